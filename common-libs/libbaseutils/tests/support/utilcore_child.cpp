@@ -1,0 +1,93 @@
+// Small program the tests start as a separate process.
+//   first-id            id of the first QObject of the process
+//   app-hooks           construct/deconstruct lists and main-thread tests around an application
+//   hung-async          application exit while a vex_async_invoke thread never returns
+//   exit CODE           exits with CODE
+//   sleep MS            sleeps, then exits with 0
+//   env                 prints the working folder and the environment
+#include "vex-async.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QThread>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char **environ;
+
+namespace {
+
+int firstId()
+{
+    // Nothing else has made a QObject yet: the main thread's object is the first.
+    std::printf("%llu\n", static_cast<unsigned long long>(vex_get_qobject_id(QThread::currentThread())));
+    return 0;
+}
+
+int appHooks(int argc, char **argv)
+{
+    std::printf("main-before=%d\n", vex_current_is_main_thread() ? 1 : 0);
+    for (const char *name : {"A", "B", "C"}) {
+        vex_qapp_construct_add_cb([name]() { std::printf("construct %s\n", name); });
+        vex_qapp_deconstruct_add_cb([name]() { std::printf("deconstruct %s\n", name); });
+    }
+    {
+        vex::Application<QCoreApplication> app(argc, argv);
+        std::printf("main-during=%d\n", vex_current_is_main_thread() ? 1 : 0);
+        // Registered too late for this run: never printed.
+        vex_qapp_construct_add_cb([]() { std::printf("construct late\n"); });
+    }
+    std::printf("main-after=%d\n", vex_current_is_main_thread() ? 1 : 0);
+    return 0;
+}
+
+int hungAsync(int argc, char **argv)
+{
+    vex_set_async_invoke_join_timeout(300);
+    {
+        vex::Application<QCoreApplication> app(argc, argv);
+        vex_async_invoke([]() {
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+        });
+    }
+    std::printf("exited\n");
+    std::fflush(stdout);
+    std::_Exit(0); // the hung thread is still running
+}
+
+int printEnv()
+{
+    std::printf("cwd=%s\n", QDir::currentPath().toLocal8Bit().constData());
+    for (char **entry = environ; *entry; ++entry)
+        std::printf("env=%s\n", *entry);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return 2;
+    const char *mode = argv[1];
+    if (std::strcmp(mode, "first-id") == 0)
+        return firstId();
+    if (std::strcmp(mode, "app-hooks") == 0)
+        return appHooks(argc, argv);
+    if (std::strcmp(mode, "hung-async") == 0)
+        return hungAsync(argc, argv);
+    if (std::strcmp(mode, "exit") == 0 && argc > 2)
+        return std::atoi(argv[2]);
+    if (std::strcmp(mode, "sleep") == 0 && argc > 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
+        return 0;
+    }
+    if (std::strcmp(mode, "env") == 0)
+        return printEnv();
+    return 2;
+}

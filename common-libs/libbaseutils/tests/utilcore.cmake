@@ -1,0 +1,16 @@
+# Child program that the object-registry, application-hook and process tests start.
+if(VEX_BUILD_TESTS)
+    add_executable(vex_utilcore_child "${CMAKE_CURRENT_LIST_DIR}/support/utilcore_child.cpp")
+    target_link_libraries(vex_utilcore_child PRIVATE libbaseutils Qt6::Core)
+    set_target_properties(vex_utilcore_child PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY "${VEX_TEST_BIN}"
+        INSTALL_RPATH "${VEX_BUNDLE_LIB}")
+    vex_target_warnings(vex_utilcore_child)
+    foreach(test_target IN ITEMS libbaseutils_qobject_id_test libbaseutils_async_test libbaseutils_process_test)
+        if(TARGET ${test_target})
+            add_dependencies(${test_target} vex_utilcore_child)
+            target_compile_definitions(${test_target} PRIVATE
+                VEX_UTILCORE_CHILD="$<TARGET_FILE:vex_utilcore_child>")
+        endif()
+    endforeach()
+endif()
