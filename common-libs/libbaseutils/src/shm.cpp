@@ -1,0 +1,306 @@
+#include "vex-shm.h"
+
+#include "shm-spill.h"
+
+#include <QFile>
+#include <QSharedMemory>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kHeaderSize = 12;
+constexpr int kSegmentExtra = 16;
+constexpr int kSenderByte = 8;
+constexpr int kReceiverByte = 9;
+
+QString segmentKey(const QString &name)
+{
+    return QStringLiteral("vex_shm_sm_") + name;
+}
+
+int32_t readInt(const char *base, int offset)
+{
+    int32_t value = 0;
+    std::memcpy(&value, base + offset, 4);
+    return value;
+}
+
+void writeInt(char *base, int offset, int32_t value)
+{
+    std::memcpy(base + offset, &value, 4);
+}
+
+char readFlag(const char *base, int offset)
+{
+    return __atomic_load_n(base + offset, __ATOMIC_ACQUIRE);
+}
+
+void writeFlag(char *base, int offset, char value)
+{
+    __atomic_store_n(base + offset, value, __ATOMIC_RELEASE);
+}
+
+} // namespace
+
+struct vex_shm_t
+{
+    struct cache_t
+    {
+        QString path;
+        vex::shm::SpillMapping mapping;
+    };
+
+    QString name;
+    QSharedMemory segment;
+    cache_t cache;
+    int32_t capacity = 0;
+    bool for_send = false;
+    bool spill_pending = true;
+    char online = 0;
+
+    char *base() { return static_cast<char *>(segment.data()); }
+    int roleByte() const { return for_send ? kSenderByte : kReceiverByte; }
+};
+
+namespace {
+
+// Attaches and adopts the creator's capacity; false for a segment whose header
+// does not fit its size.
+bool attachExisting(vex_shm_t *shm)
+{
+    if (!shm->segment.attach(QSharedMemory::ReadWrite))
+        return false;
+    if (!shm->segment.lock()) {
+        shm->segment.detach();
+        return false;
+    }
+    const int32_t capacity = readInt(shm->base(), 0);
+    shm->segment.unlock();
+    if (capacity <= 0 || qint64(capacity) + kSegmentExtra > shm->segment.size()) {
+        shm->segment.detach();
+        return false;
+    }
+    shm->capacity = capacity;
+    return true;
+}
+
+bool createNew(vex_shm_t *shm, int capacity)
+{
+    if (!shm->segment.create(capacity + kSegmentExtra, QSharedMemory::ReadWrite))
+        return false;
+    if (!shm->segment.lock()) {
+        shm->segment.detach();
+        return false;
+    }
+    char *base = shm->base();
+    writeInt(base, 0, capacity);
+    writeInt(base, 4, 0);
+    base[kSenderByte] = 0;
+    base[kReceiverByte] = 0;
+    shm->segment.unlock();
+    shm->capacity = capacity;
+    return true;
+}
+
+// The store of one pass: the segment or a mapped spill file.
+struct Store
+{
+    char *base = nullptr;
+    int32_t capacity = 0;
+};
+
+} // namespace
+
+vex_shm_t *vex_shm_create(const QString &name, int capacity, bool for_send, const QString &spill_path)
+{
+    if (capacity <= 0 || capacity > (1 << 30))
+        return nullptr;
+    auto *shm = new vex_shm_t;
+    shm->name = name;
+    shm->for_send = for_send;
+    shm->cache.path = spill_path;
+    shm->segment.setKey(segmentKey(name));
+
+    bool ready = attachExisting(shm);
+    if (!ready) {
+        ready = createNew(shm, capacity);
+        // The other side may have created it in the meantime.
+        if (!ready && shm->segment.error() == QSharedMemory::AlreadyExists)
+            ready = attachExisting(shm);
+    }
+    if (!ready) {
+        delete shm;
+        return nullptr;
+    }
+    if (!shm->segment.lock()) {
+        delete shm;
+        return nullptr;
+    }
+    char *base = shm->base();
+    if (base[shm->roleByte()] == 1) {
+        shm->segment.unlock();
+        delete shm;
+        return nullptr;
+    }
+    writeFlag(base, shm->roleByte(), 1);
+    shm->online = 1;
+    shm->segment.unlock();
+    return shm;
+}
+
+void vex_shm_close(vex_shm_t *shm)
+{
+    if (!shm || shm->online != 1)
+        return;
+    shm->online = 0;
+    if (!shm->segment.isAttached())
+        return;
+    const bool locked = shm->segment.lock();
+    writeFlag(shm->base(), shm->roleByte(), 0);
+    if (locked)
+        shm->segment.unlock();
+}
+
+void vex_shm_destroy(vex_shm_t *shm)
+{
+    if (!shm)
+        return;
+    vex_shm_close(shm);
+    shm->segment.detach();
+    vex::shm::spill_close(&shm->cache.mapping);
+    delete shm;
+}
+
+void vex_shm_send_msg(vex_shm_t *shm, const vex_shm_sent_cb_t &sent_cb, const vex_shm_next_cb_t &next_cb,
+                      const vex_shm_result_cb_t &result_cb)
+{
+    if (!shm || !sent_cb || !next_cb)
+        return;
+    auto report = [&](int count) {
+        if (result_cb)
+            result_cb(count);
+    };
+    if (!shm->for_send || shm->online != 1 || !shm->segment.isAttached()) {
+        report(-1);
+        return;
+    }
+    if (!shm->segment.lock()) {
+        report(0);
+        return;
+    }
+
+    Store store{shm->base(), shm->capacity};
+    if (store.base[kReceiverByte] != 1 && !shm->cache.path.isEmpty()) {
+        if (shm->cache.mapping.address ||
+            vex::shm::spill_open_for_send(shm->cache.path, shm->capacity, &shm->cache.mapping))
+            store = Store{shm->cache.mapping.address, shm->capacity};
+    }
+
+    int count = 0;
+    for (;;) {
+        const int32_t used = readInt(store.base, 4);
+        const int free = store.capacity - used - 4;
+        vex_shm_msg_t msg{0, nullptr};
+        if (!next_cb(&msg, free, store.capacity))
+            break;
+        if (msg.length < 0 || msg.length > free || (msg.length > 0 && !msg.data))
+            break;
+        writeInt(store.base, kHeaderSize + used, msg.length);
+        if (msg.length > 0)
+            std::memcpy(store.base + kHeaderSize + used + 4, msg.data, static_cast<size_t>(msg.length));
+        writeInt(store.base, 4, used + 4 + msg.length);
+        sent_cb(&msg);
+        ++count;
+    }
+
+    if (shm->cache.mapping.address)
+        vex::shm::spill_close(&shm->cache.mapping);
+    shm->segment.unlock();
+    report(count);
+}
+
+void vex_shm_receive_msg(vex_shm_t *shm, const vex_shm_msg_cb_t &msg_cb, const vex_shm_result_cb_t &result_cb)
+{
+    if (!shm || !msg_cb)
+        return;
+    auto report = [&](int count) {
+        if (result_cb)
+            result_cb(count);
+    };
+    if (shm->for_send || shm->online != 1 || !shm->segment.isAttached()) {
+        report(-1);
+        return;
+    }
+    if (!shm->segment.lock()) {
+        report(0);
+        return;
+    }
+
+    Store store{shm->base(), shm->capacity};
+    bool fromSpill = false;
+    if (shm->spill_pending) {
+        shm->spill_pending = false;
+        if (!shm->cache.path.isEmpty() &&
+            vex::shm::spill_open_for_receive(shm->cache.path, &shm->cache.mapping)) {
+            // The file's own header says how much record space it has; never past its end.
+            const int32_t fileCapacity = readInt(shm->cache.mapping.address, 0);
+            const qint64 room = shm->cache.mapping.size - kSegmentExtra;
+            store = Store{shm->cache.mapping.address, int32_t(qBound(qint64(0), qint64(fileCapacity), room))};
+            fromSpill = true;
+        }
+    }
+
+    int count = 0;
+    const int32_t used = qBound<int32_t>(0, readInt(store.base, 4), store.capacity);
+    int32_t offset = kHeaderSize;
+    const int32_t end = kHeaderSize + used;
+    while (offset + 4 <= end) {
+        const int32_t length = readInt(store.base, offset);
+        // A damaged length ends the walk instead of reading past the store.
+        if (length < 0 || length > end - offset - 4)
+            break;
+        vex_shm_msg_t msg{length, store.base + offset + 4};
+        msg_cb(&msg);
+        ++count;
+        offset += 4 + length;
+    }
+    writeInt(store.base, 4, 0);
+
+    if (fromSpill) {
+        vex::shm::spill_close(&shm->cache.mapping);
+        QFile::remove(shm->cache.path);
+    }
+    shm->segment.unlock();
+    report(count);
+}
+
+bool vex_shm_is_for_send(vex_shm_t *shm)
+{
+    return shm && shm->for_send;
+}
+
+bool vex_shm_is_for_receive(vex_shm_t *shm)
+{
+    return shm && !shm->for_send;
+}
+
+int vex_shm_get_max_data_size(vex_shm_t *shm)
+{
+    return shm ? shm->capacity : 0;
+}
+
+bool vex_shm_is_online(vex_shm_t *shm)
+{
+    return shm && shm->online == 1;
+}
+
+bool vex_shm_is_sender_online(vex_shm_t *shm)
+{
+    return vex_shm_is_online(shm) && shm->segment.isAttached() && readFlag(shm->base(), kSenderByte) == 1;
+}
+
+bool vex_shm_is_receiver_online(vex_shm_t *shm)
+{
+    return vex_shm_is_online(shm) && shm->segment.isAttached() && readFlag(shm->base(), kReceiverByte) == 1;
+}

@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include "vex-shm.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct ShmDeleter
+{
+    void operator()(vex_shm_t *shm) const { vex_shm_destroy(shm); }
+};
+using ShmPtr = std::unique_ptr<vex_shm_t, ShmDeleter>;
+
+// Sends the given texts in one pass; returns the result count.
+int sendAll(vex_shm_t *shm, const std::vector<QByteArray> &records, std::vector<int> *offered = nullptr)
+{
+    size_t next = 0;
+    int result = -100;
+    vex_shm_send_msg(
+        shm, [](vex_shm_msg_t *) {},
+        [&](vex_shm_msg_t *msg, int free, int) {
+            if (offered)
+                offered->push_back(free);
+            if (next >= records.size() || records[next].size() > free)
+                return false;
+            msg->length = int32_t(records[next].size());
+            msg->data = records[next].constData();
+            ++next;
+            return true;
+        },
+        [&](int count) { result = count; });
+    return result;
+}
+
+std::vector<QByteArray> receiveAll(vex_shm_t *shm, int *result = nullptr)
+{
+    std::vector<QByteArray> got;
+    int count = -100;
+    vex_shm_receive_msg(
+        shm, [&](vex_shm_msg_t *msg) { got.emplace_back(msg->data, msg->length); }, [&](int n) { count = n; });
+    if (result)
+        *result = count;
+    return got;
+}
+
+class ShmChannel : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString name = vex_shm_generate_unique_name();
+    QString spill = dir.filePath("spill.dat");
+};
+
+} // namespace
+
+TEST_F(ShmChannel, EachRoleIsHeldOnce)
+{
+    for (bool forSend : {true, false}) {
+        SCOPED_TRACE(forSend ? "sender" : "receiver");
+        const QString n = vex_shm_generate_unique_name();
+        ShmPtr first(vex_shm_create(n, 1024, forSend, spill));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(vex_shm_is_for_send(first.get()), forSend);
+        EXPECT_EQ(vex_shm_is_for_receive(first.get()), !forSend);
+        EXPECT_EQ(vex_shm_create(n, 1024, forSend, spill), nullptr);
+        EXPECT_EQ(forSend ? vex_shm_is_sender_online(first.get()) : vex_shm_is_receiver_online(first.get()), true);
+        // The other role is still free, and adopts the creator's capacity.
+        ShmPtr other(vex_shm_create(n, 64, !forSend, spill));
+        ASSERT_TRUE(other);
+        EXPECT_EQ(vex_shm_get_max_data_size(other.get()), 1024);
+    }
+}
+
+TEST_F(ShmChannel, OffersFreeSpaceAndRefusesARecordThatDoesNotFit)
+{
+    ShmPtr receiver(vex_shm_create(name, 100, false, QString()));
+    ShmPtr sender(vex_shm_create(name, 100, true, spill));
+    ASSERT_TRUE(receiver && sender);
+
+    std::vector<int> offered;
+    EXPECT_EQ(sendAll(sender.get(), {QByteArray(10, 'a')}, &offered), 1);
+    ASSERT_GE(offered.size(), 2u);
+    EXPECT_EQ(offered[0], 100 - 4);
+    EXPECT_EQ(offered[1], 100 - 10 - 8);
+
+    // 100 - 14 - 4 = 82 bytes are left: an 83-byte record is not stored.
+    EXPECT_EQ(sendAll(sender.get(), {QByteArray(83, 'b')}), 0);
+    EXPECT_EQ(sendAll(sender.get(), {QByteArray(82, 'c')}), 1);
+    const auto got = receiveAll(receiver.get());
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], QByteArray(10, 'a'));
+    EXPECT_EQ(got[1], QByteArray(82, 'c'));
+    EXPECT_FALSE(QFile::exists(spill));
+}
+
+TEST_F(ShmChannel, WrongRoleClosedChannelAndNullHandleAreRefused)
+{
+    ShmPtr sender(vex_shm_create(name, 256, true, spill));
+    ShmPtr receiver(vex_shm_create(name, 256, false, spill));
+    ASSERT_TRUE(sender && receiver);
+    int result = 0;
+    receiveAll(sender.get(), &result);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(sendAll(receiver.get(), {"x"}), -1);
+
+    vex_shm_close(receiver.get());
+    EXPECT_FALSE(vex_shm_is_online(receiver.get()));
+    EXPECT_FALSE(vex_shm_is_receiver_online(receiver.get()));
+    receiveAll(receiver.get(), &result);
+    EXPECT_EQ(result, -1);
+    vex_shm_close(sender.get());
+    EXPECT_FALSE(vex_shm_is_sender_online(sender.get()));
+    EXPECT_EQ(sendAll(sender.get(), {"x"}), -1);
+
+    // A closed role can be claimed again.
+    ShmPtr again(vex_shm_create(name, 256, true, spill));
+    EXPECT_TRUE(again);
+
+    EXPECT_FALSE(vex_shm_is_online(nullptr));
+    EXPECT_FALSE(vex_shm_is_receiver_online(nullptr));
+    EXPECT_EQ(vex_shm_get_max_data_size(nullptr), 0);
+    bool called = false;
+    vex_shm_send_msg(
+        nullptr, [](vex_shm_msg_t *) {}, [](vex_shm_msg_t *, int, int) { return false; }, [&](int) { called = true; });
+    vex_shm_receive_msg(nullptr, [](vex_shm_msg_t *) {}, [&](int) { called = true; });
+    // Without sent or next callback nothing happens, not even the result.
+    vex_shm_send_msg(again.get(), {}, [](vex_shm_msg_t *, int, int) { return false; }, [&](int) { called = true; });
+    EXPECT_FALSE(called);
+    vex_shm_destroy(nullptr);
+}
+
+TEST_F(ShmChannel, SpillFileIsReadFirstThenDeletedThenTheSegmentFollows)
+{
+    ShmPtr sender(vex_shm_create(name, 1024, true, spill));
+    ASSERT_TRUE(sender);
+    EXPECT_EQ(sendAll(sender.get(), {"one", "two"}), 2);
+    EXPECT_EQ(sendAll(sender.get(), {"three"}), 1);
+    ASSERT_TRUE(QFile::exists(spill));
+    EXPECT_EQ(QFileInfo(spill).size(), 1024 + 16);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(spill).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ShmPtr receiver(vex_shm_create(name, 1024, false, spill));
+    ASSERT_TRUE(receiver);
+    EXPECT_EQ(sendAll(sender.get(), {"four"}), 1); // into the segment now
+
+    int result = 0;
+    auto first = receiveAll(receiver.get(), &result);
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(first, (std::vector<QByteArray>{"one", "two", "three"}));
+    EXPECT_FALSE(QFile::exists(spill));
+    auto second = receiveAll(receiver.get(), &result);
+    EXPECT_EQ(second, (std::vector<QByteArray>{"four"}));
+    EXPECT_TRUE(receiveAll(receiver.get()).empty());
+}
+
+TEST_F(ShmChannel, SpillFileOutlivesASenderThatLeftBeforeTheReceiverCame)
+{
+    {
+        ShmPtr sender(vex_shm_create(name, 512, true, spill));
+        ASSERT_TRUE(sender);
+        EXPECT_EQ(sendAll(sender.get(), {"early"}), 1);
+    }
+    ShmPtr receiver(vex_shm_create(name, 512, false, spill));
+    ASSERT_TRUE(receiver);
+    EXPECT_EQ(receiveAll(receiver.get()), (std::vector<QByteArray>{"early"}));
+    EXPECT_FALSE(QFile::exists(spill));
+}
+
+TEST_F(ShmChannel, ForeignOrOddSpillFilesAreNotUsed)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &path)> prepare;
+    };
+    const QString target = dir.filePath("target.txt");
+    const std::vector<Case> cases = {
+        {"symbolic link",
+         [&](const QString &path) {
+             QFile f(target);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("keep me");
+             f.close();
+             ASSERT_TRUE(QFile::link(target, path));
+         }},
+        {"file of another size",
+         [&](const QString &path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(40, 'z'));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString n = vex_shm_generate_unique_name();
+        const QString path = dir.filePath(QString::fromLatin1(c.what).replace(' ', '_'));
+        c.prepare(path);
+        ShmPtr sender(vex_shm_create(n, 256, true, path));
+        ASSERT_TRUE(sender);
+        // The record goes to the segment instead.
+        EXPECT_EQ(sendAll(sender.get(), {"rec"}), 1);
+        ShmPtr receiver(vex_shm_create(n, 256, false, QString()));
+        ASSERT_TRUE(receiver);
+        EXPECT_EQ(receiveAll(receiver.get()), (std::vector<QByteArray>{"rec"}));
+    }
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+}
+
+TEST_F(ShmChannel, DamagedSpillRecordEndsTheWalkWithoutReadingPastTheFile)
+{
+    {
+        ShmPtr sender(vex_shm_create(name, 256, true, spill));
+        ASSERT_TRUE(sender);
+        EXPECT_EQ(sendAll(sender.get(), {"good", "bad!"}), 2);
+    }
+    // Make the second record claim far more bytes than the store holds.
+    QFile f(spill);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(12 + 4 + 4);
+    const int32_t huge = 1 << 28;
+    f.write(reinterpret_cast<const char *>(&huge), 4);
+    f.close();
+
+    ShmPtr receiver(vex_shm_create(name, 256, false, spill));
+    ASSERT_TRUE(receiver);
+    EXPECT_EQ(receiveAll(receiver.get()), (std::vector<QByteArray>{"good"}));
+}
+
+TEST(ShmNames, UniqueNameUuidAndCachePathHaveTheirShapes)
+{
+    const QRegularExpression hex32("^[0-9a-f]{32}$");
+    const QString uuid = vex_gen_uuid();
+    EXPECT_TRUE(hex32.match(uuid).hasMatch()) << uuid.toStdString();
+    EXPECT_NE(vex_gen_uuid(), uuid);
+
+    const QString name = vex_shm_generate_unique_name();
+    const QString prefix = QStringLiteral("vex_shm_name_%1_").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(name.startsWith(prefix)) << name.toStdString();
+    EXPECT_TRUE(hex32.match(name.mid(prefix.size())).hasMatch());
+
+    EXPECT_EQ(vex_shm_generate_cache_file_path("N"), QDir::tempPath() + "/vex_shm_cache_N.dat");
+}
+
+TEST(ShmSlot, KeepsItsContentAndCutsAtCapacity)
+{
+    const QString name = vex_shm_generate_unique_name();
+    vex_shm_base_t *slot = vex_shm_base_create(name, 8);
+    ASSERT_NE(slot, nullptr);
+    char buffer[32] = {};
+    EXPECT_EQ(vex_shm_base_read(slot, buffer, sizeof buffer), 0);
+    EXPECT_EQ(vex_shm_base_write(slot, "hello", 5), 5);
+    EXPECT_EQ(vex_shm_base_read(slot, buffer, sizeof buffer), 5);
+    EXPECT_EQ(vex_shm_base_read(slot, buffer, sizeof buffer), 5);
+    EXPECT_EQ(QByteArray(buffer, 5), "hello");
+    EXPECT_EQ(vex_shm_base_read(slot, buffer, 3), 3);
+
+    EXPECT_EQ(vex_shm_base_write(slot, "0123456789AB", 12), 8);
+    // A second handle adopts the creator's capacity and sees the same slot.
+    vex_shm_base_t *other = vex_shm_base_create(name, 100);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(vex_shm_base_read(other, buffer, sizeof buffer), 8);
+    EXPECT_EQ(QByteArray(buffer, 8), "01234567");
+
+    EXPECT_EQ(vex_shm_base_write(nullptr, "x", 1), -1);
+    EXPECT_EQ(vex_shm_base_write(slot, nullptr, 1), -1);
+    EXPECT_EQ(vex_shm_base_write(slot, "x", 0), -1);
+    EXPECT_EQ(vex_shm_base_read(slot, nullptr, 4), -1);
+    vex_shm_base_destroy(other);
+    vex_shm_base_destroy(slot);
+}
+
+TEST(ShmHandOver, WritesTheTextAsADataStreamOrFailsWithoutASegment)
+{
+    const QString key = QStringLiteral("vex_test_handover_") + vex_gen_uuid();
+    EXPECT_FALSE(vex_set_temp_sharememory(key, "over"));
+
+    QSharedMemory segment(key);
+    ASSERT_TRUE(segment.create(64));
+    ASSERT_TRUE(vex_set_temp_sharememory(key, "over"));
+    QByteArray expected;
+    {
+        QBuffer buffer(&expected);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
+        stream << QStringLiteral("over");
+    }
+    EXPECT_EQ(QByteArray(static_cast<const char *>(segment.constData()), expected.size()), expected);
+
+    // A value longer than the segment is cut at its size.
+    EXPECT_TRUE(vex_set_temp_sharememory(key, QString(100, 'x')));
+}
+
+// The sender runs in another process and writes before this receiver exists.
+TEST(ShmTwoProcesses, SpillFirstThenSegmentEveryRecordInOrder)
+{
+    QTemporaryDir dir;
+    const QString name = vex_shm_generate_unique_name();
+    const QString spill = dir.filePath("cache.dat");
+    constexpr int kBefore = 40;
+    constexpr int kAfter = 600; // more than one segment's worth at this capacity
+
+    QProcess peer;
+    peer.start(QStringLiteral(VEX_SHM_PEER),
+               {name, spill, QStringLiteral("1024"), QString::number(kBefore), QString::number(kAfter)});
+    ASSERT_TRUE(peer.waitForStarted(10000));
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (!out.contains("spilled\n") && timer.elapsed() < 30000) {
+        peer.waitForReadyRead(200);
+        out += peer.readAllStandardOutput();
+        ASSERT_NE(peer.state(), QProcess::NotRunning) << out.constData();
+    }
+    ASSERT_TRUE(out.contains("spilled\n"));
+    ASSERT_TRUE(QFile::exists(spill));
+
+    ShmPtr receiver(vex_shm_create(name, 1024, false, spill));
+    ASSERT_TRUE(receiver);
+    std::vector<QByteArray> got = receiveAll(receiver.get());
+    ASSERT_EQ(got.size(), size_t(kBefore)) << "the first receive reads the spill file alone";
+    EXPECT_FALSE(QFile::exists(spill));
+
+    timer.restart();
+    while (got.size() < size_t(kBefore + kAfter) && timer.elapsed() < 60000) {
+        auto more = receiveAll(receiver.get());
+        got.insert(got.end(), more.begin(), more.end());
+        QThread::msleep(2);
+    }
+    ASSERT_EQ(got.size(), size_t(kBefore + kAfter));
+    for (int i = 0; i < kBefore + kAfter; ++i)
+        ASSERT_EQ(got[size_t(i)], QByteArray("rec-") + QByteArray::number(i).rightJustified(5, '0')) << i;
+
+    ASSERT_TRUE(peer.waitForFinished(30000));
+    EXPECT_EQ(peer.exitCode(), 0);
+}
