@@ -1,0 +1,75 @@
+// Inner shape of data objects, arrays and items.
+#pragma once
+
+#include "rir-data.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace rir::data {
+
+using Json = nlohmann::ordered_json;
+
+// One layer of an item. Kind None means the layer is not set.
+struct Value {
+    enum class Kind { None, Null, String, Int, Double, Bool, Object, Array };
+    Kind kind = Kind::None;
+    std::string text;
+    long long integer = 0;
+    double number = 0.0;
+    bool boolean = false;
+    rir_data_t *object = nullptr;       // owned reference (may be null for a null object)
+    rir_data_array_t *array = nullptr;  // owned reference (may be null)
+
+    Value() = default;
+    Value(const Value &) = delete;
+    Value &operator=(const Value &) = delete;
+    ~Value() { reset(); }
+
+    bool isSet() const { return kind != Kind::None; }
+    void reset();
+};
+
+} // namespace rir::data
+
+struct rir_data_item {
+    std::atomic<long> refs{1}; // the owning object holds one
+    rir_data_t *parent = nullptr;
+    std::string name;
+    rir_data_type type = RIR_DATA_NULL;
+    rir::data::Value user;
+    rir::data::Value def;
+    rir::data::Value autoselect;
+};
+
+struct rir_data {
+    std::atomic<long> refs{1};
+    std::vector<rir_data_item *> items; // insertion order
+    std::string json;
+    bool has_json = false;
+};
+
+struct rir_data_array_element {
+    rir_data_t *object = nullptr; // owned reference; null for a kept non-object value
+    rir::data::Json raw;
+};
+
+struct rir_data_array {
+    std::atomic<long> refs{1};
+    std::vector<rir_data_array_element> elements;
+};
+
+namespace rir::data {
+
+Json to_json(rir_data_t *data);
+rir_data_t *from_json(const Json &object);
+// Writes text to path through path.temp_ext, keeping the old file as path.backup_ext.
+bool write_file_safe(const std::string &path, const std::string &text, const char *temp_ext,
+                     const char *backup_ext);
+bool write_file(const std::string &path, const std::string &text);
+bool read_file(const std::string &path, std::string *text);
+
+} // namespace rir::data

@@ -1,0 +1,335 @@
+// JSON text and files of data objects, with the safe save and the safe load.
+#include "data-internal.h"
+#include "base.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using rir::data::Json;
+using rir::data::Value;
+using Kind = rir::data::Value::Kind;
+
+namespace rir::data {
+namespace {
+
+Json array_to_json(rir_data_array_t *array)
+{
+    Json out = Json::array();
+    for (const rir_data_array_element &element : array->elements)
+        out.push_back(element.object ? to_json(element.object) : element.raw);
+    return out;
+}
+
+Json value_to_json(const Value &value)
+{
+    switch (value.kind) {
+    case Kind::String:
+        return value.text;
+    case Kind::Int:
+        return value.integer;
+    case Kind::Double:
+        return value.number;
+    case Kind::Bool:
+        return value.boolean;
+    case Kind::Object:
+        return value.object ? to_json(value.object) : Json(nullptr);
+    case Kind::Array:
+        return value.array ? array_to_json(value.array) : Json(nullptr);
+    default:
+        return nullptr;
+    }
+}
+
+rir_data_array_t *array_from_json(const Json &array)
+{
+    rir_data_array_t *out = rir_data_array_create();
+    for (const Json &element : array) {
+        rir_data_array_element entry;
+        if (element.is_object())
+            entry.object = from_json(element);
+        else
+            entry.raw = element;
+        out->elements.push_back(std::move(entry));
+    }
+    return out;
+}
+
+std::string extension(const char *ext, const char *fallback)
+{
+    std::string text = ext && *ext ? ext : fallback;
+    if (!text.empty() && text[0] != '.')
+        text.insert(text.begin(), '.');
+    return text;
+}
+
+bool sync_and_close(int fd)
+{
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// Keeps the current file as the backup without ever leaving path missing: a hard link
+// where the file system allows it, a copy otherwise.
+bool keep_backup(const std::string &path, const std::string &backup)
+{
+    ::unlink(backup.c_str());
+    if (::link(path.c_str(), backup.c_str()) == 0)
+        return true;
+    std::string content;
+    if (!read_file(path, &content))
+        return false;
+    return write_file(backup, content);
+}
+
+} // namespace
+
+Json to_json(rir_data_t *data)
+{
+    Json out = Json::object();
+    for (rir_data_item_t *item : data->items) {
+        if (item->user.isSet())
+            out[item->name] = value_to_json(item->user);
+    }
+    return out;
+}
+
+rir_data_t *from_json(const Json &object)
+{
+    rir_data_t *data = rir_data_create();
+    for (const auto &[key, value] : object.items()) {
+        const char *name = key.c_str();
+        switch (value.type()) {
+        case Json::value_t::string:
+            rir_data_set_string(data, name, value.get_ref<const std::string &>().c_str());
+            break;
+        case Json::value_t::number_integer:
+            rir_data_set_int(data, name, value.get<long long>());
+            break;
+        case Json::value_t::number_unsigned: {
+            const auto number = value.get<unsigned long long>();
+            if (number <= static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+                rir_data_set_int(data, name, static_cast<long long>(number));
+            else
+                rir_data_set_double(data, name, static_cast<double>(number));
+            break;
+        }
+        case Json::value_t::number_float:
+            rir_data_set_double(data, name, value.get<double>());
+            break;
+        case Json::value_t::boolean:
+            rir_data_set_bool(data, name, value.get<bool>());
+            break;
+        case Json::value_t::object: {
+            rir_data_t *child = from_json(value);
+            rir_data_set_obj(data, name, child);
+            rir_data_release(child);
+            break;
+        }
+        case Json::value_t::array: {
+            rir_data_array_t *array = array_from_json(value);
+            rir_data_set_array(data, name, array);
+            rir_data_array_release(array);
+            break;
+        }
+        default: {
+            // null (and anything else) is kept as a null user value
+            rir_data_item_t *item = rir_data_item_byname(data, name);
+            if (!item) {
+                rir_data_set_bool(data, name, false);
+                item = rir_data_item_byname(data, name);
+            }
+            item->user.reset();
+            item->user.kind = Kind::Null;
+            item->type = RIR_DATA_NULL;
+            rir_data_item_release(&item);
+            break;
+        }
+        }
+    }
+    return data;
+}
+
+bool read_file(const std::string &path, std::string *text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    if (file.bad())
+        return false;
+    *text = buffer.str();
+    return true;
+}
+
+bool write_file(const std::string &path, const std::string &text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return sync_and_close(fd);
+}
+
+bool write_file_safe(const std::string &path, const std::string &text, const char *temp_ext,
+                     const char *backup_ext)
+{
+    const std::string temp = path + extension(temp_ext, "tmp");
+    if (!write_file(temp, text)) {
+        blog(LOG_ERROR, "Could not write temporary file '%s': %s", temp.c_str(), std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    struct stat info;
+    if (backup_ext && *backup_ext && ::stat(path.c_str(), &info) == 0) {
+        const std::string backup = path + extension(backup_ext, "bak");
+        if (!keep_backup(path, backup))
+            blog(LOG_WARNING, "Could not keep backup file '%s'", backup.c_str());
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        blog(LOG_ERROR, "Could not move '%s' into place: %s", temp.c_str(), std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace rir::data
+
+namespace {
+
+const char *store_json(rir_data_t *data, int indent)
+{
+    if (!data)
+        return nullptr;
+    data->json = rir::data::to_json(data).dump(indent, ' ', false, Json::error_handler_t::replace);
+    data->has_json = true;
+    return data->json.c_str();
+}
+
+rir_data_t *parse_text(const std::string &text, const char *what)
+{
+    Json parsed = Json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        blog(LOG_ERROR, "rir_data: failed to parse JSON of %s", what);
+        return nullptr;
+    }
+    return rir::data::from_json(parsed);
+}
+
+rir_data_t *load_file(const char *json_file)
+{
+    if (!json_file)
+        return nullptr;
+    std::string text;
+    if (!rir::data::read_file(json_file, &text))
+        return nullptr;
+    return parse_text(text, json_file);
+}
+
+bool save(rir_data_t *data, const char *file, int indent)
+{
+    if (!data || !file)
+        return false;
+    const std::string text = store_json(data, indent);
+    if (!rir::data::write_file(file, text)) {
+        blog(LOG_ERROR, "rir_data: could not write '%s': %s", file, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool save_safe(rir_data_t *data, const char *file, const char *temp_ext, const char *backup_ext, int indent)
+{
+    if (!data || !file)
+        return false;
+    const std::string text = store_json(data, indent);
+    return rir::data::write_file_safe(file, text, temp_ext, backup_ext);
+}
+
+} // namespace
+
+extern "C" {
+
+rir_data_t *rir_data_create_from_json(const char *json_string)
+{
+    if (!json_string)
+        return nullptr;
+    return parse_text(json_string, "a text");
+}
+
+rir_data_t *rir_data_create_from_json_file(const char *json_file)
+{
+    return load_file(json_file);
+}
+
+rir_data_t *rir_data_create_from_json_file_safe(const char *json_file, const char *backup_ext)
+{
+    rir_data_t *data = load_file(json_file);
+    if (data || !json_file || !backup_ext || !*backup_ext)
+        return data;
+    std::string backup = json_file;
+    if (backup_ext[0] != '.')
+        backup += '.';
+    backup += backup_ext;
+    data = load_file(backup.c_str());
+    if (data)
+        blog(LOG_WARNING, "rir_data: '%s' could not be read, loaded its backup '%s'", json_file, backup.c_str());
+    return data;
+}
+
+const char *rir_data_get_json(rir_data_t *data)
+{
+    return store_json(data, -1);
+}
+
+const char *rir_data_get_json_pretty(rir_data_t *data)
+{
+    return store_json(data, 4);
+}
+
+const char *rir_data_get_last_json(rir_data_t *data)
+{
+    return data && data->has_json ? data->json.c_str() : nullptr;
+}
+
+bool rir_data_save_json(rir_data_t *data, const char *file)
+{
+    return save(data, file, -1);
+}
+
+bool rir_data_save_json_pretty(rir_data_t *data, const char *file)
+{
+    return save(data, file, 4);
+}
+
+bool rir_data_save_json_safe(rir_data_t *data, const char *file, const char *temp_ext, const char *backup_ext)
+{
+    return save_safe(data, file, temp_ext, backup_ext, -1);
+}
+
+bool rir_data_save_json_pretty_safe(rir_data_t *data, const char *file, const char *temp_ext,
+                                    const char *backup_ext)
+{
+    return save_safe(data, file, temp_ext, backup_ext, 4);
+}
+
+} // extern "C"
