@@ -66,10 +66,4 @@ namespace rir::data {
 
 Json to_json(rir_data_t *data);
 rir_data_t *from_json(const Json &object);
-// Writes text to path through path.temp_ext, keeping the old file as path.backup_ext.
-bool write_file_safe(const std::string &path, const std::string &text, const char *temp_ext,
-                     const char *backup_ext);
-bool write_file(const std::string &path, const std::string &text);
-bool read_file(const std::string &path, std::string *text);
-
 } // namespace rir::data

@@ -1,6 +1,7 @@
 // JSON text and files of data objects, with the safe save and the safe load.
 #include "data-internal.h"
 #include "base.h"
+#include "util/file-io.h"
 
 #include <cerrno>
 #include <cmath>
@@ -60,33 +61,6 @@ rir_data_array_t *array_from_json(const Json &array)
         out->elements.push_back(std::move(entry));
     }
     return out;
-}
-
-std::string extension(const char *ext, const char *fallback)
-{
-    std::string text = ext && *ext ? ext : fallback;
-    if (!text.empty() && text[0] != '.')
-        text.insert(text.begin(), '.');
-    return text;
-}
-
-bool sync_and_close(int fd)
-{
-    const bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
-}
-
-// Keeps the current file as the backup without ever leaving path missing: a hard link
-// where the file system allows it, a copy otherwise.
-bool keep_backup(const std::string &path, const std::string &backup)
-{
-    ::unlink(backup.c_str());
-    if (::link(path.c_str(), backup.c_str()) == 0)
-        return true;
-    std::string content;
-    if (!read_file(path, &content))
-        return false;
-    return write_file(backup, content);
 }
 
 } // namespace
@@ -157,61 +131,6 @@ rir_data_t *from_json(const Json &object)
     return data;
 }
 
-bool read_file(const std::string &path, std::string *text)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    if (file.bad())
-        return false;
-    *text = buffer.str();
-    return true;
-}
-
-bool write_file(const std::string &path, const std::string &text)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return sync_and_close(fd);
-}
-
-bool write_file_safe(const std::string &path, const std::string &text, const char *temp_ext,
-                     const char *backup_ext)
-{
-    const std::string temp = path + extension(temp_ext, "tmp");
-    if (!write_file(temp, text)) {
-        blog(LOG_ERROR, "Could not write temporary file '%s': %s", temp.c_str(), std::strerror(errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    struct stat info;
-    if (backup_ext && *backup_ext && ::stat(path.c_str(), &info) == 0) {
-        const std::string backup = path + extension(backup_ext, "bak");
-        if (!keep_backup(path, backup))
-            blog(LOG_WARNING, "Could not keep backup file '%s'", backup.c_str());
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        blog(LOG_ERROR, "Could not move '%s' into place: %s", temp.c_str(), std::strerror(errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace rir::data
 
 namespace {
@@ -240,7 +159,7 @@ rir_data_t *load_file(const char *json_file)
     if (!json_file)
         return nullptr;
     std::string text;
-    if (!rir::data::read_file(json_file, &text))
+    if (!rir::util::read_file(json_file, &text))
         return nullptr;
     return parse_text(text, json_file);
 }
@@ -250,7 +169,7 @@ bool save(rir_data_t *data, const char *file, int indent)
     if (!data || !file)
         return false;
     const std::string text = store_json(data, indent);
-    if (!rir::data::write_file(file, text)) {
+    if (!rir::util::write_file(file, text)) {
         blog(LOG_ERROR, "rir_data: could not write '%s': %s", file, std::strerror(errno));
         return false;
     }
@@ -262,7 +181,7 @@ bool save_safe(rir_data_t *data, const char *file, const char *temp_ext, const c
     if (!data || !file)
         return false;
     const std::string text = store_json(data, indent);
-    return rir::data::write_file_safe(file, text, temp_ext, backup_ext);
+    return rir::util::write_file_safe(file, text, temp_ext, backup_ext);
 }
 
 } // namespace

@@ -1,0 +1,464 @@
+// Ini files: ordered sections of ordered keys; lines split at the first '='.
+#include "config-file.h"
+#include "base.h"
+#include "dstr.h"
+#include "util/file-io.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    std::string name;
+    std::string value;
+};
+
+struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+
+    Entry *find(const char *key)
+    {
+        for (Entry &entry : entries) {
+            if (entry.name == key)
+                return &entry;
+        }
+        return nullptr;
+    }
+};
+
+struct Layer {
+    std::vector<Section> sections;
+
+    Section *find(const char *name)
+    {
+        for (Section &section : sections) {
+            if (section.name == name)
+                return &section;
+        }
+        return nullptr;
+    }
+
+    Entry *find(const char *section, const char *name)
+    {
+        Section *found = find(section);
+        return found ? found->find(name) : nullptr;
+    }
+
+    void set(const char *section, const char *name, std::string value)
+    {
+        Section *found = find(section);
+        if (!found) {
+            sections.push_back({section, {}});
+            found = &sections.back();
+        }
+        if (Entry *entry = found->find(name))
+            entry->value = std::move(value);
+        else
+            found->entries.push_back({name, std::move(value)});
+    }
+};
+
+std::string trim(const std::string &text)
+{
+    const size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos)
+        return {};
+    const size_t end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+void parse(Layer *layer, const std::string &content)
+{
+    Section *current = nullptr;
+    size_t pos = 0;
+    bool first = true;
+    while (pos <= content.size()) {
+        size_t end = content.find('\n', pos);
+        if (end == std::string::npos)
+            end = content.size();
+        std::string line = content.substr(pos, end - pos);
+        pos = end + 1;
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            line.erase(0, 3);
+        first = false;
+        const std::string text = trim(line);
+        if (text.empty() || text[0] == ';' || text[0] == '#')
+            continue;
+        if (text[0] == '[') {
+            const size_t close = text.find(']');
+            if (close == std::string::npos)
+                continue;
+            const std::string name = text.substr(1, close - 1);
+            current = layer->find(name.c_str());
+            if (!current) {
+                layer->sections.push_back({name, {}});
+                current = &layer->sections.back();
+            }
+            continue;
+        }
+        if (!current)
+            continue;
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string name = trim(text.substr(0, eq));
+        if (name.empty())
+            continue;
+        // Values keep everything after the first '=' (JSON values hold '=' and quotes).
+        std::string value = text.substr(eq + 1);
+        if (Entry *entry = current->find(name.c_str()))
+            entry->value = std::move(value);
+        else
+            current->entries.push_back({name, std::move(value)});
+    }
+}
+
+std::string serialise(const Layer &layer)
+{
+    std::string out;
+    bool first = true;
+    for (const Section &section : layer.sections) {
+        if (!first)
+            out += '\n';
+        first = false;
+        out += '[';
+        out += section.name;
+        out += "]\n";
+        for (const Entry &entry : section.entries) {
+            out += entry.name;
+            out += '=';
+            out += entry.value;
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+std::string format_double(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, result.ptr);
+}
+
+int64_t parse_int(const char *text)
+{
+    if (!text)
+        return 0;
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    long long value = 0;
+    const char *end = text + std::strlen(text);
+    if (*text == '+')
+        ++text;
+    std::from_chars(text, end, value);
+    return value;
+}
+
+uint64_t parse_uint(const char *text)
+{
+    if (!text)
+        return 0;
+    while (*text == ' ' || *text == '\t' || *text == '+')
+        ++text;
+    if (*text == '-')
+        return static_cast<uint64_t>(parse_int(text));
+    unsigned long long value = 0;
+    std::from_chars(text, text + std::strlen(text), value);
+    return value;
+}
+
+double parse_double(const char *text)
+{
+    if (!text)
+        return 0.0;
+    while (*text == ' ' || *text == '\t' || *text == '+')
+        ++text;
+    double value = 0.0;
+    std::from_chars(text, text + std::strlen(text), value);
+    return value;
+}
+
+bool parse_bool(const char *text)
+{
+    if (!text)
+        return false;
+    if (astrcmpi(text, "true") == 0)
+        return true;
+    return parse_int(text) != 0;
+}
+
+} // namespace
+
+struct config_data {
+    std::recursive_mutex lock;
+    std::string file;
+    Layer user;
+    Layer defaults;
+};
+
+namespace {
+
+int save_to(config_t *config, const char *temp_ext, const char *backup_ext)
+{
+    if (!config)
+        return CONFIG_ERROR;
+    std::lock_guard guard(config->lock);
+    if (config->file.empty())
+        return CONFIG_ERROR;
+    if (!rir::util::write_file_safe(config->file, serialise(config->user), temp_ext, backup_ext)) {
+        blog(LOG_ERROR, "config: could not save '%s'", config->file.c_str());
+        return CONFIG_ERROR;
+    }
+    return CONFIG_SUCCESS;
+}
+
+const char *get_value(config_t *config, Layer config_data::*layer, const char *section, const char *name)
+{
+    if (!config || !section || !name)
+        return nullptr;
+    std::lock_guard guard(config->lock);
+    Entry *entry = (config->*layer).find(section, name);
+    return entry ? entry->value.c_str() : nullptr;
+}
+
+const char *get_effective(config_t *config, const char *section, const char *name)
+{
+    if (const char *value = get_value(config, &config_data::user, section, name))
+        return value;
+    return get_value(config, &config_data::defaults, section, name);
+}
+
+void set_value(config_t *config, Layer config_data::*layer, const char *section, const char *name,
+               std::string value)
+{
+    if (!config || !section || !name)
+        return;
+    std::lock_guard guard(config->lock);
+    (config->*layer).set(section, name, std::move(value));
+}
+
+} // namespace
+
+extern "C" {
+
+config_t *config_create(const char *file)
+{
+    auto *config = new config_data;
+    if (file)
+        config->file = file;
+    return config;
+}
+
+int config_open(config_t **config, const char *file, enum config_open_type open_type)
+{
+    if (!config)
+        return CONFIG_ERROR;
+    *config = nullptr;
+    if (!file)
+        return CONFIG_ERROR;
+    std::string content;
+    if (!rir::util::read_file(file, &content)) {
+        if (errno != ENOENT || open_type != CONFIG_OPEN_ALWAYS)
+            return errno == ENOENT ? CONFIG_FILENOTFOUND : CONFIG_ERROR;
+        *config = config_create(file);
+        return CONFIG_SUCCESS;
+    }
+    config_t *opened = config_create(file);
+    parse(&opened->user, content);
+    *config = opened;
+    return CONFIG_SUCCESS;
+}
+
+int config_open_string(config_t **config, const char *str)
+{
+    if (!config)
+        return CONFIG_ERROR;
+    *config = config_create(nullptr);
+    if (str)
+        parse(&(*config)->user, str);
+    return CONFIG_SUCCESS;
+}
+
+int config_open_defaults(config_t *config, const char *file)
+{
+    if (!config || !file)
+        return CONFIG_ERROR;
+    std::string content;
+    if (!rir::util::read_file(file, &content))
+        return errno == ENOENT ? CONFIG_FILENOTFOUND : CONFIG_ERROR;
+    std::lock_guard guard(config->lock);
+    parse(&config->defaults, content);
+    return CONFIG_SUCCESS;
+}
+
+int config_save(config_t *config)
+{
+    return save_to(config, "tmp", nullptr);
+}
+
+int config_save_safe(config_t *config, const char *temp_ext, const char *backup_ext)
+{
+    return save_to(config, temp_ext, backup_ext);
+}
+
+void config_close(config_t *config)
+{
+    delete config;
+}
+
+const char *config_get_file(config_t *config)
+{
+    return config && !config->file.empty() ? config->file.c_str() : nullptr;
+}
+
+size_t config_num_sections(config_t *config)
+{
+    if (!config)
+        return 0;
+    std::lock_guard guard(config->lock);
+    return config->user.sections.size();
+}
+
+const char *config_get_section(config_t *config, size_t idx)
+{
+    if (!config)
+        return nullptr;
+    std::lock_guard guard(config->lock);
+    return idx < config->user.sections.size() ? config->user.sections[idx].name.c_str() : nullptr;
+}
+
+void config_set_string(config_t *config, const char *section, const char *name, const char *value)
+{
+    set_value(config, &config_data::user, section, name, value ? value : "");
+}
+
+void config_set_int(config_t *config, const char *section, const char *name, int64_t value)
+{
+    set_value(config, &config_data::user, section, name, std::to_string(value));
+}
+
+void config_set_uint(config_t *config, const char *section, const char *name, uint64_t value)
+{
+    set_value(config, &config_data::user, section, name, std::to_string(value));
+}
+
+void config_set_bool(config_t *config, const char *section, const char *name, bool value)
+{
+    set_value(config, &config_data::user, section, name, value ? "true" : "false");
+}
+
+void config_set_double(config_t *config, const char *section, const char *name, double value)
+{
+    set_value(config, &config_data::user, section, name, format_double(value));
+}
+
+void config_set_default_string(config_t *config, const char *section, const char *name, const char *value)
+{
+    set_value(config, &config_data::defaults, section, name, value ? value : "");
+}
+
+void config_set_default_int(config_t *config, const char *section, const char *name, int64_t value)
+{
+    set_value(config, &config_data::defaults, section, name, std::to_string(value));
+}
+
+void config_set_default_uint(config_t *config, const char *section, const char *name, uint64_t value)
+{
+    set_value(config, &config_data::defaults, section, name, std::to_string(value));
+}
+
+void config_set_default_bool(config_t *config, const char *section, const char *name, bool value)
+{
+    set_value(config, &config_data::defaults, section, name, value ? "true" : "false");
+}
+
+void config_set_default_double(config_t *config, const char *section, const char *name, double value)
+{
+    set_value(config, &config_data::defaults, section, name, format_double(value));
+}
+
+const char *config_get_string(config_t *config, const char *section, const char *name)
+{
+    return get_effective(config, section, name);
+}
+
+int64_t config_get_int(config_t *config, const char *section, const char *name)
+{
+    return parse_int(get_effective(config, section, name));
+}
+
+uint64_t config_get_uint(config_t *config, const char *section, const char *name)
+{
+    return parse_uint(get_effective(config, section, name));
+}
+
+bool config_get_bool(config_t *config, const char *section, const char *name)
+{
+    return parse_bool(get_effective(config, section, name));
+}
+
+double config_get_double(config_t *config, const char *section, const char *name)
+{
+    return parse_double(get_effective(config, section, name));
+}
+
+const char *config_get_default_string(config_t *config, const char *section, const char *name)
+{
+    return get_value(config, &config_data::defaults, section, name);
+}
+
+int64_t config_get_default_int(config_t *config, const char *section, const char *name)
+{
+    return parse_int(get_value(config, &config_data::defaults, section, name));
+}
+
+uint64_t config_get_default_uint(config_t *config, const char *section, const char *name)
+{
+    return parse_uint(get_value(config, &config_data::defaults, section, name));
+}
+
+bool config_get_default_bool(config_t *config, const char *section, const char *name)
+{
+    return parse_bool(get_value(config, &config_data::defaults, section, name));
+}
+
+double config_get_default_double(config_t *config, const char *section, const char *name)
+{
+    return parse_double(get_value(config, &config_data::defaults, section, name));
+}
+
+bool config_has_user_value(config_t *config, const char *section, const char *name)
+{
+    return get_value(config, &config_data::user, section, name) != nullptr;
+}
+
+bool config_has_default_value(config_t *config, const char *section, const char *name)
+{
+    return get_value(config, &config_data::defaults, section, name) != nullptr;
+}
+
+bool config_remove_value(config_t *config, const char *section, const char *name)
+{
+    if (!config || !section || !name)
+        return false;
+    std::lock_guard guard(config->lock);
+    Section *found = config->user.find(section);
+    if (!found)
+        return false;
+    for (auto it = found->entries.begin(); it != found->entries.end(); ++it) {
+        if (it->name == name) {
+            found->entries.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // extern "C"
