@@ -1,0 +1,398 @@
+#pragma once
+
+/* The graphics layer of the core: a CPU renderer behind the gs_* interface.
+ *
+ * Textures hold premultiplied pixels (GS_BGRA is QImage's ARGB32_Premultiplied
+ * layout). All state (render target, matrix stack, viewport, projection,
+ * blend state, current effect, loaded vertex buffer) is global and guarded by
+ * the graphics context (rir_enter_graphics / rir_leave_graphics).
+ *
+ * A vertex p is mapped to the render target as p * model, then through the
+ * orthographic projection onto the viewport. Depth, stencil and cull switches
+ * are accepted and ignored. */
+
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include "rir-graphics-lock.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- vectors and matrices ------------------------------------------------ */
+
+struct vec2
+{
+    float x, y;
+};
+
+/* w is padding so that a vec3 lines up with a matrix row. */
+struct vec3
+{
+    float x, y, z, w;
+};
+
+struct vec4
+{
+    float x, y, z, w;
+};
+
+struct axisang
+{
+    float x, y, z, w; /* axis and angle in radians */
+};
+
+/* Rows: x axis, y axis, z axis and translation; points are row vectors
+ * (p' = p * m), so matrix4_mul(d, a, b) applies a first, then b. */
+struct matrix4
+{
+    struct vec4 x, y, z, t;
+};
+
+struct gs_rect
+{
+    int x, y, cx, cy;
+};
+
+void vec2_set(struct vec2 *dst, float x, float y);
+void vec2_zero(struct vec2 *dst);
+void vec2_abs(struct vec2 *dst, const struct vec2 *v);
+void vec3_set(struct vec3 *dst, float x, float y, float z);
+void vec3_zero(struct vec3 *dst);
+/* dst = v * m with w taken as 1. */
+void vec3_transform(struct vec3 *dst, const struct vec3 *v, const struct matrix4 *m);
+void vec4_set(struct vec4 *dst, float x, float y, float z, float w);
+/* 0xAABBGGRR (red in the lowest byte) to floats. */
+void vec4_from_rgba(struct vec4 *dst, uint32_t rgba);
+void axisang_set(struct axisang *dst, float x, float y, float z, float angle);
+
+void matrix4_identity(struct matrix4 *dst);
+void matrix4_copy(struct matrix4 *dst, const struct matrix4 *m);
+void matrix4_mul(struct matrix4 *dst, const struct matrix4 *m1, const struct matrix4 *m2);
+/* Returns false (and leaves dst the identity) for a singular matrix. */
+bool matrix4_inv(struct matrix4 *dst, const struct matrix4 *m);
+/* The following apply the operation after m: dst = m * op. */
+void matrix4_translate3v(struct matrix4 *dst, const struct matrix4 *m, const struct vec3 *v);
+void matrix4_translate3f(struct matrix4 *dst, const struct matrix4 *m, float x, float y, float z);
+void matrix4_translate(struct matrix4 *dst, const struct matrix4 *m, const struct vec3 *v);
+void matrix4_scale(struct matrix4 *dst, const struct matrix4 *m, const struct vec3 *v);
+void matrix4_scale3f(struct matrix4 *dst, const struct matrix4 *m, float x, float y, float z);
+void matrix4_rotate_aa(struct matrix4 *dst, const struct matrix4 *m, const struct axisang *aa);
+void matrix4_rotate_aa4f(struct matrix4 *dst, const struct matrix4 *m, float x, float y, float z, float rot);
+
+/* ---- enumerations --------------------------------------------------------- */
+
+enum gs_color_format {
+    GS_UNKNOWN = 0,
+    GS_A8 = 1,
+    GS_R8 = 2,
+    GS_RGBA = 3,
+    GS_BGRX = 4,
+    GS_BGRA = 5,
+};
+
+enum gs_zstencil_format {
+    GS_ZS_NONE = 0,
+    GS_Z16,
+    GS_Z24_S8,
+    GS_Z32F,
+    GS_Z32F_S8X24,
+};
+
+enum gs_color_space {
+    GS_CS_SRGB = 0,
+    GS_CS_SRGB_16F,
+    GS_CS_709_EXTENDED,
+    GS_CS_709_SCRGB,
+};
+
+/* Texture flags. */
+#define GS_BUILD_MIPMAPS (1 << 0)
+#define GS_DYNAMIC (1 << 1)
+#define GS_RENDER_TARGET (1 << 2)
+
+/* Sprite flips. */
+#define GS_FLIP_U (1 << 0)
+#define GS_FLIP_V (1 << 1)
+
+/* gs_clear flags. */
+#define GS_CLEAR_COLOR (1 << 0)
+#define GS_CLEAR_DEPTH (1 << 1)
+#define GS_CLEAR_STENCIL (1 << 2)
+
+enum gs_draw_mode {
+    GS_POINTS = 0,
+    GS_LINES,
+    GS_LINESTRIP,
+    GS_TRIS,
+    GS_TRISTRIP,
+};
+
+enum gs_blend_type {
+    GS_BLEND_ZERO = 0,
+    GS_BLEND_ONE,
+    GS_BLEND_SRCCOLOR,
+    GS_BLEND_INVSRCCOLOR,
+    GS_BLEND_SRCALPHA,
+    GS_BLEND_INVSRCALPHA,
+    GS_BLEND_DSTCOLOR,
+    GS_BLEND_INVDSTCOLOR,
+    GS_BLEND_DSTALPHA,
+    GS_BLEND_INVDSTALPHA,
+    GS_BLEND_SRCALPHASAT,
+};
+
+enum gs_cull_mode {
+    GS_BACK = 0,
+    GS_FRONT,
+    GS_NEITHER,
+};
+
+enum gs_shader_param_type {
+    GS_SHADER_PARAM_UNKNOWN = 0,
+    GS_SHADER_PARAM_BOOL,
+    GS_SHADER_PARAM_FLOAT,
+    GS_SHADER_PARAM_INT,
+    GS_SHADER_PARAM_VEC2,
+    GS_SHADER_PARAM_VEC3,
+    GS_SHADER_PARAM_VEC4,
+    GS_SHADER_PARAM_MATRIX4X4,
+    GS_SHADER_PARAM_TEXTURE,
+};
+
+/* ---- opaque handles ------------------------------------------------------- */
+
+typedef struct gs_texture gs_texture_t;
+typedef struct gs_texrender gs_texrender_t;
+typedef struct gs_stage_surface gs_stagesurf_t;
+typedef struct gs_effect gs_effect_t;
+typedef struct gs_effect_param gs_eparam_t;
+typedef struct gs_effect_technique gs_technique_t;
+typedef struct gs_vertex_buffer gs_vertbuffer_t;
+typedef struct gs_zstencil_buffer gs_zstencil_t;
+
+/* ---- adapters and colour space -------------------------------------------- */
+
+/* One adapter: index 0, "CPU renderer". The callback returns false to stop. */
+void gs_enum_adapters(bool (*callback)(void *param, const char *name, uint32_t id), void *param);
+enum gs_color_space gs_get_color_space(void);
+void gs_set_linear_srgb(bool linear);
+bool gs_get_linear_srgb(void);
+void gs_enable_framebuffer_srgb(bool enable);
+bool gs_framebuffer_srgb_enabled(void);
+
+/* ---- textures -------------------------------------------------------------- */
+
+/* data[0], when given, holds height rows of width pixels in the format's byte
+ * order, premultiplied, tightly packed. levels is accepted and ignored. */
+gs_texture_t *gs_texture_create(uint32_t width, uint32_t height, enum gs_color_format format, uint32_t levels,
+                                const uint8_t **data, uint32_t flags);
+/* Decodes PNG, JPEG, WebP, GIF (first frame), BMP...; null when unreadable. */
+gs_texture_t *gs_texture_create_from_file(const char *file);
+void gs_texture_destroy(gs_texture_t *tex);
+uint32_t gs_texture_get_width(const gs_texture_t *tex);
+uint32_t gs_texture_get_height(const gs_texture_t *tex);
+enum gs_color_format gs_texture_get_color_format(const gs_texture_t *tex);
+/* Only GS_DYNAMIC textures map; the pixels change when unmapped. */
+bool gs_texture_map(gs_texture_t *tex, uint8_t **ptr, uint32_t *linesize);
+void gs_texture_unmap(gs_texture_t *tex);
+/* Replaces the pixels (rows of linesize bytes in the texture's format). */
+void gs_texture_set_image(gs_texture_t *tex, const uint8_t *data, uint32_t linesize, bool invert);
+/* Copies src into dst; textures of different sizes are left alone. */
+void gs_copy_texture(gs_texture_t *dst, gs_texture_t *src);
+
+/* ---- stage surfaces (read-back) -------------------------------------------- */
+
+gs_stagesurf_t *gs_stagesurface_create(uint32_t width, uint32_t height, enum gs_color_format format);
+void gs_stagesurface_destroy(gs_stagesurf_t *stagesurf);
+uint32_t gs_stagesurface_get_width(const gs_stagesurf_t *stagesurf);
+uint32_t gs_stagesurface_get_height(const gs_stagesurf_t *stagesurf);
+/* Copies the texture into the surface; a size mismatch copies nothing. */
+void gs_stage_texture(gs_stagesurf_t *dst, gs_texture_t *src);
+/* False until a texture has been staged into the surface. */
+bool gs_stagesurface_map(gs_stagesurf_t *stagesurf, uint8_t **data, uint32_t *linesize);
+void gs_stagesurface_unmap(gs_stagesurf_t *stagesurf);
+
+/* ---- texture render targets ------------------------------------------------- */
+
+gs_texrender_t *gs_texrender_create(enum gs_color_format format, enum gs_zstencil_format zsformat);
+void gs_texrender_destroy(gs_texrender_t *texrender);
+/* Makes the texrender's texture (created or resized to cx x cy) the render
+ * target, with the viewport over it and the projection (0, cx, 0, cy). The
+ * previous target, viewport and projection return at gs_texrender_end. */
+bool gs_texrender_begin(gs_texrender_t *texrender, uint32_t cx, uint32_t cy);
+bool gs_texrender_begin_with_color_space(gs_texrender_t *texrender, uint32_t cx, uint32_t cy,
+                                         enum gs_color_space space);
+void gs_texrender_end(gs_texrender_t *texrender);
+void gs_texrender_reset(gs_texrender_t *texrender);
+gs_texture_t *gs_texrender_get_texture(const gs_texrender_t *texrender);
+
+/* ---- render target and state ------------------------------------------------ */
+
+void gs_set_render_target(gs_texture_t *tex, gs_zstencil_t *zstencil);
+void gs_set_render_target_with_color_space(gs_texture_t *tex, gs_zstencil_t *zstencil, enum gs_color_space space);
+gs_texture_t *gs_get_render_target(void);
+
+void gs_set_viewport(int x, int y, int width, int height);
+void gs_get_viewport(struct gs_rect *rect);
+/* The viewport over the whole render target. */
+void gs_reset_viewport(void);
+void gs_viewport_push(void);
+void gs_viewport_pop(void);
+
+void gs_ortho(float left, float right, float top, float bottom, float znear, float zfar);
+void gs_projection_push(void);
+void gs_projection_pop(void);
+
+/* Null clears the scissor. */
+void gs_set_scissor_rect(const struct gs_rect *rect);
+
+/* color is straight (not premultiplied) RGBA. */
+void gs_clear(uint32_t clear_flags, const struct vec4 *color, float depth, uint8_t stencil);
+
+void gs_blend_state_push(void);
+void gs_blend_state_pop(void);
+void gs_reset_blend_state(void);
+void gs_enable_blending(bool enable);
+void gs_blend_function(enum gs_blend_type src, enum gs_blend_type dest);
+void gs_blend_function_separate(enum gs_blend_type src_c, enum gs_blend_type dest_c, enum gs_blend_type src_a,
+                                enum gs_blend_type dest_a);
+void gs_enable_depth_test(bool enable);
+void gs_enable_stencil_test(bool enable);
+void gs_set_cull_mode(enum gs_cull_mode mode);
+void gs_enable_color(bool red, bool green, bool blue, bool alpha);
+
+/* ---- model matrix stack ----------------------------------------------------- */
+
+/* Each operation is applied before the current matrix (to the local space). */
+void gs_matrix_push(void);
+void gs_matrix_pop(void);
+void gs_matrix_identity(void);
+void gs_matrix_set(const struct matrix4 *matrix);
+void gs_matrix_get(struct matrix4 *dst);
+void gs_matrix_mul(const struct matrix4 *matrix);
+void gs_matrix_rotaa(const struct axisang *rot);
+void gs_matrix_rotaa4f(float x, float y, float z, float angle);
+void gs_matrix_translate(const struct vec3 *pos);
+void gs_matrix_translate3f(float x, float y, float z);
+void gs_matrix_scale(const struct vec3 *scale);
+void gs_matrix_scale3f(float x, float y, float z);
+
+/* ---- effects ---------------------------------------------------------------- */
+
+/* The catalogue: "Draw" (techniques "Draw" and "DrawMultiply"; "image",
+ * "multiplier"), "Solid" (technique "Solid"; "color"), "Repeat" ("image",
+ * "scale"), "Opaque" ("image"), "PremultipliedAlpha" ("image") and
+ * "DrawMasked" ("image", "mask"). Every effect also has "ViewProj". */
+gs_effect_t *vex_gs_get_base_effect(const char *name);
+/* Known effect files map onto the catalogue ("mask-mixer.effect" is
+ * "DrawMasked"); anything else gives null and an error text. *error_string,
+ * when set, is freed with vex_gs_free. */
+gs_effect_t *gs_effect_create_from_file(const char *file, char **error_string);
+gs_effect_t *gs_effect_create(const char *effect_string, const char *filename, char **error_string);
+void gs_effect_destroy(gs_effect_t *effect);
+void vex_gs_free(void *ptr);
+
+/* The effect whose technique is running, or null. */
+gs_effect_t *gs_get_effect(void);
+gs_technique_t *gs_effect_get_technique(const gs_effect_t *effect, const char *name);
+gs_technique_t *gs_effect_get_current_technique(const gs_effect_t *effect);
+/* Runs the technique once: true on the first call, false (and ended) on the next. */
+bool gs_effect_loop(gs_effect_t *effect, const char *name);
+
+size_t gs_technique_begin(gs_technique_t *technique);
+void gs_technique_end(gs_technique_t *technique);
+bool gs_technique_begin_pass(gs_technique_t *technique, size_t pass);
+bool gs_technique_begin_pass_by_name(gs_technique_t *technique, const char *name);
+void gs_technique_end_pass(gs_technique_t *technique);
+
+size_t gs_effect_get_num_params(const gs_effect_t *effect);
+gs_eparam_t *gs_effect_get_param_by_idx(const gs_effect_t *effect, size_t param);
+gs_eparam_t *gs_effect_get_param_by_name(const gs_effect_t *effect, const char *name);
+gs_eparam_t *gs_effect_get_viewproj_matrix(const gs_effect_t *effect);
+const char *gs_effect_get_param_name(const gs_eparam_t *param);
+enum gs_shader_param_type gs_effect_get_param_type(const gs_eparam_t *param);
+
+void gs_effect_set_bool(gs_eparam_t *param, bool val);
+void gs_effect_set_float(gs_eparam_t *param, float val);
+void gs_effect_set_int(gs_eparam_t *param, int val);
+void gs_effect_set_matrix4(gs_eparam_t *param, const struct matrix4 *val);
+void gs_effect_set_vec2(gs_eparam_t *param, const struct vec2 *val);
+void gs_effect_set_vec3(gs_eparam_t *param, const struct vec3 *val);
+void gs_effect_set_vec4(gs_eparam_t *param, const struct vec4 *val);
+/* 0xAARRGGBB. */
+void gs_effect_set_color(gs_eparam_t *param, uint32_t argb);
+void gs_effect_set_texture(gs_eparam_t *param, gs_texture_t *val);
+void gs_effect_set_texture_srgb(gs_eparam_t *param, gs_texture_t *val);
+void gs_effect_set_default(gs_eparam_t *param);
+
+/* ---- vertex buffers and drawing --------------------------------------------- */
+
+/* Immediate mode: gs_render_start, vertices (and texture coordinates), then
+ * gs_render_save for a buffer or gs_render_stop to draw at once. */
+void gs_render_start(bool b_new);
+void gs_render_stop(enum gs_draw_mode mode);
+gs_vertbuffer_t *gs_render_save(void);
+void gs_vertex2f(float x, float y);
+void gs_vertex3f(float x, float y, float z);
+void gs_texcoord(float x, float y, int unit);
+void gs_vertexbuffer_destroy(gs_vertbuffer_t *vertbuffer);
+size_t vex_gs_vertexbuffer_get_num_vertices(const gs_vertbuffer_t *vertbuffer);
+void gs_load_vertexbuffer(gs_vertbuffer_t *vertbuffer);
+
+/* Draws the loaded buffer with the current effect; num_verts 0 means all. */
+void gs_draw(enum gs_draw_mode draw_mode, uint32_t start_vert, uint32_t num_verts);
+/* The rectangle (0, 0)-(width, height) (0 takes the texture's size) with the
+ * current effect; tex null takes the effect's "image" (Solid needs none). */
+void gs_draw_sprite(gs_texture_t *tex, uint32_t flip, uint32_t width, uint32_t height);
+/* The texture's region (x, y, cx, cy) drawn 1:1 at the origin. */
+void gs_draw_sprite_subregion(gs_texture_t *tex, uint32_t flip, uint32_t x, uint32_t y, uint32_t cx, uint32_t cy);
+
+/* ---- animated images ---------------------------------------------------------- */
+
+struct gs_image_file
+{
+    gs_texture_t *texture;
+    enum gs_color_format format;
+    uint32_t cx;
+    uint32_t cy;
+    bool is_animated_gif;
+    bool frame_updated;
+    bool loaded;
+    uint64_t cur_time; /* nanoseconds into the current frame */
+    int cur_frame;
+    int cur_loop;
+    int frame_count;
+    void *frames; /* decoded frames, private */
+};
+
+struct gs_image_file2
+{
+    struct gs_image_file image;
+    uint64_t mem_usage;
+};
+
+typedef struct gs_image_file gs_image_file_t;
+typedef struct gs_image_file2 gs_image_file2_t;
+
+/* Decodes every frame of the file (CPU only). loaded is false on failure. */
+void gs_image_file_init(gs_image_file_t *image, const char *file);
+void gs_image_file_free(gs_image_file_t *image);
+/* Creates the texture of the current frame (graphics context). */
+void gs_image_file_init_texture(gs_image_file_t *image);
+/* Advances the animation; true when another frame is due. */
+bool gs_image_file_tick(gs_image_file_t *image, uint64_t elapsed_time_ns);
+/* Uploads the current frame into the texture. */
+void gs_image_file_update_texture(gs_image_file_t *image);
+
+void gs_image_file2_init(gs_image_file2_t *if2, const char *file);
+void gs_image_file2_free(gs_image_file2_t *if2);
+void gs_image_file2_init_texture(gs_image_file2_t *if2);
+bool gs_image_file2_tick(gs_image_file2_t *if2, uint64_t elapsed_time_ns);
+void gs_image_file2_update_texture(gs_image_file2_t *if2);
+
+#ifdef __cplusplus
+}
+#endif

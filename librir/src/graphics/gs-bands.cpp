@@ -1,0 +1,145 @@
+// A small pool of worker threads that renders row bands of large draws.
+#include "gs-internal.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <thread>
+
+namespace vex::gs {
+namespace {
+
+// Below this many pixels of work a draw stays on the calling thread.
+constexpr qint64 kParallelWork = 160 * 1024;
+
+class BandPool
+{
+public:
+    explicit BandPool(int workers)
+    {
+        for (int i = 0; i < workers; ++i)
+            m_threads.emplace_back([this] { workerLoop(); });
+    }
+
+    ~BandPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+    int threads() const { return int(m_threads.size()) + 1; }
+
+    // Runs job(0..count-1); the caller takes part and returns when all are done.
+    void run(int count, const std::function<void(int)> &job)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_job = &job;
+        m_count = count;
+        m_next = 0;
+        m_done = 0;
+        ++m_generation;
+        lock.unlock();
+        m_wake.notify_all();
+        work();
+        lock.lock();
+        m_finished.wait(lock, [this] { return m_done == m_count; });
+        m_job = nullptr;
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_job || m_next >= m_count)
+                return;
+            const int index = m_next++;
+            const std::function<void(int)> *job = m_job;
+            lock.unlock();
+            (*job)(index);
+            lock.lock();
+            if (++m_done == m_count)
+                m_finished.notify_all();
+        }
+    }
+
+    void workerLoop()
+    {
+        uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_quit || (m_generation != seen && m_job); });
+                if (m_quit)
+                    return;
+                seen = m_generation;
+            }
+            work();
+        }
+    }
+
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_finished;
+    const std::function<void(int)> *m_job = nullptr;
+    int m_count = 0;
+    int m_next = 0;
+    int m_done = 0;
+    uint64_t m_generation = 0;
+    bool m_quit = false;
+};
+
+int configured_threads()
+{
+    bool ok = false;
+    const int fromEnv = qEnvironmentVariableIntValue("VEX_GS_THREADS", &ok);
+    if (ok && fromEnv >= 1)
+        return std::min(fromEnv, 16);
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(cores / 2, 1, 4);
+}
+
+BandPool &pool()
+{
+    static BandPool instance(configured_threads() - 1);
+    return instance;
+}
+
+} // namespace
+
+int band_threads()
+{
+    return pool().threads();
+}
+
+void run_bands(const QRect &rect, qint64 work, const std::function<void(const QRect &)> &fn)
+{
+    if (rect.isEmpty())
+        return;
+    const int threads = band_threads();
+    int bands = 1;
+    if (threads > 1 && work >= kParallelWork)
+        bands = int(std::min<qint64>({qint64(threads), work / (kParallelWork / 2), qint64(rect.height() / 16)}));
+    if (bands <= 1) {
+        fn(rect);
+        return;
+    }
+    const int rows = rect.height();
+    const std::function<void(int)> job = [&](int band) {
+        const int y0 = rect.top() + rows * band / bands;
+        const int y1 = rect.top() + rows * (band + 1) / bands;
+        if (y1 > y0)
+            fn(QRect(rect.left(), y0, rect.width(), y1 - y0));
+    };
+    pool().run(bands, job);
+}
+
+} // namespace vex::gs

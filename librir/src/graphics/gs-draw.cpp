@@ -1,0 +1,580 @@
+// Drawing: clears, sprites and vertex buffers through the current effect.
+//
+// Sprites take one of three paths: a plain blit when the texture lands 1:1 on
+// whole pixels, a cached scaled copy blitted when the transform only scales,
+// and a filtered QPainter draw otherwise. Large draws run in row bands on the
+// band threads.
+#include "gs-internal.h"
+
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace vex::gs {
+namespace {
+
+constexpr size_t kCachePerKind = 2;
+
+enum CacheKind { kMultiplied = 1, kOpaque = 2, kMasked = 3, kScaledBase = 16 };
+
+bool near_integer(double v)
+{
+    return std::fabs(v - std::round(v)) < 1e-3;
+}
+
+// The pixels of the render target that the current state lets a draw touch.
+bool draw_clip(QRect &clip)
+{
+    const State &s = state();
+    if (!s.target || s.target->mapped)
+        return false;
+    clip = s.target->image.rect() & QRect(s.viewport.x, s.viewport.y, s.viewport.cx, s.viewport.cy);
+    if (s.scissor)
+        clip &= *s.scissor;
+    return !clip.isEmpty();
+}
+
+void target_changed()
+{
+    gs_texture_t *target = state().target;
+    target->opaque = target->format == GS_BGRX;
+    texture_changed(target);
+}
+
+// Runs fn with one painter per band of area (device pixels, within the target).
+// fn gets the painter and the transform that maps device pixels into its band.
+void paint(const QRect &area, QPainter::CompositionMode mode, bool smooth,
+           const std::function<void(QPainter &, const QTransform &)> &fn)
+{
+    if (area.isEmpty())
+        return;
+    QImage &image = state().target->image;
+    uchar *bits = image.bits();
+    const qsizetype bpl = image.bytesPerLine();
+    const int width = image.width();
+    const QImage::Format format = image.format();
+    run_bands(area, qint64(area.width()) * area.height(), [&](const QRect &band) {
+        QImage view(bits + band.top() * bpl, width, band.height(), bpl, format);
+        QPainter painter(&view);
+        painter.setCompositionMode(mode);
+        if (smooth)
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipRect(band.translated(0, -band.top()));
+        fn(painter, QTransform::fromTranslate(0, -band.top()));
+    });
+    target_changed();
+}
+
+const QImage &cached(gs_texture_t *tex, const CacheEntry &key, const std::function<QImage()> &make)
+{
+    std::vector<CacheEntry> &cache = tex->cache;
+    size_t sameKind = 0;
+    for (CacheEntry &entry : cache) {
+        if (entry.kind != key.kind)
+            continue;
+        ++sameKind;
+        if (entry.serial == key.serial && entry.auxSerial == key.auxSerial && entry.param == key.param &&
+            entry.source == key.source && entry.size == key.size)
+            return entry.image;
+    }
+    // Made before the eviction: make() may read another entry of this cache.
+    CacheEntry entry = key;
+    entry.image = make();
+    if (sameKind >= kCachePerKind) {
+        for (auto it = cache.begin(); it != cache.end(); ++it) {
+            if (it->kind == key.kind) {
+                cache.erase(it);
+                break;
+            }
+        }
+    }
+    cache.push_back(std::move(entry));
+    return cache.back().image;
+}
+
+gs_texture_t *param_texture(gs_effect *effect, const char *name)
+{
+    const gs_effect_param *param = find_param(effect, name);
+    return param ? param->texture : nullptr;
+}
+
+float param_float(gs_effect *effect, const char *name, int index, float fallback)
+{
+    const gs_effect_param *param = find_param(effect, name);
+    return param ? param->value[index] : fallback;
+}
+
+QColor solid_color(gs_effect *effect)
+{
+    auto channel = [&](int i) { return std::clamp(param_float(effect, "color", i, 1.0f), 0.0f, 1.0f); };
+    return QColor::fromRgbF(channel(0), channel(1), channel(2), channel(3));
+}
+
+// The texture as the program sees it (multiplied, opaque or masked).
+const QImage &program_source(Program program, gs_effect *effect, gs_texture_t *tex, int &kind, uint64_t &aux,
+                             float &param)
+{
+    const QImage &base = drawable(tex);
+    kind = 0;
+    aux = 0;
+    param = 0.0f;
+    if (program == Program::DrawMultiply) {
+        const float m = std::max(0.0f, param_float(effect, "multiplier", 0, 1.0f));
+        if (std::fabs(m - 1.0f) < 1e-4f)
+            return base;
+        kind = kMultiplied;
+        param = m;
+        return cached(tex, CacheEntry{kind, tex->serial, 0, m, {}, {}, {}}, [&] {
+            QImage out = base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < out.height(); ++y) {
+                auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+                for (int x = 0; x < out.width(); ++x) {
+                    const int a = qAlpha(row[x]);
+                    auto scale = [&](int c) { return std::min(a, int(std::lround(c * m))); };
+                    row[x] = qRgba(scale(qRed(row[x])), scale(qGreen(row[x])), scale(qBlue(row[x])), a);
+                }
+            }
+            return out;
+        });
+    }
+    if (program == Program::Opaque) {
+        if (base.format() == QImage::Format_RGB32)
+            return base;
+        kind = kOpaque;
+        return cached(tex, CacheEntry{kind, tex->serial, 0, 0.0f, {}, {}, {}}, [&] {
+            QImage out = base.copy();
+            for (int y = 0; y < out.height(); ++y) {
+                auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+                for (int x = 0; x < out.width(); ++x)
+                    row[x] |= 0xFF000000u;
+            }
+            return out.convertToFormat(QImage::Format_RGB32);
+        });
+    }
+    if (program == Program::Masked) {
+        gs_texture_t *mask = param_texture(effect, "mask");
+        if (!mask)
+            return base;
+        kind = kMasked;
+        aux = mask->serial;
+        return cached(tex, CacheEntry{kind, tex->serial, aux, 0.0f, {}, {}, {}}, [&] {
+            QImage out = base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&out);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.drawImage(out.rect(), drawable(mask));
+            return out;
+        });
+    }
+    return base;
+}
+
+QRect device_bounds(const QTransform &t, const QRectF &rect, const QRect &clip)
+{
+    return t.mapRect(rect).toAlignedRect().adjusted(-1, -1, 1, 1) & clip;
+}
+
+void draw_solid_rect(gs_effect *effect, float w, float h, const QRect &clip)
+{
+    const QTransform device = device_transform();
+    const QRectF rect(0, 0, w, h);
+    const QColor color = solid_color(effect);
+    paint(device_bounds(device, rect, clip), composition_mode(state().blend), false,
+          [&](QPainter &p, const QTransform &band) {
+              p.setTransform(device * band);
+              p.fillRect(rect, color);
+          });
+}
+
+void draw_repeat(gs_effect *effect, gs_texture_t *tex, float w, float h, const QRect &clip)
+{
+    const float sx = param_float(effect, "scale", 0, 1.0f);
+    const float sy = param_float(effect, "scale", 1, 1.0f);
+    if (sx == 0.0f || sy == 0.0f)
+        return;
+    const QImage &image = drawable(tex);
+    const QTransform device = device_transform();
+    const QRectF rect(0, 0, w, h);
+    QBrush brush(image);
+    brush.setTransform(QTransform::fromScale(w / (sx * image.width()), h / (sy * image.height())));
+    paint(device_bounds(device, rect, clip), composition_mode(state().blend), true,
+          [&](QPainter &p, const QTransform &band) {
+              p.setTransform(device * band);
+              p.fillRect(rect, brush);
+          });
+}
+
+void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32_t flip, const QRect &src, float w,
+                   float h, const QRect &clip)
+{
+    int kind = 0;
+    uint64_t aux = 0;
+    float param = 0.0f;
+    // A shared copy: the cache below may move the entry it came from.
+    const QImage image = program_source(program, effect, tex, kind, aux, param);
+
+    // Source pixels to model space, flips included, then to the target.
+    QTransform toLocal = QTransform::fromTranslate(-src.x(), -src.y());
+    toLocal *= QTransform::fromScale(double(w) / src.width(), double(h) / src.height());
+    if (flip & GS_FLIP_U)
+        toLocal *= QTransform(-1, 0, 0, 1, w, 0);
+    if (flip & GS_FLIP_V)
+        toLocal *= QTransform(1, 0, 0, -1, 0, h);
+    const QTransform t = toLocal * device_transform();
+    const QPainter::CompositionMode mode = composition_mode(state().blend);
+
+    if (t.type() <= QTransform::TxTranslate && near_integer(t.dx()) && near_integer(t.dy())) {
+        const QPoint at(int(std::lround(t.dx())) + src.x(), int(std::lround(t.dy())) + src.y());
+        paint(QRect(at, src.size()) & clip, mode, false, [&](QPainter &p, const QTransform &band) {
+            p.setTransform(band);
+            p.drawImage(at, image, src);
+        });
+        return;
+    }
+    if (t.type() == QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
+        const QRectF mapped = t.mapRect(QRectF(src));
+        const int x0 = int(std::lround(mapped.left()));
+        const int y0 = int(std::lround(mapped.top()));
+        const QSize size(int(std::lround(mapped.right())) - x0, int(std::lround(mapped.bottom())) - y0);
+        if (size.isEmpty() || size.width() > 16384 || size.height() > 16384)
+            return;
+        const CacheEntry key{kScaledBase + kind, tex->serial, aux, param, src, size, {}};
+        const QImage &scaled = cached(tex, key, [&] {
+            const QImage part = src == image.rect() ? image : image.copy(src);
+            return part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        });
+        paint(QRect(QPoint(x0, y0), size) & clip, mode, false, [&](QPainter &p, const QTransform &band) {
+            p.setTransform(band);
+            p.drawImage(QPoint(x0, y0), scaled);
+        });
+        return;
+    }
+    paint(device_bounds(t, QRectF(src), clip), mode, true, [&](QPainter &p, const QTransform &band) {
+        p.setTransform(t * band);
+        p.drawImage(QRectF(src), image, QRectF(src));
+    });
+}
+
+void draw_sprite(gs_texture_t *tex, uint32_t flip, const QRect *region, uint32_t width, uint32_t height)
+{
+    State &s = state();
+    QRect clip;
+    if (!draw_clip(clip))
+        return;
+    gs_effect *effect = s.effect ? s.effect : builtin_effect("Draw");
+    const Program program = effect->current ? effect->current->program : effect->techniques.front()->program;
+
+    if (program == Program::Solid) {
+        const float w = width ? float(width) : float(gs_texture_get_width(tex));
+        const float h = height ? float(height) : float(gs_texture_get_height(tex));
+        if (w > 0 && h > 0)
+            draw_solid_rect(effect, w, h, clip);
+        return;
+    }
+    if (!tex)
+        tex = param_texture(effect, "image");
+    if (!tex || tex->image.isNull() || tex == s.target)
+        return;
+    QRect src = tex->image.rect();
+    if (region)
+        src &= *region;
+    if (src.isEmpty())
+        return;
+    const float w = region ? float(src.width()) : (width ? float(width) : float(src.width()));
+    const float h = region ? float(src.height()) : (height ? float(height) : float(src.height()));
+    if (program == Program::Repeat)
+        draw_repeat(effect, tex, w, h, clip);
+    else
+        draw_textured(program, effect, tex, flip, src, w, h, clip);
+}
+
+void add_triangle(QPainterPath &path, QPointF a, QPointF b, QPointF c)
+{
+    const double area = (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
+    if (std::fabs(area) < 1e-9)
+        return;
+    // One orientation for all, so that overlapping triangles do not cancel.
+    if (area < 0)
+        std::swap(b, c);
+    path.moveTo(a);
+    path.lineTo(b);
+    path.lineTo(c);
+    path.closeSubpath();
+}
+
+// The affine map from texel to device space given by one triangle.
+bool texel_to_device(const QPointF uv[3], const QPointF pos[3], QTransform &out)
+{
+    const double det =
+        (uv[1].x() - uv[0].x()) * (uv[2].y() - uv[0].y()) - (uv[2].x() - uv[0].x()) * (uv[1].y() - uv[0].y());
+    if (std::fabs(det) < 1e-12)
+        return false;
+    const QTransform fromUv(uv[1].x() - uv[0].x(), uv[1].y() - uv[0].y(), uv[2].x() - uv[0].x(), uv[2].y() - uv[0].y(),
+                            uv[0].x(), uv[0].y());
+    const QTransform toPos(pos[1].x() - pos[0].x(), pos[1].y() - pos[0].y(), pos[2].x() - pos[0].x(),
+                           pos[2].y() - pos[0].y(), pos[0].x(), pos[0].y());
+    bool invertible = false;
+    const QTransform inverse = fromUv.inverted(&invertible);
+    if (!invertible)
+        return false;
+    out = inverse * toPos;
+    return true;
+}
+
+void draw_buffer(gs_vertex_buffer *vb, gs_draw_mode mode, uint32_t start, uint32_t count)
+{
+    State &s = state();
+    QRect clip;
+    if (!vb || !draw_clip(clip))
+        return;
+    const size_t total = vb->points.size();
+    if (start >= total)
+        return;
+    const size_t end = count ? std::min<size_t>(total, size_t(start) + count) : total;
+    const QTransform device = device_transform();
+    std::vector<QPointF> pts;
+    std::vector<QPointF> uvs;
+    pts.reserve(end - start);
+    for (size_t i = start; i < end; ++i) {
+        pts.push_back(device.map(QPointF(vb->points[i].x, vb->points[i].y)));
+        if (vb->uvs.size() == total)
+            uvs.emplace_back(vb->uvs[i].x, vb->uvs[i].y);
+    }
+    gs_effect *effect = s.effect ? s.effect : builtin_effect("Draw");
+    const Program program = effect->current ? effect->current->program : effect->techniques.front()->program;
+    const QPainter::CompositionMode compose = composition_mode(s.blend);
+
+    if (mode == GS_LINESTRIP || mode == GS_LINES || mode == GS_POINTS) {
+        if (program != Program::Solid || pts.empty())
+            return;
+        QRectF bounds(pts.front(), QSizeF(0, 0));
+        for (const QPointF &p : pts)
+            bounds |= QRectF(p, QSizeF(1, 1));
+        const QColor color = solid_color(effect);
+        paint(bounds.toAlignedRect().adjusted(-2, -2, 2, 2) & clip, compose, false,
+              [&](QPainter &p, const QTransform &band) {
+                  p.setTransform(band);
+                  p.setPen(QPen(color, 0));
+                  if (mode == GS_LINESTRIP)
+                      p.drawPolyline(pts.data(), int(pts.size()));
+                  else if (mode == GS_LINES)
+                      p.drawLines(pts.data(), int(pts.size() / 2));
+                  else
+                      p.drawPoints(pts.data(), int(pts.size()));
+              });
+        return;
+    }
+
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    int firstTriangle = -1;
+    auto add = [&](size_t a, size_t b, size_t c) {
+        const int before = path.elementCount();
+        add_triangle(path, pts[a], pts[b], pts[c]);
+        if (firstTriangle < 0 && path.elementCount() != before)
+            firstTriangle = int(a);
+    };
+    std::vector<size_t> firstCorners;
+    if (mode == GS_TRISTRIP) {
+        for (size_t i = 0; i + 2 < pts.size(); ++i) {
+            add(i, i + 1, i + 2);
+            if (firstCorners.empty() && firstTriangle >= 0)
+                firstCorners = {i, i + 1, i + 2};
+        }
+    } else {
+        for (size_t i = 0; i + 2 < pts.size(); i += 3) {
+            add(i, i + 1, i + 2);
+            if (firstCorners.empty() && firstTriangle >= 0)
+                firstCorners = {i, i + 1, i + 2};
+        }
+    }
+    if (path.isEmpty())
+        return;
+    const QRect area = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & clip;
+
+    if (program == Program::Solid) {
+        const QColor color = solid_color(effect);
+        paint(area, compose, false, [&](QPainter &p, const QTransform &band) {
+            p.setTransform(band);
+            p.fillPath(path, color);
+        });
+        return;
+    }
+    gs_texture_t *tex = param_texture(effect, "image");
+    if (!tex || tex == s.target || uvs.empty() || firstCorners.empty())
+        return;
+    int kind = 0;
+    uint64_t aux = 0;
+    float param = 0.0f;
+    const QImage image = program_source(program, effect, tex, kind, aux, param);
+    QPointF uv[3];
+    QPointF pos[3];
+    for (int i = 0; i < 3; ++i) {
+        uv[i] = QPointF(uvs[firstCorners[size_t(i)]].x() * image.width(),
+                        uvs[firstCorners[size_t(i)]].y() * image.height());
+        pos[i] = pts[firstCorners[size_t(i)]];
+    }
+    QTransform texelToDevice;
+    if (!texel_to_device(uv, pos, texelToDevice))
+        return;
+    QBrush brush(image);
+    brush.setTransform(texelToDevice);
+    paint(area, compose, true, [&](QPainter &p, const QTransform &band) {
+        p.setTransform(band);
+        p.fillPath(path, brush);
+    });
+}
+
+void fill_rows(QImage &image, const QRect &rect, QRgb value)
+{
+    run_bands(rect, qint64(rect.width()) * rect.height(), [&](const QRect &band) {
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y)) + band.left();
+            std::fill(row, row + band.width(), value);
+        }
+    });
+}
+
+} // namespace
+} // namespace vex::gs
+
+using namespace vex::gs;
+
+extern "C" {
+
+void gs_clear(uint32_t clear_flags, const vec4 *color, float, uint8_t)
+{
+    if (!(clear_flags & GS_CLEAR_COLOR))
+        return;
+    Lock lock(graphics_mutex());
+    State &s = state();
+    if (!s.target || s.target->mapped)
+        return;
+    QImage &image = s.target->image;
+    QRect rect = image.rect();
+    if (s.scissor)
+        rect &= *s.scissor;
+    if (rect.isEmpty())
+        return;
+    const vec4 c = color ? *color : vec4{0, 0, 0, 0};
+    const QColor straight = QColor::fromRgbF(std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f),
+                                             std::clamp(c.z, 0.0f, 1.0f), std::clamp(c.w, 0.0f, 1.0f));
+    if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32) {
+        QRgb value = qPremultiply(straight.rgba());
+        if (image.format() == QImage::Format_RGB32)
+            value = straight.rgb() | 0xFF000000u;
+        image.bits(); // detach once before the bands write
+        fill_rows(image, rect, value);
+        target_changed();
+    } else {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect, straight);
+        painter.end();
+        target_changed();
+    }
+}
+
+void gs_draw_sprite(gs_texture_t *tex, uint32_t flip, uint32_t width, uint32_t height)
+{
+    Lock lock(graphics_mutex());
+    draw_sprite(tex, flip, nullptr, width, height);
+}
+
+void gs_draw_sprite_subregion(gs_texture_t *tex, uint32_t flip, uint32_t x, uint32_t y, uint32_t cx, uint32_t cy)
+{
+    if (cx == 0 || cy == 0 || x > 16384 || y > 16384 || cx > 16384 || cy > 16384)
+        return;
+    Lock lock(graphics_mutex());
+    const QRect region{int(x), int(y), int(cx), int(cy)};
+    draw_sprite(tex, flip, &region, cx, cy);
+}
+
+void gs_render_start(bool)
+{
+    Lock lock(graphics_mutex());
+    delete state().building;
+    state().building = new gs_vertex_buffer;
+}
+
+void gs_vertex3f(float x, float y, float z)
+{
+    Lock lock(graphics_mutex());
+    if (gs_vertex_buffer *vb = state().building) {
+        vec3 v;
+        vec3_set(&v, x, y, z);
+        vb->points.push_back(v);
+    }
+}
+
+void gs_vertex2f(float x, float y)
+{
+    gs_vertex3f(x, y, 0.0f);
+}
+
+void gs_texcoord(float x, float y, int unit)
+{
+    Lock lock(graphics_mutex());
+    gs_vertex_buffer *vb = state().building;
+    if (!vb || unit != 0)
+        return;
+    // The coordinate belongs to the next vertex; earlier ones without one get (0, 0).
+    vb->uvs.resize(vb->points.size(), vec2{0, 0});
+    vb->uvs.push_back(vec2{x, y});
+}
+
+gs_vertbuffer_t *gs_render_save(void)
+{
+    Lock lock(graphics_mutex());
+    gs_vertex_buffer *vb = state().building;
+    state().building = nullptr;
+    if (!vb || vb->points.empty()) {
+        delete vb;
+        return nullptr;
+    }
+    if (!vb->uvs.empty())
+        vb->uvs.resize(vb->points.size(), vec2{0, 0});
+    return vb;
+}
+
+void gs_render_stop(gs_draw_mode mode)
+{
+    Lock lock(graphics_mutex());
+    gs_vertex_buffer *vb = gs_render_save();
+    if (!vb)
+        return;
+    gs_vertex_buffer *loaded = state().loaded;
+    state().loaded = vb;
+    gs_draw(mode, 0, 0);
+    state().loaded = loaded;
+    delete vb;
+}
+
+void gs_vertexbuffer_destroy(gs_vertbuffer_t *vertbuffer)
+{
+    if (!vertbuffer)
+        return;
+    Lock lock(graphics_mutex());
+    if (state().loaded == vertbuffer)
+        state().loaded = nullptr;
+    delete vertbuffer;
+}
+
+size_t vex_gs_vertexbuffer_get_num_vertices(const gs_vertbuffer_t *vertbuffer)
+{
+    return vertbuffer ? vertbuffer->points.size() : 0;
+}
+
+void gs_load_vertexbuffer(gs_vertbuffer_t *vertbuffer)
+{
+    Lock lock(graphics_mutex());
+    state().loaded = vertbuffer;
+}
+
+void gs_draw(gs_draw_mode draw_mode, uint32_t start_vert, uint32_t num_verts)
+{
+    Lock lock(graphics_mutex());
+    draw_buffer(state().loaded, draw_mode, start_vert, num_verts);
+}
+
+} // extern "C"

@@ -1,0 +1,159 @@
+#pragma once
+
+// Private structures of the CPU graphics layer.
+
+#include "rir/graphics.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QTransform>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vex::gs {
+
+std::recursive_mutex &graphics_mutex();
+
+// Every public call takes the (recursive) graphics lock itself as well.
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+QImage::Format qimage_format(gs_color_format format);
+uint64_t next_serial();
+
+struct CacheEntry
+{
+    int kind = 0;
+    uint64_t serial = 0;
+    uint64_t auxSerial = 0;
+    float param = 0.0f;
+    QRect source;
+    QSize size;
+    QImage image;
+};
+
+enum class Program { Draw, DrawMultiply, Solid, Repeat, Opaque, Premultiplied, Masked };
+
+} // namespace vex::gs
+
+struct gs_texture
+{
+    QImage image; // native layout of the colour format
+    gs_color_format format = GS_BGRA;
+    uint32_t flags = 0;
+    uint64_t serial = 0; // changes whenever the pixels change
+    bool opaque = false; // every pixel has alpha 255
+    bool mapped = false;
+    QImage drawView; // ARGB32_Premultiplied or RGB32 view for drawing
+    uint64_t drawViewSerial = 0;
+    std::vector<vex::gs::CacheEntry> cache;
+};
+
+struct gs_stage_surface
+{
+    QImage image;
+    gs_color_format format = GS_BGRA;
+    bool staged = false;
+};
+
+struct gs_texrender
+{
+    gs_color_format format = GS_BGRA;
+    gs_texture_t *texture = nullptr;
+    bool rendering = false;
+    gs_texture_t *savedTarget = nullptr;
+    gs_color_space savedSpace = GS_CS_SRGB;
+};
+
+struct gs_vertex_buffer
+{
+    std::vector<vec3> points;
+    std::vector<vec2> uvs; // empty or one per point
+};
+
+struct gs_effect_param
+{
+    std::string name;
+    gs_shader_param_type type = GS_SHADER_PARAM_UNKNOWN;
+    float value[16] = {};
+    float defaults[4] = {};
+    gs_texture_t *texture = nullptr;
+};
+
+struct gs_effect_technique
+{
+    std::string name;
+    gs_effect *effect = nullptr;
+    vex::gs::Program program = vex::gs::Program::Draw;
+};
+
+struct gs_effect
+{
+    std::string name;
+    std::vector<gs_effect_param *> params;
+    std::vector<gs_effect_technique *> techniques;
+    gs_effect_technique *current = nullptr;
+    gs_effect_technique *looping = nullptr;
+};
+
+namespace vex::gs {
+
+struct Ortho
+{
+    float left = 0, right = 1, top = 0, bottom = 1;
+};
+
+struct BlendState
+{
+    bool enabled = true;
+    gs_blend_type srcColor = GS_BLEND_ONE;
+    gs_blend_type destColor = GS_BLEND_INVSRCALPHA;
+};
+
+struct State
+{
+    gs_texture_t *target = nullptr;
+    gs_color_space space = GS_CS_SRGB;
+    std::vector<matrix4> matrices;
+    gs_rect viewport{0, 0, 0, 0};
+    std::vector<gs_rect> viewportStack;
+    Ortho projection;
+    std::vector<Ortho> projectionStack;
+    BlendState blend;
+    std::vector<BlendState> blendStack;
+    std::optional<QRect> scissor;
+    gs_effect *effect = nullptr;
+    gs_vertex_buffer *loaded = nullptr;
+    gs_vertex_buffer *building = nullptr;
+    bool linearSrgb = false;
+    bool framebufferSrgb = false;
+};
+
+State &state();
+
+// The texture's pixels as ARGB32_Premultiplied (or RGB32 when opaque).
+const QImage &drawable(gs_texture_t *tex);
+void texture_changed(gs_texture_t *tex);
+bool image_is_opaque(const QImage &image);
+gs_texture_t *texture_from_image(const QImage &image, uint32_t flags);
+
+// Removes a destroyed texture from the effect parameters.
+void forget_texture(gs_texture_t *tex);
+// The effect's program parameters, by role.
+gs_effect_param *find_param(gs_effect *effect, const char *name);
+gs_effect *builtin_effect(const char *name);
+
+QPainter::CompositionMode composition_mode(const BlendState &blend);
+QTransform model_transform();
+QTransform device_transform();
+QTransform to_qtransform(const matrix4 &m);
+
+// Runs fn over row bands of rect in parallel (fn(band) gets the sub-rect).
+void run_bands(const QRect &rect, qint64 work, const std::function<void(const QRect &)> &fn);
+int band_threads();
+
+} // namespace vex::gs

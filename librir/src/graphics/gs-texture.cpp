@@ -1,0 +1,336 @@
+// Textures, stage surfaces and texture render targets.
+#include "gs-internal.h"
+
+#include <QImageReader>
+
+#include <cstring>
+
+namespace vex::gs {
+
+QImage::Format qimage_format(gs_color_format format)
+{
+    switch (format) {
+    case GS_BGRA:
+        return QImage::Format_ARGB32_Premultiplied;
+    case GS_BGRX:
+        return QImage::Format_RGB32;
+    case GS_RGBA:
+        return QImage::Format_RGBA8888_Premultiplied;
+    case GS_A8:
+        return QImage::Format_Alpha8;
+    case GS_R8:
+        return QImage::Format_Grayscale8;
+    default:
+        return QImage::Format_Invalid;
+    }
+}
+
+bool image_is_opaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const uint32_t *row = reinterpret_cast<const uint32_t *>(image.constScanLine(y));
+        uint32_t all = 0xFF000000u;
+        for (int x = 0; x < image.width(); ++x)
+            all &= row[x];
+        if ((all & 0xFF000000u) != 0xFF000000u)
+            return false;
+    }
+    return true;
+}
+
+void texture_changed(gs_texture_t *tex)
+{
+    tex->serial = next_serial();
+}
+
+const QImage &drawable(gs_texture_t *tex)
+{
+    if (tex->drawViewSerial == tex->serial && !tex->drawView.isNull())
+        return tex->drawView;
+    const QImage &image = tex->image;
+    if (image.format() == QImage::Format_ARGB32_Premultiplied && tex->opaque) {
+        // Same pixels, drawn as opaque: source-over becomes a plain copy.
+        tex->drawView =
+            QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
+    } else if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32) {
+        tex->drawView = image;
+    } else if (image.format() == QImage::Format_Alpha8) {
+        // Coverage textures draw as white with that alpha.
+        tex->drawView = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar *src = image.constScanLine(y);
+            uint32_t *dst = reinterpret_cast<uint32_t *>(tex->drawView.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                dst[x] = uint32_t(src[x]) * 0x01010101u;
+        }
+    } else {
+        tex->drawView = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    tex->drawViewSerial = tex->serial;
+    return tex->drawView;
+}
+
+gs_texture_t *texture_from_image(const QImage &image, uint32_t flags)
+{
+    if (image.isNull())
+        return nullptr;
+    auto *tex = new gs_texture;
+    tex->format = GS_BGRA;
+    tex->flags = flags;
+    tex->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    tex->opaque = image_is_opaque(tex->image);
+    texture_changed(tex);
+    return tex;
+}
+
+} // namespace vex::gs
+
+using namespace vex::gs;
+
+namespace {
+
+void copy_rows(QImage &dst, const uint8_t *data, uint32_t linesize, bool invert)
+{
+    const qsizetype rowBytes = std::min<qsizetype>(dst.bytesPerLine(), qsizetype(linesize));
+    for (int y = 0; y < dst.height(); ++y) {
+        const int srcRow = invert ? dst.height() - 1 - y : y;
+        std::memcpy(dst.scanLine(y), data + qsizetype(srcRow) * linesize, size_t(rowBytes));
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+gs_texture_t *gs_texture_create(uint32_t width, uint32_t height, gs_color_format format, uint32_t, const uint8_t **data,
+                                uint32_t flags)
+{
+    const QImage::Format qformat = qimage_format(format);
+    if (qformat == QImage::Format_Invalid || width == 0 || height == 0 || width > 16384 || height > 16384)
+        return nullptr;
+    QImage image(int(width), int(height), qformat);
+    if (image.isNull())
+        return nullptr;
+    if (data && data[0]) {
+        const uint32_t linesize = width * uint32_t(image.depth() / 8);
+        copy_rows(image, data[0], linesize, false);
+    } else {
+        image.fill(0);
+    }
+    Lock lock(graphics_mutex());
+    auto *tex = new gs_texture;
+    tex->image = std::move(image);
+    tex->format = format;
+    tex->flags = flags;
+    tex->opaque = format == GS_BGRX || (data && data[0] && image_is_opaque(tex->image));
+    texture_changed(tex);
+    return tex;
+}
+
+gs_texture_t *gs_texture_create_from_file(const char *file)
+{
+    if (!file || !*file)
+        return nullptr;
+    QImageReader reader(QString::fromUtf8(file));
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return nullptr;
+    Lock lock(graphics_mutex());
+    return texture_from_image(image, 0);
+}
+
+void gs_texture_destroy(gs_texture_t *tex)
+{
+    if (!tex)
+        return;
+    Lock lock(graphics_mutex());
+    forget_texture(tex);
+    State &s = state();
+    if (s.target == tex)
+        s.target = nullptr;
+    delete tex;
+}
+
+uint32_t gs_texture_get_width(const gs_texture_t *tex)
+{
+    return tex ? uint32_t(tex->image.width()) : 0;
+}
+
+uint32_t gs_texture_get_height(const gs_texture_t *tex)
+{
+    return tex ? uint32_t(tex->image.height()) : 0;
+}
+
+gs_color_format gs_texture_get_color_format(const gs_texture_t *tex)
+{
+    return tex ? tex->format : GS_UNKNOWN;
+}
+
+bool gs_texture_map(gs_texture_t *tex, uint8_t **ptr, uint32_t *linesize)
+{
+    if (!tex || !ptr || !linesize || !(tex->flags & GS_DYNAMIC) || tex->mapped)
+        return false;
+    Lock lock(graphics_mutex());
+    tex->mapped = true;
+    *ptr = tex->image.bits();
+    *linesize = uint32_t(tex->image.bytesPerLine());
+    return true;
+}
+
+void gs_texture_unmap(gs_texture_t *tex)
+{
+    if (!tex || !tex->mapped)
+        return;
+    Lock lock(graphics_mutex());
+    tex->mapped = false;
+    tex->opaque = tex->format == GS_BGRX;
+    texture_changed(tex);
+}
+
+void gs_texture_set_image(gs_texture_t *tex, const uint8_t *data, uint32_t linesize, bool invert)
+{
+    if (!tex || !data || linesize == 0)
+        return;
+    Lock lock(graphics_mutex());
+    copy_rows(tex->image, data, linesize, invert);
+    tex->opaque = tex->format == GS_BGRX;
+    texture_changed(tex);
+}
+
+void gs_copy_texture(gs_texture_t *dst, gs_texture_t *src)
+{
+    if (!dst || !src || dst == src || dst->image.size() != src->image.size())
+        return;
+    Lock lock(graphics_mutex());
+    dst->image = src->image.format() == dst->image.format() ? src->image.copy()
+                                                            : src->image.convertToFormat(dst->image.format());
+    dst->opaque = src->opaque || dst->format == GS_BGRX;
+    texture_changed(dst);
+}
+
+gs_stagesurf_t *gs_stagesurface_create(uint32_t width, uint32_t height, gs_color_format format)
+{
+    const QImage::Format qformat = qimage_format(format);
+    if (qformat == QImage::Format_Invalid || width == 0 || height == 0 || width > 16384 || height > 16384)
+        return nullptr;
+    auto *stage = new gs_stage_surface;
+    stage->image = QImage(int(width), int(height), qformat);
+    if (stage->image.isNull()) {
+        delete stage;
+        return nullptr;
+    }
+    stage->image.fill(0);
+    stage->format = format;
+    return stage;
+}
+
+void gs_stagesurface_destroy(gs_stagesurf_t *stagesurf)
+{
+    delete stagesurf;
+}
+
+uint32_t gs_stagesurface_get_width(const gs_stagesurf_t *stagesurf)
+{
+    return stagesurf ? uint32_t(stagesurf->image.width()) : 0;
+}
+
+uint32_t gs_stagesurface_get_height(const gs_stagesurf_t *stagesurf)
+{
+    return stagesurf ? uint32_t(stagesurf->image.height()) : 0;
+}
+
+void gs_stage_texture(gs_stagesurf_t *dst, gs_texture_t *src)
+{
+    if (!dst || !src || dst->image.size() != src->image.size())
+        return;
+    Lock lock(graphics_mutex());
+    // Raw pixels, as a GPU copy gives them: premultiplied, in the surface's byte order.
+    dst->image = src->image.format() == dst->image.format() ? src->image.copy()
+                                                            : src->image.convertToFormat(dst->image.format());
+    dst->staged = true;
+}
+
+bool gs_stagesurface_map(gs_stagesurf_t *stagesurf, uint8_t **data, uint32_t *linesize)
+{
+    if (!stagesurf || !data || !linesize || !stagesurf->staged)
+        return false;
+    *data = stagesurf->image.bits();
+    *linesize = uint32_t(stagesurf->image.bytesPerLine());
+    return true;
+}
+
+void gs_stagesurface_unmap(gs_stagesurf_t *) {}
+
+gs_texrender_t *gs_texrender_create(gs_color_format format, gs_zstencil_format)
+{
+    if (qimage_format(format) == QImage::Format_Invalid)
+        return nullptr;
+    auto *tr = new gs_texrender;
+    tr->format = format;
+    return tr;
+}
+
+void gs_texrender_destroy(gs_texrender_t *texrender)
+{
+    if (!texrender)
+        return;
+    Lock lock(graphics_mutex());
+    if (texrender->rendering)
+        gs_texrender_end(texrender);
+    gs_texture_destroy(texrender->texture);
+    delete texrender;
+}
+
+bool gs_texrender_begin_with_color_space(gs_texrender_t *texrender, uint32_t cx, uint32_t cy, gs_color_space space)
+{
+    if (!texrender || texrender->rendering || cx == 0 || cy == 0)
+        return false;
+    Lock lock(graphics_mutex());
+    gs_texture_t *tex = texrender->texture;
+    if (!tex || gs_texture_get_width(tex) != cx || gs_texture_get_height(tex) != cy) {
+        gs_texture_destroy(tex);
+        texrender->texture = gs_texture_create(cx, cy, texrender->format, 1, nullptr, GS_RENDER_TARGET);
+        if (!texrender->texture)
+            return false;
+    }
+    State &s = state();
+    texrender->savedTarget = s.target;
+    texrender->savedSpace = s.space;
+    gs_viewport_push();
+    gs_projection_push();
+    gs_set_render_target_with_color_space(texrender->texture, nullptr, space);
+    gs_set_viewport(0, 0, int(cx), int(cy));
+    gs_ortho(0.0f, float(cx), 0.0f, float(cy), -100.0f, 100.0f);
+    texrender->rendering = true;
+    return true;
+}
+
+bool gs_texrender_begin(gs_texrender_t *texrender, uint32_t cx, uint32_t cy)
+{
+    return gs_texrender_begin_with_color_space(texrender, cx, cy, GS_CS_SRGB);
+}
+
+void gs_texrender_end(gs_texrender_t *texrender)
+{
+    if (!texrender || !texrender->rendering)
+        return;
+    Lock lock(graphics_mutex());
+    gs_set_render_target_with_color_space(texrender->savedTarget, nullptr, texrender->savedSpace);
+    gs_viewport_pop();
+    gs_projection_pop();
+    texrender->rendering = false;
+}
+
+void gs_texrender_reset(gs_texrender_t *) {}
+
+gs_texture_t *gs_texrender_get_texture(const gs_texrender_t *texrender)
+{
+    return texrender ? texrender->texture : nullptr;
+}
+
+} // extern "C"
