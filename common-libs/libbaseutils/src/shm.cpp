@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSharedMemory>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -57,7 +58,7 @@ struct vex_shm_t
     int32_t capacity = 0;
     bool for_send = false;
     bool spill_pending = true;
-    char online = 0;
+    std::atomic<char> online{0};
 
     char *base() { return static_cast<char *>(segment.data()); }
     int roleByte() const { return for_send ? kSenderByte : kReceiverByte; }
@@ -151,9 +152,8 @@ vex_shm_t *vex_shm_create(const QString &name, int capacity, bool for_send, cons
 
 void vex_shm_close(vex_shm_t *shm)
 {
-    if (!shm || shm->online != 1)
+    if (!shm || shm->online.exchange(0) != 1)
         return;
-    shm->online = 0;
     if (!shm->segment.isAttached())
         return;
     const bool locked = shm->segment.lock();

@@ -1,0 +1,211 @@
+#include "liblog.h"
+#include "log-msg.h"
+#include "log-platform.h"
+#include "log-state.h"
+#include "logger-process.h"
+
+#include <vex-deployment.h>
+#include <vex-shm.h>
+
+#include <chrono>
+#include <functional>
+
+#include <unistd.h>
+
+namespace vex::log {
+
+namespace {
+
+constexpr int kChannelCapacity = 1048576;
+// Clean-up waits for a queue to drain at most this long.
+constexpr int kDrainLimitMs = 5000;
+
+std::mutex g_initMutex;
+std::mutex g_loggerMutex; // guards the logger handle against the watch thread's delete
+
+void waitWhile(const std::function<bool()> &condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainLimitMs);
+    while (condition() && std::chrono::steady_clock::now() < deadline)
+        vex_sleep_ms(10);
+}
+
+void freeQueued(vex_thread_t *thread)
+{
+    while (vex_list_t *msg = vex_thread_queue_try_pop(thread))
+        msg_free(msg);
+}
+
+void check_logger_running_entry(vex_thread_t *self)
+{
+    LocalGlobalVars &g = globals();
+    while (vex_thread_running(self)) {
+        LoggerProcess *process = g.logger_process.load();
+        if (!process)
+            return;
+        if (process->wait(2000, [self] { return vex_thread_running(self); }) != 1)
+            continue;
+        {
+            std::lock_guard<std::mutex> lock(g_loggerMutex);
+            g.logger_process.store(nullptr);
+            delete process;
+        }
+        vex_shm_t *shm = g.shm.load();
+        if (shm && vex_shm_is_receiver_online(shm)) {
+            // The logger ended without giving its side up.
+            if (vex_thread_t *sender = g.sylo_log_proc_thread.load())
+                vex_thread_quit(sender);
+            vex_shm_close(shm);
+        }
+        return;
+    }
+}
+
+QByteArray orEmpty(const char *text)
+{
+    return QByteArray(text ? text : "");
+}
+
+} // namespace
+
+LocalGlobalVars &globals()
+{
+    static LocalGlobalVars vars;
+    return vars;
+}
+
+void def_log_handler(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
+                     const char *, void *)
+{
+}
+
+} // namespace vex::log
+
+using namespace vex::log;
+
+bool vex_log_init(const char *project_name, const char *project_token, const char *kr_project_name,
+                  const char *kr_project_token, const char *version, const char *log_source, const char *session)
+{
+    std::lock_guard<std::mutex> initLock(g_initMutex);
+    LocalGlobalVars &g = globals();
+    if (g.is_initialized.load())
+        return true;
+    if (session && *session)
+        init_log_file(session);
+
+    g.log_proc_finished.store(false);
+    g.sender_finished.store(false);
+    vex_thread_t *proc = vex_thread_create(log_proc_thread_entry, true);
+    {
+        std::unique_lock<std::shared_mutex> lock(g.queue_guard);
+        g.log_proc_thread.store(proc);
+    }
+    g.is_initialized.store(true);
+
+    const QString pid = QString::number(static_cast<qint64>(::getpid()));
+    const QString uuid = vex_gen_uuid();
+    const QString loggerPath = platform::app_dir() + QStringLiteral("/VexilLogger");
+    const QString channel = QStringLiteral("VexilLoggerShm_%1_%2").arg(pid, uuid);
+    const QString spill = vex_shm_generate_cache_file_path(channel);
+
+    vex_shm_t *shm = vex_shm_create(channel, kChannelCapacity, true, spill);
+    if (!shm) {
+        vex_thread_start(proc);
+        return false;
+    }
+    g.shm.store(shm);
+
+    // The tokens are secrets: they travel in the logger's environment, never on its command line.
+    const QStringList arguments = {QString::fromUtf8(orEmpty(project_name)), QString(),
+                                   QString::fromUtf8(orEmpty(kr_project_name)), QString(),
+                                   QString::fromUtf8(orEmpty(version)), QString::fromUtf8(orEmpty(log_source)),
+                                   pid, uuid, QString::fromUtf8(orEmpty(session)), spill};
+    const QList<QPair<QByteArray, QByteArray>> environment = {
+        {"VEXIL_LOGGER_PROJECT_TOKEN", orEmpty(project_token)},
+        {"VEXIL_LOGGER_KR_PROJECT_TOKEN", orEmpty(kr_project_token)},
+    };
+    LoggerProcess *logger = LoggerProcess::start(loggerPath, arguments, environment);
+    if (!logger) {
+        vex_thread_start(proc);
+        return false;
+    }
+    g.logger_process.store(logger);
+
+    g.sylo_log_proc_thread.store(vex_thread_create(sylo_log_proc_thread_entry, false));
+    vex_thread_start(proc);
+    g.check_logger_running_thread.store(vex_thread_create(check_logger_running_entry, false));
+
+    vex_add_global_field("processName", platform::app_pn().toUtf8().constData(), VEX_SET_TAG_BOTH);
+    return true;
+}
+
+bool vex_vexil_log_init(const char *version, const char *log_source, const char *session)
+{
+    QString projectId = vex_deployment_value(QStringLiteral("keys.logProjectId"));
+    if (projectId.isEmpty())
+        projectId = QStringLiteral("P000000");
+    const QByteArray name = (projectId + QStringLiteral("_VexilRazeStudio-ZT")).toUtf8();
+    const QByteArray krName = (projectId + QStringLiteral("_VexilRazeStudio-KR")).toUtf8();
+    const QByteArray token = vex_deployment_value(QStringLiteral("keys.logDefaultProjectToken")).toUtf8();
+    const QByteArray krToken = vex_deployment_value(QStringLiteral("keys.logKrProjectToken")).toUtf8();
+    return vex_log_init(name.constData(), token.constData(), krName.constData(), krToken.constData(), version,
+                        log_source, session);
+}
+
+void vex_log_cleanup()
+{
+    std::lock_guard<std::mutex> initLock(g_initMutex);
+    LocalGlobalVars &g = globals();
+    if (!g.is_initialized.exchange(false))
+        return;
+
+    if (vex_thread_t *proc = g.log_proc_thread.load()) {
+        if (vex_list_t *quit = build_quit())
+            vex_thread_queue_push(proc, quit);
+        vex_thread_quit(proc);
+        waitWhile([&] { return !vex_thread_queue_empty(proc) && !g.log_proc_finished.load(); });
+        {
+            std::unique_lock<std::shared_mutex> lock(g.queue_guard);
+            g.log_proc_thread.store(nullptr);
+        }
+        // Control records that raced the quit are not handed over.
+        if (g.log_proc_finished.load())
+            freeQueued(proc);
+        vex_thread_destroy(proc);
+    }
+
+    if (vex_thread_t *sender = g.sylo_log_proc_thread.load()) {
+        vex_thread_quit(sender);
+        waitWhile([&] { return !vex_thread_queue_empty(sender) && !g.sender_finished.load(); });
+        vex_shm_close(g.shm.load());
+        g.sylo_log_proc_thread.store(nullptr);
+        if (g.sender_finished.load())
+            freeQueued(sender);
+        vex_thread_destroy(sender);
+    }
+
+    if (vex_thread_t *watch = g.check_logger_running_thread.exchange(nullptr))
+        vex_thread_destroy(watch);
+
+    {
+        std::lock_guard<std::mutex> lock(g_loggerMutex);
+        if (LoggerProcess *logger = g.logger_process.exchange(nullptr)) {
+            logger->wait(1000);
+            delete logger;
+        }
+    }
+
+    if (vex_shm_t *shm = g.shm.exchange(nullptr))
+        vex_shm_destroy(shm);
+
+    close_log_file();
+}
+
+QList<uint32_t> vex_get_logger_pids()
+{
+    std::lock_guard<std::mutex> lock(g_loggerMutex);
+    LoggerProcess *logger = globals().logger_process.load();
+    if (logger && logger->pid() != 0)
+        return {static_cast<uint32_t>(logger->pid())};
+    return {};
+}

@@ -1,0 +1,47 @@
+// A program that logs through the library, for the hand-over tests:
+//   liblogging_emitter lines <session> <count>   logs count lines and cleans up
+//   liblogging_emitter hang <session> <count>    logs count lines and waits to be killed
+// Prints "init <0|1>" and "logger <pid>" (0 without a logger) on standard output.
+#include <liblog.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    if (argc < 4)
+        return 3;
+    const bool hang = std::strcmp(argv[1], "hang") == 0;
+    const char *session = argv[2];
+    const int count = std::atoi(argv[3]);
+
+    // Lines before start-up are dropped.
+    VEX_LOG_INFO("emitter", "before init");
+    const bool ok = vex_log_init("projDefault", "token-default-0123", "projKR", "token-kr-4567", "1.2.3",
+                                 "vexil-test", session);
+    const QList<uint32_t> pids = vex_get_logger_pids();
+    std::printf("init %d\nlogger %u\n", ok ? 1 : 0, pids.isEmpty() ? 0u : pids.first());
+    std::fflush(stdout);
+
+    vex_set_user_id("user-42", VEX_SET_TAG_BOTH);
+    vex_add_global_field("channel", "test", VEX_SET_TAG_KR);
+    vex_set_gcc("KR");
+    for (int i = 0; i < count; ++i)
+        VEX_LOG_INFO("emitter", "line %d of %d", i, count);
+    VEX_LOG_KR_WARN("emitter", "kr line");
+    vex_log(false, 9, "emitter", __FILE__, __LINE__, 0, "level nine");
+    VEX_UI_STEP("emitter", "button", "clicked");
+    vex_subprocess_exception("child", "4242");
+    if (hang) {
+        std::printf("logged\n");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    }
+    vex_log_cleanup();
+    std::printf("done\n");
+    return 0;
+}
