@@ -2,6 +2,7 @@
 
 #include "object-hooks.h"
 #include "vex-log-callbacks.h"
+#include "vex-network-info.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -11,13 +12,6 @@
 #include <atomic>
 #include <mutex>
 #include <shared_mutex>
-
-// The network monitor lives in another file of this library; while it is not
-// built in, starting and stopping it is skipped.
-namespace vex {
-[[gnu::weak]] bool network_state_start();
-[[gnu::weak]] void network_state_stop();
-} // namespace vex
 
 namespace {
 
@@ -150,14 +144,12 @@ void vex_qapp_construct()
                 function();
         }
     }
-    if (vex::network_state_start)
-        vex::network_state_start();
+    vex::network_state_start();
 }
 
 void vex_qapp_deconstruct()
 {
-    if (vex::network_state_stop)
-        vex::network_state_stop();
+    vex::network_state_stop();
     {
         vex::detail::hook_t &h = vex::detail::hooks();
         std::shared_lock lock(h.lock);

@@ -4,7 +4,7 @@
 //   hung-async          application exit while a vex_async_invoke thread never returns
 //   exit CODE           exits with CODE
 //   sleep MS            sleeps, then exits with 0
-//   env                 prints the working folder and the environment
+//   env FILE            writes the working folder and the environment to FILE
 #include "vex-async.h"
 
 #include <QCoreApplication>
@@ -60,11 +60,15 @@ int hungAsync(int argc, char **argv)
     std::_Exit(0); // the hung thread is still running
 }
 
-int printEnv()
+int writeEnv(const char *path)
 {
-    std::printf("cwd=%s\n", QDir::currentPath().toLocal8Bit().constData());
+    FILE *out = std::fopen(path, "w");
+    if (!out)
+        return 3;
+    std::fprintf(out, "cwd=%s\n", QDir::currentPath().toLocal8Bit().constData());
     for (char **entry = environ; *entry; ++entry)
-        std::printf("env=%s\n", *entry);
+        std::fprintf(out, "env=%s\n", *entry);
+    std::fclose(out);
     return 0;
 }
 
@@ -87,7 +91,7 @@ int main(int argc, char **argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
         return 0;
     }
-    if (std::strcmp(mode, "env") == 0)
-        return printEnv();
+    if (std::strcmp(mode, "env") == 0 && argc > 2)
+        return writeEnv(argv[2]);
     return 2;
 }
