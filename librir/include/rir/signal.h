@@ -3,6 +3,10 @@
  * (itself included) while it runs. */
 #pragma once
 
+/* This folder is on the include path, so <signal.h> finds this file first: pass the
+ * system header on as well. */
+#include_next <signal.h>
+
 #include <stdbool.h>
 
 #include "calldata.h"
