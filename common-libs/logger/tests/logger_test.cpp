@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "logger-spool.h"
+
+#include <vex-log-record.h>
+#include <vex-mac-api.h>
+#include <vex-shm.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using vex::log::LineRecord;
+
+struct ShmDeleter
+{
+    void operator()(vex_shm_t *shm) const { vex_shm_destroy(shm); }
+};
+using ShmPtr = std::unique_ptr<vex_shm_t, ShmDeleter>;
+
+QString spoolRoot()
+{
+    return vex_libutil_api_mac::vex_get_mac_app_data_dir() + "/VexilRazeStudio/logger-spool";
+}
+
+int sendRecords(vex_shm_t *shm, const std::vector<QByteArray> &records)
+{
+    size_t next = 0;
+    int result = -100;
+    vex_shm_send_msg(
+        shm, [](vex_shm_msg_t *) {},
+        [&](vex_shm_msg_t *msg, int free, int) {
+            if (next >= records.size() || records[next].size() > free)
+                return false;
+            msg->length = int32_t(records[next].size());
+            msg->data = records[next].constData();
+            ++next;
+            return true;
+        },
+        [&](int n) { result = n; });
+    return result;
+}
+
+LineRecord line(int level, const char *module, const char *message)
+{
+    LineRecord l;
+    l.level = level;
+    l.line = 12;
+    l.thread_id = 77;
+    l.time = {2024, 3, 5, 14, 7, 9, 42, 9 * 3600};
+    l.module = module;
+    l.has_file = true;
+    l.file = "main.cpp";
+    l.message = message;
+    return l;
+}
+
+QList<QJsonObject> readSpool(const QString &path)
+{
+    QList<QJsonObject> entries;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return entries;
+    for (const QByteArray &l : f.readAll().split('\n')) {
+        if (!l.isEmpty())
+            entries.append(QJsonDocument::fromJson(l).object());
+    }
+    return entries;
+}
+
+// A logger started for a channel that this test feeds as the sender.
+struct LoggerRun
+{
+    QString pid = QString::number(QCoreApplication::applicationPid());
+    QString uuid = vex_gen_uuid();
+    QTemporaryDir dir;
+    QString spill = dir.filePath("spill.dat");
+    QString channel() const { return QStringLiteral("VexilLoggerShm_%1_%2").arg(pid, uuid); }
+    QProcess process;
+
+    void start(const QString &session)
+    {
+        process.start(QStringLiteral(VEX_LOGGER_PROGRAM),
+                      {"projDefault", "", "projKR", "", "2.0", "test-source", pid, uuid, session, spill});
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+    vex::logger::LoggerArgs args(const QString &session) const
+    {
+        vex::logger::LoggerArgs a;
+        a.parentPid = pid;
+        a.uuid = uuid;
+        a.session = session;
+        return a;
+    }
+};
+
+} // namespace
+
+TEST(VexilLogger, TooFewArgumentsExitWithFour)
+{
+    for (int count : {0, 1, 9}) {
+        SCOPED_TRACE(count);
+        QStringList arguments;
+        for (int i = 0; i < count; ++i)
+            arguments << QStringLiteral("a%1").arg(i);
+        QProcess p;
+        p.start(QStringLiteral(VEX_LOGGER_PROGRAM), arguments);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 4);
+    }
+}
+
+TEST(VexilLogger, ChannelWithAReceiverAlreadyExitsWithTwo)
+{
+    LoggerRun run;
+    ShmPtr receiver(vex_shm_create(run.channel(), 1048576, false, QString()));
+    ASSERT_TRUE(receiver);
+    run.start("s1");
+    ASSERT_TRUE(run.process.waitForFinished(20000));
+    EXPECT_EQ(run.process.exitCode(), 2);
+    EXPECT_EQ(run.process.readAllStandardOutput(), QByteArray("vex_shm_create failed\n"));
+}
+
+// Records written before the logger exists reach the spool through the spill file.
+TEST(VexilLogger, KeepsUploadableRecordsInOrderAndEndsOnQuit)
+{
+    LoggerRun run;
+    ShmPtr sender(vex_shm_create(run.channel(), 1048576, true, run.spill));
+    ASSERT_TRUE(sender);
+    const std::vector<QByteArray> records = {
+        vex::log::encode_text(vex::log::kRecordUserId, false, "user-1"),
+        vex::log::encode_add_field(true, "channel", "kr-only"),
+        vex::log::encode_line(false, line(2, "modA", "first")),
+        vex::log::encode_line(false, line(5, "modA", "level five is not uploaded")),
+        QByteArray("\x07\x00\x00\x00\xff\x00\x00\x00", 8), // a damaged line record
+        vex::log::encode_text(99, false, "unknown type"),
+        vex::log::encode_line(true, line(0, "modB", "kr error")),
+        vex::log::encode_text(vex::log::kRecordRemoveGlobalField, true, "channel"),
+        vex::log::encode_pairs(vex::log::kRecordRuntimeStats, {{"time", "5"}, {"a", "1"}}),
+        vex::log::encode_quit(),
+        vex::log::encode_line(false, line(2, "modA", "after quit")),
+    };
+    ASSERT_EQ(sendRecords(sender.get(), records), int(records.size()));
+    ASSERT_TRUE(QFile::exists(run.spill));
+
+    run.start("session_A-1");
+    ASSERT_TRUE(run.process.waitForFinished(30000)) << "the quit record ends the logger";
+    EXPECT_EQ(run.process.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(run.spill));
+    EXPECT_FALSE(vex_shm_is_receiver_online(sender.get())) << "the logger gave its side up";
+
+    const QString path = vex::logger::VEXLoggerSpool::spool_path(run.args("session_A-1"));
+    ASSERT_TRUE(path.startsWith(spoolRoot() + "/session_A-1/"));
+    const QList<QJsonObject> entries = readSpool(path);
+    QStringList kinds;
+    for (const QJsonObject &e : entries)
+        kinds << e["record"].toString();
+    EXPECT_EQ(kinds, QStringList({"userId", "addGlobalField", "line", "line", "removeGlobalField", "runtimeStats",
+                                  "quit"}));
+    ASSERT_EQ(entries.size(), 7);
+    EXPECT_EQ(entries[0]["project"].toString(), "projDefault");
+    EXPECT_EQ(entries[1]["project"].toString(), "projKR");
+    EXPECT_EQ(entries[2]["message"].toString(), "first");
+    EXPECT_EQ(entries[2]["level"].toString(), "INFO");
+    EXPECT_EQ(entries[2]["userId"].toString(), "user-1");
+    EXPECT_EQ(entries[2]["time"].toString(), "2024-03-05 14:07:09.042+09:00");
+    EXPECT_EQ(entries[2]["file"].toString(), "main.cpp");
+    EXPECT_TRUE(entries[2]["globalFields"].toObject().isEmpty());
+    EXPECT_EQ(entries[3]["project"].toString(), "projKR");
+    EXPECT_EQ(entries[3]["level"].toString(), "ERROR");
+    EXPECT_EQ(entries[3]["globalFields"].toObject()["channel"].toString(), "kr-only");
+    EXPECT_EQ(entries[5]["pairs"].toObject()["a"].toString(), "1");
+    EXPECT_EQ(entries[6]["source"].toString(), "test-source");
+}
+
+TEST(VexilLogger, SessionIdsThatAreNotPlainNamesGetAFreshFolder)
+{
+    for (const QString &session : {QStringLiteral("../escape"), QStringLiteral("a/b"), QStringLiteral("with space"),
+                                   QStringLiteral("")}) {
+        SCOPED_TRACE(session.toStdString());
+        LoggerRun run;
+        ShmPtr sender(vex_shm_create(run.channel(), 1048576, true, run.spill));
+        ASSERT_TRUE(sender);
+        ASSERT_EQ(sendRecords(sender.get(), {vex::log::encode_line(false, line(2, "m", "hello")),
+                                             vex::log::encode_quit()}),
+                  2);
+        run.start(session);
+        ASSERT_TRUE(run.process.waitForFinished(30000));
+        EXPECT_EQ(run.process.exitCode(), 0);
+        const QByteArray out = run.process.readAllStandardOutput();
+        const QByteArray prefix("log session id is not a plain name, using ");
+        ASSERT_TRUE(out.startsWith(prefix)) << out.constData();
+        const QString fresh = QString::fromUtf8(out.mid(prefix.size()).trimmed());
+        EXPECT_TRUE(vex::log::is_plain_name(fresh));
+        const QList<QJsonObject> entries = readSpool(vex::logger::VEXLoggerSpool::spool_path(run.args(fresh)));
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries[0]["message"].toString(), "hello");
+    }
+    // Nothing landed outside the spool folder.
+    EXPECT_FALSE(QDir(vex_libutil_api_mac::vex_get_mac_app_data_dir() + "/VexilRazeStudio/escape").exists());
+    EXPECT_FALSE(QDir(spoolRoot() + "/a").exists());
+}
+
+TEST(VexilLogger, EndsWhenItsParentEndsAndRemovesTheChannel)
+{
+    QProcess parent;
+    parent.start("sleep", {"60"});
+    ASSERT_TRUE(parent.waitForStarted(10000));
+    LoggerRun run;
+    run.pid = QString::number(parent.processId());
+    {
+        ShmPtr sender(vex_shm_create(run.channel(), 1048576, true, run.spill));
+        ASSERT_TRUE(sender);
+        ASSERT_EQ(sendRecords(sender.get(), {vex::log::encode_line(false, line(1, "m", "last words"))}), 1);
+    }
+    run.start("parentwatch");
+    // The logger stays while its parent runs.
+    EXPECT_FALSE(run.process.waitForFinished(1500));
+    parent.kill();
+    ASSERT_TRUE(parent.waitForFinished(10000));
+    ASSERT_TRUE(run.process.waitForFinished(20000));
+    EXPECT_EQ(run.process.exitCode(), 0);
+
+    QSharedMemory segment(QStringLiteral("vex_shm_sm_") + run.channel());
+    EXPECT_FALSE(segment.attach()) << "the channel is gone with its last user";
+    const QList<QJsonObject> entries = readSpool(vex::logger::VEXLoggerSpool::spool_path(run.args("parentwatch")));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0]["message"].toString(), "last words");
+}
