@@ -14,3 +14,18 @@ if(VEX_BUILD_TESTS)
         endif()
     endforeach()
 endif()
+
+# A loadable library for the dynamic-library tests: <tests-bin>/utilcore-dl/vexdltest.so
+if(VEX_BUILD_TESTS)
+    add_library(vex_utilcore_dltest MODULE "${CMAKE_CURRENT_LIST_DIR}/support/utilcore_dltest.cpp")
+    set_target_properties(vex_utilcore_dltest PROPERTIES
+        PREFIX ""
+        OUTPUT_NAME "vexdltest"
+        LIBRARY_OUTPUT_DIRECTORY "${VEX_TEST_BIN}/utilcore-dl")
+    vex_target_warnings(vex_utilcore_dltest)
+    if(TARGET libbaseutils_debug_test)
+        add_dependencies(libbaseutils_debug_test vex_utilcore_dltest)
+        target_compile_definitions(libbaseutils_debug_test PRIVATE
+            VEX_UTILCORE_DL_DIR="${VEX_TEST_BIN}/utilcore-dl")
+    endif()
+endif()
