@@ -13,16 +13,10 @@
 #include "rir-data.h"
 #include "rir-graphics-lock.h"
 #include "signal.h"
-#include "text-lookup.h"
-#if __has_include("platform.h")
 #include "platform.h"
-#endif
-#if __has_include("profiler.h")
 #include "profiler.h"
-#endif
-#if __has_include("rir-module.h")
 #include "rir-module.h"
-#endif
+#include "text-lookup.h"
 
 #include "rir-audio.h"
 #include "rir-core.h"
