@@ -1,0 +1,105 @@
+// Life cycle of the core: start-up once, the core's own settings, the UI task route, switches.
+#include "rir-core.h"
+
+#include "rir-data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CoreTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        rir_shutdown();
+        rir_set_ui_task_handler(nullptr);
+    }
+};
+
+TEST_F(CoreTest, StartsOnceUntilShutDown)
+{
+    EXPECT_FALSE(rir_initialized());
+    ASSERT_TRUE(rir_startup("de-DE", nullptr, nullptr));
+    EXPECT_TRUE(rir_initialized());
+    EXPECT_STREQ(rir_get_locale(), "de-DE");
+    EXPECT_FALSE(rir_startup("en-US", nullptr, nullptr)) << "a second start-up is refused";
+    EXPECT_STREQ(rir_get_locale(), "de-DE");
+
+    rir_shutdown();
+    EXPECT_FALSE(rir_initialized());
+    rir_shutdown(); // harmless when not started
+    ASSERT_TRUE(rir_startup(nullptr, nullptr, nullptr));
+    EXPECT_STREQ(rir_get_locale(), "en-US") << "no locale means the default one";
+    EXPECT_EQ(rir_get_version(), 0x1F000003u);
+    EXPECT_STREQ(rir_get_version_string(), "31.0.3");
+}
+
+TEST_F(CoreTest, PrivateDataIsOneSharedObject)
+{
+    ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+    rir_data_t *first = rir_get_private_data();
+    ASSERT_NE(first, nullptr);
+    rir_data_set_bool(first, "AbsoluteCoordinates", true);
+    rir_data_release(first);
+
+    rir_data_t *update = rir_data_create();
+    rir_data_set_bool(update, "BrowserHWAccel", false);
+    rir_apply_private_data(update);
+    rir_data_release(update);
+    rir_apply_private_data(nullptr);
+
+    rir_data_t *second = rir_get_private_data();
+    EXPECT_TRUE(rir_data_get_bool(second, "AbsoluteCoordinates"));
+    EXPECT_TRUE(rir_data_has_user_value(second, "BrowserHWAccel"));
+    EXPECT_FALSE(rir_data_get_bool(second, "BrowserHWAccel"));
+    rir_data_release(second);
+}
+
+std::vector<std::string> task_log;
+void record_task(void *param)
+{
+    task_log.emplace_back(static_cast<const char *>(param));
+}
+void routing_handler(rir_task_t task, void *param, bool wait)
+{
+    task_log.emplace_back(wait ? "routed waiting" : "routed");
+    task(param);
+}
+
+TEST_F(CoreTest, UiTasksGoThroughTheInstalledHandler)
+{
+    task_log.clear();
+    char direct[] = "direct";
+    rir_queue_ui_task(record_task, direct, false);
+    rir_set_ui_task_handler(routing_handler);
+    char routed[] = "task";
+    rir_queue_ui_task(record_task, routed, true);
+    rir_queue_ui_task(nullptr, routed, false);
+    const std::vector<std::string> expected = {"direct", "routed waiting", "task"};
+    EXPECT_EQ(task_log, expected);
+}
+
+TEST_F(CoreTest, SwitchesAndStackText)
+{
+    vex_set_rir_exiting(true);
+    EXPECT_TRUE(vex_get_rir_exiting());
+    vex_set_rir_exiting(false);
+    EXPECT_FALSE(vex_get_rir_exiting());
+    vex_set_all_mute(true);
+    EXPECT_TRUE(vex_get_all_mute());
+    vex_set_all_mute(false);
+
+    char stack[2048];
+    EXPECT_GT(vex_get_func_stacks(stack, sizeof(stack), 10), 0);
+    EXPECT_GT(std::string(stack).size(), 0u);
+    char tiny[4] = "abc";
+    EXPECT_EQ(vex_get_func_stacks(tiny, sizeof(tiny), 10), 0) << "a frame that does not fit is left out";
+    EXPECT_EQ(tiny[0], '\0');
+    EXPECT_EQ(vex_get_func_stacks(stack, sizeof(stack), 0), 0);
+}
+
+} // namespace
