@@ -1,4 +1,5 @@
 /* Compiled as C: the whole interface must be valid C, with the same layouts as in C++. */
+#include "rir-frontend-api.h"
 #include "rir.h"
 
 #include "interface_c.h"
@@ -26,6 +27,8 @@ size_t rir_interface_c_size(enum rir_interface_struct which)
         return sizeof(struct vex_statistics_dump);
     case RIR_IFACE_GS_INIT_DATA:
         return sizeof(struct gs_init_data);
+    case RIR_IFACE_FRONTEND_SOURCE_LIST:
+        return sizeof(struct rir_frontend_source_list);
     }
     return 0;
 }
@@ -33,6 +36,11 @@ size_t rir_interface_c_size(enum rir_interface_struct which)
 size_t rir_interface_c_offset_of_media_get_state(void)
 {
     return offsetof(struct rir_source_info, media_get_state);
+}
+
+int rir_interface_c_last_frontend_event(void)
+{
+    return RIR_FRONTEND_EVENT_SCREENSHOT_TAKEN;
 }
 
 const char *rir_interface_c_key_name(int key)

@@ -18,11 +18,13 @@ enum rir_interface_struct {
     RIR_IFACE_KEY_COMBINATION,
     RIR_IFACE_STATISTICS_DUMP,
     RIR_IFACE_GS_INIT_DATA,
+    RIR_IFACE_FRONTEND_SOURCE_LIST,
 };
 
 size_t rir_interface_c_size(enum rir_interface_struct which);
 size_t rir_interface_c_offset_of_media_get_state(void);
 const char *rir_interface_c_key_name(int key);
+int rir_interface_c_last_frontend_event(void);
 
 #ifdef __cplusplus
 }

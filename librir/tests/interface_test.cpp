@@ -1,4 +1,5 @@
 // The whole interface of the core in one C++ translation unit (and, in interface_c.c, in C).
+#include "rir-frontend-api.h"
 #include "rir.hpp"
 
 #include "interface_c.h"
@@ -31,10 +32,12 @@ TEST(InterfaceTest, StructuresHaveTheSameLayoutInCAndCxx)
         {RIR_IFACE_KEY_COMBINATION, sizeof(rir_key_combination), "rir_key_combination"},
         {RIR_IFACE_STATISTICS_DUMP, sizeof(vex_statistics_dump), "vex_statistics_dump"},
         {RIR_IFACE_GS_INIT_DATA, sizeof(gs_init_data), "gs_init_data"},
+        {RIR_IFACE_FRONTEND_SOURCE_LIST, sizeof(rir_frontend_source_list), "rir_frontend_source_list"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(rir_interface_c_size(c.which), c.cxx_size) << c.name;
     EXPECT_EQ(rir_interface_c_offset_of_media_get_state(), offsetof(rir_source_info, media_get_state));
+    EXPECT_EQ(rir_interface_c_last_frontend_event(), RIR_FRONTEND_EVENT_SCREENSHOT_TAKEN);
 }
 
 TEST(InterfaceTest, ExtensionTableHasNinePointerSizeEntries)
@@ -97,6 +100,8 @@ TEST(InterfaceTest, EnumerationsKeepTheirQuotedValues)
         {VEX_PROPERTY_TEMPLATE_LIST, 0x6AF80020, "VEX_PROPERTY_TEMPLATE_LIST"},
         {VEX_PROPERTY_CAPTURE_GUIDE, 0x6AF8002B, "last product property kind"},
         {RIR_ICON_TYPE_PROCESS_AUDIO_OUTPUT, 14, "RIR_ICON_TYPE_PROCESS_AUDIO_OUTPUT"},
+        {RIR_ICON_TYPE_PRODUCT_BASE, VEX_ICON_TYPE_BASE, "product icon codes share the field"},
+        {RIR_PROPERTY_PRODUCT_BASE, VEX_PROPERTY_TYPE_BASE, "product kinds share the field"},
         {VEX_ICON_TYPE_BGM, 0x38AF0001, "VEX_ICON_TYPE_BGM"},
         {VEX_ICON_TYPE_CAPTURE_CARD, 0x38AF0014, "VEX_ICON_TYPE_CAPTURE_CARD"},
         {VIDEO_FORMAT_NV12, 2, "VIDEO_FORMAT_NV12"},

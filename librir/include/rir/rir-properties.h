@@ -24,6 +24,8 @@ enum rir_property_type {
     RIR_PROPERTY_FRAME_RATE = 11,
     RIR_PROPERTY_GROUP = 12,
     RIR_PROPERTY_COLOR_ALPHA = 13,
+    /* Values above this are product kinds (enum vex_property_type) carried in the same field. */
+    RIR_PROPERTY_PRODUCT_BASE = 0x6AF80000,
 };
 
 enum rir_combo_format {

@@ -36,6 +36,8 @@ enum rir_icon_type {
     RIR_ICON_TYPE_BROWSER = 12,
     RIR_ICON_TYPE_CUSTOM = 13,
     RIR_ICON_TYPE_PROCESS_AUDIO_OUTPUT = 14,
+    /* Values above this are product codes (enum vex_icon_type) carried in the same field. */
+    RIR_ICON_TYPE_PRODUCT_BASE = 0x38AF0000,
 };
 
 /* Product icon codes: VEX_ICON_TYPE_BASE plus 1 to 20. */
