@@ -300,6 +300,140 @@ TEST_F(GraphicsTest, LargeTransformedDrawsMatchASingleThreadedReference)
     gs_texture_destroy(tex);
 }
 
+TEST_F(GraphicsTest, CopiesOfScaledAndRotatedPicturesFollowTheirChanges)
+{
+    struct Case
+    {
+        const char *name;
+        uint32_t flags;
+        std::function<void()> transform;
+        Px probe; // inside the drawn picture
+    };
+    const std::vector<Case> cases = {
+        {"scaled", 0, [] { gs_matrix_scale3f(2.5f, 1.5f, 1); }, {10, 6, 0}},
+        {"rotated",
+         0,
+         [] {
+             gs_matrix_translate3f(20, 4, 0);
+             gs_matrix_rotaa4f(0, 0, 1, kPi / 6);
+         },
+         {20, 12, 0}},
+        {"scaled, dynamic", GS_DYNAMIC, [] { gs_matrix_scale3f(2.5f, 1.5f, 1); }, {10, 6, 0}},
+        {"rotated, dynamic",
+         GS_DYNAMIC,
+         [] {
+             gs_matrix_translate3f(20, 4, 0);
+             gs_matrix_rotaa4f(0, 0, 1, kPi / 6);
+         },
+         {20, 12, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage pic(12, 12, QImage::Format_ARGB32_Premultiplied);
+        pic.fill(0xFFFF0000);
+        gs_texture_t *tex = textureOf(pic, GS_BGRA, c.flags);
+        for (const QRgb colour : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) {
+            pic.fill(colour);
+            gs_texture_set_image(tex, pic.constBits(), uint32_t(pic.bytesPerLine()), false);
+            const QImage img = render(40, 40, 0xFF000000, [&] {
+                c.transform();
+                drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); });
+            });
+            EXPECT_TRUE(pixelNear(img, {c.probe.x, c.probe.y, colour}));
+            EXPECT_TRUE(pixelNear(img, {38, 38, 0xFF000000}));
+        }
+        // The same rotation one whole pixel further: the same picture, moved.
+        const QImage a = render(40, 40, 0xFF000000, [&] {
+            c.transform();
+            drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); });
+        });
+        const QImage b = render(40, 40, 0xFF000000, [&] {
+            gs_matrix_translate3f(3, 2, 0);
+            c.transform();
+            drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); });
+        });
+        int differing = 0;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 36; ++x)
+                differing += a.pixel(x, y) != b.pixel(x + 3, y + 2);
+        EXPECT_EQ(differing, 0);
+        gs_texture_destroy(tex);
+    }
+}
+
+TEST_F(GraphicsTest, WholeTargetFillsComposeWithLaterDraws)
+{
+    QImage half(8, 8, QImage::Format_ARGB32_Premultiplied);
+    half.fill(qRgba(0, 0, 128, 128));
+    gs_texture_t *translucent = textureOf(half);
+    QImage full(16, 16, QImage::Format_ARGB32_Premultiplied);
+    full.fill(0xFF00FF00);
+    gs_texture_t *opaque = textureOf(full);
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> draw;
+        std::vector<Px> expected;
+    };
+    const std::vector<Case> cases = {
+        {"solid fill, then a translucent picture over part of it",
+         [&] {
+             setSolidColor(0xFFFF0000);
+             drawWith("Solid", "Solid", [] { gs_draw_sprite(nullptr, 0, 16, 16); });
+             drawWith("Draw", "Draw", [&] { gs_draw_sprite(translucent, 0, 0, 0); });
+         },
+         {{2, 2, qRgba(127, 0, 128, 255)}, {12, 12, 0xFFFF0000}}},
+        {"solid fill larger than the target",
+         [&] {
+             setSolidColor(0xFF00FFFF);
+             gs_matrix_translate3f(-5, -5, 0);
+             drawWith("Solid", "Solid", [] { gs_draw_sprite(nullptr, 0, 40, 40); });
+         },
+         {{0, 0, 0xFF00FFFF}, {15, 15, 0xFF00FFFF}}},
+        {"opaque picture over everything, then a clear of a part",
+         [&] {
+             drawWith("Draw", "Draw", [&] { gs_draw_sprite(opaque, 0, 0, 0); });
+             const gs_rect part{0, 0, 4, 4};
+             gs_set_scissor_rect(&part);
+             vec4 white;
+             vec4_set(&white, 1, 1, 1, 1);
+             gs_clear(GS_CLEAR_COLOR, &white, 0, 0);
+             gs_set_scissor_rect(nullptr);
+         },
+         {{1, 1, 0xFFFFFFFF}, {8, 8, 0xFF00FF00}}},
+        {"clear only: the read-back has the colour", [] {}, {{0, 0, 0xFF404040}, {15, 15, 0xFF404040}}},
+        {"translucent solid fill of everything blends over the clear",
+         [&] {
+             setSolidColor(0x80FFFFFF);
+             drawWith("Solid", "Solid", [] { gs_draw_sprite(nullptr, 0, 16, 16); });
+         },
+         {{5, 5, qRgba(160, 160, 160, 255)}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage img = render(16, 16, 0xFF404040, c.draw);
+        for (const Px &px : c.expected)
+            EXPECT_TRUE(pixelNear(img, px));
+    }
+
+    // A texrender's fill reaches the target it is drawn into.
+    gs_texrender_t *tr = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    const QImage img = render(16, 16, 0xFF000000, [&] {
+        ASSERT_TRUE(gs_texrender_begin(tr, 8, 8));
+        vec4 blue;
+        vec4_set(&blue, 0, 0, 1, 1);
+        gs_clear(GS_CLEAR_COLOR, &blue, 0, 0);
+        gs_texrender_end(tr);
+        drawWith("Draw", "Draw", [&] { gs_draw_sprite(gs_texrender_get_texture(tr), 0, 0, 0); });
+    });
+    EXPECT_TRUE(pixelNear(img, {3, 3, 0xFF0000FF}));
+    EXPECT_TRUE(pixelNear(img, {12, 12, 0xFF000000}));
+    gs_texrender_destroy(tr);
+    gs_texture_destroy(translucent);
+    gs_texture_destroy(opaque);
+}
+
 // ---- blending ------------------------------------------------------------------
 
 struct BlendCase

@@ -109,8 +109,9 @@ int configured_threads()
 
 BandPool &pool()
 {
-    static BandPool instance(configured_threads() - 1);
-    return instance;
+    // Never destroyed: the workers simply end with the process.
+    static auto *instance = new BandPool(configured_threads() - 1);
+    return *instance;
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kCachePerKind = 2;
 
-enum CacheKind { kMultiplied = 1, kOpaque = 2, kMasked = 3, kScaledBase = 16 };
+enum CacheKind { kMultiplied = 1, kOpaque = 2, kMasked = 3, kScaledBase = 16, kTransformedBase = 32 };
 
 bool near_integer(double v)
 {
@@ -43,13 +43,19 @@ void target_changed()
 
 // Runs fn with one painter per band of area (device pixels, within the target).
 // fn gets the painter and the transform that maps device pixels into its band.
+// replacesAll: the draw covers every pixel opaquely, so a pending fill is dropped.
 void paint(const QRect &area, QPainter::CompositionMode mode, bool smooth,
-           const std::function<void(QPainter &, const QTransform &)> &fn)
+           const std::function<void(QPainter &, const QTransform &)> &fn, bool replacesAll = false)
 {
     if (area.isEmpty())
         return;
-    QImage &image = state().target->image;
-    uchar *bits = image.bits();
+    gs_texture_t *target = state().target;
+    if (replacesAll)
+        discard_pending_fill(target);
+    else
+        flush_pending_fill(target);
+    QImage &image = target->image;
+    uchar *bits = writable_bits(target);
     const qsizetype bpl = image.bytesPerLine();
     const int width = image.width();
     const QImage::Format format = image.format();
@@ -65,6 +71,18 @@ void paint(const QRect &area, QPainter::CompositionMode mode, bool smooth,
     target_changed();
 }
 
+// Whether a draw of rect (device pixels) reaches every pixel of the target.
+bool covers_target(const QRect &rect, const QRect &clip)
+{
+    const QRect all = state().target->image.rect();
+    return clip == all && rect.contains(all);
+}
+
+bool replacing_mode(QPainter::CompositionMode mode)
+{
+    return mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Source;
+}
+
 const QImage &cached(gs_texture_t *tex, const CacheEntry &key, const std::function<QImage()> &make)
 {
     std::vector<CacheEntry> &cache = tex->cache;
@@ -74,7 +92,7 @@ const QImage &cached(gs_texture_t *tex, const CacheEntry &key, const std::functi
             continue;
         ++sameKind;
         if (entry.serial == key.serial && entry.auxSerial == key.auxSerial && entry.param == key.param &&
-            entry.source == key.source && entry.size == key.size)
+            entry.source == key.source && entry.size == key.size && entry.shape == key.shape)
             return entry.image;
     }
     // Made before the eviction: make() may read another entry of this cache.
@@ -179,11 +197,20 @@ void draw_solid_rect(gs_effect *effect, float w, float h, const QRect &clip)
     const QTransform device = device_transform();
     const QRectF rect(0, 0, w, h);
     const QColor color = solid_color(effect);
-    paint(device_bounds(device, rect, clip), composition_mode(state().blend), false,
-          [&](QPainter &p, const QTransform &band) {
-              p.setTransform(device * band);
-              p.fillRect(rect, color);
-          });
+    const QPainter::CompositionMode mode = composition_mode(state().blend);
+    // An opaque fill of the whole target is kept as a pending fill: a later
+    // opaque full-size draw (a background picture) then costs no extra pass.
+    if (device.type() <= QTransform::TxScale && replacing_mode(mode) &&
+        (color.alpha() == 255 || mode == QPainter::CompositionMode_Source) &&
+        covers_target(device.mapRect(rect).toAlignedRect(), clip) &&
+        device.mapRect(rect).contains(QRectF(state().target->image.rect()))) {
+        defer_fill(state().target, color);
+        return;
+    }
+    paint(device_bounds(device, rect, clip), mode, false, [&](QPainter &p, const QTransform &band) {
+        p.setTransform(device * band);
+        p.fillRect(rect, color);
+    });
 }
 
 void draw_repeat(gs_effect *effect, gs_texture_t *tex, float w, float h, const QRect &clip)
@@ -223,33 +250,77 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
     const QTransform t = toLocal * device_transform();
     const QPainter::CompositionMode mode = composition_mode(state().blend);
 
+    const bool opaque = image.format() == QImage::Format_RGB32 && replacing_mode(mode);
+    // Pictures that change every frame gain nothing from a cached copy.
+    const bool changing = tex->flags & (GS_DYNAMIC | GS_RENDER_TARGET);
+
     if (t.type() <= QTransform::TxTranslate && near_integer(t.dx()) && near_integer(t.dy())) {
         const QPoint at(int(std::lround(t.dx())) + src.x(), int(std::lround(t.dy())) + src.y());
-        paint(QRect(at, src.size()) & clip, mode, false, [&](QPainter &p, const QTransform &band) {
-            p.setTransform(band);
-            p.drawImage(at, image, src);
-        });
+        const QRect rect(at, src.size());
+        paint(
+            rect & clip, mode, false,
+            [&](QPainter &p, const QTransform &band) {
+                p.setTransform(band);
+                p.drawImage(at, image, src);
+            },
+            opaque && covers_target(rect, clip));
         return;
     }
-    if (t.type() == QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
+    if (!changing && t.type() == QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
         const QRectF mapped = t.mapRect(QRectF(src));
         const int x0 = int(std::lround(mapped.left()));
         const int y0 = int(std::lround(mapped.top()));
         const QSize size(int(std::lround(mapped.right())) - x0, int(std::lround(mapped.bottom())) - y0);
         if (size.isEmpty() || size.width() > 16384 || size.height() > 16384)
             return;
-        const CacheEntry key{kScaledBase + kind, tex->serial, aux, param, src, size, {}};
+        CacheEntry key{kScaledBase + kind, tex->serial, aux, param, src, size, {}};
         const QImage &scaled = cached(tex, key, [&] {
             const QImage part = src == image.rect() ? image : image.copy(src);
             return part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         });
-        paint(QRect(QPoint(x0, y0), size) & clip, mode, false, [&](QPainter &p, const QTransform &band) {
-            p.setTransform(band);
-            p.drawImage(QPoint(x0, y0), scaled);
-        });
+        const QRect rect(QPoint(x0, y0), size);
+        paint(
+            rect & clip, mode, false,
+            [&](QPainter &p, const QTransform &band) {
+                p.setTransform(band);
+                p.drawImage(QPoint(x0, y0), scaled);
+            },
+            opaque && covers_target(rect, clip));
         return;
     }
-    paint(device_bounds(t, QRectF(src), clip), mode, true, [&](QPainter &p, const QTransform &band) {
+    const QRect bounds = device_bounds(t, QRectF(src), clip);
+    if (!changing && mode == QPainter::CompositionMode_SourceOver && t.isInvertible() &&
+        qint64(bounds.width()) * bounds.height() > 0) {
+        // Rotated (or otherwise transformed) static picture: render it once into
+        // its bounding box, keyed by the linear part and the pixel fraction of
+        // the position, then blend that box 1:1 in every frame.
+        const double ix = std::floor(t.dx());
+        const double iy = std::floor(t.dy());
+        const float fx = float(std::round((t.dx() - ix) * 64.0) / 64.0);
+        const float fy = float(std::round((t.dy() - iy) * 64.0) / 64.0);
+        const QTransform local(t.m11(), t.m12(), t.m21(), t.m22(), fx, fy);
+        const QRect box = local.mapRect(QRectF(src)).toAlignedRect();
+        if (!box.isEmpty() && qint64(box.width()) * box.height() <= 4096ll * 4096ll) {
+            CacheEntry key{kTransformedBase + kind, tex->serial, aux, param, src, box.size(), {}};
+            key.shape = {float(t.m11()), float(t.m12()), float(t.m21()), float(t.m22()), fx, fy};
+            const QImage &drawn = cached(tex, key, [&] {
+                QImage out(box.size(), QImage::Format_ARGB32_Premultiplied);
+                out.fill(Qt::transparent);
+                QPainter p(&out);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.setTransform(local * QTransform::fromTranslate(-box.x(), -box.y()));
+                p.drawImage(QRectF(src), image, QRectF(src));
+                return out;
+            });
+            const QPoint at(int(ix) + box.x(), int(iy) + box.y());
+            paint(QRect(at, box.size()) & clip, mode, false, [&](QPainter &p, const QTransform &band) {
+                p.setTransform(band);
+                p.drawImage(at, drawn);
+            });
+            return;
+        }
+    }
+    paint(bounds, mode, true, [&](QPainter &p, const QTransform &band) {
         p.setTransform(t * band);
         p.drawImage(QRectF(src), image, QRectF(src));
     });
@@ -425,16 +496,6 @@ void draw_buffer(gs_vertex_buffer *vb, gs_draw_mode mode, uint32_t start, uint32
     });
 }
 
-void fill_rows(QImage &image, const QRect &rect, QRgb value)
-{
-    run_bands(rect, qint64(rect.width()) * rect.height(), [&](const QRect &band) {
-        for (int y = band.top(); y <= band.bottom(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y)) + band.left();
-            std::fill(row, row + band.width(), value);
-        }
-    });
-}
-
 } // namespace
 } // namespace vex::gs
 
@@ -459,20 +520,13 @@ void gs_clear(uint32_t clear_flags, const vec4 *color, float, uint8_t)
     const vec4 c = color ? *color : vec4{0, 0, 0, 0};
     const QColor straight = QColor::fromRgbF(std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f),
                                              std::clamp(c.z, 0.0f, 1.0f), std::clamp(c.w, 0.0f, 1.0f));
-    if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32) {
-        QRgb value = qPremultiply(straight.rgba());
-        if (image.format() == QImage::Format_RGB32)
-            value = straight.rgb() | 0xFF000000u;
-        image.bits(); // detach once before the bands write
-        fill_rows(image, rect, value);
-        target_changed();
-    } else {
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect, straight);
-        painter.end();
-        target_changed();
+    if (rect == image.rect()) {
+        defer_fill(s.target, straight);
+        return;
     }
+    flush_pending_fill(s.target);
+    fill_rect(s.target, rect, straight);
+    target_changed();
 }
 
 void gs_draw_sprite(gs_texture_t *tex, uint32_t flip, uint32_t width, uint32_t height)

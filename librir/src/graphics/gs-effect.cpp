@@ -52,8 +52,9 @@ gs_effect *make_effect(const char *name, std::initializer_list<ParamSpec> params
 
 std::map<std::string, gs_effect *> &catalogue()
 {
-    // Built once and kept for the life of the process.
-    static std::map<std::string, gs_effect *> effects = [] {
+    // Built once and never destroyed: textures may be freed by static
+    // destructors that run after this file's statics.
+    static auto *effects = new std::map<std::string, gs_effect *>([] {
         std::map<std::string, gs_effect *> m;
         const ParamSpec image{"image", GS_SHADER_PARAM_TEXTURE, {}};
         m["Draw"] = make_effect("Draw", {image, {"multiplier", GS_SHADER_PARAM_FLOAT, {1.0f}}},
@@ -67,8 +68,8 @@ std::map<std::string, gs_effect *> &catalogue()
         m["DrawMasked"] =
             make_effect("DrawMasked", {image, {"mask", GS_SHADER_PARAM_TEXTURE, {}}}, {{"Draw", Program::Masked}});
         return m;
-    }();
-    return effects;
+    }());
+    return *effects;
 }
 
 char *copy_text(const char *text)

@@ -134,6 +134,8 @@ void gs_image_file_update_texture(gs_image_file_t *image)
         return;
     }
     gs_texture_t *tex = image->texture;
+    discard_pending_fill(tex);
+    writable_bits(tex);
     tex->image = frames_of(image)->images[size_t(image->cur_frame)];
     tex->opaque = false;
     texture_changed(tex);

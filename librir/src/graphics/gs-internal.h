@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QTransform>
 
+#include <array>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,7 @@ struct CacheEntry
     QRect source;
     QSize size;
     QImage image;
+    std::array<float, 6> shape{}; // linear part and pixel fraction of a transformed copy
 };
 
 enum class Program { Draw, DrawMultiply, Solid, Repeat, Opaque, Premultiplied, Masked };
@@ -48,6 +50,8 @@ struct gs_texture
     uint64_t serial = 0; // changes whenever the pixels change
     bool opaque = false; // every pixel has alpha 255
     bool mapped = false;
+    bool pendingFill = false; // a whole-texture fill not yet written
+    QColor pendingColor;
     QImage drawView; // ARGB32_Premultiplied or RGB32 view for drawing
     uint64_t drawViewSerial = 0;
     std::vector<vex::gs::CacheEntry> cache;
@@ -138,6 +142,13 @@ State &state();
 // The texture's pixels as ARGB32_Premultiplied (or RGB32 when opaque).
 const QImage &drawable(gs_texture_t *tex);
 void texture_changed(gs_texture_t *tex);
+// The pixels for writing: drops the drawing view so that nothing is copied.
+uchar *writable_bits(gs_texture_t *tex);
+// Writes a deferred fill; discard_pending_fill drops it when all pixels get replaced.
+void flush_pending_fill(gs_texture_t *tex);
+void discard_pending_fill(gs_texture_t *tex);
+void defer_fill(gs_texture_t *tex, const QColor &color);
+void fill_rect(gs_texture_t *tex, const QRect &rect, const QColor &color);
 bool image_is_opaque(const QImage &image);
 gs_texture_t *texture_from_image(const QImage &image, uint32_t flags);
 

@@ -7,20 +7,21 @@ namespace vex::gs {
 
 std::recursive_mutex &graphics_mutex()
 {
-    static std::recursive_mutex mutex;
-    return mutex;
+    // Never destroyed, like the state: static destructors elsewhere may still use them.
+    static auto *mutex = new std::recursive_mutex;
+    return *mutex;
 }
 
 State &state()
 {
-    static State s = [] {
+    static auto *s = new State([] {
         State init;
         matrix4 identity;
         matrix4_identity(&identity);
         init.matrices.push_back(identity);
         return init;
-    }();
-    return s;
+    }());
+    return *s;
 }
 
 uint64_t next_serial()

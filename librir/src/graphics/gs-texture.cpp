@@ -47,8 +47,62 @@ void texture_changed(gs_texture_t *tex)
     tex->serial = next_serial();
 }
 
+uchar *writable_bits(gs_texture_t *tex)
+{
+    tex->drawView = QImage();
+    tex->drawViewSerial = 0;
+    return tex->image.bits();
+}
+
+void fill_rect(gs_texture_t *tex, const QRect &rect, const QColor &color)
+{
+    QImage &image = tex->image;
+    const QRect area = rect & image.rect();
+    if (area.isEmpty())
+        return;
+    uchar *bits = writable_bits(tex);
+    if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32) {
+        const QRgb value =
+            image.format() == QImage::Format_RGB32 ? (color.rgb() | 0xFF000000u) : qPremultiply(color.rgba());
+        const qsizetype bpl = image.bytesPerLine();
+        run_bands(area, qint64(area.width()) * area.height(), [&](const QRect &band) {
+            for (int y = band.top(); y <= band.bottom(); ++y) {
+                auto *row = reinterpret_cast<QRgb *>(bits + y * bpl) + band.left();
+                std::fill(row, row + band.width(), value);
+            }
+        });
+    } else {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, color);
+    }
+}
+
+void flush_pending_fill(gs_texture_t *tex)
+{
+    if (!tex || !tex->pendingFill)
+        return;
+    tex->pendingFill = false;
+    fill_rect(tex, tex->image.rect(), tex->pendingColor);
+}
+
+void discard_pending_fill(gs_texture_t *tex)
+{
+    if (tex)
+        tex->pendingFill = false;
+}
+
+void defer_fill(gs_texture_t *tex, const QColor &color)
+{
+    tex->pendingFill = true;
+    tex->pendingColor = color;
+    tex->opaque = color.alpha() == 255 || tex->format == GS_BGRX;
+    texture_changed(tex);
+}
+
 const QImage &drawable(gs_texture_t *tex)
 {
+    flush_pending_fill(tex);
     if (tex->drawViewSerial == tex->serial && !tex->drawView.isNull())
         return tex->drawView;
     const QImage &image = tex->image;
@@ -176,8 +230,9 @@ bool gs_texture_map(gs_texture_t *tex, uint8_t **ptr, uint32_t *linesize)
     if (!tex || !ptr || !linesize || !(tex->flags & GS_DYNAMIC) || tex->mapped)
         return false;
     Lock lock(graphics_mutex());
+    flush_pending_fill(tex);
     tex->mapped = true;
-    *ptr = tex->image.bits();
+    *ptr = writable_bits(tex);
     *linesize = uint32_t(tex->image.bytesPerLine());
     return true;
 }
@@ -197,6 +252,8 @@ void gs_texture_set_image(gs_texture_t *tex, const uint8_t *data, uint32_t lines
     if (!tex || !data || linesize == 0)
         return;
     Lock lock(graphics_mutex());
+    flush_pending_fill(tex);
+    writable_bits(tex);
     copy_rows(tex->image, data, linesize, invert);
     tex->opaque = tex->format == GS_BGRX;
     texture_changed(tex);
@@ -207,6 +264,9 @@ void gs_copy_texture(gs_texture_t *dst, gs_texture_t *src)
     if (!dst || !src || dst == src || dst->image.size() != src->image.size())
         return;
     Lock lock(graphics_mutex());
+    flush_pending_fill(src);
+    discard_pending_fill(dst);
+    writable_bits(dst);
     dst->image = src->image.format() == dst->image.format() ? src->image.copy()
                                                             : src->image.convertToFormat(dst->image.format());
     dst->opaque = src->opaque || dst->format == GS_BGRX;
@@ -249,6 +309,7 @@ void gs_stage_texture(gs_stagesurf_t *dst, gs_texture_t *src)
     if (!dst || !src || dst->image.size() != src->image.size())
         return;
     Lock lock(graphics_mutex());
+    flush_pending_fill(src);
     // Raw pixels, as a GPU copy gives them: premultiplied, in the surface's byte order.
     dst->image = src->image.format() == dst->image.format() ? src->image.copy()
                                                             : src->image.convertToFormat(dst->image.format());
