@@ -1,0 +1,76 @@
+#pragma once
+
+// The native-window controller of a product top-level view. On Linux the
+// window system draws the frame: the dark appearance is a dark palette, child
+// windows use a transient parent, full screen goes through the screen. What has
+// no meaning here (corner rounding, moving the title-bar buttons) keeps its
+// stored flags.
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class VEXCustomMacWindow
+{
+public:
+    enum Button { CloseButton = 0, MinButton = 1, MaxButton = 2 };
+
+    VEXCustomMacWindow() = default;
+
+    void initWinId(QWidget *widget);
+    void updateTrafficButtonUI();
+
+    void setCloseButtonHidden(bool hidden);
+    void setMinButtonHidden(bool hidden);
+    void setMaxButtonHidden(bool hidden);
+    bool getCloseButtonHidden() const { return m_closeButtonHidden; }
+    bool getMinButtonHidden() const { return m_minButtonHidden; }
+    bool getMaxButtonHidden() const { return m_maxButtonHidden; }
+    void setCornerRadius(bool radius) { m_cornerRadius = radius; }
+    bool getCornerRadius() const { return m_cornerRadius; }
+
+    void setWidthResizeEnabled(QWidget *w, bool enabled);
+    void setHeightResizeEnabled(QWidget *w, bool enabled);
+    bool hasTitleBar(QWidget *w) const;
+    float getTitlebarHeight(QWidget *w) const;
+
+    QWidget *widget() const { return m_widget; }
+
+    // Where the visible title-bar buttons sit (x of their slot, close/min/max order);
+    // empty for a hidden button. Hidden buttons leave no gap.
+    QList<std::optional<double>> trafficButtonPositions() const;
+    // Whether the visible buttons must be moved to close the gaps.
+    bool needsTrafficButtonReplace() const;
+
+    static void setWindowCornerRadius(QWidget *w);
+    static void setApplicationHidden(bool hidden);
+    static bool isApplicationHidden();
+    static void removeMacTitleBar(QWidget *w);
+    static void moveToFullScreen(QWidget *w, int screen);
+    static void addCurrentWindowToParentWindow(QWidget *w);
+    static void removeCurrentWindowFromParentWindow(QWidget *w);
+    static void clipsToBounds(QWidget *w, bool clips);
+
+    // The dark palette applied to the application.
+    static QPalette darkPalette();
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_closeButtonHidden = false;
+    bool m_minButtonHidden = true;
+    bool m_maxButtonHidden = true;
+    bool m_cornerRadius = false;
+};
+
+namespace vex::mac {
+
+// The running studio listens for a second start; the callback runs on the main thread.
+void notifyVexilActiveSignal(void (*callback)());
+// A second start wakes the running studio; false when none listens.
+bool sendVexilActiveSignal();
+// The per-user name of the wake-up channel.
+QString vexilActiveSignalName();
+
+} // namespace vex::mac

@@ -1,0 +1,833 @@
+#include "VEXAlertView.h"
+
+#include "VEXCheckBox.h"
+#include "VEXDialogButtonBox.h"
+#include "VEXLabels.h"
+#include "VEXRadioButton.h"
+#include "vex-ui-css.h"
+#include "vex-ui-text.h"
+#include "widgets-base.h"
+#include "widgets-log.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QUrl>
+#include <QVBoxLayout>
+
+const QString AlertKeyDisableEsc = QStringLiteral("disableEsc");
+const QString AlertKeyDisableAltF4 = QStringLiteral("disableAltF4");
+
+namespace {
+
+const char *const k_buttonKeys[] = {"Ok",     "Save",    "SaveAll", "Open",  "Yes",    "YesToAll",
+                                    "No",     "NoToAll", "Abort",   "Retry", "Ignore", "Close",
+                                    "Cancel", "Discard", "Help",    "Apply", "Reset",  "RestoreDefaults"};
+
+VEXAlertView::RunHook &runHook()
+{
+    static VEXAlertView::RunHook hook;
+    return hook;
+}
+
+VEXAlertView::Buttons keysOf(const VEXAlertView::NamedButtons &buttons)
+{
+    VEXAlertView::Buttons result;
+    for (auto it = buttons.cbegin(); it != buttons.cend(); ++it)
+        result |= it.key();
+    return result;
+}
+
+bool mapBool(const VEXAlertView::Properties &properties, const QString &key)
+{
+    const QVariant value = properties.value(key);
+    return value.isValid() && value.toBool();
+}
+
+} // namespace
+
+namespace vex::ui {
+
+bool openAlertLink(const QString &link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty()) {
+        VEXW_WARN("alert-view", "refused to open a link that is not http or https");
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace vex::ui
+
+// ---- ContactUsButton ----------------------------------------------------------
+
+ContactUsButton::ContactUsButton(const QString &text, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("errMsgContactUsButton"));
+    setProperty("showHandCursor", true);
+    setProperty("ui-step.customButton", true);
+    setMouseTracking(true);
+
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("errMsgContactUsButtonIcon"));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("errMsgContactUsButtonText"));
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    layout->addWidget(label);
+
+    auto *container = new QWidget(this);
+    container->setObjectName(QStringLiteral("errMsgContactUsButtonIconContainer"));
+    container->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *containerLayout = new QHBoxLayout(container);
+    containerLayout->setContentsMargins(0, 1, 0, 0);
+    containerLayout->addWidget(icon);
+    icon->setParent(container);
+    layout->addWidget(container, 0, Qt::AlignVCenter);
+}
+
+ContactUsButton::~ContactUsButton() = default;
+
+void ContactUsButton::setFlag(const char *name, bool &flag, bool value)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    vex_flush_style_recursive(this, name, value);
+}
+
+bool ContactUsButton::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        setFlag("pressed", m_pressed, true);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_pressed) {
+            setFlag("pressed", m_pressed, false);
+            if (rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+                emit clicked();
+        }
+        break;
+    case QEvent::MouseMove:
+        setFlag("hovered", m_hovered, rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()));
+        break;
+    case QEvent::Enter:
+        setFlag("hovered", m_hovered, true);
+        break;
+    case QEvent::Leave:
+        setFlag("hovered", m_hovered, false);
+        break;
+    default:
+        break;
+    }
+    return QFrame::event(event);
+}
+
+// ---- CountDownLabel -------------------------------------------------------------
+
+CountDownLabel::CountDownLabel(QLabel *label) : QObject(label)
+{
+    m_timer = new QTimer(this);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, &CountDownLabel::paint, Qt::QueuedConnection);
+}
+
+CountDownLabel *CountDownLabel::start(QLabel *label, const QFont &font, unsigned long long durationMs,
+                                      const QColor &circleColor, const QColor &arcColor, const QColor &textColor)
+{
+    if (!label)
+        return nullptr;
+    auto *painter = new CountDownLabel(label);
+    painter->m_duration = durationMs;
+    painter->m_circleColor = circleColor;
+    painter->m_arcColor = arcColor;
+    painter->m_textColor = textColor;
+    painter->m_font = font;
+    label->setScaledContents(true);
+    label->setAlignment(Qt::AlignCenter);
+    painter->start(label);
+    return painter;
+}
+
+void CountDownLabel::start(QLabel *label)
+{
+    m_target = label;
+    m_timer->setInterval(m_interval);
+    m_remaining = m_duration;
+    const long long span = static_cast<long long>(m_duration) - 2LL * m_interval;
+    // A duration of two ticks or less draws the ring closed at once.
+    m_degreesPerMs = span > 0 ? 360.0 / double(span) : 360.0 / double(m_interval);
+    m_font.setPointSizeF(m_font.pointSizeF() * m_scale);
+    paint();
+    m_timer->start();
+}
+
+void CountDownLabel::paint()
+{
+    if (!m_target) {
+        m_timer->stop();
+        return;
+    }
+    const unsigned long long before = m_remaining;
+    m_remaining = before >= unsigned(m_interval) ? before - m_interval : 0;
+    if (before <= unsigned(m_interval)) {
+        // Also ends durations that are not whole ticks, instead of running on below zero.
+        m_timer->stop();
+        deleteLater();
+    }
+
+    const int side = m_scale * std::min(m_target->width(), m_target->height());
+    if (side <= 0)
+        return;
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect area = pixmap.rect().adjusted(2, 2, -2, -2);
+
+    painter.setPen(QPen(m_circleColor, 2 * m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawEllipse(area);
+
+    m_lastSeconds = int((static_cast<long long>(m_remaining) - m_interval + 1000) / 1000);
+    painter.setPen(QPen(m_textColor));
+    painter.setFont(m_font);
+    painter.drawText(area, Qt::AlignCenter, QString::number(m_lastSeconds));
+
+    painter.setPen(QPen(m_arcColor, 2 * m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double span = m_degreesPerMs * m_interval * m_ticks;
+    painter.drawArc(area, 90 * 16, int(span * 16));
+    ++m_ticks;
+    painter.end();
+    m_target->setPixmap(pixmap);
+}
+
+// ---- VEXAlertView ---------------------------------------------------------------
+
+VEXAlertView::VEXAlertView(QWidget *parent, Icon icon, const QString &title, const QString &message,
+                           const QString &checkBoxText, Buttons buttons, StandardButton defaultButton,
+                           const Properties &properties)
+    : VEXDialogView(parent)
+{
+    construct(icon, title, message, checkBoxText, buttons, defaultButton, properties);
+}
+
+VEXAlertView::VEXAlertView(QWidget *parent, Icon icon, const QString &title, const QString &message,
+                           const QString &checkBoxText, const NamedButtons &namedButtons, StandardButton defaultButton,
+                           const Properties &properties)
+    : VEXDialogView(parent)
+{
+    construct(icon, title, message, checkBoxText, keysOf(namedButtons), defaultButton, properties);
+    for (auto it = namedButtons.cbegin(); it != namedButtons.cend(); ++it) {
+        if (QPushButton *button = m_buttonBox->button(it.key()))
+            button->setText(it.value());
+    }
+}
+
+VEXAlertView::VEXAlertView(Icon icon, const QString &title, const QString &message, const QString &name,
+                           QWidget *parent, Buttons buttons, StandardButton defaultButton, const Properties &properties)
+    : VEXDialogView(parent)
+{
+    construct(icon, title, message.left(1), QString(), buttons, defaultButton, properties);
+    ensurePolished();
+    m_message->ensurePolished();
+    m_nameLabel->ensurePolished();
+
+    const QFontMetrics messageMetrics(m_message->font());
+    const QString plainMessage = vex_get_orignal_text(message);
+    if (plainMessage.endsWith(QLatin1Char('\''))) {
+        // The closing quote stays visible; the rest is elided in the room left for it.
+        const QString body = plainMessage.left(plainMessage.size() - 1);
+        const QString elided = messageMetrics.elidedText(QStringLiteral("'") + body, Qt::ElideRight, 360);
+        m_message->setText(elided.mid(1) + QStringLiteral("'"));
+    } else {
+        m_message->setText(messageMetrics.elidedText(plainMessage, Qt::ElideRight, 360));
+    }
+
+    const QFontMetrics nameMetrics(m_nameLabel->font());
+    const QString plainName = vex_get_orignal_text(name);
+    QString shown;
+    if (plainName.endsWith(QLatin1Char('\''))) {
+        const QString body = plainName.left(plainName.size() - 1);
+        shown = nameMetrics.elidedText(QStringLiteral("'?") + body, Qt::ElideRight, 360).mid(2) + QStringLiteral("'?");
+    } else {
+        shown =
+            nameMetrics.elidedText(QStringLiteral("?") + plainName, Qt::ElideRight, 360).mid(1) + QStringLiteral("?");
+    }
+    m_nameLabel->setText(shown);
+    m_nameLabel->show();
+}
+
+VEXAlertView::~VEXAlertView()
+{
+    stopDelayAutoClick();
+}
+
+void VEXAlertView::construct(Icon icon, const QString &title, const QString &message, const QString &checkBoxText,
+                             Buttons buttons, StandardButton defaultButton, const Properties &properties)
+{
+    m_properties = properties;
+    vex_set_css(this, {QStringLiteral("VEXAlertView")});
+    setFixedWidth(410);
+    setEscapeCloseEnabled(!mapBool(properties, AlertKeyDisableEsc));
+    setResizeEnabled(false);
+    buildTree();
+    setWindowTitle(title);
+    initSize(calcSize(QSize(410, 190)));
+    resize(calcSize(QSize(410, 190)));
+
+    if (!title.isEmpty()) {
+        setHasCaption(true);
+    } else {
+        setHasCaption(false);
+        setHasHLine(false);
+    }
+    setHasCloseButton(false);
+
+    m_icon = icon;
+    m_iconLabel->hide();
+    m_nameLabel->hide();
+    m_message->setText(message);
+
+    // Links are never opened by the labels themselves: only http and https go out.
+    m_handleLinks = mapBool(properties, QStringLiteral("disableExtralLink"));
+    m_message->setOpenExternalLinks(false);
+    m_nameLabel->setOpenExternalLinks(false);
+    connect(m_message, &QLabel::linkActivated, this, &VEXAlertView::onLinkActivated);
+    connect(m_nameLabel, &QLabel::linkActivated, this, &VEXAlertView::onLinkActivated);
+
+    m_buttonBox->setStandardButtons(buttons);
+    connect(m_buttonBox, &VEXDialogButtonBox::clicked, this, &VEXAlertView::onButtonClicked);
+    m_buttonBox->setExtraLog(QStringLiteral("\t(content: %1)").arg(message));
+
+    if (!checkBoxText.isEmpty()) {
+        auto *holder = new QWidget(content());
+        auto *holderLayout = new QHBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        holderLayout->setAlignment(Qt::AlignCenter);
+        m_checkBox = new VEXCheckBox(checkBoxText, holder);
+        holderLayout->addWidget(m_checkBox);
+        m_contentLayout->addSpacing(24);
+        m_contentLayout->addWidget(holder);
+        m_contentLayout->addSpacing(9);
+        m_horizontalLayout2->setContentsMargins(25, 30, 25, 20);
+    } else {
+        m_horizontalLayout2->setContentsMargins(25, 30, 25, 30);
+    }
+
+    for (int bit = 0; bit < 32; ++bit) {
+        if (QPushButton *button = m_buttonBox->button(StandardButton(1u << bit))) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+        }
+    }
+    if (QPushButton *button = m_buttonBox->button(defaultButton))
+        button->setDefault(true);
+
+    const struct
+    {
+        StandardButton button;
+        const char *key;
+    } texts[] = {{QDialogButtonBox::Ok, "OK"},         {QDialogButtonBox::Open, "Open"},
+                 {QDialogButtonBox::Save, "Save"},     {QDialogButtonBox::Cancel, "Cancel"},
+                 {QDialogButtonBox::Close, "Close"},   {QDialogButtonBox::Discard, "Discard"},
+                 {QDialogButtonBox::Apply, "Apply"},   {QDialogButtonBox::Reset, "Reset"},
+                 {QDialogButtonBox::Yes, "Yes"},       {QDialogButtonBox::No, "No"},
+                 {QDialogButtonBox::Abort, "Abort"},   {QDialogButtonBox::Retry, "Retry"},
+                 {QDialogButtonBox::Ignore, "Ignore"}, {QDialogButtonBox::RestoreDefaults, "Defaults"}};
+    for (const auto &entry : texts) {
+        if (QPushButton *button = m_buttonBox->button(entry.button)) {
+            button->setText(tr(entry.key));
+            ++m_buttonCount;
+        }
+    }
+
+    int width = 117;
+    const QList<QAbstractButton *> all = m_buttonBox->buttons();
+    for (QAbstractButton *button : all) {
+        button->setMinimumWidth(0);
+        button->setMaximumWidth(16777215);
+        button->resize(button->fontMetrics().size(Qt::TextShowMnemonic, button->text()));
+    }
+    const int count = qPopulationCount(quint32(m_buttonBox->standardButtons().toInt()));
+    if (count == 1 || count == 2) {
+        width = 140;
+        for (QAbstractButton *button : all)
+            width = std::max(width,
+                             std::min(button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width(), 180));
+    }
+    const QVariant minimum = properties.value(QStringLiteral("minBtnWidth"));
+    if (minimum.isValid())
+        width = std::max(width, int(minimum.toUInt()));
+    setButtonWidth(width);
+
+    auto *tail = new QWidget(content());
+    tail->hide();
+    m_contentLayout->addWidget(tail);
+}
+
+void VEXAlertView::buildTree()
+{
+    QFrame *host = content();
+    m_verticalLayout = new QVBoxLayout(host);
+    m_verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    m_verticalLayout->setSpacing(0);
+    m_verticalLayout->setSizeConstraint(QLayout::SetMinimumSize);
+    m_verticalLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_horizontalLayout2 = new QHBoxLayout();
+    m_horizontalLayout2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    m_horizontalLayout2->setSpacing(0);
+    m_horizontalLayout2->setSizeConstraint(QLayout::SetMinimumSize);
+    m_horizontalLayout2->setContentsMargins(24, 30, 24, 30);
+
+    m_iconLabel = new QLabel(host);
+    m_iconLabel->setObjectName(QStringLiteral("icon"));
+    m_iconLabel->setFixedSize(32, 32);
+    m_horizontalLayout2->addWidget(m_iconLabel, 0, Qt::AlignVCenter);
+
+    m_contentLayout = new QVBoxLayout();
+    m_contentLayout->setObjectName(QStringLiteral("contentLayout"));
+    m_contentLayout->setSpacing(0);
+    m_contentLayout->setSizeConstraint(QLayout::SetMinimumSize);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_message = new VEXHeightFromWidthLabel(host);
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_contentLayout->addWidget(m_message);
+
+    m_nameLabel = new VEXHeightFromWidthLabel(host);
+    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    m_nameLabel->setMinimumSize(360, 0);
+    m_nameLabel->setMaximumSize(360, 16777215);
+    m_nameLabel->setAlignment(Qt::AlignCenter);
+    // A name is never markup: it is shown as it is.
+    m_nameLabel->setTextFormat(Qt::PlainText);
+    m_contentLayout->addWidget(m_nameLabel);
+
+    m_horizontalLayout2->addLayout(m_contentLayout);
+    m_verticalLayout->addLayout(m_horizontalLayout2);
+
+    m_widget = new QWidget(host);
+    m_widget->setObjectName(QStringLiteral("widget"));
+    m_horizontalLayout = new QHBoxLayout(m_widget);
+    m_horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    m_horizontalLayout->setSpacing(0);
+    m_horizontalLayout->setSizeConstraint(QLayout::SetMinimumSize);
+    m_horizontalLayout->setContentsMargins(0, 0, 0, 29);
+    m_horizontalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_buttonBox = new VEXDialogButtonBox(m_widget);
+    m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    m_buttonBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_horizontalLayout->addWidget(m_buttonBox);
+    m_horizontalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    m_verticalLayout->addWidget(m_widget);
+
+    setWindowTitle(tr("Dialog"));
+    m_message->setText(QString());
+    m_nameLabel->setText(QString());
+}
+
+QString VEXAlertView::buttonWidthStyleSheet(int width)
+{
+    QStringList selectors;
+    for (const char *key : k_buttonKeys)
+        selectors
+            << QStringLiteral("VEXAlertView #widget > #buttonBox QPushButton[useFor=\"%1\"]").arg(QLatin1String(key));
+    return selectors.join(QStringLiteral(",\n")) +
+           QStringLiteral(" { min-width: %1px; max-width: %1px; margin: 0; padding: 0; }").arg(width);
+}
+
+void VEXAlertView::setButtonWidth(int width)
+{
+    m_buttonWidth = width;
+    m_buttonBox->setStyleSheet(buttonWidthStyleSheet(width));
+}
+
+void VEXAlertView::setIcon(Icon icon)
+{
+    m_icon = icon;
+    m_iconLabel->hide();
+}
+
+Qt::TextFormat VEXAlertView::getTextFormat() const
+{
+    return m_message->textFormat();
+}
+
+void VEXAlertView::setTextFormat(Qt::TextFormat format)
+{
+    m_message->setTextFormat(format);
+}
+
+bool VEXAlertView::isChecked() const
+{
+    return m_checkBox && m_checkBox->isChecked();
+}
+
+QLabel *VEXAlertView::messageLabel() const
+{
+    return m_message;
+}
+
+QLabel *VEXAlertView::nameLabel() const
+{
+    return m_nameLabel;
+}
+
+void VEXAlertView::onLinkActivated(const QString &link)
+{
+    if (m_handleLinks) {
+        emit contentlinkActivated(link);
+        return;
+    }
+    vex::ui::openAlertLink(link);
+}
+
+void VEXAlertView::delayAutoClick(std::optional<int> milliseconds, StandardButton button)
+{
+    stopDelayAutoClick();
+    if (!milliseconds)
+        return;
+    const int timeout = *milliseconds;
+    m_autoClickTimer = new QTimer;
+    m_autoClickTimer->setSingleShot(true);
+    m_autoClickTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_autoClickTimer, &QTimer::timeout, this, [this, timeout, button]() {
+        vex::ui::detail::asyncCall(qApp, this, [this, timeout, button]() {
+            VEXW_INFO("alert-view", "auto close alert view after %f seconds", double(timeout) / 1000.0);
+            done(button);
+        });
+    });
+    m_autoClickTimer->start(timeout);
+}
+
+void VEXAlertView::stopDelayAutoClick()
+{
+    if (!m_autoClickTimer)
+        return;
+    m_autoClickTimer->stop();
+    delete m_autoClickTimer;
+    m_autoClickTimer = nullptr;
+}
+
+void VEXAlertView::onButtonClicked(QAbstractButton *button)
+{
+    done(m_buttonBox->standardButton(button));
+}
+
+void VEXAlertView::closeEvent(QCloseEvent *event)
+{
+    VEXDialogView::closeEvent(event);
+}
+
+void VEXAlertView::showEvent(QShowEvent *event)
+{
+    adjustSize();
+    const QByteArray message = m_message->text().toUtf8();
+    const QByteArray name = m_nameLabel->text().toUtf8();
+    const vex_log_fields_t fields{{"alert-msg", message.constData()}};
+    VEXW_INFO_FIELDS("alert-view", fields, "UI: [ALERT] %s%s", message.constData(), name.constData());
+    VEXDialogView::showEvent(event);
+}
+
+void VEXAlertView::applyProperties(const Properties &properties)
+{
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        setProperty(it.key().toUtf8().constData(), it.value());
+}
+
+void VEXAlertView::setRunHook(const RunHook &hook)
+{
+    runHook() = hook;
+}
+
+VEXAlertView::StandardButton VEXAlertView::run(VEXAlertView &view, Timeout timeout, StandardButton defaultButton,
+                                               const Properties &properties)
+{
+    view.delayAutoClick(timeout, defaultButton);
+    view.applyProperties(properties);
+    if (runHook())
+        runHook()(&view);
+    return StandardButton(view.exec());
+}
+
+// ---- the error block ------------------------------------------------------------
+
+void VEXAlertView::addErrorBlock(const QString &title, const QString &message, const QString &errorCode,
+                                 const QString &userId, const ContactUs &contactUs)
+{
+    const QMargins margins = m_horizontalLayout2->contentsMargins();
+    m_horizontalLayout2->setContentsMargins(margins.left(), margins.top(), margins.right(), 20);
+
+    m_contentLayout->addSpacing(19);
+    auto *container = new QFrame(content());
+    container->setObjectName(QStringLiteral("errMsgErrorContainer"));
+    auto *layout = new QVBoxLayout(container);
+    layout->setContentsMargins(20, 23, 20, 21);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+
+    // The code and the id come from a server: they are shown as plain text, never as markup.
+    const auto fill = [](const QString &pattern, const QString &value) {
+        return pattern.contains(QLatin1String("%1")) ? pattern.arg(value) : pattern + QLatin1Char(' ') + value;
+    };
+    const auto addLabel = [container, layout](const QString &text, const char *name) {
+        auto *label = new QLabel(text, container);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+        return label;
+    };
+    if (!errorCode.isEmpty()) {
+        addLabel(fill(tr("Alert.ErrorMessage.ErrorCode"), errorCode), "errMsgErrorCodeLabel");
+        layout->addSpacing(3);
+    }
+    if (!userId.isEmpty()) {
+        addLabel(fill(tr("Alert.ErrorMessage.UserId"), userId), "errMsgUserIdLabel");
+        layout->addSpacing(2);
+    }
+    const QString time = QDateTime::currentDateTime()
+                             .toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
+                             .toString(Qt::ISODate);
+    addLabel(time, "errMsgCurrentTimeLabel");
+    layout->addSpacing(10);
+
+    auto *guide = new VEXHeightFromWidthLabel(tr("Alert.ErrorMessage.Guide"), container);
+    guide->setObjectName(QStringLiteral("errMsgGuideLabel"));
+    guide->setAlignment(Qt::AlignCenter);
+    guide->setWordWrap(true);
+    layout->addWidget(guide);
+    layout->addSpacing(16);
+
+    auto *button = new ContactUsButton(tr("Alert.ErrorMessage.ContactUs"), container);
+    layout->addWidget(button, 0, Qt::AlignCenter);
+    m_contentLayout->addWidget(container);
+
+    const int count = m_buttonCount;
+    QPointer<VEXAlertView> view(this);
+    connect(
+        button, &ContactUsButton::clicked, button,
+        [view, title, message, errorCode, userId, time, contactUs, count]() {
+            VEXW_UI_STEP("alert-view", "Error Message's Contact Us Button", "Click");
+            if (view && count != 2)
+                view->done(0);
+            if (!contactUs || !qApp)
+                return;
+            vex::ui::detail::asyncCall(qApp, nullptr, [contactUs, title, message, errorCode, userId, time]() {
+                contactUs(title, message, errorCode, userId, time);
+            });
+        },
+        Qt::DirectConnection);
+}
+
+// ---- entry points -----------------------------------------------------------------
+
+VEXAlertView::StandardButton VEXAlertView::open(QWidget *parent, const QString &message, Buttons buttons,
+                                                StandardButton defaultButton, Timeout timeout,
+                                                const Properties &properties)
+{
+    return open(parent, Information, QString(), message, buttons, defaultButton, timeout, properties);
+}
+
+VEXAlertView::StandardButton VEXAlertView::open(QWidget *parent, const QString &message, const NamedButtons &buttons,
+                                                StandardButton defaultButton, Timeout timeout,
+                                                const Properties &properties)
+{
+    return open(parent, Information, QString(), message, buttons, defaultButton, timeout, properties);
+}
+
+VEXAlertView::StandardButton VEXAlertView::open(QWidget *parent, const QString &title, const QString &message,
+                                                Buttons buttons, StandardButton defaultButton, Timeout timeout,
+                                                const Properties &properties)
+{
+    return open(parent, Information, title, message, buttons, defaultButton, timeout, properties);
+}
+
+VEXAlertView::StandardButton VEXAlertView::open(QWidget *parent, const QString &title, const QString &message,
+                                                const NamedButtons &buttons, StandardButton defaultButton,
+                                                Timeout timeout, const Properties &properties)
+{
+    return open(parent, Information, title, message, buttons, defaultButton, timeout, properties);
+}
+
+VEXAlertView::StandardButton VEXAlertView::open(QWidget *parent, Icon icon, const QString &title,
+                                                const QString &message, Buttons buttons, StandardButton defaultButton,
+                                                Timeout timeout, const Properties &properties)
+{
+    VEXAlertView view(parent, icon, title, message, QString(), buttons, defaultButton, properties);
+    return run(view, timeout, defaultButton, properties);
+}
+
+VEXAlertView::StandardButton VEXAlertView::open(QWidget *parent, Icon icon, const QString &title,
+                                                const QString &message, const NamedButtons &buttons,
+                                                StandardButton defaultButton, Timeout timeout,
+                                                const Properties &properties)
+{
+    VEXAlertView view(parent, icon, title, message, QString(), buttons, defaultButton, properties);
+    return run(view, timeout, defaultButton, properties);
+}
+
+VEXAlertView::Result VEXAlertView::open(QWidget *parent, Icon icon, const QString &title, const QString &message,
+                                        const QString &checkBoxText, Buttons buttons, StandardButton defaultButton,
+                                        Timeout timeout, const Properties &properties)
+{
+    VEXAlertView view(parent, icon, title, message, checkBoxText, buttons, defaultButton, properties);
+    const StandardButton pressed = run(view, timeout, defaultButton, properties);
+    return Result{pressed, view.isChecked()};
+}
+
+VEXAlertView::Result VEXAlertView::open(QWidget *parent, Icon icon, const QString &title, const QString &message,
+                                        const QString &checkBoxText, const NamedButtons &buttons,
+                                        StandardButton defaultButton, Timeout timeout, const Properties &properties)
+{
+    VEXAlertView view(parent, icon, title, message, checkBoxText, buttons, defaultButton, properties);
+    const StandardButton pressed = run(view, timeout, defaultButton, properties);
+    return Result{pressed, view.isChecked()};
+}
+
+VEXAlertView::StandardButton VEXAlertView::open(Icon icon, const QString &title, const QString &message,
+                                                const QString &name, QWidget *parent, Buttons buttons,
+                                                StandardButton defaultButton, Timeout timeout,
+                                                const Properties &properties)
+{
+    VEXAlertView view(icon, title, message, name, parent, buttons, defaultButton, {});
+    return run(view, timeout, defaultButton, properties);
+}
+
+#define VEX_ALERT_KIND_DEFINITIONS(kind, iconValue)                                                                    \
+    VEXAlertView::StandardButton VEXAlertView::kind(QWidget *parent, const QString &title, const QString &message,     \
+                                                    Buttons buttons, StandardButton defaultButton, Timeout timeout,    \
+                                                    const Properties &properties)                                      \
+    {                                                                                                                  \
+        return open(parent, iconValue, title, message, buttons, defaultButton, timeout, properties);                   \
+    }                                                                                                                  \
+    VEXAlertView::StandardButton VEXAlertView::kind(QWidget *parent, const QString &title, const QString &message,     \
+                                                    const NamedButtons &buttons, StandardButton defaultButton,         \
+                                                    Timeout timeout, const Properties &properties)                     \
+    {                                                                                                                  \
+        return open(parent, iconValue, title, message, buttons, defaultButton, timeout, properties);                   \
+    }                                                                                                                  \
+    VEXAlertView::Result VEXAlertView::kind(                                                                           \
+        QWidget *parent, const QString &title, const QString &message, const QString &checkBoxText, Buttons buttons,   \
+        StandardButton defaultButton, Timeout timeout, const Properties &properties)                                   \
+    {                                                                                                                  \
+        return open(parent, iconValue, title, message, checkBoxText, buttons, defaultButton, timeout, properties);     \
+    }                                                                                                                  \
+    VEXAlertView::Result VEXAlertView::kind(                                                                           \
+        QWidget *parent, const QString &title, const QString &message, const QString &checkBoxText,                    \
+        const NamedButtons &buttons, StandardButton defaultButton, Timeout timeout, const Properties &properties)      \
+    {                                                                                                                  \
+        return open(parent, iconValue, title, message, checkBoxText, buttons, defaultButton, timeout, properties);     \
+    }
+
+VEX_ALERT_KIND_DEFINITIONS(information, Information)
+VEX_ALERT_KIND_DEFINITIONS(question, Question)
+VEX_ALERT_KIND_DEFINITIONS(warning, Warning)
+VEX_ALERT_KIND_DEFINITIONS(critical, Critical)
+#undef VEX_ALERT_KIND_DEFINITIONS
+
+VEXAlertView::StandardButton VEXAlertView::question(const QString &title, const QString &message, const QString &name,
+                                                    QWidget *parent, Buttons buttons, StandardButton defaultButton,
+                                                    Timeout timeout, const Properties &properties)
+{
+    return open(Question, title, message, name, parent, buttons, defaultButton, timeout, properties);
+}
+
+VEXAlertView::StandardButton VEXAlertView::errorMessage(QWidget *parent, const QString &title, const QString &message,
+                                                        const QString &errorCode, const QString &userId,
+                                                        const ContactUs &contactUs, Buttons buttons,
+                                                        StandardButton defaultButton, Timeout timeout,
+                                                        const Properties &properties)
+{
+    VEXAlertView view(parent, Warning, title, message, QString(), buttons, defaultButton, properties);
+    // The message of an error comes from a server reply or an error table: plain text only.
+    view.setTextFormat(Qt::PlainText);
+    view.addErrorBlock(title, message, errorCode, userId, contactUs);
+    return run(view, timeout, defaultButton, properties);
+}
+
+VEXAlertView::StandardButton VEXAlertView::errorMessage(QWidget *parent, const QString &title, const QString &message,
+                                                        const QString &errorCode, const QString &userId,
+                                                        const ContactUs &contactUs, const NamedButtons &buttons,
+                                                        StandardButton defaultButton, Timeout timeout,
+                                                        const Properties &properties)
+{
+    VEXAlertView view(parent, Warning, title, message, QString(), buttons, defaultButton, properties);
+    view.setTextFormat(Qt::PlainText);
+    view.addErrorBlock(title, message, errorCode, userId, contactUs);
+    return run(view, timeout, defaultButton, properties);
+}
+
+VEXAlertView::Result VEXAlertView::openWithCountDownView(QWidget *parent, Icon icon, const QString &title,
+                                                         const QString &message, const QString &checkBoxText,
+                                                         const NamedButtons &buttons, StandardButton defaultButton,
+                                                         unsigned long long durationMs, int buttonWidth)
+{
+    VEXAlertView view(parent, icon, title, message, checkBoxText, buttons, defaultButton, {});
+    auto *label = new QLabel(&view);
+    label->setObjectName(QStringLiteral("countdownLabel"));
+    label->setBaseSize(44, 44);
+    view.m_horizontalLayout2->setContentsMargins(25, 24, 25, 30);
+    view.m_contentLayout->insertWidget(0, label, 0, Qt::AlignHCenter | Qt::AlignTop);
+    view.delayAutoClick(int(durationMs + 1000), defaultButton);
+    CountDownLabel::start(label, QFont(QStringLiteral("Segoe UI"), 14), durationMs, Qt::white, Qt::gray, Qt::yellow);
+    view.setButtonWidth(buttonWidth);
+    if (runHook())
+        runHook()(&view);
+    const StandardButton pressed = StandardButton(view.exec());
+    return Result{pressed, view.isChecked()};
+}
+
+VEXAlertView::Result VEXAlertView::questionWithCountdownView(QWidget *parent, const QString &title,
+                                                             const QString &message, const QString &checkBoxText,
+                                                             const NamedButtons &buttons, StandardButton defaultButton,
+                                                             unsigned long long durationMs)
+{
+    return openWithCountDownView(parent, Question, title, message, checkBoxText, buttons, defaultButton, durationMs,
+                                 170);
+}
+
+VEXAlertView::StandardButton VEXAlertView::dualOutputApplyResolutionWarn(
+    QWidget *parent, const QString &title, const QString &message, const NamedButtons &buttons,
+    const QString &firstOption, const QString &secondOption, bool &secondChosen, StandardButton defaultButton)
+{
+    VEXAlertView view(parent, Warning, title, message, QString(), buttons, defaultButton, {});
+    view.m_horizontalLayout2->setContentsMargins(25, 28, 25, 30);
+    auto *layout = new QVBoxLayout();
+    layout->setSpacing(10);
+    layout->setContentsMargins(0, 20, 0, 0);
+    auto *first = new VEXRadioButton(firstOption, &view);
+    auto *second = new VEXRadioButton(secondOption, &view);
+    first->setObjectName(QStringLiteral("firstOption"));
+    second->setObjectName(QStringLiteral("secondOption"));
+    layout->addWidget(first, 0, Qt::AlignLeft);
+    layout->addWidget(second, 0, Qt::AlignLeft);
+    first->setChecked(true);
+    view.m_contentLayout->addLayout(layout);
+    view.m_contentLayout->setAlignment(layout, Qt::AlignCenter);
+    if (runHook())
+        runHook()(&view);
+    const StandardButton pressed = StandardButton(view.exec());
+    secondChosen = second->isChecked();
+    return pressed;
+}

@@ -1,0 +1,317 @@
+#include "VEXCustomMacWindow.h"
+
+#include "widgets-log.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPalette>
+#include <QScreen>
+#include <QWindow>
+
+#include <unistd.h>
+
+namespace {
+
+// Slot positions of the close, minimise and zoom buttons (the standard ones of a titled window).
+constexpr double k_buttonSlots[3] = {7.0, 27.0, 47.0};
+
+bool g_applicationHidden = false;
+QList<QPointer<QWidget>> g_hiddenWindows;
+
+const char *k_darkAppliedProperty = "$.VEXCustomMacWindow.dark";
+
+} // namespace
+
+QPalette VEXCustomMacWindow::darkPalette()
+{
+    QPalette p;
+    const QColor window(0x27, 0x27, 0x27);
+    const QColor base(0x1e, 0x1e, 0x1f);
+    const QColor text(0xff, 0xff, 0xff);
+    const QColor disabled(0x66, 0x66, 0x66);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, QColor(0x11, 0x11, 0x11));
+    p.setColor(QPalette::ToolTipText, QColor(0xba, 0xba, 0xba));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Highlight, QColor(0x41, 0x4c, 0xe8));
+    p.setColor(QPalette::HighlightedText, text);
+    p.setColor(QPalette::PlaceholderText, disabled);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    return p;
+}
+
+void VEXCustomMacWindow::initWinId(QWidget *widget)
+{
+    m_widget = widget;
+    // The dark appearance belongs to the whole application; apply it once.
+    if (qApp && !qApp->property(k_darkAppliedProperty).toBool()) {
+        qApp->setProperty(k_darkAppliedProperty, true);
+        QApplication::setPalette(darkPalette());
+    }
+    if (m_cornerRadius)
+        setWindowCornerRadius(widget);
+    updateTrafficButtonUI();
+}
+
+bool VEXCustomMacWindow::needsTrafficButtonReplace() const
+{
+    if (m_closeButtonHidden)
+        return !m_minButtonHidden || !m_maxButtonHidden;
+    return m_minButtonHidden && !m_maxButtonHidden;
+}
+
+QList<std::optional<double>> VEXCustomMacWindow::trafficButtonPositions() const
+{
+    const bool hidden[3] = {m_closeButtonHidden, m_minButtonHidden, m_maxButtonHidden};
+    QList<std::optional<double>> result;
+    const bool replace = needsTrafficButtonReplace();
+    int next = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (hidden[i]) {
+            result.append(std::nullopt);
+            continue;
+        }
+        result.append(replace ? k_buttonSlots[next++] : k_buttonSlots[i]);
+    }
+    return result;
+}
+
+void VEXCustomMacWindow::updateTrafficButtonUI()
+{
+    // The window manager draws the buttons here; the flags stay stored.
+}
+
+void VEXCustomMacWindow::setCloseButtonHidden(bool hidden)
+{
+    m_closeButtonHidden = hidden;
+    updateTrafficButtonUI();
+}
+
+void VEXCustomMacWindow::setMinButtonHidden(bool hidden)
+{
+    m_minButtonHidden = hidden;
+    updateTrafficButtonUI();
+}
+
+void VEXCustomMacWindow::setMaxButtonHidden(bool hidden)
+{
+    m_maxButtonHidden = hidden;
+    updateTrafficButtonUI();
+}
+
+void VEXCustomMacWindow::setWidthResizeEnabled(QWidget *w, bool enabled)
+{
+    if (!w || enabled)
+        return;
+    const int width = w->width();
+    w->setMinimumWidth(width);
+    w->setMaximumWidth(width);
+}
+
+void VEXCustomMacWindow::setHeightResizeEnabled(QWidget *w, bool enabled)
+{
+    if (!w || enabled)
+        return;
+    const int height = w->height();
+    w->setMinimumHeight(height);
+    w->setMaximumHeight(height);
+}
+
+bool VEXCustomMacWindow::hasTitleBar(QWidget *w) const
+{
+    if (!w || !w->isWindow() || !w->windowHandle())
+        return false;
+    const Qt::WindowFlags flags = w->windowFlags();
+    if (flags.testFlag(Qt::FramelessWindowHint))
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
+}
+
+float VEXCustomMacWindow::getTitlebarHeight(QWidget *) const
+{
+    return 28.0f;
+}
+
+void VEXCustomMacWindow::setWindowCornerRadius(QWidget *) {}
+
+void VEXCustomMacWindow::setApplicationHidden(bool hidden)
+{
+    if (hidden == g_applicationHidden)
+        return;
+    g_applicationHidden = hidden;
+    if (hidden) {
+        g_hiddenWindows.clear();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && !w->isMinimized()) {
+                g_hiddenWindows.append(w);
+                w->showMinimized();
+            }
+        }
+    } else {
+        for (const QPointer<QWidget> &w : std::as_const(g_hiddenWindows)) {
+            if (w)
+                w->showNormal();
+        }
+        g_hiddenWindows.clear();
+    }
+}
+
+bool VEXCustomMacWindow::isApplicationHidden()
+{
+    return g_applicationHidden;
+}
+
+void VEXCustomMacWindow::removeMacTitleBar(QWidget *w)
+{
+    if (!w || !w->isWindow() || w->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    const bool visible = w->isVisible();
+    w->setWindowFlag(Qt::FramelessWindowHint, true);
+    if (visible)
+        w->show();
+}
+
+void VEXCustomMacWindow::moveToFullScreen(QWidget *w, int screen)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (!w || screen < 0 || screen >= screens.size())
+        return;
+    if (w->isFullScreen())
+        w->showNormal();
+    QScreen *target = screens.at(screen);
+    if (QWindow *handle = w->windowHandle())
+        handle->setScreen(target);
+    w->setGeometry(target->availableGeometry());
+    w->showFullScreen();
+}
+
+void VEXCustomMacWindow::addCurrentWindowToParentWindow(QWidget *w)
+{
+    if (!w || !w->parentWidget())
+        return;
+    QWindow *own = w->windowHandle();
+    QWindow *parent = w->parentWidget()->window()->windowHandle();
+    if (!own || !parent || own == parent)
+        return;
+    own->setTransientParent(parent);
+    w->raise();
+}
+
+void VEXCustomMacWindow::removeCurrentWindowFromParentWindow(QWidget *w)
+{
+    if (!w)
+        return;
+    if (QWindow *own = w->windowHandle())
+        own->setTransientParent(nullptr);
+}
+
+void VEXCustomMacWindow::clipsToBounds(QWidget *, bool) {}
+
+namespace vex::mac {
+
+namespace {
+
+class ActiveSignalServer : public QObject
+{
+public:
+    void start(void (*callback)())
+    {
+        m_callback = callback;
+        if (m_server)
+            return;
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        const QString name = vexilActiveSignalName();
+        if (!m_server->listen(name)) {
+            // A stale socket of a crashed run blocks the name; take it over.
+            QLocalServer::removeServer(name);
+            if (!m_server->listen(name))
+                VEXW_WARN("main/main-frame", "wake-up channel cannot listen: %s",
+                          m_server->errorString().toUtf8().constData());
+        }
+        connect(m_server, &QLocalServer::newConnection, this, [this]() {
+            while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QLocalSocket::readyRead, this, [this, socket]() { readMessage(socket); });
+            }
+        });
+    }
+
+private:
+    void readMessage(QLocalSocket *socket)
+    {
+        // One small JSON object per connection; anything larger is not ours.
+        if (socket->bytesAvailable() > 4096) {
+            socket->abort();
+            return;
+        }
+        const QByteArray data = socket->readAll();
+        const QJsonObject message = QJsonDocument::fromJson(data).object();
+        socket->disconnectFromServer();
+        if (!message.value(QStringLiteral("active")).toBool())
+            return;
+        void (*callback)() = m_callback;
+        if (callback && qApp)
+            QMetaObject::invokeMethod(
+                qApp, [callback]() { callback(); }, Qt::QueuedConnection);
+    }
+
+    QLocalServer *m_server = nullptr;
+    void (*m_callback)() = nullptr;
+};
+
+ActiveSignalServer *activeSignalServer()
+{
+    static QPointer<ActiveSignalServer> server;
+    if (!server && qApp)
+        server = new ActiveSignalServer;
+    if (server && qApp && server->parent() != qApp)
+        server->setParent(qApp);
+    return server;
+}
+
+} // namespace
+
+QString vexilActiveSignalName()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString name = QStringLiteral("com.vexillive.VexilRazeStudio.notify");
+    if (!runtime.isEmpty() && QDir(runtime).exists())
+        return runtime + QLatin1Char('/') + name;
+    return name + QLatin1Char('.') + QString::number(::getuid());
+}
+
+void notifyVexilActiveSignal(void (*callback)())
+{
+    if (ActiveSignalServer *server = activeSignalServer())
+        server->start(callback);
+}
+
+bool sendVexilActiveSignal()
+{
+    VEXW_INFO("main/main-frame", "Vexil send notification to wake up already running applicaiton");
+    QLocalSocket socket;
+    socket.connectToServer(vexilActiveSignalName());
+    if (!socket.waitForConnected(2000))
+        return false;
+    socket.write(QJsonDocument(QJsonObject{{QStringLiteral("active"), true}}).toJson(QJsonDocument::Compact));
+    const bool written = socket.waitForBytesWritten(2000);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(2000);
+    return written;
+}
+
+} // namespace vex::mac

@@ -1,0 +1,252 @@
+// The dialog view and the window: escape rules, close vetoes, the modal run, the form.
+#include "VEXCustomMacWindow.h"
+#include "VEXDialogView.h"
+#include "VEXWindow.h"
+#include "VEXWizardView.h"
+#include "vex-ui-modal.h"
+#include "widgets-test-support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+void pressEscape(QWidget *widget)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+} // namespace
+
+TEST(DialogView, EscapeClosesOnlyWhenEnabledAndNeverRejectsOtherwise)
+{
+    VEXDialogView dialog;
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.show();
+    pressEscape(&dialog);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(rejected.count(), 0);
+
+    dialog.setEscapeCloseEnabled(true);
+    pressEscape(&dialog);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(rejected.count(), 1);
+}
+
+TEST(DialogView, EscapeCloseStillHonoursTheCloseHook)
+{
+    VEXDialogView dialog;
+    dialog.setEscapeCloseEnabled(true);
+    dialog.addCanCloseChecker([]() { return false; });
+    dialog.show();
+    pressEscape(&dialog);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(DialogView, CloseCallbackReturningFalseBlocksDoneAcceptAndReject)
+{
+    VEXDialogView dialog;
+    dialog.setCloseEventCallback([](QCloseEvent *) { return false; });
+    dialog.show();
+    dialog.setResult(7);
+    dialog.done(1);
+    dialog.accept();
+    dialog.reject();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 7);
+}
+
+TEST(DialogView, ExecTakesTheMainViewOrTheNewestModalDialogAsParent)
+{
+    QWidget main;
+    vex_set_main_view(&main);
+
+    struct Case
+    {
+        const char *name;
+        bool expectMain;
+    };
+    for (const Case &c : {Case{"plainDialog", true}, Case{"VEXUpdateTipView", false}, Case{"my_noticeView", false},
+                          Case{"VEXLoginMainView2", false}}) {
+        VEXDialogView dialog;
+        dialog.setObjectName(c.name);
+        QWidget *seen = reinterpret_cast<QWidget *>(1);
+        vextest::whenModalShown<VEXDialogView>([&seen](VEXDialogView *d) {
+            seen = d->parentWidget();
+            d->done(0);
+        });
+        dialog.exec();
+        EXPECT_EQ(seen, c.expectMain ? &main : nullptr) << c.name;
+    }
+    vex_set_main_view(nullptr);
+}
+
+TEST(DialogView, ExecStacksOverTheNewestModalDialogHoldingTheHotkeyLock)
+{
+    QWidget owner;
+    VEXDialogView first(&owner);
+    VEXDialogView second(&owner);
+    QWidget *secondParent = nullptr;
+    int locksInside = 0;
+    bool firstWasLast = false;
+    int lockCountWhileOpen = 0;
+    vextest::whenModalShown<VEXDialogView>([&](VEXDialogView *d) {
+        firstWasLast = vex_get_last_modal_view().data() == d;
+        lockCountWhileOpen = vex::HotKeyLocker::lockCount();
+        vextest::whenModalShown<VEXDialogView>([&](VEXDialogView *inner) {
+            if (inner == d)
+                return;
+            secondParent = inner->parentWidget();
+            locksInside = vex::HotKeyLocker::lockCount();
+            vex_notify_close_modal_views();
+        });
+        second.exec();
+    });
+    first.exec();
+    EXPECT_TRUE(firstWasLast);
+    EXPECT_EQ(lockCountWhileOpen, 1);
+    EXPECT_EQ(secondParent, &first);
+    EXPECT_EQ(locksInside, 2);
+    EXPECT_EQ(vex::HotKeyLocker::lockCount(), 0);
+    EXPECT_FALSE(vex_has_modal_view());
+}
+
+TEST(DialogView, NamingTheContentNamesTheDialog)
+{
+    VEXDialogView dialog;
+    EXPECT_EQ(dialog.objectName(), "VEXDialogView");
+    dialog.content()->setObjectName("SettingsView");
+    EXPECT_EQ(dialog.objectName(), "SettingsView");
+    EXPECT_EQ(dialog.content()->objectName(), "content");
+    dialog.content()->setObjectName("content");
+    EXPECT_EQ(dialog.objectName(), "SettingsView");
+
+    VEXWindow window;
+    window.content()->setObjectName("ToolWindow");
+    EXPECT_EQ(window.objectName(), "ToolWindow");
+}
+
+TEST(DialogView, SetWidgetReplacesTheContentAndFollowsItsTitle)
+{
+    VEXDialogView dialog;
+    QPointer<QWidget> first = new QWidget;
+    first->setWindowTitle("First");
+    dialog.setWidget(first);
+    EXPECT_EQ(dialog.windowTitle(), "First");
+    auto *second = new QWidget;
+    second->setWindowTitle("Second");
+    dialog.setWidget(second);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(dialog.widget(), second);
+    second->setWindowTitle("Renamed");
+    EXPECT_EQ(dialog.windowTitle(), "Renamed");
+}
+
+TEST(DialogView, CaptionSwitchesTheFramelessFlag)
+{
+    VEXDialogView dialog;
+    dialog.setHasCaption(false);
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(dialog.titleBarHeight(), 0);
+    dialog.setHasCaption(true);
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST(DialogView, SizeToContentUsesTheLayoutMinimumPlusTheCaption)
+{
+    VEXDialogView dialog;
+    dialog.setCaptionHeight(34);
+    auto *layout = new QHBoxLayout(dialog.content());
+    auto *inside = new QWidget;
+    inside->setMinimumSize(200, 100);
+    layout->addWidget(inside);
+    const QSize minimum = layout->minimumSize();
+    dialog.sizeToContent(QSize(-1, -1));
+    EXPECT_EQ(dialog.size(), QSize(minimum.width(), minimum.height() + 34));
+    dialog.sizeToContent(QSize(500, 10));
+    EXPECT_EQ(dialog.size(), QSize(500, minimum.height() + 34));
+}
+
+TEST(DialogView, ButtonPropertiesReachTheNativeController)
+{
+    VEXDialogView dialog;
+    EXPECT_TRUE(dialog.customMacWindow()->getMinButtonHidden());
+    EXPECT_TRUE(dialog.customMacWindow()->getMaxButtonHidden());
+    EXPECT_FALSE(dialog.customMacWindow()->getCloseButtonHidden());
+    dialog.setHasMaxResButton(true);
+    dialog.setHasCloseButton(false);
+    EXPECT_FALSE(dialog.customMacWindow()->getMaxButtonHidden());
+    EXPECT_TRUE(dialog.customMacWindow()->getCloseButtonHidden());
+    EXPECT_TRUE(dialog.canMaximized());
+}
+
+TEST(Window, NeverEntersTheModalStackAndHandsActivationToTheMainView)
+{
+    QWidget main;
+    main.show();
+    vex_set_main_view(&main);
+    VEXWindow window;
+    window.show();
+    EXPECT_FALSE(vex_has_modal_view());
+    EXPECT_EQ(vex::HotKeyLocker::lockCount(), 0);
+    window.activateWindow();
+    window.hide();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &main, 5000);
+    vex_set_main_view(nullptr);
+}
+
+namespace {
+
+class RefusingWizard : public VEXWizardView
+{
+public:
+    bool refuse = false;
+    bool validateCurrentPage() override { return !refuse && VEXWizardView::validateCurrentPage(); }
+};
+
+} // namespace
+
+TEST(WizardView, FinishAcceptsCancelRejectsAndValidationKeepsThePage)
+{
+    struct Case
+    {
+        QWizard::WizardButton button;
+        int expected;
+    };
+    for (const Case &c :
+         {Case{QWizard::FinishButton, QDialog::Accepted}, Case{QWizard::CancelButton, QDialog::Rejected}}) {
+        RefusingWizard wizard;
+        wizard.addPage(new QWizardPage);
+        vextest::whenModalShown<VEXWizardView>([&c](VEXWizardView *w) { w->button(c.button)->click(); });
+        EXPECT_EQ(wizard.exec(), c.expected);
+    }
+
+    RefusingWizard wizard;
+    const int first = wizard.addPage(new QWizardPage);
+    wizard.addPage(new QWizardPage);
+    wizard.refuse = true;
+    wizard.show();
+    wizard.restart();
+    wizard.next();
+    EXPECT_EQ(wizard.currentId(), first);
+    wizard.refuse = false;
+    wizard.next();
+    EXPECT_NE(wizard.currentId(), first);
+}
+
+TEST(WizardView, CloseCallbackStopsTheViewAfterTheWizardPartRan)
+{
+    RefusingWizard wizard;
+    wizard.addPage(new QWizardPage);
+    wizard.setCloseEventCallback([](QCloseEvent *) { return false; });
+    wizard.show();
+    wizard.wizard()->button(QWizard::FinishButton)->click();
+    EXPECT_TRUE(wizard.isVisible());
+}

@@ -1,0 +1,271 @@
+// The top-level view framework: first-show placement, resize pins, close hooks, watchers.
+#include "VEXCustomMacWindow.h"
+#include "VEXDialogView.h"
+#include "VEXWindow.h"
+#include "widgets-test-support.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+
+namespace {
+
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The Part's placement, worked out independently for a view under an anchor.
+QRect expectedPlacement(const QRect &A, const QRect &R, QSize size, int yShift)
+{
+    const int w = std::min(size.width(), A.width());
+    const int h = std::min(size.height(), A.height());
+    int x = R.left() + (R.width() - w) / 2;
+    int y = R.top() + (R.height() - h) / 2 + yShift;
+    x = std::max(x, A.left());
+    y = std::max(y, A.top());
+    if (x + w > A.right())
+        x = A.right() - w;
+    if (y + h > A.bottom())
+        y = A.bottom() - h;
+    return QRect(x, y, w, h);
+}
+
+} // namespace
+
+TEST(ToplevelView, FirstShowCentresOnParentAndSecondShowKeepsTheUsersPlace)
+{
+    VEXWindow parent;
+    parent.setGeometry(100, 120, 800, 600);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+
+    VEXDialogView dialog(&parent);
+    dialog.initSize(QSize(410, 190));
+    dialog.show();
+    const VEXCustomMacWindow *controller = dialog.customMacWindow();
+    const bool parentTitle = controller->hasTitleBar(&parent);
+    const bool ownTitle = controller->hasTitleBar(&dialog);
+    int shift = 0;
+    const float H = controller->getTitlebarHeight(&dialog);
+    if (parentTitle && !ownTitle)
+        shift = -int(H * 0.5f);
+    else if (ownTitle && !parentTitle)
+        shift = int(H * 0.5f);
+    EXPECT_EQ(dialog.geometry(), expectedPlacement(available(), parent.geometry(), QSize(410, 190), shift));
+
+    dialog.hide();
+    dialog.move(10, 20);
+    dialog.show();
+    EXPECT_EQ(dialog.pos(), QPoint(10, 20));
+}
+
+TEST(ToplevelView, OversizedViewIsReducedToTheScreenAndLandsOnePixelOutside)
+{
+    const QRect A = available();
+    VEXWindow view;
+    view.setMinimumSize(0, 0);
+    view.initSize(A.size() + QSize(500, 500));
+    view.show();
+    EXPECT_EQ(view.size(), A.size());
+    EXPECT_EQ(view.geometry().topLeft(), QPoint(A.left() - 1, A.top() - 1));
+}
+
+TEST(ToplevelView, ParentlessViewCentresOnItsScreenShiftedByHalfATitleBar)
+{
+    const QRect A = available();
+    VEXWindow view;
+    view.initSize(QSize(300, 200));
+    view.show();
+    const VEXCustomMacWindow *controller = view.customMacWindow();
+    const int shift = controller->hasTitleBar(&view) ? int(controller->getTitlebarHeight(&view) * 0.5f) : 0;
+    EXPECT_TRUE(controller->hasTitleBar(&view));
+    EXPECT_EQ(view.geometry(), expectedPlacement(A, A, QSize(300, 200), shift));
+}
+
+TEST(ToplevelView, ZeroInitialSizeResizesButDoesNotCentre)
+{
+    VEXWindow view;
+    view.move(33, 44);
+    view.initSize(QSize(0, 150));
+    EXPECT_EQ(view.height(), 150);
+    view.show();
+    EXPECT_EQ(view.pos(), QPoint(33, 44));
+}
+
+TEST(ToplevelView, DisabledResizePinsTheSizeAtShowTime)
+{
+    VEXWindow view;
+    view.resize(420, 260);
+    view.setResizeEnabled(false);
+    view.show();
+    EXPECT_EQ(view.minimumSize(), QSize(420, 260));
+    EXPECT_EQ(view.maximumSize(), QSize(420, 260));
+    view.setResizeEnabled(true);
+    view.hide();
+    view.show();
+    EXPECT_EQ(view.maximumSize(), QSize(420, 260));
+}
+
+TEST(ToplevelView, CloseCheckerVetoStopsListenersAndLaterCheckers)
+{
+    VEXWindow view;
+    view.show();
+    int listeners = 0;
+    int laterCheckers = 0;
+    view.addCloseListener([&listeners]() { ++listeners; });
+    view.addCanCloseChecker([]() { return false; });
+    view.addCanCloseChecker([&laterCheckers]() {
+        ++laterCheckers;
+        return true;
+    });
+    EXPECT_FALSE(view.close());
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(listeners, 0);
+    EXPECT_EQ(laterCheckers, 0);
+}
+
+TEST(ToplevelView, CloseWithoutVetoNotifiesListenersInOrder)
+{
+    VEXWindow view;
+    view.show();
+    QStringList calls;
+    view.addCanCloseChecker([&calls]() {
+        calls << "check";
+        return true;
+    });
+    view.addCloseListener([&calls]() { calls << "first"; });
+    view.addCloseListener([&calls]() { calls << "second"; });
+    EXPECT_TRUE(view.close());
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(calls, (QStringList{"check", "first", "second"}));
+}
+
+TEST(ToplevelView, WatchersReportShowHideAndResizeWithoutConsuming)
+{
+    QWidget widget;
+    auto *show = new VEXShowWatcher(&widget);
+    auto *hide = new VEXHideWatcher(&widget);
+    auto *resize = new VEXResizeWatcher(&widget);
+    QSignalSpy shown(show, &VEXShowWatcher::signalShow);
+    QSignalSpy hidden(hide, &VEXHideWatcher::signalHide);
+    QSignalSpy resized(resize, &VEXResizeWatcher::signalSizeChanged);
+    widget.show();
+    widget.resize(123, 45);
+    widget.hide();
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(hidden.count(), 1);
+    ASSERT_GE(resized.count(), 1);
+    EXPECT_EQ(resized.last().at(0).toSize(), QSize(123, 45));
+    EXPECT_EQ(widget.size(), QSize(123, 45));
+}
+
+TEST(ToplevelView, MoveExcludeNamesTheControlsThatTakeMousePresses)
+{
+    struct Case
+    {
+        QWidget *widget;
+        bool excluded;
+    };
+    QWidget host;
+    const Case cases[] = {{new QPushButton(&host), true}, {new QLineEdit(&host), true},  {new QComboBox(&host), true},
+                          {new QSpinBox(&host), true},    {new QSlider(&host), true},    {new QLabel(&host), false},
+                          {new QFrame(&host), false},     {new QScrollArea(&host), true}};
+    VEXWindow view;
+    for (const Case &c : cases)
+        EXPECT_EQ(view.moveExcludeChild(c.widget), c.excluded) << c.widget->metaObject()->className();
+}
+
+TEST(NativeWindow, HiddenButtonsLeaveNoGap)
+{
+    struct Case
+    {
+        bool closeHidden, minHidden, maxHidden;
+        std::optional<double> close, min, max;
+    };
+    const Case cases[] = {
+        {false, true, true, 7.0, std::nullopt, std::nullopt}, {true, true, false, std::nullopt, std::nullopt, 7.0},
+        {false, true, false, 7.0, std::nullopt, 27.0},        {false, false, false, 7.0, 27.0, 47.0},
+        {true, false, false, std::nullopt, 7.0, 27.0},
+    };
+    for (const Case &c : cases) {
+        VEXCustomMacWindow controller;
+        controller.setCloseButtonHidden(c.closeHidden);
+        controller.setMinButtonHidden(c.minHidden);
+        controller.setMaxButtonHidden(c.maxHidden);
+        const auto positions = controller.trafficButtonPositions();
+        EXPECT_EQ(positions.at(0), c.close);
+        EXPECT_EQ(positions.at(1), c.min);
+        EXPECT_EQ(positions.at(2), c.max);
+    }
+}
+
+TEST(NativeWindow, FullScreenIgnoresAScreenIndexOutOfRange)
+{
+    QWidget window;
+    window.show();
+    VEXCustomMacWindow::moveToFullScreen(&window, int(QGuiApplication::screens().size()));
+    EXPECT_FALSE(window.isFullScreen());
+    VEXCustomMacWindow::moveToFullScreen(&window, -1);
+    EXPECT_FALSE(window.isFullScreen());
+    VEXCustomMacWindow::moveToFullScreen(&window, 0);
+    EXPECT_TRUE(window.isFullScreen());
+    VEXCustomMacWindow::moveToFullScreen(&window, 0);
+    EXPECT_TRUE(window.isFullScreen());
+}
+
+TEST(NativeWindow, FirstShowAppliesTheDarkAppearance)
+{
+    VEXWindow view;
+    view.show();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              VEXCustomMacWindow::darkPalette().color(QPalette::Window));
+}
+
+namespace {
+int g_wakeups = 0;
+void onWakeup()
+{
+    ++g_wakeups;
+}
+int g_otherWakeups = 0;
+void onOtherWakeup()
+{
+    ++g_otherWakeups;
+}
+} // namespace
+
+TEST(NativeWindow, SecondStartWakesTheRunningInstanceOnceThroughTheLatestCallback)
+{
+    vex::mac::notifyVexilActiveSignal(&onWakeup);
+    vex::mac::notifyVexilActiveSignal(&onOtherWakeup);
+    ASSERT_TRUE(vex::mac::sendVexilActiveSignal());
+    QTRY_COMPARE_WITH_TIMEOUT(g_otherWakeups, 1, 10000);
+    QTest::qWait(100);
+    EXPECT_EQ(g_otherWakeups, 1);
+    EXPECT_EQ(g_wakeups, 0);
+}
+
+TEST(NativeWindow, MessageWithoutActiveFlagWakesNothing)
+{
+    vex::mac::notifyVexilActiveSignal(&onWakeup);
+    const int before = g_wakeups;
+    QLocalSocket socket;
+    socket.connectToServer(vex::mac::vexilActiveSignalName());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write(R"({"other":true})");
+    socket.waitForBytesWritten(5000);
+    QTest::qWait(300);
+    EXPECT_EQ(g_wakeups, before);
+}
