@@ -29,3 +29,11 @@ if(VEX_BUILD_TESTS)
             VEX_UTILCORE_DL_DIR="${VEX_TEST_BIN}/utilcore-dl")
     endif()
 endif()
+
+# Displays need a GUI application.
+if(VEX_BUILD_TESTS)
+    vex_add_gtest(libbaseutils_device_screens_test
+        SOURCES "${CMAKE_CURRENT_LIST_DIR}/device_screens_gui.cpp"
+        LIBS libbaseutils Qt6::Gui
+        GUI)
+endif()
