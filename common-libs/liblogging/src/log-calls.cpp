@@ -43,17 +43,8 @@ void generic_logva(bool region, vex_log_level_t level, const char *module, const
     LocalGlobalVars &g = globals();
     if (!g.is_initialized.load())
         return;
-    vex_log_fields_t stored;
-    for (const auto &[key, value] : fields) {
-        if (!key || !*key || !value || !*value)
-            continue;
-        stored.emplace_back(key, value);
-    }
     const std::string gcc = currentGcc();
-    if (!gcc.empty())
-        stored.emplace_back("gcc", gcc.c_str());
-    while (stored.size() > size_t(kMaxFields))
-        stored.pop_back();
+    const vex_log_fields_t stored = select_fields(fields, gcc);
     vex_list_t *msg = build_line(region, level, module, file, line, threadId, time, stored, format, args);
     if (msg)
         queue_record(msg);
@@ -112,6 +103,31 @@ struct LoadTimeInitialiser
 const LoadTimeInitialiser loadTimeInitialiser;
 
 } // namespace
+
+vex_log_fields_t select_fields(const vex_log_fields_t &fields, const std::string &gcc)
+{
+    vex_log_fields_t stored;
+    for (const auto &[key, value] : fields) {
+        if (!key || !*key || !value || !*value)
+            continue;
+        stored.emplace_back(key, value);
+    }
+    if (!gcc.empty())
+        stored.emplace_back("gcc", gcc.c_str());
+    while (stored.size() > size_t(kMaxFields))
+        stored.pop_back();
+    return stored;
+}
+
+std::map<std::string, std::string> runtime_stats_pairs(int32_t type, std::chrono::steady_clock::time_point start,
+                                                       const std::map<std::string, std::string> &values)
+{
+    std::map<std::string, std::string> pairs = values;
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch());
+    pairs["runtime_stats_type"] = std::to_string(type);
+    pairs["time"] = std::to_string(nanoseconds.count() / 1000000);
+    return pairs;
+}
 
 void queue_record(vex_list_t *msg)
 {
@@ -256,10 +272,7 @@ void vex_subprocess_exception(const char *process_name, const char *pid)
 void vex_runtime_stats(vex_runtime_stats_type_t type, std::chrono::steady_clock::time_point start_time,
                        const std::map<std::string, std::string> &values)
 {
-    std::map<std::string, std::string> pairs = values;
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(start_time.time_since_epoch());
-    pairs["runtime_stats_type"] = std::to_string(type);
-    pairs["time"] = std::to_string(nanoseconds.count() / 1000000);
+    const std::map<std::string, std::string> pairs = runtime_stats_pairs(type, start_time, values);
     queuePairs(kRecordRuntimeStats, pairs);
 }
 

@@ -8,6 +8,7 @@
 
 #include <vex-log-callbacks.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -31,5 +32,15 @@ vex_list_t *build_quit();
 vex_list_t *build_text(int32_t type, bool region, const char *text);
 vex_list_t *build_add_field(bool region, const char *key, const char *value);
 vex_list_t *build_pairs(int32_t type, const std::map<std::string, std::string> &pairs);
+
+// The fields a line stores: the caller's pairs without null or empty keys and
+// values, then "gcc" when gcc is not empty, at most kMaxFields in all. The
+// pointers point into fields and gcc.
+vex_log_fields_t select_fields(const vex_log_fields_t &fields, const std::string &gcc);
+
+// The pairs of a runtime-statistics record: values plus the type and the
+// steady-clock time in milliseconds, which replace given pairs of those keys.
+std::map<std::string, std::string> runtime_stats_pairs(int32_t type, std::chrono::steady_clock::time_point start,
+                                                       const std::map<std::string, std::string> &values);
 
 } // namespace vex::log

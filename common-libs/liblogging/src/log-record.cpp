@@ -417,7 +417,7 @@ QByteArray datetime_to_string(const RecordTime &t)
 
 bool is_plain_name(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z0-9_-]+\\z"));
     return plain.match(name).hasMatch();
 }
 

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "support/log-test-support.h"
+
+#include <vex-log-record.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+
+using vex::logtest::wait_until;
+
+namespace {
+
+QString spoolFolder(const QString &configRoot, const QString &session)
+{
+    return configRoot + "/VexilRazeStudio/logger-spool/" + session;
+}
+
+QString findSpool(const QString &folder)
+{
+    const QStringList files = QDir(folder).entryList({"*.jsonl"}, QDir::Files);
+    return files.size() == 1 ? folder + "/" + files.first() : QString();
+}
+
+QList<QJsonObject> readSpool(const QString &path)
+{
+    QList<QJsonObject> entries;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return entries;
+    for (const QByteArray &l : f.readAll().split('\n')) {
+        if (!l.isEmpty())
+            entries.append(QJsonDocument::fromJson(l).object());
+    }
+    return entries;
+}
+
+bool spoolEndsWithQuit(const QString &folder)
+{
+    const QString path = findSpool(folder);
+    const QList<QJsonObject> entries = path.isEmpty() ? QList<QJsonObject>() : readSpool(path);
+    return !entries.isEmpty() && entries.last()["record"].toString() == "quit";
+}
+
+// Ended when gone or a zombie (an orphaned logger may not be collected here).
+bool processEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && close + 2 < text.size() && (text[close + 2] == 'Z' || text[close + 2] == 'X');
+}
+
+struct Emitter
+{
+    QProcess process;
+    QByteArray out;
+    qint64 loggerPid = -1;
+    bool initOk = false;
+
+    void start(const QString &mode, const QString &session, int count,
+               const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    {
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VEX_LOG_EMITTER), {mode, session, QString::number(count)});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(readUntil("logger "));
+        ASSERT_TRUE(readUntil("\n", out.indexOf("logger ")));
+        initOk = out.contains("init 1\n");
+        const qsizetype at = out.indexOf("logger ") + 7;
+        loggerPid = out.mid(at, out.indexOf('\n', at) - at).toLongLong();
+    }
+    bool readUntil(const QByteArray &text, qsizetype from = 0)
+    {
+        return wait_until([&] {
+            process.waitForReadyRead(50);
+            out += process.readAllStandardOutput();
+            return out.indexOf(text, from) >= 0;
+        });
+    }
+};
+
+} // namespace
+
+TEST(LoggerHandOver, EveryLineReachesTheLoggerInOrderWithQuitLast)
+{
+    vex::logtest::enable_local_log();
+    constexpr int kLines = 2000;
+    Emitter emitter;
+    emitter.start("lines", "hand_over", kLines);
+    ASSERT_TRUE(emitter.initOk) << emitter.out.constData();
+    ASSERT_GT(emitter.loggerPid, 0);
+    ASSERT_TRUE(emitter.process.waitForFinished(60000));
+    EXPECT_EQ(emitter.process.exitCode(), 0);
+
+    const QString folder = spoolFolder(vex_libutil_api_mac::vex_get_mac_app_data_dir(), "hand_over");
+    ASSERT_TRUE(wait_until([&] { return spoolEndsWithQuit(folder); }, 60000));
+    const QString spool = findSpool(folder);
+    const QList<QJsonObject> entries = readSpool(spool);
+
+    int next = 0;
+    int firstLine = -1;
+    int processNameAt = -1;
+    QStringList userIdProjects;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QJsonObject &e = entries[i];
+        const QString kind = e["record"].toString();
+        if (kind == "addGlobalField" && e["key"].toString() == "processName" && processNameAt < 0)
+            processNameAt = i;
+        if (kind == "userId")
+            userIdProjects << e["project"].toString();
+        if (kind == "line" && e["message"].toString().startsWith("line ")) {
+            if (firstLine < 0)
+                firstLine = i;
+            EXPECT_EQ(e["message"].toString(), QStringLiteral("line %1 of %2").arg(next).arg(kLines));
+            EXPECT_EQ(e["fields"].toObject()["gcc"].toString(), "KR");
+            ++next;
+        }
+        EXPECT_NE(e["message"].toString(), "level nine") << "lines of other levels are not uploaded";
+        EXPECT_NE(e["message"].toString(), "before init");
+    }
+    EXPECT_EQ(next, kLines);
+    EXPECT_GE(processNameAt, 0);
+    EXPECT_LT(processNameAt, firstLine);
+    EXPECT_EQ(userIdProjects, QStringList({"projDefault", "projKR"}));
+    EXPECT_EQ(entries.last()["record"].toString(), "quit");
+    const QList<QJsonObject> kr = [&] {
+        QList<QJsonObject> found;
+        for (const QJsonObject &e : entries)
+            if (e["message"].toString() == "kr line")
+                found << e;
+        return found;
+    }();
+    ASSERT_EQ(kr.size(), 1);
+    EXPECT_EQ(kr.first()["project"].toString(), "projKR");
+    EXPECT_EQ(kr.first()["globalFields"].toObject()["channel"].toString(), "test");
+
+    // The spill file of the channel is gone once the logger has read it.
+    const QString stem = QFileInfo(spool).completeBaseName().mid(QStringLiteral("logger_").size());
+    EXPECT_FALSE(QFile::exists(QDir::tempPath() + "/vex_shm_cache_VexilLoggerShm_" + stem + ".dat"));
+
+    // The same lines went to the local log file of the session.
+    const QString logFolder = vex::logtest::log_root() + "/hand_over";
+    const QStringList logs = QDir(logFolder).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    QFile local(logFolder + "/" + logs.first());
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(local.readAll().count(QStringLiteral(" of %1\n").arg(kLines).toUtf8()), kLines);
+}
+
+TEST(LoggerHandOver, TokensTravelInTheEnvironmentAndAKilledParentEndsTheLogger)
+{
+    Emitter emitter;
+    emitter.start("hang", "parent_gone", 10);
+    ASSERT_TRUE(emitter.initOk) << emitter.out.constData();
+    const qint64 logger = emitter.loggerPid;
+    ASSERT_GT(logger, 0);
+
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(logger));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    QList<QByteArray> args = cmdline.readAll().split('\0');
+    if (!args.isEmpty() && args.last().isEmpty())
+        args.removeLast();
+    ASSERT_EQ(args.size(), 11);
+    EXPECT_EQ(args[1], "projDefault");
+    EXPECT_EQ(args[2], "") << "no token on the command line";
+    EXPECT_EQ(args[3], "projKR");
+    EXPECT_EQ(args[4], "");
+    EXPECT_EQ(args[7], QByteArray::number(emitter.process.processId()));
+    EXPECT_TRUE(vex::log::is_plain_name(QString::fromLatin1(args[8])));
+    EXPECT_EQ(args[9], "parent_gone");
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(logger));
+    ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
+    const QList<QByteArray> env = environ.readAll().split('\0');
+    EXPECT_TRUE(env.contains("VEXIL_LOGGER_PROJECT_TOKEN=token-default-0123"));
+    EXPECT_TRUE(env.contains("VEXIL_LOGGER_KR_PROJECT_TOKEN=token-kr-4567"));
+
+    const QString folder = spoolFolder(vex_libutil_api_mac::vex_get_mac_app_data_dir(), "parent_gone");
+    ASSERT_TRUE(emitter.readUntil("logged\n"));
+    ASSERT_TRUE(wait_until([&] {
+        for (const QJsonObject &e : readSpool(findSpool(folder)))
+            if (e["record"].toString() == "subprocessException")
+                return true;
+        return false;
+    }));
+
+    const QString key = QStringLiteral("vex_shm_sm_VexilLoggerShm_%1_%2").arg(QString::fromLatin1(args[7]),
+                                                                           QString::fromLatin1(args[8]));
+    emitter.process.kill();
+    ASSERT_TRUE(emitter.process.waitForFinished(10000));
+    // The logger checks its parent every 500 ms.
+    ASSERT_TRUE(wait_until([&] { return processEnded(logger); }, 15000));
+    QSharedMemory segment(key);
+    EXPECT_FALSE(segment.attach()) << "the channel is removed";
+    const QList<QJsonObject> entries = readSpool(findSpool(folder));
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_NE(entries.last()["record"].toString(), "quit");
+}
+
+TEST(LoggerHandOver, WithTheLocalLogSwitchesOffNoLogFolderIsMade)
+{
+    QTemporaryDir config;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    Emitter emitter;
+    emitter.start("lines", "off_session", 3, env);
+    ASSERT_TRUE(emitter.process.waitForFinished(60000));
+    EXPECT_EQ(emitter.process.exitCode(), 0);
+    EXPECT_FALSE(QDir(config.path() + "/VexilRazeStudio/log").exists());
+    // The logger still got the lines.
+    EXPECT_TRUE(wait_until([&] { return spoolEndsWithQuit(spoolFolder(config.path(), "off_session")); }, 60000));
+}
+
+TEST(LoggerHandOver, SessionIdThatIsNotAPlainNameIsReplacedForTheLocalLog)
+{
+    vex::logtest::enable_local_log();
+    Emitter emitter;
+    emitter.start("lines", "../../escape", 1);
+    ASSERT_TRUE(emitter.process.waitForFinished(60000));
+    EXPECT_EQ(emitter.process.exitCode(), 0);
+    const QString root = vex::logtest::log_root();
+    EXPECT_FALSE(QDir(root + "/../../escape").exists());
+    EXPECT_FALSE(QDir(root + "/../escape").exists());
+    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_TRUE(vex::log::is_plain_name(folders.first()));
+    EXPECT_EQ(QDir(root + "/" + folders.first()).entryList(QDir::Files).size(), 1);
+}
