@@ -223,5 +223,5 @@ struct rir_frontend_callbacks
 };
 
 /* Installs the table (not owned; null uninstalls it). */
-EXPORT void rir_frontend_set_callbacks_internal(rir_frontend_callbacks *callbacks);
+extern "C" EXPORT void rir_frontend_set_callbacks_internal(rir_frontend_callbacks *callbacks);
 #endif

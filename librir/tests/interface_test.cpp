@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -309,6 +314,49 @@ TEST(InterfaceTest, SignalConnectionEndsWithItsWrapper)
     EXPECT_FALSE(refused.Connected());
     calldata_free(&cd);
     signal_handler_destroy(handler);
+}
+
+// Every function a header of this interface declares must exist in the libraries, so that
+// a program linking against the interface today finds each symbol.
+TEST(InterfaceTest, EveryDeclaredFunctionIsExported)
+{
+    const std::string lib_dir = std::string(VEX_BUNDLE_DIR) + "/lib/";
+    void *core = dlopen((lib_dir + "librir.so").c_str(), RTLD_NOW);
+    void *frontend = dlopen((lib_dir + "librir-frontend-api.so").c_str(), RTLD_NOW);
+    ASSERT_NE(core, nullptr) << dlerror();
+    ASSERT_NE(frontend, nullptr) << dlerror();
+
+    const std::string include_dir = std::string(VEX_TEST_SOURCE_DIR) + "/include/rir/";
+    const std::vector<std::string> headers = {
+        include_dir + "rir-audio.h",         include_dir + "rir-core.h",
+        include_dir + "rir-display.h",       include_dir + "rir-encoder.h",
+        include_dir + "rir-hotkey.h",        include_dir + "rir-media-info.h",
+        include_dir + "rir-missing-files.h", include_dir + "rir-output.h",
+        include_dir + "rir-properties.h",    include_dir + "rir-properties-vex.h",
+        include_dir + "rir-scene.h",         include_dir + "rir-sei.h",
+        include_dir + "rir-service.h",       include_dir + "rir-source-info.h",
+        include_dir + "rir-source.h",        include_dir + "rir-transition.h",
+        include_dir + "rir-vertical.h",      include_dir + "rir-video.h",
+        include_dir + "rir-view.h",          std::string(VEX_TEST_SOURCE_DIR) + "/frontend-api/rir-frontend-api.h",
+    };
+    const std::regex declaration(R"(^EXPORT\s+[^;(]*?\b([A-Za-z_][A-Za-z0-9_]*)\s*\()");
+    size_t checked = 0;
+    for (const std::string &header : headers) {
+        std::ifstream in(header);
+        ASSERT_TRUE(in.good()) << header;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch match;
+            if (!std::regex_search(line, match, declaration))
+                continue;
+            const std::string name = match[1];
+            ++checked;
+            EXPECT_TRUE(dlsym(core, name.c_str()) || dlsym(frontend, name.c_str())) << name << " in " << header;
+        }
+    }
+    EXPECT_GT(checked, 0u);
+    dlclose(frontend);
+    dlclose(core);
 }
 
 } // namespace
