@@ -235,3 +235,26 @@ TEST(LoggerHandOver, SessionIdThatIsNotAPlainNameIsReplacedForTheLocalLog)
     EXPECT_TRUE(vex::log::is_plain_name(folders.first()));
     EXPECT_EQ(QDir(root + "/" + folders.first()).entryList(QDir::Files).size(), 1);
 }
+
+TEST(LoggerHandOver, AKilledLoggerIsNoticedAndLaterLinesStayLocal)
+{
+    vex::logtest::enable_local_log();
+    Emitter emitter;
+    emitter.start("killlogger", "logger_killed", 5);
+    ASSERT_TRUE(emitter.initOk) << emitter.out.constData();
+    ASSERT_TRUE(emitter.process.waitForFinished(60000));
+    emitter.out += emitter.process.readAllStandardOutput();
+    EXPECT_EQ(emitter.process.exitCode(), 0);
+    EXPECT_TRUE(emitter.out.contains("watch cleared\n")) << emitter.out.constData();
+    EXPECT_TRUE(emitter.out.contains("done\n"));
+
+    const QString logFolder = vex::logtest::log_root() + "/logger_killed";
+    const QStringList logs = QDir(logFolder).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    QFile local(logFolder + "/" + logs.first());
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(local.readAll().contains("): after logger\n"));
+    for (const QJsonObject &e :
+         readSpool(findSpool(spoolFolder(vex_libutil_api_mac::vex_get_mac_app_data_dir(), "logger_killed"))))
+        EXPECT_NE(e["message"].toString(), "after logger");
+}

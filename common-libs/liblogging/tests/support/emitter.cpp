@@ -1,6 +1,9 @@
 // A program that logs through the library, for the hand-over tests:
 //   liblogging_emitter lines <session> <count>   logs count lines and cleans up
 //   liblogging_emitter hang <session> <count>    logs count lines and waits to be killed
+//   liblogging_emitter killlogger <session> <count>
+//       logs count lines, kills its logger, waits until the library has noticed
+//       ("watch cleared"), logs "after logger" and cleans up
 // Prints "init <0|1>" and "logger <pid>" (0 without a logger) on standard output.
 #include <liblog.h>
 
@@ -8,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <chrono>
+#include <thread>
+
+#include <signal.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -15,6 +22,7 @@ int main(int argc, char **argv)
     if (argc < 4)
         return 3;
     const bool hang = std::strcmp(argv[1], "hang") == 0;
+    const bool killLogger = std::strcmp(argv[1], "killlogger") == 0;
     const char *session = argv[2];
     const int count = std::atoi(argv[3]);
 
@@ -40,6 +48,16 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         for (;;)
             ::pause();
+    }
+    if (killLogger && !pids.isEmpty()) {
+        // Give the logger time to take the lines, then end it the hard way.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid_t(pids.first()), SIGKILL);
+        for (int i = 0; i < 1500 && !vex_get_logger_pids().isEmpty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::printf(vex_get_logger_pids().isEmpty() ? "watch cleared\n" : "watch still holds the logger\n");
+        std::fflush(stdout);
+        VEX_LOG_INFO("emitter", "after logger");
     }
     vex_log_cleanup();
     std::printf("done\n");
