@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,20 @@ TEST_F(CoreTest, SwitchesAndStackText)
     EXPECT_EQ(vex_get_func_stacks(tiny, sizeof(tiny), 10), 0) << "a frame that does not fit is left out";
     EXPECT_EQ(tiny[0], '\0');
     EXPECT_EQ(vex_get_func_stacks(stack, sizeof(stack), 0), 0);
+}
+
+TEST_F(CoreTest, FontFilesMustBeReadable)
+{
+    const std::string font = std::string(std::getenv("HOME")) + "/font.ttf";
+    FILE *file = std::fopen(font.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("not really a font", file);
+    std::fclose(file);
+    EXPECT_TRUE(vex_freetype_add_font(font.c_str()));
+    EXPECT_TRUE(vex_freetype_add_font(font.c_str())) << "adding twice is harmless";
+    EXPECT_FALSE(vex_freetype_add_font((font + ".missing").c_str()));
+    EXPECT_FALSE(vex_freetype_add_font(""));
+    EXPECT_FALSE(vex_freetype_add_font(nullptr));
 }
 
 } // namespace

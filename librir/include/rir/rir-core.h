@@ -50,6 +50,9 @@ EXPORT void vex_set_all_mute(bool muted);
 EXPORT bool vex_get_all_mute(void);
 /* True while the object (source, scene, item, output) is alive. */
 EXPORT bool vex_is_alive(void *obj);
+/* Adds a font file (by absolute path) to the fonts the text sources can use; false when
+ * the file cannot be read. */
+EXPORT bool vex_freetype_add_font(const char *path);
 /* The path a configuration was loaded from, or null. */
 EXPORT const char *vex_config_get_file_path(config_t *config);
 

@@ -5,6 +5,7 @@
 #include "rir-data.h"
 
 #include <execinfo.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -25,6 +26,7 @@ struct CoreState
     std::vector<std::string> cmdline_args;
     rir_data_t *private_data = nullptr;
     std::string version = "31.0.3";
+    std::vector<std::string> font_files;
 };
 
 CoreState &core()
@@ -235,4 +237,20 @@ void vex_set_all_mute(bool muted)
 bool vex_get_all_mute(void)
 {
     return all_muted.load();
+}
+
+bool vex_freetype_add_font(const char *path)
+{
+    if (!path || !*path || access(path, R_OK) != 0) {
+        blog(LOG_WARNING, "Font file cannot be read: %s", path ? path : "(null)");
+        return false;
+    }
+    CoreState &state = core();
+    std::lock_guard lock(state.mutex);
+    for (const std::string &known : state.font_files) {
+        if (known == path)
+            return true;
+    }
+    state.font_files.emplace_back(path);
+    return true;
 }
