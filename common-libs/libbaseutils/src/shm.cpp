@@ -241,8 +241,7 @@ void vex_shm_receive_msg(vex_shm_t *shm, const vex_shm_msg_cb_t &msg_cb, const v
     bool fromSpill = false;
     if (shm->spill_pending) {
         shm->spill_pending = false;
-        if (!shm->cache.path.isEmpty() &&
-            vex::shm::spill_open_for_receive(shm->cache.path, &shm->cache.mapping)) {
+        if (!shm->cache.path.isEmpty() && vex::shm::spill_open_for_receive(shm->cache.path, &shm->cache.mapping)) {
             // The file's own header says how much record space it has; never past its end.
             const int32_t fileCapacity = readInt(shm->cache.mapping.address, 0);
             const qint64 room = shm->cache.mapping.size - kSegmentExtra;

@@ -140,9 +140,11 @@ TEST_F(ShmChannel, WrongRoleClosedChannelAndNullHandleAreRefused)
     bool called = false;
     vex_shm_send_msg(
         nullptr, [](vex_shm_msg_t *) {}, [](vex_shm_msg_t *, int, int) { return false; }, [&](int) { called = true; });
-    vex_shm_receive_msg(nullptr, [](vex_shm_msg_t *) {}, [&](int) { called = true; });
+    vex_shm_receive_msg(
+        nullptr, [](vex_shm_msg_t *) {}, [&](int) { called = true; });
     // Without sent or next callback nothing happens, not even the result.
-    vex_shm_send_msg(again.get(), {}, [](vex_shm_msg_t *, int, int) { return false; }, [&](int) { called = true; });
+    vex_shm_send_msg(
+        again.get(), {}, [](vex_shm_msg_t *, int, int) { return false; }, [&](int) { called = true; });
     EXPECT_FALSE(called);
     vex_shm_destroy(nullptr);
 }

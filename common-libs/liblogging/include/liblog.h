@@ -76,13 +76,12 @@ void vex_logex(bool region, vex_log_level_t level, const char *module, const cha
                const vex_log_fields_t &fields, int arg_count, const char *format, ...) VEX_LOG_PRINTF(8, 9);
 // A negative arg_count skips the comparison of the specifier count.
 void vex_logvaex(bool region, vex_log_level_t level, const char *module, const char *file, int line,
-                 const vex_log_fields_t &fields, int arg_count, const char *format, va_list args)
-    VEX_LOG_PRINTF(8, 0);
+                 const vex_log_fields_t &fields, int arg_count, const char *format, va_list args) VEX_LOG_PRINTF(8, 0);
 
 // An info line "UI: [UI STEP] <control> <action>" with the field "ui-step" = "all".
 void vex_ui_step(bool region, const char *module, const char *control, const char *action, const char *file, int line);
-void vex_ui_stepex(bool region, const char *module, const char *control, const char *action, const char *file,
-                   int line, const vex_log_fields_t &fields);
+void vex_ui_stepex(bool region, const char *module, const char *control, const char *action, const char *file, int line,
+                   const vex_log_fields_t &fields);
 
 // ---- control records for the logger ----------------------------------------
 
@@ -132,7 +131,7 @@ QList<uint32_t> vex_get_logger_pids();
 // VEX_LOG_INFO("module", "x=%d", x) logs outside the KR region with this file,
 // this line and the number of arguments given.
 
-#define VEX_LOG_ARG_COUNT_(_0, _1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19,  \
+#define VEX_LOG_ARG_COUNT_(_0, _1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19,   \
                            _20, _21, _22, _23, _24, N, ...)                                                            \
     N
 #define VEX_LOG_ARG_COUNT(...)                                                                                         \
@@ -160,10 +159,10 @@ QList<uint32_t> vex_get_logger_pids();
 
 // A line with fields: VEX_LOGEX(VEX_LOG_LEVEL_INFO, "module", fields, "x=%d", x).
 #define VEX_LOGEX(level, module, fields, fmt, ...)                                                                     \
-    vex_logex(false, level, module, __FILE__, __LINE__, fields, VEX_LOG_ARG_COUNT(__VA_ARGS__),                       \
+    vex_logex(false, level, module, __FILE__, __LINE__, fields, VEX_LOG_ARG_COUNT(__VA_ARGS__),                        \
               fmt __VA_OPT__(, ) __VA_ARGS__)
 #define VEX_LOGEX_KR(level, module, fields, fmt, ...)                                                                  \
-    vex_logex(true, level, module, __FILE__, __LINE__, fields, VEX_LOG_ARG_COUNT(__VA_ARGS__),                        \
+    vex_logex(true, level, module, __FILE__, __LINE__, fields, VEX_LOG_ARG_COUNT(__VA_ARGS__),                         \
               fmt __VA_OPT__(, ) __VA_ARGS__)
 
 #define VEX_UI_STEP(module, control, action) vex_ui_step(false, module, control, action, __FILE__, __LINE__)

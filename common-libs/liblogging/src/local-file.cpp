@@ -33,10 +33,10 @@ void init_log_file(const char *session)
     QDir dir(folder);
     if (!dir.exists())
         QDir().mkpath(folder);
-    const QString path = QStringLiteral("%1/%2_%3.txt")
-                             .arg(dir.absolutePath(),
-                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
-                                  platform::app_pn());
+    const QString path =
+        QStringLiteral("%1/%2_%3.txt")
+            .arg(dir.absolutePath(), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
+                 platform::app_pn());
     auto *file = new QFile(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         delete file;

@@ -51,8 +51,7 @@ void generic_logva(bool region, vex_log_level_t level, const char *module, const
 }
 
 // Queues one record per project that the tag names, default project first.
-template <typename Build>
-void queueForTag(vex_set_tag_t tag, const char *failureFormat, Build build)
+template <typename Build> void queueForTag(vex_set_tag_t tag, const char *failureFormat, Build build)
 {
     if (tag != VEX_SET_TAG_BOTH && tag != VEX_SET_TAG_DEFAULT && tag != VEX_SET_TAG_KR)
         return;
@@ -79,10 +78,10 @@ void queuePairs(int32_t type, const std::map<std::string, std::string> &pairs)
     queue_record(msg);
 }
 
-void logexEntry(bool region, int level, const char *module, const char *file, int line,
-                const vex_log_fields_t &fields, int argCount, const char *format, ...) VEX_LOG_PRINTF(8, 9);
-void logexEntry(bool region, int level, const char *module, const char *file, int line,
-                const vex_log_fields_t &fields, int argCount, const char *format, ...)
+void logexEntry(bool region, int level, const char *module, const char *file, int line, const vex_log_fields_t &fields,
+                int argCount, const char *format, ...) VEX_LOG_PRINTF(8, 9);
+void logexEntry(bool region, int level, const char *module, const char *file, int line, const vex_log_fields_t &fields,
+                int argCount, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -153,8 +152,9 @@ void vex_logvaex(bool region, vex_log_level_t level, const char *module, const c
     if (ok && arg_count >= 0)
         ok = countSpecifiers(format) == arg_count;
     if (!ok) {
-        vex_warn(false, "liblog", __FILE__, __LINE__, 4, "log format param error, format: %s, argcount: %d, file: %s + %d",
-                 formatText, arg_count, file ? file : "null", line);
+        vex_warn(false, "liblog", __FILE__, __LINE__, 4,
+                 "log format param error, format: %s, argcount: %d, file: %s + %d", formatText, arg_count,
+                 file ? file : "null", line);
         return;
     }
     if (!globals().is_initialized.load())
@@ -190,11 +190,11 @@ void vex_log(bool region, vex_log_level_t level, const char *module, const char 
 }
 
 #define VEX_DEFINE_LEVEL_CALL(name, level)                                                                             \
-    void name(bool region, const char *module, const char *file, int line, int arg_count, const char *format, ...)    \
+    void name(bool region, const char *module, const char *file, int line, int arg_count, const char *format, ...)     \
     {                                                                                                                  \
         va_list args;                                                                                                  \
         va_start(args, format);                                                                                        \
-        vex_logvaex(region, level, module, file, line, vex_log_fields_t(), arg_count, format, args);                  \
+        vex_logvaex(region, level, module, file, line, vex_log_fields_t(), arg_count, format, args);                   \
         va_end(args);                                                                                                  \
     }
 
@@ -221,8 +221,8 @@ void uiStepLine(bool region, const char *module, const char *file, int line, con
 
 } // namespace
 
-void vex_ui_stepex(bool region, const char *module, const char *control, const char *action, const char *file,
-                   int line, const vex_log_fields_t &fields)
+void vex_ui_stepex(bool region, const char *module, const char *control, const char *action, const char *file, int line,
+                   const vex_log_fields_t &fields)
 {
     if (!globals().is_initialized.load())
         return;

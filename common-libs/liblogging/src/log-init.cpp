@@ -116,10 +116,16 @@ bool vex_log_init(const char *project_name, const char *project_token, const cha
     g.shm.store(shm);
 
     // The tokens are secrets: they travel in the logger's environment, never on its command line.
-    const QStringList arguments = {QString::fromUtf8(orEmpty(project_name)), QString(),
-                                   QString::fromUtf8(orEmpty(kr_project_name)), QString(),
-                                   QString::fromUtf8(orEmpty(version)), QString::fromUtf8(orEmpty(log_source)),
-                                   pid, uuid, QString::fromUtf8(orEmpty(session)), spill};
+    const QStringList arguments = {QString::fromUtf8(orEmpty(project_name)),
+                                   QString(),
+                                   QString::fromUtf8(orEmpty(kr_project_name)),
+                                   QString(),
+                                   QString::fromUtf8(orEmpty(version)),
+                                   QString::fromUtf8(orEmpty(log_source)),
+                                   pid,
+                                   uuid,
+                                   QString::fromUtf8(orEmpty(session)),
+                                   spill};
     const QList<QPair<QByteArray, QByteArray>> environment = {
         {"VEXIL_LOGGER_PROJECT_TOKEN", orEmpty(project_token)},
         {"VEXIL_LOGGER_KR_PROJECT_TOKEN", orEmpty(kr_project_token)},

@@ -53,8 +53,7 @@ struct FieldSizes
 // Fills the layout of a line record whose message bytes the caller writes at the returned offset.
 int32_t fillLine(char *record, bool region, int32_t level, const char *module, size_t moduleLen, const char *file,
                  size_t fileLen, int32_t line, uint32_t threadId, const RecordTime &time,
-                 const std::vector<std::pair<const char *, const char *>> &fields,
-                 const std::vector<FieldSizes> &sizes)
+                 const std::vector<std::pair<const char *, const char *>> &fields, const std::vector<FieldSizes> &sizes)
 {
     putInt(record, 0, kRecordLine | (region ? kRegionFlag : 0));
     putInt(record, 8, level);
@@ -258,8 +257,8 @@ vex_list_t *build_line(bool region, int32_t level, const char *module, const cha
     if (!msg)
         return nullptr;
     char *record = msg_record(msg);
-    const int32_t at = fillLine(record, region, level, module ? module : "", moduleLen, file, fileLen, line,
-                                thread_id, time, list, sizes);
+    const int32_t at = fillLine(record, region, level, module ? module : "", moduleLen, file, fileLen, line, thread_id,
+                                time, list, sizes);
     putInt(record, 4, size);
     std::vsnprintf(record + at, size_t(messageLen) + 1, format, args);
     return msg;

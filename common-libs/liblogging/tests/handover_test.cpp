@@ -193,8 +193,8 @@ TEST(LoggerHandOver, TokensTravelInTheEnvironmentAndAKilledParentEndsTheLogger)
         return false;
     }));
 
-    const QString key = QStringLiteral("vex_shm_sm_VexilLoggerShm_%1_%2").arg(QString::fromLatin1(args[7]),
-                                                                           QString::fromLatin1(args[8]));
+    const QString key = QStringLiteral("vex_shm_sm_VexilLoggerShm_%1_%2")
+                            .arg(QString::fromLatin1(args[7]), QString::fromLatin1(args[8]));
     emitter.process.kill();
     ASSERT_TRUE(emitter.process.waitForFinished(10000));
     // The logger checks its parent every 500 ms.

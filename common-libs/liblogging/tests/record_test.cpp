@@ -54,9 +54,9 @@ TEST(LogRecord, LineLayoutMatchesTheProtocolByteForByte)
     EXPECT_EQ(intAt(bytes, 48), 1); // millisecond
     EXPECT_EQ(intAt(bytes, 52), -3 * 3600 - 1800);
     EXPECT_EQ(intAt(bytes, 56), 64);
-    EXPECT_EQ(intAt(bytes, 60), 66);              // file right after "m\0"
-    EXPECT_EQ(intAt(bytes, 64), 72);              // fields after "c.cpp\0"
-    EXPECT_EQ(intAt(bytes, 68), 72 + 18 + 24);    // message after both fields
+    EXPECT_EQ(intAt(bytes, 60), 66);           // file right after "m\0"
+    EXPECT_EQ(intAt(bytes, 64), 72);           // fields after "c.cpp\0"
+    EXPECT_EQ(intAt(bytes, 68), 72 + 18 + 24); // message after both fields
     EXPECT_STREQ(bytes.constData() + 72, "m");
     EXPECT_STREQ(bytes.constData() + 8 + 66, "c.cpp");
     // First field: its three positions, then key and value.
@@ -159,7 +159,8 @@ TEST(LogRecord, DamagedRecordsAreRefusedWithoutReadingPastThem)
         {"more fields than stored", patched(20, 3)},
         {"field key outside", patched(8 + 72, 1 << 20)},
         {"message not terminated", unterminated},
-        {"pair length outside", [] {
+        {"pair length outside",
+         [] {
              QByteArray b = encode_pairs(kRecordRuntimeStats, {{"a", "b"}});
              const int32_t huge = 1 << 24;
              std::memcpy(b.data() + 12, &huge, 4);
@@ -179,9 +180,10 @@ TEST(LogRecord, DateTimeTextCarriesTheZoneOffset)
         int32_t offset;
         const char *text;
     };
-    for (const Case &c : {Case{9 * 3600, "2024-03-05 14:07:09.042+09:00"}, Case{5 * 3600 + 45 * 60, "2024-03-05 14:07:09.042+05:45"},
-                          Case{-30 * 60, "2024-03-05 14:07:09.042-00:30"}, Case{-(3 * 3600 + 30 * 60), "2024-03-05 14:07:09.042-03:30"},
-                          Case{0, "2024-03-05 14:07:09.042+00:00"}}) {
+    for (const Case &c :
+         {Case{9 * 3600, "2024-03-05 14:07:09.042+09:00"}, Case{5 * 3600 + 45 * 60, "2024-03-05 14:07:09.042+05:45"},
+          Case{-30 * 60, "2024-03-05 14:07:09.042-00:30"}, Case{-(3 * 3600 + 30 * 60), "2024-03-05 14:07:09.042-03:30"},
+          Case{0, "2024-03-05 14:07:09.042+00:00"}}) {
         RecordTime t{2024, 3, 5, 14, 7, 9, 42, c.offset};
         EXPECT_EQ(datetime_to_string(t), QByteArray(c.text));
     }

@@ -27,13 +27,12 @@ constexpr int kParentCheckMs = 500;
 bool receive(vex_shm_t *shm, vex::logger::VEXLoggerSpool &spool)
 {
     bool quit = false;
-    vex_shm_receive_msg(
-        shm,
-        [&](vex_shm_msg_t *msg) {
-            if (!quit)
-                quit = spool.handle_record(msg->data, msg->length);
-        },
-        {});
+    vex_shm_receive_msg(shm,
+                        [&](vex_shm_msg_t *msg) {
+                            if (!quit)
+                                quit = spool.handle_record(msg->data, msg->length);
+                        },
+                        {});
     spool.flush();
     return quit;
 }
@@ -46,8 +45,7 @@ int main(int argc, char **argv)
     if (!vex::logger::parse_logger_args(argc, argv, &args))
         return 4;
 
-    vex_shm_t *shm =
-        vex_shm_create(vex::logger::logger_channel_name(args), kChannelCapacity, false, args.spillPath);
+    vex_shm_t *shm = vex_shm_create(vex::logger::logger_channel_name(args), kChannelCapacity, false, args.spillPath);
     if (!shm) {
         std::printf("vex_shm_create failed\n");
         std::fflush(stdout);

@@ -169,8 +169,8 @@ TEST(VexilLogger, KeepsUploadableRecordsInOrderAndEndsOnQuit)
     QStringList kinds;
     for (const QJsonObject &e : entries)
         kinds << e["record"].toString();
-    EXPECT_EQ(kinds, QStringList({"userId", "addGlobalField", "line", "line", "removeGlobalField", "runtimeStats",
-                                  "quit"}));
+    EXPECT_EQ(kinds,
+              QStringList({"userId", "addGlobalField", "line", "line", "removeGlobalField", "runtimeStats", "quit"}));
     ASSERT_EQ(entries.size(), 7);
     EXPECT_EQ(entries[0]["project"].toString(), "projDefault");
     EXPECT_EQ(entries[1]["project"].toString(), "projKR");
@@ -189,15 +189,15 @@ TEST(VexilLogger, KeepsUploadableRecordsInOrderAndEndsOnQuit)
 
 TEST(VexilLogger, SessionIdsThatAreNotPlainNamesGetAFreshFolder)
 {
-    for (const QString &session : {QStringLiteral("../escape"), QStringLiteral("a/b"), QStringLiteral("with space"),
-                                   QStringLiteral("")}) {
+    for (const QString &session :
+         {QStringLiteral("../escape"), QStringLiteral("a/b"), QStringLiteral("with space"), QStringLiteral("")}) {
         SCOPED_TRACE(session.toStdString());
         LoggerRun run;
         ShmPtr sender(vex_shm_create(run.channel(), 1048576, true, run.spill));
         ASSERT_TRUE(sender);
-        ASSERT_EQ(sendRecords(sender.get(), {vex::log::encode_line(false, line(2, "m", "hello")),
-                                             vex::log::encode_quit()}),
-                  2);
+        ASSERT_EQ(
+            sendRecords(sender.get(), {vex::log::encode_line(false, line(2, "m", "hello")), vex::log::encode_quit()}),
+            2);
         run.start(session);
         ASSERT_TRUE(run.process.waitForFinished(30000));
         EXPECT_EQ(run.process.exitCode(), 0);

@@ -28,8 +28,8 @@ int main(int argc, char **argv)
 
     // Lines before start-up are dropped.
     VEX_LOG_INFO("emitter", "before init");
-    const bool ok = vex_log_init("projDefault", "token-default-0123", "projKR", "token-kr-4567", "1.2.3",
-                                 "vexil-test", session);
+    const bool ok =
+        vex_log_init("projDefault", "token-default-0123", "projKR", "token-kr-4567", "1.2.3", "vexil-test", session);
     const QList<uint32_t> pids = vex_get_logger_pids();
     std::printf("init %d\nlogger %u\n", ok ? 1 : 0, pids.isEmpty() ? 0u : pids.first());
     std::fflush(stdout);
