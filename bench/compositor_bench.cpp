@@ -158,6 +158,7 @@ public:
 
         m_canvas = gs_texture_create(kCanvasW, kCanvasH, GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
         m_preview = gs_texture_create(960, 540, GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
+        m_vertical = gs_texture_create(kCanvasH, kCanvasW, GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
         rir_leave_graphics();
     }
 
@@ -169,6 +170,7 @@ public:
             gs_texture_destroy(p->tex);
         gs_texture_destroy(m_canvas);
         gs_texture_destroy(m_preview);
+        gs_texture_destroy(m_vertical);
         rir_leave_graphics();
     }
 
@@ -177,7 +179,7 @@ public:
         for (Placed *p : const_cast<Scene *>(this)->all())
             if (!p->tex)
                 return false;
-        return m_canvas && m_preview && m_gif.image.texture;
+        return m_canvas && m_preview && m_vertical && m_gif.image.texture;
     }
 
     void begin(gs_texture_t *target, int w, int h)
@@ -198,13 +200,27 @@ public:
             gs_image_file2_update_texture(&m_gif);
     }
 
+    // The same layout fitted into the 1080x1920 canvas of the vertical output.
+    void renderS10Vertical()
+    {
+        begin(m_vertical, kCanvasH, kCanvasW);
+        const float scale = float(kCanvasH) / float(kCanvasW);
+        gs_matrix_translate3f(0, (float(kCanvasW) - float(kCanvasH) * scale) / 2, 0);
+        gs_matrix_scale3f(scale, scale, 1);
+        drawItems();
+    }
+
     void renderS10()
     {
         begin(m_canvas, kCanvasW, kCanvasH);
+        drawItems();
+    }
+
+    void drawItems()
+    {
         vec4 black;
         vec4_set(&black, 0, 0, 0, 1);
         gs_clear(GS_CLEAR_COLOR, &black, 0, 0);
-
         gs_effect_t *solid = vex_gs_get_base_effect("Solid");
         gs_effect_set_color(gs_effect_get_param_by_name(solid, "color"), 0xFF203040);
         while (gs_effect_loop(solid, "Solid"))
@@ -283,6 +299,7 @@ private:
     gs_image_file2_t m_gif{};
     gs_texture_t *m_canvas = nullptr;
     gs_texture_t *m_preview = nullptr;
+    gs_texture_t *m_vertical = nullptr;
     uint64_t m_frame = 0;
 };
 
@@ -329,6 +346,21 @@ void BM_S10FrameWithPreview(benchmark::State &state)
     rir_leave_graphics();
 }
 BENCHMARK(BM_S10FrameWithPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_S10DualOutput(benchmark::State &state)
+{
+    if (!ready(state))
+        return;
+    Scene &s = scene();
+    rir_enter_graphics();
+    for (auto _ : state) {
+        s.tick();
+        s.renderS10();
+        s.renderS10Vertical();
+    }
+    rir_leave_graphics();
+}
+BENCHMARK(BM_S10DualOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Preview960(benchmark::State &state)
 {

@@ -1,4 +1,5 @@
 // The CPU graphics layer: small golden images checked pixel by pixel.
+#include "../src/graphics/gs-qimage.h"
 #include "gs-test-gif.h"
 #include "rir/graphics.h"
 
@@ -693,6 +694,37 @@ TEST_F(GraphicsTest, DestroyedTextureLeftInAParameterIsNotDrawn)
     EXPECT_TRUE(pixelNear(img, {1, 1, 0xFF000000}));
 }
 
+TEST_F(GraphicsTest, QImageHandOverKeepsPixelsInEveryFormat)
+{
+    QImage picture = quadrants(6);
+    picture.setPixel(0, 0, qRgba(40, 20, 10, 80)); // premultiplied, translucent
+    for (const gs_color_format format : {GS_BGRA, GS_RGBA, GS_BGRX}) {
+        SCOPED_TRACE(int(format));
+        gs_texture_t *tex = gs_texture_create(2, 2, format, 1, nullptr, 0);
+        ASSERT_TRUE(vex::gs::texture_set_qimage(tex, picture));
+        EXPECT_EQ(gs_texture_get_width(tex), 6u);
+        EXPECT_EQ(gs_texture_get_color_format(tex), format);
+        const QImage back = vex::gs::texture_to_qimage(tex);
+        ASSERT_EQ(back.format(), QImage::Format_ARGB32_Premultiplied);
+        const QRgb corner = format == GS_BGRX ? qRgba(40, 20, 10, 255) : qRgba(40, 20, 10, 80);
+        EXPECT_TRUE(pixelNear(back, {0, 0, corner}));
+        EXPECT_TRUE(pixelNear(back, {5, 5, 0xFFFFFFFF}));
+        // Drawn, the texture shows the new pixels, not a copy cached before.
+        const QImage img = render(8, 8, 0xFF000000, [&] {
+            gs_matrix_scale3f(1.5f, 1.5f, 1);
+            drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); });
+        });
+        EXPECT_TRUE(pixelNear(img, {7, 7, 0xFFFFFFFF}));
+        gs_texture_destroy(tex);
+    }
+    gs_texture_t *made = vex::gs::texture_from_qimage(picture);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(pixelNear(vex::gs::texture_to_qimage(made), {5, 0, 0xFF00FF00}));
+    gs_texture_destroy(made);
+    EXPECT_EQ(vex::gs::texture_from_qimage(QImage()), nullptr);
+    EXPECT_TRUE(vex::gs::texture_to_qimage(nullptr).isNull());
+}
+
 // ---- solid shapes ----------------------------------------------------------------
 
 gs_vertbuffer_t *buffer(const std::vector<std::pair<float, float>> &points)
@@ -887,6 +919,19 @@ TEST_F(GraphicsTest, EffectLoopRunsOnceAndClearsTheCurrentEffect)
         EXPECT_EQ(gs_effect_get_current_technique(solid), gs_effect_get_technique(solid, "Solid"));
     }
     EXPECT_EQ(runs, 1);
+    EXPECT_EQ(gs_get_effect(), nullptr);
+
+    // A loop inside a begun technique hands the drawing back to it.
+    gs_effect_t *repeat = vex_gs_get_base_effect("Repeat");
+    gs_technique_t *solidTech = gs_effect_get_technique(solid, "Solid");
+    ASSERT_EQ(gs_technique_begin(solidTech), 1u);
+    ASSERT_TRUE(gs_technique_begin_pass(solidTech, 0));
+    EXPECT_FALSE(gs_technique_begin_pass(solidTech, 1));
+    while (gs_effect_loop(repeat, "Draw"))
+        EXPECT_EQ(gs_get_effect(), repeat);
+    EXPECT_EQ(gs_get_effect(), solid);
+    gs_technique_end_pass(solidTech);
+    gs_technique_end(solidTech);
     EXPECT_EQ(gs_get_effect(), nullptr);
     EXPECT_FALSE(gs_effect_loop(solid, "NoSuchTechnique"));
     EXPECT_EQ(gs_effect_get_param_by_name(solid, "image"), nullptr);

@@ -183,6 +183,8 @@ size_t gs_technique_begin(gs_technique_t *technique)
     if (!technique)
         return 0;
     Lock lock(graphics_mutex());
+    // An effect begun inside another one hands the drawing back to it at its end.
+    technique->previous = state().effect == technique->effect ? nullptr : state().effect;
     technique->effect->current = technique;
     state().effect = technique->effect;
     return 1;
@@ -196,7 +198,8 @@ void gs_technique_end(gs_technique_t *technique)
     if (technique->effect->current == technique)
         technique->effect->current = nullptr;
     if (state().effect == technique->effect)
-        state().effect = nullptr;
+        state().effect = technique->previous;
+    technique->previous = nullptr;
 }
 
 bool gs_technique_begin_pass(gs_technique_t *technique, size_t pass)

@@ -93,6 +93,7 @@ struct gs_effect_technique
     std::string name;
     gs_effect *effect = nullptr;
     vex::gs::Program program = vex::gs::Program::Draw;
+    gs_effect *previous = nullptr; // the effect that was current when this began
 };
 
 struct gs_effect

@@ -1,0 +1,20 @@
+#pragma once
+
+// QImage hand-over for engine code (sources, displays, rir-render): textures
+// made from, filled from and read back as QImage without going through bytes.
+// Callers hold the graphics context.
+
+#include "rir/graphics.h"
+
+#include <QImage>
+
+namespace vex::gs {
+
+// A BGRA texture holding the image (converted to ARGB32_Premultiplied); null for a null image.
+gs_texture_t *texture_from_qimage(const QImage &image, uint32_t flags = 0);
+// Replaces the texture's pixels and size with the image (the texture keeps its colour format).
+bool texture_set_qimage(gs_texture_t *tex, const QImage &image);
+// The texture's pixels as ARGB32_Premultiplied (shared, not copied, when possible).
+QImage texture_to_qimage(gs_texture_t *tex);
+
+} // namespace vex::gs
