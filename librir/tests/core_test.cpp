@@ -2,6 +2,7 @@
 #include "rir-core.h"
 
 #include "rir-data.h"
+#include "rir-module.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ TEST_F(CoreTest, StartsOnceUntilShutDown)
     ASSERT_TRUE(rir_startup("de-DE", nullptr, nullptr));
     EXPECT_TRUE(rir_initialized());
     EXPECT_STREQ(rir_get_locale(), "de-DE");
+    EXPECT_STREQ(rir_get_module_locale(), "de-DE") << "modules follow the core's locale";
     EXPECT_FALSE(rir_startup("en-US", nullptr, nullptr)) << "a second start-up is refused";
     EXPECT_STREQ(rir_get_locale(), "de-DE");
 
@@ -38,6 +40,10 @@ TEST_F(CoreTest, StartsOnceUntilShutDown)
     EXPECT_STREQ(rir_get_locale(), "en-US") << "no locale means the default one";
     EXPECT_EQ(rir_get_version(), 0x1F000003u);
     EXPECT_STREQ(rir_get_version_string(), "31.0.3");
+
+    rir_set_locale("fr-FR");
+    EXPECT_STREQ(rir_get_locale(), "fr-FR");
+    EXPECT_STREQ(rir_get_module_locale(), "fr-FR");
 }
 
 TEST_F(CoreTest, PrivateDataIsOneSharedObject)

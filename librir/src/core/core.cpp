@@ -3,6 +3,7 @@
 
 #include "base.h"
 #include "rir-data.h"
+#include "rir-module.h"
 
 #include <execinfo.h>
 #include <unistd.h>
@@ -56,25 +57,35 @@ rir_data_t *private_data_locked(CoreState &state)
 bool rir_startup(const char *locale, const char *module_config_path, profiler_name_store_t *store)
 {
     CoreState &state = core();
-    std::lock_guard lock(state.mutex);
-    if (state.initialized) {
-        blog(LOG_WARNING, "Tried to call rir_startup more than once");
-        return false;
+    std::string chosen_locale;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.initialized) {
+            blog(LOG_WARNING, "Tried to call rir_startup more than once");
+            return false;
+        }
+        state.locale = locale && *locale ? locale : "en-US";
+        state.module_config_path = module_config_path ? module_config_path : "";
+        private_data_locked(state);
+        state.initialized = true;
+        chosen_locale = state.locale;
+        blog(LOG_INFO, "Initializing librir %s (locale %s)", state.version.c_str(), state.locale.c_str());
     }
-    state.locale = locale && *locale ? locale : "en-US";
-    state.module_config_path = module_config_path ? module_config_path : "";
-    private_data_locked(state);
-    state.initialized = true;
-    blog(LOG_INFO, "Initializing librir %s (locale %s)", state.version.c_str(), state.locale.c_str());
+    // Outside the lock: modules may call back into the core while they switch locale.
+    rir_set_module_locale(chosen_locale.c_str());
     return true;
 }
 
 void rir_shutdown(void)
 {
     CoreState &state = core();
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.initialized)
+            return;
+    }
+    rir_free_modules();
     std::lock_guard lock(state.mutex);
-    if (!state.initialized)
-        return;
     rir_data_release(state.private_data);
     state.private_data = nullptr;
     state.initialized = false;
@@ -118,8 +129,13 @@ const char *rir_get_locale(void)
 void rir_set_locale(const char *locale)
 {
     CoreState &state = core();
-    std::lock_guard lock(state.mutex);
-    state.locale = locale && *locale ? locale : "en-US";
+    std::string chosen_locale;
+    {
+        std::lock_guard lock(state.mutex);
+        state.locale = locale && *locale ? locale : "en-US";
+        chosen_locale = state.locale;
+    }
+    rir_set_module_locale(chosen_locale.c_str());
 }
 
 void rir_set_ui_task_handler(rir_task_handler_t handler)
