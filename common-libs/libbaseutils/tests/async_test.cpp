@@ -290,15 +290,20 @@ TEST(AsyncInvoke, DeconstructWaitsForRemainingThreads)
 
 TEST(AsyncInvoke, HungThreadDoesNotHoldTheExit)
 {
-    EXPECT_EQ(runChild(QStringLiteral("hung-async")), QStringList{QStringLiteral("exited")});
+    const QStringList expected = {
+        QStringLiteral("warn libbaseutils: async invoke thread still running after 300 ms at exit, left behind"),
+        QStringLiteral("exited"),
+    };
+    EXPECT_EQ(runChild(QStringLiteral("hung-async")), expected);
 }
 
 TEST(AppHooks, ListsRunInOrderAndReverseAroundTheApplication)
 {
     const QStringList expected = {
-        QStringLiteral("main-before=0"), QStringLiteral("construct A"),   QStringLiteral("construct B"),
-        QStringLiteral("construct C"),   QStringLiteral("main-during=1"), QStringLiteral("deconstruct C"),
-        QStringLiteral("deconstruct B"), QStringLiteral("deconstruct A"), QStringLiteral("main-after=0"),
+        QStringLiteral("main-before=0"), QStringLiteral("ran-without-app=0"), QStringLiteral("construct A"),
+        QStringLiteral("construct B"),   QStringLiteral("construct C"),       QStringLiteral("main-during=1"),
+        QStringLiteral("deconstruct C"), QStringLiteral("deconstruct B"),     QStringLiteral("deconstruct A"),
+        QStringLiteral("main-after=0"),
     };
     EXPECT_EQ(runChild(QStringLiteral("app-hooks")), expected);
 }

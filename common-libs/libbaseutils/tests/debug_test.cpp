@@ -179,3 +179,10 @@ TEST(SearchPath, FolderGoesFirstOnlyWhenNotPresent)
     EXPECT_EQ(qgetenv("PATH"), QByteArray("/c:/b:/a:/bin"));
     qputenv("PATH", saved);
 }
+
+TEST(ConsoleOutput, QStringPlusUtf8Text)
+{
+    // Qt's own operator: the text is read as UTF-8, a null pointer appends nothing.
+    EXPECT_EQ(QStringLiteral("a") + "\xc3\xa9", QStringLiteral("a\u00e9"));
+    EXPECT_EQ(QStringLiteral("a") + static_cast<const char *>(nullptr), QStringLiteral("a"));
+}

@@ -6,12 +6,15 @@
 //   sleep MS            sleeps, then exits with 0
 //   env FILE            writes the working folder and the environment to FILE
 #include "vex-async.h"
+#include "vex-log-callbacks.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,9 +31,24 @@ int firstId()
     return 0;
 }
 
+void printWarning(bool, const char *module, const char *, int, int, const char *format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::printf("warn %s: %s\n", module, text);
+}
+
 int appHooks(int argc, char **argv)
 {
     std::printf("main-before=%d\n", vex_current_is_main_thread() ? 1 : 0);
+    // No application object yet: a new-thread call has nowhere to go.
+    std::atomic<bool> ran{false};
+    vex_async_invoke(vex_function_t([&ran]() { ran = true; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::printf("ran-without-app=%d\n", ran.load() ? 1 : 0);
     for (const char *name : {"A", "B", "C"}) {
         vex_qapp_construct_add_cb([name]() { std::printf("construct %s\n", name); });
         vex_qapp_deconstruct_add_cb([name]() { std::printf("deconstruct %s\n", name); });
@@ -47,6 +65,7 @@ int appHooks(int argc, char **argv)
 
 int hungAsync(int argc, char **argv)
 {
+    vex::set_log_cbs(nullptr, printWarning, nullptr, nullptr, nullptr);
     vex_set_async_invoke_join_timeout(300);
     {
         vex::Application<QCoreApplication> app(argc, argv);
