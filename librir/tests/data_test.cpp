@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -367,6 +368,13 @@ TEST_F(DataSafeSave, KeepsTheOldFileAsBackupAndLeavesNoTemporaryFile)
     EXPECT_EQ(markerOf(current), "second");
     EXPECT_EQ(markerOf(backup), "first");
     EXPECT_FALSE(QFile::exists(path() + ".tmp"));
+
+    // The new file keeps the permissions of the one it replaces.
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(rir_data_save_json_safe(first, pathText().c_str(), "tmp", nullptr));
+    struct stat info;
+    ASSERT_EQ(stat(pathText().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     // Without a backup extension the old backup stays as it was.
     rir_data_t *third = withMarker("third", 1);

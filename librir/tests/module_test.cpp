@@ -253,6 +253,15 @@ TEST(ModuleLoader, OpenReportsWhyAModuleCannotLoad)
     }
     EXPECT_EQ(rir_open_module(nullptr, failing.toUtf8().constData(), nullptr), MODULE_ERROR);
 
+    // A second file under the name of an open module is refused.
+    TestBundle other;
+    const QString first = bundle.add("rir-test-module", "rir-open-twice");
+    const QString copy = other.add("rir-test-module", "rir-open-twice");
+    ASSERT_EQ(rir_open_module(&module, first.toUtf8().constData(), nullptr), MODULE_SUCCESS);
+    rir_module_t *duplicate = nullptr;
+    EXPECT_EQ(rir_open_module(&duplicate, copy.toUtf8().constData(), nullptr), MODULE_ERROR);
+    EXPECT_EQ(duplicate, nullptr);
+
     ASSERT_EQ(rir_open_module(&module, failing.toUtf8().constData(), nullptr), MODULE_SUCCESS);
     EXPECT_FALSE(rir_init_module(module)); // closed and freed
     EXPECT_EQ(rir_get_module("rir-open-failing"), nullptr);

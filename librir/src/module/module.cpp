@@ -295,6 +295,11 @@ int rir_open_module(rir_module_t **module, const char *path, const char *data_pa
         *module = open;
         return MODULE_SUCCESS;
     }
+    if (rir_module_t *same = find_by_name(name)) {
+        blog(LOG_WARNING, "Module '%s' is already open from '%s'; not opening '%s'", name.c_str(),
+             same->bin_path.c_str(), bin_path.c_str());
+        return MODULE_ERROR;
+    }
     if (!reg.safe_modules.empty() && !reg.safe_modules.count(name)) {
         blog(LOG_INFO, "Skipping module '%s': not a safe module", name.c_str());
         return MODULE_HARDCODED_SKIP;

@@ -96,7 +96,10 @@ bool write_file_safe(const std::string &path, const std::string &text, const cha
         return false;
     }
     struct stat info;
-    if (backup_ext && *backup_ext && ::stat(path.c_str(), &info) == 0) {
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists)
+        ::chmod(temp.c_str(), info.st_mode & 07777); // the new file keeps the old file's permissions
+    if (backup_ext && *backup_ext && exists) {
         const std::string backup = path + extension(backup_ext, "bak");
         if (!keep_backup(path, backup))
             blog(LOG_WARNING, "Could not keep backup file '%s'", backup.c_str());
@@ -105,6 +108,14 @@ bool write_file_safe(const std::string &path, const std::string &text, const cha
         blog(LOG_ERROR, "Could not move '%s' into place: %s", temp.c_str(), std::strerror(errno));
         ::unlink(temp.c_str());
         return false;
+    }
+    // Make the rename itself durable.
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }
