@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -152,7 +153,8 @@ int process_decode_status(int status)
 
 bool process_is_listed(uint32_t pid, std::string *name)
 {
-    if (pid == 0)
+    // 0 and ids above the pid_t range would name process groups to kill().
+    if (pid == 0 || pid > static_cast<uint32_t>(std::numeric_limits<pid_t>::max()))
         return false;
     // /proc also answers for thread ids: the entry must be a process of its own.
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));

@@ -196,6 +196,10 @@ TEST_F(ProcessTest, MissingProgramAndNullHandles)
     EXPECT_EQ(vex_process_exit_code(nullptr, 5), 5u);
     EXPECT_FALSE(vex_process_terminate(static_cast<vex_process_t *>(nullptr), 0));
     EXPECT_FALSE(vex_is_valid_process_id(0));
+    // Read as pid_t these would be process groups (-1: every process we may signal).
+    EXPECT_FALSE(vex_is_valid_process_id(UINT32_MAX));
+    EXPECT_FALSE(vex_process_terminate(UINT32_MAX, 0));
+    EXPECT_FALSE(vex_process_terminate(0u, 0));
     vex_add_monitor_process_exit_event(nullptr);
 }
 
