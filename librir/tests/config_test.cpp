@@ -308,6 +308,8 @@ TEST(Platform, FilesAndFolders)
 
     char abs[1024];
     EXPECT_GT(os_get_abs_path((root + "/a/b/../text.txt").c_str(), abs, sizeof(abs)), 0);
+    char tooSmall[4];
+    EXPECT_EQ(os_get_abs_path(file.c_str(), tooSmall, sizeof(tooSmall)), 0);
     char *canonical = os_get_abs_path_ptr(file.c_str());
     EXPECT_STREQ(abs, canonical);
     bfree(canonical);
@@ -398,7 +400,13 @@ TEST(Profiler, NestedScopesFormATreeInTheLog)
         EXPECT_TRUE(log.contains("tick: avg") && log.contains("between calls (expected 16.000 ms)"));
     }
     profile_snapshot_free(snap);
+
+    // Freeing the timings while a scope is open leaves that scope harmless.
+    profiler_start();
+    profile_start("open_across_free");
     profiler_free();
+    profile_end("open_across_free");
+    profiler_stop();
     snap = profile_snapshot_create();
     EXPECT_EQ(profiler_snapshot_num_roots(snap), 0u);
     profile_snapshot_free(snap);

@@ -27,7 +27,7 @@ EXPORT char *os_get_config_path_ptr(const char *name);
 /* System-wide application data (the first of $XDG_DATA_DIRS, else /usr/local/share). */
 EXPORT int os_get_program_data_path(char *dst, size_t size, const char *name);
 EXPORT char *os_get_program_data_path_ptr(const char *name);
-/* Absolute, normalised form of path; -1 (or NULL) on failure. */
+/* Absolute, normalised form of path: its length, or 0 (NULL) on failure. */
 EXPORT int os_get_abs_path(const char *path, char *abspath, size_t size);
 EXPORT char *os_get_abs_path_ptr(const char *path);
 /* The folder of the running executable, with a trailing '/'. */

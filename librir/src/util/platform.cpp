@@ -164,10 +164,10 @@ int os_get_abs_path(const char *path, char *abspath, size_t size)
 {
     char *resolved = os_get_abs_path_ptr(path);
     if (!resolved)
-        return -1;
+        return 0;
     const int result = copy_path(abspath, size, resolved);
     bfree(resolved);
-    return result;
+    return result < 0 ? 0 : result;
 }
 
 char *os_get_abs_path_ptr(const char *path)

@@ -61,6 +61,7 @@ struct Node {
 struct Profiler {
     std::mutex lock;
     bool running = false;
+    uint64_t generation = 0; // raised by profiler_free; older thread stacks point at freed nodes
     std::vector<std::unique_ptr<Node>> roots;
     std::map<std::string, uint64_t> expected;
 
@@ -91,6 +92,16 @@ struct Frame {
 };
 
 thread_local std::vector<Frame> t_stack;
+thread_local uint64_t t_generation = 0;
+
+// Called under the profiler lock.
+void sync_thread_stack()
+{
+    if (t_generation != profiler().generation) {
+        t_stack.clear();
+        t_generation = profiler().generation;
+    }
+}
 
 void print_node(const Node &node, int depth)
 {
@@ -157,6 +168,7 @@ void profiler_free(void)
     std::lock_guard guard(profiler().lock);
     profiler().roots.clear();
     profiler().expected.clear();
+    ++profiler().generation;
 }
 
 void profile_register_root(const char *name, uint64_t expected_time_between_calls)
@@ -179,6 +191,7 @@ void profile_start(const char *name)
     std::lock_guard guard(profiler().lock);
     if (!profiler().running)
         return;
+    sync_thread_stack();
     Node *node = t_stack.empty() ? profiler().root(name) : t_stack.back().node->child(name);
     if (t_stack.empty()) {
         if (node->last_start_ns) {
@@ -196,6 +209,7 @@ void profile_end(const char *name)
         return;
     const uint64_t now = os_gettime_ns();
     std::lock_guard guard(profiler().lock);
+    sync_thread_stack();
     // Close scopes left open inside this one; an unknown name ends nothing.
     for (size_t i = t_stack.size(); i-- > 0;) {
         if (t_stack[i].node->name != name)
