@@ -328,16 +328,27 @@ TEST(InterfaceTest, EveryDeclaredFunctionIsExported)
 
     const std::string include_dir = std::string(VEX_TEST_SOURCE_DIR) + "/include/rir/";
     const std::vector<std::string> headers = {
-        include_dir + "rir-audio.h",         include_dir + "rir-core.h",
-        include_dir + "rir-display.h",       include_dir + "rir-encoder.h",
-        include_dir + "rir-hotkey.h",        include_dir + "rir-media-info.h",
-        include_dir + "rir-missing-files.h", include_dir + "rir-output.h",
-        include_dir + "rir-properties.h",    include_dir + "rir-properties-vex.h",
-        include_dir + "rir-scene.h",         include_dir + "rir-sei.h",
-        include_dir + "rir-service.h",       include_dir + "rir-source-info.h",
-        include_dir + "rir-source.h",        include_dir + "rir-transition.h",
-        include_dir + "rir-vertical.h",      include_dir + "rir-video.h",
-        include_dir + "rir-view.h",          std::string(VEX_TEST_SOURCE_DIR) + "/frontend-api/rir-frontend-api.h",
+        include_dir + "rir-audio.h",
+        include_dir + "rir-core.h",
+        include_dir + "rir-display.h",
+        include_dir + "rir-encoder.h",
+        include_dir + "rir-hotkey.h",
+        include_dir + "rir-media-info.h",
+        include_dir + "rir-missing-files.h",
+        include_dir + "rir-output.h",
+        include_dir + "rir-properties.h",
+        include_dir + "rir-properties-vex.h",
+        include_dir + "rir-scene.h",
+        include_dir + "rir-sei.h",
+        include_dir + "rir-serializer.h",
+        include_dir + "rir-service.h",
+        include_dir + "rir-source-info.h",
+        include_dir + "rir-source.h",
+        include_dir + "rir-transition.h",
+        include_dir + "rir-vertical.h",
+        include_dir + "rir-video.h",
+        include_dir + "rir-view.h",
+        std::string(VEX_TEST_SOURCE_DIR) + "/frontend-api/rir-frontend-api.h",
     };
     const std::regex declaration(R"(^EXPORT\s+[^;(]*?\b([A-Za-z_][A-Za-z0-9_]*)\s*\()");
     size_t checked = 0;

@@ -31,6 +31,7 @@
 #include "rir-properties.h"
 #include "rir-scene.h"
 #include "rir-sei.h"
+#include "rir-serializer.h"
 #include "rir-service.h"
 #include "rir-source-info.h"
 #include "rir-source.h"
