@@ -109,6 +109,7 @@ TEST(LoggerHandOver, EveryLineReachesTheLoggerInOrderWithQuitLast)
 
     int next = 0;
     int firstLine = -1;
+    bool runtimeStats = false;
     int processNameAt = -1;
     QStringList userIdProjects;
     for (int i = 0; i < entries.size(); ++i) {
@@ -118,6 +119,10 @@ TEST(LoggerHandOver, EveryLineReachesTheLoggerInOrderWithQuitLast)
             processNameAt = i;
         if (kind == "userId")
             userIdProjects << e["project"].toString();
+        if (kind == "runtimeStats")
+            runtimeStats = e["pairs"].toObject()["runtime_stats_type"].toString() == "4" &&
+                           e["pairs"].toObject()["cpu"].toString() == "7" &&
+                           !e["pairs"].toObject()["time"].toString().isEmpty();
         if (kind == "line" && e["message"].toString().startsWith("line ")) {
             if (firstLine < 0)
                 firstLine = i;
@@ -131,7 +136,8 @@ TEST(LoggerHandOver, EveryLineReachesTheLoggerInOrderWithQuitLast)
     EXPECT_EQ(next, kLines);
     EXPECT_GE(processNameAt, 0);
     EXPECT_LT(processNameAt, firstLine);
-    EXPECT_EQ(userIdProjects, QStringList({"projDefault", "projKR"}));
+    EXPECT_EQ(userIdProjects, QStringList({"projDefault", "projKR"})) << "no early user id, default project first";
+    EXPECT_TRUE(runtimeStats);
     EXPECT_EQ(entries.last()["record"].toString(), "quit");
     const QList<QJsonObject> kr = [&] {
         QList<QJsonObject> found;
@@ -257,4 +263,27 @@ TEST(LoggerHandOver, AKilledLoggerIsNoticedAndLaterLinesStayLocal)
     for (const QJsonObject &e :
          readSpool(findSpool(spoolFolder(vex_libutil_api_mac::vex_get_mac_app_data_dir(), "logger_killed"))))
         EXPECT_NE(e["message"].toString(), "after logger");
+}
+
+TEST(LoggerHandOver, SessionFieldInAnyCaseOpensTheLocalLogLaterAndEmptyMeansTheLogFolder)
+{
+    vex::logtest::enable_local_log();
+    struct Case
+    {
+        const char *argument;
+        QString folder;
+    };
+    for (const Case &c : {Case{"-field=late_session", vex::logtest::log_root() + "/late_session"},
+                          Case{"-field=", vex::logtest::log_root()}}) {
+        SCOPED_TRACE(c.argument);
+        Emitter emitter;
+        emitter.start("lines", c.argument, 2);
+        ASSERT_TRUE(emitter.process.waitForFinished(60000));
+        EXPECT_EQ(emitter.process.exitCode(), 0);
+        const QStringList logs = QDir(c.folder).entryList({"*.txt"}, QDir::Files);
+        ASSERT_EQ(logs.size(), 1);
+        QFile local(c.folder + "/" + logs.first());
+        ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(local.readAll().contains("): line 1 of 2\n"));
+    }
 }

@@ -4,6 +4,8 @@
 //   liblogging_emitter killlogger <session> <count>
 //       logs count lines, kills its logger, waits until the library has noticed
 //       ("watch cleared"), logs "after logger" and cleans up
+// A session "-field=<value>" starts without a session and then names it through
+// the global field "VEXILSESSION".
 // Prints "init <0|1>" and "logger <pid>" (0 without a logger) on standard output.
 #include <liblog.h>
 
@@ -24,16 +26,24 @@ int main(int argc, char **argv)
     const bool hang = std::strcmp(argv[1], "hang") == 0;
     const bool killLogger = std::strcmp(argv[1], "killlogger") == 0;
     const char *session = argv[2];
+    const char *lateSession = nullptr;
+    if (std::strncmp(session, "-field=", 7) == 0) {
+        lateSession = session + 7;
+        session = nullptr;
+    }
     const int count = std::atoi(argv[3]);
 
     // Lines before start-up are dropped.
     VEX_LOG_INFO("emitter", "before init");
+    vex_set_user_id("early-user", VEX_SET_TAG_BOTH);
     const bool ok =
         vex_log_init("projDefault", "token-default-0123", "projKR", "token-kr-4567", "1.2.3", "vexil-test", session);
     const QList<uint32_t> pids = vex_get_logger_pids();
     std::printf("init %d\nlogger %u\n", ok ? 1 : 0, pids.isEmpty() ? 0u : pids.first());
     std::fflush(stdout);
 
+    if (lateSession)
+        vex_add_global_field("VEXILSESSION", lateSession, VEX_SET_TAG_DEFAULT);
     vex_set_user_id("user-42", VEX_SET_TAG_BOTH);
     vex_add_global_field("channel", "test", VEX_SET_TAG_KR);
     vex_set_gcc("KR");
@@ -43,6 +53,7 @@ int main(int argc, char **argv)
     vex_log(false, 9, "emitter", __FILE__, __LINE__, 0, "level nine");
     VEX_UI_STEP("emitter", "button", "clicked");
     vex_subprocess_exception("child", "4242");
+    vex_runtime_stats(4, std::chrono::steady_clock::now(), {{"cpu", "7"}});
     if (hang) {
         std::printf("logged\n");
         std::fflush(stdout);
