@@ -16,7 +16,9 @@
 #include <QRadialGradient>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -317,18 +319,34 @@ bool ready(benchmark::State &state)
     return false;
 }
 
+// Frame-time spread of a run, in milliseconds, as counters.
+void reportFrameTimes(benchmark::State &state, std::vector<double> &ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = ms.back();
+}
+
 void BM_S10Frame(benchmark::State &state)
 {
     if (!ready(state))
         return;
     Scene &s = scene();
+    std::vector<double> ms;
     rir_enter_graphics();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         s.tick();
         s.renderS10();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     rir_leave_graphics();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    reportFrameTimes(state, ms);
 }
 BENCHMARK(BM_S10Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
