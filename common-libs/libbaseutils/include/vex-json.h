@@ -22,7 +22,8 @@
 
 // One step of a typed key path: an object key, or "[]" with an index into an
 // array (-2 every element, -1 the last, 0..size-1 that element).
-struct vex_attr_name_t {
+struct vex_attr_name_t
+{
     QString name;
     qint64 index = 0;
 };

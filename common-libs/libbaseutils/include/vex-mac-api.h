@@ -19,7 +19,8 @@
 #include <string>
 
 // Operating-system version of the running system.
-struct vex_mac_os_version_t {
+struct vex_mac_os_version_t
+{
     int32_t major = 0;
     int32_t minor = 0;
     int32_t patch = 0;
@@ -27,7 +28,8 @@ struct vex_mac_os_version_t {
 };
 
 // Local date and time; the seventh field is in nanoseconds.
-struct vex_mac_datetime_t {
+struct vex_mac_datetime_t
+{
     int32_t year = 0;
     int32_t month = 0;
     int32_t day = 0;
@@ -39,7 +41,8 @@ struct vex_mac_datetime_t {
 };
 
 // Identity of an application bundle.
-struct vex_bundle_info_t {
+struct vex_bundle_info_t
+{
     QString identifier;
     QString version;
 };
@@ -54,7 +57,8 @@ enum vex_file_error_code : int {
 };
 
 // One window of a running application.
-struct VEXMacWindowInfo {
+struct VEXMacWindowInfo
+{
     QString windowName;
     QString ownerName;
     qint64 windowPID = 0;
@@ -65,7 +69,8 @@ struct VEXMacWindowInfo {
 
 // 0 not running (or no id), 1 running without windows (or no window list),
 // 2 only hidden windows, 3 a window on screen.
-struct VEXMacWindowDetectionResult {
+struct VEXMacWindowDetectionResult
+{
     QString bundleID;
     qint64 state = 0;
     QList<qint64> pids;
@@ -73,7 +78,8 @@ struct VEXMacWindowDetectionResult {
     QList<VEXMacWindowInfo> nonVisibleWindows;
 };
 
-class vex_libutil_api_mac {
+class vex_libutil_api_mac
+{
 public:
     // Build settings.
     static QString vex_main_bundle_identifier();

@@ -14,7 +14,8 @@
 #include <memory>
 
 // What one look at the machine's network path found.
-struct VexNetworkPath {
+struct VexNetworkPath
+{
     bool satisfied = false;
     bool wifi = false;
     bool cellular = false;
@@ -26,7 +27,8 @@ struct VexNetworkPath {
 // The path of the machine's interfaces right now.
 VexNetworkPath vex_read_network_path();
 
-class NetWorkMonitor : public QObject {
+class NetWorkMonitor : public QObject
+{
     Q_OBJECT
 public:
     using PathProbe = std::function<VexNetworkPath()>;
@@ -75,7 +77,8 @@ private:
 
 namespace vex {
 
-class NetworkState : public QObject {
+class NetworkState : public QObject
+{
     Q_OBJECT
 public:
     // The single instance; it lives on the main thread.

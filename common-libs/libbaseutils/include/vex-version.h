@@ -17,7 +17,8 @@
 #include <optional>
 
 // One entry of the stack that evaluates a version condition.
-struct Condition {
+struct Condition
+{
     enum Op : int {
         Error = 0,
         And = 1,
@@ -37,7 +38,8 @@ struct Condition {
 };
 
 // Local date and time of a log line.
-struct vex_datetime_t {
+struct vex_datetime_t
+{
     uint32_t year = 0;
     uint32_t month = 0;
     uint32_t day = 0;

@@ -240,7 +240,8 @@ QString vex_libutil_api_mac::vex_get_app_version_by_identifier(const char *bundl
 QStringList vex_libutil_api_mac::getBundleList(const QString &folder, const QString &extension)
 {
     QStringList result;
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     for (const QString &name : names) {
         if (QFileInfo(name).suffix().toLower() == extension)
             result.append(folder + QLatin1Char('/') + name);
@@ -249,7 +250,7 @@ QStringList vex_libutil_api_mac::getBundleList(const QString &folder, const QStr
 }
 
 QString vex_libutil_api_mac::vex_get_existed_downloaded_mac_app(const QString &folder, const QString &version,
-                                                               bool remove)
+                                                                bool remove)
 {
     const QString mainId = vex_main_bundle_identifier();
     QString found;

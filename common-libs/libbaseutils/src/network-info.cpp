@@ -15,7 +15,8 @@
 #include <exception>
 #include <optional>
 
-struct NetWorkMonitor::Poller {
+struct NetWorkMonitor::Poller
+{
     QThread thread;
     QTimer *timer = nullptr;
 };
@@ -29,7 +30,8 @@ bool isUsableAddress(const QHostAddress &address)
     return address.protocol() == QAbstractSocket::IPv4Protocol || address.isGlobal();
 }
 
-struct AddressCache {
+struct AddressCache
+{
     QMutex mutex;
     std::optional<QString> value;
     bool availability = false;

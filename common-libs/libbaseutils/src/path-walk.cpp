@@ -63,8 +63,8 @@ QStringList vex_enum_dirs(const QString &path, const vex_enum_name_filter_t &fil
             result.append(entryPath(rel, entry, relative));
             return true;
         },
-        [&](const QString &rel, const QFileInfo &entry) { return filter && filter(rel, entry.fileName()); },
-        recursive, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        [&](const QString &rel, const QFileInfo &entry) { return filter && filter(rel, entry.fileName()); }, recursive,
+        QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     return result;
 }
 

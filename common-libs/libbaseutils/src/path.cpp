@@ -235,9 +235,8 @@ bool vex_copy_dir(const QString &from, const QString &to, QString *error)
         setError(error, QStringLiteral("create destination directory failed"));
         return false;
     }
-    const QFileInfoList entries =
-        source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                             QDir::Name | QDir::DirsLast);
+    const QFileInfoList entries = source.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name | QDir::DirsLast);
     for (const QFileInfo &entry : entries) {
         const QString target = to + QLatin1Char('/') + entry.fileName();
         const bool ok = entry.isDir() && !entry.isSymLink() ? vex_copy_dir(entry.filePath(), target, error)

@@ -6,8 +6,8 @@
 namespace {
 
 // Shared by every reader and writer of sealed files; 114 ASCII bytes.
-constexpr char kSalt[] =
-    "VexilRazeStudio/sealed-json/v1:7f3c9a1e5b2d48c6a0e9f1b3d5c7a9e2-4b6d8f0a2c4e6a8b0d2f4a6c8e0b2d4f6a8c0e2b4d6f8a0c2e";
+constexpr char kSalt[] = "VexilRazeStudio/sealed-json/"
+                         "v1:7f3c9a1e5b2d48c6a0e9f1b3d5c7a9e2-4b6d8f0a2c4e6a8b0d2f4a6c8e0b2d4f6a8c0e2b4d6f8a0c2e";
 static_assert(sizeof(kSalt) - 1 == 114, "the salt is 114 bytes");
 
 const QString kErrorFormat = QStringLiteral("error format");
@@ -18,7 +18,8 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-template <typename Json> bool decryptAs(Json &out, const QString &path, QString *error, bool (QJsonDocument::*is)() const)
+template <typename Json>
+bool decryptAs(Json &out, const QString &path, QString *error, bool (QJsonDocument::*is)() const)
 {
     QJsonDocument doc;
     if (!vex_decrypt_json(doc, path, error))

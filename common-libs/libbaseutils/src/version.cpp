@@ -18,7 +18,8 @@ bool isValue(Condition::Op op)
     return op >= Condition::Equal && op <= Condition::GreaterEqual;
 }
 
-class ConditionReader {
+class ConditionReader
+{
 public:
     ConditionReader(const QByteArray &text, const QVersionNumber &version) : m_text(text), m_version(version) {}
 
@@ -52,10 +53,7 @@ private:
             ++m_pos;
     }
 
-    char peek(qsizetype offset = 0) const
-    {
-        return m_pos + offset < m_text.size() ? m_text.at(m_pos + offset) : '\0';
-    }
+    char peek(qsizetype offset = 0) const { return m_pos + offset < m_text.size() ? m_text.at(m_pos + offset) : '\0'; }
 
     Condition::Op readOperator()
     {
@@ -194,8 +192,7 @@ private:
 
 bool isSigned(int type)
 {
-    return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Long ||
-           type == QMetaType::Short;
+    return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Long || type == QMetaType::Short;
 }
 
 bool isUnsigned(int type)

@@ -26,7 +26,8 @@ void writeText(const QString &path, const QByteArray &text)
 }
 
 // A bundle of its own with a locale table; the environment names it.
-class LocaleBundle : public ::testing::Test {
+class LocaleBundle : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -66,7 +67,7 @@ TEST(AppIdentity, ProductTypeFromTheExecutableFolder)
 
 TEST(AppIdentity, ProcessTypeByExactName)
 {
-    const std::pair<const char *, int> cases[] = {{"VexilRazeStudio", 1}, {"VexilLens", 2}, {"VexilLogger", 3},
+    const std::pair<const char *, int> cases[] = {{"VexilRazeStudio", 1}, {"VexilLens", 2},       {"VexilLogger", 3},
                                                   {"VexilDaemon", 4},     {"vexilrazestudio", 0}, {"", 0}};
     for (const auto &[name, type] : cases)
         EXPECT_EQ(vex_process_type_of_name(name), type) << name;

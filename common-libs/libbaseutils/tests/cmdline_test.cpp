@@ -53,8 +53,13 @@ TEST(CommandLine, VectorFormSkipsTheProgramPath)
 
 TEST(CommandLine, TypedValues)
 {
-    const QStringList args{"prog", "--vexil-pid=1234", "--letters=abc", "--big=40000", "--neg=-5",
-                           "--huge=4294967296", shared_values::k_daemon_parent_is_debugger};
+    const QStringList args{"prog",
+                           "--vexil-pid=1234",
+                           "--letters=abc",
+                           "--big=40000",
+                           "--neg=-5",
+                           "--huge=4294967296",
+                           shared_values::k_daemon_parent_is_debugger};
     EXPECT_EQ(vex_cmdline_get_uint32_arg(args, shared_values::k_launcher_command_vexil_pid), 1234u);
     EXPECT_EQ(vex_cmdline_get_uint32_arg(args, "--letters="), 0u);
     EXPECT_FALSE(vex_cmdline_get_uint32_arg(args, "--absent=").has_value());
@@ -71,7 +76,8 @@ TEST(CommandLine, TypedValues)
 TEST(CommandLine, SharedNames)
 {
     EXPECT_EQ(shared_values::k_launcher_command_update_version, "--update--version=");
-    EXPECT_EQ(shared_values::k_launcher_command_type + shared_values::k_launcher_command_restart, "--from-type=restart");
+    EXPECT_EQ(shared_values::k_launcher_command_type + shared_values::k_launcher_command_restart,
+              "--from-type=restart");
     EXPECT_EQ(shared_values::k_daemon_sm_key, "vexil_daemon_exit_key");
     EXPECT_EQ(shared_values::k_task_crash_return_code, 2);
 }

@@ -8,7 +8,8 @@
 
 namespace {
 
-class JsonFiles : public ::testing::Test {
+class JsonFiles : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     QString at(const QString &name) const { return dir.path() + "/" + name; }
@@ -32,9 +33,9 @@ TEST_F(JsonFiles, RoundTripsOfEveryContainerThroughJsonAndCbor)
 
     for (bool cbor : {false, true}) {
         const QString tag = cbor ? "cbor" : "json";
-        auto writeObject = cbor ? static_cast<bool (*)(const QString &, const QJsonObject &, QString *)>(
-                                      &vex_write_json_cbor)
-                                : static_cast<bool (*)(const QString &, const QJsonObject &, QString *)>(&vex_write_json);
+        auto writeObject =
+            cbor ? static_cast<bool (*)(const QString &, const QJsonObject &, QString *)>(&vex_write_json_cbor)
+                 : static_cast<bool (*)(const QString &, const QJsonObject &, QString *)>(&vex_write_json);
         auto readObject = cbor ? static_cast<bool (*)(QJsonObject &, const QString &, QString *)>(&vex_read_json_cbor)
                                : static_cast<bool (*)(QJsonObject &, const QString &, QString *)>(&vex_read_json);
         ASSERT_TRUE(writeObject(at(tag + "/o"), object, &error)) << error.toStdString();
@@ -45,12 +46,14 @@ TEST_F(JsonFiles, RoundTripsOfEveryContainerThroughJsonAndCbor)
         QJsonDocument doc;
         ASSERT_TRUE(cbor ? vex_write_json_cbor(at(tag + "/a"), QJsonDocument(array), &error)
                          : vex_write_json(at(tag + "/a"), QJsonDocument(array), &error));
-        ASSERT_TRUE(cbor ? vex_read_json_cbor(doc, at(tag + "/a"), &error) : vex_read_json(doc, at(tag + "/a"), &error));
+        ASSERT_TRUE(cbor ? vex_read_json_cbor(doc, at(tag + "/a"), &error)
+                         : vex_read_json(doc, at(tag + "/a"), &error));
         EXPECT_EQ(doc.array(), array) << tag.toStdString();
 
         const QVariantMap map = object.toVariantMap();
         QVariantMap mapBack;
-        ASSERT_TRUE(cbor ? vex_write_json_cbor(at(tag + "/m"), map, &error) : vex_write_json(at(tag + "/m"), map, &error));
+        ASSERT_TRUE(cbor ? vex_write_json_cbor(at(tag + "/m"), map, &error)
+                         : vex_write_json(at(tag + "/m"), map, &error));
         ASSERT_TRUE(cbor ? vex_read_json_cbor(mapBack, at(tag + "/m"), &error)
                          : vex_read_json(mapBack, at(tag + "/m"), &error));
         EXPECT_EQ(QJsonObject::fromVariantMap(mapBack), object);
@@ -191,7 +194,8 @@ TEST(JsonLookups, RecursiveFindWithType)
 TEST(JsonLookups, TypedStepsAndFanOut)
 {
     const QJsonArray three{10, 20, 30};
-    struct Case {
+    struct Case
+    {
         qint64 index;
         QList<QJsonValue> expected;
     };

@@ -85,8 +85,8 @@ TEST(NetworkState, MachinePathAndAddresses)
 
 TEST(NetworkState, InternalAddressPattern)
 {
-    const std::pair<const char *, bool> cases[] = {{"10.34.1.2", true},  {"10.25.0.9", true},  {"10.251.0.1", true},
-                                                   {"10.3.4.5", false},  {"110.34.1.2", false}, {"10x34.1.2", true},
+    const std::pair<const char *, bool> cases[] = {{"10.34.1.2", true},   {"10.25.0.9", true},   {"10.251.0.1", true},
+                                                   {"10.3.4.5", false},   {"110.34.1.2", false}, {"10x34.1.2", true},
                                                    {"192.168.1.1", false}};
     for (const auto &[address, internal] : cases)
         EXPECT_EQ(vex_is_internal_address(address), internal) << address;

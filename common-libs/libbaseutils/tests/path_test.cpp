@@ -65,7 +65,8 @@ TEST(PathFolders, UserDataFoldersDeriveFromTheConfigFolderAndAreCreated)
 
 TEST(PathStrings, FileNameSuffixAndParent)
 {
-    struct Case {
+    struct Case
+    {
         QString path, name, suffix, parent;
     };
     const Case cases[] = {
@@ -94,7 +95,8 @@ TEST(PathStrings, FileNameSuffixAndParent)
     EXPECT_EQ(vex_to_abs_path("/x"), "/x");
 }
 
-class PathFiles : public ::testing::Test {
+class PathFiles : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     QString at(const QString &name) const { return dir.path() + "/" + name; }

@@ -8,7 +8,8 @@
 
 namespace {
 
-class SealedFiles : public ::testing::Test {
+class SealedFiles : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     QString at(const QString &name) const { return dir.path() + "/" + name; }
@@ -58,7 +59,8 @@ TEST_F(SealedFiles, ReformattingStillChecksButAnyEditFails)
     writeRaw("compact.json", sealed, QJsonDocument::Compact);
     EXPECT_TRUE(vex_decrypt_json(back, at("compact.json")));
 
-    struct Edit {
+    struct Edit
+    {
         const char *what;
         std::function<void(QJsonObject &)> apply;
     };

@@ -7,7 +7,8 @@
 TEST(VersionCondition, TableOfConditionsForVersion202)
 {
     const QVersionNumber version(2, 0, 2);
-    struct Case {
+    struct Case
+    {
         const char *condition;
         std::optional<bool> expected;
     };
@@ -63,7 +64,8 @@ TEST(VariantEquality, ScalarsStringsAndLists)
     EXPECT_TRUE(vex_is_equal(QVariant(QStringList{"A", "b"}), QVariant(QStringList{"a", "B"}), Qt::CaseInsensitive));
     EXPECT_FALSE(vex_is_equal(QVariant(QStringList{"a"}), QVariant(QStringList{"a", "b"})));
     const QVariantList nested{1, QVariantMap{{"k", "V"}}};
-    EXPECT_TRUE(vex_is_equal(QVariant(nested), QVariant(QVariantList{1, QVariantMap{{"k", "v"}}}), Qt::CaseInsensitive));
+    EXPECT_TRUE(
+        vex_is_equal(QVariant(nested), QVariant(QVariantList{1, QVariantMap{{"k", "v"}}}), Qt::CaseInsensitive));
     EXPECT_FALSE(vex_is_equal(QVariant(nested), QVariant(QVariantList{1, QVariantMap{{"k", "v"}}})));
 }
 

@@ -1,0 +1,316 @@
+#include "vex-mac-api.h"
+
+#include "vex-app-info.h"
+#include "vex-log-callbacks.h"
+#include "vex-path.h"
+#include "vex-single-instance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLockFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTextStream>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+// The process table: the numeric entries of /proc in ascending order.
+QList<int> processIds()
+{
+    QList<int> ids;
+    const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        bool ok = false;
+        const int pid = name.toInt(&ok);
+        if (ok && pid > 0)
+            ids.append(pid);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The command name of a live process (zombies have ended); empty when none.
+std::optional<QByteArray> processCommand(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = stat.readAll();
+    const qsizetype open = text.indexOf('(');
+    const qsizetype close = text.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return std::nullopt;
+    const QByteArray rest = text.mid(close + 1).trimmed();
+    if (rest.startsWith('Z') || rest.startsWith('X'))
+        return std::nullopt;
+    return text.mid(open + 1, close - open - 1);
+}
+
+bool activateOwnWindows()
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return false;
+    bool any = false;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible())
+            continue;
+        window->raise();
+        window->requestActivate();
+        any = true;
+    }
+    return any;
+}
+
+// Writes a message with paths twice: outside the KR region without them, then inside it.
+void logWithPaths(const char *format, const QString &detail)
+{
+    VEX_UTIL_INFO("Process", format, "see kr to look detail path");
+    vex::log_info_cb()(true, "Process", __FILE__, __LINE__, 1, format, qPrintable(detail));
+}
+
+QStringList desktopExec(const QString &desktopFile)
+{
+    QFile file(desktopFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inEntry = false;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (inEntry && line.startsWith(QStringLiteral("Exec="))) {
+            QStringList parts = QProcess::splitCommand(line.mid(5));
+            // Field codes (%f, %U, ...) name files to open; none are given.
+            parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                       [](const QString &p) { return p.size() == 2 && p.startsWith('%'); }),
+                        parts.end());
+            return parts;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool vex_libutil_api_mac::vex_is_process_running(int pid, char *name, int length)
+{
+    if (!name || length < 1)
+        return false;
+    const std::optional<QByteArray> command = processCommand(pid);
+    if (!command)
+        return false;
+    std::strncpy(name, command->constData(), static_cast<size_t>(length));
+    name[length - 1] = '\0';
+    return true;
+}
+
+bool vex_libutil_api_mac::vex_is_process_running(const char *name, int &pid)
+{
+    if (!name || std::strlen(name) > 16)
+        return false;
+    for (int candidate : processIds()) {
+        const std::optional<QByteArray> command = processCommand(candidate);
+        if (command && *command == name) {
+            pid = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool vex_libutil_api_mac::vex_is_process_running(unsigned pid)
+{
+    return pid > 0 && processCommand(static_cast<int>(pid)).has_value();
+}
+
+int vex_libutil_api_mac::vex_current_process_id()
+{
+    return static_cast<int>(::getpid());
+}
+
+QList<QString> vex_libutil_api_mac::vex_cmdlines()
+{
+    QList<QString> arguments;
+    QFile file(QStringLiteral("/proc/self/cmdline"));
+    if (!file.open(QIODevice::ReadOnly))
+        return arguments;
+    QByteArray data = file.readAll();
+    if (data.endsWith('\0'))
+        data.chop(1);
+    for (const QByteArray &part : data.split('\0'))
+        arguments.append(QString::fromUtf8(part));
+    return arguments;
+}
+
+QList<qint64> vex_libutil_api_mac::vex_running_app_pids(const QString &bundleId)
+{
+    QList<qint64> pids;
+    if (bundleId.isEmpty())
+        return pids;
+    const int self = vex_current_process_id();
+    const bool isMain = bundleId == vex_main_bundle_identifier();
+    QHash<QString, QString> identifiers;
+    for (int pid : processIds()) {
+        if (pid == self) {
+            if (isMain)
+                pids.append(pid);
+            continue;
+        }
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        if (exe.isEmpty() || !processCommand(pid))
+            continue;
+        const QString bundle = QDir::cleanPath(QFileInfo(exe).absolutePath() + QStringLiteral("/.."));
+        auto it = identifiers.find(bundle);
+        if (it == identifiers.end())
+            it = identifiers.insert(bundle, vex_read_bundle_info(bundle).identifier);
+        if (*it == bundleId)
+            pids.append(pid);
+    }
+    return pids;
+}
+
+bool vex_libutil_api_mac::vex_activiate_app_pid(int pid)
+{
+    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app processIdentifier is %d", pid);
+    if (pid == vex_current_process_id())
+        return activateOwnWindows();
+    VEXSingleInstance *single = VEXSingleInstance::instance();
+    if (!single->programName().isEmpty() && !single->isPrimary()) {
+        qint64 holder = 0;
+        QString host;
+        QString app;
+        QLockFile lock(VEXSingleInstance::lockPath(single->programName()));
+        if (lock.getLockInfo(&holder, &host, &app) && holder == pid)
+            return single->activateOtherInstance();
+    }
+    return false;
+}
+
+bool vex_libutil_api_mac::vex_activiate_app()
+{
+    return vex_activiate_app_pid(vex_current_process_id());
+}
+
+bool vex_libutil_api_mac::vex_activiate_mac_app_except_self()
+{
+    return VEXSingleInstance::instance()->activateOtherInstance();
+}
+
+bool vex_libutil_api_mac::vex_activiate_app_bundle_id(const char *bundleId)
+{
+    if (!bundleId || QString::fromUtf8(bundleId) != vex_main_bundle_identifier())
+        return false;
+    if (VEXSingleInstance::instance()->isPrimary())
+        return activateOwnWindows();
+    return VEXSingleInstance::instance()->activateOtherInstance();
+}
+
+void vex_libutil_api_mac::vex_activate_vexil_as_active_app()
+{
+    activateOwnWindows();
+}
+
+bool vex_libutil_api_mac::vex_is_app_running(const char *bundleId)
+{
+    if (!bundleId)
+        return false;
+    return !vex_running_app_pids(QString::fromUtf8(bundleId)).isEmpty();
+}
+
+bool vex_libutil_api_mac::vex_launch_app(const char *bundleId, const char *name)
+{
+    if (!bundleId || !name)
+        return false;
+    QString desktop;
+    if (!vex_is_install_app(QString::fromUtf8(bundleId), desktop)) {
+        VEX_UTIL_INFO("Process", "launch app failed, %s is not installed", bundleId);
+        return false;
+    }
+    QStringList command = desktopExec(desktop);
+    if (command.isEmpty())
+        return false;
+    const QString program = command.takeFirst();
+    return QProcess::startDetached(program, command);
+}
+
+bool vex_libutil_api_mac::vex_check_mac_app_is_existed(const wchar_t *name)
+{
+    if (!name)
+        return false;
+    const QString program = QString::fromWCharArray(name);
+    QStringList arguments = vex_cmdlines();
+    const bool other = VEXSingleInstance::instance()->checkOtherInstance(program, arguments);
+    VEX_UTIL_INFO("Process", "%s running app pid:%d other instance:%s", qPrintable(program), vex_current_process_id(),
+                  vex_bool_2_string(other));
+    return other;
+}
+
+bool vex_libutil_api_mac::vex_restart_mac_app(const QList<QString> &arguments)
+{
+    const QString relauncher = vex_get_app_executable_dir() + QStringLiteral("/VexilRelaunch");
+    const QString executable = vex_get_app_macos_dir();
+    const QString pid = QString::number(vex_current_process_id());
+    QStringList relauncherArguments{executable, pid};
+    relauncherArguments.append(arguments);
+    QProcess process;
+    process.setProgram(relauncher);
+    process.setArguments(relauncherArguments);
+    const bool started = process.startDetached();
+    logWithPaths("vex_restart_mac_app start relauncher %s",
+                 QStringLiteral("%1, program %2, pid %3").arg(relauncher, executable, pid));
+    VEX_UTIL_INFO("Process", "vex_restart_mac_app pid is %s, started is %s", qPrintable(pid),
+                  vex_bool_2_string(started));
+    return started;
+}
+
+bool vex_libutil_api_mac::install_mac_package(const QString &sourceBundle, const QString &destBundle,
+                                              const std::string &session, const std::string &gcc, const char *version)
+{
+    // The copy tool of the installed bundle runs, never one from the download.
+    const QString updater = vex_get_app_executable_dir() + QStringLiteral("/VexilUpdater");
+    const QString pid = QString::number(vex_current_process_id());
+    VEX_UTIL_INFO("Process", "mac update status: start launch ditto process, vexil session is %s, vexil pid is %s",
+                  session.c_str(), qPrintable(pid));
+    vex::log_info_cb()(true, "Process", __FILE__, __LINE__, 3,
+                       "mac update status: start launch ditto process, source bundle path is %s , dest bundle path "
+                       "is %s , app path is %s",
+                       qPrintable(sourceBundle), qPrintable(destBundle), qPrintable(updater));
+    QProcess process;
+    process.setProgram(updater);
+    process.setArguments({sourceBundle, destBundle, pid, QString::fromStdString(session), QString::fromStdString(gcc),
+                          QString::fromUtf8(version ? version : "")});
+    process.setWorkingDirectory(vex_get_app_resource_dir());
+    qint64 started = 0;
+    const bool ok = process.startDetached(&started);
+    VEX_UTIL_INFO("Process", "mac update status: launch VEXILLauncher Process,result is %s,%s", vex_bool_2_string(ok),
+                  ok ? "" : qPrintable(process.errorString()));
+    return ok;
+}
+
+bool vex_libutil_api_mac::vex_is_lens_has_run()
+{
+    const QString preferences = vex_get_user_folder(VexUserFolder::Config) + QStringLiteral("/vexillive/") +
+                                vex_lens_bundle_identifier() + QStringLiteral(".conf");
+    if (!QFileInfo::exists(preferences))
+        return false;
+    return QSettings(preferences, QSettings::IniFormat).value(QStringLiteral("kLensHasRunKey"), false).toBool();
+}
+
+bool vex_libutil_api_mac::vex_lens_needs_reboot()
+{
+    return false; // no system extensions here
+}

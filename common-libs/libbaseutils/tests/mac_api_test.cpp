@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include "vex-mac-wrappers.h"
+#include "vex-app-info.h"
+#include "vex-path.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void makeBundle(const QString &path, const QString &identifier, const QString &version)
+{
+    QJsonObject info;
+    if (!identifier.isNull())
+        info["CFBundleIdentifier"] = identifier;
+    if (!version.isNull())
+        info["CFBundleShortVersionString"] = version;
+    writeFile(path + "/data/bundle-info.json", QJsonDocument(info).toJson());
+}
+
+// Builds a zip whose entries are written as given, links included.
+struct ZipEntry
+{
+    QByteArray name;
+    QByteArray content;
+    bool symlink = false;
+};
+
+bool makeZip(const QString &path, const QList<ZipEntry> &entries)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    QList<QByteArray> keep;
+    for (const ZipEntry &entry : entries) {
+        keep.append(entry.content);
+        zip_source_t *source = zip_source_buffer(archive, keep.last().constData(), keep.last().size(), 0);
+        const zip_int64_t index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_OVERWRITE);
+        if (index < 0)
+            return false;
+        const zip_uint32_t mode = entry.symlink ? 0120777 : 0100644;
+        zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, mode << 16);
+    }
+    return zip_close(archive) == 0;
+}
+
+class MacLayer : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString at(const QString &name) const { return dir.path() + "/" + name; }
+};
+
+} // namespace
+
+TEST(MacBundle, PathsOfTheRunningBundle)
+{
+    const QString bundle = QString(VEX_BUNDLE_DIR);
+    EXPECT_EQ(vex_get_bundle_dir(), bundle);
+    EXPECT_EQ(vex_get_app_content_dir(), vex_get_bundle_dir());
+    EXPECT_EQ(vex_libutil_api_mac::vex_get_app_resource_dir(), bundle + "/data");
+    EXPECT_EQ(vex_get_app_plugin_dir(), bundle + "/plugins");
+    EXPECT_TRUE(vex_get_app_macos_dir().endsWith("/libbaseutils_mac_api_test"));
+    EXPECT_EQ(vex_libutil_api_mac::vex_get_app_executable_dir(), QFileInfo(vex_get_app_macos_dir()).absolutePath());
+    EXPECT_EQ(vex_get_mac_app_data_dir(), vex_get_user_folder(VexUserFolder::Config));
+    EXPECT_TRUE(vex_get_dll_dir("no-such-plugin").isEmpty());
+    const vex_bundle_info_t info = vex_libutil_api_mac::vex_main_bundle_info();
+    EXPECT_FALSE(info.identifier.isEmpty());
+    EXPECT_FALSE(info.version.isEmpty());
+}
+
+TEST(MacBundle, LargeVersionComparison)
+{
+    struct Case
+    {
+        const char *a, *b;
+        bool larger;
+    };
+    const Case cases[] = {{"1.10", "1.9", true},   {"1.9", "1.10", false},    {"2.0", "2.0", false},
+                          {"2.0.1", "2.0", false}, {"2.0", "2.0.1", false},   {"1.a", "1.0", false},
+                          {"1.0", "1.a", false},   {"1.1", "1.a", true},      {"", "", false},
+                          {"3..1", "3..0", true},  {"4294967296", "1", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(vex_libutil_api_mac::isLargeVersion(c.a, c.b), c.larger) << c.a << " vs " << c.b;
+}
+
+TEST(MacBundle, OutermostAppFolder)
+{
+    EXPECT_EQ(
+        vex_libutil_api_mac::findFirstAppPathRobust("/Applications/A.app/Contents/Frameworks/B.app/Contents/MacOS/b"),
+        "/Applications/A.app");
+    EXPECT_EQ(vex_libutil_api_mac::findFirstAppPathRobust("/opt/x/../Y.APP/bin/y"), "/opt/Y.APP");
+    EXPECT_EQ(vex_libutil_api_mac::findFirstAppPathRobust("/usr/bin/true"), "");
+    EXPECT_EQ(vex_libutil_api_mac::findFirstAppPathRobust(""), "");
+}
+
+TEST(MacBundle, TextConversions)
+{
+    EXPECT_EQ(vex_utf8_to_unicode("h\xC3\xA9llo \xF0\x9F\x98\x80"), std::wstring(L"h\u00e9llo \U0001F600"));
+    EXPECT_EQ(vex_unicode_to_utf8(L"h\u00e9llo \U0001F600"), std::string("h\xC3\xA9llo \xF0\x9F\x98\x80"));
+    EXPECT_TRUE(vex_utf8_to_unicode("\xC3").empty());
+    const wchar_t invalid[] = {L'a', static_cast<wchar_t>(0x110000), 0};
+    EXPECT_TRUE(vex_unicode_to_utf8(invalid).empty());
+    EXPECT_TRUE(vex_utf8_to_unicode(nullptr).empty());
+    EXPECT_TRUE(vex_unicode_to_utf8(L"").empty());
+}
+
+TEST_F(MacLayer, DownloadedBundlesAreFoundAndCleanedByVersion)
+{
+    const QString mainId = vex_libutil_api_mac::vex_main_bundle_identifier();
+    makeBundle(at("dl/A-old.app"), mainId, "1.0.0");
+    makeBundle(at("dl/B-match.app"), mainId, "2.0.0");
+    makeBundle(at("dl/C-match.APP"), mainId, "2.0.0");
+    makeBundle(at("dl/D-newer.app"), mainId, "3.1");
+    makeBundle(at("dl/E-noversion.app"), mainId, QString());
+    makeBundle(at("dl/F-other.app"), "com.example.other", "0.1");
+    writeFile(at("dl/notes.txt"));
+
+    EXPECT_EQ(vex_libutil_api_mac::getBundleList(at("dl"), "app").size(), 6);
+    EXPECT_EQ(vex_get_existed_downloaded_mac_app(at("dl"), "2.0.0", false), at("dl/C-match.APP"))
+        << "of two matching bundles the one listed last wins";
+    EXPECT_TRUE(QFileInfo::exists(at("dl/A-old.app")));
+
+    EXPECT_TRUE(vex_remove_all_downloaded_mac_app_small_equal_version(at("dl"), "2.0.0"));
+    const QStringList left = QDir(at("dl")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, (QStringList{"D-newer.app", "F-other.app", "notes.txt"}));
+
+    makeBundle(at("dl/G.app"), mainId, "3.1");
+    EXPECT_EQ(vex_get_existed_downloaded_mac_app(at("dl"), "9.9", true), "");
+    EXPECT_EQ(QDir(at("dl")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"F-other.app", "notes.txt"}));
+}
+
+TEST_F(MacLayer, InstalledApplicationsComeFromDesktopFiles)
+{
+    const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", at("system").toLocal8Bit());
+    const QString user = vex_get_user_folder(VexUserFolder::Data) + "/applications/com.example.tool.desktop";
+    writeFile(user, "[Desktop Entry]\nName=Tool\nExec=/bin/true\nX-Vexil-Version=9.0\n");
+    QString path;
+    EXPECT_TRUE(vex_is_install_app("com.example.tool", path));
+    EXPECT_EQ(path, user);
+    EXPECT_EQ(vex_libutil_api_mac::vex_get_app_version_by_identifier("com.example.tool"), "")
+        << "a copy outside the system folders does not count";
+    writeFile(at("system/applications/com.example.tool.desktop"),
+              "[Desktop Entry]\nName=Tool\nExec=/bin/true %U\nX-Vexil-Version=1.2.3\n[Other]\nX-Vexil-Version=7\n");
+    QList<QString> all{"kept"};
+    vex_get_install_app_list("com.example.tool", all);
+    EXPECT_EQ(all.size(), 3) << "the list is appended to";
+    EXPECT_EQ(vex_libutil_api_mac::vex_get_app_version_by_identifier("com.example.tool"), "1.2.3");
+    EXPECT_FALSE(vex_is_install_app("com.example.missing", path));
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_FALSE(vex_is_install_app("../escape", path));
+    EXPECT_EQ(vex_libutil_api_mac::vex_get_app_version_by_identifier(nullptr), "");
+    EXPECT_TRUE(vex_launch_app("com.example.tool", "Tool"));
+    EXPECT_FALSE(vex_launch_app("com.example.missing", "Missing"));
+    EXPECT_FALSE(vex_launch_app(nullptr, "Tool"));
+    qputenv("XDG_DATA_DIRS", savedDirs);
+}
+
+TEST_F(MacLayer, UnzipRefusesEscapingEntriesAndWritesNothing)
+{
+    QDir().mkpath(at("out"));
+    const QList<QList<ZipEntry>> refused = {
+        {{"ok.txt", "fine"}, {"../evil.txt", "escaped"}},
+        {{"ok.txt", "fine"}, {"sub/../../evil.txt", "escaped"}},
+        {{"/tmp/evil-absolute.txt", "escaped"}},
+        {{"ok.txt", "fine"}, {"link", "/etc/passwd", true}},
+        {{"..\\evil.txt", "escaped"}},
+    };
+    int n = 0;
+    for (const auto &entries : refused) {
+        const QString zipPath = at(QString("bad%1.zip").arg(n++));
+        ASSERT_TRUE(makeZip(zipPath, entries));
+        EXPECT_FALSE(vex_unZipFile(at("out"), zipPath)) << zipPath.toStdString();
+    }
+    EXPECT_TRUE(QDir(at("out")).isEmpty()) << "a refused archive writes nothing";
+    EXPECT_FALSE(QFileInfo::exists(at("evil.txt")));
+}
+
+TEST_F(MacLayer, ZipAndUnzipRoundTripOverExistingFiles)
+{
+    writeFile(at("work/pkg/a.txt"), "A");
+    writeFile(at("work/pkg/sub/b.bin"), "B");
+    writeFile(at("work/pkg/run.sh"), "#!/bin/sh\n");
+    QFile::setPermissions(at("work/pkg/run.sh"), QFile::permissions(at("work/pkg/run.sh")) | QFile::ExeOwner);
+    ASSERT_TRUE(vex_zipFile(at("archive/pkg.zip"), "pkg", at("work")));
+
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(at("archive/pkg.zip")).constData(), ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        EXPECT_TRUE(QByteArray(zip_get_name(archive, i, 0)).startsWith("pkg/"));
+    zip_discard(archive);
+
+    writeFile(at("dest/pkg/a.txt"), "old content");
+    ASSERT_TRUE(vex_unZipFile(at("dest"), at("archive/pkg.zip")));
+    EXPECT_EQ(readFile(at("dest/pkg/a.txt")), "A");
+    EXPECT_EQ(readFile(at("dest/pkg/sub/b.bin")), "B");
+    EXPECT_TRUE(QFileInfo(at("dest/pkg/run.sh")).isExecutable());
+
+    EXPECT_FALSE(vex_unZipFile(at("dest"), at("archive/none.zip")));
+    EXPECT_FALSE(vex_unZipFile(at("no-dest"), at("archive/pkg.zip")));
+    EXPECT_FALSE(vex_zipFile(at("archive/x.zip"), "pkg", at("no-folder")));
+    EXPECT_FALSE(vex_zipFile(at("archive/x.zip"), "../work", at("work")));
+    EXPECT_FALSE(vex_zipFile(at("archive/x.zip"), at("work/pkg"), at("work")));
+    writeFile(at("archive/not-a-zip.zip"), "plain text");
+    EXPECT_FALSE(vex_unZipFile(at("dest"), at("archive/not-a-zip.zip")));
+}
+
+TEST_F(MacLayer, CopyWithErrorCodes)
+{
+    writeFile(at("src.txt"), "S");
+    int code = -1;
+    EXPECT_TRUE(vex_copy_file_with_error_code(at("src.txt"), at("fresh.txt"), true, code))
+        << "overwriting a destination that does not exist yet succeeds";
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(readFile(at("fresh.txt")), "S");
+    writeFile(at("existing.txt"), "E");
+    EXPECT_FALSE(vex_copy_file_with_error_code(at("src.txt"), at("existing.txt"), false, code));
+    EXPECT_EQ(code, VEX_FILE_ERROR_FILE_EXISTS);
+    EXPECT_EQ(readFile(at("existing.txt")), "E");
+    EXPECT_TRUE(vex_copy_file_with_error_code(at("src.txt"), at("existing.txt"), true, code));
+    EXPECT_EQ(readFile(at("existing.txt")), "S");
+    EXPECT_FALSE(vex_copy_file_with_error_code(at("missing.txt"), at("x.txt"), true, code));
+    EXPECT_EQ(code, VEX_FILE_ERROR_NO_SUCH_FILE);
+    writeFile(at("tree/a/b.txt"), "T");
+    EXPECT_TRUE(vex_copy_file_with_error_code(at("tree"), at("tree-copy"), false, code));
+    EXPECT_EQ(readFile(at("tree-copy/a/b.txt")), "T");
+    EXPECT_TRUE(vex_file_is_existed(at("tree-copy/a")));
+    EXPECT_FALSE(vex_file_is_existed(at("nothing")));
+}
+
+TEST_F(MacLayer, ShowInShellCreatesAMissingFile)
+{
+    EXPECT_TRUE(vex_show_in_graphical_shell(at("new/folder/log.txt")));
+    EXPECT_EQ(readFile(at("new/folder/log.txt")), "\n");
+    writeFile(at("plain"));
+    EXPECT_FALSE(vex_show_in_graphical_shell(at("plain/inside.txt")));
+    EXPECT_FALSE(vex_show_in_graphical_shell("bare-name.txt"));
+    EXPECT_EQ(vex_get_platform_window_height_by_windows_height(600), 560);
+}
+
+TEST(MacSystem, QueriesOfTheRunningSystem)
+{
+    const vex_mac_os_version_t version = vex_get_mac_systerm_ver();
+    const QString text = vex_get_os_ver_string();
+    EXPECT_TRUE(text.endsWith(QString(" %1.%2.%3").arg(version.major).arg(version.minor).arg(version.patch)))
+        << text.toStdString();
+    EXPECT_FALSE(text.startsWith("Mac"));
+    EXPECT_FALSE(vex_libutil_api_mac::vex_get_machine_hardware_name().empty());
+    EXPECT_EQ(vex_get_os_language(), -1);
+    EXPECT_EQ(vex_get_os_language(VEX_LANGUAGE_PT_BR), "pt-BR");
+    EXPECT_EQ(vex_get_os_language(VEX_LANGUAGE_ZH_CN), "zh-CN");
+    EXPECT_EQ(vex_get_os_language(static_cast<vex_language_t>(9)), "other");
+    EXPECT_EQ(vex_get_os_language(static_cast<vex_language_t>(-1)), "other");
+    EXPECT_FALSE(vex_is_mouse_pressed(Qt::MiddleButton));
+    EXPECT_FALSE(vex_libutil_api_mac::vex_get_is_app_quitting_by_dock());
+    EXPECT_TRUE(vex_is_os_sys_macos());
+}
+
+TEST(MacSystem, SystemLanguageFromTheEnvironment)
+{
+    const char *variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    QList<QByteArray> saved;
+    for (const char *v : variables) {
+        saved.append(qgetenv(v));
+        qunsetenv(v);
+    }
+    EXPECT_EQ(vex_libutil_api_mac::vex_get_system_language(), "");
+    qputenv("LANG", "ko_KR.UTF-8");
+    EXPECT_EQ(vex_libutil_api_mac::vex_get_system_language(), "ko-KR");
+    qputenv("LANGUAGE", "C:pt_BR");
+    EXPECT_EQ(vex_libutil_api_mac::vex_get_system_language(), "pt-BR");
+    qputenv("LANGUAGE", "");
+    qputenv("LC_ALL", "C");
+    EXPECT_EQ(vex_libutil_api_mac::vex_get_system_language(), "");
+    for (int i = 0; i < 4; ++i) {
+        if (saved[i].isNull())
+            qunsetenv(variables[i]);
+        else
+            qputenv(variables[i], saved[i]);
+    }
+}
+
+TEST(MacSystem, DeveloperSwitchesFromUserDefaults)
+{
+    EXPECT_FALSE(vex_libutil_api_mac::vex_is_dev_environment());
+    const QString defaults = vex_get_user_folder(VexUserFolder::Config) + "/vexillive/" +
+                             vex_libutil_api_mac::vex_main_bundle_identifier() + ".conf";
+    writeFile(defaults, "[General]\nDevServer=true\nLocalLog=false\n");
+    EXPECT_TRUE(vex_libutil_api_mac::vex_is_dev_environment());
+    EXPECT_FALSE(vex_libutil_api_mac::vex_save_local_log());
+    QFile::remove(defaults);
+}
+
+TEST(MacWindows, DetectionStates)
+{
+    const VEXMacWindowDetectionResult empty = vex_libutil_api_mac::detectWindowStateForBundleID("");
+    EXPECT_EQ(empty.state, 0);
+    EXPECT_TRUE(empty.pids.isEmpty());
+    EXPECT_TRUE(empty.visibleWindows.isEmpty());
+    EXPECT_EQ(
+        vex_libutil_api_mac::detectWindowStateForBundleID(vex_libutil_api_mac::vex_lens_bundle_identifier()).state, 0);
+    EXPECT_EQ(vex_is_cam_window_visible(), 2) << "the camera-effects application does not run here";
+    EXPECT_FALSE(vex_active_cam_window());
+    const VEXMacWindowDetectionResult self =
+        vex_libutil_api_mac::detectWindowStateForBundleID(vex_libutil_api_mac::vex_main_bundle_identifier());
+    EXPECT_TRUE(self.pids.contains(vex_libutil_api_mac::vex_current_process_id()));
+    EXPECT_EQ(self.state, 1) << "a program without a window";
+    vex_bring_mac_window_to_front(0);
+}
+
+// No session bus in this program: requests fail and leave their status.
+class NoSessionBus : public ::testing::Environment
+{
+public:
+    void SetUp() override { qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vex-no-bus"); }
+};
+const auto *g_noBus = ::testing::AddGlobalTestEnvironment(new NoSessionBus);
+
+TEST(MacNotifications, WithoutABusNothingIsSent)
+{
+    vex_set_last_error(0);
+    EXPECT_FALSE(vex_request_lens_exit());
+    EXPECT_NE(vex_last_error(), 0u);
+    EXPECT_FALSE(vex_request_lens_show_settings());
+    CrossProcessNotification notification("com.example.nobus");
+    EXPECT_FALSE(notification.start());
+    EXPECT_FALSE(notification.isStarted());
+    EXPECT_FALSE(notification.setState(1));
+    vex_set_current_lens(1);
+    EXPECT_FALSE(CrossProcessNotification::defaultInstance()->isStarted());
+}
