@@ -1,11 +1,10 @@
 #include "log-platform.h"
 
 #include <vex-app-info.h>
+#include <vex-debug.h>
 #include <vex-mac-api.h>
 #include <vex-path.h>
 #include <vex-version.h>
-
-#include <QFile>
 
 namespace vex::log::platform {
 
@@ -45,16 +44,7 @@ bool local_log_enabled()
 
 bool debugger_present()
 {
-    static const bool present = [] {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("TracerPid:"))
-                return line.mid(10).trimmed().toLongLong() != 0;
-        }
-        return false;
-    }();
+    static const bool present = vex_is_debugger_present(-1);
     return present;
 }
 

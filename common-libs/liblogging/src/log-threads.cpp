@@ -2,6 +2,7 @@
 #include "log-platform.h"
 #include "log-state.h"
 
+#include <vex-debug.h>
 #include <vex-shm.h>
 #include <vex-version.h>
 
@@ -19,10 +20,10 @@ void echoToConsole(bool region, int32_t level, const LineRecord &line)
     const QByteArray time = datetime_to_string(line.time);
     const QByteArray pn = platform::app_pn().toUtf8();
     if (line.has_file && !line.file.isEmpty() && line.line > 0)
-        std::printf("%s %s %s %s%s %s:%i %s\n", time.constData(), pn.constData(), levelName, region ? "KR " : "",
+        vex_mac_printf("%s %s %s %s%s %s:%i %s\n", time.constData(), pn.constData(), levelName, region ? "KR " : "",
                     line.module.constData(), line.file.constData(), line.line, line.message.constData());
     else
-        std::printf("%s %s %s %s%s %s\n", time.constData(), pn.constData(), levelName, region ? "KR " : "",
+        vex_mac_printf("%s %s %s %s%s %s\n", time.constData(), pn.constData(), levelName, region ? "KR " : "",
                     line.module.constData(), line.message.constData());
     std::fflush(stdout);
 }
