@@ -10,21 +10,21 @@
 namespace vex::gs {
 namespace {
 
-struct ParamSpec
+struct ParamInfo
 {
     const char *name;
     gs_shader_param_type type;
     float defaults[4];
 };
 
-struct TechniqueSpec
+struct TechniqueInfo
 {
     const char *name;
     Program program;
 };
 
-gs_effect *make_effect(const char *name, std::initializer_list<ParamSpec> params,
-                       std::initializer_list<TechniqueSpec> techniques)
+gs_effect *make_effect(const char *name, std::initializer_list<ParamInfo> params,
+                       std::initializer_list<TechniqueInfo> techniques)
 {
     auto *effect = new gs_effect;
     effect->name = name;
@@ -32,19 +32,19 @@ gs_effect *make_effect(const char *name, std::initializer_list<ParamSpec> params
     viewProj->name = "ViewProj";
     viewProj->type = GS_SHADER_PARAM_MATRIX4X4;
     effect->params.push_back(viewProj);
-    for (const ParamSpec &spec : params) {
+    for (const ParamInfo &info : params) {
         auto *param = new gs_effect_param;
-        param->name = spec.name;
-        param->type = spec.type;
-        std::memcpy(param->defaults, spec.defaults, sizeof(param->defaults));
-        std::memcpy(param->value, spec.defaults, sizeof(param->defaults));
+        param->name = info.name;
+        param->type = info.type;
+        std::memcpy(param->defaults, info.defaults, sizeof(param->defaults));
+        std::memcpy(param->value, info.defaults, sizeof(param->defaults));
         effect->params.push_back(param);
     }
-    for (const TechniqueSpec &spec : techniques) {
+    for (const TechniqueInfo &info : techniques) {
         auto *technique = new gs_effect_technique;
-        technique->name = spec.name;
+        technique->name = info.name;
         technique->effect = effect;
-        technique->program = spec.program;
+        technique->program = info.program;
         effect->techniques.push_back(technique);
     }
     return effect;
@@ -56,7 +56,7 @@ std::map<std::string, gs_effect *> &catalogue()
     // destructors that run after this file's statics.
     static auto *effects = new std::map<std::string, gs_effect *>([] {
         std::map<std::string, gs_effect *> m;
-        const ParamSpec image{"image", GS_SHADER_PARAM_TEXTURE, {}};
+        const ParamInfo image{"image", GS_SHADER_PARAM_TEXTURE, {}};
         m["Draw"] = make_effect("Draw", {image, {"multiplier", GS_SHADER_PARAM_FLOAT, {1.0f}}},
                                 {{"Draw", Program::Draw}, {"DrawMultiply", Program::DrawMultiply}});
         m["Solid"] = make_effect("Solid", {{"color", GS_SHADER_PARAM_VEC4, {1.0f, 1.0f, 1.0f, 1.0f}}},
