@@ -21,10 +21,10 @@ void echoToConsole(bool region, int32_t level, const LineRecord &line)
     const QByteArray pn = platform::app_pn().toUtf8();
     if (line.has_file && !line.file.isEmpty() && line.line > 0)
         vex_mac_printf("%s %s %s %s%s %s:%i %s\n", time.constData(), pn.constData(), levelName, region ? "KR " : "",
-                    line.module.constData(), line.file.constData(), line.line, line.message.constData());
+                       line.module.constData(), line.file.constData(), line.line, line.message.constData());
     else
         vex_mac_printf("%s %s %s %s%s %s\n", time.constData(), pn.constData(), levelName, region ? "KR " : "",
-                    line.module.constData(), line.message.constData());
+                       line.module.constData(), line.message.constData());
     std::fflush(stdout);
 }
 
