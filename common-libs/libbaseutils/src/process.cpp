@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -99,6 +100,8 @@ pid_t spawn_program(const QString &program, const QList<QString> &arguments, con
     posix_spawn_file_actions_init(&actions);
     const QByteArray folderBytes = QFile::encodeName(folder);
     posix_spawn_file_actions_addchdir_np(&actions, folderBytes.constData());
+    // Only the standard streams: an inherited pipe or socket would outlive us in the child.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -368,6 +371,10 @@ pid_t spawn_detached(const QString &program, const QList<QString> &arguments, in
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
+#ifdef SYS_close_range
+            // Everything past the standard streams closes on exec, the exec pipe included.
+            ::syscall(SYS_close_range, STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+#endif
             if (::chdir(folder.constData()) == 0)
                 ::execve(path.constData(), argvData, envData);
             const int execError = errno;

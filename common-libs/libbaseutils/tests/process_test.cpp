@@ -20,6 +20,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kChild = QStringLiteral(VEX_UTILCORE_CHILD);
@@ -129,6 +131,26 @@ TEST_F(ProcessTest, ExitIsRecordedWithoutAnyoneWaiting)
     EXPECT_EQ(vex_process_wait(process, 0), 1);
     EXPECT_EQ(vex_process_exit_code(process, 99), 3u);
     vex_process_destroy(process);
+}
+
+TEST_F(ProcessTest, ChildKeepsOnlyTheStandardStreams)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0); // deliberately without close-on-exec
+    vex_process_t *process = vex_process_create(kChild, {QStringLiteral("fd-open"), QString::number(fds[1])}, false);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(vex_process_wait(process, -1), 1);
+    EXPECT_EQ(vex_process_exit_code(process, 99), 0u);
+    vex_process_destroy(process);
+
+    // The check itself works: an open standard stream is seen.
+    process = vex_process_create(kChild, {QStringLiteral("fd-open"), QStringLiteral("2")}, false);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(vex_process_wait(process, -1), 1);
+    EXPECT_EQ(vex_process_exit_code(process, 99), 1u);
+    vex_process_destroy(process);
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST_F(ProcessTest, RunningProcessWaitTerminateAndSignalCode)

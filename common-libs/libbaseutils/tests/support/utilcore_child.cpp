@@ -4,6 +4,7 @@
 //   hung-async          application exit while a vex_async_invoke thread never returns
 //   exit CODE           exits with CODE
 //   sleep MS            sleeps, then exits with 0
+//   fd-open N           exits with 1 when descriptor N is open, else 0
 //   env FILE            writes the working folder and the environment to FILE
 #include "vex-async.h"
 #include "vex-log-callbacks.h"
@@ -19,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include <fcntl.h>
 
 extern char **environ;
 
@@ -110,6 +113,8 @@ int main(int argc, char **argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
         return 0;
     }
+    if (std::strcmp(mode, "fd-open") == 0 && argc > 2)
+        return ::fcntl(std::atoi(argv[2]), F_GETFD) == -1 ? 0 : 1;
     if (std::strcmp(mode, "env") == 0 && argc > 2)
         return writeEnv(argv[2]);
     return 2;
