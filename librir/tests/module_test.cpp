@@ -230,6 +230,45 @@ TEST(ModuleLoader, FilteredModulesLoadLaterByName)
     EXPECT_STREQ(rir_module_get_locale_text(rir_get_module("rir-filtered-b"), "Name"), "Test module");
 }
 
+TEST(ModuleLoader, FindsModulesInBothPathForms)
+{
+    // A folder of plain module files, next to the "%module%" form.
+    QTemporaryDir plain;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RIR_TEST_MODULE_DIR "/rir-test-module.so"),
+                            plain.filePath("rir-plain-one.so")));
+    QFile notModule(plain.filePath("readme.txt"));
+    ASSERT_TRUE(notModule.open(QIODevice::WriteOnly));
+    notModule.close();
+    rir_add_module_path(plain.path().toUtf8().constData(), (plain.path() + "/data/%module%").toUtf8().constData());
+    TestBundle bundle;
+    bundle.add("rir-test-module", "rir-pattern-one");
+    QDir().mkpath(bundle.plugins + "/rir-no-binary.plugin/Contents/MacOS"); // a folder without its .so
+    bundle.addSearchPath();
+
+    struct Seen {
+        std::vector<std::pair<std::string, std::string>> found; // name, data path
+    } seen;
+    rir_find_modules2(
+        [](void *param, const rir_module_info2 *info) {
+            static_cast<Seen *>(param)->found.emplace_back(info->name, info->data_path);
+        },
+        &seen);
+    auto has = [&](const std::string &name, const std::string &data) {
+        for (const auto &entry : seen.found) {
+            if (entry.first == name && entry.second == data)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(has("rir-plain-one", plain.path().toStdString() + "/data/rir-plain-one/"));
+    EXPECT_TRUE(has("rir-pattern-one",
+                    (bundle.plugins + "/rir-pattern-one.plugin/Contents/Resources/").toStdString()));
+    for (const auto &entry : seen.found) {
+        EXPECT_NE(entry.first, "readme");
+        EXPECT_NE(entry.first, "rir-no-binary");
+    }
+}
+
 TEST(ModuleLoader, OpenReportsWhyAModuleCannotLoad)
 {
     TestBundle bundle;
