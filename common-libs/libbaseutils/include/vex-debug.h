@@ -20,6 +20,8 @@ void vex_printf(const std::wstring &text);
 void vex_printf(const QString &text);
 void vex_printf(const QByteArray &text);
 void vex_printf(const std::string &text);
+// UTF-8; also keeps a plain literal from being ambiguous between the forms above.
+void vex_printf(const char *text);
 // The C library's formatted print on standard output.
 int vex_mac_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -79,6 +79,12 @@ void vex_printf(const std::string &text)
     write_text(QString::fromStdString(text));
 }
 
+void vex_printf(const char *text)
+{
+    if (text)
+        write_text(QString::fromUtf8(text));
+}
+
 int vex_mac_printf(const char *format, ...)
 {
     va_list args;

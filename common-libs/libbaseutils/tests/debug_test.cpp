@@ -87,12 +87,14 @@ TEST(ConsoleOutput, AllTextTypesAsUtf8UpToTheFirstNul)
         vex_printf(std::string("d"));
         vex_printf(L"e\u00fc");
         vex_printf(std::wstring(L"f"));
+        vex_printf("g");
+        vex_printf(static_cast<const char *>(nullptr));
         vex_printf(static_cast<const wchar_t *>(nullptr));
         // Narrow output still works after the texts above.
         printed = vex_mac_printf("|%d|%s", 7, "x");
     });
     EXPECT_EQ(printed, 4);
-    EXPECT_EQ(out, QByteArray("a\xc3\xa9") + "b" + "c\xe2\x82\xac" + "d" + "e\xc3\xbc" + "f|7|x");
+    EXPECT_EQ(out, QByteArray("a\xc3\xa9") + "b" + "c\xe2\x82\xac" + "d" + "e\xc3\xbc" + "fg|7|x");
 }
 
 TEST(DynamicLibrary, SuffixSearchAndHandleRecord)
