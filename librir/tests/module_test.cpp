@@ -5,11 +5,14 @@
 #include "platform.h"
 #include "rir-module.h"
 
+#include "../src/module/module-hooks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -305,6 +308,28 @@ TEST(ModuleLoader, OpenReportsWhyAModuleCannotLoad)
     EXPECT_FALSE(rir_init_module(module)); // closed and freed
     EXPECT_EQ(rir_get_module("rir-open-failing"), nullptr);
     EXPECT_FALSE(rir_init_module(nullptr));
+}
+
+TEST(ModuleLoader, FreeHookSeesEveryModuleBeforeItCloses)
+{
+    static std::vector<std::string> freed;
+    freed.clear();
+    rir_module_set_free_hook([](rir_module_t *module) { freed.push_back(rir_get_module_file_name(module)); });
+    TestBundle bundle;
+    bundle.add("rir-test-module", "rir-hook-good");
+    bundle.add("rir-test-failing", "rir-hook-failing");
+    bundle.add("rir-test-newer", "rir-hook-newer");
+    bundle.addSearchPath();
+    static std::string root;
+    root = bundle.plugins.toStdString();
+    vex_load_all_modules([](const char *path) { return std::string(path).rfind(root, 0) == 0; });
+    EXPECT_EQ(rir_module_loading(), nullptr);
+    // A failed load may have registered things; a module refused for its version ran nothing.
+    EXPECT_EQ(freed, (std::vector<std::string>{"rir-hook-failing.so"}));
+    rir_free_modules();
+    EXPECT_NE(std::find(freed.begin(), freed.end(), "rir-hook-good.so"), freed.end());
+    EXPECT_EQ(std::find(freed.begin(), freed.end(), "rir-hook-newer.so"), freed.end());
+    rir_module_set_free_hook(nullptr);
 }
 
 TEST(ModuleLoaderDeathTest, SafeModulesRestrictLoading)

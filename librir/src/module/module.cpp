@@ -1,5 +1,6 @@
 // Module loader: search paths, opening and loading, lookup and module text.
 #include "rir-module.h"
+#include "module/module-hooks.h"
 #include "base.h"
 #include "platform.h"
 
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -54,6 +56,9 @@ Registry &registry()
     static Registry instance;
     return instance;
 }
+
+thread_local rir_module_t *t_loading = nullptr;
+std::atomic<rir_module_free_hook_t> g_free_hook{nullptr};
 
 template <typename T> T symbol(void *lib, const char *name)
 {
@@ -182,10 +187,15 @@ rir_module_t *find_by_name(const std::string &name)
     return nullptr;
 }
 
-void close_module(rir_module_t *module)
+// attached: the module's set_pointer has run, so it may have registered things.
+void close_module(rir_module_t *module, bool attached = true)
 {
     if (module->free_locale)
         module->free_locale();
+    if (attached) {
+        if (rir_module_free_hook_t hook = g_free_hook.load())
+            hook(module);
+    }
     os_dlclose(module->lib);
     delete module;
 }
@@ -347,7 +357,7 @@ int rir_open_module(rir_module_t **module, const char *path, const char *data_pa
              bin_path.c_str(), module_major, (module_version >> 16) & 0xFF, module_version & 0xFFFF,
              LIBRIR_API_MAJOR_VER, LIBRIR_API_MINOR_VER, LIBRIR_API_PATCH_VER);
         mod->free_locale = nullptr; // never set
-        close_module(mod);
+        close_module(mod, false);
         return MODULE_INCOMPATIBLE_VER;
     }
     if (mod->set_locale)
@@ -365,7 +375,11 @@ bool rir_init_module(rir_module_t *module)
     if (module->loaded)
         return true;
     const uint64_t start = os_gettime_ns();
-    if (!module->load()) {
+    rir_module_t *outer = t_loading;
+    t_loading = module;
+    const bool ok = module->load();
+    t_loading = outer;
+    if (!ok) {
         blog(LOG_WARNING, "Failed to initialize module '%s'", module->file.c_str());
         forget(module);
         close_module(module);
@@ -611,3 +625,13 @@ const char *rir_module_get_locale_text(rir_module_t *module, const char *text)
 }
 
 } // extern "C"
+
+rir_module_t *rir_module_loading(void)
+{
+    return t_loading;
+}
+
+void rir_module_set_free_hook(rir_module_free_hook_t hook)
+{
+    g_free_hook.store(hook);
+}
