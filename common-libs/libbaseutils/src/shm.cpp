@@ -6,6 +6,7 @@
 #include <QSharedMemory>
 
 #include <atomic>
+#include <mutex>
 #include <cstring>
 
 namespace {
@@ -59,6 +60,9 @@ struct vex_shm_t
     bool for_send = false;
     bool spill_pending = true;
     std::atomic<char> online{0};
+    // The segment lock belongs to this object, not to a thread: a close from
+    // another thread waits here instead of taking over a pass's lock.
+    std::mutex pass_mutex;
 
     char *base() { return static_cast<char *>(segment.data()); }
     int roleByte() const { return for_send ? kSenderByte : kReceiverByte; }
@@ -154,6 +158,7 @@ void vex_shm_close(vex_shm_t *shm)
 {
     if (!shm || shm->online.exchange(0) != 1)
         return;
+    std::lock_guard<std::mutex> pass(shm->pass_mutex);
     if (!shm->segment.isAttached())
         return;
     const bool locked = shm->segment.lock();
@@ -181,11 +186,14 @@ void vex_shm_send_msg(vex_shm_t *shm, const vex_shm_sent_cb_t &sent_cb, const ve
         if (result_cb)
             result_cb(count);
     };
+    std::unique_lock<std::mutex> pass(shm->pass_mutex);
     if (!shm->for_send || shm->online != 1 || !shm->segment.isAttached()) {
+        pass.unlock();
         report(-1);
         return;
     }
     if (!shm->segment.lock()) {
+        pass.unlock();
         report(0);
         return;
     }
@@ -217,6 +225,7 @@ void vex_shm_send_msg(vex_shm_t *shm, const vex_shm_sent_cb_t &sent_cb, const ve
     if (shm->cache.mapping.address)
         vex::shm::spill_close(&shm->cache.mapping);
     shm->segment.unlock();
+    pass.unlock();
     report(count);
 }
 
@@ -228,11 +237,14 @@ void vex_shm_receive_msg(vex_shm_t *shm, const vex_shm_msg_cb_t &msg_cb, const v
         if (result_cb)
             result_cb(count);
     };
+    std::unique_lock<std::mutex> pass(shm->pass_mutex);
     if (shm->for_send || shm->online != 1 || !shm->segment.isAttached()) {
+        pass.unlock();
         report(-1);
         return;
     }
     if (!shm->segment.lock()) {
+        pass.unlock();
         report(0);
         return;
     }
@@ -271,6 +283,7 @@ void vex_shm_receive_msg(vex_shm_t *shm, const vex_shm_msg_cb_t &msg_cb, const v
         QFile::remove(shm->cache.path);
     }
     shm->segment.unlock();
+    pass.unlock();
     report(count);
 }
 

@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -248,6 +250,32 @@ TEST_F(ShmChannel, DamagedSpillRecordEndsTheWalkWithoutReadingPastTheFile)
     ShmPtr receiver(vex_shm_create(name, 256, false, spill));
     ASSERT_TRUE(receiver);
     EXPECT_EQ(receiveAll(receiver.get()), (std::vector<QByteArray>{"good"}));
+}
+
+TEST_F(ShmChannel, CloseFromAnotherThreadWaitsForThePassInProgress)
+{
+    ShmPtr receiver(vex_shm_create(name, 256, false, QString()));
+    ShmPtr sender(vex_shm_create(name, 256, true, spill));
+    ASSERT_TRUE(receiver && sender);
+    std::atomic<bool> inPass{false};
+    std::atomic<bool> passDone{false};
+    std::thread worker([&] {
+        vex_shm_send_msg(
+            sender.get(), [](vex_shm_msg_t *) {},
+            [&](vex_shm_msg_t *, int, int) {
+                inPass = true;
+                QThread::msleep(200);
+                passDone = true;
+                return false;
+            },
+            {});
+    });
+    while (!inPass)
+        QThread::msleep(1);
+    vex_shm_close(sender.get());
+    EXPECT_TRUE(passDone.load()) << "close returned while the pass still held the segment";
+    worker.join();
+    EXPECT_FALSE(vex_shm_is_sender_online(sender.get()));
 }
 
 TEST(ShmNames, UniqueNameUuidAndCachePathHaveTheirShapes)
