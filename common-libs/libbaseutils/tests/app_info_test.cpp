@@ -168,3 +168,12 @@ TEST_F(LocaleBundle, ProcessLocaleIsFixedOnFirstUse)
     vex_vexil_set_locale("zh-CN");
     EXPECT_EQ(vex_vexil_get_locale(), first);
 }
+
+TEST(AppLocale, BundledTableHoldsEnglishUnderTheDefaultId)
+{
+    const auto table = vex_read_locale_table(QString(VEX_SOURCE_DIR) + "/data/data/vexil-studio/locale.ini");
+    ASSERT_TRUE(table.contains(1033));
+    EXPECT_EQ(table.value(1033).first, "en-US");
+    EXPECT_EQ(table.value(1042).first, "ko-KR");
+    EXPECT_EQ(table.value(1042).second, QString::fromUtf8("한국어"));
+}

@@ -356,3 +356,13 @@ TEST(MacNotifications, WithoutABusNothingIsSent)
     vex_set_current_lens(1);
     EXPECT_FALSE(CrossProcessNotification::defaultInstance()->isStarted());
 }
+
+TEST_F(MacLayer, PluginResourceFolderOfAPluginBundle)
+{
+    const QByteArray saved = qgetenv("VEX_BUNDLE_DIR");
+    qputenv("VEX_BUNDLE_DIR", dir.path().toLocal8Bit());
+    QDir().mkpath(at("plugins/vexil-timer-source.plugin/data"));
+    EXPECT_EQ(vex_libutil_api_mac::vex_get_dll_dir("vexil-timer-source"), at("plugins/vexil-timer-source.plugin/data"));
+    EXPECT_EQ(vex_libutil_api_mac::vex_get_dll_dir("vexil-music-source"), "");
+    qputenv("VEX_BUNDLE_DIR", saved);
+}

@@ -50,6 +50,19 @@ TEST_F(SealedFiles, SealedFileChecksAndKeepsReadableContent)
     EXPECT_EQ(back, kContent);
 }
 
+TEST_F(SealedFiles, FixedFileFromAnotherWriterChecks)
+{
+    // Salt, decimal time stamp and compact content, as every reader and writer computes it.
+    writeRaw("fixed.json",
+             QJsonObject{{"data", QJsonObject{{"b", QJsonArray{true, "x"}}, {"a", 1}}},
+                         {"hash", "2bc666f4850eb62707099321559266f51644dd6b089cb78b0acc10209f73cf84"},
+                         {"timestamp", qint64(1700000000000)}},
+             QJsonDocument::Indented);
+    QJsonObject back;
+    ASSERT_TRUE(vex_decrypt_json(back, at("fixed.json")));
+    EXPECT_EQ(back.value("a").toInt(), 1);
+}
+
 TEST_F(SealedFiles, ReformattingStillChecksButAnyEditFails)
 {
     ASSERT_TRUE(vex_encrypt_json(at("f.json"), kContent));
