@@ -256,10 +256,11 @@ bool process_record_ended(process_record_t *record)
     pollfd pfd{record->pidfd, POLLIN, 0};
     if (::poll(&pfd, 1, 0) <= 0)
         return false;
-    if (record->child) {
-        std::lock_guard lock(registry().mutex);
+    std::lock_guard lock(registry().mutex);
+    if (record->child)
         process_registry_t::reap_locked(record);
-    }
+    else if (record->watched && record->exit_code.load() == -1)
+        record->exit_code.store(0); // what the watcher records, so callers never see it late
     return true;
 }
 

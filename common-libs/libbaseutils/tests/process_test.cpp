@@ -320,7 +320,8 @@ TEST_F(ProcessTest, NotInheritedProcessIsNoChildOfOurs)
     ASSERT_NE(attached, nullptr);
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
     EXPECT_EQ(vex_process_wait(attached, 20000), 1);
-    // Not our child: its status cannot be read, the recorded code is 0.
+    // Not our child: its status cannot be read, the recorded code is 0 at once.
+    EXPECT_EQ(vex_process_exit_code(attached, 99), 0u);
     QTRY_VERIFY_WITH_TIMEOUT(
         logHas(QStringLiteral("Process|mac process status: process died, pid is %1, exit code is 0").arg(pid)), 10000);
     vex_process_destroy(attached);
