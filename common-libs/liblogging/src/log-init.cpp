@@ -166,7 +166,8 @@ void vex_log_cleanup()
         return;
 
     if (vex_thread_t *proc = g.log_proc_thread.load()) {
-        if (vex_list_t *quit = build_quit())
+        vex_list_t *quit = build_quit();
+        if (quit)
             vex_thread_queue_push(proc, quit);
         vex_thread_quit(proc);
         waitWhile([&] { return !vex_thread_queue_empty(proc) && !g.log_proc_finished.load(); });
@@ -174,8 +175,10 @@ void vex_log_cleanup()
             std::unique_lock<std::shared_mutex> lock(g.queue_guard);
             g.log_proc_thread.store(nullptr);
         }
-        // Control records that raced the quit are not handed over.
-        if (g.log_proc_finished.load())
+        // The thread ends at the quit record; records that raced it are not handed over.
+        if (quit)
+            vex_thread_join(proc);
+        if (quit || g.log_proc_finished.load())
             freeQueued(proc);
         vex_thread_destroy(proc);
     }
