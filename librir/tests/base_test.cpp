@@ -13,14 +13,16 @@
 
 namespace {
 
-struct Line {
+struct Line
+{
     bool kr = false;
     int level = 0;
     std::string text;
     std::vector<std::pair<std::string, std::string>> fields;
 };
 
-struct Capture {
+struct Capture
+{
     std::vector<Line> plain;
     std::vector<Line> extended;
     std::vector<std::pair<std::string, std::string>> globalFields;
@@ -54,7 +56,8 @@ void globalField(const char *name, const char *value)
     g_capture->globalFields.emplace_back(name, value);
 }
 
-class LogHooks : public ::testing::Test {
+class LogHooks : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -176,8 +179,8 @@ TEST(Memory, CopiesAndCounts)
     EXPECT_EQ(zero[15], 0);
     zero = static_cast<char *>(brealloc(zero, 4096));
     EXPECT_EQ(bnum_allocs(), before + 4);
-    for (void *ptr : {static_cast<void *>(copy), static_cast<void *>(part), static_cast<void *>(dup),
-                      static_cast<void *>(zero)})
+    for (void *ptr :
+         {static_cast<void *>(copy), static_cast<void *>(part), static_cast<void *>(dup), static_cast<void *>(zero)})
         bfree(ptr);
     EXPECT_EQ(bnum_allocs(), before);
     EXPECT_EQ(bstrdup(nullptr), nullptr);

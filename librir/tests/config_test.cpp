@@ -32,7 +32,8 @@ void writeAll(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
-struct LogCapture {
+struct LogCapture
+{
     std::vector<std::pair<int, std::string>> lines;
 
     static void handler(int level, const char *format, va_list args, void *param)
@@ -57,7 +58,8 @@ struct LogCapture {
 
 } // namespace
 
-class ConfigTest : public ::testing::Test {
+class ConfigTest : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     std::string path(const char *name = "basic.ini") const { return dir.filePath(name).toStdString(); }
@@ -143,7 +145,8 @@ TEST_F(ConfigTest, LinesSplitAtTheFirstEqualsSignAndKeepTheirOrder)
 
 TEST_F(ConfigTest, ValuesReadByType)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         bool asBool;
         int64_t asInt;
@@ -151,9 +154,14 @@ TEST_F(ConfigTest, ValuesReadByType)
         double asDouble;
     };
     const Case cases[] = {
-        {"true", true, 0, 0, 0.0},    {"TRUE", true, 0, 0, 0.0},   {"1", true, 1, 1, 1.0},
-        {"0", false, 0, 0, 0.0},      {"false", false, 0, 0, 0.0}, {"yes", false, 0, 0, 0.0},
-        {"-12", true, -12, static_cast<uint64_t>(-12), -12.0},      {"2.5", true, 2, 2, 2.5},
+        {"true", true, 0, 0, 0.0},
+        {"TRUE", true, 0, 0, 0.0},
+        {"1", true, 1, 1, 1.0},
+        {"0", false, 0, 0, 0.0},
+        {"false", false, 0, 0, 0.0},
+        {"yes", false, 0, 0, 0.0},
+        {"-12", true, -12, static_cast<uint64_t>(-12), -12.0},
+        {"2.5", true, 2, 2, 2.5},
         {"4294967296", true, 4294967296LL, 4294967296ULL, 4294967296.0},
     };
     config_t *config = nullptr;
@@ -186,8 +194,7 @@ TEST_F(ConfigTest, OpenModesAndSafeSave)
     config_set_bool(config, "General", "FirstRun", true);
     ASSERT_EQ(config_save_safe(config, "tmp", "bak"), CONFIG_SUCCESS);
     config_close(config);
-    EXPECT_EQ(readAll(QString::fromStdString(path("global.ini.bak"))),
-              QByteArray("[General]\nPre31Migrated=true\n"));
+    EXPECT_EQ(readAll(QString::fromStdString(path("global.ini.bak"))), QByteArray("[General]\nPre31Migrated=true\n"));
     EXPECT_EQ(readAll(QString::fromStdString(path("global.ini"))),
               QByteArray("[General]\nPre31Migrated=true\nFirstRun=true\n"));
 
@@ -254,7 +261,8 @@ TEST(Platform, FormattedFilenamesExpandDateAndTime)
     localtime_r(&before, &local);
     EXPECT_EQ(match.captured(1).toInt(), local.tm_year + 1900);
 
-    struct Case {
+    struct Case
+    {
         const char *ext;
         bool space;
         const char *format;
@@ -303,7 +311,8 @@ TEST(Platform, FilesAndFolders)
     while (os_dirent *entry = os_readdir(folder))
         entries.insert({entry->d_name, entry->directory});
     os_closedir(folder);
-    EXPECT_EQ(entries, (std::set<std::pair<std::string, bool>>{{"b", true}, {"text.txt", false}, {"moved.txt", false}}));
+    EXPECT_EQ(entries,
+              (std::set<std::pair<std::string, bool>>{{"b", true}, {"text.txt", false}, {"moved.txt", false}}));
     EXPECT_EQ(os_opendir((root + "/none").c_str()), nullptr);
 
     char abs[1024];

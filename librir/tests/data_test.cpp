@@ -72,11 +72,29 @@ TEST(DataFile, SceneCollectionSurvivesLoadAndSaveByteForByte)
     rir_data_t *data = rir_data_create_from_json_file(fixturePath().toUtf8().constData());
     ASSERT_NE(data, nullptr);
 
-    const std::vector<std::string> expectedTop = {
-        "DesktopAudioDevice1", "current_scene", "current_program_scene", "scene_order", "name", "sources", "groups",
-        "transitions", "saved_projectors", "current_transition", "transition_duration", "mixer_order",
-        "preview_locked", "scaling_enabled", "scaling_level", "scaling_off_x", "scaling_off_y", "modules",
-        "resolution", "version", "sceneitemMaps", "chatTemplate", "fromSceneTemplate"};
+    const std::vector<std::string> expectedTop = {"DesktopAudioDevice1",
+                                                  "current_scene",
+                                                  "current_program_scene",
+                                                  "scene_order",
+                                                  "name",
+                                                  "sources",
+                                                  "groups",
+                                                  "transitions",
+                                                  "saved_projectors",
+                                                  "current_transition",
+                                                  "transition_duration",
+                                                  "mixer_order",
+                                                  "preview_locked",
+                                                  "scaling_enabled",
+                                                  "scaling_level",
+                                                  "scaling_off_x",
+                                                  "scaling_off_y",
+                                                  "modules",
+                                                  "resolution",
+                                                  "version",
+                                                  "sceneitemMaps",
+                                                  "chatTemplate",
+                                                  "fromSceneTemplate"};
     EXPECT_EQ(keys(data), expectedTop);
 
     // Defaults answer reads of absent keys but are never written.
@@ -156,7 +174,8 @@ TEST(DataLayers, UserDefaultAndAutoselectAreSeparate)
 
 TEST(DataLayers, NumbersKeepTheirKindAndConvertOnRead)
 {
-    struct Case {
+    struct Case
+    {
         const char *json;
         enum rir_data_number_type kind;
         long long asInt;
@@ -280,8 +299,9 @@ TEST(DataJson, RejectsTextThatIsNotAnObject)
 TEST(DataJson, PrettyTextUsesFourSpaces)
 {
     rir_data_t *data = rir_data_create_from_json("{\"a\":{\"b\":[1,{}]},\"e\":[]}");
-    EXPECT_STREQ(rir_data_get_json_pretty(data),
-                 "{\n    \"a\": {\n        \"b\": [\n            1,\n            {}\n        ]\n    },\n    \"e\": []\n}");
+    EXPECT_STREQ(
+        rir_data_get_json_pretty(data),
+        "{\n    \"a\": {\n        \"b\": [\n            1,\n            {}\n        ]\n    },\n    \"e\": []\n}");
     rir_data_release(data);
 }
 
@@ -329,7 +349,8 @@ TEST(DataFrameRate, RateOrOptionInAnItem)
     rir_data_release(data);
 }
 
-class DataSafeSave : public ::testing::Test {
+class DataSafeSave : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     QString path() const { return dir.filePath("scene.json"); }
@@ -413,7 +434,8 @@ TEST_F(DataSafeSave, BrokenFileLoadsFromItsBackup)
     writeAll(path(), content.left(content.size() / 2));
     EXPECT_EQ(rir_data_create_from_json_file(pathText().c_str()), nullptr);
 
-    struct Case {
+    struct Case
+    {
         const char *ext;
         const char *expected;
     };

@@ -20,7 +20,8 @@
 namespace {
 
 // A bundle folder with plugins/<name>.plugin/Contents/{MacOS,Resources}.
-class TestBundle {
+class TestBundle
+{
 public:
     TestBundle() : plugins(dir.filePath("plugins")) { QDir().mkpath(plugins); }
 
@@ -86,7 +87,8 @@ std::vector<std::string> failureNames(rir_module_failure_info &info)
     return names;
 }
 
-struct LogCapture {
+struct LogCapture
+{
     std::vector<std::string> lines;
     static void handler(int, const char *format, va_list args, void *param)
     {
@@ -138,7 +140,8 @@ TEST(ModuleLoader, LoadsEachModuleOnceWithItsLocaleText)
     EXPECT_TRUE(rir_module_is_builtin(rir_get_module("rir-test-internal")));
 
     // The chosen locale over the default one; the key itself when neither has it.
-    struct Text {
+    struct Text
+    {
         const char *key;
         const char *expected;
     };
@@ -184,8 +187,8 @@ TEST(ModuleLoader, LoadsEachModuleOnceWithItsLocaleText)
     static std::vector<std::pair<std::string, bool>> *sink;
     sink = &reported;
     vex_log_loaded_modules([](const char *name, bool builtin) { sink->emplace_back(name, builtin); });
-    EXPECT_EQ(reported, (std::vector<std::pair<std::string, bool>>{{"rir-test-internal", true},
-                                                                    {"rir-test-module", false}}));
+    EXPECT_EQ(reported,
+              (std::vector<std::pair<std::string, bool>>{{"rir-test-internal", true}, {"rir-test-module", false}}));
     {
         LogCapture log;
         rir_log_loaded_modules();
@@ -226,9 +229,8 @@ TEST(ModuleLoader, FilteredModulesLoadLaterByName)
     EXPECT_NE(rir_get_module("rir-filtered-a"), nullptr);
     EXPECT_EQ(rir_get_module("rir-filtered-b"), nullptr);
 
-    vex_load_all_modules([](const char *path) {
-        return std::string(path).find("rir-filtered-b.plugin") != std::string::npos;
-    });
+    vex_load_all_modules(
+        [](const char *path) { return std::string(path).find("rir-filtered-b.plugin") != std::string::npos; });
     ASSERT_NE(rir_get_module("rir-filtered-b"), nullptr);
     EXPECT_STREQ(rir_module_get_locale_text(rir_get_module("rir-filtered-b"), "Name"), "Test module");
 }
@@ -237,8 +239,8 @@ TEST(ModuleLoader, FindsModulesInBothPathForms)
 {
     // A folder of plain module files, next to the "%module%" form.
     QTemporaryDir plain;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RIR_TEST_MODULE_DIR "/rir-test-module.so"),
-                            plain.filePath("rir-plain-one.so")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(RIR_TEST_MODULE_DIR "/rir-test-module.so"), plain.filePath("rir-plain-one.so")));
     QFile notModule(plain.filePath("readme.txt"));
     ASSERT_TRUE(notModule.open(QIODevice::WriteOnly));
     notModule.close();
@@ -248,7 +250,8 @@ TEST(ModuleLoader, FindsModulesInBothPathForms)
     QDir().mkpath(bundle.plugins + "/rir-no-binary.plugin/Contents/MacOS"); // a folder without its .so
     bundle.addSearchPath();
 
-    struct Seen {
+    struct Seen
+    {
         std::vector<std::pair<std::string, std::string>> found; // name, data path
     } seen;
     rir_find_modules2(
@@ -264,8 +267,7 @@ TEST(ModuleLoader, FindsModulesInBothPathForms)
         return false;
     };
     EXPECT_TRUE(has("rir-plain-one", plain.path().toStdString() + "/data/rir-plain-one/"));
-    EXPECT_TRUE(has("rir-pattern-one",
-                    (bundle.plugins + "/rir-pattern-one.plugin/Contents/Resources/").toStdString()));
+    EXPECT_TRUE(has("rir-pattern-one", (bundle.plugins + "/rir-pattern-one.plugin/Contents/Resources/").toStdString()));
     for (const auto &entry : seen.found) {
         EXPECT_NE(entry.first, "readme");
         EXPECT_NE(entry.first, "rir-no-binary");
@@ -279,7 +281,8 @@ TEST(ModuleLoader, OpenReportsWhyAModuleCannotLoad)
     const QString failing = bundle.add("rir-test-failing", "rir-open-failing");
     rir_module_t *module = reinterpret_cast<rir_module_t *>(0x1);
 
-    struct Case {
+    struct Case
+    {
         std::string path;
         int expected;
     };
@@ -365,7 +368,8 @@ TEST(ModuleText, LookupKeepsTheLastTextOfAKey)
     file.close();
     lookup = text_lookup_create(first.toUtf8().constData());
     ASSERT_NE(lookup, nullptr);
-    struct Case {
+    struct Case
+    {
         const char *key;
         const char *expected;
     };
@@ -406,7 +410,8 @@ TEST(Selftest, PrintsNameDescriptionAndLocaleText)
                              "  text: Greeting = Hallo\n"
                              "  text: Absent (no text)\n"));
 
-    struct Case {
+    struct Case
+    {
         QStringList args;
         int exitCode;
     };

@@ -14,7 +14,8 @@
 
 namespace {
 
-struct Recorder {
+struct Recorder
+{
     signal_handler_t *handler = nullptr;
     std::vector<std::string> *calls = nullptr;
     std::string name;
@@ -48,7 +49,8 @@ void raise(signal_handler_t *handler, long long message)
     calldata_free(&cd);
 }
 
-class SignalTest : public ::testing::Test {
+class SignalTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -137,7 +139,8 @@ TEST_F(SignalTest, UndeclaredSignalsAreRefusedUntilDeclared)
 
 TEST(SignalDecl, DeclarationsAreChecked)
 {
-    struct Case {
+    struct Case
+    {
         const char *decl;
         bool valid;
     };
@@ -170,20 +173,19 @@ TEST(SignalGlobal, TheCoreHandlerDeclaresTheStandardSignals)
 {
     signal_handler_t *global = rir_get_signal_handler();
     ASSERT_EQ(global, rir_get_signal_handler());
-    for (const char *name : {"source_create", "source_destroy", "source_remove", "source_activate", "source_rename",
-                             "source_filter_add", "channel_change", "hotkey_bindings_changed", "source_notify",
-                             "source_message", "source_got_first_video_frame", "using_invalid_video",
-                             "analog_codec_notify"}) {
+    for (const char *name :
+         {"source_create", "source_destroy", "source_remove", "source_activate", "source_rename", "source_filter_add",
+          "channel_change", "hotkey_bindings_changed", "source_notify", "source_message",
+          "source_got_first_video_frame", "using_invalid_video", "analog_codec_notify"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(signal_handler_has_signal(global, name));
     }
 
-    struct Seen {
+    struct Seen
+    {
         std::vector<std::string> names;
     } seen;
-    auto cb = [](void *data, const char *signal, calldata_t *) {
-        static_cast<Seen *>(data)->names.push_back(signal);
-    };
+    auto cb = [](void *data, const char *signal, calldata_t *) { static_cast<Seen *>(data)->names.push_back(signal); };
     signal_handler_connect_global(global, cb, &seen);
     calldata_t cd;
     calldata_init(&cd);
@@ -251,7 +253,8 @@ TEST(SignalThreads, DisconnectWaitsForARunningCallback)
 {
     signal_handler_t *handler = signal_handler_create();
     ASSERT_TRUE(signal_handler_add(handler, "void work()"));
-    struct State {
+    struct State
+    {
         std::atomic<bool> entered{false};
         std::atomic<bool> release{false};
         std::atomic<bool> finished{false};
@@ -367,6 +370,8 @@ TEST(SignalHeader, SystemSignalsRemainAvailable)
 {
     // This folder's signal.h must not hide the system header.
     EXPECT_NE(SIGTERM, 0);
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     EXPECT_EQ(sigaction(SIGUSR2, nullptr, &action), 0);
 }

@@ -34,7 +34,8 @@ int usage()
     return 2;
 }
 
-struct Options {
+struct Options
+{
     std::vector<std::string> keys;
     int loaded = 0;
 };

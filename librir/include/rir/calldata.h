@@ -13,7 +13,8 @@ extern "C" {
 
 /* Zero-initialise (or calldata_init) before use; calldata_free releases the storage.
  * Values are copied in; strings returned are owned by the calldata. */
-struct calldata {
+struct calldata
+{
     uint8_t *stack;
     size_t size;     /* bytes in use */
     size_t capacity; /* bytes allocated */

@@ -75,7 +75,8 @@ EXPORT bool config_remove_value(config_t *config, const char *section, const cha
 }
 
 /* Owner of one configuration handle. */
-class ConfigFile {
+class ConfigFile
+{
 public:
     ConfigFile() = default;
     ConfigFile(const ConfigFile &) = delete;

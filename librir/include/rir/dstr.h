@@ -10,7 +10,8 @@
 extern "C" {
 #endif
 
-struct dstr {
+struct dstr
+{
     char *array;
     size_t len; /* without the terminating zero */
     size_t capacity;

@@ -49,7 +49,8 @@ EXPORT bool os_file_exists(const char *path);
 EXPORT int64_t os_get_file_size(const char *path);
 
 typedef struct os_dir os_dir_t;
-struct os_dirent {
+struct os_dirent
+{
     char d_name[256];
     bool directory;
 };

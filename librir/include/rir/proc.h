@@ -17,8 +17,7 @@ EXPORT void proc_handler_destroy(proc_handler_t *handler);
 
 /* Declares and binds a procedure, e.g. "void get_last_replay(out string path)".
  * A name that exists already keeps its first binding; false then or on a malformed text. */
-EXPORT bool proc_handler_add(proc_handler_t *handler, const char *decl_string, proc_handler_proc_t proc,
-                             void *data);
+EXPORT bool proc_handler_add(proc_handler_t *handler, const char *decl_string, proc_handler_proc_t proc, void *data);
 /* False when no procedure of that name exists. */
 EXPORT bool proc_handler_call(proc_handler_t *handler, const char *name, calldata_t *params);
 

@@ -46,7 +46,8 @@ EXPORT void profiler_print_time_between_calls(profiler_snapshot_t *snap);
 }
 
 /* A scope that ends when it goes out of scope, or earlier with Stop(). */
-class ScopeProfiler {
+class ScopeProfiler
+{
 public:
     explicit ScopeProfiler(const char *name) : name(name) { profile_start(name); }
     ScopeProfiler(const ScopeProfiler &) = delete;
@@ -66,5 +67,9 @@ private:
 
 #define RIR_PROFILE_CONCAT_(a, b) a##b
 #define RIR_PROFILE_CONCAT(a, b) RIR_PROFILE_CONCAT_(a, b)
-#define ProfileScope(name) ScopeProfiler RIR_PROFILE_CONCAT(profile_scope_, __LINE__){name}
+#define ProfileScope(name)                                                                                             \
+    ScopeProfiler RIR_PROFILE_CONCAT(profile_scope_, __LINE__)                                                         \
+    {                                                                                                                  \
+        name                                                                                                           \
+    }
 #endif

@@ -38,7 +38,8 @@ enum rir_data_number_type {
 #ifndef RIR_MEDIA_FRAMES_PER_SECOND
 #define RIR_MEDIA_FRAMES_PER_SECOND
 /* A frame rate as a fraction: numerator / denominator frames per second. */
-struct media_frames_per_second {
+struct media_frames_per_second
+{
     uint32_t numerator;
     uint32_t denominator;
 };
@@ -63,8 +64,7 @@ EXPORT bool rir_data_save_json(rir_data_t *data, const char *file);
 EXPORT bool rir_data_save_json_pretty(rir_data_t *data, const char *file);
 /* Writes file.temp_ext, keeps the old file as file.backup_ext (when given), then moves
  * the new file into place. file always holds either the old or the new content. */
-EXPORT bool rir_data_save_json_safe(rir_data_t *data, const char *file, const char *temp_ext,
-                                    const char *backup_ext);
+EXPORT bool rir_data_save_json_safe(rir_data_t *data, const char *file, const char *temp_ext, const char *backup_ext);
 EXPORT bool rir_data_save_json_pretty_safe(rir_data_t *data, const char *file, const char *temp_ext,
                                            const char *backup_ext);
 
@@ -191,8 +191,8 @@ EXPORT bool rir_data_item_get_frames_per_second(rir_data_item_t *item, struct me
                                                 const char **option);
 EXPORT bool rir_data_item_get_default_frames_per_second(rir_data_item_t *item, struct media_frames_per_second *fps,
                                                         const char **option);
-EXPORT bool rir_data_item_get_autoselect_frames_per_second(rir_data_item_t *item,
-                                                           struct media_frames_per_second *fps, const char **option);
+EXPORT bool rir_data_item_get_autoselect_frames_per_second(rir_data_item_t *item, struct media_frames_per_second *fps,
+                                                           const char **option);
 
 /* Nested name form "a.b" is not interpreted: names are plain keys. */
 

@@ -46,20 +46,23 @@ typedef struct rir_module rir_module_t;
 #define MODULE_HARDCODED_SKIP -5
 
 /* A module found on a search path. */
-struct rir_module_info {
+struct rir_module_info
+{
     const char *bin_path;
     const char *data_path;
 };
 
 /* The same with the module's name (its file name without extension). */
-struct rir_module_info2 {
+struct rir_module_info2
+{
     const char *bin_path;
     const char *data_path;
     const char *name;
 };
 
 /* Names of the modules that failed to load; free with rir_module_failure_info_free. */
-struct rir_module_failure_info {
+struct rir_module_failure_info
+{
     char **failed_modules;
     size_t count;
 };
@@ -150,45 +153,45 @@ MODULE_EXPORT const char *rir_module_description(void);
 MODULE_EXPORT const char *rir_module_author(void);
 
 /* In one source file of a module: the module pointer and the version export. */
-#define RIR_DECLARE_MODULE()                                                                                          \
-    static rir_module_t *rir_module_pointer;                                                                         \
-    void rir_module_set_pointer(rir_module_t *module)                                                                \
-    {                                                                                                                \
-        rir_module_pointer = module;                                                                                 \
-    }                                                                                                                \
-    rir_module_t *rir_current_module(void)                                                                           \
-    {                                                                                                                \
-        return rir_module_pointer;                                                                                   \
-    }                                                                                                                \
-    uint32_t rir_module_ver(void)                                                                                    \
-    {                                                                                                                \
-        return LIBRIR_API_VER;                                                                                       \
+#define RIR_DECLARE_MODULE()                                                                                           \
+    static rir_module_t *rir_module_pointer;                                                                           \
+    void rir_module_set_pointer(rir_module_t *module)                                                                  \
+    {                                                                                                                  \
+        rir_module_pointer = module;                                                                                   \
+    }                                                                                                                  \
+    rir_module_t *rir_current_module(void)                                                                             \
+    {                                                                                                                  \
+        return rir_module_pointer;                                                                                     \
+    }                                                                                                                  \
+    uint32_t rir_module_ver(void)                                                                                      \
+    {                                                                                                                  \
+        return LIBRIR_API_VER;                                                                                         \
     }
 
 /* The module's text lookup, loaded from its locale files with default_locale beneath. */
-#define RIR_MODULE_USE_DEFAULT_LOCALE(module_name, default_locale)                                                   \
-    MODULE_EXPORT lookup_t *rir_module_lookup;                                                                       \
-    lookup_t *rir_module_lookup = NULL;                                                                              \
-    const char *rir_module_text(const char *val)                                                                     \
-    {                                                                                                                \
-        const char *out = val;                                                                                       \
-        text_lookup_getstr(rir_module_lookup, val, &out);                                                            \
-        return out;                                                                                                  \
-    }                                                                                                                \
-    bool rir_module_get_string(const char *val, const char **out)                                                    \
-    {                                                                                                                \
-        return text_lookup_getstr(rir_module_lookup, val, out);                                                      \
-    }                                                                                                                \
-    void rir_module_set_locale(const char *locale)                                                                   \
-    {                                                                                                                \
-        if (rir_module_lookup)                                                                                       \
-            text_lookup_destroy(rir_module_lookup);                                                                  \
-        rir_module_lookup = rir_module_load_locale(rir_current_module(), default_locale, locale);                    \
-    }                                                                                                                \
-    void rir_module_free_locale(void)                                                                                \
-    {                                                                                                                \
-        text_lookup_destroy(rir_module_lookup);                                                                      \
-        rir_module_lookup = NULL;                                                                                    \
+#define RIR_MODULE_USE_DEFAULT_LOCALE(module_name, default_locale)                                                     \
+    MODULE_EXPORT lookup_t *rir_module_lookup;                                                                         \
+    lookup_t *rir_module_lookup = NULL;                                                                                \
+    const char *rir_module_text(const char *val)                                                                       \
+    {                                                                                                                  \
+        const char *out = val;                                                                                         \
+        text_lookup_getstr(rir_module_lookup, val, &out);                                                              \
+        return out;                                                                                                    \
+    }                                                                                                                  \
+    bool rir_module_get_string(const char *val, const char **out)                                                      \
+    {                                                                                                                  \
+        return text_lookup_getstr(rir_module_lookup, val, out);                                                        \
+    }                                                                                                                  \
+    void rir_module_set_locale(const char *locale)                                                                     \
+    {                                                                                                                  \
+        if (rir_module_lookup)                                                                                         \
+            text_lookup_destroy(rir_module_lookup);                                                                    \
+        rir_module_lookup = rir_module_load_locale(rir_current_module(), default_locale, locale);                      \
+    }                                                                                                                  \
+    void rir_module_free_locale(void)                                                                                  \
+    {                                                                                                                  \
+        text_lookup_destroy(rir_module_lookup);                                                                        \
+        rir_module_lookup = NULL;                                                                                      \
     }
 
 /* In module code: the module's text for a key. */

@@ -44,8 +44,7 @@ EXPORT void signal_handler_disconnect(signal_handler_t *handler, const char *sig
 
 /* Global callbacks see every signal raised on the handler. */
 EXPORT void signal_handler_connect_global(signal_handler_t *handler, global_signal_callback_t callback, void *data);
-EXPORT void signal_handler_disconnect_global(signal_handler_t *handler, global_signal_callback_t callback,
-                                             void *data);
+EXPORT void signal_handler_disconnect_global(signal_handler_t *handler, global_signal_callback_t callback, void *data);
 
 EXPORT void signal_handler_signal(signal_handler_t *handler, const char *signal, calldata_t *params);
 

@@ -8,7 +8,8 @@
 
 namespace {
 
-struct Record {
+struct Record
+{
     const char *name;
     size_t name_size; // with the terminating zero
     const uint8_t *value;

@@ -5,7 +5,8 @@
 namespace rir::callback {
 namespace {
 
-struct Lexer {
+struct Lexer
+{
     const char *pos;
 
     void skip_space()

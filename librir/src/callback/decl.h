@@ -8,14 +8,16 @@ namespace rir::callback {
 
 enum class ParamType { Int, Float, Bool, Ptr, String };
 
-struct DeclParam {
+struct DeclParam
+{
     std::string name;
     ParamType type = ParamType::Int;
     bool in = true;
     bool out = false;
 };
 
-struct Decl {
+struct Decl
+{
     std::string return_type;
     std::string name;
     std::vector<DeclParam> params;

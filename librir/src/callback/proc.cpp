@@ -9,7 +9,8 @@
 
 namespace {
 
-struct Procedure {
+struct Procedure
+{
     rir::callback::Decl decl;
     proc_handler_proc_t proc = nullptr;
     void *data = nullptr;
@@ -17,7 +18,8 @@ struct Procedure {
 
 } // namespace
 
-struct proc_handler {
+struct proc_handler
+{
     std::mutex lock;
     std::map<std::string, Procedure> procs;
 };

@@ -14,20 +14,23 @@
 
 namespace {
 
-struct Connection {
+struct Connection
+{
     signal_callback_t callback = nullptr;
     void *data = nullptr;
     bool keeps_ref = false;
     std::atomic<bool> connected{true};
 };
 
-struct GlobalConnection {
+struct GlobalConnection
+{
     global_signal_callback_t callback = nullptr;
     void *data = nullptr;
     std::atomic<bool> connected{true};
 };
 
-struct Signal {
+struct Signal
+{
     std::string decl_text;
     rir::callback::Decl decl;
     std::recursive_mutex lock;
@@ -36,7 +39,8 @@ struct Signal {
 
 } // namespace
 
-struct signal_handler {
+struct signal_handler
+{
     std::atomic<long> refs{1};
     std::mutex signals_lock;
     std::map<std::string, std::shared_ptr<Signal>> signals;
@@ -184,8 +188,7 @@ void signal_handler_connect(signal_handler_t *handler, const char *signal, signa
     connect_internal(handler, signal, callback, data, false);
 }
 
-void signal_handler_connect_ref(signal_handler_t *handler, const char *signal, signal_callback_t callback,
-                                void *data)
+void signal_handler_connect_ref(signal_handler_t *handler, const char *signal, signal_callback_t callback, void *data)
 {
     connect_internal(handler, signal, callback, data, true);
 }

@@ -14,15 +14,16 @@ namespace rir::data {
 using Json = nlohmann::ordered_json;
 
 // One layer of an item. Kind None means the layer is not set.
-struct Value {
+struct Value
+{
     enum class Kind { None, Null, String, Int, Double, Bool, Object, Array };
     Kind kind = Kind::None;
     std::string text;
     long long integer = 0;
     double number = 0.0;
     bool boolean = false;
-    rir_data_t *object = nullptr;       // owned reference (may be null for a null object)
-    rir_data_array_t *array = nullptr;  // owned reference (may be null)
+    rir_data_t *object = nullptr;      // owned reference (may be null for a null object)
+    rir_data_array_t *array = nullptr; // owned reference (may be null)
 
     Value() = default;
     Value(const Value &) = delete;
@@ -35,7 +36,8 @@ struct Value {
 
 } // namespace rir::data
 
-struct rir_data_item {
+struct rir_data_item
+{
     std::atomic<long> refs{1}; // the owning object holds one
     rir_data_t *parent = nullptr;
     std::string name;
@@ -45,19 +47,22 @@ struct rir_data_item {
     rir::data::Value autoselect;
 };
 
-struct rir_data {
+struct rir_data
+{
     std::atomic<long> refs{1};
     std::vector<rir_data_item *> items; // insertion order
     std::string json;
     bool has_json = false;
 };
 
-struct rir_data_array_element {
+struct rir_data_array_element
+{
     rir_data_t *object = nullptr; // owned reference; null for a kept non-object value
     rir::data::Json raw;
 };
 
-struct rir_data_array {
+struct rir_data_array
+{
     std::atomic<long> refs{1};
     std::vector<rir_data_array_element> elements;
 };

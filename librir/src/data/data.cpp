@@ -419,36 +419,36 @@ size_t rir_data_count(rir_data_t *data)
     return data ? data->items.size() : 0;
 }
 
-#define RIR_DATA_SETTERS(suffix, layer)                                                                              \
-    void rir_data_set##suffix##string(rir_data_t *data, const char *name, const char *val)                          \
-    {                                                                                                                \
-        if (data && name)                                                                                            \
-            set_string(get_or_create_item(data, name), layer, val);                                                  \
-    }                                                                                                                \
-    void rir_data_set##suffix##int(rir_data_t *data, const char *name, long long val)                               \
-    {                                                                                                                \
-        if (data && name)                                                                                            \
-            set_int(get_or_create_item(data, name), layer, val);                                                     \
-    }                                                                                                                \
-    void rir_data_set##suffix##double(rir_data_t *data, const char *name, double val)                               \
-    {                                                                                                                \
-        if (data && name)                                                                                            \
-            set_double(get_or_create_item(data, name), layer, val);                                                  \
-    }                                                                                                                \
-    void rir_data_set##suffix##bool(rir_data_t *data, const char *name, bool val)                                   \
-    {                                                                                                                \
-        if (data && name)                                                                                            \
-            set_bool(get_or_create_item(data, name), layer, val);                                                    \
-    }                                                                                                                \
-    void rir_data_set##suffix##obj(rir_data_t *data, const char *name, rir_data_t *obj)                             \
-    {                                                                                                                \
-        if (data && name)                                                                                            \
-            set_obj(get_or_create_item(data, name), layer, obj);                                                     \
-    }                                                                                                                \
-    void rir_data_set##suffix##array(rir_data_t *data, const char *name, rir_data_array_t *array)                   \
-    {                                                                                                                \
-        if (data && name)                                                                                            \
-            set_array(get_or_create_item(data, name), layer, array);                                                 \
+#define RIR_DATA_SETTERS(suffix, layer)                                                                                \
+    void rir_data_set##suffix##string(rir_data_t *data, const char *name, const char *val)                             \
+    {                                                                                                                  \
+        if (data && name)                                                                                              \
+            set_string(get_or_create_item(data, name), layer, val);                                                    \
+    }                                                                                                                  \
+    void rir_data_set##suffix##int(rir_data_t * data, const char *name, long long val)                                 \
+    {                                                                                                                  \
+        if (data && name)                                                                                              \
+            set_int(get_or_create_item(data, name), layer, val);                                                       \
+    }                                                                                                                  \
+    void rir_data_set##suffix##double(rir_data_t * data, const char *name, double val)                                 \
+    {                                                                                                                  \
+        if (data && name)                                                                                              \
+            set_double(get_or_create_item(data, name), layer, val);                                                    \
+    }                                                                                                                  \
+    void rir_data_set##suffix##bool(rir_data_t * data, const char *name, bool val)                                     \
+    {                                                                                                                  \
+        if (data && name)                                                                                              \
+            set_bool(get_or_create_item(data, name), layer, val);                                                      \
+    }                                                                                                                  \
+    void rir_data_set##suffix##obj(rir_data_t *data, const char *name, rir_data_t *obj)                                \
+    {                                                                                                                  \
+        if (data && name)                                                                                              \
+            set_obj(get_or_create_item(data, name), layer, obj);                                                       \
+    }                                                                                                                  \
+    void rir_data_set##suffix##array(rir_data_t *data, const char *name, rir_data_array_t *array)                      \
+    {                                                                                                                  \
+        if (data && name)                                                                                              \
+            set_array(get_or_create_item(data, name), layer, array);                                                   \
     }
 
 RIR_DATA_SETTERS(_, Layer::User)
@@ -486,30 +486,30 @@ rir_data_array_t *rir_data_get_array(rir_data_t *data, const char *name)
     return value_array(effective(find_item(data, name)));
 }
 
-#define RIR_DATA_LAYER_GETTERS(suffix, layer)                                                                        \
-    const char *rir_data_get##suffix##string(rir_data_t *data, const char *name)                                    \
-    {                                                                                                                \
-        return value_string(read_layer(find_item(data, name), layer));                                               \
-    }                                                                                                                \
-    long long rir_data_get##suffix##int(rir_data_t *data, const char *name)                                         \
-    {                                                                                                                \
-        return value_int(read_layer(find_item(data, name), layer));                                                  \
-    }                                                                                                                \
-    double rir_data_get##suffix##double(rir_data_t *data, const char *name)                                         \
-    {                                                                                                                \
-        return value_double(read_layer(find_item(data, name), layer));                                               \
-    }                                                                                                                \
-    bool rir_data_get##suffix##bool(rir_data_t *data, const char *name)                                             \
-    {                                                                                                                \
-        return value_bool(read_layer(find_item(data, name), layer));                                                 \
-    }                                                                                                                \
-    rir_data_t *rir_data_get##suffix##obj(rir_data_t *data, const char *name)                                       \
-    {                                                                                                                \
-        return value_obj(read_layer(find_item(data, name), layer));                                                  \
-    }                                                                                                                \
-    rir_data_array_t *rir_data_get##suffix##array(rir_data_t *data, const char *name)                               \
-    {                                                                                                                \
-        return value_array(read_layer(find_item(data, name), layer));                                                \
+#define RIR_DATA_LAYER_GETTERS(suffix, layer)                                                                          \
+    const char *rir_data_get##suffix##string(rir_data_t *data, const char *name)                                       \
+    {                                                                                                                  \
+        return value_string(read_layer(find_item(data, name), layer));                                                 \
+    }                                                                                                                  \
+    long long rir_data_get##suffix##int(rir_data_t * data, const char *name)                                           \
+    {                                                                                                                  \
+        return value_int(read_layer(find_item(data, name), layer));                                                    \
+    }                                                                                                                  \
+    double rir_data_get##suffix##double(rir_data_t * data, const char *name)                                           \
+    {                                                                                                                  \
+        return value_double(read_layer(find_item(data, name), layer));                                                 \
+    }                                                                                                                  \
+    bool rir_data_get##suffix##bool(rir_data_t * data, const char *name)                                               \
+    {                                                                                                                  \
+        return value_bool(read_layer(find_item(data, name), layer));                                                   \
+    }                                                                                                                  \
+    rir_data_t *rir_data_get##suffix##obj(rir_data_t *data, const char *name)                                          \
+    {                                                                                                                  \
+        return value_obj(read_layer(find_item(data, name), layer));                                                    \
+    }                                                                                                                  \
+    rir_data_array_t *rir_data_get##suffix##array(rir_data_t *data, const char *name)                                  \
+    {                                                                                                                  \
+        return value_array(read_layer(find_item(data, name), layer));                                                  \
     }
 
 RIR_DATA_LAYER_GETTERS(_default_, Layer::Default)
@@ -687,8 +687,8 @@ enum rir_data_type rir_data_item_gettype(rir_data_item_t *item)
 
 enum rir_data_number_type rir_data_item_numtype(rir_data_item_t *item)
 {
-    const Value *value = item ? (item->user.isSet() ? &item->user : (item->def.isSet() ? &item->def : &item->autoselect))
-                              : nullptr;
+    const Value *value =
+        item ? (item->user.isSet() ? &item->user : (item->def.isSet() ? &item->def : &item->autoselect)) : nullptr;
     if (!value)
         return RIR_DATA_NUM_INVALID;
     if (value->kind == Kind::Int)
@@ -769,8 +769,7 @@ rir_data_array_t *rir_data_item_get_array(rir_data_item_t *item)
     return value_array(effective(item));
 }
 
-void rir_data_item_set_frames_per_second(rir_data_item_t **item, struct media_frames_per_second fps,
-                                         const char *option)
+void rir_data_item_set_frames_per_second(rir_data_item_t **item, struct media_frames_per_second fps, const char *option)
 {
     if (item && *item)
         store_fps(*item, Layer::User, fps, option);

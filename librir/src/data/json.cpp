@@ -245,8 +245,7 @@ bool rir_data_save_json_safe(rir_data_t *data, const char *file, const char *tem
     return save_safe(data, file, temp_ext, backup_ext, -1);
 }
 
-bool rir_data_save_json_pretty_safe(rir_data_t *data, const char *file, const char *temp_ext,
-                                    const char *backup_ext)
+bool rir_data_save_json_pretty_safe(rir_data_t *data, const char *file, const char *temp_ext, const char *backup_ext)
 {
     return save_safe(data, file, temp_ext, backup_ext, 4);
 }

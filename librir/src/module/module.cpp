@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-struct rir_module {
+struct rir_module
+{
     std::string mod_name;  // file name without extension
     std::string file;      // file name
     std::string bin_path;  // canonical path of the binary
@@ -38,12 +39,14 @@ struct rir_module {
 
 namespace {
 
-struct SearchPath {
+struct SearchPath
+{
     std::string bin;
     std::string data;
 };
 
-struct Registry {
+struct Registry
+{
     std::recursive_mutex lock;
     std::vector<rir_module_t *> modules; // opened, in open order
     std::vector<SearchPath> paths;
@@ -110,7 +113,8 @@ std::vector<SearchPath> search_paths()
     return paths;
 }
 
-struct Found {
+struct Found
+{
     std::string bin;
     std::string data;
     std::string name;
@@ -213,7 +217,8 @@ std::string module_name_of(const std::string &path)
     return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
-struct LoadContext {
+struct LoadContext
+{
     std::vector<std::string> failures;
 };
 
@@ -246,8 +251,8 @@ void load_all(struct rir_module_failure_info *mfi, vex_module_filter_t filter, v
     for (const Found &found : find_all()) {
         // The first module of a name wins; a later one of the same name is another copy.
         if (!seen_names.insert(found.name).second) {
-            blog(LOG_DEBUG, "Skipping module '%s' at '%s': a module of that name was found first",
-                 found.name.c_str(), found.bin.c_str());
+            blog(LOG_DEBUG, "Skipping module '%s' at '%s': a module of that name was found first", found.name.c_str(),
+                 found.bin.c_str());
             continue;
         }
         {

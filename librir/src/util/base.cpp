@@ -39,7 +39,8 @@ void default_log_handler(int lvl, const char *msg, va_list args, void *)
     std::abort();
 }
 
-struct Hooks {
+struct Hooks
+{
     std::mutex lock;
     log_handler_t log = default_log_handler;
     void *log_param = nullptr;

@@ -13,12 +13,14 @@
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     std::string name;
     std::string value;
 };
 
-struct Section {
+struct Section
+{
     std::string name;
     std::vector<Entry> entries;
 
@@ -32,7 +34,8 @@ struct Section {
     }
 };
 
-struct Layer {
+struct Layer
+{
     std::vector<Section> sections;
 
     Section *find(const char *name)
@@ -196,7 +199,8 @@ bool parse_bool(const char *text)
 
 } // namespace
 
-struct config_data {
+struct config_data
+{
     std::recursive_mutex lock;
     std::string file;
     Layer user;
@@ -235,8 +239,7 @@ const char *get_effective(config_t *config, const char *section, const char *nam
     return get_value(config, &config_data::defaults, section, name);
 }
 
-void set_value(config_t *config, Layer config_data::*layer, const char *section, const char *name,
-               std::string value)
+void set_value(config_t *config, Layer config_data::*layer, const char *section, const char *name, std::string value)
 {
     if (!config || !section || !name)
         return;

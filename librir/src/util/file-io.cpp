@@ -86,8 +86,7 @@ bool write_file(const std::string &path, const std::string &text)
     return sync_and_close(fd);
 }
 
-bool write_file_safe(const std::string &path, const std::string &text, const char *temp_ext,
-                     const char *backup_ext)
+bool write_file_safe(const std::string &path, const std::string &text, const char *temp_ext, const char *backup_ext)
 {
     const std::string temp = path + extension(temp_ext, "tmp");
     if (!write_file(temp, text)) {

@@ -11,7 +11,6 @@ bool write_file(const std::string &path, const std::string &text);
 // Writes path + temp_ext, keeps the current file as path + backup_ext (when given, as a hard
 // link or copy so path never goes missing), then renames the new file into place.
 // Extensions may be given with or without the dot.
-bool write_file_safe(const std::string &path, const std::string &text, const char *temp_ext,
-                     const char *backup_ext);
+bool write_file_safe(const std::string &path, const std::string &text, const char *temp_ext, const char *backup_ext);
 
 } // namespace rir::util

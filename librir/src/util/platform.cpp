@@ -76,19 +76,22 @@ uint64_t clock_ns(clockid_t clock)
 
 } // namespace
 
-struct os_dir {
+struct os_dir
+{
     DIR *dir = nullptr;
     std::string path;
     os_dirent entry{};
 };
 
-struct os_cpu_usage_info {
+struct os_cpu_usage_info
+{
     uint64_t last_cpu = 0;
     uint64_t last_time = 0;
     int cores = 1;
 };
 
-struct os_inhibit_info {
+struct os_inhibit_info
+{
     std::mutex lock;
     std::string reason;
     bool active = false;
@@ -360,15 +363,16 @@ char *os_generate_formatted_filename(const char *extension, bool space, const ch
     struct tm local;
     localtime_r(&now, &local);
 
-    struct Spec {
+    struct Spec
+    {
         const char *token;
         const char *strftime_format;
     };
     static const Spec specs[] = {
-        {"%CCYY", "%Y"}, {"%YY", "%y"}, {"%MM", "%m"}, {"%DD", "%d"}, {"%hh", "%H"}, {"%mm", "%M"}, {"%ss", "%S"},
-        {"%%", "%%"},    {"%a", "%a"},  {"%A", "%A"},  {"%b", "%b"},  {"%B", "%B"},  {"%d", "%d"},  {"%H", "%H"},
-        {"%I", "%I"},    {"%m", "%m"},  {"%M", "%M"},  {"%p", "%p"},  {"%S", "%S"},  {"%y", "%y"},  {"%Y", "%Y"},
-        {"%z", "%z"},    {"%Z", "%Z"},
+        {"%CCYY", "%Y"}, {"%YY", "%y"}, {"%MM", "%m"}, {"%DD", "%d"}, {"%hh", "%H"}, {"%mm", "%M"},
+        {"%ss", "%S"},   {"%%", "%%"},  {"%a", "%a"},  {"%A", "%A"},  {"%b", "%b"},  {"%B", "%B"},
+        {"%d", "%d"},    {"%H", "%H"},  {"%I", "%I"},  {"%m", "%m"},  {"%M", "%M"},  {"%p", "%p"},
+        {"%S", "%S"},    {"%y", "%y"},  {"%Y", "%Y"},  {"%z", "%z"},  {"%Z", "%Z"},
     };
 
     std::string out;
@@ -497,9 +501,8 @@ bool os_inhibit_sleep_set_active(os_inhibit_t *info, bool active)
     QDBusInterface screensaver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/ScreenSaver"),
                                QStringLiteral("org.freedesktop.ScreenSaver"), bus);
     if (active) {
-        const QDBusReply<uint> reply =
-            screensaver.call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(),
-                             QString::fromUtf8(info->reason.c_str()));
+        const QDBusReply<uint> reply = screensaver.call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(),
+                                                        QString::fromUtf8(info->reason.c_str()));
         if (!reply.isValid()) {
             blog(LOG_WARNING, "os_inhibit_sleep_set_active: inhibit failed: %s",
                  reply.error().message().toUtf8().constData());

@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
-struct profiler_name_store {
+struct profiler_name_store
+{
     std::mutex lock;
     std::deque<std::string> names; // stable addresses
 };
 
 namespace {
 
-struct Node {
+struct Node
+{
     std::string name;
     uint64_t calls = 0;
     uint64_t total_ns = 0;
@@ -58,7 +60,8 @@ struct Node {
     }
 };
 
-struct Profiler {
+struct Profiler
+{
     std::mutex lock;
     bool running = false;
     uint64_t generation = 0; // raised by profiler_free; older thread stacks point at freed nodes
@@ -86,7 +89,8 @@ Profiler &profiler()
     return instance;
 }
 
-struct Frame {
+struct Frame
+{
     Node *node;
     uint64_t start_ns;
 };
@@ -115,7 +119,8 @@ void print_node(const Node &node, int depth)
 
 } // namespace
 
-struct profiler_snapshot {
+struct profiler_snapshot
+{
     std::vector<std::unique_ptr<Node>> roots;
 };
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <unordered_map>
 
-struct text_lookup {
+struct text_lookup
+{
     std::unordered_map<std::string, std::string> texts;
 };
 
