@@ -1,0 +1,113 @@
+// Named style sheets and re-polishing by dynamic properties.
+#include "vex-ui-css.h"
+#include "widgets-test-support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QStyle>
+
+namespace {
+
+QString resourceText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(Css, NamesResolveInTemplateOrderAndDirectPathsBypassThem)
+{
+    struct Case
+    {
+        QStringList names;
+        QString expected;
+    };
+    const QString pushButton = resourceText(":/resource/css/QPushButton.css");
+    ASSERT_FALSE(pushButton.isEmpty());
+    const Case cases[] = {
+        {{"QPushButton"}, pushButton},
+        {{"FallbackOnly"}, resourceText(":/css/FallbackOnly.css")},
+        {{":/widgets-test/direct.css"}, resourceText(":/widgets-test/direct.css")},
+        {{"NoSuchSheet"}, QString()},
+        {{"FallbackOnly", "NoSuchSheet", "FallbackOnly"},
+         resourceText(":/css/FallbackOnly.css") + resourceText(":/css/FallbackOnly.css")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vex_load_css(c.names), c.expected) << c.names.join(",").toStdString();
+    EXPECT_FALSE(pushButton.contains("shadowed"));
+}
+
+TEST(Css, AddingAppendsToTheStoredNamesDuplicatesIncluded)
+{
+    QLabel fresh;
+    vex_add_css(&fresh, {"FallbackOnly"});
+    EXPECT_EQ(fresh.property("$.QWidget.cssNames").toStringList(), QStringList{"FallbackOnly"});
+    EXPECT_EQ(fresh.styleSheet(), vex_load_css({"FallbackOnly"}));
+
+    vex_add_css(&fresh, {"FallbackOnly"});
+    EXPECT_EQ(fresh.property("$.QWidget.cssNames").toStringList(), (QStringList{"FallbackOnly", "FallbackOnly"}));
+    EXPECT_EQ(fresh.styleSheet(), vex_load_css({"FallbackOnly", "FallbackOnly"}));
+}
+
+TEST(Css, GlobalSheetJoinsLiteralTextsBeforeTheNamedSheets)
+{
+    const QString before = qApp->styleSheet();
+    vex_set_global_css({"FallbackOnly"}, {"QWidget#a {}", "QWidget#b {}"});
+    EXPECT_EQ(qApp->styleSheet(), "QWidget#a {} QWidget#b {}" + vex_load_css({"FallbackOnly"}));
+    vex_add_global_css({"QPushButton"}, {"QWidget#c {}"});
+    EXPECT_EQ(qApp->property("$.QWidget.cssNames").toStringList(), (QStringList{"FallbackOnly", "QPushButton"}));
+    EXPECT_EQ(qApp->styleSheet(),
+              "QWidget#a {} QWidget#b {} QWidget#c {}" + vex_load_css({"FallbackOnly", "QPushButton"}));
+    vex_set_global_css({}, {});
+    qApp->setStyleSheet(before);
+}
+
+TEST(Css, FlushIfVisibleLeavesAHiddenWidgetUntouched)
+{
+    QWidget widget;
+    vex_flush_style_if_visible(&widget, "status", "error");
+    EXPECT_FALSE(widget.property("status").isValid());
+    widget.show();
+    EXPECT_FALSE(widget.property("status").isValid());
+    vex_flush_style_if_visible(&widget, "status", "error");
+    EXPECT_EQ(widget.property("status").toString(), "error");
+}
+
+TEST(Css, RecursiveFlushStopsAtTheGivenDepth)
+{
+    const QColor marked(0x12, 0x34, 0x56);
+    QWidget top;
+    top.setStyleSheet("QWidget[mark=\"true\"] { color: #123456; }");
+    auto *child = new QWidget(&top);
+    auto *grandChild = new QWidget(child);
+    top.show();
+    // A dynamic property alone does not re-evaluate the selectors.
+    child->setProperty("mark", true);
+    grandChild->setProperty("mark", true);
+    EXPECT_NE(child->palette().color(QPalette::WindowText), marked);
+
+    vex_flush_style_recursive(&top, "highlight", true, 0);
+    EXPECT_EQ(top.property("highlight"), QVariant(true));
+    EXPECT_FALSE(child->property("highlight").isValid());
+    EXPECT_EQ(child->palette().color(QPalette::WindowText), marked);
+    EXPECT_NE(grandChild->palette().color(QPalette::WindowText), marked);
+
+    vex_flush_style_recursive(&top, -1);
+    EXPECT_EQ(grandChild->palette().color(QPalette::WindowText), marked);
+}
+
+TEST(Css, ShippedSheetsExistUnderTheirNames)
+{
+    const QStringList names{
+        "VEXDialogView", "VEXWindow",          "QToolTip",          "QComboBox",    "QCheckBox",
+        "QPushButton",   "VEXMenuPushButton",  "VEXSearchLineEdit", "QSpinBox",     "Common",
+        "VEXDock",       "QColorDialog",       "QTextEdit",         "VEXPopupMenu", "QLineEdit",
+        "QToolButton",   "VEXColorDialogView", "QTabWidget",        "VEXHelpIcon",  "QPlainTextEdit",
+        "QSlider",       "QTableView",         "CommonDialog",      "QScrollBar",   "QMenu",
+        "VEXCopyLabel",  "QRadioButton",       "VEXFontDialogView", "VEXAlertView", "QFontDialog"};
+    for (const QString &name : names)
+        EXPECT_TRUE(QFile::exists(":/resource/css/" + name + ".css")) << name.toStdString();
+}
