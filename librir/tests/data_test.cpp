@@ -156,6 +156,11 @@ TEST(DataLayers, UserDefaultAndAutoselectAreSeparate)
     EXPECT_DOUBLE_EQ(rir_data_get_double(data, "num"), 2.5);
     EXPECT_STREQ(rir_data_get_json(data), "{\"int\":9,\"str\":\"user\",\"flag\":false}");
 
+    EXPECT_STREQ(rir_data_get_json_with_defaults(data), "{\"int\":9,\"str\":\"user\",\"flag\":false,\"num\":2.5}");
+    rir_data_t *defaults = rir_data_get_defaults(data);
+    EXPECT_STREQ(rir_data_get_json(defaults), "{\"int\":5,\"str\":\"default\",\"flag\":true,\"num\":2.5}");
+    rir_data_release(defaults);
+
     rir_data_unset_user_value(data, "int");
     EXPECT_EQ(rir_data_get_int(data, "int"), 5);
 

@@ -58,6 +58,8 @@ EXPORT void rir_data_release(rir_data_t *data);
 /* JSON text of the user values; owned by the object, valid until the next call. */
 EXPORT const char *rir_data_get_json(rir_data_t *data);
 EXPORT const char *rir_data_get_json_pretty(rir_data_t *data);
+/* JSON text in which each item without a user value shows its default value. */
+EXPORT const char *rir_data_get_json_with_defaults(rir_data_t *data);
 /* The text produced by the last get_json/get_json_pretty call, or NULL. */
 EXPORT const char *rir_data_get_last_json(rir_data_t *data);
 EXPORT bool rir_data_save_json(rir_data_t *data, const char *file);
@@ -70,6 +72,8 @@ EXPORT bool rir_data_save_json_pretty_safe(rir_data_t *data, const char *file, c
 
 /* Copies the user values of apply_data into target (objects and arrays deeply). */
 EXPORT void rir_data_apply(rir_data_t *target, rir_data_t *apply_data);
+/* A new object holding the default values as user values (nested objects deeply). */
+EXPORT rir_data_t *rir_data_get_defaults(rir_data_t *data);
 /* Removes the item with all its layers. */
 EXPORT void rir_data_erase(rir_data_t *data, const char *name);
 /* Removes every user value; items that still hold a default or autoselect value stay. */

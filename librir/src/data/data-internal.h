@@ -69,6 +69,7 @@ struct rir_data_array
 
 namespace rir::data {
 
-Json to_json(rir_data_t *data);
+// with_defaults: items without a user value write their default value.
+Json to_json(rir_data_t *data, bool with_defaults = false);
 rir_data_t *from_json(const Json &object);
 } // namespace rir::data

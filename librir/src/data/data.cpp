@@ -397,6 +397,33 @@ void rir_data_apply(rir_data_t *target, rir_data_t *apply_data)
         copy_user_value(target, item);
 }
 
+rir_data_t *rir_data_get_defaults(rir_data_t *data)
+{
+    rir_data_t *defaults = rir_data_create();
+    if (!data)
+        return defaults;
+    for (rir_data_item_t *item : data->items) {
+        if (!item->def.isSet())
+            continue;
+        // Reuse the user-value copy on a stand-in item that holds the default as its user value.
+        rir_data_item stand_in;
+        stand_in.name = item->name;
+        stand_in.type = item->type;
+        const Value &def = item->def;
+        stand_in.user.kind = def.kind;
+        stand_in.user.text = def.text;
+        stand_in.user.integer = def.integer;
+        stand_in.user.number = def.number;
+        stand_in.user.boolean = def.boolean;
+        stand_in.user.object = def.object;
+        stand_in.user.array = def.array;
+        rir_data_addref(def.object);
+        rir_data_array_addref(def.array);
+        copy_user_value(defaults, &stand_in);
+    }
+    return defaults;
+}
+
 void rir_data_erase(rir_data_t *data, const char *name)
 {
     if (rir_data_item_t *item = find_item(data, name))

@@ -65,12 +65,14 @@ rir_data_array_t *array_from_json(const Json &array)
 
 } // namespace
 
-Json to_json(rir_data_t *data)
+Json to_json(rir_data_t *data, bool with_defaults)
 {
     Json out = Json::object();
     for (rir_data_item_t *item : data->items) {
         if (item->user.isSet())
             out[item->name] = value_to_json(item->user);
+        else if (with_defaults && item->def.isSet())
+            out[item->name] = value_to_json(item->def);
     }
     return out;
 }
@@ -135,11 +137,11 @@ rir_data_t *from_json(const Json &object)
 
 namespace {
 
-const char *store_json(rir_data_t *data, int indent)
+const char *store_json(rir_data_t *data, int indent, bool with_defaults = false)
 {
     if (!data)
         return nullptr;
-    data->json = rir::data::to_json(data).dump(indent, ' ', false, Json::error_handler_t::replace);
+    data->json = rir::data::to_json(data, with_defaults).dump(indent, ' ', false, Json::error_handler_t::replace);
     data->has_json = true;
     return data->json.c_str();
 }
@@ -223,6 +225,11 @@ const char *rir_data_get_json(rir_data_t *data)
 const char *rir_data_get_json_pretty(rir_data_t *data)
 {
     return store_json(data, 4);
+}
+
+const char *rir_data_get_json_with_defaults(rir_data_t *data)
+{
+    return store_json(data, -1, true);
 }
 
 const char *rir_data_get_last_json(rir_data_t *data)
