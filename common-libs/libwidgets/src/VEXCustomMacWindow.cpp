@@ -14,6 +14,10 @@
 
 #include <unistd.h>
 
+#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-single-instance.h>)
+#include <vex-single-instance.h>
+#endif
+
 namespace {
 
 // Slot positions of the close, minimise and zoom buttons (the standard ones of a titled window).
@@ -221,6 +225,47 @@ void VEXCustomMacWindow::clipsToBounds(QWidget *, bool) {}
 
 namespace vex::mac {
 
+#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-single-instance.h>)
+
+// The running studio is the primary holder of the utility library's single-instance
+// channel (the start-up code claims it); an "activate" request over it wakes it.
+
+namespace {
+
+void (*g_activeCallback)() = nullptr;
+
+} // namespace
+
+QString vexilActiveSignalName()
+{
+    VEXSingleInstance *single = VEXSingleInstance::instance();
+    return single->programName().isEmpty() ? QString() : VEXSingleInstance::socketPath(single->programName());
+}
+
+void notifyVexilActiveSignal(void (*callback)())
+{
+    static bool connected = false;
+    g_activeCallback = callback;
+    if (connected || !qApp)
+        return;
+    connected = true;
+    QObject::connect(
+        VEXSingleInstance::instance(), &VEXSingleInstance::activationRequested, qApp,
+        []() {
+            if (void (*callback)() = g_activeCallback)
+                callback();
+        },
+        Qt::QueuedConnection);
+}
+
+bool sendVexilActiveSignal()
+{
+    VEXW_INFO("main/main-frame", "Vexil send notification to wake up already running applicaiton");
+    return VEXSingleInstance::instance()->activateOtherInstance();
+}
+
+#else
+
 namespace {
 
 class ActiveSignalServer : public QObject
@@ -313,5 +358,7 @@ bool sendVexilActiveSignal()
         socket.waitForDisconnected(2000);
     return written;
 }
+
+#endif
 
 } // namespace vex::mac

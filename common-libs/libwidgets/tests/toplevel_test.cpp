@@ -4,6 +4,10 @@
 #include "VEXWindow.h"
 #include "widgets-test-support.h"
 
+#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-single-instance.h>)
+#include <vex-single-instance.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -14,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -233,6 +238,7 @@ TEST(NativeWindow, FirstShowAppliesTheDarkAppearance)
               VEXCustomMacWindow::darkPalette().color(QPalette::Window));
 }
 
+#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-single-instance.h>)
 namespace {
 int g_wakeups = 0;
 void onWakeup()
@@ -244,28 +250,37 @@ void onOtherWakeup()
 {
     ++g_otherWakeups;
 }
+const char *k_program = "vex-widgets-wake-test";
 } // namespace
 
 TEST(NativeWindow, SecondStartWakesTheRunningInstanceOnceThroughTheLatestCallback)
 {
+    ASSERT_FALSE(VEXSingleInstance::instance()->checkOtherInstance(k_program, {}));
     vex::mac::notifyVexilActiveSignal(&onWakeup);
     vex::mac::notifyVexilActiveSignal(&onOtherWakeup);
-    ASSERT_TRUE(vex::mac::sendVexilActiveSignal());
-    QTRY_COMPARE_WITH_TIMEOUT(g_otherWakeups, 1, 10000);
+    QProcess second;
+    second.start(QStringLiteral(VEX_UIAPP_PROBE), {"--wake", k_program});
+    QTRY_COMPARE_WITH_TIMEOUT(g_otherWakeups, 1, 15000);
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitCode(), 0);
     QTest::qWait(100);
     EXPECT_EQ(g_otherWakeups, 1);
     EXPECT_EQ(g_wakeups, 0);
+    // The running instance itself has nobody to wake.
+    EXPECT_FALSE(vex::mac::sendVexilActiveSignal());
 }
 
-TEST(NativeWindow, MessageWithoutActiveFlagWakesNothing)
+TEST(NativeWindow, RequestWithoutActivationWakesNothing)
 {
+    ASSERT_FALSE(VEXSingleInstance::instance()->checkOtherInstance(k_program, {}));
     vex::mac::notifyVexilActiveSignal(&onWakeup);
     const int before = g_wakeups;
     QLocalSocket socket;
     socket.connectToServer(vex::mac::vexilActiveSignalName());
     ASSERT_TRUE(socket.waitForConnected(5000));
-    socket.write(R"({"other":true})");
+    socket.write("{\"command\":\"other\"}\n");
     socket.waitForBytesWritten(5000);
     QTest::qWait(300);
     EXPECT_EQ(g_wakeups, before);
 }
+#endif

@@ -1,5 +1,6 @@
 // Starts the product's application object in a process of its own and prints
 // what it set up, one JSON object on the last line of its output.
+#include "VEXCustomMacWindow.h"
 #include "VEXUiApp.h"
 #include "vex-ui-css.h"
 
@@ -14,6 +15,10 @@
 #include <QToolTip>
 
 #include <cstdio>
+
+#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-single-instance.h>)
+#include <vex-single-instance.h>
+#endif
 
 #if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-async.h>)
 #include <vex-async.h>
@@ -58,6 +63,17 @@ bool samePicture(const QPixmap &a, const QPixmap &b)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // --wake NAME: start as a second instance of NAME and wake the running one.
+    if (argc == 3 && qstrcmp(argv[1], "--wake") == 0) {
+#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-single-instance.h>)
+        QApplication app(argc, argv);
+        if (!VEXSingleInstance::instance()->checkOtherInstance(QString::fromLatin1(argv[2]), {}))
+            return 2;
+        return vex::mac::sendVexilActiveSignal() ? 0 : 3;
+#else
+        return 4;
+#endif
+    }
 #ifdef PROBE_HAVE_HOOKS
     vex_qapp_construct_add_cb([]() {
         ++g_startHooks;
