@@ -1,0 +1,29 @@
+#pragma once
+
+// Rules of the request log. Credentials never reach a log line: the values of
+// secret-bearing keys (tokens, passwords, codes, keys, secrets, in any letter
+// case) and the Authorization, Cookie and Set-Cookie headers are replaced by
+// "***" in URLs, headers, form and JSON bodies and error texts.
+
+#include "vex-http-reply.h"
+
+#include <utility>
+
+namespace vex::http {
+
+std::pair<QString, bool> getMaskingUrl(const MaskFn &mask, const QString &url);
+QString getMaskedError(const Reply &reply, const QString &url, const QString &masked);
+bool isLogIncludeOk(bool ok, LogInclude include);
+bool isLogIncludeFail(bool ok, LogInclude include);
+bool isTextContent(const QString &contentType);
+
+// True for a key whose value is a credential.
+bool isSecretKey(const QString &name);
+// True for a header whose whole value is a credential.
+bool isSecretHeader(const QByteArray &name);
+// The text with the values of secret keys replaced (JSON members, name=value
+// pairs of queries, forms and cookies, bearer credentials).
+QString maskSecrets(const QString &text);
+QByteArray maskHeaderValue(const QByteArray &name, const QByteArray &value);
+
+} // namespace vex::http

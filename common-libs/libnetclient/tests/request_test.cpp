@@ -1,0 +1,275 @@
+// The request builder, forms, content types and the masking rules, without a network.
+
+#include "net-test-support.h"
+
+#include <QHttpMultiPart>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <set>
+
+using namespace vex::http;
+
+namespace {
+
+TEST(RequestBuilder, MethodParsingIsExactAndCaseSensitive)
+{
+    const struct
+    {
+        QByteArray verb;
+        Method method;
+        QByteArray text;
+    } cases[] = {
+        {"Get", Method::Get, "Get"},          {"Post", Method::Post, "Post"},   {"Put", Method::Put, "Put"},
+        {"Delete", Method::Delete, "Delete"}, {"Head", Method::Head, "Head"},   {"GET", Method::Custom, "GET"},
+        {"PATCH", Method::Custom, "PATCH"},   {"", Method::Custom, ""},
+    };
+    for (const auto &c : cases) {
+        Request request(Exclude::DefaultHeaders);
+        request.method(c.verb);
+        EXPECT_EQ(request.methodValue(), c.method) << c.verb.constData();
+        EXPECT_EQ(request.method(), c.text) << c.verb.constData();
+    }
+    // A stored custom verb stays when a named method is set, and returns with Custom.
+    Request request;
+    request.method(QByteArray("PATCH")).method(Method::Get);
+    EXPECT_EQ(request.method(), "Get");
+    request.method(Method::Custom);
+    EXPECT_EQ(request.method(), "PATCH");
+}
+
+TEST(RequestBuilder, UrlIsBuiltFromTheOriginalWithParametersInNameOrder)
+{
+    Request request;
+    request.url(QUrl("http://127.0.0.1/p?b=1")).urlParam("b", "3").urlParam("a", "2");
+    EXPECT_TRUE(request.url().isEmpty()) << "not built before sending";
+    EXPECT_EQ(request.originalUrl(), QUrl("http://127.0.0.1/p?b=1"));
+    request.request();
+    EXPECT_EQ(request.url().query(), "b=1&a=2&b=3");
+    // Building again starts from the original URL.
+    request.request();
+    EXPECT_EQ(request.url().query(), "b=1&a=2&b=3");
+
+    Request plus;
+    plus.url(QUrl("http://127.0.0.1/p")).urlParam("x", "a+b").urlParamPercentEncoding("y", "a+b c");
+    plus.request();
+    EXPECT_EQ(plus.urlParams().value("x"), "a+b");
+    EXPECT_EQ(plus.urlParams().value("y"), "a%2Bb%20c");
+}
+
+TEST(RequestBuilder, SigningNeedsBothUrlAndKey)
+{
+    Request noKey;
+    noKey.hmacUrl(QUrl("http://127.0.0.1/gw"), QByteArray());
+    noKey.request();
+    EXPECT_FALSE(noKey.url().query().contains("msgpad"));
+
+    Request noUrl;
+    noUrl.hmacKey("key");
+    noUrl.request();
+    EXPECT_TRUE(noUrl.url().isEmpty());
+
+    Request signedRequest;
+    signedRequest.hmacUrl(QUrl("http://127.0.0.1/gw?a=1"), "secret-key");
+    signedRequest.request();
+    EXPECT_TRUE(signedRequest.url().query().contains("msgpad="));
+    EXPECT_TRUE(signedRequest.url().query().contains("md="));
+    EXPECT_EQ(buildHmacUrl(QUrl(), "k"), QUrl());
+    EXPECT_EQ(buildHmacUrl(QUrl("http://x/"), QByteArray()), QUrl("http://x/"));
+}
+
+TEST(RequestBuilder, CookieTextKeepsNamedPartsOnly)
+{
+    Request request;
+    request.cookie(QString("a=1;\nb=2; c=x=y; d; =e"));
+    const auto cookies = request->m_request.header(QNetworkRequest::CookieHeader).value<QList<QNetworkCookie>>();
+    QStringList names;
+    for (const auto &c : cookies)
+        names << QString::fromUtf8(c.name() + "=" + c.value());
+    EXPECT_EQ(names, (QStringList{"a=1", "b=2", "c=x=y"}));
+    // Appending never removes an earlier cookie of the same name.
+    request.cookie("a", "9");
+    EXPECT_EQ(request->m_request.header(QNetworkRequest::CookieHeader).value<QList<QNetworkCookie>>().size(), 4);
+}
+
+TEST(RequestBuilder, OptionalFieldsAndDefaults)
+{
+    Request request;
+    EXPECT_EQ(request.timeout(), 15000);
+    request.timeout(5000);
+    EXPECT_EQ(request.timeout(), 5000);
+    request.timeout(0);
+    EXPECT_EQ(request.timeout(), 15000);
+    request.forDownload(true);
+    EXPECT_EQ(request.timeout(), -1);
+
+    request.body(QByteArray("x"));
+    EXPECT_EQ(request.body(), "x");
+    request.body(QByteArray());
+    EXPECT_TRUE(request.body().isEmpty());
+    EXPECT_FALSE(request->m_body.has_value());
+    request.body(QJsonObject());
+    EXPECT_EQ(request.body(), "{\n}\n");
+
+    EXPECT_EQ(request.workerGroup(), DEFAULT_WORKER_GROUP);
+    request.workInGroup("g").workInGroup("");
+    EXPECT_EQ(request.workerGroup(), DEFAULT_WORKER_GROUP);
+    EXPECT_FALSE(request.attr("none").isValid());
+    request.attr("n", 3);
+    EXPECT_EQ(request.attr("n").toInt(), 3);
+    EXPECT_TRUE(request.allowAbort());
+}
+
+TEST(RequestBuilder, NumericIdsAreUniqueAcrossThreads)
+{
+    std::mutex lock;
+    std::set<quint64> ids;
+    QList<QThread *> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads << QThread::create([&] {
+            for (int i = 0; i < 200; ++i) {
+                const quint64 id = Request().numericId();
+                std::lock_guard guard(lock);
+                ids.insert(id);
+            }
+        });
+        threads.last()->start();
+    }
+    for (QThread *thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    EXPECT_EQ(ids.size(), 800u);
+}
+
+TEST(Forms, UrlEncodedBodyEncodesEveryValue)
+{
+    Request plain;
+    plain.form("name", "a b", false);
+    EXPECT_EQ(plain->formBody(), "name=a%20b");
+    EXPECT_EQ(plain->m_loggedBody, "name=a%20b");
+
+    Request twice;
+    twice.formPercentEncoding("name", "a b");
+    EXPECT_EQ(twice->formBody(), "name=a%2520b");
+
+    Request replaced;
+    replaced.form("n", "x", true).form("n", "y", false);
+    EXPECT_FALSE(replaced->formHasFile());
+    EXPECT_EQ(replaced->formBody(), "n=y");
+
+    Request empty;
+    empty.form("n", QList<QString>{}, false);
+    EXPECT_TRUE(empty->formBody().isEmpty());
+}
+
+TEST(Forms, MultipartRecordsMissingFilesAndListsParts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("thumb.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PNGDATA");
+    file.close();
+
+    Request request;
+    request.form("image", file.fileName(), true).form("title", "hello", false).form("folder", dir.path(), true);
+    std::unique_ptr<QHttpMultiPart> parts(request->multiPart());
+    ASSERT_TRUE(parts);
+    const QString logged = QString::fromUtf8(request->m_loggedBody);
+    EXPECT_TRUE(logged.startsWith("form body: \n"));
+    EXPECT_TRUE(logged.contains("image=thumb.png\n"));
+    EXPECT_TRUE(logged.contains("title=hello\n"));
+    EXPECT_EQ(request.errors(), "form file not found, file path: " + dir.path());
+    EXPECT_TRUE(request->formBody().isEmpty()) << "a form with files has no URL-encoded body";
+}
+
+TEST(Forms, ContentTypeTables)
+{
+    const QList<QPair<QString, QString>> toSuffix = {
+        {"IMAGE/PNG", ".png"},          {"image/png; charset=UTF-8", ""}, {"text/html; charset=utf-8", ".html"},
+        {"application/json", ".json"},  {"application/zip", ".zip"},     {"audio/mpeg", ".mp3"},
+        {"image/jpeg", ".jpeg"},        {"", ""},                         {"application/octet-stream", ""},
+    };
+    for (const auto &c : toSuffix)
+        EXPECT_EQ(contentType2Suffix(c.first), c.second) << c.first.toStdString();
+    const QList<QPair<QString, QString>> toType = {
+        {".JPG", "image/jpeg"}, {".jpeg", "image/jpeg"}, {"jpg", ""}, {".html", ""}, {".webp", "image/webp"}, {"", ""}};
+    for (const auto &c : toType)
+        EXPECT_EQ(suffix2ContentType(c.first), c.second) << c.first.toStdString();
+}
+
+TEST(Downloads, SavePathRules)
+{
+    const QRegularExpression uuid("^/d/[0-9a-f]{32}\\.png$");
+    Request folderOnly;
+    folderOnly.saveDir("/d");
+    EXPECT_TRUE(uuid.match(folderOnly->buildSaveFilePath(".png")).hasMatch());
+
+    Request named;
+    named.saveDir("/d").saveFileName("logo");
+    EXPECT_EQ(named->buildSaveFilePath(".png"), "/d/logo");
+
+    Request prefixed;
+    prefixed.saveDir("/d").saveFileNamePrefix("p-").saveFileName("n.bin");
+    EXPECT_EQ(prefixed->buildSaveFilePath(".png"), "/d/p-n.bin");
+
+    Request path;
+    path.saveDir("/d").saveFilePath("/x/y.zip");
+    EXPECT_EQ(path->buildSaveFilePath(".png"), "/x/y.zip");
+
+    EXPECT_TRUE(Request()->buildSaveFilePath(".png").isEmpty());
+}
+
+TEST(Masking, SecretValuesAreHiddenInEveryTextForm)
+{
+    const struct
+    {
+        QString text;
+        QString secret;
+    } cases[] = {
+        {"http://h/p?access_token=AT123&x=1", "AT123"},
+        {"http://h/p?x=1&Refresh_Token=RT9", "RT9"},
+        {"http://h/cb?code=C0DE&state=s", "C0DE"},
+        {"http://h/p?streamKey=live_abc", "live_abc"},
+        {"http://h/p?STREAM_KEY=sk1", "sk1"},
+        {"http://h:8080/a?pw=hunter2", "hunter2"},
+        {"user=bob&password=Pa55w0rd", "Pa55w0rd"},
+        {"client_secret=CS&grant_type=x", "CS"},
+        {"{\"id_token\": \"eyJhbGc.x.y\", \"name\": \"n\"}", "eyJhbGc.x.y"},
+        {"{\n    \"Password\": \"p4ss\"\n}\n", "p4ss"},
+        {"{\"nested\":{\"secret\":\"s3cr3t\"}}", "s3cr3t"},
+        {"{\"key\": 123456}", "123456"},
+        {"session=abc; token=TK77", "TK77"},
+        {"Authorization: Bearer BEARERTOKEN", "BEARERTOKEN"},
+        {"form body: \npassword=formpw\nname=x\n", "formpw"},
+    };
+    for (const auto &c : cases) {
+        const QString masked = maskSecrets(c.text);
+        EXPECT_FALSE(masked.contains(c.secret)) << masked.toStdString();
+        EXPECT_TRUE(masked.contains("***")) << masked.toStdString();
+    }
+    // Ordinary values stay readable.
+    EXPECT_EQ(maskSecrets("http://h/p?name=n&statusCode=200"), "http://h/p?name=n&statusCode=200");
+    EXPECT_EQ(maskHeaderValue("Cookie", "sid=1"), "***");
+    EXPECT_EQ(maskHeaderValue("set-cookie", "a=b"), "***");
+    EXPECT_EQ(maskHeaderValue("AUTHORIZATION", "Basic xyz"), "***");
+    EXPECT_EQ(maskHeaderValue("Accept", "text/plain"), "text/plain");
+}
+
+TEST(Masking, LogRules)
+{
+    EXPECT_EQ(getMaskingUrl({}, "u"), std::make_pair(QString("u"), false));
+    EXPECT_EQ(getMaskingUrl([](const QString &) { return QString(); }, "u"), std::make_pair(QString("u"), false));
+    EXPECT_EQ(getMaskingUrl([](const QString &) { return QString("login"); }, "u"),
+              std::make_pair(QString("login"), true));
+    EXPECT_TRUE(isLogIncludeOk(true, LogInclude::All));
+    EXPECT_FALSE(isLogIncludeOk(true, LogInclude::Fail));
+    EXPECT_TRUE(isLogIncludeFail(false, LogInclude::Fail));
+    EXPECT_FALSE(isLogIncludeFail(true, LogInclude::All));
+    EXPECT_TRUE(isTextContent("application/json;charset=UTF-8"));
+    EXPECT_FALSE(isTextContent("APPLICATION/JSON"));
+    EXPECT_FALSE(isTextContent("image/png"));
+}
+
+} // namespace

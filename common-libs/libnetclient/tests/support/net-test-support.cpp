@@ -1,0 +1,116 @@
+#include "net-test-support.h"
+
+#include <liblog.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace vex::nettest {
+
+bool waitUntil(const std::function<bool()> &predicate, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!predicate()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+namespace {
+
+QMutex g_logLock;
+QList<LogLine> g_lines;
+
+void collect(bool region, vex_log_level_t level, const char *module, const vex_datetime_t &, unsigned, const char *,
+             int, const char *message, void *)
+{
+    QMutexLocker lock(&g_logLock);
+    g_lines.append({region, level, QString::fromUtf8(module), QString::fromUtf8(message)});
+}
+
+} // namespace
+
+void startLogCapture()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    vex_set_log_handler(collect, nullptr);
+    // No logger program sits beside the test: lines still reach the handler.
+    vex_log_init("nettest", "", "nettestKR", "", "1.0", "test", "net-session");
+}
+
+QList<LogLine> capturedLines()
+{
+    QMutexLocker lock(&g_logLock);
+    return g_lines;
+}
+
+void clearCapturedLines()
+{
+    QMutexLocker lock(&g_logLock);
+    g_lines.clear();
+}
+
+bool waitForLine(const QString &text, int timeoutMs)
+{
+    return waitUntil(
+        [&] {
+            for (const LogLine &line : capturedLines()) {
+                if (line.message.contains(text))
+                    return true;
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
+void Record::add(const QString &event)
+{
+    QMutexLocker lock(&m_lock);
+    m_events.append(event);
+}
+
+QStringList Record::events() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_events;
+}
+
+int Record::count(const QString &event) const
+{
+    QMutexLocker lock(&m_lock);
+    return static_cast<int>(m_events.count(event));
+}
+
+void ClientTest::SetUp()
+{
+    ASSERT_TRUE(server.start());
+    vex::http::Initializer::startup();
+    ASSERT_TRUE(vex::http::Client::isRunning());
+}
+
+void ClientTest::TearDown()
+{
+    vex::http::Initializer::cleanup();
+    EXPECT_FALSE(vex::http::Client::isRunning());
+    server.stop();
+}
+
+} // namespace vex::nettest
