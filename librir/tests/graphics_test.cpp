@@ -650,6 +650,72 @@ TEST_F(GraphicsTest, TexrenderIntoATextureAndStageReadBack)
     gs_texrender_destroy(tr);
 }
 
+TEST_F(GraphicsTest, NestedTexrendersRestoreEachLevel)
+{
+    // A thumbnail rendered inside a display frame that is itself a texrender.
+    gs_texrender_t *outer = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    gs_texrender_t *inner = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    const QImage img = render(32, 32, 0xFF000000, [&] {
+        ASSERT_TRUE(gs_texrender_begin(outer, 16, 16));
+        vec4 red;
+        vec4_set(&red, 1, 0, 0, 1);
+        gs_clear(GS_CLEAR_COLOR, &red, 0, 0);
+        ASSERT_TRUE(gs_texrender_begin(inner, 4, 4));
+        vec4 green;
+        vec4_set(&green, 0, 1, 0, 1);
+        gs_clear(GS_CLEAR_COLOR, &green, 0, 0);
+        gs_texrender_end(inner);
+        EXPECT_EQ(gs_get_render_target(), gs_texrender_get_texture(outer));
+        gs_rect vp;
+        gs_get_viewport(&vp);
+        EXPECT_EQ(vp.cx, 16);
+        gs_matrix_push();
+        gs_matrix_translate3f(12, 12, 0);
+        drawWith("Draw", "Draw", [&] { gs_draw_sprite(gs_texrender_get_texture(inner), 0, 0, 0); });
+        gs_matrix_pop();
+        gs_texrender_end(outer);
+        drawWith("Draw", "Draw", [&] { gs_draw_sprite(gs_texrender_get_texture(outer), 0, 0, 0); });
+    });
+    EXPECT_TRUE(pixelNear(img, {2, 2, 0xFFFF0000}));
+    EXPECT_TRUE(pixelNear(img, {14, 14, 0xFF00FF00}));
+    EXPECT_TRUE(pixelNear(img, {20, 20, 0xFF000000}));
+    gs_texrender_destroy(inner);
+    gs_texrender_destroy(outer);
+}
+
+TEST_F(GraphicsTest, DrawRangesOfAVertexBuffer)
+{
+    // Two separate triangles in one buffer; each range draws only its own.
+    gs_render_start(true);
+    for (const auto &[x, y] : std::vector<std::pair<float, float>>{{0, 0}, {8, 0}, {0, 8}, {16, 16}, {8, 16}, {16, 8}})
+        gs_vertex2f(x, y);
+    gs_vertbuffer_t *tris = gs_render_save();
+    struct Case
+    {
+        uint32_t start, count;
+        bool first, second;
+    };
+    for (const Case &c : std::vector<Case>{{0, 0, true, true},
+                                           {0, 3, true, false},
+                                           {3, 3, false, true},
+                                           {3, 0, false, true},
+                                           {6, 3, false, false},
+                                           {4, 100, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.start) + "+" + std::to_string(c.count));
+        const QImage img = render(16, 16, 0xFF000000, [&] {
+            setSolidColor(0xFFFFFFFF);
+            drawWith("Solid", "Solid", [&] {
+                gs_load_vertexbuffer(tris);
+                gs_draw(GS_TRIS, c.start, c.count);
+            });
+        });
+        EXPECT_EQ(img.pixel(2, 2) == 0xFFFFFFFF, c.first);
+        EXPECT_EQ(img.pixel(14, 14) == 0xFFFFFFFF, c.second);
+    }
+    gs_load_vertexbuffer(nullptr);
+    gs_vertexbuffer_destroy(tris);
+}
+
 TEST_F(GraphicsTest, DynamicTexturesMapAndOthersDoNot)
 {
     gs_texture_t *dynamic = gs_texture_create(4, 4, GS_RGBA, 1, nullptr, GS_DYNAMIC);
