@@ -261,7 +261,9 @@ TEST(NativeWindow, SecondStartWakesTheRunningInstanceOnceThroughTheLatestCallbac
     QProcess second;
     second.start(QStringLiteral(VEX_UIAPP_PROBE), {"--wake", k_program});
     QTRY_COMPARE_WITH_TIMEOUT(g_otherWakeups, 1, 15000);
-    ASSERT_TRUE(second.waitForFinished(15000));
+    if (second.state() != QProcess::NotRunning)
+        second.waitForFinished(15000);
+    EXPECT_EQ(second.state(), QProcess::NotRunning);
     EXPECT_EQ(second.exitCode(), 0);
     QTest::qWait(100);
     EXPECT_EQ(g_otherWakeups, 1);
