@@ -301,6 +301,12 @@ TEST(Platform, FilesAndFolders)
     EXPECT_EQ(os_copyfile(file.c_str(), copy.c_str()), 0);
     EXPECT_NE(os_copyfile(file.c_str(), copy.c_str()), 0); // never overwrites
     EXPECT_NE(os_copyfile((root + "/none").c_str(), (root + "/n2").c_str()), 0);
+    EXPECT_EQ(readAll(QString::fromStdString(copy)), readAll(QString::fromStdString(file)));
+    EXPECT_FALSE(os_file_exists((copy + ".tmp").c_str()));
+    ASSERT_TRUE(os_quick_write_utf8_file(file.c_str(), "replaced", 0, false));
+    EXPECT_EQ(readAll(QString::fromStdString(file)), QByteArray("replaced"));
+    EXPECT_FALSE(os_file_exists((file + ".tmp").c_str()));
+    EXPECT_FALSE(os_quick_write_utf8_file((root + "/x/y/z.txt").c_str(), "no folder", 0, false));
     EXPECT_EQ(os_rename(copy.c_str(), (root + "/a/moved.txt").c_str()), 0);
     EXPECT_FALSE(os_file_exists(copy.c_str()));
     EXPECT_TRUE(os_file_exists((root + "/a/moved.txt").c_str()));

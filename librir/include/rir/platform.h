@@ -40,7 +40,8 @@ EXPORT char *os_get_executable_path_ptr(const char *name);
 EXPORT int os_mkdir(const char *path);
 /* Creates every missing parent as well. */
 EXPORT int os_mkdirs(const char *path);
-/* 0 on success, -1 on failure (also when the target exists for os_copyfile). */
+/* 0 on success, -1 on failure. os_copyfile never replaces an existing target and the copy
+ * appears whole or not at all. */
 EXPORT int os_rename(const char *old_path, const char *new_path);
 EXPORT int os_copyfile(const char *file_in, const char *file_out);
 EXPORT int os_unlink(const char *path);
@@ -61,7 +62,8 @@ EXPORT void os_closedir(os_dir_t *dir);
 
 /* The file's text without a byte-order mark; NULL when unreadable. Free with bfree. */
 EXPORT char *os_quick_read_utf8_file(const char *path);
-/* Writes len bytes (the whole string when len is 0), with a byte-order mark when marker. */
+/* Writes len bytes (the whole string when len is 0), with a byte-order mark when marker,
+ * through path.tmp and a rename. */
 EXPORT bool os_quick_write_utf8_file(const char *path, const char *str, size_t len, bool marker);
 EXPORT bool os_quick_write_utf8_file_safe(const char *path, const char *str, size_t len, bool marker,
                                           const char *temp_ext, const char *backup_ext);

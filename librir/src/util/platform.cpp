@@ -239,7 +239,16 @@ int os_copyfile(const char *file_in, const char *file_out)
     std::string content;
     if (!rir::util::read_file(file_in, &content))
         return -1;
-    return rir::util::write_file(file_out, content) ? 0 : -1;
+    // Write a temporary file and link it into place: the copy appears whole or not at all,
+    // and an existing target is never replaced.
+    const std::string temp = std::string(file_out) + ".tmp";
+    if (!rir::util::write_file(temp, content)) {
+        unlink(temp.c_str());
+        return -1;
+    }
+    const int result = link(temp.c_str(), file_out) == 0 ? 0 : -1;
+    unlink(temp.c_str());
+    return result;
 }
 
 int os_unlink(const char *path)
@@ -322,7 +331,8 @@ bool os_quick_write_utf8_file(const char *path, const char *str, size_t len, boo
     std::string content = marker ? "\xEF\xBB\xBF" : "";
     if (str)
         content.append(str, len ? len : std::strlen(str));
-    return rir::util::write_file(path, content);
+    // Through a temporary file, so the file holds the old text or the new one.
+    return rir::util::write_file_safe(path, content, "tmp", nullptr);
 }
 
 bool os_quick_write_utf8_file_safe(const char *path, const char *str, size_t len, bool marker, const char *temp_ext,
