@@ -143,6 +143,20 @@ TEST_F(ConfigTest, LinesSplitAtTheFirstEqualsSignAndKeepTheirOrder)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path() + ".tmp")));
 }
 
+TEST_F(ConfigTest, ValuesCannotAddLinesToTheFile)
+{
+    config_t *config = nullptr;
+    ASSERT_EQ(config_open(&config, path().c_str(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
+    config_set_string(config, "General", "Name", "evil\n[Stream1]\nKey=injected\r\n");
+    ASSERT_EQ(config_save(config), CONFIG_SUCCESS);
+    config_close(config);
+    ASSERT_EQ(config_open(&config, path().c_str(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+    EXPECT_STREQ(config_get_string(config, "General", "Name"), "evil [Stream1] Key=injected");
+    EXPECT_FALSE(config_has_user_value(config, "Stream1", "Key"));
+    EXPECT_EQ(config_num_sections(config), 1u);
+    config_close(config);
+}
+
 TEST_F(ConfigTest, ValuesReadByType)
 {
     struct Case

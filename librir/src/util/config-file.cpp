@@ -243,6 +243,15 @@ void set_value(config_t *config, Layer config_data::*layer, const char *section,
 {
     if (!config || !section || !name)
         return;
+    // A line break would end the value and start a line of its own in the file (another key
+    // or section); the format has no way to hold one, so it becomes a blank.
+    if (value.find_first_of("\r\n") != std::string::npos) {
+        blog(LOG_WARNING, "config: line break in the value of [%s] %s replaced by a blank", section, name);
+        for (char &ch : value) {
+            if (ch == '\r' || ch == '\n')
+                ch = ' ';
+        }
+    }
     std::lock_guard guard(config->lock);
     (config->*layer).set(section, name, std::move(value));
 }
