@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QStyle>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMovie>
+#include <QToolTip>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -297,4 +300,52 @@ TEST(Geometry, StandardButtonsMapByValueAndEverythingElseIsNoButton)
     EXPECT_EQ(flags, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(vex_to_standard_buttons(QFlags<QDialogButtonBox::StandardButton>(QDialogButtonBox::Yes)),
               QFlags<QMessageBox::StandardButton>(QMessageBox::Yes));
+}
+
+TEST(Labels, HelpIconShowsItsToolTipAboveItsCentre)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    auto *icon = new VEXHelpIcon(&window);
+    icon->setGeometry(50, 80, 18, 18);
+    icon->setToolTip("Help text");
+    window.show();
+    EXPECT_EQ(icon->property("showHandCursor"), QVariant(true));
+    const QPoint local((icon->width() - 1) / 2, (icon->height() - 1) / 2);
+    QHelpEvent event(QEvent::ToolTip, local, icon->mapToGlobal(local));
+    EXPECT_TRUE(QApplication::sendEvent(icon, &event));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Help text");
+    QToolTip::hideText();
+}
+
+TEST(Labels, AnimatedLabelPaintsTheMovieFrameAndDimsItWhenDisabled)
+{
+    // A one-pixel red GIF.
+    static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                        0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04,
+                                        0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                        0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dot.gif");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char *>(gif), sizeof gif);
+    }
+    QMovie movie(path);
+    if (!movie.isValid())
+        GTEST_SKIP() << "no GIF reader in this Qt";
+    VEXApngLabel label;
+    label.setAttribute(Qt::WA_TranslucentBackground);
+    label.setScaledContents(true);
+    label.setMovie(&movie);
+    movie.jumpToFrame(0);
+    label.resize(20, 20);
+    label.show();
+    const QImage enabled = label.grab().toImage();
+    EXPECT_EQ(enabled.pixelColor(10, 10), QColor(Qt::red));
+    label.setEnabled(false);
+    const QImage disabled = label.grab().toImage();
+    EXPECT_NE(disabled.pixelColor(10, 10), QColor(Qt::red));
 }
