@@ -158,6 +158,15 @@ TEST(ModuleLoader, LoadsEachModuleOnceWithItsLocaleText)
     EXPECT_FALSE(rir_module_get_locale_string(module, "Absent", &text));
     rir_set_module_locale("en-US");
     EXPECT_STREQ(rir_module_get_locale_text(module, "Greeting"), "Hello");
+    // A locale name is a file name inside the module's folder, never a path.
+    lookup_t *outside = rir_module_load_locale(module, "../../../../locale/de-DE", "de/../de-DE");
+    EXPECT_EQ(outside, nullptr);
+    lookup_t *plain = rir_module_load_locale(module, "en-US", "de-DE");
+    ASSERT_NE(plain, nullptr);
+    const char *hallo = nullptr;
+    EXPECT_TRUE(text_lookup_getstr(plain, "Greeting", &hallo));
+    EXPECT_STREQ(hallo, "Hallo");
+    text_lookup_destroy(plain);
     EXPECT_STREQ(rir_module_get_locale_text(rir_get_module("rir-test-internal"), "Name"), "Built in");
 
     char *file = rir_find_module_file(module, "locale/de-DE.ini");

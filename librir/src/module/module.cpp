@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -587,6 +588,24 @@ lookup_t *rir_module_load_locale(rir_module_t *module, const char *default_local
 {
     if (!module || module->data_path.empty())
         return nullptr;
+    // Locale names become file names: letters, digits, '-' and '_' only.
+    auto valid = [](const char *name) {
+        if (!name || !*name)
+            return false;
+        for (const char *p = name; *p; ++p) {
+            if (!std::isalnum(static_cast<unsigned char>(*p)) && *p != '-' && *p != '_')
+                return false;
+        }
+        return true;
+    };
+    if (default_locale && *default_locale && !valid(default_locale)) {
+        blog(LOG_WARNING, "Ignoring the locale name '%s' for module '%s'", default_locale, module->file.c_str());
+        default_locale = nullptr;
+    }
+    if (locale && *locale && !valid(locale)) {
+        blog(LOG_WARNING, "Ignoring the locale name '%s' for module '%s'", locale, module->file.c_str());
+        locale = nullptr;
+    }
     const std::string folder = module->data_path + "locale/";
     lookup_t *lookup = nullptr;
     if (default_locale && *default_locale) {
