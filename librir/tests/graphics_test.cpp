@@ -249,8 +249,9 @@ TEST_F(GraphicsTest, LargeTransformedDrawsMatchASingleThreadedReference)
     QImage source(700, 500, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x)
-            source.setPixel(x, y, qRgba((x * 255) / 699, (y * 255) / 499, ((x ^ y) & 0x40) ? 255 : 0, 255));
-    gs_texture_t *tex = textureOf(source);
+            source.setPixel(
+                x, y,
+                qPremultiply(qRgba((x * 255) / 699, (y * 255) / 499, ((x ^ y) & 0x40) ? 255 : 0, x < 350 ? 255 : 128)));
     struct Case
     {
         const char *name;
@@ -261,44 +262,47 @@ TEST_F(GraphicsTest, LargeTransformedDrawsMatchASingleThreadedReference)
         {"scaled", QTransform::fromScale(1.3, 1.7) * QTransform::fromTranslate(20, 10)},
         {"rotated", QTransform().rotate(17) * QTransform::fromTranslate(300, 40)},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage img = render(1200, 1000, 0xFF202020, [&] {
-            matrix4 m;
-            matrix4_identity(&m);
-            m.x.x = float(c.transform.m11());
-            m.x.y = float(c.transform.m12());
-            m.y.x = float(c.transform.m21());
-            m.y.y = float(c.transform.m22());
-            m.t.x = float(c.transform.dx());
-            m.t.y = float(c.transform.dy());
-            gs_matrix_mul(&m);
-            drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); });
-        });
-        QImage reference(1200, 1000, QImage::Format_ARGB32_Premultiplied);
-        reference.fill(0xFF202020);
-        {
-            QPainter p(&reference);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.setTransform(c.transform);
-            p.drawImage(0, 0, source);
-        }
-        int worst = 0;
-        int worstCount = 0;
-        for (int y = 0; y < 1000; y += 3) {
-            for (int x = 0; x < 1200; x += 3) {
-                const QRgb a = img.pixel(x, y), b = reference.pixel(x, y);
-                const int d = std::max(
-                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-                worst = std::max(worst, d);
-                // Edges of scaled copies may differ by filtering; the body must not.
-                if (d > 40)
-                    ++worstCount;
+    for (const uint32_t flags : {0u, uint32_t(GS_DYNAMIC)}) {
+        gs_texture_t *tex = textureOf(source, GS_BGRA, flags);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (flags ? ", changing every frame" : ", cached"));
+            const QImage img = render(1200, 1000, 0xFF202020, [&] {
+                matrix4 m;
+                matrix4_identity(&m);
+                m.x.x = float(c.transform.m11());
+                m.x.y = float(c.transform.m12());
+                m.y.x = float(c.transform.m21());
+                m.y.y = float(c.transform.m22());
+                m.t.x = float(c.transform.dx());
+                m.t.y = float(c.transform.dy());
+                gs_matrix_mul(&m);
+                drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); });
+            });
+            QImage reference(1200, 1000, QImage::Format_ARGB32_Premultiplied);
+            reference.fill(0xFF202020);
+            {
+                QPainter p(&reference);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.setTransform(c.transform);
+                p.drawImage(0, 0, source);
             }
+            int worst = 0;
+            int worstCount = 0;
+            for (int y = 0; y < 1000; y += 3) {
+                for (int x = 0; x < 1200; x += 3) {
+                    const QRgb a = img.pixel(x, y), b = reference.pixel(x, y);
+                    const int d = std::max(
+                        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                    worst = std::max(worst, d);
+                    // Edges of scaled copies may differ by filtering; the body must not.
+                    if (d > 40)
+                        ++worstCount;
+                }
+            }
+            EXPECT_LT(worstCount, 400) << "worst difference " << worst;
         }
-        EXPECT_LT(worstCount, 400) << "worst difference " << worst;
+        gs_texture_destroy(tex);
     }
-    gs_texture_destroy(tex);
 }
 
 TEST_F(GraphicsTest, CopiesOfScaledAndRotatedPicturesFollowTheirChanges)
