@@ -265,14 +265,14 @@ TEST(AsyncInvoke, NewThreadPerCallFromMainAndFromWorker)
 {
     std::atomic<QThread *> fromMain{nullptr};
     vex_async_invoke(vex_function_t([&] { fromMain = QThread::currentThread(); }));
-    QTRY_VERIFY_WITH_TIMEOUT(fromMain.load() != nullptr, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fromMain.load() != nullptr; }, 10000));
     EXPECT_NE(fromMain.load(), QCoreApplication::instance()->thread());
 
     WorkerFixture worker;
     std::atomic<QThread *> fromWorker{nullptr};
     vex_async_call(worker.object,
                    [&] { vex_async_invoke(vex_function_t([&] { fromWorker = QThread::currentThread(); })); });
-    QTRY_VERIFY_WITH_TIMEOUT(fromWorker.load() != nullptr, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fromWorker.load() != nullptr; }, 10000));
     EXPECT_NE(fromWorker.load(), &worker.thread);
     EXPECT_NE(fromWorker.load(), QCoreApplication::instance()->thread());
 }

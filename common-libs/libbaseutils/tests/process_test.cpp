@@ -113,7 +113,7 @@ TEST_F(ProcessTest, ExitCodesOfChildrenAndTheirExitNotice)
         EXPECT_EQ(vex_process_exit_code(process, 99), c.code);
         const QString notice =
             QStringLiteral("Process|mac process status: process died, pid is %1, exit code is %2").arg(pid).arg(c.code);
-        QTRY_VERIFY_WITH_TIMEOUT(logHas(notice), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logHas(notice); }, 10000));
         EXPECT_TRUE(
             logHas(QStringLiteral("Process|mac process status: add observer process exit event, pid is %1").arg(pid)));
         vex_process_destroy(process);
@@ -126,8 +126,12 @@ TEST_F(ProcessTest, ExitIsRecordedWithoutAnyoneWaiting)
     vex_process_t *process = vex_process_create(kChild, {QStringLiteral("exit"), QStringLiteral("3")}, false);
     ASSERT_NE(process, nullptr);
     const int pid = static_cast<int>(vex_process_id(process));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        logHas(QStringLiteral("Process|mac process status: process died, pid is %1, exit code is 3").arg(pid)), 10000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return logHas(
+                QStringLiteral("Process|mac process status: process died, pid is %1, exit code is 3").arg(pid));
+        },
+        10000));
     EXPECT_EQ(vex_process_wait(process, 0), 1);
     EXPECT_EQ(vex_process_exit_code(process, 99), 3u);
     vex_process_destroy(process);
@@ -310,7 +314,7 @@ TEST_F(ProcessTest, NotInheritedProcessIsNoChildOfOurs)
     vex_mac_create_process_with_not_inherit(kChild, {QStringLiteral("sleep"), QStringLiteral("60000")}, &started,
                                             onStarted);
     EXPECT_FALSE(started.called) << "the callback is queued to the main thread";
-    QTRY_VERIFY_WITH_TIMEOUT(started.called, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.called; }, 10000));
     ASSERT_TRUE(started.success);
     EXPECT_TRUE(started.onMainThread);
     const uint32_t pid = static_cast<uint32_t>(started.pid);
@@ -322,14 +326,18 @@ TEST_F(ProcessTest, NotInheritedProcessIsNoChildOfOurs)
     EXPECT_EQ(vex_process_wait(attached, 20000), 1);
     // Not our child: its status cannot be read, the recorded code is 0 at once.
     EXPECT_EQ(vex_process_exit_code(attached, 99), 0u);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        logHas(QStringLiteral("Process|mac process status: process died, pid is %1, exit code is 0").arg(pid)), 10000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return logHas(
+                QStringLiteral("Process|mac process status: process died, pid is %1, exit code is 0").arg(pid));
+        },
+        10000));
     vex_process_destroy(attached);
 
     StartedResult failed;
     vex_set_last_error(0);
     vex_mac_create_process_with_not_inherit(m_dir.filePath(QStringLiteral("missing")), {}, &failed, onStarted);
-    QTRY_VERIFY_WITH_TIMEOUT(failed.called, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.called; }, 10000));
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(vex_last_error(), uint32_t(ENOENT));
     EXPECT_TRUE(logContains(QStringLiteral("isRunning is 0 error code:%1 - msg:").arg(ENOENT)));
