@@ -4,15 +4,8 @@
 #include "util/file-io.h"
 
 #include <cerrno>
-#include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
 #include <limits>
-#include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using rir::data::Json;
 using rir::data::Value;
