@@ -64,6 +64,30 @@ private:
     bool m_cornerRadius = false;
 };
 
+class QWindow;
+
+// Lookups from a widget to its window-system objects. Here the native view and
+// window are the widget's QWindow; the title-bar buttons are the window manager's,
+// so their operations reach the product view's stored button flags.
+class Cocoa
+{
+public:
+    enum NSWindowButton { NSWindowCloseButton = 0, NSWindowMiniaturizeButton = 1, NSWindowZoomButton = 2 };
+
+    static QWindow *getMacView(QWidget *widget);
+    static QWindow *getMacWindow(QWidget *widget);
+    static void setWindowButtonHidden(QWidget *widget, bool hidden, NSWindowButton button);
+    static void setWindowButtonEnabled(QWidget *widget, bool enabled, NSWindowButton button);
+    static void setTitleAccessoryViewHidden(QWidget *widget, bool hidden);
+};
+
+// The standard title-bar height of a titled window.
+class WAYView
+{
+public:
+    static float defaultTitleBarHeight() { return 28.0f; }
+};
+
 namespace vex::mac {
 
 // The running studio listens for a second start; the callback runs on the main thread.

@@ -1,5 +1,6 @@
 #include "VEXCustomMacWindow.h"
 
+#include "VEXToplevelView.h"
 #include "widgets-log.h"
 
 #include <QApplication>
@@ -145,7 +146,7 @@ bool VEXCustomMacWindow::hasTitleBar(QWidget *w) const
 
 float VEXCustomMacWindow::getTitlebarHeight(QWidget *) const
 {
-    return 28.0f;
+    return WAYView::defaultTitleBarHeight();
 }
 
 void VEXCustomMacWindow::setWindowCornerRadius(QWidget *) {}
@@ -222,6 +223,39 @@ void VEXCustomMacWindow::removeCurrentWindowFromParentWindow(QWidget *w)
 }
 
 void VEXCustomMacWindow::clipsToBounds(QWidget *, bool) {}
+
+QWindow *Cocoa::getMacView(QWidget *widget)
+{
+    return widget ? widget->windowHandle() : nullptr;
+}
+
+QWindow *Cocoa::getMacWindow(QWidget *widget)
+{
+    return widget ? widget->window()->windowHandle() : nullptr;
+}
+
+void Cocoa::setWindowButtonHidden(QWidget *widget, bool hidden, NSWindowButton button)
+{
+    auto *view = widget ? dynamic_cast<VEXToplevelWidget *>(widget->window()) : nullptr;
+    VEXCustomMacWindow *controller = view ? view->customMacWindow() : nullptr;
+    if (!controller)
+        return;
+    switch (button) {
+    case NSWindowCloseButton:
+        controller->setCloseButtonHidden(hidden);
+        break;
+    case NSWindowMiniaturizeButton:
+        controller->setMinButtonHidden(hidden);
+        break;
+    case NSWindowZoomButton:
+        controller->setMaxButtonHidden(hidden);
+        break;
+    }
+}
+
+void Cocoa::setWindowButtonEnabled(QWidget *, bool, NSWindowButton) {}
+
+void Cocoa::setTitleAccessoryViewHidden(QWidget *, bool) {}
 
 namespace vex::mac {
 

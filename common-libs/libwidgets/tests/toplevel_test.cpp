@@ -230,6 +230,21 @@ TEST(NativeWindow, FullScreenIgnoresAScreenIndexOutOfRange)
     EXPECT_TRUE(window.isFullScreen());
 }
 
+TEST(NativeWindow, CocoaLookupsReachTheWindowAndTheButtonFlags)
+{
+    VEXWindow view;
+    auto *inner = new QWidget(view.content());
+    EXPECT_EQ(Cocoa::getMacWindow(nullptr), nullptr);
+    view.show();
+    EXPECT_EQ(Cocoa::getMacWindow(inner), view.windowHandle());
+    EXPECT_EQ(Cocoa::getMacView(&view), view.windowHandle());
+    Cocoa::setWindowButtonHidden(inner, false, Cocoa::NSWindowZoomButton);
+    Cocoa::setWindowButtonHidden(inner, true, Cocoa::NSWindowCloseButton);
+    EXPECT_FALSE(view.customMacWindow()->getMaxButtonHidden());
+    EXPECT_TRUE(view.customMacWindow()->getCloseButtonHidden());
+    EXPECT_EQ(view.customMacWindow()->getTitlebarHeight(&view), WAYView::defaultTitleBarHeight());
+}
+
 TEST(NativeWindow, FirstShowAppliesTheDarkAppearance)
 {
     VEXWindow view;
