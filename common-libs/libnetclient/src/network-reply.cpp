@@ -106,7 +106,7 @@ QByteArray NetworkReply::rawHeader(const QByteArray &name) const
 
 QByteArray NetworkReply::data()
 {
-    return live() ? m_reply->readAll() : QByteArray();
+    return live() && m_reply->isOpen() ? m_reply->readAll() : QByteArray();
 }
 
 void NetworkReply::trigger() {}
