@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,64 @@ TEST_F(GraphicsTest, WholeTargetFillsComposeWithLaterDraws)
     gs_texrender_destroy(tr);
     gs_texture_destroy(translucent);
     gs_texture_destroy(opaque);
+}
+
+TEST_F(GraphicsTest, BrokenGeometryDrawsNothingAndDoesNotCrash)
+{
+    gs_texture_t *tex = textureOf(quadrants(8));
+    const float nan = std::nanf("");
+    struct Case
+    {
+        const char *name;
+        std::function<void()> draw;
+    };
+    const std::vector<Case> cases = {
+        {"NaN in the matrix",
+         [&] {
+             gs_matrix_translate3f(nan, 0, 0);
+             drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); });
+         }},
+        {"enormous scale",
+         [&] {
+             gs_matrix_scale3f(1e30f, 1e30f, 1);
+             drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); });
+         }},
+        {"enormous solid sprite, moved away",
+         [&] {
+             gs_matrix_translate3f(-3e9f, 0, 0);
+             drawWith("Solid", "Solid", [&] { gs_draw_sprite(nullptr, 0, 4000000000u, 4000000000u); });
+         }},
+        {"infinite rotation angle",
+         [&] {
+             gs_matrix_rotaa4f(0, 0, 1, std::numeric_limits<float>::infinity());
+             drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); });
+         }},
+        {"NaN and huge vertices",
+         [&] {
+             drawWith("Solid", "Solid", [&] {
+                 gs_render_start(true);
+                 gs_vertex2f(0, 0);
+                 gs_vertex2f(nan, 4);
+                 gs_vertex2f(1e30f, 1e30f);
+                 gs_vertex2f(4, 4);
+                 gs_render_stop(GS_TRISTRIP);
+                 gs_render_start(true);
+                 gs_vertex2f(1, 1);
+                 gs_vertex2f(1e30f, 1);
+                 gs_render_stop(GS_LINESTRIP);
+             });
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage img = render(16, 16, 0xFF000000, c.draw);
+        int changed = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                changed += img.pixel(x, y) != 0xFF000000;
+        EXPECT_EQ(changed, 0);
+    }
+    gs_texture_destroy(tex);
 }
 
 // ---- blending ------------------------------------------------------------------

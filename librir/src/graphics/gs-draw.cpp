@@ -187,9 +187,17 @@ const QImage &program_source(Program program, gs_effect *effect, gs_texture_t *t
     return base;
 }
 
+// Device pixels of a floating-point area, clipped in floating point first so
+// that huge or broken coordinates never overflow an int.
+QRect clipped_bounds(const QRectF &area, const QRect &clip, int margin)
+{
+    const QRectF bounded = area.adjusted(-margin, -margin, margin, margin) & QRectF(clip);
+    return bounded.isValid() && !bounded.isEmpty() ? bounded.toAlignedRect() & clip : QRect();
+}
+
 QRect device_bounds(const QTransform &t, const QRectF &rect, const QRect &clip)
 {
-    return t.mapRect(rect).toAlignedRect().adjusted(-1, -1, 1, 1) & clip;
+    return clipped_bounds(t.mapRect(rect), clip, 1);
 }
 
 void draw_solid_rect(gs_effect *effect, float w, float h, const QRect &clip)
@@ -201,9 +209,8 @@ void draw_solid_rect(gs_effect *effect, float w, float h, const QRect &clip)
     // An opaque fill of the whole target is kept as a pending fill: a later
     // opaque full-size draw (a background picture) then costs no extra pass.
     if (device.type() <= QTransform::TxScale && replacing_mode(mode) &&
-        (color.alpha() == 255 || mode == QPainter::CompositionMode_Source) &&
-        covers_target(device.mapRect(rect).toAlignedRect(), clip) &&
-        device.mapRect(rect).contains(QRectF(state().target->image.rect()))) {
+        (color.alpha() == 255 || mode == QPainter::CompositionMode_Source) && clip == state().target->image.rect() &&
+        device.mapRect(rect).contains(QRectF(clip))) {
         defer_fill(state().target, color);
         return;
     }
@@ -266,8 +273,17 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
             opaque && covers_target(rect, clip));
         return;
     }
+    const QRectF mapped = t.mapRect(QRectF(src));
+    const bool inRange = std::fabs(mapped.left()) < 1e6 && std::fabs(mapped.top()) < 1e6 &&
+                         std::fabs(mapped.right()) < 1e6 && std::fabs(mapped.bottom()) < 1e6;
+    if (!inRange) {
+        paint(device_bounds(t, QRectF(src), clip), mode, true, [&](QPainter &p, const QTransform &band) {
+            p.setTransform(t * band);
+            p.drawImage(QRectF(src), image, QRectF(src));
+        });
+        return;
+    }
     if (!changing && t.type() == QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
-        const QRectF mapped = t.mapRect(QRectF(src));
         const int x0 = int(std::lround(mapped.left()));
         const int y0 = int(std::lround(mapped.top()));
         const QSize size(int(std::lround(mapped.right())) - x0, int(std::lround(mapped.bottom())) - y0);
@@ -411,6 +427,10 @@ void draw_buffer(gs_vertex_buffer *vb, gs_draw_mode mode, uint32_t start, uint32
         if (vb->uvs.size() == total)
             uvs.emplace_back(vb->uvs[i].x, vb->uvs[i].y);
     }
+    // Broken coordinates (NaN, infinite, far outside any target) draw nothing.
+    for (const QPointF &p : pts)
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || std::fabs(p.x()) > 1e7 || std::fabs(p.y()) > 1e7)
+            return;
     gs_effect *effect = s.effect ? s.effect : builtin_effect("Draw");
     const Program program = effect->current ? effect->current->program : effect->techniques.front()->program;
     const QPainter::CompositionMode compose = composition_mode(s.blend);
@@ -422,17 +442,16 @@ void draw_buffer(gs_vertex_buffer *vb, gs_draw_mode mode, uint32_t start, uint32
         for (const QPointF &p : pts)
             bounds |= QRectF(p, QSizeF(1, 1));
         const QColor color = solid_color(effect);
-        paint(bounds.toAlignedRect().adjusted(-2, -2, 2, 2) & clip, compose, false,
-              [&](QPainter &p, const QTransform &band) {
-                  p.setTransform(band);
-                  p.setPen(QPen(color, 0));
-                  if (mode == GS_LINESTRIP)
-                      p.drawPolyline(pts.data(), int(pts.size()));
-                  else if (mode == GS_LINES)
-                      p.drawLines(pts.data(), int(pts.size() / 2));
-                  else
-                      p.drawPoints(pts.data(), int(pts.size()));
-              });
+        paint(clipped_bounds(bounds, clip, 2), compose, false, [&](QPainter &p, const QTransform &band) {
+            p.setTransform(band);
+            p.setPen(QPen(color, 0));
+            if (mode == GS_LINESTRIP)
+                p.drawPolyline(pts.data(), int(pts.size()));
+            else if (mode == GS_LINES)
+                p.drawLines(pts.data(), int(pts.size() / 2));
+            else
+                p.drawPoints(pts.data(), int(pts.size()));
+        });
         return;
     }
 
@@ -461,7 +480,7 @@ void draw_buffer(gs_vertex_buffer *vb, gs_draw_mode mode, uint32_t start, uint32
     }
     if (path.isEmpty())
         return;
-    const QRect area = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & clip;
+    const QRect area = clipped_bounds(path.boundingRect(), clip, 1);
 
     if (program == Program::Solid) {
         const QColor color = solid_color(effect);

@@ -2,6 +2,7 @@
 #include "gs-internal.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace vex::gs {
 
@@ -52,7 +53,12 @@ QTransform device_transform()
     QTransform projection = QTransform::fromTranslate(-p.left, -p.top);
     projection *= QTransform::fromScale(double(s.viewport.cx) / w, double(s.viewport.cy) / h);
     projection *= QTransform::fromTranslate(s.viewport.x, s.viewport.y);
-    return model_transform() * projection;
+    const QTransform t = model_transform() * projection;
+    // A broken matrix (NaN, infinite or absurdly large) draws nothing.
+    for (const qreal v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
+        if (!std::isfinite(v) || std::fabs(v) > 1e9)
+            return QTransform(0, 0, 0, 0, 0, 0);
+    return t;
 }
 
 QPainter::CompositionMode composition_mode(const BlendState &blend)
