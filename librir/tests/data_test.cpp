@@ -299,6 +299,22 @@ TEST(DataJson, RejectsTextThatIsNotAnObject)
         EXPECT_EQ(rir_data_create_from_json(text), nullptr);
     }
     EXPECT_EQ(rir_data_create_from_json(nullptr), nullptr);
+
+    // Nesting: a deep but sane document loads; an absurdly deep one is refused, not a crash.
+    auto nested = [](int depth) {
+        std::string text = "{\"a\":";
+        for (int i = 0; i < depth; ++i)
+            text += i % 2 ? "{\"b\":" : "[";
+        text += "1";
+        for (int i = depth - 1; i >= 0; --i)
+            text += i % 2 ? "}" : "]";
+        return text + "}";
+    };
+    rir_data_t *deep = rir_data_create_from_json(nested(400).c_str());
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(std::string(rir_data_get_json(deep)), nested(400));
+    rir_data_release(deep);
+    EXPECT_EQ(rir_data_create_from_json(nested(200000).c_str()), nullptr);
 }
 
 TEST(DataJson, PrettyTextUsesFourSpaces)

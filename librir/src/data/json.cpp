@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using rir::data::Json;
 using rir::data::Value;
@@ -139,11 +141,36 @@ const char *store_json(rir_data_t *data, int indent, bool with_defaults = false)
     return data->json.c_str();
 }
 
+// Objects and arrays nest no deeper than this; the conversions and the writer recurse.
+constexpr size_t k_max_depth = 512;
+
+bool within_depth(const Json &root)
+{
+    std::vector<std::pair<const Json *, size_t>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (depth > k_max_depth)
+            return false;
+        if (value->is_structured()) {
+            for (const Json &child : *value) {
+                if (child.is_structured())
+                    pending.emplace_back(&child, depth + 1);
+            }
+        }
+    }
+    return true;
+}
+
 rir_data_t *parse_text(const std::string &text, const char *what)
 {
     Json parsed = Json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         blog(LOG_ERROR, "rir_data: failed to parse JSON of %s", what);
+        return nullptr;
+    }
+    if (!within_depth(parsed)) {
+        blog(LOG_ERROR, "rir_data: JSON of %s nests deeper than %zu levels", what, k_max_depth);
         return nullptr;
     }
     return rir::data::from_json(parsed);
