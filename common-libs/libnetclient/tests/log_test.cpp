@@ -1,0 +1,131 @@
+// The request log: which lines appear, and that no credential reaches any of them.
+
+#include "net-test-support.h"
+
+#include <atomic>
+
+using namespace vex::http;
+using vex::nettest::ClientTest;
+using vex::nettest::LogLine;
+using vex::nettest::waitUntil;
+namespace test = vex::test;
+
+namespace {
+
+class RequestLog : public ClientTest
+{
+protected:
+    void SetUp() override
+    {
+        vex::nettest::startLogCapture();
+        ClientTest::SetUp();
+        vex::nettest::clearCapturedLines();
+    }
+
+    // Sends the request, waits for its result and for its last log line.
+    void run(const Request &r, const QString &lastLine)
+    {
+        std::atomic<bool> done{false};
+        r.result([&done](const Reply &) { done = true; });
+        request(r);
+        ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+        ASSERT_TRUE(vex::nettest::waitForLine(lastLine));
+    }
+
+    static QList<LogLine> linesWith(const QString &text)
+    {
+        QList<LogLine> found;
+        for (const LogLine &line : vex::nettest::capturedLines()) {
+            if (line.message.contains(text))
+                found << line;
+        }
+        return found;
+    }
+};
+
+TEST_F(RequestLog, PlantedCredentialsAppearOnNoLine)
+{
+    const QString token = "TOKEN-7f3a9c";
+    const QString cookie = "COOKIE-51be0d";
+    const QString password = "PASSWORD-c0ffee";
+    const QString streamKey = "STREAMKEY-99aa";
+    server.route("POST", "/login",
+                 test::Reply::json(QString(R"({"access_token":"%1","user":"bob","refresh_token":"%1"})")
+                                       .arg(token)
+                                       .toUtf8())
+                     .header("Set-Cookie", ("sid=" + cookie).toUtf8()));
+    server.route("POST", "/denied",
+                 test::Reply::json(QString(R"({"error":"bad","password":"%1"})").arg(password).toUtf8(), 401));
+
+    run(Request()
+            .method(Method::Post)
+            .url(server.url("/login?client=app&access_token=" + token))
+            .urlParam("streamKey", streamKey)
+            .rawHeader(QByteArray("Authorization"), ("Bearer " + token).toUtf8())
+            .cookie("session", cookie)
+            .jsonContentType()
+            .body(QJsonObject{{"user", "bob"}, {"Password", password}, {"nested", QJsonObject{{"token", token}}}})
+            .withLog(),
+        "http reply headers");
+    run(Request()
+            .method(Method::Post)
+            .url(server.url("/denied"))
+            .form("user", "bob", false)
+            .form("pw", password, false)
+            .form("code", token, false)
+            .withLog(),
+        "http reply headers");
+
+    const QList<LogLine> lines = vex::nettest::capturedLines();
+    ASSERT_GE(lines.size(), 10);
+    if (qEnvironmentVariableIsSet("NETTEST_DUMP"))
+        for (const LogLine &line : lines)
+            printf("%d %s\n", line.region, qPrintable(line.message));
+    bool sawRegion = false;
+    for (const LogLine &line : lines) {
+        sawRegion = sawRegion || line.region;
+        for (const QString &secret : {token, cookie, password, streamKey})
+            EXPECT_FALSE(line.message.contains(secret)) << line.message.toStdString();
+    }
+    EXPECT_TRUE(sawRegion) << "the detail lines were written too";
+    // The lines still say what happened.
+    EXPECT_FALSE(linesWith("http request start: Post, url = ").isEmpty());
+    EXPECT_FALSE(linesWith("\"user\": \"bob\"").isEmpty()) << "ordinary body values stay";
+    EXPECT_FALSE(linesWith("Authorization=***").isEmpty());
+    EXPECT_FALSE(linesWith("Set-Cookie=***").isEmpty());
+    EXPECT_FALSE(linesWith("http response failed, url = ").isEmpty());
+}
+
+TEST_F(RequestLog, NameMasksTheUrlOutsideTheDetailRegion)
+{
+    server.route("GET", "/me", test::Reply::json(R"({"n":1})"));
+    run(Request().url(server.url("/me")).withLog("login"), "http reply headers");
+    const auto start = linesWith("http request start: Get");
+    ASSERT_EQ(start.size(), 2);
+    EXPECT_FALSE(start[0].region);
+    EXPECT_TRUE(start[0].message.endsWith("url = login."));
+    EXPECT_TRUE(start[1].region);
+    EXPECT_TRUE(start[1].message.contains(server.url("/me").toString()));
+    const auto success = linesWith("http response success, url = login, statusCode = 200");
+    ASSERT_EQ(success.size(), 1);
+    EXPECT_FALSE(success[0].region);
+    EXPECT_EQ(linesWith("response data = {\"n\":1}").size(), 1);
+
+    vex::nettest::clearCapturedLines();
+    run(Request().url(server.url("/me")).withLog(), "http reply headers");
+    EXPECT_EQ(linesWith("http request start: Get").size(), 1) << "no second line without a name";
+}
+
+TEST_F(RequestLog, AfterLogOptionsAndTraceId)
+{
+    server.route("GET", "/ok", test::Reply::json("{}").header("X-Logtrace-TraceId", "trace-1"));
+    server.route("GET", "/png", test::Reply::withStatus(200, "PNG").header("Content-Type", "image/png"));
+    run(Request().url(server.url("/ok")).withAfterLog("", LogInclude::Fail).withReplyHeaderLog(),
+        "http reply headers");
+    EXPECT_TRUE(linesWith("http response").isEmpty()) << "a success is not logged under Fail";
+    run(Request().url(server.url("/png")).withAfterLog().withReplyHeaderLog(), "http reply headers, url = " +
+                                                                                   server.url("/png").toString());
+    EXPECT_EQ(linesWith("http response success").size(), 1) << "no body line for an image";
+}
+
+} // namespace
