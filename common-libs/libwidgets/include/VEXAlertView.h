@@ -246,6 +246,7 @@ private:
                    Buttons buttons, StandardButton defaultButton, const Properties &properties);
     void buildTree();
     void onLinkActivated(const QString &link);
+    static RunHook &runHookRef();
     static StandardButton run(VEXAlertView &view, Timeout timeout, StandardButton defaultButton,
                               const Properties &properties);
 
