@@ -16,9 +16,9 @@ namespace test = vex::test;
 
 namespace {
 
-using Batches = ClientTest;
+using NetBatches = ClientTest;
 
-TEST_F(Batches, ReportsOnceWhenAllRequestsEndInAddedOrder)
+TEST_F(NetBatches, ReportsOnceWhenAllRequestsEndInAddedOrder)
 {
     server.route("GET", "/a", test::Reply::text("a").delayed(400));
     server.route("GET", "/b", test::Reply::text("b").delayed(700));
@@ -55,7 +55,7 @@ TEST_F(Batches, ReportsOnceWhenAllRequestsEndInAddedOrder)
     EXPECT_EQ(resultThread, QCoreApplication::instance()->thread());
 }
 
-TEST_F(Batches, ReceiversCheckAndEmptyBatch)
+TEST_F(NetBatches, ReceiversCheckAndEmptyBatch)
 {
     server.route("GET", "/x", test::Reply::withStatus(500, "err").delayed(200));
     std::atomic<int> okRuns{0}, afterRuns{0}, resultsRuns{0};
@@ -100,9 +100,9 @@ private:
     int m_delay;
 };
 
-using Hooks = ClientTest;
+using NetHooks = ClientTest;
 
-TEST_F(Hooks, HookedRequestNeverReachesTheServer)
+TEST_F(NetHooks, HookedRequestNeverReachesTheServer)
 {
     server.route("GET", "/real", test::Reply::text("real"));
     hook("fake-me", [](const Request &request) { return std::make_shared<JsonHook>(request, 0); });
@@ -140,7 +140,7 @@ TEST_F(Hooks, HookedRequestNeverReachesTheServer)
     EXPECT_EQ(server.requestCount(), 3);
 }
 
-TEST_F(Hooks, HookWithDataWinsAndDefaultHookAnswersOk)
+TEST_F(NetHooks, HookWithDataWinsAndDefaultHookAnswersOk)
 {
     hook("", [](const Request &request) {
         auto h = std::make_shared<JsonHook>(request, 0);
@@ -161,7 +161,7 @@ TEST_F(Hooks, HookWithDataWinsAndDefaultHookAnswersOk)
     EXPECT_EQ(record.count("plain:200:"), 1);
 }
 
-TEST_F(Hooks, MonitorSeesTimedOutRequestBeforeItsFailCallback)
+TEST_F(NetHooks, MonitorSeesTimedOutRequestBeforeItsFailCallback)
 {
     server.route("GET", "/stall", test::Reply::stalled());
     Record record;
@@ -179,9 +179,9 @@ TEST_F(Hooks, MonitorSeesTimedOutRequestBeforeItsFailCallback)
     EXPECT_EQ(record.events(), (QStringList{"monitor 3", "fail"}));
 }
 
-using Adapters = ClientTest;
+using NetAdapters = ClientTest;
 
-TEST_F(Adapters, ParsedValuesAndParseFailures)
+TEST_F(NetAdapters, ParsedValuesAndParseFailures)
 {
     server.route("GET", "/obj", test::Reply::json(R"({"a":1})"));
     server.route("GET", "/arr", test::Reply::json("[1,2]"));

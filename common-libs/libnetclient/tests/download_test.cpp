@@ -23,7 +23,7 @@ struct Done
     QList<int> percents;
 };
 
-class Downloads : public ClientTest
+class NetDownloads : public ClientTest
 {
 protected:
     void SetUp() override
@@ -57,7 +57,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(Downloads, FileAppearsUnderItsNameOnlyWhenComplete)
+TEST_F(NetDownloads, FileAppearsUnderItsNameOnlyWhenComplete)
 {
     const QByteArray body(200000, 'p');
     server.route("GET", "/img", test::Reply::withStatus(200, body).header("Content-Type", "image/png").framed(
@@ -77,7 +77,7 @@ TEST_F(Downloads, FileAppearsUnderItsNameOnlyWhenComplete)
     EXPECT_EQ(reply.downloadTotalBytes(), body.size());
 }
 
-TEST_F(Downloads, WithContentLengthProgressFollowsTheBytesAndTheTempNameIsUsed)
+TEST_F(NetDownloads, WithContentLengthProgressFollowsTheBytesAndTheTempNameIsUsed)
 {
     const QByteArray body(300000, 'z');
     server.route("GET", "/pack.zip", test::Reply::withStatus(200, body).header("Content-Type", "application/x-thing"));
@@ -93,7 +93,7 @@ TEST_F(Downloads, WithContentLengthProgressFollowsTheBytesAndTheTempNameIsUsed)
     EXPECT_EQ(out.filesWhileRunning, QStringList{"pack.zip.temp"});
 }
 
-TEST_F(Downloads, IncompleteOrFailedDownloadsLeaveTheOldFile)
+TEST_F(NetDownloads, IncompleteOrFailedDownloadsLeaveTheOldFile)
 {
     QFile old(dir.filePath("logo.bin"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -123,7 +123,7 @@ TEST_F(Downloads, IncompleteOrFailedDownloadsLeaveTheOldFile)
     }
 }
 
-TEST_F(Downloads, CompleteDownloadReplacesAnExistingFile)
+TEST_F(NetDownloads, CompleteDownloadReplacesAnExistingFile)
 {
     QFile old(dir.filePath("logo.bin"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -137,7 +137,7 @@ TEST_F(Downloads, CompleteDownloadReplacesAnExistingFile)
     EXPECT_EQ(old.readAll(), "new content");
 }
 
-TEST_F(Downloads, WithoutAPathTheDownloadFails)
+TEST_F(NetDownloads, WithoutAPathTheDownloadFails)
 {
     server.route("GET", "/x", test::Reply::text("x"));
     Done out;

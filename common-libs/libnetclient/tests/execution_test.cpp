@@ -55,9 +55,9 @@ const Request &track(const Request &request, Outcome &out)
     return request;
 }
 
-using Execution = ClientTest;
+using NetExecution = ClientTest;
 
-TEST_F(Execution, GetAndPostBodiesArriveAsSent)
+TEST_F(NetExecution, GetAndPostBodiesArriveAsSent)
 {
     server.route("GET", "/get", test::Reply::json(R"({"v":1})"));
     server.route("POST", "/post", test::Reply::text("posted"));
@@ -100,7 +100,7 @@ TEST_F(Execution, GetAndPostBodiesArriveAsSent)
     EXPECT_EQ(jsonRequest.header("Content-Type"), "application/json;charset=UTF-8");
 }
 
-TEST_F(Execution, FormAndMultipartBodiesAsTheServerReceivesThem)
+TEST_F(NetExecution, FormAndMultipartBodiesAsTheServerReceivesThem)
 {
     server.route("POST", "/form", test::Reply::text("ok"));
     QTemporaryDir dir;
@@ -139,7 +139,7 @@ TEST_F(Execution, FormAndMultipartBodiesAsTheServerReceivesThem)
     EXPECT_TRUE(multipart.errors.contains("form file not found, file path: " + dir.filePath("gone.png")));
 }
 
-TEST_F(Execution, SignedUrlIsAcceptedByTheGateway)
+TEST_F(NetExecution, SignedUrlIsAcceptedByTheGateway)
 {
     const QString key = "gateway-key";
     server.requireSignature(key, 401, "/gw/");
@@ -159,7 +159,7 @@ TEST_F(Execution, SignedUrlIsAcceptedByTheGateway)
     EXPECT_EQ(valid, 1);
 }
 
-TEST_F(Execution, OutcomesOfStatusCodesAndResultChecks)
+TEST_F(NetExecution, OutcomesOfStatusCodesAndResultChecks)
 {
     server.route("GET", "/missing", test::Reply::withStatus(404, "nope"));
     Outcome plain, accepted;
@@ -176,7 +176,7 @@ TEST_F(Execution, OutcomesOfStatusCodesAndResultChecks)
     EXPECT_EQ(accepted.okRuns, 1);
 }
 
-TEST_F(Execution, ReplyAskedAfterCompletionAnswersFromTheStoredOutcome)
+TEST_F(NetExecution, ReplyAskedAfterCompletionAnswersFromTheStoredOutcome)
 {
     server.route("GET", "/keep", test::Reply::json(R"({"a":1})").header("X-Extra", "yes"));
     Outcome out;
@@ -200,7 +200,7 @@ TEST_F(Execution, ReplyAskedAfterCompletionAnswersFromTheStoredOutcome)
     EXPECT_FALSE(reply.requestRawHeaders().isEmpty());
 }
 
-TEST_F(Execution, TimeOutEndsTheRequestWithItsText)
+TEST_F(NetExecution, TimeOutEndsTheRequestWithItsText)
 {
     server.route("GET", "/stall", test::Reply::stalled());
     Outcome out;
@@ -212,7 +212,7 @@ TEST_F(Execution, TimeOutEndsTheRequestWithItsText)
     EXPECT_EQ(out.resultRuns, 1);
 }
 
-TEST_F(Execution, AbortOfOneRequestAndTheAllowAbortCheck)
+TEST_F(NetExecution, AbortOfOneRequestAndTheAllowAbortCheck)
 {
     server.route("GET", "/stall", test::Reply::stalled());
     server.route("GET", "/slow", test::Reply::text("late").delayed(1500));
@@ -241,7 +241,7 @@ TEST_F(Execution, AbortOfOneRequestAndTheAllowAbortCheck)
     EXPECT_EQ(aborted.resultRuns, 1);
 }
 
-TEST_F(Execution, DeadReceiverDropsResultCallbacksButNotAfter)
+TEST_F(NetExecution, DeadReceiverDropsResultCallbacksButNotAfter)
 {
     server.route("GET", "/slow", test::Reply::text("x").delayed(300));
     Outcome dead, rejected, alive;
@@ -264,7 +264,7 @@ TEST_F(Execution, DeadReceiverDropsResultCallbacksButNotAfter)
     EXPECT_EQ(nullReceiver.resultRuns, 0);
 }
 
-TEST_F(Execution, CallbacksRunOnTheThreadOfTheManager)
+TEST_F(NetExecution, CallbacksRunOnTheThreadOfTheManager)
 {
     server.route("GET", "/t", test::Reply::text("t"));
     Outcome onWorker, onMain, onNamed, onNew;
@@ -285,7 +285,7 @@ TEST_F(Execution, CallbacksRunOnTheThreadOfTheManager)
     named.wait();
 }
 
-TEST_F(Execution, NamedThreadThatEndsAbortsItsRequests)
+TEST_F(NetExecution, NamedThreadThatEndsAbortsItsRequests)
 {
     server.route("GET", "/stall", test::Reply::stalled());
     Outcome out;
@@ -300,7 +300,7 @@ TEST_F(Execution, NamedThreadThatEndsAbortsItsRequests)
     EXPECT_TRUE(out.errors.contains("worker thread quit, request aborted."));
 }
 
-TEST_F(Execution, RequestsWhileTheClientIsStoppedAreDropped)
+TEST_F(NetExecution, RequestsWhileTheClientIsStoppedAreDropped)
 {
     server.route("GET", "/t", test::Reply::text("t"));
     Initializer::cleanup();
@@ -312,7 +312,7 @@ TEST_F(Execution, RequestsWhileTheClientIsStoppedAreDropped)
     Initializer::startup();
 }
 
-TEST_F(Execution, DefaultHeadersFactoryAndExclusion)
+TEST_F(NetExecution, DefaultHeadersFactoryAndExclusion)
 {
     server.route("GET", "/h", test::Reply::text("h"));
     setDefaultRequestHeadersFactory([] { return QMap<QString, QVariant>{{"X-App", "studio"}, {"X-Ver", "1"}}; });
@@ -328,7 +328,7 @@ TEST_F(Execution, DefaultHeadersFactoryAndExclusion)
     EXPECT_FALSE(server.lastRequest().hasHeader("X-App"));
 }
 
-TEST_F(Execution, SharedWorkerCarriesAtMostItsShareOfRequests)
+TEST_F(NetExecution, SharedWorkerCarriesAtMostItsShareOfRequests)
 {
     server.route("GET", "/stall", test::Reply::stalled());
     // Each started request holds two references against the share count of 20.

@@ -37,7 +37,7 @@ Request tracked(const QUrl &url, Ended &out)
         });
 }
 
-class Lifetime : public ClientTest
+class NetLifetime : public ClientTest
 {
 protected:
     void SetUp() override
@@ -55,7 +55,7 @@ protected:
     }
 };
 
-TEST_F(Lifetime, StopAbortsRequestsInFlightWithDestroyHttpClient)
+TEST_F(NetLifetime, StopAbortsRequestsInFlightWithDestroyHttpClient)
 {
     Ended a, b, c;
     request(tracked(server.url("/stall"), a));
@@ -73,7 +73,7 @@ TEST_F(Lifetime, StopAbortsRequestsInFlightWithDestroyHttpClient)
     }
 }
 
-TEST_F(Lifetime, StopWithNothingInFlightReturns)
+TEST_F(NetLifetime, StopWithNothingInFlightReturns)
 {
     Initializer::cleanup();
     EXPECT_EQ(Client::s_clientStatus.load(), 0);
@@ -82,7 +82,7 @@ TEST_F(Lifetime, StopWithNothingInFlightReturns)
     EXPECT_TRUE(Client::isRunning());
 }
 
-TEST_F(Lifetime, PositiveWaitLetsQuickRequestsFinish)
+TEST_F(NetLifetime, PositiveWaitLetsQuickRequestsFinish)
 {
     setCleanupWaitTimeout(3000);
     Ended quick, stuck;
@@ -95,7 +95,7 @@ TEST_F(Lifetime, PositiveWaitLetsQuickRequestsFinish)
     EXPECT_TRUE(stuck.errors.contains("destroy http client"));
 }
 
-TEST_F(Lifetime, RequestThatForbidsAbortIsWaitedForOnlyUpToTheLimit)
+TEST_F(NetLifetime, RequestThatForbidsAbortIsWaitedForOnlyUpToTheLimit)
 {
     setCleanupHardLimit(1500);
     Ended guarded;
@@ -109,7 +109,7 @@ TEST_F(Lifetime, RequestThatForbidsAbortIsWaitedForOnlyUpToTheLimit)
     EXPECT_TRUE(vex::nettest::waitForLine("aborting the remaining requests"));
 }
 
-TEST_F(Lifetime, NegativeWaitWaitsForRequestsToEndOnTheirOwn)
+TEST_F(NetLifetime, NegativeWaitWaitsForRequestsToEndOnTheirOwn)
 {
     setCleanupWaitTimeout(-1);
     Ended slow;
@@ -119,7 +119,7 @@ TEST_F(Lifetime, NegativeWaitWaitsForRequestsToEndOnTheirOwn)
     EXPECT_EQ(slow.status, Status::Ok);
 }
 
-TEST_F(Lifetime, RequestIdsAreListedOnceInOrder)
+TEST_F(NetLifetime, RequestIdsAreListedOnceInOrder)
 {
     server.route("GET", "/t", test::Reply::text("t"));
     std::atomic<int> done{0};
@@ -131,7 +131,7 @@ TEST_F(Lifetime, RequestIdsAreListedOnceInOrder)
     EXPECT_TRUE(requestIds().isEmpty());
 }
 
-TEST_F(Lifetime, StartAndStopRideOnTheApplicationHooks)
+TEST_F(NetLifetime, StartAndStopRideOnTheApplicationHooks)
 {
     Initializer::cleanup();
     vex_qapp_construct();
@@ -144,7 +144,7 @@ TEST_F(Lifetime, StartAndStopRideOnTheApplicationHooks)
     EXPECT_EQ(a.status, Status::Aborted);
 }
 
-TEST(Workers, ExclusiveWorkerRunsCallsOnItsThread)
+TEST(NetWorkers, ExclusiveWorkerRunsCallsOnItsThread)
 {
     auto *worker = new ExclusiveWorker;
     EXPECT_TRUE(worker->isRunning());

@@ -12,7 +12,7 @@ namespace test = vex::test;
 
 namespace {
 
-class RequestLog : public ClientTest
+class NetRequestLog : public ClientTest
 {
 protected:
     void SetUp() override
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(RequestLog, PlantedCredentialsAppearOnNoLine)
+TEST_F(NetRequestLog, PlantedCredentialsAppearOnNoLine)
 {
     const QString token = "TOKEN-7f3a9c";
     const QString cookie = "COOKIE-51be0d";
@@ -96,7 +96,7 @@ TEST_F(RequestLog, PlantedCredentialsAppearOnNoLine)
     EXPECT_FALSE(linesWith("http response failed, url = ").isEmpty());
 }
 
-TEST_F(RequestLog, NameMasksTheUrlOutsideTheDetailRegion)
+TEST_F(NetRequestLog, NameMasksTheUrlOutsideTheDetailRegion)
 {
     server.route("GET", "/me", test::Reply::json(R"({"n":1})"));
     run(Request().url(server.url("/me")).withLog("login"), "http reply headers");
@@ -116,7 +116,7 @@ TEST_F(RequestLog, NameMasksTheUrlOutsideTheDetailRegion)
     EXPECT_EQ(linesWith("http request start: Get").size(), 1) << "no second line without a name";
 }
 
-TEST_F(RequestLog, AfterLogOptionsAndTraceId)
+TEST_F(NetRequestLog, AfterLogOptionsAndTraceId)
 {
     server.route("GET", "/ok", test::Reply::json("{}").header("X-Logtrace-TraceId", "trace-1"));
     server.route("GET", "/png", test::Reply::withStatus(200, "PNG").header("Content-Type", "image/png"));

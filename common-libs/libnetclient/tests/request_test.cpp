@@ -12,7 +12,7 @@ using namespace vex::http;
 
 namespace {
 
-TEST(RequestBuilder, MethodParsingIsExactAndCaseSensitive)
+TEST(NetRequestBuilder, MethodParsingIsExactAndCaseSensitive)
 {
     const struct
     {
@@ -38,7 +38,7 @@ TEST(RequestBuilder, MethodParsingIsExactAndCaseSensitive)
     EXPECT_EQ(request.method(), "PATCH");
 }
 
-TEST(RequestBuilder, UrlIsBuiltFromTheOriginalWithParametersInNameOrder)
+TEST(NetRequestBuilder, UrlIsBuiltFromTheOriginalWithParametersInNameOrder)
 {
     Request request;
     request.url(QUrl("http://127.0.0.1/p?b=1")).urlParam("b", "3").urlParam("a", "2");
@@ -57,7 +57,7 @@ TEST(RequestBuilder, UrlIsBuiltFromTheOriginalWithParametersInNameOrder)
     EXPECT_EQ(plus.urlParams().value("y"), "a%2Bb%20c");
 }
 
-TEST(RequestBuilder, SigningNeedsBothUrlAndKey)
+TEST(NetRequestBuilder, SigningNeedsBothUrlAndKey)
 {
     Request noKey;
     noKey.hmacUrl(QUrl("http://127.0.0.1/gw"), QByteArray());
@@ -78,7 +78,7 @@ TEST(RequestBuilder, SigningNeedsBothUrlAndKey)
     EXPECT_EQ(buildHmacUrl(QUrl("http://x/"), QByteArray()), QUrl("http://x/"));
 }
 
-TEST(RequestBuilder, CookieTextKeepsNamedPartsOnly)
+TEST(NetRequestBuilder, CookieTextKeepsNamedPartsOnly)
 {
     Request request;
     request.cookie(QString("a=1;\nb=2; c=x=y; d; =e"));
@@ -92,7 +92,7 @@ TEST(RequestBuilder, CookieTextKeepsNamedPartsOnly)
     EXPECT_EQ(request->m_request.header(QNetworkRequest::CookieHeader).value<QList<QNetworkCookie>>().size(), 4);
 }
 
-TEST(RequestBuilder, OptionalFieldsAndDefaults)
+TEST(NetRequestBuilder, OptionalFieldsAndDefaults)
 {
     Request request;
     EXPECT_EQ(request.timeout(), 15000);
@@ -120,7 +120,7 @@ TEST(RequestBuilder, OptionalFieldsAndDefaults)
     EXPECT_TRUE(request.allowAbort());
 }
 
-TEST(RequestBuilder, NumericIdsAreUniqueAcrossThreads)
+TEST(NetRequestBuilder, NumericIdsAreUniqueAcrossThreads)
 {
     std::mutex lock;
     std::set<quint64> ids;
@@ -142,7 +142,7 @@ TEST(RequestBuilder, NumericIdsAreUniqueAcrossThreads)
     EXPECT_EQ(ids.size(), 800u);
 }
 
-TEST(Forms, UrlEncodedBodyEncodesEveryValue)
+TEST(NetForms, UrlEncodedBodyEncodesEveryValue)
 {
     Request plain;
     plain.form("name", "a b", false);
@@ -163,7 +163,7 @@ TEST(Forms, UrlEncodedBodyEncodesEveryValue)
     EXPECT_TRUE(empty->formBody().isEmpty());
 }
 
-TEST(Forms, MultipartRecordsMissingFilesAndListsParts)
+TEST(NetForms, MultipartRecordsMissingFilesAndListsParts)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -184,7 +184,7 @@ TEST(Forms, MultipartRecordsMissingFilesAndListsParts)
     EXPECT_TRUE(request->formBody().isEmpty()) << "a form with files has no URL-encoded body";
 }
 
-TEST(Forms, ContentTypeTables)
+TEST(NetForms, ContentTypeTables)
 {
     const QList<QPair<QString, QString>> toSuffix = {
         {"IMAGE/PNG", ".png"},          {"image/png; charset=UTF-8", ""}, {"text/html; charset=utf-8", ".html"},
@@ -199,7 +199,7 @@ TEST(Forms, ContentTypeTables)
         EXPECT_EQ(suffix2ContentType(c.first), c.second) << c.first.toStdString();
 }
 
-TEST(Downloads, SavePathRules)
+TEST(NetSavePath, SavePathRules)
 {
     const QRegularExpression uuid("^/d/[0-9a-f]{32}\\.png$");
     Request folderOnly;
@@ -221,7 +221,7 @@ TEST(Downloads, SavePathRules)
     EXPECT_TRUE(Request()->buildSaveFilePath(".png").isEmpty());
 }
 
-TEST(Masking, SecretValuesAreHiddenInEveryTextForm)
+TEST(NetMasking, SecretValuesAreHiddenInEveryTextForm)
 {
     const struct
     {
@@ -257,7 +257,7 @@ TEST(Masking, SecretValuesAreHiddenInEveryTextForm)
     EXPECT_EQ(maskHeaderValue("Accept", "text/plain"), "text/plain");
 }
 
-TEST(Masking, LogRules)
+TEST(NetMasking, LogRules)
 {
     EXPECT_EQ(getMaskingUrl({}, "u"), std::make_pair(QString("u"), false));
     EXPECT_EQ(getMaskingUrl([](const QString &) { return QString(); }, "u"), std::make_pair(QString("u"), false));
