@@ -23,7 +23,7 @@
 #define LIBRIR_API_MAJOR_VER 31
 #define LIBRIR_API_MINOR_VER 0
 #define LIBRIR_API_PATCH_VER 3
-#define MAKE_SEMANTIC_VERSION(major, minor, patch) ((major << 24) | (minor << 16) | patch)
+#define MAKE_SEMANTIC_VERSION(major, minor, patch) (((major) << 24) | ((minor) << 16) | (patch))
 #define LIBRIR_API_VER MAKE_SEMANTIC_VERSION(LIBRIR_API_MAJOR_VER, LIBRIR_API_MINOR_VER, LIBRIR_API_PATCH_VER)
 
 /* Handles of this core. */
