@@ -341,7 +341,8 @@ namespace vex::modules {
 
 void register_color_filters()
 {
-    rir_source_info v1 = color_info("color_filter", 1, true);
+    // The first version has no number in its id.
+    rir_source_info v1 = color_info("color_filter", 0, true);
     rir_register_source(&v1);
     rir_source_info v2 = color_info("color_filter_v2", 2, false);
     rir_register_source(&v2);

@@ -188,8 +188,9 @@ void scroll_render(void *data, gs_effect_t *)
     if (!input)
         return;
 
-    const int start_x = -int(std::floor(ox));
-    const int start_y = -int(std::floor(oy));
+    // Whole pixels, so that the picture is not resampled.
+    const int start_x = -int(std::lround(ox));
+    const int start_y = -int(std::lround(oy));
     if (!loop) {
         vex::modules::draw_clipped(input, start_x, start_y, out_cx, out_cy);
         return;

@@ -147,7 +147,8 @@ namespace vex::modules {
 
 void register_color_sources()
 {
-    rir_source_info v1 = color_info("color_source", 1, true, color_defaults_v1);
+    // The first version has no number in its id.
+    rir_source_info v1 = color_info("color_source", 0, true, color_defaults_v1);
     rir_register_source(&v1);
     rir_source_info v2 = color_info("color_source_v2", 2, true, color_defaults_v3);
     rir_register_source(&v2);

@@ -43,11 +43,11 @@ struct ImageSource
     uint32_t cx = 0;
     uint32_t cy = 0;
     bool reported_failure = false;
+    bool frame_changed = false; // a later frame waits for upload
 
     // Render thread only.
     float check_timer = 0.0f;
     qint64 file_time = 0;
-    uint64_t pending_ns = 0;
 };
 
 qint64 modified_time(const std::string &file)
@@ -218,8 +218,8 @@ void image_tick(void *data, float seconds)
     std::string reload;
     {
         std::lock_guard lock(s->mutex);
-        if (s->image.image.is_animated_gif)
-            gs_image_file2_tick(&s->image, uint64_t(double(seconds) * 1e9));
+        if (s->image.image.is_animated_gif && gs_image_file2_tick(&s->image, uint64_t(double(seconds) * 1e9)))
+            s->frame_changed = true;
 
         // A file changed on disk is decoded again.
         s->check_timer += seconds;
@@ -242,8 +242,9 @@ void image_render(void *data, gs_effect_t *effect)
         return;
     if (!s->image.image.texture)
         gs_image_file2_init_texture(&s->image);
-    else if (s->image.image.frame_updated)
+    else if (s->frame_changed)
         gs_image_file2_update_texture(&s->image);
+    s->frame_changed = false;
     gs_texture_t *tex = s->image.image.texture;
     if (!tex)
         return;

@@ -385,7 +385,8 @@ namespace vex::modules {
 
 void register_text_sources()
 {
-    rir_source_info v1 = text_info("text_ft2_source", 1, true);
+    // The first version has no number in its id.
+    rir_source_info v1 = text_info("text_ft2_source", 0, true);
     rir_register_source(&v1);
     rir_source_info v2 = text_info("text_ft2_source_v2", 2, false);
     rir_register_source(&v2);
