@@ -232,11 +232,11 @@ public:
         return vex::ui::toplevelView_restoreGeometry(this, geometry);
     }
 
-    template <typename U> void setMoveExcludeChecker(VEXTransparentForMouseEvents<U> *piece)
+    template <typename U> void setMoveExcludeChecker(VEXTransparentForMouseEvents<U> *titlePart)
     {
-        if (!piece)
+        if (!titlePart)
             return;
-        piece->setMoveExcludeChecker([this](QWidget *child) { return moveExcludeChild(child); });
+        titlePart->setMoveExcludeChecker([this](QWidget *child) { return moveExcludeChild(child); });
     }
 
 protected:
