@@ -1,0 +1,322 @@
+#include "crash-internal.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+#include <cxxabi.h>
+
+using namespace vex;
+
+namespace {
+
+std::string number_text(const QJsonValue &value)
+{
+    if (value.isString())
+        return crash::to_std(value.toString());
+    if (!value.isDouble())
+        return {};
+    return std::to_string(static_cast<unsigned long long>(value.toDouble()));
+}
+
+std::string text_of(const QJsonObject &object, const char *key)
+{
+    return crash::to_std(object.value(QLatin1String(key)).toString());
+}
+
+bool contains(const std::string &haystack, const std::string &needle)
+{
+    return !needle.empty() && haystack.find(needle) != std::string::npos;
+}
+
+std::optional<QJsonObject> decode_report(const QByteArray &data)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+std::string error_type(const QJsonObject &report)
+{
+    return text_of(report.value("crash").toObject().value("error").toObject(), "type");
+}
+
+QJsonArray crash_thread_backtrace(const QJsonObject &report)
+{
+    const QJsonArray threads = report.value("crash").toObject().value("threads").toArray();
+    if (threads.isEmpty())
+        return {};
+    QJsonObject chosen = threads.first().toObject();
+    if (error_type(report) != "user") {
+        for (const QJsonValue &thread : threads) {
+            if (thread.toObject().value("crashed").toBool()) {
+                chosen = thread.toObject();
+                break;
+            }
+        }
+    }
+    return chosen.value("backtrace").toObject().value("contents").toArray();
+}
+
+std::optional<std::string> find_binary_image_path(const QJsonObject &report, const std::string &object_name)
+{
+    for (const QJsonValue &image : report.value("binary_images").toArray()) {
+        const std::string name = text_of(image.toObject(), "name");
+        if (contains(name, object_name))
+            return name;
+    }
+    return std::nullopt;
+}
+
+std::string frame_location(const QJsonObject &frame)
+{
+    return text_of(frame, "object_name") + " +" + number_text(frame.value("object_addr")) + " " +
+           text_of(frame, "symbol_name") + " +" + number_text(frame.value("symbol_addr"));
+}
+
+bool in_plugin_folder(const std::string &path)
+{
+    const std::string folder = crash::to_std(crash::app_support_folder()) + "/rir-studio/plugins/";
+    return contains(path, folder);
+}
+
+std::string get_report_location(const QJsonObject &report, const QJsonArray &frames, const std::string &process)
+{
+    if (frames.isEmpty())
+        return {};
+    for (const QJsonValue &value : frames) {
+        const QJsonObject frame = value.toObject();
+        const std::string object = text_of(frame, "object_name");
+        if (object.empty())
+            continue;
+        const std::optional<std::string> path = find_binary_image_path(report, object);
+        if (path && (contains(*path, process) || in_plugin_folder(*path)))
+            return frame_location(frame);
+    }
+    return frame_location(frames.first().toObject());
+}
+
+std::string get_crash_stack_hash(const QJsonObject &report, const QJsonArray &frames, const std::string &process)
+{
+    std::string text;
+    for (const QJsonValue &value : frames) {
+        const QJsonObject frame = value.toObject();
+        const std::string object = text_of(frame, "object_name");
+        if (object.empty())
+            continue;
+        const std::optional<std::string> path = find_binary_image_path(report, object);
+        if (path && contains(*path, process))
+            text += object + " " + text_of(frame, "symbol_name") + "\n";
+    }
+    return text;
+}
+
+ModuleSet get_module_names(const QJsonObject &report, const QJsonArray &frames)
+{
+    ModuleSet modules;
+    const QJsonArray images = report.value("binary_images").toArray();
+    for (const QJsonValue &value : frames) {
+        const QJsonObject frame = value.toObject();
+        if (!frame.contains("symbol_name"))
+            continue;
+        ModuleRecord record{{"symbol_name", text_of(frame, "symbol_name")},
+                            {"symbol_addr", number_text(frame.value("symbol_addr"))},
+                            {"object_name", text_of(frame, "object_name")},
+                            {"object_addr", number_text(frame.value("object_addr"))}};
+        for (const QJsonValue &image : images) {
+            if (frame.contains("object_addr") &&
+                number_text(image.toObject().value("image_addr")) == record["object_addr"]) {
+                record["object_path"] = text_of(image.toObject(), "name");
+                break;
+            }
+        }
+        modules.insert(record);
+    }
+    return modules;
+}
+
+QString hex(const QJsonValue &value, int width = 16)
+{
+    return QStringLiteral("0x%1").arg(static_cast<qulonglong>(value.toDouble()), width, 16, QLatin1Char('0'));
+}
+
+QString demangled(const QString &symbol)
+{
+    int status = 0;
+    char *plain = abi::__cxa_demangle(symbol.toUtf8().constData(), nullptr, nullptr, &status);
+    if (status != 0 || !plain)
+        return symbol;
+    const QString text = QString::fromUtf8(plain);
+    free(plain);
+    return text;
+}
+
+// The report as a crash-log text: header, every thread's frames with symbols, loaded images.
+std::string get_dump_data(const QJsonObject &report)
+{
+    const QJsonObject head = report.value("report").toObject();
+    const QJsonObject crash = report.value("crash").toObject();
+    const QJsonObject error = crash.value("error").toObject();
+    const QJsonArray threads = crash.value("threads").toArray();
+    QString text;
+    text += QStringLiteral("Incident Identifier: %1\n").arg(number_text(head.value("id")).c_str());
+    text += QStringLiteral("Process:             %1 [%2]\n")
+                .arg(head.value("process_name").toString(), number_text(head.value("pid")).c_str());
+    text += QStringLiteral("Path:                %1\n").arg(head.value("executable").toString());
+    text += QStringLiteral("Date/Time:           %1\n")
+                .arg(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(head.value("timestamp").toDouble()))
+                         .toString(Qt::ISODate));
+    const QString type = error.value("type").toString();
+    if (type == QLatin1String("signal")) {
+        const QJsonObject signal = error.value("signal").toObject();
+        text += QStringLiteral("Exception Type:      %1\n").arg(signal.value("name").toString());
+        text += QStringLiteral("Exception Codes:     %1 at %2\n")
+                    .arg(signal.value("code").toInt())
+                    .arg(hex(error.value("address")));
+    } else {
+        text += QStringLiteral("Exception Type:      %1\n").arg(type.isEmpty() ? QStringLiteral("unknown") : type);
+    }
+    if (error.contains("name") || error.contains("reason")) {
+        text += QStringLiteral("\nApplication Specific Information:\n%1: %2\n")
+                    .arg(demangled(error.value("name").toString()), error.value("reason").toString());
+    }
+    int crashedIndex = -1;
+    for (int i = 0; i < threads.size(); ++i) {
+        if (threads.at(i).toObject().value("crashed").toBool()) {
+            crashedIndex = i;
+            break;
+        }
+    }
+    if (crashedIndex >= 0)
+        text += QStringLiteral("Crashed Thread:      %1\n").arg(crashedIndex);
+    for (int i = 0; i < threads.size(); ++i) {
+        const QJsonObject thread = threads.at(i).toObject();
+        text += QStringLiteral("\nThread %1%2:\n").arg(i).arg(thread.value("crashed").toBool() ? " Crashed" : "");
+        const QJsonArray frames = thread.value("backtrace").toObject().value("contents").toArray();
+        for (int f = 0; f < frames.size(); ++f) {
+            const QJsonObject frame = frames.at(f).toObject();
+            const double address = frame.value("instruction_addr").toDouble();
+            QString where;
+            if (frame.contains("symbol_name")) {
+                where = QStringLiteral("%1 + %2")
+                            .arg(demangled(frame.value("symbol_name").toString()))
+                            .arg(static_cast<qulonglong>(address - frame.value("symbol_addr").toDouble()));
+            } else {
+                where = QStringLiteral("%1 + %2")
+                            .arg(hex(frame.value("object_addr")))
+                            .arg(static_cast<qulonglong>(address - frame.value("object_addr").toDouble()));
+            }
+            text += QStringLiteral("%1 %2 %3 %4\n")
+                        .arg(f, -3)
+                        .arg(frame.value("object_name").toString(), -35)
+                        .arg(hex(frame.value("instruction_addr")), where);
+        }
+    }
+    text += QStringLiteral("\nBinary Images:\n");
+    for (const QJsonValue &value : report.value("binary_images").toArray()) {
+        const QJsonObject image = value.toObject();
+        const double start = image.value("image_addr").toDouble();
+        const double size = image.value("image_size").toDouble();
+        const QString path = image.value("name").toString();
+        text += QStringLiteral("%1 - %2 %3 %4\n")
+                    .arg(hex(start), hex(start + (size > 0 ? size - 1 : 0)), QFileInfo(path).fileName(), path);
+    }
+    return crash::to_std(text);
+}
+
+struct Candidate
+{
+    QString path;
+    QDateTime created;
+};
+
+// The report files of "Reports", newest first.
+std::vector<Candidate> report_candidates(const ProcessInfo &info)
+{
+    std::vector<Candidate> candidates;
+    const std::string folder = report_folder(info);
+    if (folder.empty())
+        return candidates;
+    QDir dir(crash::to_qstring(folder) + QStringLiteral("/Reports"));
+    if (!dir.exists())
+        return candidates;
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QDateTime created = file.birthTime();
+        if (!created.isValid())
+            created = file.lastModified();
+        candidates.push_back({file.absoluteFilePath(), created});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        if (a.created != b.created)
+            return a.created > b.created;
+        return a.path > b.path;
+    });
+    return candidates;
+}
+
+std::optional<QJsonObject> get_latest_report(const ProcessInfo &info, std::string *file)
+{
+    for (const Candidate &candidate : report_candidates(info)) {
+        QFile reportFile(candidate.path);
+        if (!reportFile.open(QIODevice::ReadOnly))
+            continue;
+        std::optional<QJsonObject> report = decode_report(reportFile.readAll());
+        if (!report || !report->contains("crash") || error_type(*report) == "user")
+            continue;
+        if (file)
+            *file = crash::to_std(candidate.path);
+        return report;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string vex::crash::latest_report_file(const ProcessInfo &info)
+{
+    std::string file;
+    get_latest_report(info, &file);
+    return file;
+}
+
+void mac_get_latest_dump_data(const ProcessInfo &info, std::string &report_text, std::string &location,
+                              std::string &stack_text, ModuleSet &modules, std::string *report_file)
+{
+    if (!info.dump_path.empty()) {
+        QFile file(crash::to_qstring(info.dump_path));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const std::optional<QJsonObject> report = decode_report(file.readAll());
+        if (!report)
+            return;
+        location = get_report_location(*report, crash_thread_backtrace(*report), info.process_name);
+        report_text = get_dump_data(*report);
+        if (report_file)
+            *report_file = info.dump_path;
+        return;
+    }
+    std::string file;
+    const std::optional<QJsonObject> report = get_latest_report(info, &file);
+    if (!report)
+        return;
+    const QJsonArray frames = crash_thread_backtrace(*report);
+    const std::string found = get_report_location(*report, frames, info.process_name);
+    if (!found.empty())
+        location = found;
+    const std::string stack = get_crash_stack_hash(*report, frames, info.process_name);
+    if (!stack.empty())
+        stack_text = stack;
+    report_text = get_dump_data(*report);
+    const ModuleSet found_modules = get_module_names(*report, frames);
+    if (!found_modules.empty())
+        modules = found_modules;
+    if (report_file)
+        *report_file = file;
+}

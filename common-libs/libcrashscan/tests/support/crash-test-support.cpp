@@ -1,0 +1,108 @@
+#include "crash-test-support.h"
+
+#include <vex-deployment.h>
+#include <vex-path.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace crashtest {
+
+ChildResult run_child(const QStringList &arguments)
+{
+    ChildResult result;
+    QProcess process;
+    process.start(QStringLiteral(CRASHSCAN_CHILD), arguments);
+    if (!process.waitForStarted(30000))
+        return result;
+    result.finished = process.waitForFinished(60000);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    result.exitCode = process.exitCode();
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QString plugin_file_name()
+{
+    return QFileInfo(QStringLiteral(CRASHSCAN_PLUGIN)).fileName();
+}
+
+QString install_plugin(const QString &version)
+{
+    const QString bundle = vex_get_user_folder(VexUserFolder::Config) + QStringLiteral("/rir-studio/plugins/TestPlug.plugin");
+    QDir().mkpath(bundle + QStringLiteral("/bin"));
+    QDir().mkpath(bundle + QStringLiteral("/data"));
+    const QString binary = bundle + QStringLiteral("/bin/") + plugin_file_name();
+    QFile::remove(binary);
+    QFile::copy(QStringLiteral(CRASHSCAN_PLUGIN), binary);
+    QFile info(bundle + QStringLiteral("/data/bundle-info.json"));
+    if (info.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        info.write(QJsonDocument(QJsonObject{{"CFBundleVersion", version}}).toJson());
+    return binary;
+}
+
+void write_blacklist(const QByteArray &json)
+{
+    const QString path = vex_get_user_folder(VexUserFolder::Config) +
+                         QStringLiteral("/VexilRazeStudio/resources/library/library_Policy_PC/BlackList.json");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(json);
+}
+
+void use_upload_host(const QString &baseUrl)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("crashscan-deployment-%1.json").arg(QCoreApplication::applicationPid()));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(QJsonObject{{"hosts", QJsonObject{{"crashUpload", baseUrl}}}}).toJson());
+    file.close();
+    qputenv("VEXIL_DEPLOYMENT_FILE", path.toUtf8());
+    vex_deployment_reload();
+}
+
+bool LogCapture::contains(const std::string &text)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    for (const std::string &line : lines) {
+        if (line.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+vex::ProcessInfo crash_info(const std::string &name, const std::string &pid, const std::shared_ptr<LogCapture> &log,
+                            const std::string &session)
+{
+    vex::ProcessInfo info(
+        name, pid, "user-7", "2.0.2.271", session, "", "logger", "mac", "vexil-project", "", "", nullptr,
+        [log](const std::map<std::string, std::string> &line) {
+            std::lock_guard<std::mutex> guard(log->lock);
+            log->lines.push_back(line.at("ctx"));
+        },
+        nullptr, 0);
+    info.dump_type = 2;
+    return info;
+}
+
+QStringList report_files(const vex::ProcessInfo &info, const QString &sub)
+{
+    const QString folder = QString::fromStdString(vex::report_folder(info)) + QLatin1Char('/') + sub;
+    QStringList files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        files << folder + QLatin1Char('/') + name;
+    return files;
+}
+
+} // namespace crashtest
