@@ -4,6 +4,7 @@
 #include "net-test-support.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -177,6 +178,38 @@ TEST_F(NetHooks, MonitorSeesTimedOutRequestBeforeItsFailCallback)
                 .result([&done](const Reply &) { done = true; }));
     ASSERT_TRUE(waitUntil([&] { return done.load(); }));
     EXPECT_EQ(record.events(), (QStringList{"monitor 3", "fail"}));
+}
+
+TEST_F(NetHooks, DelayedHookOutlivesTheTimeOutAndHookedDownloadKeepsItsFile)
+{
+    vex::nettest::startLogCapture();
+    hook("slow", [](const Request &request) { return std::make_shared<JsonHook>(request, 800); });
+    hook("file", [](const Request &request) {
+        auto h = std::make_shared<JsonHook>(request, 0);
+        h->m_data = "hooked-bytes";
+        return h;
+    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::atomic<int> done{0};
+    QMutex lock;
+    QList<Reply> replies;
+    auto keep = [&](const Reply &reply) {
+        QMutexLocker guard(&lock);
+        replies << reply;
+        ++done;
+    };
+    request(Request().url(QUrl("http://127.0.0.1:9/slow")).id("slow").timeout(200).result(keep));
+    ASSERT_TRUE(waitUntil([&] { return done == 1; }));
+    request(Request().url(QUrl("http://127.0.0.1:9/f.bin")).id("file").forDownload(true).saveDir(dir.path())
+                .saveFileName("f.bin").result(keep));
+    ASSERT_TRUE(waitUntil([&] { return done == 2; }));
+    EXPECT_EQ(replies[0].status(), Status::Ok) << "the hook's answer is final";
+    EXPECT_TRUE(vex::nettest::waitForLine("request timeout. url: http://127.0.0.1:9/slow"));
+    EXPECT_TRUE(replies[1].isOk());
+    QFile file(dir.filePath("f.bin"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "hooked-bytes");
 }
 
 using NetAdapters = ClientTest;
