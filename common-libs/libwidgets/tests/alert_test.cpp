@@ -291,7 +291,7 @@ TEST_F(Alert, ContactUsClosesOneButtonBoxesBeforeTheCallbackAndKeepsTwoButtonBox
                 gotCode = code;
             },
             c.buttons);
-        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 2; }, 5000));
         EXPECT_EQ(order.first(), c.closes ? "closed" : "open");
         EXPECT_EQ(gotCode, "E42");
         EXPECT_EQ(answer, c.closes ? QDialogButtonBox::NoButton : QDialogButtonBox::Cancel);

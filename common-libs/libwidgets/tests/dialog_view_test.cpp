@@ -198,7 +198,7 @@ TEST(Window, NeverEntersTheModalStackAndHandsActivationToTheMainView)
     EXPECT_EQ(vex::HotKeyLocker::lockCount(), 0);
     window.activateWindow();
     window.hide();
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &main, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, 5000));
     vex_set_main_view(nullptr);
 }
 

@@ -275,7 +275,7 @@ TEST(NativeWindow, SecondStartWakesTheRunningInstanceOnceThroughTheLatestCallbac
     vex::mac::notifyVexilActiveSignal(&onOtherWakeup);
     QProcess second;
     second.start(QStringLiteral(VEX_UIAPP_PROBE), {"--wake", k_program});
-    QTRY_COMPARE_WITH_TIMEOUT(g_otherWakeups, 1, 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g_otherWakeups == 1; }, 15000));
     if (second.state() != QProcess::NotRunning)
         second.waitForFinished(15000);
     EXPECT_EQ(second.state(), QProcess::NotRunning);
