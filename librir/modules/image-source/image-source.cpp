@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <cstring>
 #include <mutex>
@@ -36,6 +37,7 @@ struct ImageSource
     // Guarded by mutex; taken after the graphics context, never before it.
     std::mutex mutex;
     std::string file;
+    std::string sized_file; // the file cx and cy belong to
     bool unload = false;
     bool linear_alpha = false;
     bool showing = false;
@@ -70,6 +72,7 @@ void load_image(ImageSource *s, const std::string &file)
         old = s->image;
         s->image = fresh;
         s->file_time = stamp;
+        s->sized_file = file;
         if (fresh.image.loaded) {
             s->cx = fresh.image.cx;
             s->cy = fresh.image.cy;
@@ -91,15 +94,24 @@ void load_image(ImageSource *s, const std::string &file)
     }
 }
 
-// Frees the decoded picture but keeps its size.
-void unload_image(ImageSource *s)
+// Frees the decoded picture but keeps its size; a picture never decoded gets the size from
+// the file's header.
+void unload_image(ImageSource *s, const std::string &file)
 {
+    QSize size;
+    if (!file.empty())
+        size = QImageReader(QString::fromStdString(file)).size();
     gs_image_file2_t old;
     rir_enter_graphics();
     {
         std::lock_guard lock(s->mutex);
         old = s->image;
         std::memset(&s->image, 0, sizeof(s->image));
+        if (s->sized_file != file) {
+            s->cx = size.isValid() ? uint32_t(size.width()) : 0;
+            s->cy = size.isValid() ? uint32_t(size.height()) : 0;
+            s->sized_file = file;
+        }
     }
     gs_image_file2_free(&old);
     rir_leave_graphics();
@@ -125,7 +137,7 @@ void image_update(void *data, rir_data_t *settings)
     if (load)
         load_image(s, file);
     else
-        unload_image(s);
+        unload_image(s, file);
 }
 
 void *image_create(rir_data_t *settings, rir_source_t *source)
@@ -200,13 +212,15 @@ void image_hide(void *data)
 {
     auto *s = static_cast<ImageSource *>(data);
     bool unload = false;
+    std::string file;
     {
         std::lock_guard lock(s->mutex);
         s->showing = false;
         unload = s->unload;
+        file = s->file;
     }
     if (unload)
-        unload_image(s);
+        unload_image(s, file);
 }
 
 void image_tick(void *data, float seconds)

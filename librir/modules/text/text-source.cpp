@@ -50,6 +50,7 @@ struct TextSource
     int log_lines = kDefaultLogLines;
     qint64 file_time = 0;
     bool reported_file = false;
+    bool reported_no_gui = false;
 
     QImage image; // the picture waiting to be uploaded
     bool dirty = false;
@@ -188,8 +189,10 @@ void rebuild(TextSource *s)
             style.text = vex::text::last_lines(style.text, s->log_lines);
     }
     if (!have_gui()) {
-        blog(LOG_WARNING, "[text_ft2_source: '%s'] Text needs a GUI application; nothing is drawn",
-             rir_source_get_name(s->source));
+        if (!s->reported_no_gui)
+            blog(LOG_WARNING, "[text_ft2_source: '%s'] Text needs a GUI application; nothing is drawn",
+                 rir_source_get_name(s->source));
+        s->reported_no_gui = true;
         s->image = QImage();
     } else {
         s->image = vex::text::render_text(style);
