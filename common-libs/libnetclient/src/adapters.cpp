@@ -7,7 +7,6 @@ namespace vex::http {
 
 namespace {
 
-
 template <typename T> T valueOf(const QJsonDocument &document);
 template <> QJsonDocument valueOf<QJsonDocument>(const QJsonDocument &document)
 {
@@ -46,7 +45,8 @@ template <typename T> ReplyFn okAdapter(const std::function<void(const Reply &, 
 }
 
 template <typename T>
-ReplyFn twoCallbackAdapter(const std::function<void(const Reply &, const T &)> &fn, const ReplyJsonParseErrorFn &onError)
+ReplyFn twoCallbackAdapter(const std::function<void(const Reply &, const T &)> &fn,
+                           const ReplyJsonParseErrorFn &onError)
 {
     return [fn, onError](const Reply &reply) {
         QJsonDocument document;

@@ -186,8 +186,8 @@ void Client::requests(const Requests &requests)
 {
     const std::shared_ptr<RequestsImpl> batch = requests.impl();
     vex_async_call(vex::QObjectPtr<QObject>(m_proxy), vex::QObjectPtr<QObject>(this), runningCheck(), [this, batch] {
-        auto manager = getManager(batch->workerGroup(), batch->m_worker.value_or(nullptr),
-                                  batch->m_newThread.value_or(false));
+        auto manager =
+            getManager(batch->workerGroup(), batch->m_worker.value_or(nullptr), batch->m_newThread.value_or(false));
         for (const auto &request : std::as_const(batch->m_requests))
             getHookAndMonitor(request);
         vex_async_call(vex::QObjectPtr<QObject>(manager.get()), vex::QObjectPtr<QObject>(m_proxy), runningCheck(),
@@ -377,16 +377,46 @@ bool Replies::any(Status status) const
     return false;
 }
 
-bool Replies::isOk() const { return all(Status::Ok); }
-bool Replies::isFailed() const { return all(Status::Failed); }
-bool Replies::isTimeout() const { return all(Status::Timeout); }
-bool Replies::isAborted() const { return all(Status::Aborted); }
-bool Replies::isRenameFailed() const { return all(Status::RenameFailed); }
-bool Replies::isAnyOk() const { return any(Status::Ok); }
-bool Replies::isAnyFailed() const { return any(Status::Failed); }
-bool Replies::isAnyTimeout() const { return any(Status::Timeout); }
-bool Replies::isAnyAborted() const { return any(Status::Aborted); }
-bool Replies::isAnyRenameFailed() const { return any(Status::RenameFailed); }
+bool Replies::isOk() const
+{
+    return all(Status::Ok);
+}
+bool Replies::isFailed() const
+{
+    return all(Status::Failed);
+}
+bool Replies::isTimeout() const
+{
+    return all(Status::Timeout);
+}
+bool Replies::isAborted() const
+{
+    return all(Status::Aborted);
+}
+bool Replies::isRenameFailed() const
+{
+    return all(Status::RenameFailed);
+}
+bool Replies::isAnyOk() const
+{
+    return any(Status::Ok);
+}
+bool Replies::isAnyFailed() const
+{
+    return any(Status::Failed);
+}
+bool Replies::isAnyTimeout() const
+{
+    return any(Status::Timeout);
+}
+bool Replies::isAnyAborted() const
+{
+    return any(Status::Aborted);
+}
+bool Replies::isAnyRenameFailed() const
+{
+    return any(Status::RenameFailed);
+}
 
 void Replies::abort(bool allowAbortCheck) const
 {

@@ -141,8 +141,8 @@ std::shared_ptr<NetworkAccessManager> Client::getManager(const QString &group, Q
 std::shared_ptr<NetworkAccessManager> Client::newManager(const QString &group, QThread *thread, int kind)
 {
     if (!thread) {
-        Worker *worker = kind == Shared ? static_cast<Worker *>(new SharedWorker)
-                                        : static_cast<Worker *>(new ExclusiveWorker);
+        Worker *worker =
+            kind == Shared ? static_cast<Worker *>(new SharedWorker) : static_cast<Worker *>(new ExclusiveWorker);
         Worker::setUseForHttpClient(worker, true);
         worker->setProperty(kWorkerGroup, group.isEmpty() ? DEFAULT_WORKER_GROUP : group);
         thread = worker;
@@ -284,10 +284,9 @@ void abortAll(bool allowAbortCheck)
         return;
     Client *client = Client::s_client;
     Proxy *proxy = client->proxy();
-    vex_async_call(vex::QObjectPtr<QObject>(proxy), vex::QObjectPtr<QObject>(client), runningCheck(),
-                   [proxy, allowAbortCheck] {
-                       emit proxy->abort(allowAbortCheck, QStringLiteral("Manual termination"), -1);
-                   });
+    vex_async_call(
+        vex::QObjectPtr<QObject>(proxy), vex::QObjectPtr<QObject>(client), runningCheck(),
+        [proxy, allowAbortCheck] { emit proxy->abort(allowAbortCheck, QStringLiteral("Manual termination"), -1); });
 }
 
 QStringList requestIds()

@@ -58,8 +58,8 @@ void ReplyImpl::saveDownloadData(const std::shared_ptr<ReplyImpl> &reply, bool f
         const QByteArray chunk = reply->m_networkReply ? reply->m_networkReply->data() : QByteArray();
         if (!chunk.isEmpty()) {
             if (reply->m_file->write(chunk) != chunk.size()) {
-                reply->m_request->addError(QStringLiteral("write download file failed, reason: %1")
-                                               .arg(reply->m_file->errorString()));
+                reply->m_request->addError(
+                    QStringLiteral("write download file failed, reason: %1").arg(reply->m_file->errorString()));
                 reply->abort(Status::Failed, QString());
             } else {
                 reply->m_writtenBytes += chunk.size();

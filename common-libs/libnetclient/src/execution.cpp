@@ -36,8 +36,8 @@ void Client::request(const Request &request)
 {
     const std::shared_ptr<RequestImpl> impl = request.impl();
     vex_async_call(vex::QObjectPtr<QObject>(m_proxy), vex::QObjectPtr<QObject>(this), runningCheck(), [this, impl] {
-        auto manager = getManager(impl->workerGroup(), impl->m_worker.value_or(nullptr),
-                                  impl->m_newThread.value_or(false));
+        auto manager =
+            getManager(impl->workerGroup(), impl->m_worker.value_or(nullptr), impl->m_newThread.value_or(false));
         getHookAndMonitor(impl);
         vex_async_call(vex::QObjectPtr<QObject>(manager.get()), vex::QObjectPtr<QObject>(m_proxy), runningCheck(),
                        [manager, impl] {
@@ -107,7 +107,8 @@ std::shared_ptr<NetworkReply> Client::newNetworkReply(const std::shared_ptr<Netw
 namespace {
 
 // The body of a method that sends one: the form, else the body.
-QNetworkReply *sendWithBody(const std::shared_ptr<RequestImpl> &request, const std::function<QNetworkReply *(QHttpMultiPart *)> &multi,
+QNetworkReply *sendWithBody(const std::shared_ptr<RequestImpl> &request,
+                            const std::function<QNetworkReply *(QHttpMultiPart *)> &multi,
                             const std::function<QNetworkReply *(const QByteArray &)> &bytes)
 {
     if (request->m_form) {

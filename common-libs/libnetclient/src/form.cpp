@@ -178,9 +178,9 @@ QString contentType2Suffix(const QString &contentType)
     if (contentType.isEmpty())
         return {};
     const QString type = contentType.toLower();
-    static const QList<QPair<QString, QString>> exact = {
-        {"image/png", ".png"},   {"image/gif", ".gif"},   {"image/bmp", ".bmp"},
-        {"image/jpeg", ".jpeg"}, {"image/webp", ".webp"}, {"image/tiff", ".tiff"}};
+    static const QList<QPair<QString, QString>> exact = {{"image/png", ".png"},   {"image/gif", ".gif"},
+                                                         {"image/bmp", ".bmp"},   {"image/jpeg", ".jpeg"},
+                                                         {"image/webp", ".webp"}, {"image/tiff", ".tiff"}};
     for (const auto &entry : exact) {
         if (type == entry.first)
             return entry.second;
@@ -203,8 +203,10 @@ QString suffix2ContentType(const QString &suffix)
     const QString s = suffix.toLower();
     if (s == QLatin1String(".jpeg") || s == QLatin1String(".jpg"))
         return QStringLiteral("image/jpeg");
-    static const QList<QPair<QString, QString>> table = {{".png", "image/png"},   {".gif", "image/gif"},
-                                                         {".bmp", "image/bmp"},   {".webp", "image/webp"},
+    static const QList<QPair<QString, QString>> table = {{".png", "image/png"},
+                                                         {".gif", "image/gif"},
+                                                         {".bmp", "image/bmp"},
+                                                         {".webp", "image/webp"},
                                                          {".tiff", "image/tiff"}};
     for (const auto &entry : table) {
         if (s == entry.first)

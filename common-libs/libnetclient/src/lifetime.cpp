@@ -61,29 +61,28 @@ void Client::destroy()
     const int limit = s_cleanupHardLimit.load();
     // Lets the queued calls run only while the client stops.
     auto stopping = [](const QObject *) { return s_clientStatus.load() == 3; };
-    vex_async_call(vex::QObjectPtr<QObject>(proxy), vex::QObjectPtr<QObject>(client), stopping,
-                   [client, proxy, wait, limit] {
-                       client->checkWorkers();
-                       if (client->m_managers.isEmpty()) {
-                           emit proxy->noWorkers();
-                           return;
-                       }
-                       if (wait == 0) {
-                           emit proxy->abort(true, QStringLiteral("destroy http client"), -1);
-                       } else if (wait > 0) {
-                           QTimer::singleShot(wait, proxy, [proxy] {
-                               emit proxy->abort(true, QStringLiteral("destroy http client"), -1);
-                           });
-                       }
-                       // Requests that may not be aborted are waited for only up to the limit.
-                       if (limit >= 0) {
-                           QTimer::singleShot(limit, proxy, [proxy] {
-                               NET_WARN("http client stop waited %d ms, aborting the remaining requests",
-                                        s_cleanupHardLimit.load());
-                               emit proxy->abort(false, QStringLiteral("destroy http client"), -1);
-                           });
-                       }
-                   });
+    vex_async_call(
+        vex::QObjectPtr<QObject>(proxy), vex::QObjectPtr<QObject>(client), stopping, [client, proxy, wait, limit] {
+            client->checkWorkers();
+            if (client->m_managers.isEmpty()) {
+                emit proxy->noWorkers();
+                return;
+            }
+            if (wait == 0) {
+                emit proxy->abort(true, QStringLiteral("destroy http client"), -1);
+            } else if (wait > 0) {
+                QTimer::singleShot(wait, proxy,
+                                   [proxy] { emit proxy->abort(true, QStringLiteral("destroy http client"), -1); });
+            }
+            // Requests that may not be aborted are waited for only up to the limit.
+            if (limit >= 0) {
+                QTimer::singleShot(limit, proxy, [proxy] {
+                    NET_WARN("http client stop waited %d ms, aborting the remaining requests",
+                             s_cleanupHardLimit.load());
+                    emit proxy->abort(false, QStringLiteral("destroy http client"), -1);
+                });
+            }
+        });
 
     // Never hang at exit: give up waiting a while after the forced abort.
     QTimer giveUp;

@@ -21,13 +21,13 @@ bool isSecretKey(const QString &name)
     if (key.isEmpty())
         return false;
     static const QSet<QString> exact = {
-        QStringLiteral("code"),          QStringLiteral("pw"),           QStringLiteral("pwd"),
-        QStringLiteral("pass"),          QStringLiteral("key"),          QStringLiteral("secret"),
-        QStringLiteral("token"),         QStringLiteral("password"),     QStringLiteral("passwd"),
-        QStringLiteral("authorization"), QStringLiteral("cookie"),       QStringLiteral("set-cookie"),
-        QStringLiteral("session"),       QStringLiteral("sessionid"),    QStringLiteral("session_id"),
-        QStringLiteral("ticket"),        QStringLiteral("credential"),   QStringLiteral("credentials"),
-        QStringLiteral("auth"),          QStringLiteral("otp"),          QStringLiteral("pin")};
+        QStringLiteral("code"),          QStringLiteral("pw"),         QStringLiteral("pwd"),
+        QStringLiteral("pass"),          QStringLiteral("key"),        QStringLiteral("secret"),
+        QStringLiteral("token"),         QStringLiteral("password"),   QStringLiteral("passwd"),
+        QStringLiteral("authorization"), QStringLiteral("cookie"),     QStringLiteral("set-cookie"),
+        QStringLiteral("session"),       QStringLiteral("sessionid"),  QStringLiteral("session_id"),
+        QStringLiteral("ticket"),        QStringLiteral("credential"), QStringLiteral("credentials"),
+        QStringLiteral("auth"),          QStringLiteral("otp"),        QStringLiteral("pin")};
     if (exact.contains(key))
         return true;
     static const QStringList parts = {QStringLiteral("token"),  QStringLiteral("secret"), QStringLiteral("password"),
@@ -203,12 +203,12 @@ void resultLines(const MaskFn &mask, LogInclude include, const Reply &reply)
     const int code = reply.statusCode();
     if (isLogIncludeOk(ok, include)) {
         writeLine(reply, false, VEX_LOG_LEVEL_INFO, 3,
-                  "http response success, url = %s, statusCode = %d, contentType = %s", shown(logUrl).constData(),
-                  code, contentType.constData());
+                  "http response success, url = %s, statusCode = %d, contentType = %s", shown(logUrl).constData(), code,
+                  contentType.constData());
         if (isTextContent(reply.contentType()))
             writeLine(reply, true, VEX_LOG_LEVEL_INFO, 3,
-                      "http response success, url = %s, statusCode = %d, response data = %s",
-                      shown(url).constData(), code, shown(QString::fromUtf8(reply.data())).constData());
+                      "http response success, url = %s, statusCode = %d, response data = %s", shown(url).constData(),
+                      code, shown(QString::fromUtf8(reply.data())).constData());
     }
     if (isLogIncludeFail(ok, include)) {
         const QByteArray errors = shown(getMaskedError(reply, url, logUrl));
@@ -264,8 +264,8 @@ const Request &Request::withRequestHeaderBodyLog() const
         vex_info(true, NET_MODULE, __FILE__, __LINE__, 2, "http request headers, url = %s\n%s", url.constData(),
                  headerLines(reply.requestRawHeaders()).constData());
         if (!request.m_loggedBody.isEmpty())
-            vex_info(true, NET_MODULE, __FILE__, __LINE__, 2, "http request text body, url = %s\n%s",
-                     url.constData(), shown(QString::fromUtf8(request.m_loggedBody)).constData());
+            vex_info(true, NET_MODULE, __FILE__, __LINE__, 2, "http request text body, url = %s\n%s", url.constData(),
+                     shown(QString::fromUtf8(request.m_loggedBody)).constData());
     };
     return *this;
 }

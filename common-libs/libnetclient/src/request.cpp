@@ -129,9 +129,11 @@ const Request &Request::method(Method method) const
 
 const Request &Request::method(const QByteArray &verb) const
 {
-    static const QList<QPair<QByteArray, Method>> named = {
-        {"Get", Method::Get}, {"Put", Method::Put}, {"Delete", Method::Delete},
-        {"Head", Method::Head}, {"Post", Method::Post}};
+    static const QList<QPair<QByteArray, Method>> named = {{"Get", Method::Get},
+                                                           {"Put", Method::Put},
+                                                           {"Delete", Method::Delete},
+                                                           {"Head", Method::Head},
+                                                           {"Post", Method::Post}};
     for (const auto &entry : named) {
         if (entry.first == verb) {
             d->m_method = entry.second;

@@ -79,8 +79,9 @@ TEST_F(NetBatches, ReceiversCheckAndEmptyBatch)
 
     std::atomic<int> beforeRuns{0}, emptyResults{0};
     Requests empty;
-    empty.before([&](NetworkAccessManager *, const Requests &) { ++beforeRuns; })
-        .results([&](const Replies &) { ++emptyResults; });
+    empty.before([&](NetworkAccessManager *, const Requests &) { ++beforeRuns; }).results([&](const Replies &) {
+        ++emptyResults;
+    });
     requests(empty);
     ASSERT_TRUE(waitUntil([&] { return beforeRuns == 1; }));
     vex::nettest::settle(100);
@@ -201,8 +202,13 @@ TEST_F(NetHooks, DelayedHookOutlivesTheTimeOutAndHookedDownloadKeepsItsFile)
     };
     request(Request().url(QUrl("http://127.0.0.1:9/slow")).id("slow").timeout(200).result(keep));
     ASSERT_TRUE(waitUntil([&] { return done == 1; }));
-    request(Request().url(QUrl("http://127.0.0.1:9/f.bin")).id("file").forDownload(true).saveDir(dir.path())
-                .saveFileName("f.bin").result(keep));
+    request(Request()
+                .url(QUrl("http://127.0.0.1:9/f.bin"))
+                .id("file")
+                .forDownload(true)
+                .saveDir(dir.path())
+                .saveFileName("f.bin")
+                .result(keep));
     ASSERT_TRUE(waitUntil([&] { return done == 2; }));
     EXPECT_EQ(replies[0].status(), Status::Ok) << "the hook's answer is final";
     EXPECT_TRUE(vex::nettest::waitForLine("request timeout. url: http://127.0.0.1:9/slow"));
@@ -224,23 +230,30 @@ TEST_F(NetAdapters, ParsedValuesAndParseFailures)
     std::atomic<int> done{0};
     auto finish = [&](const Reply &) { ++done; };
 
-    request(Request().url(server.url("/obj")).objectOkResult([&](const Reply &, const QJsonObject &o) {
-        record.add("obj a=" + QString::number(o.value("a").toInt()));
-    }).result(finish));
-    request(Request().url(server.url("/obj")).arrayOkResult([&](const Reply &, const QJsonArray &a) {
-        record.add("arr size=" + QString::number(a.size()));
-    }).failResult([&](const Reply &) { record.add("arr fail"); }).result(finish));
-    request(Request().url(server.url("/arr")).objectOkResult([&](const Reply &, const QJsonObject &o) {
-        record.add("obj of array empty=" + QString::number(o.isEmpty()));
-    }).result(finish));
+    request(Request()
+                .url(server.url("/obj"))
+                .objectOkResult([&](const Reply &, const QJsonObject &o) {
+                    record.add("obj a=" + QString::number(o.value("a").toInt()));
+                })
+                .result(finish));
+    request(Request()
+                .url(server.url("/obj"))
+                .arrayOkResult(
+                    [&](const Reply &, const QJsonArray &a) { record.add("arr size=" + QString::number(a.size())); })
+                .failResult([&](const Reply &) { record.add("arr fail"); })
+                .result(finish));
+    request(Request()
+                .url(server.url("/arr"))
+                .objectOkResult([&](const Reply &, const QJsonObject &o) {
+                    record.add("obj of array empty=" + QString::number(o.isEmpty()));
+                })
+                .result(finish));
     request(Request()
                 .url(server.url("/empty"))
                 .jsonOkResult([&](const Reply &, const QJsonDocument &) { record.add("empty value"); })
                 .jsonFailResult([&](const Reply &r, const QJsonDocument &d) {
-                    record.add(QString("empty fail null=%1 ok=%2 errors=%3")
-                                   .arg(d.isNull())
-                                   .arg(r.isOk())
-                                   .arg(r.hasErrors()));
+                    record.add(
+                        QString("empty fail null=%1 ok=%2 errors=%3").arg(d.isNull()).arg(r.isOk()).arg(r.hasErrors()));
                 })
                 .result(finish));
     request(Request()
@@ -251,9 +264,12 @@ TEST_F(NetAdapters, ParsedValuesAndParseFailures)
                               })
                 .failResult([&](const Reply &) { record.add("two fail"); })
                 .result(finish));
-    request(Request().url(server.url("/html")).objectFailResult([&](const Reply &, const QJsonObject &o) {
-        record.add("html empty=" + QString::number(o.isEmpty()));
-    }).result(finish));
+    request(Request()
+                .url(server.url("/html"))
+                .objectFailResult([&](const Reply &, const QJsonObject &o) {
+                    record.add("html empty=" + QString::number(o.isEmpty()));
+                })
+                .result(finish));
     ASSERT_TRUE(waitUntil([&] { return done == 6; }));
     EXPECT_EQ(record.count("obj a=1"), 1);
     EXPECT_EQ(record.count("arr size=0"), 1);

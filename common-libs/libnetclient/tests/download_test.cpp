@@ -41,12 +41,11 @@ protected:
              QMutexLocker lock(&out.lock);
              out.percents << reply.percent();
              out.filesWhileRunning = QDir(dir.path()).entryList(QDir::Files);
-         })
-            .result([&out](const Reply &reply) {
-                QMutexLocker lock(&out.lock);
-                out.reply = reply;
-                out.done = true;
-            });
+         }).result([&out](const Reply &reply) {
+            QMutexLocker lock(&out.lock);
+            out.reply = reply;
+            out.done = true;
+        });
         request(r);
         EXPECT_TRUE(waitUntil([&] { return out.done.load(); }));
         return out.reply.value_or(Reply(nullptr));
@@ -57,24 +56,28 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(NetDownloads, FileAppearsUnderItsNameOnlyWhenComplete)
+TEST_F(NetDownloads, BodyWithoutAnnouncedSizeThatEndsCleanlyIsASuccess)
 {
     const QByteArray body(200000, 'p');
-    server.route("GET", "/img", test::Reply::withStatus(200, body).header("Content-Type", "image/png").framed(
-                                    test::Reply::Framing::Chunked, 8192));
-    // Chunked framing announces no size; a clean end is still a success.
-    Done out;
-    const Reply reply = download("/img", [&](const Request &r) { r.saveDir(dir.path()); }, out);
-    EXPECT_EQ(reply.status(), Status::Ok);
-    EXPECT_TRUE(reply.isOk());
-    const QString path = reply.downloadFilePath();
-    EXPECT_TRUE(QRegularExpression("/[0-9a-f]{32}\\.png$").match(path).hasMatch()) << path.toStdString();
-    EXPECT_EQ(files(), QStringList{QFileInfo(path).fileName()}) << "the temporary file is gone";
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), body);
-    EXPECT_EQ(reply.downloadedBytes(), body.size());
-    EXPECT_EQ(reply.downloadTotalBytes(), body.size());
+    for (auto framing : {test::Reply::Framing::Chunked, test::Reply::Framing::CloseDelimited}) {
+        server.route("GET", "/img",
+                     test::Reply::withStatus(200, body).header("Content-Type", "image/png").framed(framing, 8192));
+        Done out;
+        const Reply reply = download(
+            "/img", [&](const Request &r) { r.saveDir(dir.path()); }, out);
+        EXPECT_EQ(reply.status(), Status::Ok);
+        EXPECT_TRUE(reply.isOk());
+        const QString path = reply.downloadFilePath();
+        EXPECT_TRUE(QRegularExpression("/[0-9a-f]{32}\\.png$").match(path).hasMatch()) << path.toStdString();
+        EXPECT_EQ(files(), QStringList{QFileInfo(path).fileName()}) << "the temporary file is gone";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), body);
+        file.close();
+        EXPECT_EQ(reply.downloadedBytes(), body.size());
+        EXPECT_EQ(reply.downloadTotalBytes(), body.size());
+        QFile::remove(path);
+    }
 }
 
 TEST_F(NetDownloads, WithContentLengthProgressFollowsTheBytesAndTheTempNameIsUsed)
@@ -82,7 +85,8 @@ TEST_F(NetDownloads, WithContentLengthProgressFollowsTheBytesAndTheTempNameIsUse
     const QByteArray body(300000, 'z');
     server.route("GET", "/pack.zip", test::Reply::withStatus(200, body).header("Content-Type", "application/x-thing"));
     Done out;
-    const Reply reply = download("/pack.zip", [&](const Request &r) { r.saveDir(dir.path()).saveFileName("pack"); }, out);
+    const Reply reply = download(
+        "/pack.zip", [&](const Request &r) { r.saveDir(dir.path()).saveFileName("pack"); }, out);
     EXPECT_TRUE(reply.isOk());
     EXPECT_EQ(reply.downloadFilePath(), dir.filePath("pack.zip")) << "the suffix comes from the URL";
     EXPECT_EQ(files(), QStringList{"pack.zip"});
@@ -99,7 +103,8 @@ TEST_F(NetDownloads, IncompleteOrFailedDownloadsLeaveTheOldFile)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    server.route("GET", "/cut", test::Reply::withStatus(200, QByteArray(50000, 'c')).stalledAfterHeaders(1000).closing());
+    server.route("GET", "/cut",
+                 test::Reply::withStatus(200, QByteArray(50000, 'c')).stalledAfterHeaders(1000).closing());
     server.route("GET", "/missing", test::Reply::withStatus(404, "not here"));
     server.route("GET", "/stall", test::Reply::stalled());
 
@@ -111,9 +116,8 @@ TEST_F(NetDownloads, IncompleteOrFailedDownloadsLeaveTheOldFile)
     } cases[] = {{"/missing", 0, Status::Failed}, {"/stall", 400, Status::Timeout}, {"/cut", 1000, Status::Timeout}};
     for (const auto &c : cases) {
         Done out;
-        const Reply reply = download(c.path, [&](const Request &r) {
-            r.saveDir(dir.path()).saveFileName("logo.bin").timeout(c.timeout);
-        }, out);
+        const Reply reply = download(
+            c.path, [&](const Request &r) { r.saveDir(dir.path()).saveFileName("logo.bin").timeout(c.timeout); }, out);
         EXPECT_EQ(reply.status(), c.status) << c.path;
         EXPECT_FALSE(reply.isOk()) << c.path;
         EXPECT_EQ(files(), QStringList{"logo.bin"}) << c.path;
@@ -131,7 +135,8 @@ TEST_F(NetDownloads, CompleteDownloadReplacesAnExistingFile)
     old.close();
     server.route("GET", "/new", test::Reply::text("new content"));
     Done out;
-    const Reply reply = download("/new", [&](const Request &r) { r.saveDir(dir.path()).saveFileName("logo.bin"); }, out);
+    const Reply reply = download(
+        "/new", [&](const Request &r) { r.saveDir(dir.path()).saveFileName("logo.bin"); }, out);
     EXPECT_TRUE(reply.isOk());
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "new content");
@@ -141,7 +146,8 @@ TEST_F(NetDownloads, WithoutAPathTheDownloadFails)
 {
     server.route("GET", "/x", test::Reply::text("x"));
     Done out;
-    const Reply reply = download("/x", [](const Request &) {}, out);
+    const Reply reply = download(
+        "/x", [](const Request &) {}, out);
     EXPECT_EQ(reply.status(), Status::Failed);
     EXPECT_TRUE(reply.errors().contains("file save path not specified"));
     EXPECT_TRUE(reply.downloadFilePath().isEmpty());

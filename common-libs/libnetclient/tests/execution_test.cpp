@@ -164,8 +164,9 @@ TEST_F(NetExecution, OutcomesOfStatusCodesAndResultChecks)
     server.route("GET", "/missing", test::Reply::withStatus(404, "nope"));
     Outcome plain, accepted;
     request(track(Request().url(server.url("/missing")), plain));
-    request(track(Request().url(server.url("/missing")).checkResult([](const Reply &r) { return r.statusCode() == 404; }),
-                  accepted));
+    request(
+        track(Request().url(server.url("/missing")).checkResult([](const Reply &r) { return r.statusCode() == 404; }),
+              accepted));
     ASSERT_TRUE(waitUntil([&] { return plain.done && accepted.done; }));
     EXPECT_EQ(plain.status, Status::Failed);
     EXPECT_EQ(plain.statusCode, 404);
@@ -248,7 +249,8 @@ TEST_F(NetExecution, DeadReceiverDropsResultCallbacksButNotAfter)
     auto *receiver = new QObject;
     QObject keeper;
     request(track(Request().url(server.url("/slow")).receiver(receiver), dead));
-    request(track(Request().url(server.url("/slow")).receiver(&keeper, [](const QObject *) { return false; }), rejected));
+    request(
+        track(Request().url(server.url("/slow")).receiver(&keeper, [](const QObject *) { return false; }), rejected));
     request(track(Request().url(server.url("/slow")).receiver(&keeper), alive));
     delete receiver;
     ASSERT_TRUE(waitUntil([&] { return alive.done && dead.afterRuns == 1 && rejected.afterRuns == 1; }));

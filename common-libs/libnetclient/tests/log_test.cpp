@@ -49,11 +49,10 @@ TEST_F(NetRequestLog, PlantedCredentialsAppearOnNoLine)
     const QString cookie = "COOKIE-51be0d";
     const QString password = "PASSWORD-c0ffee";
     const QString streamKey = "STREAMKEY-99aa";
-    server.route("POST", "/login",
-                 test::Reply::json(QString(R"({"access_token":"%1","user":"bob","refresh_token":"%1"})")
-                                       .arg(token)
-                                       .toUtf8())
-                     .header("Set-Cookie", ("sid=" + cookie).toUtf8()));
+    server.route(
+        "POST", "/login",
+        test::Reply::json(QString(R"({"access_token":"%1","user":"bob","refresh_token":"%1"})").arg(token).toUtf8())
+            .header("Set-Cookie", ("sid=" + cookie).toUtf8()));
     server.route("POST", "/denied",
                  test::Reply::json(QString(R"({"error":"bad","password":"%1"})").arg(password).toUtf8(), 401));
 
@@ -116,15 +115,14 @@ TEST_F(NetRequestLog, NameMasksTheUrlOutsideTheDetailRegion)
     EXPECT_EQ(linesWith("http request start: Get").size(), 1) << "no second line without a name";
 }
 
-TEST_F(NetRequestLog, AfterLogOptionsAndTraceId)
+TEST_F(NetRequestLog, AfterLogIncludeAndTextContent)
 {
     server.route("GET", "/ok", test::Reply::json("{}").header("X-Logtrace-TraceId", "trace-1"));
     server.route("GET", "/png", test::Reply::withStatus(200, "PNG").header("Content-Type", "image/png"));
-    run(Request().url(server.url("/ok")).withAfterLog("", LogInclude::Fail).withReplyHeaderLog(),
-        "http reply headers");
+    run(Request().url(server.url("/ok")).withAfterLog("", LogInclude::Fail).withReplyHeaderLog(), "http reply headers");
     EXPECT_TRUE(linesWith("http response").isEmpty()) << "a success is not logged under Fail";
-    run(Request().url(server.url("/png")).withAfterLog().withReplyHeaderLog(), "http reply headers, url = " +
-                                                                                   server.url("/png").toString());
+    run(Request().url(server.url("/png")).withAfterLog().withReplyHeaderLog(),
+        "http reply headers, url = " + server.url("/png").toString());
     EXPECT_EQ(linesWith("http response success").size(), 1) << "no body line for an image";
 }
 

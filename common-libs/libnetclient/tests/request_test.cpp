@@ -20,8 +20,8 @@ TEST(NetRequestBuilder, MethodParsingIsExactAndCaseSensitive)
         Method method;
         QByteArray text;
     } cases[] = {
-        {"Get", Method::Get, "Get"},          {"Post", Method::Post, "Post"},   {"Put", Method::Put, "Put"},
-        {"Delete", Method::Delete, "Delete"}, {"Head", Method::Head, "Head"},   {"GET", Method::Custom, "GET"},
+        {"Get", Method::Get, "Get"},          {"Post", Method::Post, "Post"}, {"Put", Method::Put, "Put"},
+        {"Delete", Method::Delete, "Delete"}, {"Head", Method::Head, "Head"}, {"GET", Method::Custom, "GET"},
         {"PATCH", Method::Custom, "PATCH"},   {"", Method::Custom, ""},
     };
     for (const auto &c : cases) {
@@ -187,14 +187,20 @@ TEST(NetForms, MultipartRecordsMissingFilesAndListsParts)
 TEST(NetForms, ContentTypeTables)
 {
     const QList<QPair<QString, QString>> toSuffix = {
-        {"IMAGE/PNG", ".png"},          {"image/png; charset=UTF-8", ""}, {"text/html; charset=utf-8", ".html"},
-        {"application/json", ".json"},  {"application/zip", ".zip"},     {"audio/mpeg", ".mp3"},
-        {"image/jpeg", ".jpeg"},        {"", ""},                         {"application/octet-stream", ""},
+        {"IMAGE/PNG", ".png"},
+        {"image/png; charset=UTF-8", ""},
+        {"text/html; charset=utf-8", ".html"},
+        {"application/json", ".json"},
+        {"application/zip", ".zip"},
+        {"audio/mpeg", ".mp3"},
+        {"image/jpeg", ".jpeg"},
+        {"", ""},
+        {"application/octet-stream", ""},
     };
     for (const auto &c : toSuffix)
         EXPECT_EQ(contentType2Suffix(c.first), c.second) << c.first.toStdString();
-    const QList<QPair<QString, QString>> toType = {
-        {".JPG", "image/jpeg"}, {".jpeg", "image/jpeg"}, {"jpg", ""}, {".html", ""}, {".webp", "image/webp"}, {"", ""}};
+    const QList<QPair<QString, QString>> toType = {{".JPG", "image/jpeg"}, {".jpeg", "image/jpeg"}, {"jpg", ""},
+                                                   {".html", ""},          {".webp", "image/webp"}, {"", ""}};
     for (const auto &c : toType)
         EXPECT_EQ(suffix2ContentType(c.first), c.second) << c.first.toStdString();
 }
