@@ -4,6 +4,7 @@
 #include "base.h"
 #include "rir-data.h"
 #include "rir-module.h"
+#include "source/source-internal.h"
 
 #include <execinfo.h>
 #include <unistd.h>
@@ -54,6 +55,11 @@ rir_data_t *private_data_locked(CoreState &state)
 
 } // namespace
 
+namespace vex::core {
+void shutdown_video();
+void stop_destroy_queue();
+} // namespace vex::core
+
 bool rir_startup(const char *locale, const char *module_config_path, profiler_name_store_t *store)
 {
     CoreState &state = core();
@@ -73,6 +79,7 @@ bool rir_startup(const char *locale, const char *module_config_path, profiler_na
     }
     // Outside the lock: modules may call back into the core while they switch locale.
     rir_set_module_locale(chosen_locale.c_str());
+    vex::core::find_type("scene"); // registers the core's own types
     return true;
 }
 
@@ -84,7 +91,10 @@ void rir_shutdown(void)
         if (!state.initialized)
             return;
     }
+    vex::core::shutdown_video();
+    rir_wait_for_destroy_queue();
     rir_free_modules();
+    vex::core::stop_destroy_queue();
     std::lock_guard lock(state.mutex);
     rir_data_release(state.private_data);
     state.private_data = nullptr;
@@ -171,11 +181,6 @@ void rir_apply_private_data(rir_data_t *data)
     rir_data_apply(private_data_locked(state), data);
 }
 
-bool rir_wait_for_destroy_queue(void)
-{
-    // Objects are destroyed in place until the destroy thread exists.
-    return false;
-}
 
 void vex_update_vexil_version(int major, int minor, int patch, int build)
 {
@@ -269,4 +274,10 @@ bool vex_freetype_add_font(const char *path)
     }
     state.font_files.emplace_back(path);
     return true;
+}
+
+const char *vex_config_get_file_path(config_t *)
+{
+    // Configurations do not keep their path yet.
+    return nullptr;
 }

@@ -1,0 +1,482 @@
+// The video core: settings, the render thread, its counters and the main texture.
+#include "source/source-internal.h"
+
+#include "rir/base.h"
+#include "rir/platform.h"
+#include "rir/rir-display.h"
+#include "rir/rir-video.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <thread>
+
+struct video_output
+{
+    video_output_info info{};
+    std::atomic<uint32_t> total_frames{0};
+    std::atomic<uint32_t> skipped_frames{0};
+};
+
+namespace vex::core {
+
+void render_channels(); // output channels
+void clear_channels();
+
+namespace {
+
+struct TickCallback
+{
+    rir_tick_cb tick;
+    void *param;
+};
+
+struct MainRenderCallback
+{
+    rir_main_render_cb draw;
+    void *param;
+};
+
+struct VideoState
+{
+    std::mutex mutex; // settings and the thread handle
+    bool configured = false;
+    rir_video_info ovi{};
+    std::string graphics_module;
+    video_output output;
+
+    std::thread thread;
+    std::mutex wait_mutex;
+    std::condition_variable wait_cv;
+    bool stop = false;
+
+    std::atomic<uint32_t> base_cx{0};
+    std::atomic<uint32_t> base_cy{0};
+    std::atomic<uint64_t> interval_ns{0};
+    std::atomic<uint32_t> total_frames{0};
+    std::atomic<uint32_t> lagged_frames{0};
+    std::atomic<uint64_t> average_ns{0};
+    std::atomic<double> active_fps{0.0};
+
+    // Graphics context.
+    gs_texture_t *main_texture = nullptr;
+
+    // Held while the callbacks run, so that a removed callback is never called afterwards.
+    std::recursive_mutex callback_mutex;
+    std::vector<TickCallback> ticks;
+    std::vector<MainRenderCallback> main_renders;
+
+    float sdr_white = 300.0f;
+    float hdr_peak = 1000.0f;
+};
+
+VideoState &video()
+{
+    static VideoState v;
+    return v;
+}
+
+void render_frame(VideoState &v, float seconds)
+{
+    rir_enter_graphics();
+    {
+        std::lock_guard lock(v.callback_mutex);
+        const std::vector<TickCallback> ticks = v.ticks;
+        for (const TickCallback &t : ticks)
+            t.tick(t.param, seconds);
+    }
+    tick_all_sources(seconds);
+
+    const uint32_t cx = v.base_cx.load(), cy = v.base_cy.load();
+    if (v.main_texture) {
+        gs_texture_t *prev = gs_get_render_target();
+        gs_viewport_push();
+        gs_projection_push();
+        gs_set_render_target(v.main_texture, nullptr);
+        gs_reset_viewport();
+        gs_ortho(0.0f, float(cx), 0.0f, float(cy), -100.0f, 100.0f);
+        vec4 black;
+        vec4_set(&black, 0.0f, 0.0f, 0.0f, 1.0f);
+        gs_clear(GS_CLEAR_COLOR, &black, 1.0f, 0);
+        gs_matrix_push();
+        gs_matrix_identity();
+        gs_blend_state_push();
+        gs_reset_blend_state();
+        render_channels();
+        {
+            std::lock_guard lock(v.callback_mutex);
+            const std::vector<MainRenderCallback> renders = v.main_renders;
+            for (const MainRenderCallback &r : renders)
+                r.draw(r.param, cx, cy);
+        }
+        gs_blend_state_pop();
+        gs_matrix_pop();
+        gs_set_render_target(prev, nullptr);
+        gs_projection_pop();
+        gs_viewport_pop();
+    }
+    rir_leave_graphics();
+}
+
+void render_thread(VideoState *v)
+{
+    const uint64_t interval = v->interval_ns.load();
+    uint64_t last = os_gettime_ns();
+    uint64_t next = last + interval;
+    std::deque<uint64_t> times;
+    std::deque<uint64_t> starts;
+    uint64_t sum = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(v->wait_mutex);
+            const uint64_t now = os_gettime_ns();
+            if (next > now)
+                v->wait_cv.wait_for(lock, std::chrono::nanoseconds(next - now), [v] { return v->stop; });
+            if (v->stop)
+                break;
+        }
+        const uint64_t start = os_gettime_ns();
+        const float seconds = float(double(start - last) / 1e9);
+        last = start;
+        render_frame(*v, seconds);
+        const uint64_t end = os_gettime_ns();
+
+        const uint64_t took = end - start;
+        times.push_back(took);
+        sum += took;
+        if (times.size() > 120) {
+            sum -= times.front();
+            times.pop_front();
+        }
+        v->average_ns.store(sum / times.size());
+        starts.push_back(start);
+        if (starts.size() > 60)
+            starts.pop_front();
+        if (starts.size() > 1)
+            v->active_fps.store(double(starts.size() - 1) * 1e9 / double(starts.back() - starts.front()));
+        v->total_frames.fetch_add(1);
+        v->output.total_frames.fetch_add(1);
+
+        next += interval;
+        if (end > next) {
+            // Whole frame slots that passed while this frame rendered are lagged.
+            const uint64_t missed = (end - next) / interval + 1;
+            v->lagged_frames.fetch_add(uint32_t(missed));
+            next += missed * interval;
+        }
+    }
+}
+
+void stop_thread(VideoState &v)
+{
+    std::thread thread;
+    {
+        std::lock_guard lock(v.wait_mutex);
+        v.stop = true;
+        thread = std::move(v.thread);
+    }
+    v.wait_cv.notify_all();
+    if (thread.joinable())
+        thread.join();
+}
+
+} // namespace
+
+uint32_t base_width()
+{
+    return video().base_cx.load();
+}
+
+uint32_t base_height()
+{
+    return video().base_cy.load();
+}
+
+void shutdown_video()
+{
+    VideoState &v = video();
+    std::lock_guard lock(v.mutex);
+    stop_thread(v);
+    clear_channels();
+    rir_enter_graphics();
+    gs_texture_destroy(v.main_texture);
+    v.main_texture = nullptr;
+    rir_leave_graphics();
+    v.configured = false;
+    v.base_cx.store(0);
+    v.base_cy.store(0);
+    {
+        std::lock_guard cb(v.callback_mutex);
+        v.ticks.clear();
+        v.main_renders.clear();
+    }
+}
+
+} // namespace vex::core
+
+using namespace vex::core;
+
+extern "C" {
+
+int rir_reset_video(struct rir_video_info *ovi)
+{
+    if (!ovi || ovi->base_width == 0 || ovi->base_height == 0 || ovi->base_width > 16384 ||
+        ovi->base_height > 16384 || ovi->fps_num == 0 || ovi->fps_den == 0 || ovi->output_width > 16384 ||
+        ovi->output_height > 16384)
+        return RIR_VIDEO_INVALID_PARAM;
+    if (rir_video_active())
+        return RIR_VIDEO_CURRENTLY_ACTIVE;
+    const uint64_t interval = uint64_t(1000000000ULL) * ovi->fps_den / ovi->fps_num;
+    if (interval == 0)
+        return RIR_VIDEO_INVALID_PARAM;
+
+    VideoState &v = video();
+    std::lock_guard lock(v.mutex);
+    stop_thread(v);
+    v.ovi = *ovi;
+    v.graphics_module = ovi->graphics_module ? ovi->graphics_module : "";
+    v.ovi.graphics_module = v.graphics_module.c_str();
+    if (v.ovi.output_width == 0 || v.ovi.output_height == 0) {
+        v.ovi.output_width = ovi->base_width;
+        v.ovi.output_height = ovi->base_height;
+    }
+    v.output.info.name = "video";
+    v.output.info.format = v.ovi.output_format;
+    v.output.info.fps_num = v.ovi.fps_num;
+    v.output.info.fps_den = v.ovi.fps_den;
+    v.output.info.width = v.ovi.output_width;
+    v.output.info.height = v.ovi.output_height;
+    v.output.info.cache_size = 6;
+    v.output.info.colorspace = v.ovi.colorspace;
+    v.output.info.range = v.ovi.range;
+    v.base_cx.store(ovi->base_width);
+    v.base_cy.store(ovi->base_height);
+    v.interval_ns.store(interval);
+    v.total_frames.store(0);
+    v.lagged_frames.store(0);
+    v.average_ns.store(0);
+    v.active_fps.store(0.0);
+
+    rir_enter_graphics();
+    gs_texture_destroy(v.main_texture);
+    v.main_texture = gs_texture_create(ovi->base_width, ovi->base_height, GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
+    rir_leave_graphics();
+    v.configured = true;
+    v.stop = false;
+    v.thread = std::thread(render_thread, &v);
+    blog(LOG_INFO, "Video reset: base %ux%u, output %ux%u, %u/%u fps", ovi->base_width, ovi->base_height,
+         v.ovi.output_width, v.ovi.output_height, ovi->fps_num, ovi->fps_den);
+    return RIR_VIDEO_SUCCESS;
+}
+
+bool rir_get_video_info(struct rir_video_info *ovi)
+{
+    if (!ovi)
+        return false;
+    VideoState &v = video();
+    std::lock_guard lock(v.mutex);
+    if (!v.configured) {
+        std::memset(ovi, 0, sizeof(*ovi));
+        return false;
+    }
+    *ovi = v.ovi;
+    return true;
+}
+
+bool rir_video_active(void)
+{
+    // Outputs that take frames arrive with the encoders.
+    return false;
+}
+
+void rir_set_video_levels(float sdr_white_level, float hdr_nominal_peak_level)
+{
+    VideoState &v = video();
+    std::lock_guard lock(v.mutex);
+    v.sdr_white = sdr_white_level;
+    v.hdr_peak = hdr_nominal_peak_level;
+}
+
+float rir_get_video_sdr_white_level(void)
+{
+    VideoState &v = video();
+    std::lock_guard lock(v.mutex);
+    return v.sdr_white;
+}
+
+float rir_get_video_hdr_nominal_peak_level(void)
+{
+    VideoState &v = video();
+    std::lock_guard lock(v.mutex);
+    return v.hdr_peak;
+}
+
+video_t *rir_get_video(void)
+{
+    VideoState &v = video();
+    std::lock_guard lock(v.mutex);
+    return v.configured ? &v.output : nullptr;
+}
+
+double rir_get_active_fps(void)
+{
+    return video().active_fps.load();
+}
+
+uint64_t rir_get_average_frame_time_ns(void)
+{
+    return video().average_ns.load();
+}
+
+uint64_t rir_get_frame_interval_ns(void)
+{
+    return video().interval_ns.load();
+}
+
+uint32_t rir_get_total_frames(void)
+{
+    return video().total_frames.load();
+}
+
+uint32_t rir_get_lagged_frames(void)
+{
+    return video().lagged_frames.load();
+}
+
+const struct video_output_info *video_output_get_info(const video_t *video)
+{
+    return video ? &video->info : nullptr;
+}
+
+uint32_t video_output_get_width(const video_t *video)
+{
+    return video ? video->info.width : 0;
+}
+
+uint32_t video_output_get_height(const video_t *video)
+{
+    return video ? video->info.height : 0;
+}
+
+double video_output_get_frame_rate(const video_t *video)
+{
+    return video && video->info.fps_den ? double(video->info.fps_num) / double(video->info.fps_den) : 0.0;
+}
+
+uint32_t video_output_get_total_frames(const video_t *video)
+{
+    return video ? video->total_frames.load() : 0;
+}
+
+uint32_t video_output_get_skipped_frames(const video_t *video)
+{
+    return video ? video->skipped_frames.load() : 0;
+}
+
+bool video_output_active(const video_t *video)
+{
+    return video != nullptr && rir_video_active();
+}
+
+// ---- render calls ------------------------------------------------------------------
+
+void rir_render_main_texture(void)
+{
+    rir_enter_graphics();
+    VideoState &v = video();
+    if (v.main_texture) {
+        gs_effect_t *effect = rir_get_base_effect(RIR_EFFECT_DEFAULT);
+        gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), v.main_texture);
+        gs_blend_state_push();
+        gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+        while (gs_effect_loop(effect, "Draw"))
+            gs_draw_sprite(v.main_texture, 0, 0, 0);
+        gs_blend_state_pop();
+    }
+    rir_leave_graphics();
+}
+
+void rir_render_main_texture_src_color_only(void)
+{
+    rir_enter_graphics();
+    VideoState &v = video();
+    if (v.main_texture) {
+        gs_effect_t *effect = rir_get_base_effect(RIR_EFFECT_DEFAULT);
+        gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), v.main_texture);
+        gs_blend_state_push();
+        gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
+        while (gs_effect_loop(effect, "Draw"))
+            gs_draw_sprite(v.main_texture, 0, 0, 0);
+        gs_blend_state_pop();
+    }
+    rir_leave_graphics();
+}
+
+gs_texture_t *rir_get_main_texture(void)
+{
+    rir_enter_graphics();
+    gs_texture_t *tex = video().main_texture;
+    rir_leave_graphics();
+    return tex;
+}
+
+gs_effect_t *rir_get_base_effect(enum rir_base_effect effect)
+{
+    switch (effect) {
+    case RIR_EFFECT_OPAQUE:
+        return vex_gs_get_base_effect("Opaque");
+    case RIR_EFFECT_SOLID:
+        return vex_gs_get_base_effect("Solid");
+    case RIR_EFFECT_PREMULTIPLIED_ALPHA:
+        return vex_gs_get_base_effect("PremultipliedAlpha");
+    case RIR_EFFECT_REPEAT:
+        return vex_gs_get_base_effect("Repeat");
+    default:
+        return vex_gs_get_base_effect("Draw");
+    }
+}
+
+void rir_add_tick_callback(rir_tick_cb tick, void *param)
+{
+    if (!tick)
+        return;
+    VideoState &v = video();
+    std::lock_guard lock(v.callback_mutex);
+    v.ticks.push_back({tick, param});
+}
+
+void rir_remove_tick_callback(rir_tick_cb tick, void *param)
+{
+    VideoState &v = video();
+    std::lock_guard lock(v.callback_mutex);
+    for (auto it = v.ticks.begin(); it != v.ticks.end(); ++it) {
+        if (it->tick == tick && it->param == param) {
+            v.ticks.erase(it);
+            return;
+        }
+    }
+}
+
+void rir_add_main_render_callback(rir_main_render_cb draw, void *param)
+{
+    if (!draw)
+        return;
+    VideoState &v = video();
+    std::lock_guard lock(v.callback_mutex);
+    v.main_renders.push_back({draw, param});
+}
+
+void rir_remove_main_render_callback(rir_main_render_cb draw, void *param)
+{
+    VideoState &v = video();
+    std::lock_guard lock(v.callback_mutex);
+    for (auto it = v.main_renders.begin(); it != v.main_renders.end(); ++it) {
+        if (it->draw == draw && it->param == param) {
+            v.main_renders.erase(it);
+            return;
+        }
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,120 @@
+// Scenes and groups read their items from the "items" of their settings.
+#include "scene/scene-internal.h"
+
+#include "rir/base.h"
+#include "rir/rir-data.h"
+
+namespace vex::core {
+namespace {
+
+vec2 read_vec2(rir_data_t *data, const char *name, vec2 fallback)
+{
+    rir_data_t *obj = rir_data_get_obj(data, name);
+    if (!obj)
+        return fallback;
+    vec2 v{float(rir_data_get_double(obj, "x")), float(rir_data_get_double(obj, "y"))};
+    rir_data_release(obj);
+    return v;
+}
+
+rir_source_t *item_source(rir_data_t *record)
+{
+    const char *uuid = rir_data_get_string(record, "source_uuid");
+    if (*uuid)
+        if (rir_source_t *s = rir_get_source_by_uuid(uuid))
+            return s;
+    return rir_get_source_by_name(rir_data_get_string(record, "name"));
+}
+
+void load_item(rir_scene *scene, rir_data_t *record)
+{
+    rir_source_t *source = item_source(record);
+    if (!source) {
+        blog(LOG_WARNING, "Scene '%s': the item '%s' has no source and was skipped", rir_source_get_name(scene->source),
+             rir_data_get_string(record, "name"));
+        return;
+    }
+    rir_sceneitem_t *item = rir_scene_add(scene, source);
+    rir_source_release(source);
+    if (!item)
+        return;
+    {
+        std::lock_guard lock(scene->mutex);
+        if (rir_data_has_user_value(record, "id"))
+            rir_sceneitem_set_id(item, rir_data_get_int(record, "id"));
+        item->locked = rir_data_get_bool(record, "locked");
+        item->pos = read_vec2(record, "pos", {0, 0});
+        item->scale = read_vec2(record, "scale", {1, 1});
+        item->rot = float(rir_data_get_double(record, "rot"));
+        item->align = rir_data_has_user_value(record, "align") ? uint32_t(rir_data_get_int(record, "align"))
+                                                               : (RIR_ALIGN_TOP | RIR_ALIGN_LEFT);
+        const long long bounds_type = rir_data_get_int(record, "bounds_type");
+        item->bounds_type = bounds_type >= 0 && bounds_type <= RIR_BOUNDS_MAX_ONLY ? rir_bounds_type(bounds_type)
+                                                                                  : RIR_BOUNDS_NONE;
+        item->bounds_align = uint32_t(rir_data_get_int(record, "bounds_align"));
+        item->bounds = read_vec2(record, "bounds", {0, 0});
+        item->crop_to_bounds = rir_data_get_bool(record, "crop_to_bounds");
+        item->crop = {std::max(0, int(rir_data_get_int(record, "crop_left"))),
+                      std::max(0, int(rir_data_get_int(record, "crop_top"))),
+                      std::max(0, int(rir_data_get_int(record, "crop_right"))),
+                      std::max(0, int(rir_data_get_int(record, "crop_bottom")))};
+        item->scale_filter = rir_scale_type(rir_data_get_int(record, "scale_filter"));
+        item->blend_method = rir_blending_method(rir_data_get_int(record, "blend_method"));
+        const long long blend = rir_data_get_int(record, "blend_type");
+        item->blend_type = blend >= 0 && blend <= RIR_BLEND_DARKEN ? rir_blending_type(blend) : RIR_BLEND_NORMAL;
+        if (rir_data_t *priv = rir_data_get_obj(record, "private_settings")) {
+            rir_data_apply(item->private_settings, priv);
+            rir_data_release(priv);
+        }
+        update_item_transform(item);
+    }
+    if (rir_data_has_user_value(record, "visible"))
+        rir_sceneitem_set_visible(item, rir_data_get_bool(record, "visible"));
+}
+
+} // namespace
+
+void scene_load(void *data, rir_data_t *settings)
+{
+    auto *scene = static_cast<rir_scene *>(data);
+    // Loading replaces what the scene held.
+    std::vector<rir_sceneitem_t *> old;
+    {
+        std::lock_guard lock(scene->mutex);
+        old = scene->items;
+        for (rir_sceneitem_t *item : old)
+            rir_sceneitem_addref(item);
+    }
+    for (rir_sceneitem_t *item : old) {
+        rir_sceneitem_remove(item);
+        rir_sceneitem_release(item);
+    }
+    if (scene->is_group && rir_data_get_bool(settings, "custom_size")) {
+        std::lock_guard lock(scene->mutex);
+        scene->custom_size = true;
+        scene->cx = uint32_t(std::max(0LL, rir_data_get_int(settings, "cx")));
+        scene->cy = uint32_t(std::max(0LL, rir_data_get_int(settings, "cy")));
+    }
+    if (rir_data_array_t *items = rir_data_get_array(settings, "items")) {
+        for (size_t i = 0, n = rir_data_array_count(items); i < n; ++i) {
+            rir_data_t *record = rir_data_array_item(items, i);
+            load_item(scene, record);
+            rir_data_release(record);
+        }
+        rir_data_array_release(items);
+    }
+    std::lock_guard lock(scene->mutex);
+    if (rir_data_has_user_value(settings, "id_counter"))
+        scene->id_counter = std::max<int64_t>(scene->id_counter, rir_data_get_int(settings, "id_counter"));
+    if (scene->is_group && !scene->custom_size) {
+        // Saved children are already relative to the group's box.
+        uint32_t cx = uint32_t(std::max(0LL, rir_data_get_int(settings, "cx")));
+        uint32_t cy = uint32_t(std::max(0LL, rir_data_get_int(settings, "cy")));
+        if (cx && cy) {
+            scene->cx = cx;
+            scene->cy = cy;
+        }
+    }
+}
+
+} // namespace vex::core

@@ -1,0 +1,93 @@
+// Drawing a scene: every visible item through its draw transform, crop and blending.
+#include "scene/scene-internal.h"
+
+#include "rir/rir-display.h"
+
+namespace vex::core {
+namespace {
+
+void set_blend(rir_blending_type type)
+{
+    switch (type) {
+    case RIR_BLEND_ADDITIVE:
+        gs_blend_function(GS_BLEND_ONE, GS_BLEND_ONE);
+        break;
+    case RIR_BLEND_MULTIPLY:
+        gs_blend_function(GS_BLEND_DSTCOLOR, GS_BLEND_ZERO);
+        break;
+    default:
+        // Screen, subtract, lighten and darken draw as normal for now.
+        gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+        break;
+    }
+}
+
+// Renders the source at full size into the item's scratch target, then draws the kept part.
+void render_cropped(rir_sceneitem_t *item, uint32_t cx, uint32_t cy, const rir_sceneitem_crop &crop)
+{
+    const int w = int(cx) - crop.left - crop.right;
+    const int h = int(cy) - crop.top - crop.bottom;
+    if (w <= 0 || h <= 0)
+        return;
+    if (!item->crop_render)
+        item->crop_render = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    gs_texrender_reset(item->crop_render);
+    gs_blend_state_push();
+    if (gs_texrender_begin(item->crop_render, cx, cy)) {
+        vec4 clear;
+        vec4_set(&clear, 0, 0, 0, 0);
+        gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
+        gs_matrix_push();
+        gs_matrix_identity();
+        gs_reset_blend_state();
+        rir_source_video_render(item->source);
+        gs_matrix_pop();
+        gs_texrender_end(item->crop_render);
+    }
+    gs_blend_state_pop();
+    gs_texture_t *tex = gs_texrender_get_texture(item->crop_render);
+    if (!tex)
+        return;
+    gs_effect_t *effect = rir_get_base_effect(RIR_EFFECT_DEFAULT);
+    gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), tex);
+    while (gs_effect_loop(effect, "Draw"))
+        gs_draw_sprite_subregion(tex, 0, uint32_t(crop.left), uint32_t(crop.top), uint32_t(w), uint32_t(h));
+}
+
+void render_item(rir_sceneitem_t *item)
+{
+    const uint32_t cx = rir_source_get_width(item->source);
+    const uint32_t cy = rir_source_get_height(item->source);
+    if (cx == 0 || cy == 0)
+        return;
+    if (cx != item->last_cx || cy != item->last_cy)
+        update_item_transform(item);
+    const rir_sceneitem_crop crop{item->crop.left + item->bounds_crop.left, item->crop.top + item->bounds_crop.top,
+                                  item->crop.right + item->bounds_crop.right,
+                                  item->crop.bottom + item->bounds_crop.bottom};
+    const bool cropped = crop.left || crop.top || crop.right || crop.bottom;
+    gs_matrix_push();
+    gs_matrix_mul(&item->draw_transform);
+    gs_blend_state_push();
+    set_blend(item->blend_type);
+    if (cropped)
+        render_cropped(item, cx, cy, crop);
+    else
+        rir_source_video_render(item->source);
+    gs_blend_state_pop();
+    gs_matrix_pop();
+}
+
+} // namespace
+
+void render_scene(rir_scene *scene)
+{
+    std::lock_guard lock(scene->mutex);
+    for (rir_sceneitem_t *item : scene->items) {
+        if (!item->visible)
+            continue;
+        render_item(item);
+    }
+}
+
+} // namespace vex::core

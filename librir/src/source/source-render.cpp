@@ -1,0 +1,358 @@
+// Sources: drawing, the filter chain, asynchronous frames and ticks.
+#include "source/source-internal.h"
+
+#include "rir/base.h"
+#include "rir/rir-display.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace vex::core;
+
+namespace {
+
+// The enabled filter applied just before `filter` (null: the source's own picture).
+rir_source_t *filter_below(rir_source_t *parent, rir_source_t *filter)
+{
+    std::lock_guard lock(parent->mutex);
+    auto it = std::find(parent->filters.begin(), parent->filters.end(), filter);
+    while (it != parent->filters.begin()) {
+        --it;
+        if ((*it)->enabled.load())
+            return *it;
+    }
+    return nullptr;
+}
+
+// The enabled filter applied last, or null.
+rir_source_t *outermost_filter(rir_source_t *source)
+{
+    std::lock_guard lock(source->mutex);
+    for (auto it = source->filters.rbegin(); it != source->filters.rend(); ++it)
+        if ((*it)->enabled.load())
+            return *it;
+    return nullptr;
+}
+
+void render_filter(rir_source_t *filter);
+
+// Draws what lies beneath a filter: the next filter down or the parent's own picture.
+void render_below(rir_source_t *filter)
+{
+    rir_source_t *parent = filter->filter_parent;
+    if (!parent)
+        return;
+    if (rir_source_t *below = filter_below(parent, filter))
+        render_filter(below);
+    else
+        render_raw(parent);
+}
+
+void render_filter(rir_source_t *filter)
+{
+    if (filter->type->info.video_render && filter->context)
+        filter->type->info.video_render(filter->context, nullptr);
+    else
+        render_below(filter);
+}
+
+uint32_t filter_width(rir_source_t *filter);
+uint32_t filter_height(rir_source_t *filter);
+
+uint32_t below_width(rir_source_t *filter)
+{
+    rir_source_t *parent = filter->filter_parent;
+    if (!parent)
+        return 0;
+    rir_source_t *below = filter_below(parent, filter);
+    return below ? filter_width(below) : rir_source_get_base_width(parent);
+}
+
+uint32_t below_height(rir_source_t *filter)
+{
+    rir_source_t *parent = filter->filter_parent;
+    if (!parent)
+        return 0;
+    rir_source_t *below = filter_below(parent, filter);
+    return below ? filter_height(below) : rir_source_get_base_height(parent);
+}
+
+uint32_t filter_width(rir_source_t *filter)
+{
+    if (filter->type->info.get_width && filter->context)
+        return filter->type->info.get_width(filter->context);
+    return below_width(filter);
+}
+
+uint32_t filter_height(rir_source_t *filter)
+{
+    if (filter->type->info.get_height && filter->context)
+        return filter->type->info.get_height(filter->context);
+    return below_height(filter);
+}
+
+void draw_texture(gs_texture_t *tex, uint32_t cx, uint32_t cy)
+{
+    gs_effect_t *effect = rir_get_base_effect(RIR_EFFECT_DEFAULT);
+    gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), tex);
+    while (gs_effect_loop(effect, "Draw"))
+        gs_draw_sprite(tex, 0, cx, cy);
+}
+
+void upload_async(rir_source_t *source)
+{
+    std::lock_guard lock(source->async_mutex);
+    if (!source->async_dirty)
+        return;
+    source->async_dirty = false;
+    if (source->async_width == 0 || source->async_height == 0)
+        return;
+    if (source->async_texture && (gs_texture_get_width(source->async_texture) != source->async_width ||
+                                  gs_texture_get_height(source->async_texture) != source->async_height)) {
+        gs_texture_destroy(source->async_texture);
+        source->async_texture = nullptr;
+    }
+    const uint8_t *planes[] = {source->async_pixels.data()};
+    if (!source->async_texture)
+        source->async_texture =
+            gs_texture_create(source->async_width, source->async_height, GS_BGRA, 1, planes, GS_DYNAMIC);
+    else
+        gs_texture_set_image(source->async_texture, source->async_pixels.data(), source->async_width * 4, false);
+}
+
+inline uint8_t clamp8(int v)
+{
+    return uint8_t(std::clamp(v, 0, 255));
+}
+
+// BT.709 limited range (or full range) YUV to BGRA.
+void yuv_to_bgra(int y, int u, int v, bool full, uint8_t *out)
+{
+    const float yf = full ? float(y) : (float(y) - 16.0f) * 255.0f / 219.0f;
+    const float uf = (float(u) - 128.0f) * (full ? 1.0f : 255.0f / 224.0f);
+    const float vf = (float(v) - 128.0f) * (full ? 1.0f : 255.0f / 224.0f);
+    out[0] = clamp8(int(yf + 1.8556f * uf + 0.5f));
+    out[1] = clamp8(int(yf - 0.1873f * uf - 0.4681f * vf + 0.5f));
+    out[2] = clamp8(int(yf + 1.5748f * vf + 0.5f));
+    out[3] = 255;
+}
+
+// Converts a frame to premultiplied BGRA; false for formats this core does not take.
+bool convert_frame(const rir_source_frame *frame, std::vector<uint8_t> &out)
+{
+    const uint32_t w = frame->width, h = frame->height;
+    out.resize(size_t(w) * h * 4);
+    for (uint32_t row = 0; row < h; ++row) {
+        const uint32_t src_row = frame->flip ? h - 1 - row : row;
+        uint8_t *dst = out.data() + size_t(row) * w * 4;
+        switch (frame->format) {
+        case VIDEO_FORMAT_BGRA:
+        case VIDEO_FORMAT_BGRX:
+        case VIDEO_FORMAT_RGBA: {
+            const uint8_t *src = frame->data[0] + size_t(src_row) * frame->linesize[0];
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint8_t *p = src + x * 4;
+                uint8_t b = p[0], g = p[1], r = p[2];
+                if (frame->format == VIDEO_FORMAT_RGBA)
+                    std::swap(b, r);
+                const uint8_t a = frame->format == VIDEO_FORMAT_BGRX ? 255 : p[3];
+                dst[x * 4 + 0] = uint8_t((b * a + 127) / 255);
+                dst[x * 4 + 1] = uint8_t((g * a + 127) / 255);
+                dst[x * 4 + 2] = uint8_t((r * a + 127) / 255);
+                dst[x * 4 + 3] = a;
+            }
+            break;
+        }
+        case VIDEO_FORMAT_I420:
+        case VIDEO_FORMAT_NV12: {
+            const uint8_t *ys = frame->data[0] + size_t(src_row) * frame->linesize[0];
+            const bool nv12 = frame->format == VIDEO_FORMAT_NV12;
+            const uint8_t *us = frame->data[1] + size_t(src_row / 2) * frame->linesize[1];
+            const uint8_t *vs = nv12 ? nullptr : frame->data[2] + size_t(src_row / 2) * frame->linesize[2];
+            for (uint32_t x = 0; x < w; ++x) {
+                const int u = nv12 ? us[(x / 2) * 2] : us[x / 2];
+                const int v = nv12 ? us[(x / 2) * 2 + 1] : vs[x / 2];
+                yuv_to_bgra(ys[x], u, v, frame->full_range, dst + x * 4);
+            }
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+namespace vex::core {
+
+void render_raw(rir_source_t *source)
+{
+    if (!source->context)
+        return;
+    const rir_source_info &info = source->type->info;
+    if (!(info.output_flags & RIR_SOURCE_VIDEO) && info.type == RIR_SOURCE_TYPE_INPUT)
+        return;
+    if (info.output_flags & RIR_SOURCE_ASYNC) {
+        upload_async(source);
+        if (source->async_texture)
+            draw_texture(source->async_texture, 0, 0);
+        return;
+    }
+    if (!info.video_render)
+        return;
+    gs_effect_t *effect =
+        (info.output_flags & RIR_SOURCE_CUSTOM_DRAW) ? nullptr : rir_get_base_effect(RIR_EFFECT_DEFAULT);
+    info.video_render(source->context, effect);
+}
+
+uint32_t source_width(rir_source_t *source)
+{
+    if (source->type->info.type == RIR_SOURCE_TYPE_FILTER)
+        return filter_width(source);
+    if (rir_source_t *top = outermost_filter(source))
+        return filter_width(top);
+    return rir_source_get_base_width(source);
+}
+
+uint32_t source_height(rir_source_t *source)
+{
+    if (source->type->info.type == RIR_SOURCE_TYPE_FILTER)
+        return filter_height(source);
+    if (rir_source_t *top = outermost_filter(source))
+        return filter_height(top);
+    return rir_source_get_base_height(source);
+}
+
+void tick_all_sources(float seconds)
+{
+    std::vector<rir_source_t *> list;
+    rir_enum_all_sources(
+        [](void *param, rir_source_t *s) {
+            rir_source_addref(s);
+            static_cast<std::vector<rir_source_t *> *>(param)->push_back(s);
+            return true;
+        },
+        &list);
+    for (rir_source_t *s : list) {
+        if (s->context && s->type->info.video_tick)
+            s->type->info.video_tick(s->context, seconds);
+    }
+    for (rir_source_t *s : list)
+        rir_source_release(s);
+}
+
+void free_source_graphics(rir_source_t *source)
+{
+    gs_texrender_destroy(source->filter_render);
+    source->filter_render = nullptr;
+    gs_texrender_destroy(source->crop_render);
+    source->crop_render = nullptr;
+    gs_texture_destroy(source->async_texture);
+    source->async_texture = nullptr;
+}
+
+} // namespace vex::core
+
+extern "C" {
+
+void rir_source_video_render(rir_source_t *source)
+{
+    if (!source || source->destroying.load())
+        return;
+    rir_enter_graphics();
+    if (source->type->info.type == RIR_SOURCE_TYPE_FILTER) {
+        render_filter(source);
+    } else if (rir_source_t *top = outermost_filter(source)) {
+        render_filter(top);
+    } else {
+        render_raw(source);
+    }
+    rir_leave_graphics();
+}
+
+void rir_source_skip_video_filter(rir_source_t *filter)
+{
+    if (!filter || !filter->filter_parent)
+        return;
+    render_below(filter);
+}
+
+void rir_source_process_filter_begin(rir_source_t *filter, int, int)
+{
+    if (!filter || !filter->filter_parent)
+        return;
+    filter->filter_rendered = false;
+    const uint32_t cx = below_width(filter);
+    const uint32_t cy = below_height(filter);
+    if (cx == 0 || cy == 0)
+        return;
+    if (!filter->filter_render)
+        filter->filter_render = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    gs_texrender_reset(filter->filter_render);
+    if (!gs_texrender_begin(filter->filter_render, cx, cy))
+        return;
+    vec4 clear;
+    vec4_set(&clear, 0, 0, 0, 0);
+    gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
+    gs_matrix_push();
+    gs_matrix_identity();
+    gs_blend_state_push();
+    gs_reset_blend_state();
+    render_below(filter);
+    gs_blend_state_pop();
+    gs_matrix_pop();
+    gs_texrender_end(filter->filter_render);
+    filter->filter_rendered = true;
+}
+
+void rir_source_process_filter_end(rir_source_t *filter, gs_effect_t *effect, uint32_t width, uint32_t height)
+{
+    if (!filter || !filter->filter_rendered || !effect)
+        return;
+    gs_texture_t *tex = gs_texrender_get_texture(filter->filter_render);
+    if (!tex)
+        return;
+    gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), tex);
+    while (gs_effect_loop(effect, "Draw"))
+        gs_draw_sprite(tex, 0, width, height);
+}
+
+void rir_source_output_video(rir_source_t *source, const struct rir_source_frame *frame)
+{
+    if (!source)
+        return;
+    bool first = false;
+    {
+        std::lock_guard lock(source->async_mutex);
+        if (!frame || frame->width == 0 || frame->height == 0 || !frame->data[0]) {
+            // No frame: the source shows nothing.
+            source->async_width = source->async_height = 0;
+            source->async_pixels.clear();
+            source->async_dirty = true;
+            return;
+        }
+        std::vector<uint8_t> pixels;
+        if (!convert_frame(frame, pixels)) {
+            blog(LOG_WARNING, "Source '%s' sent a video frame in format %d, which is not supported",
+                 source->name.c_str(), int(frame->format));
+            return;
+        }
+        source->async_pixels.swap(pixels);
+        source->async_width = frame->width;
+        source->async_height = frame->height;
+        source->async_dirty = true;
+        first = source->async_first;
+        source->async_first = false;
+    }
+    if (first) {
+        calldata_t cd;
+        calldata_init(&cd);
+        calldata_set_ptr(&cd, "source", source);
+        signal_handler_signal(rir_get_signal_handler(), "source_got_first_video_frame", &cd);
+        calldata_free(&cd);
+    }
+}
+
+} // extern "C"

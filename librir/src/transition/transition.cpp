@@ -1,0 +1,546 @@
+// Transitions: the cut and fade types and the calls that drive a transition between sources.
+#include "source/source-internal.h"
+
+#include "rir/base.h"
+#include "rir/platform.h"
+#include "rir/rir-display.h"
+
+#include <algorithm>
+
+namespace vex::core {
+
+struct TransitionState
+{
+    std::recursive_mutex mutex;
+    rir_source_t *a = nullptr; // what shows now (or the start of a running transition)
+    rir_source_t *b = nullptr; // the destination of a running transition
+    bool running = false;
+    bool manual = false;
+    float manual_time = 0.0f;
+    uint64_t start_ns = 0;
+    uint32_t duration_ms = 300;
+    bool fixed = false;
+    uint32_t fixed_duration_ms = 0;
+    uint32_t cx = 0, cy = 0;
+    uint32_t alignment = 0;
+    rir_transition_scale_type scale_type = RIR_TRANSITION_SCALE_MAX_ONLY;
+    bool fade = false;
+    gs_texrender_t *render_a = nullptr; // graphics context
+    gs_texrender_t *render_b = nullptr;
+    gs_texrender_t *render_mix = nullptr;
+};
+
+namespace {
+
+TransitionState *state_of(rir_source_t *tr)
+{
+    return tr && tr->type->info.type == RIR_SOURCE_TYPE_TRANSITION ? tr->transition : nullptr;
+}
+
+// A transition hands its own state to the sources it shows.
+void attach(rir_source_t *tr, rir_source_t *child)
+{
+    if (!child)
+        return;
+    if (tr->showing.load() > 0)
+        rir_source_inc_showing(child);
+    if (tr->active.load() > 0)
+        rir_source_inc_active(child);
+}
+
+void detach(rir_source_t *tr, rir_source_t *child)
+{
+    if (!child)
+        return;
+    if (tr->active.load() > 0)
+        rir_source_dec_active(child);
+    if (tr->showing.load() > 0)
+        rir_source_dec_showing(child);
+}
+
+float time_of(TransitionState *s)
+{
+    if (!s->running)
+        return 0.0f;
+    if (s->manual)
+        return std::clamp(s->manual_time, 0.0f, 1.0f);
+    if (s->duration_ms == 0)
+        return 1.0f;
+    const uint64_t now = os_gettime_ns();
+    const double t = double(now - s->start_ns) / (double(s->duration_ms) * 1e6);
+    return float(std::clamp(t, 0.0, 1.0));
+}
+
+// Ends a running transition at its destination; returns the source that stopped showing.
+rir_source_t *finish_locked(TransitionState *s)
+{
+    if (!s->running)
+        return nullptr;
+    rir_source_t *old = s->a;
+    s->a = s->b;
+    s->b = nullptr;
+    s->running = false;
+    s->manual = false;
+    return old;
+}
+
+void finish(rir_source_t *tr)
+{
+    TransitionState *s = state_of(tr);
+    rir_source_t *old = nullptr;
+    {
+        std::lock_guard lock(s->mutex);
+        if (!s->running)
+            return;
+        old = finish_locked(s);
+    }
+    detach(tr, old);
+    rir_source_release(old);
+    source_signal(tr, "transition_video_stop", "source_transition_video_stop");
+    source_signal(tr, "transition_stop", "source_transition_stop");
+}
+
+uint32_t tr_width(void *data)
+{
+    auto *tr = static_cast<rir_source_t *>(data);
+    TransitionState *s = tr->transition;
+    return s->cx ? s->cx : base_width();
+}
+
+uint32_t tr_height(void *data)
+{
+    auto *tr = static_cast<rir_source_t *>(data);
+    TransitionState *s = tr->transition;
+    return s->cy ? s->cy : base_height();
+}
+
+void *tr_create(rir_source_t *source, bool fade)
+{
+    auto *s = new TransitionState;
+    s->fade = fade;
+    s->fixed = !fade;
+    source->transition = s;
+    return source;
+}
+
+void tr_destroy(void *data)
+{
+    auto *tr = static_cast<rir_source_t *>(data);
+    TransitionState *s = tr->transition;
+    rir_source_release(s->a);
+    rir_source_release(s->b);
+    gs_texrender_destroy(s->render_a);
+    gs_texrender_destroy(s->render_b);
+    gs_texrender_destroy(s->render_mix);
+    delete s;
+    tr->transition = nullptr;
+}
+
+void tr_tick(void *data, float)
+{
+    auto *tr = static_cast<rir_source_t *>(data);
+    TransitionState *s = tr->transition;
+    bool done = false;
+    {
+        std::lock_guard lock(s->mutex);
+        done = s->running && !s->manual && time_of(s) >= 1.0f;
+    }
+    if (done)
+        finish(tr);
+}
+
+// Draws a source scaled into the transition's size as its scale type says.
+void draw_side(TransitionState *s, rir_source_t *side, uint32_t cx, uint32_t cy)
+{
+    const uint32_t sw = rir_source_get_width(side), sh = rir_source_get_height(side);
+    if (sw == 0 || sh == 0)
+        return;
+    gs_matrix_push();
+    if (sw != cx || sh != cy) {
+        float sx = float(cx) / float(sw), sy = float(cy) / float(sh);
+        if (s->scale_type == RIR_TRANSITION_SCALE_ASPECT ||
+            (s->scale_type == RIR_TRANSITION_SCALE_MAX_ONLY && (sw > cx || sh > cy)))
+            sx = sy = std::min(sx, sy);
+        else if (s->scale_type == RIR_TRANSITION_SCALE_MAX_ONLY)
+            sx = sy = 1.0f;
+        const float w = float(sw) * sx, h = float(sh) * sy;
+        gs_matrix_translate3f((float(cx) - w) * 0.5f, (float(cy) - h) * 0.5f, 0.0f);
+        gs_matrix_scale3f(sx, sy, 1.0f);
+    }
+    rir_source_video_render(side);
+    gs_matrix_pop();
+}
+
+bool render_into(TransitionState *s, gs_texrender_t *&target, rir_source_t *side, uint32_t cx, uint32_t cy)
+{
+    if (!target)
+        target = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    gs_texrender_reset(target);
+    if (!gs_texrender_begin(target, cx, cy))
+        return false;
+    vec4 clear;
+    vec4_set(&clear, 0, 0, 0, 0);
+    gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
+    gs_matrix_push();
+    gs_matrix_identity();
+    gs_blend_state_push();
+    gs_reset_blend_state();
+    if (side)
+        draw_side(s, side, cx, cy);
+    gs_blend_state_pop();
+    gs_matrix_pop();
+    gs_texrender_end(target);
+    return true;
+}
+
+void draw_faded(gs_texture_t *tex, float multiplier)
+{
+    gs_effect_t *effect = vex_gs_get_base_effect("Draw");
+    gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), tex);
+    gs_effect_set_float(gs_effect_get_param_by_name(effect, "multiplier"), multiplier);
+    while (gs_effect_loop(effect, "DrawMultiply"))
+        gs_draw_sprite(tex, 0, 0, 0);
+    gs_effect_set_float(gs_effect_get_param_by_name(effect, "multiplier"), 1.0f);
+}
+
+void tr_render(void *data, gs_effect_t *)
+{
+    auto *tr = static_cast<rir_source_t *>(data);
+    TransitionState *s = tr->transition;
+    rir_source_t *a = nullptr, *b = nullptr;
+    float t = 0.0f;
+    {
+        std::lock_guard lock(s->mutex);
+        a = rir_source_get_ref(s->a);
+        if (s->running) {
+            b = rir_source_get_ref(s->b);
+            t = time_of(s);
+        }
+    }
+    const uint32_t cx = tr_width(tr), cy = tr_height(tr);
+    if (!b || !s->fade) {
+        // Not fading: the source that shows now (a cut shows the destination at once).
+        rir_source_t *shown = b ? b : a;
+        if (shown)
+            draw_side(s, shown, cx, cy);
+    } else if (render_into(s, s->render_a, a, cx, cy) && render_into(s, s->render_b, b, cx, cy) &&
+               render_into(s, s->render_mix, nullptr, cx, cy)) {
+        // A cross-fade a * (1 - t) + b * t, mixed on its own so that what lies below shows
+        // through only where both sides are transparent.
+        if (gs_texrender_begin(s->render_mix, cx, cy)) {
+            gs_matrix_push();
+            gs_matrix_identity();
+            gs_blend_state_push();
+            gs_blend_function(GS_BLEND_ONE, GS_BLEND_ONE);
+            draw_faded(gs_texrender_get_texture(s->render_a), 1.0f - t);
+            draw_faded(gs_texrender_get_texture(s->render_b), t);
+            gs_blend_state_pop();
+            gs_matrix_pop();
+            gs_texrender_end(s->render_mix);
+        }
+        gs_texture_t *mix = gs_texrender_get_texture(s->render_mix);
+        gs_effect_t *effect = vex_gs_get_base_effect("Draw");
+        gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), mix);
+        gs_blend_state_push();
+        gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+        while (gs_effect_loop(effect, "Draw"))
+            gs_draw_sprite(mix, 0, 0, 0);
+        gs_blend_state_pop();
+    }
+    rir_source_release(a);
+    rir_source_release(b);
+}
+
+void tr_enum(void *data, rir_source_enum_proc_t cb, void *param)
+{
+    auto *tr = static_cast<rir_source_t *>(data);
+    TransitionState *s = tr->transition;
+    rir_source_t *a = nullptr, *b = nullptr;
+    {
+        std::lock_guard lock(s->mutex);
+        a = rir_source_get_ref(s->a);
+        b = rir_source_get_ref(s->b);
+    }
+    if (a)
+        cb(tr, a, param);
+    if (b)
+        cb(tr, b, param);
+    rir_source_release(a);
+    rir_source_release(b);
+}
+
+rir_source_info transition_info(const char *id, bool fade)
+{
+    rir_source_info info{};
+    info.id = id;
+    info.type = RIR_SOURCE_TYPE_TRANSITION;
+    info.output_flags = RIR_SOURCE_VIDEO | RIR_SOURCE_CUSTOM_DRAW | RIR_SOURCE_COMPOSITE;
+    info.get_name = fade ? [](void *) { return "Fade"; } : [](void *) { return "Cut"; };
+    info.create = fade ? [](rir_data_t *, rir_source_t *src) { return tr_create(src, true); }
+                       : [](rir_data_t *, rir_source_t *src) { return tr_create(src, false); };
+    info.destroy = tr_destroy;
+    info.get_width = tr_width;
+    info.get_height = tr_height;
+    info.video_tick = tr_tick;
+    info.video_render = tr_render;
+    info.enum_active_sources = tr_enum;
+    info.enum_all_sources = tr_enum;
+    return info;
+}
+
+} // namespace
+
+void register_transition_types()
+{
+    rir_source_info cut = transition_info("cut_transition", false);
+    rir_register_source(&cut);
+    rir_source_info fade = transition_info("fade_transition", true);
+    rir_register_source(&fade);
+}
+
+} // namespace vex::core
+
+using namespace vex::core;
+
+extern "C" {
+
+rir_source_t *rir_transition_get_source(rir_source_t *transition, enum rir_transition_target target)
+{
+    TransitionState *s = state_of(transition);
+    if (!s)
+        return nullptr;
+    std::lock_guard lock(s->mutex);
+    return rir_source_get_ref(target == RIR_TRANSITION_SOURCE_A ? s->a : s->b);
+}
+
+void rir_transition_clear(rir_source_t *transition)
+{
+    TransitionState *s = state_of(transition);
+    if (!s)
+        return;
+    rir_source_t *a = nullptr, *b = nullptr;
+    {
+        std::lock_guard lock(s->mutex);
+        a = s->a;
+        b = s->b;
+        s->a = s->b = nullptr;
+        s->running = false;
+    }
+    detach(transition, a);
+    detach(transition, b);
+    rir_source_release(a);
+    rir_source_release(b);
+}
+
+rir_source_t *rir_transition_get_active_source(rir_source_t *transition)
+{
+    TransitionState *s = state_of(transition);
+    if (!s)
+        return nullptr;
+    std::lock_guard lock(s->mutex);
+    return rir_source_get_ref(s->running && s->b ? s->b : s->a);
+}
+
+bool rir_transition_start(rir_source_t *transition, enum rir_transition_mode mode, uint32_t duration_ms,
+                          rir_source_t *dest)
+{
+    TransitionState *s = state_of(transition);
+    if (!s)
+        return false;
+    bool cut = false;
+    {
+        std::lock_guard lock(s->mutex);
+        cut = s->fixed && s->fixed_duration_ms == 0 && !s->fade;
+    }
+    if (cut) {
+        rir_transition_set(transition, dest);
+        source_signal(transition, "transition_start", "source_transition_start");
+        source_signal(transition, "transition_video_stop", "source_transition_video_stop");
+        source_signal(transition, "transition_stop", "source_transition_stop");
+        return true;
+    }
+    // A transition that is still running ends at its destination first.
+    finish(transition);
+    rir_source_addref(dest);
+    {
+        std::lock_guard lock(s->mutex);
+        if (dest == s->a) {
+            rir_source_release(dest);
+            return false;
+        }
+        s->b = dest;
+        s->running = true;
+        s->manual = mode == RIR_TRANSITION_MODE_MANUAL;
+        s->manual_time = 0.0f;
+        s->duration_ms = s->fixed && s->fixed_duration_ms ? s->fixed_duration_ms : duration_ms;
+        s->start_ns = os_gettime_ns();
+    }
+    attach(transition, dest);
+    source_signal(transition, "transition_start", "source_transition_start");
+    return true;
+}
+
+void rir_transition_set(rir_source_t *transition, rir_source_t *source)
+{
+    TransitionState *s = state_of(transition);
+    if (!s)
+        return;
+    rir_source_addref(source);
+    rir_source_t *old_a = nullptr, *old_b = nullptr;
+    {
+        std::lock_guard lock(s->mutex);
+        old_a = s->a;
+        old_b = s->b;
+        s->a = source;
+        s->b = nullptr;
+        s->running = false;
+    }
+    attach(transition, source);
+    detach(transition, old_a);
+    detach(transition, old_b);
+    rir_source_release(old_a);
+    rir_source_release(old_b);
+}
+
+void rir_transition_set_manual_time(rir_source_t *transition, float t)
+{
+    TransitionState *s = state_of(transition);
+    if (!s)
+        return;
+    bool done = false;
+    {
+        std::lock_guard lock(s->mutex);
+        if (!s->running)
+            return;
+        s->manual = true;
+        s->manual_time = std::clamp(t, 0.0f, 1.0f);
+        done = s->manual_time >= 1.0f;
+    }
+    if (done)
+        finish(transition);
+}
+
+void rir_transition_set_manual_torque(rir_source_t *transition, float torque, float clamp)
+{
+    TransitionState *s = state_of(transition);
+    if (!s)
+        return;
+    bool done = false;
+    {
+        std::lock_guard lock(s->mutex);
+        if (!s->running)
+            return;
+        s->manual = true;
+        // One step toward the target; within `clamp` of it the step lands on it.
+        const float target = 1.0f;
+        float next = s->manual_time + (target - s->manual_time) * std::clamp(torque, 0.0f, 1.0f);
+        if (target - next <= clamp)
+            next = target;
+        s->manual_time = next;
+        done = next >= 1.0f;
+    }
+    if (done)
+        finish(transition);
+}
+
+void rir_transition_set_scale_type(rir_source_t *transition, enum rir_transition_scale_type type)
+{
+    if (TransitionState *s = state_of(transition)) {
+        std::lock_guard lock(s->mutex);
+        s->scale_type = type;
+    }
+}
+
+void rir_transition_set_alignment(rir_source_t *transition, uint32_t alignment)
+{
+    if (TransitionState *s = state_of(transition)) {
+        std::lock_guard lock(s->mutex);
+        s->alignment = alignment;
+    }
+}
+
+void rir_transition_set_size(rir_source_t *transition, uint32_t cx, uint32_t cy)
+{
+    if (TransitionState *s = state_of(transition)) {
+        std::lock_guard lock(s->mutex);
+        s->cx = cx;
+        s->cy = cy;
+    }
+}
+
+void rir_transition_enable_fixed(rir_source_t *transition, bool enable, uint32_t duration_ms)
+{
+    if (TransitionState *s = state_of(transition)) {
+        std::lock_guard lock(s->mutex);
+        s->fixed = enable;
+        s->fixed_duration_ms = duration_ms;
+    }
+}
+
+bool rir_transition_fixed(rir_source_t *transition)
+{
+    TransitionState *s = state_of(transition);
+    if (!s)
+        return false;
+    std::lock_guard lock(s->mutex);
+    return s->fixed;
+}
+
+float rir_transition_get_time(rir_source_t *transition)
+{
+    TransitionState *s = state_of(transition);
+    if (!s)
+        return 0.0f;
+    std::lock_guard lock(s->mutex);
+    return s->running ? time_of(s) : 1.0f;
+}
+
+void rir_transition_force_stop(rir_source_t *transition)
+{
+    if (state_of(transition))
+        finish(transition);
+}
+
+void rir_transition_interrupt(rir_source_t *transition)
+{
+    if (state_of(transition))
+        finish(transition);
+}
+
+void rir_transition_swap_begin(rir_source_t *tr_dest, rir_source_t *tr_source)
+{
+    TransitionState *d = state_of(tr_dest);
+    TransitionState *s = state_of(tr_source);
+    if (!d || !s || d == s)
+        return;
+    d->mutex.lock();
+    s->mutex.lock();
+}
+
+void rir_transition_swap_end(rir_source_t *tr_dest, rir_source_t *tr_source)
+{
+    TransitionState *d = state_of(tr_dest);
+    TransitionState *s = state_of(tr_source);
+    if (!d || !s || d == s)
+        return;
+    // The destination takes over what the other transition shows, and the running state.
+    rir_source_t *old_a = d->a, *old_b = d->b;
+    d->a = rir_source_get_ref(s->a);
+    d->b = rir_source_get_ref(s->b);
+    d->running = s->running;
+    d->manual = s->manual;
+    d->manual_time = s->manual_time;
+    d->start_ns = s->start_ns;
+    d->duration_ms = s->duration_ms;
+    rir_source_t *new_a = d->a, *new_b = d->b;
+    s->mutex.unlock();
+    d->mutex.unlock();
+    attach(tr_dest, new_a);
+    attach(tr_dest, new_b);
+    detach(tr_dest, old_a);
+    detach(tr_dest, old_b);
+    rir_source_release(old_a);
+    rir_source_release(old_b);
+}
+
+} // extern "C"
