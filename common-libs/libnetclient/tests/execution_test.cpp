@@ -287,6 +287,25 @@ TEST_F(NetExecution, CallbacksRunOnTheThreadOfTheManager)
     named.wait();
 }
 
+TEST_F(NetExecution, WorkersGoAwayWhenTheirRequestsEnd)
+{
+    server.route("GET", "/t", test::Reply::text("t").delayed(100));
+    Outcome first, second, shared;
+    request(track(Request().url(server.url("/t")).workInNewThread(), first));
+    request(track(Request().url(server.url("/t")).workInNewThread(), second));
+    request(track(Request().url(server.url("/t")), shared));
+    ASSERT_TRUE(waitUntil([&] { return first.done && second.done && shared.done; }));
+    EXPECT_NE(first.thread, second.thread) << "exclusive workers are never shared";
+    // Once the replies are let go, the client quits and deletes its workers.
+    first.reply.reset();
+    second.reply.reset();
+    shared.reply.reset();
+    EXPECT_TRUE(waitUntil([&] {
+        return !vex_object_is_valid(first.thread) && !vex_object_is_valid(second.thread) &&
+               !vex_object_is_valid(shared.thread);
+    }));
+}
+
 TEST_F(NetExecution, NamedThreadThatEndsAbortsItsRequests)
 {
     server.route("GET", "/stall", test::Reply::stalled());
