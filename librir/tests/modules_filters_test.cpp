@@ -1,0 +1,210 @@
+// The crop, scroll and colour filters of the built-in modules on a source's filter chain.
+#include "modules-test-support.h"
+
+#include <QTemporaryDir>
+
+using namespace rirtest;
+
+namespace {
+
+// The base picture is 8x4; pixel (x, y) is (30x, 60y, 0), opaque, so every output pixel
+// tells which input pixel it came from.
+constexpr int kW = 8, kH = 4;
+
+class VideoFilterTest : public ModuleTest
+{
+protected:
+    QTemporaryDir dir;
+    SourceRef base;
+
+    void SetUp() override
+    {
+        QImage image(kW, kH, QImage::Format_ARGB32);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                image.setPixel(x, y, qRgba(30 * x, 60 * y, 0, 255));
+        const QString file = dir.filePath("grid.png");
+        ASSERT_TRUE(image.save(file, "PNG"));
+        base.source = create_private("image_source", ("{\"file\": \"" + file.toStdString() + "\"}").c_str());
+        ASSERT_NE(base.get(), nullptr);
+        ASSERT_EQ(rir_source_get_width(base.get()), uint32_t(kW));
+    }
+
+    rir_source_t *addFilter(const char *id, const char *settings)
+    {
+        rir_source_t *filter = create_private(id, settings);
+        EXPECT_NE(filter, nullptr) << id;
+        rir_source_filter_add(base.get(), filter);
+        filters.emplace_back(filter);
+        return filter;
+    }
+
+    void TearDown() override
+    {
+        for (auto &f : filters)
+            rir_source_filter_remove(base.get(), f.get());
+    }
+
+    // Whether output (x, y) shows input (sx, sy).
+    static bool shows(const QImage &image, int x, int y, int sx, int sy)
+    {
+        return near(image, x, y, 30 * sx, 60 * sy, 0, 255, 1);
+    }
+
+    struct Owned
+    {
+        rir_source_t *f;
+        explicit Owned(rir_source_t *s) : f(s) {}
+        Owned(Owned &&o) noexcept : f(o.f) { o.f = nullptr; }
+        ~Owned() { rir_source_release(f); }
+        rir_source_t *get() const { return f; }
+    };
+    std::vector<Owned> filters;
+};
+
+TEST_F(VideoFilterTest, CropCutsAndPadsTheEdges)
+{
+    struct Case
+    {
+        const char *settings;
+        uint32_t cx, cy;
+        int out_x, out_y, src_x, src_y; // one output pixel and the input pixel it must show
+        int pad_x, pad_y;               // an output pixel that must be transparent, or -1
+    } cases[] = {
+        {R"({"left": 2, "top": 1, "right": 1, "bottom": 1})", 5, 2, 0, 0, 2, 1, -1, -1},
+        {R"({"left": 0, "top": 0, "right": 0, "bottom": 0})", 8, 4, 7, 3, 7, 3, -1, -1},
+        {R"({"relative": false, "left": 1, "top": 1, "cx": 3, "cy": 2})", 3, 2, 2, 1, 3, 2, -1, -1},
+        {R"({"left": -2, "top": 0, "right": 0, "bottom": -1})", 10, 5, 2, 0, 0, 0, 1, 0},          // padding left
+        {R"({"left": 0, "top": 0, "right": 0, "bottom": -1})", 8, 5, 0, 3, 0, 3, 0, 4},            // padding below
+        {R"({"relative": false, "left": 6, "top": 0, "cx": 4, "cy": 4})", 4, 4, 1, 0, 7, 0, 2, 0}, // past the edge
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.settings);
+        rir_source_t *crop = addFilter("crop_filter", c.settings);
+        EXPECT_EQ(rir_source_get_width(base.get()), c.cx);
+        EXPECT_EQ(rir_source_get_height(base.get()), c.cy);
+        const QImage image = render(base.get(), 12, 8);
+        EXPECT_TRUE(shows(image, c.out_x, c.out_y, c.src_x, c.src_y)) << px(image, c.out_x, c.out_y);
+        if (c.pad_x >= 0) {
+            EXPECT_TRUE(near(image, c.pad_x, c.pad_y, 0, 0, 0, 0, 0)) << "padding: " << px(image, c.pad_x, c.pad_y);
+        }
+        // Nothing is drawn beyond the output size.
+        EXPECT_TRUE(near(image, int(c.cx), 0, 0, 0, 0, 0, 0)) << px(image, c.cx, 0);
+        EXPECT_TRUE(near(image, 0, int(c.cy), 0, 0, 0, 0, 0)) << px(image, 0, c.cy);
+        rir_source_filter_remove(base.get(), crop);
+    }
+}
+
+TEST_F(VideoFilterTest, CropThatRemovesEverythingDrawsNothing)
+{
+    addFilter("crop_filter", R"({"left": 5, "right": 5})");
+    EXPECT_EQ(rir_source_get_width(base.get()), 0u);
+    const QImage image = render(base.get(), 8, 4);
+    EXPECT_TRUE(near(image, 0, 0, 0, 0, 0, 0, 0)) << px(image, 0, 0);
+}
+
+TEST_F(VideoFilterTest, ScrollMovesThePictureWithTheTicksAndWrapsAround)
+{
+    rir_source_t *scroll = addFilter("scroll_filter", R"({"speed_x": 20.0, "speed_y": 0.0})");
+    EXPECT_EQ(rir_source_get_width(base.get()), uint32_t(kW));
+
+    QImage image = render(base.get(), kW, kH);
+    EXPECT_TRUE(shows(image, 0, 0, 0, 0)) << "no tick yet: " << px(image, 0, 0);
+
+    vex::core::tick_all_sources(0.1f); // 2 px to the left
+    image = render(base.get(), kW, kH);
+    EXPECT_TRUE(shows(image, 0, 1, 2, 1)) << px(image, 0, 1);
+    EXPECT_TRUE(shows(image, 5, 2, 7, 2)) << px(image, 5, 2);
+    EXPECT_TRUE(shows(image, 6, 0, 0, 0)) << "wrapped: " << px(image, 6, 0);
+    EXPECT_TRUE(shows(image, 7, 3, 1, 3)) << "wrapped: " << px(image, 7, 3);
+
+    vex::core::tick_all_sources(0.35f); // 2 + 7 = 9 px: one full width and 1 px
+    image = render(base.get(), kW, kH);
+    EXPECT_TRUE(shows(image, 0, 0, 1, 0)) << px(image, 0, 0);
+
+    // Updating with "offset_reset" starts from the original position.
+    update(scroll, R"({"speed_x": 20.0, "offset_reset": true})");
+    image = render(base.get(), kW, kH);
+    EXPECT_TRUE(shows(image, 0, 0, 0, 0)) << px(image, 0, 0);
+}
+
+TEST_F(VideoFilterTest, ScrollDirectionsLimitsAndNoLoop)
+{
+    struct Case
+    {
+        const char *settings;
+        float seconds;
+        uint32_t cx, cy;
+        int out_x, out_y, src_x, src_y;
+        int empty_x, empty_y; // transparent output pixel, or -1
+    } cases[] = {
+        {R"({"speed_x": -10.0})", 0.1f, 8, 4, 1, 0, 0, 0, -1, -1}, // to the right
+        {R"({"speed_y": 10.0})", 0.1f, 8, 4, 0, 0, 0, 1, -1, -1},  // upwards
+        {R"({"speed_y": 10.0})", 0.33f, 8, 4, 0, 3, 0, 2, -1, -1}, // wraps vertically
+        {R"({"speed_x": 10.0, "limit_cx": true, "cx": 3})", 0.2f, 3, 4, 2, 0, 4, 0, -1, -1},
+        {R"({"speed_x": 10.0, "limit_cx": true, "cx": 12})", 0.0f, 12, 4, 9, 0, 1, 0, -1, -1}, // tiles repeat
+        {R"({"speed_x": 30.0, "loop": false})", 0.1f, 8, 4, 0, 0, 3, 0, 6, 0},                 // leaves a gap
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.settings);
+        rir_source_t *scroll = addFilter("scroll_filter", c.settings);
+        EXPECT_EQ(rir_source_get_width(base.get()), c.cx);
+        EXPECT_EQ(rir_source_get_height(base.get()), c.cy);
+        if (c.seconds > 0.0f)
+            vex::core::tick_all_sources(c.seconds);
+        const QImage image = render(base.get(), 14, 6);
+        EXPECT_TRUE(shows(image, c.out_x, c.out_y, c.src_x, c.src_y)) << px(image, c.out_x, c.out_y);
+        if (c.empty_x >= 0) {
+            EXPECT_TRUE(near(image, c.empty_x, c.empty_y, 0, 0, 0, 0, 0)) << px(image, c.empty_x, c.empty_y);
+        }
+        EXPECT_TRUE(near(image, int(c.cx), 0, 0, 0, 0, 0, 0)) << "beyond the output: " << px(image, c.cx, 0);
+        rir_source_filter_remove(base.get(), scroll);
+    }
+}
+
+TEST_F(VideoFilterTest, ColourCorrection)
+{
+    // Input pixel (4, 2) is (120, 120, 0); (0, 0) is black.
+    struct Case
+    {
+        const char *id;
+        const char *settings;
+        int x, y, r, g, b, a;
+    } cases[] = {
+        {"color_filter_v2", R"({})", 4, 2, 120, 120, 0, 255},             // neutral
+        {"color_filter_v2", R"({"opacity": 0.5})", 4, 2, 60, 60, 0, 128}, // premultiplied
+        {"color_filter", R"({"opacity": 50})", 4, 2, 60, 60, 0, 128},     // first version: percent
+        {"color_filter_v2", R"({"opacity": 0.0})", 4, 2, 0, 0, 0, 0},
+        {"color_filter_v2", R"({"brightness": 0.2})", 4, 2, 171, 171, 51, 255}, // +51 each
+        {"color_filter_v2", R"({"brightness": -1.0})", 4, 2, 0, 0, 0, 255},
+        {"color_filter_v2", R"({"contrast": 1.0})", 0, 0, 0, 0, 0, 255},                // black stays black
+        {"color_filter_v2", R"({"contrast": 1.0})", 4, 2, 113, 113, 0, 255},            // (120/255-0.5)*2+0.5
+        {"color_filter_v2", R"({"saturation": -1.0})", 4, 2, 106, 106, 106, 255},       // luma grey
+        {"color_filter_v2", R"({"hue_shift": 120.0})", 4, 2, 0, 120, 120, 255},         // yellow to cyan
+        {"color_filter_v2", R"({"color_multiply": 4278190335})", 4, 2, 120, 0, 0, 255}, // red channel only
+        {"color_filter_v2", R"({"color_add": 255})", 4, 2, 255, 120, 0, 255},           // red added
+        {"color_filter_v2", R"({"gamma": 1.0})", 4, 2, 175, 175, 0, 255},               // x^(1/2)
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.settings);
+        rir_source_t *filter = addFilter(c.id, c.settings);
+        EXPECT_EQ(rir_source_get_width(base.get()), uint32_t(kW)) << "size unchanged";
+        const QImage image = render(base.get(), 10, 6);
+        EXPECT_TRUE(near(image, c.x, c.y, c.r, c.g, c.b, c.a)) << px(image, c.x, c.y);
+        EXPECT_TRUE(near(image, kW, 0, 0, 0, 0, 0, 0)) << px(image, kW, 0);
+        rir_source_filter_remove(base.get(), filter);
+    }
+}
+
+TEST_F(VideoFilterTest, FiltersChainInOrder)
+{
+    // Crop to the right half, then make it half transparent.
+    addFilter("crop_filter", R"({"left": 4})");
+    addFilter("color_filter_v2", R"({"opacity": 0.5})");
+    EXPECT_EQ(rir_source_get_width(base.get()), 4u);
+    const QImage image = render(base.get(), 8, 4);
+    EXPECT_TRUE(near(image, 0, 1, 60, 30, 0, 128)) << "input (4, 1) at half opacity: " << px(image, 0, 1);
+    EXPECT_TRUE(near(image, 4, 1, 0, 0, 0, 0, 0)) << px(image, 4, 1);
+}
+
+} // namespace
