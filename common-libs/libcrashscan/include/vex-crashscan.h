@@ -112,8 +112,7 @@ std::string get_device_name();
 // Analysis.
 bool analysis_stack_and_send_dump(ProcessInfo info, bool check_repeat);
 bool parse_stacktrace_and_check_repeat(ProcessInfo &info, std::string &crash_module, std::string &event_name,
-                                       std::string &classification_key, std::string &location,
-                                       std::string &stack_hash);
+                                       std::string &classification_key, std::string &location, std::string &stack_hash);
 std::map<std::string, std::string> log_ctx(const std::string &message);
 
 // Block list and plug-ins.

@@ -60,8 +60,8 @@ QJsonObject load_blacklist(QString &language, std::string &default_url)
 {
     const QByteArray downloaded = vex_read_data(vex_join_path(
         app_support_folder(), QStringLiteral("VexilRazeStudio/resources/library/library_Policy_PC/BlackList.json")));
-    const QByteArray shipped = vex_read_data(
-        vex_join_path(vex_libutil_api_mac::vex_get_bundle_dir(), QStringLiteral("data/vexil-studio/user/BlackList.json")));
+    const QByteArray shipped = vex_read_data(vex_join_path(vex_libutil_api_mac::vex_get_bundle_dir(),
+                                                           QStringLiteral("data/vexil-studio/user/BlackList.json")));
     QJsonObject blacklist;
     if (downloaded.isEmpty() && shipped.isEmpty()) {
         log("Read sync and local blacklist is empty.");
@@ -96,8 +96,7 @@ std::string third_party_key(const ProcessInfo &info)
 
 void record_plugin_crash(const std::string &plugin_name, const std::string &plugin_path)
 {
-    const QByteArray data = vex_read_data(
-        vex_join_path(app_support_folder(), QString::fromLatin1(PROCESS_CRASH_FILE)));
+    const QByteArray data = vex_read_data(vex_join_path(app_support_folder(), QString::fromLatin1(PROCESS_CRASH_FILE)));
     if (data.isEmpty())
         log("Read process file failed.(Maybe this is the first crash).");
     const QJsonArray records = QJsonDocument::fromJson(data).object().value("Processes").toArray();

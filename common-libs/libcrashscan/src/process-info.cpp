@@ -72,8 +72,8 @@ std::string safe_component(const std::string &text)
     std::string out = text;
     bool dotsOnly = !out.empty();
     for (char &c : out) {
-        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                             c == '.' || c == '_' || c == '-';
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                             c == '_' || c == '-';
         if (!allowed)
             c = '_';
         if (c != '.')
@@ -307,16 +307,16 @@ std::string mac_get_device_name()
     const QString model = QString::fromStdString(mac_get_device_model());
     bool shippedOk = false;
     bool downloadedOk = false;
-    const QJsonObject shipped = read_json_object(
-        vex_libutil_api_mac::vex_get_app_resource_dir() + QStringLiteral("/vexil-studio/user/mac/DeviceNames.json"),
-        &shippedOk);
+    const QJsonObject shipped = read_json_object(vex_libutil_api_mac::vex_get_app_resource_dir() +
+                                                     QStringLiteral("/vexil-studio/user/mac/DeviceNames.json"),
+                                                 &shippedOk);
     if (!shippedOk)
         return "Unknown";
     const QJsonObject downloaded = read_json_object(
         crash::app_support_folder() + QStringLiteral("/library/Library_Policy_PC/DeviceNames.json"), &downloadedOk);
-    const QJsonObject &table =
-        downloadedOk && downloaded.value("version").toInt(0) >= shipped.value("version").toInt(0) ? downloaded
-                                                                                                  : shipped;
+    const QJsonObject &table = downloadedOk && downloaded.value("version").toInt(0) >= shipped.value("version").toInt(0)
+                                   ? downloaded
+                                   : shipped;
     const QJsonValue name = table.value(QStringLiteral("deviceNames")).toObject().value(model);
     return name.isString() ? crash::to_std(name.toString()) : std::string("Unknown");
 }

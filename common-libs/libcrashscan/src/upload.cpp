@@ -158,9 +158,9 @@ bool vex::send_dump(const ProcessInfo &info, std::string &crash_module, std::str
     putIfAny("vexilSession", info.vexil_session);
     putIfAny("vexilSubSession", StaticValue::info.vexil_sub_session);
     if (info.dump_type == 1) {
-        const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                std::chrono::steady_clock::now().time_since_epoch())
-                                .count();
+        const int64_t now =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
         const int64_t blocked = static_cast<int64_t>(info.block_timeout_s) + (now - info.block_time_ns) / 1000000000;
         put("UIBlockExit", "Blocked duration is " + std::to_string(blocked) + " seconds");
     } else {

@@ -98,8 +98,9 @@ TEST_P(CrashCaptureTest, CrashingChildLeavesOneReportInItsFolder)
             continue;
         bool found = false;
         for (const QJsonValue &image : images) {
-            found = found || (image.toObject().value("image_addr").toDouble() == frame.value("object_addr").toDouble() &&
-                              image.toObject().value("name").toString().endsWith(frame.value("object_name").toString()));
+            found =
+                found || (image.toObject().value("image_addr").toDouble() == frame.value("object_addr").toDouble() &&
+                          image.toObject().value("name").toString().endsWith(frame.value("object_name").toString()));
         }
         EXPECT_TRUE(found) << frame.value("object_name").toString().toStdString();
     }

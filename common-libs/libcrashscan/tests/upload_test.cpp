@@ -27,8 +27,8 @@ const std::string kName = "crashscan_child";
 
 void crash_child(const char *mode, const std::string &pid)
 {
-    const ChildResult child = run_child({mode, QString::fromStdString(kName), QString::fromStdString(pid),
-                                         QStringLiteral(CRASHSCAN_PLUGIN)});
+    const ChildResult child =
+        run_child({mode, QString::fromStdString(kName), QString::fromStdString(pid), QStringLiteral(CRASHSCAN_PLUGIN)});
     ASSERT_TRUE(child.finished);
     ASSERT_TRUE(child.crashed) << child.err.constData();
 }
@@ -81,12 +81,27 @@ TEST_F(UploadTest, CrashRecordReachesCollectorAndOnlyThatReportIsRemoved)
 
     const QJsonObject sent = record(0);
     const std::pair<const char *, const char *> expected[] = {
-        {"projectName", "vexil-project"}, {"projectVersion", "2.0.2.271"}, {"abnormalProcess", "crashscan_child"},
-        {"processName", "crashscan_child"}, {"processId", "20"}, {"OSType", "mac"}, {"logLevel", "FATAL"},
-        {"DumpType", "Crash"}, {"logSource", "CrashDump"}, {"logType", "sylo2-app"}, {"DmpFormat", "bin"},
-        {"DmpSymbol", "Required"}, {"CrashType", "GeneralCrash"}, {"LogFrom", "logger"}, {"PTSLogType", "event"},
-        {"SetupSession", "setup-9"}, {"vexilSession", "session-1"}, {"vexilSubSession", "sub-main"},
-        {"videoAdapter", "Test GPU"}, {"cpuName", "Test CPU"}, {"UserID", "user-7"},
+        {"projectName", "vexil-project"},
+        {"projectVersion", "2.0.2.271"},
+        {"abnormalProcess", "crashscan_child"},
+        {"processName", "crashscan_child"},
+        {"processId", "20"},
+        {"OSType", "mac"},
+        {"logLevel", "FATAL"},
+        {"DumpType", "Crash"},
+        {"logSource", "CrashDump"},
+        {"logType", "sylo2-app"},
+        {"DmpFormat", "bin"},
+        {"DmpSymbol", "Required"},
+        {"CrashType", "GeneralCrash"},
+        {"LogFrom", "logger"},
+        {"PTSLogType", "event"},
+        {"SetupSession", "setup-9"},
+        {"vexilSession", "session-1"},
+        {"vexilSubSession", "sub-main"},
+        {"videoAdapter", "Test GPU"},
+        {"cpuName", "Test CPU"},
+        {"UserID", "user-7"},
     };
     for (const auto &[key, value] : expected)
         EXPECT_EQ(sent.value(key).toString(), value) << key;
@@ -162,7 +177,8 @@ TEST_F(UploadTest, SilentCollectorFailsAfterTheTimeLimit)
 TEST_F(UploadTest, UiBlockRecordHasBlockDurationAndNoClassification)
 {
     server.route("POST", "/_store", Reply::text("Success"));
-    const ChildResult child = run_child({"block", QString::fromStdString(kName), "41", QStringLiteral(CRASHSCAN_PLUGIN)});
+    const ChildResult child =
+        run_child({"block", QString::fromStdString(kName), "41", QStringLiteral(CRASHSCAN_PLUGIN)});
     ASSERT_EQ(child.exitCode, 0);
     vex::ProcessInfo info = crash_info(kName, "41", log);
     info.dump_type = 1;
@@ -178,7 +194,9 @@ TEST_F(UploadTest, UiBlockRecordHasBlockDurationAndNoClassification)
     EXPECT_EQ(sent.value("DumpType").toString(), "UIBlock");
     EXPECT_EQ(sent.value("CrashType").toString(), "TestUI Block");
     EXPECT_EQ(sent.value("body").toString(), "UI blocked dump");
-    EXPECT_TRUE(QRegularExpression("^Blocked duration is [5-9] seconds$").match(sent.value("UIBlockExit").toString()).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^Blocked duration is [5-9] seconds$")
+                    .match(sent.value("UIBlockExit").toString())
+                    .hasMatch())
         << sent.value("UIBlockExit").toString().toStdString();
     for (const char *key : {"MainGeneralCrash", "SubGeneralCrash", ""})
         EXPECT_FALSE(sent.contains(key)) << key;

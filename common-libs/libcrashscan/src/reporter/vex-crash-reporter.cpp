@@ -460,8 +460,7 @@ struct ErrorDescription
 };
 
 // Writes one report; main_first puts the process's main thread first (on-demand reports).
-int64_t write_report(const ErrorDescription &error, void *const *frames, int count, ThreadSlot *slots,
-                     bool main_first)
+int64_t write_report(const ErrorDescription &error, void *const *frames, int count, ThreadSlot *slots, bool main_first)
 {
     if (!g_reports_dir[0])
         return -1;

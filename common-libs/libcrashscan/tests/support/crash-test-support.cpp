@@ -39,7 +39,8 @@ QString plugin_file_name()
 
 QString install_plugin(const QString &version)
 {
-    const QString bundle = vex_get_user_folder(VexUserFolder::Config) + QStringLiteral("/rir-studio/plugins/TestPlug.plugin");
+    const QString bundle =
+        vex_get_user_folder(VexUserFolder::Config) + QStringLiteral("/rir-studio/plugins/TestPlug.plugin");
     QDir().mkpath(bundle + QStringLiteral("/bin"));
     QDir().mkpath(bundle + QStringLiteral("/data"));
     const QString binary = bundle + QStringLiteral("/bin/") + plugin_file_name();
@@ -63,7 +64,8 @@ void write_blacklist(const QByteArray &json)
 
 void use_upload_host(const QString &baseUrl)
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("crashscan-deployment-%1.json").arg(QCoreApplication::applicationPid()));
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("crashscan-deployment-%1.json").arg(QCoreApplication::applicationPid()));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(QJsonObject{{"hosts", QJsonObject{{"crashUpload", baseUrl}}}}).toJson());
