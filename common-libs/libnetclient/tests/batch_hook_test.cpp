@@ -4,6 +4,7 @@
 #include "net-test-support.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -86,6 +87,36 @@ TEST_F(NetBatches, ReceiversCheckAndEmptyBatch)
     ASSERT_TRUE(waitUntil([&] { return beforeRuns == 1; }));
     vex::nettest::settle(100);
     EXPECT_EQ(emptyResults, 0);
+}
+
+TEST_F(NetBatches, DownloadsOnANewThreadReportTogether)
+{
+    server.route("GET", "/one.png",
+                 test::Reply::withStatus(200, QByteArray(40000, '1')).header("Content-Type", "image/png"));
+    server.route("GET", "/two.zip", test::Reply::withStatus(200, QByteArray(70000, '2')));
+    server.route("GET", "/gone", test::Reply::withStatus(404, "no"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::atomic<int> results{0};
+    QStringList paths;
+    bool anyFailed = false;
+    Requests batch;
+    for (const char *path : {"/one.png", "/two.zip", "/gone"})
+        batch.add(Request().url(server.url(path)).forDownload(true).saveDir(dir.path()).saveFileNamePrefix("rs-"));
+    batch.workInNewThread().results([&](const Replies &replies) {
+        for (const Reply &reply : replies.replies())
+            paths << QFileInfo(reply.downloadFilePath()).fileName() + (reply.isOk() ? " ok" : " failed");
+        anyFailed = replies.isAnyFailed();
+        ++results;
+    });
+    requests(batch);
+    ASSERT_TRUE(waitUntil([&] { return results == 1; }));
+    ASSERT_EQ(paths.size(), 3);
+    EXPECT_TRUE(QRegularExpression("^rs-[0-9a-f]{32}\\.png ok$").match(paths[0]).hasMatch()) << paths[0].toStdString();
+    EXPECT_TRUE(QRegularExpression("^rs-[0-9a-f]{32}\\.zip ok$").match(paths[1]).hasMatch()) << paths[1].toStdString();
+    EXPECT_TRUE(paths[2].endsWith(" failed"));
+    EXPECT_TRUE(anyFailed);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "only the two complete files remain";
 }
 
 // A hook answering with a fixed JSON object after an optional delay.
