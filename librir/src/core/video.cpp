@@ -1,4 +1,5 @@
 // The video core: settings, the render thread, its counters and the main texture.
+#include "core/offline-render.h"
 #include "source/source-internal.h"
 
 #include "rir/base.h"
@@ -377,6 +378,22 @@ uint32_t video_output_get_skipped_frames(const video_t *video)
 bool video_output_active(const video_t *video)
 {
     return video != nullptr && rir_video_active();
+}
+
+bool vex_render_frames_offline(uint32_t count)
+{
+    VideoState &v = video();
+    std::lock_guard lock(v.mutex);
+    if (!v.configured)
+        return false;
+    stop_thread(v);
+    const float step = float(double(v.interval_ns.load()) / 1e9);
+    for (uint32_t i = 0; i < count; ++i) {
+        render_frame(v, i == 0 ? 0.0f : step);
+        v.total_frames.fetch_add(1);
+        v.output.total_frames.fetch_add(1);
+    }
+    return true;
 }
 
 // ---- render calls ------------------------------------------------------------------
