@@ -5,6 +5,8 @@
 
 #include <vex-path.h>
 
+#include <QRegularExpression>
+
 namespace vex::http {
 
 bool ReplyImpl::downloadRuleHolds() const
@@ -26,8 +28,13 @@ bool ReplyImpl::openFile()
     QString suffix;
     if (m_networkReply)
         suffix = contentType2Suffix(m_networkReply->header(QNetworkRequest::ContentTypeHeader).toString());
-    if (suffix.isEmpty())
+    if (suffix.isEmpty()) {
+        // The URL's name is outside text: only a plain suffix joins the path.
+        static const QRegularExpression plain(QStringLiteral("^\\.[A-Za-z0-9_-]{1,16}$"));
         suffix = vex_get_path_file_suffix(m_request->m_url.fileName(QUrl::FullyDecoded));
+        if (!plain.match(suffix).hasMatch())
+            suffix.clear();
+    }
     QString finalPath = m_request->buildSaveFilePath(suffix);
     if (finalPath.isEmpty()) {
         m_request->addError(QStringLiteral("file save path not specified"));

@@ -153,4 +153,23 @@ TEST_F(NetDownloads, WithoutAPathTheDownloadFails)
     EXPECT_TRUE(reply.downloadFilePath().isEmpty());
 }
 
+TEST_F(NetDownloads, OnlyAPlainSuffixOfTheUrlJoinsTheFileName)
+{
+    server.routePrefix("GET", "/files/", test::Reply::withStatus(200, "data"));
+    const QList<QPair<QString, QString>> cases = {
+        {"/files/pack.zip", "got.zip"},
+        {"/files/a.b%20c", "got"},
+        {"/files/x.%2E%2E", "got"},
+        {"/files/noext", "got"},
+    };
+    for (const auto &c : cases) {
+        Done out;
+        const Reply reply = download(
+            c.first, [&](const Request &r) { r.saveDir(dir.path()).saveFileName("got"); }, out);
+        EXPECT_TRUE(reply.isOk()) << c.first.toStdString();
+        EXPECT_EQ(reply.downloadFilePath(), dir.filePath(c.second)) << c.first.toStdString();
+        QFile::remove(reply.downloadFilePath());
+    }
+}
+
 } // namespace
