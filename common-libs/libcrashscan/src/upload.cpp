@@ -87,10 +87,11 @@ bool mac_send_data(const std::string &body, std::string *error)
 
 bool mac_remove_crash_logs(const ProcessInfo &info, const std::string &report_file)
 {
+    bool removed = false;
     if (!info.dump_path.empty())
-        vex_remove_file(crash::to_qstring(info.dump_path));
+        removed = vex_remove_file(crash::to_qstring(info.dump_path));
     if (report_file.empty() || report_file == info.dump_path)
-        return !info.dump_path.empty();
+        return removed;
     return vex_remove_file(crash::to_qstring(report_file));
 }
 

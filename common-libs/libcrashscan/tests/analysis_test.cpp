@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -366,4 +367,63 @@ TEST_F(AnalysisTest, ListedPluginIsConfirmedOnItsNextLoad)
     EXPECT_FALSE(vex::check_third_party_crash(other).has_value());
     std::string outside = vex_get_user_folder(VexUserFolder::Config).toStdString() + "/rir-studio/plugins-x/a.so";
     EXPECT_FALSE(vex::is_third_party_plugin(outside));
+}
+
+TEST_F(AnalysisTest, ShippedBlockListWinsOnlyWithAHigherVersion)
+{
+    QTemporaryDir bundle;
+    ASSERT_TRUE(bundle.isValid());
+    qputenv("VEX_BUNDLE_DIR", bundle.path().toUtf8());
+    const QString plugin = install_plugin();
+    const QByteArray asGraphics =
+        R"({"version": %1, "mac":{"blacklist":{"graphicsDrivers":{"libcrashscan_test_plugin.so":{}}}}})";
+    const QByteArray asVst =
+        R"({"version": %1, "mac":{"blacklist":{"vstPlugins":{"libcrashscan_test_plugin.so":{}}}}})";
+    struct Case
+    {
+        int shipped;
+        int downloaded;
+        const char *crashType;
+    } cases[] = {
+        {5, 3, "GraphicsDrivers BlackList Crash"},
+        {3, 3, "VST Plugins BlackList Crash"},
+        {2, 3, "VST Plugins BlackList Crash"},
+    };
+    int pid = 50;
+    for (const Case &c : cases) {
+        write_file(bundle.path() + "/data/vexil-studio/user/BlackList.json",
+                   QString::fromLatin1(asGraphics).arg(c.shipped).toLatin1());
+        write_blacklist(QString::fromLatin1(asVst).arg(c.downloaded).toLatin1());
+        crash_child("segv", std::to_string(pid), plugin);
+        vex::ProcessInfo info = crash_info(kName, std::to_string(pid), log);
+        EXPECT_EQ(parse(info).event_name, c.crashType) << c.shipped << " " << c.downloaded;
+        ++pid;
+    }
+    qunsetenv("VEX_BUNDLE_DIR");
+}
+
+TEST_F(AnalysisTest, DeviceNameTableChoice)
+{
+    QTemporaryDir bundle;
+    ASSERT_TRUE(bundle.isValid());
+    qputenv("VEX_BUNDLE_DIR", bundle.path().toUtf8());
+    const QString model = QString::fromStdString(vex_get_device_model());
+    auto table = [&](int version, const QString &name) {
+        return QJsonDocument(QJsonObject{{"version", version}, {"deviceNames", QJsonObject{{model, name}}}}).toJson();
+    };
+    const QString shipped = bundle.path() + "/data/vexil-studio/user/mac/DeviceNames.json";
+    const QString downloaded =
+        vex_get_user_folder(VexUserFolder::Config) + "/library/Library_Policy_PC/DeviceNames.json";
+    EXPECT_EQ(vex_get_device_name(), "Unknown") << "no shipped table";
+    write_file(shipped, table(2, "Shipped"));
+    EXPECT_EQ(vex_get_device_name(), "Shipped");
+    write_file(downloaded, table(2, "Downloaded"));
+    EXPECT_EQ(vex_get_device_name(), "Downloaded") << "equal versions";
+    write_file(downloaded, table(1, "Downloaded"));
+    EXPECT_EQ(vex_get_device_name(), "Shipped") << "lower version";
+    write_file(downloaded, "{broken");
+    EXPECT_EQ(vex_get_device_name(), "Shipped") << "unparsable";
+    write_file(shipped, QJsonDocument(QJsonObject{{"version", 1}, {"deviceNames", QJsonObject{}}}).toJson());
+    EXPECT_EQ(vex_get_device_name(), "Unknown") << "no entry";
+    qunsetenv("VEX_BUNDLE_DIR");
 }

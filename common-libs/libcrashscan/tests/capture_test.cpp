@@ -118,6 +118,36 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CrashCaptureTest,
                                            CrashCase{"throw", "cpp_exception", 0, "crashscan_child_throw", false}),
                          [](const auto &info) { return std::string(info.param.mode); });
 
+TEST(CrashCapture, CrashOfAWorkerThreadAlsoRecordsTheMainThread)
+{
+    const QString plugin = install_plugin();
+    const ChildResult child = run_child({"thread-segv", "crashscan_child", "98", plugin});
+    ASSERT_TRUE(child.finished);
+    EXPECT_TRUE(child.crashed);
+    auto log = std::make_shared<LogCapture>();
+    const QStringList reports = report_files(crash_info("crashscan_child", "98", log));
+    ASSERT_EQ(reports.size(), 1);
+    const QJsonObject report = read_json(reports.first());
+    const QJsonArray threads = report.value("crash").toObject().value("threads").toArray();
+    ASSERT_GE(threads.size(), 2);
+    int crashedCount = 0;
+    bool mainSeen = false;
+    for (const QJsonValue &value : threads) {
+        const QJsonObject thread = value.toObject();
+        if (thread.value("crashed").toBool()) {
+            ++crashedCount;
+            EXPECT_TRUE(has_frame(frames_of(thread), "vex_test_plugin_segv", plugin_file_name()));
+        }
+        if (thread.value("tid").toInt() == report.value("report").toObject().value("pid").toInt()) {
+            mainSeen = true;
+            EXPECT_FALSE(thread.value("crashed").toBool());
+            EXPECT_TRUE(has_frame(frames_of(thread), "main", "crashscan_child"));
+        }
+    }
+    EXPECT_EQ(crashedCount, 1);
+    EXPECT_TRUE(mainSeen);
+}
+
 TEST(CrashCapture, UncaughtExceptionReportNamesTheExceptionAndTheThrowSite)
 {
     const ChildResult child = run_child({"throw", "crashscan_child", "99"});

@@ -1,5 +1,5 @@
 // Installs crash capture, then crashes, throws or blocks as its first argument says.
-// crashscan_child <segv|abort|throw|block> <process name> <pid text> [plug-in path]
+// crashscan_child <segv|thread-segv|abort|throw|block> <process name> <pid text> [plug-in path]
 
 #include "vex-crashscan.h"
 
@@ -38,6 +38,12 @@ int main(int argc, char **argv)
     if (mode == "segv") {
         auto crash = reinterpret_cast<int (*)(int)>(dlsym(plugin, "vex_test_plugin_segv"));
         return crash(0);
+    }
+    if (mode == "thread-segv") {
+        auto crash = reinterpret_cast<int (*)(int)>(dlsym(plugin, "vex_test_plugin_segv"));
+        std::thread worker([crash] { crash(0); });
+        worker.join();
+        return 0;
     }
     if (mode == "abort") {
         reinterpret_cast<void (*)()>(dlsym(plugin, "vex_test_plugin_abort"))();
