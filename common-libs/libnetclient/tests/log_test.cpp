@@ -66,6 +66,7 @@ TEST_F(NetRequestLog, PlantedCredentialsAppearOnNoLine)
             .body(QJsonObject{{"user", "bob"}, {"Password", password}, {"nested", QJsonObject{{"token", token}}}})
             .withLog(),
         "http reply headers");
+    const QString deniedUrl = server.url("/denied").toString();
     run(Request()
             .method(Method::Post)
             .url(server.url("/denied"))
@@ -73,7 +74,7 @@ TEST_F(NetRequestLog, PlantedCredentialsAppearOnNoLine)
             .form("pw", password, false)
             .form("code", token, false)
             .withLog(),
-        "http reply headers");
+        "http reply headers, url = " + deniedUrl);
 
     const QList<LogLine> lines = vex::nettest::capturedLines();
     ASSERT_GE(lines.size(), 10);
