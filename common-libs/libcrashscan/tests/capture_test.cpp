@@ -192,6 +192,23 @@ TEST(CrashCapture, OnDemandReportOfBlockedMainThreadIsMovedToBlockDump)
     EXPECT_TRUE(monitorWritten);
 }
 
+TEST(CrashCapture, CrashAfterAnOnDemandReportStaysInReports)
+{
+    const QString plugin = install_plugin();
+    const ChildResult child = run_child({"dump-then-segv", "crashscan_child", "322", plugin});
+    ASSERT_TRUE(child.finished);
+    EXPECT_TRUE(child.crashed);
+    auto log = std::make_shared<LogCapture>();
+    const vex::ProcessInfo info = crash_info("crashscan_child", "322", log);
+    const QStringList blockDumps = report_files(info, "BlockDump");
+    ASSERT_EQ(blockDumps.size(), 1);
+    EXPECT_EQ(blockDumps.first(), QString::fromUtf8(child.out).trimmed());
+    const QStringList reports = report_files(info);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(read_json(reports.first()).value("crash").toObject().value("error").toObject().value("type").toString(),
+              "signal");
+}
+
 TEST(CrashCapture, ReportFolderJoinsNameSubSessionAndPid)
 {
     const std::string caches = vex_get_user_folder(VexUserFolder::Cache).toStdString();

@@ -575,7 +575,9 @@ int64_t write_report(const ErrorDescription &error, void *const *frames, int cou
         unlink(temporary);
         return -1;
     }
-    if (ReportWrittenCallback callback = g_written_callback.load())
+    // Only on-demand reports go to the callback: crash reports stay where the
+    // analysis looks for them, and no callback runs inside a signal handler.
+    if (ReportWrittenCallback callback = g_written_callback.load(); callback && std::strcmp(error.type, "user") == 0)
         callback(id);
     return id;
 }

@@ -22,6 +22,7 @@ std::string base_folder();
 // alternate stack and the terminate handler. Later calls only keep the new folder.
 bool install(std::string *error = nullptr);
 bool installed();
+// Called with the id of each on-demand report once it is written; crash reports are not handed over.
 void set_report_written_callback(ReportWrittenCallback callback);
 // Full path of the report with this id (whether it exists or not).
 std::string report_path(int64_t id);

@@ -1,5 +1,5 @@
 // Installs crash capture, then crashes, throws or blocks as its first argument says.
-// crashscan_child <segv|thread-segv|abort|throw|block> <process name> <pid text> [plug-in path]
+// crashscan_child <segv|thread-segv|dump-then-segv|abort|throw|block> <process name> <pid text> [plug-in path]
 
 #include "vex-crashscan.h"
 
@@ -36,6 +36,12 @@ int main(int argc, char **argv)
         return 3;
     }
     if (mode == "segv") {
+        auto crash = reinterpret_cast<int (*)(int)>(dlsym(plugin, "vex_test_plugin_segv"));
+        return crash(0);
+    }
+    if (mode == "dump-then-segv") {
+        printf("%s\n", vex_generate_dump_file("UI block happen", "Block dump generated.").c_str());
+        fflush(stdout);
         auto crash = reinterpret_cast<int (*)(int)>(dlsym(plugin, "vex_test_plugin_segv"));
         return crash(0);
     }
