@@ -11,7 +11,9 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QProcess>
+#include <QFileInfo>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -208,8 +210,11 @@ TEST(ChannelTest, ClaimsOfANameAreRefusedUnlessTheyComeFromItsOwnChildAndTheName
         const char *what;
         QString name;
     };
+    Subproc idle = mainproc::create(recorder.params("idle-one", {"idle"}));
+    ASSERT_TRUE(idle.open());
     const Case cases[] = {
         {"unknown name", "nobody"},
+        {"name of a started child that has not joined, from another process", "idle-one"},
         {"name of a connected child, from another process", "victim"},
         {"name of a sub-process that was never started", "claimer"},
     };
@@ -235,10 +240,11 @@ TEST(ChannelTest, ClaimsOfANameAreRefusedUnlessTheyComeFromItsOwnChildAndTheName
 
     // Both are still served on their own connections.
     EXPECT_TRUE(victim.send(5, {}));
-    victim.kill(0);
-    claimer.kill(0);
-    EXPECT_TRUE(victim.wait(kWait));
-    EXPECT_TRUE(claimer.wait(kWait));
+    mainproc::killAll(0);
+    mainproc::waitAll(-1);
+    EXPECT_EQ(victim.status(), Status::Stopped);
+    EXPECT_EQ(claimer.status(), Status::Stopped);
+    EXPECT_EQ(idle.status(), Status::Stopped);
 }
 
 TEST(ChannelTest, CloseAllowedByTheChildEndsItWithItsExitInformation)
@@ -356,6 +362,58 @@ TEST(ChannelTest, SubSideReportsWhyItCouldNotJoin)
         EXPECT_EQ(child.exitCode(), 3);
         EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), c.errors);
     }
+}
+
+TEST(ChannelTest, SubSideWithoutAConnectionSendsNothingAndExitsAtOnce)
+{
+    QProcess child;
+    child.start(QStringLiteral(VEX_IPC_CHILD), {"alone"});
+    ASSERT_TRUE(child.waitForFinished(kWait));
+    EXPECT_EQ(child.exitCode(), 6);
+    EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), "progress=0 send=0 allow=0");
+}
+
+TEST(ChannelTest, ChildAsksTheMainProcessToClose)
+{
+    struct Case
+    {
+        const char *way;
+        bool answer;
+    };
+    const Case cases[] = {{"known", true}, {"received", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        Recorder recorder;
+        Params params = recorder.params(QStringLiteral("asker-%1").arg(c.way), {"closemain", c.way});
+        Subproc sub = mainproc::create(params);
+        params.listen(&recorder,
+                      [&recorder, answer = c.answer](Subproc s, Event event, const QHash<QString, QVariant> &values) {
+                          recorder.records.push_back({event, values});
+                          if (event == Event::RequireClose && answer)
+                              s.allowClose(true);
+                      });
+        ASSERT_TRUE(sub.open());
+        ASSERT_TRUE(recorder.waitFor(Event::MsgReceived));
+        EXPECT_EQ(recorder.count(Event::RequireClose), 1);
+        EXPECT_EQ(recorder.last(Event::MsgReceived).value("type").toInt(), 10);
+        EXPECT_TRUE(recorder.last(Event::MsgReceived).value("msg").toJsonObject().value("result").toBool());
+        EXPECT_TRUE(sub.wait(kWait));
+    }
+}
+
+TEST(ChannelTest, ChildLearnsThatItsMainProcessEnded)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString report = folder.filePath("report.txt");
+    QProcess host;
+    host.start(QStringLiteral(VEX_IPC_CHILD), {"host", report});
+    ASSERT_TRUE(host.waitForFinished(kWait));
+    EXPECT_EQ(host.exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(report) && QFileInfo(report).size() > 0; }, kWait));
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "normal=1 exitCode=0");
 }
 
 TEST(ChannelTest, OversizedFrameFromAChildConnectionClosesIt)

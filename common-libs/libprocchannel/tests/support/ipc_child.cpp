@@ -7,13 +7,22 @@
 //   noinfo    prints its join errors and exits with 3
 //   claim     joins, then claims the name in its second argument on a new connection
 //             and reports on custom message 9 whether that connection was closed
+//   idle      never joins
+//   alone     without channel arguments: prints whether progress, send and allowClose
+//             went through, then exits through the channel's exit with 6
+//   closemain joins, asks the main process to close, waiting for the way in its second
+//             argument ("known" or "received"), reports the result on custom message 10
+//   host FILE acts as a main process: starts "watch FILE" and ends once it has joined
+//   watch FILE writes what it learns about the end of its main process to FILE
 
+#include "vex-ipc-mainproc.h"
 #include "vex-ipc-socket.h"
 #include "vex-ipc-subproc.h"
 
 #include <vex-cmdline.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QTcpSocket>
@@ -24,12 +33,51 @@
 
 using namespace vex::ipc;
 
+namespace {
+
+void writeReport(const QString &path, const QHash<QString, QVariant> &values)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QStringLiteral("normal=%1 exitCode=%2")
+                       .arg(values.value(QStringLiteral("normal")).toBool())
+                       .arg(values.value(QStringLiteral("exitCode")).toInt())
+                       .toUtf8());
+    }
+}
+
+int runHost(QCoreApplication &app, const QString &file)
+{
+    mainproc::Params params;
+    params.name(QStringLiteral("watched"))
+        .program(QCoreApplication::applicationFilePath())
+        .args({QStringLiteral("watch"), file})
+        .autoClose(false, mainproc::CloseWay::Kill, 0, 0);
+    params.listen(&app, [](mainproc::Subproc, Event event, const QHash<QString, QVariant> &) {
+        if (event == Event::SocketConnected)
+            QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+    });
+    const mainproc::Subproc sub = mainproc::create(params);
+    if (!sub.open())
+        return 2;
+    const int code = app.exec();
+    mainproc::shutdown();
+    return code;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     vex_set_cmdline_args(argc, argv);
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
+
+    if (mode == QLatin1String("idle"))
+        return app.exec();
+    if (mode == QLatin1String("host"))
+        return runHost(app, args.value(2));
 
     subproc::Params params;
     params.listen(&app, [mode](subproc::Subproc sub, Event event, const QHash<QString, QVariant> &values) {
@@ -51,6 +99,8 @@ int main(int argc, char **argv)
                 sub.exit(7, {{QStringLiteral("closed"), true}}, QStringLiteral("closed"));
             }
         } else if (event == Event::MainprocExited) {
+            if (mode == QLatin1String("watch"))
+                writeReport(QCoreApplication::arguments().value(2), values);
             QCoreApplication::quit();
         }
     });
@@ -61,6 +111,12 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         return sub ? 0 : 3;
     }
+    if (mode == QLatin1String("alone")) {
+        std::printf("progress=%d send=%d allow=%d\n", sub.progress(0, 1, "x"), sub.send(1, {}), sub.allowClose(true));
+        std::fflush(stdout);
+        sub.exit(6, {}, QString());
+        return app.exec();
+    }
     if (!sub)
         return 4;
     if (mode == QLatin1String("progress")) {
@@ -68,6 +124,11 @@ int main(int argc, char **argv)
         sub.exit(0, {{QStringLiteral("answer"), 42}}, QStringLiteral("done"));
     } else if (mode == QLatin1String("crash")) {
         QTimer::singleShot(100, [] { ::_exit(5); });
+    } else if (mode == QLatin1String("closemain")) {
+        const WaitWay way = args.value(2) == QLatin1String("known") ? WaitWay::WaitKnown : WaitWay::WaitReceived;
+        const bool result = sub.closeMain(15000, way);
+        sub.send(10, QJsonObject{{QStringLiteral("result"), result}});
+        sub.exit(0, {}, QString());
     } else if (mode == QLatin1String("claim")) {
         const QString other = args.value(2);
         auto *raw = new QTcpSocket(&app);
