@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the HTTP client tests: a fixture that starts and stops the
+// Shared helpers of the HTTP client tests: a fixture that starts and stops the
 // client around each test, waiting with events flowing, and captured log lines.
 
 #include <libnetclient.h>
