@@ -64,6 +64,10 @@ std::vector<std::string> g_wrapped;
 bool onlyTestBundle(const char *path)
 {
     g_filtered.push_back(path);
+    // The build's own bundle carries the built-in modules; these tests count only their own.
+    static const std::string built_in = QDir(VEX_BUNDLE_DIR "/plugins").canonicalPath().toStdString() + "/";
+    if (built_in.size() > 1 && std::string(path).rfind(built_in, 0) == 0)
+        return false;
     return std::string(path).rfind(g_allowedPrefix, 0) == 0;
 }
 
