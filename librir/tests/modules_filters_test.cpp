@@ -126,6 +126,14 @@ TEST_F(VideoFilterTest, ScrollMovesThePictureWithTheTicksAndWrapsAround)
     update(scroll, R"({"speed_x": 20.0, "offset_reset": true})");
     image = render(base.get(), kW, kH);
     EXPECT_TRUE(shows(image, 0, 0, 0, 0)) << px(image, 0, 0);
+
+    // ... and whenever it is added to a source again.
+    vex::core::tick_all_sources(0.1f);
+    EXPECT_TRUE(shows(render(base.get(), kW, kH), 0, 0, 2, 0));
+    rir_source_filter_remove(base.get(), scroll);
+    rir_source_filter_add(base.get(), scroll);
+    image = render(base.get(), kW, kH);
+    EXPECT_TRUE(shows(image, 0, 0, 0, 0)) << "added again: " << px(image, 0, 0);
 }
 
 TEST_F(VideoFilterTest, ScrollDirectionsLimitsAndNoLoop)
