@@ -249,6 +249,46 @@ TEST_F(NetHooks, DelayedHookOutlivesTheTimeOutAndHookedDownloadKeepsItsFile)
     EXPECT_EQ(file.readAll(), "hooked-bytes");
 }
 
+// A hook that leaves the outcome to the request path and answers late.
+class PendingHook : public IReplyHook
+{
+public:
+    using IReplyHook::IReplyHook;
+    int triggerDelay() const override { return 30000; }
+    Status status() const override { return Status::InProgress; }
+};
+
+TEST_F(NetHooks, HookWithoutOwnStatusEndsAtOnceOnAbort)
+{
+    hook("pending", [](const Request &request) { return std::make_shared<PendingHook>(request); });
+    std::atomic<bool> before{false}, done{false};
+    QMutex lock;
+    Status status = Status::InProgress;
+    QString errors;
+    const Request r = Request()
+                          .url(QUrl("http://127.0.0.1:9/x"))
+                          .id("pending")
+                          .timeout(60000)
+                          .before([&](NetworkAccessManager *, const Request &) { before = true; })
+                          .result([&](const Reply &reply) {
+                              QMutexLocker guard(&lock);
+                              status = reply.status();
+                              errors = reply.errors();
+                              done = true;
+                          });
+    request(r);
+    ASSERT_TRUE(waitUntil([&] { return before.load(); }));
+    vex::nettest::settle(50);
+    EXPECT_FALSE(done);
+    // An abort sent before the reply exists does not reach it: send until one does.
+    ASSERT_TRUE(waitUntil([&] {
+        r.abort(false);
+        return done.load();
+    }));
+    EXPECT_EQ(status, Status::Aborted);
+    EXPECT_EQ(errors, "Manual termination");
+}
+
 using NetAdapters = ClientTest;
 
 TEST_F(NetAdapters, ParsedValuesAndParseFailures)
