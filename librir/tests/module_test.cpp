@@ -8,6 +8,7 @@
 #include "../src/module/module-hooks.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -66,7 +67,8 @@ bool onlyTestBundle(const char *path)
     g_filtered.push_back(path);
     // The build's own bundle carries the built-in modules; these tests count only their own.
     static const std::string built_in = QDir(VEX_BUNDLE_DIR "/plugins").canonicalPath().toStdString() + "/";
-    if (built_in.size() > 1 && std::string(path).rfind(built_in, 0) == 0)
+    const std::string canonical = QFileInfo(QString::fromUtf8(path)).canonicalFilePath().toStdString();
+    if (built_in.size() > 1 && canonical.rfind(built_in, 0) == 0)
         return false;
     return std::string(path).rfind(g_allowedPrefix, 0) == 0;
 }
