@@ -21,6 +21,8 @@ void log(const std::string &message);
 std::string kind_word(int dump_type);
 QString to_qstring(const std::string &text);
 std::string to_std(const QString &text);
+// Whether the description's on-demand report path lies inside its own report folder.
+bool dump_path_allowed(const ProcessInfo &info);
 // The latest qualifying report file of the description's "Reports" folder; empty when none.
 std::string latest_report_file(const ProcessInfo &info);
 

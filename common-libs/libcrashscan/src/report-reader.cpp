@@ -279,6 +279,13 @@ std::optional<QJsonObject> get_latest_report(const ProcessInfo &info, std::strin
 
 } // namespace
 
+bool vex::crash::dump_path_allowed(const ProcessInfo &info)
+{
+    const QString folder = QFileInfo(to_qstring(report_folder(info))).canonicalFilePath();
+    const QString path = QFileInfo(to_qstring(info.dump_path)).canonicalFilePath();
+    return !folder.isEmpty() && !path.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
+}
+
 std::string vex::crash::latest_report_file(const ProcessInfo &info)
 {
     std::string file;
@@ -290,6 +297,10 @@ void mac_get_latest_dump_data(const ProcessInfo &info, std::string &report_text,
                               std::string &stack_text, ModuleSet &modules, std::string *report_file)
 {
     if (!info.dump_path.empty()) {
+        if (!crash::dump_path_allowed(info)) {
+            crash::log("Dump path is outside the report folder: " + info.dump_path);
+            return;
+        }
         QFile file(crash::to_qstring(info.dump_path));
         if (!file.open(QIODevice::ReadOnly))
             return;

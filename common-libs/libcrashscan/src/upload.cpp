@@ -88,7 +88,7 @@ bool mac_send_data(const std::string &body, std::string *error)
 bool mac_remove_crash_logs(const ProcessInfo &info, const std::string &report_file)
 {
     bool removed = false;
-    if (!info.dump_path.empty())
+    if (!info.dump_path.empty() && crash::dump_path_allowed(info))
         removed = vex_remove_file(crash::to_qstring(info.dump_path));
     if (report_file.empty() || report_file == info.dump_path)
         return removed;

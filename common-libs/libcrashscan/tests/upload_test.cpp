@@ -234,3 +234,24 @@ TEST_F(UploadTest, NoReportSendsNothing)
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_TRUE(log->contains("Size of dump file is 0"));
 }
+
+TEST_F(UploadTest, DumpPathOutsideTheReportFolderIsNeitherReadNorRemoved)
+{
+    server.route("POST", "/_store", Reply::text("Success"));
+    const ChildResult child =
+        run_child({"block", QString::fromStdString(kName), "44", QStringLiteral(CRASHSCAN_PLUGIN)});
+    ASSERT_EQ(child.exitCode, 0);
+    // A valid report, copied outside the process's report folder.
+    const QString outside = vex_get_user_folder(VexUserFolder::Config) + "/precious.json";
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(child.out).trimmed(), outside));
+    vex::ProcessInfo info = crash_info(kName, "44", log);
+    info.dump_type = 1;
+    for (const QString &path : {outside, QString::fromStdString(vex::report_folder(info)) + "/BlockDump/../../../../" +
+                                             QFileInfo(outside).absoluteFilePath().mid(1)}) {
+        info.dump_path = path.toStdString();
+        EXPECT_FALSE(vex_wait_send_dump(info)) << path.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(outside));
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_TRUE(log->contains("Dump path is outside the report folder"));
+}
