@@ -91,6 +91,14 @@ public:
     std::vector<Record> records;
 };
 
+// The child answers custom message 1 only once its join has ended.
+bool joined(Recorder &recorder, const Subproc &sub)
+{
+    if (!recorder.waitFor(Event::SocketConnected) || !sub.send(1, {}))
+        return false;
+    return recorder.waitFor(Event::MsgReceived);
+}
+
 QByteArray claimFrame(const QString &name)
 {
     return TcpSocket::buildMsg(AttrsReq, 0, QJsonObject{{"name", name}});
@@ -252,8 +260,7 @@ TEST(ChannelTest, CloseAllowedByTheChildEndsItWithItsExitInformation)
     Recorder recorder;
     Subproc sub = mainproc::create(recorder.params("closer", {"echo"}));
     ASSERT_TRUE(sub.open());
-    ASSERT_TRUE(recorder.waitFor(Event::SocketConnected));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sub.send(0, {}); }, kWait)) << "the handshake completes";
+    ASSERT_TRUE(joined(recorder, sub));
     ASSERT_TRUE(sub.close());
     ASSERT_TRUE(recorder.waitFor(Event::SubprocExited));
     EXPECT_EQ(sub.status(), Status::Stopped);
@@ -270,8 +277,7 @@ TEST(ChannelTest, RefusedCloseReturnsToRunningAndKillEndsTheChild)
     Subproc sub = mainproc::create(recorder.params("refuser", {"deny"}));
     ASSERT_TRUE(sub.open());
     EXPECT_TRUE(sub.open()) << "opening a running sub-process starts nothing";
-    ASSERT_TRUE(recorder.waitFor(Event::SocketConnected));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sub.send(0, {}); }, kWait));
+    ASSERT_TRUE(joined(recorder, sub));
     ASSERT_TRUE(sub.close());
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.statuses().size() >= 4; }, kWait));
     EXPECT_EQ(recorder.statuses().mid(2, 2), (QList<int>{int(Status::CloseRequested), int(Status::Running)}));

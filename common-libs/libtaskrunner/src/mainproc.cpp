@@ -168,7 +168,11 @@ public:
                     return;
                 TASK_DEBUG("%s task timeout and will be killed", TASK_STR(current->name));
                 current->state = State::Timeout;
-                current->closeByWay();
+                // A close request that cannot reach the program (not joined yet) must not leave it running.
+                if (current->closeWay == CloseWay::Close && !current->subproc.close())
+                    current->subproc.kill(current->closeExitCode);
+                else if (current->closeWay == CloseWay::Kill)
+                    current->subproc.kill(current->closeExitCode);
             });
         }
         return 1;

@@ -29,6 +29,13 @@ public:
 namespace {
 
 std::shared_ptr<TaskImpl> g_task;
+bool g_closePending = false;
+
+void notifyClose()
+{
+    if (g_task && g_task->params->listener)
+        g_task->params->listener(Task(g_task), vex::task::Event::RequireClose, {});
+}
 
 struct Registration
 {
@@ -154,8 +161,11 @@ Task init(const Params &params)
                    [](vex::ipc::subproc::Subproc sub, vex::ipc::Event event, const QHash<QString, QVariant> &) {
                        if (event == vex::ipc::Event::RequireClose) {
                            sub.allowClose(true);
-                           if (g_task && g_task->params->listener)
-                               g_task->params->listener(Task(g_task), vex::task::Event::RequireClose, {});
+                           // During the join the task does not exist yet: tell it once init has made it.
+                           if (!g_task)
+                               g_closePending = true;
+                           else
+                               notifyClose();
                        } else if (event == vex::ipc::Event::MainprocExited) {
                            QCoreApplication::quit();
                        }
@@ -165,6 +175,10 @@ Task init(const Params &params)
     task->subproc = vex::ipc::subproc::init(channel);
     g_task = task;
     loadLocale(*task);
+    if (g_closePending) {
+        g_closePending = false;
+        vex_async_call(vex::QObjectPtr<QObject>(QCoreApplication::instance()), [] { notifyClose(); });
+    }
     return Task(task);
 }
 

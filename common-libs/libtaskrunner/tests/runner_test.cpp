@@ -144,7 +144,7 @@ TEST_F(RunnerTest, FixtureRunGivesTheExpectedStatesResultsAndCodes)
     ASSERT_TRUE(QFile::copy(QStringLiteral(VEX_TEST_SOURCE_DIR "/tests/data/tasks.json"), app + "/tasks.json"));
     ASSERT_EQ(load(app, "en"), 11) << "a repeated name and entries without a name are skipped";
     EXPECT_EQ(Task::from("first").params(), QStringList{"ok"});
-    EXPECT_EQ(Task::from("slow-close").timeout(), 300);
+    EXPECT_EQ(Task::from("slow-close").timeout(), 3000);
     EXPECT_FALSE(Task::from("flaky").must());
     EXPECT_FALSE(Task::from("serial").parallel());
     EXPECT_FALSE(Task::from("ghost"));
