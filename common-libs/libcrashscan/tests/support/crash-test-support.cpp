@@ -17,6 +17,11 @@ ChildResult run_child(const QStringList &arguments)
 {
     ChildResult result;
     QProcess process;
+    // In sanitizer builds the child's own crash handlers must see the signals.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "handle_segv=0:handle_abort=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
+                                       "allow_user_segv_handler=1:detect_leaks=0");
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(CRASHSCAN_CHILD), arguments);
     if (!process.waitForStarted(30000))
         return result;
