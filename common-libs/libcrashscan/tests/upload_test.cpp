@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace crashtest;
 using vex::test::Reply;
@@ -254,4 +256,17 @@ TEST_F(UploadTest, DumpPathOutsideTheReportFolderIsNeitherReadNorRemoved)
     }
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_TRUE(log->contains("Dump path is outside the report folder"));
+}
+
+TEST_F(UploadTest, UploadFromAThreadWithoutEventLoop)
+{
+    server.route("POST", "/_store", Reply::text("Success"));
+    crash_child("segv", "45");
+    vex::ProcessInfo info = crash_info(kName, "45", log);
+    std::atomic<int> result{-1};
+    std::thread watcher([&] { result = vex_wait_send_dump(info) ? 1 : 0; });
+    watcher.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_TRUE(report_files(info).isEmpty());
 }
