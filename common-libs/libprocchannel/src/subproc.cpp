@@ -21,6 +21,7 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace vex::ipc::subproc {
@@ -87,6 +88,7 @@ public:
     void trigger(Event event, const QHash<QString, QVariant> &params = {});
     void setStatus(Status status);
     void quitLoop();
+    void spinWhile(const std::function<bool()> &condition);
     void runLoopWhileSocket();
     void startCheckMainClosed();
     bool checkMainClosed(int timeoutMs);
@@ -173,10 +175,22 @@ void SubprocImpl::quitLoop()
         QMetaObject::invokeMethod(eventLoop.get(), "quit", Qt::QueuedConnection);
 }
 
+void SubprocImpl::spinWhile(const std::function<bool()> &condition)
+{
+    // A wait that starts inside another wait (an exit called from a listener during the join)
+    // cannot run the same loop again; it processes events until the condition clears.
+    const bool nested = eventLoop->isRunning();
+    while (condition()) {
+        if (nested)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        else
+            eventLoop->exec();
+    }
+}
+
 void SubprocImpl::runLoopWhileSocket()
 {
-    while (socketAlive.load())
-        eventLoop->exec();
+    spinWhile([this] { return socketAlive.load(); });
 }
 
 bool SubprocImpl::openMainProcess()
@@ -223,8 +237,7 @@ void SubprocImpl::init()
     const int before = handshakes.load();
     socketAlive = true;
     worker->asyncCall([instance] { instance->createClient(); });
-    while (socketAlive.load() && handshakes.load() == before)
-        eventLoop->exec();
+    spinWhile([this, before] { return socketAlive.load() && handshakes.load() == before; });
 }
 
 void SubprocImpl::createClient()
@@ -587,8 +600,8 @@ bool Subproc::reopen(int mainProcessId, uint16_t serverPort) const
     const int handshakes = d->handshakes.load();
     d->socketAlive = true;
     d->worker->asyncCall([instance] { instance->createClient(); });
-    while (d->socketAlive.load() && d->handshakes.load() == handshakes)
-        d->eventLoop->exec();
+    d->spinWhile(
+        [instance, handshakes] { return instance->socketAlive.load() && instance->handshakes.load() == handshakes; });
     return true;
 }
 
