@@ -1,0 +1,81 @@
+#pragma once
+
+// A drop-down button painting its own (elided) text and an arrow, and a menu
+// that announces added and removed actions.
+
+#include <QMenu>
+#include <QPushButton>
+
+class VEXMenuPushButton : public QPushButton
+{
+    Q_OBJECT
+    Q_PROPERTY(int leftSpacing READ LeftSpacing WRITE SetLeftSpacing)
+    Q_PROPERTY(int rightSpacing READ RightSpacing WRITE SetRightSpacing)
+    Q_PROPERTY(int spacing READ Spacing WRITE SetSpacing)
+public:
+    explicit VEXMenuPushButton(QWidget *parent = nullptr, bool withTipsDelegate = false);
+
+    void SetText(const QString &text);
+    QString GetText() const { return text; }
+    QMenu *GetPopupMenu() const { return popupMenu; }
+    QPushButton *GetPopupButton() const { return popupButton; }
+
+    int LeftSpacing() const { return leftSpacing; }
+    int RightSpacing() const { return rightSpacing; }
+    int Spacing() const { return spacing; }
+    void SetLeftSpacing(int value);
+    void SetRightSpacing(int value);
+    void SetSpacing(int value);
+
+    int ContentWidth() const { return contentRect.width(); }
+    QRect ContentRect() const { return contentRect; }
+    int PopupX() const { return popupX; }
+
+    void checkNeedUpdate();
+    void asyncUpdate();
+
+signals:
+    void PopupClicked();
+    void ResizeMenu();
+    void ShowMenu();
+    void HideMenu();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setMouseStatus(const char *status);
+    bool inActiveArea(int x) const;
+    void reposition();
+
+    QPushButton *popupButton = nullptr;
+    QWidget *tipsDelegate = nullptr;
+    QMenu *popupMenu = nullptr;
+    QString text;
+    QRect contentRect;
+    bool overContent = false;
+    int popupX = 0;
+    int leftSpacing = 6;
+    int rightSpacing = 6;
+    int spacing = 6;
+    bool needUpdate = true;
+};
+
+class VEXMenu : public QMenu
+{
+    Q_OBJECT
+public:
+    explicit VEXMenu(QWidget *parent = nullptr);
+
+signals:
+    void actionAdded(QAction *action, QAction *before);
+    void actionRemoved(QAction *action);
+
+protected:
+    bool event(QEvent *event) override;
+};
