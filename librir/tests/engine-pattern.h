@@ -38,9 +38,10 @@ inline QImage pattern_image(const Pattern &p)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const bool right = x >= image.width() / 2, bottom = y >= image.height() / 2;
-            QRgb c = !right && !bottom ? qRgb(255, 0, 0) : right && !bottom ? qRgb(0, 255, 0)
-                                                           : !right           ? qRgb(0, 0, 255)
-                                                                              : qRgb(255, 255, 255);
+            QRgb c = !right && !bottom  ? qRgb(255, 0, 0)
+                     : right && !bottom ? qRgb(0, 255, 0)
+                     : !right           ? qRgb(0, 0, 255)
+                                        : qRgb(255, 255, 255);
             image.setPixel(x, y, c);
         }
     return image;

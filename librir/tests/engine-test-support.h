@@ -81,8 +81,7 @@ struct Probe
     QRgb expected;
 };
 
-constexpr QRgb kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF,
-               kBlack = 0xFF000000;
+constexpr QRgb kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
 
 // Checks each probe with a per-channel tolerance.
 inline void expect_pixels(const QImage &image, const std::vector<Probe> &probes, int tolerance,
@@ -92,8 +91,7 @@ inline void expect_pixels(const QImage &image, const std::vector<Probe> &probes,
     for (const Probe &p : probes) {
         const QRgb got = image.pixel(p.x, p.y);
         const int d = std::max({std::abs(qRed(got) - qRed(p.expected)), std::abs(qGreen(got) - qGreen(p.expected)),
-                                std::abs(qBlue(got) - qBlue(p.expected)),
-                                std::abs(qAlpha(got) - qAlpha(p.expected))});
+                                std::abs(qBlue(got) - qBlue(p.expected)), std::abs(qAlpha(got) - qAlpha(p.expected))});
         EXPECT_LE(d, tolerance) << label << ": pixel (" << p.x << ", " << p.y << ") is #" << std::hex << got
                                 << ", expected #" << p.expected;
     }

@@ -47,7 +47,7 @@ TEST(RenderTool, WritesTheRequestedFrameOfTheProgramScene)
     for (const FrameCase &c : {FrameCase{0, 0xFFFF0000}, FrameCase{14, 0xFFFF0000}, FrameCase{16, 0xFF0000FF}}) {
         const QString out = dir.filePath(QString("frame-%1.png").arg(c.frame));
         const RenderRun run = run_render({"--collection", fixture(), "--frame", QString::number(c.frame), "--out", out,
-                                    "--plugins", RIR_ENGINE_PLUGINS});
+                                          "--plugins", RIR_ENGINE_PLUGINS});
         ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
         QImage image(out);
         ASSERT_FALSE(image.isNull()) << "frame " << c.frame;

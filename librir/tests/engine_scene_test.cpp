@@ -37,8 +37,9 @@ struct SignalLog
     {
         scene = s;
         signal_handler_t *h = rir_source_get_signal_handler(rir_scene_get_source(s));
-#define VEX_LOG_SIGNAL(name) \
-    signal_handler_connect(h, name, [](void *p, calldata_t *cd) { record(p, cd, name); }, this)
+#define VEX_LOG_SIGNAL(name)                                                                                           \
+    signal_handler_connect(                                                                                            \
+        h, name, [](void *p, calldata_t *cd) { record(p, cd, name); }, this)
         VEX_LOG_SIGNAL("item_add");
         VEX_LOG_SIGNAL("item_remove");
         VEX_LOG_SIGNAL("item_visible");
@@ -80,9 +81,9 @@ TEST_F(Scenes, ItemChangesRaiseTheirSignalsOnce)
     rir_sceneitem_set_order(ia, RIR_ORDER_MOVE_UP); // already on top: nothing
     rir_sceneitem_remove(ib);
 
-    const std::vector<std::string> expected = {
-        "item_add:a", "item_add:b", "item_select:a", "item_deselect:a", "item_visible:b=0", "item_locked:b=1",
-        "item_transform:a", "reorder", "item_remove:b"};
+    const std::vector<std::string> expected = {"item_add:a",       "item_add:b",       "item_select:a",
+                                               "item_deselect:a",  "item_visible:b=0", "item_locked:b=1",
+                                               "item_transform:a", "reorder",          "item_remove:b"};
     EXPECT_EQ(log.lines, expected);
     EXPECT_TRUE(rir_sceneitem_locked(ib));
     rir_source_release(a);

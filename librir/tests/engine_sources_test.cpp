@@ -326,8 +326,8 @@ void register_filter_type()
     info.get_width = [](void *data) {
         auto *f = static_cast<TestFilter *>(data);
         rir_source_t *target = rir_filter_get_target(f->self);
-        const uint32_t w = target == rir_filter_get_parent(f->self) ? rir_source_get_base_width(target)
-                                                                    : rir_source_get_width(target);
+        const uint32_t w =
+            target == rir_filter_get_parent(f->self) ? rir_source_get_base_width(target) : rir_source_get_width(target);
         return f->mode == kHalfWidth ? w / 2 : w;
     };
     info.get_height = [](void *data) {
@@ -390,8 +390,8 @@ TEST_F(Sources, FiltersDrawInOrderAndCanBeSkippedDisabledAndReordered)
     rir_source_filter_add(source, half);
     EXPECT_EQ(rir_source_get_width(source), 20u);
     EXPECT_EQ(rir_source_get_base_width(source), 40u);
-    expect_pixels(render_source(source, 40, 20), {{1, 1, qRgb(255, 255, 0)}, {15, 5, kGreen}, {30, 5, kBlack}},
-                  3, "squeezed to half width");
+    expect_pixels(render_source(source, 40, 20), {{1, 1, qRgb(255, 255, 0)}, {15, 5, kGreen}, {30, 5, kBlack}}, 3,
+                  "squeezed to half width");
 
     int reorders = 0;
     signal_handler_connect(
@@ -454,8 +454,15 @@ TEST_F(Sources, AsynchronousFramesShowTheLatestPicture)
         {"RGBA red", VIDEO_FORMAT_RGBA, std::vector<uint8_t>(4 * 4 * 2, 0), {}, {}, 16, 0, 0, kRed},
         {"I420 white", VIDEO_FORMAT_I420, std::vector<uint8_t>(4 * 2, y_white), std::vector<uint8_t>(2, 128),
          std::vector<uint8_t>(2, 128), 4, 2, 2, kWhite},
-        {"NV12 black", VIDEO_FORMAT_NV12, std::vector<uint8_t>(4 * 2, y_black), std::vector<uint8_t>(4, 128), {}, 4,
-         4, 0, kBlack},
+        {"NV12 black",
+         VIDEO_FORMAT_NV12,
+         std::vector<uint8_t>(4 * 2, y_black),
+         std::vector<uint8_t>(4, 128),
+         {},
+         4,
+         4,
+         0,
+         kBlack},
     };
     for (FrameCase c : cases) {
         if (c.format == VIDEO_FORMAT_BGRA || c.format == VIDEO_FORMAT_RGBA) {

@@ -181,7 +181,6 @@ void rir_apply_private_data(rir_data_t *data)
     rir_data_apply(private_data_locked(state), data);
 }
 
-
 void vex_update_vexil_version(int major, int minor, int patch, int build)
 {
     blog(LOG_INFO, "Product version %d.%d.%d.%d", major, minor, patch, build);

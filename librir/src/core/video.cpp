@@ -222,9 +222,8 @@ extern "C" {
 
 int rir_reset_video(struct rir_video_info *ovi)
 {
-    if (!ovi || ovi->base_width == 0 || ovi->base_height == 0 || ovi->base_width > 16384 ||
-        ovi->base_height > 16384 || ovi->fps_num == 0 || ovi->fps_den == 0 || ovi->output_width > 16384 ||
-        ovi->output_height > 16384)
+    if (!ovi || ovi->base_width == 0 || ovi->base_height == 0 || ovi->base_width > 16384 || ovi->base_height > 16384 ||
+        ovi->fps_num == 0 || ovi->fps_den == 0 || ovi->output_width > 16384 || ovi->output_height > 16384)
         return RIR_VIDEO_INVALID_PARAM;
     if (rir_video_active())
         return RIR_VIDEO_CURRENTLY_ACTIVE;

@@ -49,8 +49,8 @@ void load_item(rir_scene *scene, rir_data_t *record)
         item->align = rir_data_has_user_value(record, "align") ? uint32_t(rir_data_get_int(record, "align"))
                                                                : (RIR_ALIGN_TOP | RIR_ALIGN_LEFT);
         const long long bounds_type = rir_data_get_int(record, "bounds_type");
-        item->bounds_type = bounds_type >= 0 && bounds_type <= RIR_BOUNDS_MAX_ONLY ? rir_bounds_type(bounds_type)
-                                                                                  : RIR_BOUNDS_NONE;
+        item->bounds_type =
+            bounds_type >= 0 && bounds_type <= RIR_BOUNDS_MAX_ONLY ? rir_bounds_type(bounds_type) : RIR_BOUNDS_NONE;
         item->bounds_align = uint32_t(rir_data_get_int(record, "bounds_align"));
         item->bounds = read_vec2(record, "bounds", {0, 0});
         item->crop_to_bounds = rir_data_get_bool(record, "crop_to_bounds");

@@ -519,8 +519,8 @@ rir_sceneitem_t *rir_scene_find_source(rir_scene_t *scene, const char *name)
     if (!scene || !name)
         return nullptr;
     std::lock_guard lock(scene->mutex);
-    return find_item_locked(scene,
-                            [name](rir_sceneitem_t *item) { return std::string(rir_source_get_name(item->source)) == name; });
+    return find_item_locked(
+        scene, [name](rir_sceneitem_t *item) { return std::string(rir_source_get_name(item->source)) == name; });
 }
 
 rir_sceneitem_t *rir_scene_find_source_recursive(rir_scene_t *scene, const char *name)
@@ -635,8 +635,7 @@ bool rir_scene_reorder_items(rir_scene_t *scene, rir_sceneitem_t *const *item_or
     return true;
 }
 
-bool rir_scene_reorder_items2(rir_scene_t *scene, struct rir_sceneitem_order_info *item_order,
-                              size_t item_order_size)
+bool rir_scene_reorder_items2(rir_scene_t *scene, struct rir_sceneitem_order_info *item_order, size_t item_order_size)
 {
     if (!scene || (!item_order && item_order_size))
         return false;

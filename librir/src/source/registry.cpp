@@ -105,11 +105,10 @@ void rir_register_source_s(const struct rir_source_info *info, size_t size)
     auto type = std::make_unique<SourceType>();
     std::memcpy(&type->info, info, std::min(size, sizeof(rir_source_info)));
     const std::string given = info->id;
-    const std::string unversioned =
-        size >= offsetof(rir_source_info, unversioned_id) + sizeof(const char *) && info->unversioned_id &&
-                *info->unversioned_id
-            ? std::string(info->unversioned_id)
-            : given;
+    const std::string unversioned = size >= offsetof(rir_source_info, unversioned_id) + sizeof(const char *) &&
+                                            info->unversioned_id && *info->unversioned_id
+                                        ? std::string(info->unversioned_id)
+                                        : given;
     uint32_t version = size >= offsetof(rir_source_info, version) + sizeof(uint32_t) ? info->version : 0;
     type->unversioned_id = unversioned;
     type->id = (version > 0 && unversioned == given) ? given + "_v" + std::to_string(version) : given;

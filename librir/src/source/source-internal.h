@@ -55,7 +55,7 @@ struct rir_source
     rir_weak_source *control = nullptr;
 
     const vex::core::SourceType *type = nullptr;
-    std::string id;            // as created (versioned)
+    std::string id; // as created (versioned)
     std::string unversioned_id;
     bool placeholder = false;
     bool is_private = false;

@@ -26,8 +26,8 @@ rir_source_t *load_record(rir_data_t *data, bool is_private)
             id = latest;
     const char *name = rir_data_get_string(data, "name");
     rir_data_t *settings = rir_data_get_obj(data, "settings");
-    rir_source_t *source = is_private ? rir_source_create_private(id, name, settings)
-                                      : rir_source_create(id, name, settings, nullptr);
+    rir_source_t *source =
+        is_private ? rir_source_create_private(id, name, settings) : rir_source_create(id, name, settings, nullptr);
     rir_data_release(settings);
     if (!source)
         return nullptr;

@@ -268,8 +268,8 @@ void rir_source_set_deinterlace_field_order(rir_source_t *source, enum rir_deint
         source->deinterlace_order.store(int(order));
 }
 
-void rir_source_send_mouse_click(rir_source_t *source, const struct rir_mouse_event *event, int32_t type,
-                                 bool mouse_up, uint32_t click_count)
+void rir_source_send_mouse_click(rir_source_t *source, const struct rir_mouse_event *event, int32_t type, bool mouse_up,
+                                 uint32_t click_count)
 {
     if (source && event && source->context && (source->type->info.output_flags & RIR_SOURCE_INTERACTION) &&
         source->type->info.mouse_click)
@@ -319,8 +319,8 @@ void rir_source_replace_missing_file(rir_missing_file_cb cb, rir_source_t *sourc
 
 // ---- media control ---------------------------------------------------------------
 
-#define MEDIA_CALL(source, member) \
-    (source && source->context && (source->type->info.output_flags & RIR_SOURCE_CONTROLLABLE_MEDIA) && \
+#define MEDIA_CALL(source, member)                                                                                     \
+    (source && source->context && (source->type->info.output_flags & RIR_SOURCE_CONTROLLABLE_MEDIA) &&                 \
      source->type->info.member)
 
 void rir_source_media_play_pause(rir_source_t *source, bool pause)

@@ -310,8 +310,8 @@ rir_source_t *rir_source_duplicate(rir_source_t *source, const char *desired_nam
     rir_data_t *old = rir_source_get_settings(source);
     rir_data_apply(settings, old);
     rir_data_release(old);
-    rir_source_t *copy = create_source(source->id.c_str(), desired_name ? desired_name : source->name.c_str(),
-                                       settings, create_private);
+    rir_source_t *copy =
+        create_source(source->id.c_str(), desired_name ? desired_name : source->name.c_str(), settings, create_private);
     rir_data_release(settings);
     copy->flags.store(source->flags.load());
     copy->muted.store(source->muted.load());
@@ -715,9 +715,8 @@ rir_source_t *find_source(const std::function<bool(rir_source_t *)> &match)
 
 void rir_enum_sources(rir_enum_source_cb enum_proc, void *param)
 {
-    enum_filtered(enum_proc, param, false, [](rir_source_t *s) {
-        return s->type->info.type == RIR_SOURCE_TYPE_INPUT && !s->removed.load();
-    });
+    enum_filtered(enum_proc, param, false,
+                  [](rir_source_t *s) { return s->type->info.type == RIR_SOURCE_TYPE_INPUT && !s->removed.load(); });
 }
 
 void rir_enum_all_sources(rir_enum_source_cb enum_proc, void *param)
@@ -727,8 +726,7 @@ void rir_enum_all_sources(rir_enum_source_cb enum_proc, void *param)
 
 void rir_enum_scenes(rir_enum_source_cb enum_proc, void *param)
 {
-    enum_filtered(enum_proc, param, false,
-                  [](rir_source_t *s) { return s->id == "scene" && !s->removed.load(); });
+    enum_filtered(enum_proc, param, false, [](rir_source_t *s) { return s->id == "scene" && !s->removed.load(); });
 }
 
 rir_source_t *rir_get_source_by_name(const char *name)
