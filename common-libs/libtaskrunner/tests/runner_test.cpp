@@ -270,6 +270,25 @@ TEST_F(RunnerTest, DependencyThatMayFailDoesNotHoldItsDependentBack)
     ASSERT_TRUE(waitAllFinished());
 }
 
+TEST_F(RunnerTest, ZeroTimeoutClosesTheTaskRightAfterItsStart)
+{
+    writeTasks({task("instant-kill", "sleep", {{"timeout", 0}}),
+                task("instant-close", "sleep", {{"timeout", 0}, {"close", QJsonObject{{"way", "close"}}}}),
+                task("no-limit", "ok")});
+    ASSERT_EQ(load(app, "en"), 3);
+    EXPECT_EQ(Task::from("no-limit").timeout(), -1);
+    EXPECT_EQ(run(QStringList{"instant-kill", "instant-close", "no-limit"}, {}, {}, false), 3);
+    ASSERT_TRUE(waitAllFinished());
+    EXPECT_TRUE(Task::from("instant-kill").isTimeout());
+    EXPECT_TRUE(Task::from("instant-close").isTimeout()) << "a close that cannot reach the program yet still ends it";
+    EXPECT_TRUE(Task::from("no-limit").isOk());
+    EXPECT_FALSE(last(Event::AllTasksFinished)->params.value("ok").toBool());
+    for (const char *name : {"instant-kill", "instant-close"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Task::from(name).result().contains("exitCode")) << "the result arrived before the run ended";
+    }
+}
+
 TEST_F(RunnerTest, TaskTextsComeFromTheLocaleFileOnBothSides)
 {
     writeTasks({task("texts", "texts")});
