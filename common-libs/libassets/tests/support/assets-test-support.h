@@ -1,0 +1,51 @@
+#pragma once
+
+// Shared pieces of the resource library tests: a fixture with the HTTP client
+// and a loopback stand-in server, and a helper that waits for a download.
+
+#include <vex-rsm-downloader.h>
+#include <vex-stand-in-server.h>
+
+#include <gtest/gtest.h>
+
+#include <QMutex>
+
+#include <functional>
+#include <optional>
+
+namespace vex::assetstest {
+
+// Processes events until the predicate holds or the time is up.
+bool waitUntil(const std::function<bool()> &predicate, int timeoutMs = 15000);
+
+// Collects the results of one downloader call from whichever thread delivers them.
+class Results
+{
+public:
+    vex::rsm::ResultsFn callback();
+    bool wait(int timeoutMs = 15000) const;
+    std::list<vex::rsm::DownloadResult> list() const;
+    vex::rsm::DownloadResult first() const;
+
+private:
+    struct Shared
+    {
+        QMutex lock;
+        std::optional<std::list<vex::rsm::DownloadResult>> results;
+    };
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+};
+
+class NetFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Requests the server saw for a path.
+    int requestCount(const QByteArray &path) const;
+
+    vex::test::StandInServer server;
+};
+
+} // namespace vex::assetstest
