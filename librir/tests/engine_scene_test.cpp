@@ -286,6 +286,10 @@ TEST_F(Scenes, CutAndFadeTransitions)
     rir_source_t *fade = rir_source_create_private("fade_transition", "Fade", nullptr);
     EXPECT_TRUE(rir_transition_fixed(cut));
     EXPECT_FALSE(rir_transition_fixed(fade));
+    rir_source_t *found = rir_get_transition_by_name("Fade");
+    EXPECT_EQ(found, fade) << "private transitions are found by name";
+    rir_source_release(found);
+    EXPECT_EQ(rir_get_transition_by_name("red"), nullptr) << "a scene is not a transition";
 
     int stops = 0;
     auto on_stop = [](void *param, calldata_t *) { ++*static_cast<int *>(param); };

@@ -103,17 +103,26 @@ void scene_load(void *data, rir_data_t *settings)
         }
         rir_data_array_release(items);
     }
-    std::lock_guard lock(scene->mutex);
-    if (rir_data_has_user_value(settings, "id_counter"))
-        scene->id_counter = std::max<int64_t>(scene->id_counter, rir_data_get_int(settings, "id_counter"));
-    if (scene->is_group && !scene->custom_size) {
-        // Saved children are already relative to the group's box.
-        uint32_t cx = uint32_t(std::max(0LL, rir_data_get_int(settings, "cx")));
-        uint32_t cy = uint32_t(std::max(0LL, rir_data_get_int(settings, "cy")));
-        if (cx && cy) {
-            scene->cx = cx;
-            scene->cy = cy;
+    {
+        std::lock_guard lock(scene->mutex);
+        if (rir_data_has_user_value(settings, "id_counter"))
+            scene->id_counter = std::max<int64_t>(scene->id_counter, rir_data_get_int(settings, "id_counter"));
+        if (scene->is_group && !scene->custom_size) {
+            // Saved children are already relative to the group's box.
+            uint32_t cx = uint32_t(std::max(0LL, rir_data_get_int(settings, "cx")));
+            uint32_t cy = uint32_t(std::max(0LL, rir_data_get_int(settings, "cy")));
+            if (cx && cy) {
+                scene->cx = cx;
+                scene->cy = cy;
+            }
         }
+    }
+    {
+        calldata_t cd;
+        calldata_init(&cd);
+        calldata_set_ptr(&cd, "scene", scene);
+        signal_handler_signal(scene->source->signals, "refresh", &cd);
+        calldata_free(&cd);
     }
 }
 

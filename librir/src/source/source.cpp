@@ -698,9 +698,9 @@ void enum_filtered(rir_enum_source_cb enum_proc, void *param, bool include_priva
     }
 }
 
-rir_source_t *find_source(const std::function<bool(rir_source_t *)> &match)
+rir_source_t *find_source(const std::function<bool(rir_source_t *)> &match, bool include_private = false)
 {
-    std::vector<rir_source_t *> list = snapshot(false);
+    std::vector<rir_source_t *> list = snapshot(include_private);
     rir_source_t *found = nullptr;
     for (rir_source_t *s : list) {
         if (!found && !s->removed.load() && match(s))
@@ -750,10 +750,12 @@ rir_source_t *rir_get_transition_by_name(const char *name)
 {
     if (!name)
         return nullptr;
-    return find_source([name](rir_source_t *s) {
-        std::lock_guard lock(s->mutex);
-        return s->type->info.type == RIR_SOURCE_TYPE_TRANSITION && s->name == name;
-    });
+    return find_source(
+        [name](rir_source_t *s) {
+            std::lock_guard lock(s->mutex);
+            return s->type->info.type == RIR_SOURCE_TYPE_TRANSITION && s->name == name;
+        },
+        true); // transitions are usually private
 }
 
 rir_source_t *rir_get_transition_by_uuid(const char *uuid)
@@ -761,7 +763,7 @@ rir_source_t *rir_get_transition_by_uuid(const char *uuid)
     if (!uuid)
         return nullptr;
     return find_source(
-        [uuid](rir_source_t *s) { return s->type->info.type == RIR_SOURCE_TYPE_TRANSITION && s->uuid == uuid; });
+        [uuid](rir_source_t *s) { return s->type->info.type == RIR_SOURCE_TYPE_TRANSITION && s->uuid == uuid; }, true);
 }
 
 // ---- weak references --------------------------------------------------------------
