@@ -494,3 +494,57 @@ TEST_F(Sources, AsynchronousFramesShowTheLatestPicture)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Sources, RecordsLoadIntoSourcesWithTheirStateAndFilters)
+{
+    rir_data_t *record = rir_data_create_from_json(R"({
+        "id": "engine_test_pattern", "name": "loaded", "uuid": "5f0c1d2e-0000-4000-8000-000000000001",
+        "settings": {"width": 16, "height": 8},
+        "volume": 0.25, "muted": true, "enabled": false, "flags": 2, "mixers": 3, "sync": 1500,
+        "private_settings": {"mixerHidden": true},
+        "filters": [{"id": "filter_nobody_registered", "name": "kept", "settings": {"strength": 4}}],
+        "src_id": "ignored"
+    })");
+    ASSERT_NE(record, nullptr);
+    rir_source_t *source = rir_load_source(record);
+    rir_data_release(record);
+    ASSERT_NE(source, nullptr);
+    EXPECT_STREQ(rir_source_get_uuid(source), "5f0c1d2e-0000-4000-8000-000000000001");
+    EXPECT_EQ(rir_source_get_width(source), 16u);
+    EXPECT_FLOAT_EQ(rir_source_get_volume(source), 0.25f);
+    EXPECT_TRUE(rir_source_muted(source));
+    EXPECT_FALSE(rir_source_enabled(source));
+    EXPECT_EQ(rir_source_get_flags(source), 2u);
+    EXPECT_EQ(rir_source_get_sync_offset(source), 1500);
+    rir_data_t *priv = rir_source_get_private_settings(source);
+    EXPECT_TRUE(rir_data_get_bool(priv, "mixerHidden"));
+    rir_data_release(priv);
+
+    // The unknown filter is kept, with its settings, and draws nothing of its own.
+    ASSERT_EQ(rir_source_filter_count(source), 1u);
+    rir_source_t *kept = rir_source_get_filter_by_name(source, "kept");
+    ASSERT_NE(kept, nullptr);
+    rir_data_t *settings = rir_source_get_settings(kept);
+    EXPECT_EQ(rir_data_get_int(settings, "strength"), 4);
+    rir_data_release(settings);
+    rir_source_release(kept);
+    expect_pixels(render_source(source, 16, 8), {{2, 2, kRed}, {12, 6, kWhite}}, 3, "through the kept filter");
+
+    // A duplicate copies settings, state and filters, under a new uuid.
+    rir_source_t *copy = rir_source_duplicate(source, "loaded copy", false);
+    ASSERT_NE(copy, source);
+    EXPECT_STRNE(rir_source_get_uuid(copy), rir_source_get_uuid(source));
+    EXPECT_EQ(rir_source_get_width(copy), 16u);
+    EXPECT_TRUE(rir_source_muted(copy));
+    EXPECT_EQ(rir_source_filter_count(copy), 1u);
+    rir_source_release(copy);
+    rir_source_release(source);
+
+    rir_data_t *no_id = rir_data_create_from_json(R"({"name": "no id"})");
+    EXPECT_EQ(rir_load_source(no_id), nullptr);
+    rir_data_release(no_id);
+}
+
+} // namespace

@@ -127,6 +127,10 @@ struct rir_source
 
 namespace vex::core {
 
+// Creates a source; an unregistered id gives a placeholder of the given kind (a filter
+// record's placeholder must still be a filter).
+rir_source_t *create_source_as(const char *id, const char *name, rir_data_t *settings, bool is_private,
+                               rir_source_type unknown_kind);
 // Emits a signal of the source and optionally the matching global signal ("source_" + name).
 void source_signal(rir_source_t *source, const char *signal, const char *global_signal = nullptr);
 // Queued to the destroy thread by the last release.

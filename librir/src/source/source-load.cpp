@@ -9,7 +9,7 @@ using namespace vex::core;
 
 namespace {
 
-rir_source_t *load_record(rir_data_t *data, bool is_private)
+rir_source_t *load_record(rir_data_t *data, bool is_private, rir_source_type unknown_kind = RIR_SOURCE_TYPE_INPUT)
 {
     if (!data)
         return nullptr;
@@ -26,8 +26,7 @@ rir_source_t *load_record(rir_data_t *data, bool is_private)
             id = latest;
     const char *name = rir_data_get_string(data, "name");
     rir_data_t *settings = rir_data_get_obj(data, "settings");
-    rir_source_t *source =
-        is_private ? rir_source_create_private(id, name, settings) : rir_source_create(id, name, settings, nullptr);
+    rir_source_t *source = create_source_as(id, name, settings, is_private, unknown_kind);
     rir_data_release(settings);
     if (!source)
         return nullptr;
@@ -65,7 +64,7 @@ rir_source_t *load_record(rir_data_t *data, bool is_private)
     if (rir_data_array_t *filters = rir_data_get_array(data, "filters")) {
         for (size_t i = 0, n = rir_data_array_count(filters); i < n; ++i) {
             rir_data_t *record = rir_data_array_item(filters, i);
-            if (rir_source_t *filter = load_record(record, true)) {
+            if (rir_source_t *filter = load_record(record, true, RIR_SOURCE_TYPE_FILTER)) {
                 rir_source_filter_add(source, filter);
                 rir_source_release(filter);
             }

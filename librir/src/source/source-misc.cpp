@@ -568,7 +568,8 @@ void rir_source_copy_single_filter(rir_source_t *dst, rir_source_t *filter)
     rir_data_t *old = rir_source_get_settings(filter);
     rir_data_apply(settings, old);
     rir_data_release(old);
-    rir_source_t *copy = rir_source_create_private(filter->id.c_str(), rir_source_get_name(filter), settings);
+    rir_source_t *copy =
+        create_source_as(filter->id.c_str(), rir_source_get_name(filter), settings, true, RIR_SOURCE_TYPE_FILTER);
     rir_data_release(settings);
     rir_source_set_enabled(copy, rir_source_enabled(filter));
     rir_source_filter_add(dst, copy);
@@ -645,7 +646,8 @@ void rir_source_restore_filters(rir_source_t *source, rir_data_array_t *array)
         if (!*id)
             id = rir_data_get_string(record, "id");
         rir_data_t *settings = rir_data_get_obj(record, "settings");
-        rir_source_t *f = rir_source_create_private(id, rir_data_get_string(record, "name"), settings);
+        rir_source_t *f =
+            create_source_as(id, rir_data_get_string(record, "name"), settings, true, RIR_SOURCE_TYPE_FILTER);
         rir_data_release(settings);
         if (rir_data_has_user_value(record, "enabled"))
             rir_source_set_enabled(f, rir_data_get_bool(record, "enabled"));

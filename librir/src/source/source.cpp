@@ -104,7 +104,8 @@ void signal_pair(rir_source_t *source, const char *name, calldata_t *cd, const c
         signal_handler_signal(rir_get_signal_handler(), global, cd);
 }
 
-rir_source_t *create_source(const char *id, const char *name, rir_data_t *settings, bool is_private)
+rir_source_t *create_source(const char *id, const char *name, rir_data_t *settings, bool is_private,
+                            rir_source_type unknown_kind = RIR_SOURCE_TYPE_INPUT)
 {
     if (!id)
         id = "";
@@ -124,7 +125,7 @@ rir_source_t *create_source(const char *id, const char *name, rir_data_t *settin
         source->unversioned_id = type->unversioned_id;
     } else {
         // Unknown type: a placeholder that keeps the settings so that the collection round-trips.
-        source->type = placeholder_type(RIR_SOURCE_TYPE_INPUT);
+        source->type = placeholder_type(unknown_kind);
         source->placeholder = true;
         source->unversioned_id = id;
         source->flags.store(RIR_SOURCE_FLAG_UNREGISTERED_TYPE);
@@ -201,6 +202,12 @@ void for_each_child(rir_source_t *source, bool active_only, const std::function<
 }
 
 } // namespace
+
+rir_source_t *create_source_as(const char *id, const char *name, rir_data_t *settings, bool is_private,
+                               rir_source_type unknown_kind)
+{
+    return create_source(id, name, settings, is_private, unknown_kind);
+}
 
 void source_signal(rir_source_t *source, const char *signal, const char *global_signal)
 {
