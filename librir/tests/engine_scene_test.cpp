@@ -207,8 +207,12 @@ TEST_F(Scenes, IdsOrderLookupAndDuplicates)
     EXPECT_NE(rir_sceneitem_get_source(deep_item), a) << "a full copy duplicates the sources";
     EXPECT_TRUE(rir_obj_is_private(rir_scene_get_source(deep)));
 
+    EXPECT_TRUE(vex_is_alive(deep));
+    EXPECT_TRUE(vex_is_alive(deep_item));
     for (rir_scene_t *s : {outer, refs, deep, scene})
         rir_scene_release(s);
+    rir_wait_for_destroy_queue();
+    EXPECT_FALSE(vex_is_alive(deep)) << "a released scene is gone";
     rir_source_release(a);
     rir_source_release(b);
 }

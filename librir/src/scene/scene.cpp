@@ -31,6 +31,7 @@ void *scene_create(rir_data_t *, rir_source_t *source, bool group)
     scene->source = source;
     scene->is_group = group;
     source->scene = scene;
+    register_alive(scene, 3);
     SceneList &l = scene_list();
     std::lock_guard lock(l.mutex);
     l.scenes.push_back(scene);
@@ -55,6 +56,7 @@ void scene_destroy(void *data)
         rir_sceneitem_release(item);
     }
     scene->source->scene = nullptr;
+    unregister_alive(scene);
     delete scene;
 }
 

@@ -149,7 +149,7 @@ void free_source_graphics(rir_source_t *source);
 // Object liveness registry for vex_is_alive.
 void register_alive(void *obj, int kind);
 void unregister_alive(void *obj);
-// 1 source, 2 scene item; 0 when not alive.
+// 1 source, 2 scene item, 3 scene or group; 0 when not alive.
 int alive_kind(void *obj);
 
 // Canvas size of the main video.

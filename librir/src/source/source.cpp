@@ -1,4 +1,5 @@
 // Sources: life cycle, references, identity, settings and the showing/active tree.
+#include "scene/scene-internal.h"
 #include "source/source-internal.h"
 
 #include "rir/base.h"
@@ -848,6 +849,8 @@ bool vex_is_alive(void *obj)
     const int kind = alive_kind(obj);
     if (kind == 1)
         return static_cast<rir_source_t *>(obj)->refs.load() > 0;
+    if (kind == 3)
+        return static_cast<rir_scene *>(obj)->source->refs.load() > 0;
     return kind != 0;
 }
 
