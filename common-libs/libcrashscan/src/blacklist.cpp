@@ -197,7 +197,9 @@ std::optional<ThirdPartyPlugin> vex::check_third_party_crash(std::string &module
     const QString version = crash::to_qstring(get_plugin_version(module_path));
     for (qsizetype i = 0; i < g_kept.array.size(); ++i) {
         QJsonObject entry = g_kept.array.at(i).toObject();
-        if (entry.value("name").toString() != name || entry.value("version").toString() != version)
+        // Entries carry the module's file name ("libfoo.so"); compare without the suffix.
+        const QString entryName = QFileInfo(entry.value("name").toString()).completeBaseName();
+        if (entryName != name || entry.value("version").toString() != version)
             continue;
         ThirdPartyPlugin plugin{crash::to_std(name), entry.value("confirmed").toBool(false), crash::to_std(version)};
         entry.insert("confirmed", true);

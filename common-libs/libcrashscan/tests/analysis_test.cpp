@@ -343,7 +343,8 @@ TEST_F(AnalysisTest, ListedPluginIsConfirmedOnItsNextLoad)
 {
     const QString bundle = vex_get_user_folder(VexUserFolder::Config) + "/rir-studio/plugins/Cam.plugin";
     write_file(bundle + "/data/bundle-info.json", R"({"CFBundleVersion":"3.1"})");
-    write_file(plugin_crash_file(), R"([{"name":"libcam","version":"3.1","confirmed":false},
+    // The crash path writes the module's file name; older entries carry the bare name.
+    write_file(plugin_crash_file(), R"([{"name":"libcam.so","version":"3.1","confirmed":false},
                                         {"name":"libold","version":"","confirmed":false}])");
     std::string path = (bundle + "/bin/libcam.so").toStdString();
     EXPECT_TRUE(vex::is_third_party_plugin(path));
