@@ -25,7 +25,10 @@ VEXImageTextButton::VEXImageTextButton(QWidget *parent) : QPushButton(parent)
 
 void VEXImageTextButton::setStatus(const char *status)
 {
-    vex_flush_style_recursive(this, "status", QString::fromLatin1(status), -1);
+    const QString value = QString::fromLatin1(status);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setProperty("status", value);
+    vex_flush_style_recursive(this, "status", value, -1);
 }
 
 void VEXImageTextButton::setLabelText(const QString &text, bool elideText, bool imageLeft)
