@@ -1,0 +1,68 @@
+#pragma once
+
+// The interface through which a feature module describes its category.
+
+#include "vex-rsm-model.h"
+
+#include <list>
+
+namespace vex::rsm {
+
+class IResourceManager;
+
+class ICategory
+{
+public:
+    virtual ~ICategory() = default;
+
+    virtual QString categoryId(IResourceManager *manager) const = 0;
+    virtual QString defaultJsonPath(IResourceManager *manager) const;
+    virtual int useMaxCount(IResourceManager *manager) const;
+    virtual void jsonDownloaded(IResourceManager *manager, const DownloadResult &result);
+    virtual bool groupNeedLoad(IResourceManager *manager, Group group) const;
+    virtual bool itemNeedLoad(IResourceManager *manager, Item item) const;
+    virtual void jsonLoaded(IResourceManager *manager, Category category);
+    virtual bool groupManualDownload(IResourceManager *manager, Group group) const;
+    virtual bool itemManualDownload(IResourceManager *manager, Item item) const;
+    virtual bool groupNeedDownload(IResourceManager *manager, Group group) const;
+    virtual bool checkGroup(IResourceManager *manager, Group group) const;
+    virtual QString getGroupUniqueId(IResourceManager *manager, Group group) const;
+    virtual QString getGroupHomeDir(IResourceManager *manager, Group group) const;
+    virtual void getGroupDownloadUrlAndHowSaves(IResourceManager *manager, std::list<UrlAndHowSave> &out,
+                                                Group group) const;
+    virtual void groupDownloaded(IResourceManager *manager, Group group, bool ok,
+                                 const std::list<DownloadResult> &results) const;
+    virtual void getCustomGroupExtras(long long &position, bool &persistent, IResourceManager *manager,
+                                      Group group) const;
+    virtual bool itemNeedDownload(IResourceManager *manager, Item item) const;
+    virtual bool checkItem(IResourceManager *manager, Item item) const;
+    virtual QString getItemUniqueId(IResourceManager *manager, Item item) const;
+    virtual QString getItemHomeDir(IResourceManager *manager, Item item) const;
+    virtual void getItemDownloadUrlAndHowSaves(IResourceManager *manager, std::list<UrlAndHowSave> &out,
+                                               Item item) const;
+    virtual void itemDownloaded(IResourceManager *manager, Item item, bool ok,
+                                const std::list<DownloadResult> &results) const;
+    virtual void getCustomItemExtras(long long &position, bool &persistent, IResourceManager *manager, Item item) const;
+    virtual void allDownload(IResourceManager *manager, bool ok);
+
+    // Conveniences with this category's id.
+    QString categoryId() const;
+    void download() const;
+    void downloadGroup(const QString &groupId) const;
+    void downloadItem(const QString &itemId) const;
+    State getJsonState() const;
+    State getState() const;
+    State getGroupState(const QString &groupId) const;
+    State getItemState(const QString &itemId) const;
+    Category getCategory() const;
+    QList<Group> getGroups() const;
+    QList<Item> getItems() const;
+    Group getGroup(const QString &groupId) const;
+    Group getGroup(const UniqueId &uniqueId) const;
+    Item getItem(const QString &itemId) const;
+    Item getItem(const UniqueId &uniqueId) const;
+    std::pair<Group, Item> getGroupItem(const QString &groupId, const QString &itemId) const;
+    const char *moduleName() const;
+};
+
+} // namespace vex::rsm

@@ -1,0 +1,95 @@
+#pragma once
+
+// The resource manager: the registry of categories, their records and the
+// queries, all answered on the manager's own thread.
+
+#include "vex-rsm-category.h"
+
+#include <vex-async.h>
+
+#include <functional>
+
+namespace vex::rsm {
+
+template <typename R> using AnswerFn = std::function<void(R)>;
+using GroupItemFn = std::function<void(Group, Item)>;
+using Receiver = vex::QObjectPtr<QObject>;
+
+class IResourceManager
+{
+public:
+    virtual ~IResourceManager() = default;
+
+    virtual const char *moduleName(const QByteArray &categoryId) const = 0;
+    virtual void registerCategory(ICategory *category) = 0;
+    virtual void unregisterCategory(ICategory *category) = 0;
+    virtual void downloadCategory(const QString &categoryId) = 0;
+    virtual void downloadCategoryGroup(const QString &categoryId, const QString &groupId) = 0;
+    virtual void downloadCategoryItem(const QString &categoryId, const QString &itemId) = 0;
+    virtual State getJsonState(const QString &categoryId) const = 0;
+    virtual State getCategoryState(const QString &categoryId) const = 0;
+    virtual State getGroupState(const QString &categoryId, const QString &groupId) const = 0;
+    virtual State getItemState(const QString &categoryId, const QString &itemId) const = 0;
+
+    virtual Category getCategory(const QString &categoryId) const = 0;
+    virtual void getCategory(const QString &categoryId, AnswerFn<Category> &&callback) const = 0;
+    virtual void getCategory(const QString &categoryId, Receiver receiver, AnswerFn<Category> &&callback) const = 0;
+    virtual QList<Group> getGroups(const QString &categoryId) const = 0;
+    virtual void getGroups(const QString &categoryId, AnswerFn<const QList<Group> &> &&callback) const = 0;
+    virtual void getGroups(const QString &categoryId, Receiver receiver,
+                           AnswerFn<const QList<Group> &> &&callback) const = 0;
+    virtual QList<Item> getItems(const QString &categoryId) const = 0;
+    virtual void getItems(const QString &categoryId, AnswerFn<const QList<Item> &> &&callback) const = 0;
+    virtual void getItems(const QString &categoryId, Receiver receiver,
+                          AnswerFn<const QList<Item> &> &&callback) const = 0;
+    virtual Group getGroup(const QString &categoryId, const QString &groupId) const = 0;
+    virtual void getGroup(const QString &categoryId, const QString &groupId, AnswerFn<Group> &&callback) const = 0;
+    virtual void getGroup(const QString &categoryId, const QString &groupId, Receiver receiver,
+                          AnswerFn<Group> &&callback) const = 0;
+    virtual std::pair<Group, Item> getGroupItem(const QString &categoryId, const QString &groupId,
+                                                const QString &itemId) const = 0;
+    virtual void getGroupItem(const QString &categoryId, const QString &groupId, const QString &itemId,
+                              GroupItemFn &&callback) const = 0;
+    virtual void getGroupItem(const QString &categoryId, const QString &groupId, const QString &itemId,
+                              Receiver receiver, GroupItemFn &&callback) const = 0;
+    virtual Item getItem(const QString &categoryId, const QString &itemId) const = 0;
+    virtual void getItem(const QString &categoryId, const QString &itemId, AnswerFn<Item> &&callback) const = 0;
+    virtual void getItem(const QString &categoryId, const QString &itemId, Receiver receiver,
+                         AnswerFn<Item> &&callback) const = 0;
+    virtual Group getGroup(const QString &categoryId, const UniqueId &uniqueId) const = 0;
+    virtual void getGroup(const QString &categoryId, const UniqueId &uniqueId, AnswerFn<Group> &&callback) const = 0;
+    virtual void getGroup(const QString &categoryId, const UniqueId &uniqueId, Receiver receiver,
+                          AnswerFn<Group> &&callback) const = 0;
+    virtual Item getItem(const QString &categoryId, const UniqueId &uniqueId) const = 0;
+    virtual void getItem(const QString &categoryId, const UniqueId &uniqueId, AnswerFn<Item> &&callback) const = 0;
+    virtual void getItem(const QString &categoryId, const UniqueId &uniqueId, Receiver receiver,
+                         AnswerFn<Item> &&callback) const = 0;
+
+    // Whether the category's description is loaded and its object registered.
+    virtual bool checkCategory(const QString &categoryId) const = 0;
+};
+
+IResourceManager *getResourceManager();
+
+// Starts the manager's thread after loading the download states; stops it and saves them.
+void startup();
+void cleanup();
+
+// Downloads the category list and every registered category, then calls done once.
+void downloadAll(const std::function<void()> &done);
+QString getItemPath(const QString &categoryId, const UniqueId &uniqueId, const QString &fileName);
+
+// Registers the category object of a feature module while the program loads.
+template <typename T> class ICategoryImplRegister : public T
+{
+public:
+    ICategoryImplRegister() { getResourceManager()->registerCategory(this); }
+};
+
+inline constexpr const char *CATEGORY_DOT_JSON = "category.json";
+inline constexpr const char *DOWNLOAD_ALL = "downloadAll";
+inline constexpr const char *DOWNLOAD_CATEGORY = "downloadCategory/";
+inline constexpr const char *DOWNLOAD_CATEGORY_GROUP = "downloadCategoryGroup/";
+inline constexpr const char *DOWNLOAD_CATEGORY_ITEM = "downloadCategoryItem/";
+
+} // namespace vex::rsm

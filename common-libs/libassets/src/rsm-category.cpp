@@ -1,0 +1,161 @@
+#include "vex-rsm-manager.h"
+#include "vex-rsm-paths.h"
+#include "rsm-resource-manager.h"
+
+namespace vex::rsm {
+
+QString ICategory::defaultJsonPath(IResourceManager *manager) const
+{
+    // The bundle keeps the built-in descriptions as files beside the program.
+    return bundledDefaultPath(categoryId(manager) + QStringLiteral(".json"));
+}
+
+int ICategory::useMaxCount(IResourceManager *) const
+{
+    return 30;
+}
+void ICategory::jsonDownloaded(IResourceManager *, const DownloadResult &) {}
+bool ICategory::groupNeedLoad(IResourceManager *, Group) const
+{
+    return true;
+}
+bool ICategory::itemNeedLoad(IResourceManager *, Item) const
+{
+    return true;
+}
+void ICategory::jsonLoaded(IResourceManager *, Category) {}
+bool ICategory::groupManualDownload(IResourceManager *, Group) const
+{
+    return false;
+}
+bool ICategory::itemManualDownload(IResourceManager *, Item) const
+{
+    return false;
+}
+bool ICategory::groupNeedDownload(IResourceManager *, Group) const
+{
+    return true;
+}
+bool ICategory::checkGroup(IResourceManager *, Group) const
+{
+    return true;
+}
+QString ICategory::getGroupUniqueId(IResourceManager *, Group) const
+{
+    return QString();
+}
+
+namespace {
+
+// The home folder: the category's folder, then the id, when the id may be a path element.
+QString homeDir(const std::weak_ptr<CategoryImpl> &weak, const QString &id)
+{
+    const std::shared_ptr<CategoryImpl> category = weak.lock();
+    if (!category || !isSafePathName(category->categoryId) || !isSafePathName(id))
+        return QString();
+    return getAppDataPath(category->categoryId + '/' + id);
+}
+
+} // namespace
+
+QString ICategory::getGroupHomeDir(IResourceManager *, Group group) const
+{
+    return homeDir(group->category, group->groupId);
+}
+
+void ICategory::getGroupDownloadUrlAndHowSaves(IResourceManager *, std::list<UrlAndHowSave> &, Group) const {}
+void ICategory::groupDownloaded(IResourceManager *, Group, bool, const std::list<DownloadResult> &) const {}
+void ICategory::getCustomGroupExtras(long long &, bool &, IResourceManager *, Group) const {}
+bool ICategory::itemNeedDownload(IResourceManager *, Item) const
+{
+    return true;
+}
+bool ICategory::checkItem(IResourceManager *, Item) const
+{
+    return true;
+}
+QString ICategory::getItemUniqueId(IResourceManager *, Item) const
+{
+    return QString();
+}
+
+QString ICategory::getItemHomeDir(IResourceManager *, Item item) const
+{
+    return homeDir(item->category, item->itemId);
+}
+
+void ICategory::getItemDownloadUrlAndHowSaves(IResourceManager *, std::list<UrlAndHowSave> &, Item) const {}
+void ICategory::itemDownloaded(IResourceManager *, Item, bool, const std::list<DownloadResult> &) const {}
+void ICategory::getCustomItemExtras(long long &, bool &, IResourceManager *, Item) const {}
+void ICategory::allDownload(IResourceManager *, bool) {}
+
+QString ICategory::categoryId() const
+{
+    return categoryId(getResourceManager());
+}
+void ICategory::download() const
+{
+    getResourceManager()->downloadCategory(categoryId());
+}
+void ICategory::downloadGroup(const QString &groupId) const
+{
+    getResourceManager()->downloadCategoryGroup(categoryId(), groupId);
+}
+void ICategory::downloadItem(const QString &itemId) const
+{
+    getResourceManager()->downloadCategoryItem(categoryId(), itemId);
+}
+State ICategory::getJsonState() const
+{
+    return getResourceManager()->getJsonState(categoryId());
+}
+State ICategory::getState() const
+{
+    return getResourceManager()->getCategoryState(categoryId());
+}
+State ICategory::getGroupState(const QString &groupId) const
+{
+    return getResourceManager()->getGroupState(categoryId(), groupId);
+}
+State ICategory::getItemState(const QString &itemId) const
+{
+    return getResourceManager()->getItemState(categoryId(), itemId);
+}
+Category ICategory::getCategory() const
+{
+    return getResourceManager()->getCategory(categoryId());
+}
+QList<Group> ICategory::getGroups() const
+{
+    return getResourceManager()->getGroups(categoryId());
+}
+QList<Item> ICategory::getItems() const
+{
+    return getResourceManager()->getItems(categoryId());
+}
+Group ICategory::getGroup(const QString &groupId) const
+{
+    return getResourceManager()->getGroup(categoryId(), groupId);
+}
+Group ICategory::getGroup(const UniqueId &uniqueId) const
+{
+    return getResourceManager()->getGroup(categoryId(), uniqueId);
+}
+Item ICategory::getItem(const QString &itemId) const
+{
+    return getResourceManager()->getItem(categoryId(), itemId);
+}
+Item ICategory::getItem(const UniqueId &uniqueId) const
+{
+    return getResourceManager()->getItem(categoryId(), uniqueId);
+}
+std::pair<Group, Item> ICategory::getGroupItem(const QString &groupId, const QString &itemId) const
+{
+    return getResourceManager()->getGroupItem(categoryId(), groupId, itemId);
+}
+const char *ICategory::moduleName() const
+{
+    return getResourceManager()->moduleName(categoryId().toUtf8());
+}
+
+} // namespace vex::rsm

@@ -1,0 +1,436 @@
+// The download chain: the category list, then each category's description.
+
+#include "rsm-resource-manager.h"
+
+#include "vex-rsm-paths.h"
+
+#include <liblog.h>
+#include <vex-app-info.h>
+#include <vex-deployment.h>
+#include <vex-json.h>
+#include <vex-path.h>
+#include <vex-sealed-json.h>
+
+namespace vex::rsm {
+
+namespace {
+
+bool isWebUrl(const QUrl &url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+QUrl categoryListUrl()
+{
+    const bool dev = vex_vexil_is_dev();
+    const QString host =
+        vex_deployment_value(dev ? QStringLiteral("hosts.gatewayDev") : QStringLiteral("hosts.gateway"));
+    const QString gateway = dev ? QStringLiteral("/vexil_pc/sync-api") : QStringLiteral("/vexil_pc/vexil-sync-api");
+    return QUrl(host + gateway + QStringLiteral("/resource/v3/latest/categories"));
+}
+
+QByteArray gatewayKey()
+{
+    return vex_deployment_value(vex_vexil_is_dev() ? QStringLiteral("keys.gatewayHmacKeyDev")
+                                                   : QStringLiteral("keys.gatewayHmacKey"))
+        .toUtf8();
+}
+
+} // namespace
+
+// A file of the bundled defaults.
+QString bundledDefaultPath(const QString &name)
+{
+    // The library's own built-ins, whichever product's program loads it.
+    return vex_get_app_data_path(QStringLiteral("/vexil-studio/resources/DefaultResources/") + name);
+}
+
+// ---- entry points --------------------------------------------------------------
+
+void ResourceManager::downloadCategory(const QString &categoryId)
+{
+    if (categoryId.isEmpty())
+        return;
+    ICategory *category = m_categories.value(categoryId);
+    if (!category) {
+        const QByteArray id = categoryId.toUtf8();
+        VEX_LOG_WARN(LOG_MODULE, "ICategory [%s] is't registered", id.constData());
+        return;
+    }
+    asyncCall([this, categoryId, category] {
+        const QByteArray id = categoryId.toUtf8();
+        VEX_LOG_INFO(LOG_MODULE, "download category %s", id.constData());
+        const QString key = QLatin1String(DOWNLOAD_CATEGORY) + categoryId;
+        if (!startDownload(key)) {
+            VEX_LOG_INFO(LOG_MODULE, "download category %s is in progress", id.constData());
+            return;
+        }
+        downloadCategoryDotJson([this, key, categoryId, category](bool ok) {
+            if (!ok) {
+                setState(key, State::Failed);
+                return;
+            }
+            runCategory(categoryId, category,
+                        [this, key](bool done) { setState(key, done ? State::Ok : State::Failed); });
+        });
+    });
+}
+
+void ResourceManager::downloadCategoryGroup(const QString &categoryId, const QString &groupId)
+{
+    if (categoryId.isEmpty() || groupId.isEmpty())
+        return;
+    asyncCall([categoryId, groupId] {
+        const QByteArray id = categoryId.toUtf8();
+        const QByteArray group = groupId.toUtf8();
+        VEX_LOG_INFO(LOG_MODULE, "download category %s group %s", id.constData(), group.constData());
+    });
+}
+
+void ResourceManager::downloadCategoryItem(const QString &categoryId, const QString &itemId)
+{
+    if (categoryId.isEmpty() || itemId.isEmpty())
+        return;
+    asyncCall([categoryId, itemId] {
+        const QByteArray id = categoryId.toUtf8();
+        const QByteArray item = itemId.toUtf8();
+        VEX_LOG_INFO(LOG_MODULE, "download category %s item %s", id.constData(), item.constData());
+    });
+}
+
+void downloadAll(const std::function<void()> &done)
+{
+    ResourceManager::instance()->downloadAll(done);
+}
+
+void ResourceManager::downloadAll(const std::function<void()> &done)
+{
+    asyncCall([this, done] {
+        VEX_LOG_INFO(LOG_MODULE, "download all");
+        if (!startDownload(QLatin1String(DOWNLOAD_ALL))) {
+            VEX_LOG_WARN(LOG_MODULE, "download all is in progress");
+            if (done)
+                done();
+            return;
+        }
+        downloadCategoryDotJson([this, done](bool ok) {
+            // Every registered category of the list, each with its own step; done once at the end.
+            QList<QPair<QString, ICategory *>> todo;
+            if (ok) {
+                for (auto it = m_categories.cbegin(); it != m_categories.cend(); ++it) {
+                    if (it.value() && m_categoryItems.contains(it.key()))
+                        todo.append({it.key(), it.value()});
+                }
+            }
+            auto remaining = std::make_shared<int>(int(todo.size()));
+            auto allOk = std::make_shared<bool>(ok);
+            auto finish = [this, done, allOk] {
+                setState(QLatin1String(DOWNLOAD_ALL), *allOk ? State::Ok : State::Failed);
+                if (done)
+                    done();
+            };
+            if (todo.isEmpty()) {
+                finish();
+                return;
+            }
+            for (const auto &entry : todo) {
+                runCategory(entry.first, entry.second, [remaining, allOk, finish](bool categoryOk) {
+                    *allOk = *allOk && categoryOk;
+                    if (--*remaining == 0)
+                        finish();
+                });
+            }
+        });
+    });
+}
+
+// ---- the category list ---------------------------------------------------------
+
+void ResourceManager::downloadCategoryDotJson(std::function<void(bool)> next)
+{
+    if (m_categories.isEmpty()) {
+        VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{}), "No category id registered.");
+        next(false);
+        return;
+    }
+    if (!m_categoryItems.isEmpty()) {
+        VEX_LOG_INFO(LOG_MODULE, "category.json loaded");
+        next(true);
+        return;
+    }
+    const QString key = QLatin1String(CATEGORY_DOT_JSON);
+    if (!startDownload(key)) {
+        next(false);
+        return;
+    }
+    VEX_LOG_INFO(LOG_MODULE, "downloading category.json");
+    UrlAndHowSave d;
+    d.keyPrefix(QStringLiteral("libassets/resources/")).names({key});
+    const QUrl url = categoryListUrl();
+    if (isWebUrl(url))
+        d.url(url);
+    const QByteArray hmac = gatewayKey();
+    if (!hmac.isEmpty())
+        d.hmacKey(hmac);
+    d.forceDownload(true)
+        .defaultFilePath(bundledDefaultPath(key), false)
+        .saveDir(getAppDataPath())
+        .fileName(key)
+        .encryptJson(true);
+    if (!d->url) // no host configured: the stored or bundled copy only
+        d.emptyUrlState(State::Failed);
+
+    auto handle = [this, key, next](const DownloadResult &result) {
+        asyncCall([this, key, next, result] {
+            const bool ok = result.state == State::Ok;
+            if (ok)
+                VEX_LOG_INFO(LOG_MODULE, "download category.json %s", "ok");
+            else
+                VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{}), "download category.json %s",
+                          "failed");
+            m_keyStates.insert(key, ok ? State::Ok : State::Failed);
+            QJsonArray array;
+            bool loaded = false;
+            if (result.pathFrom != PathFrom::Invalid) {
+                VEX_LOG_INFO(LOG_MODULE, "load category.json");
+                loaded = result.json(array);
+            } else {
+                // No request was possible: the stored list, else the bundled one.
+                QJsonDocument doc;
+                const QString stored = getAppDataPath(key);
+                if ((vex_decrypt_json(doc, stored) && doc.isArray()) ||
+                    (vex_read_json(doc, bundledDefaultPath(key)) && doc.isArray())) {
+                    array = doc.array();
+                    loaded = true;
+                }
+            }
+            if (!loaded) {
+                VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{}), "load category.json failed");
+                next(false);
+                return;
+            }
+            VEX_LOG_INFO(LOG_MODULE, "load category.json ok");
+            for (const QJsonValue &value : array) {
+                auto record = std::make_shared<CategoryItem>(value.toObject());
+                VEX_LOG_INFO(LOG_MODULE, "add category: %s", record->logId.constData());
+                m_categoryItems.insert(record->categoryId, record);
+            }
+            next(true);
+        });
+    };
+    getDownloader()->download(d, handle);
+}
+
+// ---- one category ----------------------------------------------------------------
+
+void ResourceManager::runCategory(const QString &categoryId, ICategory *category, std::function<void(bool)> next)
+{
+    const CategoryItemPtr record = m_categoryItems.value(categoryId);
+    if (!record) {
+        m_keyStates.insert(categoryId, State::Failed);
+        next(false);
+        return;
+    }
+    m_keyStates.insert(categoryId, State::Downloading);
+    downloadCategoryItemDotJson(record, category, [this, categoryId, category, next](bool ok) {
+        m_keyStates.insert(categoryId, ok ? State::Ok : State::Failed);
+        category->allDownload(this, ok);
+        next(ok);
+    });
+}
+
+bool ResourceManager::loadCategoryItemDotJson(QJsonObject &out, const DownloadResult &result,
+                                              const QString &fileName) const
+{
+    if (result.pathFrom == PathFrom::Default)
+        return result.json(out);
+    const UrlAndHowSave &d = result.urlAndHowSave;
+    if (d.defaultFilePath().isEmpty())
+        return result.json(out);
+    QJsonObject fallback;
+    const bool defaultOk = d->defaultEncrypted ? vex_decrypt_json(fallback, d.defaultFilePath())
+                                               : vex_read_json(fallback, d.defaultFilePath());
+    if (!defaultOk)
+        return result.json(out);
+    QJsonObject copy;
+    if (result.json(copy) &&
+        copy.value(QLatin1String("version")).toInt(0) >= fallback.value(QLatin1String("version")).toInt(0)) {
+        out = copy;
+        return true;
+    }
+    const QByteArray name = fileName.toUtf8();
+    VEX_LOG_WARN(LOG_MODULE, "%s json version less default version, use default json, file name: %s",
+                 pathFromText(result.pathFrom), name.constData());
+    out = fallback;
+    return true;
+}
+
+void ResourceManager::downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category,
+                                                  std::function<void(bool)> next)
+{
+    if (record->category) {
+        VEX_LOG_INFO(LOG_MODULE, "%s.json is loaded", record->logId.constData());
+        next(true);
+        return;
+    }
+    const QString categoryId = record->categoryId;
+    if (!isSafePathName(categoryId)) {
+        VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{{"categoryId", record->logId.constData()}}),
+                  "refused category id %s", record->logId.constData());
+        next(false);
+        return;
+    }
+    const QString key = categoryId + QStringLiteral(".json");
+    if (!startDownload(key)) {
+        next(false);
+        return;
+    }
+    const QByteArray keyText = key.toUtf8();
+    VEX_LOG_INFO(LOG_MODULE, "downloading %s", keyText.constData());
+    UrlAndHowSave d;
+    d.keyPrefix(QStringLiteral("libassets/resources/")).names({categoryId, key});
+    const QUrl url(record->resourceUrl);
+    if (isWebUrl(url))
+        d.url(url);
+    d.forceDownload(true).saveDir(getAppDataPath(categoryId)).fileName(key).encryptJson(true);
+    d.syloField("categoryId", record->logId);
+    const QString defaultPath = category->defaultJsonPath(this);
+    if (!defaultPath.isEmpty())
+        d.defaultFilePath(defaultPath, false);
+
+    auto handle = [this, record, category, key, next](const DownloadResult &given) {
+        asyncCall([this, record, category, key, next, given] {
+            DownloadResult result = given;
+            const QByteArray keyText = key.toUtf8();
+            const bool ok = result.state == State::Ok;
+            LogFieldHolder fields(result.urlAndHowSave);
+            if (ok)
+                VEX_LOG_INFO(LOG_MODULE, "download categoryId json %s %s", keyText.constData(), "ok");
+            else
+                VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, fields.fields(), "download categoryId json %s %s",
+                          keyText.constData(), "failed");
+            m_keyStates.insert(key, ok ? State::Ok : State::Failed);
+            category->jsonDownloaded(this, result);
+            // Without a usable address the stored copy or the bundled default still serves.
+            if (result.pathFrom == PathFrom::Invalid && !result.urlAndHowSave->url) {
+                const QString stored = getAppDataPath(record->categoryId + '/' + key);
+                QJsonObject probe;
+                if (vex_decrypt_json(probe, stored)) {
+                    result.urlAndHowSave->savedFilePath = stored;
+                    result.pathFrom = PathFrom::Cached;
+                } else if (!result.urlAndHowSave.defaultFilePath().isEmpty()) {
+                    result.urlAndHowSave->savedFilePath = result.urlAndHowSave.defaultFilePath();
+                    result.pathFrom = PathFrom::Default;
+                }
+            }
+            if (result.pathFrom == PathFrom::Invalid) {
+                VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, fields.fields(), "categoryId json %s not found",
+                          keyText.constData());
+                next(false);
+                return;
+            }
+            VEX_LOG_INFO(LOG_MODULE, "load %s", keyText.constData());
+            QJsonObject json;
+            if (!loadCategoryItemDotJson(json, result, key)) {
+                VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, fields.fields(), "load categoryId json %s failed",
+                          keyText.constData());
+                next(false);
+                return;
+            }
+            VEX_LOG_INFO(LOG_MODULE, "load %s ok", keyText.constData());
+            const std::shared_ptr<CategoryImpl> catalogue = from(category, json, record->categoryId);
+            record->setCategory(this, category, catalogue);
+            category->jsonLoaded(this, Category(catalogue));
+            next(true);
+        });
+    };
+    getDownloader()->download(d, handle);
+}
+
+// ---- parsing ---------------------------------------------------------------------
+
+std::shared_ptr<CategoryImpl> ResourceManager::from(ICategory *category, const QJsonObject &json,
+                                                    const QString &categoryId)
+{
+    auto impl = std::make_shared<CategoryImpl>(json.value(QLatin1String("version")).toInt(0), categoryId, json);
+    parseGroups(category, impl, json.value(QLatin1String("group")).toArray());
+    parseItems(category, impl, json.value(QLatin1String("items")).toArray());
+    return impl;
+}
+
+void ResourceManager::parseGroups(ICategory *category, const std::shared_ptr<CategoryImpl> &impl,
+                                  const QJsonArray &groups)
+{
+    for (const QJsonValue &value : groups) {
+        QJsonObject object = value.toObject();
+        const QString groupId = object.value(QLatin1String("groupId")).toString();
+        const QJsonArray items = object.take(QLatin1String("items")).toArray();
+        auto groupImpl = std::make_shared<GroupImpl>(groupId, object.toVariantHash(), false);
+        Group group(groupImpl);
+        if (!category->groupNeedLoad(this, group)) {
+            const QByteArray g = groupId.toUtf8();
+            VEX_LOG_INFO(LOG_MODULE, "category [%s] group [%s] does not need to be loaded", impl->logId.constData(),
+                         g.constData());
+            continue;
+        }
+        impl->groupIds.append(groupId);
+        groupImpl->category = impl;
+        impl->groupMap.insert(groupId, groupImpl);
+        groupImpl->uniqueId = category->getGroupUniqueId(this, group);
+        groupImpl->dir = category->getGroupHomeDir(this, group);
+        for (const QJsonValue &itemValue : items) {
+            const QJsonObject itemObject = itemValue.toObject();
+            const QString itemId = itemObject.value(QLatin1String("itemId")).toString();
+            if (const auto existing = impl->itemMap.value(itemId)) {
+                existing->groupIds.append(groupId);
+                if (!groupImpl->itemIds.contains(itemId))
+                    groupImpl->itemIds.append(itemId);
+                continue;
+            }
+            auto itemImpl = std::make_shared<ItemImpl>(itemObject.value(QLatin1String("version")).toInt(0), itemId,
+                                                       itemObject.toVariantHash(), false);
+            Item item(itemImpl);
+            if (!category->itemNeedLoad(this, item)) {
+                const QByteArray i = itemId.toUtf8();
+                VEX_LOG_INFO(LOG_MODULE, "category [%s] item [%s] does not need to be loaded", impl->logId.constData(),
+                             i.constData());
+                continue;
+            }
+            itemImpl->category = impl;
+            itemImpl->groupIds.append(groupId);
+            impl->itemMap.insert(itemId, itemImpl);
+            if (!groupImpl->itemIds.contains(itemId))
+                groupImpl->itemIds.append(itemId);
+            itemImpl->uniqueId = category->getItemUniqueId(this, item);
+            itemImpl->dir = category->getItemHomeDir(this, item);
+        }
+    }
+}
+
+void ResourceManager::parseItems(ICategory *category, const std::shared_ptr<CategoryImpl> &impl,
+                                 const QJsonArray &items)
+{
+    for (const QJsonValue &value : items) {
+        const QJsonObject object = value.toObject();
+        const QString itemId = object.value(QLatin1String("itemId")).toString();
+        impl->itemIds.append(itemId);
+        if (impl->itemMap.contains(itemId))
+            continue;
+        auto itemImpl = std::make_shared<ItemImpl>(object.value(QLatin1String("version")).toInt(0), itemId,
+                                                   object.toVariantHash(), false);
+        Item item(itemImpl);
+        if (!category->itemNeedLoad(this, item)) {
+            const QByteArray i = itemId.toUtf8();
+            VEX_LOG_INFO(LOG_MODULE, "category [%s] item [%s] does not need to be loaded", impl->logId.constData(),
+                         i.constData());
+            continue;
+        }
+        itemImpl->category = impl;
+        impl->itemMap.insert(itemId, itemImpl);
+        itemImpl->uniqueId = category->getItemUniqueId(this, item);
+        itemImpl->dir = category->getItemHomeDir(this, item);
+    }
+}
+
+} // namespace vex::rsm

@@ -1,0 +1,147 @@
+#pragma once
+
+// The one implementation of the manager interface. Everything a category
+// record holds is read and changed on the manager's worker thread only.
+
+#include "vex-rsm-downloader.h"
+#include "vex-rsm-manager.h"
+
+#include <vex-http-worker.h>
+
+#include <QReadWriteLock>
+#include <QThread>
+
+#include <map>
+
+namespace vex::rsm {
+
+class ResourceManager : public IResourceManager
+{
+public:
+    class CategoryItem
+    {
+    public:
+        explicit CategoryItem(const QJsonObject &entry);
+
+        int version = 0;
+        QString categoryId;
+        QString categoryUniqueKey;
+        QString resourceUrl;
+        QString fallbackUrl;
+        std::shared_ptr<CategoryImpl> category;
+        QByteArray logId;
+        QMap<QString, State> groupStates;
+        QMap<QString, State> itemStates;
+
+        void setCategory(ResourceManager *manager, ICategory *object, const std::shared_ptr<CategoryImpl> &impl);
+    };
+    using CategoryItemPtr = std::shared_ptr<CategoryItem>;
+    using FindFn = std::function<void(ICategory *, const CategoryItemPtr &)>;
+    using FindGroupFn = std::function<void(ICategory *, const CategoryItemPtr &, Group)>;
+
+    static ResourceManager *instance();
+
+    void start();
+    void cleanup();
+
+    const char *moduleName(const QByteArray &categoryId) const override;
+    void registerCategory(ICategory *category) override;
+    void unregisterCategory(ICategory *category) override;
+    void downloadCategory(const QString &categoryId) override;
+    void downloadCategoryGroup(const QString &categoryId, const QString &groupId) override;
+    void downloadCategoryItem(const QString &categoryId, const QString &itemId) override;
+    State getJsonState(const QString &categoryId) const override;
+    State getCategoryState(const QString &categoryId) const override;
+    State getGroupState(const QString &categoryId, const QString &groupId) const override;
+    State getItemState(const QString &categoryId, const QString &itemId) const override;
+
+    Category getCategory(const QString &categoryId) const override;
+    void getCategory(const QString &categoryId, AnswerFn<Category> &&callback) const override;
+    void getCategory(const QString &categoryId, Receiver receiver, AnswerFn<Category> &&callback) const override;
+    QList<Group> getGroups(const QString &categoryId) const override;
+    void getGroups(const QString &categoryId, AnswerFn<const QList<Group> &> &&callback) const override;
+    void getGroups(const QString &categoryId, Receiver receiver,
+                   AnswerFn<const QList<Group> &> &&callback) const override;
+    QList<Item> getItems(const QString &categoryId) const override;
+    void getItems(const QString &categoryId, AnswerFn<const QList<Item> &> &&callback) const override;
+    void getItems(const QString &categoryId, Receiver receiver,
+                  AnswerFn<const QList<Item> &> &&callback) const override;
+    Group getGroup(const QString &categoryId, const QString &groupId) const override;
+    void getGroup(const QString &categoryId, const QString &groupId, AnswerFn<Group> &&callback) const override;
+    void getGroup(const QString &categoryId, const QString &groupId, Receiver receiver,
+                  AnswerFn<Group> &&callback) const override;
+    std::pair<Group, Item> getGroupItem(const QString &categoryId, const QString &groupId,
+                                        const QString &itemId) const override;
+    void getGroupItem(const QString &categoryId, const QString &groupId, const QString &itemId,
+                      GroupItemFn &&callback) const override;
+    void getGroupItem(const QString &categoryId, const QString &groupId, const QString &itemId, Receiver receiver,
+                      GroupItemFn &&callback) const override;
+    Item getItem(const QString &categoryId, const QString &itemId) const override;
+    void getItem(const QString &categoryId, const QString &itemId, AnswerFn<Item> &&callback) const override;
+    void getItem(const QString &categoryId, const QString &itemId, Receiver receiver,
+                 AnswerFn<Item> &&callback) const override;
+    Group getGroup(const QString &categoryId, const UniqueId &uniqueId) const override;
+    void getGroup(const QString &categoryId, const UniqueId &uniqueId, AnswerFn<Group> &&callback) const override;
+    void getGroup(const QString &categoryId, const UniqueId &uniqueId, Receiver receiver,
+                  AnswerFn<Group> &&callback) const override;
+    Item getItem(const QString &categoryId, const UniqueId &uniqueId) const override;
+    void getItem(const QString &categoryId, const UniqueId &uniqueId, AnswerFn<Item> &&callback) const override;
+    void getItem(const QString &categoryId, const UniqueId &uniqueId, Receiver receiver,
+                 AnswerFn<Item> &&callback) const override;
+    bool checkCategory(const QString &categoryId) const override;
+
+    void downloadAll(const std::function<void()> &done);
+
+    // Work on the manager thread: inline when already there, nothing without a worker.
+    void syncCall(const std::function<void()> &task) const;
+    void asyncCall(const std::function<void()> &task) const;
+
+    void asyncFindCategory(const QString &categoryId, FindFn callback) const;
+    void syncFindCategory(const QString &categoryId, FindFn callback) const;
+    void asyncFindGroup(const QString &categoryId, const QString &groupId, FindGroupFn callback) const;
+    void syncFindGroup(const QString &categoryId, const QString &groupId, FindGroupFn callback) const;
+
+    // Manager thread.
+    bool startDownload(const QString &key);
+    void setState(const QString &key, State state);
+    QMap<QString, CategoryItemPtr> categoryItems() const { return m_categoryItems; }
+
+    // The catalogue built from a category's description.
+    std::shared_ptr<CategoryImpl> from(ICategory *category, const QJsonObject &json, const QString &categoryId);
+
+private:
+    ResourceManager() = default;
+
+    void findCategory(bool async, const QString &categoryId, FindFn callback) const;
+    void findGroup(bool async, const QString &categoryId, const QString &groupId, FindGroupFn callback) const;
+    template <typename R, typename Compute>
+    void answerCategory(bool async, const QString &categoryId, Compute compute, AnswerFn<R> callback) const;
+    template <typename R, typename Compute>
+    void answerGroup(bool async, const QString &categoryId, const QString &groupId, Compute compute,
+                     AnswerFn<R> callback) const;
+
+    void parseGroups(ICategory *category, const std::shared_ptr<CategoryImpl> &impl, const QJsonArray &groups);
+    void parseItems(ICategory *category, const std::shared_ptr<CategoryImpl> &impl, const QJsonArray &items);
+
+    // Download steps, each calling its continuation once on the manager thread.
+    void downloadCategoryDotJson(std::function<void(bool)> next);
+    void downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category,
+                                     std::function<void(bool)> next);
+    void runCategory(const QString &categoryId, ICategory *category, std::function<void(bool)> next);
+    bool loadCategoryItemDotJson(QJsonObject &out, const DownloadResult &result, const QString &fileName) const;
+
+    mutable QReadWriteLock m_moduleNameLock;
+    mutable std::map<QByteArray, QByteArray> m_moduleNames;
+    http::ExclusiveWorker *m_worker = nullptr;
+    QMap<QString, ICategory *> m_categories;
+    QMap<QString, CategoryItemPtr> m_categoryItems;
+    QMap<QString, State> m_keyStates;
+    QList<std::function<void()>> m_downloadAllWaiters;
+};
+
+} // namespace vex::rsm
+
+namespace vex::rsm {
+// A file of the defaults in the bundle's resources folder.
+QString bundledDefaultPath(const QString &name);
+} // namespace vex::rsm

@@ -1,0 +1,326 @@
+// The manager against the loopback stand-in: the signed category list, each
+// category's description with its fall-backs, the queries in their three forms.
+
+#include "assets-test-support.h"
+
+#include <rsm-resource-manager.h>
+#include <vex-deployment.h>
+#include <vex-json.h>
+#include <vex-rsm-paths.h>
+#include <vex-sealed-json.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+using namespace vex::rsm;
+using vex::assetstest::NetFixture;
+using vex::assetstest::waitUntil;
+namespace test = vex::test;
+
+namespace {
+
+const char *const LIST_PATH = "/vexil_pc/vexil-sync-api/resource/v3/latest/categories";
+const QString KEY = QString(64, 'k');
+
+class TestCategory : public ICategory
+{
+public:
+    explicit TestCategory(const QString &id) : m_id(id) {}
+    QString categoryId(IResourceManager *) const override { return m_id; }
+    QString getItemUniqueId(IResourceManager *, Item item) const override { return "u-" + item.itemId(); }
+    void allDownload(IResourceManager *, bool ok) override
+    {
+        lastOk = ok;
+        ++allDownloads;
+    }
+    std::atomic<int> allDownloads{0};
+    std::atomic<bool> lastOk{false};
+
+private:
+    QString m_id;
+};
+
+QByteArray catalogue(int version, const QString &extraItem = QString())
+{
+    QJsonArray items{QJsonObject{{"itemId", "rain"}, {"version", 1}}, QJsonObject{{"itemId", "snow"}}};
+    if (!extraItem.isEmpty())
+        items.append(QJsonObject{{"itemId", extraItem}});
+    const QJsonObject json{
+        {"version", version},
+        {"group", QJsonArray{QJsonObject{
+                      {"groupId", "calm"}, {"title", "Calm"}, {"items", QJsonArray{QJsonObject{{"itemId", "rain"}}}}}}},
+        {"items", items},
+    };
+    return QJsonDocument(json).toJson();
+}
+
+class Manager : public NetFixture
+{
+protected:
+    void SetUp() override
+    {
+        NetFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        const QJsonObject deployment{{"hosts", QJsonObject{{"gateway", server.baseUrl()}}},
+                                     {"keys", QJsonObject{{"gatewayHmacKey", KEY}}}};
+        ASSERT_TRUE(vex_write_json(dir.filePath("deployment.json"), deployment));
+        qputenv("VEXIL_DEPLOYMENT_FILE", dir.filePath("deployment.json").toUtf8());
+        vex_deployment_reload();
+        server.requireSignature(KEY, 401, "/vexil_pc/");
+    }
+
+    void TearDown() override
+    {
+        cleanup();
+        NetFixture::TearDown();
+    }
+
+    void serveList(const QList<QPair<QString, QString>> &entries)
+    {
+        QJsonArray list;
+        for (const auto &entry : entries)
+            list.append(QJsonObject{{"categoryId", entry.first},
+                                    {"version", 1},
+                                    {"categoryUniqueKey", "k"},
+                                    {"resourceUrl", entry.second},
+                                    {"fallbackUrl", ""}});
+        server.route("GET", LIST_PATH, test::Reply::json(QJsonDocument(list).toJson()));
+    }
+
+    // Runs download-all and answers how often its callback came.
+    int runDownloadAll()
+    {
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        downloadAll([calls] { ++*calls; });
+        EXPECT_TRUE(waitUntil([&] { return calls->load() > 0; }));
+        vex::assetstest::waitUntil([] { return false; }, 300); // a second call would come now
+        return calls->load();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Manager, DownloadAllFetchesTheSignedListAndEachDescriptionOnce)
+{
+    serveList({{"music", server.url("/res/music.json").toString()}, {"unregistered", "http://127.0.0.1:1/x.json"}});
+    server.route("GET", "/res/music.json", test::Reply::json(catalogue(7)));
+    TestCategory music("music");
+    getResourceManager()->registerCategory(&music);
+    EXPECT_EQ(getResourceManager()->getJsonState("music"), State::Failed) << "no worker yet";
+    startup();
+
+    EXPECT_EQ(runDownloadAll(), 1);
+    EXPECT_EQ(requestCount(LIST_PATH), 1);
+    EXPECT_EQ(requestCount("/res/music.json"), 1);
+    EXPECT_EQ(requestCount("/x.json"), 0);
+    for (const auto &request : server.requests()) {
+        if (request.path == LIST_PATH) {
+            EXPECT_EQ(request.signature, test::RecordedRequest::Signature::Valid);
+        }
+    }
+    QJsonArray stored;
+    EXPECT_TRUE(vex_decrypt_json(stored, getAppDataPath("category.json"))) << "the list is kept sealed";
+    EXPECT_EQ(stored.size(), 2);
+    QJsonObject storedCatalogue;
+    EXPECT_TRUE(vex_decrypt_json(storedCatalogue, getAppDataPath("music/music.json")));
+
+    EXPECT_EQ(getResourceManager()->getJsonState("music"), State::Ok);
+    EXPECT_EQ(getResourceManager()->getJsonState("unregistered"), State::Downloading) << "listed, not loaded";
+    EXPECT_EQ(getResourceManager()->getCategoryState("music"), State::Ok);
+    EXPECT_EQ(music.allDownloads.load(), 1);
+    EXPECT_TRUE(getResourceManager()->checkCategory("music"));
+    EXPECT_FALSE(getResourceManager()->checkCategory("unregistered")) << "not loaded";
+
+    // A rerun asks for nothing.
+    EXPECT_EQ(runDownloadAll(), 1);
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST_F(Manager, QueriesInTheirThreeForms)
+{
+    serveList({{"music", server.url("/res/music.json").toString()}});
+    server.route("GET", "/res/music.json", test::Reply::json(catalogue(7, "../escape")));
+    TestCategory music("music");
+    getResourceManager()->registerCategory(&music);
+    startup();
+    ASSERT_EQ(runDownloadAll(), 1);
+    IResourceManager *manager = getResourceManager();
+
+    // Synchronous.
+    const Category category = manager->getCategory("music");
+    ASSERT_TRUE(category);
+    EXPECT_EQ(category.version(), 7);
+    EXPECT_EQ(manager->getGroups("music").size(), 1);
+    const QList<Item> items = manager->getItems("music");
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items.at(0).itemId(), QStringLiteral("rain"));
+    EXPECT_EQ(items.at(0).groups().size(), 1);
+    EXPECT_EQ(manager->getItem("music", UniqueId{"u-snow"}).itemId(), QStringLiteral("snow"));
+    EXPECT_EQ(music.getItem("rain"), manager->getItem("music", "rain"));
+    EXPECT_EQ(getItemPath("music", UniqueId{"u-rain"}, "a.mp3"), getAppDataPath("music/rain") + "/a.mp3");
+    EXPECT_TRUE(getItemPath("music", UniqueId{"u-none"}, "a.mp3").isEmpty());
+    EXPECT_TRUE(manager->getItem("music", "../escape").dir().isEmpty()) << "an id that is no plain name gets no folder";
+
+    struct PairCase
+    {
+        QString group;
+        QString item;
+        bool groupFound;
+        bool itemFound;
+    };
+    const PairCase pairs[] = {
+        {"calm", "rain", true, true},
+        {"calm", "snow", true, false}, // in the category, not in the group
+        {"none", "rain", false, false},
+    };
+    for (const PairCase &c : pairs) {
+        const auto [group, item] = manager->getGroupItem("music", c.group, c.item);
+        EXPECT_EQ(bool(group), c.groupFound) << c.group.toStdString() << "/" << c.item.toStdString();
+        EXPECT_EQ(bool(item), c.itemFound) << c.group.toStdString() << "/" << c.item.toStdString();
+    }
+    EXPECT_FALSE(manager->getCategory("Music")) << "ids are case-sensitive";
+
+    // Callback: on the manager thread, also for an empty answer.
+    std::atomic<int> answers{0};
+    std::atomic<bool> onOtherThread{false};
+    QThread *mainThread = QThread::currentThread();
+    manager->getItems("music", [&](const QList<Item> &list) {
+        onOtherThread = QThread::currentThread() != mainThread;
+        EXPECT_EQ(list.size(), 3);
+        ++answers;
+    });
+    manager->getGroup("nothing", "calm", [&](Group group) {
+        EXPECT_FALSE(group);
+        ++answers;
+    });
+    ASSERT_TRUE(waitUntil([&] { return answers.load() == 2; }));
+    EXPECT_TRUE(onOtherThread.load());
+
+    // Receiver: on the receiver's thread, only while it lives.
+    QObject receiver;
+    bool delivered = false;
+    manager->getGroup("music", "calm", Receiver(&receiver), [&](Group group) {
+        EXPECT_EQ(QThread::currentThread(), mainThread);
+        EXPECT_EQ(group.groupId(), QStringLiteral("calm"));
+        delivered = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return delivered; }));
+
+    auto gone = std::make_unique<QObject>();
+    bool late = false;
+    manager->getCategory("music", Receiver(gone.get()), [&](Category) { late = true; });
+    manager->getItems("music", [](const QList<Item> &) {}); // behind the query on the manager thread
+    gone.reset();
+    waitUntil([] { return false; }, 300);
+    EXPECT_FALSE(late);
+
+    // After cleanup: empty answers at once, no callbacks.
+    cleanup();
+    EXPECT_FALSE(manager->getCategory("music"));
+    EXPECT_EQ(manager->getCategoryState("music"), State::Failed);
+    bool afterCleanup = false;
+    manager->getItems("music", [&](const QList<Item> &) { afterCleanup = true; });
+    EXPECT_FALSE(afterCleanup);
+}
+
+TEST_F(Manager, DescriptionFallsBackToTheBundledDefault)
+{
+    // The bundled music.json has version 5 and three items.
+    struct Case
+    {
+        test::Reply reply;
+        int expectedVersion;
+    };
+    const Case cases[] = {
+        {test::Reply::withStatus(500, "down"), 5},
+        {test::Reply::json(catalogue(3)), 5}, // older than the default
+        {test::Reply::json(catalogue(9)), 9},
+    };
+    for (const Case &c : cases) {
+        serveList({{"music", server.url("/res/music.json").toString()}});
+        server.route("GET", "/res/music.json", c.reply);
+        TestCategory music("music");
+        getResourceManager()->registerCategory(&music);
+        startup();
+        ASSERT_EQ(runDownloadAll(), 1);
+        const Category category = getResourceManager()->getCategory("music");
+        ASSERT_TRUE(category) << c.expectedVersion;
+        EXPECT_EQ(category.version(), c.expectedVersion);
+        EXPECT_TRUE(music.lastOk.load());
+        cleanup();
+        QFile::remove(getAppDataPath("music/music.json"));
+    }
+}
+
+TEST_F(Manager, WithTheServerStoppedTheStoredListAndDescriptionServe)
+{
+    serveList({{"music", server.url("/res/music.json").toString()}});
+    server.route("GET", "/res/music.json", test::Reply::json(catalogue(8)));
+    TestCategory music("music");
+    getResourceManager()->registerCategory(&music);
+    startup();
+    ASSERT_EQ(runDownloadAll(), 1);
+    cleanup();
+
+    server.stop();
+    getResourceManager()->registerCategory(&music);
+    startup();
+    EXPECT_EQ(runDownloadAll(), 1);
+    const Category category = getResourceManager()->getCategory("music");
+    ASSERT_TRUE(category);
+    EXPECT_EQ(category.version(), 8) << "the stored copy, newer than the default";
+    EXPECT_EQ(getResourceManager()->getCategoryState("music"), State::Ok);
+}
+
+TEST_F(Manager, MislabelledListFallsBackAndEmptyRunsCallBackOnce)
+{
+    server.route("GET", LIST_PATH, test::Reply::text(R"([{"categoryId":"mine"}])"));
+    TestCategory mine("testonly");
+    getResourceManager()->registerCategory(&mine);
+    startup();
+    // The bundled list serves; the registered category is not in it.
+    EXPECT_EQ(runDownloadAll(), 1);
+    EXPECT_EQ(getResourceManager()->getJsonState("library"), State::Downloading);
+    EXPECT_EQ(getResourceManager()->getJsonState("mine"), State::Failed);
+    EXPECT_FALSE(QFileInfo::exists(getAppDataPath("category.json")));
+    EXPECT_EQ(mine.allDownloads.load(), 0);
+}
+
+TEST_F(Manager, IdsThatAreNoPlainNamesAreRefused)
+{
+    serveList({{"..", server.url("/res/up.json").toString()}, {"a.b", "file:///etc/passwd"}});
+    server.route("GET", "/res/up.json", test::Reply::json(catalogue(1)));
+    TestCategory up("..");
+    TestCategory local("a.b");
+    getResourceManager()->registerCategory(&up);
+    getResourceManager()->registerCategory(&local);
+    startup();
+    EXPECT_EQ(runDownloadAll(), 1);
+    EXPECT_EQ(requestCount("/res/up.json"), 0);
+    EXPECT_FALSE(getResourceManager()->getCategory(".."));
+    EXPECT_EQ(getResourceManager()->getCategoryState(".."), State::Failed);
+    EXPECT_FALSE(getResourceManager()->getCategory("a.b")) << "no default and no web address";
+}
+
+TEST(ManagerCore, ModuleNamesAndRegistration)
+{
+    IResourceManager *manager = getResourceManager();
+    const char *first = manager->moduleName("music");
+    EXPECT_STREQ(first, "libasset-music");
+    EXPECT_EQ(manager->moduleName("music"), first);
+    TestCategory a("same");
+    TestCategory b("same");
+    EXPECT_EQ(a.moduleName(), manager->moduleName("same"));
+    manager->registerCategory(&a);
+    manager->registerCategory(&b);
+    manager->unregisterCategory(&a); // removes whatever is registered under the id
+    startup();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    downloadAll([calls] { ++*calls; }); // nothing registered: no list, one callback
+    ASSERT_TRUE(waitUntil([&] { return calls->load() == 1; }));
+    cleanup();
+}
+
+} // namespace
