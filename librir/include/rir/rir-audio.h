@@ -88,6 +88,11 @@ EXPORT uint32_t audio_output_get_sample_rate(const audio_t *audio);
 EXPORT const struct audio_output_info *audio_output_get_info(const audio_t *audio);
 EXPORT bool audio_output_active(const audio_t *audio);
 
+/* Receives one mixed track each audio tick: float planar, audio_output_get_channels planes, on the audio thread. */
+typedef void (*audio_output_callback_t)(void *param, size_t mix_idx, struct audio_data *data);
+EXPORT bool audio_output_connect(audio_t *audio, size_t mix_idx, audio_output_callback_t callback, void *param);
+EXPORT void audio_output_disconnect(audio_t *audio, size_t mix_idx, audio_output_callback_t callback, void *param);
+
 /* Levels. */
 EXPORT float rir_db_to_mul(float db);
 EXPORT float rir_mul_to_db(float mul);

@@ -1,5 +1,6 @@
 // Sources: audio state, deinterlacing, interaction, media control and filters.
 #include "source/source-internal.h"
+#include "audio/audio-internal.h"
 
 #include "rir/base.h"
 #include "rir/rir-data.h"
@@ -230,7 +231,7 @@ void rir_source_output_audio(rir_source_t *source, const struct rir_source_audio
 {
     if (!source || !audio)
         return;
-    // The mixer arrives with the audio engine; the capture callbacks already see the data.
+    vex::audio::push_source_audio(source, audio);
     rir_audio_data data{};
     for (int i = 0; i < MAX_AV_PLANES; ++i)
         data.data[i] = const_cast<uint8_t *>(audio->data[i]);

@@ -1,0 +1,302 @@
+// The audio thread, meters and faders, with tone files made by the ffmpeg command and a
+// track recording measured by sox.
+#include "audio-test-support.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+using namespace audio_test;
+
+namespace {
+
+class AudioEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        rir_audio_info2 ai{48000, SPEAKERS_STEREO, 1000, false};
+        ASSERT_TRUE(rir_reset_audio2(&ai));
+        register_audio_type();
+    }
+    void TearDown() override { rir_shutdown(); }
+};
+const auto *g_env = ::testing::AddGlobalTestEnvironment(new AudioEnvironment);
+
+struct MeterRecord
+{
+    std::mutex mutex;
+    int calls = 0;
+    float max_peak[2] = {-INFINITY, -INFINITY};
+    float max_input[2] = {-INFINITY, -INFINITY};
+    float max_magnitude[2] = {-INFINITY, -INFINITY};
+};
+
+void on_levels(void *param, const float magnitude[MAX_AUDIO_CHANNELS], const float peak[MAX_AUDIO_CHANNELS],
+               const float input_peak[MAX_AUDIO_CHANNELS])
+{
+    auto *r = static_cast<MeterRecord *>(param);
+    std::lock_guard lock(r->mutex);
+    ++r->calls;
+    for (int c = 0; c < 2; ++c) {
+        r->max_peak[c] = std::max(r->max_peak[c], peak[c]);
+        r->max_input[c] = std::max(r->max_input[c], input_peak[c]);
+        r->max_magnitude[c] = std::max(r->max_magnitude[c], magnitude[c]);
+    }
+}
+
+class Audio : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    Wav tone; // -6 dBFS, 1 kHz, 1 s, stereo
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("tone-6db.wav");
+        ASSERT_TRUE(make_tone(path, std::pow(10.0, -6.0 / 20.0), 1.0));
+        ASSERT_TRUE(read_wav(path, &tone));
+        ASSERT_EQ(tone.channels, 2);
+        ASSERT_EQ(tone.rate, 48000);
+    }
+    void TearDown() override { rir_wait_for_destroy_queue(); }
+
+    // Plays the tone through a new source with a meter and waits for most of it.
+    void meter_tone(rir_source_t *source, MeterRecord *record, rir_peak_meter_type type = SAMPLE_PEAK_METER)
+    {
+        rir_volmeter_t *meter = rir_volmeter_create(RIR_FADER_LOG);
+        rir_volmeter_set_peak_meter_type(meter, type);
+        ASSERT_TRUE(rir_volmeter_attach_source(meter, source));
+        rir_volmeter_add_callback(meter, on_levels, record);
+        play_wav(source, tone);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                std::lock_guard lock(record->mutex);
+                return record->calls >= 40;
+            },
+            15000));
+        EXPECT_EQ(rir_volmeter_get_nr_channels(meter), 2);
+        rir_volmeter_remove_callback(meter, on_levels, record);
+        rir_volmeter_destroy(meter);
+    }
+};
+
+TEST_F(Audio, MeterReadsTheToneLevelAfterVolumeMuteAndBalance)
+{
+    struct Case
+    {
+        const char *name;
+        float volume;
+        bool muted;
+        float balance;
+        float left_db, right_db; // expected peaks; NAN for silence
+    };
+    const Case cases[] = {
+        {"unity", 1.0f, false, 0.5f, -6.0f, -6.0f},
+        {"half volume", 0.5f, false, 0.5f, -12.0f, -12.0f},
+        {"muted", 1.0f, true, 0.5f, NAN, NAN},
+        {"balance left", 1.0f, false, 0.0f, -6.0f, NAN},
+        {"balance quarter right", 1.0f, false, 0.75f, -12.0f, -6.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rir_source_t *source = rir_source_create_private("audio_test_player", c.name, nullptr);
+        ASSERT_TRUE(source);
+        rir_source_set_volume(source, c.volume);
+        rir_source_set_muted(source, c.muted);
+        rir_source_set_balance_value(source, c.balance);
+        MeterRecord record;
+        meter_tone(source, &record);
+        const float expected[2] = {c.left_db, c.right_db};
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_NEAR(record.max_input[ch], -6.0f, 0.5f) << "input peak of channel " << ch;
+            if (std::isnan(expected[ch]))
+                EXPECT_LT(record.max_peak[ch], -100.0f) << "channel " << ch;
+            else
+                EXPECT_NEAR(record.max_peak[ch], expected[ch], 0.5f) << "channel " << ch;
+        }
+        if (!c.muted && c.volume == 1.0f && c.balance == 0.5f) {
+            EXPECT_NEAR(record.max_magnitude[0], -9.0f, 0.5f); // RMS of a sine is 3 dB under its peak
+        }
+        rir_source_release(source);
+    }
+}
+
+TEST_F(Audio, TruePeakIsNeverBelowTheSamplePeak)
+{
+    rir_source_t *source = rir_source_create_private("audio_test_player", "true peak", nullptr);
+    MeterRecord record;
+    meter_tone(source, &record, TRUE_PEAK_METER);
+    EXPECT_NEAR(record.max_peak[0], -6.0f, 0.5f);
+    EXPECT_GE(record.max_peak[0], record.max_input[0] - 0.01f);
+    rir_source_release(source);
+}
+
+TEST_F(Audio, TrackOneRecordingHoldsOnlyItsSourcesAtTheirLevel)
+{
+    // On track 1 at -6 dB of volume; a loud source only on track 2; an inactive source on track 1.
+    rir_source_t *quiet = rir_source_create_private("audio_test_player", "track one", nullptr);
+    rir_source_t *loud = rir_source_create_private("audio_test_player", "track two", nullptr);
+    rir_source_t *idle = rir_source_create_private("audio_test_player", "inactive", nullptr);
+    rir_source_set_audio_mixers(quiet, 1 << 0);
+    rir_source_set_audio_mixers(loud, 1 << 1);
+    rir_source_set_audio_mixers(idle, 1 << 0);
+    rir_source_set_volume(quiet, 0.5f);
+    rir_source_set_volume(loud, 1.9f);
+    rir_source_inc_active(quiet);
+    rir_source_inc_active(loud);
+
+    struct Recording
+    {
+        std::mutex mutex;
+        Wav wav;
+    } rec;
+    rec.wav.channels = 2;
+    rec.wav.rate = 48000;
+    rec.wav.planes.resize(2);
+    auto on_track = [](void *param, size_t mix, audio_data *data) {
+        auto *r = static_cast<Recording *>(param);
+        if (mix != 0)
+            return;
+        std::lock_guard lock(r->mutex);
+        for (int c = 0; c < 2; ++c) {
+            const float *p = reinterpret_cast<const float *>(data->data[c]);
+            r->wav.planes[size_t(c)].insert(r->wav.planes[size_t(c)].end(), p, p + data->frames);
+        }
+    };
+    audio_t *audio = rir_get_audio();
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio_output_get_channels(audio), 2u);
+    EXPECT_EQ(audio_output_get_sample_rate(audio), 48000u);
+    ASSERT_TRUE(audio_output_connect(audio, 0, on_track, &rec));
+    EXPECT_FALSE(audio_output_connect(audio, MAX_AUDIO_MIXES, on_track, &rec));
+    play_wav(quiet, tone);
+    play_wav(loud, tone);
+    play_wav(idle, tone);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(rec.mutex);
+            return rec.wav.planes[0].size() >= 48000 * 3 / 2;
+        },
+        20000));
+    audio_output_disconnect(audio, 0, on_track, &rec);
+    const QString path = dir.filePath("track1.wav");
+    {
+        std::lock_guard lock(rec.mutex);
+        ASSERT_TRUE(write_wav(path, rec.wav));
+    }
+
+    QString out;
+    ASSERT_EQ(run_tool("sox", {path, "-n", "stats"}, &out), 0) << out.toStdString();
+    const auto m = QRegularExpression(R"(Pk lev dB\s+(-?[0-9.]+))").match(out);
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), -12.0, 0.5) << out.toStdString();
+
+    rir_source_dec_active(quiet);
+    rir_source_dec_active(loud);
+    rir_source_release(quiet);
+    rir_source_release(loud);
+    rir_source_release(idle);
+}
+
+TEST(Fader, DbAndDeflectionRoundTripForEveryCurve)
+{
+    const rir_fader_type types[] = {RIR_FADER_CUBIC, RIR_FADER_IEC, RIR_FADER_LOG};
+    const float dbs[] = {0.0f, -0.5f, -6.0f, -9.0f, -20.0f, -35.0f, -59.0f, -80.0f};
+    for (rir_fader_type type : types) {
+        SCOPED_TRACE(int(type));
+        rir_fader_t *fader = rir_fader_create(type);
+        ASSERT_TRUE(fader);
+        float last_def = 2.0f;
+        for (float db : dbs) {
+            ASSERT_TRUE(rir_fader_set_db(fader, db));
+            const float def = rir_fader_get_deflection(fader);
+            EXPECT_LT(def, last_def) << "deflection falls with the level at " << db;
+            last_def = def;
+            ASSERT_TRUE(rir_fader_set_deflection(fader, def));
+            EXPECT_NEAR(rir_fader_get_db(fader), db, 0.01f) << db;
+        }
+        // The ends: full deflection is 0 dB, none is silence; above 0 dB is clamped and reported.
+        rir_fader_set_deflection(fader, 1.0f);
+        EXPECT_FLOAT_EQ(rir_fader_get_db(fader), 0.0f);
+        rir_fader_set_deflection(fader, 0.0f);
+        EXPECT_TRUE(std::isinf(rir_fader_get_db(fader)));
+        EXPECT_FLOAT_EQ(rir_fader_get_mul(fader), 0.0f);
+        EXPECT_FALSE(rir_fader_set_db(fader, 6.0f));
+        EXPECT_FLOAT_EQ(rir_fader_get_db(fader), 0.0f);
+        rir_fader_destroy(fader);
+    }
+}
+
+TEST(Fader, DrivesAndFollowsTheAttachedSourceVolume)
+{
+    rir_source_t *source = rir_source_create_private("audio_test_player", "fader", nullptr);
+    rir_fader_t *fader = rir_fader_create(RIR_FADER_CUBIC);
+    ASSERT_TRUE(rir_fader_attach_source(fader, source));
+    std::atomic<int> changes{0};
+    rir_fader_add_callback(
+        fader, [](void *p, float) { static_cast<std::atomic<int> *>(p)->fetch_add(1); }, &changes);
+
+    rir_fader_set_db(fader, -6.0f);
+    EXPECT_NEAR(rir_source_get_volume(source), rir_db_to_mul(-6.0f), 1e-5f);
+    rir_source_set_volume(source, 0.25f);
+    EXPECT_NEAR(rir_fader_get_db(fader), -12.04f, 0.01f);
+    EXPECT_EQ(changes.load(), 2);
+
+    rir_fader_detach_source(fader);
+    rir_source_set_volume(source, 1.0f);
+    EXPECT_NEAR(rir_fader_get_db(fader), -12.04f, 0.01f);
+    rir_fader_destroy(fader);
+    rir_source_release(source);
+}
+
+TEST(Levels, DbAndMultiplierConversions)
+{
+    EXPECT_FLOAT_EQ(rir_db_to_mul(0.0f), 1.0f);
+    EXPECT_NEAR(rir_db_to_mul(-6.0206f), 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(rir_db_to_mul(-INFINITY), 0.0f);
+    EXPECT_NEAR(rir_mul_to_db(2.0f), 6.0206f, 1e-4f);
+    EXPECT_TRUE(std::isinf(rir_mul_to_db(0.0f)) && rir_mul_to_db(0.0f) < 0);
+}
+
+TEST(Monitoring, WithoutAServerNoDevicesAreListedAndTheChoiceIsKept)
+{
+    if (rir_audio_monitoring_available())
+        GTEST_SKIP() << "a sound server answers here";
+    int devices = 0;
+    rir_enum_audio_monitoring_devices(
+        [](void *p, const char *, const char *) {
+            ++*static_cast<int *>(p);
+            return true;
+        },
+        &devices);
+    EXPECT_EQ(devices, 0);
+    EXPECT_TRUE(rir_set_audio_monitoring_device("Speakers", "alsa_output.speakers"));
+    EXPECT_FALSE(rir_set_audio_monitoring_device("Nothing", ""));
+    const char *name = nullptr, *id = nullptr;
+    rir_get_audio_monitoring_device(&name, &id);
+    EXPECT_STREQ(name, "Speakers");
+    EXPECT_STREQ(id, "alsa_output.speakers");
+}
+
+TEST(AudioReset, RejectsLayoutsAndRatesItCannotMix)
+{
+    rir_audio_info2 bad{48000, SPEAKERS_UNKNOWN, 1000, false};
+    EXPECT_FALSE(rir_reset_audio2(&bad));
+    bad = {0, SPEAKERS_STEREO, 1000, false};
+    EXPECT_FALSE(rir_reset_audio2(&bad));
+    EXPECT_FALSE(rir_reset_audio2(nullptr));
+    rir_audio_info info{};
+    ASSERT_TRUE(rir_get_audio_info(&info));
+    EXPECT_EQ(info.samples_per_sec, 48000u);
+    EXPECT_EQ(info.speakers, SPEAKERS_STEREO);
+}
+
+} // namespace
