@@ -339,6 +339,16 @@ TEST_F(Scenes, CutAndFadeTransitions)
     rir_source_release(active);
     EXPECT_EQ(fade_stops, 2);
 
+    // Fading to nothing fades to transparent.
+    EXPECT_TRUE(rir_transition_start(fade, RIR_TRANSITION_MODE_MANUAL, 1000, nullptr));
+    rir_enter_graphics();
+    rir_transition_set_manual_time(fade, 0.5f);
+    expect_pixels(render_source(fade, 64, 36), {{10, 10, qRgb(0, 0, 128)}}, 3, "blue half faded out");
+    rir_leave_graphics();
+    rir_transition_set_manual_time(fade, 1.0f);
+    EXPECT_EQ(rir_transition_get_active_source(fade), nullptr);
+    expect_pixels(render_source(fade, 64, 36), {{10, 10, kBlack}}, 3, "faded out");
+
     rir_set_output_source(0, nullptr);
     EXPECT_FALSE(rir_source_active(rir_scene_get_source(blue)));
     rir_source_release(cut);

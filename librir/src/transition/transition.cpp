@@ -209,18 +209,21 @@ void tr_render(void *data, gs_effect_t *)
     TransitionState *s = tr->transition;
     rir_source_t *a = nullptr, *b = nullptr;
     float t = 0.0f;
+    bool running = false;
     {
         std::lock_guard lock(s->mutex);
         a = rir_source_get_ref(s->a);
-        if (s->running) {
+        running = s->running;
+        if (running) {
             b = rir_source_get_ref(s->b);
             t = time_of(s);
         }
     }
     const uint32_t cx = tr_width(tr), cy = tr_height(tr);
-    if (!b || !s->fade) {
-        // Not fading: the source that shows now (a cut shows the destination at once).
-        rir_source_t *shown = b ? b : a;
+    if (!running || !s->fade) {
+        // Not fading: the source that shows now (a cut shows the destination at once,
+        // even when that is nothing).
+        rir_source_t *shown = running ? b : a;
         if (shown)
             draw_side(s, shown, cx, cy);
     } else if (render_into(s, s->render_a, a, cx, cy) && render_into(s, s->render_b, b, cx, cy) &&
