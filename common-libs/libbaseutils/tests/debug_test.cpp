@@ -2,6 +2,7 @@
 #include "vex-log-callbacks.h"
 
 #include <gtest/gtest.h>
+#include <vex-test-files.h>
 
 #include <QFile>
 #include <QStringList>
@@ -30,24 +31,7 @@ void recordWarning(bool, const char *, const char *, int, int, const char *forma
     g_warnings.append(QString::fromUtf8(text));
 }
 
-// Runs the writes with standard output sent to a file; returns what arrived.
-template <typename Fn> QByteArray captureStdout(Fn writes)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("out.txt"));
-    std::fflush(stdout);
-    const int saved = ::dup(1);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, 1);
-    ::close(fd);
-    writes();
-    std::fflush(stdout);
-    ::dup2(saved, 1);
-    ::close(saved);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
+using vex::test::captureStdout;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "vex-device-info.h"
 
 #include <gtest/gtest.h>
+#include <vex-test-files.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,23 +14,7 @@
 
 namespace {
 
-template <typename Fn> QByteArray captureStdout(Fn writes)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("out.txt"));
-    std::fflush(stdout);
-    const int saved = ::dup(1);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, 1);
-    ::close(fd);
-    writes();
-    std::fflush(stdout);
-    ::dup2(saved, 1);
-    ::close(saved);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
+using vex::test::captureStdout;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vex-test-files.h>
 
 #include "vex-mac-wrappers.h"
 #include "vex-path.h"
@@ -30,13 +31,7 @@ QStringList readLines(const QString &path)
     return lines;
 }
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using vex::test::writeFile;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vex-test-files.h>
 
 #include "vex-app-info.h"
 #include "vex-path.h"
@@ -9,19 +10,8 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &content = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using vex::test::writeFile;
+using vex::test::readFile;
 
 } // namespace
 

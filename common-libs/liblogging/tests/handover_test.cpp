@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vex-test-files.h>
 
 #include "support/log-test-support.h"
 
@@ -31,15 +32,7 @@ QString findSpool(const QString &folder)
 
 QList<QJsonObject> readSpool(const QString &path)
 {
-    QList<QJsonObject> entries;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return entries;
-    for (const QByteArray &l : f.readAll().split('\n')) {
-        if (!l.isEmpty())
-            entries.append(QJsonDocument::fromJson(l).object());
-    }
-    return entries;
+    return vex::test::readJsonLines(path);
 }
 
 bool spoolEndsWithQuit(const QString &folder)

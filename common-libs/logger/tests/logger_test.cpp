@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vex-test-files.h>
 
 #include "logger-spool.h"
 
@@ -70,15 +71,7 @@ LineRecord line(int level, const char *module, const char *message)
 
 QList<QJsonObject> readSpool(const QString &path)
 {
-    QList<QJsonObject> entries;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return entries;
-    for (const QByteArray &l : f.readAll().split('\n')) {
-        if (!l.isEmpty())
-            entries.append(QJsonDocument::fromJson(l).object());
-    }
-    return entries;
+    return vex::test::readJsonLines(path);
 }
 
 // A logger started for a channel that this test feeds as the sender.
