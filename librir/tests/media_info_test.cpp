@@ -1,0 +1,177 @@
+// Media information of files made with the ffmpeg command, and frame folders to video.
+#include "audio-test-support.h"
+#include "rir-media-info.h"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+using audio_test::run_tool;
+
+namespace {
+
+int ffmpeg(const QStringList &args)
+{
+    QString err;
+    const int rc = run_tool("ffmpeg", QStringList{"-y", "-v", "error"} + args, &err);
+    if (rc != 0)
+        ADD_FAILURE() << err.toStdString();
+    return rc;
+}
+
+class MediaInfo : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const char *name) const { return dir.filePath(name); }
+};
+
+TEST_F(MediaInfo, ReadsTagsDurationAndCoverOfATaggedMp3)
+{
+    ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", "color=c=0xFF0000:s=64x48:d=1", "-frames:v", "1", path("cover.png")}), 0);
+    ASSERT_EQ(ffmpeg({"-f",
+                      "lavfi",
+                      "-i",
+                      "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=3",
+                      "-i",
+                      path("cover.png"),
+                      "-map",
+                      "0:a",
+                      "-map",
+                      "1:v",
+                      "-c:a",
+                      "libmp3lame",
+                      "-b:a",
+                      "128k",
+                      "-c:v",
+                      "mjpeg",
+                      "-disposition:v",
+                      "attached_pic",
+                      "-id3v2_version",
+                      "3",
+                      "-metadata",
+                      "title=Harbour Lights",
+                      "-metadata",
+                      "artist=Vexil Quartet",
+                      path("song.mp3")}),
+              0);
+    media_info_t info{};
+    ASSERT_TRUE(mi_open(&info, path("song.mp3").toUtf8().constData(), MI_OPEN_TAGS_AND_PICTURES));
+    EXPECT_STREQ(mi_get_string(&info, "title"), "Harbour Lights");
+    EXPECT_STREQ(mi_get_string(&info, "artist"), "Vexil Quartet");
+    EXPECT_NEAR(double(mi_get_int(&info, "duration")), 3000.0, 100.0);
+    EXPECT_TRUE(mi_get_bool(&info, "has_cover"));
+    EXPECT_EQ(mi_get_int(&info, "width"), 64);
+    EXPECT_EQ(mi_get_int(&info, "height"), 48);
+    mi_obj *cover = mi_get_obj(&info, "cover_obj");
+    ASSERT_TRUE(cover);
+    ASSERT_EQ(cover->width, 64);
+    ASSERT_EQ(cover->height, 48);
+    ASSERT_EQ(cover->size, size_t(64 * 48 * 4));
+    const QImage image(cover->data, 64, 48, 64 * 4, QImage::Format_RGBA8888);
+    const QColor c = image.pixelColor(32, 24);
+    EXPECT_GT(c.red(), 230);
+    EXPECT_LT(c.green(), 30);
+    EXPECT_LT(c.blue(), 30);
+    EXPECT_EQ(mi_get_string(&info, "no such key"), nullptr);
+    EXPECT_EQ(mi_get_obj(&info, "no such key"), nullptr);
+    mi_free(&info);
+    EXPECT_EQ(info.opaque, nullptr);
+    EXPECT_EQ(mi_get_int(&info, "width"), 0); // freed records answer neutrally
+}
+
+TEST_F(MediaInfo, VideoSizeFrameCountAndFirstFrameMatchFfmpeg)
+{
+    ASSERT_EQ(
+        ffmpeg({"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=2", "-c:v", "mpeg4", "-q:v", "2", path("clip.mp4")}), 0);
+    ASSERT_EQ(ffmpeg({"-i", path("clip.mp4"), "-frames:v", "1", path("first.png")}), 0);
+    media_info_t info{};
+    ASSERT_TRUE(mi_open(&info, path("clip.mp4").toUtf8().constData(), MI_OPEN_TAGS_AND_PICTURES));
+    EXPECT_EQ(mi_get_int(&info, "width"), 160);
+    EXPECT_EQ(mi_get_int(&info, "height"), 120);
+    EXPECT_NEAR(double(mi_get_int(&info, "duration")), 2000.0, 100.0);
+    EXPECT_EQ(mi_get_int(&info, "frame_count"), 50);
+    EXPECT_FALSE(mi_get_bool(&info, "has_cover"));
+    EXPECT_EQ(mi_get_obj(&info, "cover_obj"), nullptr);
+    mi_obj *first = mi_get_obj(&info, "first_frame_obj");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->width, 160);
+    ASSERT_EQ(first->height, 120);
+    const QImage ours(first->data, 160, 120, 160 * 4, QImage::Format_RGBX8888);
+    const QImage theirs = QImage(path("first.png")).convertToFormat(QImage::Format_RGBX8888);
+    ASSERT_EQ(theirs.size(), ours.size());
+    long long diff = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const QColor a = ours.pixelColor(x, y), b = theirs.pixelColor(x, y);
+            diff += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        }
+    EXPECT_LT(double(diff) / (160.0 * 120 * 3), 6.0);
+    mi_free(&info);
+}
+
+TEST_F(MediaInfo, OpensOnlyMediaFromFilesAndHttp)
+{
+    ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0:s=8000:d=1", path("quiet.wav")}), 0);
+    QFile junk(path("junk.mp3"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    const std::string wav = path("quiet.wav").toStdString();
+    struct Case
+    {
+        std::string path;
+        bool opens;
+    };
+    const Case cases[] = {
+        {wav, true},
+        {"file://" + wav, true},
+        {path("junk.mp3").toStdString(), false},
+        {path("missing.mp3").toStdString(), false},
+        {"", false},
+        {"concat:" + wav + "|" + wav, false}, // a protocol outside the whitelist
+        {"subfile,,start,0,end,0,,:" + wav, false},
+        {"ftp://127.0.0.1:1/x.mp3", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        media_info_t info{};
+        EXPECT_EQ(mi_open(&info, c.path.c_str(), MI_OPEN_TEST_ONLY), c.opens);
+        mi_free(&info);
+    }
+    EXPECT_FALSE(mi_open(nullptr, wav.c_str(), MI_OPEN_DEFAULT));
+}
+
+TEST_F(MediaInfo, FrameFolderBecomesAVideoAtTheFrameRate)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("frames"));
+    for (int i = 0; i < 10; ++i) {
+        QImage frame(65, 49, QImage::Format_RGB32); // odd sizes lose their last column and row
+        frame.fill(QColor(i * 25, 80, 200 - i * 20));
+        ASSERT_TRUE(frame.save(path("frames") + QString("/frame%1.png").arg(i, 3, 10, QChar('0'))));
+    }
+    const std::string out = path("out.mp4").toStdString();
+    ASSERT_TRUE(mi_remux_do(path("frames").toUtf8().constData(), out.c_str(), 5));
+    media_info_t info{};
+    ASSERT_TRUE(mi_open(&info, out.c_str(), MI_OPEN_TAGS_AND_PICTURES));
+    EXPECT_EQ(mi_get_int(&info, "width"), 64);
+    EXPECT_EQ(mi_get_int(&info, "height"), 48);
+    EXPECT_EQ(mi_get_int(&info, "frame_count"), 10);
+    EXPECT_NEAR(double(mi_get_int(&info, "duration")), 2000.0, 250.0);
+    mi_obj *first = mi_get_obj(&info, "first_frame_obj");
+    ASSERT_TRUE(first);
+    const QColor c =
+        QImage(first->data, first->width, first->height, first->width * 4, QImage::Format_RGBX8888).pixelColor(30, 20);
+    EXPECT_NEAR(c.green(), 80, 12);
+    EXPECT_NEAR(c.blue(), 200, 12);
+    mi_free(&info);
+
+    EXPECT_FALSE(mi_remux_do(path("nothing-here").toUtf8().constData(), path("x.mp4").toUtf8().constData(), 5));
+    EXPECT_FALSE(mi_remux_do(path("frames").toUtf8().constData(), path("y.mp4").toUtf8().constData(), 0));
+}
+
+} // namespace
