@@ -283,3 +283,44 @@ TEST_F(Compositing, GroupOpacityAndHiddenGroupChildren)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Compositing, ShowAndHideTransitionsFadeTheItem)
+{
+    rir_sceneitem_t *item = rir_scene_add(m_scene, m_source);
+    rir_source_t *fade = rir_source_create_private("fade_transition", "item fade", nullptr);
+    rir_sceneitem_set_transition(item, false, fade);
+    rir_sceneitem_set_transition_duration(item, false, 60000);
+    rir_sceneitem_set_transition(item, true, fade);
+    rir_sceneitem_set_transition_duration(item, true, 60000);
+    rir_source_t *scene = rir_scene_get_source(m_scene);
+
+    rir_enter_graphics(); // the fade's time is set by hand below
+    rir_sceneitem_do_transition(item, false);
+    EXPECT_TRUE(rir_sceneitem_visible(item)) << "visible while it fades out";
+    rir_transition_set_manual_time(fade, 0.5f);
+    expect_pixels(render_source(scene, 80, 40), {{5, 5, qRgb(128, 0, 0)}, {30, 15, qRgb(128, 128, 128)}}, 3,
+                  "half hidden");
+    rir_leave_graphics();
+    rir_transition_set_manual_time(fade, 1.0f);
+    EXPECT_FALSE(rir_sceneitem_visible(item)) << "hidden at the end";
+    expect_pixels(render_source(scene, 80, 40), {{5, 5, kBlack}}, 3, "hidden");
+
+    rir_enter_graphics();
+    rir_sceneitem_do_transition(item, true);
+    EXPECT_TRUE(rir_sceneitem_visible(item));
+    rir_transition_set_manual_time(fade, 0.25f);
+    expect_pixels(render_source(scene, 80, 40), {{5, 5, qRgb(64, 0, 0)}}, 3, "a quarter shown");
+    rir_leave_graphics();
+    rir_transition_set_manual_time(fade, 1.0f);
+    expect_pixels(render_source(scene, 80, 40), {{5, 5, kRed}}, 3, "shown");
+
+    // Without a transition the change is immediate.
+    rir_sceneitem_set_transition(item, false, nullptr);
+    rir_sceneitem_do_transition(item, false);
+    EXPECT_FALSE(rir_sceneitem_visible(item));
+    rir_source_release(fade);
+}
+
+} // namespace

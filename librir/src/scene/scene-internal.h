@@ -72,6 +72,8 @@ struct rir_scene_item
     rir_source_t *hide_transition = nullptr;
     uint32_t show_duration = 300;
     uint32_t hide_duration = 300;
+    rir_source_t *running_transition = nullptr; // a show or hide transition in progress
+    bool hiding = false;
 
     gs_texrender_t *crop_render = nullptr; // graphics context
 };

@@ -70,7 +70,9 @@ void render_item(rir_sceneitem_t *item)
     gs_matrix_mul(&item->draw_transform);
     gs_blend_state_push();
     set_blend(item->blend_type);
-    if (cropped)
+    if (item->running_transition)
+        rir_source_video_render(item->running_transition); // a show or hide in progress
+    else if (cropped)
         render_cropped(item, cx, cy, crop);
     else
         rir_source_video_render(item->source);

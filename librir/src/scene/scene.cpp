@@ -298,6 +298,31 @@ void move_item(rir_sceneitem_t *item, rir_scene *to, size_t index, const rir_sce
         signal_reorder(to);
 }
 
+// The end of an item's show or hide transition: the item is hidden at the end of a hide.
+void item_transition_stopped(void *data, calldata_t *cd)
+{
+    auto *item = static_cast<rir_sceneitem_t *>(data);
+    auto *source = static_cast<rir_source_t *>(calldata_ptr(cd, "source"));
+    rir_source_t *done = nullptr;
+    bool hide = false;
+    {
+        std::lock_guard lock(scene_mutex());
+        if (!source || item->running_transition != source)
+            return;
+        done = item->running_transition;
+        item->running_transition = nullptr;
+        hide = item->hiding;
+        item->hiding = false;
+    }
+    signal_handler_disconnect(rir_source_get_signal_handler(done), "transition_stop", item_transition_stopped, item);
+    if (item->parent)
+        detach_child(item->parent, done);
+    if (hide)
+        rir_sceneitem_set_visible(item, false);
+    rir_source_release(done);
+    rir_sceneitem_release(item);
+}
+
 } // namespace
 
 std::recursive_mutex &scene_mutex()
@@ -1050,8 +1075,33 @@ uint32_t rir_sceneitem_get_transition_duration(rir_sceneitem_t *item, bool show)
 
 void rir_sceneitem_do_transition(rir_sceneitem_t *item, bool visible)
 {
-    // Item transitions show the end state at once.
-    rir_sceneitem_set_visible(item, visible);
+    if (!item)
+        return;
+    rir_scene *scene = item->parent;
+    rir_source_t *tr = visible ? item->show_transition : item->hide_transition;
+    const uint32_t duration = visible ? item->show_duration : item->hide_duration;
+    if (!scene || !tr || duration == 0 || (visible && item->visible && !item->running_transition)) {
+        rir_sceneitem_set_visible(item, visible);
+        return;
+    }
+    // A transition still running ends first.
+    if (rir_source_t *running = item->running_transition)
+        rir_transition_force_stop(running);
+
+    rir_transition_set_size(tr, rir_source_get_width(item->source), rir_source_get_height(item->source));
+    rir_transition_set(tr, visible ? nullptr : item->source);
+    {
+        std::lock_guard lock(scene->mutex);
+        rir_source_addref(tr);
+        item->running_transition = tr;
+        item->hiding = !visible;
+    }
+    attach_child(scene, tr);
+    rir_sceneitem_addref(item); // until the transition stops
+    signal_handler_connect(rir_source_get_signal_handler(tr), "transition_stop", item_transition_stopped, item);
+    if (visible)
+        rir_sceneitem_set_visible(item, true);
+    rir_transition_start(tr, RIR_TRANSITION_MODE_AUTO, duration, visible ? item->source : nullptr);
 }
 
 rir_data_t *rir_sceneitem_transition_save(rir_sceneitem_t *item, bool show)
