@@ -122,7 +122,11 @@ TEST(LoadingProgram, RefusesToStartWithoutTheParentId)
 // test program's folder holds a link to the built program.
 TEST(LoadingProgram, StartedAndStoppedByTheLibrary)
 {
+    // The link counts as part of the bundle, so the program keeps our display access.
+    const QByteArray bundle = qgetenv("VEX_BUNDLE_DIR");
+    qputenv("VEX_BUNDLE_DIR", QCoreApplication::applicationDirPath().toUtf8());
     vex_process_t *process = vex_create_loading_app(QStringLiteral("session-9"), QStringLiteral("sub-9"));
+    qputenv("VEX_BUNDLE_DIR", bundle);
     ASSERT_NE(process, nullptr);
     const uint32_t pid = vex_process_id(process);
     QTest::qWait(1000);
