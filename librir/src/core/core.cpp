@@ -93,6 +93,16 @@ void rir_shutdown(void)
     }
     vex::core::shutdown_video();
     rir_wait_for_destroy_queue();
+    size_t left = 0;
+    rir_enum_all_sources(
+        [](void *param, rir_source_t *) {
+            ++*static_cast<size_t *>(param);
+            return true;
+        },
+        &left);
+    // Their modules go now: a later release of one of these would call code that is gone.
+    if (left > 0)
+        blog(LOG_WARNING, "librir shuts down with %zu sources still referenced", left);
     rir_free_modules();
     vex::core::stop_destroy_queue();
     std::lock_guard lock(state.mutex);
