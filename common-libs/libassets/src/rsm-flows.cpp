@@ -233,10 +233,17 @@ void ResourceManager::runCategory(const QString &categoryId, ICategory *category
         return;
     }
     m_keyStates.insert(categoryId, State::Downloading);
-    downloadCategoryItemDotJson(record, category, [this, categoryId, category, next](bool ok) {
+    auto finish = [this, categoryId, category, next](bool ok) {
         m_keyStates.insert(categoryId, ok ? State::Ok : State::Failed);
         category->allDownload(this, ok);
         next(ok);
+    };
+    downloadCategoryItemDotJson(record, category, [this, record, category, finish](bool ok) {
+        if (!ok) {
+            finish(false);
+            return;
+        }
+        downloadEntries(record, category, finish);
     });
 }
 

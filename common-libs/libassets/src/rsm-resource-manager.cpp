@@ -34,6 +34,8 @@ void ResourceManager::CategoryItem::setCategory(ResourceManager *, ICategory *,
                                                 const std::shared_ptr<CategoryImpl> &impl)
 {
     category = impl;
+    loadGroupStates();
+    loadItemStates();
 }
 
 ResourceManager *ResourceManager::instance()
@@ -72,7 +74,14 @@ void ResourceManager::cleanup()
         delete m_worker;
         m_worker = nullptr;
     }
+    for (const CategoryItemPtr &record : m_categoryItems) {
+        if (record->category) {
+            record->saveGroupStates();
+            record->saveItemStates();
+        }
+    }
     m_categories.clear();
+    m_joiners.clear();
     m_categoryItems.clear();
     m_keyStates.clear();
     m_downloadAllWaiters.clear();
@@ -141,6 +150,16 @@ void ResourceManager::setState(const QString &key, State state)
 
 // ---- state getters -------------------------------------------------------------
 
+namespace {
+
+State stateOf(const QMap<QString, ResourceManager::CategoryItem::CigiStatePtr> &states, const QString &id)
+{
+    const auto found = states.value(id);
+    return found ? found->state : State::Failed;
+}
+
+} // namespace
+
 State ResourceManager::getJsonState(const QString &categoryId) const
 {
     State answer = State::Failed;
@@ -169,7 +188,7 @@ State ResourceManager::getItemState(const QString &categoryId, const QString &it
     syncCall([&] {
         const CategoryItemPtr record = m_categoryItems.value(categoryId);
         if (record)
-            answer = loadState(record->itemStates.value(itemId, State::Failed));
+            answer = stateOf(record->itemStates, itemId);
     });
     return answer;
 }
@@ -181,7 +200,7 @@ State ResourceManager::getGroupState(const QString &categoryId, const QString &g
         const CategoryItemPtr record = m_categoryItems.value(categoryId);
         if (!record)
             return;
-        const State g = record->groupStates.value(groupId, State::Failed);
+        const State g = stateOf(record->groupStates, groupId);
         if (g == State::Initial || g == State::Downloading) {
             answer = g;
             return;
@@ -193,7 +212,7 @@ State ResourceManager::getGroupState(const QString &categoryId, const QString &g
             f = State::Ok;
             for (const Item &item : group.items()) {
                 // A listed id without an item counts as not downloaded.
-                const State s = item ? record->itemStates.value(item.itemId(), State::Failed) : State::Failed;
+                const State s = item ? stateOf(record->itemStates, item.itemId()) : State::Failed;
                 if (s == State::Downloading) {
                     f = State::Downloading;
                     break;

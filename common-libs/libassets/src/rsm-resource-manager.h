@@ -30,10 +30,27 @@ public:
         QString fallbackUrl;
         std::shared_ptr<CategoryImpl> category;
         QByteArray logId;
-        QMap<QString, State> groupStates;
-        QMap<QString, State> itemStates;
+        // The recorded download of one group or item.
+        struct _CigiState
+        {
+            State state = State::Initial;
+            QString id;
+            Attrs attrs;
+            QMap<QString, Downloader::FileStatePtr> fileStates;
+        };
+        using CigiStatePtr = std::shared_ptr<_CigiState>;
+        QMap<QString, CigiStatePtr> groupStates;
+        QMap<QString, CigiStatePtr> itemStates;
 
         void setCategory(ResourceManager *manager, ICategory *object, const std::shared_ptr<CategoryImpl> &impl);
+        void loadGroupStates() { loadStates(groupStates, QStringLiteral("/groupStates.json")); }
+        void loadItemStates() { loadStates(itemStates, QStringLiteral("/itemStates.json")); }
+        bool saveGroupStates() const { return saveStates(groupStates, QStringLiteral("/groupStates.json")); }
+        bool saveItemStates() const { return saveStates(itemStates, QStringLiteral("/itemStates.json")); }
+
+    private:
+        void loadStates(QMap<QString, CigiStatePtr> &states, const QString &fileName);
+        bool saveStates(const QMap<QString, CigiStatePtr> &states, const QString &fileName) const;
     };
     using CategoryItemPtr = std::shared_ptr<CategoryItem>;
     using FindFn = std::function<void(ICategory *, const CategoryItemPtr &)>;
@@ -129,6 +146,15 @@ private:
                                      std::function<void(bool)> next);
     void runCategory(const QString &categoryId, ICategory *category, std::function<void(bool)> next);
     bool loadCategoryItemDotJson(QJsonObject &out, const DownloadResult &result, const QString &fileName) const;
+    // The files of one group (with its items) or one item; a second request for one under way joins it.
+    void downloadGroup(const CategoryItemPtr &record, ICategory *category, const Group &group, bool explicitly,
+                       std::function<void(bool)> next);
+    void downloadItem(const CategoryItemPtr &record, ICategory *category, const Item &item, bool explicitly,
+                      std::function<void(bool)> next);
+    void downloadEntries(const CategoryItemPtr &record, ICategory *category, std::function<void(bool)> next);
+    void downloadFiles(const CategoryItemPtr &record, ICategory *category, bool isGroup, const QString &id,
+                       const Attrs &attrs, std::list<UrlAndHowSave> files, std::function<bool()> hookCheck,
+                       std::function<void(bool, const std::list<DownloadResult> &)> ended);
 
     mutable QReadWriteLock m_moduleNameLock;
     mutable std::map<QByteArray, QByteArray> m_moduleNames;
@@ -137,6 +163,7 @@ private:
     QMap<QString, CategoryItemPtr> m_categoryItems;
     QMap<QString, State> m_keyStates;
     QList<std::function<void()>> m_downloadAllWaiters;
+    QMap<QString, QList<std::function<void(bool)>>> m_joiners; // file downloads under way, by key
 };
 
 } // namespace vex::rsm
