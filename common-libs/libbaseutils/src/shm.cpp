@@ -177,26 +177,42 @@ void vex_shm_destroy(vex_shm_t *shm)
     delete shm;
 }
 
+namespace {
+
+void reportCount(const vex_shm_result_cb_t &result_cb, int count)
+{
+    if (result_cb)
+        result_cb(count);
+}
+
+// Takes the segment lock for a pass in one direction while the pass lock is
+// held; on refusal lets the pass lock go and reports -1 (wrong direction or
+// not open) or 0 (the segment lock was not had).
+bool beginPass(vex_shm_t *shm, bool forSend, std::unique_lock<std::mutex> &pass, const vex_shm_result_cb_t &result_cb)
+{
+    if (shm->for_send != forSend || shm->online != 1 || !shm->segment.isAttached()) {
+        pass.unlock();
+        reportCount(result_cb, -1);
+        return false;
+    }
+    if (!shm->segment.lock()) {
+        pass.unlock();
+        reportCount(result_cb, 0);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void vex_shm_send_msg(vex_shm_t *shm, const vex_shm_sent_cb_t &sent_cb, const vex_shm_next_cb_t &next_cb,
                       const vex_shm_result_cb_t &result_cb)
 {
     if (!shm || !sent_cb || !next_cb)
         return;
-    auto report = [&](int count) {
-        if (result_cb)
-            result_cb(count);
-    };
     std::unique_lock<std::mutex> pass(shm->pass_mutex);
-    if (!shm->for_send || shm->online != 1 || !shm->segment.isAttached()) {
-        pass.unlock();
-        report(-1);
+    if (!beginPass(shm, true, pass, result_cb))
         return;
-    }
-    if (!shm->segment.lock()) {
-        pass.unlock();
-        report(0);
-        return;
-    }
 
     Store store{shm->base(), shm->capacity};
     if (store.base[kReceiverByte] != 1 && !shm->cache.path.isEmpty()) {
@@ -226,28 +242,16 @@ void vex_shm_send_msg(vex_shm_t *shm, const vex_shm_sent_cb_t &sent_cb, const ve
         vex::shm::spill_close(&shm->cache.mapping);
     shm->segment.unlock();
     pass.unlock();
-    report(count);
+    reportCount(result_cb, count);
 }
 
 void vex_shm_receive_msg(vex_shm_t *shm, const vex_shm_msg_cb_t &msg_cb, const vex_shm_result_cb_t &result_cb)
 {
     if (!shm || !msg_cb)
         return;
-    auto report = [&](int count) {
-        if (result_cb)
-            result_cb(count);
-    };
     std::unique_lock<std::mutex> pass(shm->pass_mutex);
-    if (shm->for_send || shm->online != 1 || !shm->segment.isAttached()) {
-        pass.unlock();
-        report(-1);
+    if (!beginPass(shm, false, pass, result_cb))
         return;
-    }
-    if (!shm->segment.lock()) {
-        pass.unlock();
-        report(0);
-        return;
-    }
 
     Store store{shm->base(), shm->capacity};
     bool fromSpill = false;
@@ -284,7 +288,7 @@ void vex_shm_receive_msg(vex_shm_t *shm, const vex_shm_msg_cb_t &msg_cb, const v
     }
     shm->segment.unlock();
     pass.unlock();
-    report(count);
+    reportCount(result_cb, count);
 }
 
 bool vex_shm_is_for_send(vex_shm_t *shm)
