@@ -171,7 +171,7 @@ TEST(InterfaceTest, LevelConversions)
 // Calls whose engine comes later answer with values a caller can treat as "nothing there".
 TEST(InterfaceTest, UnimplementedCallsAnswerNeutrally)
 {
-    EXPECT_EQ(rir_hotkey_register_frontend("a", "b", nullptr, nullptr), RIR_INVALID_HOTKEY_ID);
+    EXPECT_EQ(rir_hotkey_register_frontend(nullptr, "b", nullptr, nullptr), RIR_INVALID_HOTKEY_ID);
     int64_t ids[2] = {7, 7};
     vex_get_sceneitem_hotkey_ids(nullptr, ids);
     EXPECT_EQ(ids[0], -1);
@@ -181,12 +181,6 @@ TEST(InterfaceTest, UnimplementedCallsAnswerNeutrally)
     std::memset(&ovi, 0xff, sizeof(ovi));
     EXPECT_FALSE(rir_get_video_info(&ovi));
     EXPECT_EQ(ovi.base_width, 0u);
-
-    const char *name = "x";
-    const char *id = "y";
-    rir_get_audio_monitoring_device(&name, &id);
-    EXPECT_EQ(name, nullptr);
-    EXPECT_EQ(id, nullptr);
 
     EXPECT_EQ(rir_get_source_by_name("anything"), nullptr);
     EXPECT_EQ(vex_texture_get_max_size(), 16384);

@@ -1,5 +1,5 @@
 // Source records: creating sources (with their filters) from saved records.
-// Writing records arrives with the full save and load.
+// Writing records is in save/.
 #include "source/source-internal.h"
 
 #include "rir/base.h"
@@ -137,22 +137,5 @@ void rir_load_sources(rir_data_array_t *array, rir_load_source_cb cb, void *priv
         rir_source_release(source);
     }
 }
-
-rir_data_t *rir_save_source(rir_source_t *)
-{
-    return nullptr;
-}
-
-rir_data_array_t *rir_save_sources(void)
-{
-    return nullptr;
-}
-
-rir_data_array_t *rir_save_sources_filtered(rir_save_source_filter_cb, void *)
-{
-    return nullptr;
-}
-
-void rir_reset_source_uuids(void) {}
 
 } // extern "C"

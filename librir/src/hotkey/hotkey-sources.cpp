@@ -1,0 +1,239 @@
+// The core's own hotkeys: mute and push-to-talk of audio sources, show and hide of scene items,
+// and a source's "hotkeys" object in its saved record.
+#include "hotkey/hotkey-internal.h"
+
+#include "save/save-internal.h"
+#include "scene/scene-internal.h"
+#include "source/source-internal.h"
+
+#include "rir/calldata.h"
+#include "rir/rir-data.h"
+#include "rir/rir-scene.h"
+#include "rir/rir-source.h"
+#include "rir/signal.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace vex::hotkey;
+
+namespace {
+
+const char *const k_audio_names[] = {"librir.mute", "librir.unmute", "librir.push-to-mute", "librir.push-to-talk"};
+const char k_show_prefix[] = "librir.show_scene_item.";
+const char k_hide_prefix[] = "librir.hide_scene_item.";
+
+// Entries of loaded "hotkeys" objects that no registered hotkey took; saved again unchanged.
+struct Kept
+{
+    std::mutex mutex;
+    std::map<rir_source_t *, rir_data_t *> entries;
+};
+
+Kept &kept()
+{
+    static Kept k;
+    return k;
+}
+
+void audio_pressed(void *data, rir_hotkey_id, rir_hotkey_t *key, bool pressed)
+{
+    auto *source = static_cast<rir_source_t *>(data);
+    const std::string &name = key->name;
+    if (name == k_audio_names[0] && pressed)
+        rir_source_set_muted(source, true);
+    else if (name == k_audio_names[1] && pressed)
+        rir_source_set_muted(source, false);
+    else if (name == k_audio_names[2] && rir_source_push_to_mute_enabled(source))
+        rir_source_set_muted(source, pressed);
+    else if (name == k_audio_names[3] && rir_source_push_to_talk_enabled(source))
+        rir_source_set_muted(source, !pressed);
+}
+
+void item_pressed(void *data, rir_hotkey_id, rir_hotkey_t *key, bool pressed)
+{
+    if (!pressed)
+        return;
+    auto *source = static_cast<rir_source_t *>(data);
+    rir_scene_t *scene = vex::save::scene_of(source);
+    if (!scene)
+        return;
+    const bool show = key->name.rfind(k_show_prefix, 0) == 0;
+    if (rir_sceneitem_t *item = rir_scene_find_sceneitem_by_id(scene, key->item_id))
+        rir_sceneitem_set_visible(item, show);
+}
+
+void register_item_hotkeys(rir_source_t *scene_source, rir_sceneitem_t *item)
+{
+    const int64_t id = rir_sceneitem_get_id(item);
+    const char *source_name = rir_source_get_name(rir_sceneitem_get_source(item));
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    for (bool show : {true, false}) {
+        std::string name = std::string(show ? k_show_prefix : k_hide_prefix) + std::to_string(id);
+        std::string description = item_description(show, source_name);
+        rir_hotkey_id hotkey = register_hotkey(RIR_HOTKEY_REGISTERER_SOURCE, scene_source, name.c_str(),
+                                               description.c_str(), item_pressed, scene_source);
+        auto it = r.hotkeys.find(hotkey);
+        if (it != r.hotkeys.end()) {
+            it->second.item_hotkey = true;
+            it->second.item_id = id;
+        }
+    }
+}
+
+void unregister_where(const std::function<bool(const rir_hotkey &)> &match)
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    std::vector<rir_hotkey_id> ids;
+    for (auto &[id, key] : r.hotkeys)
+        if (match(key))
+            ids.push_back(id);
+    for (rir_hotkey_id id : ids)
+        rir_hotkey_unregister(id);
+}
+
+void on_item_add(void *data, calldata_t *cd)
+{
+    if (auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(cd, "item")))
+        register_item_hotkeys(static_cast<rir_source_t *>(data), item);
+}
+
+void on_item_remove(void *data, calldata_t *cd)
+{
+    auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(cd, "item"));
+    if (!item)
+        return;
+    const int64_t id = rir_sceneitem_get_id(item);
+    void *scene_source = data;
+    unregister_where([&](const rir_hotkey &key) {
+        return key.item_hotkey && key.registerer == scene_source && key.item_id == id;
+    });
+}
+
+void on_source_create(void *, calldata_t *cd)
+{
+    auto *source = static_cast<rir_source_t *>(calldata_ptr(cd, "source"));
+    if (!source)
+        return;
+    if (source->id == "scene" || source->id == "group") {
+        signal_handler_t *signals = rir_source_get_signal_handler(source);
+        signal_handler_connect(signals, "item_add", on_item_add, source);
+        signal_handler_connect(signals, "item_remove", on_item_remove, source);
+        return;
+    }
+    if (rir_source_get_output_flags(source) & RIR_SOURCE_AUDIO) {
+        for (int i = 0; i < 4; ++i) {
+            std::string description = audio_description(i, rir_source_get_name(source));
+            rir_hotkey_register_source(source, k_audio_names[i], description.c_str(), audio_pressed, source);
+        }
+    }
+}
+
+void on_source_destroy(void *, calldata_t *cd)
+{
+    auto *source = static_cast<rir_source_t *>(calldata_ptr(cd, "source"));
+    if (!source)
+        return;
+    unregister_where([source](const rir_hotkey &key) {
+        return key.registerer_type == RIR_HOTKEY_REGISTERER_SOURCE && key.registerer == source;
+    });
+    Kept &k = kept();
+    std::lock_guard lock(k.mutex);
+    auto it = k.entries.find(source);
+    if (it != k.entries.end()) {
+        rir_data_release(it->second);
+        k.entries.erase(it);
+    }
+}
+
+// Connected when the library loads, so that every source created afterwards gets its hotkeys.
+struct Hooks
+{
+    Hooks()
+    {
+        signal_handler_t *global = rir_get_signal_handler();
+        signal_handler_connect(global, "source_create", on_source_create, nullptr);
+        signal_handler_connect(global, "source_destroy", on_source_destroy, nullptr);
+    }
+} hooks;
+
+// The item a "show/hide" name points at: an item id, or (as some importers write) a source name.
+std::string item_hotkey_name(rir_source_t *scene_source, const std::string &name)
+{
+    for (const char *prefix : {k_show_prefix, k_hide_prefix}) {
+        const size_t len = std::strlen(prefix);
+        if (name.compare(0, len, prefix) != 0)
+            continue;
+        std::string rest = name.substr(len);
+        char *end = nullptr;
+        std::strtoll(rest.c_str(), &end, 10);
+        if (!rest.empty() && end && *end == '\0')
+            return name;
+        rir_scene_t *scene = vex::save::scene_of(scene_source);
+        for (rir_sceneitem_t *item : vex::save::scene_items(scene)) {
+            if (rest == rir_source_get_name(rir_sceneitem_get_source(item)))
+                rest = std::to_string(rir_sceneitem_get_id(item));
+            rir_sceneitem_release(item);
+        }
+        return prefix + rest;
+    }
+    return name;
+}
+
+rir_hotkey_id find_source_hotkey(rir_source_t *source, const std::string &name)
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    for (auto &[id, key] : r.hotkeys)
+        if (key.registerer_type == RIR_HOTKEY_REGISTERER_SOURCE && key.registerer == source && key.name == name)
+            return id;
+    return RIR_INVALID_HOTKEY_ID;
+}
+
+} // namespace
+
+namespace vex::save {
+
+rir_data_t *save_source_hotkeys(rir_source_t *source)
+{
+    rir_data_t *data = rir_data_create();
+    {
+        Kept &k = kept();
+        std::lock_guard lock(k.mutex);
+        auto it = k.entries.find(source);
+        if (it != k.entries.end())
+            rir_data_apply(data, it->second);
+    }
+    if (rir_data_t *registered = rir_hotkeys_save_source(source)) {
+        rir_data_apply(data, registered);
+        rir_data_release(registered);
+    }
+    return data;
+}
+
+void load_source_hotkeys(rir_source_t *source, rir_data_t *hotkeys)
+{
+    if (!source || !hotkeys)
+        return;
+    rir_data_t *rest = rir_data_create();
+    for (rir_data_item_t *item = rir_data_first(hotkeys); item; rir_data_item_next(&item)) {
+        const std::string name = item_hotkey_name(source, rir_data_item_get_name(item));
+        rir_data_array_t *array = rir_data_item_get_array(item);
+        rir_hotkey_id id = find_source_hotkey(source, name);
+        if (id != RIR_INVALID_HOTKEY_ID)
+            rir_hotkey_load(id, array);
+        else if (array)
+            rir_data_set_array(rest, name.c_str(), array);
+        rir_data_array_release(array);
+    }
+    Kept &k = kept();
+    std::lock_guard lock(k.mutex);
+    rir_data_t *&slot = k.entries[source];
+    rir_data_release(slot);
+    slot = rest;
+}
+
+} // namespace vex::save

@@ -1,0 +1,153 @@
+// Item records inside a scene's "items": writing them and loading what the scene's own load leaves out.
+#include "save/save-internal.h"
+
+#include "scene/scene-internal.h"
+
+#include "rir/base.h"
+#include "rir/rir-vertical.h"
+
+namespace {
+
+void set_vec2(rir_data_t *data, const char *name, vec2 v)
+{
+    rir_data_t *obj = rir_data_create();
+    rir_data_set_double(obj, "x", v.x);
+    rir_data_set_double(obj, "y", v.y);
+    rir_data_set_obj(data, name, obj);
+    rir_data_release(obj);
+}
+
+bool has_transition(rir_sceneitem_t *item, bool show)
+{
+    return show ? item->show_transition != nullptr : item->hide_transition != nullptr;
+}
+
+rir_source_t *record_source(rir_data_t *record)
+{
+    const char *uuid = rir_data_get_string(record, "source_uuid");
+    if (*uuid)
+        if (rir_source_t *s = rir_get_source_by_uuid(uuid))
+            return s;
+    return rir_get_source_by_name(rir_data_get_string(record, "name"));
+}
+
+} // namespace
+
+namespace vex::save {
+
+rir_scene_t *scene_of(rir_source_t *source)
+{
+    if (!source)
+        return nullptr;
+    if (rir_scene_t *scene = rir_scene_from_source(source))
+        return scene;
+    return rir_group_from_source(source);
+}
+
+std::vector<rir_sceneitem_t *> scene_items(rir_scene_t *scene)
+{
+    std::vector<rir_sceneitem_t *> items;
+    if (!scene)
+        return items;
+    std::lock_guard lock(scene->mutex);
+    items = scene->items;
+    for (rir_sceneitem_t *item : items)
+        rir_sceneitem_addref(item);
+    return items;
+}
+
+void save_scene_settings(rir_scene_t *scene, rir_data_t *settings)
+{
+    rir_data_array_t *array = rir_data_array_create();
+    for (rir_sceneitem_t *item : scene_items(scene)) {
+        rir_data_t *record = rir_data_create();
+        vex_scene_save_item(record, item);
+        rir_data_array_push_back(array, record);
+        rir_data_release(record);
+        rir_sceneitem_release(item);
+    }
+    rir_data_set_array(settings, "items", array);
+    rir_data_array_release(array);
+
+    std::lock_guard lock(scene->mutex);
+    rir_data_set_int(settings, "id_counter", scene->id_counter);
+    rir_data_set_bool(settings, "custom_size", scene->custom_size);
+    if (scene->is_group) {
+        rir_data_set_int(settings, "cx", scene->cx);
+        rir_data_set_int(settings, "cy", scene->cy);
+    }
+}
+
+void load_item_extras(rir_scene_t *scene, rir_data_t *settings)
+{
+    rir_data_array_t *records = rir_data_get_array(settings, "items");
+    if (!records)
+        return;
+    std::vector<rir_sceneitem_t *> items = scene_items(scene);
+    size_t next = 0;
+    for (size_t i = 0, n = rir_data_array_count(records); i < n; ++i) {
+        rir_data_t *record = rir_data_array_item(records, i);
+        rir_source_t *source = record_source(record);
+        // Records whose source is missing were skipped by the scene; the others follow in order.
+        rir_sceneitem_t *item = nullptr;
+        if (source && next < items.size() && items[next]->source == source)
+            item = items[next++];
+        if (item) {
+            for (bool show : {true, false}) {
+                const char *key = show ? "show_transition" : "hide_transition";
+                if (rir_data_t *tr = rir_data_get_obj(record, key)) {
+                    rir_sceneitem_transition_load(item, tr, show);
+                    rir_data_release(tr);
+                }
+            }
+        }
+        rir_source_release(source);
+        rir_data_release(record);
+    }
+    for (rir_sceneitem_t *item : items)
+        rir_sceneitem_release(item);
+    rir_data_array_release(records);
+}
+
+} // namespace vex::save
+
+extern "C" void vex_scene_save_item(rir_data_t *data, rir_sceneitem_t *item)
+{
+    if (!data || !item)
+        return;
+    rir_source_t *source = item->source;
+    rir_data_set_string(data, "name", rir_source_get_name(source));
+    rir_data_set_string(data, "source_uuid", rir_source_get_uuid(source));
+    {
+        std::lock_guard lock(item->parent->mutex);
+        rir_data_set_int(data, "id", item->id);
+        rir_data_set_bool(data, "visible", item->visible);
+        rir_data_set_bool(data, "locked", item->locked);
+        set_vec2(data, "pos", item->pos);
+        set_vec2(data, "scale", item->scale);
+        rir_data_set_double(data, "rot", item->rot);
+        rir_data_set_int(data, "align", item->align);
+        rir_data_set_int(data, "bounds_type", item->bounds_type);
+        rir_data_set_int(data, "bounds_align", item->bounds_align);
+        set_vec2(data, "bounds", item->bounds);
+        rir_data_set_bool(data, "crop_to_bounds", item->crop_to_bounds);
+        rir_data_set_int(data, "crop_left", item->crop.left);
+        rir_data_set_int(data, "crop_top", item->crop.top);
+        rir_data_set_int(data, "crop_right", item->crop.right);
+        rir_data_set_int(data, "crop_bottom", item->crop.bottom);
+        rir_data_set_int(data, "scale_filter", item->scale_filter);
+        rir_data_set_int(data, "blend_method", item->blend_method);
+        rir_data_set_int(data, "blend_type", item->blend_type);
+    }
+    for (bool show : {true, false}) {
+        if (!has_transition(item, show))
+            continue;
+        rir_data_t *tr = rir_sceneitem_transition_save(item, show);
+        rir_data_set_obj(data, show ? "show_transition" : "hide_transition", tr);
+        rir_data_release(tr);
+    }
+    rir_data_t *priv = rir_data_create();
+    rir_data_apply(priv, item->private_settings);
+    rir_data_set_obj(data, "private_settings", priv);
+    rir_data_release(priv);
+}

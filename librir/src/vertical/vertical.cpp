@@ -1,0 +1,220 @@
+// The vertical canvas of dual output: the switch, its video size, item marks and lookups.
+#include "hotkey/hotkey-internal.h"
+#include "save/save-internal.h"
+#include "scene/scene-internal.h"
+
+#include "rir/rir-vertical.h"
+#include "rir/rir-video.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+struct VerticalState
+{
+    std::mutex mutex;
+    std::atomic<bool> dual_output{false};
+    rir_video_info info{};
+    bool has_info = false;
+};
+
+VerticalState &state()
+{
+    static VerticalState s;
+    return s;
+}
+
+bool private_flag(rir_source_t *source, const char *name)
+{
+    std::lock_guard lock(source->mutex);
+    return source->private_settings && rir_data_get_bool(source->private_settings, name);
+}
+
+} // namespace
+
+extern "C" {
+
+void vex_set_dual_output_on(bool on)
+{
+    state().dual_output.store(on);
+}
+
+bool vex_is_dual_output_on(void)
+{
+    return state().dual_output.load();
+}
+
+bool vex_get_vertical_video_info(struct rir_video_info *ovi)
+{
+    if (!ovi)
+        return false;
+    VerticalState &s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.has_info) {
+        *ovi = s.info;
+        return true;
+    }
+    // Without its own settings the vertical canvas is the main canvas turned upright.
+    if (!rir_get_video_info(ovi)) {
+        std::memset(ovi, 0, sizeof(*ovi));
+        return false;
+    }
+    std::swap(ovi->base_width, ovi->base_height);
+    std::swap(ovi->output_width, ovi->output_height);
+    return true;
+}
+
+bool vex_is_vertical_scene(const rir_scene_t *scene)
+{
+    return scene && scene->source && private_flag(scene->source, "vertical_scene");
+}
+
+int vex_is_vertical_sceneitem(const rir_sceneitem_t *item)
+{
+    return item && vex_is_vertical_scene(item->parent) ? 1 : 0;
+}
+
+void vex_scene_enum_items_all(rir_scene_t *scene, rir_scene_enum_item_cb callback, void *param)
+{
+    if (!scene || !callback)
+        return;
+    for (rir_sceneitem_t *item : vex::save::scene_items(scene)) {
+        const bool go_on = callback(scene, item, param);
+        rir_sceneitem_release(item);
+        if (!go_on)
+            break;
+    }
+}
+
+rir_sceneitem_t *vex_scene_find_sceneitem_by_id_uuid(rir_scene_t *scene, int64_t id, const char *uuid)
+{
+    if (!scene)
+        return nullptr;
+    rir_sceneitem_t *found = nullptr;
+    for (rir_sceneitem_t *item : vex::save::scene_items(scene)) {
+        if (!found && item->id == id) {
+            std::lock_guard lock(scene->mutex);
+            const char *own = item->private_settings ? rir_data_get_string(item->private_settings, "uuid") : "";
+            if (!uuid || !*uuid || std::strcmp(own, uuid) == 0)
+                found = item;
+        }
+        rir_sceneitem_release(item);
+    }
+    return found;
+}
+
+void vex_get_sceneitem_hotkey_ids(const rir_sceneitem_t *item, int64_t ids[2])
+{
+    if (!ids)
+        return;
+    ids[0] = ids[1] = -1;
+    if (!item || !item->parent)
+        return;
+    vex::hotkey::Registry &r = vex::hotkey::registry();
+    std::lock_guard lock(r.mutex);
+    for (auto &[id, key] : r.hotkeys) {
+        if (!key.item_hotkey || key.registerer != item->parent->source || key.item_id != item->id)
+            continue;
+        const bool show = key.name.rfind("librir.show_scene_item.", 0) == 0;
+        ids[show ? 0 : 1] = int64_t(id);
+    }
+}
+
+void vex_sceneitem_set_cropping(rir_sceneitem_t *item, bool cropping)
+{
+    if (!item)
+        return;
+    std::lock_guard lock(item->parent->mutex);
+    item->cropping = cropping;
+}
+
+bool vex_sceneitem_get_cropping(const rir_sceneitem_t *item)
+{
+    if (!item)
+        return false;
+    std::lock_guard lock(item->parent->mutex);
+    return item->cropping;
+}
+
+video_t *vex_get_vertical_video_t(void)
+{
+    return nullptr;
+}
+
+video_t *vex_vertical_view_add(struct rir_video_info *ovi)
+{
+    return nullptr;
+}
+
+void vex_vertical_view_remove(void) {}
+
+void vex_enum_all_scenes(vex_enum_scene_cb callback, void *param) {}
+
+void vex_enum_vertical_scenes(vex_enum_scene_cb callback, void *param) {}
+
+void vex_sceneitem_group_enum_items_all(rir_sceneitem_t *group, rir_scene_enum_item_cb callback, void *param) {}
+
+rir_sceneitem_t *vex_vertical_sceneitem_get_parent_group(rir_scene_t *scene, rir_sceneitem_t *item)
+{
+    return nullptr;
+}
+
+rir_scene_t *vex_create_vertical_scene(const char *name)
+{
+    return nullptr;
+}
+
+void vex_bind_vertical_scene(rir_scene_t *scene, rir_scene_t *vertical_scene) {}
+
+rir_sceneitem_t *vex_vertical_scene_add(rir_scene_t *scene, rir_source_t *source, rir_sceneitem_t *horizontal_item,
+                                        rir_data_t *private_settings)
+{
+    return nullptr;
+}
+
+rir_sceneitem_t *vex_scene_load_item(rir_scene_t *scene, rir_data_t *data, rir_source_t *source,
+                                     rir_sceneitem_t *horizontal_item)
+{
+    return nullptr;
+}
+
+void vex_rir_sceneitem_group_add_item(rir_sceneitem_t *group, rir_sceneitem_t *item, rir_sceneitem_t *horizontal_item)
+{
+}
+
+void vex_sceneitem_group_ungroup(rir_sceneitem_t *group) {}
+
+void vex_rir_sceneitem_move_hotkeys(rir_scene_t *scene, rir_sceneitem_t *item) {}
+
+uint32_t vex_source_get_vertical_width(rir_source_t *source)
+{
+    return {};
+}
+
+uint32_t vex_source_get_vertical_height(rir_source_t *source)
+{
+    return {};
+}
+
+void vex_source_video_render_vertical(rir_source_t *source) {}
+
+void vex_source_video_render_landscape(rir_source_t *source) {}
+
+void vex_render_vertical_main_texture(void) {}
+
+void vex_render_vertical_main_texture_src_color_only(void) {}
+
+rir_data_t *vex_scene_save_transform_states_all(rir_scene_t *scene, bool all_items)
+{
+    return nullptr;
+}
+
+void vex_scene_update_canvas(rir_scene_t *scene, gs_texture_t *texture, int flags) {}
+
+gs_texture_t *vex_scene_get_canvas(rir_scene_t *scene, int flags)
+{
+    return nullptr;
+}
+
+} // extern "C"

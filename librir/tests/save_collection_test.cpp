@@ -1,0 +1,266 @@
+// Collections as the importers and the dual output write them: load, save, reload, save again.
+#include <gtest/gtest.h>
+
+#include "rir.h"
+#include "rir-hotkey.h"
+#include "rir-vertical.h"
+
+#include <QFile>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CoreEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr)); }
+    void TearDown() override { rir_shutdown(); }
+};
+
+const auto *const core_environment = ::testing::AddGlobalTestEnvironment(new CoreEnvironment);
+
+rir_data_t *read_fixture(const char *name)
+{
+    const std::string path = std::string(VEX_TEST_SOURCE_DIR "/tests/fixtures/") + name;
+    return rir_data_create_from_json_file(path.c_str());
+}
+
+// The loader's view of a collection: "groups" joined to "sources".
+rir_data_array_t *records_of(rir_data_t *doc)
+{
+    rir_data_array_t *sources = rir_data_get_array(doc, "sources");
+    if (rir_data_array_t *groups = rir_data_get_array(doc, "groups")) {
+        for (size_t i = 0, n = rir_data_array_count(groups); i < n; ++i) {
+            rir_data_t *group = rir_data_array_item(groups, i);
+            rir_data_array_push_back(sources, group);
+            rir_data_release(group);
+        }
+        rir_data_array_release(groups);
+    }
+    return sources;
+}
+
+std::vector<rir_source_t *> all_sources()
+{
+    std::vector<rir_source_t *> list;
+    rir_enum_all_sources(
+        [](void *param, rir_source_t *source) {
+            if (rir_source_t *ref = rir_source_get_ref(source))
+                static_cast<std::vector<rir_source_t *> *>(param)->push_back(ref);
+            return true;
+        },
+        &list);
+    return list;
+}
+
+// What the frontend keeps of a loaded collection: a reference to every loaded source.
+std::vector<rir_source_t *> held;
+
+void remove_all_sources()
+{
+    for (rir_source_t *source : held)
+        rir_source_remove(source);
+    for (rir_source_t *source : held)
+        rir_source_release(source);
+    held.clear();
+    // Scenes first: their items hold the other sources.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (rir_source_t *source : all_sources()) {
+            if (rir_source_is_scene(source) == (pass == 0))
+                rir_source_remove(source);
+            rir_source_release(source);
+        }
+        rir_wait_for_destroy_queue();
+    }
+}
+
+std::string saved_json(bool with_vertical)
+{
+    rir_data_array_t *array = with_vertical ? vex_save_sources_filtered_all(nullptr, nullptr) : rir_save_sources();
+    rir_data_t *doc = rir_data_create();
+    rir_data_set_array(doc, "sources", array);
+    std::string json = rir_data_get_json_pretty(doc);
+    rir_data_array_release(array);
+    rir_data_release(doc);
+    return json;
+}
+
+int loaded_count = 0;
+
+void load_records(rir_data_array_t *records)
+{
+    loaded_count = 0;
+    vex_load_sources(
+        records,
+        [](void *, rir_source_t *source) {
+            loaded_count++;
+            held.push_back(rir_source_get_ref(source));
+        },
+        nullptr,
+        [](void *, rir_source_t *) { return true; }, nullptr);
+}
+
+rir_data_t *record_named(rir_data_array_t *array, const char *name)
+{
+    for (size_t i = 0, n = rir_data_array_count(array); i < n; ++i) {
+        rir_data_t *record = rir_data_array_item(array, i);
+        if (std::string(rir_data_get_string(record, "name")) == name)
+            return record;
+        rir_data_release(record);
+    }
+    return nullptr;
+}
+
+class SaveCollection : public ::testing::TestWithParam<const char *>
+{
+protected:
+    void TearDown() override { remove_all_sources(); }
+};
+
+TEST_P(SaveCollection, LoadSaveReloadGivesEqualJson)
+{
+    rir_data_t *doc = read_fixture(GetParam());
+    ASSERT_NE(doc, nullptr);
+    rir_data_array_t *records = records_of(doc);
+    load_records(records);
+    EXPECT_GT(loaded_count, 0);
+    const std::string first = saved_json(true);
+
+    remove_all_sources();
+    rir_data_t *saved = rir_data_create_from_json(first.c_str());
+    ASSERT_NE(saved, nullptr);
+    rir_data_array_t *again = rir_data_get_array(saved, "sources");
+    load_records(again);
+    const std::string second = saved_json(true);
+    EXPECT_EQ(first, second);
+
+    // Every record is complete, whatever the importer left out.
+    for (size_t i = 0, n = rir_data_array_count(again); i < n; ++i) {
+        rir_data_t *record = rir_data_array_item(again, i);
+        EXPECT_STRNE(rir_data_get_string(record, "uuid"), "") << rir_data_get_string(record, "name");
+        for (const char *key : {"versioned_id", "settings", "private_settings", "volume", "mixers", "hotkeys",
+                                "filters", "push-to-talk-delay", "deinterlace_field_order"})
+            EXPECT_TRUE(rir_data_has_user_value(record, key)) << key;
+        rir_data_release(record);
+    }
+    rir_data_array_release(again);
+    rir_data_release(saved);
+    rir_data_array_release(records);
+    rir_data_release(doc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, SaveCollection,
+                         ::testing::Values("save-classic-import.json", "save-streamlabs-import.json",
+                                           "save-xsplit-import.json", "save-dual-output.json"));
+
+class SaveDetails : public ::testing::Test
+{
+protected:
+    void TearDown() override { remove_all_sources(); }
+};
+
+TEST_F(SaveDetails, PartialItemsTakeTheirDefaultsAndUnresolvableItemsAreSkipped)
+{
+    rir_data_t *doc = read_fixture("save-streamlabs-import.json");
+    rir_data_array_t *records = records_of(doc);
+    load_records(records);
+    rir_data_array_t *saved = rir_save_sources();
+    rir_data_t *live = record_named(saved, "Live");
+    ASSERT_NE(live, nullptr);
+    rir_data_t *settings = rir_data_get_obj(live, "settings");
+    rir_data_array_t *items = rir_data_get_array(settings, "items");
+    // "Gone" has no source.
+    ASSERT_EQ(rir_data_array_count(items), 2u);
+    rir_data_t *clip = rir_data_array_item(items, 0);
+    rir_data_t *logo = rir_data_array_item(items, 1);
+    EXPECT_STREQ(rir_data_get_string(clip, "name"), "Clip");
+    EXPECT_EQ(rir_data_get_int(clip, "crop_left"), 4);
+    EXPECT_DOUBLE_EQ(rir_data_get_double(clip, "rot"), 90.0);
+    EXPECT_EQ(rir_data_get_int(logo, "align"), 5);
+    EXPECT_TRUE(rir_data_get_bool(logo, "visible"));
+    EXPECT_TRUE(rir_data_get_bool(logo, "locked"));
+    rir_data_t *scale = rir_data_get_obj(logo, "scale");
+    EXPECT_DOUBLE_EQ(rir_data_get_double(scale, "x"), 1.0);
+    EXPECT_NE(rir_data_get_int(clip, "id"), rir_data_get_int(logo, "id"));
+    // The importer's item hotkeys name the source; the saved ones name the item id.
+    rir_data_t *hotkeys = rir_data_get_obj(live, "hotkeys");
+    const std::string show = "librir.show_scene_item." + std::to_string(rir_data_get_int(logo, "id"));
+    rir_data_array_t *binding = rir_data_get_array(hotkeys, show.c_str());
+    ASSERT_NE(binding, nullptr);
+    ASSERT_EQ(rir_data_array_count(binding), 1u);
+    rir_data_t *combo = rir_data_array_item(binding, 0);
+    EXPECT_STREQ(rir_data_get_string(combo, "key"), "RIR_KEY_L");
+    EXPECT_TRUE(rir_data_get_bool(combo, "control"));
+    rir_data_release(combo);
+    rir_data_array_release(binding);
+    // The source record keeps the importer's audio values and drops its foreign keys.
+    rir_data_t *clip_source = record_named(saved, "Clip");
+    EXPECT_EQ(rir_data_get_int(clip_source, "mixers"), 3);
+    EXPECT_EQ(rir_data_get_int(clip_source, "sync"), 250000000);
+    rir_data_t *logo_source = record_named(saved, "Logo");
+    EXPECT_TRUE(rir_data_get_bool(logo_source, "muted"));
+    EXPECT_FALSE(rir_data_has_user_value(logo_source, "sl_id"));
+    // The placeholder mark of an unregistered type is not written.
+    EXPECT_EQ(rir_data_get_int(logo_source, "flags") & RIR_SOURCE_FLAG_UNREGISTERED_TYPE, 0);
+
+    for (rir_data_t *d : {clip, logo, live, settings, hotkeys, clip_source, logo_source})
+        rir_data_release(d);
+    rir_data_array_release(items);
+    rir_data_array_release(saved);
+    rir_data_array_release(records);
+    rir_data_release(doc);
+}
+
+TEST_F(SaveDetails, VerticalScenesAreWrittenByTheFullSaveOnly)
+{
+    rir_data_t *doc = read_fixture("save-dual-output.json");
+    rir_data_array_t *records = records_of(doc);
+    load_records(records);
+    rir_source_t *vertical = nullptr;
+    for (rir_source_t *s : all_sources()) {
+        if (std::string(rir_source_get_name(s)) == "Show_vertical" && !vertical)
+            vertical = s;
+        else
+            rir_source_release(s);
+    }
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_TRUE(vex_is_vertical_scene(rir_scene_from_source(vertical)));
+    // A private vertical scene is not a public source.
+    EXPECT_EQ(rir_get_source_by_name("Show_vertical"), nullptr);
+
+    rir_data_array_t *plain = rir_save_sources();
+    rir_data_array_t *all = vex_save_sources_filtered_all(nullptr, nullptr);
+    EXPECT_EQ(rir_data_array_count(plain) + 1, rir_data_array_count(all));
+    rir_data_t *record = record_named(all, "Show_vertical");
+    ASSERT_NE(record, nullptr);
+    rir_data_t *priv = rir_data_get_obj(record, "private_settings");
+    EXPECT_STREQ(rir_data_get_string(priv, "bound_scene"), "Show");
+    // A filter callback decides per source.
+    rir_data_array_t *filtered = vex_save_sources_filtered_all(
+        [](void *, rir_source_t *s) { return !rir_source_is_scene(s); }, nullptr);
+    EXPECT_EQ(rir_data_array_count(filtered), 2u);
+
+    // The item transition of the fixture is kept.
+    rir_data_t *show = record_named(all, "Show");
+    rir_data_t *settings = rir_data_get_obj(show, "settings");
+    rir_data_array_t *items = rir_data_get_array(settings, "items");
+    rir_data_t *blue = rir_data_array_item(items, 1);
+    rir_data_t *tr = rir_data_get_obj(blue, "show_transition");
+    ASSERT_NE(tr, nullptr);
+    EXPECT_EQ(rir_data_get_int(tr, "duration"), 500);
+    EXPECT_STREQ(rir_data_get_string(tr, "name"), "Show fade");
+
+    for (rir_data_t *d : {record, priv, show, settings, blue, tr})
+        rir_data_release(d);
+    rir_data_array_release(items);
+    rir_data_array_release(filtered);
+    rir_data_array_release(plain);
+    rir_data_array_release(all);
+    rir_source_release(vertical);
+    rir_data_array_release(records);
+    rir_data_release(doc);
+}
+
+} // namespace
