@@ -1,0 +1,191 @@
+#pragma once
+
+// How plug-ins and libraries reach the main program: the two callback tables that it
+// installs, one forwarder per table operation, translation and the functions with
+// logic of their own. A forwarder without a table logs
+// "Tried to call %s with no callbacks!" and returns its neutral value.
+
+#include "VEXErrorHandler.h"
+#include "VEXLoginInfo.h"
+
+#include <QByteArray>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHash>
+#include <QIcon>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+#include <QSystemTrayIcon>
+#include <QUrl>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include <rir-frontend-api.h>
+
+class QAbstractButton;
+class QWidget;
+class ITextMotionTemplateHelper;
+
+#define VEX_FRONTEND_EXPORT __attribute__((visibility("default")))
+
+enum vex_frontend_event : int {};
+enum vex_toast_info_type : int {};
+enum VEX_CONTACTUS_QUESTION_TYPE : int {};
+enum AnalogType : int {};
+enum VEXResultCheckingResult : int {};
+using vex_check_update_result_t = int;
+
+// Who asked for a broadcast or recording.
+enum ControlSrcType : int32_t {
+    ControlSrcApp = 0,
+    ControlSrcRemoteControl = 1,
+    ControlSrcOutputTimer = 2,
+    ControlSrcStreamDeck = 3,
+};
+
+struct SceneTemplateItem {
+    QString itemId;
+    QString title;
+    QString folder;
+    QString versionLimit;
+    int width = 0;
+    int height = 0;
+};
+
+// Remote-policy records of the general table, passed through unchanged.
+using Common = QVariantMap;
+using Connection = std::tuple<QString, QString, QString, QString>;
+
+using vex_string_map = QMap<QString, QString>;
+using vex_std_header_map = std::map<std::string, std::string>;
+using vex_button_text_map = QMap<QDialogButtonBox::StandardButton, QString>;
+using vex_page_check_fn = std::function<VEXResultCheckingResult(QVariantHash &, const QString &, const vex_string_map &)>;
+using vex_notice_fn = std::function<void(const QVariantMap &)>;
+using vex_network_state_fn = std::function<void(bool)>;
+using vex_widget_select_fn = std::function<void(QWidget *)>;
+using vex_text_fn = std::function<void(const QString &)>;
+using vex_bytes_fn = std::function<void(const QByteArray &)>;
+using vex_channel_share_list = QList<std::tuple<QString, QString>>;
+using vex_frontend_event_cb = void (*)(vex_frontend_event event, const QList<QVariant> &params, void *data);
+
+#include "vex-frontend-callbacks.h"
+
+// The main table: the RIR table's slots, then the product's.
+struct vex_frontend_callbacks : rir_frontend_callbacks {
+    ~vex_frontend_callbacks() override;
+#define VEX_FRONTEND_DECLARE_SLOT(kind, result, name, forwarder, parameters, arguments)                                \
+    virtual result name parameters = 0;
+    VEX_FRONTEND_CALLBACK_LIST(VEX_FRONTEND_DECLARE_SLOT)
+};
+
+struct vex_frontend_general_callbacks {
+    virtual ~vex_frontend_general_callbacks();
+    VEX_FRONTEND_GENERAL_CALLBACK_LIST(VEX_FRONTEND_DECLARE_SLOT)
+#undef VEX_FRONTEND_DECLARE_SLOT
+};
+
+// Installation (main thread, at start-up). The main table is not owned; the general
+// table is owned from here on and the one it replaces is deleted.
+VEX_FRONTEND_EXPORT void vex_frontend_set_callbacks_internal(vex_frontend_callbacks *callbacks);
+VEX_FRONTEND_EXPORT void vex_frontend_set_general_callbacks_internal(vex_frontend_general_callbacks *callbacks);
+
+using vex_translate_cb = const char *(*)(const char *key);
+VEX_FRONTEND_EXPORT void vex_set_translate_cb(vex_translate_cb cb);
+// The callback's text; "" without a callback (never the key itself).
+VEX_FRONTEND_EXPORT const char *vex_translate(const char *key);
+VEX_FRONTEND_EXPORT QString vex_translate_qstr(const char *key);
+
+// Forwarders with the slot's form.
+#define VEX_FRONTEND_DECLARE_FORWARDER(kind, result, name, forwarder, parameters, arguments)                           \
+    VEX_FRONTEND_DECLARE_FORWARDER_##kind(result, forwarder, parameters)
+#define VEX_FRONTEND_DECLARE_FORWARDER_plain(result, forwarder, parameters)                                            \
+    VEX_FRONTEND_EXPORT result forwarder parameters;
+#define VEX_FRONTEND_DECLARE_FORWARDER_custom(result, forwarder, parameters)
+VEX_FRONTEND_CALLBACK_LIST(VEX_FRONTEND_DECLARE_FORWARDER)
+VEX_FRONTEND_GENERAL_CALLBACK_LIST(VEX_FRONTEND_DECLARE_FORWARDER)
+
+// Forwarders written by hand.
+VEX_FRONTEND_EXPORT const char *vex_basic_config_get_string(const char *section, const char *name, const char *def);
+VEX_FRONTEND_EXPORT int64_t vex_basic_config_get_int(const char *section, const char *name, int64_t def);
+VEX_FRONTEND_EXPORT uint64_t vex_basic_config_get_uint(const char *section, const char *name, uint64_t def);
+VEX_FRONTEND_EXPORT bool vex_basic_config_get_bool(const char *section, const char *name, bool def);
+VEX_FRONTEND_EXPORT double vex_basic_config_get_double(const char *section, const char *name, double def);
+VEX_FRONTEND_EXPORT vex_check_update_result_t vex_check_app_update(bool &isForce, QString &version, QString &fileUrl,
+                                                                   QString &updateInfoUrl,
+                                                                   VEXErrorHandler::RetData &result, bool manual);
+// 1 sent, 2 failed (also without a table), 3/4/5 for the server's codes.
+VEX_FRONTEND_EXPORT int vex_upload_contactus_files(VEX_CONTACTUS_QUESTION_TYPE type, const QString &email,
+                                                   const QString &question, QList<QFileInfo> files);
+// True without a table: the network counts as available.
+VEX_FRONTEND_EXPORT bool vex_get_network_state();
+VEX_FRONTEND_EXPORT void vex_orbinshopping_get_store_login_url(QWidget *parent, vex_text_fn success,
+                                                               vex_bytes_fn failure);
+VEX_FRONTEND_EXPORT QObject *vex_get_property_model(rir_source_t *source, rir_data_t *settings,
+                                                    rir_properties_t *props, rir_property_t *prop);
+VEX_FRONTEND_EXPORT void vex_open_kam_vio(QList<QString> args, QWidget *parent, bool show);
+VEX_FRONTEND_EXPORT void vex_show_kam_vio_uninstall(QWidget *parent, QString a, QString b, QString c, QString d);
+VEX_FRONTEND_EXPORT vex_string_map vex_http_request_default_headers(bool withCountry);
+
+// Who controls a broadcast or recording.
+VEX_FRONTEND_EXPORT void vex_start_broadcast(bool start, const ControlSrcType &by);
+VEX_FRONTEND_EXPORT void vex_start_record(bool start, const ControlSrcType &by);
+VEX_FRONTEND_EXPORT void vex_set_broadcast_control(const ControlSrcType &by);
+VEX_FRONTEND_EXPORT ControlSrcType vex_previous_broadcast_control_by();
+VEX_FRONTEND_EXPORT ControlSrcType vex_previous_record_control_by();
+VEX_FRONTEND_EXPORT ControlSrcType vex_get_current_raze_control_type();
+
+// False at once while another installation runs.
+VEX_FRONTEND_EXPORT bool vex_install_scene_template(const SceneTemplateItem &item);
+
+// Error alerts with the signed-in user's code; without an error code an empty one is passed.
+VEX_FRONTEND_EXPORT QDialogButtonBox::StandardButton
+vex_alert_error_message(QWidget *parent, const QString &title, const QString &message,
+                        QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok,
+                        QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton,
+                        const std::optional<int> &timeout = {}, const QVariantMap &properties = {});
+VEX_FRONTEND_EXPORT QDialogButtonBox::StandardButton
+vex_alert_error_message(QWidget *parent, const QString &title, const QString &message, const QString &errorCode,
+                        QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok,
+                        QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton,
+                        const std::optional<int> &timeout = {}, const QVariantMap &properties = {});
+VEX_FRONTEND_EXPORT QDialogButtonBox::StandardButton
+vex_alert_error_message(QWidget *parent, const QString &title, const QString &message,
+                        const vex_button_text_map &buttons,
+                        QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton,
+                        const std::optional<int> &timeout = {}, const QVariantMap &properties = {});
+VEX_FRONTEND_EXPORT QDialogButtonBox::StandardButton
+vex_alert_error_message(QWidget *parent, const QString &title, const QString &message, const QString &errorCode,
+                        const vex_button_text_map &buttons,
+                        QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton,
+                        const std::optional<int> &timeout = {}, const QVariantMap &properties = {});
+
+// Runs the named platform's sign-in. The callback is called exactly once: with false and
+// an empty hash when the network is down or no descriptor has that name.
+using vex_login_done_fn = std::function<void(bool, const QHash<QString, QVariant> &)>;
+VEX_FRONTEND_EXPORT void vex_login_async(const vex_login_done_fn &callback, const QString &platformName,
+                                         QWidget *parent, VEXLoginInfo::UseFor useFor);
+VEX_FRONTEND_EXPORT void vex_channel_login_async(const vex_login_done_fn &callback, const QString &platformName,
+                                                 QWidget *parent);
+
+// Plain-symbol forms.
+extern "C" {
+VEX_FRONTEND_EXPORT int vex_get_actived_chat_channel_count_c();
+VEX_FRONTEND_EXPORT bool vex_is_create_souce_in_loading_c();
+VEX_FRONTEND_EXPORT void vex_network_state_monitor_c(void (*callback)(bool));
+VEX_FRONTEND_EXPORT bool vex_get_network_state_c();
+VEX_FRONTEND_EXPORT void vex_get_vexil_usercode_c(QString *out);
+}
+
+// Analytics names of filters.
+VEX_FRONTEND_EXPORT QString vex_get_analog_filter_id(const char *id);
+VEX_FRONTEND_EXPORT bool vex_source_support_rnnoise(const char *id);

@@ -1,0 +1,459 @@
+#include "studioapi-test-support.h"
+
+#include <VEXAlertView.h>
+#include <VEXErrorHandler.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace studioapi_test;
+using EH = VEXErrorHandler;
+
+namespace {
+
+const QString kTable = QStringLiteral(STUDIOAPI_DATA_DIR "/errorCode.json");
+
+class ErrorHandler : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        startCapture();
+        EH::setBuiltinPathOverride(kTable);
+        EH::setDownloadedPathOverride(QString());
+        EH::instance()->loadJson();
+    }
+    void TearDown() override
+    {
+        EH::setBuiltinPathOverride(kTable);
+        EH::setDownloadedPathOverride(QString());
+        EH::instance()->loadJson();
+    }
+
+    static QString writeJson(const QTemporaryDir &dir, const QString &name, const QJsonObject &root)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(root).toJson());
+        return path;
+    }
+};
+
+struct ReplyCase
+{
+    const char *apiKey;
+    const char *phase;
+    int status;
+    int networkError;
+    const char *body;
+    QMap<QString, QString> values;
+    const char *customErrName;
+    int code;
+    const char *text;
+    bool exact;
+};
+
+TEST_F(ErrorHandler, RepliesFindTheirEntries)
+{
+    const std::vector<ReplyCase> cases = {
+        {"YouTube",
+         "channel",
+         404,
+         0,
+         R"({"error":{"errors":[{"reason":"channelNotFound"}]}})",
+         {},
+         "",
+         28000,
+         "No YouTube channel was found for this account.",
+         true},
+        {"YouTube",
+         "channel",
+         500,
+         0,
+         R"({"error":{"errors":[{"reason":"quota"}]}})",
+         {},
+         "",
+         10001,
+         "An unknown error occurred. Please try again later.",
+         false},
+        {"YouTube",
+         "channel",
+         0,
+         4,
+         R"({"error":{"errors":[{"reason":"channelNotFound"}]}})",
+         {},
+         "",
+         10000,
+         "Please check your network connection and try again.",
+         true},
+        {"Twitch",
+         "channel",
+         401,
+         0,
+         "",
+         {},
+         "",
+         10002,
+         "Your Twitch channel verification information has expired.",
+         true},
+        {"afreecaTV", "login", 401, 0, "", {}, "", 10003, "Your sign-in has expired. Please sign in again.", true},
+        {"afreecaTV",
+         "board",
+         200,
+         203,
+         R"({"result":-3})",
+         {},
+         "",
+         10003,
+         "Your AfreecaTV sign-in has expired.",
+         true},
+        {"afreecaTV",
+         "board",
+         200,
+         0,
+         "not json",
+         {},
+         "",
+         10001,
+         "An unknown error occurred. Please try again later.",
+         false},
+        {"ORBIN TV",
+         "channel",
+         400,
+         0,
+         R"({"code":"E1","message":"bad token"})",
+         {{"type", "auth"}},
+         "",
+         32006,
+         "Orbin TV authentication failed: bad token",
+         true},
+        {"ORBIN TV",
+         "channel",
+         400,
+         0,
+         R"({"header":{"code":"LiveNotFound"}})",
+         {},
+         "",
+         32000,
+         "The Orbin TV live was not found.",
+         true},
+        {"Orbin Vudizara RAZE",
+         "channel",
+         400,
+         0,
+         R"({"errorMessage":"the reservation was deleted today"})",
+         {},
+         "",
+         30000,
+         "The scheduled live was deleted.\nthe reservation was deleted today",
+         true},
+        {"TAVIK",
+         "channel",
+         400,
+         0,
+         R"({"errorCode":"1002","code":"77"})",
+         {},
+         "",
+         11002,
+         "Please check the time setting of your computer.",
+         true},
+        {"Facebook",
+         "channel",
+         400,
+         0,
+         R"({"error":{"code":100,"error_subcode":1363120}})",
+         {},
+         "",
+         29001,
+         "Your Facebook page must be at least 60 days old to go live.",
+         true},
+        {"Unknown Platform",
+         "channel",
+         500,
+         0,
+         "",
+         {},
+         "TimeoutTryAgain",
+         10506,
+         "The request timed out. Please try again.",
+         false},
+        {"Facebook",
+         "channel",
+         400,
+         0,
+         R"({"error":{"code":190}})",
+         {{"lastError", "ignored"}},
+         "TimeoutTryAgain",
+         29003,
+         "Your Facebook sign-in has expired.",
+         true},
+    };
+    for (const ReplyCase &c : cases) {
+        EH::ExtraData extra;
+        extra.errPhase = c.phase;
+        extra.values = c.values;
+        const EH::RetData record =
+            EH::getAlertString({c.status, c.networkError, QByteArray(c.body)}, c.apiKey, c.customErrName, extra);
+        const QString label = QString("%1/%2/%3").arg(c.apiKey, c.phase).arg(c.status);
+        EXPECT_TRUE(record.isMatched) << label.toStdString();
+        EXPECT_EQ(record.vexilCode, c.code) << label.toStdString();
+        EXPECT_EQ(record.alertMsg, QString::fromUtf8(c.text)) << label.toStdString();
+        EXPECT_EQ(record.isExactMatch, c.exact) << label.toStdString();
+        EXPECT_EQ(record.extraData.values.value("$statusCode"), QString::number(c.status)) << label.toStdString();
+    }
+}
+
+TEST_F(ErrorHandler, ErrorCodesAndCustomNames)
+{
+    EH::ExtraData extra;
+    extra.values.insert("lastError", "socket closed");
+    const EH::RetData plain = EH::getAlertStringByErrCode("-8", VEXErrApiKey_OutputStream, {}, extra);
+    EXPECT_EQ(plain.vexilCode, EH::VEXIL_OUTPUT_ERROR);
+    EXPECT_EQ(plain.alertMsg, "An output error occurred.\nsocket closed");
+
+    extra.values.insert("hasErrorCode", "1");
+    extra.values.insert("arg_lastError", "-8 (ssl)");
+    const EH::RetData detailed = EH::getAlertStringByErrCode("-8", VEXErrApiKey_OutputStream, {}, extra);
+    EXPECT_EQ(detailed.alertMsg, "An output error occurred: -8 (ssl)\nsocket closed")
+        << "the entry with more conditions wins";
+
+    const EH::RetData custom = EH::getAlertStringByCustomErrName(VEXErrCustomKey_OutputRecordFailed, {}, {});
+    EXPECT_EQ(custom.vexilCode, EH::COMMON_DEFAULT_OUTPUT_RECORD_ERROR);
+    EXPECT_TRUE(custom.isExactMatch);
+    EXPECT_EQ(custom.macroPrefix, "COMMON_");
+
+    const EH::RetData byCode = EH::getAlertStringByVexilCode(EH::COMMON_TOKEN_EXPIRED_ERROR, "YouTube", {}, {});
+    EXPECT_EQ(byCode.alertMsg, "Your YouTube channel verification information has expired.");
+    EXPECT_EQ(byCode.errorType, EH::TokenExpired);
+    EXPECT_EQ(byCode.alertType, EH::Normal_Code);
+
+    EH::ExtraData quiet;
+    quiet.fillUnknown = false;
+    const EH::RetData none = EH::getAlertStringByErrCode("nothing", "Nowhere", {}, quiet);
+    EXPECT_FALSE(none.isMatched);
+    EXPECT_EQ(none.vexilCode, EH::INVALID);
+}
+
+TEST_F(ErrorHandler, SearchOrderPhasesAndPaths)
+{
+    const QJsonObject root = EH::instance()->getRootObj();
+    EXPECT_EQ(EH::getInheritList(root, "TAVIK"), (QStringList{"TAVIK", "VEXIL", "Common", "default"}));
+    EXPECT_EQ(EH::getInheritList(root, "Nowhere"), (QStringList{"Nowhere", "Common", "default"}));
+    EXPECT_TRUE(EH::getInheritList({}, "TAVIK").isEmpty());
+
+    const QJsonObject cycle = QJsonDocument::fromJson(R"({"A":{"extra":{"inherit":["B","Common"]}},
+        "B":{"extra":{"inherit":["A","default"]}}})")
+                                  .object();
+    EXPECT_EQ(EH::getInheritList(cycle, "A"), (QStringList{"A", "B", "Common", "default"}));
+
+    const std::vector<std::tuple<QString, QString, bool>> phases = {
+        {"login,dashBoard", "login", true},
+        {"login,dashBoard", "dashBoard", true},
+        {"login,dashBoard", "board", true},
+        {"login,dashBoard", "channel", false},
+        {"", "channel", true},
+        {" ALL ", "channel", true},
+        {"channel", "all", true},
+        {"channel", "", true},
+    };
+    for (const auto &[entry, lookup, valid] : phases)
+        EXPECT_EQ(EH::isValidErrPhase(entry, lookup), valid) << entry.toStdString() << " / " << lookup.toStdString();
+
+    const QJsonObject body = QJsonDocument::fromJson(R"({"error":{"errors":[{"reason":"deep"}]}})").object();
+    EXPECT_EQ(EH::getPathValue(root, "YouTube", body).value("reason").toString(), "deep");
+    const QJsonObject both = QJsonDocument::fromJson(R"({"error":"flat"})").object();
+    EXPECT_EQ(EH::getPathValue(root, "YouTube", both).value("reason").toString(), "flat");
+    const QJsonObject number = QJsonDocument::fromJson(R"({"error":{"code":404,"error_subcode":true}})").object();
+    const QJsonObject values = EH::getPathValue(root, "Facebook", number);
+    EXPECT_EQ(values.value("code").toString(), "404");
+    EXPECT_EQ(values.value("error_subcode").toString(), "1");
+
+    EXPECT_TRUE(EH::isDefaultKeyMatch(QJsonObject{{"defaultKey", "A, TimeoutTryAgain"}}, "TimeoutTryAgain"));
+    EXPECT_TRUE(EH::isDefaultKeyMatch(QJsonObject{}, ""));
+    EXPECT_FALSE(EH::isDefaultKeyMatch(QJsonObject{{"defaultKey", "A"}}, ""));
+}
+
+TEST_F(ErrorHandler, TheNewerCopyIsUsedAndItsTranslationsFallBackToEnglish)
+{
+    QTemporaryDir dir;
+    const QJsonObject builtin = QJsonDocument::fromJson(R"({"version":5,"IniValue":{"data":[
+        {"key":"only.en","en-US":"English"},{"key":"none","fr-FR":"Français"},{"key":"","en-US":"x"}]},
+        "Common":{"data":[]}})")
+                                    .object();
+    QJsonObject downloaded = builtin;
+    downloaded.insert("version", 5);
+    downloaded.insert("Downloaded", QJsonObject{});
+    EH::setBuiltinPathOverride(writeJson(dir, "builtin.json", builtin));
+    EH::setDownloadedPathOverride(writeJson(dir, "downloaded.json", downloaded));
+    EXPECT_FALSE(EH::instance()->loadJson().contains("Downloaded")) << "an equal version keeps the built-in copy";
+
+    downloaded.insert("version", 6);
+    EH::setDownloadedPathOverride(writeJson(dir, "downloaded.json", downloaded));
+    EXPECT_TRUE(EH::instance()->loadJson().contains("Downloaded"));
+
+    QString text = "unchanged";
+    EXPECT_TRUE(EH::instance()->getTranslateString("only.en", text));
+    EXPECT_EQ(text, "English");
+    EXPECT_FALSE(EH::instance()->getTranslateString("none", text));
+    EXPECT_FALSE(EH::instance()->getTranslateString("", text));
+    EXPECT_EQ(text, "English");
+
+    EH::setBuiltinPathOverride(dir.filePath("missing.json"));
+    EH::setDownloadedPathOverride(dir.filePath("missing-too.json"));
+    EXPECT_TRUE(EH::instance()->loadJson().isEmpty());
+    EXPECT_TRUE(EH::instance()->getRootObj().contains("Downloaded")) << "a failed load keeps the table";
+}
+
+TEST_F(ErrorHandler, AnEmptyTableEndsInTheBuiltInUnknownRecord)
+{
+    QTemporaryDir dir;
+    EH::setBuiltinPathOverride(writeJson(dir, "empty.json", QJsonObject{}));
+    EH::instance()->loadJson();
+    const EH::RetData record = EH::getAlertString({500, 0, "{}"}, "YouTube", {}, {});
+    EXPECT_TRUE(record.isMatched);
+    EXPECT_EQ(record.vexilCode, EH::COMMON_UNKNOWN_ERROR);
+    EXPECT_EQ(record.vexilName, "COMMON_UNKNOWN_ERROR");
+    EXPECT_FALSE(record.isExactMatch);
+    EH::ExtraData quiet;
+    quiet.fillUnknown = false;
+    EXPECT_FALSE(EH::getAlertString({500, 0, "{}"}, "YouTube", {}, quiet).isMatched);
+}
+
+TEST_F(ErrorHandler, ReplyValuesAreEscapedInAlertText)
+{
+    EH::ExtraData authExtra;
+    authExtra.values.insert("type", "auth");
+    const EH::RetData record = EH::getAlertString(
+        {400, 0, R"({"code":"E","message":"<a href='https://evil.example'>click</a>"})"}, "ORBIN TV", {}, authExtra);
+    ASSERT_EQ(record.vexilCode, EH::CHANNEL_ORBINTV_AUTH_FAILED);
+    EXPECT_FALSE(record.alertMsg.contains("<a href"));
+    EXPECT_TRUE(record.alertMsg.contains("&lt;a href="));
+    EXPECT_EQ(record.extraData.values.value("message"), "<a href='https://evil.example'>click</a>")
+        << "conditions and logs see the value as sent";
+}
+
+TEST_F(ErrorHandler, ButtonsAndTheirActions)
+{
+    EH::RetData record = EH::getAlertString({400, 0, R"({"error":{"error_subcode":1363120}})"}, "Facebook", {}, {});
+    ASSERT_EQ(record.vexilCode, EH::CHANNEL_FACEBOOK_DECLINED_60DAYS);
+    EH::ButtonMap actions, buttons;
+    EXPECT_EQ(EH::getButtonAndMsgDatas(actions, buttons, record), 0);
+    EXPECT_EQ(buttons.keys(), (QList{QDialogButtonBox::Ok, QDialogButtonBox::Help}));
+    EXPECT_EQ(buttons.value(QDialogButtonBox::Help), "Network help");
+    EXPECT_EQ(EH::getButtonOpenUrl(actions.value(QDialogButtonBox::Help), {}),
+              "https://www.facebook.com/business/help/167417030499767");
+
+    const std::vector<std::pair<QString, QString>> urls = {
+        {"open.https://help.example/{{id}}", "https://help.example/42"},
+        {"open.http://help.example/", "http://help.example/"},
+        {"open.file:///etc/passwd", ""},
+        {"open.javascript:alert(1)", ""},
+        {"open.", ""},
+        {"close.https://help.example/", ""},
+        {"", ""},
+    };
+    for (const auto &[action, url] : urls)
+        EXPECT_EQ(EH::getButtonOpenUrl(action, {{"id", "42"}}), url) << action.toStdString();
+
+    EH::RetData normal = EH::getAlertStringByVexilCode(EH::COMMON_NETWORK_ERROR, "YouTube", {}, {});
+    actions.clear();
+    buttons.clear();
+    EXPECT_EQ(EH::getButtonAndMsgDatas(actions, buttons, normal), 4);
+    EXPECT_EQ(normal.alertMsg, "Please check your network connection and try again. (Error code: 10000)");
+    EXPECT_EQ(buttons.value(QDialogButtonBox::Help), "Network help");
+    EXPECT_EQ(EH::getButtonOpenUrl(actions.value(QDialogButtonBox::Help), normal.extraData.values),
+              "https://help.vexillive.example/network");
+
+    QJsonObject badEntry;
+    badEntry.insert("err", QJsonObject{{"buttons", R"([{"button":"Ok","action":"open.https://a.example/"},
+                                                      {"button":"Nonsense"}])"}});
+    EH::RetData bad;
+    bad.isMatched = true;
+    bad.matchedEntry = badEntry;
+    actions.clear();
+    buttons.clear();
+    EH::getButtonAndMsgDatas(actions, buttons, bad);
+    EXPECT_EQ(buttons.keys(), (QList{QDialogButtonBox::Ok}));
+    EXPECT_EQ(actions.value(QDialogButtonBox::Ok), "open.https://a.example/");
+}
+
+TEST_F(ErrorHandler, APercentInAMessageIsLoggedNotDropped)
+{
+    EH::ExtraData extra;
+    extra.values.insert("lastError", "disk 100% full");
+    extra.url = "https://api.example/a%20b";
+    extra.regionUrl = "https://kr.api.example/a%20b";
+    EH::getAlertStringByErrCode("-7", VEXErrApiKey_OutputRecord, {}, extra);
+    ASSERT_TRUE(waitForLine("disk 100% full"));
+    const auto lines = linesWith("disk 100% full");
+    ASSERT_EQ(lines.size(), 2u) << "one line per address";
+    EXPECT_TRUE(lines[0].message.contains("errorUrl: https://api.example/a%20b"));
+    EXPECT_EQ(lines[0].module, "ErrorHandler");
+    EXPECT_FALSE(lines[0].region);
+    EXPECT_TRUE(lines[1].region);
+}
+
+TEST_F(ErrorHandler, AnAlertFromAnotherThreadWaitsForTheMainThread)
+{
+    int seen = 0;
+    VEXAlertView::setRunHook([&](VEXAlertView *view) {
+        ++seen;
+        QMetaObject::invokeMethod(view, "reject", Qt::QueuedConnection);
+    });
+    EH::RetData record = EH::getAlertStringByVexilCode(EH::COMMON_NETWORK_ERROR, "YouTube", {}, {});
+    record.clickedButton = -1;
+    bool done = false;
+    QThread *worker = QThread::create([&] {
+        EH::directShowAlert(record, nullptr);
+        done = true;
+    });
+    worker->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+    worker->wait();
+    delete worker;
+    VEXAlertView::setRunHook({});
+    EXPECT_EQ(seen, 1);
+    EXPECT_NE(record.clickedButton, -1);
+}
+
+TEST_F(ErrorHandler, ScreenshotOfAnErrorAlertBuiltFromTheTable)
+{
+    struct Table : NeutralMainTable
+    {
+        QDialogButtonBox::StandardButton
+        vex_alert_error_message(QWidget *parent, const QString &title, const QString &message, const QString &errorCode,
+                                const QString &userCode, const vex_button_text_map &buttons,
+                                QDialogButtonBox::StandardButton def, const std::optional<int> &timeout,
+                                const QVariantMap &properties) override
+        {
+            return VEXAlertView::errorMessage(parent, title, message, errorCode, userCode, {}, buttons, def, {},
+                                              properties);
+        }
+    } table;
+    vex_frontend_set_callbacks_internal(&table);
+    const QString shot =
+        QDir(qEnvironmentVariable("VEX_SCREENSHOT_DIR", QDir::tempPath())).filePath("studioapi-error-alert.png");
+    QFile::remove(shot);
+    bool saved = false;
+    VEXAlertView::setRunHook([&](VEXAlertView *view) {
+        QTimer::singleShot(300, view, [&, view] {
+            saved = view->grab().save(shot);
+            view->reject();
+        });
+    });
+    EH::RetData record = EH::getAlertString({400, 0, R"({"error":{"error_subcode":1363120}})"}, "Facebook", {}, {});
+    EH::directShowAlert(record, nullptr);
+    VEXAlertView::setRunHook({});
+    vex_frontend_set_callbacks_internal(nullptr);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(QFile::exists(shot));
+}
+
+} // namespace
