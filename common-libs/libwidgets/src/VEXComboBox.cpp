@@ -59,7 +59,11 @@ VEXComboBox::VEXComboBox(QWidget *parent) : QComboBox(parent)
     popup->setAttribute(Qt::WA_TranslucentBackground);
     popup->installEventFilter(resize);
     setMaxVisibleItems(5);
-    setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    // setStyle does not take ownership: the box keeps its style object.
+    if (QStyle *windows = QStyleFactory::create(QStringLiteral("Windows"))) {
+        windows->setParent(this);
+        setStyle(windows);
+    }
     vex_control_uistep_custom(this, QStringLiteral("currentIndexChanged"), QStringLiteral("Click"),
                               [this]() { return QVariant(currentText()); });
 }

@@ -204,3 +204,21 @@ TEST(EditableCombo, TypedTextSelectsTheMatchingItemSilently)
     EXPECT_EQ(changed.size(), 0);
     box.hidePopup();
 }
+
+TEST(ComboUiStep, IndexChangesAreRecordedWithTheCurrentText)
+{
+    if (!vextest::LogSink::available())
+        GTEST_SKIP() << "built without the utility library";
+    vextest::LogSink sink;
+    VEXComboBox box;
+    box.setObjectName(QStringLiteral("resolution"));
+    box.addItems({QStringLiteral("720p"), QStringLiteral("1080p")});
+    vextest::LogSink::clear();
+    box.setCurrentIndex(1);
+    QStringList steps;
+    for (const auto &line : vextest::LogSink::uiSteps())
+        steps << line.message;
+    ASSERT_EQ(steps.size(), 1);
+    EXPECT_TRUE(steps.first().contains(QStringLiteral("VEXComboBox[resolution]")));
+    EXPECT_TRUE(steps.first().endsWith(QStringLiteral("Click <1080p>"))) << steps.first().toStdString();
+}
