@@ -1,0 +1,231 @@
+// Demuxing and decoding through FFmpeg, paced by the caller's media clock.
+#include "media-decoder.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
+#include <cstring>
+
+namespace vex::media {
+
+namespace {
+
+constexpr const char *kProtocolWhitelist = "file,http,https,tcp,tls,crypto";
+
+bool scheme_allowed(const std::string &path)
+{
+    const auto pos = path.find("://");
+    if (pos == std::string::npos)
+        return true;
+    const std::string scheme = path.substr(0, pos);
+    return scheme == "http" || scheme == "https" || scheme == "file";
+}
+
+AVCodecContext *open_decoder(AVStream *st)
+{
+    const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!codec)
+        return nullptr;
+    AVCodecContext *ctx = avcodec_alloc_context3(codec);
+    if (!ctx)
+        return nullptr;
+    ctx->thread_count = 2;
+    if (avcodec_parameters_to_context(ctx, st->codecpar) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
+        avcodec_free_context(&ctx);
+        return nullptr;
+    }
+    ctx->pkt_timebase = st->time_base;
+    return ctx;
+}
+
+} // namespace
+
+MediaDecoder::~MediaDecoder()
+{
+    close();
+}
+
+void MediaDecoder::close()
+{
+    sws_freeContext(sws_);
+    sws_ = nullptr;
+    av_frame_free(&frame_);
+    av_packet_free(&pkt_);
+    avcodec_free_context(&video_);
+    avcodec_free_context(&audio_);
+    if (fmt_)
+        avformat_close_input(&fmt_);
+    video_index_ = audio_index_ = -1;
+    eof_ = false;
+    has_pending_ = false;
+    skip_before_ms_ = 0;
+}
+
+bool MediaDecoder::open(const std::string &path, std::string *error)
+{
+    close();
+    if (path.empty()) {
+        *error = "no file";
+        return false;
+    }
+    if (!scheme_allowed(path)) {
+        *error = "only local files and http/https URLs are played";
+        return false;
+    }
+    AVDictionary *opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", kProtocolWhitelist, 0);
+    av_dict_set(&opts, "rw_timeout", "10000000", 0);
+    const int rc = avformat_open_input(&fmt_, path.c_str(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (rc < 0 || avformat_find_stream_info(fmt_, nullptr) < 0) {
+        char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(rc, buf, sizeof(buf));
+        *error = rc < 0 ? buf : "no stream information";
+        close();
+        return false;
+    }
+    for (unsigned i = 0; i < fmt_->nb_streams; ++i) {
+        AVStream *st = fmt_->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && video_index_ < 0 &&
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            if ((video_ = open_decoder(st)))
+                video_index_ = int(i);
+        } else if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && audio_index_ < 0) {
+            if ((audio_ = open_decoder(st)))
+                audio_index_ = int(i);
+        }
+    }
+    if (video_index_ < 0 && audio_index_ < 0) {
+        *error = "no playable stream";
+        close();
+        return false;
+    }
+    frame_ = av_frame_alloc();
+    pkt_ = av_packet_alloc();
+    return true;
+}
+
+int64_t MediaDecoder::duration_ms() const
+{
+    return fmt_ && fmt_->duration != AV_NOPTS_VALUE ? fmt_->duration / 1000 : 0;
+}
+
+int64_t MediaDecoder::frame_ms(const AVFrame *frame, int index) const
+{
+    int64_t ts = frame->best_effort_timestamp;
+    if (ts == AV_NOPTS_VALUE)
+        ts = frame->pts;
+    if (ts == AV_NOPTS_VALUE)
+        return 0;
+    const AVStream *st = fmt_->streams[index];
+    int64_t ms = av_rescale_q(ts, st->time_base, AVRational{1, 1000});
+    if (st->start_time != AV_NOPTS_VALUE)
+        ms -= av_rescale_q(st->start_time, st->time_base, AVRational{1, 1000});
+    return ms;
+}
+
+bool MediaDecoder::decode_packet(AVCodecContext *ctx, const AVPacket *pkt, int index, VideoPicture *picture, bool *got,
+                                 const AudioSink &audio, int64_t until_ms)
+{
+    if (avcodec_send_packet(ctx, pkt) < 0 && pkt)
+        return true;
+    bool past = false;
+    while (avcodec_receive_frame(ctx, frame_) == 0) {
+        const int64_t ms = frame_ms(frame_, index);
+        if (index == audio_index_) {
+            if (ms + 50 >= skip_before_ms_ && audio)
+                audio(frame_, ms);
+        } else if (ms + 1 >= skip_before_ms_ || !*got) {
+            VideoPicture pic;
+            pic.width = uint32_t(frame_->width);
+            pic.height = uint32_t(frame_->height);
+            pic.pts_ms = ms;
+            sws_ =
+                sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), frame_->width,
+                                     frame_->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (sws_) {
+                pic.bgra.resize(size_t(pic.width) * pic.height * 4);
+                uint8_t *dst[4] = {pic.bgra.data(), nullptr, nullptr, nullptr};
+                int lines[4] = {int(pic.width) * 4, 0, 0, 0};
+                sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, lines);
+                if (ms <= until_ms) {
+                    *picture = std::move(pic);
+                    *got = true;
+                } else {
+                    pending_ = std::move(pic);
+                    has_pending_ = true;
+                    past = true;
+                }
+            }
+        }
+        av_frame_unref(frame_);
+    }
+    return !past;
+}
+
+bool MediaDecoder::advance(int64_t until_ms, VideoPicture *picture, bool *got, const AudioSink &audio)
+{
+    *got = false;
+    if (!fmt_)
+        return false;
+    if (has_pending_) {
+        if (pending_.pts_ms > until_ms)
+            return true;
+        *picture = std::move(pending_);
+        *got = true;
+        has_pending_ = false;
+    }
+    // Audio runs a little ahead so that the mixer never starves between ticks.
+    const int64_t audio_until = until_ms + 100;
+    int64_t audio_reached = INT64_MIN;
+    for (int guard = 0; guard < 100000; ++guard) {
+        if (eof_)
+            return false;
+        const bool video_done = video_index_ < 0 || has_pending_;
+        const bool audio_done = audio_index_ < 0 || audio_reached >= audio_until;
+        if (video_done && audio_done)
+            return true;
+        const int rc = av_read_frame(fmt_, pkt_);
+        if (rc < 0) {
+            // Drain both decoders.
+            if (video_)
+                decode_packet(video_, nullptr, video_index_, picture, got, audio, until_ms);
+            if (audio_)
+                decode_packet(audio_, nullptr, audio_index_, picture, got, audio, until_ms);
+            eof_ = true;
+            return has_pending_;
+        }
+        if (pkt_->stream_index == video_index_) {
+            decode_packet(video_, pkt_, video_index_, picture, got, audio, until_ms);
+        } else if (pkt_->stream_index == audio_index_) {
+            int64_t ms = pkt_->pts == AV_NOPTS_VALUE
+                             ? audio_reached
+                             : av_rescale_q(pkt_->pts, fmt_->streams[audio_index_]->time_base, AVRational{1, 1000});
+            decode_packet(audio_, pkt_, audio_index_, picture, got, audio, until_ms);
+            audio_reached = std::max(audio_reached, ms);
+        }
+        av_packet_unref(pkt_);
+    }
+    return true;
+}
+
+bool MediaDecoder::seek(int64_t ms)
+{
+    if (!fmt_)
+        return false;
+    int64_t ts = ms * 1000;
+    if (fmt_->start_time != AV_NOPTS_VALUE)
+        ts += fmt_->start_time;
+    const int rc = avformat_seek_file(fmt_, -1, INT64_MIN, ts, ts, 0);
+    if (video_)
+        avcodec_flush_buffers(video_);
+    if (audio_)
+        avcodec_flush_buffers(audio_);
+    eof_ = false;
+    has_pending_ = false;
+    skip_before_ms_ = ms;
+    return rc >= 0;
+}
+
+} // namespace vex::media

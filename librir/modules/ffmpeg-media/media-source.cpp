@@ -1,0 +1,435 @@
+// "ffmpeg_source": plays a local file or an http/https URL. The media clock advances with the
+// video ticks (so offline rendering shows exact times); media without video runs on a clock
+// thread of its own. Audio and pictures come from the same clock and stay in sync.
+#include "media-source.h"
+
+#include "media-decoder.h"
+
+#include "rir/base.h"
+#include "rir/calldata.h"
+#include "rir/platform.h"
+#include "rir/rir-data.h"
+#include "rir/rir-module.h"
+#include "rir/rir-properties.h"
+#include "rir/rir-source.h"
+#include "rir/signal.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+using vex::media::MediaDecoder;
+using vex::media::VideoPicture;
+
+struct MediaSource
+{
+    rir_source_t *source = nullptr;
+    std::recursive_mutex mutex;
+    MediaDecoder decoder;
+    std::string path;
+    bool looping = false;
+    bool restart_on_activate = true;
+    bool close_when_inactive = false;
+    bool clear_on_end = true;
+    int speed_percent = 100;
+    rir_media_state state = RIR_MEDIA_STATE_NONE;
+    double clock_ms = 0;
+    bool ended_signalled = false;
+
+    // The clock thread of media without video.
+    std::thread clock_thread;
+    std::mutex clock_mutex;
+    std::condition_variable clock_wake;
+    bool clock_stop = false;
+};
+
+void emit(MediaSource *m, const char *signal)
+{
+    calldata_t cd;
+    calldata_init(&cd);
+    calldata_set_ptr(&cd, "source", m->source);
+    signal_handler_signal(rir_source_get_signal_handler(m->source), signal, &cd);
+    calldata_free(&cd);
+}
+
+void set_state(MediaSource *m, rir_media_state state)
+{
+    if (m->state == state)
+        return;
+    m->state = state;
+    emit(m, "media_state_changed");
+}
+
+void clear_picture(MediaSource *m)
+{
+    rir_source_output_video(m->source, nullptr);
+}
+
+void output_picture(MediaSource *m, const VideoPicture &pic)
+{
+    rir_source_frame frame{};
+    frame.data[0] = const_cast<uint8_t *>(pic.bgra.data());
+    frame.linesize[0] = pic.width * 4;
+    frame.width = pic.width;
+    frame.height = pic.height;
+    frame.format = VIDEO_FORMAT_BGRA;
+    frame.timestamp = uint64_t(pic.pts_ms) * 1000000ULL;
+    rir_source_output_video(m->source, &frame);
+}
+
+enum audio_format audio_format_of(int format)
+{
+    switch (format) {
+    case AV_SAMPLE_FMT_U8:
+        return AUDIO_FORMAT_U8BIT;
+    case AV_SAMPLE_FMT_S16:
+        return AUDIO_FORMAT_16BIT;
+    case AV_SAMPLE_FMT_S32:
+        return AUDIO_FORMAT_32BIT;
+    case AV_SAMPLE_FMT_FLT:
+        return AUDIO_FORMAT_FLOAT;
+    case AV_SAMPLE_FMT_U8P:
+        return AUDIO_FORMAT_U8BIT_PLANAR;
+    case AV_SAMPLE_FMT_S16P:
+        return AUDIO_FORMAT_16BIT_PLANAR;
+    case AV_SAMPLE_FMT_S32P:
+        return AUDIO_FORMAT_32BIT_PLANAR;
+    case AV_SAMPLE_FMT_FLTP:
+        return AUDIO_FORMAT_FLOAT_PLANAR;
+    default:
+        return AUDIO_FORMAT_UNKNOWN;
+    }
+}
+
+enum speaker_layout speakers_of(int channels)
+{
+    switch (channels) {
+    case 1:
+        return SPEAKERS_MONO;
+    case 2:
+        return SPEAKERS_STEREO;
+    case 3:
+        return SPEAKERS_2POINT1;
+    case 4:
+        return SPEAKERS_4POINT0;
+    case 5:
+        return SPEAKERS_4POINT1;
+    case 6:
+        return SPEAKERS_5POINT1;
+    case 8:
+        return SPEAKERS_7POINT1;
+    default:
+        return SPEAKERS_UNKNOWN;
+    }
+}
+
+void output_audio(MediaSource *m, const AVFrame *frame)
+{
+    rir_source_audio a{};
+    for (int i = 0; i < MAX_AV_PLANES && i < AV_NUM_DATA_POINTERS; ++i)
+        a.data[i] = frame->data[i];
+    a.frames = uint32_t(frame->nb_samples);
+    a.format = audio_format_of(frame->format);
+    a.speakers = speakers_of(frame->ch_layout.nb_channels);
+    // Another speed plays the samples at another rate.
+    a.samples_per_sec = uint32_t(int64_t(frame->sample_rate) * m->speed_percent / 100);
+    a.timestamp = os_gettime_ns();
+    if (a.format != AUDIO_FORMAT_UNKNOWN && a.speakers != SPEAKERS_UNKNOWN && a.samples_per_sec)
+        rir_source_output_audio(m->source, &a);
+}
+
+// Starts from the beginning; the caller holds the lock.
+void start_playing(MediaSource *m)
+{
+    m->decoder.seek(0);
+    m->clock_ms = 0;
+    m->ended_signalled = false;
+    set_state(m, RIR_MEDIA_STATE_PLAYING);
+    rir_source_media_started(m->source);
+}
+
+// Moves the media clock on by `seconds` of real time; the caller holds the lock.
+void advance(MediaSource *m, double seconds)
+{
+    if (m->state != RIR_MEDIA_STATE_PLAYING || !m->decoder.is_open())
+        return;
+    m->clock_ms += seconds * 1000.0 * m->speed_percent / 100.0;
+    VideoPicture pic;
+    bool got = false;
+    const bool more = m->decoder.advance(int64_t(m->clock_ms), &pic, &got,
+                                         [m](const AVFrame *frame, int64_t) { output_audio(m, frame); });
+    if (got)
+        output_picture(m, pic);
+    if (more)
+        return;
+    if (m->looping) {
+        start_playing(m);
+        return;
+    }
+    set_state(m, RIR_MEDIA_STATE_ENDED);
+    if (m->clear_on_end)
+        clear_picture(m);
+    if (!m->ended_signalled) {
+        m->ended_signalled = true;
+        rir_source_media_ended(m->source);
+    }
+}
+
+void stop_clock_thread(MediaSource *m)
+{
+    {
+        std::lock_guard lock(m->clock_mutex);
+        m->clock_stop = true;
+    }
+    m->clock_wake.notify_all();
+    if (m->clock_thread.joinable())
+        m->clock_thread.join();
+    m->clock_stop = false;
+}
+
+void start_clock_thread(MediaSource *m)
+{
+    m->clock_thread = std::thread([m] {
+        auto last = std::chrono::steady_clock::now();
+        std::unique_lock lock(m->clock_mutex);
+        while (!m->clock_wake.wait_for(lock, std::chrono::milliseconds(10), [m] { return m->clock_stop; })) {
+            const auto now = std::chrono::steady_clock::now();
+            const double seconds = std::chrono::duration<double>(now - last).count();
+            last = now;
+            std::lock_guard media(m->mutex);
+            advance(m, seconds);
+        }
+    });
+}
+
+void open_media(MediaSource *m)
+{
+    stop_clock_thread(m);
+    std::lock_guard lock(m->mutex);
+    m->decoder.close();
+    clear_picture(m);
+    if (m->path.empty()) {
+        set_state(m, RIR_MEDIA_STATE_NONE);
+        return;
+    }
+    set_state(m, RIR_MEDIA_STATE_OPENING);
+    std::string error;
+    const bool ok = m->decoder.open(m->path, &error);
+    calldata_t cd;
+    calldata_init(&cd);
+    calldata_set_ptr(&cd, "source", m->source);
+    calldata_set_bool(&cd, "load", ok);
+    signal_handler_signal(rir_source_get_signal_handler(m->source), "media_load", &cd);
+    calldata_free(&cd);
+    if (!ok) {
+        blog(LOG_WARNING, "[Media Source '%s']: could not open '%s': %s", rir_source_get_name(m->source),
+             m->path.c_str(), error.c_str());
+        set_state(m, RIR_MEDIA_STATE_ERROR);
+        return;
+    }
+    start_playing(m);
+    if (!m->decoder.has_video())
+        start_clock_thread(m);
+}
+
+const char *media_get_name(void *)
+{
+    return rir_module_text("FFmpegSource");
+}
+
+void media_defaults(rir_data_t *settings)
+{
+    rir_data_set_default_bool(settings, "is_local_file", true);
+    rir_data_set_default_bool(settings, "looping", false);
+    rir_data_set_default_bool(settings, "restart_on_activate", true);
+    rir_data_set_default_bool(settings, "close_when_inactive", false);
+    rir_data_set_default_bool(settings, "clear_on_media_end", true);
+    rir_data_set_default_bool(settings, "hw_decode", false);
+    rir_data_set_default_int(settings, "speed_percent", 100);
+}
+
+void media_update(void *data, rir_data_t *settings)
+{
+    auto *m = static_cast<MediaSource *>(data);
+    const bool local = rir_data_get_bool(settings, "is_local_file");
+    std::string path = local ? rir_data_get_string(settings, "local_file") : rir_data_get_string(settings, "input");
+    int speed = int(rir_data_get_int(settings, "speed_percent"));
+    if (speed < 1 || speed > 200)
+        speed = 100;
+    bool reopen;
+    {
+        std::lock_guard lock(m->mutex);
+        m->looping = rir_data_get_bool(settings, "looping");
+        m->restart_on_activate = rir_data_get_bool(settings, "restart_on_activate");
+        m->close_when_inactive = rir_data_get_bool(settings, "close_when_inactive");
+        m->clear_on_end = rir_data_get_bool(settings, "clear_on_media_end");
+        m->speed_percent = speed;
+        // Hardware decoding stays off whatever "hw_decode" says.
+        reopen = path != m->path || !m->decoder.is_open();
+        m->path = path;
+    }
+    if (reopen)
+        open_media(m);
+}
+
+void *media_create(rir_data_t *settings, rir_source_t *source)
+{
+    auto *m = new MediaSource;
+    m->source = source;
+    media_update(m, settings);
+    return m;
+}
+
+void media_destroy(void *data)
+{
+    auto *m = static_cast<MediaSource *>(data);
+    stop_clock_thread(m);
+    delete m;
+}
+
+void media_tick(void *data, float seconds)
+{
+    auto *m = static_cast<MediaSource *>(data);
+    std::lock_guard lock(m->mutex);
+    if (m->decoder.has_video())
+        advance(m, seconds);
+}
+
+void media_activate(void *data)
+{
+    auto *m = static_cast<MediaSource *>(data);
+    std::lock_guard lock(m->mutex);
+    if (m->restart_on_activate && m->decoder.is_open())
+        start_playing(m);
+}
+
+void media_play_pause(void *data, bool pause)
+{
+    auto *m = static_cast<MediaSource *>(data);
+    std::lock_guard lock(m->mutex);
+    if (!m->decoder.is_open())
+        return;
+    if (pause) {
+        if (m->state == RIR_MEDIA_STATE_PLAYING)
+            set_state(m, RIR_MEDIA_STATE_PAUSED);
+    } else if (m->state == RIR_MEDIA_STATE_ENDED || m->state == RIR_MEDIA_STATE_STOPPED) {
+        start_playing(m);
+    } else {
+        set_state(m, RIR_MEDIA_STATE_PLAYING);
+    }
+}
+
+void media_restart(void *data)
+{
+    auto *m = static_cast<MediaSource *>(data);
+    std::lock_guard lock(m->mutex);
+    if (m->decoder.is_open())
+        start_playing(m);
+}
+
+void media_stop(void *data)
+{
+    auto *m = static_cast<MediaSource *>(data);
+    std::lock_guard lock(m->mutex);
+    if (!m->decoder.is_open())
+        return;
+    m->decoder.seek(0);
+    m->clock_ms = 0;
+    clear_picture(m);
+    set_state(m, RIR_MEDIA_STATE_STOPPED);
+}
+
+int64_t media_get_duration(void *data)
+{
+    auto *m = static_cast<MediaSource *>(data);
+    std::lock_guard lock(m->mutex);
+    return m->decoder.duration_ms();
+}
+
+int64_t media_get_time(void *data)
+{
+    auto *m = static_cast<MediaSource *>(data);
+    std::lock_guard lock(m->mutex);
+    return int64_t(m->clock_ms);
+}
+
+void media_set_time(void *data, int64_t ms)
+{
+    auto *m = static_cast<MediaSource *>(data);
+    std::lock_guard lock(m->mutex);
+    if (!m->decoder.is_open())
+        return;
+    const int64_t duration = m->decoder.duration_ms();
+    if (ms < 0)
+        ms = 0;
+    if (duration > 0 && ms > duration)
+        ms = duration;
+    m->decoder.seek(ms);
+    m->clock_ms = double(ms);
+    m->ended_signalled = false;
+    // Show the picture at the new time at once, also while paused.
+    VideoPicture pic;
+    bool got = false;
+    m->decoder.advance(ms, &pic, &got, nullptr);
+    if (got)
+        output_picture(m, pic);
+    if (m->state == RIR_MEDIA_STATE_ENDED)
+        set_state(m, RIR_MEDIA_STATE_PAUSED);
+}
+
+rir_media_state media_get_state(void *data)
+{
+    auto *m = static_cast<MediaSource *>(data);
+    std::lock_guard lock(m->mutex);
+    return m->state;
+}
+
+rir_properties_t *media_properties(void *)
+{
+    rir_properties_t *props = rir_properties_create();
+    rir_properties_add_bool(props, "is_local_file", rir_module_text("LocalFile"));
+    rir_properties_add_path(props, "local_file", rir_module_text("LocalFile"), RIR_PATH_FILE, nullptr, nullptr);
+    rir_properties_add_text(props, "input", rir_module_text("Input"), RIR_TEXT_DEFAULT);
+    rir_properties_add_bool(props, "looping", rir_module_text("Looping"));
+    rir_properties_add_bool(props, "restart_on_activate", rir_module_text("RestartWhenActivated"));
+    rir_properties_add_bool(props, "close_when_inactive", rir_module_text("CloseFileWhenInactive"));
+    rir_properties_add_int_slider(props, "speed_percent", rir_module_text("Speed"), 1, 200, 1);
+    return props;
+}
+
+} // namespace
+
+namespace vex::modules {
+
+void register_media_source()
+{
+    rir_source_info info{};
+    info.id = "ffmpeg_source";
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags =
+        RIR_SOURCE_ASYNC_VIDEO | RIR_SOURCE_AUDIO | RIR_SOURCE_DO_NOT_DUPLICATE | RIR_SOURCE_CONTROLLABLE_MEDIA;
+    info.get_name = media_get_name;
+    info.create = media_create;
+    info.destroy = media_destroy;
+    info.get_defaults = media_defaults;
+    info.get_properties = media_properties;
+    info.update = media_update;
+    info.activate = media_activate;
+    info.video_tick = media_tick;
+    info.media_play_pause = media_play_pause;
+    info.media_restart = media_restart;
+    info.media_stop = media_stop;
+    info.media_get_duration = media_get_duration;
+    info.media_get_time = media_get_time;
+    info.media_set_time = media_set_time;
+    info.media_get_state = media_get_state;
+    info.icon_type = RIR_ICON_TYPE_MEDIA;
+    rir_register_source(&info);
+}
+
+} // namespace vex::modules

@@ -1,0 +1,281 @@
+// "ffmpeg_source" with clips made by the ffmpeg command: pictures at exact times through
+// rir-render, media states and signals, audio through the mixer, and the URL whitelist.
+#include "audio-test-support.h"
+#include "modules-test-support.h"
+
+#include "rir/calldata.h"
+#include "rir/signal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <string>
+
+using audio_test::run_tool;
+
+namespace {
+
+int ffmpeg(const QStringList &args)
+{
+    QString err;
+    const int rc = run_tool("ffmpeg", QStringList{"-y", "-v", "error"} + args, &err);
+    if (rc != 0)
+        ADD_FAILURE() << err.toStdString();
+    return rc;
+}
+
+// Mean absolute difference per channel of two pictures of one size; 255 when sizes differ.
+double picture_difference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (x.width() * x.height() * 3.0);
+}
+
+QString make_clip(const QTemporaryDir &dir)
+{
+    const QString clip = dir.filePath("clip.mp4");
+    ffmpeg({"-f", "lavfi", "-i", "testsrc=s=160x120:r=30:d=3", "-c:v", "mpeg4", "-q:v", "1", clip});
+    return clip;
+}
+
+TEST(MediaRender, PictureAtOneAndAHalfSecondsMatchesFfmpegs)
+{
+    QTemporaryDir dir;
+    const QString clip = make_clip(dir);
+    ASSERT_EQ(ffmpeg({"-i", clip, "-ss", "1.5", "-frames:v", "1", dir.filePath("ref-1.5.png")}), 0);
+    ASSERT_EQ(ffmpeg({"-i", clip, "-ss", "1.0", "-frames:v", "1", dir.filePath("ref-1.0.png")}), 0);
+    const QString collection = dir.filePath("media.json");
+    QFile f(collection);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString(R"({
+    "current_scene": "Main", "current_program_scene": "Main", "name": "Media",
+    "resolution": {"x": 160, "y": 120},
+    "sources": [
+        {"id": "scene", "versioned_id": "scene", "name": "Main",
+         "settings": {"id_counter": 1, "items": [{"name": "Clip", "id": 1, "visible": true,
+                      "pos": {"x": 0, "y": 0}, "scale": {"x": 1, "y": 1}}]}},
+        {"id": "ffmpeg_source", "name": "Clip",
+         "settings": {"is_local_file": true, "local_file": "%1", "looping": false}}
+    ]})")
+                .arg(clip)
+                .toUtf8());
+    f.close();
+    const QString out = dir.filePath("frame.png");
+    QString log;
+    ASSERT_EQ(
+        run_tool(RIR_RENDER_FILE, {"--collection", collection, "--frame", "45", "--fps", "30", "--out", out}, &log), 0)
+        << log.toStdString();
+    const QImage ours(out);
+    const double at_time = picture_difference(ours, QImage(dir.filePath("ref-1.5.png")));
+    const double earlier = picture_difference(ours, QImage(dir.filePath("ref-1.0.png")));
+    EXPECT_LT(at_time, 4.0);
+    EXPECT_GT(earlier, at_time * 2);
+}
+
+// Counts the media signals of one source.
+struct SignalLog
+{
+    std::mutex mutex;
+    std::map<std::string, int> counts;
+    bool last_load = false;
+    int count(const char *name)
+    {
+        std::lock_guard lock(mutex);
+        return counts[name];
+    }
+};
+
+const char *const kMediaSignals[] = {"media_play",    "media_pause", "media_restart",       "media_stopped",
+                                     "media_started", "media_ended", "media_state_changed", "media_load"};
+
+void on_signal(void *data, const char *name, calldata_t *cd)
+{
+    auto *log = static_cast<SignalLog *>(data);
+    std::lock_guard lock(log->mutex);
+    ++log->counts[name];
+    if (std::string(name) == "media_load")
+        log->last_load = calldata_bool(cd, "load");
+}
+
+class MediaSource : public ::testing::Test
+{
+protected:
+    static void TearDownTestSuite() { rir_shutdown(); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        rir_audio_info2 ai{48000, SPEAKERS_STEREO, 1000, false};
+        ASSERT_TRUE(rir_reset_audio2(&ai));
+        ASSERT_TRUE(rirtest::open_builtin_module("rir-ffmpeg-media"));
+    }
+    QTemporaryDir dir;
+    SignalLog log;
+    std::atomic<int> ended_{0};
+
+    void TearDown() override { rir_wait_for_destroy_queue(); }
+
+    rir_source_t *create_media(const QString &path, bool looping = false, bool local = true)
+    {
+        rir_source_t *s = rir_source_create_private("ffmpeg_source", "media", nullptr);
+        EXPECT_TRUE(s);
+        signal_handler_connect_global(
+            rir_source_get_signal_handler(s),
+            [](void *data, const char *name, calldata_t *cd) { on_signal(data, name, cd); }, &log);
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_bool(settings, "is_local_file", local);
+        rir_data_set_string(settings, local ? "local_file" : "input", path.toUtf8().constData());
+        rir_data_set_bool(settings, "looping", looping);
+        rir_source_update(s, settings);
+        rir_data_release(settings);
+        return s;
+    }
+    void tick(double seconds, double step = 1.0 / 30)
+    {
+        for (double t = 0; t < seconds - 1e-9; t += step)
+            vex::core::tick_all_sources(float(step));
+    }
+};
+
+TEST_F(MediaSource, StatesFollowPlayPauseSeekAndEndWithTheirSignals)
+{
+    rir_source_t *s = create_media(make_clip(dir));
+    EXPECT_EQ(log.count("media_load"), 1);
+    EXPECT_TRUE(log.last_load);
+    EXPECT_EQ(log.count("media_started"), 1);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+    EXPECT_NEAR(double(rir_source_media_get_duration(s)), 3000.0, 50.0);
+
+    tick(0.5);
+    EXPECT_NEAR(double(rir_source_media_get_time(s)), 500.0, 40.0);
+
+    rir_source_media_play_pause(s, true);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PAUSED);
+    EXPECT_EQ(log.count("media_pause"), 1);
+    const int64_t paused_at = rir_source_media_get_time(s);
+    tick(0.5);
+    EXPECT_EQ(rir_source_media_get_time(s), paused_at) << "a paused clock stands still";
+
+    rir_source_media_set_time(s, 2000);
+    EXPECT_EQ(rir_source_media_get_time(s), 2000);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PAUSED);
+
+    rir_source_media_play_pause(s, false);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+    EXPECT_EQ(log.count("media_play"), 1);
+    tick(1.3);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_ENDED);
+    EXPECT_EQ(log.count("media_ended"), 1);
+    tick(0.3);
+    EXPECT_EQ(log.count("media_ended"), 1) << "the end is signalled once";
+
+    rir_source_media_restart(s);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+    EXPECT_EQ(log.count("media_restart"), 1);
+    EXPECT_EQ(log.count("media_started"), 2);
+    EXPECT_LT(rir_source_media_get_time(s), 100);
+
+    rir_source_media_stop(s);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_STOPPED);
+    EXPECT_EQ(log.count("media_stopped"), 1);
+    EXPECT_GE(log.count("media_state_changed"), 6);
+    rir_source_release(s);
+}
+
+TEST_F(MediaSource, LoopingStartsAgainInsteadOfEnding)
+{
+    rir_source_t *s = create_media(make_clip(dir), true);
+    tick(3.5);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+    EXPECT_EQ(log.count("media_ended"), 0);
+    EXPECT_EQ(log.count("media_started"), 2);
+    EXPECT_LT(rir_source_media_get_time(s), 1000);
+    rir_source_release(s);
+}
+
+TEST_F(MediaSource, SoundReachesTheMixerAtItsLevel)
+{
+    const QString tone = dir.filePath("tone.wav");
+    ASSERT_TRUE(audio_test::make_tone(tone, 0.5, 1.0, 2, 44100));
+    struct Peak
+    {
+        std::mutex mutex;
+        float max = -INFINITY;
+        int calls = 0;
+    } peak;
+    rir_source_t *s = rir_source_create_private("ffmpeg_source", "song", nullptr);
+    rir_volmeter_t *meter = rir_volmeter_create(RIR_FADER_LOG);
+    rir_volmeter_attach_source(meter, s);
+    rir_volmeter_add_callback(
+        meter,
+        [](void *p, const float *, const float *pk, const float *) {
+            auto *r = static_cast<Peak *>(p);
+            std::lock_guard lock(r->mutex);
+            r->max = std::max(r->max, pk[0]);
+            ++r->calls;
+        },
+        &peak);
+    signal_handler_connect(
+        rir_source_get_signal_handler(s), "media_ended",
+        [](void *data, calldata_t *) { static_cast<std::atomic<int> *>(data)->fetch_add(1); }, &ended_);
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "local_file", tone.toUtf8().constData());
+    rir_source_update(s, settings);
+    rir_data_release(settings);
+    // Sound without pictures plays on its own clock.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended_.load() == 1; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(peak.mutex);
+            return peak.calls >= 30;
+        },
+        15000));
+    {
+        std::lock_guard lock(peak.mutex);
+        EXPECT_NEAR(peak.max, -6.0f, 0.5f);
+    }
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_ENDED);
+    rir_volmeter_destroy(meter);
+    rir_source_release(s);
+}
+
+TEST_F(MediaSource, OnlyFilesAndHttpUrlsAreOpened)
+{
+    const QString clip = make_clip(dir);
+    struct Case
+    {
+        QString input;
+        bool local;
+        bool opens;
+    };
+    const Case cases[] = {
+        {clip, true, true},
+        {"concat:" + clip + "|" + clip, false, false},
+        {"ftp://127.0.0.1:1/clip.mp4", false, false},
+        {"file://" + clip, false, true},
+        {dir.filePath("missing.mp4"), true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        rir_source_t *s = create_media(c.input, false, c.local);
+        EXPECT_EQ(log.last_load, c.opens);
+        EXPECT_EQ(rir_source_media_get_state(s), c.opens ? RIR_MEDIA_STATE_PLAYING : RIR_MEDIA_STATE_ERROR);
+        rir_source_release(s);
+    }
+}
+
+} // namespace
