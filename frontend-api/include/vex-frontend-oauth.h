@@ -20,3 +20,15 @@ VEX_OAUTH_EXPORT QList<QNetworkCookie> vex_get_cookies(const QJsonObject &cookie
 // The value of the "ZEO_SES" cookie of the signed-in user, found by its exact name.
 VEX_OAUTH_EXPORT QByteArray vex_get_vexil_cookie_value();
 extern "C" VEX_OAUTH_EXPORT void vex_get_vexil_cookie_value_c(QString *out);
+
+using vex_http_server_callback = std::function<void(const QString &address, const QJsonObject &result)>;
+
+// A one-shot loopback server for the browser's redirect at the end of an OAuth login.
+// Listens on 127.0.0.1 at a system-chosen port ("127.0.0.1:<port>" goes into address) and
+// answers the first GET or POST whose path is exactly the given path with "login.html"
+// (a code came) or "loginFail.html", calls back once, and closes. Other paths get 404.
+// With a non-empty expectedState a callback whose "state" differs is refused with 400.
+// Request lines are capped in length, idle connections are closed, and the server gives
+// up after a time limit without calling back. Runs on the caller's thread's event loop.
+VEX_OAUTH_EXPORT bool vex_run_http_server(const char *path, QString &address, const vex_http_server_callback &callback,
+                                          const QString &expectedState = QString());

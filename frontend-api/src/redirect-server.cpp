@@ -1,0 +1,178 @@
+// The loopback server that receives an OAuth login's redirect.
+
+#include "vex-frontend-oauth.h"
+
+#include "frontend-internal.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QMutex>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+constexpr qint64 kMaxRequestLine = 8192;
+constexpr int kIdleMs = 30 * 1000;
+constexpr int kLifetimeMs = 10 * 60 * 1000;
+
+QString pagesFolder()
+{
+    const QString bundle = qEnvironmentVariable("VEX_BUNDLE_DIR");
+    const QString data = bundle.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../data")
+                                          : bundle + QStringLiteral("/data");
+    return data + QStringLiteral("/vexil-studio/webpage/");
+}
+
+// Read once and kept; an empty page is tried again next time.
+QString pageText(const QString &name)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> pages;
+    QMutexLocker lock(&mutex);
+    QString &text = pages[name];
+    if (text.isEmpty()) {
+        QFile file(pagesFolder() + name);
+        if (file.open(QIODevice::ReadOnly))
+            text = QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &body)
+{
+    socket->write("HTTP/1.1 " + status + "\n");
+    socket->write("Content-Type: text/html; charset=UTF-8\n");
+    socket->write("Connection: close\n\n");
+    socket->write(body);
+    // Lives on its own until the bytes are out; disconnected deletes it.
+    socket->setParent(nullptr);
+    socket->disconnectFromHost();
+}
+
+class RedirectServer : public QTcpServer
+{
+public:
+    RedirectServer(QString path, vex_http_server_callback callback, QString state)
+        : m_path(std::move(path)), m_callback(std::move(callback)), m_state(std::move(state))
+    {
+        connect(this, &QTcpServer::acceptError, this, &QObject::deleteLater);
+        connect(this, &QTcpServer::newConnection, this, &RedirectServer::takeConnections);
+        QTimer::singleShot(kLifetimeMs, this, [this] {
+            vex_warn(false, vex::frontend::kModule, __FILE__, __LINE__, 0, "Redirect server gave up waiting");
+            finish();
+        });
+    }
+
+    QString addressText() const
+    {
+        return serverAddress().toString() + QLatin1Char(':') + QString::number(serverPort());
+    }
+
+private:
+    void takeConnections()
+    {
+        while (QTcpSocket *socket = nextPendingConnection()) {
+            auto *idle = new QTimer(socket);
+            idle->setSingleShot(true);
+            idle->start(kIdleMs);
+            connect(idle, &QTimer::timeout, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, idle] {
+                idle->start(kIdleMs);
+                readRequest(socket);
+            });
+        }
+    }
+
+    void readRequest(QTcpSocket *socket)
+    {
+        while (!m_done) {
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() > kMaxRequestLine)
+                    answer(socket, "414 URI Too Long", {});
+                return;
+            }
+            const QByteArray raw = socket->readLine(kMaxRequestLine + 2);
+            if (!raw.endsWith('\n')) {
+                answer(socket, "414 URI Too Long", {});
+                return;
+            }
+            const QByteArray line = raw.trimmed();
+            if (line.isEmpty() || !(line.startsWith("GET") || line.startsWith("POST")))
+                continue;
+            handleRequestLine(socket, line);
+            return;
+        }
+    }
+
+    void handleRequestLine(QTcpSocket *socket, const QByteArray &line)
+    {
+        const QList<QByteArray> parts = line.split(' ');
+        const QUrl target = parts.size() == 3 ? QUrl(QString::fromUtf8(parts.at(1)), QUrl::TolerantMode) : QUrl();
+        if (parts.size() != 3 || (parts.at(0) != "GET" && parts.at(0) != "POST") || target.path() != m_path) {
+            answer(socket, "404 Not Found", {});
+            return;
+        }
+        const QUrlQuery query(target);
+        if (!m_state.isEmpty() && query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != m_state) {
+            vex_warn(false, vex::frontend::kModule, __FILE__, __LINE__, 0, "Redirect with a foreign state refused");
+            answer(socket, "400 Bad Request", {});
+            return;
+        }
+        const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyEncoded);
+        QJsonObject result;
+        QString page;
+        if (!code.isEmpty()) {
+            result.insert("code", code);
+            result.insert("path", m_path);
+            result.insert("scope", query.queryItemValue(QStringLiteral("scope"), QUrl::FullyEncoded));
+            page = QStringLiteral("login.html");
+        } else {
+            result.insert("message", "code is empty");
+            page = QStringLiteral("loginFail.html");
+        }
+        QString text = pageText(page);
+        text.replace(QStringLiteral("$(lang)"), QLocale().name().left(2));
+        answer(socket, "200 OK", text.toUtf8());
+        const QString address = addressText();
+        const vex_http_server_callback callback = m_callback;
+        finish();
+        if (callback)
+            callback(address, result);
+    }
+
+    void finish()
+    {
+        m_done = true;
+        close();
+        deleteLater();
+    }
+
+    QString m_path;
+    vex_http_server_callback m_callback;
+    QString m_state;
+    bool m_done = false;
+};
+} // namespace
+
+bool vex_run_http_server(const char *path, QString &address, const vex_http_server_callback &callback,
+                         const QString &expectedState)
+{
+    auto *server = new RedirectServer(QString::fromUtf8(path ? path : ""), callback, expectedState);
+    if (!server->listen(QHostAddress::LocalHost, 0)) {
+        vex_warn(false, vex::frontend::kModule, __FILE__, __LINE__, 1, "Redirect server cannot listen: %s",
+                 server->errorString().toUtf8().constData());
+        server->deleteLater();
+        return false;
+    }
+    address = server->addressText();
+    return true;
+}

@@ -1,0 +1,207 @@
+#include "studioapi-test-support.h"
+
+#include <vex-frontend-masking.h>
+#include <vex-frontend-oauth.h>
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+using namespace studioapi_test;
+
+namespace {
+
+TEST(Masking, EachKindKeepsItsShare)
+{
+    const std::vector<std::tuple<QString, QString, QString>> cases = {
+        {"person", "", ""},
+        {"person", "ab", "**"},
+        {"person", "abcd", "a***"},
+        {"person", "abcdefg", "ab*****"},
+        {"person", "abcdefghij", "abcd******"},
+        {"name", "", ""},
+        {"name", "a", "*"},
+        {"name", "ab", "a*"},
+        {"name", "abcdef", "a****f"},
+        {"name", "abcdefg", "ab***fg"},
+        {"name", "%1bcdefg", "%1****fg"},
+        {"userId", "", "******"},
+        {"userId", "ab", "******"},
+        {"userId", "abcde", "ab****"},
+        {"userId", "abcdefgh", "abcd****"},
+        {"ip", "192.168.10.20", "192.168.***.***"},
+        {"ip", "a.b.c.d", "a.b.***.***"},
+        {"ip", "2001:0db8:85a3:0000:0000:8a2e:0370:7334", "2001:0db8:85a3:0000:****:****:****:****"},
+        {"ip", "::1", "::1"},
+        {"email", "no-at-sign", "no-at-sign"},
+        {"email", "ab@example.com", "**@example.com"},
+        {"email", "alice@example.com", "al***@example.com"},
+        {"email", "a@b@example.com", "a@*@example.com"},
+    };
+    for (const auto &[kind, input, expected] : cases) {
+        QString masked;
+        if (kind == "person")
+            masked = vex_masking_person_info(input);
+        else if (kind == "name")
+            masked = vex_masking_name_info(input);
+        else if (kind == "userId")
+            masked = vex_masking_user_id_info(input);
+        else if (kind == "ip")
+            masked = vex_masking_ip_info(input);
+        else
+            masked = vex_masking_email_info(input);
+        EXPECT_EQ(masked, expected) << kind.toStdString() << ": " << input.toStdString();
+    }
+    EXPECT_EQ(vex_masking_int_info(1234567890LL), "1234******");
+    EXPECT_EQ(vex_masking_double_info(1.5), "1.5*****");
+    EXPECT_EQ(vex_masking_address_info("Seoul"), "Seoul");
+}
+
+TEST(OAuthRedirect, TokensAndCodesAreFoundByTheirExactKey)
+{
+    const std::vector<std::tuple<QString, QString>> tokens = {
+        {"http://127.0.0.1/cb#state=x&ACCESS_TOKEN=ab%2Fc&expires_in=3600", "ab%2Fc"},
+        {"http://127.0.0.1/cb#access_token_type=bearer&access_token=real", "real"},
+        {"http://127.0.0.1/cb#access_token_type=bearer", ""},
+        {"http://127.0.0.1/cb#access_token", ""},
+        {"http://127.0.0.1/cb?access_token=query", ""},
+    };
+    for (const auto &[url, token] : tokens)
+        EXPECT_EQ(vex_get_oauth_token_from_url(url), token) << url.toStdString();
+    const std::vector<std::tuple<QString, QString>> codes = {
+        {"http://127.0.0.1/cb?Code=4%2F0A&scope=email", "4%2F0A"},
+        {"http://127.0.0.1/cb?code_verifier=v&code=c1", "c1"},
+        {"http://127.0.0.1/cb?code", ""},
+        {"http://127.0.0.1/cb#code=fragment", ""},
+    };
+    for (const auto &[url, code] : codes)
+        EXPECT_EQ(vex_get_code_from_url(url), code) << url.toStdString();
+}
+
+TEST(OAuthRedirect, CookiesAndTheSessionValue)
+{
+    const QList<QNetworkCookie> cookies = vex_get_cookies(QJsonObject{{"b", "2"}, {"a", "1"}, {"n", 5}});
+    ASSERT_EQ(cookies.size(), 3);
+    EXPECT_EQ(cookies[0].name(), "a");
+    EXPECT_EQ(cookies[1].value(), "2");
+    EXPECT_EQ(cookies[2].name(), "n");
+    EXPECT_TRUE(cookies[2].value().isEmpty());
+
+    struct Table : NeutralGeneralTable
+    {
+        QByteArray cookie;
+        QByteArray vex_get_vexil_cookie() override { return cookie; }
+    };
+    const std::vector<std::pair<QByteArray, QByteArray>> cases = {
+        {"  ZEO_SES = abc ; other=1", "abc"},
+        {"ZEO_SESKEY=key; ZEO_SES=session", "session"},
+        {"ZEO_SESKEY=key", ""},
+        {"ZEO_SES", ""},
+    };
+    for (const auto &[text, value] : cases) {
+        auto *table = new Table;
+        table->cookie = text;
+        vex_frontend_set_general_callbacks_internal(table);
+        EXPECT_EQ(vex_get_vexil_cookie_value(), value) << text.constData();
+        QString out = "old";
+        vex_get_vexil_cookie_value_c(&out);
+        EXPECT_EQ(out, QString::fromUtf8(value));
+    }
+    vex_frontend_set_general_callbacks_internal(nullptr);
+    EXPECT_TRUE(vex_get_vexil_cookie_value().isEmpty());
+    vex_get_vexil_cookie_value_c(nullptr);
+}
+
+// Runs curl against the server while this thread's event loop serves it.
+struct Curl
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+Curl curl(const QStringList &args)
+{
+    QProcess process;
+    process.start("curl", QStringList{"-s", "-i", "--max-time", "10"} + args);
+    Curl result;
+    if (!process.waitForStarted(10000))
+        return result;
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000))
+        process.kill();
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    return result;
+}
+
+class RedirectServerTest : public ::testing::Test
+{
+protected:
+    struct Seen
+    {
+        int calls = 0;
+        QString address;
+        QJsonObject result;
+    } seen;
+    vex_http_server_callback callback()
+    {
+        return [this](const QString &address, const QJsonObject &result) {
+            ++seen.calls;
+            seen.address = address;
+            seen.result = result;
+        };
+    }
+};
+
+TEST_F(RedirectServerTest, TheCallbackGetsTheCodeAndALaterRequestIsRefused)
+{
+    QString address = "unchanged";
+    ASSERT_TRUE(vex_run_http_server("/oauth2/callback/google", address, callback()));
+    ASSERT_TRUE(address.startsWith("127.0.0.1:"));
+    EXPECT_GT(address.section(':', 1).toInt(), 0);
+
+    const Curl icon = curl({"http://" + address + "/favicon.ico"});
+    EXPECT_TRUE(icon.out.startsWith("HTTP/1.1 404")) << icon.out.constData();
+    const Curl longer = curl({"http://" + address + "/oauth2/callback/googleX?code=1"});
+    EXPECT_TRUE(longer.out.startsWith("HTTP/1.1 404")) << "the path must match exactly";
+    EXPECT_EQ(seen.calls, 0);
+
+    const Curl login = curl({"http://" + address + "/oauth2/callback/google?code=4%2F0Ab&scope=email"});
+    EXPECT_TRUE(login.out.startsWith("HTTP/1.1 200 OK"));
+    EXPECT_TRUE(login.out.contains("Signed in"));
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.address, address);
+    EXPECT_EQ(seen.result.value("code").toString(), "4%2F0Ab");
+    EXPECT_EQ(seen.result.value("path").toString(), "/oauth2/callback/google");
+    EXPECT_EQ(seen.result.value("scope").toString(), "email");
+
+    const Curl again = curl({"http://" + address + "/oauth2/callback/google?code=again"});
+    EXPECT_NE(again.exitCode, 0) << "the server is closed";
+    EXPECT_EQ(seen.calls, 1);
+}
+
+TEST_F(RedirectServerTest, WithoutACodeTheFailurePageIsServedAndTheServerCloses)
+{
+    QString address;
+    ASSERT_TRUE(vex_run_http_server("/cb", address, callback()));
+    const Curl reply = curl({"-X", "POST", "http://" + address + "/cb?scope=email"});
+    EXPECT_TRUE(reply.out.contains("Sign-in failed"));
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.result, QJsonObject({{"message", "code is empty"}}));
+    EXPECT_NE(curl({"http://" + address + "/cb?code=x"}).exitCode, 0);
+}
+
+TEST_F(RedirectServerTest, AForeignStateAndAnOverlongLineAreRefused)
+{
+    QString address;
+    ASSERT_TRUE(vex_run_http_server("/cb", address, callback(), "s-123"));
+    const Curl foreign = curl({"http://" + address + "/cb?code=x&state=other"});
+    EXPECT_TRUE(foreign.out.startsWith("HTTP/1.1 400"));
+    const Curl overlong = curl({"http://" + address + "/cb?code=" + QString(20000, 'a') + "&state=s-123"});
+    EXPECT_TRUE(overlong.out.startsWith("HTTP/1.1 414"));
+    EXPECT_EQ(seen.calls, 0);
+    const Curl good = curl({"http://" + address + "/cb?code=x&state=s-123"});
+    EXPECT_TRUE(good.out.startsWith("HTTP/1.1 200"));
+    EXPECT_EQ(seen.calls, 1);
+}
+
+} // namespace
