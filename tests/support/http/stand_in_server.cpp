@@ -671,6 +671,21 @@ private:
 
 // --- StandInServer -----------------------------------------------------------
 
+namespace {
+
+// Closes the worker's sockets on its own thread, then ends and frees both.
+void shutDown(QThread *thread, Worker *worker)
+{
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
+    thread->quit();
+    thread->wait();
+    delete worker;
+    delete thread;
+}
+
+} // namespace
+
 StandInServer::StandInServer() : d(std::make_shared<Impl>()) {}
 
 StandInServer::~StandInServer()
@@ -698,12 +713,7 @@ bool StandInServer::start(quint16 port, QString *error)
         },
         Qt::BlockingQueuedConnection);
     if (!ok) {
-        QMetaObject::invokeMethod(
-            worker, [worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
-        thread->quit();
-        thread->wait();
-        delete worker;
-        delete thread;
+        shutDown(thread, worker);
         if (error)
             *error = listenError;
         return false;
@@ -727,12 +737,7 @@ void StandInServer::stop()
     }
     if (!thread)
         return;
-    QMetaObject::invokeMethod(
-        worker, [worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
-    thread->quit();
-    thread->wait();
-    delete worker;
-    delete thread;
+    shutDown(thread, worker);
 }
 
 bool StandInServer::isRunning() const
