@@ -56,8 +56,9 @@ int vex_compare_version(const QString &a, const QString &b);
 
 bool vex_is_equal(const QVariant &a, const QVariant &b, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
-template <typename K, typename V>
-bool vex_is_equal(const QMap<K, V> &a, const QMap<K, V> &b, const std::function<bool(const V &, const V &)> &equal)
+// Same size and every value of a equal to b's value under the same key.
+template <typename Keyed, typename V>
+bool vex_is_equal_keyed(const Keyed &a, const Keyed &b, const std::function<bool(const V &, const V &)> &equal)
 {
     if (a.size() != b.size())
         return false;
@@ -69,15 +70,15 @@ bool vex_is_equal(const QMap<K, V> &a, const QMap<K, V> &b, const std::function<
 }
 
 template <typename K, typename V>
+bool vex_is_equal(const QMap<K, V> &a, const QMap<K, V> &b, const std::function<bool(const V &, const V &)> &equal)
+{
+    return vex_is_equal_keyed(a, b, equal);
+}
+
+template <typename K, typename V>
 bool vex_is_equal(const QHash<K, V> &a, const QHash<K, V> &b, const std::function<bool(const V &, const V &)> &equal)
 {
-    if (a.size() != b.size())
-        return false;
-    for (auto it = a.cbegin(); it != a.cend(); ++it) {
-        if (!equal(it.value(), b.value(it.key())))
-            return false;
-    }
-    return true;
+    return vex_is_equal_keyed(a, b, equal);
 }
 
 bool vex_is_equal(const QMap<QString, QVariant> &a, const QMap<QString, QVariant> &b,
