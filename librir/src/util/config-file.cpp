@@ -3,6 +3,7 @@
 #include "base.h"
 #include "dstr.h"
 #include "util/file-io.h"
+#include "util/text-trim.h"
 
 #include <cerrno>
 #include <charconv>
@@ -67,14 +68,7 @@ struct Layer
     }
 };
 
-std::string trim(const std::string &text)
-{
-    const size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos)
-        return {};
-    const size_t end = text.find_last_not_of(" \t\r\n");
-    return text.substr(begin, end - begin + 1);
-}
+using rir::util::trim;
 
 void parse(Layer *layer, const std::string &content)
 {

@@ -1,6 +1,7 @@
 // Locale text tables: key="text" lines, later files override earlier keys.
 #include "text-lookup.h"
 #include "base.h"
+#include "util/text-trim.h"
 
 #include <fstream>
 #include <sstream>
@@ -14,14 +15,7 @@ struct text_lookup
 
 namespace {
 
-std::string trim(const std::string &text)
-{
-    const size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos)
-        return {};
-    const size_t end = text.find_last_not_of(" \t\r\n");
-    return text.substr(begin, end - begin + 1);
-}
+using rir::util::trim;
 
 std::string unquote(const std::string &value)
 {
