@@ -1,12 +1,15 @@
-// rir-render --collection FILE [--frame N] --out FILE.png [--plugins FOLDER]... [--fps N]
+// rir-render --collection FILE [--frame N] --out FILE.png [--vout FILE.png [--vertical WxH]]
+//           [--plugins FOLDER]... [--fps N]
 //
 // Loads the sources of a scene collection and the modules of the bundle's plugins folder
 // (and of every --plugins folder), shows the collection's program scene on the canvas
-// ("resolution", or 1920x1080) and writes frame N (0 is the first) as a PNG.
+// ("resolution", or 1920x1080) and writes frame N (0 is the first) as a PNG. With --vout it
+// also writes the same frame of the vertical canvas (WxH, 1080x1920 by default).
 #include "core/offline-render.h"
 #include "rir.h"
 #include "rir-display.h"
 #include "rir-module.h"
+#include "rir-vertical.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,12 +32,15 @@ struct Options
     long frame = 0;
     long fps = 30;
     std::vector<std::string> plugins;
+    std::string vout;
+    long vertical_cx = 1080;
+    long vertical_cy = 1920;
 };
 
 int usage()
 {
-    fprintf(stderr, "usage: rir-render --collection FILE [--frame N] --out FILE.png [--plugins FOLDER]... "
-                    "[--fps N]\n");
+    fprintf(stderr, "usage: rir-render --collection FILE [--frame N] --out FILE.png "
+                    "[--vout FILE.png [--vertical WxH]] [--plugins FOLDER]... [--fps N]\n");
     return 2;
 }
 
@@ -57,7 +63,15 @@ bool parse(int argc, char **argv, Options *o)
         const char *value = argv[++i];
         if (arg == "--collection")
             o->collection = value;
-        else if (arg == "--out")
+        else if (arg == "--vout")
+            o->vout = value;
+        else if (arg == "--vertical") {
+            const std::string size = value;
+            const size_t x = size.find('x');
+            if (x == std::string::npos || !parse_number(size.substr(0, x).c_str(), 1, 16384, &o->vertical_cx) ||
+                !parse_number(size.substr(x + 1).c_str(), 1, 16384, &o->vertical_cy))
+                return false;
+        } else if (arg == "--out")
             o->out = value;
         else if (arg == "--plugins")
             o->plugins.emplace_back(value);
@@ -118,6 +132,41 @@ bool write_main_texture(const std::string &path, uint32_t cx, uint32_t cy)
     return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
 }
 
+// The vertical canvas of the program scene, drawn at its own size.
+bool write_vertical(const std::string &path, rir_source_t *scene, uint32_t cx, uint32_t cy)
+{
+    QImage image;
+    rir_enter_graphics();
+    gs_texrender_t *tr = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    if (gs_texrender_begin(tr, cx, cy)) {
+        vec4 black;
+        vec4_set(&black, 0, 0, 0, 1);
+        gs_clear(GS_CLEAR_COLOR, &black, 0.0f, 0);
+        gs_ortho(0.0f, float(cx), 0.0f, float(cy), -100.0f, 100.0f);
+        gs_matrix_push();
+        gs_matrix_identity();
+        gs_blend_state_push();
+        gs_reset_blend_state();
+        vex_source_video_render_vertical(scene);
+        gs_blend_state_pop();
+        gs_matrix_pop();
+        gs_texrender_end(tr);
+        gs_stagesurf_t *stage = gs_stagesurface_create(cx, cy, GS_BGRA);
+        gs_stage_texture(stage, gs_texrender_get_texture(tr));
+        uint8_t *data = nullptr;
+        uint32_t linesize = 0;
+        if (gs_stagesurface_map(stage, &data, &linesize)) {
+            image = QImage(data, int(cx), int(cy), int(linesize), QImage::Format_ARGB32_Premultiplied)
+                        .convertToFormat(QImage::Format_ARGB32);
+            gs_stagesurface_unmap(stage);
+        }
+        gs_stagesurface_destroy(stage);
+    }
+    gs_texrender_destroy(tr);
+    rir_leave_graphics();
+    return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -170,13 +219,13 @@ int main(int argc, char **argv)
     std::vector<rir_source_t *> loaded;
     rir_data_array_t *sources = collection_sources(collection);
     if (status == 0)
-        rir_load_sources(
+        vex_load_sources(
             sources,
             [](void *param, rir_source_t *source) {
                 rir_source_addref(source);
                 static_cast<std::vector<rir_source_t *> *>(param)->push_back(source);
             },
-            &loaded);
+            &loaded, nullptr, nullptr);
     rir_data_array_release(sources);
 
     std::string scene_name = rir_data_get_string(collection, "current_program_scene");
@@ -194,6 +243,16 @@ int main(int argc, char **argv)
             status = 1;
         } else {
             printf("%s: frame %ld of \"%s\" (%ux%u)\n", options.out.c_str(), options.frame, scene_name.c_str(), cx, cy);
+        }
+        if (status == 0 && !options.vout.empty()) {
+            const uint32_t vcx = uint32_t(options.vertical_cx), vcy = uint32_t(options.vertical_cy);
+            if (!write_vertical(options.vout, scene, vcx, vcy)) {
+                fprintf(stderr, "rir-render: cannot write %s\n", options.vout.c_str());
+                status = 1;
+            } else {
+                printf("%s: frame %ld of \"%s\", vertical (%ux%u)\n", options.vout.c_str(), options.frame,
+                       scene_name.c_str(), vcx, vcy);
+            }
         }
         rir_set_output_source(0, nullptr);
     }

@@ -3,6 +3,7 @@
 
 #include "scene/scene-internal.h"
 #include "source/source-internal.h"
+#include "vertical/vertical-internal.h"
 
 #include "rir/base.h"
 #include "rir/platform.h"
@@ -213,6 +214,10 @@ void vex_load_sources(rir_data_array_t *array, vex_load_source_collect_cb collec
         if (collect)
             collect(collect_data, source);
     }
+    // Vertical scenes join the horizontal scenes they name.
+    for (auto &[source, record] : loaded)
+        if (source->is_private && source->id == "scene")
+            vex::vertical::bind_loaded(source);
     // Groups first, so that a scene's group items find their size.
     for (int pass = 0; pass < 2; ++pass) {
         for (auto &[source, record] : loaded) {

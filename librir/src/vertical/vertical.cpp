@@ -75,18 +75,6 @@ int vex_is_vertical_sceneitem(const rir_sceneitem_t *item)
     return item && vex_is_vertical_scene(item->parent) ? 1 : 0;
 }
 
-void vex_scene_enum_items_all(rir_scene_t *scene, rir_scene_enum_item_cb callback, void *param)
-{
-    if (!scene || !callback)
-        return;
-    for (rir_sceneitem_t *item : vex::save::scene_items(scene)) {
-        const bool go_on = callback(scene, item, param);
-        rir_sceneitem_release(item);
-        if (!go_on)
-            break;
-    }
-}
-
 rir_sceneitem_t *vex_scene_find_sceneitem_by_id_uuid(rir_scene_t *scene, int64_t id, const char *uuid)
 {
     if (!scene)
@@ -149,26 +137,9 @@ video_t *vex_vertical_view_add(struct rir_video_info *ovi)
 
 void vex_vertical_view_remove(void) {}
 
-void vex_enum_all_scenes(vex_enum_scene_cb callback, void *param) {}
-
-void vex_enum_vertical_scenes(vex_enum_scene_cb callback, void *param) {}
-
 void vex_sceneitem_group_enum_items_all(rir_sceneitem_t *group, rir_scene_enum_item_cb callback, void *param) {}
 
 rir_sceneitem_t *vex_vertical_sceneitem_get_parent_group(rir_scene_t *scene, rir_sceneitem_t *item)
-{
-    return nullptr;
-}
-
-rir_scene_t *vex_create_vertical_scene(const char *name)
-{
-    return nullptr;
-}
-
-void vex_bind_vertical_scene(rir_scene_t *scene, rir_scene_t *vertical_scene) {}
-
-rir_sceneitem_t *vex_vertical_scene_add(rir_scene_t *scene, rir_source_t *source, rir_sceneitem_t *horizontal_item,
-                                        rir_data_t *private_settings)
 {
     return nullptr;
 }
@@ -186,24 +157,6 @@ void vex_rir_sceneitem_group_add_item(rir_sceneitem_t *group, rir_sceneitem_t *i
 void vex_sceneitem_group_ungroup(rir_sceneitem_t *group) {}
 
 void vex_rir_sceneitem_move_hotkeys(rir_scene_t *scene, rir_sceneitem_t *item) {}
-
-uint32_t vex_source_get_vertical_width(rir_source_t *source)
-{
-    return {};
-}
-
-uint32_t vex_source_get_vertical_height(rir_source_t *source)
-{
-    return {};
-}
-
-void vex_source_video_render_vertical(rir_source_t *source) {}
-
-void vex_source_video_render_landscape(rir_source_t *source) {}
-
-void vex_render_vertical_main_texture(void) {}
-
-void vex_render_vertical_main_texture_src_color_only(void) {}
 
 rir_data_t *vex_scene_save_transform_states_all(rir_scene_t *scene, bool all_items)
 {

@@ -1,0 +1,13 @@
+// Vertical twins of scenes: each horizontal scene may own one private vertical scene.
+#pragma once
+
+#include "rir/rir-scene.h"
+
+namespace vex::vertical {
+
+// The vertical scene bound to a horizontal scene source, with a reference; null when none.
+rir_scene_t *bound_vertical(rir_source_t *horizontal);
+// Binds the loaded vertical scenes to the horizontal scenes their "bound_scene" names.
+void bind_loaded(rir_source_t *vertical_source);
+
+} // namespace vex::vertical

@@ -1,0 +1,302 @@
+// Vertical scenes: private twins of the horizontal scenes, their items, enumeration and rendering.
+#include "vertical/vertical-internal.h"
+
+#include "save/save-internal.h"
+#include "scene/scene-internal.h"
+#include "source/source-internal.h"
+
+#include "rir/base.h"
+#include "rir/calldata.h"
+#include "rir/graphics.h"
+#include "rir/platform.h"
+#include "rir/rir-vertical.h"
+#include "rir/rir-video.h"
+#include "rir/signal.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Bindings
+{
+    std::mutex mutex;
+    // Horizontal scene source -> its vertical scene source (one reference held here).
+    std::map<rir_source_t *, rir_source_t *> vertical_of;
+};
+
+Bindings &bindings()
+{
+    static Bindings b;
+    return b;
+}
+
+void forget(rir_source_t *horizontal)
+{
+    rir_source_t *vertical = nullptr;
+    {
+        Bindings &b = bindings();
+        std::lock_guard lock(b.mutex);
+        auto it = b.vertical_of.find(horizontal);
+        if (it == b.vertical_of.end())
+            return;
+        vertical = it->second;
+        b.vertical_of.erase(it);
+    }
+    rir_source_release(vertical);
+}
+
+void on_source_destroy(void *, calldata_t *cd)
+{
+    if (auto *source = static_cast<rir_source_t *>(calldata_ptr(cd, "source")))
+        forget(source);
+}
+
+struct Hooks
+{
+    Hooks() { signal_handler_connect(rir_get_signal_handler(), "source_destroy", on_source_destroy, nullptr); }
+} hooks;
+
+std::string item_uuid(rir_sceneitem_t *item)
+{
+    std::lock_guard lock(item->parent->mutex);
+    std::string uuid = rir_data_get_string(item->private_settings, "uuid");
+    if (uuid.empty()) {
+        char *fresh = os_generate_uuid();
+        uuid = fresh ? fresh : "";
+        bfree(fresh);
+        rir_data_set_string(item->private_settings, "uuid", uuid.c_str());
+    }
+    return uuid;
+}
+
+// The vertical canvas size: the vertical video's, or the main canvas turned upright.
+void vertical_size(uint32_t *cx, uint32_t *cy)
+{
+    rir_video_info ovi{};
+    if (vex_get_vertical_video_info(&ovi) && ovi.base_width && ovi.base_height) {
+        *cx = ovi.base_width;
+        *cy = ovi.base_height;
+    } else {
+        *cx = 1080;
+        *cy = 1920;
+    }
+}
+
+} // namespace
+
+namespace vex::vertical {
+
+rir_scene_t *bound_vertical(rir_source_t *horizontal)
+{
+    Bindings &b = bindings();
+    std::lock_guard lock(b.mutex);
+    auto it = b.vertical_of.find(horizontal);
+    if (it == b.vertical_of.end())
+        return nullptr;
+    rir_source_t *ref = rir_source_get_ref(it->second);
+    return ref ? rir_scene_from_source(ref) : nullptr;
+}
+
+void bind_loaded(rir_source_t *vertical_source)
+{
+    std::string bound;
+    {
+        std::lock_guard lock(vertical_source->mutex);
+        bound = rir_data_get_string(vertical_source->private_settings, "bound_scene");
+    }
+    rir_source_t *horizontal = rir_get_source_by_name(bound.c_str());
+    if (rir_scene_t *scene = rir_scene_from_source(horizontal))
+        vex_bind_vertical_scene(scene, rir_scene_from_source(vertical_source));
+    else
+        blog(LOG_WARNING, "The vertical scene '%s' names no scene '%s'", rir_source_get_name(vertical_source),
+             bound.c_str());
+    rir_source_release(horizontal);
+}
+
+} // namespace vex::vertical
+
+extern "C" {
+
+rir_scene_t *vex_create_vertical_scene(const char *name)
+{
+    rir_scene_t *scene = rir_scene_create_private(name);
+    if (scene) {
+        std::lock_guard lock(scene->source->mutex);
+        rir_data_set_bool(scene->source->private_settings, "vertical_scene", true);
+    }
+    return scene;
+}
+
+void vex_bind_vertical_scene(rir_scene_t *scene, rir_scene_t *vertical_scene)
+{
+    if (!scene || !vertical_scene || scene == vertical_scene)
+        return;
+    rir_source_t *vertical = rir_source_get_ref(vertical_scene->source);
+    if (!vertical)
+        return;
+    {
+        std::lock_guard lock(vertical->mutex);
+        rir_data_set_bool(vertical->private_settings, "vertical_scene", true);
+        rir_data_set_string(vertical->private_settings, "bound_scene", rir_source_get_name(scene->source));
+    }
+    rir_source_t *old = nullptr;
+    {
+        Bindings &b = bindings();
+        std::lock_guard lock(b.mutex);
+        rir_source_t *&slot = b.vertical_of[scene->source];
+        old = slot;
+        slot = vertical;
+    }
+    rir_source_release(old);
+}
+
+rir_sceneitem_t *vex_vertical_scene_add(rir_scene_t *scene, rir_source_t *source, rir_sceneitem_t *horizontal_item,
+                                        rir_data_t *private_settings)
+{
+    if (!scene || !source)
+        return nullptr;
+    rir_scene_t *vertical = nullptr;
+    if (vex_is_vertical_scene(scene)) {
+        vertical = scene;
+        rir_source_addref(scene->source);
+    } else {
+        vertical = vex::vertical::bound_vertical(scene->source);
+        if (!vertical) {
+            std::string name = std::string(rir_source_get_name(scene->source)) + "_vertical";
+            vertical = vex_create_vertical_scene(name.c_str());
+            vex_bind_vertical_scene(scene, vertical);
+        }
+    }
+    rir_sceneitem_t *item = rir_scene_add(vertical, source);
+    if (item) {
+        std::string uuid = horizontal_item ? item_uuid(horizontal_item) : std::string();
+        std::lock_guard lock(vertical->mutex);
+        if (private_settings)
+            rir_data_apply(item->private_settings, private_settings);
+        if (!uuid.empty())
+            rir_data_set_string(item->private_settings, "uuid", uuid.c_str());
+        if (!vex_is_vertical_scene(scene) || horizontal_item)
+            rir_data_set_string(item->private_settings, "referenceSceneName",
+                                horizontal_item ? rir_source_get_name(horizontal_item->parent->source)
+                                                : rir_source_get_name(scene->source));
+    }
+    rir_source_release(vertical->source);
+    return item;
+}
+
+void vex_enum_all_scenes(vex_enum_scene_cb callback, void *param)
+{
+    if (!callback)
+        return;
+    struct Walk
+    {
+        vex_enum_scene_cb callback;
+        void *param;
+    } walk{callback, param};
+    rir_enum_all_sources(
+        [](void *data, rir_source_t *source) {
+            auto *w = static_cast<Walk *>(data);
+            if (source->id != "scene" || source->removed.load())
+                return true;
+            if (source->is_private && !vex_is_vertical_scene(source->scene))
+                return true;
+            return w->callback(w->param, source);
+        },
+        &walk);
+}
+
+void vex_enum_vertical_scenes(vex_enum_scene_cb callback, void *param)
+{
+    if (!callback)
+        return;
+    struct Walk
+    {
+        vex_enum_scene_cb callback;
+        void *param;
+    } walk{callback, param};
+    vex_enum_all_scenes(
+        [](void *data, rir_source_t *source) {
+            auto *w = static_cast<Walk *>(data);
+            return vex_is_vertical_scene(source->scene) ? w->callback(w->param, source) : true;
+        },
+        &walk);
+}
+
+void vex_scene_enum_items_all(rir_scene_t *scene, rir_scene_enum_item_cb callback, void *param)
+{
+    if (!scene || !callback)
+        return;
+    std::vector<std::pair<rir_scene_t *, rir_sceneitem_t *>> all;
+    for (rir_sceneitem_t *item : vex::save::scene_items(scene))
+        all.emplace_back(scene, item);
+    rir_scene_t *vertical = vex_is_vertical_scene(scene) ? nullptr : vex::vertical::bound_vertical(scene->source);
+    for (rir_sceneitem_t *item : vex::save::scene_items(vertical))
+        all.emplace_back(vertical, item);
+    bool go_on = true;
+    for (auto &[owner, item] : all) {
+        if (go_on)
+            go_on = callback(owner, item, param);
+        rir_sceneitem_release(item);
+    }
+    if (vertical)
+        rir_source_release(vertical->source);
+}
+
+uint32_t vex_source_get_vertical_width(rir_source_t *source)
+{
+    if (!source)
+        return 0;
+    if (source->id != "scene")
+        return rir_source_get_width(source);
+    uint32_t cx = 0, cy = 0;
+    vertical_size(&cx, &cy);
+    return cx;
+}
+
+uint32_t vex_source_get_vertical_height(rir_source_t *source)
+{
+    if (!source)
+        return 0;
+    if (source->id != "scene")
+        return rir_source_get_height(source);
+    uint32_t cx = 0, cy = 0;
+    vertical_size(&cx, &cy);
+    return cy;
+}
+
+void vex_source_video_render_vertical(rir_source_t *source)
+{
+    if (!source)
+        return;
+    rir_scene_t *vertical = source->id == "scene" && !vex_is_vertical_scene(source->scene)
+                                ? vex::vertical::bound_vertical(source)
+                                : nullptr;
+    if (vertical) {
+        rir_source_video_render(vertical->source);
+        rir_source_release(vertical->source);
+        return;
+    }
+    rir_source_video_render(source);
+}
+
+void vex_source_video_render_landscape(rir_source_t *source)
+{
+    rir_source_video_render(source);
+}
+
+void vex_render_vertical_main_texture(void)
+{
+    rir_source_t *program = rir_get_output_source(0);
+    vex_source_video_render_vertical(program);
+    rir_source_release(program);
+}
+
+void vex_render_vertical_main_texture_src_color_only(void)
+{
+    vex_render_vertical_main_texture();
+}
+
+} // extern "C"
