@@ -435,9 +435,8 @@ void VEXDock::resizeEvent(QResizeEvent *event)
                 event->ignore();
                 const QSize size(300, objectName() == QLatin1String("chatDock") ? 810 : 300);
                 const QRect available = screen->availableGeometry();
-                setGeometry(QRect(QPoint((available.width() - size.width()) / 2,
-                                         (available.height() - size.height()) / 2),
-                                  size));
+                setGeometry(QRect(
+                    QPoint((available.width() - size.width()) / 2, (available.height() - size.height()) / 2), size));
                 logAdjust(event->oldSize(), event->size(), screen->geometry());
                 return;
             }

@@ -23,7 +23,8 @@ void greyWhenEmpty(QWidget *widget, bool empty)
 VEXLineEdit::VEXLineEdit(QWidget *parent) : QLineEdit(parent)
 {
     greyWhenEmpty(this, text().isEmpty());
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &value) { greyWhenEmpty(this, value.isEmpty()); });
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString &value) { greyWhenEmpty(this, value.isEmpty()); });
 }
 
 void VEXLineEdit::setText(const QString &value)

@@ -115,7 +115,8 @@ const QString g_likes = QStringLiteral("likes");
 const QString g_likesPix = QStringLiteral("likes_pix");
 const QString g_comments = QStringLiteral("comments");
 const QString g_commentsPix = QStringLiteral("comments_pix");
-const QString g_viewersHtml = QStringLiteral(R"(<p"><img border="0" src =":/resource/images/ic-liveend-view.svg"/> %L1</p>)");
+const QString g_viewersHtml =
+    QStringLiteral(R"(<p"><img border="0" src =":/resource/images/ic-liveend-view.svg"/> %L1</p>)");
 const QString g_likesHtml = QStringLiteral(R"(<p>< img src =":/resource/images/ic-liveend-like.svg"/> %L1</p>)");
 
 // Store operation names.
@@ -156,34 +157,48 @@ const QString g_channelCacheFile = QStringLiteral("channel_cache.dat");
 const QString defaultSourcePath = QStringLiteral(":/Configs/resource/DefaultResources");
 const QString g_loadingPixPath = QStringLiteral(":/resource/images/loading/loading-%1.svg");
 const QString g_goliveLoadingPixPath = QStringLiteral(":/resource/images/loading/black-loading-%1.svg");
-const QString g_defaultHeaderIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/img-setting-profile-blank.svg");
-const QString g_defaultTavikUserIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/img-tavik-user-icon.png");
+const QString g_defaultHeaderIcon =
+    QStringLiteral(":/channels/resource/images/ChannelsSource/img-setting-profile-blank.svg");
+const QString g_defaultTavikUserIcon =
+    QStringLiteral(":/channels/resource/images/ChannelsSource/img-tavik-user-icon.png");
 const QString g_defaultErrorIcon = QStringLiteral(":/channels/resource/images/thumb-error.svg");
 const QString g_defualtPlatformIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/img-rtmp-profile.svg");
-const QString g_defualtPlatformSmallIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/ic-rtmp-small.svg");
-const QString g_dashboardButtonIcon = QStringLiteral(":/channels/resource/images/DefaultChannels/btn-mych-addch-default.svg");
-const QString g_addChannelButtonIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/btn-addch-default.svg");
-const QString g_addChannelButtonConnectedIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/btn-addch-default-on.svg");
-const QString g_channelSettingBigIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/btn-addch-default-large.svg");
+const QString g_defualtPlatformSmallIcon =
+    QStringLiteral(":/channels/resource/images/ChannelsSource/ic-rtmp-small.svg");
+const QString g_dashboardButtonIcon =
+    QStringLiteral(":/channels/resource/images/DefaultChannels/btn-mych-addch-default.svg");
+const QString g_addChannelButtonIcon =
+    QStringLiteral(":/channels/resource/images/ChannelsSource/btn-addch-default.svg");
+const QString g_addChannelButtonConnectedIcon =
+    QStringLiteral(":/channels/resource/images/ChannelsSource/btn-addch-default-on.svg");
+const QString g_channelSettingBigIcon =
+    QStringLiteral(":/channels/resource/images/ChannelsSource/btn-addch-default-large.svg");
 const QString g_tagIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/stremsetting-tagIcon.png");
-const QString g_defaultViewerIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-liveend-view.svg");
-const QString g_defaultLikeIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-liveend-like.svg");
-const QString g_defaultCommentsIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/reply-icon.svg");
+const QString g_defaultViewerIcon =
+    QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-liveend-view.svg");
+const QString g_defaultLikeIcon =
+    QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-liveend-like.svg");
+const QString g_defaultCommentsIcon =
+    QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/reply-icon.svg");
 const QString g_twitchPlatformIcon = QStringLiteral(":/channels/resource/images/img-twich-profile.svg");
-const QString g_orbinTvViewersIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-view-orbintv.svg");
-const QString g_orbinTvLikeIcon = QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-like-kasto.svg");
-const QString g_defaultRTMPAddButtonIcon = QStringLiteral(":/channels/resource/images/DefaultChannels/btn-mych-custom-rtmp-normal.svg");
+const QString g_orbinTvViewersIcon =
+    QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-view-orbintv.svg");
+const QString g_orbinTvLikeIcon =
+    QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-like-kasto.svg");
+const QString g_defaultRTMPAddButtonIcon =
+    QStringLiteral(":/channels/resource/images/DefaultChannels/btn-mych-custom-rtmp-normal.svg");
 
 // Platform lists.
-const QStringList gDefaultPlatform = {QStringLiteral("Twitch"),      QStringLiteral("YouTube"),
-                                      QStringLiteral("Facebook"),    QStringLiteral("Orbin Vudizara RAZE"),
-                                      QStringLiteral("TAVIK"),       QStringLiteral("ORBIN TV"),
-                                      QStringLiteral("TRIBU"),       QStringLiteral("afreecaTV"),
+const QStringList gDefaultPlatform = {QStringLiteral("Twitch"),     QStringLiteral("YouTube"),
+                                      QStringLiteral("Facebook"),   QStringLiteral("Orbin Vudizara RAZE"),
+                                      QStringLiteral("TAVIK"),      QStringLiteral("ORBIN TV"),
+                                      QStringLiteral("TRIBU"),      QStringLiteral("afreecaTV"),
                                       QStringLiteral("Custom RTMP")};
-const QStringList g_allPlatforms = gDefaultPlatform + QStringList{QStringLiteral("drava space"), QStringLiteral("TEMBA")};
-const QStringList g_platformsToClearData = {QStringLiteral("YouTube"),  QStringLiteral("TRIBU"),
-                                            QStringLiteral("KASTO"),    QStringLiteral("ORBIN TV"),
-                                            QStringLiteral("Facebook"), QStringLiteral("Orbin Vudizara RAZE"),
+const QStringList g_allPlatforms =
+    gDefaultPlatform + QStringList{QStringLiteral("drava space"), QStringLiteral("TEMBA")};
+const QStringList g_platformsToClearData = {QStringLiteral("YouTube"),        QStringLiteral("TRIBU"),
+                                            QStringLiteral("KASTO"),          QStringLiteral("ORBIN TV"),
+                                            QStringLiteral("Facebook"),       QStringLiteral("Orbin Vudizara RAZE"),
                                             QStringLiteral("ORBIN Cloud B2B")};
 const QStringList g_exclusivePlatform = {QStringLiteral("Orbin Vudizara RAZE"), QStringLiteral("ORBIN Cloud B2B"),
                                          QStringLiteral("Custom SRT"), QStringLiteral("Custom RIST")};

@@ -31,11 +31,10 @@ TEST(LoadingView, CallbackOverridesTheRectangleOnlyWhenItAnswersTrue)
 {
     QWidget parent;
     parent.resize(120, 80);
-    VEXLoadingView *refusing =
-        VEXLoadingView::newLoadingView(&parent, [](QRect &rect, VEXLoadingView *) {
-            rect = QRect(1, 2, 300, 300);
-            return false;
-        });
+    VEXLoadingView *refusing = VEXLoadingView::newLoadingView(&parent, [](QRect &rect, VEXLoadingView *) {
+        rect = QRect(1, 2, 300, 300);
+        return false;
+    });
     EXPECT_EQ(refusing->geometry(), QRect(0, 0, 120, 80));
     VEXLoadingView *custom = VEXLoadingView::newLoadingView(&parent, [](QRect &rect, VEXLoadingView *) {
         rect = QRect(10, 20, 50, 40);

@@ -34,15 +34,13 @@ protected:
         qApp->setStyleSheet(QString());
     }
     // Paints the closed box once, which decides the shown text and the tool tip.
-    void paint()
-    {
-        box->grab();
-    }
+    void paint() { box->grab(); }
     QList<VEXComboBoxListViewLabel *> rowLabels() const
     {
         QList<VEXComboBoxListViewLabel *> labels;
         for (int row = 0; row < box->count(); ++row)
-            labels.append(qobject_cast<VEXComboBoxListViewLabel *>(box->view()->indexWidget(box->model()->index(row, 0))));
+            labels.append(
+                qobject_cast<VEXComboBoxListViewLabel *>(box->view()->indexWidget(box->model()->index(row, 0))));
         return labels;
     }
     VEXComboBox *box = nullptr;

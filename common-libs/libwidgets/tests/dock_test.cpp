@@ -199,14 +199,13 @@ TEST(Dock, FullScreenGuardOnNativeFloatingDocks)
         dock.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dock.size() == c.expected; }, 5000))
             << c.name << " " << dock.width() << "x" << dock.height();
-        EXPECT_EQ(dock.pos(), QPoint((available.width() - c.expected.width()) / 2,
-                                     (available.height() - c.expected.height()) / 2));
+        EXPECT_EQ(dock.pos(),
+                  QPoint((available.width() - c.expected.width()) / 2, (available.height() - c.expected.height()) / 2));
         if (vextest::LogSink::available()) {
             const auto lines = sink.find(QStringLiteral("VEXDock"), QStringLiteral("fullScreen adjust ") + c.name);
             ASSERT_EQ(lines.size(), 1) << c.name;
-            EXPECT_TRUE(lines.first().message.contains(QStringLiteral("QResizeEvent(QSize(-1x-1) -> QSize(%1x%2))")
-                                                           .arg(full.width())
-                                                           .arg(full.height())));
+            EXPECT_TRUE(lines.first().message.contains(
+                QStringLiteral("QResizeEvent(QSize(-1x-1) -> QSize(%1x%2))").arg(full.width()).arg(full.height())));
         }
 
         // Blown up to the screen's size later: undone to the size it had.

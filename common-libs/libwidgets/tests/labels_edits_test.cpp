@@ -213,7 +213,8 @@ TEST(SpinBoxes, TheWheelChangesNothing)
     doubleSpin.setValue(2.5);
     spin.show();
     spin.setFocus();
-    for (QAbstractSpinBox *box : {static_cast<QAbstractSpinBox *>(&spin), static_cast<QAbstractSpinBox *>(&doubleSpin)}) {
+    for (QAbstractSpinBox *box :
+         {static_cast<QAbstractSpinBox *>(&spin), static_cast<QAbstractSpinBox *>(&doubleSpin)}) {
         QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(box, &wheel);

@@ -36,7 +36,8 @@ TEST(LoadingApp, MissingProgramGivesNoHandleAndOneErrorLine)
         GTEST_SKIP() << "built without the utility library";
     vextest::LogSink sink;
     EXPECT_EQ(vex_create_loading_app(QStringLiteral("s"), QStringLiteral("t")), nullptr);
-    const auto lines = sink.find(QStringLiteral("loadingApp"), QStringLiteral("create app loading process failed, error: "));
+    const auto lines =
+        sink.find(QStringLiteral("loadingApp"), QStringLiteral("create app loading process failed, error: "));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines.first().level, 0);
     EXPECT_NE(lines.first().message, QStringLiteral("create app loading process failed, error: 0"));

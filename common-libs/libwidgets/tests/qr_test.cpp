@@ -80,7 +80,8 @@ TEST_F(QrImage, TransparentLogoLeavesTheCodeAsItIs)
     QPixmap logo(80, 80);
     logo.fill(Qt::transparent);
     const QImage withLogo = vex_generate_qr_image(pairingData(), 240, 10, logo);
-    const QImage plain = _generate_qr_image(pairingData(), 240, 10).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage plain =
+        _generate_qr_image(pairingData(), 240, 10).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_FALSE(withLogo.isNull());
     EXPECT_EQ(withLogo, plain);
 }

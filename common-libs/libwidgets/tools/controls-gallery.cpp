@@ -61,10 +61,10 @@ int main(int argc, char **argv)
 {
     VEXUiApp app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const QString folder = args.size() > 1 ? QDir(args.at(1)).absolutePath()
-                                           : QDir(QCoreApplication::applicationDirPath() +
-                                                  QStringLiteral("/../../screenshots"))
-                                                 .absolutePath();
+    const QString folder =
+        args.size() > 1
+            ? QDir(args.at(1)).absolutePath()
+            : QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../screenshots")).absolutePath();
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
         return 1;
@@ -81,8 +81,8 @@ int main(int argc, char **argv)
 
     // Combo boxes, one elided and one editable.
     auto *combo = new VEXComboBox;
-    combo->addItems({QStringLiteral("1920 x 1080 (recommended for most streaming platforms)"),
-                     QStringLiteral("1280 x 720")});
+    combo->addItems(
+        {QStringLiteral("1920 x 1080 (recommended for most streaming platforms)"), QStringLiteral("1280 x 720")});
     combo->setFixedWidth(240);
     auto *editable = new VEXEditableComboBox;
     editable->setEditable(true);
@@ -132,8 +132,8 @@ int main(int argc, char **argv)
     auto *imageText = new VEXImageTextButton;
     imageText->setFixedSize(120, 36);
     imageText->setLabelText(QStringLiteral("Record"), true, true);
-    grid->addWidget(section(QStringLiteral("Buttons"), row({on, off, icon, menuButton, loadingButton, elided, imageText})),
-                    2, 0);
+    grid->addWidget(
+        section(QStringLiteral("Buttons"), row({on, off, icon, menuButton, loadingButton, elided, imageText})), 2, 0);
 
     // Labels.
     auto *combined = new VEXCombinedLabel;

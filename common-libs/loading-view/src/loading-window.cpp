@@ -25,8 +25,8 @@ LoadingWindow::LoadingWindow(const QString &version, QWidget *parent)
     auto *holder = new QWidget(this);
     holder->setFixedHeight(60);
     layout->addWidget(holder);
-    spinner = VEXLoadingView::newLoadingView(holder, -1, QStringLiteral(":/libwidget/resource/images/loading/loading-%1.svg"),
-                                             QSize(40, 40));
+    spinner = VEXLoadingView::newLoadingView(
+        holder, -1, QStringLiteral(":/libwidget/resource/images/loading/loading-%1.svg"), QSize(40, 40));
 
     auto *versionLabel = new QLabel(version, this);
     versionLabel->setObjectName(QStringLiteral("versionLabel"));

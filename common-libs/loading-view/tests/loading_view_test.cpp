@@ -68,10 +68,8 @@ TEST(LoadingOptions, RefusesAMissingOrBadParentId)
     {
         QStringList arguments;
     } cases[] = {
-        {{QStringLiteral("--locale=en-US")}},
-        {{QStringLiteral("--vexil-pid=")}},
-        {{QStringLiteral("--vexil-pid=12ab")}},
-        {{QStringLiteral("--vexil-pid=-5")}},
+        {{QStringLiteral("--locale=en-US")}},   {{QStringLiteral("--vexil-pid=")}},
+        {{QStringLiteral("--vexil-pid=12ab")}}, {{QStringLiteral("--vexil-pid=-5")}},
         {{QStringLiteral("--vexil-pid=0")}},
     };
     for (const auto &c : cases) {
