@@ -67,6 +67,19 @@ public:
 
     // Whether the category's description is loaded and its object registered.
     virtual bool checkCategory(const QString &categoryId) const = 0;
+
+    // Recently used items per list key, newest first; the flag queues the change.
+    virtual void useItem(const QString &categoryId, const QString &key, Item item, bool async) = 0;
+    virtual QList<Item> getUsedItems(const QString &categoryId, const QString &key) const = 0;
+    virtual void getUsedItems(const QString &categoryId, const QString &key,
+                              AnswerFn<const QList<Item> &> &&callback) const = 0;
+    virtual void getUsedItems(const QString &categoryId, const QString &key, Receiver receiver,
+                              AnswerFn<const QList<Item> &> &&callback) const = 0;
+    virtual void listenUsedItems(const QString &categoryId, const QString &key,
+                                 std::function<void(const QString &, const QList<Item> &)> &&listener) const = 0;
+    virtual void removeUsedItem(const QString &categoryId, const QString &key, Item item, bool async) = 0;
+    virtual void removeAllUsedItems(const QString &categoryId, const QString &key, bool async) = 0;
+    virtual void removeAllUsedItems(const QString &categoryId, bool async) = 0;
 };
 
 IResourceManager *getResourceManager();

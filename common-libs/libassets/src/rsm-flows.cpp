@@ -81,21 +81,54 @@ void ResourceManager::downloadCategoryGroup(const QString &categoryId, const QSt
 {
     if (categoryId.isEmpty() || groupId.isEmpty())
         return;
-    asyncCall([categoryId, groupId] {
-        const QByteArray id = categoryId.toUtf8();
-        const QByteArray group = groupId.toUtf8();
-        VEX_LOG_INFO(LOG_MODULE, "download category %s group %s", id.constData(), group.constData());
-    });
+    asyncCall([this, categoryId, groupId] { downloadOne(categoryId, groupId, true); });
 }
 
 void ResourceManager::downloadCategoryItem(const QString &categoryId, const QString &itemId)
 {
     if (categoryId.isEmpty() || itemId.isEmpty())
         return;
-    asyncCall([categoryId, itemId] {
-        const QByteArray id = categoryId.toUtf8();
-        const QByteArray item = itemId.toUtf8();
-        VEX_LOG_INFO(LOG_MODULE, "download category %s item %s", id.constData(), item.constData());
+    asyncCall([this, categoryId, itemId] { downloadOne(categoryId, itemId, false); });
+}
+
+void ResourceManager::downloadOne(const QString &categoryId, const QString &id, bool isGroup)
+{
+    const QByteArray cid = categoryId.toUtf8();
+    const QByteArray eid = id.toUtf8();
+    const char *kind = isGroup ? "group" : "item";
+    VEX_LOG_INFO(LOG_MODULE, "download category %s %s %s", cid.constData(), kind, eid.constData());
+    ICategory *category = m_categories.value(categoryId);
+    if (!category) {
+        VEX_LOG_WARN(LOG_MODULE, "ICategory [%s] is't registered", cid.constData());
+        return;
+    }
+    const QString key =
+        QLatin1String(isGroup ? DOWNLOAD_CATEGORY_GROUP : DOWNLOAD_CATEGORY_ITEM) + categoryId + '/' + id;
+    if (!startDownload(key)) {
+        VEX_LOG_INFO(LOG_MODULE, "download category %s %s %s is in progress", cid.constData(), kind, eid.constData());
+        return;
+    }
+    downloadCategoryDotJson([this, key, categoryId, category, id, isGroup](bool ok) {
+        const CategoryItemPtr record = ok ? m_categoryItems.value(categoryId) : CategoryItemPtr();
+        if (!record) {
+            m_keyStates.insert(key, State::Failed);
+            return;
+        }
+        downloadCategoryItemDotJson(record, category, [this, key, record, category, id, isGroup](bool loaded) {
+            const Category catalogue(record->category);
+            auto done = [this, key](bool fine) { m_keyStates.insert(key, fine ? State::Ok : State::Failed); };
+            if (!loaded || !catalogue) {
+                done(false);
+                return;
+            }
+            if (isGroup) {
+                const Group group = catalogue.getGroup(id);
+                group ? downloadGroup(record, category, group, true, done) : done(false);
+            } else {
+                const Item item = catalogue.getItem(id);
+                item ? downloadItem(record, category, item, true, done) : done(false);
+            }
+        });
     });
 }
 

@@ -36,6 +36,7 @@ void ResourceManager::CategoryItem::setCategory(ResourceManager *, ICategory *,
     category = impl;
     loadGroupStates();
     loadItemStates();
+    loadUsedItems();
 }
 
 ResourceManager *ResourceManager::instance()
@@ -78,6 +79,7 @@ void ResourceManager::cleanup()
         if (record->category) {
             record->saveGroupStates();
             record->saveItemStates();
+            record->saveUsedItems();
         }
     }
     m_categories.clear();

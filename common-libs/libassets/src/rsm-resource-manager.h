@@ -48,6 +48,13 @@ public:
         bool saveGroupStates() const { return saveStates(groupStates, QStringLiteral("/groupStates.json")); }
         bool saveItemStates() const { return saveStates(itemStates, QStringLiteral("/itemStates.json")); }
 
+        QMap<QString, QList<Item>> usedItemLists;
+        void useItem(const QString &key, Item item, std::size_t maxCount);
+        void removeUsedItem(const QString &key, Item item);
+        void removeUsedItems(const QString &key);
+        void loadUsedItems();
+        void saveUsedItems() const;
+
     private:
         void loadStates(QMap<QString, CigiStatePtr> &states, const QString &fileName);
         bool saveStates(const QMap<QString, CigiStatePtr> &states, const QString &fileName) const;
@@ -107,6 +114,18 @@ public:
                  AnswerFn<Item> &&callback) const override;
     bool checkCategory(const QString &categoryId) const override;
 
+    void useItem(const QString &categoryId, const QString &key, Item item, bool async) override;
+    QList<Item> getUsedItems(const QString &categoryId, const QString &key) const override;
+    void getUsedItems(const QString &categoryId, const QString &key,
+                      AnswerFn<const QList<Item> &> &&callback) const override;
+    void getUsedItems(const QString &categoryId, const QString &key, Receiver receiver,
+                      AnswerFn<const QList<Item> &> &&callback) const override;
+    void listenUsedItems(const QString &categoryId, const QString &key,
+                         std::function<void(const QString &, const QList<Item> &)> &&listener) const override;
+    void removeUsedItem(const QString &categoryId, const QString &key, Item item, bool async) override;
+    void removeAllUsedItems(const QString &categoryId, const QString &key, bool async) override;
+    void removeAllUsedItems(const QString &categoryId, bool async) override;
+
     void downloadAll(const std::function<void()> &done);
 
     // Work on the manager thread: inline when already there, nothing without a worker.
@@ -151,6 +170,7 @@ private:
                        std::function<void(bool)> next);
     void downloadItem(const CategoryItemPtr &record, ICategory *category, const Item &item, bool explicitly,
                       std::function<void(bool)> next);
+    void downloadOne(const QString &categoryId, const QString &id, bool isGroup);
     void downloadEntries(const CategoryItemPtr &record, ICategory *category, std::function<void(bool)> next);
     void downloadFiles(const CategoryItemPtr &record, ICategory *category, bool isGroup, const QString &id,
                        const Attrs &attrs, std::list<UrlAndHowSave> files, std::function<bool()> hookCheck,

@@ -163,4 +163,60 @@ TEST_F(ItemDownloads, FailedRedownloadKeepsTheWorkingFiles)
     EXPECT_TRUE(QFileInfo::exists(itemFile("bells")));
 }
 
+TEST_F(ItemDownloads, OneItemOnRequest)
+{
+    run();
+    ASSERT_TRUE(QFile::remove(itemFile("bells")));
+    getResourceManager()->downloadCategoryItem("sounds", "bells");
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(itemFile("bells")); }));
+    EXPECT_EQ(requestCount("/files/bells.mp3"), 2);
+    EXPECT_EQ(requestCount("/files/rain.mp3"), 1);
+    getResourceManager()->downloadCategoryItem("sounds", "none"); // an unknown item fetches nothing
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(fileRequests(), 3);
+}
+
+TEST_F(ItemDownloads, UsedItemsAreKeptAndNeverOverwrittenBeforeLoading)
+{
+    const QString path = getAppDataPath("sounds/usedItems.json");
+    ASSERT_TRUE(vex_write_json(path, QJsonObject{{"recent", QJsonArray{"bells", "gone"}}}));
+    IResourceManager *manager = getResourceManager();
+    manager->registerCategory(&category);
+    startup();
+    manager->useItem("sounds", "recent", Item(), false); // the category is not loaded yet
+    manager->removeAllUsedItems("sounds", false);
+    QJsonObject stored;
+    ASSERT_TRUE(vex_read_json(stored, path));
+    EXPECT_EQ(stored.value("recent").toArray().size(), 2) << "the stored lists stay";
+    cleanup();
+
+    run();
+    QList<Item> used = manager->getUsedItems("sounds", "recent");
+    ASSERT_EQ(used.size(), 1) << "an id the category lacks is dropped";
+    EXPECT_EQ(used.at(0).itemId(), QStringLiteral("bells"));
+
+    const Item rain = manager->getItem("sounds", "rain");
+    manager->useItem("sounds", "recent", rain, false);
+    manager->useItem("sounds", "recent", manager->getItem("sounds", "bells"), true);
+    used = manager->getUsedItems("sounds", "recent"); // queued behind the change
+    ASSERT_EQ(used.size(), 2);
+    EXPECT_EQ(used.at(0).itemId(), QStringLiteral("bells"));
+    ASSERT_TRUE(vex_read_json(stored, path));
+    EXPECT_EQ(stored.value("recent").toArray(), (QJsonArray{"bells", "rain"}));
+
+    bool delivered = false;
+    QObject receiver;
+    manager->getUsedItems("sounds", "recent", Receiver(&receiver),
+                          [&](const QList<Item> &list) { delivered = list.size() == 2; });
+    ASSERT_TRUE(waitUntil([&] { return delivered; }));
+
+    manager->removeUsedItem("sounds", "recent", rain, false);
+    manager->removeAllUsedItems("sounds", "recent", false);
+    ASSERT_TRUE(vex_read_json(stored, path));
+    EXPECT_TRUE(stored.contains("recent"));
+    EXPECT_TRUE(stored.value("recent").toArray().isEmpty());
+    manager->removeAllUsedItems("sounds", false);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 } // namespace
