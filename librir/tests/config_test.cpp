@@ -1,5 +1,6 @@
 // Ini configuration files, os helpers and the profiler.
 #include <gtest/gtest.h>
+#include <vex-test-files.h>
 
 #include "base.h"
 #include "config-file.h"
@@ -19,18 +20,8 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
+using vex::test::readFile;
+using vex::test::writeFile;
 
 struct LogCapture
 {
@@ -95,8 +86,8 @@ TEST_F(ConfigTest, DefaultsAnswerReadsButAreNotUserValues)
     config_close(config);
 
     // Only the user values reach the file.
-    EXPECT_EQ(readAll(QString::fromStdString(path())), QByteArray("[General]\nMaxLogs=3\n\n[BasicWindow]\n"
-                                                                  "PreviewEnabled=false\n"));
+    EXPECT_EQ(readFile(QString::fromStdString(path())), QByteArray("[General]\nMaxLogs=3\n\n[BasicWindow]\n"
+                                                                   "PreviewEnabled=false\n"));
 
     // Removing the user value uncovers the default again.
     ASSERT_EQ(config_open(&config, path().c_str(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
@@ -117,7 +108,7 @@ TEST_F(ConfigTest, LinesSplitAtTheFirstEqualsSignAndKeepTheirOrder)
                             "[General]\n"
                             "Name=Untitled\n"
                             "Url=https://example.invalid/?a=1&b=2\n";
-    writeAll(QString::fromStdString(path()), text);
+    writeFile(QString::fromStdString(path()), text);
     config_t *config = nullptr;
     ASSERT_EQ(config_open(&config, path().c_str(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
     EXPECT_STREQ(config_get_string(config, "Hotkeys", "RIRBasic.StartStreaming"),
@@ -133,7 +124,7 @@ TEST_F(ConfigTest, LinesSplitAtTheFirstEqualsSignAndKeepTheirOrder)
     config_set_string(config, "Audio", "SampleRate", "48000");
     ASSERT_EQ(config_save_safe(config, "tmp", nullptr), CONFIG_SUCCESS);
     config_close(config);
-    EXPECT_EQ(readAll(QString::fromStdString(path())),
+    EXPECT_EQ(readFile(QString::fromStdString(path())),
               QByteArray("[Hotkeys]\n"
                          "RIRBasic.StartStreaming={\"bindings\":[{\"key\":\"RIR_KEY_A\",\"shift\":true,"
                          "\"label\":\"a=b\"}]}\n"
@@ -208,8 +199,8 @@ TEST_F(ConfigTest, OpenModesAndSafeSave)
     config_set_bool(config, "General", "FirstRun", true);
     ASSERT_EQ(config_save_safe(config, "tmp", "bak"), CONFIG_SUCCESS);
     config_close(config);
-    EXPECT_EQ(readAll(QString::fromStdString(path("global.ini.bak"))), QByteArray("[General]\nPre31Migrated=true\n"));
-    EXPECT_EQ(readAll(QString::fromStdString(path("global.ini"))),
+    EXPECT_EQ(readFile(QString::fromStdString(path("global.ini.bak"))), QByteArray("[General]\nPre31Migrated=true\n"));
+    EXPECT_EQ(readFile(QString::fromStdString(path("global.ini"))),
               QByteArray("[General]\nPre31Migrated=true\nFirstRun=true\n"));
 
     // A save that cannot be written is reported.
@@ -227,8 +218,8 @@ TEST_F(ConfigTest, OpenModesAndSafeSave)
 
 TEST_F(ConfigTest, ConfigFileOwnsOneHandle)
 {
-    writeAll(QString::fromStdString(path("a.ini")), "[P]\nName=A\n");
-    writeAll(QString::fromStdString(path("b.ini")), "[P]\nName=B\n");
+    writeFile(QString::fromStdString(path("a.ini")), "[P]\nName=A\n");
+    writeFile(QString::fromStdString(path("b.ini")), "[P]\nName=B\n");
     ConfigFile first;
     EXPECT_FALSE(first.IsOpen());
     EXPECT_EQ(first.Save(), CONFIG_ERROR);
@@ -243,7 +234,7 @@ TEST_F(ConfigTest, ConfigFileOwnsOneHandle)
     EXPECT_FALSE(second.IsOpen());
     config_set_string(first, "P", "Name", "B2");
     EXPECT_EQ(first.SaveSafe("tmp"), CONFIG_SUCCESS);
-    EXPECT_EQ(readAll(QString::fromStdString(path("b.ini"))), QByteArray("[P]\nName=B2\n"));
+    EXPECT_EQ(readFile(QString::fromStdString(path("b.ini"))), QByteArray("[P]\nName=B2\n"));
 }
 
 TEST(Platform, ConfigPathFollowsXdgConfigHome)
@@ -305,7 +296,7 @@ TEST(Platform, FilesAndFolders)
 
     const std::string file = root + "/a/text.txt";
     ASSERT_TRUE(os_quick_write_utf8_file(file.c_str(), "h\xC3\xA9llo", 0, true));
-    EXPECT_EQ(readAll(QString::fromStdString(file)), QByteArray("\xEF\xBB\xBFh\xC3\xA9llo"));
+    EXPECT_EQ(readFile(QString::fromStdString(file)), QByteArray("\xEF\xBB\xBFh\xC3\xA9llo"));
     char *text = os_quick_read_utf8_file(file.c_str());
     EXPECT_STREQ(text, "h\xC3\xA9llo");
     bfree(text);
@@ -315,10 +306,10 @@ TEST(Platform, FilesAndFolders)
     EXPECT_EQ(os_copyfile(file.c_str(), copy.c_str()), 0);
     EXPECT_NE(os_copyfile(file.c_str(), copy.c_str()), 0); // never overwrites
     EXPECT_NE(os_copyfile((root + "/none").c_str(), (root + "/n2").c_str()), 0);
-    EXPECT_EQ(readAll(QString::fromStdString(copy)), readAll(QString::fromStdString(file)));
+    EXPECT_EQ(readFile(QString::fromStdString(copy)), readFile(QString::fromStdString(file)));
     EXPECT_FALSE(os_file_exists((copy + ".tmp").c_str()));
     ASSERT_TRUE(os_quick_write_utf8_file(file.c_str(), "replaced", 0, false));
-    EXPECT_EQ(readAll(QString::fromStdString(file)), QByteArray("replaced"));
+    EXPECT_EQ(readFile(QString::fromStdString(file)), QByteArray("replaced"));
     EXPECT_FALSE(os_file_exists((file + ".tmp").c_str()));
     EXPECT_FALSE(os_quick_write_utf8_file((root + "/x/y/z.txt").c_str(), "no folder", 0, false));
     EXPECT_EQ(os_rename(copy.c_str(), (root + "/a/moved.txt").c_str()), 0);

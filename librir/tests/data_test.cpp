@@ -1,5 +1,6 @@
 // Data objects: layers, order, JSON text and files, safe save and safe load.
 #include <gtest/gtest.h>
+#include <vex-test-files.h>
 
 #include "rir-data.h"
 
@@ -17,20 +18,8 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
+using vex::test::readFile;
+using vex::test::writeFile;
 
 QString fixturePath()
 {
@@ -66,7 +55,7 @@ void applyDefaults(rir_data_t *data, void *)
 
 TEST(DataFile, SceneCollectionSurvivesLoadAndSaveByteForByte)
 {
-    const QByteArray original = readAll(fixturePath());
+    const QByteArray original = readFile(fixturePath());
     ASSERT_FALSE(original.isEmpty());
 
     rir_data_t *data = rir_data_create_from_json_file(fixturePath().toUtf8().constData());
@@ -118,7 +107,7 @@ TEST(DataFile, SceneCollectionSurvivesLoadAndSaveByteForByte)
     QTemporaryDir dir;
     const QString out = dir.filePath("collection.json");
     ASSERT_TRUE(rir_data_save_json_pretty_safe(data, out.toUtf8().constData(), "tmp", "bak"));
-    EXPECT_EQ(readAll(out), original);
+    EXPECT_EQ(readFile(out), original);
 
     // The compact text of a reload is the compact text of the first load.
     const std::string compact = rir_data_get_json(data);
@@ -451,8 +440,8 @@ TEST_F(DataSafeSave, BrokenFileLoadsFromItsBackup)
     ASSERT_TRUE(rir_data_save_json_safe(newer, pathText().c_str(), "tmp", "bak"));
 
     // A damaged main file: cut in half.
-    QByteArray content = readAll(path());
-    writeAll(path(), content.left(content.size() / 2));
+    QByteArray content = readFile(path());
+    writeFile(path(), content.left(content.size() / 2));
     EXPECT_EQ(rir_data_create_from_json_file(pathText().c_str()), nullptr);
 
     struct Case

@@ -18,8 +18,8 @@
 
 namespace {
 
-using vex::test::writeFile;
 using vex::test::readFile;
+using vex::test::writeFile;
 
 void makeBundle(const QString &path, const QString &identifier, const QString &version)
 {

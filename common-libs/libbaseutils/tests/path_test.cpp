@@ -10,8 +10,8 @@
 
 namespace {
 
-using vex::test::writeFile;
 using vex::test::readFile;
+using vex::test::writeFile;
 
 } // namespace
 
