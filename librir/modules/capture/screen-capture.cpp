@@ -1,0 +1,285 @@
+// "screen_capture"/"display_capture" (a whole X11 screen through XShm) and "window_capture"
+// (one top-level window). Without an X server the sources show nothing and list "not available".
+#include "capture-common.h"
+
+#include "rir/platform.h"
+#include "rir/rir-data.h"
+#include "rir/rir-module.h"
+#include "rir/rir-source.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace vex::capture {
+namespace {
+
+struct ScreenCapture
+{
+    rir_source_t *source = nullptr;
+    bool window_mode = false;
+    std::mutex mutex;
+    Display *display = nullptr;
+    int screen = 0;
+    Window window = 0;
+    XImage *shm_image = nullptr;
+    XShmSegmentInfo shm{};
+    bool use_shm = false;
+    float since_frame = 0;
+};
+
+int ignore_x_errors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+void free_shm(ScreenCapture *s)
+{
+    if (!s->shm_image)
+        return;
+    XShmDetach(s->display, &s->shm);
+    XDestroyImage(s->shm_image);
+    shmdt(s->shm.shmaddr);
+    shmctl(s->shm.shmid, IPC_RMID, nullptr);
+    s->shm_image = nullptr;
+}
+
+void close_display(ScreenCapture *s)
+{
+    if (!s->display)
+        return;
+    free_shm(s);
+    XCloseDisplay(s->display);
+    s->display = nullptr;
+}
+
+bool open_display(ScreenCapture *s)
+{
+    if (s->display)
+        return true;
+    if (!std::getenv("DISPLAY"))
+        return false;
+    s->display = XOpenDisplay(nullptr);
+    if (!s->display)
+        return false;
+    XSetErrorHandler(ignore_x_errors);
+    s->use_shm = XShmQueryExtension(s->display);
+    return true;
+}
+
+bool alloc_shm(ScreenCapture *s, int width, int height)
+{
+    if (s->shm_image && s->shm_image->width == width && s->shm_image->height == height)
+        return true;
+    free_shm(s);
+    const int scr = s->screen;
+    s->shm_image = XShmCreateImage(s->display, DefaultVisual(s->display, scr), unsigned(DefaultDepth(s->display, scr)),
+                                   ZPixmap, nullptr, &s->shm, unsigned(width), unsigned(height));
+    if (!s->shm_image)
+        return false;
+    s->shm.shmid = shmget(IPC_PRIVATE, size_t(s->shm_image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+    if (s->shm.shmid < 0) {
+        XDestroyImage(s->shm_image);
+        s->shm_image = nullptr;
+        return false;
+    }
+    s->shm.shmaddr = s->shm_image->data = static_cast<char *>(shmat(s->shm.shmid, nullptr, 0));
+    s->shm.readOnly = False;
+    XShmAttach(s->display, &s->shm);
+    XSync(s->display, False);
+    return true;
+}
+
+void output_image(ScreenCapture *s, const XImage *image)
+{
+    if (!image || image->bits_per_pixel != 32) {
+        rir_source_output_video(s->source, nullptr);
+        return;
+    }
+    rir_source_frame frame{};
+    frame.data[0] = reinterpret_cast<uint8_t *>(image->data);
+    frame.linesize[0] = uint32_t(image->bytes_per_line);
+    frame.width = uint32_t(image->width);
+    frame.height = uint32_t(image->height);
+    frame.format = VIDEO_FORMAT_BGRX;
+    frame.timestamp = os_gettime_ns();
+    rir_source_output_video(s->source, &frame);
+}
+
+void capture_tick(void *data, float seconds)
+{
+    auto *s = static_cast<ScreenCapture *>(data);
+    std::lock_guard lock(s->mutex);
+    s->since_frame += seconds;
+    if (s->since_frame < 1.0f / 60.0f && seconds > 0)
+        return;
+    s->since_frame = 0;
+    if (!s->display)
+        return;
+    const Window target = s->window_mode ? s->window : RootWindow(s->display, s->screen);
+    if (!target)
+        return;
+    XWindowAttributes attrs{};
+    if (!XGetWindowAttributes(s->display, target, &attrs) || attrs.map_state != IsViewable) {
+        rir_source_output_video(s->source, nullptr);
+        return;
+    }
+    if (!s->window_mode && s->use_shm && alloc_shm(s, attrs.width, attrs.height)) {
+        if (XShmGetImage(s->display, target, s->shm_image, 0, 0, AllPlanes))
+            output_image(s, s->shm_image);
+        return;
+    }
+    XImage *image =
+        XGetImage(s->display, target, 0, 0, unsigned(attrs.width), unsigned(attrs.height), AllPlanes, ZPixmap);
+    output_image(s, image);
+    if (image)
+        XDestroyImage(image);
+}
+
+void capture_update(void *data, rir_data_t *settings)
+{
+    auto *s = static_cast<ScreenCapture *>(data);
+    std::lock_guard lock(s->mutex);
+    if (!open_display(s))
+        return;
+    if (s->window_mode) {
+        s->window = Window(std::strtoull(rir_data_get_string(settings, "window"), nullptr, 10));
+    } else {
+        const long long screen = rir_data_get_int(settings, "display");
+        s->screen = screen >= 0 && screen < ScreenCount(s->display) ? int(screen) : DefaultScreen(s->display);
+        free_shm(s);
+    }
+}
+
+void *capture_create(rir_data_t *settings, rir_source_t *source, bool window_mode)
+{
+    auto *s = new ScreenCapture;
+    s->source = source;
+    s->window_mode = window_mode;
+    capture_update(s, settings);
+    return s;
+}
+
+void capture_destroy(void *data)
+{
+    auto *s = static_cast<ScreenCapture *>(data);
+    close_display(s);
+    delete s;
+}
+
+std::vector<Device> screens()
+{
+    std::vector<Device> list;
+    if (!std::getenv("DISPLAY"))
+        return list;
+    Display *d = XOpenDisplay(nullptr);
+    if (!d)
+        return list;
+    for (int i = 0; i < ScreenCount(d); ++i)
+        list.emplace_back("Screen " + std::to_string(i) + " (" + std::to_string(DisplayWidth(d, i)) + "x" +
+                              std::to_string(DisplayHeight(d, i)) + ")",
+                          std::to_string(i));
+    XCloseDisplay(d);
+    return list;
+}
+
+std::vector<Device> windows()
+{
+    std::vector<Device> list;
+    if (!std::getenv("DISPLAY"))
+        return list;
+    Display *d = XOpenDisplay(nullptr);
+    if (!d)
+        return list;
+    Window root_ret, parent;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root_ret, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attrs{};
+            if (!XGetWindowAttributes(d, children[i], &attrs) || attrs.map_state != IsViewable)
+                continue;
+            char *name = nullptr;
+            XFetchName(d, children[i], &name);
+            const std::string title = name && *name ? name : "window " + std::to_string(children[i]);
+            if (name)
+                XFree(name);
+            list.emplace_back(title, std::to_string(children[i]));
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(d);
+    return list;
+}
+
+rir_properties_t *screen_properties(void *)
+{
+    rir_properties_t *props = rir_properties_create();
+    rir_property_t *list = rir_properties_add_list(props, "display", rir_module_text("Display"), RIR_COMBO_TYPE_LIST,
+                                                   RIR_COMBO_FORMAT_INT);
+    const std::vector<Device> all = screens();
+    rir_property_list_clear(list);
+    if (all.empty()) {
+        const size_t idx = rir_property_list_add_int(list, rir_module_text("NotAvailable"), -1);
+        rir_property_list_item_disable(list, idx, true);
+    }
+    for (const auto &[name, id] : all)
+        rir_property_list_add_int(list, name.c_str(), std::stoll(id));
+    return props;
+}
+
+rir_properties_t *window_properties(void *)
+{
+    rir_properties_t *props = rir_properties_create();
+    rir_property_t *list = rir_properties_add_list(props, "window", rir_module_text("WindowList"), RIR_COMBO_TYPE_LIST,
+                                                   RIR_COMBO_FORMAT_STRING);
+    fill_device_list(list, windows());
+    return props;
+}
+
+void register_screen(const char *id)
+{
+    rir_source_info info{};
+    info.id = id;
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags = RIR_SOURCE_ASYNC_VIDEO | RIR_SOURCE_DO_NOT_DUPLICATE;
+    info.get_name = [](void *) { return rir_module_text("Screen"); };
+    info.create = [](rir_data_t *s, rir_source_t *src) { return capture_create(s, src, false); };
+    info.destroy = capture_destroy;
+    info.get_properties = screen_properties;
+    info.update = capture_update;
+    info.video_tick = capture_tick;
+    info.icon_type = RIR_ICON_TYPE_DESKTOP_CAPTURE;
+    rir_register_source(&info);
+}
+
+} // namespace
+
+void register_screen_capture()
+{
+    register_screen("screen_capture");
+    register_screen("display_capture");
+    rir_source_info info{};
+    info.id = "window_capture";
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags = RIR_SOURCE_ASYNC_VIDEO | RIR_SOURCE_DO_NOT_DUPLICATE;
+    info.get_name = [](void *) { return rir_module_text("Window"); };
+    info.create = [](rir_data_t *s, rir_source_t *src) { return capture_create(s, src, true); };
+    info.destroy = capture_destroy;
+    info.get_properties = window_properties;
+    info.update = capture_update;
+    info.video_tick = capture_tick;
+    info.icon_type = RIR_ICON_TYPE_WINDOW_CAPTURE;
+    rir_register_source(&info);
+}
+
+} // namespace vex::capture

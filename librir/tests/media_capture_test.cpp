@@ -1,0 +1,109 @@
+// Capture sources without devices (no sound server, no camera) and, under an X server, the screen.
+#include "modules-test-support.h"
+
+#include "rir/rir-properties.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class Capture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        ASSERT_TRUE(rirtest::open_builtin_module("rir-capture"));
+    }
+    static void TearDownTestSuite() { rir_shutdown(); }
+    void TearDown() override { rir_wait_for_destroy_queue(); }
+};
+
+// The entries of a source type's list property: (name, disabled) pairs.
+std::vector<std::pair<std::string, bool>> list_entries(const char *type, const char *key)
+{
+    std::vector<std::pair<std::string, bool>> out;
+    rir_properties_t *props = rir_get_source_properties(type);
+    rir_property_t *list = rir_properties_get(props, key);
+    for (size_t i = 0; list && i < rir_property_list_item_count(list); ++i)
+        out.emplace_back(rir_property_list_item_name(list, i), rir_property_list_item_disabled(list, i));
+    rir_properties_destroy(props);
+    return out;
+}
+
+TEST_F(Capture, WithoutDevicesTheListsSayNotAvailableAndTheSourcesShowNothing)
+{
+    struct Case
+    {
+        const char *type;
+        const char *key;
+        bool device_present;
+    };
+    const bool sound_server = rir_audio_monitoring_available();
+    const bool camera = !QDir("/dev").entryList({"video*"}, QDir::System).isEmpty();
+    const Case cases[] = {
+        {"coreaudio_input_capture", "device_id", sound_server},
+        {"coreaudio_output_capture", "device_id", sound_server},
+        {"av_capture_input", "device", camera},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        if (c.device_present)
+            continue;
+        const auto entries = list_entries(c.type, c.key);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].first, "not available");
+        EXPECT_TRUE(entries[0].second);
+        rir_source_t *s = rir_source_create_private(c.type, c.type, nullptr);
+        ASSERT_TRUE(s);
+        vex::core::tick_all_sources(0.05f);
+        EXPECT_EQ(rir_source_get_width(s), 0u);
+        EXPECT_EQ(rir_source_get_height(s), 0u);
+        rir_source_release(s);
+    }
+}
+
+TEST_F(Capture, CameraOpensOnlyVideoDeviceNodes)
+{
+    // A path outside /dev/video* is never opened, so it never shows a picture.
+    for (const char *device : {"/etc/hostname", "/dev/video../../etc/hostname", ""}) {
+        SCOPED_TRACE(device);
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_string(settings, "device", device);
+        rir_source_t *s = rir_source_create_private("av_capture_input", "camera", settings);
+        rir_data_release(settings);
+        vex::core::tick_all_sources(0.05f);
+        EXPECT_EQ(rir_source_get_width(s), 0u);
+        rir_source_release(s);
+    }
+}
+
+TEST_F(Capture, ScreenCaptureShowsTheWholeScreenWhereAnXServerRuns)
+{
+    const auto screens = list_entries("screen_capture", "display");
+    ASSERT_FALSE(screens.empty());
+    rir_source_t *s = rir_source_create_private("screen_capture", "screen", nullptr);
+    ASSERT_TRUE(s);
+    if (!std::getenv("DISPLAY")) {
+        EXPECT_EQ(screens[0].first, "not available");
+        vex::core::tick_all_sources(0.05f);
+        EXPECT_EQ(rir_source_get_width(s), 0u);
+    } else {
+        EXPECT_FALSE(screens[0].second);
+        EXPECT_NE(screens[0].first.find("Screen 0"), std::string::npos);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                vex::core::tick_all_sources(0.05f);
+                return rir_source_get_width(s) > 0;
+            },
+            10000));
+        EXPECT_NE(screens[0].first.find(std::to_string(rir_source_get_width(s)) + "x"), std::string::npos);
+    }
+    rir_source_release(s);
+}
+
+} // namespace
