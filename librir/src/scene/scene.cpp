@@ -1142,12 +1142,4 @@ void rir_sceneitem_transition_load(rir_sceneitem_t *item, rir_data_t *data, bool
         rir_sceneitem_set_transition_duration(item, show, uint32_t(rir_data_get_int(data, "duration")));
 }
 
-// Transform states arrive with saving and loading.
-void rir_scene_load_transform_states(const char *) {}
-
-rir_data_t *rir_scene_save_transform_states(rir_scene_t *, bool)
-{
-    return nullptr;
-}
-
 } // extern "C"

@@ -158,11 +158,6 @@ void vex_sceneitem_group_ungroup(rir_sceneitem_t *group) {}
 
 void vex_rir_sceneitem_move_hotkeys(rir_scene_t *scene, rir_sceneitem_t *item) {}
 
-rir_data_t *vex_scene_save_transform_states_all(rir_scene_t *scene, bool all_items)
-{
-    return nullptr;
-}
-
 void vex_scene_update_canvas(rir_scene_t *scene, gs_texture_t *texture, int flags) {}
 
 gs_texture_t *vex_scene_get_canvas(rir_scene_t *scene, int flags)
