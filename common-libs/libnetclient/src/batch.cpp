@@ -2,6 +2,7 @@
 
 #include "vex-http-client.h"
 #include "vex-http-requests.h"
+#include "net-receivers.h"
 
 #include <vex-async.h>
 
@@ -73,26 +74,21 @@ const Requests &Requests::add(const Request &request) const
 
 const Requests &Requests::receiver(const QObject *object, const vex_object_valid_fn_t &check) const
 {
-    d->m_receivers.insert(vex::QObjectPtr<QObject>(const_cast<QObject *>(object)));
+    d->m_receivers.insert(receiver_pointer(object));
     d->m_receiverCheck = check;
     return *this;
 }
 
 const Requests &Requests::receiver(const QSet<const QObject *> &objects, const vex_object_valid_fn_t &check) const
 {
-    d->m_receivers.clear();
-    for (const QObject *object : objects)
-        d->m_receivers.insert(vex::QObjectPtr<QObject>(const_cast<QObject *>(object)));
+    d->m_receivers = receiver_pointers(objects);
     d->m_receiverCheck = check;
     return *this;
 }
 
 QSet<const QObject *> Requests::receiver() const
 {
-    QSet<const QObject *> objects;
-    for (const auto &ptr : d->m_receivers)
-        objects.insert(ptr.get());
-    return objects;
+    return receiver_objects(d->m_receivers);
 }
 
 QSet<vex::QObjectPtr<QObject>> Requests::receiverex() const

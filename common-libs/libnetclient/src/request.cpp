@@ -2,6 +2,7 @@
 
 #include "vex-http-client.h"
 #include "vex-http-request.h"
+#include "net-receivers.h"
 
 #include <vex-system-info.h>
 #include <vex-version.h>
@@ -376,26 +377,21 @@ QByteArray Request::body() const
 
 const Request &Request::receiver(const QObject *object, const vex_object_valid_fn_t &check) const
 {
-    d->m_receivers.insert(vex::QObjectPtr<QObject>(const_cast<QObject *>(object)));
+    d->m_receivers.insert(receiver_pointer(object));
     d->m_receiverCheck = check;
     return *this;
 }
 
 const Request &Request::receiver(const QSet<const QObject *> &objects, const vex_object_valid_fn_t &check) const
 {
-    d->m_receivers.clear();
-    for (const QObject *object : objects)
-        d->m_receivers.insert(vex::QObjectPtr<QObject>(const_cast<QObject *>(object)));
+    d->m_receivers = receiver_pointers(objects);
     d->m_receiverCheck = check;
     return *this;
 }
 
 QSet<const QObject *> Request::receiver() const
 {
-    QSet<const QObject *> objects;
-    for (const auto &ptr : d->m_receivers)
-        objects.insert(ptr.get());
-    return objects;
+    return receiver_objects(d->m_receivers);
 }
 
 QSet<vex::QObjectPtr<QObject>> Request::receiverex() const
