@@ -80,6 +80,41 @@ public:
     virtual void removeUsedItem(const QString &categoryId, const QString &key, Item item, bool async) = 0;
     virtual void removeAllUsedItems(const QString &categoryId, const QString &key, bool async) = 0;
     virtual void removeAllUsedItems(const QString &categoryId, bool async) = 0;
+
+    // Custom groups and items. An add answers the group and the item, both empty when it failed.
+    virtual std::pair<Group, Item> addCustomItem(const QString &categoryId, const QString &groupId, Item item) = 0;
+    virtual void addCustomItem(const QString &categoryId, const QString &groupId, Item item,
+                               GroupItemFn &&callback) = 0;
+    virtual void addCustomItem(const QString &categoryId, const QString &groupId, Item item, Receiver receiver,
+                               GroupItemFn &&callback) = 0;
+    virtual std::pair<Group, Item> addCustomItem(const QString &categoryId, const QString &groupId,
+                                                 const Attrs &groupAttrs, const Attrs &groupCustomAttrs, Item item) = 0;
+    virtual void addCustomItem(const QString &categoryId, const QString &groupId, const Attrs &groupAttrs,
+                               const Attrs &groupCustomAttrs, Item item, GroupItemFn &&callback) = 0;
+    virtual void addCustomItem(const QString &categoryId, const QString &groupId, const Attrs &groupAttrs,
+                               const Attrs &groupCustomAttrs, Item item, Receiver receiver, GroupItemFn &&callback) = 0;
+    virtual std::pair<Group, Item> addCustomItem(const QString &categoryId, const QString &groupId,
+                                                 const QString &itemId, const Attrs &itemAttrs,
+                                                 const Attrs &itemCustomAttrs) = 0;
+    virtual void addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
+                               const Attrs &itemAttrs, const Attrs &itemCustomAttrs, GroupItemFn &&callback) = 0;
+    virtual void addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
+                               const Attrs &itemAttrs, const Attrs &itemCustomAttrs, Receiver receiver,
+                               GroupItemFn &&callback) = 0;
+    virtual std::pair<Group, Item> addCustomItem(const QString &categoryId, const QString &groupId,
+                                                 const Attrs &groupAttrs, const Attrs &groupCustomAttrs,
+                                                 const QString &itemId, const Attrs &itemAttrs,
+                                                 const Attrs &itemCustomAttrs) = 0;
+    virtual void addCustomItem(const QString &categoryId, const QString &groupId, const Attrs &groupAttrs,
+                               const Attrs &groupCustomAttrs, const QString &itemId, const Attrs &itemAttrs,
+                               const Attrs &itemCustomAttrs, GroupItemFn &&callback) = 0;
+    virtual void addCustomItem(const QString &categoryId, const QString &groupId, const Attrs &groupAttrs,
+                               const Attrs &groupCustomAttrs, const QString &itemId, const Attrs &itemAttrs,
+                               const Attrs &itemCustomAttrs, Receiver receiver, GroupItemFn &&callback) = 0;
+    virtual void removeCustomItems(const QString &categoryId, const QString &groupId, bool async) = 0;
+    virtual void removeCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
+                                  bool async) = 0;
+    virtual void removeCustomItem(const QString &categoryId, const QString &itemId, bool async) = 0;
 };
 
 IResourceManager *getResourceManager();

@@ -30,10 +30,12 @@ ResourceManager::CategoryItem::CategoryItem(const QJsonObject &entry)
 {
 }
 
-void ResourceManager::CategoryItem::setCategory(ResourceManager *, ICategory *,
+void ResourceManager::CategoryItem::setCategory(ResourceManager *manager, ICategory *object,
                                                 const std::shared_ptr<CategoryImpl> &impl)
 {
     category = impl;
+    loadCustomItems(manager, object);
+    loadCustomGroups(manager, object);
     loadGroupStates();
     loadItemStates();
     loadUsedItems();

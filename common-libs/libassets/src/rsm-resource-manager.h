@@ -54,6 +54,12 @@ public:
         void removeUsedItems(const QString &key);
         void loadUsedItems();
         void saveUsedItems() const;
+        void removeUsedItem(const QString &itemId);
+
+        void loadCustomItems(ResourceManager *manager, ICategory *object);
+        void loadCustomGroups(ResourceManager *manager, ICategory *object);
+        void saveCustomItems() const;
+        void saveCustomGroups() const;
 
     private:
         void loadStates(QMap<QString, CigiStatePtr> &states, const QString &fileName);
@@ -126,6 +132,36 @@ public:
     void removeAllUsedItems(const QString &categoryId, const QString &key, bool async) override;
     void removeAllUsedItems(const QString &categoryId, bool async) override;
 
+    std::pair<Group, Item> addCustomItem(const QString &categoryId, const QString &groupId, Item item) override;
+    void addCustomItem(const QString &categoryId, const QString &groupId, Item item, GroupItemFn &&callback) override;
+    void addCustomItem(const QString &categoryId, const QString &groupId, Item item, Receiver receiver,
+                       GroupItemFn &&callback) override;
+    std::pair<Group, Item> addCustomItem(const QString &categoryId, const QString &groupId, const Attrs &groupAttrs,
+                                         const Attrs &groupCustomAttrs, Item item) override;
+    void addCustomItem(const QString &categoryId, const QString &groupId, const Attrs &groupAttrs,
+                       const Attrs &groupCustomAttrs, Item item, GroupItemFn &&callback) override;
+    void addCustomItem(const QString &categoryId, const QString &groupId, const Attrs &groupAttrs,
+                       const Attrs &groupCustomAttrs, Item item, Receiver receiver, GroupItemFn &&callback) override;
+    std::pair<Group, Item> addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
+                                         const Attrs &itemAttrs, const Attrs &itemCustomAttrs) override;
+    void addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId, const Attrs &itemAttrs,
+                       const Attrs &itemCustomAttrs, GroupItemFn &&callback) override;
+    void addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId, const Attrs &itemAttrs,
+                       const Attrs &itemCustomAttrs, Receiver receiver, GroupItemFn &&callback) override;
+    std::pair<Group, Item> addCustomItem(const QString &categoryId, const QString &groupId, const Attrs &groupAttrs,
+                                         const Attrs &groupCustomAttrs, const QString &itemId, const Attrs &itemAttrs,
+                                         const Attrs &itemCustomAttrs) override;
+    void addCustomItem(const QString &categoryId, const QString &groupId, const Attrs &groupAttrs,
+                       const Attrs &groupCustomAttrs, const QString &itemId, const Attrs &itemAttrs,
+                       const Attrs &itemCustomAttrs, GroupItemFn &&callback) override;
+    void addCustomItem(const QString &categoryId, const QString &groupId, const Attrs &groupAttrs,
+                       const Attrs &groupCustomAttrs, const QString &itemId, const Attrs &itemAttrs,
+                       const Attrs &itemCustomAttrs, Receiver receiver, GroupItemFn &&callback) override;
+    void removeCustomItems(const QString &categoryId, const QString &groupId, bool async) override;
+    void removeCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
+                          bool async) override;
+    void removeCustomItem(const QString &categoryId, const QString &itemId, bool async) override;
+
     void downloadAll(const std::function<void()> &done);
 
     // Work on the manager thread: inline when already there, nothing without a worker.
@@ -170,6 +206,19 @@ private:
                        std::function<void(bool)> next);
     void downloadItem(const CategoryItemPtr &record, ICategory *category, const Item &item, bool explicitly,
                       std::function<void(bool)> next);
+    // What an add carries: an existing item, or the id and attributes of a new one.
+    struct CustomAdd
+    {
+        QString groupId;
+        Attrs groupAttrs;
+        Attrs groupCustomAttrs;
+        Item item;
+        QString itemId;
+        Attrs itemAttrs;
+        Attrs itemCustomAttrs;
+    };
+    void addCustom(bool async, const QString &categoryId, const CustomAdd &add, GroupItemFn callback);
+    std::pair<Group, Item> addCustomSync(const QString &categoryId, const CustomAdd &add);
     void downloadOne(const QString &categoryId, const QString &id, bool isGroup);
     void downloadEntries(const CategoryItemPtr &record, ICategory *category, std::function<void(bool)> next);
     void downloadFiles(const CategoryItemPtr &record, ICategory *category, bool isGroup, const QString &id,

@@ -29,6 +29,15 @@ class FileCategory : public ICategory
 public:
     QString categoryId(IResourceManager *) const override { return QStringLiteral("sounds"); }
     QString defaultJsonPath(IResourceManager *) const override { return QString(); }
+    void getCustomGroupExtras(long long &, bool &persistent, IResourceManager *, Group) const override
+    {
+        persistent = persist;
+    }
+    void getCustomItemExtras(long long &, bool &persistent, IResourceManager *, Item) const override
+    {
+        persistent = persist;
+    }
+    bool persist = false;
     void getItemDownloadUrlAndHowSaves(IResourceManager *, std::list<UrlAndHowSave> &out, Item) const override
     {
         UrlAndHowSave d;
@@ -217,6 +226,76 @@ TEST_F(ItemDownloads, UsedItemsAreKeptAndNeverOverwrittenBeforeLoading)
     EXPECT_TRUE(stored.value("recent").toArray().isEmpty());
     manager->removeAllUsedItems("sounds", false);
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(ItemDownloads, CustomItemsLinkOnceAndRemoveEveryLink)
+{
+    run();
+    IResourceManager *manager = getResourceManager();
+    const Item rain = manager->getItem("sounds", "rain");
+
+    auto [failedGroup, failedItem] = manager->addCustomItem("sounds", "calm", rain);
+    EXPECT_FALSE(failedGroup) << "a downloaded group takes no custom items";
+    EXPECT_FALSE(failedItem);
+
+    for (int i = 0; i < 2; ++i) {
+        const auto [group, item] = manager->addCustomItem("sounds", "mine", rain);
+        ASSERT_TRUE(group);
+        EXPECT_TRUE(group.isCustom());
+        EXPECT_EQ(item, rain);
+    }
+    EXPECT_EQ(rain->groupIds.count("mine"), 1);
+    EXPECT_EQ(manager->getGroup("sounds", "mine")->itemIds, QStringList{"rain"});
+    EXPECT_EQ(manager->getCategory("sounds")->groupIds, (QStringList{"calm", "mine"}));
+
+    const auto [group, own] = manager->addCustomItem("sounds", "mine", "own", Attrs{{"title", "Own"}}, Attrs());
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own.isCustom());
+    EXPECT_EQ(own.dir(), getAppDataPath("sounds/own"));
+    EXPECT_FALSE(QFileInfo::exists(getAppDataPath("sounds/customItems.json"))) << "nothing asked to be kept";
+
+    manager->removeCustomItem("sounds", "mine", "rain", false);
+    EXPECT_FALSE(rain->groupIds.contains("mine"));
+    EXPECT_TRUE(manager->getItem("sounds", "rain")) << "still listed by its downloaded group";
+    manager->removeCustomItem("sounds", "rain", false); // a downloaded item stays
+    EXPECT_TRUE(manager->getItem("sounds", "rain"));
+    manager->removeCustomItems("sounds", "mine", false);
+    EXPECT_FALSE(manager->getItem("sounds", "own"));
+    EXPECT_TRUE(manager->getGroup("sounds", "mine")) << "the emptied group stays";
+}
+
+TEST_F(ItemDownloads, KeptCustomItemsComeBackAfterARestart)
+{
+    category.persist = true;
+    run();
+    IResourceManager *manager = getResourceManager();
+    manager->addCustomItem("sounds", "mine", "own", Attrs{{"title", "Own"}}, Attrs{{"star", true}});
+    manager->addCustomItem("sounds", "mine", manager->getItem("sounds", "bells"));
+
+    QJsonArray items;
+    ASSERT_TRUE(vex_read_json(items, getAppDataPath("sounds/customItems.json")));
+    ASSERT_EQ(items.size(), 2);
+    const QJsonObject bells = items.at(0).toObject(); // in id order
+    EXPECT_EQ(bells.value("id").toString(), QStringLiteral("bells"));
+    EXPECT_FALSE(bells.value("custom").toBool());
+    EXPECT_FALSE(bells.contains("attrs"));
+    EXPECT_EQ(bells.value("groups").toArray(), (QJsonArray{"mine"}));
+    const QJsonObject own = items.at(1).toObject();
+    EXPECT_TRUE(own.value("custom").toBool());
+    EXPECT_EQ(own.value("attrs").toObject().value("title").toString(), QStringLiteral("Own"));
+    EXPECT_TRUE(own.value("customAttrs").toObject().value("star").toBool());
+    QJsonArray groups;
+    ASSERT_TRUE(vex_read_json(groups, getAppDataPath("sounds/customGroups.json")));
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups.at(0).toObject().value("items").toArray(), (QJsonArray{"own", "bells"}));
+    cleanup();
+
+    run();
+    const Group mine = manager->getGroup("sounds", "mine");
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->itemIds, (QStringList{"own", "bells"}));
+    EXPECT_TRUE(manager->getItem("sounds", "own").customAttr("star").toBool());
+    EXPECT_EQ(manager->getItem("sounds", "bells")->groupIds, QStringList{"mine"});
 }
 
 } // namespace
