@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <string>
 
 using namespace audio_test;
 
@@ -104,6 +105,8 @@ TEST_F(Audio, MeterReadsTheToneLevelAfterVolumeMuteAndBalance)
         {"muted", 1.0f, true, 0.5f, NAN, NAN},
         {"balance left", 1.0f, false, 0.0f, -6.0f, NAN},
         {"balance quarter right", 1.0f, false, 0.75f, -12.0f, -6.0f},
+        {"push to talk not held", 1.0f, false, 0.5f, NAN, NAN},
+        {"push to mute not held", 1.0f, false, 0.5f, -6.0f, -6.0f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +115,8 @@ TEST_F(Audio, MeterReadsTheToneLevelAfterVolumeMuteAndBalance)
         rir_source_set_volume(source, c.volume);
         rir_source_set_muted(source, c.muted);
         rir_source_set_balance_value(source, c.balance);
+        rir_source_enable_push_to_talk(source, std::string(c.name) == "push to talk not held");
+        rir_source_enable_push_to_mute(source, std::string(c.name) == "push to mute not held");
         MeterRecord record;
         meter_tone(source, &record);
         const float expected[2] = {c.left_db, c.right_db};
@@ -122,7 +127,7 @@ TEST_F(Audio, MeterReadsTheToneLevelAfterVolumeMuteAndBalance)
             else
                 EXPECT_NEAR(record.max_peak[ch], expected[ch], 0.5f) << "channel " << ch;
         }
-        if (!c.muted && c.volume == 1.0f && c.balance == 0.5f) {
+        if (std::string(c.name) == "unity") {
             EXPECT_NEAR(record.max_magnitude[0], -9.0f, 0.5f); // RMS of a sine is 3 dB under its peak
         }
         rir_source_release(source);
@@ -204,6 +209,63 @@ TEST_F(Audio, TrackOneRecordingHoldsOnlyItsSourcesAtTheirLevel)
     rir_source_release(quiet);
     rir_source_release(loud);
     rir_source_release(idle);
+}
+
+TEST_F(Audio, SyncOffsetDelaysASourceAgainstAnother)
+{
+    // Both sources get the tone at the same moment; the second plays 200 ms later on its track.
+    rir_source_t *plain = rir_source_create_private("audio_test_player", "plain", nullptr);
+    rir_source_t *late = rir_source_create_private("audio_test_player", "late", nullptr);
+    rir_source_set_audio_mixers(plain, 1 << 2);
+    rir_source_set_audio_mixers(late, 1 << 3);
+    rir_source_set_sync_offset(late, 200000000);
+    rir_source_inc_active(plain);
+    rir_source_inc_active(late);
+    struct Onsets
+    {
+        std::mutex mutex;
+        long long frames[2] = {0, 0};
+        long long onset[2] = {-1, -1};
+    } on;
+    auto cb = [](void *param, size_t mix, audio_data *data) {
+        auto *o = static_cast<Onsets *>(param);
+        const int k = mix == 2 ? 0 : 1;
+        std::lock_guard lock(o->mutex);
+        const float *p = reinterpret_cast<const float *>(data->data[0]);
+        for (uint32_t i = 0; i < data->frames && o->onset[k] < 0; ++i)
+            if (std::fabs(p[i]) > 0.01f)
+                o->onset[k] = o->frames[k] + i;
+        o->frames[k] += data->frames;
+    };
+    audio_t *audio = rir_get_audio();
+    ASSERT_TRUE(audio_output_connect(audio, 2, cb, &on));
+    ASSERT_TRUE(audio_output_connect(audio, 3, cb, &on));
+    // Connected before the tone arrives, so both tracks count frames from the same tick.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(on.mutex);
+            return on.frames[0] > 0 && on.frames[0] == on.frames[1];
+        },
+        10000));
+    {
+        std::lock_guard lock(on.mutex);
+        play_wav(plain, tone);
+        play_wav(late, tone);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(on.mutex);
+            return on.onset[0] >= 0 && on.onset[1] >= 0;
+        },
+        10000));
+    audio_output_disconnect(audio, 2, cb, &on);
+    audio_output_disconnect(audio, 3, cb, &on);
+    const long long base = on.onset[0] - (on.frames[0] - on.frames[1]);
+    EXPECT_NEAR(double(on.onset[1] - base), 48000 * 0.2, 48.0);
+    rir_source_dec_active(plain);
+    rir_source_dec_active(late);
+    rir_source_release(plain);
+    rir_source_release(late);
 }
 
 TEST(Fader, DbAndDeflectionRoundTripForEveryCurve)
