@@ -65,8 +65,21 @@ public:
     virtual void getItem(const QString &categoryId, const UniqueId &uniqueId, Receiver receiver,
                          AnswerFn<Item> &&callback) const = 0;
 
-    // Whether the category's description is loaded and its object registered.
-    virtual bool checkCategory(const QString &categoryId) const = 0;
+    // Whether the downloaded files are intact; a category whose description is not loaded fails.
+    virtual std::pair<Category, bool> checkCategory(const QString &categoryId) const = 0;
+    virtual void checkCategory(const QString &categoryId, std::function<void(Category, bool)> &&callback) const = 0;
+    virtual void checkCategory(const QString &categoryId, Receiver receiver,
+                               std::function<void(Category, bool)> &&callback) const = 0;
+    virtual std::pair<Group, bool> checkGroup(const QString &categoryId, const QString &groupId) const = 0;
+    virtual void checkGroup(const QString &categoryId, const QString &groupId,
+                            std::function<void(Group, bool)> &&callback) const = 0;
+    virtual void checkGroup(const QString &categoryId, const QString &groupId, Receiver receiver,
+                            std::function<void(Group, bool)> &&callback) const = 0;
+    virtual std::pair<Item, bool> checkItem(const QString &categoryId, const QString &itemId) const = 0;
+    virtual void checkItem(const QString &categoryId, const QString &itemId,
+                           std::function<void(Item, bool)> &&callback) const = 0;
+    virtual void checkItem(const QString &categoryId, const QString &itemId, Receiver receiver,
+                           std::function<void(Item, bool)> &&callback) const = 0;
 
     // Recently used items per list key, newest first; the flag queues the change.
     virtual void useItem(const QString &categoryId, const QString &key, Item item, bool async) = 0;

@@ -510,16 +510,6 @@ void ResourceManager::getItem(const QString &categoryId, const UniqueId &uniqueI
     getItem(categoryId, uniqueId, toReceiver<Item>(receiver, std::move(callback)));
 }
 
-bool ResourceManager::checkCategory(const QString &categoryId) const
-{
-    bool answer = false;
-    syncFindCategory(categoryId, [&answer](ICategory *object, const CategoryItemPtr &record) {
-        // A category whose description is not loaded does not pass.
-        answer = object && record && record->category;
-    });
-    return answer;
-}
-
 QString getItemPath(const QString &categoryId, const UniqueId &uniqueId, const QString &fileName)
 {
     const Item item = getResourceManager()->getItem(categoryId, uniqueId);

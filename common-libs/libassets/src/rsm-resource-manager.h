@@ -118,7 +118,20 @@ public:
     void getItem(const QString &categoryId, const UniqueId &uniqueId, AnswerFn<Item> &&callback) const override;
     void getItem(const QString &categoryId, const UniqueId &uniqueId, Receiver receiver,
                  AnswerFn<Item> &&callback) const override;
-    bool checkCategory(const QString &categoryId) const override;
+    std::pair<Category, bool> checkCategory(const QString &categoryId) const override;
+    void checkCategory(const QString &categoryId, std::function<void(Category, bool)> &&callback) const override;
+    void checkCategory(const QString &categoryId, Receiver receiver,
+                       std::function<void(Category, bool)> &&callback) const override;
+    std::pair<Group, bool> checkGroup(const QString &categoryId, const QString &groupId) const override;
+    void checkGroup(const QString &categoryId, const QString &groupId,
+                    std::function<void(Group, bool)> &&callback) const override;
+    void checkGroup(const QString &categoryId, const QString &groupId, Receiver receiver,
+                    std::function<void(Group, bool)> &&callback) const override;
+    std::pair<Item, bool> checkItem(const QString &categoryId, const QString &itemId) const override;
+    void checkItem(const QString &categoryId, const QString &itemId,
+                   std::function<void(Item, bool)> &&callback) const override;
+    void checkItem(const QString &categoryId, const QString &itemId, Receiver receiver,
+                   std::function<void(Item, bool)> &&callback) const override;
 
     void useItem(const QString &categoryId, const QString &key, Item item, bool async) override;
     QList<Item> getUsedItems(const QString &categoryId, const QString &key) const override;

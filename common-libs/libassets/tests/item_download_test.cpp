@@ -146,8 +146,18 @@ TEST_F(ItemDownloads, RerunFetchesOnlyWhatIsMissing)
     cleanup();
 
     ASSERT_TRUE(QFile::remove(itemFile("bells")));
+    getResourceManager()->registerCategory(&category);
+    startup();
+    EXPECT_FALSE(getResourceManager()->checkCategory("sounds").second) << "not loaded yet";
+    cleanup();
     run();
     EXPECT_EQ(fileRequests(), 3);
+    EXPECT_TRUE(getResourceManager()->checkItem("sounds", "bells").second);
+    EXPECT_TRUE(getResourceManager()->checkCategory("sounds").second);
+    QFile::remove(itemFile("rain"));
+    EXPECT_FALSE(getResourceManager()->checkItem("sounds", "rain").second);
+    EXPECT_TRUE(getResourceManager()->checkGroup("sounds", "calm").second) << "the group has no files of its own";
+    EXPECT_FALSE(getResourceManager()->checkCategory("sounds").second);
     EXPECT_EQ(requestCount("/files/bells.mp3"), 2) << "only the deleted file";
     EXPECT_TRUE(QFileInfo::exists(itemFile("bells")));
 }

@@ -130,8 +130,8 @@ TEST_F(Manager, DownloadAllFetchesTheSignedListAndEachDescriptionOnce)
     EXPECT_EQ(getResourceManager()->getJsonState("unregistered"), State::Downloading) << "listed, not loaded";
     EXPECT_EQ(getResourceManager()->getCategoryState("music"), State::Ok);
     EXPECT_EQ(music.allDownloads.load(), 1);
-    EXPECT_TRUE(getResourceManager()->checkCategory("music"));
-    EXPECT_FALSE(getResourceManager()->checkCategory("unregistered")) << "not loaded";
+    EXPECT_TRUE(getResourceManager()->checkCategory("music").second);
+    EXPECT_FALSE(getResourceManager()->checkCategory("unregistered").second) << "not loaded";
 
     // A rerun asks for nothing.
     EXPECT_EQ(runDownloadAll(), 1);

@@ -1,0 +1,160 @@
+// Checks that the files of a category, a group or an item are still intact.
+
+#include "rsm-resource-manager.h"
+
+#include <liblog.h>
+
+namespace vex::rsm {
+
+namespace {
+
+using CategoryItemPtr = ResourceManager::CategoryItemPtr;
+
+// One group or item: every file with an address intact, recorded Ok, and the category agrees.
+template <typename Handle>
+bool testEntry(const CategoryItemPtr &record, const QMap<QString, ResourceManager::CategoryItem::CigiStatePtr> &states,
+               const QString &id, const Handle &handle, const std::function<bool()> &hookCheck)
+{
+    const auto state = states.value(id);
+    bool intact = true;
+    for (const UrlAndHowSave &d : handle->urlAndHowSaves) {
+        if (!d->url || !d->url->isValid())
+            continue;
+        const auto fileState = state ? state->fileStates.value(d.names().join('/')) : nullptr;
+        if (fileState && fileState->isOk(d->url->toString(), d))
+            d->savedFilePath = fileState->filePath;
+        else
+            intact = false;
+    }
+    Q_UNUSED(record);
+    return intact && state && state->state == State::Ok && hookCheck();
+}
+
+bool testGroup(ResourceManager *manager, ICategory *object, const CategoryItemPtr &record, const Group &group)
+{
+    return testEntry(record, record->groupStates, group.groupId(), group,
+                     [&] { return object->checkGroup(manager, group); });
+}
+
+bool testItem(ResourceManager *manager, ICategory *object, const CategoryItemPtr &record, const Item &item)
+{
+    return testEntry(record, record->itemStates, item.itemId(), item, [&] { return object->checkItem(manager, item); });
+}
+
+bool walk(ResourceManager *manager, ICategory *object, const CategoryItemPtr &record)
+{
+    // A category whose description is not loaded has nothing that could pass.
+    if (!record->category)
+        return false;
+    const Category category(record->category);
+    for (const Group &group : category.groups()) {
+        if (!group || !testGroup(manager, object, record, group))
+            return false;
+        for (const Item &item : group.items()) {
+            if (!item || !testItem(manager, object, record, item))
+                return false;
+        }
+    }
+    for (const Item &item : category.items()) {
+        if (item && !testItem(manager, object, record, item))
+            return false;
+    }
+    return true;
+}
+
+template <typename Handle>
+std::function<void(Handle, bool)> toReceiver(Receiver receiver, std::function<void(Handle, bool)> fn)
+{
+    return [receiver, fn](Handle handle, bool ok) {
+        vex_async_call(receiver, [handle, ok, fn] {
+            if (fn)
+                fn(handle, ok);
+        });
+    };
+}
+
+} // namespace
+
+std::pair<Category, bool> ResourceManager::checkCategory(const QString &categoryId) const
+{
+    std::pair<Category, bool> answer{Category(), false};
+    syncFindCategory(categoryId, [this, &answer](ICategory *object, const CategoryItemPtr &record) {
+        if (object && record)
+            answer = {Category(record->category), walk(const_cast<ResourceManager *>(this), object, record)};
+    });
+    return answer;
+}
+
+void ResourceManager::checkCategory(const QString &categoryId, std::function<void(Category, bool)> &&callback) const
+{
+    asyncFindCategory(categoryId, [this, callback](ICategory *object, const CategoryItemPtr &record) {
+        const bool found = object && record;
+        const Category category = found ? Category(record->category) : Category();
+        const bool ok = found && walk(const_cast<ResourceManager *>(this), object, record);
+        if (callback)
+            callback(category, ok);
+    });
+}
+
+void ResourceManager::checkCategory(const QString &categoryId, Receiver receiver,
+                                    std::function<void(Category, bool)> &&callback) const
+{
+    checkCategory(categoryId, toReceiver<Category>(receiver, std::move(callback)));
+}
+
+std::pair<Group, bool> ResourceManager::checkGroup(const QString &categoryId, const QString &groupId) const
+{
+    std::pair<Group, bool> answer{Group(), false};
+    syncFindGroup(categoryId, groupId, [this, &answer](ICategory *object, const CategoryItemPtr &record, Group group) {
+        if (group)
+            answer = {group, testGroup(const_cast<ResourceManager *>(this), object, record, group)};
+    });
+    return answer;
+}
+
+void ResourceManager::checkGroup(const QString &categoryId, const QString &groupId,
+                                 std::function<void(Group, bool)> &&callback) const
+{
+    asyncFindGroup(categoryId, groupId,
+                   [this, callback](ICategory *object, const CategoryItemPtr &record, Group group) {
+                       const bool ok = group && testGroup(const_cast<ResourceManager *>(this), object, record, group);
+                       if (callback)
+                           callback(group, ok);
+                   });
+}
+
+void ResourceManager::checkGroup(const QString &categoryId, const QString &groupId, Receiver receiver,
+                                 std::function<void(Group, bool)> &&callback) const
+{
+    checkGroup(categoryId, groupId, toReceiver<Group>(receiver, std::move(callback)));
+}
+
+std::pair<Item, bool> ResourceManager::checkItem(const QString &categoryId, const QString &itemId) const
+{
+    std::pair<Item, bool> answer{Item(), false};
+    syncFindCategory(categoryId, [this, &answer, itemId](ICategory *object, const CategoryItemPtr &record) {
+        const Item item = object && record && record->category ? Category(record->category).getItem(itemId) : Item();
+        if (item)
+            answer = {item, testItem(const_cast<ResourceManager *>(this), object, record, item)};
+    });
+    return answer;
+}
+
+void ResourceManager::checkItem(const QString &categoryId, const QString &itemId,
+                                std::function<void(Item, bool)> &&callback) const
+{
+    asyncFindCategory(categoryId, [this, callback, itemId](ICategory *object, const CategoryItemPtr &record) {
+        const Item item = object && record && record->category ? Category(record->category).getItem(itemId) : Item();
+        const bool ok = item && testItem(const_cast<ResourceManager *>(this), object, record, item);
+        if (callback)
+            callback(item, ok);
+    });
+}
+
+void ResourceManager::checkItem(const QString &categoryId, const QString &itemId, Receiver receiver,
+                                std::function<void(Item, bool)> &&callback) const
+{
+    checkItem(categoryId, itemId, toReceiver<Item>(receiver, std::move(callback)));
+}
+
+} // namespace vex::rsm
