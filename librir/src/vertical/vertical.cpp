@@ -6,7 +6,9 @@
 #include "rir/rir-vertical.h"
 #include "rir/rir-video.h"
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <cstring>
 
 namespace {
@@ -17,6 +19,7 @@ struct VerticalState
     std::atomic<bool> dual_output{false};
     rir_video_info info{};
     bool has_info = false;
+    std::map<std::pair<rir_scene_t *, int>, gs_texture_t *> canvases;
 };
 
 VerticalState &state()
@@ -130,39 +133,125 @@ video_t *vex_get_vertical_video_t(void)
     return nullptr;
 }
 
+// The vertical view keeps its canvas settings; a video output of its own is not made yet.
 video_t *vex_vertical_view_add(struct rir_video_info *ovi)
 {
+    if (!ovi || !ovi->base_width || !ovi->base_height)
+        return nullptr;
+    VerticalState &s = state();
+    std::lock_guard lock(s.mutex);
+    s.info = *ovi;
+    s.has_info = true;
     return nullptr;
 }
 
-void vex_vertical_view_remove(void) {}
+void vex_vertical_view_remove(void)
+{
+    VerticalState &s = state();
+    std::lock_guard lock(s.mutex);
+    s.has_info = false;
+}
 
-void vex_sceneitem_group_enum_items_all(rir_sceneitem_t *group, rir_scene_enum_item_cb callback, void *param) {}
+void vex_sceneitem_group_enum_items_all(rir_sceneitem_t *group, rir_scene_enum_item_cb callback, void *param)
+{
+    if (!group || !callback)
+        return;
+    rir_scene_t *scene = rir_sceneitem_group_get_scene(group);
+    for (rir_sceneitem_t *item : vex::save::scene_items(scene)) {
+        const bool go_on = callback(scene, item, param);
+        rir_sceneitem_release(item);
+        if (!go_on)
+            break;
+    }
+}
 
 rir_sceneitem_t *vex_vertical_sceneitem_get_parent_group(rir_scene_t *scene, rir_sceneitem_t *item)
 {
-    return nullptr;
+    return rir_sceneitem_get_group(scene, item);
 }
 
+// An item from its record, in the scene (or, with a horizontal twin, in the scene's vertical twin).
 rir_sceneitem_t *vex_scene_load_item(rir_scene_t *scene, rir_data_t *data, rir_source_t *source,
                                      rir_sceneitem_t *horizontal_item)
 {
-    return nullptr;
+    if (!scene || !data || !source)
+        return nullptr;
+    rir_data_t *priv = rir_data_get_obj(data, "private_settings");
+    rir_sceneitem_t *item = horizontal_item ? vex_vertical_scene_add(scene, source, horizontal_item, priv)
+                                            : rir_scene_add(scene, source);
+    if (item && priv && !horizontal_item) {
+        std::lock_guard lock(scene->mutex);
+        rir_data_apply(item->private_settings, priv);
+    }
+    rir_data_release(priv);
+    if (!item)
+        return nullptr;
+    auto vec = [data](const char *name, vec2 fallback) {
+        rir_data_t *obj = rir_data_get_obj(data, name);
+        if (!obj)
+            return fallback;
+        vec2 v{float(rir_data_get_double(obj, "x")), float(rir_data_get_double(obj, "y"))};
+        rir_data_release(obj);
+        return v;
+    };
+    rir_transform_info info{};
+    info.pos = vec("pos", {0, 0});
+    info.scale = vec("scale", {1, 1});
+    info.rot = float(rir_data_get_double(data, "rot"));
+    info.alignment = rir_data_has_user_value(data, "align") ? uint32_t(rir_data_get_int(data, "align"))
+                                                            : uint32_t(RIR_ALIGN_TOP | RIR_ALIGN_LEFT);
+    const long long bounds_type = rir_data_get_int(data, "bounds_type");
+    info.bounds_type =
+        bounds_type >= 0 && bounds_type <= RIR_BOUNDS_MAX_ONLY ? rir_bounds_type(bounds_type) : RIR_BOUNDS_NONE;
+    info.bounds_alignment = uint32_t(rir_data_get_int(data, "bounds_align"));
+    info.bounds = vec("bounds", {0, 0});
+    info.crop_to_bounds = rir_data_get_bool(data, "crop_to_bounds");
+    rir_sceneitem_crop crop{std::max(0, int(rir_data_get_int(data, "crop_left"))),
+                            std::max(0, int(rir_data_get_int(data, "crop_top"))),
+                            std::max(0, int(rir_data_get_int(data, "crop_right"))),
+                            std::max(0, int(rir_data_get_int(data, "crop_bottom")))};
+    rir_sceneitem_defer_update_begin(item);
+    rir_sceneitem_set_info2(item, &info);
+    rir_sceneitem_set_crop(item, &crop);
+    rir_sceneitem_defer_update_end(item);
+    rir_sceneitem_set_locked(item, rir_data_get_bool(data, "locked"));
+    if (rir_data_has_user_value(data, "visible"))
+        rir_sceneitem_set_visible(item, rir_data_get_bool(data, "visible"));
+    return item;
 }
 
 void vex_rir_sceneitem_group_add_item(rir_sceneitem_t *group, rir_sceneitem_t *item, rir_sceneitem_t *horizontal_item)
 {
+    rir_sceneitem_group_add_item(group, item);
 }
 
-void vex_sceneitem_group_ungroup(rir_sceneitem_t *group) {}
+void vex_sceneitem_group_ungroup(rir_sceneitem_t *group)
+{
+    rir_sceneitem_group_ungroup(group);
+}
 
+// Item hotkeys follow the item's scene and id already; nothing is left to move.
 void vex_rir_sceneitem_move_hotkeys(rir_scene_t *scene, rir_sceneitem_t *item) {}
 
-void vex_scene_update_canvas(rir_scene_t *scene, gs_texture_t *texture, int flags) {}
+// The drawing layer of a scene: kept per scene; the caller owns the texture.
+void vex_scene_update_canvas(rir_scene_t *scene, gs_texture_t *texture, int flags)
+{
+    if (!scene)
+        return;
+    VerticalState &s = state();
+    std::lock_guard lock(s.mutex);
+    if (texture)
+        s.canvases[{scene, flags}] = texture;
+    else
+        s.canvases.erase({scene, flags});
+}
 
 gs_texture_t *vex_scene_get_canvas(rir_scene_t *scene, int flags)
 {
-    return nullptr;
+    VerticalState &s = state();
+    std::lock_guard lock(s.mutex);
+    auto it = s.canvases.find({scene, flags});
+    return it == s.canvases.end() ? nullptr : it->second;
 }
 
 } // extern "C"
