@@ -146,7 +146,13 @@ TEST_F(Audio, TruePeakIsNeverBelowTheSamplePeak)
 
 TEST_F(Audio, TrackOneRecordingHoldsOnlyItsSourcesAtTheirLevel)
 {
-    // On track 1 at -6 dB of volume; a loud source only on track 2; an inactive source on track 1.
+    // On track 1 at -6 dB of volume; a loud source only on track 2; an inactive source and a
+    // loud monitor-only source on track 1.
+    rir_source_t *monitored = rir_source_create_private("audio_test_player", "monitor only", nullptr);
+    rir_source_set_audio_mixers(monitored, 1 << 0);
+    rir_source_set_volume(monitored, 1.9f);
+    rir_source_set_monitoring_type(monitored, RIR_MONITORING_TYPE_MONITOR_ONLY);
+    rir_source_inc_active(monitored);
     rir_source_t *quiet = rir_source_create_private("audio_test_player", "track one", nullptr);
     rir_source_t *loud = rir_source_create_private("audio_test_player", "track two", nullptr);
     rir_source_t *idle = rir_source_create_private("audio_test_player", "inactive", nullptr);
@@ -185,6 +191,7 @@ TEST_F(Audio, TrackOneRecordingHoldsOnlyItsSourcesAtTheirLevel)
     play_wav(quiet, tone);
     play_wav(loud, tone);
     play_wav(idle, tone);
+    play_wav(monitored, tone);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             std::lock_guard lock(rec.mutex);
@@ -209,6 +216,8 @@ TEST_F(Audio, TrackOneRecordingHoldsOnlyItsSourcesAtTheirLevel)
     rir_source_release(quiet);
     rir_source_release(loud);
     rir_source_release(idle);
+    rir_source_dec_active(monitored);
+    rir_source_release(monitored);
 }
 
 TEST_F(Audio, SyncOffsetDelaysASourceAgainstAnother)

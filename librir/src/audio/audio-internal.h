@@ -6,6 +6,8 @@
 #include "rir/rir-source.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace vex::audio {
 
@@ -26,6 +28,12 @@ struct SourceLevels
     float input_peak[MAX_AUDIO_CHANNELS];
 };
 void volmeters_update(rir_source_t *source, const SourceLevels &levels);
+
+// Hands one tick of monitored sound (planar float) to the monitoring device; dropped where no
+// sound server answers.
+void monitor_push(const std::vector<std::vector<float>> &planes, uint32_t rate);
+// Stops the monitoring thread (at audio reset and shutdown).
+void monitor_stop();
 
 // Channel count of a speaker layout.
 size_t speaker_channels(enum speaker_layout layout);

@@ -216,11 +216,14 @@ void tick(Engine &e, uint64_t timestamp)
     size_t channels;
     std::vector<std::vector<float>> tracks;
     std::vector<std::pair<rir_source_t *, SourceLevels>> levels;
+    std::vector<std::vector<float>> monitor;
+    uint32_t rate;
     {
         std::lock_guard lock(e.mutex);
         if (!e.output)
             return;
         channels = e.output->channels;
+        rate = e.output->info.samples_per_sec;
         tracks.assign(MAX_AUDIO_MIXES * channels, std::vector<float>(frames, 0.0f));
         receivers = e.receivers;
         std::vector<float> buf(frames);
@@ -258,6 +261,9 @@ void tick(Engine &e, uint64_t timestamp)
             const bool to_output = rir_source_active(source) && rir_source_audio_active(source) &&
                                    rir_source_get_monitoring_type(source) != RIR_MONITORING_TYPE_MONITOR_ONLY;
             const uint32_t mixers = rir_source_get_audio_mixers(source);
+            const bool monitored = rir_source_get_monitoring_type(source) != RIR_MONITORING_TYPE_NONE;
+            if (monitored && monitor.empty())
+                monitor.assign(channels, std::vector<float>(frames, 0.0f));
             SourceLevels lv;
             lv.channels = std::min<size_t>(channels, MAX_AUDIO_CHANNELS);
             for (size_t c = 0; c < channels; ++c) {
@@ -278,6 +284,11 @@ void tick(Engine &e, uint64_t timestamp)
                     lv.true_peak[c] = to_db(true_peak(buf.data(), n));
                     lv.magnitude[c] = to_db(std::sqrt(sq / float(n)));
                 }
+                if (monitored) {
+                    float *dst = monitor[c].data();
+                    for (size_t i = 0; i < n; ++i)
+                        dst[i] += buf[i];
+                }
                 if (to_output) {
                     for (size_t m = 0; m < MAX_AUDIO_MIXES; ++m) {
                         if (!(mixers & (1u << m)))
@@ -293,6 +304,8 @@ void tick(Engine &e, uint64_t timestamp)
             ++it;
         }
     }
+    if (!monitor.empty())
+        monitor_push(monitor, rate);
     for (auto &[source, lv] : levels) {
         volmeters_update(source, lv);
         rir_source_release(source);
@@ -444,6 +457,7 @@ bool rir_reset_audio2(const struct rir_audio_info2 *oai)
         keep = e.receivers;
     }
     e.shut_down();
+    vex::audio::monitor_stop();
     auto *out = new audio_output;
     out->info.name = "Audio";
     out->info.samples_per_sec = oai->samples_per_sec;
