@@ -3,6 +3,7 @@
 
 #include "rir.h"
 #include "rir-hotkey.h"
+#include "rir-source-info.h"
 #include "rir-vertical.h"
 
 #include "dstr.h"
@@ -276,6 +277,70 @@ TEST(Hotkeys, PairsKnowTheirPartners)
     rir_data_array_release(b0);
     rir_hotkey_pair_unregister(pair);
     EXPECT_EQ(find_hotkey("test.start", nullptr), RIR_INVALID_HOTKEY_ID);
+}
+
+rir_source_t *make_audio_source(const char *name)
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        static rir_source_info info{};
+        info.id = "hotkey_test_audio";
+        info.type = RIR_SOURCE_TYPE_INPUT;
+        info.output_flags = RIR_SOURCE_AUDIO;
+        info.get_name = [](void *) { return "Test audio"; };
+        info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+        info.destroy = [](void *data) { delete static_cast<int *>(data); };
+        rir_register_source(&info);
+    }
+    return rir_source_create("hotkey_test_audio", name, nullptr, nullptr);
+}
+
+TEST(Hotkeys, AudioSourcesGetMuteAndPushToTalkHotkeys)
+{
+    rir_source_t *mic = make_audio_source("Mic");
+    ASSERT_NE(mic, nullptr);
+    const rir_hotkey_id mute = find_hotkey("librir.mute", mic);
+    const rir_hotkey_id unmute = find_hotkey("librir.unmute", mic);
+    const rir_hotkey_id ptt = find_hotkey("librir.push-to-talk", mic);
+    ASSERT_NE(mute, RIR_INVALID_HOTKEY_ID);
+    ASSERT_NE(unmute, RIR_INVALID_HOTKEY_ID);
+    ASSERT_NE(ptt, RIR_INVALID_HOTKEY_ID);
+    EXPECT_NE(find_hotkey("librir.push-to-mute", mic), RIR_INVALID_HOTKEY_ID);
+
+    rir_key_combination_t m = combo(RIR_KEY_M);
+    rir_key_combination_t u = combo(RIR_KEY_U);
+    rir_key_combination_t t = combo(RIR_KEY_T);
+    rir_hotkey_load_bindings(mute, &m, 1);
+    rir_hotkey_load_bindings(unmute, &u, 1);
+    rir_hotkey_load_bindings(ptt, &t, 1);
+    rir_hotkey_inject_event(m, true);
+    rir_hotkey_inject_event(m, false);
+    EXPECT_TRUE(rir_source_muted(mic));
+    rir_hotkey_inject_event(u, true);
+    rir_hotkey_inject_event(u, false);
+    EXPECT_FALSE(rir_source_muted(mic));
+
+    // Push-to-talk speaks only while the key is held, and only when it is switched on.
+    rir_source_enable_push_to_talk(mic, true);
+    rir_hotkey_inject_event(t, true);
+    EXPECT_FALSE(rir_source_muted(mic));
+    rir_hotkey_inject_event(t, false);
+    EXPECT_TRUE(rir_source_muted(mic));
+
+    // The source's record carries its bindings under the hotkeys' names.
+    rir_data_t *record = rir_save_source(mic);
+    rir_data_t *hotkeys = rir_data_get_obj(record, "hotkeys");
+    rir_data_array_t *saved = rir_data_get_array(hotkeys, "librir.mute");
+    ASSERT_EQ(rir_data_array_count(saved), 1u);
+    rir_data_array_release(saved);
+    rir_data_release(hotkeys);
+    rir_data_release(record);
+
+    rir_source_remove(mic);
+    rir_source_release(mic);
+    rir_wait_for_destroy_queue();
+    EXPECT_EQ(find_hotkey("librir.mute", mic), RIR_INVALID_HOTKEY_ID);
 }
 
 TEST(HotkeyKeys, NamesTextsAndX11Keysyms)

@@ -114,6 +114,40 @@ TEST(VerticalCanvas, DualOutputSwitchAndSizes)
     EXPECT_FALSE(vex_sceneitem_get_cropping(t.vertical));
 }
 
+TEST(VerticalCanvas, ViewSettingsAndSingleItemRecords)
+{
+    rir_video_info ovi{};
+    ovi.base_width = ovi.output_width = 720;
+    ovi.base_height = ovi.output_height = 1280;
+    vex_vertical_view_add(&ovi);
+    rir_video_info got{};
+    ASSERT_TRUE(vex_get_vertical_video_info(&got));
+    EXPECT_EQ(got.base_width, 720u);
+    EXPECT_EQ(got.base_height, 1280u);
+    vex_vertical_view_remove();
+
+    Twins t;
+    rir_data_t *record = rir_data_create();
+    vex_scene_save_item(record, t.horizontal);
+    rir_data_t *pos = rir_data_create();
+    rir_data_set_double(pos, "x", 33);
+    rir_data_set_double(pos, "y", 44);
+    rir_data_set_obj(record, "pos", pos);
+    rir_data_set_bool(record, "visible", false);
+    rir_sceneitem_t *loaded = vex_scene_load_item(t.scene, record, t.input, t.horizontal);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(vex_is_vertical_sceneitem(loaded), 1);
+    EXPECT_FALSE(rir_sceneitem_visible(loaded));
+    vec2 p{};
+    rir_sceneitem_get_pos(loaded, &p);
+    EXPECT_FLOAT_EQ(p.x, 33.0f);
+    rir_data_t *priv = rir_sceneitem_get_private_settings(loaded);
+    rir_data_t *hpriv = rir_sceneitem_get_private_settings(t.horizontal);
+    EXPECT_STREQ(rir_data_get_string(priv, "uuid"), rir_data_get_string(hpriv, "uuid"));
+    for (rir_data_t *d : {record, pos, priv, hpriv})
+        rir_data_release(d);
+}
+
 TEST(VerticalCanvas, RenderToolWritesTheHorizontalAndTheVerticalFrame)
 {
     QTemporaryDir dir;
