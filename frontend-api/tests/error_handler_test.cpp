@@ -391,7 +391,7 @@ TEST_F(ErrorHandler, APercentInAMessageIsLoggedNotDropped)
     extra.url = "https://api.example/a%20b";
     extra.regionUrl = "https://kr.api.example/a%20b";
     EH::getAlertStringByErrCode("-7", VEXErrApiKey_OutputRecord, {}, extra);
-    ASSERT_TRUE(waitForLine("disk 100% full"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return countLines("disk 100% full") >= 2; }, 10000));
     const auto lines = linesWith("disk 100% full");
     ASSERT_EQ(lines.size(), 2u) << "one line per address";
     EXPECT_TRUE(lines[0].message.contains("errorUrl: https://api.example/a%20b"));

@@ -1,0 +1,155 @@
+// The network values, their development twins and the switch between them.
+
+#include "vex-net-url-values.h"
+
+#include <vex-deployment.h>
+#include <vex-mac-api.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QSettings>
+#include <QUuid>
+
+#include <random>
+
+namespace {
+QString host(const char *name)
+{
+    return vex_deployment_value(QStringLiteral("hosts.") + QLatin1String(name));
+}
+
+QString id(const char *name)
+{
+    return vex_deployment_value(QStringLiteral("ids.") + QLatin1String(name));
+}
+
+QString secret(const char *name)
+{
+    return vex_deployment_value(QStringLiteral("keys.") + QLatin1String(name));
+}
+
+QString web(bool dev)
+{
+    return host(dev ? "webDev" : "web");
+}
+
+QString auth(const char *path)
+{
+    return QStringLiteral("%1/vexil_pc/vexil-auth-api") + QLatin1String(path);
+}
+
+QString authDev(const char *path)
+{
+    return QStringLiteral("%1/vexil_pc/auth-api") + QLatin1String(path);
+}
+
+QString sidekick(const char *path)
+{
+    return QStringLiteral("%1/vexil_pc/vexil-sidekick-api") + QLatin1String(path);
+}
+
+QString sync(const char *path)
+{
+    return QStringLiteral("%1/vexil_pc/vexil-sync-api") + QLatin1String(path);
+}
+
+QString syncDev(const char *path)
+{
+    return QStringLiteral("%1/vexil_pc/sync-api") + QLatin1String(path);
+}
+} // namespace
+
+#define VEX_NET_DEFINE_DEV(name, dev, prod) QString name##_DEV;
+VEX_NET_SWITCHED_VALUES(VEX_NET_DEFINE_DEV)
+#undef VEX_NET_DEFINE_DEV
+
+namespace VEXNetUrlValues {
+#define VEX_NET_DEFINE_ACT(name, dev, prod) QString name##_ACT;
+VEX_NET_SWITCHED_VALUES(VEX_NET_DEFINE_ACT)
+#undef VEX_NET_DEFINE_ACT
+#define VEX_NET_DEFINE_PRODUCTION(name, value) QString name##_ACT;
+VEX_NET_PRODUCTION_VALUES(VEX_NET_DEFINE_PRODUCTION)
+#undef VEX_NET_DEFINE_PRODUCTION
+} // namespace VEXNetUrlValues
+
+const int VEXIL_NET_REQUEST_TIMEOUT = 15000;
+const int VEXIL_NET_DOWNLOAD_TIMEOUT = 30000;
+
+void vex_net_values_reload()
+{
+    vex_deployment_reload();
+#define VEX_NET_BUILD(name, dev, prod)                                                                                 \
+    name##_DEV = dev;                                                                                                  \
+    VEXNetUrlValues::name##_ACT = prod;
+    VEX_NET_SWITCHED_VALUES(VEX_NET_BUILD)
+#undef VEX_NET_BUILD
+#define VEX_NET_BUILD_PRODUCTION(name, value) VEXNetUrlValues::name##_ACT = value;
+    VEX_NET_PRODUCTION_VALUES(VEX_NET_BUILD_PRODUCTION)
+#undef VEX_NET_BUILD_PRODUCTION
+}
+
+namespace {
+// Built when the library loads if the settings can be found already; otherwise the
+// program calls vex_net_values_reload once its application object exists.
+[[maybe_unused]] const bool s_built = [] {
+    const bool findable = QCoreApplication::instance() || !qEnvironmentVariableIsEmpty("VEXIL_DEPLOYMENT_FILE") ||
+                          !qEnvironmentVariableIsEmpty("VEX_BUNDLE_DIR");
+    if (findable)
+        vex_net_values_reload();
+    return findable;
+}();
+} // namespace
+
+bool vex_is_dev_server()
+{
+    return vex_libutil_api_mac::vex_is_dev_environment();
+}
+
+void vex_load_dev_server()
+{
+#define VEX_NET_SWITCH(name, dev, prod) VEXNetUrlValues::name##_ACT = name##_DEV;
+    VEX_NET_SWITCHED_VALUES(VEX_NET_SWITCH)
+#undef VEX_NET_SWITCH
+}
+
+QString vex_get_md5(const QString &text, const QString &prefix)
+{
+    const QByteArray digest = QCryptographicHash::hash(text.left(256).toUtf8(), QCryptographicHash::Md5).toHex();
+    const QString hex = QString::fromLatin1(digest);
+    return prefix.isEmpty() ? hex : prefix + QLatin1Char('-') + hex;
+}
+
+QString vex_get_orbinshopping_deviceId()
+{
+    QSettings settings(QStringLiteral("OrbinVudizara"), QStringLiteral("Info"));
+    const QString stored = settings.value(QStringLiteral("DeviceId")).toString();
+    if (!stored.isEmpty())
+        return stored;
+    QString created = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    created.remove(QLatin1Char('-'));
+    settings.setValue(QStringLiteral("DeviceId"), created);
+    settings.sync();
+    return created;
+}
+
+bool vex_is_test_mode()
+{
+    static const bool testMode = QSettings(QStringLiteral("ORBIN Corporation"), QStringLiteral("Vexil Raze Studio"))
+                                     .value(QStringLiteral("TestMode"), false)
+                                     .toBool();
+    return testMode;
+}
+
+bool vex_is_immersive_audio()
+{
+    return QSettings(QStringLiteral("ORBIN Corporation"), QStringLiteral("Vexil Raze Studio"))
+        .value(QStringLiteral("ImmersiveAudio"), false)
+        .toBool();
+}
+
+bool vex_get_random_bool()
+{
+    static std::minstd_rand generator;
+    std::uniform_int_distribution<int> coin(0, 1);
+    return coin(generator) == 1;
+}
