@@ -1,6 +1,7 @@
 // Media information of files made with the ffmpeg command, and frame folders to video.
 #include "audio-test-support.h"
 #include "rir-media-info.h"
+#include "vex-stand-in-server.h"
 
 #include <QColor>
 #include <QDir>
@@ -144,6 +145,29 @@ TEST_F(MediaInfo, OpensOnlyMediaFromFilesAndHttp)
         mi_free(&info);
     }
     EXPECT_FALSE(mi_open(nullptr, wav.c_str(), MI_OPEN_DEFAULT));
+}
+
+TEST_F(MediaInfo, ReadsTagsOfASongServedOverHttp)
+{
+    ASSERT_EQ(
+        ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0.5*sin(2*PI*440*t):s=44100:d=2", "-c:a", "libmp3lame", "-id3v2_version",
+                "3", "-metadata", "title=Over The Wire", "-metadata", "artist=Loopback", path("remote.mp3")}),
+        0);
+    QFile song(path("remote.mp3"));
+    ASSERT_TRUE(song.open(QIODevice::ReadOnly));
+    vex::test::StandInServer server;
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/song.mp3",
+                 vex::test::Reply::withStatus(200, song.readAll()).header("Content-Type", "audio/mpeg"));
+    const std::string url = server.baseUrl().toStdString() + "/song.mp3";
+    ASSERT_EQ(url.rfind("http://127.0.0.1:", 0), 0u);
+    media_info_t info{};
+    ASSERT_TRUE(mi_open(&info, url.c_str(), MI_OPEN_TAGS_AND_PICTURES));
+    EXPECT_STREQ(mi_get_string(&info, "title"), "Over The Wire");
+    EXPECT_STREQ(mi_get_string(&info, "artist"), "Loopback");
+    EXPECT_FALSE(mi_get_bool(&info, "has_cover"));
+    mi_free(&info);
+    EXPECT_FALSE(mi_open(&info, (server.baseUrl().toStdString() + "/missing.mp3").c_str(), MI_OPEN_TEST_ONLY));
 }
 
 TEST_F(MediaInfo, FrameFolderBecomesAVideoAtTheFrameRate)
