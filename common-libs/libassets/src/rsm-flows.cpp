@@ -180,6 +180,33 @@ void ResourceManager::downloadAll(const std::function<void()> &done)
 
 // ---- the category list ---------------------------------------------------------
 
+namespace {
+
+bool isValidCategoryItem(const QJsonObject &entry)
+{
+    for (const char *key : {"categoryId", "categoryUniqueKey", "fallbackUrl", "resourceUrl", "version"}) {
+        if (!entry.contains(QLatin1String(key)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Entries added through the settings store ("ExtraCategorieItems": one entry or an array of them).
+void addExtraCategoryItems(QJsonArray &list)
+{
+    const QString text = vex_vexil_get_qsetting_value(QStringLiteral("ExtraCategorieItems")).toString();
+    if (text.isEmpty())
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonArray entries = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
+    for (const QJsonValue &value : entries) {
+        if (value.isObject() && isValidCategoryItem(value.toObject()))
+            list.append(value);
+    }
+}
+
 void ResourceManager::downloadCategoryDotJson(std::function<void(bool)> next)
 {
     if (m_categories.isEmpty()) {
@@ -244,6 +271,7 @@ void ResourceManager::downloadCategoryDotJson(std::function<void(bool)> next)
                 return;
             }
             VEX_LOG_INFO(LOG_MODULE, "load category.json ok");
+            addExtraCategoryItems(array);
             for (const QJsonValue &value : array) {
                 auto record = std::make_shared<CategoryItem>(value.toObject());
                 VEX_LOG_INFO(LOG_MODULE, "add category: %s", record->logId.constData());

@@ -253,4 +253,5 @@ private:
 namespace vex::rsm {
 // A file of the defaults in the bundle's resources folder.
 QString bundledDefaultPath(const QString &name);
+void addExtraCategoryItems(QJsonArray &list);
 } // namespace vex::rsm

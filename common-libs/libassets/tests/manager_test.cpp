@@ -4,6 +4,7 @@
 #include "assets-test-support.h"
 
 #include <rsm-resource-manager.h>
+#include <vex-app-info.h>
 #include <vex-deployment.h>
 #include <vex-json.h>
 #include <vex-rsm-paths.h>
@@ -302,6 +303,30 @@ TEST_F(Manager, IdsThatAreNoPlainNamesAreRefused)
     EXPECT_FALSE(getResourceManager()->getCategory(".."));
     EXPECT_EQ(getResourceManager()->getCategoryState(".."), State::Failed);
     EXPECT_FALSE(getResourceManager()->getCategory("a.b")) << "no default and no web address";
+}
+
+TEST_F(Manager, ExtraEntriesFromTheSettingsJoinTheList)
+{
+    serveList({{"music", server.url("/res/music.json").toString()}});
+    server.route("GET", "/res/extra.json", test::Reply::json(catalogue(2)));
+    const QJsonArray extra{
+        QJsonObject{{"categoryId", "extra"},
+                    {"version", 1},
+                    {"categoryUniqueKey", "x"},
+                    {"resourceUrl", server.url("/res/extra.json").toString()},
+                    {"fallbackUrl", ""}},
+        QJsonObject{{"categoryId", "partial"}, {"resourceUrl", server.url("/res/extra.json").toString()}},
+    };
+    vex_vexil_set_qsetting_value("ExtraCategorieItems", QString::fromUtf8(QJsonDocument(extra).toJson()));
+    TestCategory category("extra");
+    TestCategory partial("partial");
+    getResourceManager()->registerCategory(&category);
+    getResourceManager()->registerCategory(&partial);
+    startup();
+    EXPECT_EQ(runDownloadAll(), 1);
+    EXPECT_TRUE(getResourceManager()->getCategory("extra"));
+    EXPECT_EQ(getResourceManager()->getJsonState("partial"), State::Failed) << "an entry without every key is left out";
+    EXPECT_EQ(requestCount("/res/extra.json"), 1);
 }
 
 TEST(ManagerCore, ModuleNamesAndRegistration)
