@@ -370,9 +370,12 @@ TEST(HotkeyKeys, NamesTextsAndX11Keysyms)
     EXPECT_STREQ(rir_key_to_name(static_cast<rir_key_t>(-3)), "RIR_KEY_NONE");
 
     const std::pair<int, rir_key_t> keysyms[] = {
-        {'a', RIR_KEY_A},      {'Z', RIR_KEY_Z},         {'9', RIR_KEY_9},          {0xffe5, RIR_KEY_CAPSLOCK},
-        {0xffbe, RIR_KEY_F1},  {0xffe0, RIR_KEY_F35},    {0xffb7, RIR_KEY_NUM7},    {0xff0d, RIR_KEY_RETURN},
-        {0xffe3, RIR_KEY_CONTROL}, {0x5b, RIR_KEY_BRACKETLEFT}, {0x12345, RIR_KEY_NONE},
+        {'a', RIR_KEY_A},          {'Z', RIR_KEY_Z},
+        {'9', RIR_KEY_9},          {0xffe5, RIR_KEY_CAPSLOCK},
+        {0xffbe, RIR_KEY_F1},      {0xffe0, RIR_KEY_F35},
+        {0xffb7, RIR_KEY_NUM7},    {0xff0d, RIR_KEY_RETURN},
+        {0xffe3, RIR_KEY_CONTROL}, {0x5b, RIR_KEY_BRACKETLEFT},
+        {0x12345, RIR_KEY_NONE},
     };
     for (const auto &[sym, key] : keysyms)
         EXPECT_EQ(rir_key_from_virtual_key(sym), key) << std::hex << sym;

@@ -281,7 +281,8 @@ TEST(Properties, RejectsDuplicateNamesBadKindsAndCyclicGroups)
     EXPECT_EQ(vex_properties_create(props.get(), static_cast<vex_property_type>(0x6AF8002C), "past", "Past"), nullptr);
     EXPECT_EQ(rir_properties_add_list(props.get(), "ed", "Ed", RIR_COMBO_TYPE_EDITABLE, RIR_COMBO_FORMAT_INT), nullptr);
 
-    rir_property_t *ints = rir_properties_add_list(props.get(), "ints", "Ints", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_INT);
+    rir_property_t *ints =
+        rir_properties_add_list(props.get(), "ints", "Ints", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_INT);
     rir_property_list_add_int(ints, "one", 1);
     rir_property_list_add_string(ints, "wrong", "x");
     EXPECT_EQ(rir_property_list_item_count(ints), 1u);

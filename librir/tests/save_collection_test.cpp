@@ -98,8 +98,7 @@ void load_records(rir_data_array_t *records)
             loaded_count++;
             held.push_back(rir_source_get_ref(source));
         },
-        nullptr,
-        [](void *, rir_source_t *) { return true; }, nullptr);
+        nullptr, [](void *, rir_source_t *) { return true; }, nullptr);
 }
 
 rir_data_t *record_named(rir_data_array_t *array, const char *name)
@@ -238,8 +237,8 @@ TEST_F(SaveDetails, VerticalScenesAreWrittenByTheFullSaveOnly)
     rir_data_t *priv = rir_data_get_obj(record, "private_settings");
     EXPECT_STREQ(rir_data_get_string(priv, "bound_scene"), "Show");
     // A filter callback decides per source.
-    rir_data_array_t *filtered = vex_save_sources_filtered_all(
-        [](void *, rir_source_t *s) { return !rir_source_is_scene(s); }, nullptr);
+    rir_data_array_t *filtered =
+        vex_save_sources_filtered_all([](void *, rir_source_t *s) { return !rir_source_is_scene(s); }, nullptr);
     EXPECT_EQ(rir_data_array_count(filtered), 2u);
 
     // The item transition of the fixture is kept.

@@ -126,8 +126,8 @@ TEST(MissingFiles, ListsCountAppendAndCallBack)
     rir_missing_files_add_file(
         files, rir_missing_file_create("/gone/a.png", replace, RIR_MISSING_FILE_SOURCE, source, (void *)"tag"));
     rir_missing_files_t *more = rir_missing_files_create();
-    rir_missing_files_add_file(more, rir_missing_file_create("/gone/b.png", nullptr, RIR_MISSING_FILE_SCRIPT,
-                                                             nullptr, nullptr));
+    rir_missing_files_add_file(
+        more, rir_missing_file_create("/gone/b.png", nullptr, RIR_MISSING_FILE_SCRIPT, nullptr, nullptr));
     rir_missing_files_append(files, more);
     rir_missing_files_destroy(more);
 

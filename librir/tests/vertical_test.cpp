@@ -69,8 +69,7 @@ TEST(VerticalCanvas, TwinItemsShareTheirUuidAndAreFoundByIdAndUuid)
     const int64_t id = rir_sceneitem_get_id(t.vertical);
     EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(vertical_scene, id, uuid.c_str()), t.vertical);
     EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(vertical_scene, id, "another"), nullptr);
-    EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(t.scene, rir_sceneitem_get_id(t.horizontal), nullptr),
-              t.horizontal);
+    EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(t.scene, rir_sceneitem_get_id(t.horizontal), nullptr), t.horizontal);
 
     // The stock enumeration sees the horizontal list, the product one both.
     int stock = 0;

@@ -53,8 +53,8 @@ struct Registry
 };
 
 Registry &registry();
-rir_hotkey_id register_hotkey(rir_hotkey_registerer_t type, void *registerer, const char *name,
-                              const char *description, rir_hotkey_func func, void *data);
+rir_hotkey_id register_hotkey(rir_hotkey_registerer_t type, void *registerer, const char *name, const char *description,
+                              rir_hotkey_func func, void *data);
 void raise(const char *signal, rir_hotkey_t *key);
 // The text of the core's own hotkeys.
 std::string audio_description(int which, const char *source_name);

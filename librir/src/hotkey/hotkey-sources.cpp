@@ -108,9 +108,8 @@ void on_item_remove(void *data, calldata_t *cd)
         return;
     const int64_t id = rir_sceneitem_get_id(item);
     void *scene_source = data;
-    unregister_where([&](const rir_hotkey &key) {
-        return key.item_hotkey && key.registerer == scene_source && key.item_id == id;
-    });
+    unregister_where(
+        [&](const rir_hotkey &key) { return key.item_hotkey && key.registerer == scene_source && key.item_id == id; });
 }
 
 void on_source_create(void *, calldata_t *cd)

@@ -25,8 +25,8 @@ void raise(const char *signal, rir_hotkey_t *key)
     calldata_free(&cd);
 }
 
-rir_hotkey_id register_hotkey(rir_hotkey_registerer_t type, void *registerer, const char *name,
-                              const char *description, rir_hotkey_func func, void *data)
+rir_hotkey_id register_hotkey(rir_hotkey_registerer_t type, void *registerer, const char *name, const char *description,
+                              rir_hotkey_func func, void *data)
 {
     if (!name || !*name)
         return RIR_INVALID_HOTKEY_ID;
@@ -360,8 +360,8 @@ void rir_hotkey_inject_event(rir_key_combination_t hotkey, bool pressed)
                 rir_hotkey *key = find(r, b.hotkey_id);
                 if (key && key->pressed++ == 0)
                     calls.push_back({b.hotkey_id, true});
-            } else if (b.pressed && (!pressed ? key_matches : !modifiers_match(r, b.combination.modifiers,
-                                                                               hotkey.modifiers))) {
+            } else if (b.pressed &&
+                       (!pressed ? key_matches : !modifiers_match(r, b.combination.modifiers, hotkey.modifiers))) {
                 // A release of the key, or a modifier let go while the key is held.
                 b.pressed = false;
                 rir_hotkey *key = find(r, b.hotkey_id);

@@ -363,8 +363,7 @@ int vex_property_custom_group_item_type(rir_property_t *p, size_t idx)
     return item ? item->type : VEX_CUSTOM_GROUP_END;
 }
 
-bool vex_property_custom_group_item_params(rir_property_t *p, size_t idx, const char **setting,
-                                           const char **sub_label)
+bool vex_property_custom_group_item_params(rir_property_t *p, size_t idx, const char **setting, const char **sub_label)
 {
     rir_property_item *item = item_of(p, VEX_PROPERTY_CUSTOM_GROUP, idx);
     if (!item)

@@ -124,8 +124,8 @@ void restore(rir_scene_t *scene, rir_data_array_t *states)
         info.scale = get_vec2(state, "scale");
         info.alignment = uint32_t(rir_data_get_int(state, "align"));
         const long long bounds_type = rir_data_get_int(state, "bounds_type");
-        info.bounds_type = bounds_type >= 0 && bounds_type <= RIR_BOUNDS_MAX_ONLY ? rir_bounds_type(bounds_type)
-                                                                                   : RIR_BOUNDS_NONE;
+        info.bounds_type =
+            bounds_type >= 0 && bounds_type <= RIR_BOUNDS_MAX_ONLY ? rir_bounds_type(bounds_type) : RIR_BOUNDS_NONE;
         info.bounds_alignment = uint32_t(rir_data_get_int(state, "bounds_align"));
         info.bounds = get_vec2(state, "bounds");
         info.crop_to_bounds = rir_data_get_bool(state, "crop_to_bounds");

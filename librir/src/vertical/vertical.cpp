@@ -177,8 +177,8 @@ rir_sceneitem_t *vex_scene_load_item(rir_scene_t *scene, rir_data_t *data, rir_s
     if (!scene || !data || !source)
         return nullptr;
     rir_data_t *priv = rir_data_get_obj(data, "private_settings");
-    rir_sceneitem_t *item = horizontal_item ? vex_vertical_scene_add(scene, source, horizontal_item, priv)
-                                            : rir_scene_add(scene, source);
+    rir_sceneitem_t *item =
+        horizontal_item ? vex_vertical_scene_add(scene, source, horizontal_item, priv) : rir_scene_add(scene, source);
     if (item && priv && !horizontal_item) {
         std::lock_guard lock(scene->mutex);
         rir_data_apply(item->private_settings, priv);
