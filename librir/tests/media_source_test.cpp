@@ -207,6 +207,30 @@ TEST_F(MediaSource, LoopingStartsAgainInsteadOfEnding)
     rir_source_release(s);
 }
 
+TEST_F(MediaSource, CloseWhenInactiveClosesAndReopensWithTheActiveState)
+{
+    rir_source_t *s = create_media(make_clip(dir));
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_bool(settings, "close_when_inactive", true);
+    rir_source_update(s, settings);
+    rir_data_release(settings);
+    rir_source_inc_active(s);
+    tick(0.5);
+    EXPECT_GT(rir_source_media_get_time(s), 400);
+    EXPECT_GT(rir_source_get_width(s), 0u);
+    rir_source_dec_active(s);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_STOPPED);
+    EXPECT_EQ(rir_source_media_get_duration(s), 0) << "the file is closed";
+    tick(0.1);
+    EXPECT_EQ(rir_source_get_width(s), 0u);
+    rir_source_inc_active(s);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+    EXPECT_NEAR(double(rir_source_media_get_duration(s)), 3000.0, 50.0);
+    EXPECT_EQ(log.count("media_load"), 2);
+    rir_source_dec_active(s);
+    rir_source_release(s);
+}
+
 TEST_F(MediaSource, SoundReachesTheMixerAtItsLevel)
 {
     const QString tone = dir.filePath("tone.wav");

@@ -303,9 +303,32 @@ void media_tick(void *data, float seconds)
 void media_activate(void *data)
 {
     auto *m = static_cast<MediaSource *>(data);
+    bool reopen;
+    {
+        std::lock_guard lock(m->mutex);
+        reopen = m->close_when_inactive && !m->decoder.is_open() && !m->path.empty();
+        if (!reopen && m->restart_on_activate && m->decoder.is_open())
+            start_playing(m);
+    }
+    // A file closed while inactive opens again (and plays from the start).
+    if (reopen)
+        open_media(m);
+}
+
+void media_deactivate(void *data)
+{
+    auto *m = static_cast<MediaSource *>(data);
+    {
+        std::lock_guard lock(m->mutex);
+        if (!m->close_when_inactive || !m->decoder.is_open())
+            return;
+    }
+    stop_clock_thread(m);
     std::lock_guard lock(m->mutex);
-    if (m->restart_on_activate && m->decoder.is_open())
-        start_playing(m);
+    m->decoder.close();
+    m->clock_ms = 0;
+    clear_picture(m);
+    set_state(m, RIR_MEDIA_STATE_STOPPED);
 }
 
 void media_play_pause(void *data, bool pause)
@@ -420,6 +443,7 @@ void register_media_source()
     info.get_properties = media_properties;
     info.update = media_update;
     info.activate = media_activate;
+    info.deactivate = media_deactivate;
     info.video_tick = media_tick;
     info.media_play_pause = media_play_pause;
     info.media_restart = media_restart;
