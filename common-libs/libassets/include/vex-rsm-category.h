@@ -63,6 +63,25 @@ public:
     Item getItem(const UniqueId &uniqueId) const;
     std::pair<Group, Item> getGroupItem(const QString &groupId, const QString &itemId) const;
     const char *moduleName() const;
+    std::pair<Category, bool> check() const;
+    std::pair<Group, bool> checkGroup(const QString &groupId) const;
+    std::pair<Item, bool> checkItem(const QString &itemId) const;
+    std::pair<Group, Item> addCustomItem(const QString &groupId, Item item) const;
+    std::pair<Group, Item> addCustomItem(const QString &groupId, const Attrs &groupAttrs, const Attrs &groupCustomAttrs,
+                                         Item item) const;
+    std::pair<Group, Item> addCustomItem(const QString &groupId, const QString &itemId, const Attrs &itemAttrs,
+                                         const Attrs &itemCustomAttrs) const;
+    std::pair<Group, Item> addCustomItem(const QString &groupId, const Attrs &groupAttrs, const Attrs &groupCustomAttrs,
+                                         const QString &itemId, const Attrs &itemAttrs,
+                                         const Attrs &itemCustomAttrs) const;
+    void removeCustomItems(const QString &groupId, bool async) const;
+    void removeCustomItem(const QString &groupId, const QString &itemId, bool async) const;
+    void removeCustomItem(const QString &itemId, bool async) const;
+    void useItem(const QString &key, Item item, bool async) const;
+    QList<Item> getUsedItems(const QString &key) const;
+    void removeUsedItem(const QString &key, Item item, bool async) const;
+    void removeAllUsedItems(const QString &key, bool async) const;
+    void removeAllUsedItems(bool async) const;
 };
 
 } // namespace vex::rsm

@@ -158,4 +158,70 @@ const char *ICategory::moduleName() const
     return getResourceManager()->moduleName(categoryId().toUtf8());
 }
 
+std::pair<Category, bool> ICategory::check() const
+{
+    return getResourceManager()->checkCategory(categoryId());
+}
+std::pair<Group, bool> ICategory::checkGroup(const QString &groupId) const
+{
+    return getResourceManager()->checkGroup(categoryId(), groupId);
+}
+std::pair<Item, bool> ICategory::checkItem(const QString &itemId) const
+{
+    return getResourceManager()->checkItem(categoryId(), itemId);
+}
+std::pair<Group, Item> ICategory::addCustomItem(const QString &groupId, Item item) const
+{
+    return getResourceManager()->addCustomItem(categoryId(), groupId, item);
+}
+std::pair<Group, Item> ICategory::addCustomItem(const QString &groupId, const Attrs &groupAttrs,
+                                                const Attrs &groupCustomAttrs, Item item) const
+{
+    return getResourceManager()->addCustomItem(categoryId(), groupId, groupAttrs, groupCustomAttrs, item);
+}
+std::pair<Group, Item> ICategory::addCustomItem(const QString &groupId, const QString &itemId, const Attrs &itemAttrs,
+                                                const Attrs &itemCustomAttrs) const
+{
+    return getResourceManager()->addCustomItem(categoryId(), groupId, itemId, itemAttrs, itemCustomAttrs);
+}
+std::pair<Group, Item> ICategory::addCustomItem(const QString &groupId, const Attrs &groupAttrs,
+                                                const Attrs &groupCustomAttrs, const QString &itemId,
+                                                const Attrs &itemAttrs, const Attrs &itemCustomAttrs) const
+{
+    return getResourceManager()->addCustomItem(categoryId(), groupId, groupAttrs, groupCustomAttrs, itemId, itemAttrs,
+                                               itemCustomAttrs);
+}
+void ICategory::removeCustomItems(const QString &groupId, bool async) const
+{
+    getResourceManager()->removeCustomItems(categoryId(), groupId, async);
+}
+void ICategory::removeCustomItem(const QString &groupId, const QString &itemId, bool async) const
+{
+    getResourceManager()->removeCustomItem(categoryId(), groupId, itemId, async);
+}
+void ICategory::removeCustomItem(const QString &itemId, bool async) const
+{
+    getResourceManager()->removeCustomItem(categoryId(), itemId, async);
+}
+void ICategory::useItem(const QString &key, Item item, bool async) const
+{
+    getResourceManager()->useItem(categoryId(), key, item, async);
+}
+QList<Item> ICategory::getUsedItems(const QString &key) const
+{
+    return getResourceManager()->getUsedItems(categoryId(), key);
+}
+void ICategory::removeUsedItem(const QString &key, Item item, bool async) const
+{
+    getResourceManager()->removeUsedItem(categoryId(), key, item, async);
+}
+void ICategory::removeAllUsedItems(const QString &key, bool async) const
+{
+    getResourceManager()->removeAllUsedItems(categoryId(), key, async);
+}
+void ICategory::removeAllUsedItems(bool async) const
+{
+    getResourceManager()->removeAllUsedItems(categoryId(), async);
+}
+
 } // namespace vex::rsm

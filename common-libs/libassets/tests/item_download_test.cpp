@@ -222,6 +222,7 @@ TEST_F(ItemDownloads, UsedItemsAreKeptAndNeverOverwrittenBeforeLoading)
     EXPECT_EQ(used.at(0).itemId(), QStringLiteral("bells"));
     ASSERT_TRUE(vex_read_json(stored, path));
     EXPECT_EQ(stored.value("recent").toArray(), (QJsonArray{"bells", "rain"}));
+    EXPECT_EQ(category.getUsedItems("recent"), used) << "the category's own conveniences";
 
     bool delivered = false;
     QObject receiver;
@@ -267,7 +268,7 @@ TEST_F(ItemDownloads, CustomItemsLinkOnceAndRemoveEveryLink)
     manager->removeCustomItem("sounds", "mine", "rain", false);
     EXPECT_FALSE(rain->groupIds.contains("mine"));
     EXPECT_TRUE(manager->getItem("sounds", "rain")) << "still listed by its downloaded group";
-    manager->removeCustomItem("sounds", "rain", false); // a downloaded item stays
+    category.removeCustomItem("rain", false); // a downloaded item stays
     EXPECT_TRUE(manager->getItem("sounds", "rain"));
     manager->removeCustomItems("sounds", "mine", false);
     EXPECT_FALSE(manager->getItem("sounds", "own"));
