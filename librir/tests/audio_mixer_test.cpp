@@ -1,6 +1,7 @@
 // The audio thread, meters and faders, with tone files made by the ffmpeg command and a
 // track recording measured by sox.
 #include "audio-test-support.h"
+#include "../src/audio/audio-internal.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -107,6 +108,8 @@ TEST_F(Audio, MeterReadsTheToneLevelAfterVolumeMuteAndBalance)
         {"balance quarter right", 1.0f, false, 0.75f, -12.0f, -6.0f},
         {"push to talk not held", 1.0f, false, 0.5f, NAN, NAN},
         {"push to mute not held", 1.0f, false, 0.5f, -6.0f, -6.0f},
+        {"push to talk held", 1.0f, false, 0.5f, -6.0f, -6.0f},
+        {"push to mute held", 1.0f, false, 0.5f, NAN, NAN},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,8 +118,13 @@ TEST_F(Audio, MeterReadsTheToneLevelAfterVolumeMuteAndBalance)
         rir_source_set_volume(source, c.volume);
         rir_source_set_muted(source, c.muted);
         rir_source_set_balance_value(source, c.balance);
-        rir_source_enable_push_to_talk(source, std::string(c.name) == "push to talk not held");
-        rir_source_enable_push_to_mute(source, std::string(c.name) == "push to mute not held");
+        const std::string name = c.name;
+        rir_source_enable_push_to_talk(source, name.rfind("push to talk", 0) == 0);
+        rir_source_enable_push_to_mute(source, name.rfind("push to mute", 0) == 0);
+        if (name == "push to talk held")
+            vex::audio::set_push_to_talk_pressed(source, true);
+        if (name == "push to mute held")
+            vex::audio::set_push_to_mute_pressed(source, true);
         MeterRecord record;
         meter_tone(source, &record);
         const float expected[2] = {c.left_db, c.right_db};

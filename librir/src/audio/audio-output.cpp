@@ -363,16 +363,16 @@ size_t speaker_channels(enum speaker_layout layout)
     }
 }
 
-void push_source_audio(rir_source_t *source, const rir_source_audio *audio)
+namespace {
+
+// The queue of a source, made on first use; end() without an audio output. The caller holds the lock.
+std::map<rir_source_t *, SourceQueue>::iterator find_or_add_queue(Engine &e, rir_source_t *source)
 {
-    if (!source || !audio || !audio->frames)
-        return;
-    Engine &e = engine();
-    std::lock_guard lock(e.mutex);
-    if (!e.output)
-        return;
+    if (!e.output || !source)
+        return e.queues.end();
     auto it = e.queues.find(source);
     if (it != e.queues.end() && rir_weak_source_expired(it->second.weak)) {
+        // A freed source whose address came back for a new one.
         swr_free(&it->second.swr);
         rir_weak_source_release(it->second.weak);
         e.queues.erase(it);
@@ -384,6 +384,20 @@ void push_source_audio(rir_source_t *source, const rir_source_audio *audio)
         q.planes.assign(e.output->channels, {});
         it = e.queues.emplace(source, std::move(q)).first;
     }
+    return it;
+}
+
+} // namespace
+
+void push_source_audio(rir_source_t *source, const rir_source_audio *audio)
+{
+    if (!source || !audio || !audio->frames)
+        return;
+    Engine &e = engine();
+    std::lock_guard lock(e.mutex);
+    auto it = find_or_add_queue(e, source);
+    if (it == e.queues.end())
+        return;
     SourceQueue &q = it->second;
     if (!ensure_converter(q, audio, e.output))
         return;
@@ -419,7 +433,7 @@ void set_push_to_mute_pressed(rir_source_t *source, bool pressed)
 {
     Engine &e = engine();
     std::lock_guard lock(e.mutex);
-    auto it = e.queues.find(source);
+    auto it = find_or_add_queue(e, source);
     if (it == e.queues.end())
         return;
     it->second.ptm_pressed = pressed;
@@ -431,7 +445,7 @@ void set_push_to_talk_pressed(rir_source_t *source, bool pressed)
 {
     Engine &e = engine();
     std::lock_guard lock(e.mutex);
-    auto it = e.queues.find(source);
+    auto it = find_or_add_queue(e, source);
     if (it == e.queues.end())
         return;
     it->second.ptt_pressed = pressed;
