@@ -212,6 +212,24 @@ TEST_F(SaveDetails, PartialItemsTakeTheirDefaultsAndUnresolvableItemsAreSkipped)
     rir_data_release(doc);
 }
 
+TEST_F(SaveDetails, HotkeysNoRegisteredHotkeyTakesAreKeptForTheNextSave)
+{
+    rir_data_t *record = rir_data_create_from_json(R"({"id": "not_registered_here", "name": "Unknown kind",
+        "hotkeys": {"other.action": [{"key": "RIR_KEY_F3", "alt": true}], "empty.action": []}})");
+    ASSERT_NE(record, nullptr);
+    rir_data_array_t *records = rir_data_array_create();
+    rir_data_array_push_back(records, record);
+    load_records(records);
+    ASSERT_EQ(held.size(), 1u);
+    rir_data_t *saved = rir_save_source(held[0]);
+    rir_data_t *hotkeys = rir_data_get_obj(saved, "hotkeys");
+    EXPECT_STREQ(rir_data_get_json(hotkeys), R"({"other.action":[{"key":"RIR_KEY_F3","alt":true}],"empty.action":[]})");
+    rir_data_release(hotkeys);
+    rir_data_release(saved);
+    rir_data_array_release(records);
+    rir_data_release(record);
+}
+
 TEST_F(SaveDetails, VerticalScenesAreWrittenByTheFullSaveOnly)
 {
     rir_data_t *doc = read_fixture("save-dual-output.json");

@@ -192,6 +192,14 @@ rir_hotkey_id find_source_hotkey(rir_source_t *source, const std::string &name)
     return RIR_INVALID_HOTKEY_ID;
 }
 
+bool rir_data_first_item_exists(rir_data_t *data)
+{
+    rir_data_item_t *item = rir_data_first(data);
+    const bool exists = item != nullptr;
+    rir_data_item_release(&item);
+    return exists;
+}
+
 } // namespace
 
 namespace vex::save {
@@ -228,11 +236,26 @@ void load_source_hotkeys(rir_source_t *source, rir_data_t *hotkeys)
             rir_data_set_array(rest, name.c_str(), array);
         rir_data_array_release(array);
     }
-    Kept &k = kept();
-    std::lock_guard lock(k.mutex);
-    rir_data_t *&slot = k.entries[source];
-    rir_data_release(slot);
-    slot = rest;
+    const bool empty = !rir_data_first_item_exists(rest);
+    bool kept_any = false;
+    {
+        Kept &k = kept();
+        std::lock_guard lock(k.mutex);
+        auto it = k.entries.find(source);
+        if (it != k.entries.end()) {
+            rir_data_release(it->second);
+            k.entries.erase(it);
+        }
+        if (!empty) {
+            kept_any = true;
+            k.entries[source] = rest;
+            rest = nullptr;
+        }
+    }
+    rir_data_release(rest);
+    // Private sources raise no global "source_destroy": drop the kept entries on the source's own signal.
+    if (kept_any && source->is_private)
+        signal_handler_connect(rir_source_get_signal_handler(source), "destroy", on_source_destroy, nullptr);
 }
 
 } // namespace vex::save
