@@ -69,6 +69,8 @@ struct Engine
     std::atomic<bool> stop{false};
     std::condition_variable wake;
 
+    // The monitor is made first so that it outlives the audio thread at exit.
+    Engine() { monitor_stop(); }
     ~Engine() { shut_down(); }
 
     void shut_down()
