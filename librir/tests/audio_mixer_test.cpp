@@ -372,6 +372,18 @@ TEST(AudioReset, RejectsLayoutsAndRatesItCannotMix)
     bad = {0, SPEAKERS_STEREO, 1000, false};
     EXPECT_FALSE(rir_reset_audio2(&bad));
     EXPECT_FALSE(rir_reset_audio2(nullptr));
+    // Not while a receiver holds the output.
+    auto nothing = [](void *, size_t, audio_data *) {};
+    audio_t *audio = rir_get_audio();
+    ASSERT_TRUE(audio_output_connect(audio, 0, nothing, nullptr));
+    rir_audio_info2 mono{44100, SPEAKERS_MONO, 1000, false};
+    EXPECT_FALSE(rir_reset_audio2(&mono));
+    EXPECT_EQ(rir_get_audio(), audio);
+    audio_output_disconnect(audio, 0, nothing, nullptr);
+    ASSERT_TRUE(rir_reset_audio2(&mono));
+    EXPECT_EQ(audio_output_get_channels(rir_get_audio()), 1u);
+    rir_audio_info2 stereo{48000, SPEAKERS_STEREO, 1000, false};
+    ASSERT_TRUE(rir_reset_audio2(&stereo));
     rir_audio_info info{};
     ASSERT_TRUE(rir_get_audio_info(&info));
     EXPECT_EQ(info.samples_per_sec, 48000u);

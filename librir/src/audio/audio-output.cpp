@@ -467,10 +467,11 @@ bool rir_reset_audio2(const struct rir_audio_info2 *oai)
     if (!channels || oai->samples_per_sec < 8000 || oai->samples_per_sec > 384000)
         return false;
     auto &e = engine();
-    std::vector<vex::audio::Receiver> keep;
     {
+        // Receivers hold the current output; it cannot change under them.
         std::lock_guard lock(e.mutex);
-        keep = e.receivers;
+        if (!e.receivers.empty())
+            return false;
     }
     e.shut_down();
     vex::audio::monitor_stop();
@@ -484,7 +485,6 @@ bool rir_reset_audio2(const struct rir_audio_info2 *oai)
     {
         std::lock_guard lock(e.mutex);
         e.output = out;
-        e.receivers = keep;
         e.stop = false;
     }
     e.thread = std::thread(vex::audio::run, &e, oai->samples_per_sec);
