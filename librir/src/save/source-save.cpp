@@ -189,6 +189,24 @@ void rir_reset_source_uuids(void)
     }
 }
 
+void rir_load_sources(rir_data_array_t *array, rir_load_source_cb cb, void *private_data)
+{
+    struct Stock
+    {
+        rir_load_source_cb cb;
+        void *data;
+    } stock{cb, private_data};
+    vex_load_sources(
+        array, nullptr, nullptr,
+        [](void *data, rir_source_t *source) {
+            auto *s = static_cast<Stock *>(data);
+            if (s->cb)
+                s->cb(s->data, source);
+            return true;
+        },
+        &stock);
+}
+
 void vex_load_sources(rir_data_array_t *array, vex_load_source_collect_cb collect, void *collect_data,
                       vex_load_source_cb cb, void *cb_data)
 {

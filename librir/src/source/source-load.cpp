@@ -1,5 +1,5 @@
 // Source records: creating sources (with their filters) from saved records.
-// Writing records is in save/.
+// Writing records, and loading whole collections, is in save/.
 #include "source/source-internal.h"
 
 #include "rir/base.h"
@@ -111,30 +111,6 @@ void rir_source_load2(rir_source_t *source)
     for (rir_source_t *f : filters) {
         rir_source_load(f);
         rir_source_release(f);
-    }
-}
-
-void rir_load_sources(rir_data_array_t *array, rir_load_source_cb cb, void *private_data)
-{
-    if (!array)
-        return;
-    // Create every source first: scenes find their items' sources by name or uuid.
-    std::vector<rir_source_t *> loaded;
-    for (size_t i = 0, n = rir_data_array_count(array); i < n; ++i) {
-        rir_data_t *record = rir_data_array_item(array, i);
-        if (rir_source_t *source = rir_load_source(record))
-            loaded.push_back(source);
-        rir_data_release(record);
-    }
-    // Groups first, so that a scene's group items find their size.
-    for (int pass = 0; pass < 2; ++pass)
-        for (rir_source_t *source : loaded)
-            if (rir_source_is_group(source) == (pass == 0))
-                rir_source_load2(source);
-    for (rir_source_t *source : loaded) {
-        if (cb)
-            cb(private_data, source);
-        rir_source_release(source);
     }
 }
 
