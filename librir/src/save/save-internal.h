@@ -1,4 +1,4 @@
-// Shared pieces of saving and loading source, scene and item records.
+// Shared helpers of saving and loading source, scene and item records.
 #pragma once
 
 #include "rir/rir-data.h"
@@ -18,7 +18,7 @@ std::vector<rir_sceneitem_t *> scene_items(rir_scene_t *scene);
 void save_scene_settings(rir_scene_t *scene, rir_data_t *settings);
 // After a scene loaded its items: the parts of the item records the scene's own load leaves out.
 void load_item_extras(rir_scene_t *scene, rir_data_t *settings);
-// A source record as the collection file keeps it; `with_private_scenes` also writes the vertical content.
+// A source record as the collection file keeps it; `with_vertical` also writes the vertical content.
 rir_data_t *save_record(rir_source_t *source, bool with_vertical);
 // Hooks of the hotkey module: the source's "hotkeys" object, and loading it back.
 rir_data_t *save_source_hotkeys(rir_source_t *source);
