@@ -2,6 +2,7 @@
 // rir-render, media states and signals, audio through the mixer, and the URL whitelist.
 #include "audio-test-support.h"
 #include "modules-test-support.h"
+#include "vex-stand-in-server.h"
 
 #include "rir/calldata.h"
 #include "rir/signal.h"
@@ -293,6 +294,23 @@ TEST_F(MediaSource, OnlyFilesAndHttpUrlsAreOpened)
         {"file://" + clip, false, true},
         {dir.filePath("missing.mp4"), true, false},
     };
+    // A clip over loopback http (Matroska streams without seeking back).
+    ASSERT_EQ(ffmpeg({"-i", clip, "-c", "copy", dir.filePath("clip.mkv")}), 0);
+    QFile mkv(dir.filePath("clip.mkv"));
+    ASSERT_TRUE(mkv.open(QIODevice::ReadOnly));
+    vex::test::StandInServer server;
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/clip.mkv",
+                 vex::test::Reply::withStatus(200, mkv.readAll()).header("Content-Type", "video/x-matroska"));
+    {
+        rir_source_t *s = create_media(server.baseUrl() + "/clip.mkv", false, false);
+        EXPECT_TRUE(log.last_load);
+        EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+        tick(0.2);
+        EXPECT_EQ(rir_source_get_width(s), 160u);
+        rir_source_release(s);
+        EXPECT_GE(server.requestCount(), 1);
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.toStdString());
         rir_source_t *s = create_media(c.input, false, c.local);
