@@ -1,0 +1,90 @@
+#pragma once
+
+// Encoder objects inside the core: their type, settings, worker thread and the outputs they feed.
+
+#include "rir/rir-encoder.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct rir_encoder_group
+{
+    std::mutex mutex;
+    std::vector<rir_encoder_t *> encoders;
+};
+
+namespace vex::encoder {
+
+// One raw frame waiting for the encoder thread; the planes are owned copies.
+struct PendingFrame
+{
+    std::vector<uint8_t> planes[MAX_AV_PLANES];
+    uint32_t linesize[MAX_AV_PLANES] = {};
+    uint32_t frames = 0;
+    int64_t pts = 0;
+};
+
+using PacketSink = std::function<void(encoder_packet *packet)>;
+
+const rir_encoder_info *find_type(const char *id);
+void ensure_builtin_types();
+void register_x264();
+void register_ffmpeg_audio();
+
+} // namespace vex::encoder
+
+struct rir_encoder
+{
+    std::atomic<long> refs{1};
+    rir_encoder_info info{};
+    std::string name;
+    rir_data_t *settings = nullptr;
+    size_t mixer_idx = 0;
+    video_t *video = nullptr;
+    audio_t *audio = nullptr;
+
+    // Video conversion asked by the owner.
+    uint32_t scaled_width = 0;
+    uint32_t scaled_height = 0;
+    rir_scale_type scale_type = RIR_SCALE_BICUBIC;
+    video_format preferred_format = VIDEO_FORMAT_NONE;
+    uint32_t frame_rate_divisor = 1;
+    rir_encoder_group_t *group = nullptr;
+
+    // Running state.
+    std::mutex mutex; // data, sinks, queue
+    void *data = nullptr;
+    bool active = false;
+    std::atomic<bool> request_keyframe{false};
+    std::atomic<uint32_t> encoded_frames{0};
+    std::atomic<uint32_t> skipped_frames{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::pair<void *, vex::encoder::PacketSink>> sinks;
+    std::deque<vex::encoder::PendingFrame> queue;
+    std::condition_variable queue_cv;
+    std::thread thread;
+    bool stopping = false;
+    uint64_t frame_counter = 0; // frames seen by the pipeline (before the divisor)
+    int64_t next_pts = 0;       // next frame's pts in the encoder's time base
+};
+
+namespace vex::encoder {
+
+// Starts the encoder (creates its type data) when it is not running; false on failure.
+bool start(rir_encoder_t *encoder, void *owner, PacketSink sink);
+// Removes the owner; the last owner drains the queue, flushes the encoder and stops it.
+void stop(rir_encoder_t *encoder, void *owner);
+// Queues a frame, or counts it as skipped when the queue is full.
+void push_frame(rir_encoder_t *encoder, PendingFrame &&frame);
+// The video format the encoder wants, after its own get_video_info and the owner's wish.
+video_format wanted_format(rir_encoder_t *encoder);
+uint32_t sample_rate(rir_encoder_t *encoder);
+size_t channels(rir_encoder_t *encoder);
+
+} // namespace vex::encoder

@@ -1,0 +1,568 @@
+// Encoder types and objects: registration, settings, the worker thread and packet references.
+#include "encoder/encoder-internal.h"
+
+#include "rir/rir-audio.h"
+#include "rir/rir-data.h"
+#include "rir/rir-properties.h"
+#include "rir/rir-video.h"
+
+#include <cstring>
+#include <map>
+
+namespace vex::encoder {
+namespace {
+
+constexpr size_t kMaxQueuedFrames = 30;
+
+struct Registry
+{
+    std::mutex mutex;
+    std::deque<rir_encoder_info> types;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+rir_encoder_t *create_encoder(const char *id, const char *name, rir_data_t *settings, rir_encoder_type type)
+{
+    ensure_builtin_types();
+    const rir_encoder_info *info = find_type(id);
+    if (!info || info->type != type)
+        return nullptr;
+    auto *encoder = new rir_encoder;
+    encoder->info = *info;
+    encoder->name = name ? name : "";
+    encoder->settings = rir_data_create();
+    if (info->get_defaults)
+        info->get_defaults(encoder->settings);
+    if (settings)
+        rir_data_apply(encoder->settings, settings);
+    return encoder;
+}
+
+void deliver(rir_encoder_t *encoder, encoder_packet &packet)
+{
+    packet.encoder = encoder;
+    packet.type = encoder->info.type;
+    packet.track_idx = encoder->info.type == RIR_ENCODER_AUDIO ? encoder->mixer_idx : 0;
+    if (packet.timebase_den > 0)
+        packet.dts_usec = packet.dts * 1000000 * packet.timebase_num / packet.timebase_den;
+    std::vector<std::pair<void *, PacketSink>> sinks;
+    {
+        std::lock_guard lock(encoder->mutex);
+        sinks = encoder->sinks;
+    }
+    for (auto &[owner, sink] : sinks)
+        sink(&packet);
+}
+
+// Encodes one frame (or flushes with nullptr) and hands every packet on; false on an encoder error.
+bool encode_one(rir_encoder_t *encoder, encoder_frame *frame)
+{
+    for (;;) {
+        encoder_packet packet{};
+        bool received = false;
+        if (!encoder->info.encode(encoder->data, frame, &packet, &received))
+            return false;
+        if (received) {
+            deliver(encoder, packet);
+        }
+        // A frame gives at most one packet per call; a flush asks until none is left.
+        if (frame || !received)
+            return true;
+    }
+}
+
+void worker(rir_encoder_t *encoder)
+{
+    for (;;) {
+        PendingFrame pending;
+        {
+            std::unique_lock lock(encoder->mutex);
+            encoder->queue_cv.wait(lock, [encoder] { return encoder->stopping || !encoder->queue.empty(); });
+            if (encoder->queue.empty())
+                break;
+            pending = std::move(encoder->queue.front());
+            encoder->queue.pop_front();
+        }
+        if (encoder->failed.load())
+            continue;
+        encoder_frame frame{};
+        for (int i = 0; i < MAX_AV_PLANES; ++i) {
+            frame.data[i] = pending.planes[i].empty() ? nullptr : pending.planes[i].data();
+            frame.linesize[i] = pending.linesize[i];
+        }
+        frame.frames = pending.frames;
+        frame.pts = pending.pts;
+        if (!encode_one(encoder, &frame))
+            encoder->failed.store(true);
+        else
+            encoder->encoded_frames.fetch_add(1);
+    }
+    if (!encoder->failed.load() && !encode_one(encoder, nullptr))
+        encoder->failed.store(true);
+}
+
+} // namespace
+
+const rir_encoder_info *find_type(const char *id)
+{
+    if (!id)
+        return nullptr;
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    for (const rir_encoder_info &info : r.types)
+        if (std::strcmp(info.id, id) == 0)
+            return &info;
+    return nullptr;
+}
+
+void ensure_builtin_types()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        register_x264();
+        register_ffmpeg_audio();
+    });
+}
+
+bool start(rir_encoder_t *encoder, void *owner, PacketSink sink)
+{
+    std::unique_lock lock(encoder->mutex);
+    for (auto &entry : encoder->sinks)
+        if (entry.first == owner)
+            return true;
+    if (!encoder->active) {
+        encoder->failed.store(false);
+        encoder->encoded_frames.store(0);
+        encoder->frame_counter = 0;
+        encoder->next_pts = 0;
+        lock.unlock();
+        void *data = encoder->info.create ? encoder->info.create(encoder->settings, encoder) : nullptr;
+        lock.lock();
+        if (!data)
+            return false;
+        encoder->data = data;
+        encoder->active = true;
+        encoder->stopping = false;
+        encoder->queue.clear();
+        encoder->thread = std::thread(worker, encoder);
+    }
+    encoder->sinks.emplace_back(owner, std::move(sink));
+    return true;
+}
+
+void stop(rir_encoder_t *encoder, void *owner)
+{
+    std::thread thread;
+    {
+        std::lock_guard lock(encoder->mutex);
+        bool found = false;
+        for (auto it = encoder->sinks.begin(); it != encoder->sinks.end(); ++it) {
+            if (it->first == owner) {
+                found = true;
+                // The last owner still receives the flushed packets.
+                if (encoder->sinks.size() > 1)
+                    encoder->sinks.erase(it);
+                break;
+            }
+        }
+        if (!found || !encoder->active || encoder->sinks.size() > 1)
+            return;
+        encoder->stopping = true;
+        thread = std::move(encoder->thread);
+    }
+    encoder->queue_cv.notify_all();
+    if (thread.joinable())
+        thread.join();
+    void *data = nullptr;
+    {
+        std::lock_guard lock(encoder->mutex);
+        data = encoder->data;
+        encoder->data = nullptr;
+        encoder->active = false;
+        encoder->sinks.clear();
+    }
+    if (data && encoder->info.destroy)
+        encoder->info.destroy(data);
+}
+
+void push_frame(rir_encoder_t *encoder, PendingFrame &&frame)
+{
+    {
+        std::lock_guard lock(encoder->mutex);
+        if (!encoder->active || encoder->stopping)
+            return;
+        if (encoder->queue.size() >= kMaxQueuedFrames) {
+            encoder->skipped_frames.fetch_add(1);
+            return;
+        }
+        encoder->queue.push_back(std::move(frame));
+    }
+    encoder->queue_cv.notify_one();
+}
+
+video_format wanted_format(rir_encoder_t *encoder)
+{
+    video_scale_info info{};
+    info.format = encoder->preferred_format != VIDEO_FORMAT_NONE ? encoder->preferred_format : VIDEO_FORMAT_NV12;
+    if (encoder->info.get_video_info && encoder->data)
+        encoder->info.get_video_info(encoder->data, &info);
+    return info.format;
+}
+
+uint32_t sample_rate(rir_encoder_t *encoder)
+{
+    return encoder->audio ? audio_output_get_sample_rate(encoder->audio) : 48000;
+}
+
+size_t channels(rir_encoder_t *encoder)
+{
+    return encoder->audio ? audio_output_get_channels(encoder->audio) : 2;
+}
+
+} // namespace vex::encoder
+
+using namespace vex::encoder;
+
+void rir_register_encoder_s(const struct rir_encoder_info *info, size_t size)
+{
+    if (!info || !info->id || !info->encode || size > sizeof(rir_encoder_info))
+        return;
+    rir_encoder_info copy{};
+    std::memcpy(&copy, info, size);
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    for (const rir_encoder_info &existing : r.types)
+        if (std::strcmp(existing.id, copy.id) == 0)
+            return;
+    r.types.push_back(copy);
+}
+
+rir_encoder_t *rir_video_encoder_create(const char *id, const char *name, rir_data_t *settings, rir_data_t *)
+{
+    return create_encoder(id, name, settings, RIR_ENCODER_VIDEO);
+}
+
+rir_encoder_t *rir_audio_encoder_create(const char *id, const char *name, rir_data_t *settings, size_t mixer_idx,
+                                        rir_data_t *)
+{
+    rir_encoder_t *encoder = create_encoder(id, name, settings, RIR_ENCODER_AUDIO);
+    if (encoder)
+        encoder->mixer_idx = mixer_idx;
+    return encoder;
+}
+
+void rir_encoder_release(rir_encoder_t *encoder)
+{
+    if (!encoder || encoder->refs.fetch_sub(1) != 1)
+        return;
+    if (encoder->group)
+        rir_encoder_set_group(encoder, nullptr);
+    if (encoder->thread.joinable()) {
+        {
+            std::lock_guard lock(encoder->mutex);
+            encoder->stopping = true;
+        }
+        encoder->queue_cv.notify_all();
+        encoder->thread.join();
+    }
+    if (encoder->data && encoder->info.destroy)
+        encoder->info.destroy(encoder->data);
+    rir_data_release(encoder->settings);
+    delete encoder;
+}
+
+rir_encoder_t *rir_encoder_get_ref(rir_encoder_t *encoder)
+{
+    if (!encoder)
+        return nullptr;
+    long refs = encoder->refs.load();
+    while (refs > 0)
+        if (encoder->refs.compare_exchange_weak(refs, refs + 1))
+            return encoder;
+    return nullptr;
+}
+
+void rir_encoder_set_name(rir_encoder_t *encoder, const char *name)
+{
+    if (encoder && name)
+        encoder->name = name;
+}
+
+const char *rir_encoder_get_name(const rir_encoder_t *encoder)
+{
+    return encoder ? encoder->name.c_str() : nullptr;
+}
+
+const char *rir_encoder_get_id(const rir_encoder_t *encoder)
+{
+    return encoder ? encoder->info.id : nullptr;
+}
+
+enum rir_encoder_type rir_encoder_get_type(const rir_encoder_t *encoder)
+{
+    return encoder ? encoder->info.type : RIR_ENCODER_AUDIO;
+}
+
+const char *rir_encoder_get_codec(const rir_encoder_t *encoder)
+{
+    return encoder ? encoder->info.codec : nullptr;
+}
+
+void rir_encoder_update(rir_encoder_t *encoder, rir_data_t *settings)
+{
+    if (!encoder || !settings)
+        return;
+    std::lock_guard lock(encoder->mutex);
+    rir_data_apply(encoder->settings, settings);
+    if (encoder->data && encoder->info.update)
+        encoder->info.update(encoder->data, encoder->settings);
+}
+
+rir_data_t *rir_encoder_get_settings(const rir_encoder_t *encoder)
+{
+    if (!encoder)
+        return nullptr;
+    rir_data_addref(encoder->settings);
+    return encoder->settings;
+}
+
+rir_data_t *rir_encoder_get_defaults(const rir_encoder_t *encoder)
+{
+    return encoder ? rir_encoder_defaults(encoder->info.id) : nullptr;
+}
+
+rir_data_t *rir_encoder_defaults(const char *id)
+{
+    ensure_builtin_types();
+    const rir_encoder_info *info = find_type(id);
+    if (!info)
+        return nullptr;
+    rir_data_t *data = rir_data_create();
+    if (info->get_defaults)
+        info->get_defaults(data);
+    return data;
+}
+
+rir_properties_t *rir_encoder_properties(const rir_encoder_t *encoder)
+{
+    if (!encoder || !encoder->info.get_properties)
+        return nullptr;
+    return encoder->info.get_properties(encoder->data);
+}
+
+void rir_encoder_set_video(rir_encoder_t *encoder, video_t *video)
+{
+    if (encoder && encoder->info.type == RIR_ENCODER_VIDEO && !encoder->active)
+        encoder->video = video;
+}
+
+void rir_encoder_set_audio(rir_encoder_t *encoder, audio_t *audio)
+{
+    if (encoder && encoder->info.type == RIR_ENCODER_AUDIO && !encoder->active)
+        encoder->audio = audio;
+}
+
+video_t *rir_encoder_video(const rir_encoder_t *encoder)
+{
+    return encoder ? encoder->video : nullptr;
+}
+
+audio_t *rir_encoder_audio(const rir_encoder_t *encoder)
+{
+    return encoder ? encoder->audio : nullptr;
+}
+
+bool rir_encoder_active(const rir_encoder_t *encoder)
+{
+    return encoder && encoder->active;
+}
+
+uint32_t rir_encoder_get_width(const rir_encoder_t *encoder)
+{
+    if (!encoder || encoder->info.type != RIR_ENCODER_VIDEO)
+        return 0;
+    if (encoder->scaled_width)
+        return encoder->scaled_width;
+    return encoder->video ? video_output_get_width(encoder->video) : 0;
+}
+
+uint32_t rir_encoder_get_height(const rir_encoder_t *encoder)
+{
+    if (!encoder || encoder->info.type != RIR_ENCODER_VIDEO)
+        return 0;
+    if (encoder->scaled_height)
+        return encoder->scaled_height;
+    return encoder->video ? video_output_get_height(encoder->video) : 0;
+}
+
+uint32_t rir_encoder_get_sample_rate(const rir_encoder_t *encoder)
+{
+    if (!encoder || encoder->info.type != RIR_ENCODER_AUDIO)
+        return 0;
+    return sample_rate(const_cast<rir_encoder_t *>(encoder));
+}
+
+uint32_t rir_encoder_get_encoded_frames(const rir_encoder_t *encoder)
+{
+    return encoder ? encoder->encoded_frames.load() : 0;
+}
+
+void rir_encoder_set_scaled_size(rir_encoder_t *encoder, uint32_t width, uint32_t height)
+{
+    if (!encoder || encoder->info.type != RIR_ENCODER_VIDEO || encoder->active)
+        return;
+    encoder->scaled_width = width;
+    encoder->scaled_height = height;
+}
+
+void rir_encoder_set_gpu_scale_type(rir_encoder_t *encoder, enum rir_scale_type gpu_scale_type)
+{
+    if (encoder && !encoder->active)
+        encoder->scale_type = gpu_scale_type;
+}
+
+void rir_encoder_set_preferred_video_format(rir_encoder_t *encoder, enum video_format format)
+{
+    if (encoder && encoder->info.type == RIR_ENCODER_VIDEO)
+        encoder->preferred_format = format;
+}
+
+enum video_format rir_encoder_get_preferred_video_format(const rir_encoder_t *encoder)
+{
+    return encoder ? encoder->preferred_format : VIDEO_FORMAT_NONE;
+}
+
+bool rir_encoder_set_frame_rate_divisor(rir_encoder_t *encoder, uint32_t divisor)
+{
+    if (!encoder || encoder->info.type != RIR_ENCODER_VIDEO || encoder->active || divisor == 0)
+        return false;
+    encoder->frame_rate_divisor = divisor;
+    return true;
+}
+
+void rir_encoder_set_request_keyframe(rir_encoder_t *encoder, bool request)
+{
+    if (encoder)
+        encoder->request_keyframe.store(request);
+}
+
+bool rir_encoder_get_extra_data(const rir_encoder_t *encoder, uint8_t **extra_data, size_t *size)
+{
+    if (extra_data)
+        *extra_data = nullptr;
+    if (size)
+        *size = 0;
+    if (!encoder || !encoder->data || !encoder->info.get_extra_data || !extra_data || !size)
+        return false;
+    return encoder->info.get_extra_data(encoder->data, extra_data, size);
+}
+
+void rir_encoder_packet_ref(struct encoder_packet *dst, struct encoder_packet *src)
+{
+    if (!dst || !src)
+        return;
+    *dst = *src;
+    if (src->data && src->size) {
+        dst->data = static_cast<uint8_t *>(std::malloc(src->size));
+        std::memcpy(dst->data, src->data, src->size);
+    } else {
+        dst->data = nullptr;
+    }
+}
+
+void rir_encoder_packet_release(struct encoder_packet *packet)
+{
+    if (!packet)
+        return;
+    std::free(packet->data);
+    std::memset(packet, 0, sizeof(*packet));
+}
+
+rir_encoder_group_t *rir_encoder_group_create(void)
+{
+    return new rir_encoder_group;
+}
+
+bool rir_encoder_set_group(rir_encoder_t *encoder, rir_encoder_group_t *group)
+{
+    if (!encoder || encoder->active || encoder->info.type != RIR_ENCODER_VIDEO)
+        return false;
+    if (encoder->group) {
+        std::lock_guard lock(encoder->group->mutex);
+        auto &list = encoder->group->encoders;
+        std::erase(list, encoder);
+    }
+    encoder->group = group;
+    if (group) {
+        std::lock_guard lock(group->mutex);
+        group->encoders.push_back(encoder);
+    }
+    return true;
+}
+
+void rir_encoder_group_destroy(rir_encoder_group_t *group)
+{
+    if (!group)
+        return;
+    {
+        std::lock_guard lock(group->mutex);
+        for (rir_encoder_t *encoder : group->encoders)
+            encoder->group = nullptr;
+    }
+    delete group;
+}
+
+bool rir_enum_encoder_types(size_t idx, const char **id)
+{
+    ensure_builtin_types();
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    if (idx >= r.types.size()) {
+        if (id)
+            *id = nullptr;
+        return false;
+    }
+    if (id)
+        *id = r.types[idx].id;
+    return true;
+}
+
+const char *rir_get_encoder_codec(const char *id)
+{
+    ensure_builtin_types();
+    const rir_encoder_info *info = find_type(id);
+    return info ? info->codec : nullptr;
+}
+
+enum rir_encoder_type rir_get_encoder_type(const char *id)
+{
+    ensure_builtin_types();
+    const rir_encoder_info *info = find_type(id);
+    return info ? info->type : RIR_ENCODER_AUDIO;
+}
+
+uint32_t rir_get_encoder_caps(const char *id)
+{
+    ensure_builtin_types();
+    const rir_encoder_info *info = find_type(id);
+    return info ? info->caps : 0;
+}
+
+rir_properties_t *rir_get_encoder_properties(const char *id)
+{
+    ensure_builtin_types();
+    const rir_encoder_info *info = find_type(id);
+    return info && info->get_properties ? info->get_properties(nullptr) : nullptr;
+}
+
+const char *rir_encoder_get_display_name(const char *id)
+{
+    ensure_builtin_types();
+    const rir_encoder_info *info = find_type(id);
+    return info && info->get_name ? info->get_name(info->type_data) : nullptr;
+}

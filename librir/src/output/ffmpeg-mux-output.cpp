@@ -1,0 +1,764 @@
+// Outputs through libavformat: recordings ("ffmpeg_muxer", "mp4_output", "flv_output"), streams
+// ("rtmp_output" over rtmp/rtmps, "ffmpeg_mpegts_muxer" over SRT/RIST) and the replay buffer.
+#include "encoder/encoder-internal.h"
+#include "output/mux-writer.h"
+#include "output/output-internal.h"
+
+#include "rir/base.h"
+#include "rir/calldata.h"
+#include "rir/platform.h"
+#include "rir/proc.h"
+#include "rir/rir-data.h"
+#include "rir/rir-properties.h"
+#include "rir/rir-service.h"
+#include "rir/signal.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <thread>
+
+namespace vex::output {
+namespace {
+
+enum class Kind { File, Stream, Mpegts, Replay };
+
+struct OwnedPacket
+{
+    encoder_packet packet{};
+    OwnedPacket() = default;
+    explicit OwnedPacket(encoder_packet *src) { rir_encoder_packet_ref(&packet, src); }
+    OwnedPacket(const OwnedPacket &other)
+    {
+        rir_encoder_packet_ref(&packet, const_cast<encoder_packet *>(&other.packet));
+    }
+    OwnedPacket &operator=(const OwnedPacket &) = delete;
+    OwnedPacket(OwnedPacket &&other) noexcept : packet(other.packet) { std::memset(&other.packet, 0, sizeof(packet)); }
+    OwnedPacket &operator=(OwnedPacket &&other) noexcept
+    {
+        if (this != &other) {
+            rir_encoder_packet_release(&packet);
+            packet = other.packet;
+            std::memset(&other.packet, 0, sizeof(packet));
+        }
+        return *this;
+    }
+    ~OwnedPacket() { rir_encoder_packet_release(&packet); }
+};
+
+struct MuxOutput
+{
+    Kind kind = Kind::File;
+    rir_output_t *output = nullptr;
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<OwnedPacket> queue;
+    bool stop_requested = false;
+    std::thread writer;
+    std::thread stopper; // raises a stop found on the writer thread outside of it
+
+    MuxWriter mux;
+    std::string target;       // path or URL (with the key; never logged)
+    std::string shown_target; // what the log may show
+    std::atomic<uint64_t> total_bytes{0};
+    std::atomic<int> dropped{0};
+    std::atomic<int> connect_ms{-1};
+    bool waiting_keyframe = false;
+
+    // Split recordings.
+    int64_t split_sec = 0;
+    int64_t split_bytes = 0;
+    int64_t file_start_usec = 0;
+    bool file_started = false;
+    bool split_asked = false;
+    int file_index = 0;
+
+    // Audio held until video reaches its time, so that files and splits see packets in time order.
+    std::deque<OwnedPacket> held_audio;
+
+    // Replay buffer.
+    std::deque<OwnedPacket> replay;
+    std::string last_replay;
+    std::atomic<bool> save_asked{false};
+};
+
+const char *kind_name(Kind kind)
+{
+    switch (kind) {
+    case Kind::Stream:
+        return "rtmp stream";
+    case Kind::Mpegts:
+        return "mpegts stream";
+    case Kind::Replay:
+        return "replay buffer";
+    default:
+        return "recording";
+    }
+}
+
+std::string setting(rir_output_t *output, const char *name)
+{
+    rir_data_t *settings = rir_output_get_settings(output);
+    const char *value = rir_data_get_string(settings, name);
+    std::string result = value ? value : "";
+    rir_data_release(settings);
+    return result;
+}
+
+int64_t int_setting(rir_output_t *output, const char *name)
+{
+    rir_data_t *settings = rir_output_get_settings(output);
+    const int64_t value = rir_data_get_int(settings, name);
+    rir_data_release(settings);
+    return value;
+}
+
+MuxStreams streams_of(rir_output_t *output)
+{
+    MuxStreams streams;
+    streams.video = rir_output_get_video_encoder(output);
+    for (size_t i = 0; i < MAX_OUTPUT_AUDIO_ENCODERS; ++i)
+        streams.audio[i] = rir_output_get_audio_encoder(output, i);
+    return streams;
+}
+
+// The next file of a split recording: "<name> (2).<ext>" and so on beside the first.
+std::string split_name(const std::string &first, int index)
+{
+    const QFileInfo info(QString::fromStdString(first));
+    const QString name = QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(index).arg(info.suffix());
+    return info.dir().filePath(name).toStdString();
+}
+
+void raise_stop_later(MuxOutput *m, int code)
+{
+    std::lock_guard lock(m->mutex);
+    if (m->stop_requested || m->stopper.joinable())
+        return;
+    m->stopper = std::thread([m, code] { signal_stop(m->output, code); });
+}
+
+bool open_target(MuxOutput *m, const std::string &target, QString *error)
+{
+    const std::string format = m->kind == Kind::Stream ? "flv" : (m->kind == Kind::Mpegts ? "mpegts" : "");
+    const std::string muxer_settings = setting(m->output, "muxer_settings");
+    const std::string format_name = setting(m->output, "format_name");
+    return m->mux.open(target, format_name.empty() ? format : format_name, muxer_settings, streams_of(m->output),
+                       m->kind == Kind::Stream || m->kind == Kind::Mpegts, error);
+}
+
+void write_or_fail(MuxOutput *m, OwnedPacket &owned);
+
+bool reconnect(MuxOutput *m)
+{
+    rir_output_t *output = m->output;
+    const int retry_sec = output->reconnect_retry_sec;
+    const int max_retries = output->reconnect_retry_max;
+    for (int attempt = 0; attempt < max_retries; ++attempt) {
+        signal_reconnect(output, retry_sec);
+        {
+            std::unique_lock lock(m->mutex);
+            m->cv.wait_for(lock, std::chrono::seconds(retry_sec), [m] { return m->stop_requested; });
+            if (m->stop_requested)
+                return false;
+            // Packets that piled up during the wait are stale.
+            m->dropped.fetch_add(int(m->queue.size()));
+            m->queue.clear();
+        }
+        QString error;
+        if (open_target(m, m->target, &error)) {
+            m->waiting_keyframe = true;
+            if (rir_encoder_t *video = rir_output_get_video_encoder(output))
+                rir_encoder_set_request_keyframe(video, true);
+            blog(LOG_INFO, "[%s] '%s' reconnected to %s", kind_name(m->kind), output->name.c_str(),
+                 m->shown_target.c_str());
+            signal_reconnect_success(output);
+            return true;
+        }
+        blog(LOG_WARNING, "[%s] '%s' reconnect attempt %d failed: %s", kind_name(m->kind), output->name.c_str(),
+             attempt + 1, error.toUtf8().constData());
+    }
+    return false;
+}
+
+void write_or_fail(MuxOutput *m, OwnedPacket &owned)
+{
+    encoder_packet &packet = owned.packet;
+    if (m->waiting_keyframe) {
+        if (packet.type != RIR_ENCODER_VIDEO || !packet.keyframe) {
+            m->dropped.fetch_add(1);
+            return;
+        }
+        m->waiting_keyframe = false;
+    }
+    if (m->kind == Kind::File && packet.type == RIR_ENCODER_VIDEO && packet.keyframe) {
+        // Split times count in presentation time: key frames sit on whole frame steps there.
+        const int64_t pts_usec =
+            packet.timebase_den ? packet.pts * 1000000 * packet.timebase_num / packet.timebase_den : 0;
+        if (!m->file_started) {
+            m->file_started = true;
+            m->file_start_usec = pts_usec;
+        }
+        const bool by_time = m->split_sec > 0 && pts_usec - m->file_start_usec >= m->split_sec * 1000000;
+        const bool by_size = m->split_bytes > 0 && int64_t(m->mux.bytes()) >= m->split_bytes;
+        bool asked = false;
+        {
+            std::lock_guard lock(m->mutex);
+            asked = std::exchange(m->split_asked, false);
+        }
+        if (by_time || by_size || asked) {
+            QString error;
+            if (!m->mux.close(&error)) {
+                rir_output_set_last_error(m->output, error.toUtf8().constData());
+                raise_stop_later(m, RIR_OUTPUT_ERROR);
+                return;
+            }
+            const std::string next = split_name(m->target, ++m->file_index + 1);
+            if (!open_target(m, next, &error)) {
+                rir_output_set_last_error(m->output, error.toUtf8().constData());
+                raise_stop_later(m, RIR_OUTPUT_BAD_PATH);
+                return;
+            }
+            m->file_start_usec = pts_usec;
+            m->mux.rebase(pts_usec);
+            uint8_t stack[512];
+            calldata_t params;
+            calldata_init_fixed(&params, stack, sizeof(stack));
+            calldata_set_ptr(&params, "output", m->output);
+            calldata_set_string(&params, "next_file", next.c_str());
+            signal_handler_signal(rir_output_get_signal_handler(m->output), "file_changed", &params);
+        }
+    }
+    QString error;
+    const uint64_t before = m->mux.bytes();
+    const MuxWriteResult result = m->mux.write(&packet, &error);
+    if (result == MuxWriteResult::Ok) {
+        m->total_bytes.fetch_add(m->mux.bytes() - before);
+        return;
+    }
+    blog(LOG_WARNING, "[%s] '%s' write failed: %s", kind_name(m->kind), m->output->name.c_str(),
+         error.toUtf8().constData());
+    rir_output_set_last_error(m->output, error.toUtf8().constData());
+    if (m->kind == Kind::Stream || m->kind == Kind::Mpegts) {
+        m->mux.abort();
+        if (reconnect(m))
+            return;
+        bool stopping = false;
+        {
+            std::lock_guard lock(m->mutex);
+            stopping = m->stop_requested;
+        }
+        if (!stopping)
+            raise_stop_later(m, RIR_OUTPUT_DISCONNECTED);
+        return;
+    }
+    raise_stop_later(m, result == MuxWriteResult::NoSpace ? RIR_OUTPUT_NO_SPACE : RIR_OUTPUT_ERROR);
+}
+
+// Keeps the last "max_time_sec" (and at most "max_size_mb") of packets, starting at a key frame.
+void keep_for_replay(MuxOutput *m, OwnedPacket &&owned)
+{
+    std::lock_guard lock(m->mutex);
+    m->replay.push_back(std::move(owned));
+    const int64_t max_usec = int_setting(m->output, "max_time_sec") * 1000000;
+    const int64_t max_bytes = int_setting(m->output, "max_size_mb") * 1024 * 1024;
+    auto too_much = [&] {
+        if (m->replay.size() < 2)
+            return false;
+        const int64_t span = m->replay.back().packet.dts_usec - m->replay.front().packet.dts_usec;
+        int64_t bytes = 0;
+        if (max_bytes > 0)
+            for (const OwnedPacket &p : m->replay)
+                bytes += int64_t(p.packet.size);
+        return (max_usec > 0 && span > max_usec) || (max_bytes > 0 && bytes > max_bytes);
+    };
+    while (too_much()) {
+        m->replay.pop_front();
+        // Drop to the next video key frame so that a saved file starts cleanly.
+        while (!m->replay.empty() &&
+               !(m->replay.front().packet.type == RIR_ENCODER_VIDEO && m->replay.front().packet.keyframe))
+            m->replay.pop_front();
+    }
+}
+
+std::string replay_path(MuxOutput *m)
+{
+    std::string directory = setting(m->output, "directory");
+    std::string format = setting(m->output, "format");
+    std::string extension = setting(m->output, "extension");
+    if (format.empty())
+        format = "Replay %CCYY-%MM-%DD %hh-%mm-%ss";
+    if (extension.empty())
+        extension = "mkv";
+    QString name = QString::fromStdString(format);
+    const QDateTime now = QDateTime::currentDateTime();
+    name.replace(QStringLiteral("%CCYY"), now.toString(QStringLiteral("yyyy")))
+        .replace(QStringLiteral("%MM"), now.toString(QStringLiteral("MM")))
+        .replace(QStringLiteral("%DD"), now.toString(QStringLiteral("dd")))
+        .replace(QStringLiteral("%hh"), now.toString(QStringLiteral("HH")))
+        .replace(QStringLiteral("%mm"), now.toString(QStringLiteral("mm")))
+        .replace(QStringLiteral("%ss"), now.toString(QStringLiteral("ss")));
+    // The name stays inside the folder.
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (!rir_data_get_bool(m->output->settings, "allow_spaces"))
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    QString path =
+        QDir(QString::fromStdString(directory)).filePath(name + QLatin1Char('.') + QString::fromStdString(extension));
+    for (int i = 2; QFileInfo::exists(path); ++i)
+        path = QDir(QString::fromStdString(directory))
+                   .filePath(QStringLiteral("%1 (%2).%3").arg(name).arg(i).arg(QString::fromStdString(extension)));
+    return path.toStdString();
+}
+
+void save_replay(MuxOutput *m)
+{
+    std::deque<OwnedPacket> copy;
+    {
+        std::lock_guard lock(m->mutex);
+        for (const OwnedPacket &p : m->replay)
+            copy.push_back(OwnedPacket(p));
+    }
+    while (!copy.empty() && !(copy.front().packet.type == RIR_ENCODER_VIDEO && copy.front().packet.keyframe))
+        copy.pop_front();
+    if (copy.empty()) {
+        blog(LOG_WARNING, "[replay buffer] '%s': nothing to save yet", m->output->name.c_str());
+        return;
+    }
+    const std::string path = replay_path(m);
+    MuxWriter writer;
+    QString error;
+    bool ok = writer.open(path, "", setting(m->output, "muxer_settings"), streams_of(m->output), false, &error);
+    if (ok) {
+        writer.rebase(copy.front().packet.dts_usec);
+        for (OwnedPacket &p : copy)
+            if (writer.write(&p.packet, &error) != MuxWriteResult::Ok) {
+                ok = false;
+                break;
+            }
+        ok = writer.close(&error) && ok;
+    }
+    if (!ok) {
+        blog(LOG_WARNING, "[replay buffer] '%s': saving failed: %s", m->output->name.c_str(),
+             error.toUtf8().constData());
+        return;
+    }
+    {
+        std::lock_guard lock(m->mutex);
+        m->last_replay = path;
+    }
+    blog(LOG_INFO, "[replay buffer] '%s': saved %s", m->output->name.c_str(), path.c_str());
+    uint8_t stack[128];
+    calldata_t params;
+    calldata_init_fixed(&params, stack, sizeof(stack));
+    calldata_set_ptr(&params, "output", m->output);
+    signal_handler_signal(rir_output_get_signal_handler(m->output), "saved", &params);
+}
+
+void interleave_and_write(MuxOutput *m, OwnedPacket &&owned)
+{
+    if (owned.packet.type == RIR_ENCODER_AUDIO) {
+        m->held_audio.push_back(std::move(owned));
+        return;
+    }
+    while (!m->held_audio.empty() && m->held_audio.front().packet.dts_usec <= owned.packet.dts_usec) {
+        if (m->mux.is_open())
+            write_or_fail(m, m->held_audio.front());
+        m->held_audio.pop_front();
+    }
+    if (m->mux.is_open())
+        write_or_fail(m, owned);
+}
+
+void writer_main(MuxOutput *m)
+{
+    if (m->kind == Kind::Stream || m->kind == Kind::Mpegts) {
+        QString error;
+        const uint64_t start = os_gettime_ns();
+        if (!open_target(m, m->target, &error)) {
+            blog(LOG_WARNING, "[%s] '%s' could not connect to %s: %s", kind_name(m->kind), m->output->name.c_str(),
+                 m->shown_target.c_str(), error.toUtf8().constData());
+            rir_output_set_last_error(m->output, error.toUtf8().constData());
+            raise_stop_later(m, m->mux.last_open_code());
+            return;
+        }
+        m->connect_ms.store(int((os_gettime_ns() - start) / 1000000));
+        blog(LOG_INFO, "[%s] '%s' connected to %s", kind_name(m->kind), m->output->name.c_str(),
+             m->shown_target.c_str());
+        {
+            std::lock_guard lock(m->mutex);
+            if (m->stop_requested)
+                return;
+        }
+        begin_capture(m->output);
+    }
+    for (;;) {
+        OwnedPacket owned;
+        {
+            std::unique_lock lock(m->mutex);
+            m->cv.wait(lock, [m] { return m->stop_requested || !m->queue.empty() || m->save_asked.load(); });
+            if (m->save_asked.exchange(false)) {
+                lock.unlock();
+                save_replay(m);
+                continue;
+            }
+            if (m->queue.empty())
+                break;
+            owned = std::move(m->queue.front());
+            m->queue.pop_front();
+        }
+        if (m->kind == Kind::Replay) {
+            keep_for_replay(m, std::move(owned));
+        } else if (m->kind == Kind::File && rir_output_get_video_encoder(m->output)) {
+            interleave_and_write(m, std::move(owned));
+        } else if (m->mux.is_open()) {
+            write_or_fail(m, owned);
+        }
+    }
+    while (!m->held_audio.empty()) {
+        if (m->mux.is_open())
+            write_or_fail(m, m->held_audio.front());
+        m->held_audio.pop_front();
+    }
+}
+
+// ---- type callbacks ------------------------------------------------------------------
+
+void *mux_create(Kind kind, rir_output_t *output)
+{
+    auto *m = new MuxOutput;
+    m->kind = kind;
+    m->output = output;
+    if (kind == Kind::Replay) {
+        proc_handler_add(
+            rir_output_get_proc_handler(output), "void save()",
+            [](void *data, calldata_t *) {
+                auto *mux = static_cast<MuxOutput *>(data);
+                mux->save_asked.store(true);
+                mux->cv.notify_all();
+            },
+            m);
+        proc_handler_add(
+            rir_output_get_proc_handler(output), "void get_last_replay(out string path)",
+            [](void *data, calldata_t *params) {
+                auto *mux = static_cast<MuxOutput *>(data);
+                std::lock_guard lock(mux->mutex);
+                calldata_set_string(params, "path", mux->last_replay.c_str());
+            },
+            m);
+    }
+    if (kind == Kind::File) {
+        proc_handler_add(
+            rir_output_get_proc_handler(output), "void split_file(out bool split_file_enabled)",
+            [](void *data, calldata_t *params) {
+                auto *mux = static_cast<MuxOutput *>(data);
+                const bool enabled = rir_data_get_bool(mux->output->settings, "split_file");
+                if (enabled) {
+                    std::lock_guard lock(mux->mutex);
+                    mux->split_asked = true;
+                }
+                calldata_set_bool(params, "split_file_enabled", enabled);
+            },
+            m);
+    }
+    return m;
+}
+
+void *file_create(rir_data_t *, rir_output_t *output)
+{
+    return mux_create(Kind::File, output);
+}
+
+void *stream_create(rir_data_t *, rir_output_t *output)
+{
+    return mux_create(Kind::Stream, output);
+}
+
+void *mpegts_create(rir_data_t *, rir_output_t *output)
+{
+    return mux_create(Kind::Mpegts, output);
+}
+
+void *replay_create(rir_data_t *, rir_output_t *output)
+{
+    return mux_create(Kind::Replay, output);
+}
+
+void join_threads(MuxOutput *m)
+{
+    {
+        std::lock_guard lock(m->mutex);
+        m->stop_requested = true;
+    }
+    m->cv.notify_all();
+    if (m->writer.joinable())
+        m->writer.join();
+}
+
+void mux_destroy(void *data)
+{
+    auto *m = static_cast<MuxOutput *>(data);
+    join_threads(m);
+    if (m->stopper.joinable())
+        m->stopper.join();
+    QString ignored;
+    m->mux.close(&ignored);
+    delete m;
+}
+
+// The address of a stream: the service's server and key, or the output's own "url"/"server".
+bool stream_target(MuxOutput *m)
+{
+    rir_service_t *service = rir_output_get_service(m->output);
+    std::string server, key;
+    if (service) {
+        const char *url = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_SERVER_URL);
+        const char *stream_key = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_STREAM_KEY);
+        server = url ? url : "";
+        key = stream_key ? stream_key : "";
+    } else {
+        server = setting(m->output, "url");
+        if (server.empty())
+            server = setting(m->output, "server");
+        key = setting(m->output, "key");
+    }
+    if (server.empty())
+        return false;
+    m->shown_target = server;
+    m->target = server;
+    if (!key.empty() && m->kind == Kind::Stream) {
+        if (m->target.back() != '/')
+            m->target += '/';
+        m->target += key;
+    }
+    return true;
+}
+
+bool mux_start(void *data)
+{
+    auto *m = static_cast<MuxOutput *>(data);
+    rir_output_t *output = m->output;
+    join_threads(m);
+    if (m->stopper.joinable())
+        m->stopper.join();
+    {
+        std::lock_guard lock(m->mutex);
+        m->stop_requested = false;
+        m->queue.clear();
+        m->replay.clear();
+        m->held_audio.clear();
+        m->split_asked = false;
+    }
+    m->total_bytes.store(0);
+    m->dropped.store(0);
+    m->connect_ms.store(-1);
+    m->waiting_keyframe = false;
+    m->file_start_usec = 0;
+    m->file_started = false;
+    m->file_index = 0;
+    m->split_sec = 0;
+    m->split_bytes = 0;
+
+    if (m->kind == Kind::File) {
+        m->target = setting(output, "path");
+        m->shown_target = m->target;
+        if (m->target.empty()) {
+            rir_output_set_last_error(output, "No file path is set.");
+            return false;
+        }
+        if (rir_data_get_bool(output->settings, "split_file") || int_setting(output, "max_time_sec") > 0 ||
+            int_setting(output, "max_size_mb") > 0) {
+            m->split_sec = int_setting(output, "max_time_sec");
+            m->split_bytes = int_setting(output, "max_size_mb") * 1024 * 1024;
+        }
+        QString error;
+        if (!open_target(m, m->target, &error)) {
+            rir_output_set_last_error(output, error.toUtf8().constData());
+            blog(LOG_WARNING, "[recording] '%s' could not open %s: %s", output->name.c_str(), m->target.c_str(),
+                 error.toUtf8().constData());
+            return false;
+        }
+        blog(LOG_INFO, "[recording] '%s' writing to %s", output->name.c_str(), m->target.c_str());
+        m->writer = std::thread(writer_main, m);
+        begin_capture(output);
+        return true;
+    }
+    if (m->kind == Kind::Replay) {
+        m->writer = std::thread(writer_main, m);
+        begin_capture(output);
+        return true;
+    }
+    if (!stream_target(m)) {
+        rir_output_set_last_error(output, "No server is set.");
+        return false;
+    }
+    // Connecting happens on the writer thread; "start" follows once connected.
+    m->writer = std::thread(writer_main, m);
+    return true;
+}
+
+void mux_stop(void *data, uint64_t)
+{
+    auto *m = static_cast<MuxOutput *>(data);
+    // The queue is written out before the thread ends.
+    join_threads(m);
+    QString error;
+    if (m->mux.is_open() && !m->mux.close(&error)) {
+        rir_output_set_last_error(m->output, error.toUtf8().constData());
+        m->output->stop_code.store(RIR_OUTPUT_ERROR);
+    }
+}
+
+void mux_packet(void *data, encoder_packet *packet)
+{
+    auto *m = static_cast<MuxOutput *>(data);
+    {
+        std::lock_guard lock(m->mutex);
+        if (m->stop_requested && m->kind != Kind::File)
+            return;
+        m->queue.emplace_back(packet);
+    }
+    m->cv.notify_one();
+}
+
+uint64_t mux_total_bytes(void *data)
+{
+    return static_cast<MuxOutput *>(data)->total_bytes.load();
+}
+
+int mux_dropped(void *data)
+{
+    return static_cast<MuxOutput *>(data)->dropped.load();
+}
+
+int mux_connect_ms(void *data)
+{
+    return static_cast<MuxOutput *>(data)->connect_ms.load();
+}
+
+float mux_congestion(void *data)
+{
+    auto *m = static_cast<MuxOutput *>(data);
+    std::lock_guard lock(m->mutex);
+    // Packets waiting for the network, against about two seconds of them.
+    return float(m->queue.size()) / 120.0f;
+}
+
+void file_defaults(rir_data_t *settings)
+{
+    rir_data_set_default_string(settings, "path", "");
+    rir_data_set_default_string(settings, "muxer_settings", "");
+    rir_data_set_default_int(settings, "max_time_sec", 0);
+    rir_data_set_default_int(settings, "max_size_mb", 0);
+    rir_data_set_default_bool(settings, "split_file", false);
+}
+
+void replay_defaults(rir_data_t *settings)
+{
+    rir_data_set_default_string(settings, "directory", "");
+    rir_data_set_default_string(settings, "format", "");
+    rir_data_set_default_string(settings, "extension", "mkv");
+    rir_data_set_default_bool(settings, "allow_spaces", true);
+    rir_data_set_default_int(settings, "max_time_sec", 15);
+    rir_data_set_default_int(settings, "max_size_mb", 500);
+}
+
+rir_properties_t *file_properties(void *)
+{
+    rir_properties_t *props = rir_properties_create();
+    rir_properties_add_text(props, "path", "File Path", RIR_TEXT_DEFAULT);
+    rir_properties_add_text(props, "muxer_settings", "Muxer Settings", RIR_TEXT_DEFAULT);
+    return props;
+}
+
+const char *file_name(void *)
+{
+    return "File output";
+}
+
+const char *stream_name(void *)
+{
+    return "RTMP output";
+}
+
+const char *mpegts_name(void *)
+{
+    return "MPEG-TS output";
+}
+
+const char *replay_name(void *)
+{
+    return "Replay Buffer";
+}
+
+rir_output_info base_info()
+{
+    rir_output_info info{};
+    info.flags = RIR_OUTPUT_AV | RIR_OUTPUT_ENCODED;
+    info.destroy = mux_destroy;
+    info.start = mux_start;
+    info.stop = mux_stop;
+    info.encoded_packet = mux_packet;
+    info.get_total_bytes = mux_total_bytes;
+    info.get_dropped_frames = mux_dropped;
+    info.encoded_video_codecs = "h264;hevc;av1";
+    info.encoded_audio_codecs = "aac;opus";
+    return info;
+}
+
+} // namespace
+
+void register_ffmpeg_outputs()
+{
+    rir_output_info info = base_info();
+    info.flags |= RIR_OUTPUT_MULTI_TRACK;
+    info.get_name = file_name;
+    info.create = file_create;
+    info.get_defaults = file_defaults;
+    info.get_properties = file_properties;
+    for (const char *id : {"ffmpeg_muxer", "mp4_output"}) {
+        info.id = id;
+        rir_register_output(&info);
+    }
+    info.id = "flv_output";
+    info.flags &= ~uint32_t(RIR_OUTPUT_MULTI_TRACK);
+    info.encoded_audio_codecs = "aac";
+    rir_register_output(&info);
+
+    info = base_info();
+    info.id = "rtmp_output";
+    info.flags |= RIR_OUTPUT_SERVICE;
+    info.get_name = stream_name;
+    info.create = stream_create;
+    info.get_connect_time_ms = mux_connect_ms;
+    info.get_congestion = mux_congestion;
+    info.encoded_video_codecs = "h264";
+    info.encoded_audio_codecs = "aac";
+    info.protocols = "RTMP;RTMPS";
+    rir_register_output(&info);
+
+    info = base_info();
+    info.id = "ffmpeg_mpegts_muxer";
+    info.flags |= RIR_OUTPUT_SERVICE | RIR_OUTPUT_MULTI_TRACK;
+    info.get_name = mpegts_name;
+    info.create = mpegts_create;
+    info.get_connect_time_ms = mux_connect_ms;
+    info.get_congestion = mux_congestion;
+    info.protocols = "SRT;RIST";
+    rir_register_output(&info);
+
+    info = base_info();
+    info.id = "replay_buffer";
+    info.flags |= RIR_OUTPUT_MULTI_TRACK;
+    info.get_name = replay_name;
+    info.create = replay_create;
+    info.get_defaults = replay_defaults;
+    rir_register_output(&info);
+}
+
+} // namespace vex::output

@@ -1,0 +1,250 @@
+// libavformat behind the file and stream outputs.
+#include "output/mux-writer.h"
+
+#include "encoder/encoder-internal.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
+}
+
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vex::output {
+namespace {
+
+QString av_error_text(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof(text));
+    return QString::fromUtf8(text);
+}
+
+AVCodecID codec_id(const char *codec)
+{
+    if (!codec)
+        return AV_CODEC_ID_NONE;
+    if (std::strcmp(codec, "h264") == 0)
+        return AV_CODEC_ID_H264;
+    if (std::strcmp(codec, "hevc") == 0)
+        return AV_CODEC_ID_HEVC;
+    if (std::strcmp(codec, "av1") == 0)
+        return AV_CODEC_ID_AV1;
+    if (std::strcmp(codec, "aac") == 0)
+        return AV_CODEC_ID_AAC;
+    if (std::strcmp(codec, "opus") == 0)
+        return AV_CODEC_ID_OPUS;
+    return AV_CODEC_ID_NONE;
+}
+
+// "movflags=frag_keyframe+empty_moov other=1" into a dictionary.
+AVDictionary *parse_settings(const std::string &text)
+{
+    AVDictionary *dict = nullptr;
+    const QStringList parts = QString::fromStdString(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        av_dict_set(&dict, part.left(eq).toUtf8().constData(), part.mid(eq + 1).toUtf8().constData(), 0);
+    }
+    return dict;
+}
+
+void set_extra_data(AVCodecParameters *par, rir_encoder_t *encoder)
+{
+    uint8_t *extra = nullptr;
+    size_t size = 0;
+    if (!rir_encoder_get_extra_data(encoder, &extra, &size) || !size)
+        return;
+    par->extradata = static_cast<uint8_t *>(av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE));
+    std::memcpy(par->extradata, extra, size);
+    par->extradata_size = int(size);
+}
+
+} // namespace
+
+MuxWriter::~MuxWriter()
+{
+    abort();
+}
+
+bool MuxWriter::open(const std::string &target, const std::string &format, const std::string &muxer_settings,
+                     const MuxStreams &streams, bool network, QString *error)
+{
+    abort();
+    m_open_code = RIR_OUTPUT_SUCCESS;
+    m_offset_usec = 0;
+    std::string format_name = format;
+    std::string settings = muxer_settings;
+    // Fragmented kinds are MOV/MP4 with fragments from the first key frame on.
+    if (format_name == "fragmented_mov" || format_name == "fragmented_mp4") {
+        format_name = format_name == "fragmented_mov" ? "mov" : "mp4";
+        if (settings.find("movflags") == std::string::npos)
+            settings += " movflags=frag_keyframe+empty_moov+delay_moov";
+    }
+    const int ret = avformat_alloc_output_context2(&m_context, nullptr,
+                                                   format_name.empty() ? nullptr : format_name.c_str(), target.c_str());
+    if (ret < 0 || !m_context) {
+        *error = QStringLiteral("No muxer for this file type: %1").arg(av_error_text(ret));
+        m_open_code = RIR_OUTPUT_UNSUPPORTED;
+        m_context = nullptr;
+        return false;
+    }
+    if (streams.video) {
+        AVStream *stream = avformat_new_stream(m_context, nullptr);
+        rir_encoder_t *encoder = streams.video;
+        const video_output_info *voi = video_output_get_info(encoder->video);
+        const uint32_t divisor = encoder->frame_rate_divisor ? encoder->frame_rate_divisor : 1;
+        stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+        stream->codecpar->codec_id = codec_id(rir_encoder_get_codec(encoder));
+        stream->codecpar->width = int(rir_encoder_get_width(encoder));
+        stream->codecpar->height = int(rir_encoder_get_height(encoder));
+        stream->codecpar->format = AV_PIX_FMT_YUV420P;
+        if (voi) {
+            stream->time_base = AVRational{int(voi->fps_den * divisor), int(voi->fps_num)};
+            stream->avg_frame_rate = AVRational{int(voi->fps_num), int(voi->fps_den * divisor)};
+        }
+        set_extra_data(stream->codecpar, encoder);
+        m_video_index = stream->index;
+    }
+    for (size_t i = 0; i < MAX_OUTPUT_AUDIO_ENCODERS; ++i) {
+        rir_encoder_t *encoder = streams.audio[i];
+        m_audio_encoder[i] = encoder;
+        if (!encoder)
+            continue;
+        audio_convert_info info{48000, AUDIO_FORMAT_FLOAT_PLANAR, SPEAKERS_STEREO, false};
+        if (encoder->data && encoder->info.get_audio_info)
+            encoder->info.get_audio_info(encoder->data, &info);
+        AVStream *stream = avformat_new_stream(m_context, nullptr);
+        stream->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+        stream->codecpar->codec_id = codec_id(rir_encoder_get_codec(encoder));
+        stream->codecpar->sample_rate = int(info.samples_per_sec);
+        av_channel_layout_default(&stream->codecpar->ch_layout, int(info.speakers ? info.speakers : 2));
+        stream->codecpar->format = AV_SAMPLE_FMT_FLTP;
+        if (encoder->data && encoder->info.get_frame_size)
+            stream->codecpar->frame_size = int(encoder->info.get_frame_size(encoder->data));
+        stream->time_base = AVRational{1, int(info.samples_per_sec)};
+        set_extra_data(stream->codecpar, encoder);
+        m_audio_index[i] = stream->index;
+    }
+
+    AVDictionary *options = parse_settings(settings);
+    if (!(m_context->oformat->flags & AVFMT_NOFILE)) {
+        AVDictionary *io_options = nullptr;
+        if (network) {
+            // A peer that stops reading fails the write instead of blocking the output.
+            av_dict_set(&io_options, "rw_timeout", "5000000", 0);
+            av_dict_set(&io_options, "timeout", "5000000", 0);
+        }
+        const int io = avio_open2(&m_context->pb, target.c_str(), AVIO_FLAG_WRITE, nullptr, &io_options);
+        av_dict_free(&io_options);
+        if (io < 0) {
+            *error = network ? QStringLiteral("Could not connect: %1").arg(av_error_text(io))
+                             : QStringLiteral("Could not open the file: %1").arg(av_error_text(io));
+            m_open_code = network ? RIR_OUTPUT_CONNECT_FAILED
+                                  : (io == AVERROR(ENOSPC) ? RIR_OUTPUT_NO_SPACE : RIR_OUTPUT_BAD_PATH);
+            av_dict_free(&options);
+            avformat_free_context(m_context);
+            m_context = nullptr;
+            return false;
+        }
+    }
+    const int header = avformat_write_header(m_context, &options);
+    av_dict_free(&options);
+    if (header < 0) {
+        *error = QStringLiteral("Could not write the header: %1").arg(av_error_text(header));
+        m_open_code = network ? RIR_OUTPUT_INVALID_STREAM : RIR_OUTPUT_ERROR;
+        abort();
+        return false;
+    }
+    m_header_written = true;
+    return true;
+}
+
+MuxWriteResult MuxWriter::write(const encoder_packet *packet, QString *error)
+{
+    if (!m_context)
+        return MuxWriteResult::Failed;
+    int index = -1;
+    if (packet->type == RIR_ENCODER_VIDEO)
+        index = m_video_index;
+    else if (packet->track_idx < MAX_OUTPUT_AUDIO_ENCODERS)
+        index = m_audio_index[packet->track_idx];
+    if (index < 0)
+        return MuxWriteResult::Ok; // a track this file does not carry
+    const AVRational source{packet->timebase_num, packet->timebase_den};
+    const int64_t offset = av_rescale_q(m_offset_usec, AVRational{1, 1000000}, source);
+    AVPacket *av = av_packet_alloc();
+    if (av_new_packet(av, int(packet->size)) < 0) {
+        av_packet_free(&av);
+        *error = QStringLiteral("Out of memory");
+        return MuxWriteResult::Failed;
+    }
+    std::memcpy(av->data, packet->data, packet->size);
+    AVStream *stream = m_context->streams[index];
+    av->stream_index = index;
+    av->pts = av_rescale_q(packet->pts - offset, source, stream->time_base);
+    av->dts = av_rescale_q(packet->dts - offset, source, stream->time_base);
+    if (packet->keyframe)
+        av->flags |= AV_PKT_FLAG_KEY;
+    const int ret = av_interleaved_write_frame(m_context, av);
+    av_packet_free(&av);
+    if (ret < 0) {
+        *error = QStringLiteral("Could not write: %1").arg(av_error_text(ret));
+        return ret == AVERROR(ENOSPC) ? MuxWriteResult::NoSpace : MuxWriteResult::Failed;
+    }
+    return MuxWriteResult::Ok;
+}
+
+bool MuxWriter::close(QString *error)
+{
+    if (!m_context)
+        return true;
+    bool ok = true;
+    if (m_header_written) {
+        const int ret = av_write_trailer(m_context);
+        if (ret < 0) {
+            *error = QStringLiteral("Could not finish the file: %1").arg(av_error_text(ret));
+            ok = false;
+        }
+    }
+    if (m_context->pb && !(m_context->oformat->flags & AVFMT_NOFILE)) {
+        avio_flush(m_context->pb);
+        if (m_context->pb->error < 0 && ok) {
+            *error = QStringLiteral("Could not finish the file: %1").arg(av_error_text(m_context->pb->error));
+            ok = false;
+        }
+        avio_closep(&m_context->pb);
+    }
+    avformat_free_context(m_context);
+    m_context = nullptr;
+    m_header_written = false;
+    return ok;
+}
+
+void MuxWriter::abort()
+{
+    if (!m_context)
+        return;
+    if (m_context->pb && !(m_context->oformat->flags & AVFMT_NOFILE))
+        avio_closep(&m_context->pb);
+    avformat_free_context(m_context);
+    m_context = nullptr;
+    m_header_written = false;
+}
+
+uint64_t MuxWriter::bytes() const
+{
+    if (!m_context || !m_context->pb)
+        return 0;
+    const int64_t pos = avio_tell(m_context->pb);
+    return pos > 0 ? uint64_t(pos) : 0;
+}
+
+} // namespace vex::output

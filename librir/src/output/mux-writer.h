@@ -1,0 +1,59 @@
+#pragma once
+
+// One libavformat file or stream: its streams from the output's encoders, packets rescaled into them.
+
+#include "rir/rir-encoder.h"
+#include "rir/rir-output.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+struct AVFormatContext;
+
+namespace vex::output {
+
+struct MuxStreams
+{
+    rir_encoder_t *video = nullptr;
+    rir_encoder_t *audio[MAX_OUTPUT_AUDIO_ENCODERS] = {};
+};
+
+enum class MuxWriteResult { Ok, NoSpace, Failed };
+
+class MuxWriter
+{
+public:
+    MuxWriter() = default;
+    MuxWriter(const MuxWriter &) = delete;
+    MuxWriter &operator=(const MuxWriter &) = delete;
+    ~MuxWriter();
+
+    // Opens `target` (a path or a URL) and writes the header. `format` empty: from the name.
+    // `muxer_settings`: "key=value" pairs separated by spaces, passed to the muxer and the protocol.
+    bool open(const std::string &target, const std::string &format, const std::string &muxer_settings,
+              const MuxStreams &streams, bool network, QString *error);
+    MuxWriteResult write(const encoder_packet *packet, QString *error);
+    // Writes the trailer and closes; false when the file could not be finished.
+    bool close(QString *error);
+    // Drops a broken connection without a trailer.
+    void abort();
+    // Later packets are written relative to this time (a split file or a saved replay starts at zero).
+    void rebase(int64_t usec) { m_offset_usec = usec; }
+    bool is_open() const { return m_context != nullptr; }
+    uint64_t bytes() const;
+    // The stop code of the last failed open.
+    int last_open_code() const { return m_open_code; }
+
+private:
+    AVFormatContext *m_context = nullptr;
+    int m_video_index = -1;
+    int m_audio_index[MAX_OUTPUT_AUDIO_ENCODERS] = {-1, -1, -1, -1, -1, -1};
+    rir_encoder_t *m_audio_encoder[MAX_OUTPUT_AUDIO_ENCODERS] = {};
+    int64_t m_offset_usec = 0;
+    int m_open_code = RIR_OUTPUT_SUCCESS;
+    bool m_header_written = false;
+};
+
+} // namespace vex::output

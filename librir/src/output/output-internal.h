@@ -1,0 +1,75 @@
+#pragma once
+
+// Output objects inside the core and the calls through which output types report their state.
+
+#include "rir/rir-output.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct rir_weak_output
+{
+    std::atomic<long> refs{1};
+    rir_output_t *output = nullptr;
+    std::mutex mutex;
+};
+
+struct rir_output
+{
+    std::atomic<long> refs{1};
+    rir_weak_output_t *weak = nullptr;
+    rir_output_info info{};
+    std::string name;
+    rir_data_t *settings = nullptr;
+    signal_handler_t *signal_handler = nullptr;
+    proc_handler_t *procs = nullptr;
+    void *data = nullptr;
+
+    video_t *video = nullptr;
+    audio_t *audio = nullptr;
+    size_t mixer_mask = 1;
+    rir_encoder_t *video_encoders[MAX_OUTPUT_VIDEO_ENCODERS] = {};
+    rir_encoder_t *audio_encoders[MAX_OUTPUT_AUDIO_ENCODERS] = {};
+    rir_service_t *service = nullptr;
+    uint32_t delay_sec = 0;
+    uint32_t delay_flags = 0;
+    int reconnect_retry_max = 20;
+    int reconnect_retry_sec = 2;
+
+    std::recursive_mutex state_mutex; // start, stop and their signals
+    std::mutex packet_mutex;          // packets into the type
+    std::atomic<bool> pending{false}; // started and its "stop" not raised yet
+    std::atomic<bool> active{false};
+    std::atomic<bool> capturing{false};
+    std::atomic<bool> reconnecting{false};
+    std::atomic<bool> paused{false};
+    std::atomic<int> total_frames{0};
+    std::atomic<int> stop_code{RIR_OUTPUT_SUCCESS};
+    std::mutex error_mutex;
+    std::string last_error;
+
+    std::mutex callback_mutex;
+    std::vector<std::pair<rir_encoded_packet_cb, void *>> packet_callbacks;
+};
+
+namespace vex::output {
+
+// The type is connected (or its file is open): encoders feed it and "activate"/"start" follow.
+void begin_capture(rir_output_t *output);
+// The type stopped on its own (refused, dropped, write error): everything ends with `code`.
+void signal_stop(rir_output_t *output, int code);
+void signal_reconnect(rir_output_t *output, int timeout_sec);
+void signal_reconnect_success(rir_output_t *output);
+// Starts every encoder and sets the media; false (with the last error) when one fails.
+bool start_encoders(rir_output_t *output);
+
+void ensure_builtin_types();
+void register_ffmpeg_outputs();
+
+// The render loop's frames into encoders: conversion, frame-rate divisor and timestamps.
+void pipeline_add(rir_encoder_t *const *video, size_t video_count, rir_encoder_t *const *audio, size_t audio_count);
+void pipeline_remove(rir_encoder_t *const *encoders, size_t count);
+
+} // namespace vex::output

@@ -1,0 +1,101 @@
+// Our own catalogue of streaming services: servers, protocol, codecs and limits.
+#include "service/service-internal.h"
+
+#include <cstring>
+
+namespace vex::service {
+
+const std::vector<CatalogueEntry> &catalogue()
+{
+    static const std::vector<CatalogueEntry> entries = {
+        {"Twitch",
+         "RTMP",
+         {{"Automatic", "rtmp://live.twitch.tv/app"},
+          {"US West", "rtmp://sea.contribute.live-video.net/app"},
+          {"Europe", "rtmp://fra.contribute.live-video.net/app"}},
+         {"h264"},
+         {"aac"},
+         6000,
+         320,
+         2},
+        {"YouTube - RTMPS",
+         "RTMPS",
+         {{"Primary YouTube ingest server", "rtmps://a.rtmps.youtube.com:443/live2"},
+          {"Backup YouTube ingest server", "rtmps://b.rtmps.youtube.com:443/live2?backup=1"}},
+         {"h264", "hevc", "av1"},
+         {"aac"},
+         51000,
+         160,
+         2},
+        {"YouTube - RTMP",
+         "RTMP",
+         {{"Primary YouTube ingest server", "rtmp://a.rtmp.youtube.com/live2"},
+          {"Backup YouTube ingest server", "rtmp://b.rtmp.youtube.com/live2?backup=1"}},
+         {"h264"},
+         {"aac"},
+         51000,
+         160,
+         2},
+        {"YouTube - HLS",
+         "HLS",
+         {{"Primary YouTube ingest server",
+           "https://a.upload.youtube.com/http_upload_hls?cid={stream_key}&copy=0&file=out.m3u8"},
+          {"Backup YouTube ingest server",
+           "https://b.upload.youtube.com/http_upload_hls?cid={stream_key}&copy=1&file=out.m3u8"}},
+         {"h264", "hevc", "av1"},
+         {"aac"},
+         51000,
+         160,
+         2},
+        {"Facebook Live",
+         "RTMPS",
+         {{"Default", "rtmps://rtmp-api.facebook.com:443/rtmp/"}},
+         {"h264"},
+         {"aac"},
+         9000,
+         128,
+         2},
+    };
+    return entries;
+}
+
+const CatalogueEntry *find_service(const char *name)
+{
+    if (!name)
+        return nullptr;
+    for (const CatalogueEntry &entry : catalogue())
+        if (std::strcmp(entry.name, name) == 0)
+            return &entry;
+    return nullptr;
+}
+
+const char *protocol_of_url(const char *url)
+{
+    if (!url)
+        return "RTMP";
+    auto starts = [url](const char *prefix) { return std::strncmp(url, prefix, std::strlen(prefix)) == 0; };
+    if (starts("rtmps://"))
+        return "RTMPS";
+    if (starts("srt://"))
+        return "SRT";
+    if (starts("rist://"))
+        return "RIST";
+    if (starts("http://") || starts("https://"))
+        return "HLS";
+    return "RTMP";
+}
+
+const char *output_type_of_protocol(const char *protocol)
+{
+    if (!protocol)
+        return "rtmp_output";
+    if (std::strcmp(protocol, "SRT") == 0 || std::strcmp(protocol, "RIST") == 0)
+        return "ffmpeg_mpegts_muxer";
+    if (std::strcmp(protocol, "HLS") == 0)
+        return "ffmpeg_hls_muxer";
+    if (std::strcmp(protocol, "WHIP") == 0)
+        return "whip_output";
+    return "rtmp_output";
+}
+
+} // namespace vex::service

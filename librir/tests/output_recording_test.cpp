@@ -1,0 +1,251 @@
+// Recordings through the render loop, x264 and AAC into files: frame counts, containers, splitting,
+// the replay buffer and the failures a recording reports.
+#include "output-test-support.h"
+
+#include "rir-encoder.h"
+#include "rir-properties.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace output_test;
+
+namespace {
+
+const auto *g_env = ::testing::AddGlobalTestEnvironment(new engine_test::CoreEnvironment);
+
+rir_output_t *file_output(const QString &file, const char *format_name = "", int max_time_sec = 0)
+{
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "path", file.toUtf8().constData());
+    rir_data_set_string(settings, "format_name", format_name);
+    rir_data_set_int(settings, "max_time_sec", max_time_sec);
+    rir_output_t *output = rir_output_create("ffmpeg_muxer", "test recording", settings, nullptr);
+    rir_data_release(settings);
+    return output;
+}
+
+class Recording : public OutputTest
+{
+};
+
+struct ContainerCase
+{
+    const char *extension;
+    const char *format_name;
+    const char *probed_format; // a part of ffprobe's format name
+};
+
+TEST_F(Recording, TenSecondsInEveryContainerHoldThreeHundredFramesAndAac)
+{
+    const ContainerCase cases[] = {
+        {"mp4", "", "mp4"},
+        {"mkv", "", "matroska"},
+        {"flv", "", "flv"},
+        {"mov", "fragmented_mov", "mov"},
+    };
+    for (const ContainerCase &c : cases) {
+        SCOPED_TRACE(c.extension);
+        Encoders encoders;
+        const QString file = path(QStringLiteral("ten.%1").arg(QLatin1String(c.extension)));
+        rir_output_t *output = file_output(file, c.format_name);
+        ASSERT_NE(output, nullptr);
+        encoders.attach(output);
+        SignalLog log;
+        log.attach(output);
+        ASSERT_TRUE(vex_render_frames_offline(0)); // the clock stops: frames come only from here
+        ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+        ASSERT_TRUE(render_frames(encoders.video, 300));
+        rir_output_stop(output);
+        EXPECT_EQ(log.snapshot(),
+                  (std::vector<std::string>{"starting", "activate", "start", "stopping", "stop", "deactivate"}));
+        EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS);
+        EXPECT_EQ(rir_output_get_total_frames(output), 300);
+        EXPECT_GT(rir_output_get_total_bytes(output), 0u);
+        log.detach(output);
+        rir_output_release(output);
+
+        const vex::test::ProbeResult probe = vex::test::probe_media(file, true);
+        ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+        EXPECT_TRUE(probe.format.contains(QLatin1String(c.probed_format))) << probe.format.toStdString();
+        EXPECT_EQ(probe.video_codec, QStringLiteral("h264"));
+        EXPECT_EQ(probe.audio_codec, QStringLiteral("aac"));
+        EXPECT_NEAR(probe.video_frames, 300, 1);
+        EXPECT_NEAR(probe.duration, 10.0, 0.2);
+    }
+}
+
+TEST_F(Recording, ScaledSizeAndFrameRateDivisorShapeTheEncodedVideo)
+{
+    Encoders encoders(1, 0);
+    rir_encoder_set_scaled_size(encoders.video, 160, 90);
+    ASSERT_TRUE(rir_encoder_set_frame_rate_divisor(encoders.video, 2));
+    EXPECT_FALSE(rir_encoder_set_frame_rate_divisor(encoders.video, 0)) << "a zero divisor is refused";
+    const QString file = path(QStringLiteral("half.mkv"));
+    rir_output_t *output = file_output(file);
+    encoders.attach(output);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_TRUE(rir_output_start(output));
+    EXPECT_TRUE(rir_encoder_active(encoders.video));
+    EXPECT_FALSE(rir_encoder_set_frame_rate_divisor(encoders.video, 3)) << "not while encoding";
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(vex_render_frames_offline(10));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return rir_encoder_get_encoded_frames(encoders.video) >= uint32_t(5 * (i + 1)); }, 30000));
+    }
+    rir_output_stop(output);
+    EXPECT_FALSE(rir_encoder_active(encoders.video));
+    rir_output_release(output);
+
+    const vex::test::ProbeResult probe = vex::test::probe_media(file, true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_EQ(probe.video_frames, 30) << "60 rendered frames at half the rate";
+    EXPECT_NEAR(probe.duration, 2.0, 0.15);
+    QProcess size;
+    size.start(QStringLiteral("ffprobe"),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                QStringLiteral("-show_entries"), QStringLiteral("stream=width,height"), QStringLiteral("-of"),
+                QStringLiteral("csv=p=0"), file});
+    ASSERT_TRUE(size.waitForFinished(60000));
+    EXPECT_EQ(QString::fromLocal8Bit(size.readAllStandardOutput()).trimmed(), QStringLiteral("160,90"));
+}
+
+TEST_F(Recording, SplitByTimeGivesTwoFilesAndFileChanged)
+{
+    Encoders encoders(1);
+    const QString file = path(QStringLiteral("split.mkv"));
+    rir_output_t *output = file_output(file, "", 2);
+    encoders.attach(output);
+    SignalLog log;
+    log.attach(output);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(render_frames(encoders.video, 90));
+    rir_output_stop(output);
+    log.detach(output);
+    rir_output_release(output);
+
+    EXPECT_EQ(log.count("file_changed"), 1);
+    const QString second = path(QStringLiteral("split (2).mkv"));
+    EXPECT_EQ(QString::fromStdString(log.next_file), second);
+    const vex::test::ProbeResult first_probe = vex::test::probe_media(file, true);
+    const vex::test::ProbeResult second_probe = vex::test::probe_media(second, true);
+    ASSERT_TRUE(first_probe.ok && second_probe.ok);
+    EXPECT_EQ(first_probe.video_frames + second_probe.video_frames, 90) << "no frame lost at the split";
+    EXPECT_NEAR(first_probe.duration, 2.0, 0.15);
+    EXPECT_NEAR(second_probe.duration, 1.0, 0.15) << "the second file starts at zero";
+    EXPECT_EQ(second_probe.audio_codec, QStringLiteral("aac"));
+}
+
+TEST_F(Recording, FailuresAreReportedAndRaiseNoStart)
+{
+    struct Case
+    {
+        const char *what;
+        QString file;
+        bool with_video;
+        bool with_audio;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", path(QStringLiteral("missing/folder/out.mkv")), true, true},
+        {"no path", QString(), true, true},
+        {"no video encoder", path(QStringLiteral("novideo.mkv")), false, true},
+        {"no audio encoder", path(QStringLiteral("noaudio.mkv")), true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Encoders encoders;
+        rir_output_t *output = file_output(c.file);
+        if (c.with_video)
+            rir_output_set_video_encoder(output, encoders.video);
+        if (c.with_audio)
+            rir_output_set_audio_encoder(output, encoders.audio, 0);
+        SignalLog log;
+        log.attach(output);
+        EXPECT_FALSE(rir_output_start(output));
+        EXPECT_STRNE(rir_output_get_last_error(output), "");
+        EXPECT_EQ(log.count("start"), 0);
+        EXPECT_FALSE(rir_output_active(output));
+        EXPECT_FALSE(rir_encoder_active(encoders.video)) << "encoders started for it are stopped again";
+        log.detach(output);
+        rir_output_release(output);
+    }
+}
+
+TEST_F(Recording, ReplayBufferSavesItsLastSeconds)
+{
+    Encoders encoders(1);
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "directory", dir.path().toUtf8().constData());
+    rir_data_set_string(settings, "format", "Replay test");
+    rir_data_set_string(settings, "extension", "mkv");
+    rir_data_set_int(settings, "max_time_sec", 2);
+    rir_output_t *output = rir_output_create("replay_buffer", "test replay", settings, nullptr);
+    rir_data_release(settings);
+    ASSERT_NE(output, nullptr);
+    encoders.attach(output);
+    SignalLog log;
+    log.attach(output);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(render_frames(encoders.video, 150)); // five seconds, of which two are kept
+
+    uint8_t stack[256];
+    calldata_t params;
+    calldata_init_fixed(&params, stack, sizeof(stack));
+    ASSERT_TRUE(proc_handler_call(rir_output_get_proc_handler(output), "save", &params));
+    ASSERT_TRUE(log.wait_for("saved"));
+    calldata_init_fixed(&params, stack, sizeof(stack));
+    ASSERT_TRUE(proc_handler_call(rir_output_get_proc_handler(output), "get_last_replay", &params));
+    const QString saved = QString::fromUtf8(calldata_string(&params, "path"));
+    EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("Replay test.mkv"));
+    rir_output_stop(output);
+    log.detach(output);
+    rir_output_release(output);
+
+    const vex::test::ProbeResult probe = vex::test::probe_media(saved, true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_EQ(probe.video_codec, QStringLiteral("h264"));
+    EXPECT_EQ(probe.audio_codec, QStringLiteral("aac"));
+    EXPECT_GE(probe.duration, 1.8);
+    EXPECT_LE(probe.duration, 3.2);
+}
+
+TEST(EncoderTypes, SettingsDefaultsAndProperties)
+{
+    struct Case
+    {
+        const char *id;
+        rir_encoder_type type;
+        const char *codec;
+    };
+    const Case cases[] = {
+        {"rir_x264", RIR_ENCODER_VIDEO, "h264"},
+        {"ffmpeg_aac", RIR_ENCODER_AUDIO, "aac"},
+        {"ffmpeg_opus", RIR_ENCODER_AUDIO, "opus"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(rir_get_encoder_type(c.id), c.type);
+        EXPECT_STREQ(rir_get_encoder_codec(c.id), c.codec);
+        rir_data_t *defaults = rir_encoder_defaults(c.id);
+        ASSERT_NE(defaults, nullptr);
+        EXPECT_GT(rir_data_get_int(defaults, "bitrate"), 0);
+        rir_data_release(defaults);
+        rir_properties_t *props = rir_get_encoder_properties(c.id);
+        ASSERT_NE(props, nullptr);
+        EXPECT_NE(rir_properties_get(props, "bitrate"), nullptr);
+        rir_properties_destroy(props);
+    }
+    rir_data_t *x264 = rir_encoder_defaults("rir_x264");
+    EXPECT_STREQ(rir_data_get_string(x264, "rate_control"), "CBR");
+    EXPECT_STREQ(rir_data_get_string(x264, "preset"), "veryfast");
+    EXPECT_EQ(rir_data_get_int(x264, "keyint_sec"), 0);
+    rir_data_release(x264);
+
+    EXPECT_EQ(rir_video_encoder_create("ffmpeg_aac", "wrong kind", nullptr, nullptr), nullptr)
+        << "an audio type is no video encoder";
+    EXPECT_EQ(rir_audio_encoder_create("no_such_encoder", "x", nullptr, 0, nullptr), nullptr);
+}
+
+} // namespace

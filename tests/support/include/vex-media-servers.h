@@ -1,0 +1,72 @@
+#pragma once
+
+// Real media peers on 127.0.0.1 for tests: an nginx RTMP ingest that records what it receives,
+// an ffmpeg SRT listener that writes what it receives, and ffprobe readings of media files.
+
+#include <QDir>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vex::test {
+
+// A port that was free a moment ago (TCP or UDP on 127.0.0.1).
+quint16 free_tcp_port();
+quint16 free_udp_port();
+
+class RtmpIngest
+{
+public:
+    RtmpIngest();
+    ~RtmpIngest();
+    // Starts nginx on a free port (the same port again after stop()); false with the reason.
+    bool start(QString *error);
+    void stop();
+    bool running() const;
+    quint16 port() const { return m_port; }
+    // "rtmp://127.0.0.1:PORT/live"
+    QString server_url() const;
+    // Recordings of finished streams, "<key>.flv" in the record folder.
+    QString recording(const QString &key) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+};
+
+class SrtListener
+{
+public:
+    ~SrtListener();
+    // Listens on a free UDP port and writes the received MPEG-TS into `file`.
+    bool start(const QString &file, QString *error);
+    // Waits until the sender has gone (the listener ends by itself) or kills it after `timeout_ms`.
+    bool wait_finished(int timeout_ms);
+    quint16 port() const { return m_port; }
+    QString url() const;
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+};
+
+struct ProbeResult
+{
+    bool ok = false;
+    QString error;
+    QString format;
+    QString video_codec;
+    QString audio_codec;
+    int video_frames = -1;        // with count_frames, else -1
+    double duration = 0.0;        // seconds
+    QList<double> keyframe_times; // with key_frames: seconds of every video key frame
+};
+
+ProbeResult probe_media(const QString &path, bool count_frames, bool key_frames = false);
+
+} // namespace vex::test

@@ -1,0 +1,241 @@
+// nginx RTMP ingest, ffmpeg SRT listener and ffprobe, all on loopback.
+#include "vex-media-servers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <sys/stat.h>
+
+namespace vex::test {
+
+quint16 free_tcp_port()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+quint16 free_udp_port()
+{
+    QUdpSocket socket;
+    if (!socket.bind(QHostAddress::LocalHost, 0))
+        return 0;
+    return socket.localPort();
+}
+
+// ---- RTMP ingest ----------------------------------------------------------------------
+
+RtmpIngest::RtmpIngest() : m_dir(std::make_unique<QTemporaryDir>()) {}
+
+RtmpIngest::~RtmpIngest()
+{
+    stop();
+}
+
+bool RtmpIngest::start(QString *error)
+{
+    if (running())
+        return true;
+    if (!m_dir->isValid()) {
+        *error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    if (!m_port)
+        m_port = free_tcp_port();
+    const QString dir = m_dir->path();
+    const QString rec = dir + QStringLiteral("/rec");
+    QDir().mkpath(rec);
+    QDir().mkpath(dir + QStringLiteral("/logs"));
+    // The worker runs as www-data when nginx starts as root.
+    ::chmod(dir.toLocal8Bit().constData(), 0777);
+    ::chmod(rec.toLocal8Bit().constData(), 0777);
+    const QString conf = QStringLiteral("load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
+                                        "daemon off;\n"
+                                        "master_process on;\n"
+                                        "worker_processes 1;\n"
+                                        "pid %1/nginx.pid;\n"
+                                        "error_log %1/logs/error.log info;\n"
+                                        "events { worker_connections 64; }\n"
+                                        "rtmp {\n"
+                                        "  server {\n"
+                                        "    listen 127.0.0.1:%2;\n"
+                                        "    application live {\n"
+                                        "      live on;\n"
+                                        "      record all;\n"
+                                        "      record_path %3;\n"
+                                        "      record_unique off;\n"
+                                        "    }\n"
+                                        "  }\n"
+                                        "}\n")
+                             .arg(dir)
+                             .arg(m_port)
+                             .arg(rec);
+    QFile file(dir + QStringLiteral("/nginx.conf"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(conf.toUtf8()) < 0) {
+        *error = QStringLiteral("cannot write the nginx configuration");
+        return false;
+    }
+    file.close();
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->start(QStringLiteral("/usr/sbin/nginx"),
+                     {QStringLiteral("-c"), dir + QStringLiteral("/nginx.conf"), QStringLiteral("-p"), dir});
+    if (!m_process->waitForStarted(10000)) {
+        *error = QStringLiteral("nginx did not start: ") + m_process->errorString();
+        m_process.reset();
+        return false;
+    }
+    // Ready once the port accepts connections.
+    for (int i = 0; i < 200; ++i) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, m_port);
+        if (probe.waitForConnected(100))
+            return true;
+        if (m_process->state() != QProcess::Running)
+            break;
+        QThread::msleep(50);
+    }
+    *error = QStringLiteral("nginx is not listening: ") + QString::fromLocal8Bit(m_process->readAll());
+    stop();
+    return false;
+}
+
+void RtmpIngest::stop()
+{
+    if (!m_process)
+        return;
+    m_process->terminate();
+    if (!m_process->waitForFinished(10000)) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+    m_process.reset();
+}
+
+bool RtmpIngest::running() const
+{
+    return m_process && m_process->state() == QProcess::Running;
+}
+
+QString RtmpIngest::server_url() const
+{
+    return QStringLiteral("rtmp://127.0.0.1:%1/live").arg(m_port);
+}
+
+QString RtmpIngest::recording(const QString &key) const
+{
+    return m_dir->path() + QStringLiteral("/rec/") + key + QStringLiteral(".flv");
+}
+
+// ---- SRT listener ---------------------------------------------------------------------
+
+SrtListener::~SrtListener()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+}
+
+bool SrtListener::start(const QString &file, QString *error)
+{
+    m_port = free_udp_port();
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                      QStringLiteral("-y"), QStringLiteral("-i"), url() + QStringLiteral("?mode=listener"),
+                      QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("mpegts"),
+                      file});
+    if (!m_process->waitForStarted(10000)) {
+        *error = QStringLiteral("ffmpeg did not start: ") + m_process->errorString();
+        return false;
+    }
+    // Give the listener a moment to bind its socket.
+    for (int i = 0; i < 50; ++i) {
+        QUdpSocket socket;
+        if (!socket.bind(QHostAddress::LocalHost, m_port))
+            return true; // taken: ffmpeg is listening
+        socket.close();
+        QThread::msleep(100);
+    }
+    *error = QStringLiteral("the SRT listener did not bind: ") + QString::fromLocal8Bit(m_process->readAll());
+    return false;
+}
+
+bool SrtListener::wait_finished(int timeout_ms)
+{
+    if (!m_process)
+        return false;
+    if (m_process->waitForFinished(timeout_ms))
+        return true;
+    m_process->terminate();
+    if (!m_process->waitForFinished(5000))
+        m_process->kill();
+    m_process->waitForFinished(5000);
+    return false;
+}
+
+QString SrtListener::url() const
+{
+    return QStringLiteral("srt://127.0.0.1:%1").arg(m_port);
+}
+
+// ---- ffprobe --------------------------------------------------------------------------
+
+ProbeResult probe_media(const QString &path, bool count_frames, bool key_frames)
+{
+    ProbeResult result;
+    QStringList args{QStringLiteral("-v"),   QStringLiteral("error"),        QStringLiteral("-print_format"),
+                     QStringLiteral("json"), QStringLiteral("-show_format"), QStringLiteral("-show_streams")};
+    if (count_frames)
+        args << QStringLiteral("-count_frames");
+    args << path;
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"), args);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        result.error = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+    const QJsonObject root = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    result.format = root.value(QStringLiteral("format")).toObject().value(QStringLiteral("format_name")).toString();
+    result.duration =
+        root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    for (const QJsonValue &value : root.value(QStringLiteral("streams")).toArray()) {
+        const QJsonObject stream = value.toObject();
+        const QString type = stream.value(QStringLiteral("codec_type")).toString();
+        if (type == QStringLiteral("video") && result.video_codec.isEmpty()) {
+            result.video_codec = stream.value(QStringLiteral("codec_name")).toString();
+            if (count_frames)
+                result.video_frames = stream.value(QStringLiteral("nb_read_frames")).toString().toInt();
+        } else if (type == QStringLiteral("audio") && result.audio_codec.isEmpty()) {
+            result.audio_codec = stream.value(QStringLiteral("codec_name")).toString();
+        }
+    }
+    if (key_frames) {
+        QProcess frames;
+        frames.start(QStringLiteral("ffprobe"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                      QStringLiteral("v:0"), QStringLiteral("-skip_frame"), QStringLiteral("nokey"),
+                      QStringLiteral("-show_entries"), QStringLiteral("frame=pts_time"), QStringLiteral("-of"),
+                      QStringLiteral("csv=p=0"), path});
+        if (frames.waitForFinished(120000)) {
+            const QStringList lines =
+                QString::fromLocal8Bit(frames.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString &line : lines)
+                result.keyframe_times << line.trimmed().toDouble();
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace vex::test
