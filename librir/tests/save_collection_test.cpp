@@ -212,6 +212,61 @@ TEST_F(SaveDetails, PartialItemsTakeTheirDefaultsAndUnresolvableItemsAreSkipped)
     rir_data_release(doc);
 }
 
+TEST_F(SaveDetails, SmartSaveCarriesTheVerticalItemsThatMakeANewTwin)
+{
+    rir_data_t *doc = read_fixture("save-dual-output.json");
+    rir_data_array_t *records = records_of(doc);
+    load_records(records);
+    rir_source_t *show = rir_get_source_by_name("Show");
+    ASSERT_NE(show, nullptr);
+    rir_data_t *plain = vex_save_source_smart(show, false);
+    rir_data_t *smart = vex_save_source_smart(show, true);
+    rir_data_t *plain_settings = rir_data_get_obj(plain, "settings");
+    rir_data_t *smart_settings = rir_data_get_obj(smart, "settings");
+    EXPECT_FALSE(rir_data_has_user_value(plain_settings, "vertical_items"));
+    rir_data_array_t *vertical_items = rir_data_get_array(smart_settings, "vertical_items");
+    ASSERT_EQ(rir_data_array_count(vertical_items), 2u);
+    rir_data_array_release(vertical_items);
+    rir_source_release(show);
+    remove_all_sources();
+
+    // The inputs and the scene's smart record alone give the scene its vertical twin back.
+    rir_data_array_t *again = rir_data_array_create();
+    for (const char *name : {"Red", "Blue"}) {
+        rir_data_t *input = record_named(records, name);
+        rir_data_array_push_back(again, input);
+        rir_data_release(input);
+    }
+    rir_data_array_push_back(again, smart);
+    load_records(again);
+    show = rir_get_source_by_name("Show");
+    ASSERT_NE(show, nullptr);
+    std::vector<std::pair<int, std::string>> items;
+    vex_scene_enum_items_all(
+        rir_scene_from_source(show),
+        [](rir_scene_t *, rir_sceneitem_t *item, void *list) {
+            rir_data_t *priv = rir_sceneitem_get_private_settings(item);
+            static_cast<std::vector<std::pair<int, std::string>> *>(list)->emplace_back(
+                vex_is_vertical_sceneitem(item), rir_data_get_string(priv, "uuid"));
+            rir_data_release(priv);
+            return true;
+        },
+        &items);
+    const std::vector<std::pair<int, std::string>> expected{
+        {0, "item-red-h"}, {0, "item-blue-h"}, {1, "item-red-h"}, {1, "item-blue-h"}};
+    EXPECT_EQ(items, expected);
+    rir_data_t *resaved = vex_save_source_smart(show, true);
+    rir_data_t *resaved_settings = rir_data_get_obj(resaved, "settings");
+    EXPECT_STREQ(rir_data_get_json(resaved_settings), rir_data_get_json(smart_settings));
+
+    rir_source_release(show);
+    for (rir_data_t *d : {plain, smart, plain_settings, smart_settings, resaved, resaved_settings})
+        rir_data_release(d);
+    rir_data_array_release(again);
+    rir_data_array_release(records);
+    rir_data_release(doc);
+}
+
 TEST_F(SaveDetails, HotkeysNoRegisteredHotkeyTakesAreKeptForTheNextSave)
 {
     rir_data_t *record = rir_data_create_from_json(R"({"id": "not_registered_here", "name": "Unknown kind",

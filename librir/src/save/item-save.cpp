@@ -2,6 +2,7 @@
 #include "save/save-internal.h"
 
 #include "scene/scene-internal.h"
+#include "vertical/vertical-internal.h"
 
 #include "rir/base.h"
 #include "rir/rir-vertical.h"
@@ -151,3 +152,72 @@ extern "C" void vex_scene_save_item(rir_data_t *data, rir_sceneitem_t *item)
     rir_data_set_obj(data, "private_settings", priv);
     rir_data_release(priv);
 }
+
+namespace vex::save {
+
+void save_vertical_items(rir_scene_t *scene, rir_data_t *settings)
+{
+    rir_scene_t *vertical = vex::vertical::bound_vertical(scene->source);
+    if (!vertical)
+        return;
+    rir_data_array_t *array = rir_data_array_create();
+    for (rir_sceneitem_t *item : scene_items(vertical)) {
+        rir_data_t *record = rir_data_create();
+        vex_scene_save_item(record, item);
+        rir_data_array_push_back(array, record);
+        rir_data_release(record);
+        rir_sceneitem_release(item);
+    }
+    rir_data_set_array(settings, "vertical_items", array);
+    rir_data_array_release(array);
+    rir_source_release(vertical->source);
+}
+
+void load_vertical_items(rir_scene_t *scene, rir_data_t *settings)
+{
+    if (!scene)
+        return;
+    rir_data_array_t *records = rir_data_get_array(settings, "vertical_items");
+    if (!records)
+        return;
+    if (rir_scene_t *bound = vex::vertical::bound_vertical(scene->source)) {
+        // The vertical scene's own record already gave the items.
+        rir_source_release(bound->source);
+        rir_data_array_release(records);
+        return;
+    }
+    std::string name = std::string(rir_source_get_name(scene->source)) + "_vertical";
+    rir_scene_t *vertical = vex_create_vertical_scene(name.c_str());
+    vex_bind_vertical_scene(scene, vertical);
+    std::vector<rir_sceneitem_t *> horizontal = scene_items(scene);
+    for (size_t i = 0, n = rir_data_array_count(records); i < n; ++i) {
+        rir_data_t *record = rir_data_array_item(records, i);
+        rir_source_t *source = record_source(record);
+        if (!source) {
+            blog(LOG_WARNING, "Scene '%s': the vertical item '%s' has no source and was skipped",
+                 rir_source_get_name(scene->source), rir_data_get_string(record, "name"));
+            rir_data_release(record);
+            continue;
+        }
+        rir_data_t *priv = rir_data_get_obj(record, "private_settings");
+        const std::string uuid = priv ? rir_data_get_string(priv, "uuid") : "";
+        rir_data_release(priv);
+        rir_sceneitem_t *twin = nullptr;
+        for (rir_sceneitem_t *item : horizontal) {
+            std::lock_guard lock(scene->mutex);
+            if (!twin && !uuid.empty() && uuid == rir_data_get_string(item->private_settings, "uuid"))
+                twin = item;
+        }
+        rir_sceneitem_t *item = vex_scene_load_item(vertical, record, source, twin);
+        if (item && rir_data_has_user_value(record, "id"))
+            rir_sceneitem_set_id(item, rir_data_get_int(record, "id"));
+        rir_source_release(source);
+        rir_data_release(record);
+    }
+    for (rir_sceneitem_t *item : horizontal)
+        rir_sceneitem_release(item);
+    rir_data_array_release(records);
+    rir_scene_release(vertical);
+}
+
+} // namespace vex::save

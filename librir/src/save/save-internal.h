@@ -16,6 +16,9 @@ rir_scene_t *scene_of(rir_source_t *source);
 std::vector<rir_sceneitem_t *> scene_items(rir_scene_t *scene);
 // Writes "items", "id_counter" and the group size keys into a scene's settings copy.
 void save_scene_settings(rir_scene_t *scene, rir_data_t *settings);
+// "vertical_items": the items of the scene's vertical twin, written and read back.
+void save_vertical_items(rir_scene_t *scene, rir_data_t *settings);
+void load_vertical_items(rir_scene_t *scene, rir_data_t *settings);
 // After a scene loaded its items: the parts of the item records the scene's own load leaves out.
 void load_item_extras(rir_scene_t *scene, rir_data_t *settings);
 // A source record as the collection file keeps it; `with_vertical` also writes the vertical content.

@@ -99,8 +99,9 @@ rir_data_t *save_record(rir_source_t *source, bool with_vertical)
     }
     if (rir_scene_t *scene = scene_of(source)) {
         save_scene_settings(scene, settings);
-        if (!with_vertical)
-            rir_data_erase(settings, "vertical_items");
+        rir_data_erase(settings, "vertical_items");
+        if (with_vertical && !vex_is_vertical_scene(scene))
+            vex::save::save_vertical_items(scene, settings);
     }
     rir_data_set_obj(record, "settings", settings);
     rir_data_set_obj(record, "private_settings", priv);
@@ -248,6 +249,14 @@ void vex_load_sources(rir_data_array_t *array, vex_load_source_collect_cb collec
                 rir_data_release(settings);
             }
         }
+    }
+    // A scene record that carries its vertical items but has no vertical scene of its own gets one.
+    for (auto &[source, record] : loaded) {
+        if (source->is_private || source->id != "scene")
+            continue;
+        rir_data_t *settings = rir_data_get_obj(record, "settings");
+        vex::save::load_vertical_items(vex::save::scene_of(source), settings);
+        rir_data_release(settings);
     }
     for (auto &[source, record] : loaded) {
         rir_data_t *hotkeys = rir_data_get_obj(record, "hotkeys");
