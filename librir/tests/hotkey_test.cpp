@@ -321,12 +321,12 @@ TEST(Hotkeys, AudioSourcesGetMuteAndPushToTalkHotkeys)
     rir_hotkey_inject_event(u, false);
     EXPECT_FALSE(rir_source_muted(mic));
 
-    // Push-to-talk speaks only while the key is held, and only when it is switched on.
+    // Push-to-talk gates the sound in the mixer and leaves the source's own mute alone.
     rir_source_enable_push_to_talk(mic, true);
     rir_hotkey_inject_event(t, true);
     EXPECT_FALSE(rir_source_muted(mic));
     rir_hotkey_inject_event(t, false);
-    EXPECT_TRUE(rir_source_muted(mic));
+    EXPECT_FALSE(rir_source_muted(mic));
 
     // The source's record carries its bindings under the hotkeys' names.
     rir_data_t *record = rir_save_source(mic);

@@ -2,6 +2,8 @@
 // and a source's "hotkeys" object in its saved record.
 #include "hotkey/hotkey-internal.h"
 
+#include "audio/audio-internal.h"
+
 #include "save/save-internal.h"
 #include "scene/scene-internal.h"
 #include "source/source-internal.h"
@@ -45,10 +47,11 @@ void audio_pressed(void *data, rir_hotkey_id, rir_hotkey_t *key, bool pressed)
         rir_source_set_muted(source, true);
     else if (name == k_audio_names[1] && pressed)
         rir_source_set_muted(source, false);
-    else if (name == k_audio_names[2] && rir_source_push_to_mute_enabled(source))
-        rir_source_set_muted(source, pressed);
-    else if (name == k_audio_names[3] && rir_source_push_to_talk_enabled(source))
-        rir_source_set_muted(source, !pressed);
+    // Push-to-mute and push-to-talk gate the sound in the mixer; the source's own mute stays as the user set it.
+    else if (name == k_audio_names[2])
+        vex::audio::set_push_to_mute_pressed(source, pressed);
+    else if (name == k_audio_names[3])
+        vex::audio::set_push_to_talk_pressed(source, pressed);
 }
 
 void item_pressed(void *data, rir_hotkey_id, rir_hotkey_t *key, bool pressed)
