@@ -74,7 +74,9 @@ c_string_list_t child_environment(bool inherit)
     }
     env.add("PATH=/usr/bin:/bin");
     env.add("LD_LIBRARY_PATH=");
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "HOME", "DBUS_SESSION_BUS_ADDRESS"}) {
+    // XAUTHORITY: without it an authorised X display cannot be opened.
+    for (const char *name :
+         {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "HOME", "DBUS_SESSION_BUS_ADDRESS"}) {
         if (const char *value = ::getenv(name))
             env.add(QByteArray(name) + '=' + value);
     }

@@ -255,6 +255,8 @@ TEST_F(ProcessTest, EnvironmentInsideAndOutsideTheBundle)
 {
     qputenv("VEX_PROCESS_TEST_MARKER", "present");
     qputenv("DISPLAY", ":77");
+    const QByteArray xauthority = qgetenv("XAUTHORITY");
+    qputenv("XAUTHORITY", "/tmp/vex-test-xauthority");
 
     // The child program lies outside the test's bundle folder.
     const QStringList outside = childEnvironment(QString());
@@ -266,12 +268,13 @@ TEST_F(ProcessTest, EnvironmentInsideAndOutsideTheBundle)
     EXPECT_TRUE(env.contains(QStringLiteral("PATH=/usr/bin:/bin")));
     EXPECT_TRUE(env.contains(QStringLiteral("LD_LIBRARY_PATH=")));
     EXPECT_TRUE(env.contains(QStringLiteral("DISPLAY=:77")));
+    EXPECT_TRUE(env.contains(QStringLiteral("XAUTHORITY=/tmp/vex-test-xauthority")));
     EXPECT_TRUE(env.contains(QStringLiteral("HOME=") + qEnvironmentVariable("HOME")));
     EXPECT_FALSE(env.contains(QStringLiteral("VEX_PROCESS_TEST_MARKER=present")));
     for (const QString &entry : env) {
         const QString name = entry.section(QLatin1Char('='), 0, 0);
-        EXPECT_TRUE(QStringList({"PATH", "LD_LIBRARY_PATH", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "HOME",
-                                 "DBUS_SESSION_BUS_ADDRESS"})
+        EXPECT_TRUE(QStringList({"PATH", "LD_LIBRARY_PATH", "DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY",
+                                 "XDG_RUNTIME_DIR", "HOME", "DBUS_SESSION_BUS_ADDRESS"})
                         .contains(name))
             << entry.toStdString();
     }
@@ -285,6 +288,10 @@ TEST_F(ProcessTest, EnvironmentInsideAndOutsideTheBundle)
     EXPECT_TRUE(inside.contains(QStringLiteral("env=VEX_PROCESS_TEST_MARKER=present")));
     EXPECT_TRUE(inside.contains(QStringLiteral("cwd=") + QDir(m_dir.path()).canonicalPath()));
     qunsetenv("VEX_PROCESS_TEST_MARKER");
+    if (xauthority.isNull())
+        qunsetenv("XAUTHORITY");
+    else
+        qputenv("XAUTHORITY", xauthority);
 }
 
 namespace {
