@@ -140,7 +140,6 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
         if (network) {
             // A peer that stops reading fails the write instead of blocking the output.
             av_dict_set(&io_options, "rw_timeout", "5000000", 0);
-            av_dict_set(&io_options, "timeout", "5000000", 0);
         }
         const int io = avio_open2(&m_context->pb, target.c_str(), AVIO_FLAG_WRITE, nullptr, &io_options);
         av_dict_free(&io_options);

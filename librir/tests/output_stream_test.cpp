@@ -1,0 +1,241 @@
+// Streams through the real render loop to loopback peers: the nginx RTMP ingest and an ffmpeg SRT
+// listener; reconnecting, refused connections, and the service types with their catalogue.
+#include "output-test-support.h"
+
+#include <QFileInfo>
+
+using namespace output_test;
+
+namespace {
+
+const auto *g_env = ::testing::AddGlobalTestEnvironment(new engine_test::CoreEnvironment);
+
+class Stream : public OutputTest
+{
+protected:
+    rir_output_t *stream_output(const char *type, const QString &server, const QString &key)
+    {
+        rir_service_t *service = custom_service(server, key);
+        rir_output_t *output = rir_output_create(type, "test stream", nullptr, nullptr);
+        rir_output_set_service(output, service);
+        rir_service_release(service);
+        return output;
+    }
+    static bool wait_frames(rir_output_t *output, int frames)
+    {
+        return QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= frames; }, 30000);
+    }
+};
+
+TEST_F(Stream, IngestRecordsTheStreamWithKeyFramesEveryKeyintSec)
+{
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    // Without B-frames the recorded times are the presentation times, spacing included.
+    Encoders encoders(1, 0);
+    rir_output_t *output = stream_output("rtmp_output", ingest.server_url(), QStringLiteral("alpha"));
+    ASSERT_NE(output, nullptr);
+    encoders.attach(output);
+    SignalLog log;
+    log.attach(output);
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(log.wait_for("start"));
+    EXPECT_GE(rir_output_get_connect_time_ms(output), 0);
+    ASSERT_TRUE(wait_frames(output, 100));
+    rir_output_stop(output);
+    EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS);
+    EXPECT_EQ(log.count("stop"), 1);
+    EXPECT_GT(rir_output_get_total_bytes(output), 0u);
+    log.detach(output);
+    rir_output_release(output);
+
+    const QString recording = ingest.recording(QStringLiteral("alpha"));
+    vex::test::ProbeResult probe;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            probe = vex::test::probe_media(recording, true, true);
+            return probe.ok && probe.video_frames > 0;
+        },
+        20000))
+        << probe.error.toStdString();
+    EXPECT_EQ(probe.video_codec, QStringLiteral("h264"));
+    EXPECT_EQ(probe.audio_codec, QStringLiteral("aac"));
+    EXPECT_GE(probe.video_frames, 90);
+    ASSERT_GE(probe.keyframe_times.size(), 3);
+    std::string times;
+    for (double t : probe.keyframe_times)
+        times += std::to_string(t) + " ";
+    for (qsizetype i = 1; i < probe.keyframe_times.size(); ++i)
+        EXPECT_NEAR(probe.keyframe_times[i] - probe.keyframe_times[i - 1], 1.0, 0.05) << "key frames at " << times;
+}
+
+TEST_F(Stream, LostIngestRaisesReconnectAndItsReturnReconnectSuccess)
+{
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    Encoders encoders(1);
+    rir_output_t *output = stream_output("rtmp_output", ingest.server_url(), QStringLiteral("beta"));
+    encoders.attach(output);
+    rir_output_set_reconnect_settings(output, 30, 1);
+    SignalLog log;
+    log.attach(output);
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(log.wait_for("start"));
+    ASSERT_TRUE(wait_frames(output, 30));
+
+    ingest.stop();
+    ASSERT_TRUE(log.wait_for("reconnect", 30000));
+    EXPECT_TRUE(rir_output_reconnecting(output) || log.count("reconnect_success") > 0);
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    ASSERT_TRUE(log.wait_for("reconnect_success", 30000));
+    EXPECT_FALSE(rir_output_reconnecting(output));
+    const int frames = rir_output_get_total_frames(output);
+    ASSERT_TRUE(wait_frames(output, frames + 15)) << "frames flow again";
+    rir_output_stop(output);
+    log.detach(output);
+
+    const std::vector<std::string> names = log.snapshot();
+    ASSERT_GE(names.size(), 7u);
+    EXPECT_EQ(names.front(), "starting");
+    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
+              (std::vector<std::string>{"stopping", "stop", "deactivate"}));
+    EXPECT_EQ(log.count("stop"), 1);
+    EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS);
+    rir_output_release(output);
+}
+
+TEST_F(Stream, RefusedConnectionStopsWithConnectFailed)
+{
+    const quint16 port = vex::test::free_tcp_port(); // nothing listens here
+    Encoders encoders;
+    rir_output_t *output =
+        stream_output("rtmp_output", QStringLiteral("rtmp://127.0.0.1:%1/live").arg(port), QStringLiteral("key"));
+    encoders.attach(output);
+    SignalLog log;
+    log.attach(output);
+    ASSERT_TRUE(rir_output_start(output)) << "connecting happens after start returns";
+    ASSERT_TRUE(log.wait_for("stop"));
+    EXPECT_EQ(log.stop_code, RIR_OUTPUT_CONNECT_FAILED);
+    EXPECT_EQ(log.count("start"), 0);
+    EXPECT_EQ(log.count("deactivate"), 0) << "it never became active";
+    EXPECT_FALSE(rir_output_active(output));
+    EXPECT_FALSE(log.last_error.empty());
+    EXPECT_FALSE(rir_encoder_active(encoders.video));
+    log.detach(output);
+    rir_output_release(output);
+}
+
+TEST_F(Stream, SrtListenerReceivesTheStream)
+{
+    vex::test::SrtListener listener;
+    const QString file = path(QStringLiteral("srt.ts"));
+    QString error;
+    ASSERT_TRUE(listener.start(file, &error)) << error.toStdString();
+    Encoders encoders(1);
+    rir_output_t *output = stream_output("ffmpeg_mpegts_muxer", listener.url(), QString());
+    ASSERT_NE(output, nullptr);
+    encoders.attach(output);
+    SignalLog log;
+    log.attach(output);
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(log.wait_for("start"));
+    ASSERT_TRUE(wait_frames(output, 60));
+    rir_output_stop(output);
+    EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS);
+    log.detach(output);
+    rir_output_release(output);
+    listener.wait_finished(10000);
+
+    const vex::test::ProbeResult probe = vex::test::probe_media(file, true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_EQ(probe.video_codec, QStringLiteral("h264"));
+    EXPECT_EQ(probe.audio_codec, QStringLiteral("aac"));
+    EXPECT_GE(probe.video_frames, 30);
+}
+
+TEST(Services, CatalogueAndCustomServicesAnswerProtocolCodecsAndOutput)
+{
+    struct Case
+    {
+        const char *type;
+        const char *service;
+        const char *server;
+        const char *protocol;
+        const char *output_type;
+        const char *first_video_codec;
+        const char *first_audio_codec;
+        const char *expected_server; // empty: the server given
+    };
+    const Case cases[] = {
+        {"rtmp_common", "Twitch", "auto", "RTMP", "rtmp_output", "h264", "aac", "rtmp://live.twitch.tv/app"},
+        {"rtmp_common", "YouTube - RTMPS", "", "RTMPS", "rtmp_output", "h264", "aac",
+         "rtmps://a.rtmps.youtube.com:443/live2"},
+        {"rtmp_common", "YouTube - HLS", "", "HLS", "ffmpeg_hls_muxer", "h264", "aac", nullptr},
+        {"rtmp_custom", nullptr, "rtmps://ingest.example.invalid/app", "RTMPS", "rtmp_output", nullptr, nullptr, ""},
+        {"rtmp_custom", nullptr, "srt://127.0.0.1:9000", "SRT", "ffmpeg_mpegts_muxer", nullptr, nullptr, ""},
+        {"whip_custom", nullptr, "https://whip.example.invalid/", "WHIP", "whip_output", "h264", "opus", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + (c.service ? c.service : c.server));
+        rir_data_t *settings = rir_data_create();
+        if (c.service)
+            rir_data_set_string(settings, "service", c.service);
+        rir_data_set_string(settings, "server", c.server);
+        rir_data_set_string(settings, "key", "secret");
+        rir_service_t *service = rir_service_create(c.type, "svc", settings, nullptr);
+        rir_data_release(settings);
+        ASSERT_NE(service, nullptr);
+        EXPECT_STREQ(rir_service_get_protocol(service), c.protocol);
+        EXPECT_STREQ(rir_service_get_preferred_output_type(service), c.output_type);
+        const char **video = rir_service_get_supported_video_codecs(service);
+        const char **audio = rir_service_get_supported_audio_codecs(service);
+        if (c.first_video_codec) {
+            ASSERT_NE(video, nullptr);
+            EXPECT_STREQ(video[0], c.first_video_codec);
+            ASSERT_NE(audio, nullptr);
+            EXPECT_STREQ(audio[0], c.first_audio_codec);
+        } else {
+            EXPECT_EQ(video, nullptr) << "a custom server takes any codec";
+        }
+        const char *server = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_SERVER_URL);
+        if (c.expected_server) {
+            EXPECT_STREQ(server, c.expected_server[0] ? c.expected_server : c.server);
+        }
+        EXPECT_TRUE(rir_service_can_try_to_connect(service));
+        rir_service_release(service);
+    }
+}
+
+TEST(Services, CatalogueLimitsAreAppliedToEncoderSettings)
+{
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "service", "Twitch");
+    rir_data_set_string(settings, "key", "secret");
+    rir_service_t *service = rir_service_create("rtmp_common", "twitch", settings, nullptr);
+    rir_data_release(settings);
+    rir_data_t *video = rir_data_create();
+    rir_data_set_int(video, "bitrate", 20000);
+    rir_data_set_int(video, "keyint_sec", 0);
+    rir_data_t *audio = rir_data_create();
+    rir_data_set_int(audio, "bitrate", 512);
+    rir_service_apply_encoder_settings(service, video, audio);
+    int max_video = 0, max_audio = 0;
+    rir_service_get_max_bitrate(service, &max_video, &max_audio);
+    EXPECT_EQ(rir_data_get_int(video, "bitrate"), max_video);
+    EXPECT_EQ(rir_data_get_int(video, "keyint_sec"), 2);
+    EXPECT_EQ(rir_data_get_int(audio, "bitrate"), max_audio);
+    rir_data_release(video);
+    rir_data_release(audio);
+
+    rir_data_t *no_key = rir_data_create();
+    rir_data_set_string(no_key, "service", "Twitch");
+    rir_service_t *keyless = rir_service_create("rtmp_common", "no key", no_key, nullptr);
+    rir_data_release(no_key);
+    EXPECT_FALSE(rir_service_can_try_to_connect(keyless)) << "a catalogue service needs its key";
+    rir_service_release(keyless);
+    rir_service_release(service);
+}
+
+} // namespace
