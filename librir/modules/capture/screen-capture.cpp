@@ -91,7 +91,14 @@ bool alloc_shm(ScreenCapture *s, int width, int height)
         s->shm_image = nullptr;
         return false;
     }
-    s->shm.shmaddr = s->shm_image->data = static_cast<char *>(shmat(s->shm.shmid, nullptr, 0));
+    void *address = shmat(s->shm.shmid, nullptr, 0);
+    if (address == reinterpret_cast<void *>(-1)) {
+        shmctl(s->shm.shmid, IPC_RMID, nullptr);
+        XDestroyImage(s->shm_image);
+        s->shm_image = nullptr;
+        return false;
+    }
+    s->shm.shmaddr = s->shm_image->data = static_cast<char *>(address);
     s->shm.readOnly = False;
     XShmAttach(s->display, &s->shm);
     XSync(s->display, False);
@@ -133,9 +140,13 @@ void capture_tick(void *data, float seconds)
         return;
     }
     if (!s->window_mode && s->use_shm && alloc_shm(s, attrs.width, attrs.height)) {
-        if (XShmGetImage(s->display, target, s->shm_image, 0, 0, AllPlanes))
+        if (XShmGetImage(s->display, target, s->shm_image, 0, 0, AllPlanes)) {
             output_image(s, s->shm_image);
-        return;
+            return;
+        }
+        // Shared memory refused by the server (or its attach failed): read through the socket from now on.
+        free_shm(s);
+        s->use_shm = false;
     }
     XImage *image =
         XGetImage(s->display, target, 0, 0, unsigned(attrs.width), unsigned(attrs.height), AllPlanes, ZPixmap);
