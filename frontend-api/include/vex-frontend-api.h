@@ -7,6 +7,7 @@
 
 #include "VEXErrorHandler.h"
 #include "VEXLoginInfo.h"
+#include "vex-frontend-constants.h"
 
 #include <QByteArray>
 #include <QDialogButtonBox>
@@ -17,6 +18,7 @@
 #include <QList>
 #include <QMap>
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QSystemTrayIcon>
@@ -53,7 +55,8 @@ enum ControlSrcType : int32_t {
     ControlSrcStreamDeck = 3,
 };
 
-struct SceneTemplateItem {
+struct SceneTemplateItem
+{
     QString itemId;
     QString title;
     QString folder;
@@ -69,7 +72,8 @@ using Connection = std::tuple<QString, QString, QString, QString>;
 using vex_string_map = QMap<QString, QString>;
 using vex_std_header_map = std::map<std::string, std::string>;
 using vex_button_text_map = QMap<QDialogButtonBox::StandardButton, QString>;
-using vex_page_check_fn = std::function<VEXResultCheckingResult(QVariantHash &, const QString &, const vex_string_map &)>;
+using vex_page_check_fn =
+    std::function<VEXResultCheckingResult(QVariantHash &, const QString &, const vex_string_map &)>;
 using vex_notice_fn = std::function<void(const QVariantMap &)>;
 using vex_network_state_fn = std::function<void(bool)>;
 using vex_widget_select_fn = std::function<void(QWidget *)>;
@@ -81,14 +85,16 @@ using vex_frontend_event_cb = void (*)(vex_frontend_event event, const QList<QVa
 #include "vex-frontend-callbacks.h"
 
 // The main table: the RIR table's slots, then the product's.
-struct vex_frontend_callbacks : rir_frontend_callbacks {
+struct vex_frontend_callbacks : rir_frontend_callbacks
+{
     ~vex_frontend_callbacks() override;
 #define VEX_FRONTEND_DECLARE_SLOT(kind, result, name, forwarder, parameters, arguments)                                \
     virtual result name parameters = 0;
     VEX_FRONTEND_CALLBACK_LIST(VEX_FRONTEND_DECLARE_SLOT)
 };
 
-struct vex_frontend_general_callbacks {
+struct vex_frontend_general_callbacks
+{
     virtual ~vex_frontend_general_callbacks();
     VEX_FRONTEND_GENERAL_CALLBACK_LIST(VEX_FRONTEND_DECLARE_SLOT)
 #undef VEX_FRONTEND_DECLARE_SLOT
@@ -130,8 +136,8 @@ VEX_FRONTEND_EXPORT int vex_upload_contactus_files(VEX_CONTACTUS_QUESTION_TYPE t
 VEX_FRONTEND_EXPORT bool vex_get_network_state();
 VEX_FRONTEND_EXPORT void vex_orbinshopping_get_store_login_url(QWidget *parent, vex_text_fn success,
                                                                vex_bytes_fn failure);
-VEX_FRONTEND_EXPORT QObject *vex_get_property_model(rir_source_t *source, rir_data_t *settings,
-                                                    rir_properties_t *props, rir_property_t *prop);
+VEX_FRONTEND_EXPORT QObject *vex_get_property_model(rir_source_t *source, rir_data_t *settings, rir_properties_t *props,
+                                                    rir_property_t *prop);
 VEX_FRONTEND_EXPORT void vex_open_kam_vio(QList<QString> args, QWidget *parent, bool show);
 VEX_FRONTEND_EXPORT void vex_show_kam_vio_uninstall(QWidget *parent, QString a, QString b, QString c, QString d);
 VEX_FRONTEND_EXPORT vex_string_map vex_http_request_default_headers(bool withCountry);
@@ -177,8 +183,38 @@ VEX_FRONTEND_EXPORT void vex_login_async(const vex_login_done_fn &callback, cons
 VEX_FRONTEND_EXPORT void vex_channel_login_async(const vex_login_done_fn &callback, const QString &platformName,
                                                  QWidget *parent);
 
+// Account sign-out through the main table, at the remote policy's account service.
+VEX_FRONTEND_EXPORT void vex_vexil_logout();
+VEX_FRONTEND_EXPORT void vex_vexil_signout();
+// The signed-in user's picture: a file holding a PNG in Base64.
+VEX_FRONTEND_EXPORT bool vex_get_vexil_user_thumbnail(QPixmap &pixmap);
+
+// Windows and screens (main thread).
+VEX_FRONTEND_EXPORT bool vex_inside_visible_screen_area(QRect rect);
+// Moves the widget left when it reaches past the right edge of every screen.
+VEX_FRONTEND_EXPORT void vex_window_right_margin_fit(QWidget *widget);
+// The files' contents joined in order; a file that cannot be read adds nothing.
+VEX_FRONTEND_EXPORT void vex_load_stylesheet(QWidget *widget, const QList<QString> &files);
+VEX_FRONTEND_EXPORT bool vex_is_always_on_top(const QWidget *widget);
+
+// Whether the frontend's streaming or recording output exists and is active.
+VEX_FRONTEND_EXPORT bool vex_is_streaming();
+VEX_FRONTEND_EXPORT bool vex_is_recording();
+
+// Registers the folder's *.ttf, *.otf and *.ttc files with Qt and librir.
+VEX_FRONTEND_EXPORT void vex_add_custom_font(const QString &dir);
+VEX_FRONTEND_EXPORT bool vex_get_media_size(QSize &size, const char *path);
+
+using vex_load_ndi_runtime_fn = int (*)();
+VEX_FRONTEND_EXPORT void vex_set_load_ndi_runtime(vex_load_ndi_runtime_fn fn);
+VEX_FRONTEND_EXPORT vex_load_ndi_runtime_fn vex_get_load_ndi_runtime();
+
+// Retry (Ok) or OK (Cancel) after a failed resource download.
+VEX_FRONTEND_EXPORT QDialogButtonBox::StandardButton vex_show_download_failed_alert(QWidget *parent);
+
 // Plain-symbol forms.
 extern "C" {
+VEX_FRONTEND_EXPORT void vex_get_chat_source_url_c(QString *out);
 VEX_FRONTEND_EXPORT int vex_get_actived_chat_channel_count_c();
 VEX_FRONTEND_EXPORT bool vex_is_create_souce_in_loading_c();
 VEX_FRONTEND_EXPORT void vex_network_state_monitor_c(void (*callback)(bool));

@@ -2,6 +2,8 @@
 
 #include "frontend-internal.h"
 
+#include <VEXAlertView.h>
+
 #include <QDebug>
 
 using vex::frontend::generalTable;
@@ -212,7 +214,7 @@ vex_alert_error_message(QWidget *parent, const QString &title, const QString &me
         return table->vex_alert_error_message(parent, title, message, errorCode, code, buttons, defaultButton, timeout,
                                               properties);
     warnNoCallbacks("vex_alert_error_message");
-    return QDialogButtonBox::NoButton;
+    return VEXAlertView::warning(parent, title, message, buttons, defaultButton, timeout, properties);
 }
 
 QDialogButtonBox::StandardButton vex_alert_error_message(QWidget *parent, const QString &title, const QString &message,
@@ -235,7 +237,7 @@ QDialogButtonBox::StandardButton vex_alert_error_message(QWidget *parent, const 
         return table->vex_alert_error_message(parent, title, message, errorCode, code, buttons, defaultButton, timeout,
                                               properties);
     warnNoCallbacks("vex_alert_error_message");
-    return QDialogButtonBox::NoButton;
+    return VEXAlertView::warning(parent, title, message, buttons, defaultButton, timeout, properties);
 }
 
 QDialogButtonBox::StandardButton vex_alert_error_message(QWidget *parent, const QString &title, const QString &message,

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSettings>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
 
 #include <random>
@@ -57,6 +59,50 @@ QString syncDev(const char *path)
 {
     return QStringLiteral("%1/vexil_pc/sync-api") + QLatin1String(path);
 }
+// Google's authorisation address of the YouTube login, back to the plain loopback address.
+QString youtubeAuthorize(bool dev)
+{
+    return host("googleAccounts") +
+           "/o/oauth2/v2/auth?client_id=" + id(dev ? "youtubeClientIdDev" : "youtubeClientId") +
+           "&scope=https%3A%2F%2Fwww.googleapis.com%2Fauth%2Fyoutube%20email&response_type=code"
+           "&redirect_uri=http%3A%2F%2F127.0.0.1";
+}
+
+// The store's seller login; returnUrl is the live-commerce bridge page, written unencoded.
+QString mercavoLogin(bool dev)
+{
+    return host(dev ? "mercavoSellerDev" : "mercavoSeller") +
+           "/#/member/auth?interlockType=livecommerce&returnUrl=" + host(dev ? "vudizaraWebDev" : "vudizaraWeb") +
+           "/bridge/mercavo-auth/%1";
+}
+
+QString vudizaraOrbinLogin(bool dev)
+{
+    return host(dev ? "orbinAccountDev" : "orbinAccount") +
+           "/login?svctype=0&url=" + host(dev ? "vudizaraBroadcasterDev" : "vudizaraBroadcaster") + "/?orbinLogin=true";
+}
+
+// A printf format: the pop-out chat (v=%s) reached through the sign-in page (pageId=%s).
+QString youtubeChatFormat()
+{
+    auto doubled = [](const QString &text) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(text)).replace(QLatin1Char('%'), QLatin1String("%%"));
+    };
+    const QString next = doubled(host("youtubeWeb") + "/live_chat?is_popout=1&v=") + "%s" + doubled("&dark_theme=1");
+    return host("googleAccounts") + "/ServiceLogin?action_handle_signin=true&next=" + next +
+           "&authuser=0&skip_identity_prompt=True&feature=identity_prompt&pageId=%s";
+}
+
+// Host and port 8080 of the dedicated ingest; "-" or "." may follow its first label.
+QString exclusiveRtmpPattern()
+{
+    const QString ingest = host("exclusiveRtmp");
+    const qsizetype dot = ingest.indexOf(QLatin1Char('.'));
+    if (ingest.isEmpty() || dot <= 0)
+        return QRegularExpression::escape(ingest) + ":8080";
+    return QRegularExpression::escape(ingest.left(dot)) + "[-.]" + QRegularExpression::escape(ingest.mid(dot + 1)) +
+           ":8080";
+}
 } // namespace
 
 #define VEX_NET_DEFINE_DEV(name, dev, prod) QString name##_DEV;
@@ -72,6 +118,10 @@ VEX_NET_PRODUCTION_VALUES(VEX_NET_DEFINE_PRODUCTION)
 #undef VEX_NET_DEFINE_PRODUCTION
 } // namespace VEXNetUrlValues
 
+#define VEX_NET_DEFINE_FIXED(name, value) QString name;
+VEX_NET_FIXED_VALUES(VEX_NET_DEFINE_FIXED)
+#undef VEX_NET_DEFINE_FIXED
+
 const int VEXIL_NET_REQUEST_TIMEOUT = 15000;
 const int VEXIL_NET_DOWNLOAD_TIMEOUT = 30000;
 
@@ -86,6 +136,9 @@ void vex_net_values_reload()
 #define VEX_NET_BUILD_PRODUCTION(name, value) VEXNetUrlValues::name##_ACT = value;
     VEX_NET_PRODUCTION_VALUES(VEX_NET_BUILD_PRODUCTION)
 #undef VEX_NET_BUILD_PRODUCTION
+#define VEX_NET_BUILD_FIXED(name, value) name = value;
+    VEX_NET_FIXED_VALUES(VEX_NET_BUILD_FIXED)
+#undef VEX_NET_BUILD_FIXED
 }
 
 namespace {

@@ -7,7 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -18,11 +21,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        // Every host of the bundle's settings, at loopback.
+        QFile shipped(QStringLiteral(STUDIOAPI_DATA_DIR) + "/deployment.json");
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
         QJsonObject hosts;
-        for (const char *name : {"gateway", "gatewayDev", "web", "webDev", "widget", "widgetDev", "mqttBroker",
-                                 "mqttBrokerDev", "orbinAccount", "orbinAccountDev"})
+        const QStringList names = QJsonDocument::fromJson(shipped.readAll()).object().value("hosts").toObject().keys();
+        ASSERT_TRUE(names.contains("gateway"));
+        for (const QString &name : names)
             hosts.insert(name, QStringLiteral("http://127.0.0.1:9/") + name);
-        QJsonObject ids{{"twitchClientId", "twitch-prod"}, {"twitchClientIdDev", "twitch-dev"}};
+        hosts.insert("exclusiveRtmp", "rtmp.localhost");
+        QJsonObject ids{{"twitchClientId", "twitch-prod"},
+                        {"twitchClientIdDev", "twitch-dev"},
+                        {"youtubeClientId", "yt-prod"},
+                        {"youtubeClientIdDev", "yt-dev"}};
         QJsonObject keys{{"gatewayHmacKey", "hmac-prod"}, {"gatewayHmacKeyDev", "hmac-dev"}};
         const QString path = dir.filePath("deployment.json");
         QFile file(path);
@@ -52,8 +63,21 @@ TEST_F(NetValues, TheSwitchCopiesEveryDevelopmentValueAndLeavesTheOthers)
     const QString apiBase = VEXIL_API_BASE_ACT;
     const QString orbinOpen = CHANNEL_ORBINTV_OPEN_ACT;
 
+#define KEEP_PRODUCTION(name, value) const QString before_##name = name##_ACT;
+    VEX_NET_PRODUCTION_VALUES(KEEP_PRODUCTION)
+#undef KEEP_PRODUCTION
+#define KEEP_FIXED(name, value) const QString before_##name = ::name;
+    VEX_NET_FIXED_VALUES(KEEP_FIXED)
+#undef KEEP_FIXED
+
     vex_load_dev_server();
     vex_load_dev_server();
+#define CHECK_PRODUCTION(name, value) EXPECT_EQ(name##_ACT, before_##name) << #name;
+    VEX_NET_PRODUCTION_VALUES(CHECK_PRODUCTION)
+#undef CHECK_PRODUCTION
+#define CHECK_FIXED(name, value) EXPECT_EQ(::name, before_##name) << #name;
+    VEX_NET_FIXED_VALUES(CHECK_FIXED)
+#undef CHECK_FIXED
 #define CHECK_SWITCHED(name, dev, prod) EXPECT_EQ(name##_ACT, ::name##_DEV) << #name;
     VEX_NET_SWITCHED_VALUES(CHECK_SWITCHED)
 #undef CHECK_SWITCHED
@@ -63,6 +87,79 @@ TEST_F(NetValues, TheSwitchCopiesEveryDevelopmentValueAndLeavesTheOthers)
     EXPECT_EQ(CHANNEL_ORBINTV_OPEN_ACT, orbinOpen);
     EXPECT_EQ(VEXIL_NET_REQUEST_TIMEOUT, 15000);
     EXPECT_EQ(VEXIL_NET_DOWNLOAD_TIMEOUT, 30000);
+}
+
+TEST_F(NetValues, EveryValueIsBuiltAndTheTwinsDifferWhereTheServersDo)
+{
+    using namespace VEXNetUrlValues;
+    int differing = 0;
+#define CHECK_BUILT(name, dev, prod) differing += ::name##_DEV != name##_ACT ? 1 : 0;
+    VEX_NET_SWITCHED_VALUES(CHECK_BUILT)
+#undef CHECK_BUILT
+    EXPECT_GT(differing, 0);
+#define CHECK_FIXED_BUILT(name, value) EXPECT_FALSE(::name.isEmpty()) << #name;
+    VEX_NET_FIXED_VALUES(CHECK_FIXED_BUILT)
+#undef CHECK_FIXED_BUILT
+    // Hosts and client ids follow the deployment settings.
+    EXPECT_EQ(CHANNEL_TRIBU_USER_PROFILE_ACT, "http://127.0.0.1:9/tribuApi/v2/profile");
+    EXPECT_EQ(CHANNEL_TRIBU_USER_PROFILE_DEV, "http://127.0.0.1:9/tribuApiDev/v2/profile");
+    EXPECT_TRUE(YOUTUBE_CLIENT_URL_ACT.contains("client_id=yt-prod&"));
+    EXPECT_TRUE(YOUTUBE_CLIENT_URL_DEV.contains("client_id=yt-dev&"));
+    EXPECT_EQ(CHANNEL_ORBIN_VUDIZARA_RAZE_MERCAVO_LOGIN_ACT,
+              "http://127.0.0.1:9/mercavoSeller/#/member/auth?interlockType=livecommerce&returnUrl="
+              "http://127.0.0.1:9/vudizaraWeb/bridge/mercavo-auth/%1");
+    EXPECT_EQ(CHANNEL_AFREECA_LOGIN, "http://127.0.0.1:9/afreecaLogin/afreeca/login.php?szFrom=full&request_uri="
+                                     "http://127.0.0.1:9/afreecaWeb");
+}
+
+TEST_F(NetValues, PathsAndPlaceholders)
+{
+    using namespace VEXNetUrlValues;
+    EXPECT_EQ(VEX_RTMP_MODIFY_ACT, VEX_RTMP_DELETE_ACT);
+    EXPECT_EQ(VEX_RTMP_MODIFY_V2_ACT, VEX_RTMP_DELETE_V2_ACT);
+    EXPECT_EQ(VEX_RTMP_ADD_V2_ACT, VEX_RTMP_LIST_V2_ACT);
+    EXPECT_EQ(VEX_RTMP_MODIFY_ACT.arg("https://gw.test", "42"),
+              "https://gw.test/vexil_pc/vexil-auth-api/publisher/rtmp/42");
+    EXPECT_EQ(VEX_TOKEN_SESSION_URL_DEV, "%1/vexil_pc/auth-api/auth/session");
+
+    EXPECT_EQ(g_vexYoutubeShareUrl, "http://127.0.0.1:9/youtubeWeb/watch?v=%2");
+    EXPECT_EQ(g_vexYoutubeShareUrl.arg("abc"), "http://127.0.0.1:9/youtubeWeb/watch?v=abc");
+    EXPECT_EQ(g_vexYoutubeAPIHost, "http://127.0.0.1:9/googleApi/youtube/v3");
+    EXPECT_EQ(g_vexTwitchChatUrl.arg("chan"), "http://127.0.0.1:9/twitchWeb/popout/chan/chat?darkpopout");
+    EXPECT_EQ(g_vexAppleIDCallbackUrl, "applesigninvexilpc://request_token");
+
+    // The chat sign-in page is a printf format with the video id first and the page id second.
+    const QString chat = QString::asprintf(g_vexYoutubeChatUrl.toUtf8().constData(), "VID", "PAGE");
+    const QUrl url(chat);
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItemValue("next", QUrl::FullyDecoded),
+              "http://127.0.0.1:9/youtubeWeb/live_chat?is_popout=1&v=VID&dark_theme=1");
+    EXPECT_EQ(query.queryItemValue("pageId"), "PAGE");
+    EXPECT_EQ(query.queryItemValue("skip_identity_prompt"), "True");
+
+    EXPECT_EQ(CHANNEL_ORBIN_VUDIZARA_RAZE_STOP_LIVING_ACT.arg("7", "true"),
+              "/v2/broadcast/7/offair?needVideoSave=true");
+    EXPECT_EQ(FACEBOOK_AUTH_TOKEN_URL, FACEBOOK_GRAPHA_DOMAIN + "oauth/access_token");
+    EXPECT_EQ(g_youtubeBroadcast, g_youtubeV3 + "/razeBroadcasts");
+    EXPECT_EQ(ZEO_SESKEY, "ZEO_SESKEY");
+    EXPECT_TRUE(RTMP_CHANNEL_ORBINTV_DEFAULT_URL.contains(":11935/raze/"));
+}
+
+TEST_F(NetValues, TheDedicatedIngestPatternMatchesHostAndPort)
+{
+    const QRegularExpression pattern(g_exclusiveRtmpUrl);
+    ASSERT_TRUE(pattern.isValid()) << g_exclusiveRtmpUrl.toStdString();
+    const struct
+    {
+        const char *url;
+        bool matches;
+    } cases[] = {
+        {"rtmp://rtmp.localhost:8080/raze", true},   {"rtmp://rtmp-localhost:8080/raze", true},
+        {"rtmp://rtmpxlocalhost:8080/raze", false},  {"rtmp://rtmp.localhost:1935/raze", false},
+        {"rtmp://other.localhost:8080/raze", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pattern.match(c.url).hasMatch(), c.matches) << c.url;
 }
 
 TEST(DeviceHelpers, DigestDeviceIdAndSwitches)
