@@ -15,19 +15,27 @@
 #include <random>
 
 namespace {
+// False while the values are built at load before the settings file can be found.
+bool g_readDeployment = true;
+
+QString setting(const QString &path)
+{
+    return g_readDeployment ? vex_deployment_value(path) : QString();
+}
+
 QString host(const char *name)
 {
-    return vex_deployment_value(QStringLiteral("hosts.") + QLatin1String(name));
+    return setting(QStringLiteral("hosts.") + QLatin1String(name));
 }
 
 QString id(const char *name)
 {
-    return vex_deployment_value(QStringLiteral("ids.") + QLatin1String(name));
+    return setting(QStringLiteral("ids.") + QLatin1String(name));
 }
 
 QString secret(const char *name)
 {
-    return vex_deployment_value(QStringLiteral("keys.") + QLatin1String(name));
+    return setting(QStringLiteral("keys.") + QLatin1String(name));
 }
 
 QString web(bool dev)
@@ -142,14 +150,16 @@ void vex_net_values_reload()
 }
 
 namespace {
-// Built when the library loads if the settings can be found already; otherwise the
-// program calls vex_net_values_reload once its application object exists.
+// Built when the library loads. Hosts, ids and keys stay empty when the settings
+// cannot be found yet; the program then calls vex_net_values_reload once its
+// application object exists.
 [[maybe_unused]] const bool s_built = [] {
-    const bool findable = QCoreApplication::instance() || !qEnvironmentVariableIsEmpty("VEXIL_DEPLOYMENT_FILE") ||
-                          !qEnvironmentVariableIsEmpty("VEX_BUNDLE_DIR");
-    if (findable)
-        vex_net_values_reload();
-    return findable;
+    g_readDeployment = QCoreApplication::instance() || !qEnvironmentVariableIsEmpty("VEXIL_DEPLOYMENT_FILE") ||
+                       !qEnvironmentVariableIsEmpty("VEX_BUNDLE_DIR");
+    vex_net_values_reload();
+    const bool complete = g_readDeployment;
+    g_readDeployment = true;
+    return complete;
 }();
 } // namespace
 

@@ -41,11 +41,7 @@ struct ConnectionGeneralTable : NeutralGeneralTable
 class FrontendCustom : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        startCapture();
-        vex_net_values_reload();
-    }
+    static void SetUpTestSuite() { startCapture(); }
     void TearDown() override
     {
         vex_frontend_set_callbacks_internal(nullptr);
