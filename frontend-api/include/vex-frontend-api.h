@@ -225,3 +225,8 @@ VEX_FRONTEND_EXPORT void vex_get_vexil_usercode_c(QString *out);
 // Analytics names of filters.
 VEX_FRONTEND_EXPORT QString vex_get_analog_filter_id(const char *id);
 VEX_FRONTEND_EXPORT bool vex_source_support_rnnoise(const char *id);
+
+// Paths and language, source and scene look-ups, remote-control information.
+#include "vex-frontend-lookup.h"
+#include "vex-frontend-paths.h"
+#include "vex-frontend-remote.h"
