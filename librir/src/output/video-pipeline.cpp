@@ -1,9 +1,10 @@
 // Frames of the render loop into encoders: read-back, swscale conversion to each encoder's format and
-// size, the frame-rate divisor, and silent audio on the same clock while no audio mix feeds the encoders.
+// size, the frame-rate divisor, and each audio encoder's mixer track on the clock of the rendered frames.
 #include "encoder/encoder-internal.h"
 #include "output/output-internal.h"
 
 #include "rir/graphics.h"
+#include "rir/rir-audio.h"
 #include "rir/rir-graphics-lock.h"
 #include "rir/rir-video.h"
 #include "rir/rir.h"
@@ -16,6 +17,7 @@ extern "C" {
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace vex::output {
 namespace {
@@ -27,18 +29,27 @@ struct VideoTarget
     uint32_t src_cx = 0, src_cy = 0;
 };
 
+// Mixed audio waits here between the audio thread and the render thread.
 struct AudioTarget
 {
     rir_encoder_t *encoder = nullptr;
     uint64_t samples_sent = 0;
+    audio_t *source = nullptr; // the mixer connected to, or null
+    std::mutex mutex;          // buffered
+    std::vector<std::vector<float>> buffered;
 };
+
+// Audio may lag the video clock by this much before the gap is filled with silence, and the mixer may run
+// ahead of it by this much before the oldest samples are dropped.
+constexpr uint64_t kMaxLagMs = 100;
+constexpr uint64_t kMaxAheadMs = 1000;
 
 struct Pipeline
 {
     std::recursive_mutex mutex;
     bool connected = false;
     std::vector<VideoTarget> video;
-    std::vector<AudioTarget> audio;
+    std::vector<std::unique_ptr<AudioTarget>> audio;
     uint64_t frames = 0;                             // frames rendered while connected
     std::map<rir_encoder_t *, uint64_t> audio_start; // frame index at which each audio encoder joined
     gs_stagesurf_t *stage = nullptr;
@@ -129,33 +140,88 @@ void convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32
     vex::encoder::push_frame(encoder, std::move(frame));
 }
 
-void push_silence(Pipeline &p, AudioTarget &target)
+void on_mixed_audio(void *param, size_t, audio_data *data)
+{
+    auto *target = static_cast<AudioTarget *>(param);
+    const size_t channels = vex::encoder::channels(target->encoder);
+    const uint32_t rate = vex::encoder::sample_rate(target->encoder);
+    std::lock_guard lock(target->mutex);
+    target->buffered.resize(std::min<size_t>(channels, MAX_AV_PLANES));
+    for (size_t c = 0; c < target->buffered.size(); ++c) {
+        std::vector<float> &plane = target->buffered[c];
+        const float *in = reinterpret_cast<const float *>(data->data[c]);
+        if (in)
+            plane.insert(plane.end(), in, in + data->frames);
+        else
+            plane.insert(plane.end(), data->frames, 0.0f);
+        const size_t limit = size_t(rate * kMaxAheadMs / 1000);
+        if (plane.size() > limit)
+            plane.erase(plane.begin(), plane.begin() + std::ptrdiff_t(plane.size() - limit));
+    }
+}
+
+// Takes frame_size samples per channel from the buffer into `out` (one vector per channel); false when short.
+bool take_buffered(AudioTarget &target, size_t channels, size_t frame_size, std::vector<std::vector<float>> &out)
+{
+    std::lock_guard lock(target.mutex);
+    if (target.buffered.size() < channels)
+        return false;
+    for (size_t c = 0; c < channels; ++c)
+        if (target.buffered[c].size() < frame_size)
+            return false;
+    out.assign(channels, {});
+    for (size_t c = 0; c < channels; ++c) {
+        std::vector<float> &plane = target.buffered[c];
+        out[c].assign(plane.begin(), plane.begin() + std::ptrdiff_t(frame_size));
+        plane.erase(plane.begin(), plane.begin() + std::ptrdiff_t(frame_size));
+    }
+    return true;
+}
+
+// Hands the encoder the audio that covers the video frames rendered since it joined: the mixer's samples
+// while they keep up, silence where the mixer lags the video clock by more than kMaxLagMs (no mixer, or
+// frames rendered faster than real time).
+void push_audio(Pipeline &p, AudioTarget &target)
 {
     rir_encoder_t *encoder = target.encoder;
     if (!encoder->data)
         return;
     audio_convert_info info{};
-    info.samples_per_sec = 48000;
+    info.samples_per_sec = vex::encoder::sample_rate(encoder);
     info.format = AUDIO_FORMAT_FLOAT_PLANAR;
-    info.speakers = SPEAKERS_STEREO;
+    info.speakers = speaker_layout(vex::encoder::channels(encoder));
     if (encoder->info.get_audio_info)
         encoder->info.get_audio_info(encoder->data, &info);
     const size_t frame_size = encoder->info.get_frame_size ? encoder->info.get_frame_size(encoder->data) : 1024;
-    // Audio covers the same time as the video frames rendered since it joined.
+    if (!frame_size || !info.samples_per_sec)
+        return;
     const uint64_t frames = p.frames - p.audio_start[encoder];
     const uint64_t wanted = frames * p.fps_den * info.samples_per_sec / p.fps_num;
-    const size_t channels = size_t(info.speakers ? info.speakers : 2);
+    const uint64_t max_lag = info.samples_per_sec * kMaxLagMs / 1000;
+    const size_t channels = std::min<size_t>(size_t(info.speakers ? info.speakers : 2), MAX_AV_PLANES);
     const bool planar = info.format == AUDIO_FORMAT_FLOAT_PLANAR;
+    std::vector<std::vector<float>> samples;
     while (target.samples_sent + frame_size <= wanted) {
+        if (!take_buffered(target, channels, frame_size, samples)) {
+            if (wanted - target.samples_sent < max_lag + frame_size)
+                break; // the mixer's next tick is still to come
+            samples.assign(channels, std::vector<float>(frame_size, 0.0f));
+        }
         vex::encoder::PendingFrame frame;
         if (planar) {
-            for (size_t c = 0; c < channels && c < MAX_AV_PLANES; ++c) {
-                frame.planes[c].assign(frame_size * sizeof(float), 0);
+            for (size_t c = 0; c < channels; ++c) {
+                const auto *bytes = reinterpret_cast<const uint8_t *>(samples[c].data());
+                frame.planes[c].assign(bytes, bytes + frame_size * sizeof(float));
                 frame.linesize[c] = uint32_t(frame_size * sizeof(float));
             }
         } else {
-            frame.planes[0].assign(frame_size * sizeof(float) * channels, 0);
-            frame.linesize[0] = uint32_t(frame_size * sizeof(float) * channels);
+            std::vector<float> interleaved(frame_size * channels);
+            for (size_t i = 0; i < frame_size; ++i)
+                for (size_t c = 0; c < channels; ++c)
+                    interleaved[i * channels + c] = samples[c][i];
+            const auto *bytes = reinterpret_cast<const uint8_t *>(interleaved.data());
+            frame.planes[0].assign(bytes, bytes + interleaved.size() * sizeof(float));
+            frame.linesize[0] = uint32_t(interleaved.size() * sizeof(float));
         }
         frame.frames = uint32_t(frame_size);
         frame.pts = int64_t(target.samples_sent);
@@ -196,8 +262,8 @@ void on_render(void *, uint32_t cx, uint32_t cy)
             }
         }
     }
-    for (AudioTarget &target : p.audio)
-        push_silence(p, target);
+    for (auto &target : p.audio)
+        push_audio(p, *target);
 }
 
 void connect_locked(Pipeline &p)
@@ -242,10 +308,15 @@ void pipeline_add(rir_encoder_t *const *video, size_t video_count, rir_encoder_t
         for (size_t i = 0; i < audio_count; ++i) {
             if (!audio[i])
                 continue;
-            const bool known = std::any_of(p.audio.begin(), p.audio.end(),
-                                           [&](const AudioTarget &t) { return t.encoder == audio[i]; });
+            const bool known =
+                std::any_of(p.audio.begin(), p.audio.end(), [&](const auto &t) { return t->encoder == audio[i]; });
             if (!known) {
-                p.audio.push_back(AudioTarget{audio[i]});
+                auto target = std::make_unique<AudioTarget>();
+                target->encoder = audio[i];
+                audio_t *mixer = audio[i]->audio ? audio[i]->audio : rir_get_audio();
+                if (mixer && audio_output_connect(mixer, audio[i]->mixer_idx, on_mixed_audio, target.get()))
+                    target->source = mixer;
+                p.audio.push_back(std::move(target));
                 p.audio_start[audio[i]] = p.frames;
             }
         }
@@ -275,7 +346,14 @@ void pipeline_remove(rir_encoder_t *const *encoders, size_t count)
                     ++it;
                 }
             }
-            std::erase_if(p.audio, [&](const AudioTarget &t) { return t.encoder == encoder; });
+            std::erase_if(p.audio, [&](const std::unique_ptr<AudioTarget> &t) {
+                if (t->encoder != encoder)
+                    return false;
+                // Waits for a running delivery, so the target can go.
+                if (t->source)
+                    audio_output_disconnect(t->source, encoder->mixer_idx, on_mixed_audio, t.get());
+                return true;
+            });
             p.audio_start.erase(encoder);
         }
         connect_locked(p);

@@ -1,0 +1,129 @@
+// Recordings carry the mixer's audio: a tone played by a source reaches the AAC track at its level,
+// a silent mix stays silent, and a track the source does not feed stays silent.
+#include "audio-test-support.h"
+#include "output-test-support.h"
+
+#include "rir-encoder.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace output_test;
+
+namespace {
+
+class AudioOutputEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        rir_audio_info2 ai{48000, SPEAKERS_STEREO, 1000, false};
+        ASSERT_TRUE(rir_reset_audio2(&ai));
+        engine_test::register_pattern_type();
+        audio_test::register_audio_type();
+    }
+    void TearDown() override { rir_shutdown(); }
+};
+const auto *g_env = ::testing::AddGlobalTestEnvironment(new AudioOutputEnvironment);
+
+// The loudest sample of a file's audio in dBFS, as the ffmpeg command's volumedetect reads it.
+bool max_volume(const QString &file, double *db, QString *error)
+{
+    QString log;
+    const int rc = audio_test::run_tool(
+        "ffmpeg", {"-v", "info", "-nostats", "-i", file, "-vn", "-af", "volumedetect", "-f", "null", "-"}, &log);
+    const QRegularExpressionMatch m = QRegularExpression("max_volume: (-?[0-9.]+|-inf) dB").match(log);
+    if (rc != 0 || !m.hasMatch()) {
+        *error = log;
+        return false;
+    }
+    *db = m.captured(1) == "-inf" ? -INFINITY : m.captured(1).toDouble();
+    return true;
+}
+
+class AudioRecording : public OutputTest
+{
+protected:
+    // Records about two seconds in real time from the mixer track `track`, while `tone` (when given)
+    // plays through a source on output channel 1.
+    void record(const QString &file, const audio_test::Wav *tone, size_t track)
+    {
+        rir_source_t *player = rir_source_create("audio_test_player", "tone player", nullptr, nullptr);
+        ASSERT_NE(player, nullptr);
+        rir_source_set_audio_mixers(player, 1); // the first track only
+        rir_set_output_source(1, player);
+        Encoders encoders;
+        rir_encoder_release(encoders.audio);
+        encoders.audio = rir_audio_encoder_create("ffmpeg_aac", "track audio", nullptr, track, nullptr);
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_string(settings, "path", file.toUtf8().constData());
+        rir_output_t *output = rir_output_create("ffmpeg_muxer", "audio recording", settings, nullptr);
+        rir_data_release(settings);
+        ASSERT_NE(output, nullptr);
+        rir_output_set_video_encoder(output, encoders.video);
+        rir_output_set_audio_encoder(output, encoders.audio, 0);
+        ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+        if (tone)
+            audio_test::play_wav(player, *tone);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= 60; }, 30000));
+        rir_output_stop(output);
+        rir_output_release(output);
+        rir_set_output_source(1, nullptr);
+        rir_source_release(player);
+    }
+};
+
+TEST_F(AudioRecording, ToneFromTheMixerReachesTheAacTrackAtItsLevel)
+{
+    struct Case
+    {
+        double db;
+    };
+    const Case cases[] = {{-6.0}, {-20.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.db);
+        const QString wav = path(QStringLiteral("tone%1.wav").arg(int(-c.db)));
+        ASSERT_TRUE(audio_test::make_tone(wav, std::pow(10.0, c.db / 20.0), 1.0));
+        audio_test::Wav tone;
+        ASSERT_TRUE(audio_test::read_wav(wav, &tone));
+        const QString file = path(QStringLiteral("tone%1.mp4").arg(int(-c.db)));
+        record(file, &tone, 0);
+
+        const vex::test::ProbeResult probe = vex::test::probe_media(file, true);
+        ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+        EXPECT_EQ(probe.audio_codec, QStringLiteral("aac"));
+        double db = 0;
+        QString error;
+        ASSERT_TRUE(max_volume(file, &db, &error)) << error.toStdString();
+        EXPECT_NEAR(db, c.db, 1.5);
+    }
+}
+
+TEST_F(AudioRecording, SilentMixAndUnfedTrackRecordSilence)
+{
+    const QString wav = path(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(audio_test::make_tone(wav, 0.5, 1.0));
+    audio_test::Wav tone;
+    ASSERT_TRUE(audio_test::read_wav(wav, &tone));
+    struct Case
+    {
+        const char *name;
+        bool play;
+        size_t track;
+    };
+    // The player feeds the first track only, so the second gets none of it.
+    const Case cases[] = {{"nothing playing", false, 0}, {"another track", true, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("silent-%1.mp4").arg(c.track));
+        record(file, c.play ? &tone : nullptr, c.track);
+        double db = 0;
+        QString error;
+        ASSERT_TRUE(max_volume(file, &db, &error)) << error.toStdString();
+        EXPECT_LT(db, -80.0);
+    }
+}
+
+} // namespace
