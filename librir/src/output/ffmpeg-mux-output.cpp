@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -81,6 +82,18 @@ struct MuxOutput
 
     // Audio held until video reaches its time, so that files and splits see packets in time order.
     std::deque<OwnedPacket> held_audio;
+
+    // Pause: packets are left out while paused and later ones shift back over the paused time.
+    bool resume_pending = false;   // paused since the last kept video packet
+    int64_t pause_shift_usec = 0;  // total paused time taken out
+    int64_t pause_shift_video = 0; // the same in video time-base ticks
+    int64_t last_video_dts = 0;    // the last kept video packet, before shifting
+    int64_t video_step = 0;        // ticks between the last two kept video packets
+    bool have_video = false;
+    int64_t resume_usec = 0; // audio before the resumed key frame stays out
+    int64_t last_audio_usec[MAX_OUTPUT_AUDIO_ENCODERS] = {};
+    bool have_audio[MAX_OUTPUT_AUDIO_ENCODERS] = {};
+    std::deque<OwnedPacket> resume_audio; // audio held until the video resumes at a key frame
 
     // Replay buffer.
     std::deque<OwnedPacket> replay;
@@ -553,6 +566,15 @@ bool mux_start(void *data)
         m->replay.clear();
         m->held_audio.clear();
         m->split_asked = false;
+        m->resume_pending = false;
+        m->pause_shift_usec = 0;
+        m->pause_shift_video = 0;
+        m->last_video_dts = 0;
+        m->video_step = 0;
+        m->have_video = false;
+        m->resume_usec = 0;
+        std::fill(std::begin(m->have_audio), std::end(m->have_audio), false);
+        m->resume_audio.clear();
     }
     m->total_bytes.store(0);
     m->dropped.store(0);
@@ -614,6 +636,90 @@ void mux_stop(void *data, uint64_t)
     }
 }
 
+int64_t usec_to_ticks(int64_t usec, const encoder_packet &packet)
+{
+    if (!packet.timebase_num)
+        return 0;
+    const int64_t scale = int64_t(packet.timebase_num) * 1000000;
+    return (usec * packet.timebase_den + scale / 2) / scale;
+}
+
+void shift_back(MuxOutput *m, encoder_packet &packet)
+{
+    if (!m->pause_shift_usec && !m->pause_shift_video)
+        return;
+    const int64_t ticks =
+        packet.type == RIR_ENCODER_VIDEO ? m->pause_shift_video : usec_to_ticks(m->pause_shift_usec, packet);
+    packet.pts -= ticks;
+    packet.dts -= ticks;
+    packet.dts_usec -= m->pause_shift_usec;
+    packet.sys_dts_usec -= m->pause_shift_usec;
+}
+
+// Audio of the paused time or already overtaken by kept audio stays out: its track keeps rising.
+bool keep_audio(MuxOutput *m, encoder_packet &packet)
+{
+    if (m->resume_usec && packet.dts_usec < m->resume_usec)
+        return false;
+    shift_back(m, packet);
+    const size_t track = packet.track_idx < MAX_OUTPUT_AUDIO_ENCODERS ? packet.track_idx : 0;
+    if (m->have_audio[track] && packet.dts_usec <= m->last_audio_usec[track])
+        return false;
+    m->have_audio[track] = true;
+    m->last_audio_usec[track] = packet.dts_usec;
+    return true;
+}
+
+// Under m->mutex. False: the packet is left out of a paused recording.
+bool keep_across_pause(MuxOutput *m, OwnedPacket &owned)
+{
+    encoder_packet &packet = owned.packet;
+    if (m->output->paused.load()) {
+        if (m->have_video)
+            m->resume_pending = true;
+        return false;
+    }
+    if (!m->resume_pending) {
+        if (packet.type == RIR_ENCODER_VIDEO) {
+            if (m->have_video)
+                m->video_step = packet.dts - m->last_video_dts;
+            m->last_video_dts = packet.dts;
+            m->have_video = true;
+            shift_back(m, packet);
+            return true;
+        }
+        return keep_audio(m, packet);
+    }
+    if (packet.type == RIR_ENCODER_AUDIO) {
+        m->resume_audio.push_back(std::move(owned));
+        return false;
+    }
+    if (!packet.keyframe) {
+        if (rir_encoder_t *video = rir_output_get_video_encoder(m->output))
+            rir_encoder_set_request_keyframe(video, true);
+        return false;
+    }
+    // The key frame follows the last kept frame directly: the paused time is taken out.
+    const int64_t step = m->video_step > 0 ? m->video_step : 1;
+    const int64_t gap_ticks = packet.dts - m->last_video_dts - step;
+    const int64_t resume_usec = packet.dts_usec;
+    if (gap_ticks > 0) {
+        m->pause_shift_video += gap_ticks;
+        m->pause_shift_usec +=
+            gap_ticks * 1000000 * packet.timebase_num / (packet.timebase_den ? packet.timebase_den : 1);
+    }
+    m->last_video_dts = packet.dts;
+    m->resume_pending = false;
+    m->resume_usec = resume_usec;
+    shift_back(m, packet);
+    m->queue.push_back(std::move(owned));
+    for (OwnedPacket &audio : m->resume_audio)
+        if (keep_audio(m, audio.packet))
+            m->queue.push_back(std::move(audio));
+    m->resume_audio.clear();
+    return false;
+}
+
 void mux_packet(void *data, encoder_packet *packet)
 {
     auto *m = static_cast<MuxOutput *>(data);
@@ -621,7 +727,13 @@ void mux_packet(void *data, encoder_packet *packet)
         std::lock_guard lock(m->mutex);
         if (m->stop_requested && m->kind != Kind::File)
             return;
-        m->queue.emplace_back(packet);
+        OwnedPacket owned(packet);
+        if (m->kind == Kind::File && rir_output_can_pause(m->output) && !keep_across_pause(m, owned)) {
+            if (m->queue.empty())
+                return;
+        } else {
+            m->queue.push_back(std::move(owned));
+        }
     }
     m->cv.notify_one();
 }
@@ -721,6 +833,7 @@ void register_ffmpeg_outputs()
     info.create = file_create;
     info.get_defaults = file_defaults;
     info.get_properties = file_properties;
+    info.flags |= RIR_OUTPUT_CAN_PAUSE;
     for (const char *id : {"ffmpeg_muxer", "mp4_output"}) {
         info.id = id;
         rir_register_output(&info);

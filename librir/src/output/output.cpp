@@ -421,6 +421,7 @@ bool rir_output_start(rir_output_t *output)
     rir_output_set_last_error(output, nullptr);
     output->stop_code.store(RIR_OUTPUT_SUCCESS);
     output->total_frames.store(0);
+    output->paused.store(false); // a new run starts unpaused
     simple_signal(output, "starting");
     if (!start_encoders(output))
         return false;
@@ -475,6 +476,11 @@ bool rir_output_pause(rir_output_t *output, bool pause)
         return false;
     if (output->paused.exchange(pause) == pause)
         return true;
+    // The resumed recording starts at a key frame: ask for one now rather than wait a whole interval.
+    if (!pause)
+        for (rir_encoder_t *encoder : output->video_encoders)
+            if (encoder)
+                rir_encoder_set_request_keyframe(encoder, true);
     simple_signal(output, pause ? "pause" : "unpause");
     return true;
 }

@@ -1,0 +1,134 @@
+// Paused recordings keep a gap-free timeline.
+#include "output-test-support.h"
+
+#include <QProcess>
+
+using namespace output_test;
+
+namespace {
+
+const auto *g_env = ::testing::AddGlobalTestEnvironment(new engine_test::CoreEnvironment);
+
+rir_output_t *recording(const char *type, const QString &file)
+{
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "path", file.toUtf8().constData());
+    rir_output_t *output = rir_output_create(type, "paused recording", settings, nullptr);
+    rir_data_release(settings);
+    return output;
+}
+
+// Presentation times (seconds) of one stream's packets, in file order.
+QList<double> packet_times(const QString &file, const char *stream)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QLatin1String(stream), QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time"),
+                 QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+    QList<double> times;
+    if (!probe.waitForFinished(60000))
+        return times;
+    for (const QString &line : QString::fromLocal8Bit(probe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        bool ok = false;
+        const double t = line.trimmed().toDouble(&ok);
+        if (ok)
+            times.append(t);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+double largest_step(const QList<double> &times)
+{
+    double step = 0.0;
+    for (qsizetype i = 1; i < times.size(); ++i)
+        step = std::max(step, times[i] - times[i - 1]);
+    return step;
+}
+
+class Pause : public OutputTest
+{
+};
+
+TEST_F(Pause, TwoPausedSecondsLeaveNoGapInTheFile)
+{
+    for (const char *extension : {"mp4", "mkv", "flv"}) {
+        SCOPED_TRACE(extension);
+        Encoders encoders;
+        const QString file = path(QStringLiteral("paused.%1").arg(QLatin1String(extension)));
+        rir_output_t *output = recording(extension == std::string("flv") ? "flv_output" : "ffmpeg_muxer", file);
+        ASSERT_NE(output, nullptr);
+        ASSERT_TRUE(rir_output_can_pause(output));
+        encoders.attach(output);
+        SignalLog log;
+        log.attach(output);
+        ASSERT_TRUE(vex_render_frames_offline(0));
+        EXPECT_FALSE(rir_output_pause(output, true)) << "nothing to pause before the start";
+        ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+        ASSERT_TRUE(render_frames(encoders.video, 60));
+        ASSERT_TRUE(rir_output_pause(output, true));
+        EXPECT_TRUE(rir_output_paused(output));
+        EXPECT_TRUE(rir_output_pause(output, true)) << "pausing twice is no change";
+        ASSERT_TRUE(render_frames(encoders.video, 60));
+        ASSERT_TRUE(rir_output_pause(output, false));
+        EXPECT_FALSE(rir_output_paused(output));
+        ASSERT_TRUE(render_frames(encoders.video, 60));
+        rir_output_stop(output);
+        EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS) << log.last_error;
+        EXPECT_EQ(log.count("pause"), 1);
+        EXPECT_EQ(log.count("unpause"), 1);
+        log.detach(output);
+        rir_output_release(output);
+
+        const vex::test::ProbeResult probe = vex::test::probe_media(file, true);
+        ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+        // Frames still in the encoder at either edge of the pause stay out, as do those before the
+        // resumed key frame.
+        EXPECT_GE(probe.video_frames, 100);
+        EXPECT_LE(probe.video_frames, 121);
+        EXPECT_NEAR(probe.duration, probe.video_frames / 30.0, 0.2);
+        EXPECT_LT(probe.duration, 4.3) << "the paused time is not in the file";
+
+        const QList<double> video = packet_times(file, "v:0");
+        ASSERT_GE(video.size(), 100);
+        EXPECT_LT(largest_step(video), 1.5 / 30.0) << "the video timeline is continuous";
+        const QList<double> audio = packet_times(file, "a:0");
+        ASSERT_GT(audio.size(), 100);
+        EXPECT_LT(largest_step(audio), 0.1) << "the audio timeline is continuous";
+        EXPECT_LT(audio.back(), video.back() + 0.2);
+    }
+}
+
+TEST_F(Pause, ANewRunStartsUnpausedAndStreamsCannotPause)
+{
+    Encoders encoders;
+    const QString file = path(QStringLiteral("again.mkv"));
+    rir_output_t *output = recording("ffmpeg_muxer", file);
+    ASSERT_NE(output, nullptr);
+    encoders.attach(output);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+    ASSERT_TRUE(render_frames(encoders.video, 10));
+    ASSERT_TRUE(rir_output_pause(output, true));
+    ASSERT_TRUE(render_frames(encoders.video, 10));
+    rir_output_stop(output);
+
+    // Stopped while paused: the next run records from its first frame.
+    ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+    EXPECT_FALSE(rir_output_paused(output));
+    ASSERT_TRUE(render_frames(encoders.video, 60));
+    rir_output_stop(output);
+    rir_output_release(output);
+    const vex::test::ProbeResult probe = vex::test::probe_media(file, true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_NEAR(probe.video_frames, 60, 1);
+
+    rir_output_t *stream = rir_output_create("rtmp_output", "stream", nullptr, nullptr);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_FALSE(rir_output_can_pause(stream));
+    EXPECT_FALSE(rir_output_pause(stream, true));
+    rir_output_release(stream);
+}
+
+} // namespace
