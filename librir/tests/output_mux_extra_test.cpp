@@ -1,5 +1,7 @@
-// Paused recordings keep a gap-free timeline.
+// Paused recordings keep a gap-free timeline; a delayed stream holds its packets back.
 #include "output-test-support.h"
+
+#include "rir-properties.h"
 
 #include <QProcess>
 
@@ -129,6 +131,77 @@ TEST_F(Pause, ANewRunStartsUnpausedAndStreamsCannotPause)
     EXPECT_FALSE(rir_output_can_pause(stream));
     EXPECT_FALSE(rir_output_pause(stream, true));
     rir_output_release(stream);
+}
+
+TEST(StreamDelay, PacketsReachTheIngestOnlyAfterTheDelay)
+{
+    ASSERT_TRUE(reset_video());
+    rir_source_t *pattern = engine_test::make_pattern("delay pattern", kWidth, kHeight);
+    rir_set_output_source(0, pattern);
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    Encoders encoders(1, 0);
+    rir_service_t *service = custom_service(ingest.server_url(), QStringLiteral("delayed"));
+    rir_output_t *output = rir_output_create("rtmp_output", "delayed stream", nullptr, nullptr);
+    rir_output_set_service(output, service);
+    rir_service_release(service);
+    encoders.attach(output);
+    rir_output_set_delay(output, 10, 0);
+    EXPECT_EQ(rir_output_get_active_delay(output), 0u) << "no delay is active before the start";
+    SignalLog log;
+    log.attach(output);
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(log.wait_for("start"));
+    EXPECT_EQ(rir_output_get_active_delay(output), 10u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_encoder_get_encoded_frames(encoders.video) >= 15; }, 30000));
+    EXPECT_EQ(rir_output_get_total_bytes(output), 0u) << "packets are still held back";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_output_get_total_bytes(output) > 0; }, 40000));
+    rir_output_stop(output);
+    EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS);
+    EXPECT_EQ(rir_output_get_frames_dropped(output), 0);
+    log.detach(output);
+    rir_output_release(output);
+    rir_set_output_source(0, nullptr);
+    rir_source_release(pattern);
+
+    vex::test::ProbeResult probe;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            probe = vex::test::probe_media(ingest.recording(QStringLiteral("delayed")), true);
+            return probe.ok && probe.video_frames > 0;
+        },
+        20000))
+        << probe.error.toStdString();
+    EXPECT_GE(probe.video_frames, 200) << "the held packets were all sent";
+}
+
+TEST(StreamSettings, NetworkListsOfferDefaultLoopbackAndTheFamilies)
+{
+    rir_properties_t *props = rir_get_output_properties("rtmp_output");
+    ASSERT_NE(props, nullptr);
+    rir_property_t *bind = rir_properties_get(props, "bind_ip");
+    ASSERT_NE(bind, nullptr);
+    ASSERT_GE(rir_property_list_item_count(bind), 2u);
+    EXPECT_STREQ(rir_property_list_item_string(bind, 0), "default");
+    bool loopback = false;
+    for (size_t i = 0; i < rir_property_list_item_count(bind); ++i)
+        loopback = loopback || std::string(rir_property_list_item_string(bind, i)) == "127.0.0.1";
+    EXPECT_TRUE(loopback);
+    rir_property_t *family = rir_properties_get(props, "ip_family");
+    ASSERT_NE(family, nullptr);
+    ASSERT_EQ(rir_property_list_item_count(family), 3u);
+    EXPECT_STREQ(rir_property_list_item_string(family, 0), "IPv4+IPv6");
+    EXPECT_STREQ(rir_property_list_item_string(family, 1), "IPv4");
+    EXPECT_STREQ(rir_property_list_item_string(family, 2), "IPv6");
+    rir_properties_destroy(props);
+
+    rir_data_t *defaults = rir_output_defaults("rtmp_output");
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_STREQ(rir_data_get_string(defaults, "bind_ip"), "default");
+    EXPECT_STREQ(rir_data_get_string(defaults, "ip_family"), "IPv4+IPv6");
+    EXPECT_FALSE(rir_data_get_bool(defaults, "dyn_bitrate"));
+    rir_data_release(defaults);
 }
 
 } // namespace

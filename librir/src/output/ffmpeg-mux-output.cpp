@@ -17,6 +17,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -29,9 +33,13 @@ namespace {
 
 enum class Kind { File, Stream, Mpegts, Replay };
 
+// Video waiting longer than this to be sent is dropped.
+constexpr uint64_t kDropThresholdNs = 700000000;
+
 struct OwnedPacket
 {
     encoder_packet packet{};
+    uint64_t release_ns = 0; // a delayed stream sends the packet from this time on
     OwnedPacket() = default;
     explicit OwnedPacket(encoder_packet *src) { rir_encoder_packet_ref(&packet, src); }
     OwnedPacket(const OwnedPacket &other)
@@ -39,12 +47,16 @@ struct OwnedPacket
         rir_encoder_packet_ref(&packet, const_cast<encoder_packet *>(&other.packet));
     }
     OwnedPacket &operator=(const OwnedPacket &) = delete;
-    OwnedPacket(OwnedPacket &&other) noexcept : packet(other.packet) { std::memset(&other.packet, 0, sizeof(packet)); }
+    OwnedPacket(OwnedPacket &&other) noexcept : packet(other.packet), release_ns(other.release_ns)
+    {
+        std::memset(&other.packet, 0, sizeof(packet));
+    }
     OwnedPacket &operator=(OwnedPacket &&other) noexcept
     {
         if (this != &other) {
             rir_encoder_packet_release(&packet);
             packet = other.packet;
+            release_ns = other.release_ns;
             std::memset(&other.packet, 0, sizeof(packet));
         }
         return *this;
@@ -71,6 +83,8 @@ struct MuxOutput
     std::atomic<int> dropped{0};
     std::atomic<int> connect_ms{-1};
     bool waiting_keyframe = false;
+    uint64_t delay_ns = 0;       // stream delay of this run
+    bool dropping_video = false; // congested: video is left out up to the next key frame
 
     // Split recordings.
     int64_t split_sec = 0;
@@ -422,6 +436,12 @@ void writer_main(MuxOutput *m)
             }
             if (m->queue.empty())
                 break;
+            // A delayed packet waits for its time; a stop sends what is left at once.
+            const uint64_t release = m->queue.front().release_ns;
+            if (!m->stop_requested && release > os_gettime_ns()) {
+                m->cv.wait_for(lock, std::chrono::nanoseconds(release - os_gettime_ns()));
+                continue;
+            }
             owned = std::move(m->queue.front());
             m->queue.pop_front();
         }
@@ -580,6 +600,8 @@ bool mux_start(void *data)
     m->dropped.store(0);
     m->connect_ms.store(-1);
     m->waiting_keyframe = false;
+    m->dropping_video = false;
+    m->delay_ns = uint64_t(output->delay_sec) * 1000000000;
     m->file_start_usec = 0;
     m->file_started = false;
     m->file_index = 0;
@@ -619,6 +641,10 @@ bool mux_start(void *data)
         rir_output_set_last_error(output, "No server is set.");
         return false;
     }
+    const std::string bind_ip = setting(output, "bind_ip");
+    if (m->kind == Kind::Stream && !bind_ip.empty() && bind_ip != "default")
+        blog(LOG_WARNING, "[%s] '%s': binding to %s is not available here; the system picks the address",
+             kind_name(m->kind), output->name.c_str(), bind_ip.c_str());
     // Connecting happens on the writer thread; "start" follows once connected.
     m->writer = std::thread(writer_main, m);
     return true;
@@ -720,6 +746,27 @@ bool keep_across_pause(MuxOutput *m, OwnedPacket &owned)
     return false;
 }
 
+// Under m->mutex. A stream whose oldest waiting packet is past its time by more than the threshold
+// leaves out video up to the next key frame; audio always goes.
+bool keep_under_congestion(MuxOutput *m, OwnedPacket &owned)
+{
+    const uint64_t now = os_gettime_ns();
+    owned.release_ns = now + m->delay_ns;
+    if (owned.packet.type != RIR_ENCODER_VIDEO)
+        return true;
+    if (owned.packet.keyframe)
+        m->dropping_video = false;
+    if (!m->dropping_video && !owned.packet.keyframe && !m->queue.empty()) {
+        const uint64_t release = m->queue.front().release_ns;
+        if (now > release && now - release > kDropThresholdNs)
+            m->dropping_video = true;
+    }
+    if (!m->dropping_video)
+        return true;
+    m->dropped.fetch_add(1);
+    return false;
+}
+
 void mux_packet(void *data, encoder_packet *packet)
 {
     auto *m = static_cast<MuxOutput *>(data);
@@ -728,6 +775,8 @@ void mux_packet(void *data, encoder_packet *packet)
         if (m->stop_requested && m->kind != Kind::File)
             return;
         OwnedPacket owned(packet);
+        if ((m->kind == Kind::Stream || m->kind == Kind::Mpegts) && !keep_under_congestion(m, owned))
+            return;
         if (m->kind == Kind::File && rir_output_can_pause(m->output) && !keep_across_pause(m, owned)) {
             if (m->queue.empty())
                 return;
@@ -785,6 +834,49 @@ rir_properties_t *file_properties(void *)
     rir_properties_t *props = rir_properties_create();
     rir_properties_add_text(props, "path", "File Path", RIR_TEXT_DEFAULT);
     rir_properties_add_text(props, "muxer_settings", "Muxer Settings", RIR_TEXT_DEFAULT);
+    return props;
+}
+
+void stream_defaults(rir_data_t *settings)
+{
+    rir_data_set_default_string(settings, "bind_ip", "default");
+    rir_data_set_default_string(settings, "ip_family", "IPv4+IPv6");
+    rir_data_set_default_bool(settings, "dyn_bitrate", false);
+}
+
+// "default" first, then every address of this machine's interfaces.
+void add_local_addresses(rir_property_t *list)
+{
+    rir_property_list_add_string(list, "Default", "default");
+    ifaddrs *addresses = nullptr;
+    if (getifaddrs(&addresses) != 0)
+        return;
+    for (ifaddrs *a = addresses; a; a = a->ifa_next) {
+        if (!a->ifa_addr || (a->ifa_addr->sa_family != AF_INET && a->ifa_addr->sa_family != AF_INET6))
+            continue;
+        char text[INET6_ADDRSTRLEN] = {};
+        const void *raw = a->ifa_addr->sa_family == AF_INET
+                              ? static_cast<const void *>(&reinterpret_cast<sockaddr_in *>(a->ifa_addr)->sin_addr)
+                              : static_cast<const void *>(&reinterpret_cast<sockaddr_in6 *>(a->ifa_addr)->sin6_addr);
+        if (!inet_ntop(a->ifa_addr->sa_family, raw, text, sizeof(text)))
+            continue;
+        const std::string name = std::string(a->ifa_name) + " (" + text + ")";
+        rir_property_list_add_string(list, name.c_str(), text);
+    }
+    freeifaddrs(addresses);
+}
+
+rir_properties_t *stream_properties(void *)
+{
+    rir_properties_t *props = rir_properties_create();
+    add_local_addresses(
+        rir_properties_add_list(props, "bind_ip", "Bind to IP", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING));
+    rir_property_t *family =
+        rir_properties_add_list(props, "ip_family", "IP Family", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
+    rir_property_list_add_string(family, "IPv4 and IPv6", "IPv4+IPv6");
+    rir_property_list_add_string(family, "IPv4 only", "IPv4");
+    rir_property_list_add_string(family, "IPv6 only", "IPv6");
+    rir_properties_add_bool(props, "dyn_bitrate", "Dynamic Bitrate");
     return props;
 }
 
@@ -848,6 +940,8 @@ void register_ffmpeg_outputs()
     info.flags |= RIR_OUTPUT_SERVICE;
     info.get_name = stream_name;
     info.create = stream_create;
+    info.get_defaults = stream_defaults;
+    info.get_properties = stream_properties;
     info.get_connect_time_ms = mux_connect_ms;
     info.get_congestion = mux_congestion;
     info.encoded_video_codecs = "h264";
