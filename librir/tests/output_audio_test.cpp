@@ -3,6 +3,8 @@
 #include "audio-test-support.h"
 #include "output-test-support.h"
 
+#include "../src/encoder/encoder-internal.h"
+
 #include "rir-encoder.h"
 
 #include <QRegularExpression>
@@ -124,6 +126,65 @@ TEST_F(AudioRecording, SilentMixAndUnfedTrackRecordSilence)
         ASSERT_TRUE(max_volume(file, &db, &error)) << error.toStdString();
         EXPECT_LT(db, -80.0);
     }
+}
+
+TEST_F(AudioRecording, TimingDumpHoldsTheStagesWhileActive)
+{
+    Encoders encoders;
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "path", path(QStringLiteral("timed.mkv")).toUtf8().constData());
+    rir_output_t *output = rir_output_create("ffmpeg_muxer", "timed recording", settings, nullptr);
+    rir_data_release(settings);
+    ASSERT_NE(output, nullptr);
+    encoders.attach(output);
+    vex_statistics_dump dump{};
+    dump.totalAvgTs = 1;
+    EXPECT_FALSE(vex_statistics_get_dump(output, &dump)); // not active
+    EXPECT_EQ(dump.totalAvgTs, 0);
+    ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= 30; }, 30000));
+    ASSERT_TRUE(vex_statistics_get_dump(output, &dump));
+    EXPECT_GT(dump.encoderAvgTs, 0);
+    EXPECT_GE(dump.encodingEndTs, dump.encoderAvgTs / 2); // both averages; the wait adds to the encode
+    EXPECT_GT(dump.interleaveAvgTs, 0);
+    EXPECT_GE(dump.totalAvgTs, dump.encodingEndTs + dump.interleaveAvgTs);
+    EXPECT_GE(vex_output_avg_send_time_ms(output), 0);
+    rir_output_stop(output);
+    EXPECT_FALSE(vex_statistics_get_dump(output, &dump));
+    EXPECT_EQ(dump.encoderAvgTs, 0);
+    EXPECT_EQ(vex_output_avg_send_time_ms(output), 0);
+    rir_output_release(output);
+}
+
+// Last in this file: it stops the render clock.
+TEST_F(AudioRecording, FramesAnEncoderSkipsCountInTheVideoOutput)
+{
+    rir_data_t *vs = rir_data_create();
+    rir_data_set_string(vs, "preset", "slower"); // slower than rendering, so its queue fills
+    rir_data_set_int(vs, "bitrate", 2000);
+    rir_encoder_t *video = rir_video_encoder_create("rir_x264", "slow video", vs, nullptr);
+    rir_data_release(vs);
+    rir_encoder_t *audio = rir_audio_encoder_create("ffmpeg_aac", "slow audio", nullptr, 0, nullptr);
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "path", path(QStringLiteral("skipped.mkv")).toUtf8().constData());
+    rir_output_t *output = rir_output_create("ffmpeg_muxer", "skipping recording", settings, nullptr);
+    rir_data_release(settings);
+    ASSERT_NE(output, nullptr);
+    rir_output_set_video_encoder(output, video);
+    rir_output_set_audio_encoder(output, audio, 0);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    const uint32_t skipped_before = video_output_get_skipped_frames(rir_get_video());
+    const uint32_t total_before = video_output_get_total_frames(rir_get_video());
+    ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+    ASSERT_TRUE(vex_render_frames_offline(100));
+    const uint32_t encoder_skipped = video->skipped_frames.load();
+    rir_output_stop(output);
+    ASSERT_GT(encoder_skipped, 0u);
+    EXPECT_EQ(video_output_get_skipped_frames(rir_get_video()) - skipped_before, encoder_skipped);
+    EXPECT_EQ(video_output_get_total_frames(rir_get_video()) - total_before, 100u);
+    rir_output_release(output);
+    rir_encoder_release(video);
+    rir_encoder_release(audio);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The video core: settings, the render thread, its counters and the main texture.
 #include "core/offline-render.h"
+#include "core/video-counters.h"
 #include "source/source-internal.h"
 
 #include "rir/base.h"
@@ -372,6 +373,12 @@ uint32_t video_output_get_total_frames(const video_t *video)
 uint32_t video_output_get_skipped_frames(const video_t *video)
 {
     return video ? video->skipped_frames.load() : 0;
+}
+
+void vex_video_output_count_skipped(video_t *video)
+{
+    if (video)
+        video->skipped_frames.fetch_add(1);
 }
 
 bool video_output_active(const video_t *video)

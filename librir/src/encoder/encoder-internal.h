@@ -28,6 +28,7 @@ struct PendingFrame
     uint32_t linesize[MAX_AV_PLANES] = {};
     uint32_t frames = 0;
     int64_t pts = 0;
+    uint64_t queued_ns = 0; // when it entered the queue
 };
 
 using PacketSink = std::function<void(encoder_packet *packet)>;
@@ -80,8 +81,8 @@ namespace vex::encoder {
 bool start(rir_encoder_t *encoder, void *owner, PacketSink sink);
 // Removes the owner; the last owner drains the queue, flushes the encoder and stops it.
 void stop(rir_encoder_t *encoder, void *owner);
-// Queues a frame, or counts it as skipped when the queue is full.
-void push_frame(rir_encoder_t *encoder, PendingFrame &&frame);
+// Queues a frame; false when it was skipped for a full queue (and counted) or the encoder is not running.
+bool push_frame(rir_encoder_t *encoder, PendingFrame &&frame);
 // The video format the encoder wants, after its own get_video_info and the owner's wish.
 video_format wanted_format(rir_encoder_t *encoder);
 uint32_t sample_rate(rir_encoder_t *encoder);

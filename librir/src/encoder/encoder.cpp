@@ -1,7 +1,9 @@
 // Encoder types and objects: registration, settings, the worker thread and packet references.
 #include "encoder/encoder-internal.h"
+#include "output/output-statistics.h"
 
 #include "rir/rir-audio.h"
+#include "rir/platform.h"
 #include "rir/rir-data.h"
 #include "rir/rir-properties.h"
 #include "rir/rir-video.h"
@@ -55,18 +57,42 @@ void deliver(rir_encoder_t *encoder, encoder_packet &packet)
         std::lock_guard lock(encoder->mutex);
         sinks = encoder->sinks;
     }
-    for (auto &[owner, sink] : sinks)
+    for (auto &[owner, sink] : sinks) {
+        const uint64_t start = os_gettime_ns();
         sink(&packet);
+        vex::output::stats_record(owner, vex::output::Stage::Interleave, int64_t(os_gettime_ns() - start));
+    }
+}
+
+// Records a video frame's encode time and its time from the queue to its packet, for each owner.
+void record_encode_times(rir_encoder_t *encoder, uint64_t queued_ns, uint64_t start_ns, uint64_t end_ns)
+{
+    if (encoder->info.type != RIR_ENCODER_VIDEO)
+        return;
+    std::vector<void *> owners;
+    {
+        std::lock_guard lock(encoder->mutex);
+        for (const auto &entry : encoder->sinks)
+            owners.push_back(entry.first);
+    }
+    for (void *owner : owners) {
+        vex::output::stats_record(owner, vex::output::Stage::Encode, int64_t(end_ns - start_ns));
+        if (queued_ns && queued_ns <= end_ns)
+            vex::output::stats_record(owner, vex::output::Stage::EncodeEnd, int64_t(end_ns - queued_ns));
+    }
 }
 
 // Encodes one frame (or flushes with nullptr) and hands every packet on; false on an encoder error.
-bool encode_one(rir_encoder_t *encoder, encoder_frame *frame)
+bool encode_one(rir_encoder_t *encoder, encoder_frame *frame, uint64_t queued_ns = 0)
 {
     for (;;) {
         encoder_packet packet{};
         bool received = false;
+        const uint64_t start = os_gettime_ns();
         if (!encoder->info.encode(encoder->data, frame, &packet, &received))
             return false;
+        if (frame)
+            record_encode_times(encoder, queued_ns, start, os_gettime_ns());
         if (received) {
             deliver(encoder, packet);
         }
@@ -97,7 +123,7 @@ void worker(rir_encoder_t *encoder)
         }
         frame.frames = pending.frames;
         frame.pts = pending.pts;
-        if (!encode_one(encoder, &frame))
+        if (!encode_one(encoder, &frame, pending.queued_ns))
             encoder->failed.store(true);
         else
             encoder->encoded_frames.fetch_add(1);
@@ -151,6 +177,9 @@ bool start(rir_encoder_t *encoder, void *owner, PacketSink sink)
         encoder->queue.clear();
         encoder->thread = std::thread(worker, encoder);
     }
+    // A video encoder's new owner starts its timings afresh.
+    if (encoder->info.type == RIR_ENCODER_VIDEO)
+        vex::output::stats_reset(owner);
     encoder->sinks.emplace_back(owner, std::move(sink));
     return true;
 }
@@ -190,19 +219,21 @@ void stop(rir_encoder_t *encoder, void *owner)
         encoder->info.destroy(data);
 }
 
-void push_frame(rir_encoder_t *encoder, PendingFrame &&frame)
+bool push_frame(rir_encoder_t *encoder, PendingFrame &&frame)
 {
     {
         std::lock_guard lock(encoder->mutex);
         if (!encoder->active || encoder->stopping)
-            return;
+            return false;
         if (encoder->queue.size() >= kMaxQueuedFrames) {
             encoder->skipped_frames.fetch_add(1);
-            return;
+            return false;
         }
+        frame.queued_ns = os_gettime_ns();
         encoder->queue.push_back(std::move(frame));
     }
     encoder->queue_cv.notify_one();
+    return true;
 }
 
 video_format wanted_format(rir_encoder_t *encoder)

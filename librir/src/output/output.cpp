@@ -2,6 +2,7 @@
 // packets and statistics.
 #include "encoder/encoder-internal.h"
 #include "output/output-internal.h"
+#include "output/output-statistics.h"
 
 #include "rir/base.h"
 #include "rir/calldata.h"
@@ -785,12 +786,22 @@ bool vex_statistics_get_dump(rir_output_t *output, struct vex_statistics_dump *d
 {
     if (dump)
         std::memset(dump, 0, sizeof(*dump));
-    return output && dump && output->active.load();
+    if (!output || !dump || !output->active.load())
+        return false;
+    const vex::output::StageAverages a = vex::output::stats_averages(output);
+    dump->encoderAvgTs = a.encode;
+    dump->interleaveAvgTs = a.interleave;
+    dump->encodingEndTs = a.encode_end;
+    dump->rtmpSendAvgTs = a.send;
+    dump->totalAvgTs = a.encode_end + a.interleave + a.send;
+    return true;
 }
 
-int64_t vex_output_avg_send_time_ms(rir_output_t *)
+int64_t vex_output_avg_send_time_ms(rir_output_t *output)
 {
-    return 0;
+    if (!output || !output->active.load())
+        return 0;
+    return vex::output::stats_averages(output).send / 1000000;
 }
 
 int vex_get_active_output_count(void)

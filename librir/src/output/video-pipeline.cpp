@@ -1,5 +1,6 @@
 // Frames of the render loop into encoders: read-back, swscale conversion to each encoder's format and
 // size, the frame-rate divisor, and each audio encoder's mixer track on the clock of the rendered frames.
+#include "core/video-counters.h"
 #include "encoder/encoder-internal.h"
 #include "output/output-internal.h"
 
@@ -55,6 +56,7 @@ struct Pipeline
     gs_stagesurf_t *stage = nullptr;
     uint32_t stage_cx = 0, stage_cy = 0;
     uint32_t fps_num = 30, fps_den = 1; // of the video when the first encoder joined
+    video_t *video_output = nullptr;    // taken outside the render (its lock may be held there)
 };
 
 Pipeline &pipeline()
@@ -97,12 +99,13 @@ int sws_flags(rir_scale_type type)
     }
 }
 
-void convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32_t cx, uint32_t cy)
+// Converts the frame for one encoder and queues it; false when the encoder's full queue skipped it.
+bool convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32_t cx, uint32_t cy)
 {
     rir_encoder_t *encoder = target.encoder;
     const uint32_t out_cx = rir_encoder_get_width(encoder), out_cy = rir_encoder_get_height(encoder);
     if (!out_cx || !out_cy)
-        return;
+        return true;
     const AVPixelFormat dst_format = av_format(vex::encoder::wanted_format(encoder));
     if (!target.sws || target.src_cx != cx || target.src_cy != cy) {
         sws_freeContext(target.sws);
@@ -111,7 +114,7 @@ void convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32
         target.src_cx = cx;
         target.src_cy = cy;
         if (!target.sws)
-            return;
+            return true;
         const video_output_info *voi = encoder->video ? video_output_get_info(encoder->video) : nullptr;
         const bool bt601 = voi && voi->colorspace == VIDEO_CS_601;
         const bool full = voi && voi->range == VIDEO_RANGE_FULL;
@@ -137,7 +140,9 @@ void convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32
     const int src_linesize[4] = {int(linesize), 0, 0, 0};
     sws_scale(target.sws, src, src_linesize, 0, int(cy), dst, dst_linesize);
     frame.pts = encoder->next_pts++;
+    const uint32_t skipped_before = encoder->skipped_frames.load();
     vex::encoder::push_frame(encoder, std::move(frame));
+    return encoder->skipped_frames.load() == skipped_before;
 }
 
 void on_mixed_audio(void *param, size_t, audio_data *data)
@@ -251,14 +256,19 @@ void on_render(void *, uint32_t cx, uint32_t cy)
             uint8_t *data = nullptr;
             uint32_t linesize = 0;
             if (gs_stagesurface_map(p.stage, &data, &linesize)) {
+                bool skipped = false;
                 for (VideoTarget &target : p.video) {
                     rir_encoder_t *encoder = target.encoder;
                     const uint32_t divisor = encoder->frame_rate_divisor ? encoder->frame_rate_divisor : 1;
                     if (encoder->frame_counter++ % divisor != 0)
                         continue;
-                    convert(target, data, linesize, cx, cy);
+                    if (!convert(target, data, linesize, cx, cy))
+                        skipped = true;
                 }
                 gs_stagesurface_unmap(p.stage);
+                // A frame that some encoder could not take counts once in the video's skipped frames.
+                if (skipped)
+                    vex_video_output_count_skipped(p.video_output);
             }
         }
     }
@@ -290,9 +300,11 @@ void pipeline_add(rir_encoder_t *const *video, size_t video_count, rir_encoder_t
     // Taking the graphics lock first keeps the order of the render thread (graphics, then pipeline).
     rir_enter_graphics();
     Pipeline &p = pipeline();
-    const video_output_info *voi = video_output_get_info(rir_get_video());
+    video_t *video_output = rir_get_video();
+    const video_output_info *voi = video_output_get_info(video_output);
     {
         std::lock_guard lock(p.mutex);
+        p.video_output = video_output;
         if (!p.connected && voi && voi->fps_num && voi->fps_den) {
             p.fps_num = voi->fps_num;
             p.fps_den = voi->fps_den;
