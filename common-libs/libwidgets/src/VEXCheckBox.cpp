@@ -1,6 +1,7 @@
 #include "VEXCheckBox.h"
 
 #include "VEXUiApp.h"
+#include "indicator-icon.h"
 #include "vex-ui-css.h"
 #include "vex-ui-step.h"
 
@@ -134,15 +135,7 @@ QPixmap VEXCheckBox::getIcon() const
     VEXUiApp *app = VEXUiApp::instance();
     if (!app)
         return m_defaultPixmap;
-    const int base = m_checked ? VEXUiApp::CheckedNormal : VEXUiApp::UncheckedNormal;
-    int offset = 0;
-    if (!isEnabled())
-        offset = 3;
-    else if (m_pressed)
-        offset = 2;
-    else if (m_hovered)
-        offset = 1;
-    return app->checkBoxIcon(VEXUiApp::Icon(base + offset));
+    return app->checkBoxIcon(vex_indicator_icon(m_checked, isEnabled(), m_pressed, m_hovered));
 }
 
 bool VEXCheckBox::event(QEvent *event)

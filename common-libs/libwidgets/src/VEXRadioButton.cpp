@@ -1,6 +1,7 @@
 #include "VEXRadioButton.h"
 
 #include "VEXUiApp.h"
+#include "indicator-icon.h"
 #include "vex-ui-step.h"
 
 #include <QEvent>
@@ -200,15 +201,7 @@ QPixmap VEXRadioButton::getIcon() const
     VEXUiApp *app = VEXUiApp::instance();
     if (!app)
         return m_fallbackPicture;
-    const int base = m_checked ? VEXUiApp::CheckedNormal : VEXUiApp::UncheckedNormal;
-    int offset = 0;
-    if (!isEnabled())
-        offset = 3;
-    else if (m_pressed)
-        offset = 2;
-    else if (m_hovered)
-        offset = 1;
-    return app->radioButtonIcon(VEXUiApp::Icon(base + offset));
+    return app->radioButtonIcon(vex_indicator_icon(m_checked, isEnabled(), m_pressed, m_hovered));
 }
 
 bool VEXRadioButton::event(QEvent *event)
