@@ -34,6 +34,7 @@ struct ScreenCapture
     XShmSegmentInfo shm{};
     bool use_shm = false;
     float since_frame = 0;
+    float since_reopen = 1.0f;
 };
 
 int ignore_x_errors(Display *, XErrorEvent *)
@@ -129,8 +130,15 @@ void capture_tick(void *data, float seconds)
     if (s->since_frame < 1.0f / 60.0f && seconds > 0)
         return;
     s->since_frame = 0;
-    if (!s->display)
-        return;
+    if (!s->display) {
+        // The server may not have accepted us at creation (busy or not up yet): try again once a second.
+        s->since_reopen += seconds;
+        if (s->since_reopen < 1.0f || !open_display(s))
+            return;
+        s->since_reopen = 0;
+        if (!s->window_mode)
+            s->screen = DefaultScreen(s->display);
+    }
     const Window target = s->window_mode ? s->window : RootWindow(s->display, s->screen);
     if (!target)
         return;
