@@ -3,6 +3,8 @@
 
 #include "encoder/encoder-internal.h"
 
+#include "rir/platform.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -75,7 +77,7 @@ MuxWriter::~MuxWriter()
 }
 
 bool MuxWriter::open(const std::string &target, const std::string &format, const std::string &muxer_settings,
-                     const MuxStreams &streams, bool network, QString *error)
+                     const MuxStreams &streams, bool network, QString *error, const NetworkOptions &)
 {
     abort();
     m_open_code = RIR_OUTPUT_SUCCESS;
@@ -192,7 +194,9 @@ MuxWriteResult MuxWriter::write(const encoder_packet *packet, QString *error)
     av->dts = av_rescale_q(packet->dts - offset, source, stream->time_base);
     if (packet->keyframe)
         av->flags |= AV_PKT_FLAG_KEY;
+    const uint64_t start = os_gettime_ns();
     const int ret = av_interleaved_write_frame(m_context, av);
+    m_last_write_ns = int64_t(os_gettime_ns() - start);
     av_packet_free(&av);
     if (ret < 0) {
         *error = QStringLiteral("Could not write: %1").arg(av_error_text(ret));

@@ -20,6 +20,14 @@ struct MuxStreams
     rir_encoder_t *audio[MAX_OUTPUT_AUDIO_ENCODERS] = {};
 };
 
+// How a stream connects: the local address to bind ("default" or empty: any) and the address
+// families to try ("IPv4+IPv6", "IPv4", "IPv6").
+struct NetworkOptions
+{
+    std::string bind_ip;
+    std::string ip_family;
+};
+
 enum class MuxWriteResult { Ok, NoSpace, Failed };
 
 class MuxWriter
@@ -33,7 +41,7 @@ public:
     // Opens `target` (a path or a URL) and writes the header. `format` empty: from the name.
     // `muxer_settings`: "key=value" pairs separated by spaces, passed to the muxer and the protocol.
     bool open(const std::string &target, const std::string &format, const std::string &muxer_settings,
-              const MuxStreams &streams, bool network, QString *error);
+              const MuxStreams &streams, bool network, QString *error, const NetworkOptions &net = {});
     MuxWriteResult write(const encoder_packet *packet, QString *error);
     // Writes the trailer and closes; false when the file could not be finished.
     bool close(QString *error);
@@ -43,6 +51,8 @@ public:
     void rebase(int64_t usec) { m_offset_usec = usec; }
     bool is_open() const { return m_context != nullptr; }
     uint64_t bytes() const;
+    // How long the last write() took, in nanoseconds (for a stream: handing the packet to the connection).
+    int64_t last_write_ns() const { return m_last_write_ns; }
     // The stop code of the last failed open.
     int last_open_code() const { return m_open_code; }
 
@@ -52,6 +62,7 @@ private:
     int m_audio_index[MAX_OUTPUT_AUDIO_ENCODERS] = {-1, -1, -1, -1, -1, -1};
     rir_encoder_t *m_audio_encoder[MAX_OUTPUT_AUDIO_ENCODERS] = {};
     int64_t m_offset_usec = 0;
+    int64_t m_last_write_ns = 0;
     int m_open_code = RIR_OUTPUT_SUCCESS;
     bool m_header_written = false;
 };

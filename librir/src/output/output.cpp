@@ -827,5 +827,8 @@ const char *vex_get_active_output_name(int idx)
 void vex::output::ensure_builtin_types()
 {
     static std::once_flag once;
-    std::call_once(once, [] { register_ffmpeg_outputs(); });
+    std::call_once(once, [] {
+        register_ffmpeg_outputs();
+        register_ffmpeg_raw_output();
+    });
 }

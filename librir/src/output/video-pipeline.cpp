@@ -5,6 +5,7 @@
 #include "output/output-internal.h"
 
 #include "rir/graphics.h"
+#include "rir/platform.h"
 #include "rir/rir-audio.h"
 #include "rir/rir-graphics-lock.h"
 #include "rir/rir-video.h"
@@ -30,6 +31,17 @@ struct VideoTarget
     uint32_t src_cx = 0, src_cy = 0;
 };
 
+// An output that encodes itself: frames converted to its format and size.
+struct RawTarget
+{
+    video_scale_info info{};
+    RawVideoCallback callback = nullptr;
+    void *param = nullptr;
+    SwsContext *sws = nullptr;
+    uint32_t src_cx = 0, src_cy = 0;
+    vex::encoder::PendingFrame frame;
+};
+
 // Mixed audio waits here between the audio thread and the render thread.
 struct AudioTarget
 {
@@ -51,6 +63,7 @@ struct Pipeline
     bool connected = false;
     std::vector<VideoTarget> video;
     std::vector<std::unique_ptr<AudioTarget>> audio;
+    std::vector<std::unique_ptr<RawTarget>> raw;
     uint64_t frames = 0;                             // frames rendered while connected
     std::map<rir_encoder_t *, uint64_t> audio_start; // frame index at which each audio encoder joined
     gs_stagesurf_t *stage = nullptr;
@@ -143,6 +156,52 @@ bool convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32
     const uint32_t skipped_before = encoder->skipped_frames.load();
     vex::encoder::push_frame(encoder, std::move(frame));
     return encoder->skipped_frames.load() == skipped_before;
+}
+
+// Converts the frame into the raw target's own buffer and hands it over.
+void deliver_raw(RawTarget &target, const uint8_t *bgra, uint32_t linesize, uint32_t cx, uint32_t cy, uint64_t ts)
+{
+    const uint32_t out_cx = target.info.width ? target.info.width : cx;
+    const uint32_t out_cy = target.info.height ? target.info.height : cy;
+    const AVPixelFormat dst_format = av_format(target.info.format);
+    if (!target.sws || target.src_cx != cx || target.src_cy != cy) {
+        sws_freeContext(target.sws);
+        target.sws = sws_getContext(int(cx), int(cy), AV_PIX_FMT_BGRA, int(out_cx), int(out_cy), dst_format,
+                                    SWS_BICUBIC, nullptr, nullptr, nullptr);
+        target.src_cx = cx;
+        target.src_cy = cy;
+        if (!target.sws)
+            return;
+        const bool bt601 = target.info.colorspace == VIDEO_CS_601;
+        const bool full = target.info.range == VIDEO_RANGE_FULL;
+        sws_setColorspaceDetails(target.sws, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                                 sws_getCoefficients(bt601 ? SWS_CS_ITU601 : SWS_CS_ITU709), full ? 1 : 0, 0, 1 << 16,
+                                 1 << 16);
+        const int planes = av_pix_fmt_count_planes(dst_format);
+        const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(dst_format);
+        for (int i = 0; i < planes; ++i) {
+            const int line = av_image_get_linesize(dst_format, int(out_cx), i);
+            const uint32_t rows = i > 0 && desc ? AV_CEIL_RSHIFT(out_cy, desc->log2_chroma_h) : out_cy;
+            target.frame.planes[i].assign(size_t(line) * rows, 0);
+            target.frame.linesize[i] = uint32_t(line);
+        }
+    }
+    rir_video_data data{};
+    uint8_t *dst[4] = {};
+    int dst_linesize[4] = {};
+    for (int i = 0; i < 4 && i < MAX_AV_PLANES; ++i) {
+        if (target.frame.planes[i].empty())
+            continue;
+        dst[i] = target.frame.planes[i].data();
+        dst_linesize[i] = int(target.frame.linesize[i]);
+        data.data[i] = dst[i];
+        data.linesize[i] = target.frame.linesize[i];
+    }
+    const uint8_t *src[4] = {bgra, nullptr, nullptr, nullptr};
+    const int src_linesize[4] = {int(linesize), 0, 0, 0};
+    sws_scale(target.sws, src, src_linesize, 0, int(cy), dst, dst_linesize);
+    data.timestamp = ts;
+    target.callback(target.param, &data);
 }
 
 void on_mixed_audio(void *param, size_t, audio_data *data)
@@ -239,10 +298,10 @@ void on_render(void *, uint32_t cx, uint32_t cy)
 {
     Pipeline &p = pipeline();
     std::lock_guard lock(p.mutex);
-    if (p.video.empty() && p.audio.empty())
+    if (p.video.empty() && p.audio.empty() && p.raw.empty())
         return;
     p.frames++;
-    if (!p.video.empty()) {
+    if (!p.video.empty() || !p.raw.empty()) {
         gs_texture_t *texture = rir_get_main_texture();
         if (texture) {
             if (!p.stage || p.stage_cx != cx || p.stage_cy != cy) {
@@ -265,6 +324,9 @@ void on_render(void *, uint32_t cx, uint32_t cy)
                     if (!convert(target, data, linesize, cx, cy))
                         skipped = true;
                 }
+                const uint64_t ts = os_gettime_ns();
+                for (auto &raw : p.raw)
+                    deliver_raw(*raw, data, linesize, cx, cy, ts);
                 gs_stagesurface_unmap(p.stage);
                 // A frame that some encoder could not take counts once in the video's skipped frames.
                 if (skipped)
@@ -278,7 +340,7 @@ void on_render(void *, uint32_t cx, uint32_t cy)
 
 void connect_locked(Pipeline &p)
 {
-    const bool want = !p.video.empty() || !p.audio.empty();
+    const bool want = !p.video.empty() || !p.audio.empty() || !p.raw.empty();
     if (want && !p.connected) {
         rir_add_main_render_callback(on_render, nullptr);
         p.connected = true;
@@ -294,6 +356,41 @@ void connect_locked(Pipeline &p)
 }
 
 } // namespace
+
+void pipeline_add_raw_video(video_t *, const video_scale_info &info, RawVideoCallback callback, void *param)
+{
+    if (!callback)
+        return;
+    rir_enter_graphics();
+    Pipeline &p = pipeline();
+    {
+        std::lock_guard lock(p.mutex);
+        auto target = std::make_unique<RawTarget>();
+        target->info = info;
+        target->callback = callback;
+        target->param = param;
+        p.raw.push_back(std::move(target));
+        connect_locked(p);
+    }
+    rir_leave_graphics();
+}
+
+void pipeline_remove_raw_video(RawVideoCallback callback, void *param)
+{
+    rir_enter_graphics();
+    Pipeline &p = pipeline();
+    {
+        std::lock_guard lock(p.mutex);
+        std::erase_if(p.raw, [&](const std::unique_ptr<RawTarget> &t) {
+            if (t->callback != callback || t->param != param)
+                return false;
+            sws_freeContext(t->sws);
+            return true;
+        });
+        connect_locked(p);
+    }
+    rir_leave_graphics();
+}
 
 void pipeline_add(rir_encoder_t *const *video, size_t video_count, rir_encoder_t *const *audio, size_t audio_count)
 {
