@@ -2,6 +2,7 @@
 #include "output/mux-writer.h"
 
 #include "encoder/encoder-internal.h"
+#include "output/rtmp/rtmp-transport.h"
 
 #include "rir/platform.h"
 
@@ -77,7 +78,7 @@ MuxWriter::~MuxWriter()
 }
 
 bool MuxWriter::open(const std::string &target, const std::string &format, const std::string &muxer_settings,
-                     const MuxStreams &streams, bool network, QString *error, const NetworkOptions &)
+                     const MuxStreams &streams, bool network, QString *error, const NetworkOptions &net)
 {
     abort();
     m_open_code = RIR_OUTPUT_SUCCESS;
@@ -143,7 +144,24 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
             // A peer that stops reading fails the write instead of blocking the output.
             av_dict_set(&io_options, "rw_timeout", "5000000", 0);
         }
-        const int io = avio_open2(&m_context->pb, target.c_str(), AVIO_FLAG_WRITE, nullptr, &io_options);
+        int io = 0;
+        if (network && rtmp::handles(target)) {
+            int code = RIR_OUTPUT_CONNECT_FAILED;
+            QString transport_error;
+            m_context->pb = rtmp::open_publish(target, net, &transport_error, &code);
+            if (!m_context->pb) {
+                av_dict_free(&io_options);
+                *error = QStringLiteral("Could not connect: %1").arg(transport_error);
+                m_open_code = code;
+                av_dict_free(&options);
+                avformat_free_context(m_context);
+                m_context = nullptr;
+                return false;
+            }
+            m_custom_io = true;
+        } else {
+            io = avio_open2(&m_context->pb, target.c_str(), AVIO_FLAG_WRITE, nullptr, &io_options);
+        }
         av_dict_free(&io_options);
         if (io < 0) {
             *error = network ? QStringLiteral("Could not connect: %1").arg(av_error_text(io))
@@ -223,7 +241,7 @@ bool MuxWriter::close(QString *error)
             *error = QStringLiteral("Could not finish the file: %1").arg(av_error_text(m_context->pb->error));
             ok = false;
         }
-        avio_closep(&m_context->pb);
+        close_io();
     }
     avformat_free_context(m_context);
     m_context = nullptr;
@@ -236,10 +254,44 @@ void MuxWriter::abort()
     if (!m_context)
         return;
     if (m_context->pb && !(m_context->oformat->flags & AVFMT_NOFILE))
-        avio_closep(&m_context->pb);
+        close_io();
     avformat_free_context(m_context);
     m_context = nullptr;
     m_header_written = false;
+}
+
+void MuxWriter::close_io()
+{
+    if (m_custom_io)
+        rtmp::close_publish(&m_context->pb);
+    else
+        avio_closep(&m_context->pb);
+    m_custom_io = false;
+}
+
+bool MuxWriter::add_chapter(const std::string &name, int64_t usec)
+{
+    if (!m_context)
+        return false;
+    auto *chapter = static_cast<AVChapter *>(av_mallocz(sizeof(AVChapter)));
+    if (!chapter)
+        return false;
+    chapter->id = int64_t(m_context->nb_chapters) + 1;
+    chapter->time_base = AVRational{1, 1000000};
+    chapter->start = usec - m_offset_usec;
+    chapter->end = chapter->start;
+    if (!name.empty())
+        av_dict_set(&chapter->metadata, "title", name.c_str(), 0);
+    int count = int(m_context->nb_chapters);
+    av_dynarray_add(&m_context->chapters, &count, chapter);
+    m_context->nb_chapters = unsigned(count);
+    if (!count) {
+        // Out of memory: the table is gone, the new chapter was not taken.
+        av_dict_free(&chapter->metadata);
+        av_free(chapter);
+        return false;
+    }
+    return true;
 }
 
 uint64_t MuxWriter::bytes() const

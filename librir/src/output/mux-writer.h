@@ -51,12 +51,16 @@ public:
     void rebase(int64_t usec) { m_offset_usec = usec; }
     bool is_open() const { return m_context != nullptr; }
     uint64_t bytes() const;
+    // A chapter mark at `usec` (the packets' clock) named `name`; muxers that keep chapters write it.
+    bool add_chapter(const std::string &name, int64_t usec);
     // How long the last write() took, in nanoseconds (for a stream: handing the packet to the connection).
     int64_t last_write_ns() const { return m_last_write_ns; }
     // The stop code of the last failed open.
     int last_open_code() const { return m_open_code; }
 
 private:
+    void close_io();
+
     AVFormatContext *m_context = nullptr;
     int m_video_index = -1;
     int m_audio_index[MAX_OUTPUT_AUDIO_ENCODERS] = {-1, -1, -1, -1, -1, -1};
@@ -65,6 +69,7 @@ private:
     int64_t m_last_write_ns = 0;
     int m_open_code = RIR_OUTPUT_SUCCESS;
     bool m_header_written = false;
+    bool m_custom_io = false; // our own connection instead of a libavformat protocol
 };
 
 } // namespace vex::output
