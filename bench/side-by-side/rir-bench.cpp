@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -131,9 +132,18 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "rir-bench: the stream did not start: %s\n", rir_output_get_last_error(output));
             status = 1;
         } else {
+            // The render loop's time per frame (a mean over its last frames), sampled every second.
+            double render_sum_ms = 0, render_max_ms = 0;
+            int render_samples = 0;
             for (int i = 0; i < seconds * 10; ++i) {
                 app.processEvents();
                 QThread::msleep(100);
+                if (i % 10 == 9) {
+                    const double ms = double(rir_get_average_frame_time_ns()) / 1e6;
+                    render_sum_ms += ms;
+                    render_max_ms = std::max(render_max_ms, ms);
+                    ++render_samples;
+                }
             }
             rir_output_stop(output);
             std::printf("frames_encoded=%d\n", rir_output_get_total_frames(output));
@@ -141,6 +151,8 @@ int main(int argc, char **argv)
             std::printf("frames_skipped=%u\n", video_output_get_skipped_frames(rir_get_video()));
             std::printf("frames_lagged=%u\n", rir_get_lagged_frames());
             std::printf("bytes_sent=%llu\n", static_cast<unsigned long long>(rir_output_get_total_bytes(output)));
+            std::printf("render_ms_mean=%.2f\n", render_samples ? render_sum_ms / render_samples : 0.0);
+            std::printf("render_ms_max=%.2f\n", render_max_ms);
             std::printf("last_error=%s\n", rir_output_get_last_error(output));
         }
     }

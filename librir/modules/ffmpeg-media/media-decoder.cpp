@@ -1,11 +1,9 @@
-// Demuxing and decoding through FFmpeg, paced by the caller's media clock.
+// Demuxing and decoding through FFmpeg, one packet at a time.
 #include "media-decoder.h"
 
 extern "C" {
-#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 }
-
-#include <cstring>
 
 namespace vex::media {
 
@@ -58,8 +56,8 @@ void MediaDecoder::close()
         avformat_close_input(&fmt_);
     video_index_ = audio_index_ = -1;
     eof_ = false;
-    has_pending_ = false;
     skip_before_ms_ = 0;
+    picture_since_seek_ = false;
 }
 
 bool MediaDecoder::open(const std::string &path, std::string *error)
@@ -125,88 +123,75 @@ int64_t MediaDecoder::frame_ms(const AVFrame *frame, int index) const
     return ms;
 }
 
-bool MediaDecoder::decode_packet(AVCodecContext *ctx, const AVPacket *pkt, int index, VideoPicture *picture, bool *got,
-                                 const AudioSink &audio, int64_t until_ms)
+bool MediaDecoder::convert(const AVFrame *frame, VideoPicture &pic)
 {
-    if (avcodec_send_packet(ctx, pkt) < 0 && pkt)
-        return true;
-    bool past = false;
+    const AVPixelFormat format = AVPixelFormat(frame->format);
+    sws_ = sws_getCachedContext(sws_, frame->width, frame->height, format, frame->width, frame->height,
+                                AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!sws_)
+        return false;
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
+    pic.width = uint32_t(frame->width);
+    pic.height = uint32_t(frame->height);
+    pic.alpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
+    const size_t size = size_t(pic.width) * pic.height * 4;
+    // A reused buffer keeps its pages; resize only writes where it grows.
+    if (pic.bgra.size() != size)
+        pic.bgra.resize(size);
+    uint8_t *dst[4] = {pic.bgra.data(), nullptr, nullptr, nullptr};
+    int lines[4] = {int(pic.width) * 4, 0, 0, 0};
+    return sws_scale(sws_, frame->data, frame->linesize, 0, frame->height, dst, lines) == frame->height;
+}
+
+void MediaDecoder::receive(AVCodecContext *ctx, int index, std::vector<VideoPicture> &spare,
+                           const PictureSink &picture, const AudioSink &audio)
+{
     while (avcodec_receive_frame(ctx, frame_) == 0) {
         const int64_t ms = frame_ms(frame_, index);
         if (index == audio_index_) {
             if (ms + 50 >= skip_before_ms_ && audio)
                 audio(frame_, ms);
-        } else if (ms + 1 >= skip_before_ms_ || !*got) {
+        } else if (ms + 1 >= skip_before_ms_ || !picture_since_seek_) {
             VideoPicture pic;
-            pic.width = uint32_t(frame_->width);
-            pic.height = uint32_t(frame_->height);
+            if (!spare.empty()) {
+                pic = std::move(spare.back());
+                spare.pop_back();
+            }
             pic.pts_ms = ms;
-            sws_ =
-                sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), frame_->width,
-                                     frame_->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (sws_) {
-                pic.bgra.resize(size_t(pic.width) * pic.height * 4);
-                uint8_t *dst[4] = {pic.bgra.data(), nullptr, nullptr, nullptr};
-                int lines[4] = {int(pic.width) * 4, 0, 0, 0};
-                sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, lines);
-                if (ms <= until_ms) {
-                    *picture = std::move(pic);
-                    *got = true;
-                } else {
-                    pending_ = std::move(pic);
-                    has_pending_ = true;
-                    past = true;
-                }
+            if (convert(frame_, pic)) {
+                picture_since_seek_ = true;
+                picture(std::move(pic));
+            } else {
+                spare.push_back(std::move(pic));
             }
         }
         av_frame_unref(frame_);
     }
-    return !past;
 }
 
-bool MediaDecoder::advance(int64_t until_ms, VideoPicture *picture, bool *got, const AudioSink &audio)
+bool MediaDecoder::decode_packet(std::vector<VideoPicture> &spare, const PictureSink &picture,
+                                 const AudioSink &audio)
 {
-    *got = false;
-    if (!fmt_)
+    if (!fmt_ || eof_)
         return false;
-    if (has_pending_) {
-        if (pending_.pts_ms > until_ms)
-            return true;
-        *picture = std::move(pending_);
-        *got = true;
-        has_pending_ = false;
-    }
-    // Audio runs a little ahead so that the mixer never starves between ticks.
-    const int64_t audio_until = until_ms + 100;
-    int64_t audio_reached = INT64_MIN;
-    for (int guard = 0; guard < 100000; ++guard) {
-        if (eof_)
-            return false;
-        const bool video_done = video_index_ < 0 || has_pending_;
-        const bool audio_done = audio_index_ < 0 || audio_reached >= audio_until;
-        if (video_done && audio_done)
-            return true;
-        const int rc = av_read_frame(fmt_, pkt_);
-        if (rc < 0) {
-            // Drain both decoders.
-            if (video_)
-                decode_packet(video_, nullptr, video_index_, picture, got, audio, until_ms);
-            if (audio_)
-                decode_packet(audio_, nullptr, audio_index_, picture, got, audio, until_ms);
-            eof_ = true;
-            return has_pending_;
+    const int rc = av_read_frame(fmt_, pkt_);
+    if (rc < 0) {
+        // Drain both decoders.
+        for (AVCodecContext *ctx : {video_, audio_}) {
+            if (!ctx)
+                continue;
+            avcodec_send_packet(ctx, nullptr);
+            receive(ctx, ctx == video_ ? video_index_ : audio_index_, spare, picture, audio);
         }
-        if (pkt_->stream_index == video_index_) {
-            decode_packet(video_, pkt_, video_index_, picture, got, audio, until_ms);
-        } else if (pkt_->stream_index == audio_index_) {
-            int64_t ms = pkt_->pts == AV_NOPTS_VALUE
-                             ? audio_reached
-                             : av_rescale_q(pkt_->pts, fmt_->streams[audio_index_]->time_base, AVRational{1, 1000});
-            decode_packet(audio_, pkt_, audio_index_, picture, got, audio, until_ms);
-            audio_reached = std::max(audio_reached, ms);
-        }
-        av_packet_unref(pkt_);
+        eof_ = true;
+        return false;
     }
+    AVCodecContext *ctx = pkt_->stream_index == video_index_   ? video_
+                          : pkt_->stream_index == audio_index_ ? audio_
+                                                               : nullptr;
+    if (ctx && avcodec_send_packet(ctx, pkt_) >= 0)
+        receive(ctx, pkt_->stream_index, spare, picture, audio);
+    av_packet_unref(pkt_);
     return true;
 }
 
@@ -223,8 +208,8 @@ bool MediaDecoder::seek(int64_t ms)
     if (audio_)
         avcodec_flush_buffers(audio_);
     eof_ = false;
-    has_pending_ = false;
     skip_before_ms_ = ms;
+    picture_since_seek_ = false;
     return rc >= 0;
 }
 

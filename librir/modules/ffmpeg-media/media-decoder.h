@@ -1,6 +1,6 @@
 #pragma once
 
-// Demuxing and decoding of one media file or URL, driven by a media clock.
+// Demuxing and decoding of one media file or URL, a packet at a time.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,6 +21,7 @@ struct VideoPicture
     uint32_t width = 0;
     uint32_t height = 0;
     int64_t pts_ms = 0;
+    bool alpha = false; // straight alpha from the media; otherwise every pixel is opaque
 };
 
 class MediaDecoder
@@ -36,16 +37,20 @@ public:
     bool has_audio() const { return audio_index_ >= 0; }
     int64_t duration_ms() const;
 
-    // Decodes until the media time reaches `until_ms`: the newest picture due lands in *picture
-    // (*got set), audio due goes to the audio callback. False at the end of the media.
+    // Reads and decodes one packet. Pictures go to `picture` converted to BGRA into buffers taken
+    // from `spare` when it has one; audio frames go to `audio`. False at the end of the media,
+    // after both decoders are drained.
+    using PictureSink = std::function<void(VideoPicture &&picture)>;
     using AudioSink = std::function<void(const AVFrame *frame, int64_t pts_ms)>;
-    bool advance(int64_t until_ms, VideoPicture *picture, bool *got, const AudioSink &audio);
-    // Seeks so that the next advance starts at `ms` (earlier frames are skipped).
+    bool decode_packet(std::vector<VideoPicture> &spare, const PictureSink &picture, const AudioSink &audio);
+    // Seeks so that decoding starts at `ms`: earlier frames are dropped, except the first
+    // picture, which stands in until one at the time arrives.
     bool seek(int64_t ms);
 
 private:
-    bool decode_packet(AVCodecContext *ctx, const AVPacket *pkt, int index, VideoPicture *picture, bool *got,
-                       const AudioSink &audio, int64_t until_ms);
+    void receive(AVCodecContext *ctx, int index, std::vector<VideoPicture> &spare, const PictureSink &picture,
+                 const AudioSink &audio);
+    bool convert(const AVFrame *frame, VideoPicture &pic);
     int64_t frame_ms(const AVFrame *frame, int index) const;
 
     AVFormatContext *fmt_ = nullptr;
@@ -57,10 +62,8 @@ private:
     int video_index_ = -1;
     int audio_index_ = -1;
     int64_t skip_before_ms_ = 0;
+    bool picture_since_seek_ = false;
     bool eof_ = false;
-    // A decoded picture later than the clock, kept for the next advance.
-    VideoPicture pending_;
-    bool has_pending_ = false;
 };
 
 } // namespace vex::media

@@ -1,9 +1,10 @@
 // "ffmpeg_source": plays a local file or an http/https URL. The media clock advances with the
-// video ticks (so offline rendering shows exact times); media without video runs on a clock
-// thread of its own. Audio and pictures come from the same clock and stay in sync.
+// video ticks (so offline rendering shows exact times) while a thread of the reader decodes
+// ahead of it; media without video runs on a clock thread of its own. Audio and pictures come
+// from the same clock and stay in sync.
 #include "media-source.h"
 
-#include "media-decoder.h"
+#include "media-reader.h"
 
 #include "rir/base.h"
 #include "rir/calldata.h"
@@ -23,14 +24,14 @@
 
 namespace {
 
-using vex::media::MediaDecoder;
+using vex::media::MediaReader;
 using vex::media::VideoPicture;
 
 struct MediaSource
 {
     rir_source_t *source = nullptr;
     std::recursive_mutex mutex;
-    MediaDecoder decoder;
+    MediaReader reader;
     std::string path;
     bool looping = false;
     bool restart_on_activate = true;
@@ -77,7 +78,8 @@ void output_picture(MediaSource *m, const VideoPicture &pic)
     frame.linesize[0] = pic.width * 4;
     frame.width = pic.width;
     frame.height = pic.height;
-    frame.format = VIDEO_FORMAT_BGRA;
+    // Media without alpha comes out opaque, which lets the core copy it rather than blend it.
+    frame.format = pic.alpha ? VIDEO_FORMAT_BGRA : VIDEO_FORMAT_BGRX;
     frame.timestamp = uint64_t(pic.pts_ms) * 1000000ULL;
     rir_source_output_video(m->source, &frame);
 }
@@ -146,7 +148,7 @@ void output_audio(MediaSource *m, const AVFrame *frame)
 // Starts from the beginning; the caller holds the lock.
 void start_playing(MediaSource *m)
 {
-    m->decoder.seek(0);
+    m->reader.seek(0);
     m->clock_ms = 0;
     m->ended_signalled = false;
     set_state(m, RIR_MEDIA_STATE_PLAYING);
@@ -156,15 +158,17 @@ void start_playing(MediaSource *m)
 // Moves the media clock on by `seconds` of real time; the caller holds the lock.
 void advance(MediaSource *m, double seconds)
 {
-    if (m->state != RIR_MEDIA_STATE_PLAYING || !m->decoder.is_open())
+    if (m->state != RIR_MEDIA_STATE_PLAYING || !m->reader.is_open())
         return;
     m->clock_ms += seconds * 1000.0 * m->speed_percent / 100.0;
     VideoPicture pic;
     bool got = false;
-    const bool more = m->decoder.advance(int64_t(m->clock_ms), &pic, &got,
+    const bool more = m->reader.advance(int64_t(m->clock_ms), &pic, &got,
                                          [m](const AVFrame *frame, int64_t) { output_audio(m, frame); });
-    if (got)
+    if (got) {
         output_picture(m, pic);
+        m->reader.recycle(std::move(pic));
+    }
     if (more)
         return;
     if (m->looping) {
@@ -211,7 +215,7 @@ void open_media(MediaSource *m)
 {
     stop_clock_thread(m);
     std::lock_guard lock(m->mutex);
-    m->decoder.close();
+    m->reader.close();
     clear_picture(m);
     if (m->path.empty()) {
         set_state(m, RIR_MEDIA_STATE_NONE);
@@ -219,7 +223,7 @@ void open_media(MediaSource *m)
     }
     set_state(m, RIR_MEDIA_STATE_OPENING);
     std::string error;
-    const bool ok = m->decoder.open(m->path, &error);
+    const bool ok = m->reader.open(m->path, &error);
     calldata_t cd;
     calldata_init(&cd);
     calldata_set_ptr(&cd, "source", m->source);
@@ -233,7 +237,7 @@ void open_media(MediaSource *m)
         return;
     }
     start_playing(m);
-    if (!m->decoder.has_video())
+    if (!m->reader.has_video())
         start_clock_thread(m);
 }
 
@@ -270,7 +274,7 @@ void media_update(void *data, rir_data_t *settings)
         m->clear_on_end = rir_data_get_bool(settings, "clear_on_media_end");
         m->speed_percent = speed;
         // Hardware decoding stays off whatever "hw_decode" says.
-        reopen = path != m->path || !m->decoder.is_open();
+        reopen = path != m->path || !m->reader.is_open();
         m->path = path;
     }
     if (reopen)
@@ -296,7 +300,7 @@ void media_tick(void *data, float seconds)
 {
     auto *m = static_cast<MediaSource *>(data);
     std::lock_guard lock(m->mutex);
-    if (m->decoder.has_video())
+    if (m->reader.has_video())
         advance(m, seconds);
 }
 
@@ -306,8 +310,8 @@ void media_activate(void *data)
     bool reopen;
     {
         std::lock_guard lock(m->mutex);
-        reopen = m->close_when_inactive && !m->decoder.is_open() && !m->path.empty();
-        if (!reopen && m->restart_on_activate && m->decoder.is_open())
+        reopen = m->close_when_inactive && !m->reader.is_open() && !m->path.empty();
+        if (!reopen && m->restart_on_activate && m->reader.is_open())
             start_playing(m);
     }
     // A file closed while inactive opens again (and plays from the start).
@@ -320,12 +324,12 @@ void media_deactivate(void *data)
     auto *m = static_cast<MediaSource *>(data);
     {
         std::lock_guard lock(m->mutex);
-        if (!m->close_when_inactive || !m->decoder.is_open())
+        if (!m->close_when_inactive || !m->reader.is_open())
             return;
     }
     stop_clock_thread(m);
     std::lock_guard lock(m->mutex);
-    m->decoder.close();
+    m->reader.close();
     m->clock_ms = 0;
     clear_picture(m);
     set_state(m, RIR_MEDIA_STATE_STOPPED);
@@ -335,7 +339,7 @@ void media_play_pause(void *data, bool pause)
 {
     auto *m = static_cast<MediaSource *>(data);
     std::lock_guard lock(m->mutex);
-    if (!m->decoder.is_open())
+    if (!m->reader.is_open())
         return;
     if (pause) {
         if (m->state == RIR_MEDIA_STATE_PLAYING)
@@ -351,7 +355,7 @@ void media_restart(void *data)
 {
     auto *m = static_cast<MediaSource *>(data);
     std::lock_guard lock(m->mutex);
-    if (m->decoder.is_open())
+    if (m->reader.is_open())
         start_playing(m);
 }
 
@@ -359,9 +363,9 @@ void media_stop(void *data)
 {
     auto *m = static_cast<MediaSource *>(data);
     std::lock_guard lock(m->mutex);
-    if (!m->decoder.is_open())
+    if (!m->reader.is_open())
         return;
-    m->decoder.seek(0);
+    m->reader.seek(0);
     m->clock_ms = 0;
     clear_picture(m);
     set_state(m, RIR_MEDIA_STATE_STOPPED);
@@ -371,7 +375,7 @@ int64_t media_get_duration(void *data)
 {
     auto *m = static_cast<MediaSource *>(data);
     std::lock_guard lock(m->mutex);
-    return m->decoder.duration_ms();
+    return m->reader.duration_ms();
 }
 
 int64_t media_get_time(void *data)
@@ -385,22 +389,24 @@ void media_set_time(void *data, int64_t ms)
 {
     auto *m = static_cast<MediaSource *>(data);
     std::lock_guard lock(m->mutex);
-    if (!m->decoder.is_open())
+    if (!m->reader.is_open())
         return;
-    const int64_t duration = m->decoder.duration_ms();
+    const int64_t duration = m->reader.duration_ms();
     if (ms < 0)
         ms = 0;
     if (duration > 0 && ms > duration)
         ms = duration;
-    m->decoder.seek(ms);
+    m->reader.seek(ms);
     m->clock_ms = double(ms);
     m->ended_signalled = false;
     // Show the picture at the new time at once, also while paused.
     VideoPicture pic;
     bool got = false;
-    m->decoder.advance(ms, &pic, &got, nullptr);
-    if (got)
+    m->reader.advance(ms, &pic, &got, nullptr);
+    if (got) {
         output_picture(m, pic);
+        m->reader.recycle(std::move(pic));
+    }
     if (m->state == RIR_MEDIA_STATE_ENDED)
         set_state(m, RIR_MEDIA_STATE_PAUSED);
 }

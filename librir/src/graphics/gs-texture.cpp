@@ -147,13 +147,29 @@ using namespace vex::gs;
 
 namespace {
 
-void copy_rows(QImage &dst, const uint8_t *data, uint32_t linesize, bool invert)
+// Copies the rows in; true when the image has alpha and every pixel copied has alpha 255
+// (found while the rows are in the cache, so an opaque picture later draws as a copy).
+bool copy_rows(QImage &dst, const uint8_t *data, uint32_t linesize, bool invert)
 {
     const qsizetype rowBytes = std::min<qsizetype>(dst.bytesPerLine(), qsizetype(linesize));
-    for (int y = 0; y < dst.height(); ++y) {
-        const int srcRow = invert ? dst.height() - 1 - y : y;
-        std::memcpy(dst.scanLine(y), data + qsizetype(srcRow) * linesize, size_t(rowBytes));
+    const int width = dst.width(), height = dst.height();
+    const bool checkAlpha = dst.format() == QImage::Format_ARGB32_Premultiplied && rowBytes >= qsizetype(width) * 4;
+    uchar *bits = dst.bits();
+    const qsizetype bpl = dst.bytesPerLine();
+    uint32_t all = 0xFF000000u;
+    for (int y = 0; y < height; ++y) {
+        const int srcRow = invert ? height - 1 - y : y;
+        uchar *line = bits + y * bpl;
+        std::memcpy(line, data + qsizetype(srcRow) * linesize, size_t(rowBytes));
+        if (checkAlpha && all == 0xFF000000u) {
+            const auto *px = reinterpret_cast<const uint32_t *>(line);
+            uint32_t row = 0xFF000000u;
+            for (int x = 0; x < width; ++x)
+                row &= px[x];
+            all &= row | 0x00FFFFFFu;
+        }
     }
+    return checkAlpha && all == 0xFF000000u;
 }
 
 } // namespace
@@ -169,9 +185,10 @@ gs_texture_t *gs_texture_create(uint32_t width, uint32_t height, gs_color_format
     QImage image(int(width), int(height), qformat);
     if (image.isNull())
         return nullptr;
+    bool opaque = false;
     if (data && data[0]) {
         const uint32_t linesize = width * uint32_t(image.depth() / 8);
-        copy_rows(image, data[0], linesize, false);
+        opaque = copy_rows(image, data[0], linesize, false);
     } else {
         image.fill(0);
     }
@@ -180,7 +197,8 @@ gs_texture_t *gs_texture_create(uint32_t width, uint32_t height, gs_color_format
     tex->image = std::move(image);
     tex->format = format;
     tex->flags = flags;
-    tex->opaque = format == GS_BGRX || (data && data[0] && image_is_opaque(tex->image));
+    tex->opaque = format == GS_BGRX || opaque ||
+                  (data && data[0] && qformat != QImage::Format_ARGB32_Premultiplied && image_is_opaque(tex->image));
     texture_changed(tex);
     return tex;
 }
@@ -254,8 +272,8 @@ void gs_texture_set_image(gs_texture_t *tex, const uint8_t *data, uint32_t lines
     Lock lock(graphics_mutex());
     flush_pending_fill(tex);
     writable_bits(tex);
-    copy_rows(tex->image, data, linesize, invert);
-    tex->opaque = tex->format == GS_BGRX;
+    const bool opaque = copy_rows(tex->image, data, linesize, invert);
+    tex->opaque = tex->format == GS_BGRX || opaque;
     texture_changed(tex);
 }
 
@@ -311,8 +329,14 @@ void gs_stage_texture(gs_stagesurf_t *dst, gs_texture_t *src)
     Lock lock(graphics_mutex());
     flush_pending_fill(src);
     // Raw pixels, as a GPU copy gives them: premultiplied, in the surface's byte order.
-    dst->image = src->image.format() == dst->image.format() ? src->image.copy()
-                                                            : src->image.convertToFormat(dst->image.format());
+    if (src->image.format() != dst->image.format()) {
+        dst->image = src->image.convertToFormat(dst->image.format());
+    } else if (dst->image.isDetached() && dst->image.bytesPerLine() == src->image.bytesPerLine()) {
+        // Into the surface's own buffer: no allocation per frame.
+        std::memcpy(dst->image.bits(), src->image.constBits(), size_t(src->image.sizeInBytes()));
+    } else {
+        dst->image = src->image.copy();
+    }
     dst->staged = true;
 }
 

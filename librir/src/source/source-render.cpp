@@ -137,8 +137,54 @@ void yuv_to_bgra(int y, int u, int v, bool full, uint8_t *out)
     out[3] = 255;
 }
 
-// Converts a frame to premultiplied BGRA; false for formats this core does not take.
-bool convert_frame(const rir_source_frame *frame, std::vector<uint8_t> &out)
+bool frame_format_supported(video_format format)
+{
+    switch (format) {
+    case VIDEO_FORMAT_BGRA:
+    case VIDEO_FORMAT_BGRX:
+    case VIDEO_FORMAT_RGBA:
+    case VIDEO_FORMAT_I420:
+    case VIDEO_FORMAT_NV12:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One row of 32-bit pixels to premultiplied BGRA.
+void convert_rgb_row(const rir_source_frame *frame, const uint8_t *src, uint8_t *dst, uint32_t w)
+{
+    if (frame->format == VIDEO_FORMAT_BGRX) {
+        // Opaque already: a copy with the unused byte set.
+        std::memcpy(dst, src, size_t(w) * 4);
+        auto *px = reinterpret_cast<uint32_t *>(dst);
+        for (uint32_t x = 0; x < w; ++x)
+            px[x] |= 0xFF000000u;
+        return;
+    }
+    const bool rgba = frame->format == VIDEO_FORMAT_RGBA;
+    for (uint32_t x = 0; x < w; ++x) {
+        const uint8_t *p = src + x * 4;
+        uint8_t b = p[0], g = p[1], r = p[2];
+        if (rgba)
+            std::swap(b, r);
+        const uint8_t a = p[3];
+        uint8_t *d = dst + x * 4;
+        if (a == 255) {
+            d[0] = b;
+            d[1] = g;
+            d[2] = r;
+        } else {
+            d[0] = uint8_t((b * a + 127) / 255);
+            d[1] = uint8_t((g * a + 127) / 255);
+            d[2] = uint8_t((r * a + 127) / 255);
+        }
+        d[3] = a;
+    }
+}
+
+// Converts a frame of a supported format to premultiplied BGRA, reusing out's storage.
+void convert_frame(const rir_source_frame *frame, std::vector<uint8_t> &out)
 {
     const uint32_t w = frame->width, h = frame->height;
     out.resize(size_t(w) * h * 4);
@@ -148,21 +194,9 @@ bool convert_frame(const rir_source_frame *frame, std::vector<uint8_t> &out)
         switch (frame->format) {
         case VIDEO_FORMAT_BGRA:
         case VIDEO_FORMAT_BGRX:
-        case VIDEO_FORMAT_RGBA: {
-            const uint8_t *src = frame->data[0] + size_t(src_row) * frame->linesize[0];
-            for (uint32_t x = 0; x < w; ++x) {
-                const uint8_t *p = src + x * 4;
-                uint8_t b = p[0], g = p[1], r = p[2];
-                if (frame->format == VIDEO_FORMAT_RGBA)
-                    std::swap(b, r);
-                const uint8_t a = frame->format == VIDEO_FORMAT_BGRX ? 255 : p[3];
-                dst[x * 4 + 0] = uint8_t((b * a + 127) / 255);
-                dst[x * 4 + 1] = uint8_t((g * a + 127) / 255);
-                dst[x * 4 + 2] = uint8_t((r * a + 127) / 255);
-                dst[x * 4 + 3] = a;
-            }
+        case VIDEO_FORMAT_RGBA:
+            convert_rgb_row(frame, frame->data[0] + size_t(src_row) * frame->linesize[0], dst, w);
             break;
-        }
         case VIDEO_FORMAT_I420:
         case VIDEO_FORMAT_NV12: {
             const uint8_t *ys = frame->data[0] + size_t(src_row) * frame->linesize[0];
@@ -177,10 +211,9 @@ bool convert_frame(const rir_source_frame *frame, std::vector<uint8_t> &out)
             break;
         }
         default:
-            return false;
+            break;
         }
     }
-    return true;
 }
 
 } // namespace
@@ -333,13 +366,13 @@ void rir_source_output_video(rir_source_t *source, const struct rir_source_frame
             source->async_dirty = true;
             return;
         }
-        std::vector<uint8_t> pixels;
-        if (!convert_frame(frame, pixels)) {
+        if (!frame_format_supported(frame->format)) {
             blog(LOG_WARNING, "Source '%s' sent a video frame in format %d, which is not supported",
                  source->name.c_str(), int(frame->format));
             return;
         }
-        source->async_pixels.swap(pixels);
+        // Over the last frame's buffer: the texture keeps a copy of its own.
+        convert_frame(frame, source->async_pixels);
         source->async_width = frame->width;
         source->async_height = frame->height;
         source->async_dirty = true;

@@ -1,0 +1,240 @@
+// The decode-ahead thread of a media source and the hand-over of due pictures and audio.
+#include "media-reader.h"
+
+#include <climits>
+
+namespace vex::media {
+
+namespace {
+
+// Pictures decoded past the clock: the thread rests with this many ready...
+constexpr size_t kPicturesAhead = 3;
+// ...and never holds more than this many while it reads on for audio.
+constexpr size_t kMaxPicturesAhead = 8;
+// Audio is handed out this far past the clock, so that the mixer never starves between ticks.
+constexpr int64_t kAudioLeadMs = 100;
+// The thread decodes audio this much further still.
+constexpr int64_t kAudioReadAheadMs = 250;
+// Free picture buffers kept for reuse.
+constexpr size_t kSpareBuffers = 4;
+
+} // namespace
+
+MediaReader::~MediaReader()
+{
+    close();
+}
+
+bool MediaReader::open(const std::string &path, std::string *error)
+{
+    close();
+    if (!decoder_.open(path, error))
+        return false;
+    open_ = true;
+    has_video_ = decoder_.has_video();
+    has_audio_ = decoder_.has_audio();
+    duration_ms_ = decoder_.duration_ms();
+    {
+        std::lock_guard lock(queue_mutex_);
+        stop_ = false;
+        eof_ = false;
+        clock_ms_ = 0;
+        audio_reached_ms_ = INT64_MIN;
+    }
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void MediaReader::stop_thread()
+{
+    {
+        std::lock_guard lock(queue_mutex_);
+        stop_ = true;
+    }
+    work_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void MediaReader::close()
+{
+    stop_thread();
+    std::lock_guard decoding(decoder_mutex_);
+    decoder_.close();
+    std::lock_guard lock(queue_mutex_);
+    clear_queue();
+    spare_.clear();
+    open_ = has_video_ = has_audio_ = false;
+    duration_ms_ = 0;
+}
+
+void MediaReader::clear_queue()
+{
+    for (VideoPicture &pic : pictures_)
+        recycle_locked(std::move(pic));
+    pictures_.clear();
+    for (Audio &a : audio_)
+        av_frame_free(&a.frame);
+    audio_.clear();
+    eof_ = false;
+    audio_reached_ms_ = INT64_MIN;
+}
+
+size_t MediaReader::pictures_after(int64_t ms) const
+{
+    size_t n = 0;
+    for (auto it = pictures_.rbegin(); it != pictures_.rend() && it->pts_ms > ms; ++it)
+        ++n;
+    return n;
+}
+
+bool MediaReader::wants_more() const
+{
+    if (eof_)
+        return false;
+    const size_t ahead = pictures_after(clock_ms_);
+    if (has_video_ && ahead < kPicturesAhead)
+        return true;
+    return has_audio_ && ahead < kMaxPicturesAhead &&
+           audio_reached_ms_ < clock_ms_ + kAudioLeadMs + kAudioReadAheadMs;
+}
+
+bool MediaReader::ready(int64_t until_ms) const
+{
+    if (eof_)
+        return true;
+    const size_t ahead = pictures_after(until_ms);
+    if (has_video_ && ahead == 0)
+        return false;
+    return !has_audio_ || audio_reached_ms_ >= until_ms + kAudioLeadMs || ahead >= kMaxPicturesAhead;
+}
+
+void MediaReader::run()
+{
+    std::vector<VideoPicture> spare;
+    for (;;) {
+        {
+            std::unique_lock lock(queue_mutex_);
+            work_.wait(lock, [this] { return stop_ || wants_more(); });
+            if (stop_)
+                return;
+        }
+        std::lock_guard decoding(decoder_mutex_);
+        {
+            std::lock_guard lock(queue_mutex_);
+            if (stop_)
+                return;
+            if (!wants_more())
+                continue; // a seek or the clock changed things meanwhile
+            while (spare.size() < 2 && !spare_.empty()) {
+                spare.push_back(std::move(spare_.back()));
+                spare_.pop_back();
+            }
+        }
+        std::vector<VideoPicture> pictures;
+        std::vector<Audio> audio;
+        int64_t audio_end = INT64_MIN;
+        const bool more = decoder_.decode_packet(
+            spare, [&](VideoPicture &&pic) { pictures.push_back(std::move(pic)); },
+            [&](const AVFrame *frame, int64_t ms) {
+                if (AVFrame *copy = av_frame_clone(frame)) {
+                    audio.push_back(Audio{copy, ms});
+                    const int64_t length = frame->sample_rate > 0
+                                               ? int64_t(frame->nb_samples) * 1000 / frame->sample_rate
+                                               : 0;
+                    audio_end = std::max(audio_end, ms + length);
+                }
+            });
+        {
+            std::lock_guard lock(queue_mutex_);
+            for (VideoPicture &pic : pictures) {
+                // Pictures due by the clock already are superseded by a newer one that is due too.
+                if (pic.pts_ms <= clock_ms_) {
+                    while (!pictures_.empty() && pictures_.back().pts_ms <= pic.pts_ms) {
+                        recycle_locked(std::move(pictures_.back()));
+                        pictures_.pop_back();
+                    }
+                }
+                pictures_.push_back(std::move(pic));
+            }
+            for (Audio &a : audio)
+                audio_.push_back(a);
+            audio_reached_ms_ = std::max(audio_reached_ms_, audio_end);
+            if (!more)
+                eof_ = true;
+            for (VideoPicture &pic : spare)
+                recycle_locked(std::move(pic));
+            spare.clear();
+        }
+        done_.notify_all();
+    }
+}
+
+bool MediaReader::advance(int64_t until_ms, VideoPicture *picture, bool *got, const AudioSink &audio)
+{
+    *got = false;
+    if (!open_)
+        return false;
+    std::vector<Audio> due;
+    bool more = true;
+    {
+        std::unique_lock lock(queue_mutex_);
+        clock_ms_ = until_ms;
+        work_.notify_all();
+        done_.wait(lock, [&] { return stop_ || ready(until_ms); });
+        while (!pictures_.empty() && pictures_.front().pts_ms <= until_ms) {
+            if (*got)
+                recycle_locked(std::move(*picture));
+            *picture = std::move(pictures_.front());
+            pictures_.pop_front();
+            *got = true;
+        }
+        // At the end the rest of the audio goes out at once.
+        const bool ended = eof_ && pictures_.empty();
+        while (!audio_.empty() && (ended || audio_.front().pts_ms <= until_ms + kAudioLeadMs)) {
+            due.push_back(audio_.front());
+            audio_.pop_front();
+        }
+        more = !ended;
+        // Taking from the queue makes room for the thread.
+        work_.notify_all();
+    }
+    for (Audio &a : due) {
+        if (audio)
+            audio(a.frame, a.pts_ms);
+        av_frame_free(&a.frame);
+    }
+    return more;
+}
+
+bool MediaReader::seek(int64_t ms)
+{
+    if (!open_)
+        return false;
+    bool ok;
+    {
+        std::lock_guard decoding(decoder_mutex_);
+        {
+            std::lock_guard lock(queue_mutex_);
+            clear_queue();
+            clock_ms_ = ms;
+        }
+        ok = decoder_.seek(ms);
+    }
+    work_.notify_all();
+    return ok;
+}
+
+void MediaReader::recycle_locked(VideoPicture &&picture)
+{
+    if (spare_.size() < kSpareBuffers && !picture.bgra.empty())
+        spare_.push_back(std::move(picture));
+}
+
+void MediaReader::recycle(VideoPicture &&picture)
+{
+    std::lock_guard lock(queue_mutex_);
+    recycle_locked(std::move(picture));
+}
+
+} // namespace vex::media

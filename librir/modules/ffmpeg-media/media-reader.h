@@ -1,0 +1,74 @@
+#pragma once
+
+// Decoding ahead of the media clock on a thread of its own: the clock's owner takes what is due
+// and never waits for the decoder while the thread keeps up.
+
+#include "media-decoder.h"
+
+#include <climits>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace vex::media {
+
+class MediaReader
+{
+public:
+    ~MediaReader();
+
+    bool open(const std::string &path, std::string *error);
+    void close();
+    bool is_open() const { return open_; }
+    bool has_video() const { return has_video_; }
+    bool has_audio() const { return has_audio_; }
+    int64_t duration_ms() const { return duration_ms_; }
+
+    // What is due when the media time reaches `until_ms`: the newest picture not later than that
+    // lands in *picture (*got set), audio up to a little later goes to `audio`. Waits for the
+    // thread when it has not decoded that far. False at the end of the media.
+    using AudioSink = MediaDecoder::AudioSink;
+    bool advance(int64_t until_ms, VideoPicture *picture, bool *got, const AudioSink &audio);
+    // Seeks so that the next advance starts at `ms`; what was decoded ahead is dropped.
+    bool seek(int64_t ms);
+    // Hands a shown picture's buffer back for the next one.
+    void recycle(VideoPicture &&picture);
+
+private:
+    struct Audio
+    {
+        AVFrame *frame = nullptr;
+        int64_t pts_ms = 0;
+    };
+
+    void run();
+    bool wants_more() const;
+    bool ready(int64_t until_ms) const;
+    size_t pictures_after(int64_t ms) const;
+    void clear_queue();
+    void recycle_locked(VideoPicture &&picture);
+    void stop_thread();
+
+    MediaDecoder decoder_;
+    std::mutex decoder_mutex_; // held while the decoder works; taken before queue_mutex_
+    std::thread thread_;
+    bool open_ = false;
+    bool has_video_ = false;
+    bool has_audio_ = false;
+    int64_t duration_ms_ = 0;
+
+    // Guarded by queue_mutex_.
+    mutable std::mutex queue_mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::deque<VideoPicture> pictures_;
+    std::deque<Audio> audio_;
+    std::vector<VideoPicture> spare_;
+    int64_t clock_ms_ = 0;                 // the latest time asked for
+    int64_t audio_reached_ms_ = INT64_MIN; // end of the audio decoded so far
+    bool eof_ = false;
+    bool stop_ = false;
+};
+
+} // namespace vex::media
