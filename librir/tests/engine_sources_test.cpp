@@ -449,7 +449,16 @@ TEST_F(Sources, AsynchronousFramesShowTheLatestPicture)
         QRgb expected;
     };
     const uint8_t y_white = 235, y_black = 16;
+    // Eight pixels of one 32-bit value, in memory order.
+    auto pixels = [](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+        std::vector<uint8_t> out;
+        for (int i = 0; i < 8; ++i)
+            out.insert(out.end(), {b0, b1, b2, b3});
+        return out;
+    };
     const std::vector<FrameCase> cases = {
+        {"BGRX blue, its fourth byte unused", VIDEO_FORMAT_BGRX, pixels(255, 0, 0, 0), {}, {}, 16, 0, 0, kBlue},
+        {"BGRA blue at half cover", VIDEO_FORMAT_BGRA, pixels(255, 0, 0, 128), {}, {}, 16, 0, 0, qRgb(0, 0, 128)},
         {"BGRA blue", VIDEO_FORMAT_BGRA, std::vector<uint8_t>(4 * 4 * 2, 0), {}, {}, 16, 0, 0, kBlue},
         {"RGBA red", VIDEO_FORMAT_RGBA, std::vector<uint8_t>(4 * 4 * 2, 0), {}, {}, 16, 0, 0, kRed},
         {"I420 white", VIDEO_FORMAT_I420, std::vector<uint8_t>(4 * 2, y_white), std::vector<uint8_t>(2, 128),
@@ -465,7 +474,7 @@ TEST_F(Sources, AsynchronousFramesShowTheLatestPicture)
          kBlack},
     };
     for (FrameCase c : cases) {
-        if (c.format == VIDEO_FORMAT_BGRA || c.format == VIDEO_FORMAT_RGBA) {
+        if ((c.format == VIDEO_FORMAT_BGRA || c.format == VIDEO_FORMAT_RGBA) && c.plane0[3] == 0) {
             for (size_t i = 0; i < c.plane0.size(); i += 4) {
                 c.plane0[i + (c.format == VIDEO_FORMAT_BGRA ? 0 : 0)] = 255; // B of BGRA, R of RGBA
                 c.plane0[i + 3] = 255;

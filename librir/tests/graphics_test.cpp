@@ -812,6 +812,59 @@ TEST_F(GraphicsTest, DynamicTexturesMapAndOthersDoNot)
     EXPECT_EQ(gs_texture_create_from_file("/nonexistent/picture.png"), nullptr);
 }
 
+TEST_F(GraphicsTest, UploadsOfChangingPicturesDrawAsTheirOwnAlphaSays)
+{
+    // Premultiplied BGRA bytes of a 4x4 picture: one value, and optionally another in one pixel.
+    auto upload = [](gs_texture_t *tex, QRgb all, QRgb odd = 0, int oddX = -1, int oddY = -1) {
+        std::vector<QRgb> px(16, all);
+        if (oddX >= 0)
+            px[size_t(oddY * 4 + oddX)] = odd;
+        gs_texture_set_image(tex, reinterpret_cast<const uint8_t *>(px.data()), 16, false);
+    };
+    gs_texture_t *tex = gs_texture_create(4, 4, GS_BGRA, 1, nullptr, GS_DYNAMIC);
+    auto draw = [&] {
+        return render(4, 4, 0xFF00FF00, [&] { drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); }); });
+    };
+    struct Case
+    {
+        const char *name;
+        QRgb all, odd;
+        int oddX, oddY;
+        std::vector<Px> expected;
+    };
+    const Case cases[] = {
+        {"opaque red covers the green", 0xFFFF0000, 0, -1, -1, {{0, 0, 0xFFFF0000}, {3, 3, 0xFFFF0000}}},
+        {"half blue blends after an opaque picture", 0x80000080, 0, -1, -1, {{1, 1, 0xFF007F80}}},
+        {"one clear pixel in the last row shows the green",
+         0xFFFF0000,
+         0x00000000,
+         3,
+         3,
+         {{0, 0, 0xFFFF0000}, {3, 3, 0xFF00FF00}}},
+        {"one clear pixel in the first row", 0xFF0000FF, 0x00000000, 0, 0, {{0, 0, 0xFF00FF00}, {3, 3, 0xFF0000FF}}},
+    };
+    for (const Case &c : cases) {
+        upload(tex, c.all, c.odd, c.oddX, c.oddY);
+        const QImage img = draw();
+        for (const Px &px : c.expected)
+            EXPECT_TRUE(pixelNear(img, px)) << c.name;
+    }
+
+    // One stage surface read back twice holds the later picture the second time.
+    gs_stagesurf_t *stage = gs_stagesurface_create(4, 4, GS_BGRA);
+    uint8_t *data = nullptr;
+    uint32_t linesize = 0;
+    for (const QRgb value : {0xFF102030u, 0xFF405060u}) {
+        upload(tex, value);
+        gs_stage_texture(stage, tex);
+        ASSERT_TRUE(gs_stagesurface_map(stage, &data, &linesize));
+        EXPECT_EQ(reinterpret_cast<const QRgb *>(data + 3 * linesize)[3], value);
+        gs_stagesurface_unmap(stage);
+    }
+    gs_stagesurface_destroy(stage);
+    gs_texture_destroy(tex);
+}
+
 TEST_F(GraphicsTest, DestroyedTextureLeftInAParameterIsNotDrawn)
 {
     gs_texture_t *tex = textureOf(quadrants(4));

@@ -40,6 +40,21 @@ bool texture_set_qimage(gs_texture_t *tex, const QImage &image)
     return true;
 }
 
+bool texture_share_qimage(gs_texture_t *tex, const QImage &image, bool opaque)
+{
+    if (!tex || tex->mapped || tex->format != GS_BGRA || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return texture_set_qimage(tex, image);
+    Lock lock(graphics_mutex());
+    discard_pending_fill(tex);
+    tex->drawView = QImage();
+    tex->drawViewSerial = 0;
+    tex->image = image;
+    tex->opaque = opaque;
+    tex->cache.clear();
+    texture_changed(tex);
+    return true;
+}
+
 QImage texture_to_qimage(gs_texture_t *tex)
 {
     if (!tex)

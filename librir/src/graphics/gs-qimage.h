@@ -14,6 +14,9 @@ namespace vex::gs {
 gs_texture_t *texture_from_qimage(const QImage &image, uint32_t flags = 0);
 // Replaces the texture's pixels and size with the image (the texture keeps its colour format).
 bool texture_set_qimage(gs_texture_t *tex, const QImage &image);
+// Makes a BGRA texture show an ARGB32_Premultiplied image without copying it: the two share the
+// pixels until either is written. `opaque`: every pixel has alpha 255, so draws may copy.
+bool texture_share_qimage(gs_texture_t *tex, const QImage &image, bool opaque);
 // The texture's pixels as ARGB32_Premultiplied (shared, not copied, when possible).
 QImage texture_to_qimage(gs_texture_t *tex);
 

@@ -39,6 +39,7 @@ const SourceType *placeholder_type(rir_source_type type);
 void register_core_types();
 
 struct TransitionState;
+struct AsyncFrames;
 
 } // namespace vex::core
 
@@ -109,7 +110,7 @@ struct rir_source
 
     // Asynchronous video: the latest frame as a texture (graphics context).
     std::mutex async_mutex;
-    std::vector<uint8_t> async_pixels; // BGRA, premultiplied
+    std::shared_ptr<vex::core::AsyncFrames> async_frames; // the frame buffers (source-render.cpp)
     uint32_t async_width = 0;
     uint32_t async_height = 0;
     bool async_dirty = false;

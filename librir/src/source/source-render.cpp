@@ -1,6 +1,8 @@
 // Sources: drawing, the filter chain, asynchronous frames and ticks.
 #include "source/source-internal.h"
 
+#include "graphics/gs-qimage.h"
+
 #include "rir/base.h"
 #include "rir/rir-display.h"
 
@@ -99,25 +101,33 @@ void draw_texture(gs_texture_t *tex, uint32_t cx, uint32_t cy)
         gs_draw_sprite(tex, 0, cx, cy);
 }
 
+} // namespace
+
+// The latest frame of an asynchronous source, premultiplied, and the one before it, which is
+// written over once the texture no longer shares it.
+struct vex::core::AsyncFrames
+{
+    QImage frame;
+    QImage spare;
+    bool opaque = false;
+};
+
+namespace {
+
 void upload_async(rir_source_t *source)
 {
     std::lock_guard lock(source->async_mutex);
     if (!source->async_dirty)
         return;
     source->async_dirty = false;
-    if (source->async_width == 0 || source->async_height == 0)
+    AsyncFrames *frames = source->async_frames.get();
+    if (!frames || frames->frame.isNull())
         return;
-    if (source->async_texture && (gs_texture_get_width(source->async_texture) != source->async_width ||
-                                  gs_texture_get_height(source->async_texture) != source->async_height)) {
-        gs_texture_destroy(source->async_texture);
-        source->async_texture = nullptr;
-    }
-    const uint8_t *planes[] = {source->async_pixels.data()};
     if (!source->async_texture)
         source->async_texture =
-            gs_texture_create(source->async_width, source->async_height, GS_BGRA, 1, planes, GS_DYNAMIC);
-    else
-        gs_texture_set_image(source->async_texture, source->async_pixels.data(), source->async_width * 4, false);
+            gs_texture_create(source->async_width, source->async_height, GS_BGRA, 1, nullptr, GS_DYNAMIC);
+    // The texture takes the frame's buffer as it is: no copy.
+    vex::gs::texture_share_qimage(source->async_texture, frames->frame, frames->opaque);
 }
 
 inline uint8_t clamp8(int v)
@@ -151,8 +161,8 @@ bool frame_format_supported(video_format format)
     }
 }
 
-// One row of 32-bit pixels to premultiplied BGRA.
-void convert_rgb_row(const rir_source_frame *frame, const uint8_t *src, uint8_t *dst, uint32_t w)
+// One row of 32-bit pixels to premultiplied BGRA; false when a pixel is not opaque.
+bool convert_rgb_row(const rir_source_frame *frame, const uint8_t *src, uint8_t *dst, uint32_t w)
 {
     if (frame->format == VIDEO_FORMAT_BGRX) {
         // Opaque already: a copy with the unused byte set.
@@ -160,9 +170,10 @@ void convert_rgb_row(const rir_source_frame *frame, const uint8_t *src, uint8_t 
         auto *px = reinterpret_cast<uint32_t *>(dst);
         for (uint32_t x = 0; x < w; ++x)
             px[x] |= 0xFF000000u;
-        return;
+        return true;
     }
     const bool rgba = frame->format == VIDEO_FORMAT_RGBA;
+    uint8_t all = 255;
     for (uint32_t x = 0; x < w; ++x) {
         const uint8_t *p = src + x * 4;
         uint8_t b = p[0], g = p[1], r = p[2];
@@ -180,22 +191,26 @@ void convert_rgb_row(const rir_source_frame *frame, const uint8_t *src, uint8_t 
             d[2] = uint8_t((r * a + 127) / 255);
         }
         d[3] = a;
+        all &= a;
     }
+    return all == 255;
 }
 
-// Converts a frame of a supported format to premultiplied BGRA, reusing out's storage.
-void convert_frame(const rir_source_frame *frame, std::vector<uint8_t> &out)
+// Converts a frame of a supported format to premultiplied BGRA in out (w * h pixels, rows of
+// `stride` bytes); true when every pixel is opaque.
+bool convert_frame(const rir_source_frame *frame, uint8_t *out, qsizetype stride)
 {
     const uint32_t w = frame->width, h = frame->height;
-    out.resize(size_t(w) * h * 4);
+    bool opaque = true;
     for (uint32_t row = 0; row < h; ++row) {
         const uint32_t src_row = frame->flip ? h - 1 - row : row;
-        uint8_t *dst = out.data() + size_t(row) * w * 4;
+        uint8_t *dst = out + qsizetype(row) * stride;
         switch (frame->format) {
         case VIDEO_FORMAT_BGRA:
         case VIDEO_FORMAT_BGRX:
         case VIDEO_FORMAT_RGBA:
-            convert_rgb_row(frame, frame->data[0] + size_t(src_row) * frame->linesize[0], dst, w);
+            if (!convert_rgb_row(frame, frame->data[0] + size_t(src_row) * frame->linesize[0], dst, w))
+                opaque = false;
             break;
         case VIDEO_FORMAT_I420:
         case VIDEO_FORMAT_NV12: {
@@ -214,6 +229,7 @@ void convert_frame(const rir_source_frame *frame, std::vector<uint8_t> &out)
             break;
         }
     }
+    return opaque;
 }
 
 } // namespace
@@ -362,7 +378,7 @@ void rir_source_output_video(rir_source_t *source, const struct rir_source_frame
         if (!frame || frame->width == 0 || frame->height == 0 || !frame->data[0]) {
             // No frame: the source shows nothing.
             source->async_width = source->async_height = 0;
-            source->async_pixels.clear();
+            source->async_frames.reset();
             source->async_dirty = true;
             return;
         }
@@ -371,8 +387,21 @@ void rir_source_output_video(rir_source_t *source, const struct rir_source_frame
                  source->name.c_str(), int(frame->format));
             return;
         }
-        // Over the last frame's buffer: the texture keeps a copy of its own.
-        convert_frame(frame, source->async_pixels);
+        // The frame before last is written over unless the texture still holds it.
+        if (!source->async_frames)
+            source->async_frames = std::make_shared<AsyncFrames>();
+        AsyncFrames &frames = *source->async_frames;
+        QImage &buffer = frames.spare;
+        const QSize size(int(frame->width), int(frame->height));
+        if (buffer.size() != size || !buffer.isDetached())
+            buffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (buffer.isNull()) {
+            blog(LOG_WARNING, "Source '%s' sent a video frame of %ux%u, which does not fit in memory",
+                 source->name.c_str(), frame->width, frame->height);
+            return;
+        }
+        frames.opaque = convert_frame(frame, buffer.bits(), buffer.bytesPerLine());
+        std::swap(frames.frame, frames.spare);
         source->async_width = frame->width;
         source->async_height = frame->height;
         source->async_dirty = true;
