@@ -158,4 +158,19 @@ inline rir_service_t *custom_service(const QString &server, const QString &key)
     return service;
 }
 
+// A stream output of `type` to `server` with `key` through a custom service.
+inline rir_output_t *make_stream_output(const char *type, const QString &server, const QString &key)
+{
+    rir_service_t *service = custom_service(server, key);
+    rir_output_t *output = rir_output_create(type, "test stream", nullptr, nullptr);
+    rir_output_set_service(output, service);
+    rir_service_release(service);
+    return output;
+}
+
+inline bool wait_total_frames(rir_output_t *output, int frames, int timeout_ms = 30000)
+{
+    return QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= frames; }, timeout_ms);
+}
+
 } // namespace output_test

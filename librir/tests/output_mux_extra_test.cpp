@@ -158,6 +158,8 @@ TEST(StreamDelay, PacketsReachTheIngestOnlyAfterTheDelay)
     EXPECT_EQ(rir_output_get_total_bytes(output), 0u) << "packets are still held back";
     ASSERT_TRUE(QTest::qWaitFor([&] { return rir_output_get_total_bytes(output) > 0; }, 40000));
     rir_output_stop(output);
+    // A normal stop sends what is still held back first.
+    ASSERT_TRUE(log.wait_for("stop", 40000));
     EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS);
     EXPECT_EQ(rir_output_get_frames_dropped(output), 0);
     log.detach(output);

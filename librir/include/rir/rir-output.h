@@ -18,6 +18,9 @@ RIR_C_BEGIN
 #define RIR_OUTPUT_MULTI_TRACK (1 << 4)
 #define RIR_OUTPUT_CAN_PAUSE (1 << 5)
 
+/* rir_output_set_delay flags: packets held back survive a reconnect. */
+#define RIR_OUTPUT_DELAY_PRESERVE (1 << 0)
+
 /* "stop" codes. */
 #define RIR_OUTPUT_SUCCESS 0
 #define RIR_OUTPUT_BAD_PATH -1
@@ -154,6 +157,7 @@ EXPORT const char *rir_get_output_supported_audio_codecs(const char *id);
 
 /* Product additions. */
 EXPORT void rir_output_set_orbin_vudizara(rir_output_t *output, bool active);
+EXPORT bool rir_output_get_orbin_vudizara(const rir_output_t *output);
 EXPORT void vex_update_stream_frames(int total_frames, int dropped_frames);
 EXPORT bool vex_statistics_get_dump(rir_output_t *output, struct vex_statistics_dump *dump);
 EXPORT int64_t vex_output_avg_send_time_ms(rir_output_t *output);

@@ -3,6 +3,7 @@
 #include "output/output-statistics.h"
 
 #include "rir/rir-audio.h"
+#include "rir/bmem.h"
 #include "rir/platform.h"
 #include "rir/rir-data.h"
 #include "rir/rir-properties.h"
@@ -493,16 +494,19 @@ bool rir_encoder_get_extra_data(const rir_encoder_t *encoder, uint8_t **extra_da
     return encoder->info.get_extra_data(encoder->data, extra_data, size);
 }
 
+// A held packet's data follows a reference count (one long) in the same block, so that a packet
+// callback may release the data and put a block of its own of that layout in its place.
 void rir_encoder_packet_ref(struct encoder_packet *dst, struct encoder_packet *src)
 {
     if (!dst || !src)
         return;
     *dst = *src;
+    dst->data = nullptr;
     if (src->data && src->size) {
-        dst->data = static_cast<uint8_t *>(std::malloc(src->size));
+        auto *block = static_cast<long *>(bmalloc(sizeof(long) + src->size));
+        *block = 1;
+        dst->data = reinterpret_cast<uint8_t *>(block + 1);
         std::memcpy(dst->data, src->data, src->size);
-    } else {
-        dst->data = nullptr;
     }
 }
 
@@ -510,7 +514,11 @@ void rir_encoder_packet_release(struct encoder_packet *packet)
 {
     if (!packet)
         return;
-    std::free(packet->data);
+    if (packet->data) {
+        long *refs = reinterpret_cast<long *>(packet->data) - 1;
+        if (__atomic_sub_fetch(refs, 1, __ATOMIC_ACQ_REL) == 0)
+            bfree(refs);
+    }
     std::memset(packet, 0, sizeof(*packet));
 }
 

@@ -3,6 +3,7 @@
 #include "encoder/encoder-internal.h"
 #include "output/mux-writer.h"
 #include "output/output-internal.h"
+#include "output/output-statistics.h"
 
 #include "rir/base.h"
 #include "rir/calldata.h"
@@ -72,7 +73,8 @@ struct MuxOutput
     std::mutex mutex;
     std::condition_variable cv;
     std::deque<OwnedPacket> queue;
-    bool stop_requested = false;
+    bool stop_requested = false; // end now: what is queued is written (a forced stream stop drops it first)
+    bool draining = false;       // a delayed stream's normal stop: send the rest at its time, then end
     std::thread writer;
     std::thread stopper; // raises a stop found on the writer thread outside of it
 
@@ -84,7 +86,9 @@ struct MuxOutput
     std::atomic<int> connect_ms{-1};
     bool waiting_keyframe = false;
     uint64_t delay_ns = 0;       // stream delay of this run
+    bool preserve_delay = false; // held-back packets are kept across a reconnect
     bool dropping_video = false; // congested: video is left out up to the next key frame
+    uint64_t resumed_ns = 0;     // a reconnect sent on with the held-back packets: lateness counts from here
 
     // Split recordings.
     int64_t split_sec = 0;
@@ -93,6 +97,10 @@ struct MuxOutput
     bool file_started = false;
     bool split_asked = false;
     int file_index = 0;
+
+    // Chapter marks asked for since the last written packet; they take its time.
+    std::vector<std::string> chapters;
+    std::atomic<bool> chapters_pending{false};
 
     // Audio held until video reaches its time, so that files and splits see packets in time order.
     std::deque<OwnedPacket> held_audio;
@@ -176,11 +184,22 @@ bool open_target(MuxOutput *m, const std::string &target, QString *error)
     const std::string format = m->kind == Kind::Stream ? "flv" : (m->kind == Kind::Mpegts ? "mpegts" : "");
     const std::string muxer_settings = setting(m->output, "muxer_settings");
     const std::string format_name = setting(m->output, "format_name");
+    NetworkOptions net;
+    if (m->kind == Kind::Stream) {
+        net.bind_ip = setting(m->output, "bind_ip");
+        net.ip_family = setting(m->output, "ip_family");
+    }
     return m->mux.open(target, format_name.empty() ? format : format_name, muxer_settings, streams_of(m->output),
-                       m->kind == Kind::Stream || m->kind == Kind::Mpegts, error);
+                       m->kind == Kind::Stream || m->kind == Kind::Mpegts, error, net);
 }
 
 void write_or_fail(MuxOutput *m, OwnedPacket &owned);
+
+int video_count(const std::deque<OwnedPacket> &queue)
+{
+    return int(std::count_if(queue.begin(), queue.end(),
+                             [](const OwnedPacket &p) { return p.packet.type == RIR_ENCODER_VIDEO; }));
+}
 
 bool reconnect(MuxOutput *m)
 {
@@ -194,14 +213,26 @@ bool reconnect(MuxOutput *m)
             m->cv.wait_for(lock, std::chrono::seconds(retry_sec), [m] { return m->stop_requested; });
             if (m->stop_requested)
                 return false;
-            // Packets that piled up during the wait are stale.
-            m->dropped.fetch_add(int(m->queue.size()));
-            m->queue.clear();
+            // Packets that piled up during the wait are stale, unless a delay keeps them.
+            if (!m->preserve_delay) {
+                m->dropped.fetch_add(video_count(m->queue));
+                m->queue.clear();
+            }
         }
         QString error;
         if (open_target(m, m->target, &error)) {
+            // The new connection begins at a key frame: a kept one of the queue or a fresh one.
             m->waiting_keyframe = true;
-            if (rir_encoder_t *video = rir_output_get_video_encoder(output))
+            bool queued_key = false;
+            {
+                std::lock_guard lock(m->mutex);
+                m->resumed_ns = os_gettime_ns();
+                queued_key = std::any_of(m->queue.begin(), m->queue.end(), [](const OwnedPacket &p) {
+                    return p.packet.type == RIR_ENCODER_VIDEO && p.packet.keyframe;
+                });
+            }
+            rir_encoder_t *video = rir_output_get_video_encoder(output);
+            if (video && !queued_key)
                 rir_encoder_set_request_keyframe(video, true);
             blog(LOG_INFO, "[%s] '%s' reconnected to %s", kind_name(m->kind), output->name.c_str(),
                  m->shown_target.c_str());
@@ -214,12 +245,28 @@ bool reconnect(MuxOutput *m)
     return false;
 }
 
+// Chapter marks at the time of the packet about to be written (the recording's current time).
+void add_pending_chapters(MuxOutput *m, const encoder_packet &packet)
+{
+    std::vector<std::string> names;
+    {
+        std::lock_guard lock(m->mutex);
+        names.swap(m->chapters);
+        m->chapters_pending.store(false);
+    }
+    const int64_t usec = packet.timebase_den ? packet.pts * 1000000 * packet.timebase_num / packet.timebase_den : 0;
+    for (const std::string &name : names)
+        if (!m->mux.add_chapter(name, usec))
+            blog(LOG_WARNING, "[recording] '%s': the chapter mark could not be added", m->output->name.c_str());
+}
+
 void write_or_fail(MuxOutput *m, OwnedPacket &owned)
 {
     encoder_packet &packet = owned.packet;
     if (m->waiting_keyframe) {
         if (packet.type != RIR_ENCODER_VIDEO || !packet.keyframe) {
-            m->dropped.fetch_add(1);
+            if (packet.type == RIR_ENCODER_VIDEO)
+                m->dropped.fetch_add(1);
             return;
         }
         m->waiting_keyframe = false;
@@ -262,11 +309,15 @@ void write_or_fail(MuxOutput *m, OwnedPacket &owned)
             signal_handler_signal(rir_output_get_signal_handler(m->output), "file_changed", &params);
         }
     }
+    if (m->chapters_pending.load() &&
+        (packet.type == RIR_ENCODER_VIDEO || !rir_output_get_video_encoder(m->output)))
+        add_pending_chapters(m, packet);
     QString error;
     const uint64_t before = m->mux.bytes();
     const MuxWriteResult result = m->mux.write(&packet, &error);
     if (result == MuxWriteResult::Ok) {
         m->total_bytes.fetch_add(m->mux.bytes() - before);
+        stats_record(m->output, Stage::Send, m->mux.last_write_ns());
         return;
     }
     blog(LOG_WARNING, "[%s] '%s' write failed: %s", kind_name(m->kind), m->output->name.c_str(),
@@ -428,7 +479,9 @@ void writer_main(MuxOutput *m)
         OwnedPacket owned;
         {
             std::unique_lock lock(m->mutex);
-            m->cv.wait(lock, [m] { return m->stop_requested || !m->queue.empty() || m->save_asked.load(); });
+            m->cv.wait(lock, [m] {
+                return m->stop_requested || m->draining || !m->queue.empty() || m->save_asked.load();
+            });
             if (m->save_asked.exchange(false)) {
                 lock.unlock();
                 save_replay(m);
@@ -436,10 +489,11 @@ void writer_main(MuxOutput *m)
             }
             if (m->queue.empty())
                 break;
-            // A delayed packet waits for its time; a stop sends what is left at once.
+            // A delayed packet waits for its time, also while draining; a stop sends what is left at once.
             const uint64_t release = m->queue.front().release_ns;
-            if (!m->stop_requested && release > os_gettime_ns()) {
-                m->cv.wait_for(lock, std::chrono::nanoseconds(release - os_gettime_ns()));
+            const uint64_t now = os_gettime_ns();
+            if (!m->stop_requested && release > now) {
+                m->cv.wait_for(lock, std::chrono::nanoseconds(release - now));
                 continue;
             }
             owned = std::move(m->queue.front());
@@ -458,6 +512,10 @@ void writer_main(MuxOutput *m)
             write_or_fail(m, m->held_audio.front());
         m->held_audio.pop_front();
     }
+    // A drained delayed stream ends its run from another thread (the stop joins this one).
+    std::lock_guard lock(m->mutex);
+    if (m->draining && !m->stop_requested && !m->stopper.joinable())
+        m->stopper = std::thread([m] { finish_deferred_stop(m->output); });
 }
 
 // ---- type callbacks ------------------------------------------------------------------
@@ -496,6 +554,18 @@ void *mux_create(Kind kind, rir_output_t *output)
                     mux->split_asked = true;
                 }
                 calldata_set_bool(params, "split_file_enabled", enabled);
+            },
+            m);
+        proc_handler_add(
+            rir_output_get_proc_handler(output), "void add_chapter(in string chapter_name)",
+            [](void *data, calldata_t *params) {
+                auto *mux = static_cast<MuxOutput *>(data);
+                if (!rir_output_active(mux->output))
+                    return;
+                const char *name = calldata_string(params, "chapter_name");
+                std::lock_guard lock(mux->mutex);
+                mux->chapters.emplace_back(name ? name : "");
+                mux->chapters_pending.store(true);
             },
             m);
     }
@@ -582,6 +652,10 @@ bool mux_start(void *data)
     {
         std::lock_guard lock(m->mutex);
         m->stop_requested = false;
+        m->draining = false;
+        m->resumed_ns = 0;
+        m->chapters.clear();
+        m->chapters_pending.store(false);
         m->queue.clear();
         m->replay.clear();
         m->held_audio.clear();
@@ -601,7 +675,9 @@ bool mux_start(void *data)
     m->connect_ms.store(-1);
     m->waiting_keyframe = false;
     m->dropping_video = false;
-    m->delay_ns = uint64_t(output->delay_sec) * 1000000000;
+    const bool stream = m->kind == Kind::Stream || m->kind == Kind::Mpegts;
+    m->delay_ns = stream ? uint64_t(output->delay_sec) * 1000000000 : 0;
+    m->preserve_delay = m->delay_ns && (output->delay_flags & RIR_OUTPUT_DELAY_PRESERVE);
     m->file_start_usec = 0;
     m->file_started = false;
     m->file_index = 0;
@@ -650,10 +726,27 @@ bool mux_start(void *data)
     return true;
 }
 
-void mux_stop(void *data, uint64_t)
+void mux_stop(void *data, uint64_t ts)
 {
     auto *m = static_cast<MuxOutput *>(data);
-    // The queue is written out before the thread ends.
+    const bool stream = m->kind == Kind::Stream || m->kind == Kind::Mpegts;
+    if (ts && m->delay_ns && rir_output_active(m->output) && m->writer.joinable()) {
+        // The held-back packets go out at their time; the writer ends the run after the last one.
+        {
+            std::lock_guard lock(m->mutex);
+            m->draining = true;
+        }
+        m->output->stop_deferred.store(true);
+        m->cv.notify_all();
+        return;
+    }
+    if (!ts && stream) {
+        // Forced: what a stream still holds back is dropped.
+        std::lock_guard lock(m->mutex);
+        m->dropped.fetch_add(video_count(m->queue));
+        m->queue.clear();
+    }
+    // What is left in the queue is written out before the thread ends.
     join_threads(m);
     QString error;
     if (m->mux.is_open() && !m->mux.close(&error)) {
@@ -748,6 +841,15 @@ bool keep_across_pause(MuxOutput *m, OwnedPacket &owned)
 
 // Under m->mutex. A stream whose oldest waiting packet is past its time by more than the threshold
 // leaves out video up to the next key frame; audio always goes.
+// Under m->mutex: how long the oldest waiting packet is past its time (0 when it is not due yet).
+uint64_t send_lateness(const MuxOutput *m, uint64_t now)
+{
+    if (m->queue.empty())
+        return 0;
+    const uint64_t due = std::max(m->queue.front().release_ns, m->resumed_ns);
+    return now > due ? now - due : 0;
+}
+
 bool keep_under_congestion(MuxOutput *m, OwnedPacket &owned)
 {
     const uint64_t now = os_gettime_ns();
@@ -756,11 +858,10 @@ bool keep_under_congestion(MuxOutput *m, OwnedPacket &owned)
         return true;
     if (owned.packet.keyframe)
         m->dropping_video = false;
-    if (!m->dropping_video && !owned.packet.keyframe && !m->queue.empty()) {
-        const uint64_t release = m->queue.front().release_ns;
-        if (now > release && now - release > kDropThresholdNs)
-            m->dropping_video = true;
-    }
+    // While reconnecting with a kept delay, the queue is what the viewers see later: nothing is dropped.
+    const bool keeping = m->preserve_delay && m->output->reconnecting.load();
+    if (!m->dropping_video && !owned.packet.keyframe && !keeping && send_lateness(m, now) > kDropThresholdNs)
+        m->dropping_video = true;
     if (!m->dropping_video)
         return true;
     m->dropped.fetch_add(1);
@@ -806,8 +907,8 @@ float mux_congestion(void *data)
 {
     auto *m = static_cast<MuxOutput *>(data);
     std::lock_guard lock(m->mutex);
-    // Packets waiting for the network, against about two seconds of them.
-    return float(m->queue.size()) / 120.0f;
+    // How far sending is behind, against the time at which video starts to be dropped.
+    return float(double(send_lateness(m, os_gettime_ns())) / double(kDropThresholdNs));
 }
 
 void file_defaults(rir_data_t *settings)

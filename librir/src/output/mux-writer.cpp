@@ -15,6 +15,7 @@ extern "C" {
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -83,6 +84,7 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
     abort();
     m_open_code = RIR_OUTPUT_SUCCESS;
     m_offset_usec = 0;
+    m_end_usec = 0;
     std::string format_name = format;
     std::string settings = muxer_settings;
     // Fragmented kinds are MOV/MP4 with fragments from the first key frame on.
@@ -137,6 +139,9 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
         m_audio_index[i] = stream->index;
     }
 
+    // Our connection cannot seek back: the flv muxer must not try to patch duration and size.
+    if (network && rtmp::handles(target) && settings.find("flvflags") == std::string::npos)
+        settings += " flvflags=no_duration_filesize";
     AVDictionary *options = parse_settings(settings);
     if (!(m_context->oformat->flags & AVFMT_NOFILE)) {
         AVDictionary *io_options = nullptr;
@@ -212,6 +217,8 @@ MuxWriteResult MuxWriter::write(const encoder_packet *packet, QString *error)
     av->dts = av_rescale_q(packet->dts - offset, source, stream->time_base);
     if (packet->keyframe)
         av->flags |= AV_PKT_FLAG_KEY;
+    if (packet->timebase_den)
+        m_end_usec = std::max(m_end_usec, av_rescale_q(packet->pts - offset, source, AVRational{1, 1000000}));
     const uint64_t start = os_gettime_ns();
     const int ret = av_interleaved_write_frame(m_context, av);
     m_last_write_ns = int64_t(os_gettime_ns() - start);
@@ -228,6 +235,10 @@ bool MuxWriter::close(QString *error)
     if (!m_context)
         return true;
     bool ok = true;
+    if (m_context->nb_chapters) {
+        AVChapter *last = m_context->chapters[m_context->nb_chapters - 1];
+        last->end = std::max(last->start, m_end_usec);
+    }
     if (m_header_written) {
         const int ret = av_write_trailer(m_context);
         if (ret < 0) {
@@ -278,8 +289,13 @@ bool MuxWriter::add_chapter(const std::string &name, int64_t usec)
         return false;
     chapter->id = int64_t(m_context->nb_chapters) + 1;
     chapter->time_base = AVRational{1, 1000000};
-    chapter->start = usec - m_offset_usec;
+    chapter->start = std::max<int64_t>(usec - m_offset_usec, 0);
     chapter->end = chapter->start;
+    // A chapter runs up to the next one (the last one up to the end of the file, see close()).
+    if (m_context->nb_chapters) {
+        AVChapter *previous = m_context->chapters[m_context->nb_chapters - 1];
+        previous->end = std::max(previous->start, chapter->start);
+    }
     if (!name.empty())
         av_dict_set(&chapter->metadata, "title", name.c_str(), 0);
     int count = int(m_context->nb_chapters);

@@ -66,6 +66,7 @@ private:
     int m_audio_index[MAX_OUTPUT_AUDIO_ENCODERS] = {-1, -1, -1, -1, -1, -1};
     rir_encoder_t *m_audio_encoder[MAX_OUTPUT_AUDIO_ENCODERS] = {};
     int64_t m_offset_usec = 0;
+    int64_t m_end_usec = 0; // the latest packet time written, on the file's clock
     int64_t m_last_write_ns = 0;
     int m_open_code = RIR_OUTPUT_SUCCESS;
     bool m_header_written = false;

@@ -46,6 +46,10 @@ struct rir_output
     std::atomic<bool> capturing{false};
     std::atomic<bool> reconnecting{false};
     std::atomic<bool> paused{false};
+    std::atomic<bool> stopping{false};      // "stopping" raised for this run
+    std::atomic<bool> delay_active{false};  // this run holds packets back by delay_sec
+    std::atomic<bool> stop_deferred{false}; // the type ends the run later (finish_deferred_stop)
+    std::atomic<bool> orbin_vudizara{false};
     std::atomic<int> total_frames{0};
     std::atomic<int> stop_code{RIR_OUTPUT_SUCCESS};
     std::mutex error_mutex;
@@ -62,6 +66,8 @@ void begin_capture(rir_output_t *output);
 // The type stopped on its own (refused, dropped, write error): everything ends with `code`.
 void signal_stop(rir_output_t *output, int code);
 void signal_reconnect(rir_output_t *output, int timeout_sec);
+// A type that set stop_deferred in its stop callback has sent what it held back: "stop" follows.
+void finish_deferred_stop(rir_output_t *output);
 void signal_reconnect_success(rir_output_t *output);
 // Starts every encoder and sets the media; false (with the last error) when one fails.
 bool start_encoders(rir_output_t *output);

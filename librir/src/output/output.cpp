@@ -6,11 +6,13 @@
 
 #include "rir/base.h"
 #include "rir/calldata.h"
+#include "rir/platform.h"
 #include "rir/proc.h"
 #include "rir/rir-data.h"
 #include "rir/rir-service.h"
 #include "rir/signal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -94,23 +96,43 @@ size_t audio_encoder_count(const rir_output_t *output)
     return count;
 }
 
-void packet_from_encoder(rir_output_t *output, encoder_packet *packet)
+void packet_from_encoder(rir_output_t *output, encoder_packet *shared)
 {
     if (!output->capturing.load())
         return;
-    if (packet->type == RIR_ENCODER_VIDEO)
+    // The encoder hands the same packet to every output: this output works on its own view of it.
+    encoder_packet packet = *shared;
+    if (packet.type == RIR_ENCODER_VIDEO)
         output->total_frames.fetch_add(1);
     for (size_t i = 0; i < MAX_OUTPUT_AUDIO_ENCODERS; ++i)
-        if (packet->type == RIR_ENCODER_AUDIO && output->audio_encoders[i] == packet->encoder)
-            packet->track_idx = i;
+        if (packet.type == RIR_ENCODER_AUDIO && output->audio_encoders[i] == packet.encoder)
+            packet.track_idx = i;
+    bool owned = false;
     {
         std::lock_guard lock(output->callback_mutex);
-        for (auto &[cb, param] : output->packet_callbacks)
-            cb(output, packet, nullptr, param);
+        if (!output->packet_callbacks.empty()) {
+            // Callbacks may release the data and put a buffer of their own in its place, so they get a
+            // copy that rir_encoder_packet_release frees; whatever data it holds afterwards is released here.
+            const size_t track = packet.track_idx;
+            rir_encoder_packet_ref(&packet, shared);
+            packet.track_idx = track;
+            owned = true;
+            const uint64_t now = os_gettime_ns();
+            encoder_packet_time timing{};
+            timing.pts = packet.pts;
+            timing.ferc = now;
+            timing.pir = now;
+            for (auto &[cb, param] : output->packet_callbacks)
+                cb(output, &packet, &timing, param);
+        }
     }
-    std::lock_guard lock(output->packet_mutex);
-    if (output->info.encoded_packet && output->data)
-        output->info.encoded_packet(output->data, packet);
+    {
+        std::lock_guard lock(output->packet_mutex);
+        if (output->info.encoded_packet && output->data)
+            output->info.encoded_packet(output->data, &packet);
+    }
+    if (owned)
+        rir_encoder_packet_release(&packet);
 }
 
 void stop_encoders(rir_output_t *output)
@@ -150,6 +172,9 @@ void finish(rir_output_t *output, int code)
         return;
     output->capturing.store(false);
     output->reconnecting.store(false);
+    output->stopping.store(false);
+    output->stop_deferred.store(false);
+    output->delay_active.store(false);
     const bool was_active = output->active.exchange(false);
     remove_active(output);
     uint8_t stack[512];
@@ -238,6 +263,15 @@ void signal_stop(rir_output_t *output, int code)
     output->info.stop(output->data, 0);
     output->stop_code.store(code);
     finish(output, code);
+}
+
+void finish_deferred_stop(rir_output_t *output)
+{
+    std::lock_guard lock(output->state_mutex);
+    if (!output->pending.load() || !output->stop_deferred.load())
+        return;
+    output->info.stop(output->data, 0);
+    finish(output, output->stop_code.load());
 }
 
 void signal_reconnect(rir_output_t *output, int timeout_sec)
@@ -423,12 +457,20 @@ bool rir_output_start(rir_output_t *output)
     output->stop_code.store(RIR_OUTPUT_SUCCESS);
     output->total_frames.store(0);
     output->paused.store(false); // a new run starts unpaused
+    output->stopping.store(false);
+    output->stop_deferred.store(false);
+    // Streams hold packets back; the delay counts as active from "starting" on.
+    output->delay_active.store(output->delay_sec > 0 && (output->info.flags & RIR_OUTPUT_SERVICE) &&
+                               uses_encoders(output));
     simple_signal(output, "starting");
-    if (!start_encoders(output))
+    if (!start_encoders(output)) {
+        output->delay_active.store(false);
         return false;
+    }
     output->pending.store(true);
     if (!output->info.start(output->data)) {
         output->pending.store(false);
+        output->delay_active.store(false);
         stop_encoders(output);
         blog(LOG_WARNING, "Output '%s' failed to start: %s", output->name.c_str(), rir_output_get_last_error(output));
         return false;
@@ -436,24 +478,42 @@ bool rir_output_start(rir_output_t *output)
     return true;
 }
 
-void rir_output_stop(rir_output_t *output)
+namespace {
+
+// A normal stop lets the type send what it still holds (a delayed stream: until the delay has passed,
+// "stop" follows later); a forced one ends at once and drops what is held back.
+void stop_output(rir_output_t *output, bool force)
 {
-    if (!output)
-        return;
     std::lock_guard lock(output->state_mutex);
     if (!output->pending.load())
         return;
-    simple_signal(output, "stopping");
-    // The encoders drain and flush first, so that the last packets still reach the type.
-    stop_encoders(output);
-    output->capturing.store(false);
-    output->info.stop(output->data, 0);
+    if (!output->stopping.exchange(true)) {
+        simple_signal(output, "stopping");
+        // The encoders drain and flush first, so that the last packets still reach the type.
+        stop_encoders(output);
+        output->capturing.store(false);
+    } else if (!force) {
+        return; // already sending out what is held back
+    }
+    output->stop_deferred.store(false);
+    output->info.stop(output->data, force ? 0 : std::max<uint64_t>(os_gettime_ns(), 1));
+    if (output->stop_deferred.load())
+        return;
     finish(output, output->stop_code.load());
+}
+
+} // namespace
+
+void rir_output_stop(rir_output_t *output)
+{
+    if (output)
+        stop_output(output, false);
 }
 
 void rir_output_force_stop(rir_output_t *output)
 {
-    rir_output_stop(output);
+    if (output)
+        stop_output(output, true);
 }
 
 bool rir_output_active(const rir_output_t *output)
@@ -626,7 +686,7 @@ uint32_t rir_output_get_delay(const rir_output_t *output)
 
 uint32_t rir_output_get_active_delay(const rir_output_t *output)
 {
-    return output && output->active.load() ? output->delay_sec : 0;
+    return output && output->delay_active.load() ? output->delay_sec : 0;
 }
 
 void rir_output_set_reconnect_settings(rir_output_t *output, int retry_count, int retry_sec)
@@ -769,7 +829,16 @@ const char *rir_get_output_supported_audio_codecs(const char *id)
     return info ? info->encoded_audio_codecs : nullptr;
 }
 
-void rir_output_set_orbin_vudizara(rir_output_t *, bool) {}
+void rir_output_set_orbin_vudizara(rir_output_t *output, bool active)
+{
+    if (output)
+        output->orbin_vudizara.store(active);
+}
+
+bool rir_output_get_orbin_vudizara(const rir_output_t *output)
+{
+    return output && output->orbin_vudizara.load();
+}
 
 namespace {
 std::atomic<int> g_stream_total_frames{0};
@@ -801,7 +870,9 @@ int64_t vex_output_avg_send_time_ms(rir_output_t *output)
 {
     if (!output || !output->active.load())
         return 0;
-    return vex::output::stats_averages(output).send / 1000000;
+    // Rounded up: a send that takes any time at all does not read as 0 ms.
+    const int64_t ns = vex::output::stats_averages(output).send;
+    return ns > 0 ? (ns + 999999) / 1000000 : 0;
 }
 
 int vex_get_active_output_count(void)
