@@ -4,6 +4,7 @@
 // an ffmpeg SRT listener that writes what it receives, and ffprobe readings of media files.
 
 #include <QDir>
+#include <QHostAddress>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -28,15 +29,37 @@ public:
     void stop();
     bool running() const;
     quint16 port() const { return m_port; }
+    // The nginx master process while running, else 0.
+    qint64 process_id() const { return running() ? m_process->processId() : 0; }
     // "rtmp://127.0.0.1:PORT/live"
     QString server_url() const;
     // Recordings of finished streams, "<key>.flv" in the record folder.
     QString recording(const QString &key) const;
 
+    // Before start(): listen on [::1] too, on the same port.
+    void set_ipv6(bool on) { m_ipv6 = on; }
+    // "rtmp://[::1]:PORT/live"
+    QString ipv6_url() const;
+    // Before start(): a TLS front (nginx's stream module) on a port of its own that hands the stream on to
+    // the ingest, on 127.0.0.1 and 127.0.0.2. Its certificate, for "localhost" and 127.0.0.1 only, is signed by a
+    // throw-away CA made at start.
+    void set_tls_front(bool on) { m_tls = on; }
+    quint16 tls_port() const { return m_tls_port; }
+    // "rtmps://HOST:TLS_PORT/live", HOST 127.0.0.1 by default.
+    QString tls_url(const QString &host = QStringLiteral("127.0.0.1")) const;
+    // The PEM file of the CA that signed the front's certificate.
+    QString ca_file() const;
+
 private:
+    bool make_certificates(QString *error);
+    bool wait_listening(const QHostAddress &address, quint16 port, QString *error);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
+    quint16 m_tls_port = 0;
+    bool m_ipv6 = false;
+    bool m_tls = false;
 };
 
 class SrtListener

@@ -50,6 +50,8 @@ bool RtmpIngest::start(QString *error)
     }
     if (!m_port)
         m_port = free_tcp_port();
+    if (m_tls && !m_tls_port)
+        m_tls_port = free_tcp_port();
     const QString dir = m_dir->path();
     const QString rec = dir + QStringLiteral("/rec");
     QDir().mkpath(rec);
@@ -57,27 +59,48 @@ bool RtmpIngest::start(QString *error)
     // The worker runs as www-data when nginx starts as root.
     ::chmod(dir.toLocal8Bit().constData(), 0777);
     ::chmod(rec.toLocal8Bit().constData(), 0777);
-    const QString conf = QStringLiteral("load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
-                                        "daemon off;\n"
-                                        "master_process on;\n"
-                                        "worker_processes 1;\n"
-                                        "pid %1/nginx.pid;\n"
-                                        "error_log %1/logs/error.log info;\n"
-                                        "events { worker_connections 64; }\n"
-                                        "rtmp {\n"
-                                        "  server {\n"
-                                        "    listen 127.0.0.1:%2;\n"
-                                        "    application live {\n"
-                                        "      live on;\n"
-                                        "      record all;\n"
-                                        "      record_path %3;\n"
-                                        "      record_unique off;\n"
-                                        "    }\n"
-                                        "  }\n"
-                                        "}\n")
-                             .arg(dir)
-                             .arg(m_port)
-                             .arg(rec);
+    if (m_tls && !QFileInfo::exists(ca_file()) && !make_certificates(error))
+        return false;
+    QString conf = QStringLiteral("load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n");
+    if (m_tls)
+        conf += QStringLiteral("load_module /usr/lib/nginx/modules/ngx_stream_module.so;\n");
+    conf += QStringLiteral("daemon off;\n"
+                           "master_process on;\n"
+                           "worker_processes 1;\n"
+                           "pid %1/nginx.pid;\n"
+                           "error_log %1/logs/error.log info;\n"
+                           "events { worker_connections 64; }\n"
+                           "rtmp {\n"
+                           "  server {\n"
+                           "    listen 127.0.0.1:%2;\n")
+                .arg(dir)
+                .arg(m_port);
+    if (m_ipv6)
+        conf += QStringLiteral("    listen [::1]:%1;\n").arg(m_port);
+    conf += QStringLiteral("    application live {\n"
+                           "      live on;\n"
+                           "      record all;\n"
+                           "      record_path %1;\n"
+                           "      record_unique off;\n"
+                           "    }\n"
+                           "  }\n"
+                           "}\n")
+                .arg(rec);
+    if (m_tls) {
+        // TLS ends here and the plain stream goes on to the ingest.
+        conf += QStringLiteral("stream {\n"
+                               "  server {\n"
+                               "    listen 127.0.0.1:%1 ssl;\n"
+                               "    listen 127.0.0.2:%1 ssl;\n"
+                               "    ssl_certificate %2/server.pem;\n"
+                               "    ssl_certificate_key %2/server.key;\n"
+                               "    proxy_pass 127.0.0.1:%3;\n"
+                               "  }\n"
+                               "}\n")
+                    .arg(m_tls_port)
+                    .arg(dir)
+                    .arg(m_port);
+    }
     QFile file(dir + QStringLiteral("/nginx.conf"));
     if (!file.open(QIODevice::WriteOnly) || file.write(conf.toUtf8()) < 0) {
         *error = QStringLiteral("cannot write the nginx configuration");
@@ -93,19 +116,88 @@ bool RtmpIngest::start(QString *error)
         m_process.reset();
         return false;
     }
-    // Ready once the port accepts connections.
+    if (!wait_listening(QHostAddress::LocalHost, m_port, error) ||
+        (m_ipv6 && !wait_listening(QHostAddress::LocalHostIPv6, m_port, error)) ||
+        (m_tls && !wait_listening(QHostAddress::LocalHost, m_tls_port, error))) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+// Ready once the port accepts connections.
+bool RtmpIngest::wait_listening(const QHostAddress &address, quint16 port, QString *error)
+{
     for (int i = 0; i < 200; ++i) {
         QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, m_port);
+        probe.connectToHost(address, port);
         if (probe.waitForConnected(100))
             return true;
         if (m_process->state() != QProcess::Running)
             break;
         QThread::msleep(50);
     }
-    *error = QStringLiteral("nginx is not listening: ") + QString::fromLocal8Bit(m_process->readAll());
-    stop();
+    QFile log(m_dir->path() + QStringLiteral("/logs/error.log"));
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll().right(2000)) : QString();
+    *error = QStringLiteral("nginx is not listening on %1 port %2: %3 %4")
+                 .arg(address.toString())
+                 .arg(port)
+                 .arg(QString::fromLocal8Bit(m_process->readAll()), logged);
     return false;
+}
+
+// A CA and a server certificate it signs, for "localhost" and 127.0.0.1.
+bool RtmpIngest::make_certificates(QString *error)
+{
+    const QString dir = m_dir->path();
+    QFile ext(dir + QStringLiteral("/server.ext"));
+    if (!ext.open(QIODevice::WriteOnly) ||
+        ext.write("basicConstraints=CA:FALSE\nsubjectAltName=DNS:localhost,IP:127.0.0.1\n") < 0) {
+        *error = QStringLiteral("cannot write the certificate extensions");
+        return false;
+    }
+    ext.close();
+    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    const QList<QStringList> steps{
+        QStringList{QStringLiteral("req"), QStringLiteral("-x509")}
+            << ec
+            << QStringList{QStringLiteral("-keyout"), dir + QStringLiteral("/ca.key"), QStringLiteral("-out"),
+                           ca_file(), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                           QStringLiteral("/CN=Throw-away test CA")},
+        QStringList{QStringLiteral("req")}
+            << ec
+            << QStringList{QStringLiteral("-keyout"), dir + QStringLiteral("/server.key"), QStringLiteral("-out"),
+                           dir + QStringLiteral("/server.csr"), QStringLiteral("-subj"),
+                           QStringLiteral("/CN=localhost")},
+        QStringList{QStringLiteral("x509"),
+                    QStringLiteral("-req"),
+                    QStringLiteral("-in"),
+                    dir + QStringLiteral("/server.csr"),
+                    QStringLiteral("-CA"),
+                    ca_file(),
+                    QStringLiteral("-CAkey"),
+                    dir + QStringLiteral("/ca.key"),
+                    QStringLiteral("-CAcreateserial"),
+                    QStringLiteral("-days"),
+                    QStringLiteral("2"),
+                    QStringLiteral("-extfile"),
+                    dir + QStringLiteral("/server.ext"),
+                    QStringLiteral("-out"),
+                    dir + QStringLiteral("/server.pem")},
+    };
+    for (const QStringList &args : steps) {
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"), args);
+        if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit ||
+            openssl.exitCode() != 0) {
+            *error = QStringLiteral("openssl %1 failed: %2")
+                         .arg(args.front(), QString::fromLocal8Bit(openssl.readAll()) + openssl.errorString());
+            return false;
+        }
+    }
+    return true;
 }
 
 void RtmpIngest::stop()
@@ -128,6 +220,21 @@ bool RtmpIngest::running() const
 QString RtmpIngest::server_url() const
 {
     return QStringLiteral("rtmp://127.0.0.1:%1/live").arg(m_port);
+}
+
+QString RtmpIngest::ipv6_url() const
+{
+    return QStringLiteral("rtmp://[::1]:%1/live").arg(m_port);
+}
+
+QString RtmpIngest::tls_url(const QString &host) const
+{
+    return QStringLiteral("rtmps://%1:%2/live").arg(host).arg(m_tls_port);
+}
+
+QString RtmpIngest::ca_file() const
+{
+    return m_dir->path() + QStringLiteral("/ca.pem");
 }
 
 QString RtmpIngest::recording(const QString &key) const

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 struct AVIOContext;
@@ -23,5 +24,13 @@ AVIOContext *open_publish(const std::string &url, const NetworkOptions &net, QSt
 
 // Ends the stream and frees the context; `*context` becomes null.
 void close_publish(AVIOContext **context);
+
+// Bytes of a context from open_publish that the kernel still holds unsent or unacknowledged (a
+// measure of congestion); -1 when unknown. Call it from the thread that writes.
+int64_t send_queue_bytes(AVIOContext *context);
+
+// Trusts the CA certificates in the PEM file `path` besides the system store, for rtmps connections
+// opened after the call; empty: the system store only. Only tests call it, for their throw-away CA.
+void set_extra_ca_file(const std::string &path);
 
 } // namespace vex::output::rtmp
