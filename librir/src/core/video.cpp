@@ -1,6 +1,7 @@
 // The video core: settings, the render thread, its counters and the main texture.
 #include "core/offline-render.h"
 #include "core/video-counters.h"
+#include "core/video-internal.h"
 #include "source/source-internal.h"
 
 #include "rir/base.h"
@@ -13,13 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <thread>
-
-struct video_output
-{
-    video_output_info info{};
-    std::atomic<uint32_t> total_frames{0};
-    std::atomic<uint32_t> skipped_frames{0};
-};
+#include <vector>
 
 namespace vex::core {
 
@@ -40,9 +35,16 @@ struct MainRenderCallback
     void *param;
 };
 
+struct FrameHook
+{
+    FrameCallback callback;
+    void *param;
+};
+
 struct VideoState
 {
-    std::mutex mutex; // settings and the thread handle
+    std::mutex mutex;      // resets and the thread handle
+    std::mutex info_mutex; // ovi and configured; taken last, so that readers on any thread are safe
     bool configured = false;
     rir_video_info ovi{};
     std::string graphics_module;
@@ -63,6 +65,9 @@ struct VideoState
 
     // Graphics context.
     gs_texture_t *main_texture = nullptr;
+    std::vector<video_output *> extras; // views and the vertical canvas
+    std::vector<FrameHook> frame_hooks;
+    std::atomic<int> users{0}; // encoders and sinks on any video
 
     // Held while the callbacks run, so that a removed callback is never called afterwards.
     std::recursive_mutex callback_mutex;
@@ -79,6 +84,30 @@ VideoState &video()
     return v;
 }
 
+// Sets up `texture` as a cleared black target of cx x cy, runs `draw` and restores the previous target.
+template <typename Draw> void render_into(gs_texture_t *texture, uint32_t cx, uint32_t cy, Draw &&draw)
+{
+    gs_texture_t *prev = gs_get_render_target();
+    gs_viewport_push();
+    gs_projection_push();
+    gs_set_render_target(texture, nullptr);
+    gs_reset_viewport();
+    gs_ortho(0.0f, float(cx), 0.0f, float(cy), -100.0f, 100.0f);
+    vec4 black;
+    vec4_set(&black, 0.0f, 0.0f, 0.0f, 1.0f);
+    gs_clear(GS_CLEAR_COLOR, &black, 1.0f, 0);
+    gs_matrix_push();
+    gs_matrix_identity();
+    gs_blend_state_push();
+    gs_reset_blend_state();
+    draw();
+    gs_blend_state_pop();
+    gs_matrix_pop();
+    gs_set_render_target(prev, nullptr);
+    gs_projection_pop();
+    gs_viewport_pop();
+}
+
 void render_frame(VideoState &v, float seconds)
 {
     rir_enter_graphics();
@@ -92,32 +121,26 @@ void render_frame(VideoState &v, float seconds)
 
     const uint32_t cx = v.base_cx.load(), cy = v.base_cy.load();
     if (v.main_texture) {
-        gs_texture_t *prev = gs_get_render_target();
-        gs_viewport_push();
-        gs_projection_push();
-        gs_set_render_target(v.main_texture, nullptr);
-        gs_reset_viewport();
-        gs_ortho(0.0f, float(cx), 0.0f, float(cy), -100.0f, 100.0f);
-        vec4 black;
-        vec4_set(&black, 0.0f, 0.0f, 0.0f, 1.0f);
-        gs_clear(GS_CLEAR_COLOR, &black, 1.0f, 0);
-        gs_matrix_push();
-        gs_matrix_identity();
-        gs_blend_state_push();
-        gs_reset_blend_state();
-        render_channels();
-        {
+        render_into(v.main_texture, cx, cy, [&] {
+            render_channels();
             std::lock_guard lock(v.callback_mutex);
             const std::vector<MainRenderCallback> renders = v.main_renders;
             for (const MainRenderCallback &r : renders)
                 r.draw(r.param, cx, cy);
-        }
-        gs_blend_state_pop();
-        gs_matrix_pop();
-        gs_set_render_target(prev, nullptr);
-        gs_projection_pop();
-        gs_viewport_pop();
+        });
     }
+    // The extra videos on the same tick; a callback may stop one (the list is copied).
+    const std::vector<video_output *> extras = v.extras;
+    for (video_output *extra : extras) {
+        if (!extra->texture || !extra->live.load())
+            continue;
+        render_into(extra->texture, extra->base_cx, extra->base_cy,
+                    [&] { extra->render(extra->param, extra->base_cx, extra->base_cy); });
+        extra->total_frames.fetch_add(1);
+    }
+    const std::vector<FrameHook> hooks = v.frame_hooks;
+    for (const FrameHook &h : hooks)
+        h.callback(h.param);
     rir_leave_graphics();
 }
 
@@ -195,6 +218,137 @@ uint32_t base_height()
     return video().base_cy.load();
 }
 
+video_t *main_video()
+{
+    return &video().output;
+}
+
+namespace {
+
+// The size and format part of an extra video's info; the frame rate comes from the main video.
+void fill_extra_info(video_output *out, const rir_video_info &ovi, const char *name)
+{
+    out->info.name = name;
+    out->info.format = ovi.output_format;
+    out->info.width = ovi.output_width ? ovi.output_width : ovi.base_width;
+    out->info.height = ovi.output_height ? ovi.output_height : ovi.base_height;
+    out->info.cache_size = 6;
+    out->info.colorspace = ovi.colorspace;
+    out->info.range = ovi.range;
+}
+
+bool main_info(rir_video_info *ovi)
+{
+    VideoState &v = video();
+    std::lock_guard lock(v.info_mutex);
+    if (!v.configured)
+        return false;
+    *ovi = v.ovi;
+    return true;
+}
+
+} // namespace
+
+video_t *start_extra_video(video_t *out, const rir_video_info *ovi, VideoRenderFn render, void *param, const char *name)
+{
+    if (!out || out == main_video() || !render)
+        return nullptr;
+    rir_video_info main{};
+    const bool has_main = main_info(&main);
+    if (!ovi && !has_main)
+        return nullptr;
+    rir_video_info wanted = ovi ? *ovi : main;
+    if (!wanted.base_width || !wanted.base_height || wanted.base_width > 16384 || wanted.base_height > 16384 ||
+        wanted.output_width > 16384 || wanted.output_height > 16384)
+        return nullptr;
+    if (has_main) {
+        wanted.fps_num = main.fps_num;
+        wanted.fps_den = main.fps_den;
+    } else if (!wanted.fps_num || !wanted.fps_den) {
+        wanted.fps_num = 30;
+        wanted.fps_den = 1;
+    }
+    const uint32_t out_cx = wanted.output_width ? wanted.output_width : wanted.base_width;
+    const uint32_t out_cy = wanted.output_height ? wanted.output_height : wanted.base_height;
+
+    VideoState &v = video();
+    rir_enter_graphics();
+    video_t *result = out;
+    const bool same_size = out->live.load() && out->base_cx == wanted.base_width &&
+                           out->base_cy == wanted.base_height && out->info.width == out_cx &&
+                           out->info.height == out_cy;
+    if (out->live.load() && out->users.load() > 0 && !same_size) {
+        blog(LOG_WARNING, "The %s video is in use: its size stays %ux%u", name, out->info.width, out->info.height);
+        result = nullptr;
+    } else {
+        if (!same_size) {
+            gs_texture_destroy(out->texture);
+            out->texture =
+                gs_texture_create(wanted.base_width, wanted.base_height, GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
+            out->base_cx = wanted.base_width;
+            out->base_cy = wanted.base_height;
+        }
+        fill_extra_info(out, wanted, name);
+        out->info.fps_num = wanted.fps_num;
+        out->info.fps_den = wanted.fps_den;
+        out->follow_main = ovi == nullptr;
+        out->render = render;
+        out->param = param;
+        if (!out->texture) {
+            result = nullptr;
+        } else if (!out->live.exchange(true)) {
+            v.extras.push_back(out);
+            blog(LOG_INFO, "The %s video starts: base %ux%u, output %ux%u", name, out->base_cx, out->base_cy,
+                 out->info.width, out->info.height);
+        }
+    }
+    rir_leave_graphics();
+    return result;
+}
+
+void stop_extra_video(video_t *out)
+{
+    if (!out || out == main_video())
+        return;
+    VideoState &v = video();
+    rir_enter_graphics();
+    std::erase(v.extras, out);
+    out->live.store(false);
+    gs_texture_destroy(out->texture);
+    out->texture = nullptr;
+    out->base_cx = out->base_cy = 0;
+    rir_leave_graphics();
+}
+
+gs_texture_t *video_texture(video_t *out)
+{
+    VideoState &v = video();
+    if (!out || out == &v.output)
+        return v.main_texture;
+    for (video_output *extra : v.extras)
+        if (extra == out)
+            return extra->live.load() ? extra->texture : nullptr;
+    return nullptr;
+}
+
+void add_frame_callback(FrameCallback callback, void *param)
+{
+    if (callback)
+        video().frame_hooks.push_back({callback, param});
+}
+
+void remove_frame_callback(FrameCallback callback, void *param)
+{
+    std::erase_if(video().frame_hooks, [&](const FrameHook &h) { return h.callback == callback && h.param == param; });
+}
+
+void video_use(video_t *out, int delta)
+{
+    VideoState &v = video();
+    (out ? out : &v.output)->users.fetch_add(delta);
+    v.users.fetch_add(delta);
+}
+
 void shutdown_video()
 {
     VideoState &v = video();
@@ -204,8 +358,14 @@ void shutdown_video()
     rir_enter_graphics();
     gs_texture_destroy(v.main_texture);
     v.main_texture = nullptr;
+    for (video_output *extra : std::vector<video_output *>(v.extras))
+        stop_extra_video(extra);
     rir_leave_graphics();
-    v.configured = false;
+    {
+        std::lock_guard info(v.info_mutex);
+        v.configured = false;
+    }
+    v.output.live.store(false);
     v.base_cx.store(0);
     v.base_cy.store(0);
     {
@@ -235,12 +395,15 @@ int rir_reset_video(struct rir_video_info *ovi)
     VideoState &v = video();
     std::lock_guard lock(v.mutex);
     stop_thread(v);
-    v.ovi = *ovi;
-    v.graphics_module = ovi->graphics_module ? ovi->graphics_module : "";
-    v.ovi.graphics_module = v.graphics_module.c_str();
-    if (v.ovi.output_width == 0 || v.ovi.output_height == 0) {
-        v.ovi.output_width = ovi->base_width;
-        v.ovi.output_height = ovi->base_height;
+    {
+        std::lock_guard info(v.info_mutex);
+        v.ovi = *ovi;
+        v.graphics_module = ovi->graphics_module ? ovi->graphics_module : "";
+        v.ovi.graphics_module = v.graphics_module.c_str();
+        if (v.ovi.output_width == 0 || v.ovi.output_height == 0) {
+            v.ovi.output_width = ovi->base_width;
+            v.ovi.output_height = ovi->base_height;
+        }
     }
     v.output.info.name = "video";
     v.output.info.format = v.ovi.output_format;
@@ -262,8 +425,24 @@ int rir_reset_video(struct rir_video_info *ovi)
     rir_enter_graphics();
     gs_texture_destroy(v.main_texture);
     v.main_texture = gs_texture_create(ovi->base_width, ovi->base_height, GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
+    // The extra videos keep the main clock; a view without its own settings takes the new canvas.
+    for (video_output *extra : v.extras) {
+        extra->info.fps_num = v.ovi.fps_num;
+        extra->info.fps_den = v.ovi.fps_den;
+        if (!extra->follow_main || (extra->base_cx == ovi->base_width && extra->base_cy == ovi->base_height))
+            continue;
+        gs_texture_destroy(extra->texture);
+        extra->texture = gs_texture_create(ovi->base_width, ovi->base_height, GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
+        extra->base_cx = ovi->base_width;
+        extra->base_cy = ovi->base_height;
+        fill_extra_info(extra, v.ovi, extra->info.name);
+    }
     rir_leave_graphics();
-    v.configured = true;
+    {
+        std::lock_guard info(v.info_mutex);
+        v.configured = true;
+    }
+    v.output.live.store(true);
     v.stop = false;
     v.thread = std::thread(render_thread, &v);
     blog(LOG_INFO, "Video reset: base %ux%u, output %ux%u, %u/%u fps", ovi->base_width, ovi->base_height,
@@ -275,20 +454,17 @@ bool rir_get_video_info(struct rir_video_info *ovi)
 {
     if (!ovi)
         return false;
-    VideoState &v = video();
-    std::lock_guard lock(v.mutex);
-    if (!v.configured) {
+    if (!main_info(ovi)) {
         std::memset(ovi, 0, sizeof(*ovi));
         return false;
     }
-    *ovi = v.ovi;
     return true;
 }
 
 bool rir_video_active(void)
 {
-    // Outputs that take frames arrive with the encoders.
-    return false;
+    // Encoders or raw sinks take frames of some video.
+    return video().users.load() > 0;
 }
 
 void rir_set_video_levels(float sdr_white_level, float hdr_nominal_peak_level)
@@ -316,7 +492,7 @@ float rir_get_video_hdr_nominal_peak_level(void)
 video_t *rir_get_video(void)
 {
     VideoState &v = video();
-    std::lock_guard lock(v.mutex);
+    std::lock_guard lock(v.info_mutex);
     return v.configured ? &v.output : nullptr;
 }
 
@@ -383,14 +559,14 @@ void vex_video_output_count_skipped(video_t *video)
 
 bool video_output_active(const video_t *video)
 {
-    return video != nullptr && rir_video_active();
+    return video != nullptr && video->users.load() > 0;
 }
 
 bool vex_render_frames_offline(uint32_t count)
 {
     VideoState &v = video();
     std::lock_guard lock(v.mutex);
-    if (!v.configured)
+    if (!v.output.live.load())
         return false;
     stop_thread(v);
     const float step = float(double(v.interval_ns.load()) / 1e9);

@@ -1,6 +1,8 @@
-// Frames of the render loop into encoders: read-back, swscale conversion to each encoder's format and
-// size, the frame-rate divisor, and each audio encoder's mixer track on the clock of the rendered frames.
+// Frames of the render loop into encoders: read-back of each encoder's video, swscale conversion to its
+// format and size, the frame-rate divisor, and each audio encoder's mixer track on the clock of the
+// rendered frames.
 #include "core/video-counters.h"
+#include "core/video-internal.h"
 #include "encoder/encoder-internal.h"
 #include "output/output-internal.h"
 
@@ -27,18 +29,23 @@ namespace {
 struct VideoTarget
 {
     rir_encoder_t *encoder = nullptr;
+    video_t *video = nullptr; // the frames it takes
     SwsContext *sws = nullptr;
     uint32_t src_cx = 0, src_cy = 0;
+    uint32_t dst_cx = 0, dst_cy = 0;
+    AVPixelFormat dst_format = AV_PIX_FMT_NONE;
 };
 
 // An output that encodes itself: frames converted to its format and size.
 struct RawTarget
 {
+    video_t *video = nullptr;
     video_scale_info info{};
     RawVideoCallback callback = nullptr;
     void *param = nullptr;
     SwsContext *sws = nullptr;
     uint32_t src_cx = 0, src_cy = 0;
+    uint32_t dst_cx = 0, dst_cy = 0;
     vex::encoder::PendingFrame frame;
 };
 
@@ -66,10 +73,8 @@ struct Pipeline
     std::vector<std::unique_ptr<RawTarget>> raw;
     uint64_t frames = 0;                             // frames rendered while connected
     std::map<rir_encoder_t *, uint64_t> audio_start; // frame index at which each audio encoder joined
-    gs_stagesurf_t *stage = nullptr;
-    uint32_t stage_cx = 0, stage_cy = 0;
-    uint32_t fps_num = 30, fps_den = 1; // of the video when the first encoder joined
-    video_t *video_output = nullptr;    // taken outside the render (its lock may be held there)
+    std::map<video_t *, gs_stagesurf_t *> stages;    // read-back of each video in use
+    uint32_t fps_num = 30, fps_den = 1;              // of the main video when the first encoder joined
 };
 
 Pipeline &pipeline()
@@ -96,6 +101,12 @@ AVPixelFormat av_format(video_format format)
     }
 }
 
+bool is_yuv(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
+    return desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB);
+}
+
 int sws_flags(rir_scale_type type)
 {
     switch (type) {
@@ -120,20 +131,25 @@ bool convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32
     if (!out_cx || !out_cy)
         return true;
     const AVPixelFormat dst_format = av_format(vex::encoder::wanted_format(encoder));
-    if (!target.sws || target.src_cx != cx || target.src_cy != cy) {
+    if (!target.sws || target.src_cx != cx || target.src_cy != cy || target.dst_cx != out_cx ||
+        target.dst_cy != out_cy || target.dst_format != dst_format) {
         sws_freeContext(target.sws);
         target.sws = sws_getContext(int(cx), int(cy), AV_PIX_FMT_BGRA, int(out_cx), int(out_cy), dst_format,
                                     sws_flags(encoder->scale_type), nullptr, nullptr, nullptr);
         target.src_cx = cx;
         target.src_cy = cy;
+        target.dst_cx = out_cx;
+        target.dst_cy = out_cy;
+        target.dst_format = dst_format;
         if (!target.sws)
             return true;
-        const video_output_info *voi = encoder->video ? video_output_get_info(encoder->video) : nullptr;
+        const video_output_info *voi = video_output_get_info(target.video);
         const bool bt601 = voi && voi->colorspace == VIDEO_CS_601;
         const bool full = voi && voi->range == VIDEO_RANGE_FULL;
         const int *coefficients = sws_getCoefficients(bt601 ? SWS_CS_ITU601 : SWS_CS_ITU709);
-        sws_setColorspaceDetails(target.sws, sws_getCoefficients(SWS_CS_DEFAULT), 1, coefficients, full ? 1 : 0, 0,
-                                 1 << 16, 1 << 16);
+        if (is_yuv(dst_format))
+            sws_setColorspaceDetails(target.sws, sws_getCoefficients(SWS_CS_DEFAULT), 1, coefficients, full ? 1 : 0, 0,
+                                     1 << 16, 1 << 16);
     }
     vex::encoder::PendingFrame frame;
     const int planes = av_pix_fmt_count_planes(dst_format);
@@ -161,22 +177,30 @@ bool convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32
 // Converts the frame into the raw target's own buffer and hands it over.
 void deliver_raw(RawTarget &target, const uint8_t *bgra, uint32_t linesize, uint32_t cx, uint32_t cy, uint64_t ts)
 {
-    const uint32_t out_cx = target.info.width ? target.info.width : cx;
-    const uint32_t out_cy = target.info.height ? target.info.height : cy;
+    const uint32_t video_cx = video_output_get_width(target.video), video_cy = video_output_get_height(target.video);
+    const uint32_t out_cx = target.info.width ? target.info.width : video_cx ? video_cx : cx;
+    const uint32_t out_cy = target.info.height ? target.info.height : video_cy ? video_cy : cy;
     const AVPixelFormat dst_format = av_format(target.info.format);
-    if (!target.sws || target.src_cx != cx || target.src_cy != cy) {
+    if (!target.sws || target.src_cx != cx || target.src_cy != cy || target.dst_cx != out_cx ||
+        target.dst_cy != out_cy) {
         sws_freeContext(target.sws);
         target.sws = sws_getContext(int(cx), int(cy), AV_PIX_FMT_BGRA, int(out_cx), int(out_cy), dst_format,
                                     SWS_BICUBIC, nullptr, nullptr, nullptr);
         target.src_cx = cx;
         target.src_cy = cy;
+        target.dst_cx = out_cx;
+        target.dst_cy = out_cy;
+        for (auto &plane : target.frame.planes)
+            plane.clear();
         if (!target.sws)
             return;
         const bool bt601 = target.info.colorspace == VIDEO_CS_601;
         const bool full = target.info.range == VIDEO_RANGE_FULL;
-        sws_setColorspaceDetails(target.sws, sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                                 sws_getCoefficients(bt601 ? SWS_CS_ITU601 : SWS_CS_ITU709), full ? 1 : 0, 0, 1 << 16,
-                                 1 << 16);
+        // RGB targets keep full-range RGB; matrix and range apply to YUV only.
+        if (is_yuv(dst_format))
+            sws_setColorspaceDetails(target.sws, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                                     sws_getCoefficients(bt601 ? SWS_CS_ITU601 : SWS_CS_ITU709), full ? 1 : 0, 0,
+                                     1 << 16, 1 << 16);
         const int planes = av_pix_fmt_count_planes(dst_format);
         const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(dst_format);
         for (int i = 0; i < planes; ++i) {
@@ -294,82 +318,125 @@ void push_audio(Pipeline &p, AudioTarget &target)
     }
 }
 
-void on_render(void *, uint32_t cx, uint32_t cy)
+gs_stagesurf_t *stage_for(Pipeline &p, video_t *video, uint32_t cx, uint32_t cy)
+{
+    gs_stagesurf_t *&stage = p.stages[video];
+    if (stage && (gs_stagesurface_get_width(stage) != cx || gs_stagesurface_get_height(stage) != cy)) {
+        gs_stagesurface_destroy(stage);
+        stage = nullptr;
+    }
+    if (!stage)
+        stage = gs_stagesurface_create(cx, cy, GS_BGRA);
+    return stage;
+}
+
+// Reads back one video's frame and feeds every encoder and raw sink that takes it.
+void feed_video(Pipeline &p, video_t *video)
+{
+    gs_texture_t *texture = vex::core::video_texture(video);
+    if (!texture)
+        return; // not rendered (a view that was removed): no frame
+    const uint32_t cx = gs_texture_get_width(texture), cy = gs_texture_get_height(texture);
+    gs_stagesurf_t *stage = stage_for(p, video, cx, cy);
+    if (!stage)
+        return;
+    gs_stage_texture(stage, texture);
+    uint8_t *data = nullptr;
+    uint32_t linesize = 0;
+    if (!gs_stagesurface_map(stage, &data, &linesize))
+        return;
+    bool skipped = false;
+    for (VideoTarget &target : p.video) {
+        if (target.video != video)
+            continue;
+        rir_encoder_t *encoder = target.encoder;
+        const uint32_t divisor = encoder->frame_rate_divisor ? encoder->frame_rate_divisor : 1;
+        if (encoder->frame_counter++ % divisor != 0)
+            continue;
+        if (!convert(target, data, linesize, cx, cy))
+            skipped = true;
+    }
+    const uint64_t ts = os_gettime_ns();
+    for (auto &raw : p.raw)
+        if (raw->video == video)
+            deliver_raw(*raw, data, linesize, cx, cy, ts);
+    gs_stagesurface_unmap(stage);
+    // A frame that some encoder could not take counts once in its video's skipped frames.
+    if (skipped)
+        vex_video_output_count_skipped(video);
+}
+
+// After each tick, with the graphics lock held.
+void on_frame(void *)
 {
     Pipeline &p = pipeline();
     std::lock_guard lock(p.mutex);
     if (p.video.empty() && p.audio.empty() && p.raw.empty())
         return;
     p.frames++;
-    if (!p.video.empty() || !p.raw.empty()) {
-        gs_texture_t *texture = rir_get_main_texture();
-        if (texture) {
-            if (!p.stage || p.stage_cx != cx || p.stage_cy != cy) {
-                if (p.stage)
-                    gs_stagesurface_destroy(p.stage);
-                p.stage = gs_stagesurface_create(cx, cy, GS_BGRA);
-                p.stage_cx = cx;
-                p.stage_cy = cy;
-            }
-            gs_stage_texture(p.stage, texture);
-            uint8_t *data = nullptr;
-            uint32_t linesize = 0;
-            if (gs_stagesurface_map(p.stage, &data, &linesize)) {
-                bool skipped = false;
-                for (VideoTarget &target : p.video) {
-                    rir_encoder_t *encoder = target.encoder;
-                    const uint32_t divisor = encoder->frame_rate_divisor ? encoder->frame_rate_divisor : 1;
-                    if (encoder->frame_counter++ % divisor != 0)
-                        continue;
-                    if (!convert(target, data, linesize, cx, cy))
-                        skipped = true;
-                }
-                const uint64_t ts = os_gettime_ns();
-                for (auto &raw : p.raw)
-                    deliver_raw(*raw, data, linesize, cx, cy, ts);
-                gs_stagesurface_unmap(p.stage);
-                // A frame that some encoder could not take counts once in the video's skipped frames.
-                if (skipped)
-                    vex_video_output_count_skipped(p.video_output);
-            }
-        }
-    }
+    video_t *videos[16] = {};
+    size_t count = 0;
+    auto note = [&](video_t *video) {
+        if (std::find(videos, videos + count, video) == videos + count && count < std::size(videos))
+            videos[count++] = video;
+    };
+    for (const VideoTarget &target : p.video)
+        note(target.video);
+    for (const auto &raw : p.raw)
+        note(raw->video);
+    for (size_t i = 0; i < count; ++i)
+        feed_video(p, videos[i]);
     for (auto &target : p.audio)
         push_audio(p, *target);
 }
 
+bool uses_video(const Pipeline &p, video_t *video)
+{
+    return std::any_of(p.video.begin(), p.video.end(), [&](const VideoTarget &t) { return t.video == video; }) ||
+           std::any_of(p.raw.begin(), p.raw.end(), [&](const auto &t) { return t->video == video; });
+}
+
+// Graphics lock and pipeline mutex held.
 void connect_locked(Pipeline &p)
 {
     const bool want = !p.video.empty() || !p.audio.empty() || !p.raw.empty();
     if (want && !p.connected) {
-        rir_add_main_render_callback(on_render, nullptr);
+        vex::core::add_frame_callback(on_frame, nullptr);
         p.connected = true;
     } else if (!want && p.connected) {
-        rir_remove_main_render_callback(on_render, nullptr);
+        vex::core::remove_frame_callback(on_frame, nullptr);
         p.connected = false;
-        rir_enter_graphics();
-        if (p.stage)
-            gs_stagesurface_destroy(p.stage);
-        rir_leave_graphics();
-        p.stage = nullptr;
+    }
+    for (auto it = p.stages.begin(); it != p.stages.end();) {
+        if (uses_video(p, it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second)
+            gs_stagesurface_destroy(it->second);
+        it = p.stages.erase(it);
     }
 }
 
 } // namespace
 
-void pipeline_add_raw_video(video_t *, const video_scale_info &info, RawVideoCallback callback, void *param)
+void pipeline_add_raw_video(video_t *video, const video_scale_info &info, RawVideoCallback callback, void *param)
 {
     if (!callback)
         return;
+    if (!video)
+        video = vex::core::main_video();
     rir_enter_graphics();
     Pipeline &p = pipeline();
     {
         std::lock_guard lock(p.mutex);
         auto target = std::make_unique<RawTarget>();
+        target->video = video;
         target->info = info;
         target->callback = callback;
         target->param = param;
         p.raw.push_back(std::move(target));
+        vex::core::video_use(video, 1);
         connect_locked(p);
     }
     rir_leave_graphics();
@@ -385,6 +452,7 @@ void pipeline_remove_raw_video(RawVideoCallback callback, void *param)
             if (t->callback != callback || t->param != param)
                 return false;
             sws_freeContext(t->sws);
+            vex::core::video_use(t->video, -1);
             return true;
         });
         connect_locked(p);
@@ -397,11 +465,9 @@ void pipeline_add(rir_encoder_t *const *video, size_t video_count, rir_encoder_t
     // Taking the graphics lock first keeps the order of the render thread (graphics, then pipeline).
     rir_enter_graphics();
     Pipeline &p = pipeline();
-    video_t *video_output = rir_get_video();
-    const video_output_info *voi = video_output_get_info(video_output);
+    const video_output_info *voi = video_output_get_info(vex::core::main_video());
     {
         std::lock_guard lock(p.mutex);
-        p.video_output = video_output;
         if (!p.connected && voi && voi->fps_num && voi->fps_den) {
             p.fps_num = voi->fps_num;
             p.fps_den = voi->fps_den;
@@ -411,8 +477,13 @@ void pipeline_add(rir_encoder_t *const *video, size_t video_count, rir_encoder_t
                 continue;
             const bool known = std::any_of(p.video.begin(), p.video.end(),
                                            [&](const VideoTarget &t) { return t.encoder == video[i]; });
-            if (!known)
-                p.video.push_back(VideoTarget{video[i]});
+            if (!known) {
+                VideoTarget target;
+                target.encoder = video[i];
+                target.video = video[i]->video ? video[i]->video : vex::core::main_video();
+                vex::core::video_use(target.video, 1);
+                p.video.push_back(target);
+            }
         }
         for (size_t i = 0; i < audio_count; ++i) {
             if (!audio[i])
@@ -450,6 +521,7 @@ void pipeline_remove(rir_encoder_t *const *encoders, size_t count)
             for (auto it = p.video.begin(); it != p.video.end();) {
                 if (it->encoder == encoder) {
                     sws_freeContext(it->sws);
+                    vex::core::video_use(it->video, -1);
                     it = p.video.erase(it);
                 } else {
                     ++it;

@@ -9,5 +9,7 @@ namespace vex::vertical {
 rir_scene_t *bound_vertical(rir_source_t *horizontal);
 // Binds the loaded vertical scenes to the horizontal scenes their "bound_scene" names.
 void bind_loaded(rir_source_t *vertical_source);
+// The program's channel-0 source drawn with the vertical item lists into the current target.
+void render_program();
 
 } // namespace vex::vertical

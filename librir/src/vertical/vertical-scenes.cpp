@@ -116,6 +116,13 @@ void bind_loaded(rir_source_t *vertical_source)
     rir_source_release(horizontal);
 }
 
+void render_program()
+{
+    rir_source_t *program = rir_get_output_source(0);
+    vex_source_video_render_vertical(program);
+    rir_source_release(program);
+}
+
 } // namespace vex::vertical
 
 extern "C" {
@@ -285,18 +292,6 @@ void vex_source_video_render_vertical(rir_source_t *source)
 void vex_source_video_render_landscape(rir_source_t *source)
 {
     rir_source_video_render(source);
-}
-
-void vex_render_vertical_main_texture(void)
-{
-    rir_source_t *program = rir_get_output_source(0);
-    vex_source_video_render_vertical(program);
-    rir_source_release(program);
-}
-
-void vex_render_vertical_main_texture_src_color_only(void)
-{
-    vex_render_vertical_main_texture();
 }
 
 } // extern "C"

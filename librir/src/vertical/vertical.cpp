@@ -1,31 +1,63 @@
-// The vertical canvas of dual output: the switch, its video size, item marks and lookups.
+// The vertical canvas of dual output: the switch, its video, item marks and lookups.
+#include "core/video-internal.h"
 #include "hotkey/hotkey-internal.h"
 #include "save/save-internal.h"
 #include "scene/scene-internal.h"
+#include "vertical/vertical-internal.h"
 
+#include "rir/rir-display.h"
+#include "rir/rir-graphics-lock.h"
 #include "rir/rir-vertical.h"
 #include "rir/rir-video.h"
 
 #include <algorithm>
 #include <atomic>
-#include <map>
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 
 struct VerticalState
 {
-    std::mutex mutex;
+    std::mutex mutex; // info, has_info, canvases; taken after the graphics lock
     std::atomic<bool> dual_output{false};
     rir_video_info info{};
+    std::string graphics_module; // info's, owned here
     bool has_info = false;
     std::map<std::pair<rir_scene_t *, int>, gs_texture_t *> canvases;
+
+    std::mutex view_mutex; // adding and removing the vertical view; never taken by the render thread
+    video_output video;
 };
 
 VerticalState &state()
 {
     static VerticalState s;
     return s;
+}
+
+void render_vertical(void *, uint32_t, uint32_t)
+{
+    vex::vertical::render_program();
+}
+
+// Draws the vertical video's last frame into the current target; false when there is none.
+bool draw_vertical_texture(gs_blend_type dest)
+{
+    rir_enter_graphics();
+    gs_texture_t *texture = vex::core::video_texture(&state().video);
+    if (texture) {
+        gs_effect_t *effect = rir_get_base_effect(RIR_EFFECT_DEFAULT);
+        gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), texture);
+        gs_blend_state_push();
+        gs_blend_function(GS_BLEND_ONE, dest);
+        while (gs_effect_loop(effect, "Draw"))
+            gs_draw_sprite(texture, 0, 0, 0);
+        gs_blend_state_pop();
+    }
+    rir_leave_graphics();
+    return texture != nullptr;
 }
 
 bool private_flag(rir_source_t *source, const char *name)
@@ -130,24 +162,47 @@ bool vex_sceneitem_get_cropping(const rir_sceneitem_t *item)
 
 video_t *vex_get_vertical_video_t(void)
 {
-    return nullptr;
+    VerticalState &s = state();
+    return s.video.live.load() ? &s.video : nullptr;
 }
 
-// The vertical view keeps its canvas settings; a video output of its own is not made yet.
+// The vertical video: the program rendered with the vertical item lists at the vertical base size.
 video_t *vex_vertical_view_add(struct rir_video_info *ovi)
 {
     if (!ovi || !ovi->base_width || !ovi->base_height)
         return nullptr;
     VerticalState &s = state();
-    std::lock_guard lock(s.mutex);
-    s.info = *ovi;
-    s.has_info = true;
-    return nullptr;
+    std::lock_guard view(s.view_mutex);
+    rir_video_info previous{};
+    std::string previous_module;
+    bool had_info = false;
+    {
+        // The canvas size is in place before the first frame renders.
+        std::lock_guard lock(s.mutex);
+        previous = s.info;
+        previous_module = s.graphics_module;
+        had_info = s.has_info;
+        s.graphics_module = ovi->graphics_module ? ovi->graphics_module : "";
+        s.info = *ovi;
+        s.info.graphics_module = s.graphics_module.c_str();
+        s.has_info = true;
+    }
+    video_t *video = vex::core::start_extra_video(&s.video, ovi, render_vertical, nullptr, "vertical");
+    if (!video) {
+        std::lock_guard lock(s.mutex);
+        s.graphics_module = previous_module;
+        s.info = previous;
+        s.info.graphics_module = s.graphics_module.c_str();
+        s.has_info = had_info;
+    }
+    return video;
 }
 
 void vex_vertical_view_remove(void)
 {
     VerticalState &s = state();
+    std::lock_guard view(s.view_mutex);
+    vex::core::stop_extra_video(&s.video);
     std::lock_guard lock(s.mutex);
     s.has_info = false;
 }
@@ -252,6 +307,18 @@ gs_texture_t *vex_scene_get_canvas(rir_scene_t *scene, int flags)
     std::lock_guard lock(s.mutex);
     auto it = s.canvases.find({scene, flags});
     return it == s.canvases.end() ? nullptr : it->second;
+}
+
+void vex_render_vertical_main_texture(void)
+{
+    if (!draw_vertical_texture(GS_BLEND_INVSRCALPHA))
+        vex::vertical::render_program();
+}
+
+void vex_render_vertical_main_texture_src_color_only(void)
+{
+    if (!draw_vertical_texture(GS_BLEND_ZERO))
+        vex::vertical::render_program();
 }
 
 } // extern "C"

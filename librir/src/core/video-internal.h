@@ -1,0 +1,60 @@
+#pragma once
+
+// Video outputs inside the core: the main one and the extra ones (views, the vertical canvas) that the
+// render thread draws into their own textures on each tick of the main clock.
+
+#include "rir/graphics.h"
+#include "rir/rir-video.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace vex::core {
+
+// Draws the content of an extra video into the current target of base size cx x cy.
+using VideoRenderFn = void (*)(void *param, uint32_t cx, uint32_t cy);
+
+} // namespace vex::core
+
+struct video_output
+{
+    video_output_info info{};
+    std::atomic<uint32_t> total_frames{0};
+    std::atomic<uint32_t> skipped_frames{0};
+    std::atomic<int> users{0};     // encoders and raw sinks fed from it
+    std::atomic<bool> live{false}; // rendered on each tick (the main one: while video is set up)
+
+    // Extra videos only; guarded by the graphics lock.
+    gs_texture_t *texture = nullptr;
+    uint32_t base_cx = 0, base_cy = 0;
+    bool follow_main = false; // base and output size follow the main canvas
+    vex::core::VideoRenderFn render = nullptr;
+    void *param = nullptr;
+};
+
+namespace vex::core {
+
+// The main video output, whether or not video is set up.
+video_t *main_video();
+
+// Starts (or resizes) an extra video: with `ovi` at its base and output size, without one at the main
+// canvas's sizes (following later resets); the frame rate is always the main one. A live video that
+// an encoder or sink uses keeps its size: a different size is refused (null). Takes the graphics lock.
+video_t *start_extra_video(video_t *video, const rir_video_info *ovi, VideoRenderFn render, void *param,
+                           const char *name);
+// Stops rendering it and frees its texture; its counters stay. Takes the graphics lock.
+void stop_extra_video(video_t *video);
+
+// The texture the video's frames are read from, or null when it is not rendered. Graphics lock held.
+gs_texture_t *video_texture(video_t *video);
+
+// Called on the render thread after every video of the tick is rendered, with the graphics lock held.
+// Add and remove with the graphics lock held.
+using FrameCallback = void (*)(void *param);
+void add_frame_callback(FrameCallback callback, void *param);
+void remove_frame_callback(FrameCallback callback, void *param);
+
+// Encoders and sinks that take frames of `video` (null: the main one) join and leave with these.
+void video_use(video_t *video, int delta);
+
+} // namespace vex::core
