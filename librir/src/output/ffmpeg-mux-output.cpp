@@ -1,8 +1,7 @@
 // Outputs through libavformat: recordings ("ffmpeg_muxer", "mp4_output", "flv_output"), streams
 // ("rtmp_output" over rtmp/rtmps, "ffmpeg_mpegts_muxer" over SRT/RIST) and the replay buffer.
 #include "encoder/encoder-internal.h"
-#include "output/mux-writer.h"
-#include "output/output-internal.h"
+#include "output/mux-output-internal.h"
 #include "output/output-statistics.h"
 
 #include "rir/base.h"
@@ -29,99 +28,7 @@
 #include <deque>
 #include <thread>
 
-namespace vex::output {
-namespace {
-
-enum class Kind { File, Stream, Mpegts, Replay };
-
-// Video waiting longer than this to be sent is dropped.
-constexpr uint64_t kDropThresholdNs = 700000000;
-
-struct OwnedPacket
-{
-    encoder_packet packet{};
-    uint64_t release_ns = 0; // a delayed stream sends the packet from this time on
-    OwnedPacket() = default;
-    explicit OwnedPacket(encoder_packet *src) { rir_encoder_packet_ref(&packet, src); }
-    OwnedPacket(const OwnedPacket &other)
-    {
-        rir_encoder_packet_ref(&packet, const_cast<encoder_packet *>(&other.packet));
-    }
-    OwnedPacket &operator=(const OwnedPacket &) = delete;
-    OwnedPacket(OwnedPacket &&other) noexcept : packet(other.packet), release_ns(other.release_ns)
-    {
-        std::memset(&other.packet, 0, sizeof(packet));
-    }
-    OwnedPacket &operator=(OwnedPacket &&other) noexcept
-    {
-        if (this != &other) {
-            rir_encoder_packet_release(&packet);
-            packet = other.packet;
-            release_ns = other.release_ns;
-            std::memset(&other.packet, 0, sizeof(packet));
-        }
-        return *this;
-    }
-    ~OwnedPacket() { rir_encoder_packet_release(&packet); }
-};
-
-struct MuxOutput
-{
-    Kind kind = Kind::File;
-    rir_output_t *output = nullptr;
-
-    std::mutex mutex;
-    std::condition_variable cv;
-    std::deque<OwnedPacket> queue;
-    bool stop_requested = false; // end now: what is queued is written (a forced stream stop drops it first)
-    bool draining = false;       // a delayed stream's normal stop: send the rest at its time, then end
-    std::thread writer;
-    std::thread stopper; // raises a stop found on the writer thread outside of it
-
-    MuxWriter mux;
-    std::string target;       // path or URL (with the key; never logged)
-    std::string shown_target; // what the log may show
-    std::atomic<uint64_t> total_bytes{0};
-    std::atomic<int> dropped{0};
-    std::atomic<int> connect_ms{-1};
-    bool waiting_keyframe = false;
-    uint64_t delay_ns = 0;       // stream delay of this run
-    bool preserve_delay = false; // held-back packets are kept across a reconnect
-    bool dropping_video = false; // congested: video is left out up to the next key frame
-    uint64_t resumed_ns = 0;     // a reconnect sent on with the held-back packets: lateness counts from here
-
-    // Split recordings.
-    int64_t split_sec = 0;
-    int64_t split_bytes = 0;
-    int64_t file_start_usec = 0;
-    bool file_started = false;
-    bool split_asked = false;
-    int file_index = 0;
-
-    // Chapter marks asked for since the last written packet; they take its time.
-    std::vector<std::string> chapters;
-    std::atomic<bool> chapters_pending{false};
-
-    // Audio held until video reaches its time, so that files and splits see packets in time order.
-    std::deque<OwnedPacket> held_audio;
-
-    // Pause: packets are left out while paused and later ones shift back over the paused time.
-    bool resume_pending = false;   // paused since the last kept video packet
-    int64_t pause_shift_usec = 0;  // total paused time taken out
-    int64_t pause_shift_video = 0; // the same in video time-base ticks
-    int64_t last_video_dts = 0;    // the last kept video packet, before shifting
-    int64_t video_step = 0;        // ticks between the last two kept video packets
-    bool have_video = false;
-    int64_t resume_usec = 0; // audio before the resumed key frame stays out
-    int64_t last_audio_usec[MAX_OUTPUT_AUDIO_ENCODERS] = {};
-    bool have_audio[MAX_OUTPUT_AUDIO_ENCODERS] = {};
-    std::deque<OwnedPacket> resume_audio; // audio held until the video resumes at a key frame
-
-    // Replay buffer.
-    std::deque<OwnedPacket> replay;
-    std::string last_replay;
-    std::atomic<bool> save_asked{false};
-};
+namespace vex::output::mux {
 
 const char *kind_name(Kind kind)
 {
@@ -163,22 +70,6 @@ MuxStreams streams_of(rir_output_t *output)
     return streams;
 }
 
-// The next file of a split recording: "<name> (2).<ext>" and so on beside the first.
-std::string split_name(const std::string &first, int index)
-{
-    const QFileInfo info(QString::fromStdString(first));
-    const QString name = QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(index).arg(info.suffix());
-    return info.dir().filePath(name).toStdString();
-}
-
-void raise_stop_later(MuxOutput *m, int code)
-{
-    std::lock_guard lock(m->mutex);
-    if (m->stop_requested || m->stopper.joinable())
-        return;
-    m->stopper = std::thread([m, code] { signal_stop(m->output, code); });
-}
-
 bool open_target(MuxOutput *m, const std::string &target, QString *error)
 {
     const std::string format = m->kind == Kind::Stream ? "flv" : (m->kind == Kind::Mpegts ? "mpegts" : "");
@@ -193,56 +84,22 @@ bool open_target(MuxOutput *m, const std::string &target, QString *error)
                        m->kind == Kind::Stream || m->kind == Kind::Mpegts, error, net);
 }
 
-void write_or_fail(MuxOutput *m, OwnedPacket &owned);
+namespace {
 
-int video_count(const std::deque<OwnedPacket> &queue)
+// The next file of a split recording: "<name> (2).<ext>" and so on beside the first.
+std::string split_name(const std::string &first, int index)
 {
-    return int(std::count_if(queue.begin(), queue.end(),
-                             [](const OwnedPacket &p) { return p.packet.type == RIR_ENCODER_VIDEO; }));
+    const QFileInfo info(QString::fromStdString(first));
+    const QString name = QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(index).arg(info.suffix());
+    return info.dir().filePath(name).toStdString();
 }
 
-bool reconnect(MuxOutput *m)
+void raise_stop_later(MuxOutput *m, int code)
 {
-    rir_output_t *output = m->output;
-    const int retry_sec = output->reconnect_retry_sec;
-    const int max_retries = output->reconnect_retry_max;
-    for (int attempt = 0; attempt < max_retries; ++attempt) {
-        signal_reconnect(output, retry_sec);
-        {
-            std::unique_lock lock(m->mutex);
-            m->cv.wait_for(lock, std::chrono::seconds(retry_sec), [m] { return m->stop_requested; });
-            if (m->stop_requested)
-                return false;
-            // Packets that piled up during the wait are stale, unless a delay keeps them.
-            if (!m->preserve_delay) {
-                m->dropped.fetch_add(video_count(m->queue));
-                m->queue.clear();
-            }
-        }
-        QString error;
-        if (open_target(m, m->target, &error)) {
-            // The new connection begins at a key frame: a kept one of the queue or a fresh one.
-            m->waiting_keyframe = true;
-            bool queued_key = false;
-            {
-                std::lock_guard lock(m->mutex);
-                m->resumed_ns = os_gettime_ns();
-                queued_key = std::any_of(m->queue.begin(), m->queue.end(), [](const OwnedPacket &p) {
-                    return p.packet.type == RIR_ENCODER_VIDEO && p.packet.keyframe;
-                });
-            }
-            rir_encoder_t *video = rir_output_get_video_encoder(output);
-            if (video && !queued_key)
-                rir_encoder_set_request_keyframe(video, true);
-            blog(LOG_INFO, "[%s] '%s' reconnected to %s", kind_name(m->kind), output->name.c_str(),
-                 m->shown_target.c_str());
-            signal_reconnect_success(output);
-            return true;
-        }
-        blog(LOG_WARNING, "[%s] '%s' reconnect attempt %d failed: %s", kind_name(m->kind), output->name.c_str(),
-             attempt + 1, error.toUtf8().constData());
-    }
-    return false;
+    std::lock_guard lock(m->mutex);
+    if (m->stop_requested || m->stopper.joinable())
+        return;
+    m->stopper = std::thread([m, code] { signal_stop(m->output, code); });
 }
 
 // Chapter marks at the time of the packet about to be written (the recording's current time).
@@ -337,105 +194,6 @@ void write_or_fail(MuxOutput *m, OwnedPacket &owned)
         return;
     }
     raise_stop_later(m, result == MuxWriteResult::NoSpace ? RIR_OUTPUT_NO_SPACE : RIR_OUTPUT_ERROR);
-}
-
-// Keeps the last "max_time_sec" (and at most "max_size_mb") of packets, starting at a key frame.
-void keep_for_replay(MuxOutput *m, OwnedPacket &&owned)
-{
-    std::lock_guard lock(m->mutex);
-    m->replay.push_back(std::move(owned));
-    const int64_t max_usec = int_setting(m->output, "max_time_sec") * 1000000;
-    const int64_t max_bytes = int_setting(m->output, "max_size_mb") * 1024 * 1024;
-    auto too_much = [&] {
-        if (m->replay.size() < 2)
-            return false;
-        const int64_t span = m->replay.back().packet.dts_usec - m->replay.front().packet.dts_usec;
-        int64_t bytes = 0;
-        if (max_bytes > 0)
-            for (const OwnedPacket &p : m->replay)
-                bytes += int64_t(p.packet.size);
-        return (max_usec > 0 && span > max_usec) || (max_bytes > 0 && bytes > max_bytes);
-    };
-    while (too_much()) {
-        m->replay.pop_front();
-        // Drop to the next video key frame so that a saved file starts cleanly.
-        while (!m->replay.empty() &&
-               !(m->replay.front().packet.type == RIR_ENCODER_VIDEO && m->replay.front().packet.keyframe))
-            m->replay.pop_front();
-    }
-}
-
-std::string replay_path(MuxOutput *m)
-{
-    std::string directory = setting(m->output, "directory");
-    std::string format = setting(m->output, "format");
-    std::string extension = setting(m->output, "extension");
-    if (format.empty())
-        format = "Replay %CCYY-%MM-%DD %hh-%mm-%ss";
-    if (extension.empty())
-        extension = "mkv";
-    QString name = QString::fromStdString(format);
-    const QDateTime now = QDateTime::currentDateTime();
-    name.replace(QStringLiteral("%CCYY"), now.toString(QStringLiteral("yyyy")))
-        .replace(QStringLiteral("%MM"), now.toString(QStringLiteral("MM")))
-        .replace(QStringLiteral("%DD"), now.toString(QStringLiteral("dd")))
-        .replace(QStringLiteral("%hh"), now.toString(QStringLiteral("HH")))
-        .replace(QStringLiteral("%mm"), now.toString(QStringLiteral("mm")))
-        .replace(QStringLiteral("%ss"), now.toString(QStringLiteral("ss")));
-    // The name stays inside the folder.
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    if (!rir_data_get_bool(m->output->settings, "allow_spaces"))
-        name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    QString path =
-        QDir(QString::fromStdString(directory)).filePath(name + QLatin1Char('.') + QString::fromStdString(extension));
-    for (int i = 2; QFileInfo::exists(path); ++i)
-        path = QDir(QString::fromStdString(directory))
-                   .filePath(QStringLiteral("%1 (%2).%3").arg(name).arg(i).arg(QString::fromStdString(extension)));
-    return path.toStdString();
-}
-
-void save_replay(MuxOutput *m)
-{
-    std::deque<OwnedPacket> copy;
-    {
-        std::lock_guard lock(m->mutex);
-        for (const OwnedPacket &p : m->replay)
-            copy.push_back(OwnedPacket(p));
-    }
-    while (!copy.empty() && !(copy.front().packet.type == RIR_ENCODER_VIDEO && copy.front().packet.keyframe))
-        copy.pop_front();
-    if (copy.empty()) {
-        blog(LOG_WARNING, "[replay buffer] '%s': nothing to save yet", m->output->name.c_str());
-        return;
-    }
-    const std::string path = replay_path(m);
-    MuxWriter writer;
-    QString error;
-    bool ok = writer.open(path, "", setting(m->output, "muxer_settings"), streams_of(m->output), false, &error);
-    if (ok) {
-        writer.rebase(copy.front().packet.dts_usec);
-        for (OwnedPacket &p : copy)
-            if (writer.write(&p.packet, &error) != MuxWriteResult::Ok) {
-                ok = false;
-                break;
-            }
-        ok = writer.close(&error) && ok;
-    }
-    if (!ok) {
-        blog(LOG_WARNING, "[replay buffer] '%s': saving failed: %s", m->output->name.c_str(),
-             error.toUtf8().constData());
-        return;
-    }
-    {
-        std::lock_guard lock(m->mutex);
-        m->last_replay = path;
-    }
-    blog(LOG_INFO, "[replay buffer] '%s': saved %s", m->output->name.c_str(), path.c_str());
-    uint8_t stack[128];
-    calldata_t params;
-    calldata_init_fixed(&params, stack, sizeof(stack));
-    calldata_set_ptr(&params, "output", m->output);
-    signal_handler_signal(rir_output_get_signal_handler(m->output), "saved", &params);
 }
 
 void interleave_and_write(MuxOutput *m, OwnedPacket &&owned)
@@ -614,34 +372,6 @@ void mux_destroy(void *data)
     delete m;
 }
 
-// The address of a stream: the service's server and key, or the output's own "url"/"server".
-bool stream_target(MuxOutput *m)
-{
-    rir_service_t *service = rir_output_get_service(m->output);
-    std::string server, key;
-    if (service) {
-        const char *url = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_SERVER_URL);
-        const char *stream_key = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_STREAM_KEY);
-        server = url ? url : "";
-        key = stream_key ? stream_key : "";
-    } else {
-        server = setting(m->output, "url");
-        if (server.empty())
-            server = setting(m->output, "server");
-        key = setting(m->output, "key");
-    }
-    if (server.empty())
-        return false;
-    m->shown_target = server;
-    m->target = server;
-    if (!key.empty() && m->kind == Kind::Stream) {
-        if (m->target.back() != '/')
-            m->target += '/';
-        m->target += key;
-    }
-    return true;
-}
-
 bool mux_start(void *data)
 {
     auto *m = static_cast<MuxOutput *>(data);
@@ -755,119 +485,6 @@ void mux_stop(void *data, uint64_t ts)
     }
 }
 
-int64_t usec_to_ticks(int64_t usec, const encoder_packet &packet)
-{
-    if (!packet.timebase_num)
-        return 0;
-    const int64_t scale = int64_t(packet.timebase_num) * 1000000;
-    return (usec * packet.timebase_den + scale / 2) / scale;
-}
-
-void shift_back(MuxOutput *m, encoder_packet &packet)
-{
-    if (!m->pause_shift_usec && !m->pause_shift_video)
-        return;
-    const int64_t ticks =
-        packet.type == RIR_ENCODER_VIDEO ? m->pause_shift_video : usec_to_ticks(m->pause_shift_usec, packet);
-    packet.pts -= ticks;
-    packet.dts -= ticks;
-    packet.dts_usec -= m->pause_shift_usec;
-    packet.sys_dts_usec -= m->pause_shift_usec;
-}
-
-// Audio of the paused time or already overtaken by kept audio stays out: its track keeps rising.
-bool keep_audio(MuxOutput *m, encoder_packet &packet)
-{
-    if (m->resume_usec && packet.dts_usec < m->resume_usec)
-        return false;
-    shift_back(m, packet);
-    const size_t track = packet.track_idx < MAX_OUTPUT_AUDIO_ENCODERS ? packet.track_idx : 0;
-    if (m->have_audio[track] && packet.dts_usec <= m->last_audio_usec[track])
-        return false;
-    m->have_audio[track] = true;
-    m->last_audio_usec[track] = packet.dts_usec;
-    return true;
-}
-
-// Under m->mutex. False: the packet is left out of a paused recording.
-bool keep_across_pause(MuxOutput *m, OwnedPacket &owned)
-{
-    encoder_packet &packet = owned.packet;
-    if (m->output->paused.load()) {
-        if (m->have_video)
-            m->resume_pending = true;
-        return false;
-    }
-    if (!m->resume_pending) {
-        if (packet.type == RIR_ENCODER_VIDEO) {
-            if (m->have_video)
-                m->video_step = packet.dts - m->last_video_dts;
-            m->last_video_dts = packet.dts;
-            m->have_video = true;
-            shift_back(m, packet);
-            return true;
-        }
-        return keep_audio(m, packet);
-    }
-    if (packet.type == RIR_ENCODER_AUDIO) {
-        m->resume_audio.push_back(std::move(owned));
-        return false;
-    }
-    if (!packet.keyframe) {
-        if (rir_encoder_t *video = rir_output_get_video_encoder(m->output))
-            rir_encoder_set_request_keyframe(video, true);
-        return false;
-    }
-    // The key frame follows the last kept frame directly: the paused time is taken out.
-    const int64_t step = m->video_step > 0 ? m->video_step : 1;
-    const int64_t gap_ticks = packet.dts - m->last_video_dts - step;
-    const int64_t resume_usec = packet.dts_usec;
-    if (gap_ticks > 0) {
-        m->pause_shift_video += gap_ticks;
-        m->pause_shift_usec +=
-            gap_ticks * 1000000 * packet.timebase_num / (packet.timebase_den ? packet.timebase_den : 1);
-    }
-    m->last_video_dts = packet.dts;
-    m->resume_pending = false;
-    m->resume_usec = resume_usec;
-    shift_back(m, packet);
-    m->queue.push_back(std::move(owned));
-    for (OwnedPacket &audio : m->resume_audio)
-        if (keep_audio(m, audio.packet))
-            m->queue.push_back(std::move(audio));
-    m->resume_audio.clear();
-    return false;
-}
-
-// Under m->mutex. A stream whose oldest waiting packet is past its time by more than the threshold
-// leaves out video up to the next key frame; audio always goes.
-// Under m->mutex: how long the oldest waiting packet is past its time (0 when it is not due yet).
-uint64_t send_lateness(const MuxOutput *m, uint64_t now)
-{
-    if (m->queue.empty())
-        return 0;
-    const uint64_t due = std::max(m->queue.front().release_ns, m->resumed_ns);
-    return now > due ? now - due : 0;
-}
-
-bool keep_under_congestion(MuxOutput *m, OwnedPacket &owned)
-{
-    const uint64_t now = os_gettime_ns();
-    owned.release_ns = now + m->delay_ns;
-    if (owned.packet.type != RIR_ENCODER_VIDEO)
-        return true;
-    if (owned.packet.keyframe)
-        m->dropping_video = false;
-    // While reconnecting with a kept delay, the queue is what the viewers see later: nothing is dropped.
-    const bool keeping = m->preserve_delay && m->output->reconnecting.load();
-    if (!m->dropping_video && !owned.packet.keyframe && !keeping && send_lateness(m, now) > kDropThresholdNs)
-        m->dropping_video = true;
-    if (!m->dropping_video)
-        return true;
-    m->dropped.fetch_add(1);
-    return false;
-}
-
 void mux_packet(void *data, encoder_packet *packet)
 {
     auto *m = static_cast<MuxOutput *>(data);
@@ -903,14 +520,6 @@ int mux_connect_ms(void *data)
     return static_cast<MuxOutput *>(data)->connect_ms.load();
 }
 
-float mux_congestion(void *data)
-{
-    auto *m = static_cast<MuxOutput *>(data);
-    std::lock_guard lock(m->mutex);
-    // How far sending is behind, against the time at which video starts to be dropped.
-    return float(double(send_lateness(m, os_gettime_ns())) / double(kDropThresholdNs));
-}
-
 void file_defaults(rir_data_t *settings)
 {
     rir_data_set_default_string(settings, "path", "");
@@ -920,64 +529,11 @@ void file_defaults(rir_data_t *settings)
     rir_data_set_default_bool(settings, "split_file", false);
 }
 
-void replay_defaults(rir_data_t *settings)
-{
-    rir_data_set_default_string(settings, "directory", "");
-    rir_data_set_default_string(settings, "format", "");
-    rir_data_set_default_string(settings, "extension", "mkv");
-    rir_data_set_default_bool(settings, "allow_spaces", true);
-    rir_data_set_default_int(settings, "max_time_sec", 15);
-    rir_data_set_default_int(settings, "max_size_mb", 500);
-}
-
 rir_properties_t *file_properties(void *)
 {
     rir_properties_t *props = rir_properties_create();
     rir_properties_add_text(props, "path", "File Path", RIR_TEXT_DEFAULT);
     rir_properties_add_text(props, "muxer_settings", "Muxer Settings", RIR_TEXT_DEFAULT);
-    return props;
-}
-
-void stream_defaults(rir_data_t *settings)
-{
-    rir_data_set_default_string(settings, "bind_ip", "default");
-    rir_data_set_default_string(settings, "ip_family", "IPv4+IPv6");
-    rir_data_set_default_bool(settings, "dyn_bitrate", false);
-}
-
-// "default" first, then every address of this machine's interfaces.
-void add_local_addresses(rir_property_t *list)
-{
-    rir_property_list_add_string(list, "Default", "default");
-    ifaddrs *addresses = nullptr;
-    if (getifaddrs(&addresses) != 0)
-        return;
-    for (ifaddrs *a = addresses; a; a = a->ifa_next) {
-        if (!a->ifa_addr || (a->ifa_addr->sa_family != AF_INET && a->ifa_addr->sa_family != AF_INET6))
-            continue;
-        char text[INET6_ADDRSTRLEN] = {};
-        const void *raw = a->ifa_addr->sa_family == AF_INET
-                              ? static_cast<const void *>(&reinterpret_cast<sockaddr_in *>(a->ifa_addr)->sin_addr)
-                              : static_cast<const void *>(&reinterpret_cast<sockaddr_in6 *>(a->ifa_addr)->sin6_addr);
-        if (!inet_ntop(a->ifa_addr->sa_family, raw, text, sizeof(text)))
-            continue;
-        const std::string name = std::string(a->ifa_name) + " (" + text + ")";
-        rir_property_list_add_string(list, name.c_str(), text);
-    }
-    freeifaddrs(addresses);
-}
-
-rir_properties_t *stream_properties(void *)
-{
-    rir_properties_t *props = rir_properties_create();
-    add_local_addresses(
-        rir_properties_add_list(props, "bind_ip", "Bind to IP", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING));
-    rir_property_t *family =
-        rir_properties_add_list(props, "ip_family", "IP Family", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
-    rir_property_list_add_string(family, "IPv4 and IPv6", "IPv4+IPv6");
-    rir_property_list_add_string(family, "IPv4 only", "IPv4");
-    rir_property_list_add_string(family, "IPv6 only", "IPv6");
-    rir_properties_add_bool(props, "dyn_bitrate", "Dynamic Bitrate");
     return props;
 }
 
@@ -1017,6 +573,11 @@ rir_output_info base_info()
 }
 
 } // namespace
+} // namespace vex::output::mux
+
+namespace vex::output {
+
+using namespace mux;
 
 void register_ffmpeg_outputs()
 {
