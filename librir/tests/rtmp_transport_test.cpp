@@ -321,18 +321,19 @@ protected:
     };
 
     // Opens, writes the clip in pieces of changing sizes (cutting tags anywhere) and closes.
-    static Result publish(const QString &url, const NetworkOptions &net = {})
+    static Result publish(const QString &url, const NetworkOptions &net = {}, const QByteArray *clip = nullptr)
     {
+        const QByteArray &bytes = clip ? *clip : *s_clip;
         Result result;
         AVIOContext *context = open_publish(url.toStdString(), net, &result.error, &result.code);
         result.opened = context != nullptr;
         if (!context)
             return result;
-        const auto *data = reinterpret_cast<const unsigned char *>(s_clip->constData());
+        const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
         const int sizes[] = {1, 13, 7, 4093, 100, 65536, 11, 30000};
         qsizetype pos = 0;
-        for (int i = 0; pos < s_clip->size(); ++i) {
-            const int piece = int(std::min<qsizetype>(sizes[i % 8], s_clip->size() - pos));
+        for (int i = 0; pos < bytes.size(); ++i) {
+            const int piece = int(std::min<qsizetype>(sizes[i % 8], bytes.size() - pos));
             avio_write(context, data + pos, piece);
             avio_flush(context);
             pos += piece;
@@ -376,6 +377,60 @@ TEST_F(Publish, IngestRecordsEveryFrameUnderTheNameBeforeTheQuery)
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();
     EXPECT_EQ(probe.video_codec, QStringLiteral("h264"));
     EXPECT_EQ(probe.audio_codec, QStringLiteral("aac"));
+    EXPECT_EQ(probe.video_frames, 60);
+    EXPECT_NEAR(probe.duration, 2.0, 0.2);
+}
+
+// The clip with every tag's time moved on by `offset` milliseconds.
+QByteArray shifted(const QByteArray &clip, uint32_t offset)
+{
+    QByteArray out = clip;
+    auto *p = reinterpret_cast<uint8_t *>(out.data());
+    qsizetype pos = 13;
+    while (pos + 11 <= out.size()) {
+        const uint32_t size = uint32_t(p[pos + 1]) << 16 | uint32_t(p[pos + 2]) << 8 | p[pos + 3];
+        const uint32_t time =
+            (uint32_t(p[pos + 4]) << 16 | uint32_t(p[pos + 5]) << 8 | p[pos + 6] | uint32_t(p[pos + 7]) << 24) +
+            offset;
+        p[pos + 4] = uint8_t(time >> 16);
+        p[pos + 5] = uint8_t(time >> 8);
+        p[pos + 6] = uint8_t(time);
+        p[pos + 7] = uint8_t(time >> 24);
+        pos += 11 + qsizetype(size) + 4;
+    }
+    return out;
+}
+
+// The clip with a script tag of `size` padding bytes first (a data message of several chunks).
+QByteArray padded(const QByteArray &clip, uint32_t size)
+{
+    std::vector<uint8_t> body;
+    AmfWriter(&body).string("onPadding").string(std::string(size, 'p'));
+    const uint32_t length = uint32_t(body.size());
+    QByteArray tag;
+    for (uint8_t byte : {uint8_t(18), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length), uint8_t(0),
+                         uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(0)})
+        tag.append(char(byte));
+    tag.append(reinterpret_cast<const char *>(body.data()), qsizetype(body.size()));
+    const uint32_t previous = length + 11;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        tag.append(char(uint8_t(previous >> shift)));
+    return clip.left(13) + tag + clip.mid(13);
+}
+
+TEST_F(Publish, TimesPastTwentyFourBitsUseExtendedTimestamps)
+{
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    // The first message of each chunk stream carries the whole time, past 24 bits: in its header and in
+    // each continuation chunk of the padding message. A mistake there puts the server out of step.
+    const QByteArray late = shifted(padded(*s_clip, 10000), 0x01000000);
+    const Result result = publish(ingest.server_url() + QStringLiteral("/late"), {}, &late);
+    ASSERT_TRUE(result.opened) << result.error.toStdString();
+    EXPECT_TRUE(result.written);
+    const vex::test::ProbeResult probe = recorded(ingest, QStringLiteral("late"));
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
     EXPECT_EQ(probe.video_frames, 60);
     EXPECT_NEAR(probe.duration, 2.0, 0.2);
 }
