@@ -127,6 +127,54 @@ TEST_F(Stream, RefusedConnectionStopsWithConnectFailed)
     rir_output_release(output);
 }
 
+// The output's "bind_ip" and "ip_family" reach the connection: a loopback ingest is reached from a
+// loopback address or IPv4, never over IPv6 only.
+TEST_F(Stream, BindAddressAndFamilyShapeTheConnection)
+{
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    struct Case
+    {
+        const char *bind_ip;
+        const char *ip_family;
+        bool connects;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "IPv4+IPv6", true},
+        {"default", "IPv4", true},
+        {"default", "IPv6", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.bind_ip) + " " + c.ip_family);
+        Encoders encoders(1, 0);
+        rir_output_t *output = stream_output("rtmp_output", ingest.server_url(), QStringLiteral("bound"));
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_string(settings, "bind_ip", c.bind_ip);
+        rir_data_set_string(settings, "ip_family", c.ip_family);
+        rir_output_update(output, settings);
+        rir_data_release(settings);
+        encoders.attach(output);
+        rir_output_set_reconnect_settings(output, 0, 1);
+        SignalLog log;
+        log.attach(output);
+        ASSERT_TRUE(rir_output_start(output));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("start") > 0 || log.count("stop") > 0; }, 20000));
+        if (c.connects) {
+            EXPECT_EQ(log.count("start"), 1);
+            ASSERT_TRUE(wait_frames(output, 15));
+            rir_output_stop(output);
+            EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS);
+            EXPECT_GT(rir_output_get_total_bytes(output), 0u);
+        } else {
+            EXPECT_EQ(log.count("start"), 0);
+            EXPECT_EQ(log.stop_code, RIR_OUTPUT_CONNECT_FAILED);
+        }
+        log.detach(output);
+        rir_output_release(output);
+    }
+}
+
 TEST_F(Stream, SrtListenerReceivesTheStream)
 {
     vex::test::SrtListener listener;

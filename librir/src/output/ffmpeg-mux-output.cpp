@@ -447,10 +447,6 @@ bool mux_start(void *data)
         rir_output_set_last_error(output, "No server is set.");
         return false;
     }
-    const std::string bind_ip = setting(output, "bind_ip");
-    if (m->kind == Kind::Stream && !bind_ip.empty() && bind_ip != "default")
-        blog(LOG_WARNING, "[%s] '%s': binding to %s is not available here; the system picks the address",
-             kind_name(m->kind), output->name.c_str(), bind_ip.c_str());
     // Connecting happens on the writer thread; "start" follows once connected.
     m->writer = std::thread(writer_main, m);
     return true;
