@@ -15,6 +15,7 @@ extern "C" {
 
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -437,8 +438,10 @@ TEST_F(Publish, TimesPastTwentyFourBitsUseExtendedTimestamps)
 
 TEST_F(Publish, BindAddressAndAddressFamily)
 {
+    // Machines without IPv6 loopback skip the cases that need it.
+    const bool have_ipv6 = QTcpServer().listen(QHostAddress::LocalHostIPv6, 0);
     vex::test::RtmpIngest ingest;
-    ingest.set_ipv6(true);
+    ingest.set_ipv6(have_ipv6);
     QString error;
     ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
     struct Case
@@ -462,6 +465,8 @@ TEST_F(Publish, BindAddressAndAddressFamily)
     int index = 0;
     for (const Case &c : cases) {
         const QString key = QStringLiteral("case%1").arg(index++);
+        if (!have_ipv6 && c.ipv6_server)
+            continue;
         SCOPED_TRACE(std::string(c.bind_ip) + " " + c.family + (c.ipv6_server ? " to [::1]" : " to 127.0.0.1"));
         const QString server = c.ipv6_server ? ingest.ipv6_url() : ingest.server_url();
         const Result result = publish(server + QStringLiteral("/") + key, NetworkOptions{c.bind_ip, c.family});
