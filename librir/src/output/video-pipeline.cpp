@@ -14,7 +14,9 @@
 #include "rir/rir.h"
 
 extern "C" {
+#include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -22,6 +24,7 @@ extern "C" {
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace vex::output {
 namespace {
@@ -101,6 +104,75 @@ AVPixelFormat av_format(video_format format)
     }
 }
 
+// Conversions of large frames run in slices on a few threads of swscale's own.
+int scaler_threads(uint32_t cx, uint32_t cy)
+{
+    if (uint64_t(cx) * cy < 640 * 360)
+        return 1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::clamp(cores / 4, 1u, 4u));
+}
+
+SwsContext *make_scaler(uint32_t src_cx, uint32_t src_cy, uint32_t dst_cx, uint32_t dst_cy, AVPixelFormat dst_format,
+                        int flags)
+{
+    SwsContext *sws = sws_alloc_context();
+    if (!sws)
+        return nullptr;
+    av_opt_set_int(sws, "srcw", src_cx, 0);
+    av_opt_set_int(sws, "srch", src_cy, 0);
+    av_opt_set_int(sws, "src_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(sws, "dstw", dst_cx, 0);
+    av_opt_set_int(sws, "dsth", dst_cy, 0);
+    av_opt_set_int(sws, "dst_format", dst_format, 0);
+    av_opt_set_int(sws, "sws_flags", flags, 0);
+    av_opt_set_int(sws, "threads", scaler_threads(std::max(src_cx, dst_cx), std::max(src_cy, dst_cy)), 0);
+    if (sws_init_context(sws, nullptr, nullptr) < 0) {
+        sws_freeContext(sws);
+        return nullptr;
+    }
+    return sws;
+}
+
+void no_free(void *, uint8_t *) {}
+
+// Wraps caller-owned planes in a frame without copying them (swscale's threaded path takes frames).
+bool wrap_frame(AVFrame *frame, AVPixelFormat format, uint32_t cx, uint32_t cy, uint8_t *const data[4],
+                const int linesize[4])
+{
+    frame->format = format;
+    frame->width = int(cx);
+    frame->height = int(cy);
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
+    for (int i = 0; i < 4 && data[i]; ++i) {
+        const int rows = i > 0 && desc ? AV_CEIL_RSHIFT(int(cy), desc->log2_chroma_h) : int(cy);
+        frame->buf[i] = av_buffer_create(data[i], size_t(linesize[i]) * size_t(rows), no_free, nullptr, 0);
+        if (!frame->buf[i])
+            return false;
+        frame->data[i] = data[i];
+        frame->linesize[i] = linesize[i];
+    }
+    return true;
+}
+
+// Converts a BGRA frame of the scaler's source size into planes of its destination size and format.
+bool run_scaler(SwsContext *sws, const uint8_t *bgra, uint32_t linesize, uint32_t cx, uint32_t cy,
+                AVPixelFormat dst_format, uint32_t dst_cx, uint32_t dst_cy, uint8_t *const dst[4],
+                const int dst_linesize[4])
+{
+    AVFrame *in = av_frame_alloc();
+    AVFrame *out = av_frame_alloc();
+    uint8_t *src[4] = {const_cast<uint8_t *>(bgra), nullptr, nullptr, nullptr};
+    const int src_linesize[4] = {int(linesize), 0, 0, 0};
+    bool ok = in && out && wrap_frame(in, AV_PIX_FMT_BGRA, cx, cy, src, src_linesize) &&
+              wrap_frame(out, dst_format, dst_cx, dst_cy, dst, dst_linesize);
+    if (ok)
+        ok = sws_scale_frame(sws, out, in) >= 0;
+    av_frame_free(&in);
+    av_frame_free(&out);
+    return ok;
+}
+
 bool is_yuv(AVPixelFormat format)
 {
     const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
@@ -134,8 +206,7 @@ bool convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32
     if (!target.sws || target.src_cx != cx || target.src_cy != cy || target.dst_cx != out_cx ||
         target.dst_cy != out_cy || target.dst_format != dst_format) {
         sws_freeContext(target.sws);
-        target.sws = sws_getContext(int(cx), int(cy), AV_PIX_FMT_BGRA, int(out_cx), int(out_cy), dst_format,
-                                    sws_flags(encoder->scale_type), nullptr, nullptr, nullptr);
+        target.sws = make_scaler(cx, cy, out_cx, out_cy, dst_format, sws_flags(encoder->scale_type));
         target.src_cx = cx;
         target.src_cy = cy;
         target.dst_cx = out_cx;
@@ -165,9 +236,8 @@ bool convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32
         dst[i] = frame.planes[i].data();
         dst_linesize[i] = line;
     }
-    const uint8_t *src[4] = {bgra, nullptr, nullptr, nullptr};
-    const int src_linesize[4] = {int(linesize), 0, 0, 0};
-    sws_scale(target.sws, src, src_linesize, 0, int(cy), dst, dst_linesize);
+    if (!run_scaler(target.sws, bgra, linesize, cx, cy, dst_format, out_cx, out_cy, dst, dst_linesize))
+        return true;
     frame.pts = encoder->next_pts++;
     const uint32_t skipped_before = encoder->skipped_frames.load();
     vex::encoder::push_frame(encoder, std::move(frame));
@@ -184,8 +254,7 @@ void deliver_raw(RawTarget &target, const uint8_t *bgra, uint32_t linesize, uint
     if (!target.sws || target.src_cx != cx || target.src_cy != cy || target.dst_cx != out_cx ||
         target.dst_cy != out_cy) {
         sws_freeContext(target.sws);
-        target.sws = sws_getContext(int(cx), int(cy), AV_PIX_FMT_BGRA, int(out_cx), int(out_cy), dst_format,
-                                    SWS_BICUBIC, nullptr, nullptr, nullptr);
+        target.sws = make_scaler(cx, cy, out_cx, out_cy, dst_format, SWS_BICUBIC);
         target.src_cx = cx;
         target.src_cy = cy;
         target.dst_cx = out_cx;
@@ -221,9 +290,8 @@ void deliver_raw(RawTarget &target, const uint8_t *bgra, uint32_t linesize, uint
         data.data[i] = dst[i];
         data.linesize[i] = target.frame.linesize[i];
     }
-    const uint8_t *src[4] = {bgra, nullptr, nullptr, nullptr};
-    const int src_linesize[4] = {int(linesize), 0, 0, 0};
-    sws_scale(target.sws, src, src_linesize, 0, int(cy), dst, dst_linesize);
+    if (!run_scaler(target.sws, bgra, linesize, cx, cy, dst_format, out_cx, out_cy, dst, dst_linesize))
+        return;
     data.timestamp = ts;
     target.callback(target.param, &data);
 }
