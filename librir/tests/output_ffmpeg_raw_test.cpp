@@ -78,11 +78,11 @@ QList<double> probe_times(const QString &file, const QString &stream, const QStr
     return times;
 }
 
-// Where the last packet of `stream` ends, in seconds.
+// Where the latest packet of `stream` ends in presentation time, in seconds.
 double stream_end(const QString &file, const QString &stream)
 {
     const QList<double> ends = probe_times(file, stream, {}, QStringLiteral("packet=pts_time,duration_time"));
-    return ends.isEmpty() ? 0.0 : ends.last();
+    return ends.isEmpty() ? 0.0 : *std::max_element(ends.begin(), ends.end());
 }
 
 QList<double> key_frame_times(const QString &file)
@@ -254,6 +254,42 @@ TEST_F(FFmpegOutput, X264MatroskaKeepsGopSizeAndScaledSize)
     ASSERT_FALSE(streams.isEmpty());
     EXPECT_EQ(streams[0].width, 160);
     EXPECT_EQ(streams[0].height, 90);
+}
+
+TEST_F(FFmpegOutput, EveryRenderedFrameIsWrittenOrCountedAsDropped)
+{
+    // A burst rendered faster than a slow encoder: the queue is bounded, what it cannot take is counted.
+    const QString file = path(QStringLiteral("burst.mkv"));
+    RawSettings settings;
+    settings.url = file;
+    settings.video_encoder = "libx264";
+    settings.video_settings = "preset=veryslow";
+    settings.audio_encoder = "aac";
+    settings.track_names = {QString()};
+    rir_output_t *output = raw_output(settings);
+    ASSERT_NE(output, nullptr);
+    SignalLog log;
+    log.attach(output);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(log.wait_for("start")) << log.last_error;
+    ASSERT_TRUE(vex_render_frames_offline(300));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return rir_output_get_total_frames(output) + rir_output_get_frames_dropped(output) >= 300; }, 120000));
+    rir_output_stop(output);
+    const int written = rir_output_get_total_frames(output);
+    EXPECT_EQ(written + rir_output_get_frames_dropped(output), 300);
+    EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS) << log.last_error;
+    log.detach(output);
+    rir_output_release(output);
+
+    const vex::test::ProbeResult probe = vex::test::probe_media(file, true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_EQ(probe.video_frames, written);
+    // Dropped frames leave gaps in time: the audio still follows the video clock.
+    const double video_end = stream_end(file, QStringLiteral("v:0"));
+    EXPECT_LE(video_end, 10.0 + 0.05);
+    EXPECT_NEAR(stream_end(file, QStringLiteral("a:0")), video_end, 0.05);
 }
 
 TEST_F(FFmpegOutput, StreamsMpegTsToAnSrtListener)
