@@ -2,6 +2,8 @@
 // read back with ffprobe; the failures it reports with their stop codes.
 #include "output-test-support.h"
 
+#include "../src/output/ffmpeg-raw-muxer.h"
+
 #include "rir-audio.h"
 #include "rir-data.h"
 
@@ -381,6 +383,58 @@ TEST_F(FFmpegOutput, FailuresStopWithTheirCauseAndNeverStart)
     EXPECT_FALSE(rir_output_start(output)) << "nothing to write to";
     EXPECT_STRNE(rir_output_get_last_error(output), "");
     rir_output_release(output);
+}
+
+TEST_F(FFmpegOutput, AFullDiskStopsWithNoSpace)
+{
+    RawSettings settings;
+    settings.url = QStringLiteral("/dev/full");
+    settings.format_name = "avi";
+    settings.video_encoder = "utvideo";
+    settings.audio_encoder = "pcm_s16le";
+    settings.track_names = {QString()};
+    rir_output_t *output = raw_output(settings);
+    ASSERT_NE(output, nullptr);
+    SignalLog log;
+    log.attach(output);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            vex_render_frames_offline(1);
+            return log.count("stop") > 0;
+        },
+        60000));
+    EXPECT_EQ(log.stop_code, RIR_OUTPUT_NO_SPACE) << log.last_error;
+    EXPECT_FALSE(log.last_error.empty());
+    EXPECT_FALSE(rir_output_active(output));
+    rir_output_stop(output);
+    EXPECT_EQ(log.count("stop"), 1);
+    log.detach(output);
+    rir_output_release(output);
+}
+
+TEST(FFmpegOutputTargets, ShownTargetsCarryNoCredentialsKeysOrQueries)
+{
+    struct Case
+    {
+        const char *url;
+        bool network;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"/home/user/Videos/rec.avi", false, "/home/user/Videos/rec.avi"},
+        {"file:/home/user/rec.avi", false, "file:/home/user/rec.avi"},
+        {"rtmp://user:secret@live.example.invalid:1935/app/streamkey", true, "rtmp://live.example.invalid:1935"},
+        {"srt://127.0.0.1:9000?streamid=publish&passphrase=secret", true, "srt://127.0.0.1:9000"},
+        {"udp://239.0.0.1:1234", true, "udp://239.0.0.1:1234"},
+        {"RIST://127.0.0.1:5000#secret", true, "RIST://127.0.0.1:5000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(vex::output::raw_is_network_url(c.url), c.network);
+        EXPECT_EQ(vex::output::raw_shown_target(c.url), c.shown);
+    }
 }
 
 TEST_F(FFmpegOutput, StartsAgainAfterAStopWithFreshCounts)

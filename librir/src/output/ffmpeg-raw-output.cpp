@@ -414,6 +414,7 @@ void writer_main(RawOutput *r)
                 break;
             if (r->forced && r->network) {
                 r->frames.clear();
+                r->queued_bytes = 0;
                 break;
             }
             if (!r->frames.empty()) {
