@@ -169,7 +169,11 @@ Session::OpenResult Session::open(const RtmpUrl &url, const LinkOptions &options
             deadline, QStringLiteral("the publish request")))
         return refused();
     if (!m_publish_started) {
-        fail(m_status_error.isEmpty() ? QStringLiteral("The server refused the stream") : m_status_error, EIO);
+        const std::vector<AmfValue> &args = m_replies[publish_txn].args;
+        fail(m_status_error.isEmpty() ? QStringLiteral("The server refused the stream%1")
+                                            .arg(server_text(args.size() > 1 ? &args[1] : nullptr))
+                                      : m_status_error,
+             EIO);
         return refused();
     }
     m_publishing = true;
