@@ -197,6 +197,57 @@ TEST_F(MediaSource, StatesFollowPlayPauseSeekAndEndWithTheirSignals)
     rir_source_release(s);
 }
 
+// The frame number of a clip whose frame n is grey with luma 16 + 4 n (limited range), read from
+// the middle of the source's picture; -1 without a picture.
+int frame_shown(rir_source_t *s)
+{
+    const QImage img = rirtest::render(s, 32, 16);
+    if (img.isNull() || qAlpha(img.pixel(16, 8)) == 0)
+        return -1;
+    const double luma = qGreen(img.pixel(16, 8)) * 219.0 / 255.0 + 16.0;
+    return int(std::lround((luma - 16.0) / 4.0));
+}
+
+TEST_F(MediaSource, EveryTickShowsTheFrameDueAtTheClockAlsoAfterASeek)
+{
+    const QString clip = dir.filePath("numbered.mkv");
+    ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=32x16:r=30:d=1.8,geq=lum='16+4*N':cb=128:cr=128", "-c:v",
+                      "ffv1", clip}),
+              0);
+    rir_source_t *s = create_media(clip);
+    ASSERT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+    // Half a frame in, then whole frames: the clock stays between two frames' times.
+    vex::core::tick_all_sources(1.0f / 60);
+    EXPECT_EQ(frame_shown(s), 0);
+    for (int n = 1; n < 20; ++n) {
+        vex::core::tick_all_sources(1.0f / 30);
+        ASSERT_EQ(frame_shown(s), n) << "tick " << n;
+    }
+
+    // Back to an earlier time, while playing: the picture of that time shows at once and the
+    // ticks go on from there, nothing decoded ahead before the seek left over.
+    rir_source_media_set_time(s, 5 * 1000 / 30 + 16);
+    EXPECT_EQ(frame_shown(s), 5);
+    for (int n = 6; n < 12; ++n) {
+        vex::core::tick_all_sources(1.0f / 30);
+        ASSERT_EQ(frame_shown(s), n) << "tick after the seek " << n;
+    }
+    // Forward past what the thread has decoded, then on to the last frame, which has its time
+    // before the end comes and clears the picture.
+    rir_source_media_set_time(s, 40 * 1000 / 30 + 16);
+    EXPECT_EQ(frame_shown(s), 40);
+    for (int n = 41; n < 54; ++n) {
+        vex::core::tick_all_sources(1.0f / 30);
+        ASSERT_EQ(frame_shown(s), n) << "tick " << n;
+    }
+    for (int i = 0; i < 10 && rir_source_media_get_state(s) == RIR_MEDIA_STATE_PLAYING; ++i)
+        vex::core::tick_all_sources(1.0f / 30);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_ENDED);
+    EXPECT_EQ(log.count("media_ended"), 1);
+    EXPECT_EQ(frame_shown(s), -1);
+    rir_source_release(s);
+}
+
 TEST_F(MediaSource, LoopingStartsAgainInsteadOfEnding)
 {
     rir_source_t *s = create_media(make_clip(dir), true);

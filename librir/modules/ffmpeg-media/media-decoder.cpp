@@ -49,6 +49,7 @@ void MediaDecoder::close()
     sws_freeContext(sws_);
     sws_ = nullptr;
     av_frame_free(&frame_);
+    av_frame_free(&held_);
     av_packet_free(&pkt_);
     avcodec_free_context(&video_);
     avcodec_free_context(&audio_);
@@ -57,7 +58,6 @@ void MediaDecoder::close()
     video_index_ = audio_index_ = -1;
     eof_ = false;
     skip_before_ms_ = 0;
-    picture_since_seek_ = false;
 }
 
 bool MediaDecoder::open(const std::string &path, std::string *error)
@@ -100,7 +100,13 @@ bool MediaDecoder::open(const std::string &path, std::string *error)
         return false;
     }
     frame_ = av_frame_alloc();
+    held_ = av_frame_alloc();
     pkt_ = av_packet_alloc();
+    if (!frame_ || !held_ || !pkt_) {
+        *error = "out of memory";
+        close();
+        return false;
+    }
     return true;
 }
 
@@ -143,6 +149,21 @@ bool MediaDecoder::convert(const AVFrame *frame, VideoPicture &pic)
     return sws_scale(sws_, frame->data, frame->linesize, 0, frame->height, dst, lines) == frame->height;
 }
 
+void MediaDecoder::emit_picture(const AVFrame *frame, int64_t ms, std::vector<VideoPicture> &spare,
+                                const PictureSink &picture)
+{
+    VideoPicture pic;
+    if (!spare.empty()) {
+        pic = std::move(spare.back());
+        spare.pop_back();
+    }
+    pic.pts_ms = ms;
+    if (convert(frame, pic))
+        picture(std::move(pic));
+    else
+        spare.push_back(std::move(pic));
+}
+
 void MediaDecoder::receive(AVCodecContext *ctx, int index, std::vector<VideoPicture> &spare,
                            const PictureSink &picture, const AudioSink &audio)
 {
@@ -151,19 +172,17 @@ void MediaDecoder::receive(AVCodecContext *ctx, int index, std::vector<VideoPict
         if (index == audio_index_) {
             if (ms + 50 >= skip_before_ms_ && audio)
                 audio(frame_, ms);
-        } else if (ms + 1 >= skip_before_ms_ || !picture_since_seek_) {
-            VideoPicture pic;
-            if (!spare.empty()) {
-                pic = std::move(spare.back());
-                spare.pop_back();
-            }
-            pic.pts_ms = ms;
-            if (convert(frame_, pic)) {
-                picture_since_seek_ = true;
-                picture(std::move(pic));
-            } else {
-                spare.push_back(std::move(pic));
-            }
+        } else if (ms + 1 < skip_before_ms_) {
+            // Before the seek point: only the latest is kept (unconverted), as it is the one due
+            // at the seek time unless a picture lands right on it.
+            av_frame_unref(held_);
+            av_frame_move_ref(held_, frame_);
+            continue;
+        } else {
+            if (held_->buf[0] && ms > skip_before_ms_)
+                emit_picture(held_, frame_ms(held_, index), spare, picture);
+            av_frame_unref(held_);
+            emit_picture(frame_, ms, spare, picture);
         }
         av_frame_unref(frame_);
     }
@@ -182,6 +201,11 @@ bool MediaDecoder::decode_packet(std::vector<VideoPicture> &spare, const Picture
                 continue;
             avcodec_send_packet(ctx, nullptr);
             receive(ctx, ctx == video_ ? video_index_ : audio_index_, spare, picture, audio);
+        }
+        // A seek past the last picture shows that picture.
+        if (held_ && held_->buf[0]) {
+            emit_picture(held_, frame_ms(held_, video_index_), spare, picture);
+            av_frame_unref(held_);
         }
         eof_ = true;
         return false;
@@ -209,7 +233,7 @@ bool MediaDecoder::seek(int64_t ms)
         avcodec_flush_buffers(audio_);
     eof_ = false;
     skip_before_ms_ = ms;
-    picture_since_seek_ = false;
+    av_frame_unref(held_);
     return rc >= 0;
 }
 

@@ -43,14 +43,15 @@ public:
     using PictureSink = std::function<void(VideoPicture &&picture)>;
     using AudioSink = std::function<void(const AVFrame *frame, int64_t pts_ms)>;
     bool decode_packet(std::vector<VideoPicture> &spare, const PictureSink &picture, const AudioSink &audio);
-    // Seeks so that decoding starts at `ms`: earlier frames are dropped, except the first
-    // picture, which stands in until one at the time arrives.
+    // Seeks so that decoding starts at `ms`: earlier frames are dropped, except the picture
+    // due at that time when it starts before it.
     bool seek(int64_t ms);
 
 private:
     void receive(AVCodecContext *ctx, int index, std::vector<VideoPicture> &spare, const PictureSink &picture,
                  const AudioSink &audio);
     bool convert(const AVFrame *frame, VideoPicture &pic);
+    void emit_picture(const AVFrame *frame, int64_t ms, std::vector<VideoPicture> &spare, const PictureSink &picture);
     int64_t frame_ms(const AVFrame *frame, int index) const;
 
     AVFormatContext *fmt_ = nullptr;
@@ -58,11 +59,11 @@ private:
     AVCodecContext *audio_ = nullptr;
     SwsContext *sws_ = nullptr;
     AVFrame *frame_ = nullptr;
+    AVFrame *held_ = nullptr; // the latest picture before the seek point
     AVPacket *pkt_ = nullptr;
     int video_index_ = -1;
     int audio_index_ = -1;
     int64_t skip_before_ms_ = 0;
-    bool picture_since_seek_ = false;
     bool eof_ = false;
 };
 

@@ -40,6 +40,8 @@ bool MediaReader::open(const std::string &path, std::string *error)
         eof_ = false;
         clock_ms_ = 0;
         audio_reached_ms_ = INT64_MIN;
+        last_pushed_ms_ = INT64_MIN;
+        frame_interval_ms_ = 0;
     }
     thread_ = std::thread([this] { run(); });
     return true;
@@ -78,6 +80,7 @@ void MediaReader::clear_queue()
     audio_.clear();
     eof_ = false;
     audio_reached_ms_ = INT64_MIN;
+    last_pushed_ms_ = INT64_MIN;
 }
 
 size_t MediaReader::pictures_after(int64_t ms) const
@@ -155,6 +158,9 @@ void MediaReader::run()
                         pictures_.pop_back();
                     }
                 }
+                if (last_pushed_ms_ != INT64_MIN && pic.pts_ms > last_pushed_ms_)
+                    frame_interval_ms_ = pic.pts_ms - last_pushed_ms_;
+                last_pushed_ms_ = pic.pts_ms;
                 pictures_.push_back(std::move(pic));
             }
             for (Audio &a : audio)
@@ -189,8 +195,9 @@ bool MediaReader::advance(int64_t until_ms, VideoPicture *picture, bool *got, co
             pictures_.pop_front();
             *got = true;
         }
-        // At the end the rest of the audio goes out at once.
-        const bool ended = eof_ && pictures_.empty();
+        // The end comes once the last picture has had its time; the rest of the audio goes out then.
+        const bool ended = eof_ && pictures_.empty() &&
+                           (last_pushed_ms_ == INT64_MIN || until_ms >= last_pushed_ms_ + frame_interval_ms_);
         while (!audio_.empty() && (ended || audio_.front().pts_ms <= until_ms + kAudioLeadMs)) {
             due.push_back(audio_.front());
             audio_.pop_front();

@@ -67,6 +67,8 @@ private:
     std::vector<VideoPicture> spare_;
     int64_t clock_ms_ = 0;                 // the latest time asked for
     int64_t audio_reached_ms_ = INT64_MIN; // end of the audio decoded so far
+    int64_t last_pushed_ms_ = INT64_MIN;   // time of the latest picture decoded
+    int64_t frame_interval_ms_ = 0;        // between the latest two pictures
     bool eof_ = false;
     bool stop_ = false;
 };

@@ -41,6 +41,8 @@ struct MediaSource
     rir_media_state state = RIR_MEDIA_STATE_NONE;
     double clock_ms = 0;
     bool ended_signalled = false;
+    // Tick time that passed while another thread held the lock (opening, seeking).
+    std::atomic<double> missed_seconds{0};
 
     // The clock thread of media without video.
     std::thread clock_thread;
@@ -150,6 +152,7 @@ void start_playing(MediaSource *m)
 {
     m->reader.seek(0);
     m->clock_ms = 0;
+    m->missed_seconds.store(0);
     m->ended_signalled = false;
     set_state(m, RIR_MEDIA_STATE_PLAYING);
     rir_source_media_started(m->source);
@@ -299,9 +302,15 @@ void media_destroy(void *data)
 void media_tick(void *data, float seconds)
 {
     auto *m = static_cast<MediaSource *>(data);
-    std::lock_guard lock(m->mutex);
+    // The render loop never waits for a file being opened or a seek: the time counts at the next tick.
+    std::unique_lock lock(m->mutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        m->missed_seconds.fetch_add(seconds);
+        return;
+    }
+    const double elapsed = seconds + m->missed_seconds.exchange(0);
     if (m->reader.has_video())
-        advance(m, seconds);
+        advance(m, elapsed);
 }
 
 void media_activate(void *data)
@@ -409,6 +418,8 @@ void media_set_time(void *data, int64_t ms)
     }
     if (m->state == RIR_MEDIA_STATE_ENDED)
         set_state(m, RIR_MEDIA_STATE_PAUSED);
+    // The media time is the one asked for, however long the seek took.
+    m->missed_seconds.store(0);
 }
 
 rir_media_state media_get_state(void *data)

@@ -121,8 +121,12 @@ void upload_async(rir_source_t *source)
         return;
     source->async_dirty = false;
     AsyncFrames *frames = source->async_frames.get();
-    if (!frames || frames->frame.isNull())
+    if (!frames || frames->frame.isNull()) {
+        // No frame: nothing is drawn, not the last picture either.
+        gs_texture_destroy(source->async_texture);
+        source->async_texture = nullptr;
         return;
+    }
     if (!source->async_texture)
         source->async_texture =
             gs_texture_create(source->async_width, source->async_height, GS_BGRA, 1, nullptr, GS_DYNAMIC);
