@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <atomic>
+
 using namespace output_test;
 
 namespace {
@@ -124,6 +126,33 @@ TEST_F(Stream, RefusedConnectionStopsWithConnectFailed)
     EXPECT_FALSE(log.last_error.empty());
     EXPECT_FALSE(rir_encoder_active(encoders.video));
     log.detach(output);
+    rir_output_release(output);
+}
+
+// A "stop" raised by the output's own thread may start the output again from the handler.
+TEST_F(Stream, AStopHandlerMayStartTheOutputAgain)
+{
+    const quint16 port = vex::test::free_tcp_port(); // nothing listens here
+    Encoders encoders;
+    rir_output_t *output =
+        stream_output("rtmp_output", QStringLiteral("rtmp://127.0.0.1:%1/live").arg(port), QStringLiteral("key"));
+    encoders.attach(output);
+    struct Retry
+    {
+        std::atomic<int> stops{0};
+        std::atomic<bool> restarted{false};
+    } retry;
+    auto on_stop = [](void *data, calldata_t *params) {
+        auto *r = static_cast<Retry *>(data);
+        if (r->stops.fetch_add(1) == 0)
+            r->restarted.store(rir_output_start(static_cast<rir_output_t *>(calldata_ptr(params, "output"))));
+    };
+    signal_handler_connect(rir_output_get_signal_handler(output), "stop", on_stop, &retry);
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return retry.stops.load() >= 2; }, 20000));
+    EXPECT_TRUE(retry.restarted.load());
+    EXPECT_FALSE(rir_output_active(output));
+    signal_handler_disconnect(rir_output_get_signal_handler(output), "stop", on_stop, &retry);
     rir_output_release(output);
 }
 

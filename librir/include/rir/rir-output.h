@@ -59,6 +59,7 @@ struct rir_output_info
     void *(*create)(rir_data_t *settings, rir_output_t *output);
     void (*destroy)(void *data);
     bool (*start)(void *data);
+    /* ts 0: stop at once (forced); otherwise a normal stop at that time, which may send what is held back. */
     void (*stop)(void *data, uint64_t ts);
     void (*raw_video)(void *data, struct rir_video_data *frame);
     void (*raw_audio)(void *data, struct audio_data *frames);

@@ -350,6 +350,18 @@ void *replay_create(rir_data_t *, rir_output_t *output)
     return mux_create(Kind::Replay, output);
 }
 
+// A "stop" handler may restart or release the output on the stopper thread itself: that thread
+// cannot wait for itself and is left to end on its own.
+void join_stopper(MuxOutput *m)
+{
+    if (!m->stopper.joinable())
+        return;
+    if (m->stopper.get_id() == std::this_thread::get_id())
+        m->stopper.detach();
+    else
+        m->stopper.join();
+}
+
 void join_threads(MuxOutput *m)
 {
     {
@@ -365,8 +377,7 @@ void mux_destroy(void *data)
 {
     auto *m = static_cast<MuxOutput *>(data);
     join_threads(m);
-    if (m->stopper.joinable())
-        m->stopper.join();
+    join_stopper(m);
     QString ignored;
     m->mux.close(&ignored);
     delete m;
@@ -377,8 +388,7 @@ bool mux_start(void *data)
     auto *m = static_cast<MuxOutput *>(data);
     rir_output_t *output = m->output;
     join_threads(m);
-    if (m->stopper.joinable())
-        m->stopper.join();
+    join_stopper(m);
     {
         std::lock_guard lock(m->mutex);
         m->stop_requested = false;
