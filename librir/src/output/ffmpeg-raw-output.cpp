@@ -397,8 +397,14 @@ bool open_and_begin(RawOutput *r)
 
 void writer_main(RawOutput *r)
 {
-    if (!open_and_begin(r))
+    if (!open_and_begin(r)) {
+        // Stopped while opening: what was opened is closed as a finished, empty file.
+        if (r->muxer.is_open()) {
+            RawMuxError ignored;
+            r->muxer.finish(&ignored);
+        }
         return;
+    }
     RawMuxError error;
     bool ok = true;
     const bool video = r->has_video;
