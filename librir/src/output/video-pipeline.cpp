@@ -1,6 +1,7 @@
 // Frames of the render loop into encoders: read-back of each encoder's video, swscale conversion to its
 // format and size, the frame-rate divisor, and each audio encoder's mixer track on the clock of the
 // rendered frames.
+#include "core/bgra-yuv.h"
 #include "core/video-counters.h"
 #include "core/video-internal.h"
 #include "encoder/encoder-internal.h"
@@ -28,81 +29,6 @@ extern "C" {
 
 namespace vex::output {
 namespace {
-
-struct VideoTarget
-{
-    rir_encoder_t *encoder = nullptr;
-    video_t *video = nullptr; // the frames it takes
-    SwsContext *sws = nullptr;
-    uint32_t src_cx = 0, src_cy = 0;
-    uint32_t dst_cx = 0, dst_cy = 0;
-    AVPixelFormat dst_format = AV_PIX_FMT_NONE;
-};
-
-// An output that encodes itself: frames converted to its format and size.
-struct RawTarget
-{
-    video_t *video = nullptr;
-    video_scale_info info{};
-    RawVideoCallback callback = nullptr;
-    void *param = nullptr;
-    SwsContext *sws = nullptr;
-    uint32_t src_cx = 0, src_cy = 0;
-    uint32_t dst_cx = 0, dst_cy = 0;
-    vex::encoder::PendingFrame frame;
-};
-
-// Mixed audio waits here between the audio thread and the render thread.
-struct AudioTarget
-{
-    rir_encoder_t *encoder = nullptr;
-    uint64_t samples_sent = 0;
-    audio_t *source = nullptr; // the mixer connected to, or null
-    std::mutex mutex;          // buffered
-    std::vector<std::vector<float>> buffered;
-};
-
-// Audio may lag the video clock by this much before the gap is filled with silence, and the mixer may run
-// ahead of it by this much before the oldest samples are dropped.
-constexpr uint64_t kMaxLagMs = 100;
-constexpr uint64_t kMaxAheadMs = 1000;
-
-struct Pipeline
-{
-    std::recursive_mutex mutex;
-    bool connected = false;
-    std::vector<VideoTarget> video;
-    std::vector<std::unique_ptr<AudioTarget>> audio;
-    std::vector<std::unique_ptr<RawTarget>> raw;
-    uint64_t frames = 0;                             // frames rendered while connected
-    std::map<rir_encoder_t *, uint64_t> audio_start; // frame index at which each audio encoder joined
-    std::map<video_t *, gs_stagesurf_t *> stages;    // read-back of each video in use
-    uint32_t fps_num = 30, fps_den = 1;              // of the main video when the first encoder joined
-};
-
-Pipeline &pipeline()
-{
-    static Pipeline p;
-    return p;
-}
-
-AVPixelFormat av_format(video_format format)
-{
-    switch (format) {
-    case VIDEO_FORMAT_NV12:
-        return AV_PIX_FMT_NV12;
-    case VIDEO_FORMAT_I444:
-        return AV_PIX_FMT_YUV444P;
-    case VIDEO_FORMAT_BGRA:
-        return AV_PIX_FMT_BGRA;
-    case VIDEO_FORMAT_RGBA:
-        return AV_PIX_FMT_RGBA;
-    case VIDEO_FORMAT_I422:
-        return AV_PIX_FMT_YUV422P;
-    default:
-        return AV_PIX_FMT_YUV420P;
-    }
-}
 
 // Conversions of large frames run in slices on a few threads of swscale's own.
 int scaler_threads(uint32_t cx, uint32_t cy)
@@ -179,6 +105,144 @@ bool is_yuv(AVPixelFormat format)
     return desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB);
 }
 
+struct SwsDeleter
+{
+    void operator()(SwsContext *sws) const { sws_freeContext(sws); }
+};
+
+// One target's conversion of BGRA frames: the fixed-point path for 4:2:0 at the same size, swscale
+// (sliced on a few threads for large frames) for everything else.
+struct Converter
+{
+    std::unique_ptr<SwsContext, SwsDeleter> owned;
+    SwsContext *sws = nullptr; // owned's
+    bool direct = false;
+    vex::core::YuvMatrix matrix{};
+    uint32_t src_cx = 0, src_cy = 0, dst_cx = 0, dst_cy = 0;
+    AVPixelFormat dst_format = AV_PIX_FMT_NONE;
+    bool bt601 = false, full = false;
+
+    // False when no conversion can be made for these settings.
+    bool prepare(uint32_t cx, uint32_t cy, uint32_t out_cx, uint32_t out_cy, AVPixelFormat format, int flags,
+                 bool want_bt601, bool want_full)
+    {
+        const bool same = (sws || direct) && src_cx == cx && src_cy == cy && dst_cx == out_cx && dst_cy == out_cy &&
+                          dst_format == format && bt601 == want_bt601 && full == want_full;
+        if (same)
+            return true;
+        owned.reset();
+        sws = nullptr;
+        src_cx = cx;
+        src_cy = cy;
+        dst_cx = out_cx;
+        dst_cy = out_cy;
+        dst_format = format;
+        bt601 = want_bt601;
+        full = want_full;
+        direct = cx == out_cx && cy == out_cy && (format == AV_PIX_FMT_NV12 || format == AV_PIX_FMT_YUV420P);
+        if (direct) {
+            matrix = vex::core::yuv_matrix(bt601, full);
+            return true;
+        }
+        owned.reset(make_scaler(cx, cy, out_cx, out_cy, format, flags));
+        sws = owned.get();
+        if (!sws)
+            return false;
+        // RGB targets keep full-range RGB; matrix and range apply to YUV only.
+        if (is_yuv(format))
+            sws_setColorspaceDetails(sws, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                                     sws_getCoefficients(bt601 ? SWS_CS_ITU601 : SWS_CS_ITU709), full ? 1 : 0, 0,
+                                     1 << 16, 1 << 16);
+        return true;
+    }
+
+    bool run(const uint8_t *bgra, uint32_t linesize, uint8_t *const dst[4], const int dst_linesize[4]) const
+    {
+        if (direct) {
+            vex::core::Yuv420Planes planes;
+            planes.y = dst[0];
+            planes.u = dst[1];
+            planes.v = dst[2];
+            planes.y_stride = size_t(dst_linesize[0]);
+            planes.c_stride = size_t(dst_linesize[1]);
+            planes.nv12 = dst_format == AV_PIX_FMT_NV12;
+            vex::core::bgra_to_yuv420(bgra, linesize, src_cx, 0, src_cy, matrix, planes);
+            return true;
+        }
+        return sws && run_scaler(sws, bgra, linesize, src_cx, src_cy, dst_format, dst_cx, dst_cy, dst, dst_linesize);
+    }
+};
+
+struct VideoTarget
+{
+    rir_encoder_t *encoder = nullptr;
+    video_t *video = nullptr; // the frames it takes
+    Converter converter;
+};
+
+// An output that encodes itself: frames converted to its format and size.
+struct RawTarget
+{
+    video_t *video = nullptr;
+    video_scale_info info{};
+    RawVideoCallback callback = nullptr;
+    void *param = nullptr;
+    Converter converter;
+    vex::encoder::PendingFrame frame;
+};
+
+// Mixed audio waits here between the audio thread and the render thread.
+struct AudioTarget
+{
+    rir_encoder_t *encoder = nullptr;
+    uint64_t samples_sent = 0;
+    audio_t *source = nullptr; // the mixer connected to, or null
+    std::mutex mutex;          // buffered
+    std::vector<std::vector<float>> buffered;
+};
+
+// Audio may lag the video clock by this much before the gap is filled with silence, and the mixer may run
+// ahead of it by this much before the oldest samples are dropped.
+constexpr uint64_t kMaxLagMs = 100;
+constexpr uint64_t kMaxAheadMs = 1000;
+
+struct Pipeline
+{
+    std::recursive_mutex mutex;
+    bool connected = false;
+    std::vector<VideoTarget> video;
+    std::vector<std::unique_ptr<AudioTarget>> audio;
+    std::vector<std::unique_ptr<RawTarget>> raw;
+    uint64_t frames = 0;                             // frames rendered while connected
+    std::map<rir_encoder_t *, uint64_t> audio_start; // frame index at which each audio encoder joined
+    std::map<video_t *, gs_stagesurf_t *> stages;    // read-back of each video in use
+    uint32_t fps_num = 30, fps_den = 1;              // of the main video when the first encoder joined
+};
+
+Pipeline &pipeline()
+{
+    static Pipeline p;
+    return p;
+}
+
+AVPixelFormat av_format(video_format format)
+{
+    switch (format) {
+    case VIDEO_FORMAT_NV12:
+        return AV_PIX_FMT_NV12;
+    case VIDEO_FORMAT_I444:
+        return AV_PIX_FMT_YUV444P;
+    case VIDEO_FORMAT_BGRA:
+        return AV_PIX_FMT_BGRA;
+    case VIDEO_FORMAT_RGBA:
+        return AV_PIX_FMT_RGBA;
+    case VIDEO_FORMAT_I422:
+        return AV_PIX_FMT_YUV422P;
+    default:
+        return AV_PIX_FMT_YUV420P;
+    }
+}
+
 int sws_flags(rir_scale_type type)
 {
     switch (type) {
@@ -203,25 +267,11 @@ bool convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32
     if (!out_cx || !out_cy)
         return true;
     const AVPixelFormat dst_format = av_format(vex::encoder::wanted_format(encoder));
-    if (!target.sws || target.src_cx != cx || target.src_cy != cy || target.dst_cx != out_cx ||
-        target.dst_cy != out_cy || target.dst_format != dst_format) {
-        sws_freeContext(target.sws);
-        target.sws = make_scaler(cx, cy, out_cx, out_cy, dst_format, sws_flags(encoder->scale_type));
-        target.src_cx = cx;
-        target.src_cy = cy;
-        target.dst_cx = out_cx;
-        target.dst_cy = out_cy;
-        target.dst_format = dst_format;
-        if (!target.sws)
-            return true;
-        const video_output_info *voi = video_output_get_info(target.video);
-        const bool bt601 = voi && voi->colorspace == VIDEO_CS_601;
-        const bool full = voi && voi->range == VIDEO_RANGE_FULL;
-        const int *coefficients = sws_getCoefficients(bt601 ? SWS_CS_ITU601 : SWS_CS_ITU709);
-        if (is_yuv(dst_format))
-            sws_setColorspaceDetails(target.sws, sws_getCoefficients(SWS_CS_DEFAULT), 1, coefficients, full ? 1 : 0, 0,
-                                     1 << 16, 1 << 16);
-    }
+    const video_output_info *voi = video_output_get_info(target.video);
+    const bool bt601 = voi && voi->colorspace == VIDEO_CS_601;
+    const bool full = voi && voi->range == VIDEO_RANGE_FULL;
+    if (!target.converter.prepare(cx, cy, out_cx, out_cy, dst_format, sws_flags(encoder->scale_type), bt601, full))
+        return true;
     vex::encoder::PendingFrame frame;
     const int planes = av_pix_fmt_count_planes(dst_format);
     uint8_t *dst[4] = {};
@@ -236,7 +286,7 @@ bool convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32
         dst[i] = frame.planes[i].data();
         dst_linesize[i] = line;
     }
-    if (!run_scaler(target.sws, bgra, linesize, cx, cy, dst_format, out_cx, out_cy, dst, dst_linesize))
+    if (!target.converter.run(bgra, linesize, dst, dst_linesize))
         return true;
     frame.pts = encoder->next_pts++;
     const uint32_t skipped_before = encoder->skipped_frames.load();
@@ -251,25 +301,14 @@ void deliver_raw(RawTarget &target, const uint8_t *bgra, uint32_t linesize, uint
     const uint32_t out_cx = target.info.width ? target.info.width : video_cx ? video_cx : cx;
     const uint32_t out_cy = target.info.height ? target.info.height : video_cy ? video_cy : cy;
     const AVPixelFormat dst_format = av_format(target.info.format);
-    if (!target.sws || target.src_cx != cx || target.src_cy != cy || target.dst_cx != out_cx ||
-        target.dst_cy != out_cy) {
-        sws_freeContext(target.sws);
-        target.sws = make_scaler(cx, cy, out_cx, out_cy, dst_format, SWS_BICUBIC);
-        target.src_cx = cx;
-        target.src_cy = cy;
-        target.dst_cx = out_cx;
-        target.dst_cy = out_cy;
+    const bool changed = target.converter.dst_cx != out_cx || target.converter.dst_cy != out_cy ||
+                         target.converter.src_cx != cx || target.converter.src_cy != cy;
+    if (!target.converter.prepare(cx, cy, out_cx, out_cy, dst_format, SWS_BICUBIC,
+                                  target.info.colorspace == VIDEO_CS_601, target.info.range == VIDEO_RANGE_FULL))
+        return;
+    if (changed || target.frame.planes[0].empty()) {
         for (auto &plane : target.frame.planes)
             plane.clear();
-        if (!target.sws)
-            return;
-        const bool bt601 = target.info.colorspace == VIDEO_CS_601;
-        const bool full = target.info.range == VIDEO_RANGE_FULL;
-        // RGB targets keep full-range RGB; matrix and range apply to YUV only.
-        if (is_yuv(dst_format))
-            sws_setColorspaceDetails(target.sws, sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                                     sws_getCoefficients(bt601 ? SWS_CS_ITU601 : SWS_CS_ITU709), full ? 1 : 0, 0,
-                                     1 << 16, 1 << 16);
         const int planes = av_pix_fmt_count_planes(dst_format);
         const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(dst_format);
         for (int i = 0; i < planes; ++i) {
@@ -290,7 +329,7 @@ void deliver_raw(RawTarget &target, const uint8_t *bgra, uint32_t linesize, uint
         data.data[i] = dst[i];
         data.linesize[i] = target.frame.linesize[i];
     }
-    if (!run_scaler(target.sws, bgra, linesize, cx, cy, dst_format, out_cx, out_cy, dst, dst_linesize))
+    if (!target.converter.run(bgra, linesize, dst, dst_linesize))
         return;
     data.timestamp = ts;
     target.callback(target.param, &data);
@@ -519,7 +558,6 @@ void pipeline_remove_raw_video(RawVideoCallback callback, void *param)
         std::erase_if(p.raw, [&](const std::unique_ptr<RawTarget> &t) {
             if (t->callback != callback || t->param != param)
                 return false;
-            sws_freeContext(t->sws);
             vex::core::video_use(t->video, -1);
             return true;
         });
@@ -550,7 +588,7 @@ void pipeline_add(rir_encoder_t *const *video, size_t video_count, rir_encoder_t
                 target.encoder = video[i];
                 target.video = video[i]->video ? video[i]->video : vex::core::main_video();
                 vex::core::video_use(target.video, 1);
-                p.video.push_back(target);
+                p.video.push_back(std::move(target));
             }
         }
         for (size_t i = 0; i < audio_count; ++i) {
@@ -588,7 +626,6 @@ void pipeline_remove(rir_encoder_t *const *encoders, size_t count)
                 continue;
             for (auto it = p.video.begin(); it != p.video.end();) {
                 if (it->encoder == encoder) {
-                    sws_freeContext(it->sws);
                     vex::core::video_use(it->video, -1);
                     it = p.video.erase(it);
                 } else {
