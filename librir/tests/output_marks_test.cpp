@@ -163,7 +163,9 @@ void inject_sei(rir_output_t *, encoder_packet *packet, encoder_packet_time *tim
     auto *injector = static_cast<Injector *>(param);
     if (packet->type != RIR_ENCODER_VIDEO || !packet->keyframe)
         return;
-    if (timing && timing->pir > 0)
+    // The frame was queued, handed to the encoder, came out of it and reached the output, in that order.
+    if (timing && timing->pts == packet->pts && timing->cts > 0 && timing->fer >= timing->cts &&
+        timing->ferc >= timing->fer && timing->pir >= timing->ferc)
         injector->timed.fetch_add(1);
     uint8_t payload[24];
     std::memcpy(payload, kUuid, sizeof(kUuid));
@@ -227,7 +229,7 @@ TEST_F(Marks, SeiFromAPacketCallbackReachesOnlyItsOwnRecording)
     rir_output_release(plain);
 
     EXPECT_EQ(injector.injected.load(), 3) << "one per key frame";
-    EXPECT_EQ(injector.timed.load(), injector.injected.load()) << "each packet came with its timing";
+    EXPECT_EQ(injector.timed.load(), injector.injected.load()) << "each packet came with its frame's times";
     EXPECT_EQ(count_uuid(with_sei), injector.injected.load());
     EXPECT_EQ(count_uuid(without), 0) << "the other output of the same encoder is untouched";
     EXPECT_EQ(plain_frames, 90);

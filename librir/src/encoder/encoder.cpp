@@ -46,6 +46,72 @@ rir_encoder_t *create_encoder(const char *id, const char *name, rir_data_t *sett
     return encoder;
 }
 
+// When each video frame still inside an encoder was queued and handed to it, by pts, so that its
+// packet can carry the times; and the times of the packet being handed to the sinks on this thread.
+struct FrameTimes
+{
+    int64_t pts = 0;
+    uint64_t queued_ns = 0;
+    uint64_t request_ns = 0;
+};
+
+struct FrameTimesRegistry
+{
+    std::mutex mutex;
+    std::map<const rir_encoder_t *, std::deque<FrameTimes>> encoders;
+};
+
+FrameTimesRegistry &frame_times()
+{
+    static FrameTimesRegistry r;
+    return r;
+}
+
+// More than any encoder keeps back.
+constexpr size_t kMaxFrameTimes = 256;
+
+thread_local const encoder_packet_time *t_delivering = nullptr;
+
+void remember_frame(const rir_encoder_t *encoder, int64_t pts, uint64_t queued_ns, uint64_t request_ns)
+{
+    FrameTimesRegistry &r = frame_times();
+    std::lock_guard lock(r.mutex);
+    std::deque<FrameTimes> &list = r.encoders[encoder];
+    list.push_back({pts, queued_ns, request_ns});
+    while (list.size() > kMaxFrameTimes)
+        list.pop_front();
+}
+
+void forget_frames(const rir_encoder_t *encoder)
+{
+    FrameTimesRegistry &r = frame_times();
+    std::lock_guard lock(r.mutex);
+    r.encoders.erase(encoder);
+}
+
+encoder_packet_time packet_times(const rir_encoder_t *encoder, const encoder_packet &packet)
+{
+    encoder_packet_time times{};
+    times.pts = packet.pts;
+    times.ferc = os_gettime_ns();
+    if (encoder->info.type != RIR_ENCODER_VIDEO)
+        return times;
+    FrameTimesRegistry &r = frame_times();
+    std::lock_guard lock(r.mutex);
+    auto it = r.encoders.find(encoder);
+    if (it == r.encoders.end())
+        return times;
+    std::deque<FrameTimes> &list = it->second;
+    for (auto frame = list.begin(); frame != list.end(); ++frame)
+        if (frame->pts == packet.pts) {
+            times.cts = frame->queued_ns;
+            times.fer = frame->request_ns;
+            list.erase(frame);
+            break;
+        }
+    return times;
+}
+
 void deliver(rir_encoder_t *encoder, encoder_packet &packet)
 {
     packet.encoder = encoder;
@@ -58,11 +124,14 @@ void deliver(rir_encoder_t *encoder, encoder_packet &packet)
         std::lock_guard lock(encoder->mutex);
         sinks = encoder->sinks;
     }
+    const encoder_packet_time times = packet_times(encoder, packet);
+    t_delivering = &times;
     for (auto &[owner, sink] : sinks) {
         const uint64_t start = os_gettime_ns();
         sink(&packet);
         vex::output::stats_record(owner, vex::output::Stage::Interleave, int64_t(os_gettime_ns() - start));
     }
+    t_delivering = nullptr;
 }
 
 // Records a video frame's encode time and its time from the queue to its packet, for each owner.
@@ -90,6 +159,8 @@ bool encode_one(rir_encoder_t *encoder, encoder_frame *frame, uint64_t queued_ns
         encoder_packet packet{};
         bool received = false;
         const uint64_t start = os_gettime_ns();
+        if (frame && encoder->info.type == RIR_ENCODER_VIDEO)
+            remember_frame(encoder, frame->pts, queued_ns ? queued_ns : start, start);
         if (!encoder->info.encode(encoder->data, frame, &packet, &received))
             return false;
         if (frame)
@@ -135,6 +206,11 @@ void worker(rir_encoder_t *encoder)
 
 } // namespace
 
+const encoder_packet_time *delivering_packet_time()
+{
+    return t_delivering;
+}
+
 const rir_encoder_info *find_type(const char *id)
 {
     if (!id)
@@ -168,6 +244,7 @@ bool start(rir_encoder_t *encoder, void *owner, PacketSink sink)
         encoder->frame_counter = 0;
         encoder->next_pts = 0;
         lock.unlock();
+        forget_frames(encoder); // a new run counts its pts from 0 again
         void *data = encoder->info.create ? encoder->info.create(encoder->settings, encoder) : nullptr;
         lock.lock();
         if (!data)

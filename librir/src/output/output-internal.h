@@ -59,6 +59,12 @@ struct rir_output
     std::vector<std::pair<rir_encoded_packet_cb, void *>> packet_callbacks;
 };
 
+namespace vex::encoder {
+// While an encoder hands a packet to its outputs: the packet's times (its frame's queueing and encode
+// request, its coming out of the encoder), on the delivering thread; null otherwise.
+const encoder_packet_time *delivering_packet_time();
+} // namespace vex::encoder
+
 namespace vex::output {
 
 // The type is connected (or its file is open): encoders feed it and "activate"/"start" follow.

@@ -117,11 +117,11 @@ void packet_from_encoder(rir_output_t *output, encoder_packet *shared)
             rir_encoder_packet_ref(&packet, shared);
             packet.track_idx = track;
             owned = true;
-            const uint64_t now = os_gettime_ns();
             encoder_packet_time timing{};
+            if (const encoder_packet_time *times = vex::encoder::delivering_packet_time())
+                timing = *times;
             timing.pts = packet.pts;
-            timing.ferc = now;
-            timing.pir = now;
+            timing.pir = os_gettime_ns();
             for (auto &[cb, param] : output->packet_callbacks)
                 cb(output, &packet, &timing, param);
         }
