@@ -142,6 +142,8 @@ protected:
 TEST_F(ViewVideos, VerticalVideoExistsFromAddToRemoveAndCountsItsFrames)
 {
     EXPECT_EQ(vex_get_vertical_video_t(), nullptr);
+    rir_video_info none{};
+    EXPECT_FALSE(vex_get_vertical_video_info(&none)) << "no vertical canvas before the view";
     rir_video_info ovi = vertical_info(360, 640, 180, 320);
     video_t *vertical = vex_vertical_view_add(&ovi);
     ASSERT_NE(vertical, nullptr);
@@ -172,7 +174,11 @@ TEST_F(ViewVideos, VerticalVideoExistsFromAddToRemoveAndCountsItsFrames)
     const uint32_t stopped = video_output_get_total_frames(vertical);
     ASSERT_TRUE(vex_render_frames_offline(3));
     EXPECT_EQ(video_output_get_total_frames(vertical), stopped) << "a removed vertical view renders nothing";
-    EXPECT_FALSE(vex_get_vertical_video_info(&got) && got.base_width == 720u);
+    EXPECT_FALSE(vex_get_vertical_video_info(&got)) << "no vertical canvas any more";
+    EXPECT_EQ(got.base_width, 0u);
+    // Vertical scene sizes fall back to the main canvas turned upright.
+    EXPECT_EQ(vex_source_get_vertical_width(rir_scene_get_source(scene)), kHeight);
+    EXPECT_EQ(vex_source_get_vertical_height(rir_scene_get_source(scene)), kWidth);
 
     rir_video_info bad = vertical_info(0, 640, 0, 0);
     EXPECT_EQ(vex_vertical_view_add(&bad), nullptr);

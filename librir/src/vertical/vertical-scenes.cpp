@@ -79,6 +79,9 @@ void vertical_size(uint32_t *cx, uint32_t *cy)
     if (vex_get_vertical_video_info(&ovi) && ovi.base_width && ovi.base_height) {
         *cx = ovi.base_width;
         *cy = ovi.base_height;
+    } else if (rir_get_video_info(&ovi) && ovi.base_width && ovi.base_height) {
+        *cx = ovi.base_height;
+        *cy = ovi.base_width;
     } else {
         *cx = 1080;
         *cy = 1920;

@@ -90,14 +90,8 @@ bool vex_get_vertical_video_info(struct rir_video_info *ovi)
         *ovi = s.info;
         return true;
     }
-    // Without its own settings the vertical canvas is the main canvas turned upright.
-    if (!rir_get_video_info(ovi)) {
-        std::memset(ovi, 0, sizeof(*ovi));
-        return false;
-    }
-    std::swap(ovi->base_width, ovi->base_height);
-    std::swap(ovi->output_width, ovi->output_height);
-    return true;
+    std::memset(ovi, 0, sizeof(*ovi));
+    return false;
 }
 
 bool vex_is_vertical_scene(const rir_scene_t *scene)
