@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
+
 using namespace output_test;
 
 namespace {
@@ -382,6 +384,34 @@ TEST_F(FFmpegOutput, FailuresStopWithTheirCauseAndNeverStart)
     rir_output_t *output = raw_output(no_url);
     EXPECT_FALSE(rir_output_start(output)) << "nothing to write to";
     EXPECT_STRNE(rir_output_get_last_error(output), "");
+    rir_output_release(output);
+}
+
+// A "stop" raised from the output's own thread may start the output again from the handler.
+TEST_F(FFmpegOutput, AStopHandlerMayStartTheOutputAgain)
+{
+    RawSettings settings;
+    settings.url = QStringLiteral("tcp://127.0.0.1:%1").arg(vex::test::free_tcp_port()); // nothing listens
+    settings.format_name = "mpegts";
+    settings.video_encoder = "libx264";
+    rir_output_t *output = raw_output(settings);
+    ASSERT_NE(output, nullptr);
+    struct Retry
+    {
+        std::atomic<int> stops{0};
+        std::atomic<bool> restarted{false};
+    } retry;
+    auto on_stop = [](void *data, calldata_t *params) {
+        auto *r = static_cast<Retry *>(data);
+        if (r->stops.fetch_add(1) == 0)
+            r->restarted.store(rir_output_start(static_cast<rir_output_t *>(calldata_ptr(params, "output"))));
+    };
+    signal_handler_connect(rir_output_get_signal_handler(output), "stop", on_stop, &retry);
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return retry.stops.load() >= 2; }, 20000));
+    EXPECT_TRUE(retry.restarted.load());
+    EXPECT_FALSE(rir_output_active(output));
+    signal_handler_disconnect(rir_output_get_signal_handler(output), "stop", on_stop, &retry);
     rir_output_release(output);
 }
 

@@ -477,6 +477,18 @@ void join_writer(RawOutput *r, bool forced)
         r->writer.join();
 }
 
+// A "stop" handler may start or release the output again on the stopper thread itself: that thread
+// cannot wait for itself and is left to end on its own.
+void join_stopper(RawOutput *r)
+{
+    if (!r->stopper.joinable())
+        return;
+    if (r->stopper.get_id() == std::this_thread::get_id())
+        r->stopper.detach();
+    else
+        r->stopper.join();
+}
+
 // ---- type callbacks -----------------------------------------------------------------------------
 
 RawMuxSettings read_settings(RawOutput *r)
@@ -557,8 +569,7 @@ void raw_destroy(void *data)
 {
     auto *r = static_cast<RawOutput *>(data);
     join_writer(r, true);
-    if (r->stopper.joinable())
-        r->stopper.join();
+    join_stopper(r);
     delete r;
 }
 
@@ -566,8 +577,7 @@ bool raw_start(void *data)
 {
     auto *r = static_cast<RawOutput *>(data);
     join_writer(r, true);
-    if (r->stopper.joinable())
-        r->stopper.join();
+    join_stopper(r);
     r->settings = read_settings(r);
     if (r->settings.url.empty()) {
         rir_output_set_last_error(r->output, "No file path or URL is set.");
