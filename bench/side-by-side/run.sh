@@ -117,7 +117,8 @@ median="$(for r in "${rows[@]}"; do echo "$r"; done | awk -F';' '{print $8 / $2 
     done
     echo
     echo "Median CPU ratio (core / ffmpeg): $(echo "$median" | awk -F';' '{printf "%.2f", $1}')"
-    echo "$median" | awk -F';' '$5 != $11 {
+    # A frame more or less comes from where the stop falls; more than 1 % fewer means lag.
+    echo "$median" | awk -F';' '$5 - $11 > $5 / 100 {
         printf "\nThe frame counts differ (core %d, ffmpeg %d in the median run): the core'"'"'s render loop lagged,\n", $11, $5
         printf "so the ratio compares unequal work; per encoded frame it is %.2f.\n", ($9 / $11) / ($3 / $5)}'
     echo

@@ -109,7 +109,8 @@ bool MediaReader::ready(int64_t until_ms) const
     const size_t ahead = pictures_after(until_ms);
     if (has_video_ && ahead == 0)
         return false;
-    return !has_audio_ || audio_reached_ms_ >= until_ms + kAudioLeadMs || ahead >= kMaxPicturesAhead;
+    // Audio that lags in the file (or has ended) holds the clock up only while few pictures are ready.
+    return !has_audio_ || audio_reached_ms_ >= until_ms + kAudioLeadMs || ahead >= kPicturesAhead;
 }
 
 void MediaReader::run()
