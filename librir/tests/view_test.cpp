@@ -267,6 +267,26 @@ TEST_F(ViewVideos, ViewDeliversItsOwnChannelWhileTheMainVideoShowsTheProgram)
     rir_source_release(blue);
 }
 
+TEST_F(ViewVideos, ViewDestroyedUnderASinkEndsItsFramesAndNothingElse)
+{
+    rir_view_t *view = rir_view_create();
+    rir_view_set_source(view, 0, green);
+    video_t *video = rir_view_add(view);
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    RawSink main_sink(nullptr);
+    {
+        RawSink view_sink(video);
+        ASSERT_TRUE(vex_render_frames_offline(1));
+        EXPECT_EQ(view_sink.frames, 1);
+        rir_view_destroy(view);
+        ASSERT_TRUE(vex_render_frames_offline(2));
+        EXPECT_EQ(view_sink.frames, 1) << "no frames from a view that is gone";
+        EXPECT_EQ(video_output_get_width(video), kWidth) << "its video is still readable";
+    }
+    EXPECT_EQ(main_sink.frames, 3);
+}
+
 TEST_F(ViewVideos, ViewWithItsOwnSettingsRendersAtItsSize)
 {
     rir_view_t *view = rir_view_create();

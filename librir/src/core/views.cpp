@@ -2,6 +2,7 @@
 #include "core/video-internal.h"
 #include "source/source-internal.h"
 
+#include "rir/base.h"
 #include "rir/rir-graphics-lock.h"
 #include "rir/rir-view.h"
 
@@ -17,7 +18,8 @@ struct rir_view
     bool added = false;
     bool own_info = false;
     rir_video_info ovi{};
-    video_output video;
+    // Apart from the view: an encoder that still names it when the view goes must not reach freed memory.
+    video_output *video = new video_output;
 };
 
 namespace {
@@ -32,7 +34,7 @@ video_t *add_view(rir_view_t *view, const rir_video_info *ovi)
     if (!view)
         return nullptr;
     std::lock_guard lock(view->video_mutex);
-    video_t *video = vex::core::start_extra_video(&view->video, ovi, render_view, view, "view");
+    video_t *video = vex::core::start_extra_video(view->video, ovi, render_view, view, "view");
     if (!video)
         return nullptr;
     view->added = true;
@@ -60,6 +62,10 @@ void rir_view_destroy(rir_view_t *view)
     rir_view_remove(view);
     for (uint32_t i = 0; i < MAX_CHANNELS; ++i)
         rir_view_set_source(view, i, nullptr);
+    if (view->video->users.load() == 0)
+        delete view->video;
+    else
+        blog(LOG_WARNING, "A view was destroyed while encoders still take its video; the video is kept");
     delete view;
 }
 
@@ -133,7 +139,7 @@ void rir_view_remove(rir_view_t *view)
     std::lock_guard lock(view->video_mutex);
     if (!view->added)
         return;
-    vex::core::stop_extra_video(&view->video);
+    vex::core::stop_extra_video(view->video);
     view->added = false;
 }
 
@@ -157,12 +163,12 @@ bool rir_view_get_video_info(rir_view_t *view, struct rir_video_info *ovi)
     }
     // The size actually rendered and the main clock.
     rir_enter_graphics();
-    ovi->base_width = view->video.base_cx;
-    ovi->base_height = view->video.base_cy;
-    ovi->output_width = view->video.info.width;
-    ovi->output_height = view->video.info.height;
-    ovi->fps_num = view->video.info.fps_num;
-    ovi->fps_den = view->video.info.fps_den;
+    ovi->base_width = view->video->base_cx;
+    ovi->base_height = view->video->base_cy;
+    ovi->output_width = view->video->info.width;
+    ovi->output_height = view->video->info.height;
+    ovi->fps_num = view->video->info.fps_num;
+    ovi->fps_den = view->video->info.fps_den;
     rir_leave_graphics();
     return true;
 }
