@@ -313,7 +313,7 @@ void deliver_raw(RawTarget &target, const uint8_t *bgra, uint32_t linesize, uint
         const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(dst_format);
         for (int i = 0; i < planes; ++i) {
             const int line = av_image_get_linesize(dst_format, int(out_cx), i);
-            const uint32_t rows = i > 0 && desc ? AV_CEIL_RSHIFT(out_cy, desc->log2_chroma_h) : out_cy;
+            const uint32_t rows = i > 0 && desc ? uint32_t(AV_CEIL_RSHIFT(int(out_cy), desc->log2_chroma_h)) : out_cy;
             target.frame.planes[i].assign(size_t(line) * rows, 0);
             target.frame.linesize[i] = uint32_t(line);
         }
