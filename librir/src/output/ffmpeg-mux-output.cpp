@@ -226,12 +226,12 @@ void writer_main(MuxOutput *m)
         m->connect_ms.store(int((os_gettime_ns() - start) / 1000000));
         blog(LOG_INFO, "[%s] '%s' connected to %s", kind_name(m->kind), m->output->name.c_str(),
              m->shown_target.c_str());
-        {
+        const bool started = begin_capture_from_worker(m->output, [m] {
             std::lock_guard lock(m->mutex);
-            if (m->stop_requested)
-                return;
-        }
-        begin_capture(m->output);
+            return m->stop_requested;
+        });
+        if (!started)
+            return;
     }
     for (;;) {
         OwnedPacket owned;

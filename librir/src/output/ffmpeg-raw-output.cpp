@@ -370,29 +370,10 @@ bool open_and_begin(RawOutput *r)
     r->max_frames = std::max<size_t>(10, r->settings.fps_den ? r->settings.fps_num / r->settings.fps_den : 30);
     // Frames from here on are recorded, so that nothing rendered after "start" is missed.
     connect_hooks(r);
-    // A stop holds the output's state lock while it waits for this thread: never block on it here.
-    for (;;) {
-        {
-            std::lock_guard lock(r->mutex);
-            if (r->stop_requested)
-                return false;
-        }
-        if (r->output->state_mutex.try_lock()) {
-            bool stopping = false;
-            {
-                std::lock_guard lock(r->mutex);
-                stopping = r->stop_requested;
-            }
-            if (!stopping)
-                begin_capture(r->output);
-            r->output->state_mutex.unlock();
-            if (stopping)
-                return false;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return begin_capture_from_worker(r->output, [r] {
+        std::lock_guard lock(r->mutex);
+        return r->stop_requested;
+    });
 }
 
 void writer_main(RawOutput *r)

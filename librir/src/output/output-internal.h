@@ -6,6 +6,7 @@
 #include "rir/rir-output.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ namespace vex::output {
 
 // The type is connected (or its file is open): encoders feed it and "activate"/"start" follow.
 void begin_capture(rir_output_t *output);
+// The same from a type's own worker thread: a stop holds the state lock while it waits for that thread,
+// so this never blocks on the lock; false (nothing raised) once `stopping()` answers true.
+bool begin_capture_from_worker(rir_output_t *output, const std::function<bool()> &stopping);
 // The type stopped on its own (refused, dropped, write error): everything ends with `code`.
 void signal_stop(rir_output_t *output, int code);
 void signal_reconnect(rir_output_t *output, int timeout_sec);

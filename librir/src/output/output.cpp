@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <chrono>
 #include <deque>
+#include <thread>
 
 namespace vex::output {
 namespace {
@@ -251,6 +253,22 @@ void begin_capture(rir_output_t *output)
     }
     simple_signal(output, "activate");
     simple_signal(output, "start");
+}
+
+bool begin_capture_from_worker(rir_output_t *output, const std::function<bool()> &stopping)
+{
+    for (;;) {
+        if (stopping())
+            return false;
+        if (output->state_mutex.try_lock()) {
+            const bool stop = stopping();
+            if (!stop)
+                begin_capture(output);
+            output->state_mutex.unlock();
+            return !stop;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void signal_stop(rir_output_t *output, int code)

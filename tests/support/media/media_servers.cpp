@@ -337,8 +337,9 @@ ProbeResult probe_media(const QString &path, bool count_frames, bool key_frames)
         if (frames.waitForFinished(120000)) {
             const QStringList lines =
                 QString::fromLocal8Bit(frames.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            // A frame with side data ends its line with a comma: the time is the first field.
             for (const QString &line : lines)
-                result.keyframe_times << line.trimmed().toDouble();
+                result.keyframe_times << line.section(QLatin1Char(','), 0, 0).trimmed().toDouble();
         }
     }
     result.ok = true;
