@@ -123,7 +123,8 @@ TEST(VerticalCanvas, ViewSettingsAndSingleItemRecords)
     ASSERT_TRUE(vex_get_vertical_video_info(&got));
     EXPECT_EQ(got.base_width, 720u);
     EXPECT_EQ(got.base_height, 1280u);
-    vex_vertical_view_remove();
+    EXPECT_EQ(vex_vertical_view_remove(), 0);
+    EXPECT_EQ(vex_vertical_view_remove(), -1) << "nothing left to remove";
 
     Twins t;
     rir_data_t *record = rir_data_create();

@@ -18,7 +18,8 @@ EXPORT bool vex_is_dual_output_on(void);
 EXPORT bool vex_get_vertical_video_info(struct rir_video_info *ovi);
 EXPORT video_t *vex_get_vertical_video_t(void);
 EXPORT video_t *vex_vertical_view_add(struct rir_video_info *ovi);
-EXPORT void vex_vertical_view_remove(void);
+/* 0 when a vertical view was removed, -1 when there was none. */
+EXPORT int vex_vertical_view_remove(void);
 
 /* Enumeration; items handed out are borrowed. */
 EXPORT bool vex_is_vertical_scene(const rir_scene_t *scene);

@@ -192,13 +192,15 @@ video_t *vex_vertical_view_add(struct rir_video_info *ovi)
     return video;
 }
 
-void vex_vertical_view_remove(void)
+int vex_vertical_view_remove(void)
 {
     VerticalState &s = state();
     std::lock_guard view(s.view_mutex);
     vex::core::stop_extra_video(&s.video);
     std::lock_guard lock(s.mutex);
+    const bool had_view = s.has_info;
     s.has_info = false;
+    return had_view ? 0 : -1;
 }
 
 void vex_sceneitem_group_enum_items_all(rir_sceneitem_t *group, rir_scene_enum_item_cb callback, void *param)
