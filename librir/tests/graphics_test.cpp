@@ -814,16 +814,18 @@ TEST_F(GraphicsTest, DynamicTexturesMapAndOthersDoNot)
 
 TEST_F(GraphicsTest, UploadsOfChangingPicturesDrawAsTheirOwnAlphaSays)
 {
-    // Premultiplied BGRA bytes of a 4x4 picture: one value, and optionally another in one pixel.
+    // An odd width, so that rows end in a lone pixel after whole groups of pixels.
+    constexpr int kW = 13, kH = 3;
+    // Premultiplied BGRA bytes: one value, and optionally another in one pixel.
     auto upload = [](gs_texture_t *tex, QRgb all, QRgb odd = 0, int oddX = -1, int oddY = -1) {
-        std::vector<QRgb> px(16, all);
+        std::vector<QRgb> px(kW * kH, all);
         if (oddX >= 0)
-            px[size_t(oddY * 4 + oddX)] = odd;
-        gs_texture_set_image(tex, reinterpret_cast<const uint8_t *>(px.data()), 16, false);
+            px[size_t(oddY * kW + oddX)] = odd;
+        gs_texture_set_image(tex, reinterpret_cast<const uint8_t *>(px.data()), kW * 4, false);
     };
-    gs_texture_t *tex = gs_texture_create(4, 4, GS_BGRA, 1, nullptr, GS_DYNAMIC);
+    gs_texture_t *tex = gs_texture_create(kW, kH, GS_BGRA, 1, nullptr, GS_DYNAMIC);
     auto draw = [&] {
-        return render(4, 4, 0xFF00FF00, [&] { drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); }); });
+        return render(kW, kH, 0xFF00FF00, [&] { drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); }); });
     };
     struct Case
     {
@@ -833,15 +835,12 @@ TEST_F(GraphicsTest, UploadsOfChangingPicturesDrawAsTheirOwnAlphaSays)
         std::vector<Px> expected;
     };
     const Case cases[] = {
-        {"opaque red covers the green", 0xFFFF0000, 0, -1, -1, {{0, 0, 0xFFFF0000}, {3, 3, 0xFFFF0000}}},
+        {"opaque red covers the green", 0xFFFF0000, 0, -1, -1, {{0, 0, 0xFFFF0000}, {12, 2, 0xFFFF0000}}},
         {"half blue blends after an opaque picture", 0x80000080, 0, -1, -1, {{1, 1, 0xFF007F80}}},
-        {"one clear pixel in the last row shows the green",
-         0xFFFF0000,
-         0x00000000,
-         3,
-         3,
-         {{0, 0, 0xFFFF0000}, {3, 3, 0xFF00FF00}}},
-        {"one clear pixel in the first row", 0xFF0000FF, 0x00000000, 0, 0, {{0, 0, 0xFF00FF00}, {3, 3, 0xFF0000FF}}},
+        {"a clear last pixel of the last row", 0xFFFF0000, 0, 12, 2, {{0, 0, 0xFFFF0000}, {12, 2, 0xFF00FF00}}},
+        {"a clear first pixel", 0xFF0000FF, 0, 0, 0, {{0, 0, 0xFF00FF00}, {12, 2, 0xFF0000FF}}},
+        {"a clear pixel among the first eight", 0xFF0000FF, 0, 5, 1, {{5, 1, 0xFF00FF00}, {6, 1, 0xFF0000FF}}},
+        {"a clear pixel after the first eight", 0xFF0000FF, 0, 9, 1, {{9, 1, 0xFF00FF00}, {8, 1, 0xFF0000FF}}},
     };
     for (const Case &c : cases) {
         upload(tex, c.all, c.odd, c.oddX, c.oddY);
@@ -851,14 +850,14 @@ TEST_F(GraphicsTest, UploadsOfChangingPicturesDrawAsTheirOwnAlphaSays)
     }
 
     // One stage surface read back twice holds the later picture the second time.
-    gs_stagesurf_t *stage = gs_stagesurface_create(4, 4, GS_BGRA);
+    gs_stagesurf_t *stage = gs_stagesurface_create(kW, kH, GS_BGRA);
     uint8_t *data = nullptr;
     uint32_t linesize = 0;
     for (const QRgb value : {0xFF102030u, 0xFF405060u}) {
         upload(tex, value);
         gs_stage_texture(stage, tex);
         ASSERT_TRUE(gs_stagesurface_map(stage, &data, &linesize));
-        EXPECT_EQ(reinterpret_cast<const QRgb *>(data + 3 * linesize)[3], value);
+        EXPECT_EQ(reinterpret_cast<const QRgb *>(data + 2 * linesize)[12], value);
         gs_stagesurface_unmap(stage);
     }
     gs_stagesurface_destroy(stage);

@@ -25,20 +25,48 @@ QImage::Format qimage_format(gs_color_format format)
     }
 }
 
+namespace {
+
+// Whether every pixel of a row of 32-bit pixels has its top byte (alpha) at 255. Two pixels per
+// word and four words per step, as this runs over whole video frames.
+bool row_opaque(const uchar *row, int width)
+{
+    constexpr uint64_t kAlpha = 0xFF000000FF000000ull;
+    uint64_t a = kAlpha, b = kAlpha, c = kAlpha, d = kAlpha;
+    const int pairs = width / 2;
+    int i = 0;
+    for (; i + 4 <= pairs; i += 4) {
+        uint64_t w[4];
+        std::memcpy(w, row + size_t(i) * 8, sizeof(w));
+        a &= w[0];
+        b &= w[1];
+        c &= w[2];
+        d &= w[3];
+    }
+    for (; i < pairs; ++i) {
+        uint64_t w;
+        std::memcpy(&w, row + size_t(i) * 8, sizeof(w));
+        a &= w;
+    }
+    if (width % 2) {
+        uint32_t last;
+        std::memcpy(&last, row + size_t(width - 1) * 4, sizeof(last));
+        a &= uint64_t(last) | 0xFFFFFFFF00000000ull;
+    }
+    return ((a & b & c & d) & kAlpha) == kAlpha;
+}
+
+} // namespace
+
 bool image_is_opaque(const QImage &image)
 {
     if (!image.hasAlphaChannel())
         return true;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
-    for (int y = 0; y < image.height(); ++y) {
-        const uint32_t *row = reinterpret_cast<const uint32_t *>(image.constScanLine(y));
-        uint32_t all = 0xFF000000u;
-        for (int x = 0; x < image.width(); ++x)
-            all &= row[x];
-        if ((all & 0xFF000000u) != 0xFF000000u)
+    for (int y = 0; y < image.height(); ++y)
+        if (!row_opaque(image.constScanLine(y), image.width()))
             return false;
-    }
     return true;
 }
 
@@ -156,20 +184,15 @@ bool copy_rows(QImage &dst, const uint8_t *data, uint32_t linesize, bool invert)
     const bool checkAlpha = dst.format() == QImage::Format_ARGB32_Premultiplied && rowBytes >= qsizetype(width) * 4;
     uchar *bits = dst.bits();
     const qsizetype bpl = dst.bytesPerLine();
-    uint32_t all = 0xFF000000u;
+    bool opaque = checkAlpha;
     for (int y = 0; y < height; ++y) {
         const int srcRow = invert ? height - 1 - y : y;
         uchar *line = bits + y * bpl;
         std::memcpy(line, data + qsizetype(srcRow) * linesize, size_t(rowBytes));
-        if (checkAlpha && all == 0xFF000000u) {
-            const auto *px = reinterpret_cast<const uint32_t *>(line);
-            uint32_t row = 0xFF000000u;
-            for (int x = 0; x < width; ++x)
-                row &= px[x];
-            all &= row | 0x00FFFFFFu;
-        }
+        if (opaque)
+            opaque = row_opaque(line, width);
     }
-    return checkAlpha && all == 0xFF000000u;
+    return opaque;
 }
 
 } // namespace
