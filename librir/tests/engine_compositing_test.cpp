@@ -1,7 +1,9 @@
 // Compositing of scene items: position, scale, rotation, crop, bounds, alignment, groups, alpha.
 #include "engine-test-support.h"
+#include "rir-vertical.h"
 
 #include <functional>
+#include <vector>
 
 using namespace engine_test;
 
@@ -321,6 +323,39 @@ TEST_F(Compositing, ShowAndHideTransitionsFadeTheItem)
     rir_sceneitem_do_transition(item, false);
     EXPECT_FALSE(rir_sceneitem_visible(item));
     rir_source_release(fade);
+}
+
+} // namespace
+
+namespace {
+
+// A drawing layer covers the items where it is opaque, lets them through where it is clear, and goes
+// with a null texture.
+TEST_F(Compositing, DrawingLayerLiesOverTheItemsUntilRemoved)
+{
+    rir_scene_add(m_scene, m_source);
+    std::vector<uint32_t> pixels(40 * 20, 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            pixels[size_t(y * 40 + x)] = 0xFF00FF00;
+    const uint8_t *planes[1] = {reinterpret_cast<const uint8_t *>(pixels.data())};
+    rir_enter_graphics();
+    gs_texture_t *drawing = gs_texture_create(40, 20, GS_BGRA, 1, planes, 0);
+    rir_leave_graphics();
+    ASSERT_NE(drawing, nullptr);
+
+    vex_scene_update_canvas(m_scene, drawing, 0);
+    EXPECT_EQ(vex_scene_get_canvas(m_scene, 0), drawing);
+    expect_pixels(render_source(rir_scene_get_source(m_scene), 80, 40),
+                  {{5, 5, kGreen}, {5, 15, kGreen}, {25, 15, kWhite}, {25, 5, kGreen}}, 3, "with the drawing");
+    vex_scene_update_canvas(m_scene, nullptr, 0);
+    EXPECT_EQ(vex_scene_get_canvas(m_scene, 0), nullptr);
+    expect_pixels(render_source(rir_scene_get_source(m_scene), 80, 40), {{5, 5, kRed}, {5, 15, kBlue}}, 3,
+                  "drawing removed");
+
+    rir_enter_graphics();
+    gs_texture_destroy(drawing);
+    rir_leave_graphics();
 }
 
 } // namespace

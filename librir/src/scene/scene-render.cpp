@@ -2,6 +2,7 @@
 #include "scene/scene-internal.h"
 
 #include "rir/rir-display.h"
+#include "rir/rir-vertical.h"
 
 namespace vex::core {
 namespace {
@@ -82,14 +83,30 @@ void render_item(rir_sceneitem_t *item)
 
 } // namespace
 
+// The scene's drawing layer (a pen drawing) over its items, at the texture's own size from the top left.
+void render_canvas_layer(gs_texture_t *canvas)
+{
+    gs_effect_t *effect = rir_get_base_effect(RIR_EFFECT_DEFAULT);
+    gs_blend_state_push();
+    gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+    gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), canvas);
+    while (gs_effect_loop(effect, "Draw"))
+        gs_draw_sprite(canvas, 0, 0, 0);
+    gs_blend_state_pop();
+}
+
 void render_scene(rir_scene *scene)
 {
+    // Looked up before the scene lock: the layer table has a lock of its own.
+    gs_texture_t *canvas = vex_scene_get_canvas(scene, 0);
     std::lock_guard lock(scene->mutex);
     for (rir_sceneitem_t *item : scene->items) {
         if (!item->visible)
             continue;
         render_item(item);
     }
+    if (canvas)
+        render_canvas_layer(canvas);
 }
 
 } // namespace vex::core

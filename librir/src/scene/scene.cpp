@@ -1,5 +1,6 @@
 // Scenes and groups: the scene source type, items, lookup, ordering and groups.
 #include "scene/scene-internal.h"
+#include "vertical/vertical-internal.h"
 
 #include "rir/base.h"
 #include "rir/rir-data.h"
@@ -41,6 +42,7 @@ void *scene_create(rir_data_t *, rir_source_t *source, bool group)
 void scene_destroy(void *data)
 {
     auto *scene = static_cast<rir_scene *>(data);
+    vex::vertical::forget_canvases(scene);
     {
         SceneList &l = scene_list();
         std::lock_guard lock(l.mutex);

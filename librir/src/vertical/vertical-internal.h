@@ -11,5 +11,7 @@ rir_scene_t *bound_vertical(rir_source_t *horizontal);
 void bind_loaded(rir_source_t *vertical_source);
 // The program's channel-0 source drawn with the vertical item lists into the current target.
 void render_program();
+// Drops the drawing layers of a scene that goes away (the scene's address may be reused).
+void forget_canvases(const rir_scene_t *scene);
 
 } // namespace vex::vertical

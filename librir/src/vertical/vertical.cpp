@@ -68,6 +68,17 @@ bool private_flag(rir_source_t *source, const char *name)
 
 } // namespace
 
+namespace vex::vertical {
+
+void forget_canvases(const rir_scene_t *scene)
+{
+    VerticalState &s = state();
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.canvases, [scene](const auto &entry) { return entry.first.first == scene; });
+}
+
+} // namespace vex::vertical
+
 extern "C" {
 
 void vex_set_dual_output_on(bool on)
