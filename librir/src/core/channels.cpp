@@ -1,4 +1,5 @@
 // The output channels of the main canvas: channel 0 is the transition, 1 to 6 the audio devices.
+#include "core/video-internal.h"
 #include "source/source-internal.h"
 
 #include "rir/rir-transition.h"
@@ -33,14 +34,13 @@ void deactivate(rir_source_t *source)
 
 } // namespace
 
-void render_channels()
+void render_channel_table(rir_source_t *const *sources, std::mutex &mutex)
 {
     rir_source_t *list[MAX_CHANNELS] = {};
     {
-        Channels &c = channels();
-        std::lock_guard lock(c.mutex);
+        std::lock_guard lock(mutex);
         for (uint32_t i = 0; i < MAX_CHANNELS; ++i)
-            list[i] = rir_source_get_ref(c.sources[i]);
+            list[i] = rir_source_get_ref(sources[i]);
     }
     for (rir_source_t *source : list) {
         if (!source)
@@ -49,6 +49,12 @@ void render_channels()
             rir_source_video_render(source);
         rir_source_release(source);
     }
+}
+
+void render_channels()
+{
+    Channels &c = channels();
+    render_channel_table(c.sources, c.mutex);
 }
 
 void clear_channels()

@@ -4,10 +4,12 @@
 // render thread draws into their own textures on each tick of the main clock.
 
 #include "rir/graphics.h"
+#include "rir/rir-source.h"
 #include "rir/rir-video.h"
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace vex::core {
 
@@ -53,6 +55,10 @@ gs_texture_t *video_texture(video_t *video);
 using FrameCallback = void (*)(void *param);
 void add_frame_callback(FrameCallback callback, void *param);
 void remove_frame_callback(FrameCallback callback, void *param);
+
+// Draws the video sources of a channel table (the main canvas's or a view's) in channel order; the
+// table is read under `mutex`, the sources are drawn outside it.
+void render_channel_table(rir_source_t *const *sources, std::mutex &mutex);
 
 // Encoders and sinks that take frames of `video` (null: the main one) join and leave with these.
 void video_use(video_t *video, int delta);

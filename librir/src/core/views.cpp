@@ -105,19 +105,7 @@ void rir_view_render(rir_view_t *view)
 {
     if (!view)
         return;
-    rir_source_t *list[MAX_CHANNELS] = {};
-    {
-        std::lock_guard lock(view->mutex);
-        for (uint32_t i = 0; i < MAX_CHANNELS; ++i)
-            list[i] = rir_source_get_ref(view->sources[i]);
-    }
-    for (rir_source_t *source : list) {
-        if (!source)
-            continue;
-        if (source->type->info.output_flags & RIR_SOURCE_VIDEO)
-            rir_source_video_render(source);
-        rir_source_release(source);
-    }
+    vex::core::render_channel_table(view->sources, view->mutex);
 }
 
 video_t *rir_view_add(rir_view_t *view)

@@ -19,6 +19,15 @@ namespace vex::test {
 quint16 free_tcp_port();
 quint16 free_udp_port();
 
+// An ffmpeg receiver of MPEG-TS over UDP (SRT, RIST): `ffmpeg <input> -c copy -f mpegts <file>`, started
+// and waited for until it holds `port`; false with the reason (`what` names it in the text).
+std::unique_ptr<QProcess> start_udp_receiver(const QStringList &input, quint16 port, const QString &file,
+                                             const QString &what, QString *error);
+// Waits for a receiver to end by itself, else stops it after `timeout_ms`; true when it ended by itself.
+bool finish_udp_receiver(QProcess *process, int timeout_ms);
+// Kills a receiver still running.
+void kill_udp_receiver(QProcess *process);
+
 class RtmpIngest
 {
 public:

@@ -244,51 +244,73 @@ QString RtmpIngest::recording(const QString &key) const
 
 // ---- SRT listener ---------------------------------------------------------------------
 
+std::unique_ptr<QProcess> start_udp_receiver(const QStringList &input, quint16 port, const QString &file,
+                                             const QString &what, QString *error)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                          QStringLiteral("-y")};
+    arguments << input
+              << QStringList{QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"),
+                             QStringLiteral("mpegts"), file};
+    process->start(QStringLiteral("ffmpeg"), arguments);
+    if (!process->waitForStarted(10000)) {
+        *error = QStringLiteral("ffmpeg did not start: ") + process->errorString();
+        return nullptr;
+    }
+    // Give the receiver a moment to bind its socket.
+    for (int i = 0; i < 50; ++i) {
+        QUdpSocket socket;
+        if (!socket.bind(QHostAddress::LocalHost, port))
+            return process; // taken: ffmpeg is listening
+        socket.close();
+        if (process->state() == QProcess::NotRunning)
+            break;
+        QThread::msleep(100);
+    }
+    *error = QStringLiteral("the %1 did not bind: ").arg(what) + QString::fromLocal8Bit(process->readAll());
+    kill_udp_receiver(process.get());
+    return nullptr;
+}
+
+bool finish_udp_receiver(QProcess *process, int timeout_ms)
+{
+    if (!process)
+        return false;
+    if (process->waitForFinished(timeout_ms))
+        return true;
+    process->terminate();
+    if (!process->waitForFinished(5000))
+        process->kill();
+    process->waitForFinished(5000);
+    return false;
+}
+
+void kill_udp_receiver(QProcess *process)
+{
+    if (process && process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+}
+
 SrtListener::~SrtListener()
 {
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(5000);
-    }
+    kill_udp_receiver(m_process.get());
 }
 
 bool SrtListener::start(const QString &file, QString *error)
 {
     m_port = free_udp_port();
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->start(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                      QStringLiteral("-y"), QStringLiteral("-i"), url() + QStringLiteral("?mode=listener"),
-                      QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("mpegts"),
-                      file});
-    if (!m_process->waitForStarted(10000)) {
-        *error = QStringLiteral("ffmpeg did not start: ") + m_process->errorString();
-        return false;
-    }
-    // Give the listener a moment to bind its socket.
-    for (int i = 0; i < 50; ++i) {
-        QUdpSocket socket;
-        if (!socket.bind(QHostAddress::LocalHost, m_port))
-            return true; // taken: ffmpeg is listening
-        socket.close();
-        QThread::msleep(100);
-    }
-    *error = QStringLiteral("the SRT listener did not bind: ") + QString::fromLocal8Bit(m_process->readAll());
-    return false;
+    m_process = start_udp_receiver({QStringLiteral("-i"), url() + QStringLiteral("?mode=listener")}, m_port, file,
+                                   QStringLiteral("SRT listener"), error);
+    return m_process != nullptr;
 }
 
 bool SrtListener::wait_finished(int timeout_ms)
 {
-    if (!m_process)
-        return false;
-    if (m_process->waitForFinished(timeout_ms))
-        return true;
-    m_process->terminate();
-    if (!m_process->waitForFinished(5000))
-        m_process->kill();
-    m_process->waitForFinished(5000);
-    return false;
+    return finish_udp_receiver(m_process.get(), timeout_ms);
 }
 
 QString SrtListener::url() const

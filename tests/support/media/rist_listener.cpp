@@ -3,9 +3,6 @@
 
 #include "vex-media-servers.h"
 
-#include <QHostAddress>
-#include <QThread>
-#include <QUdpSocket>
 
 namespace vex::test {
 
@@ -18,51 +15,23 @@ constexpr int kIdleTimeoutUs = 10000000;
 
 RistListener::~RistListener()
 {
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(5000);
-    }
+    kill_udp_receiver(m_process.get());
 }
 
 bool RistListener::start(const QString &file, QString *error)
 {
     m_port = free_udp_port();
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->start(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                      QStringLiteral("-y"), QStringLiteral("-rw_timeout"), QString::number(kIdleTimeoutUs),
-                      QStringLiteral("-i"), QStringLiteral("rist://@127.0.0.1:%1").arg(m_port), QStringLiteral("-c"),
-                      QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("mpegts"), file});
-    if (!m_process->waitForStarted(10000)) {
-        *error = QStringLiteral("ffmpeg did not start: ") + m_process->errorString();
-        return false;
-    }
-    // Give the receiver a moment to bind its socket.
-    for (int i = 0; i < 50; ++i) {
-        QUdpSocket socket;
-        if (!socket.bind(QHostAddress::LocalHost, m_port))
-            return true; // taken: ffmpeg is listening
-        socket.close();
-        if (m_process->state() == QProcess::NotRunning)
-            break;
-        QThread::msleep(100);
-    }
-    *error = QStringLiteral("the RIST listener did not bind: ") + QString::fromLocal8Bit(m_process->readAll());
-    return false;
+    m_process = start_udp_receiver({QStringLiteral("-rw_timeout"), QString::number(kIdleTimeoutUs),
+                                    QStringLiteral("-i"), QStringLiteral("rist://@127.0.0.1:%1").arg(m_port)},
+                                   m_port, file, QStringLiteral("RIST listener"), error);
+    return m_process != nullptr;
 }
 
 bool RistListener::wait_finished(int timeout_ms)
 {
     if (!m_process)
         return false;
-    const bool finished = m_process->waitForFinished(timeout_ms);
-    if (!finished) {
-        m_process->terminate();
-        if (!m_process->waitForFinished(5000))
-            m_process->kill();
-        m_process->waitForFinished(5000);
-    }
+    const bool finished = finish_udp_receiver(m_process.get(), timeout_ms);
     m_log += QString::fromLocal8Bit(m_process->readAll());
     return finished;
 }
