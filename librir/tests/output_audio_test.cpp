@@ -1,7 +1,7 @@
 // Recordings carry the mixer's audio: a tone played by a source reaches the AAC track at its level,
 // a silent mix stays silent, and a track the source does not feed stays silent.
 #include "audio-test-support.h"
-#include "output-test-support.h"
+#include "output-environments.h"
 
 #include "../src/encoder/encoder-internal.h"
 
@@ -15,19 +15,6 @@ using namespace output_test;
 
 namespace {
 
-class AudioOutputEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
-        rir_audio_info2 ai{48000, SPEAKERS_STEREO, 1000, false};
-        ASSERT_TRUE(rir_reset_audio2(&ai));
-        engine_test::register_pattern_type();
-        audio_test::register_audio_type();
-    }
-    void TearDown() override { rir_shutdown(); }
-};
 const auto *g_env = ::testing::AddGlobalTestEnvironment(new AudioOutputEnvironment);
 
 // The loudest sample of a file's audio in dBFS, as the ffmpeg command's volumedetect reads it.

@@ -1,7 +1,7 @@
 // "ffmpeg_output" with a running mixer: each mixer of the mask is its own stream, carrying only what
 // that mixer plays, and the audio stays with the video from the first frame to the last.
 #include "audio-test-support.h"
-#include "output-test-support.h"
+#include "output-environments.h"
 
 #include "rir-audio.h"
 #include "rir-data.h"
@@ -14,19 +14,6 @@ using namespace output_test;
 
 namespace {
 
-class AudioOutputEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
-        rir_audio_info2 ai{48000, SPEAKERS_STEREO, 1000, false};
-        ASSERT_TRUE(rir_reset_audio2(&ai));
-        engine_test::register_pattern_type();
-        audio_test::register_audio_type();
-    }
-    void TearDown() override { rir_shutdown(); }
-};
 const auto *g_env = ::testing::AddGlobalTestEnvironment(new AudioOutputEnvironment);
 
 // The loudest sample of one audio stream in dBFS, as volumedetect reads it.

@@ -1,6 +1,6 @@
 // The virtual camera output: raw frames of its video into a file, and "not available" without one.
 #include "modules-test-support.h"
-#include "output-test-support.h"
+#include "output-environments.h"
 
 #include "rir-properties.h"
 
@@ -11,16 +11,6 @@
 using namespace output_test;
 
 namespace {
-
-class VirtualCamEnvironment : public engine_test::CoreEnvironment
-{
-public:
-    void SetUp() override
-    {
-        engine_test::CoreEnvironment::SetUp();
-        ASSERT_TRUE(rirtest::open_builtin_module("rir-virtualcam"));
-    }
-};
 
 const auto *g_env = ::testing::AddGlobalTestEnvironment(new VirtualCamEnvironment);
 

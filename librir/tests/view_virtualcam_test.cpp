@@ -1,6 +1,6 @@
 // The virtual camera fed by a view: its frames are the view's channel 0, not the program.
 #include "modules-test-support.h"
-#include "output-test-support.h"
+#include "output-environments.h"
 
 #include "rir-view.h"
 
@@ -9,16 +9,6 @@
 using namespace output_test;
 
 namespace {
-
-class VirtualCamEnvironment : public engine_test::CoreEnvironment
-{
-public:
-    void SetUp() override
-    {
-        engine_test::CoreEnvironment::SetUp();
-        ASSERT_TRUE(rirtest::open_builtin_module("rir-virtualcam"));
-    }
-};
 
 const auto *g_env = ::testing::AddGlobalTestEnvironment(new VirtualCamEnvironment);
 
