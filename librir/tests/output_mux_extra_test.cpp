@@ -133,6 +133,97 @@ TEST_F(Pause, ANewRunStartsUnpausedAndStreamsCannotPause)
     rir_output_release(stream);
 }
 
+// Each decoded frame of a file by the colour it shows: 'r', 'g', 'b' or '?' for anything else.
+QString frame_colours(const QString &file)
+{
+    constexpr int kSide = 8;
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file, QStringLiteral("-map"),
+                  QStringLiteral("0:v:0"), QStringLiteral("-vsync"), QStringLiteral("passthrough"),
+                  QStringLiteral("-vf"), QStringLiteral("scale=%1:%1").arg(kSide), QStringLiteral("-pix_fmt"),
+                  QStringLiteral("rgb24"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-")});
+    if (!decode.waitForFinished(120000) || decode.exitCode() != 0)
+        return QStringLiteral("decode failed: ") + QString::fromLocal8Bit(decode.readAllStandardError());
+    const QByteArray pixels = decode.readAllStandardOutput();
+    const qsizetype frame_bytes = kSide * kSide * 3;
+    QString colours;
+    for (qsizetype at = 0; at + frame_bytes <= pixels.size(); at += frame_bytes) {
+        long sum[3] = {};
+        for (qsizetype i = 0; i < frame_bytes; ++i)
+            sum[i % 3] += uchar(pixels[at + i]);
+        const long n = kSide * kSide;
+        const long r = sum[0] / n, g = sum[1] / n, b = sum[2] / n;
+        const auto only = [](long on, long off1, long off2) { return on > 180 && off1 < 70 && off2 < 70; };
+        colours += only(r, g, b)   ? QLatin1Char('r')
+                   : only(g, r, b) ? QLatin1Char('g')
+                   : only(b, r, g) ? QLatin1Char('b')
+                                   : QLatin1Char('?');
+    }
+    return colours;
+}
+
+// Red frames are rendered before the pause, green ones while paused and blue ones after it: the file holds
+// every red frame, then the blue ones, whatever the encoder still held at either edge.
+TEST_F(Pause, TheEdgesFollowTheTimeEachFrameWasRendered)
+{
+    struct Case
+    {
+        const char *type;
+        const char *extension;
+        int bframes;
+    };
+    const Case cases[] = {{"ffmpeg_muxer", "mkv", 0}, {"mp4_output", "mp4", 2}, {"flv_output", "flv", 2}};
+    constexpr int kBefore = 50, kPaused = 40, kAfter = 50;
+    rir_source_t *red = engine_test::make_pattern("red", kWidth, kHeight, 0xffff0000);
+    rir_source_t *green = engine_test::make_pattern("green", kWidth, kHeight, 0xff00ff00);
+    rir_source_t *blue = engine_test::make_pattern("blue", kWidth, kHeight, 0xff0000ff);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.extension);
+        Encoders encoders(2, c.bframes);
+        const QString file = path(QStringLiteral("edges.%1").arg(QLatin1String(c.extension)));
+        rir_output_t *output = recording(c.type, file);
+        ASSERT_NE(output, nullptr);
+        encoders.attach(output);
+        rir_set_output_source(0, red);
+        ASSERT_TRUE(vex_render_frames_offline(0));
+        ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+        ASSERT_TRUE(render_frames(encoders.video, kBefore));
+        // The encoder still holds some of the red frames when the pause begins.
+        ASSERT_TRUE(rir_output_pause(output, true));
+        rir_set_output_source(0, green);
+        ASSERT_TRUE(render_frames(encoders.video, kPaused));
+        rir_set_output_source(0, blue);
+        ASSERT_TRUE(rir_output_pause(output, false));
+        ASSERT_TRUE(render_frames(encoders.video, kAfter));
+        rir_output_stop(output);
+        rir_set_output_source(0, nullptr);
+        rir_output_release(output);
+
+        const QString colours = frame_colours(file);
+        EXPECT_NEAR(colours.count(QLatin1Char('r')), kBefore, 1) << colours.toStdString();
+        // A frame that the last red ones lean on comes along with them.
+        EXPECT_LE(colours.count(QLatin1Char('g')), c.bframes) << colours.toStdString();
+        EXPECT_GE(colours.count(QLatin1Char('b')), kAfter - 2) << colours.toStdString();
+        EXPECT_LE(colours.count(QLatin1Char('b')), kAfter);
+        EXPECT_EQ(colours.count(QLatin1Char('?')), 0) << colours.toStdString();
+        const qsizetype last_red = colours.lastIndexOf(QLatin1Char('r'));
+        EXPECT_LT(last_red, colours.indexOf(QLatin1Char('b'))) << "no red frame after the pause";
+        EXPECT_LT(colours.indexOf(QLatin1Char('r')), 1) << "the recording opens on the first red frame";
+
+        const QList<double> video = packet_times(file, "v:0");
+        ASSERT_EQ(video.size(), colours.size());
+        EXPECT_LT(largest_step(video), 1.5 / 30.0) << "the video timeline is continuous";
+        const QList<double> audio = packet_times(file, "a:0");
+        ASSERT_GT(audio.size(), 100);
+        EXPECT_LT(largest_step(audio), 0.1) << "the audio timeline is continuous";
+        EXPECT_NEAR(audio.back(), video.back(), 0.2) << "the audio ends with the video";
+    }
+    rir_source_release(red);
+    rir_source_release(green);
+    rir_source_release(blue);
+}
+
 TEST(StreamDelay, PacketsReachTheIngestOnlyAfterTheDelay)
 {
     ASSERT_TRUE(reset_video());

@@ -400,15 +400,7 @@ bool mux_start(void *data)
         m->replay.clear();
         m->held_audio.clear();
         m->split_asked = false;
-        m->resume_pending = false;
-        m->pause_shift_usec = 0;
-        m->pause_shift_video = 0;
-        m->last_video_dts = 0;
-        m->video_step = 0;
-        m->have_video = false;
-        m->resume_usec = 0;
-        std::fill(std::begin(m->have_audio), std::end(m->have_audio), false);
-        m->resume_audio.clear();
+        reset_pause(m);
     }
     m->total_bytes.store(0);
     m->dropped.store(0);

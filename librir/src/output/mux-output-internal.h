@@ -90,8 +90,8 @@ struct MuxOutput
     // Audio held until video reaches its time, so that files and splits see packets in time order.
     std::deque<OwnedPacket> held_audio;
 
-    // Pause: packets are left out while paused and later ones shift back over the paused time.
-    bool resume_pending = false;   // paused since the last kept video packet
+    // Pause: packets captured while paused are left out and later ones shift back over the paused time.
+    bool resume_pending = false;   // paused since the last kept video packet: waiting for a key frame
     int64_t pause_shift_usec = 0;  // total paused time taken out
     int64_t pause_shift_video = 0; // the same in video time-base ticks
     int64_t last_video_dts = 0;    // the last kept video packet, before shifting
@@ -100,8 +100,16 @@ struct MuxOutput
     int64_t resume_usec = 0; // audio before the resumed key frame stays out
     int64_t last_audio_usec[MAX_OUTPUT_AUDIO_ENCODERS] = {};
     bool have_audio[MAX_OUTPUT_AUDIO_ENCODERS] = {};
-    std::deque<OwnedPacket> resume_audio; // audio held until the video resumes at a key frame
-
+    std::deque<OwnedPacket> resume_audio; // audio held until the video shows whether its time is kept
+    bool have_pts = false;
+    int64_t max_video_pts = 0;           // the latest frame in presentation order that came out
+    uint64_t anchor_capture_ns = 0;      // its capture time
+    uint64_t video_capture_ns = 0;       // the latest capture time among video packets seen
+    int64_t kept_video_end_usec = 0;     // where the kept video ends, before shifting
+    int64_t audio_cut_usec = 0;          // audio from here to the resumed key frame stays out
+    std::deque<OwnedPacket> pause_group; // frames held until the first of them tells if the group is kept
+    int64_t group_first_pts = 0;
+    uint64_t group_pause_ns = 0; // the pause that began inside the held group
     // Replay buffer.
     std::deque<OwnedPacket> replay;
     std::string last_replay;
@@ -130,6 +138,8 @@ rir_properties_t *stream_properties(void *);
 // mux-pause.cpp
 // Under m->mutex. False: the packet is left out of a paused recording (or queued by the call itself).
 bool keep_across_pause(MuxOutput *m, OwnedPacket &owned);
+// Under m->mutex: a new run starts with no pause behind it.
+void reset_pause(MuxOutput *m);
 
 // mux-replay.cpp
 void keep_for_replay(MuxOutput *m, OwnedPacket &&owned);

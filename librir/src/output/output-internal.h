@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct rir_weak_output
@@ -47,6 +48,9 @@ struct rir_output
     std::atomic<bool> capturing{false};
     std::atomic<bool> reconnecting{false};
     std::atomic<bool> paused{false};
+    // This run's pauses by capture time (os_gettime_ns): paused at, unpaused at (UINT64_MAX while paused).
+    std::mutex pause_mutex;
+    std::vector<std::pair<uint64_t, uint64_t>> pause_spans;
     std::atomic<bool> stopping{false};      // "stopping" raised for this run
     std::atomic<bool> delay_active{false};  // this run holds packets back by delay_sec
     std::atomic<bool> stop_deferred{false}; // the type ends the run later (finish_deferred_stop)

@@ -475,6 +475,10 @@ bool rir_output_start(rir_output_t *output)
     output->stop_code.store(RIR_OUTPUT_SUCCESS);
     output->total_frames.store(0);
     output->paused.store(false); // a new run starts unpaused
+    {
+        std::lock_guard pause_lock(output->pause_mutex);
+        output->pause_spans.clear();
+    }
     output->stopping.store(false);
     output->stop_deferred.store(false);
     // Streams hold packets back; the delay counts as active from "starting" on.
@@ -553,8 +557,17 @@ bool rir_output_pause(rir_output_t *output, bool pause)
 {
     if (!output || !rir_output_can_pause(output) || !output->active.load())
         return false;
-    if (output->paused.exchange(pause) == pause)
-        return true;
+    {
+        // Frames are left out by when they were captured, not by when their packets come out.
+        std::lock_guard lock(output->pause_mutex);
+        if (output->paused.exchange(pause) == pause)
+            return true;
+        const uint64_t now = os_gettime_ns();
+        if (pause)
+            output->pause_spans.emplace_back(now, UINT64_MAX);
+        else if (!output->pause_spans.empty())
+            output->pause_spans.back().second = now;
+    }
     // The resumed recording starts at a key frame: ask for one now rather than wait a whole interval.
     if (!pause)
         for (rir_encoder_t *encoder : output->video_encoders)
