@@ -41,6 +41,25 @@ bool fail(RawMuxError *error, int code, const QString &text)
 }
 
 // "key=value key=value" into a dictionary; pairs without '=' are left out.
+// The pipeline's own frame format for an encoder's pixel format; BGRA for one it does not convert into.
+video_format pipeline_format(AVPixelFormat pix_fmt)
+{
+    switch (pix_fmt) {
+    case AV_PIX_FMT_YUV420P:
+        return VIDEO_FORMAT_I420;
+    case AV_PIX_FMT_NV12:
+        return VIDEO_FORMAT_NV12;
+    case AV_PIX_FMT_YUV444P:
+        return VIDEO_FORMAT_I444;
+    case AV_PIX_FMT_YUV422P:
+        return VIDEO_FORMAT_I422;
+    case AV_PIX_FMT_RGBA:
+        return VIDEO_FORMAT_RGBA;
+    default:
+        return VIDEO_FORMAT_BGRA;
+    }
+}
+
 AVDictionary *parse_pairs(const std::string &text)
 {
     AVDictionary *dict = nullptr;
@@ -228,10 +247,11 @@ struct RawMuxer::Impl
         video_frame->height = video->height;
         if (av_frame_get_buffer(video_frame, 0) < 0)
             return fail(error, RIR_OUTPUT_ERROR, QStringLiteral("Out of memory"));
-        // Frames come in as BGRA at the encoder's size and are converted here, off the render thread.
-        input = VIDEO_FORMAT_BGRA;
-        input_av = AV_PIX_FMT_BGRA;
-        if (pix_fmt != AV_PIX_FMT_BGRA) {
+        // The pipeline hands over frames in the encoder's own format when it converts into it; any other
+        // format comes in as BGRA and is converted here, off the render thread.
+        input = pipeline_format(pix_fmt);
+        input_av = input == VIDEO_FORMAT_BGRA ? AV_PIX_FMT_BGRA : pix_fmt;
+        if (input_av != pix_fmt) {
             sws = sws_getContext(video->width, video->height, AV_PIX_FMT_BGRA, video->width, video->height, pix_fmt,
                                  SWS_BICUBIC, nullptr, nullptr, nullptr);
             if (!sws)

@@ -69,7 +69,8 @@ public:
     bool open(const RawMuxSettings &settings, const std::atomic<bool> *cancel, RawMuxError *error);
     bool has_video() const;
     bool has_audio() const;
-    // The format and size video frames are handed in (the output converts to the encoder's own).
+    // The format and size video frames are handed in: the encoder's own when the pipeline converts into
+    // it, else BGRA that the muxer converts.
     video_format input_format() const;
     uint32_t width() const;
     uint32_t height() const;
