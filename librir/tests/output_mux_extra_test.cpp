@@ -172,14 +172,18 @@ TEST_F(Pause, TheEdgesFollowTheTimeEachFrameWasRendered)
         const char *type;
         const char *extension;
         int bframes;
+        int paused_frames; // none: a pause that no frame was rendered in takes nothing out
     };
-    const Case cases[] = {{"ffmpeg_muxer", "mkv", 0}, {"mp4_output", "mp4", 2}, {"flv_output", "flv", 2}};
-    constexpr int kBefore = 50, kPaused = 40, kAfter = 50;
+    const Case cases[] = {{"ffmpeg_muxer", "mkv", 0, 40},
+                          {"mp4_output", "mp4", 2, 40},
+                          {"flv_output", "flv", 2, 40},
+                          {"ffmpeg_muxer", "mkv", 2, 0}};
+    constexpr int kBefore = 50, kAfter = 50;
     rir_source_t *red = engine_test::make_pattern("red", kWidth, kHeight, 0xffff0000);
     rir_source_t *green = engine_test::make_pattern("green", kWidth, kHeight, 0xff00ff00);
     rir_source_t *blue = engine_test::make_pattern("blue", kWidth, kHeight, 0xff0000ff);
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.extension);
+        SCOPED_TRACE(testing::Message() << c.extension << ", " << c.paused_frames << " paused frames");
         Encoders encoders(2, c.bframes);
         const QString file = path(QStringLiteral("edges.%1").arg(QLatin1String(c.extension)));
         rir_output_t *output = recording(c.type, file);
@@ -192,7 +196,7 @@ TEST_F(Pause, TheEdgesFollowTheTimeEachFrameWasRendered)
         // The encoder still holds some of the red frames when the pause begins.
         ASSERT_TRUE(rir_output_pause(output, true));
         rir_set_output_source(0, green);
-        ASSERT_TRUE(render_frames(encoders.video, kPaused));
+        ASSERT_TRUE(render_frames(encoders.video, uint32_t(c.paused_frames)));
         rir_set_output_source(0, blue);
         ASSERT_TRUE(rir_output_pause(output, false));
         ASSERT_TRUE(render_frames(encoders.video, kAfter));
@@ -207,6 +211,9 @@ TEST_F(Pause, TheEdgesFollowTheTimeEachFrameWasRendered)
         EXPECT_GE(colours.count(QLatin1Char('b')), kAfter - 2) << colours.toStdString();
         EXPECT_LE(colours.count(QLatin1Char('b')), kAfter);
         EXPECT_EQ(colours.count(QLatin1Char('?')), 0) << colours.toStdString();
+        if (!c.paused_frames) {
+            EXPECT_NEAR(colours.size(), kBefore + kAfter, 1) << "nothing was captured while paused";
+        }
         const qsizetype last_red = colours.lastIndexOf(QLatin1Char('r'));
         EXPECT_LT(last_red, colours.indexOf(QLatin1Char('b'))) << "no red frame after the pause";
         EXPECT_LT(colours.indexOf(QLatin1Char('r')), 1) << "the recording opens on the first red frame";

@@ -213,6 +213,10 @@ bool audio_across_pause(MuxOutput *m, OwnedPacket &owned)
                            pause_ahead(m->output, m->video_capture_ns) || !m->resume_audio.empty();
     if (!undecided)
         return keep_audio(m, packet);
+    // Past the cut while still paused: captured before the key frame that will resume, so it stays out
+    // rather than pile up through a long pause.
+    if (m->resume_pending && packet.dts_usec >= m->audio_cut_usec && m->output->paused.load())
+        return false;
     m->resume_audio.push_back(std::move(owned));
     release_audio(m);
     return false;
