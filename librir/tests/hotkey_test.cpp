@@ -165,6 +165,45 @@ TEST(Hotkeys, BindingsSurviveSaveAndLoadOfTheScene)
     rir_wait_for_destroy_queue();
 }
 
+TEST(Hotkeys, ItemsLoadedWithTheirSavedIdsTakeTheirSavedBindings)
+{
+    // The saved id differs from the one the scene would hand out, as after items were deleted.
+    rir_data_t *doc = rir_data_create_from_json(R"({"sources": [
+        {"id": "hotkey_test_input", "name": "Id input"},
+        {"id": "scene", "name": "Id scene",
+         "settings": {"id_counter": 7, "items": [{"name": "Id input", "id": 7}]},
+         "hotkeys": {"librir.hide_scene_item.7": [{"key": "RIR_KEY_F6"}]}}]})");
+    ASSERT_NE(doc, nullptr);
+    rir_data_array_t *records = rir_data_get_array(doc, "sources");
+    std::vector<rir_source_t *> loaded;
+    vex_load_sources(
+        records,
+        [](void *data, rir_source_t *s) {
+            static_cast<std::vector<rir_source_t *> *>(data)->push_back(rir_source_get_ref(s));
+        },
+        &loaded, nullptr, nullptr);
+    ASSERT_EQ(loaded.size(), 2u);
+    rir_scene_t *scene = rir_scene_from_source(loaded[1]);
+    rir_sceneitem_t *item = rir_scene_find_sceneitem_by_id(scene, 7);
+    ASSERT_NE(item, nullptr);
+    rir_hotkey_id hide = find_hotkey("librir.hide_scene_item.7", loaded[1]);
+    ASSERT_NE(hide, RIR_INVALID_HOTKEY_ID);
+    int64_t ids[2];
+    vex_get_sceneitem_hotkey_ids(item, ids);
+    EXPECT_EQ(ids[1], int64_t(hide));
+    rir_hotkey_inject_event(combo(RIR_KEY_F6), true);
+    rir_hotkey_inject_event(combo(RIR_KEY_F6), false);
+    EXPECT_FALSE(rir_sceneitem_visible(item));
+
+    for (rir_source_t *s : loaded) {
+        rir_source_remove(s);
+        rir_source_release(s);
+    }
+    rir_data_array_release(records);
+    rir_data_release(doc);
+    rir_wait_for_destroy_queue();
+}
+
 struct SignalLog
 {
     std::vector<std::string> events;

@@ -335,4 +335,39 @@ TEST_F(SaveDetails, VerticalScenesAreWrittenByTheFullSaveOnly)
     rir_data_release(doc);
 }
 
+TEST_F(SaveDetails, GroupItemBackupAndDurationOnlyTransitionsAreKept)
+{
+    rir_data_t *doc = read_fixture("save-classic-import.json");
+    rir_data_array_t *records = records_of(doc);
+    load_records(records);
+    rir_data_t *saved = rir_data_create_from_json(saved_json(false).c_str());
+    rir_data_array_t *sources = rir_data_get_array(saved, "sources");
+    rir_data_t *main = record_named(sources, "Main");
+    ASSERT_NE(main, nullptr);
+    rir_data_t *settings = rir_data_get_obj(main, "settings");
+    rir_data_array_t *items = rir_data_get_array(settings, "items");
+    ASSERT_EQ(rir_data_array_count(items), 2u);
+    rir_data_t *backdrop = rir_data_array_item(items, 0);
+    rir_data_t *title = rir_data_array_item(items, 1);
+
+    EXPECT_TRUE(rir_data_has_user_value(backdrop, "group_item_backup"));
+    EXPECT_TRUE(rir_data_get_bool(backdrop, "group_item_backup"));
+    EXPECT_TRUE(rir_data_has_user_value(title, "group_item_backup"));
+    EXPECT_FALSE(rir_data_get_bool(title, "group_item_backup"));
+
+    // A record with only a duration comes back as one, without a transition; no record makes none.
+    rir_data_t *hide = rir_data_get_obj(backdrop, "hide_transition");
+    ASSERT_NE(hide, nullptr);
+    EXPECT_EQ(rir_data_get_int(hide, "duration"), 450);
+    EXPECT_FALSE(rir_data_has_user_value(hide, "id"));
+    EXPECT_FALSE(rir_data_has_user_value(backdrop, "show_transition"));
+    EXPECT_FALSE(rir_data_has_user_value(title, "hide_transition"));
+
+    for (rir_data_t *d : {hide, backdrop, title, settings, main, saved, doc})
+        rir_data_release(d);
+    rir_data_array_release(items);
+    rir_data_array_release(sources);
+    rir_data_array_release(records);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "rir.h"
+#include "rir-hotkey.h"
 #include "rir-vertical.h"
 
 #include <QImage>
@@ -177,6 +178,175 @@ TEST(VerticalCanvas, RenderToolWritesTheHorizontalAndTheVerticalFrame)
     EXPECT_EQ(vertical.pixel(500, 1450), blue);
     EXPECT_EQ(vertical.pixel(150, 150), black);
     EXPECT_EQ(horizontal.pixel(800, 780), black);
+}
+
+rir_key_combination_t combo(rir_key_t key)
+{
+    return rir_key_combination_t{uint32_t(INTERACT_CONTROL_KEY), key};
+}
+
+void press(rir_key_combination_t key)
+{
+    rir_hotkey_inject_event(key, true);
+    rir_hotkey_inject_event(key, false);
+}
+
+// The registerer and name of a hotkey, "" when the id is not registered.
+std::pair<void *, std::string> hotkey_owner(int64_t id)
+{
+    std::pair<int64_t, std::pair<void *, std::string>> search{id, {nullptr, ""}};
+    vex_enum_hotkeys_all(
+        [](void *data, rir_hotkey_id hotkey, rir_hotkey_t *key) {
+            auto *s = static_cast<decltype(search) *>(data);
+            if (int64_t(hotkey) == s->first)
+                s->second = {rir_hotkey_get_registerer(key), rir_hotkey_get_name(key)};
+            return true;
+        },
+        &search);
+    return search.second;
+}
+
+TEST(VerticalHotkeys, AVerticalItemHasItsOwnShowAndHideKeys)
+{
+    Twins t;
+    ASSERT_NE(t.vertical, nullptr);
+    int64_t v[2], h[2];
+    vex_get_sceneitem_hotkey_ids(t.vertical, v);
+    vex_get_sceneitem_hotkey_ids(t.horizontal, h);
+    ASSERT_NE(v[0], -1);
+    ASSERT_NE(v[1], -1);
+    EXPECT_NE(v[0], h[0]);
+    EXPECT_NE(v[1], h[1]);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(vex_is_vertical_hotkey_id(rir_hotkey_id(v[i])));
+        EXPECT_FALSE(vex_is_vertical_hotkey_id(rir_hotkey_id(h[i])));
+        EXPECT_TRUE(vex_is_sceneitem_hotkey_id(rir_hotkey_id(v[i])));
+        EXPECT_EQ(hotkey_owner(v[i]).first, rir_scene_get_source(rir_sceneitem_get_scene(t.vertical)));
+        EXPECT_NE(hotkey_owner(v[i]).second, hotkey_owner(h[i]).second);
+    }
+
+    // The vertical item's keys toggle it alone.
+    rir_key_combination_t hide_key = combo(RIR_KEY_J), show_key = combo(RIR_KEY_K);
+    rir_hotkey_load_bindings(rir_hotkey_id(v[1]), &hide_key, 1);
+    rir_hotkey_load_bindings(rir_hotkey_id(v[0]), &show_key, 1);
+    press(hide_key);
+    EXPECT_FALSE(rir_sceneitem_visible(t.vertical));
+    EXPECT_TRUE(rir_sceneitem_visible(t.horizontal));
+    press(show_key);
+    EXPECT_TRUE(rir_sceneitem_visible(t.vertical));
+
+    // Removing the item unregisters both keys; the twin keeps its own.
+    rir_sceneitem_remove(t.vertical);
+    EXPECT_EQ(hotkey_owner(v[0]).first, nullptr);
+    EXPECT_EQ(hotkey_owner(v[1]).first, nullptr);
+    EXPECT_NE(hotkey_owner(h[0]).first, nullptr);
+    press(hide_key);
+    EXPECT_TRUE(rir_sceneitem_visible(t.horizontal));
+}
+
+TEST(VerticalHotkeys, SavedBindingsLoadIntoARecreatedTwin)
+{
+    Twins t;
+    int64_t ids[2];
+    vex_get_sceneitem_hotkey_ids(t.vertical, ids);
+    rir_key_combination_t hide_key = combo(RIR_KEY_F7);
+    rir_hotkey_load_bindings(rir_hotkey_id(ids[1]), &hide_key, 1);
+
+    // What the frontend keeps per vertical item.
+    rir_data_t *info = rir_data_create();
+    for (int i = 0; i < 2; ++i) {
+        const std::string key = "hotkey_id_" + std::to_string(i);
+        rir_data_array_t *array = rir_hotkey_save(rir_hotkey_id(ids[i]));
+        rir_data_set_int(info, key.c_str(), ids[i]);
+        rir_data_set_array(info, (key + "_array").c_str(), array);
+        rir_data_array_release(array);
+    }
+    rir_sceneitem_remove(t.vertical);
+
+    rir_sceneitem_t *again = vex_vertical_scene_add(t.scene, t.input, t.horizontal, nullptr);
+    ASSERT_NE(again, nullptr);
+    int64_t fresh[2];
+    vex_get_sceneitem_hotkey_ids(again, fresh);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(fresh[i], -1);
+        rir_data_array_t *array = rir_data_get_array(info, i ? "hotkey_id_1_array" : "hotkey_id_0_array");
+        rir_hotkey_load(rir_hotkey_id(fresh[i]), array);
+        rir_data_array_release(array);
+    }
+    rir_data_array_t *saved = rir_hotkey_save(rir_hotkey_id(fresh[1]));
+    EXPECT_EQ(rir_data_array_count(saved), 1u);
+    rir_data_array_release(saved);
+    press(hide_key);
+    EXPECT_FALSE(rir_sceneitem_visible(again));
+    EXPECT_TRUE(rir_sceneitem_visible(t.horizontal));
+    rir_data_release(info);
+}
+
+TEST(VerticalHotkeys, KeysMovedToAGroupSceneStillToggleTheItem)
+{
+    Twins t;
+    rir_scene_t *vertical_scene = rir_sceneitem_get_scene(t.vertical);
+    rir_sceneitem_t *group = rir_scene_add_group(vertical_scene, "Vertical group");
+    ASSERT_NE(group, nullptr);
+    rir_scene_t *inner = rir_sceneitem_group_get_scene(group);
+    int64_t before[2];
+    vex_get_sceneitem_hotkey_ids(t.vertical, before);
+    rir_sceneitem_group_add_item(group, t.vertical);
+    ASSERT_EQ(rir_sceneitem_get_scene(t.vertical), inner);
+
+    vex_rir_sceneitem_move_hotkeys(inner, t.vertical);
+    int64_t after[2];
+    vex_get_sceneitem_hotkey_ids(t.vertical, after);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(hotkey_owner(after[1]).first, rir_scene_get_source(inner));
+
+    rir_key_combination_t hide_key = combo(RIR_KEY_F8);
+    rir_hotkey_load_bindings(rir_hotkey_id(after[1]), &hide_key, 1);
+    press(hide_key);
+    EXPECT_FALSE(rir_sceneitem_visible(t.vertical));
+    EXPECT_TRUE(rir_sceneitem_visible(t.horizontal));
+
+    // Leaving the group's scene takes the moved keys along.
+    rir_sceneitem_remove(t.vertical);
+    EXPECT_EQ(hotkey_owner(after[0]).first, nullptr);
+    EXPECT_EQ(hotkey_owner(after[1]).first, nullptr);
+}
+
+TEST(VerticalHotkeys, KeysMovedToTheHorizontalSceneReachTheItemInItsVerticalTwin)
+{
+    Twins t;
+    vex_rir_sceneitem_move_hotkeys(t.scene, t.vertical);
+    int64_t ids[2];
+    vex_get_sceneitem_hotkey_ids(t.vertical, ids);
+    ASSERT_NE(ids[1], -1);
+    EXPECT_EQ(hotkey_owner(ids[1]).first, rir_scene_get_source(t.scene));
+    rir_key_combination_t hide_key = combo(RIR_KEY_F9);
+    rir_hotkey_load_bindings(rir_hotkey_id(ids[1]), &hide_key, 1);
+    press(hide_key);
+    EXPECT_FALSE(rir_sceneitem_visible(t.vertical));
+    EXPECT_TRUE(rir_sceneitem_visible(t.horizontal));
+}
+
+TEST(VerticalHotkeys, KeysMovedAwayGoWhenTheItemsSceneIsDestroyed)
+{
+    Twins t;
+    rir_scene_t *other = rir_scene_create("Other owner");
+    vex_rir_sceneitem_move_hotkeys(other, t.vertical);
+    int64_t ids[2];
+    vex_get_sceneitem_hotkey_ids(t.vertical, ids);
+    ASSERT_EQ(hotkey_owner(ids[0]).first, rir_scene_get_source(other));
+
+    // Binding a new vertical scene lets the old one, and the item in it, go.
+    rir_scene_t *replacement = vex_create_vertical_scene("Dual replacement");
+    vex_bind_vertical_scene(t.scene, replacement);
+    rir_scene_release(replacement);
+    rir_wait_for_destroy_queue();
+    EXPECT_EQ(hotkey_owner(ids[0]).first, nullptr);
+    EXPECT_EQ(hotkey_owner(ids[1]).first, nullptr);
+
+    rir_source_remove(rir_scene_get_source(other));
+    rir_scene_release(other);
 }
 
 } // namespace

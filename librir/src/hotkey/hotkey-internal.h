@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rir/rir-hotkey.h"
+#include "rir/rir-scene.h"
 
 #include <map>
 #include <mutex>
@@ -20,9 +21,12 @@ struct rir_hotkey
     rir_hotkey_id partner = RIR_INVALID_HOTKEY_ID;
     rir_hotkey_pair_id pair = RIR_INVALID_HOTKEY_PAIR_ID;
     rir_hotkey_active_func pair_func = nullptr;
-    // Item hotkeys: the item's id in the registering scene, and its canvas (1 vertical).
+    // Item hotkeys: the item (not owned; matched by address, never read once it left every scene), its id,
+    // whether the key shows or hides it, and its canvas (1 vertical).
     bool item_hotkey = false;
+    rir_sceneitem_t *item = nullptr;
     int64_t item_id = -1;
+    bool item_show = false;
     int canvas = 0;
     int pressed = 0;
 };
@@ -59,5 +63,15 @@ void raise(const char *signal, rir_hotkey_t *key);
 // The text of the core's own hotkeys.
 std::string audio_description(int which, const char *source_name);
 std::string item_description(bool show, const char *source_name);
+
+// Gives the items of a private vertical scene (and of its groups) their show/hide hotkeys; the scene source
+// registers them. Safe to call again for the same scene.
+void watch_vertical_scene(rir_source_t *scene_source);
+// Hands an item's show/hide hotkeys to the scene (registering them there when the item has none).
+void move_item_hotkeys(rir_scene_t *scene, rir_sceneitem_t *item);
+// The item's show and hide hotkey ids, -1 for each it lacks.
+void item_hotkey_ids(const rir_sceneitem_t *item, int64_t ids[2]);
+// Renames an item's hotkeys after its id changed.
+void item_id_changed(rir_sceneitem_t *item);
 
 } // namespace vex::hotkey

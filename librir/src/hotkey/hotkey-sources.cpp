@@ -7,15 +7,19 @@
 #include "save/save-internal.h"
 #include "scene/scene-internal.h"
 #include "source/source-internal.h"
+#include "vertical/vertical-internal.h"
 
 #include "rir/calldata.h"
 #include "rir/rir-data.h"
 #include "rir/rir-scene.h"
 #include "rir/rir-source.h"
+#include "rir/rir-vertical.h"
 #include "rir/signal.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 
 using namespace vex::hotkey;
@@ -25,6 +29,8 @@ namespace {
 const char *const k_audio_names[] = {"librir.mute", "librir.unmute", "librir.push-to-mute", "librir.push-to-talk"};
 const char k_show_prefix[] = "librir.show_scene_item.";
 const char k_hide_prefix[] = "librir.hide_scene_item.";
+const char k_vertical_show_prefix[] = "librir.show_vertical_scene_item.";
+const char k_vertical_hide_prefix[] = "librir.hide_vertical_scene_item.";
 
 // Entries of loaded "hotkeys" objects that no registered hotkey took; saved again unchanged.
 struct Kept
@@ -54,34 +60,69 @@ void audio_pressed(void *data, rir_hotkey_id, rir_hotkey_t *key, bool pressed)
         vex::audio::set_push_to_talk_pressed(source, pressed);
 }
 
-void item_pressed(void *data, rir_hotkey_id, rir_hotkey_t *key, bool pressed)
+// Whether the item is still in the scene, one of its groups, or (for a horizontal scene) its vertical twin.
+bool reaches(rir_scene_t *scene, const rir_sceneitem_t *item, bool with_vertical)
+{
+    bool found = false;
+    for (rir_sceneitem_t *child : vex::save::scene_items(scene)) {
+        if (!found && (child == item || reaches(rir_group_from_source(child->source), item, false)))
+            found = true;
+        rir_sceneitem_release(child);
+    }
+    if (!found && with_vertical && scene && !vex_is_vertical_scene(scene)) {
+        if (rir_scene_t *vertical = vex::vertical::bound_vertical(scene->source)) {
+            found = reaches(vertical, item, false);
+            rir_source_release(vertical->source);
+        }
+    }
+    return found;
+}
+
+void item_pressed(void *, rir_hotkey_id, rir_hotkey_t *key, bool pressed)
 {
     if (!pressed)
         return;
-    auto *source = static_cast<rir_source_t *>(data);
-    rir_scene_t *scene = vex::save::scene_of(source);
-    if (!scene)
-        return;
-    const bool show = key->name.rfind(k_show_prefix, 0) == 0;
-    if (rir_sceneitem_t *item = rir_scene_find_sceneitem_by_id(scene, key->item_id))
+    rir_sceneitem_t *item = nullptr;
+    rir_source_t *owner = nullptr;
+    bool show = false;
+    {
+        Registry &r = registry();
+        std::lock_guard lock(r.mutex);
+        item = key->item;
+        show = key->item_show;
+        owner = rir_source_get_ref(static_cast<rir_source_t *>(key->registerer));
+    }
+    // The item is only touched while it can still be found from the scene that owns the key.
+    if (owner && reaches(vex::save::scene_of(owner), item, true))
         rir_sceneitem_set_visible(item, show);
+    rir_source_release(owner);
 }
 
-void register_item_hotkeys(rir_source_t *scene_source, rir_sceneitem_t *item)
+std::string item_hotkey_name_for(bool show, int canvas, int64_t id)
+{
+    const char *prefix =
+        canvas ? (show ? k_vertical_show_prefix : k_vertical_hide_prefix) : (show ? k_show_prefix : k_hide_prefix);
+    return prefix + std::to_string(id);
+}
+
+void register_item_hotkeys(rir_source_t *scene_source, rir_sceneitem_t *item, int canvas)
 {
     const int64_t id = rir_sceneitem_get_id(item);
     const char *source_name = rir_source_get_name(rir_sceneitem_get_source(item));
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
     for (bool show : {true, false}) {
-        std::string name = std::string(show ? k_show_prefix : k_hide_prefix) + std::to_string(id);
+        std::string name = item_hotkey_name_for(show, canvas, id);
         std::string description = item_description(show, source_name);
         rir_hotkey_id hotkey = register_hotkey(RIR_HOTKEY_REGISTERER_SOURCE, scene_source, name.c_str(),
                                                description.c_str(), item_pressed, scene_source);
         auto it = r.hotkeys.find(hotkey);
         if (it != r.hotkeys.end()) {
             it->second.item_hotkey = true;
+            it->second.item = item;
             it->second.item_id = id;
+            it->second.item_show = show;
+            it->second.canvas = canvas;
         }
     }
 }
@@ -101,18 +142,95 @@ void unregister_where(const std::function<bool(const rir_hotkey &)> &match)
 void on_item_add(void *data, calldata_t *cd)
 {
     if (auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(cd, "item")))
-        register_item_hotkeys(static_cast<rir_source_t *>(data), item);
+        register_item_hotkeys(static_cast<rir_source_t *>(data), item, 0);
 }
 
-void on_item_remove(void *data, calldata_t *cd)
+// An item's keys go with it wherever they were moved to.
+void on_item_remove(void *, calldata_t *cd)
+{
+    auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(cd, "item"));
+    if (item)
+        unregister_where([item](const rir_hotkey &key) { return key.item_hotkey && key.item == item; });
+}
+
+// Private scenes raise no global signals; the vertical ones (and their groups) are watched one by one.
+struct Watched
+{
+    std::mutex mutex;
+    std::set<rir_source_t *> sources;
+};
+
+Watched &watched()
+{
+    static Watched w;
+    return w;
+}
+
+void watch_private_scene(rir_source_t *scene_source);
+
+void on_vertical_item_add(void *data, calldata_t *cd)
 {
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(cd, "item"));
     if (!item)
         return;
-    const int64_t id = rir_sceneitem_get_id(item);
-    void *scene_source = data;
-    unregister_where(
-        [&](const rir_hotkey &key) { return key.item_hotkey && key.registerer == scene_source && key.item_id == id; });
+    register_item_hotkeys(static_cast<rir_source_t *>(data), item, 1);
+    rir_source_t *source = rir_sceneitem_get_source(item);
+    if (rir_source_is_group(source) && source->is_private)
+        watch_private_scene(source);
+}
+
+// A scene going away frees its items without removing them one by one: their keys go first, wherever
+// they were moved to, together with every key the scene registered.
+void unregister_scene_keys(rir_source_t *source)
+{
+    std::set<const rir_sceneitem_t *> items;
+    for (rir_sceneitem_t *item : vex::save::scene_items(vex::save::scene_of(source))) {
+        items.insert(item);
+        rir_sceneitem_release(item);
+    }
+    unregister_where([&](const rir_hotkey &key) {
+        return (key.registerer_type == RIR_HOTKEY_REGISTERER_SOURCE && key.registerer == source) ||
+               (key.item_hotkey && items.count(key.item));
+    });
+}
+
+void on_private_scene_destroy(void *data, calldata_t *)
+{
+    auto *source = static_cast<rir_source_t *>(data);
+    unregister_scene_keys(source);
+    Watched &w = watched();
+    std::lock_guard lock(w.mutex);
+    w.sources.erase(source);
+}
+
+void watch_private_scene(rir_source_t *scene_source)
+{
+    {
+        Watched &w = watched();
+        std::lock_guard lock(w.mutex);
+        if (!w.sources.insert(scene_source).second)
+            return;
+    }
+    signal_handler_t *signals = rir_source_get_signal_handler(scene_source);
+    signal_handler_connect(signals, "item_add", on_vertical_item_add, scene_source);
+    signal_handler_connect(signals, "item_remove", on_item_remove, scene_source);
+    signal_handler_connect(signals, "destroy", on_private_scene_destroy, scene_source);
+    // Items already there get their keys now.
+    for (rir_sceneitem_t *item : vex::save::scene_items(vex::save::scene_of(scene_source))) {
+        bool has_keys = false;
+        {
+            Registry &r = registry();
+            std::lock_guard lock(r.mutex);
+            for (auto &[id, key] : r.hotkeys)
+                has_keys = has_keys || (key.item_hotkey && key.item == item);
+        }
+        if (!has_keys)
+            register_item_hotkeys(scene_source, item, 1);
+        rir_source_t *source = rir_sceneitem_get_source(item);
+        if (rir_source_is_group(source) && source->is_private)
+            watch_private_scene(source);
+        rir_sceneitem_release(item);
+    }
 }
 
 void on_source_create(void *, calldata_t *cd)
@@ -139,9 +257,7 @@ void on_source_destroy(void *, calldata_t *cd)
     auto *source = static_cast<rir_source_t *>(calldata_ptr(cd, "source"));
     if (!source)
         return;
-    unregister_where([source](const rir_hotkey &key) {
-        return key.registerer_type == RIR_HOTKEY_REGISTERER_SOURCE && key.registerer == source;
-    });
+    unregister_scene_keys(source);
     Kept &k = kept();
     std::lock_guard lock(k.mutex);
     auto it = k.entries.find(source);
@@ -262,3 +378,60 @@ void load_source_hotkeys(rir_source_t *source, rir_data_t *hotkeys)
 }
 
 } // namespace vex::save
+
+namespace vex::hotkey {
+
+void watch_vertical_scene(rir_source_t *scene_source)
+{
+    if (scene_source && vex::save::scene_of(scene_source))
+        watch_private_scene(scene_source);
+}
+
+void move_item_hotkeys(rir_scene_t *scene, rir_sceneitem_t *item)
+{
+    if (!scene || !item)
+        return;
+    bool moved = false;
+    {
+        Registry &r = registry();
+        std::lock_guard lock(r.mutex);
+        for (auto &[id, key] : r.hotkeys) {
+            if (!key.item_hotkey || key.item != item)
+                continue;
+            key.registerer = scene->source;
+            key.data = scene->source;
+            moved = true;
+        }
+    }
+    if (!moved && item->parent)
+        register_item_hotkeys(scene->source, item, vex_is_vertical_sceneitem(item) ? 1 : 0);
+}
+
+void item_hotkey_ids(const rir_sceneitem_t *item, int64_t ids[2])
+{
+    ids[0] = ids[1] = -1;
+    if (!item)
+        return;
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    for (auto &[id, key] : r.hotkeys)
+        if (key.item_hotkey && key.item == item)
+            ids[key.item_show ? 0 : 1] = int64_t(id);
+}
+
+void item_id_changed(rir_sceneitem_t *item)
+{
+    if (!item)
+        return;
+    const int64_t id = rir_sceneitem_get_id(item);
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    for (auto &[hotkey, key] : r.hotkeys) {
+        if (!key.item_hotkey || key.item != item || key.item_id == id)
+            continue;
+        key.item_id = id;
+        key.name = item_hotkey_name_for(key.item_show, key.canvas, id);
+    }
+}
+
+} // namespace vex::hotkey

@@ -1,6 +1,8 @@
 // Item records inside a scene's "items": writing them and loading what the scene's own load leaves out.
 #include "save/save-internal.h"
 
+#include "hotkey/hotkey-internal.h"
+
 #include "scene/scene-internal.h"
 #include "vertical/vertical-internal.h"
 
@@ -20,7 +22,8 @@ void set_vec2(rir_data_t *data, const char *name, vec2 v)
 
 bool has_transition(rir_sceneitem_t *item, bool show)
 {
-    return show ? item->show_transition != nullptr : item->hide_transition != nullptr;
+    std::lock_guard lock(item->parent->mutex);
+    return show ? item->show_transition || item->show_record : item->hide_transition || item->hide_record;
 }
 
 rir_source_t *record_source(rir_data_t *record)
@@ -98,6 +101,8 @@ void load_item_extras(rir_scene_t *scene, rir_data_t *settings)
                 const char *key = show ? "show_transition" : "hide_transition";
                 if (rir_data_t *tr = rir_data_get_obj(record, key)) {
                     rir_sceneitem_transition_load(item, tr, show);
+                    std::lock_guard lock(scene->mutex);
+                    (show ? item->show_record : item->hide_record) = true;
                     rir_data_release(tr);
                 }
             }
@@ -139,6 +144,7 @@ extern "C" void vex_scene_save_item(rir_data_t *data, rir_sceneitem_t *item)
         rir_data_set_int(data, "scale_filter", item->scale_filter);
         rir_data_set_int(data, "blend_method", item->blend_method);
         rir_data_set_int(data, "blend_type", item->blend_type);
+        rir_data_set_bool(data, "group_item_backup", item->group_item_backup);
     }
     for (bool show : {true, false}) {
         if (!has_transition(item, show))
@@ -209,8 +215,10 @@ void load_vertical_items(rir_scene_t *scene, rir_data_t *settings)
                 twin = item;
         }
         rir_sceneitem_t *item = vex_scene_load_item(vertical, record, source, twin);
-        if (item && rir_data_has_user_value(record, "id"))
+        if (item && rir_data_has_user_value(record, "id")) {
             rir_sceneitem_set_id(item, rir_data_get_int(record, "id"));
+            vex::hotkey::item_id_changed(item);
+        }
         rir_source_release(source);
         rir_data_release(record);
     }

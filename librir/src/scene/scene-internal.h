@@ -72,6 +72,10 @@ struct rir_scene_item
     rir_source_t *hide_transition = nullptr;
     uint32_t show_duration = 300;
     uint32_t hide_duration = 300;
+    // A loaded show/hide record with no transition (only a duration) is written again.
+    bool show_record = false;
+    bool hide_record = false;
+    bool group_item_backup = false; // kept for the importers' files
     rir_source_t *running_transition = nullptr; // a show or hide transition in progress
     bool hiding = false;
 

@@ -1,6 +1,8 @@
 // Scenes and groups read their items from the "items" of their settings.
 #include "scene/scene-internal.h"
 
+#include "hotkey/hotkey-internal.h"
+
 #include "rir/base.h"
 #include "rir/rir-data.h"
 
@@ -40,8 +42,10 @@ void load_item(rir_scene *scene, rir_data_t *record)
         return;
     {
         std::lock_guard lock(scene->mutex);
-        if (rir_data_has_user_value(record, "id"))
+        if (rir_data_has_user_value(record, "id")) {
             rir_sceneitem_set_id(item, rir_data_get_int(record, "id"));
+            vex::hotkey::item_id_changed(item);
+        }
         item->locked = rir_data_get_bool(record, "locked");
         item->pos = read_vec2(record, "pos", {0, 0});
         item->scale = read_vec2(record, "scale", {1, 1});
@@ -62,6 +66,7 @@ void load_item(rir_scene *scene, rir_data_t *record)
         item->blend_method = rir_blending_method(rir_data_get_int(record, "blend_method"));
         const long long blend = rir_data_get_int(record, "blend_type");
         item->blend_type = blend >= 0 && blend <= RIR_BLEND_DARKEN ? rir_blending_type(blend) : RIR_BLEND_NORMAL;
+        item->group_item_backup = rir_data_get_bool(record, "group_item_backup");
         if (rir_data_t *priv = rir_data_get_obj(record, "private_settings")) {
             rir_data_apply(item->private_settings, priv);
             rir_data_release(priv);

@@ -1,6 +1,7 @@
 // Vertical scenes: private twins of the horizontal scenes, their items, enumeration and rendering.
 #include "vertical/vertical-internal.h"
 
+#include "hotkey/hotkey-internal.h"
 #include "save/save-internal.h"
 #include "scene/scene-internal.h"
 #include "source/source-internal.h"
@@ -137,6 +138,8 @@ rir_scene_t *vex_create_vertical_scene(const char *name)
         std::lock_guard lock(scene->source->mutex);
         rir_data_set_bool(scene->source->private_settings, "vertical_scene", true);
     }
+    if (scene)
+        vex::hotkey::watch_vertical_scene(scene->source);
     return scene;
 }
 
@@ -152,6 +155,7 @@ void vex_bind_vertical_scene(rir_scene_t *scene, rir_scene_t *vertical_scene)
         rir_data_set_bool(vertical->private_settings, "vertical_scene", true);
         rir_data_set_string(vertical->private_settings, "bound_scene", rir_source_get_name(scene->source));
     }
+    vex::hotkey::watch_vertical_scene(vertical);
     rir_source_t *old = nullptr;
     {
         Bindings &b = bindings();

@@ -134,19 +134,8 @@ rir_sceneitem_t *vex_scene_find_sceneitem_by_id_uuid(rir_scene_t *scene, int64_t
 
 void vex_get_sceneitem_hotkey_ids(const rir_sceneitem_t *item, int64_t ids[2])
 {
-    if (!ids)
-        return;
-    ids[0] = ids[1] = -1;
-    if (!item || !item->parent)
-        return;
-    vex::hotkey::Registry &r = vex::hotkey::registry();
-    std::lock_guard lock(r.mutex);
-    for (auto &[id, key] : r.hotkeys) {
-        if (!key.item_hotkey || key.registerer != item->parent->source || key.item_id != item->id)
-            continue;
-        const bool show = key.name.rfind("librir.show_scene_item.", 0) == 0;
-        ids[show ? 0 : 1] = int64_t(id);
-    }
+    if (ids)
+        vex::hotkey::item_hotkey_ids(item, ids);
 }
 
 void vex_sceneitem_set_cropping(rir_sceneitem_t *item, bool cropping)
@@ -292,8 +281,11 @@ void vex_sceneitem_group_ungroup(rir_sceneitem_t *group)
     rir_sceneitem_group_ungroup(group);
 }
 
-// Item hotkeys follow the item's scene and id already; nothing is left to move.
-void vex_rir_sceneitem_move_hotkeys(rir_scene_t *scene, rir_sceneitem_t *item) {}
+// The item's show/hide hotkeys now belong to the scene (a group's scene the item moved into).
+void vex_rir_sceneitem_move_hotkeys(rir_scene_t *scene, rir_sceneitem_t *item)
+{
+    vex::hotkey::move_item_hotkeys(scene, item);
+}
 
 // The drawing layer of a scene: kept per scene; the caller owns the texture.
 void vex_scene_update_canvas(rir_scene_t *scene, gs_texture_t *texture, int flags)
