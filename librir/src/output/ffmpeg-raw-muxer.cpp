@@ -1,6 +1,8 @@
 // libavcodec/libavformat behind "ffmpeg_output".
 #include "output/ffmpeg-raw-muxer.h"
 
+#include "output/av-helpers.h"
+
 #include "output/rtmp/rtmp-transport.h"
 
 #include "rir/base.h"
@@ -26,12 +28,6 @@ extern "C" {
 namespace vex::output {
 namespace {
 
-QString av_text(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
-    return QString::fromUtf8(text);
-}
 
 bool fail(RawMuxError *error, int code, const QString &text)
 {
@@ -40,7 +36,6 @@ bool fail(RawMuxError *error, int code, const QString &text)
     return false;
 }
 
-// "key=value key=value" into a dictionary; pairs without '=' are left out.
 // The pipeline's own frame format for an encoder's pixel format; BGRA for one it does not convert into.
 video_format pipeline_format(AVPixelFormat pix_fmt)
 {
@@ -60,18 +55,6 @@ video_format pipeline_format(AVPixelFormat pix_fmt)
     }
 }
 
-AVDictionary *parse_pairs(const std::string &text)
-{
-    AVDictionary *dict = nullptr;
-    const QStringList parts = QString::fromStdString(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
-        av_dict_set(&dict, part.left(eq).toUtf8().constData(), part.mid(eq + 1).toUtf8().constData(), 0);
-    }
-    return dict;
-}
 
 void warn_unused(AVDictionary *dict, const char *what)
 {
@@ -175,13 +158,13 @@ struct RawMuxer::Impl
             return fail(error, RIR_OUTPUT_ENCODE_ERROR,
                         QStringLiteral("The %1 encoder failed: %2")
                             .arg(QLatin1String(codec->codec_type == AVMEDIA_TYPE_VIDEO ? "video" : "audio"),
-                                 av_text(ret)));
+                                 av_error_text(ret)));
         for (;;) {
             ret = avcodec_receive_packet(codec, packet);
             if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
                 return true;
             if (ret < 0)
-                return fail(error, RIR_OUTPUT_ENCODE_ERROR, QStringLiteral("The encoder failed: %1").arg(av_text(ret)));
+                return fail(error, RIR_OUTPUT_ENCODE_ERROR, QStringLiteral("The encoder failed: %1").arg(av_error_text(ret)));
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             ret = av_interleaved_write_frame(format, packet);
@@ -189,7 +172,7 @@ struct RawMuxer::Impl
             if (ret >= 0 && format->pb && format->pb->error < 0)
                 ret = format->pb->error;
             if (ret < 0)
-                return fail(error, write_error_code(ret), QStringLiteral("Could not write: %1").arg(av_text(ret)));
+                return fail(error, write_error_code(ret), QStringLiteral("Could not write: %1").arg(av_error_text(ret)));
         }
     }
 
@@ -226,14 +209,14 @@ struct RawMuxer::Impl
         video->color_range = s.range == VIDEO_RANGE_FULL ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        AVDictionary *options = parse_pairs(s.video_settings);
+        AVDictionary *options = dictionary_from_pairs(s.video_settings);
         const int ret = avcodec_open2(video, codec, &options);
         warn_unused(options, "video");
         av_dict_free(&options);
         if (ret < 0)
             return fail(error, RIR_OUTPUT_ENCODE_ERROR,
                         QStringLiteral("The video encoder '%1' could not be opened: %2")
-                            .arg(QLatin1String(codec->name), av_text(ret)));
+                            .arg(QLatin1String(codec->name), av_error_text(ret)));
         video_stream = avformat_new_stream(format, nullptr);
         if (!video_stream)
             return fail(error, RIR_OUTPUT_ERROR, QStringLiteral("Out of memory"));
@@ -297,7 +280,7 @@ struct RawMuxer::Impl
             ctx->bit_rate = s.audio_bitrate * 1000;
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        AVDictionary *options = parse_pairs(s.audio_settings);
+        AVDictionary *options = dictionary_from_pairs(s.audio_settings);
         int ret = avcodec_open2(ctx, codec, &options);
         if (index == 0)
             warn_unused(options, "audio");
@@ -305,7 +288,7 @@ struct RawMuxer::Impl
         if (ret < 0)
             return fail(error, RIR_OUTPUT_ENCODE_ERROR,
                         QStringLiteral("The audio encoder '%1' could not be opened: %2")
-                            .arg(QLatin1String(codec->name), av_text(ret)));
+                            .arg(QLatin1String(codec->name), av_error_text(ret)));
         const bool variable = codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
         track.frame_size = ctx->frame_size > 0 && !variable ? ctx->frame_size : 1024;
         track.short_last_frame = variable || (codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
@@ -400,9 +383,9 @@ struct RawMuxer::Impl
         if (ret >= 0)
             return true;
         if (network)
-            return fail(error, RIR_OUTPUT_CONNECT_FAILED, QStringLiteral("Could not connect: %1").arg(av_text(ret)));
+            return fail(error, RIR_OUTPUT_CONNECT_FAILED, QStringLiteral("Could not connect: %1").arg(av_error_text(ret)));
         return fail(error, ret == AVERROR(ENOSPC) ? RIR_OUTPUT_NO_SPACE : RIR_OUTPUT_BAD_PATH,
-                    QStringLiteral("Could not open the file: %1").arg(av_text(ret)));
+                    QStringLiteral("Could not open the file: %1").arg(av_error_text(ret)));
     }
 
     void close_io()
@@ -500,7 +483,7 @@ bool RawMuxer::open(const RawMuxSettings &s, const std::atomic<bool> *cancel, Ra
             }
     }
 
-    AVDictionary *options = parse_pairs(s.muxer_settings);
+    AVDictionary *options = dictionary_from_pairs(s.muxer_settings);
     d->opening = true;
     if (!d->open_io(s, &options, error)) {
         d->opening = false;
@@ -516,7 +499,7 @@ bool RawMuxer::open(const RawMuxSettings &s, const std::atomic<bool> *cancel, Ra
         const int code = ret == AVERROR(ENOSPC) ? RIR_OUTPUT_NO_SPACE
                                                 : (d->network ? RIR_OUTPUT_INVALID_STREAM : RIR_OUTPUT_ERROR);
         d->release();
-        return fail(error, code, QStringLiteral("Could not write the header: %1").arg(av_text(ret)));
+        return fail(error, code, QStringLiteral("Could not write the header: %1").arg(av_error_text(ret)));
     }
     d->header_written = true;
     return true;
@@ -609,13 +592,13 @@ bool RawMuxer::finish(RawMuxError *error)
         }
         const int ret = av_write_trailer(d->format);
         if (ok && ret < 0)
-            ok = fail(error, d->write_error_code(ret), QStringLiteral("Could not finish the file: %1").arg(av_text(ret)));
+            ok = fail(error, d->write_error_code(ret), QStringLiteral("Could not finish the file: %1").arg(av_error_text(ret)));
     }
     if (d->format->pb && !(d->format->oformat->flags & AVFMT_NOFILE)) {
         avio_flush(d->format->pb);
         if (ok && d->format->pb->error < 0)
             ok = fail(error, d->write_error_code(d->format->pb->error),
-                      QStringLiteral("Could not finish the file: %1").arg(av_text(d->format->pb->error)));
+                      QStringLiteral("Could not finish the file: %1").arg(av_error_text(d->format->pb->error)));
     }
     d->release();
     return ok;

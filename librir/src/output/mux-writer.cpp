@@ -1,6 +1,8 @@
 // libavformat behind the file and stream outputs.
 #include "output/mux-writer.h"
 
+#include "output/av-helpers.h"
+
 #include "encoder/encoder-internal.h"
 #include "output/rtmp/rtmp-transport.h"
 
@@ -22,13 +24,6 @@ extern "C" {
 namespace vex::output {
 namespace {
 
-QString av_error_text(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
-    return QString::fromUtf8(text);
-}
-
 AVCodecID codec_id(const char *codec)
 {
     if (!codec)
@@ -46,19 +41,6 @@ AVCodecID codec_id(const char *codec)
     return AV_CODEC_ID_NONE;
 }
 
-// "movflags=frag_keyframe+empty_moov other=1" into a dictionary.
-AVDictionary *parse_settings(const std::string &text)
-{
-    AVDictionary *dict = nullptr;
-    const QStringList parts = QString::fromStdString(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
-        av_dict_set(&dict, part.left(eq).toUtf8().constData(), part.mid(eq + 1).toUtf8().constData(), 0);
-    }
-    return dict;
-}
 
 void set_extra_data(AVCodecParameters *par, rir_encoder_t *encoder)
 {
@@ -142,7 +124,7 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
     // Our connection cannot seek back: the flv muxer must not try to patch duration and size.
     if (network && rtmp::handles(target) && settings.find("flvflags") == std::string::npos)
         settings += " flvflags=no_duration_filesize";
-    AVDictionary *options = parse_settings(settings);
+    AVDictionary *options = dictionary_from_pairs(settings);
     if (!(m_context->oformat->flags & AVFMT_NOFILE)) {
         AVDictionary *io_options = nullptr;
         if (network) {
