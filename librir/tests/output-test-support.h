@@ -11,6 +11,7 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -171,6 +172,29 @@ inline rir_output_t *make_stream_output(const char *type, const QString &server,
 inline bool wait_total_frames(rir_output_t *output, int frames, int timeout_ms = 30000)
 {
     return QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= frames; }, timeout_ms);
+}
+
+// Starts an output that fails and restarts it once from its own "stop" handler: the second run
+// stops as well, and the restart itself was accepted.
+inline void expect_restart_from_stop_handler(rir_output_t *output)
+{
+    struct Retry
+    {
+        std::atomic<int> stops{0};
+        std::atomic<bool> restarted{false};
+    } retry;
+    auto on_stop = [](void *data, calldata_t *params) {
+        auto *r = static_cast<Retry *>(data);
+        if (r->stops.fetch_add(1) == 0)
+            r->restarted.store(rir_output_start(static_cast<rir_output_t *>(calldata_ptr(params, "output"))));
+    };
+    signal_handler_connect(rir_output_get_signal_handler(output), "stop", on_stop, &retry);
+    ASSERT_TRUE(rir_output_start(output));
+    const bool stopped_twice = QTest::qWaitFor([&] { return retry.stops.load() >= 2; }, 20000);
+    signal_handler_disconnect(rir_output_get_signal_handler(output), "stop", on_stop, &retry);
+    ASSERT_TRUE(stopped_twice);
+    EXPECT_TRUE(retry.restarted.load());
+    EXPECT_FALSE(rir_output_active(output));
 }
 
 } // namespace output_test

@@ -137,22 +137,7 @@ TEST_F(Stream, AStopHandlerMayStartTheOutputAgain)
     rir_output_t *output =
         stream_output("rtmp_output", QStringLiteral("rtmp://127.0.0.1:%1/live").arg(port), QStringLiteral("key"));
     encoders.attach(output);
-    struct Retry
-    {
-        std::atomic<int> stops{0};
-        std::atomic<bool> restarted{false};
-    } retry;
-    auto on_stop = [](void *data, calldata_t *params) {
-        auto *r = static_cast<Retry *>(data);
-        if (r->stops.fetch_add(1) == 0)
-            r->restarted.store(rir_output_start(static_cast<rir_output_t *>(calldata_ptr(params, "output"))));
-    };
-    signal_handler_connect(rir_output_get_signal_handler(output), "stop", on_stop, &retry);
-    ASSERT_TRUE(rir_output_start(output));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return retry.stops.load() >= 2; }, 20000));
-    EXPECT_TRUE(retry.restarted.load());
-    EXPECT_FALSE(rir_output_active(output));
-    signal_handler_disconnect(rir_output_get_signal_handler(output), "stop", on_stop, &retry);
+    expect_restart_from_stop_handler(output);
     rir_output_release(output);
 }
 
