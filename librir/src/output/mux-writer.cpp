@@ -83,6 +83,8 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
         m_context = nullptr;
         return false;
     }
+    if (m_prepare)
+        m_prepare(m_context);
     if (streams.video) {
         AVStream *stream = avformat_new_stream(m_context, nullptr);
         rir_encoder_t *encoder = streams.video;

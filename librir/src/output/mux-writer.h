@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct AVFormatContext;
@@ -57,6 +58,8 @@ public:
     int64_t last_write_ns() const { return m_last_write_ns; }
     // The stop code of the last failed open.
     int last_open_code() const { return m_open_code; }
+    // Runs on each new context before its header is written (a muxer's own I/O callbacks, say).
+    void set_prepare(std::function<void(AVFormatContext *)> prepare) { m_prepare = std::move(prepare); }
 
 private:
     void close_io();
@@ -71,6 +74,7 @@ private:
     int m_open_code = RIR_OUTPUT_SUCCESS;
     bool m_header_written = false;
     bool m_custom_io = false; // our own connection instead of a libavformat protocol
+    std::function<void(AVFormatContext *)> m_prepare;
 };
 
 } // namespace vex::output

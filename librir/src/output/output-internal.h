@@ -88,6 +88,7 @@ bool start_encoders(rir_output_t *output);
 
 void ensure_builtin_types();
 void register_ffmpeg_outputs();
+void register_hls_output();
 // "ffmpeg_output": raw frames encoded and muxed by the output itself.
 void register_ffmpeg_raw_output();
 

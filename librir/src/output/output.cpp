@@ -931,6 +931,7 @@ void vex::output::ensure_builtin_types()
     static std::once_flag once;
     std::call_once(once, [] {
         register_ffmpeg_outputs();
+        register_hls_output();
         register_ffmpeg_raw_output();
     });
 }
