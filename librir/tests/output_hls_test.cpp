@@ -4,6 +4,8 @@
 #include "vex-stand-in-server.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -145,6 +147,49 @@ TEST_F(Hls, RefusedIngestStopsWithItsCodeAndAnErrorWithoutTheKey)
         log.detach(output);
         rir_output_release(output);
     }
+}
+
+// An https ingest is only used with a certificate the system trusts.
+TEST_F(Hls, UntrustedCertificateStopsWithConnectFailed)
+{
+    const QString key_file = path(QStringLiteral("key.pem"));
+    const QString cert_file = path(QStringLiteral("cert.pem"));
+    QProcess req;
+    req.start(QStringLiteral("openssl"),
+              {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+               QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+               QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-keyout"), key_file,
+               QStringLiteral("-out"), cert_file});
+    ASSERT_TRUE(req.waitForFinished(60000));
+    ASSERT_EQ(req.exitCode(), 0) << req.readAllStandardError().toStdString();
+    const quint16 port = vex::test::free_tcp_port();
+    QProcess tls;
+    tls.start(QStringLiteral("openssl"),
+              {QStringLiteral("s_server"), QStringLiteral("-quiet"), QStringLiteral("-accept"),
+               QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-cert"), cert_file, QStringLiteral("-key"),
+               key_file});
+    ASSERT_TRUE(tls.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTcpSocket socket;
+            socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+            return socket.waitForConnected(200);
+        },
+        20000));
+    Encoders encoders;
+    SignalLog log;
+    rir_output_t *output = start_output(
+        QStringLiteral("https://127.0.0.1:%1/http_upload_hls?cid={stream_key}&copy=0&file=out.m3u8").arg(port),
+        encoders, log);
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(log.wait_for("stop", 30000));
+    EXPECT_EQ(log.stop_code, RIR_OUTPUT_CONNECT_FAILED);
+    EXPECT_EQ(log.count("start"), 0);
+    EXPECT_NE(log.last_error.find("https://127.0.0.1"), std::string::npos) << log.last_error;
+    log.detach(output);
+    rir_output_release(output);
+    tls.kill();
+    tls.waitForFinished();
 }
 
 TEST_F(Hls, UploadsFailingLaterAreRetriedThenStopWithDisconnected)
