@@ -107,6 +107,29 @@ TEST_F(Hls, SegmentsAndPlaylistArePostedIntoTheFileItemOfTheIngestAddress)
     EXPECT_GE(probe.video_frames, 150);
 }
 
+TEST_F(Hls, AnAddressWithoutAFileItemGetsOneAppended)
+{
+    vex::test::StandInServer server;
+    ASSERT_TRUE(server.start());
+    server.routePrefix("POST", "/upload", vex::test::Reply::withStatus(200));
+    Encoders encoders(1, 0);
+    SignalLog log;
+    rir_output_t *output =
+        start_output(QStringLiteral("http://127.0.0.1:%1/upload/{stream_key}").arg(server.port()), encoders, log);
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(log.wait_for("start"));
+    ASSERT_TRUE(server.waitForRequests(2, 30000));
+    rir_output_stop(output);
+    EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS);
+    log.detach(output);
+    rir_output_release(output);
+    const QList<vex::test::RecordedRequest> requests = server.requests();
+    ASSERT_GE(requests.size(), 2);
+    EXPECT_EQ(requests[0].path, "/upload/" + QUrl::toPercentEncoding(kKey));
+    EXPECT_EQ(requests[0].query, "file=out0.ts");
+    EXPECT_EQ(requests[1].query, "file=out.m3u8");
+}
+
 TEST_F(Hls, RefusedIngestStopsWithItsCodeAndAnErrorWithoutTheKey)
 {
     struct Case

@@ -175,7 +175,7 @@ bool ingest_address(HlsOutput *m, QString *error)
 
 std::string upload_url(const HlsOutput *m, const std::string &name)
 {
-    return m->url_head + name + m->url_tail;
+    return m->url_head + QUrl::toPercentEncoding(QString::fromStdString(name)).toStdString() + m->url_tail;
 }
 
 // Connects to the ingest (TLS checked) without sending anything: a refused or untrusted server is
@@ -467,6 +467,10 @@ bool hls_start(void *data)
     m->closing = false;
     m->failed_code = RIR_OUTPUT_SUCCESS;
     m->failed_error.clear();
+    {
+        std::lock_guard lock(m->io_mutex);
+        m->open_files.clear();
+    }
     QString error;
     if (!ingest_address(m, &error)) {
         rir_output_set_last_error(m->output, error.toUtf8().constData());
