@@ -354,12 +354,7 @@ void *replay_create(rir_data_t *, rir_output_t *output)
 // cannot wait for itself and is left to end on its own.
 void join_stopper(MuxOutput *m)
 {
-    if (!m->stopper.joinable())
-        return;
-    if (m->stopper.get_id() == std::this_thread::get_id())
-        m->stopper.detach();
-    else
-        m->stopper.join();
+    join_stopper_thread(m->stopper);
 }
 
 void join_threads(MuxOutput *m)

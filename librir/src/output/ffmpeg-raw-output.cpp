@@ -462,12 +462,7 @@ void join_writer(RawOutput *r, bool forced)
 // cannot wait for itself and is left to end on its own.
 void join_stopper(RawOutput *r)
 {
-    if (!r->stopper.joinable())
-        return;
-    if (r->stopper.get_id() == std::this_thread::get_id())
-        r->stopper.detach();
-    else
-        r->stopper.join();
+    join_stopper_thread(r->stopper);
 }
 
 // ---- type callbacks -----------------------------------------------------------------------------

@@ -107,19 +107,8 @@ void set_network_options(HlsOutput *m, AVDictionary **options)
 // split around the value of "file=" (added when missing). False without a usable server.
 bool ingest_address(HlsOutput *m, QString *error)
 {
-    rir_service_t *service = rir_output_get_service(m->output);
     std::string server, key;
-    if (service) {
-        const char *url = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_SERVER_URL);
-        const char *stream_key = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_STREAM_KEY);
-        server = url ? url : "";
-        key = stream_key ? stream_key : "";
-    } else {
-        server = setting(m->output, "url");
-        if (server.empty())
-            server = setting(m->output, "server");
-        key = setting(m->output, "key");
-    }
+    stream_server_and_key(m->output, &server, &key);
     const QUrl parsed(QString::fromStdString(server));
     const QString scheme = parsed.scheme().toLower();
     if (server.empty() || !parsed.isValid() || parsed.host().isEmpty() ||
@@ -423,12 +412,7 @@ void join_threads(HlsOutput *m)
 // A "stop" handler may start or release the output on the stopper thread itself.
 void join_stopper(HlsOutput *m)
 {
-    if (!m->stopper.joinable())
-        return;
-    if (m->stopper.get_id() == std::this_thread::get_id())
-        m->stopper.detach();
-    else
-        m->stopper.join();
+    join_stopper_thread(m->stopper);
 }
 
 void *hls_create(rir_data_t *, rir_output_t *output)

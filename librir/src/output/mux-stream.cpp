@@ -105,19 +105,8 @@ bool reconnect(MuxOutput *m)
 // The address of a stream: the service's server and key, or the output's own "url"/"server".
 bool stream_target(MuxOutput *m)
 {
-    rir_service_t *service = rir_output_get_service(m->output);
     std::string server, key;
-    if (service) {
-        const char *url = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_SERVER_URL);
-        const char *stream_key = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_STREAM_KEY);
-        server = url ? url : "";
-        key = stream_key ? stream_key : "";
-    } else {
-        server = setting(m->output, "url");
-        if (server.empty())
-            server = setting(m->output, "server");
-        key = setting(m->output, "key");
-    }
+    stream_server_and_key(m->output, &server, &key);
     if (server.empty())
         return false;
     m->shown_target = server;

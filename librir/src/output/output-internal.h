@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,12 @@ bool begin_capture_from_worker(rir_output_t *output, const std::function<bool()>
 // The type stopped on its own (refused, dropped, write error): everything ends with `code`.
 void signal_stop(rir_output_t *output, int code);
 void signal_reconnect(rir_output_t *output, int timeout_sec);
+// The server and key a stream connects with: the service's, or the output's own "url" (else "server")
+// and "key" settings.
+void stream_server_and_key(rir_output_t *output, std::string *server, std::string *key);
+// Ends a type's stopper thread: joined, unless a "stop" handler runs this on that very thread (it may
+// start or release the output there), which cannot wait for itself and is left to end on its own.
+void join_stopper_thread(std::thread &stopper);
 // A type that set stop_deferred in its stop callback has sent what it held back: "stop" follows.
 void finish_deferred_stop(rir_output_t *output);
 void signal_reconnect_success(rir_output_t *output);

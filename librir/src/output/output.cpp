@@ -292,6 +292,37 @@ void finish_deferred_stop(rir_output_t *output)
     finish(output, output->stop_code.load());
 }
 
+void stream_server_and_key(rir_output_t *output, std::string *server, std::string *key)
+{
+    server->clear();
+    key->clear();
+    if (rir_service_t *service = rir_output_get_service(output)) {
+        const char *url = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_SERVER_URL);
+        const char *stream_key = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_STREAM_KEY);
+        *server = url ? url : "";
+        *key = stream_key ? stream_key : "";
+        return;
+    }
+    auto text = [output](const char *name) {
+        const char *value = rir_data_get_string(output->settings, name);
+        return std::string(value ? value : "");
+    };
+    *server = text("url");
+    if (server->empty())
+        *server = text("server");
+    *key = text("key");
+}
+
+void join_stopper_thread(std::thread &stopper)
+{
+    if (!stopper.joinable())
+        return;
+    if (stopper.get_id() == std::this_thread::get_id())
+        stopper.detach();
+    else
+        stopper.join();
+}
+
 void signal_reconnect(rir_output_t *output, int timeout_sec)
 {
     output->reconnecting.store(true);
