@@ -163,12 +163,18 @@ TEST_F(AudioRecording, FramesAnEncoderSkipsCountInTheVideoOutput)
     const uint32_t skipped_before = video_output_get_skipped_frames(rir_get_video());
     const uint32_t total_before = video_output_get_total_frames(rir_get_video());
     ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
-    ASSERT_TRUE(vex_render_frames_offline(100));
+    // Rendering runs as fast as it can; how soon the encoder falls behind depends on the machine's load,
+    // so frames are rendered in batches until it has skipped some.
+    uint32_t rendered = 0;
+    while (video->skipped_frames.load() == 0 && rendered < 3000) {
+        ASSERT_TRUE(vex_render_frames_offline(50));
+        rendered += 50;
+    }
     const uint32_t encoder_skipped = video->skipped_frames.load();
     rir_output_stop(output);
     ASSERT_GT(encoder_skipped, 0u);
     EXPECT_EQ(video_output_get_skipped_frames(rir_get_video()) - skipped_before, encoder_skipped);
-    EXPECT_EQ(video_output_get_total_frames(rir_get_video()) - total_before, 100u);
+    EXPECT_EQ(video_output_get_total_frames(rir_get_video()) - total_before, rendered);
     rir_output_release(output);
     rir_encoder_release(video);
     rir_encoder_release(audio);
