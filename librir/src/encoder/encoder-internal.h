@@ -81,6 +81,10 @@ namespace vex::encoder {
 bool start(rir_encoder_t *encoder, void *owner, PacketSink sink);
 // Removes the owner; the last owner drains the queue, flushes the encoder and stops it.
 void stop(rir_encoder_t *encoder, void *owner);
+// True when another owner than `owner` also takes the encoder's packets.
+bool shared_with_others(rir_encoder_t *encoder, void *owner);
+// True while a video frame queued before `ns` has not come out of the encoder yet.
+bool holds_frames_queued_before(rir_encoder_t *encoder, uint64_t ns);
 // Queues a frame; false when it was skipped for a full queue (and counted) or the encoder is not running.
 bool push_frame(rir_encoder_t *encoder, PendingFrame &&frame);
 // The video format the encoder wants, after its own get_video_info and the owner's wish.

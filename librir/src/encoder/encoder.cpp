@@ -268,16 +268,19 @@ void stop(rir_encoder_t *encoder, void *owner)
     {
         std::lock_guard lock(encoder->mutex);
         bool found = false;
+        bool others = false;
         for (auto it = encoder->sinks.begin(); it != encoder->sinks.end(); ++it) {
             if (it->first == owner) {
                 found = true;
-                // The last owner still receives the flushed packets.
-                if (encoder->sinks.size() > 1)
+                // The last owner still receives the flushed packets; otherwise the encoder goes on
+                // for the others.
+                others = encoder->sinks.size() > 1;
+                if (others)
                     encoder->sinks.erase(it);
                 break;
             }
         }
-        if (!found || !encoder->active || encoder->sinks.size() > 1)
+        if (!found || !encoder->active || others)
             return;
         encoder->stopping = true;
         thread = std::move(encoder->thread);
@@ -295,6 +298,38 @@ void stop(rir_encoder_t *encoder, void *owner)
     }
     if (data && encoder->info.destroy)
         encoder->info.destroy(data);
+}
+
+bool shared_with_others(rir_encoder_t *encoder, void *owner)
+{
+    std::lock_guard lock(encoder->mutex);
+    if (!encoder->active)
+        return false;
+    for (const auto &entry : encoder->sinks)
+        if (entry.first != owner)
+            return true;
+    return false;
+}
+
+bool holds_frames_queued_before(rir_encoder_t *encoder, uint64_t ns)
+{
+    {
+        std::lock_guard lock(encoder->mutex);
+        if (!encoder->active)
+            return false;
+        for (const PendingFrame &frame : encoder->queue)
+            if (frame.queued_ns < ns)
+                return true;
+    }
+    FrameTimesRegistry &r = frame_times();
+    std::lock_guard lock(r.mutex);
+    auto it = r.encoders.find(encoder);
+    if (it == r.encoders.end())
+        return false;
+    for (const FrameTimes &frame : it->second)
+        if (frame.queued_ns < ns)
+            return true;
+    return false;
 }
 
 bool push_frame(rir_encoder_t *encoder, PendingFrame &&frame)
