@@ -73,12 +73,15 @@ TEST_F(Marks, ChaptersLandAtTheRecordingTimeInMkvAndMp4)
     {
         const char *type;
         const char *extension;
+        int bf;             // B-frames come out of the encoder after the frame that follows them
         double first_start; // MP4's chapter list always begins at the start of the file
     };
-    for (const Case c : {Case{"ffmpeg_muxer", "mkv", 2.0}, Case{"mp4_output", "mp4", 0.0}}) {
-        SCOPED_TRACE(c.extension);
-        Encoders encoders(1, 0);
-        const QString file = path(QStringLiteral("chapters.%1").arg(QLatin1String(c.extension)));
+    const double frame = 1.0 / 30.0;
+    for (const Case c : {Case{"ffmpeg_muxer", "mkv", 0, 2.0}, Case{"ffmpeg_muxer", "mkv", 2, 2.0},
+                         Case{"mp4_output", "mp4", 0, 0.0}}) {
+        SCOPED_TRACE(std::string(c.extension) + " with " + std::to_string(c.bf) + " B-frames");
+        Encoders encoders(1, c.bf);
+        const QString file = path(QStringLiteral("chapters-%1.%2").arg(c.bf).arg(QLatin1String(c.extension)));
         rir_output_t *output = recording(c.type, file);
         ASSERT_NE(output, nullptr);
         encoders.attach(output);
@@ -98,15 +101,35 @@ TEST_F(Marks, ChaptersLandAtTheRecordingTimeInMkvAndMp4)
             listed += std::to_string(chapter.start) + " '" + chapter.title.toStdString() + "' ";
         SCOPED_TRACE("chapters: " + listed);
         ASSERT_EQ(chapters.size(), 2);
-        // The mark takes the time of the next frame written after the call (the encoder is a few frames
-        // behind the render loop).
-        EXPECT_NEAR(chapters[0].start, c.first_start, 0.35);
+        // A mark takes the time of the frame rendered right after the call, though the encoder is still
+        // a few frames behind the render loop then.
+        EXPECT_NEAR(chapters[0].start, c.first_start, frame + 0.001);
         EXPECT_EQ(chapters[0].title, QStringLiteral("Intro done"));
-        EXPECT_NEAR(chapters[1].start, 4.0, 0.35);
+        EXPECT_NEAR(chapters[1].start, 4.0, frame + 0.001);
         const vex::test::ProbeResult probe = vex::test::probe_media(file, true);
         ASSERT_TRUE(probe.ok) << probe.error.toStdString();
         EXPECT_NEAR(probe.video_frames, 180, 1);
     }
+}
+
+TEST_F(Marks, AMarkAskedForAtTheEndIsKept)
+{
+    // The frames after the call are still inside the encoder when the recording stops.
+    Encoders encoders(1, 2);
+    const QString file = path(QStringLiteral("late.mkv"));
+    rir_output_t *output = recording("ffmpeg_muxer", file);
+    encoders.attach(output);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(render_frames(encoders.video, 60));
+    EXPECT_TRUE(add_chapter(output, "Last words"));
+    ASSERT_TRUE(render_frames(encoders.video, 2));
+    rir_output_stop(output);
+    rir_output_release(output);
+    const QList<Chapter> chapters = chapters_of(file);
+    ASSERT_EQ(chapters.size(), 1);
+    EXPECT_NEAR(chapters[0].start, 2.0, 1.0 / 30.0 + 0.001);
+    EXPECT_EQ(chapters[0].title, QStringLiteral("Last words"));
 }
 
 TEST_F(Marks, ChapterAndSplitRequestsOfAnIdleOrUnsplitRecording)

@@ -102,18 +102,45 @@ void raise_stop_later(MuxOutput *m, int code)
     m->stopper = std::thread([m, code] { signal_stop(m->output, code); });
 }
 
-// Chapter marks at the time of the packet about to be written (the recording's current time).
-void add_pending_chapters(MuxOutput *m, const encoder_packet &packet)
+// Places the chapter marks a packet coming in from the encoder answers (with m->mutex held): a video
+// packet of a frame captured at or after a mark's call moves the mark to its time, unless an earlier
+// frame (B-frames come later) already did. Without video the mark takes the first packet's time.
+void place_chapters(MuxOutput *m, const encoder_packet &packet)
 {
-    std::vector<std::string> names;
+    if (!m->chapters_pending.load())
+        return;
+    const bool video = packet.type == RIR_ENCODER_VIDEO;
+    if (!video && rir_output_get_video_encoder(m->output))
+        return;
+    const encoder_packet_time *times = vex::encoder::delivering_packet_time();
+    const uint64_t captured = times && times->cts ? times->cts : os_gettime_ns();
+    const int64_t usec = packet.timebase_den ? packet.pts * 1000000 * packet.timebase_num / packet.timebase_den : 0;
+    for (MuxOutput::ChapterMark &mark : m->chapters)
+        if ((!video || captured >= mark.asked_ns) && (mark.usec == INT64_MIN || usec < mark.usec))
+            mark.usec = usec;
+}
+
+// Writes the placed marks the file has reached: once a packet decoded at or after a mark's time is
+// written, no frame before it can still come. Without a packet every placed mark goes (the end of a file).
+void add_pending_chapters(MuxOutput *m, const encoder_packet *packet)
+{
+    std::vector<MuxOutput::ChapterMark> ready;
     {
         std::lock_guard lock(m->mutex);
-        names.swap(m->chapters);
-        m->chapters_pending.store(false);
+        const int64_t reached = !packet || !packet->timebase_den
+                                    ? INT64_MAX
+                                    : packet->dts * 1000000 * packet->timebase_num / packet->timebase_den;
+        std::erase_if(m->chapters, [&](const MuxOutput::ChapterMark &mark) {
+            if (mark.usec == INT64_MIN || mark.usec > reached)
+                return false;
+            ready.push_back(mark);
+            return true;
+        });
+        m->chapters_pending.store(!m->chapters.empty());
     }
-    const int64_t usec = packet.timebase_den ? packet.pts * 1000000 * packet.timebase_num / packet.timebase_den : 0;
-    for (const std::string &name : names)
-        if (!m->mux.add_chapter(name, usec))
+    std::sort(ready.begin(), ready.end(), [](const auto &a, const auto &b) { return a.usec < b.usec; });
+    for (const MuxOutput::ChapterMark &mark : ready)
+        if (!m->mux.add_chapter(mark.name, mark.usec))
             blog(LOG_WARNING, "[recording] '%s': the chapter mark could not be added", m->output->name.c_str());
 }
 
@@ -168,7 +195,7 @@ void write_or_fail(MuxOutput *m, OwnedPacket &owned)
     }
     if (m->chapters_pending.load() &&
         (packet.type == RIR_ENCODER_VIDEO || !rir_output_get_video_encoder(m->output)))
-        add_pending_chapters(m, packet);
+        add_pending_chapters(m, &packet);
     QString error;
     const uint64_t before = m->mux.bytes();
     const MuxWriteResult result = m->mux.write(&packet, &error);
@@ -321,8 +348,11 @@ void *mux_create(Kind kind, rir_output_t *output)
                 if (!rir_output_active(mux->output))
                     return;
                 const char *name = calldata_string(params, "chapter_name");
+                MuxOutput::ChapterMark mark;
+                mark.name = name ? name : "";
+                mark.asked_ns = os_gettime_ns();
                 std::lock_guard lock(mux->mutex);
-                mux->chapters.emplace_back(name ? name : "");
+                mux->chapters.push_back(std::move(mark));
                 mux->chapters_pending.store(true);
             },
             m);
@@ -471,6 +501,8 @@ void mux_stop(void *data, uint64_t ts)
     }
     // What is left in the queue is written out before the thread ends.
     join_threads(m);
+    if (m->mux.is_open())
+        add_pending_chapters(m, nullptr); // marks of the last frames
     QString error;
     if (m->mux.is_open() && !m->mux.close(&error)) {
         rir_output_set_last_error(m->output, error.toUtf8().constData());
@@ -492,6 +524,7 @@ void mux_packet(void *data, encoder_packet *packet)
             if (m->queue.empty())
                 return;
         } else {
+            place_chapters(m, owned.packet);
             m->queue.push_back(std::move(owned));
         }
     }

@@ -7,6 +7,7 @@
 #include "output/output-internal.h"
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -83,8 +84,15 @@ struct MuxOutput
     bool split_asked = false;
     int file_index = 0;
 
-    // Chapter marks asked for since the last written packet; they take its time.
-    std::vector<std::string> chapters;
+    // Chapter marks not written yet: each takes the time of the first video frame captured at or after
+    // its call (placed when that frame's packet comes in) and is written once the file has reached it.
+    struct ChapterMark
+    {
+        std::string name;
+        uint64_t asked_ns = 0;
+        int64_t usec = INT64_MIN; // INT64_MIN until placed
+    };
+    std::vector<ChapterMark> chapters;
     std::atomic<bool> chapters_pending{false};
 
     // Audio held until video reaches its time, so that files and splits see packets in time order.
