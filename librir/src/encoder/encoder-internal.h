@@ -83,6 +83,8 @@ bool start(rir_encoder_t *encoder, void *owner, PacketSink sink);
 void stop(rir_encoder_t *encoder, void *owner);
 // True when another owner than `owner` also takes the encoder's packets.
 bool shared_with_others(rir_encoder_t *encoder, void *owner);
+// How many outputs take the encoder's packets now.
+size_t sink_count(rir_encoder_t *encoder);
 // True while a video frame queued before `ns` has not come out of the encoder yet.
 bool holds_frames_queued_before(rir_encoder_t *encoder, uint64_t ns);
 // Queues a frame; false when it was skipped for a full queue (and counted) or the encoder is not running.

@@ -300,6 +300,12 @@ void stop(rir_encoder_t *encoder, void *owner)
         encoder->info.destroy(data);
 }
 
+size_t sink_count(rir_encoder_t *encoder)
+{
+    std::lock_guard lock(encoder->mutex);
+    return encoder->sinks.size();
+}
+
 bool shared_with_others(rir_encoder_t *encoder, void *owner)
 {
     std::lock_guard lock(encoder->mutex);

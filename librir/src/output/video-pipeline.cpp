@@ -622,7 +622,7 @@ void pipeline_remove(rir_encoder_t *const *encoders, size_t count)
             if (!encoder)
                 continue;
             // An encoder still used by another output stays.
-            if (encoder->sinks.size() > 1)
+            if (vex::encoder::sink_count(encoder) > 1)
                 continue;
             for (auto it = p.video.begin(); it != p.video.end();) {
                 if (it->encoder == encoder) {
