@@ -339,6 +339,21 @@ void drain_shared_encoders(rir_output_t *output, const std::shared_ptr<SharedDra
     d.video_settled = true;
 }
 
+constexpr size_t kMaxEncoders = MAX_OUTPUT_VIDEO_ENCODERS + MAX_OUTPUT_AUDIO_ENCODERS;
+
+// The output's video encoders, then its audio encoders, leaving out empty slots; returns how many.
+size_t collect_encoders(rir_output_t *output, rir_encoder_t *(&all)[kMaxEncoders])
+{
+    size_t n = 0;
+    for (rir_encoder_t *encoder : output->video_encoders)
+        if (encoder)
+            all[n++] = encoder;
+    for (rir_encoder_t *encoder : output->audio_encoders)
+        if (encoder)
+            all[n++] = encoder;
+    return n;
+}
+
 // Starts the wait of a normal stop on the encoders shared with other outputs; null when there are none
 // (or the stop comes from a delivering thread, which must not wait for itself).
 std::shared_ptr<SharedDrain> begin_shared_drain(rir_output_t *output)
@@ -348,14 +363,8 @@ std::shared_ptr<SharedDrain> begin_shared_drain(rir_output_t *output)
     auto drain = std::make_shared<SharedDrain>();
     drain->output = output;
     drain->stop_ns = os_gettime_ns();
-    rir_encoder_t *all[MAX_OUTPUT_VIDEO_ENCODERS + MAX_OUTPUT_AUDIO_ENCODERS] = {};
-    size_t n = 0;
-    for (rir_encoder_t *encoder : output->video_encoders)
-        if (encoder)
-            all[n++] = encoder;
-    for (rir_encoder_t *encoder : output->audio_encoders)
-        if (encoder)
-            all[n++] = encoder;
+    rir_encoder_t *all[kMaxEncoders] = {};
+    const size_t n = collect_encoders(output, all);
     for (size_t i = 0; i < n; ++i)
         if (vex::encoder::shared_with_others(all[i], output))
             drain->tracks.push_back({all[i], all[i]->info.type == RIR_ENCODER_VIDEO, false});
@@ -390,14 +399,8 @@ void packet_from_encoder(rir_output_t *output, encoder_packet *shared)
 
 void stop_encoders(rir_output_t *output)
 {
-    rir_encoder_t *all[MAX_OUTPUT_VIDEO_ENCODERS + MAX_OUTPUT_AUDIO_ENCODERS] = {};
-    size_t n = 0;
-    for (rir_encoder_t *encoder : output->video_encoders)
-        if (encoder)
-            all[n++] = encoder;
-    for (rir_encoder_t *encoder : output->audio_encoders)
-        if (encoder)
-            all[n++] = encoder;
+    rir_encoder_t *all[kMaxEncoders] = {};
+    const size_t n = collect_encoders(output, all);
     pipeline_remove(all, n);
     for (size_t i = 0; i < n; ++i)
         vex::encoder::stop(all[i], output);
