@@ -2,6 +2,7 @@
 // read back with ffprobe; the failures it reports with their stop codes.
 #include "output-test-support.h"
 
+#include "../src/output/av-helpers.h"
 #include "../src/output/ffmpeg-raw-muxer.h"
 
 #include "rir-audio.h"
@@ -447,8 +448,8 @@ TEST(FFmpegOutputTargets, ShownTargetsCarryNoCredentialsKeysOrQueries)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.url);
-        EXPECT_EQ(vex::output::raw_is_network_url(c.url), c.network);
-        EXPECT_EQ(vex::output::raw_shown_target(c.url), c.shown);
+        EXPECT_EQ(vex::output::is_network_url(c.url), c.network);
+        EXPECT_EQ(vex::output::shown_address(c.url), c.shown);
     }
 }
 

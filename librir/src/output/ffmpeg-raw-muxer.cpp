@@ -73,17 +73,6 @@ const AVCodec *find_encoder(const std::string &name, int id, AVMediaType type)
     return codec && codec->type == type ? codec : nullptr;
 }
 
-std::string scheme_of(const std::string &url)
-{
-    const size_t sep = url.find("://");
-    if (sep == std::string::npos || sep == 0)
-        return {};
-    std::string scheme = url.substr(0, sep);
-    for (char &c : scheme)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return scheme;
-}
-
 struct AudioTrack
 {
     AVCodecContext *codec = nullptr;
@@ -96,27 +85,6 @@ struct AudioTrack
 };
 
 } // namespace
-
-bool raw_is_network_url(const std::string &url)
-{
-    const std::string scheme = scheme_of(url);
-    return !scheme.empty() && scheme != "file";
-}
-
-std::string raw_shown_target(const std::string &url)
-{
-    if (!raw_is_network_url(url))
-        return url;
-    const size_t start = url.find("://") + 3;
-    size_t end = url.find_first_of("/?#", start);
-    if (end == std::string::npos)
-        end = url.size();
-    std::string host = url.substr(start, end - start);
-    const size_t at = host.rfind('@');
-    if (at != std::string::npos)
-        host = host.substr(at + 1);
-    return url.substr(0, start) + host;
-}
 
 struct RawMuxer::Impl
 {
@@ -438,7 +406,7 @@ bool RawMuxer::open(const RawMuxSettings &s, const std::atomic<bool> *cancel, Ra
 {
     d->release();
     d->cancel = cancel;
-    d->network = raw_is_network_url(s.url);
+    d->network = is_network_url(s.url);
     if (s.url.empty())
         return fail(error, RIR_OUTPUT_BAD_PATH, QStringLiteral("No file path or URL is set."));
 
@@ -454,7 +422,7 @@ bool RawMuxer::open(const RawMuxSettings &s, const std::atomic<bool> *cancel, Ra
     if (!oformat)
         oformat = av_guess_format(nullptr, s.url.c_str(), nullptr);
     if (!oformat && d->network) {
-        const std::string scheme = scheme_of(s.url);
+        const std::string scheme = url_scheme(s.url);
         oformat = av_guess_format(scheme == "rtmp" || scheme == "rtmps" ? "flv" : "mpegts", nullptr, nullptr);
     }
     if (!oformat)

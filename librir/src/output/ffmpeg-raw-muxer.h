@@ -52,11 +52,6 @@ struct RawMuxError
     QString text;
 };
 
-// A network target (anything with a scheme but file:).
-bool raw_is_network_url(const std::string &url);
-// What the log and errors may show of a target: a URL without credentials, path or query.
-std::string raw_shown_target(const std::string &url);
-
 class RawMuxer
 {
 public:

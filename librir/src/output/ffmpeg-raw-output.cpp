@@ -3,6 +3,7 @@
 // The render thread copies each frame into a bounded queue and the audio thread buffers each mixer track;
 // a writer thread encodes and writes. Video timestamps are frame counts; each track's audio follows the
 // video clock in sample counts, beginning at the first frame's time.
+#include "output/av-helpers.h"
 #include "output/ffmpeg-raw-muxer.h"
 #include "output/output-internal.h"
 
@@ -559,8 +560,8 @@ bool raw_start(void *data)
         rir_output_set_last_error(r->output, "No file path or URL is set.");
         return false;
     }
-    r->network = raw_is_network_url(r->settings.url);
-    r->shown_target = raw_shown_target(r->settings.url);
+    r->network = is_network_url(r->settings.url);
+    r->shown_target = shown_address(r->settings.url);
     r->channels = uint32_t(std::min<size_t>(r->settings.channels, MAX_AV_PLANES));
     {
         std::lock_guard lock(r->mutex);

@@ -1,5 +1,6 @@
 // "ffmpeg_hls_muxer": a stream as HLS segments and their playlist, each uploaded with an HTTP POST to
 // the service's ingest address. The segment's name goes into the address's "file=" item.
+#include "output/av-helpers.h"
 #include "output/mux-output-internal.h"
 #include "output/output-statistics.h"
 
@@ -119,7 +120,7 @@ bool ingest_address(HlsOutput *m, QString *error)
     m->secure = scheme == QLatin1String("https");
     m->host = parsed.host().toStdString();
     m->port = parsed.port(m->secure ? 443 : 80);
-    m->shown_target = (scheme + QStringLiteral("://") + parsed.host()).toStdString();
+    m->shown_target = shown_address(server);
 
     const std::string placeholder = "{stream_key}";
     const std::string encoded_key = QUrl::toPercentEncoding(QString::fromStdString(key)).toStdString();

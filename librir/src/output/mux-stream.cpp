@@ -1,5 +1,6 @@
 // Streams through libavformat: the delay, congestion and its drops, reconnecting, the address and the
 // network settings.
+#include "output/av-helpers.h"
 #include "output/mux-output-internal.h"
 
 #include "rir/base.h"
@@ -109,7 +110,7 @@ bool stream_target(MuxOutput *m)
     stream_server_and_key(m->output, &server, &key);
     if (server.empty())
         return false;
-    m->shown_target = server;
+    m->shown_target = shown_address(server);
     m->target = server;
     if (!key.empty() && m->kind == Kind::Stream) {
         if (m->target.back() != '/')
