@@ -1,6 +1,12 @@
 #include "output/av-helpers.h"
 
+#include "output/mux-writer.h"
+#include "output/rtmp/rtmp-transport.h"
+
+#include "rir/rir-output.h"
+
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 }
@@ -8,6 +14,7 @@ extern "C" {
 #include <QStringList>
 
 #include <cctype>
+#include <cerrno>
 
 namespace vex::output {
 
@@ -29,6 +36,55 @@ AVDictionary *dictionary_from_pairs(const std::string &text)
         av_dict_set(&dict, part.left(eq).toUtf8().constData(), part.mid(eq + 1).toUtf8().constData(), 0);
     }
     return dict;
+}
+
+bool open_output_io(AVFormatContext *context, const std::string &target, bool network, const NetworkOptions &net,
+                    AVDictionary **options, const AVIOInterruptCB *interrupt, bool *custom_io, int *code,
+                    QString *error)
+{
+    *custom_io = false;
+    if (context->oformat->flags & AVFMT_NOFILE)
+        return true;
+    if (network && rtmp::handles(target)) {
+        int failure = RIR_OUTPUT_CONNECT_FAILED;
+        QString text;
+        context->pb = rtmp::open_publish(target, net, &text, &failure);
+        if (!context->pb) {
+            *code = failure;
+            *error = QStringLiteral("Could not connect: %1").arg(text);
+            return false;
+        }
+        *custom_io = true;
+        return true;
+    }
+    // A peer that stops reading fails the write instead of blocking the output.
+    const bool own_timeout = network && !av_dict_get(*options, "rw_timeout", nullptr, 0);
+    if (own_timeout)
+        av_dict_set(options, "rw_timeout", "5000000", 0);
+    const int ret = avio_open2(&context->pb, target.c_str(), AVIO_FLAG_WRITE, interrupt, options);
+    if (own_timeout)
+        av_dict_set(options, "rw_timeout", nullptr, 0);
+    if (ret >= 0)
+        return true;
+    if (network) {
+        *code = RIR_OUTPUT_CONNECT_FAILED;
+        *error = QStringLiteral("Could not connect: %1").arg(av_error_text(ret));
+    } else {
+        *code = ret == AVERROR(ENOSPC) ? RIR_OUTPUT_NO_SPACE : RIR_OUTPUT_BAD_PATH;
+        *error = QStringLiteral("Could not open the file: %1").arg(av_error_text(ret));
+    }
+    return false;
+}
+
+void close_output_io(AVFormatContext *context, bool *custom_io)
+{
+    if (!context || !context->pb || (context->oformat->flags & AVFMT_NOFILE))
+        return;
+    if (*custom_io)
+        rtmp::close_publish(&context->pb);
+    else
+        avio_closep(&context->pb);
+    *custom_io = false;
 }
 
 std::string url_scheme(const std::string &url)

@@ -7,14 +7,27 @@
 #include <string>
 
 struct AVDictionary;
+struct AVFormatContext;
+struct AVIOInterruptCB;
 
 namespace vex::output {
+
+struct NetworkOptions;
 
 // libav*'s text for an error code.
 QString av_error_text(int code);
 
 // "key=value key=value" into a dictionary (null when empty); pairs without '=' are left out.
 AVDictionary *dictionary_from_pairs(const std::string &text);
+
+// Opens the I/O of a new output context (nothing for formats without a file): our own connection for
+// rtmp targets, else libavformat's protocol with `options` (a network target gets a 5 s write time-out
+// unless the options set one). False with a RIR_OUTPUT_* stop code and a text. `*custom_io` tells
+// close_output_io how it was opened.
+bool open_output_io(AVFormatContext *context, const std::string &target, bool network, const NetworkOptions &net,
+                    AVDictionary **options, const AVIOInterruptCB *interrupt, bool *custom_io, int *code,
+                    QString *error);
+void close_output_io(AVFormatContext *context, bool *custom_io);
 
 // A URL's scheme in lower case ("" without one).
 std::string url_scheme(const std::string &url);

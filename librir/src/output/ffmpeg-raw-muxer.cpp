@@ -331,41 +331,12 @@ struct RawMuxer::Impl
 
     bool open_io(const RawMuxSettings &s, AVDictionary **options, RawMuxError *error)
     {
-        if (format->oformat->flags & AVFMT_NOFILE)
-            return true;
-        if (network && rtmp::handles(s.url)) {
-            int code = RIR_OUTPUT_CONNECT_FAILED;
-            QString text;
-            format->pb = rtmp::open_publish(s.url, NetworkOptions{}, &text, &code);
-            if (!format->pb)
-                return fail(error, code, QStringLiteral("Could not connect: %1").arg(text));
-            custom_io = true;
-            return true;
-        }
-        // What the protocol does not take stays for the muxer.
-        if (network && !av_dict_get(*options, "rw_timeout", nullptr, 0))
-            av_dict_set(options, "rw_timeout", "5000000", 0);
         const AVIOInterruptCB interrupt{&Impl::interrupted, this};
-        const int ret = avio_open2(&format->pb, s.url.c_str(), AVIO_FLAG_WRITE, &interrupt, options);
-        av_dict_set(options, "rw_timeout", nullptr, 0);
-        if (ret >= 0)
-            return true;
-        if (network)
-            return fail(error, RIR_OUTPUT_CONNECT_FAILED, QStringLiteral("Could not connect: %1").arg(av_error_text(ret)));
-        return fail(error, ret == AVERROR(ENOSPC) ? RIR_OUTPUT_NO_SPACE : RIR_OUTPUT_BAD_PATH,
-                    QStringLiteral("Could not open the file: %1").arg(av_error_text(ret)));
+        return open_output_io(format, s.url, network, NetworkOptions{}, options, &interrupt, &custom_io, &error->code,
+                              &error->text);
     }
 
-    void close_io()
-    {
-        if (!format || !format->pb || (format->oformat->flags & AVFMT_NOFILE))
-            return;
-        if (custom_io)
-            rtmp::close_publish(&format->pb);
-        else
-            avio_closep(&format->pb);
-        custom_io = false;
-    }
+    void close_io() { close_output_io(format, &custom_io); }
 
     void release()
     {

@@ -127,41 +127,15 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
     if (network && rtmp::handles(target) && settings.find("flvflags") == std::string::npos)
         settings += " flvflags=no_duration_filesize";
     AVDictionary *options = dictionary_from_pairs(settings);
-    if (!(m_context->oformat->flags & AVFMT_NOFILE)) {
-        AVDictionary *io_options = nullptr;
-        if (network) {
-            // A peer that stops reading fails the write instead of blocking the output.
-            av_dict_set(&io_options, "rw_timeout", "5000000", 0);
-        }
-        int io = 0;
-        if (network && rtmp::handles(target)) {
-            int code = RIR_OUTPUT_CONNECT_FAILED;
-            QString transport_error;
-            m_context->pb = rtmp::open_publish(target, net, &transport_error, &code);
-            if (!m_context->pb) {
-                av_dict_free(&io_options);
-                *error = QStringLiteral("Could not connect: %1").arg(transport_error);
-                m_open_code = code;
-                av_dict_free(&options);
-                avformat_free_context(m_context);
-                m_context = nullptr;
-                return false;
-            }
-            m_custom_io = true;
-        } else {
-            io = avio_open2(&m_context->pb, target.c_str(), AVIO_FLAG_WRITE, nullptr, &io_options);
-        }
-        av_dict_free(&io_options);
-        if (io < 0) {
-            *error = network ? QStringLiteral("Could not connect: %1").arg(av_error_text(io))
-                             : QStringLiteral("Could not open the file: %1").arg(av_error_text(io));
-            m_open_code = network ? RIR_OUTPUT_CONNECT_FAILED
-                                  : (io == AVERROR(ENOSPC) ? RIR_OUTPUT_NO_SPACE : RIR_OUTPUT_BAD_PATH);
-            av_dict_free(&options);
-            avformat_free_context(m_context);
-            m_context = nullptr;
-            return false;
-        }
+    AVDictionary *io_options = nullptr;
+    const bool opened =
+        open_output_io(m_context, target, network, net, &io_options, nullptr, &m_custom_io, &m_open_code, error);
+    av_dict_free(&io_options);
+    if (!opened) {
+        av_dict_free(&options);
+        avformat_free_context(m_context);
+        m_context = nullptr;
+        return false;
     }
     const int header = avformat_write_header(m_context, &options);
     av_dict_free(&options);
@@ -257,11 +231,7 @@ void MuxWriter::abort()
 
 void MuxWriter::close_io()
 {
-    if (m_custom_io)
-        rtmp::close_publish(&m_context->pb);
-    else
-        avio_closep(&m_context->pb);
-    m_custom_io = false;
+    close_output_io(m_context, &m_custom_io);
 }
 
 bool MuxWriter::add_chapter(const std::string &name, int64_t usec)
