@@ -51,6 +51,31 @@ EXPORT bool rir_display_enabled(rir_display_t *display);
 EXPORT void rir_display_set_background_color(rir_display_t *display, uint32_t color);
 EXPORT void rir_display_size(rir_display_t *display, uint32_t *width, uint32_t *height);
 
+/* Presenting. A display renders on the graphics thread, once per canvas frame while it is
+ * enabled and has a size: its background, then its draw callbacks in the order they were
+ * added. The finished frame is kept in the display (see rir-display-frame.hpp) and its
+ * presenter is told. A display created with a window id on X11 starts with the window
+ * presenter, which puts each frame into that window on the main thread; a widget that
+ * paints the frame itself installs its own presenter instead. */
+
+/* Runs on the graphics thread after each frame; it must return at once (post the painting
+ * to the owner's thread). It is never called after vex_display_set_presenter returns. */
+typedef void (*vex_display_present_cb)(void *param, rir_display_t *display);
+/* Replaces the presenter; a null callback keeps the frames without telling anyone. */
+EXPORT void vex_display_set_presenter(rir_display_t *display, vex_display_present_cb ready, void *param);
+/* Puts the frames into the display's window (X11); false when there is no window id or no
+ * X server to put them on (the presenter is then left as it was). */
+EXPORT bool vex_display_present_to_window(rir_display_t *display);
+
+struct vex_display_stats
+{
+    uint64_t rendered;          /* frames drawn */
+    uint64_t presented;         /* frames put into the window or taken by the owner */
+    uint64_t render_ns_average;  /* graphics thread time per frame drawn, since creation */
+    uint64_t present_ns_average; /* main thread time per frame put into the window */
+};
+EXPORT bool vex_display_get_stats(rir_display_t *display, struct vex_display_stats *stats);
+
 EXPORT void rir_render_main_texture(void);
 EXPORT void rir_render_main_texture_src_color_only(void);
 EXPORT gs_texture_t *rir_get_main_texture(void);

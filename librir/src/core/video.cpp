@@ -1,4 +1,5 @@
 // The video core: settings, the render thread, its counters and the main texture.
+#include "core/display-render.h"
 #include "core/offline-render.h"
 #include "core/video-counters.h"
 #include "core/video-internal.h"
@@ -108,8 +109,10 @@ template <typename Draw> void render_into(gs_texture_t *texture, uint32_t cx, ui
     gs_viewport_pop();
 }
 
-void render_frame(VideoState &v, float seconds)
+// `live`: a frame of the render thread, whose displays give way when the frame runs late.
+void render_frame(VideoState &v, float seconds, bool live)
 {
+    const uint64_t started = os_gettime_ns();
     rir_enter_graphics();
     {
         std::lock_guard lock(v.callback_mutex);
@@ -141,6 +144,7 @@ void render_frame(VideoState &v, float seconds)
     const std::vector<FrameHook> hooks = v.frame_hooks;
     for (const FrameHook &h : hooks)
         h.callback(h.param);
+    render_displays(live ? started + v.interval_ns.load() * 3 / 4 : 0);
     rir_leave_graphics();
 }
 
@@ -164,7 +168,7 @@ void render_thread(VideoState *v)
         const uint64_t start = os_gettime_ns();
         const float seconds = float(double(start - last) / 1e9);
         last = start;
-        render_frame(*v, seconds);
+        render_frame(*v, seconds, true);
         const uint64_t end = os_gettime_ns();
 
         const uint64_t took = end - start;
@@ -571,7 +575,7 @@ bool vex_render_frames_offline(uint32_t count)
     stop_thread(v);
     const float step = float(double(v.interval_ns.load()) / 1e9);
     for (uint32_t i = 0; i < count; ++i) {
-        render_frame(v, i == 0 ? 0.0f : step);
+        render_frame(v, i == 0 ? 0.0f : step, false);
         v.total_frames.fetch_add(1);
         v.output.total_frames.fetch_add(1);
     }

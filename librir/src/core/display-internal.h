@@ -1,0 +1,50 @@
+#pragma once
+
+// Displays inside the core: what the render thread and the window presenter share.
+
+#include "core/display-render.h"
+#include "rir/rir-display.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace vex::core {
+
+// The finished frame of a display and what its presenters need; shared with presents still
+// queued on the main thread, so that it outlives the display.
+struct DisplayFrame
+{
+    std::mutex mutex;
+    QImage image;       // the newest finished frame
+    uint64_t serial = 0; // of `image`
+    uint64_t taken = 0;  // serial of the last frame presented
+    bool closed = false; // the display is gone
+
+    uint64_t window = 0;
+    std::atomic<bool> present_queued{false};
+    std::atomic<uint64_t> presented{0};
+    std::atomic<uint64_t> present_ns{0}; // total
+
+    // The window presenter's graphics context in the window (main thread only).
+    uint32_t gc = 0;
+    uint8_t depth = 0;
+    bool checked = false; // gc and depth looked up
+    bool usable = false;
+};
+
+std::shared_ptr<DisplayFrame> frame_of(rir_display_t *display);
+
+// The window presenter (X11): whether it can run here, the callback it installs, and the end
+// of a display's window resources.
+bool window_presenter_available();
+void window_present_ready(void *param, rir_display_t *display);
+void window_presenter_release(DisplayFrame &frame);
+
+// Counts a presented frame and its main-thread time.
+void count_present(DisplayFrame &frame, uint64_t serial, uint64_t ns);
+
+} // namespace vex::core
