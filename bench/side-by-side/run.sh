@@ -1,132 +1,127 @@
 #!/bin/bash
-# Side-by-side stream bench: the same clip streamed by the ffmpeg command and by the core (rir-bench)
-# to a local nginx RTMP ingest, one after the other, each under /usr/bin/time -v. Prints a Markdown
-# table with the CPU ratio and writes it to OUT (default bench/results/side-by-side.md) and the runs as JSON to JSON_OUT.
+# Side-by-side bench: the five-layer scene streamed and recorded at once from one encoder pair,
+# by the ffmpeg command and by the core (rir-bench), in A/B pairs (the order turns every pair),
+# each run under /usr/bin/time -v. Both use the same x264 settings; the option strings x264
+# wrote into the two recordings are compared. Writes a Markdown table to OUT (default
+# bench/results/side-by-side.md) and the runs as JSON to JSON_OUT.
 #
-#   bench/side-by-side/run.sh [BUILD_DIR]   environment: SECONDS_PER_RUN (30), RUNS (3), OUT, JSON_OUT
+#   bench/side-by-side/run.sh [BUILD_DIR]
+#   environment: SECONDS_PER_RUN (60), PAIRS (3), SRT_PAIRS (1: pairs streamed over SRT), OUT, JSON_OUT
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
-seconds="${SECONDS_PER_RUN:-30}"
-runs="${RUNS:-3}"
+seconds="${SECONDS_PER_RUN:-60}"
+pairs="${PAIRS:-3}"
+srt_pairs="${SRT_PAIRS:-1}"
 out="${OUT:-$root/bench/results/side-by-side.md}"
-bench_bin="$build/bench-bin/rir-bench"
-[ -x "$bench_bin" ] || { echo "rir-bench is not built in $build" >&2; exit 1; }
+json_out="${JSON_OUT:-$root/bench/results/side-by-side.json}"
+[ -x "$build/bench-bin/rir-bench" ] || { echo "rir-bench is not built in $build" >&2; exit 1; }
 
 work="$(mktemp -d /tmp/side-by-side.XXXXXX)"
-chmod 0777 "$work"
-nginx_pid=""
+# shellcheck source=common.sh
+source "$here/common.sh"
 cleanup() {
-    [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
+    stop_ingest
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# 1. The fixed input (lossless, so both sides decode the same pictures).
-clip="$work/clip.mkv"
-ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=s=1920x1080:r=30 -f lavfi -i sine=f=440:r=48000 \
-    -t "$((seconds + 5))" -c:v libx264 -preset ultrafast -qp 0 -c:a pcm_s16le "$clip"
+make_inputs
+start_ingest
+load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
 
-# The ingest on a free loopback port.
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-mkdir -p "$work/nginx/logs" "$work/nginx/rec"
-chmod 0777 "$work/nginx" "$work/nginx/rec"
-cat > "$work/nginx/nginx.conf" <<CONF
-load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;
-daemon off;
-master_process on;
-worker_processes 1;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/logs/error.log info;
-events { worker_connections 64; }
-rtmp {
-  server {
-    listen 127.0.0.1:$port;
-    application live {
-      live on;
-      record all;
-      record_path $work/nginx/rec;
-      record_unique off;
-    }
-  }
+# One run: $1 side (ffmpeg or core), $2 tag, $3 transport. Appends a row to rows.
+declare -a rows
+run_one() {
+    local side="$1" tag="$2" transport="$3" stream rec="$work/$2.mp4" got
+    if [ "$transport" = srt ]; then
+        start_srt_listener "$work/$tag.ts"
+        stream="srt://127.0.0.1:$srt_port"
+    else
+        stream="rtmp://127.0.0.1:$rtmp_port/live/$tag"
+    fi
+    if [ "$side" = ffmpeg ]; then
+        /usr/bin/time -v -o "$work/$tag.time" timeout "$((seconds + 60))" \
+            bash -c "$(declare -f run_reference); $(declare -p ref_x264_args ref_audio_args font_file work); run_reference '$stream' '$rec' '$seconds' '$work/sticker.png'" \
+            > "$work/$tag.log" 2>&1 || true
+        : > "$work/$tag.counters"
+    else
+        /usr/bin/time -v -o "$work/$tag.time" timeout "$((seconds + 60))" \
+            bash -c "$(declare -f run_core); $(declare -p work build); run_core '$stream' '$rec' '$seconds' '$work/sticker.png'" \
+            > "$work/$tag.counters" 2> "$work/$tag.log" || true
+    fi
+    [ "$transport" = srt ] && wait_srt_listener
+    sleep 1
+    got="$(probe_of "$rec")"
+    local received=""
+    if [ "$transport" = srt ]; then
+        received="$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$work/$tag.ts" 2>/dev/null | head -1)"
+    else
+        received="$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$work/nginx/rec/$tag.flv" 2>/dev/null | head -1)"
+    fi
+    rows+=("$tag;$transport;$side;$(cpu_of "$work/$tag.time");$got;${received:-0};$(counter frames_lagged "$work/$tag.counters");$(counter frames_skipped "$work/$tag.counters");$(counter frames_dropped "$work/$tag.counters");$(counter render_ms_mean "$work/$tag.counters")")
+    x264_options_of "$rec" > "$work/$tag.x264"
 }
-CONF
-/usr/sbin/nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
-nginx_pid=$!
-for _ in $(seq 50); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-    sleep 0.1
+
+total=$((pairs + srt_pairs))
+for pair in $(seq "$total"); do
+    transport=rtmp
+    [ "$pair" -gt "$pairs" ] && transport=srt
+    if [ $((pair % 2)) -eq 1 ]; then order="ffmpeg core"; else order="core ffmpeg"; fi
+    for side in $order; do
+        run_one "$side" "p$pair-$side" "$transport"
+    done
 done
 
-# "user+sys seconds;max RSS kB" from a /usr/bin/time -v report.
-cpu_of() {
-    awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} /Maximum resident/ {r=$2}
-        END {printf "%.2f;%d\n", u + s, r}' "$1"
-}
-
-# frames;bitrate kbit/s;mean key-frame spacing s;max spacing s of a recorded FLV.
-probe_of() {
-    local file="$1" frames duration size keys
-    frames="$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "$file")"
-    duration="$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$file")"
-    size="$(stat -c %s "$file")"
-    keys="$(ffprobe -v error -select_streams v:0 -skip_frame nokey -show_entries frame=pts_time -of csv=p=0 "$file")"
-    echo "$keys" | awk -v f="$frames" -v d="$duration" -v s="$size" '
-        NF {t[n++] = $1}
-        END {sum = 0; max = 0
-             for (i = 1; i < n; ++i) {g = t[i] - t[i - 1]; sum += g; if (g > max) max = g}
-             printf "%d;%.0f;%.2f;%.2f\n", f, s * 8 / d / 1000, (n > 1 ? sum / (n - 1) : 0), max}'
-}
-
-declare -a ref_cpu core_cpu rows
-for run in $(seq "$runs"); do
-    # 2. The reference encode.
-    /usr/bin/time -v -o "$work/ref-$run.time" timeout "$((seconds + 30))" \
-        ffmpeg -nostdin -loglevel error -re -t "$seconds" -i "$clip" -c:v libx264 -preset veryfast -b:v 6000k \
-        -maxrate 6000k -bufsize 6000k -g 60 -keyint_min 60 -sc_threshold 0 -pix_fmt yuv420p -c:a aac -b:a 160k \
-        -f flv "rtmp://127.0.0.1:$port/live/ref$run"
-    sleep 1
-    # 3. The core, one media item over the canvas.
-    /usr/bin/time -v -o "$work/core-$run.time" timeout "$((seconds + 60))" \
-        "$bench_bin" --bundle "$build/bundle" --input "$clip" --stream "rtmp://127.0.0.1:$port/live/core$run" \
-        --preset veryfast --vbitrate 6000 --abitrate 160 --keyint 2 --seconds "$seconds" > "$work/core-$run.counters" 2> "$work/core-$run.log"
-    sleep 1
-    ref_cpu+=("$(cpu_of "$work/ref-$run.time")")
-    core_cpu+=("$(cpu_of "$work/core-$run.time")")
-    rows+=("$run;${ref_cpu[-1]};$(probe_of "$work/nginx/rec/ref$run.flv");${core_cpu[-1]};$(probe_of "$work/nginx/rec/core$run.flv");$(grep -E '^[a-z_]+=' "$work/core-$run.counters" | tr '\n' ' ')")
-done
-
-# The median run by CPU ratio.
-median="$(for r in "${rows[@]}"; do echo "$r"; done | awk -F';' '{print $8 / $2 ";" $0}' | sort -t';' -k1 -g |
-    awk -v n="$runs" 'NR == int((n + 1) / 2)')"
+# Per pair: the CPU ratio, the bitrate ratio and the frame counts.
+pair_lines="$(for r in "${rows[@]}"; do echo "$r"; done | awk -F';' '
+    {split($1, t, "-"); p = t[1]; tr[p] = $2
+     if ($3 == "ffmpeg") {fc[p] = $4; ff[p] = $6; fk[p] = $7} else {cc[p] = $4; cf[p] = $6; ck[p] = $7; lag[p] = $11}}
+    END {for (p in fc) printf "%s;%s;%.3f;%.3f;%d;%d;%s\n", p, tr[p], (fc[p] > 0 ? cc[p] / fc[p] : 0),
+                                  (fk[p] > 0 ? ck[p] / fk[p] : 0), ff[p], cf[p], lag[p]}' | sort)"
+median_ratio="$(echo "$pair_lines" | awk -F';' '$2 == "rtmp" {print $3}' | sort -g | awk '{v[NR] = $1} END {print (NR ? v[int((NR + 1) / 2)] : 0)}')"
+lagged_total="$(echo "$pair_lines" | awk -F';' '{s += $7} END {print s + 0}')"
+bitrate_ok="$(echo "$pair_lines" | awk -F';' '{d = $4 - 1; if (d < 0) d = -d; if (d > 0.05) bad = 1} END {print (bad ? "no" : "yes")}')"
+ref_opts="$(cat "$work/p1-ffmpeg.x264")"
+core_opts="$(cat "$work/p1-core.x264")"
+differences="$(x264_differences "$ref_opts" "$core_opts")"
 
 {
-    echo "# Side-by-side stream: core against the ffmpeg command"
+    echo "# Side-by-side: the core against the ffmpeg command"
     echo
-    echo "Clip: testsrc2 1920x1080 at 30 fps with a 440 Hz sine, lossless; x264 veryfast 6000 kbit/s CBR,"
-    echo "key frames every 2 s, AAC 160 kbit/s, to a local nginx RTMP ingest for $seconds s per run,"
-    echo "$runs runs each, one after the other. $(nproc) cores, $(date -u +%Y-%m-%d)."
+    echo "The five-layer 1080p30 scene (a colour, a JPEG scaled to 960x540, a PNG with alpha rotated by 30"
+    echo "degrees, a text, a 720p H.264 clip cropped to 960x720 and scaled to 640x480), streamed to a local"
+    echo "nginx RTMP ingest (or an SRT listener) and recorded to MP4 at once from one encoder pair: x264"
+    echo "veryfast, 6000 kbit/s CBR with HRD, key frames every 2 s, 2 B-frames; AAC 160 kbit/s. The ffmpeg"
+    echo "side composites in RGB with overlay filters and sends one encode through the tee muxer. $seconds s"
+    echo "per run, in A/B pairs whose order turns every pair. $(nproc) cores, $(date -u +%Y-%m-%d)."
+    echo "Load average before: $load_start; after: $(cut -d' ' -f1-3 /proc/loadavg) (other builders share this machine)."
     echo
-    echo "| Run | ffmpeg CPU s | ffmpeg max RSS kB | ffmpeg frames | ffmpeg kbit/s | ffmpeg key spacing s (mean/max) | core CPU s | core max RSS kB | core frames | core kbit/s | core key spacing s (mean/max) | CPU ratio | core counters |"
+    echo "| Run | Transport | Side | CPU s | max RSS kB | frames recorded | video kbit/s | key spacing s (mean/max) | frames at the ingest | lagged | skipped | dropped | render ms |"
     echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
     for r in "${rows[@]}"; do
-        echo "$r" | awk -F';' '{printf "| %s | %s | %s | %s | %s | %s / %s | %s | %s | %s | %s | %s / %s | %.2f | %s |\n",
-            $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $8 / $2, $14}'
+        echo "$r" | awk -F';' '{printf "| %s | %s | %s | %s | %s | %s | %s | %s / %s | %s | %s | %s | %s | %s |\n",
+            $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14}'
     done
     echo
-    echo "Median CPU ratio (core / ffmpeg): $(echo "$median" | awk -F';' '{printf "%.2f", $1}')"
-    # A frame more or less comes from where the stop falls; more than 1 % fewer means lag.
-    echo "$median" | awk -F';' '$5 - $11 > $5 / 100 {
-        printf "\nThe frame counts differ (core %d, ffmpeg %d in the median run): the core'"'"'s render loop lagged,\n", $11, $5
-        printf "so the ratio compares unequal work; per encoded frame it is %.2f.\n", ($9 / $11) / ($3 / $5)}'
+    echo "| Pair | Transport | CPU ratio (core / ffmpeg) | bitrate ratio | frames ffmpeg / core | lagged (core) |"
+    echo "|---|---|---|---|---|---|"
+    echo "$pair_lines" | awk -F';' '{printf "| %s | %s | %.2f | %.3f | %s / %s | %s |\n", $1, $2, $3, $4, $5, $6, $7}'
     echo
-    echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) (other work shares this machine)."
+    echo "Median CPU ratio over the RTMP pairs: $median_ratio."
+    echo "Lagged frames of the core, all runs: $lagged_total. Bitrate within 5 % of ffmpeg's in every pair: $bitrate_ok."
+    echo
+    echo "x264 options that differ between the two recordings (ffmpeg/core): $differences."
+    echo
+    echo "ffmpeg's x264 options: \`$ref_opts\`"
+    echo
+    echo "The core's x264 options: \`$core_opts\`"
 } | tee "$out"
 
 for r in "${rows[@]}"; do echo "$r"; done | awk -F';' -v s="$seconds" '
     BEGIN {printf "["}
-    {printf "%s{\"run\":%s,\"seconds\":%s,\"ffmpeg\":{\"cpu_s\":%s,\"max_rss_kb\":%s,\"frames\":%s,\"kbps\":%s,\"key_mean_s\":%s,\"key_max_s\":%s},\"core\":{\"cpu_s\":%s,\"max_rss_kb\":%s,\"frames\":%s,\"kbps\":%s,\"key_mean_s\":%s,\"key_max_s\":%s},\"cpu_ratio\":%.3f}",
-        (NR > 1 ? "," : ""), $1, s, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $8 / $2}
-    END {print "]"}' > "${JSON_OUT:-/tmp/side-by-side.json}"
+    {printf "%s{\"run\":\"%s\",\"transport\":\"%s\",\"side\":\"%s\",\"seconds\":%s,\"cpu_s\":%s,\"max_rss_kb\":%s,\"frames\":%s,\"kbps\":%s,\"key_mean_s\":%s,\"key_max_s\":%s,\"ingest_frames\":%s,\"lagged\":\"%s\",\"skipped\":\"%s\",\"dropped\":\"%s\",\"render_ms\":\"%s\"}",
+        (NR > 1 ? "," : ""), $1, $2, $3, s, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14}
+    END {print "]"}' > "$json_out"
