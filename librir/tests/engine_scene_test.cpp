@@ -357,6 +357,54 @@ TEST_F(Scenes, CutAndFadeTransitions)
     rir_scene_release(blue);
 }
 
+TEST_F(Scenes, SwipeAndSlideMoveThePicturesTheirDirectionSays)
+{
+    rir_video_info ovi{};
+    ovi.fps_num = 30;
+    ovi.fps_den = 1;
+    ovi.base_width = ovi.output_width = 64;
+    ovi.base_height = ovi.output_height = 36;
+    ASSERT_EQ(rir_reset_video(&ovi), RIR_VIDEO_SUCCESS);
+    rir_scene_t *red = solid_scene("red", 0xFFFF0000);
+    rir_scene_t *blue = solid_scene("blue", 0xFF0000FF);
+
+    // Half way the pictures have moved half of the way (the easing is symmetric): one
+    // pixel on each side of the seam tells where each picture is.
+    struct Case
+    {
+        const char *id, *settings;
+        int red_x, red_y, blue_x, blue_y;
+    } cases[] = {
+        {"slide_transition", "{}", 20, 18, 44, 18},
+        {"slide_transition", R"({"direction": "right"})", 44, 18, 20, 18},
+        {"slide_transition", R"({"direction": "down"})", 32, 30, 32, 6},
+        {"swipe_transition", R"({"direction": "up"})", 32, 6, 32, 30},
+        {"swipe_transition", R"({"direction": "left", "swipe_in": true})", 20, 18, 44, 18},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.settings);
+        rir_data_t *settings = rir_data_create_from_json(c.settings);
+        rir_source_t *tr = rir_source_create_private(c.id, "moving", settings);
+        rir_data_release(settings);
+        ASSERT_NE(tr, nullptr);
+        EXPECT_FALSE(rir_transition_fixed(tr));
+        rir_transition_set(tr, rir_scene_get_source(red));
+        ASSERT_TRUE(rir_transition_start(tr, RIR_TRANSITION_MODE_MANUAL, 1000, rir_scene_get_source(blue)));
+        rir_enter_graphics();
+        rir_transition_set_manual_time(tr, 0.5f);
+        expect_pixels(render_source(tr, 64, 36), {{c.red_x, c.red_y, kRed}, {c.blue_x, c.blue_y, kBlue}}, 3,
+                      "half way");
+        rir_transition_set_manual_time(tr, 0.1f);
+        expect_pixels(render_source(tr, 64, 36), {{32, 18, kRed}}, 3, "the old picture still covers the middle");
+        rir_leave_graphics();
+        rir_transition_set_manual_time(tr, 1.0f);
+        expect_pixels(render_source(tr, 64, 36), {{2, 2, kBlue}, {61, 33, kBlue}}, 3, "at the end");
+        rir_source_release(tr);
+    }
+    rir_scene_release(red);
+    rir_scene_release(blue);
+}
+
 TEST_F(Scenes, OutputChannelsHoldAndSignalTheirSources)
 {
     rir_source_t *a = make_pattern("channel a");

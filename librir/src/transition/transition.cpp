@@ -1,13 +1,20 @@
-// Transitions: the cut and fade types and the calls that drive a transition between sources.
+// Transitions: the cut, fade, swipe and slide types and the calls that drive a transition
+// between sources.
 #include "source/source-internal.h"
 
 #include "rir/base.h"
 #include "rir/platform.h"
+#include "rir/rir-data.h"
 #include "rir/rir-display.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
 
 namespace vex::core {
+
+enum class TransitionKind { Cut, Fade, Swipe, Slide };
 
 struct TransitionState
 {
@@ -24,7 +31,12 @@ struct TransitionState
     uint32_t cx = 0, cy = 0;
     uint32_t alignment = 0;
     rir_transition_scale_type scale_type = RIR_TRANSITION_SCALE_MAX_ONLY;
-    bool fade = false;
+    bool fade = false; // animated (every kind but the cut)
+    TransitionKind kind = TransitionKind::Cut;
+    // Swipe and slide: where the picture moves to, and whether a swipe brings the new one in
+    // over the old one (else it takes the old one away).
+    int dir_x = -1, dir_y = 0;
+    bool swipe_in = false;
     gs_texrender_t *render_a = nullptr; // graphics context
     gs_texrender_t *render_b = nullptr;
     gs_texrender_t *render_mix = nullptr;
@@ -114,13 +126,32 @@ uint32_t tr_height(void *data)
     return s->cy ? s->cy : base_height();
 }
 
-void *tr_create(rir_source_t *source, bool fade)
+void tr_update(void *data, rir_data_t *settings)
+{
+    auto *tr = static_cast<rir_source_t *>(data);
+    TransitionState *s = tr->transition;
+    const std::string direction = settings ? rir_data_get_string(settings, "direction") : "";
+    std::lock_guard lock(s->mutex);
+    s->dir_x = direction == "right" ? 1 : direction == "up" || direction == "down" ? 0 : -1;
+    s->dir_y = direction == "up" ? -1 : direction == "down" ? 1 : 0;
+    s->swipe_in = settings && rir_data_get_bool(settings, "swipe_in");
+}
+
+void *tr_create(rir_source_t *source, rir_data_t *settings, TransitionKind kind)
 {
     auto *s = new TransitionState;
-    s->fade = fade;
-    s->fixed = !fade;
+    s->kind = kind;
+    s->fade = kind != TransitionKind::Cut;
+    s->fixed = !s->fade;
     source->transition = s;
+    tr_update(source, settings);
     return source;
+}
+
+void tr_defaults(rir_data_t *settings)
+{
+    rir_data_set_default_string(settings, "direction", "left");
+    rir_data_set_default_bool(settings, "swipe_in", false);
 }
 
 void tr_destroy(void *data)
@@ -203,6 +234,63 @@ void draw_faded(gs_texture_t *tex, float multiplier)
     gs_effect_set_float(gs_effect_get_param_by_name(effect, "multiplier"), 1.0f);
 }
 
+// Draws tex moved by (dx, dy), clipped to the transition's area.
+void draw_shifted(gs_texture_t *tex, int dx, int dy, uint32_t cx, uint32_t cy)
+{
+    if (!tex)
+        return;
+    const int sx = std::max(0, -dx), sy = std::max(0, -dy);
+    const int ex = std::min(int(cx), int(cx) - dx), ey = std::min(int(cy), int(cy) - dy);
+    if (ex <= sx || ey <= sy)
+        return;
+    gs_effect_t *effect = vex_gs_get_base_effect("Draw");
+    gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), tex);
+    gs_matrix_push();
+    gs_matrix_translate3f(float(dx + sx), float(dy + sy), 0.0f);
+    while (gs_effect_loop(effect, "Draw"))
+        gs_draw_sprite_subregion(tex, 0, uint32_t(sx), uint32_t(sy), uint32_t(ex - sx), uint32_t(ey - sy));
+    gs_matrix_pop();
+}
+
+float ease_in_out(float t)
+{
+    return t < 0.5f ? 4.0f * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 3.0f) / 2.0f;
+}
+
+// Swipe and slide: the pictures move towards the direction; a slide moves both, a swipe
+// only the one on top.
+void draw_moving(TransitionState *s, float t, uint32_t cx, uint32_t cy)
+{
+    int dir_x, dir_y;
+    bool swipe_in;
+    {
+        std::lock_guard lock(s->mutex);
+        dir_x = s->dir_x;
+        dir_y = s->dir_y;
+        swipe_in = s->swipe_in;
+    }
+    const float e = ease_in_out(t);
+    const int w = int(cx), h = int(cy);
+    // Offsets of the old picture leaving and of the new one arriving from the other side.
+    const int out_x = int(std::lround(dir_x * e * w)), out_y = int(std::lround(dir_y * e * h));
+    const int in_x = out_x - dir_x * w, in_y = out_y - dir_y * h;
+    gs_texture_t *ta = gs_texrender_get_texture(s->render_a);
+    gs_texture_t *tb = gs_texrender_get_texture(s->render_b);
+    gs_blend_state_push();
+    gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+    if (s->kind == TransitionKind::Slide) {
+        draw_shifted(ta, out_x, out_y, cx, cy);
+        draw_shifted(tb, in_x, in_y, cx, cy);
+    } else if (swipe_in) {
+        draw_shifted(ta, 0, 0, cx, cy);
+        draw_shifted(tb, in_x, in_y, cx, cy);
+    } else {
+        draw_shifted(tb, 0, 0, cx, cy);
+        draw_shifted(ta, out_x, out_y, cx, cy);
+    }
+    gs_blend_state_pop();
+}
+
 void tr_render(void *data, gs_effect_t *)
 {
     auto *tr = static_cast<rir_source_t *>(data);
@@ -220,7 +308,10 @@ void tr_render(void *data, gs_effect_t *)
         }
     }
     const uint32_t cx = tr_width(tr), cy = tr_height(tr);
-    if (!running || !s->fade) {
+    if (running && (s->kind == TransitionKind::Swipe || s->kind == TransitionKind::Slide)) {
+        if (render_into(s, s->render_a, a, cx, cy) && render_into(s, s->render_b, b, cx, cy))
+            draw_moving(s, t, cx, cy);
+    } else if (!running || !s->fade) {
         // Not fading: the source that shows now (a cut shows the destination at once,
         // even when that is nothing).
         rir_source_t *shown = running ? b : a;
@@ -272,15 +363,39 @@ void tr_enum(void *data, rir_source_enum_proc_t cb, void *param)
     rir_source_release(b);
 }
 
-rir_source_info transition_info(const char *id, bool fade)
+template <TransitionKind kind> void *tr_create_kind(rir_data_t *settings, rir_source_t *source)
+{
+    return tr_create(source, settings, kind);
+}
+
+rir_source_info transition_info(const char *id, TransitionKind kind)
 {
     rir_source_info info{};
     info.id = id;
     info.type = RIR_SOURCE_TYPE_TRANSITION;
     info.output_flags = RIR_SOURCE_VIDEO | RIR_SOURCE_CUSTOM_DRAW | RIR_SOURCE_COMPOSITE;
-    info.get_name = fade ? [](void *) { return "Fade"; } : [](void *) { return "Cut"; };
-    info.create = fade ? [](rir_data_t *, rir_source_t *src) { return tr_create(src, true); }
-                       : [](rir_data_t *, rir_source_t *src) { return tr_create(src, false); };
+    switch (kind) {
+    case TransitionKind::Cut:
+        info.get_name = [](void *) { return "Cut"; };
+        info.create = tr_create_kind<TransitionKind::Cut>;
+        break;
+    case TransitionKind::Fade:
+        info.get_name = [](void *) { return "Fade"; };
+        info.create = tr_create_kind<TransitionKind::Fade>;
+        break;
+    case TransitionKind::Swipe:
+        info.get_name = [](void *) { return "Swipe"; };
+        info.create = tr_create_kind<TransitionKind::Swipe>;
+        break;
+    case TransitionKind::Slide:
+        info.get_name = [](void *) { return "Slide"; };
+        info.create = tr_create_kind<TransitionKind::Slide>;
+        break;
+    }
+    if (kind == TransitionKind::Swipe || kind == TransitionKind::Slide) {
+        info.update = tr_update;
+        info.get_defaults = tr_defaults;
+    }
     info.destroy = tr_destroy;
     info.get_width = tr_width;
     info.get_height = tr_height;
@@ -295,10 +410,14 @@ rir_source_info transition_info(const char *id, bool fade)
 
 void register_transition_types()
 {
-    rir_source_info cut = transition_info("cut_transition", false);
-    rir_register_source(&cut);
-    rir_source_info fade = transition_info("fade_transition", true);
-    rir_register_source(&fade);
+    const std::pair<const char *, TransitionKind> types[] = {{"cut_transition", TransitionKind::Cut},
+                                                             {"fade_transition", TransitionKind::Fade},
+                                                             {"swipe_transition", TransitionKind::Swipe},
+                                                             {"slide_transition", TransitionKind::Slide}};
+    for (const auto &[id, kind] : types) {
+        rir_source_info info = transition_info(id, kind);
+        rir_register_source(&info);
+    }
 }
 
 } // namespace vex::core
