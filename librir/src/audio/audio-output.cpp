@@ -1,8 +1,10 @@
 // The audio thread: every AUDIO_OUTPUT_FRAMES frames it mixes each source's queued audio into
 // the six tracks and hands the tracks to the connected receivers.
 #include "audio/audio-internal.h"
+#include "source/source-internal.h"
 
 #include "rir/platform.h"
+#include "rir/rir-core.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -312,6 +314,11 @@ void tick(Engine &e, uint64_t timestamp)
         volmeters_update(source, lv);
         rir_source_release(source);
     }
+    // The product's mute of every output: the tracks go out silent, meters and monitoring
+    // still follow the sources.
+    if (vex_get_all_mute())
+        for (auto &track : tracks)
+            std::fill(track.begin(), track.end(), 0.0f);
     std::lock_guard dispatch(e.dispatch);
     for (const Receiver &r : receivers) {
         audio_data data{};
@@ -391,41 +398,116 @@ std::map<rir_source_t *, SourceQueue>::iterator find_or_add_queue(Engine &e, rir
 
 } // namespace
 
+namespace {
+
+// Runs the source's enabled audio filters over one block, in the chain's order; the result
+// may have another length (a delay or a time stretch) or none at all.
+struct FilterPass
+{
+    size_t channels;
+    rir_audio_data audio{};
+    bool dropped = false;
+};
+
+void filter_one(rir_source_t *, rir_source_t *filter, void *param)
+{
+    auto *pass = static_cast<FilterPass *>(param);
+    if (pass->dropped || !rir_source_enabled(filter) || !filter->context)
+        return;
+    auto *fn = filter->type->info.filter_audio;
+    if (!fn)
+        return;
+    rir_audio_data *out = fn(filter->context, &pass->audio);
+    if (!out || !out->frames) {
+        pass->dropped = true;
+        return;
+    }
+    pass->audio = *out;
+}
+
+void apply_filters(rir_source_t *source, std::vector<std::vector<float>> &planes, size_t *frames, uint64_t timestamp)
+{
+    if (rir_source_filter_count(source) == 0)
+        return;
+    FilterPass pass;
+    pass.channels = planes.size();
+    for (size_t c = 0; c < planes.size() && c < MAX_AV_PLANES; ++c)
+        pass.audio.data[c] = reinterpret_cast<uint8_t *>(planes[c].data());
+    pass.audio.frames = uint32_t(*frames);
+    pass.audio.timestamp = timestamp;
+    rir_source_enum_filters(source, filter_one, &pass);
+    if (pass.dropped) {
+        *frames = 0;
+        return;
+    }
+    if (pass.audio.data[0] == reinterpret_cast<uint8_t *>(planes[0].data()) && pass.audio.frames <= *frames) {
+        *frames = pass.audio.frames;
+        return;
+    }
+    std::vector<std::vector<float>> out(planes.size());
+    for (size_t c = 0; c < planes.size() && c < MAX_AV_PLANES; ++c) {
+        const float *p = reinterpret_cast<const float *>(pass.audio.data[c]);
+        if (p)
+            out[c].assign(p, p + pass.audio.frames);
+        else
+            out[c].assign(pass.audio.frames, 0.0f);
+    }
+    planes.swap(out);
+    *frames = pass.audio.frames;
+}
+
+} // namespace
+
 void push_source_audio(rir_source_t *source, const rir_source_audio *audio)
 {
     if (!source || !audio || !audio->frames)
         return;
     Engine &e = engine();
+    std::vector<std::vector<float>> tmp;
+    size_t got = 0;
+    {
+        std::lock_guard lock(e.mutex);
+        auto it = find_or_add_queue(e, source);
+        if (it == e.queues.end())
+            return;
+        SourceQueue &q = it->second;
+        if (!ensure_converter(q, audio, e.output))
+            return;
+        const int out_frames = swr_get_out_samples(q.swr, int(audio->frames));
+        if (out_frames <= 0)
+            return;
+        tmp.assign(e.output->channels, std::vector<float>(size_t(out_frames)));
+        std::vector<uint8_t *> out_ptrs;
+        for (auto &p : tmp)
+            out_ptrs.push_back(reinterpret_cast<uint8_t *>(p.data()));
+        const uint8_t *in_ptrs[MAX_AV_PLANES];
+        for (int i = 0; i < MAX_AV_PLANES; ++i)
+            in_ptrs[i] = audio->data[i];
+        const int converted = swr_convert(q.swr, out_ptrs.data(), out_frames, in_ptrs, int(audio->frames));
+        if (converted <= 0)
+            return;
+        got = size_t(converted);
+    }
+    // Filters run outside the mixer's lock; a source's audio comes from one thread, so its
+    // blocks keep their order.
+    apply_filters(source, tmp, &got, audio->timestamp);
+    if (!got)
+        return;
     std::lock_guard lock(e.mutex);
     auto it = find_or_add_queue(e, source);
-    if (it == e.queues.end())
+    if (it == e.queues.end() || it->second.planes.size() != tmp.size())
         return;
     SourceQueue &q = it->second;
-    if (!ensure_converter(q, audio, e.output))
-        return;
     const uint32_t out_rate = e.output->info.samples_per_sec;
-    const int out_frames = swr_get_out_samples(q.swr, int(audio->frames));
-    if (out_frames <= 0)
-        return;
-    std::vector<std::vector<float>> tmp(e.output->channels, std::vector<float>(size_t(out_frames)));
-    std::vector<uint8_t *> out_ptrs;
-    for (auto &p : tmp)
-        out_ptrs.push_back(reinterpret_cast<uint8_t *>(p.data()));
-    const uint8_t *in_ptrs[MAX_AV_PLANES];
-    for (int i = 0; i < MAX_AV_PLANES; ++i)
-        in_ptrs[i] = audio->data[i];
-    const int got = swr_convert(q.swr, out_ptrs.data(), out_frames, in_ptrs, int(audio->frames));
-    if (got <= 0)
-        return;
     if (!q.started) {
         q.started = true;
         q.applied_offset = 0;
         apply_sync_offset(q, rir_source_get_sync_offset(source), out_rate);
     }
     const size_t cap = size_t(out_rate) * kMaxQueuedSeconds;
-    for (size_t c = 0; c < e.output->channels; ++c) {
+    for (size_t c = 0; c < tmp.size(); ++c) {
         auto &plane = q.planes[c];
-        plane.insert(plane.end(), tmp[c].begin(), tmp[c].begin() + got);
+        plane.insert(plane.end(), tmp[c].begin(), tmp[c].begin() + std::min(got, tmp[c].size()));
         if (plane.size() > cap)
             plane.erase(plane.begin(), plane.begin() + (plane.size() - cap));
     }
