@@ -1,7 +1,11 @@
 // The crop, scroll and colour filters of the built-in modules on a source's filter chain.
 #include "modules-test-support.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <string>
+#include <vector>
 
 using namespace rirtest;
 
@@ -213,6 +217,178 @@ TEST_F(VideoFilterTest, FiltersChainInOrder)
     const QImage image = render(base.get(), 8, 4);
     EXPECT_TRUE(near(image, 0, 1, 60, 30, 0, 128)) << "input (4, 1) at half opacity: " << px(image, 0, 1);
     EXPECT_TRUE(near(image, 4, 1, 0, 0, 0, 0, 0)) << px(image, 4, 1);
+}
+
+// A 4x2 picture: left half green, right half (200, 30, 30); the filter under test sits on a
+// source of it.
+class PixelFilterTest : public ModuleTest
+{
+protected:
+    QTemporaryDir dir;
+
+    QString save(const QImage &image, const char *name)
+    {
+        const QString file = dir.filePath(name);
+        EXPECT_TRUE(image.save(file, "PNG"));
+        return file;
+    }
+
+    rir_source_t *image_source(const QString &file)
+    {
+        return create_private("image_source", ("{\"file\": \"" + file.toStdString() + "\"}").c_str());
+    }
+
+    QString halves(QRgb left, QRgb right, const char *name)
+    {
+        QImage image(4, 2, QImage::Format_ARGB32);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                image.setPixel(x, y, x < 2 ? left : right);
+        return save(image, name);
+    }
+
+    // The picture of a source of `file` with one filter of `id`.
+    QImage filtered(const QString &file, const char *id, const std::string &settings)
+    {
+        SourceRef source(image_source(file));
+        SourceRef filter(create_private(id, settings.c_str()));
+        EXPECT_NE(filter.get(), nullptr) << id;
+        rir_source_filter_add(source.get(), filter.get());
+        const QImage out = render(source.get(), 4, 2);
+        rir_source_filter_remove(source.get(), filter.get());
+        return out;
+    }
+};
+
+TEST_F(PixelFilterTest, KeysMakeWhatMatchesTheKeyTransparent)
+{
+    const QString file = halves(qRgb(0, 255, 0), qRgb(200, 30, 30), "halves.png");
+    struct Case
+    {
+        const char *id;
+        std::string settings;
+        bool left_kept, right_kept;
+    } cases[] = {
+        {"chroma_key_filter", "{}", false, true},
+        {"chroma_key_filter", R"({"key_color_type": "blue"})", true, true},
+        {"color_key_filter", "{}", false, true},
+        // 0xAABBGGRR of (200, 30, 30).
+        {"color_key_filter", R"({"key_color_type": "custom", "key_color": 4280164040})", true, false},
+        {"luma_key_filter", R"({"luma_min": 0.5})", true, false},
+        {"luma_key_filter", R"({"luma_max": 0.5})", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.settings);
+        const QImage image = filtered(file, c.id, c.settings);
+        if (c.left_kept)
+            EXPECT_TRUE(near(image, 0, 0, 0, 255, 0, 255)) << px(image, 0, 0);
+        else
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << px(image, 0, 0);
+        if (c.right_kept)
+            EXPECT_TRUE(near(image, 3, 1, 200, 30, 30, 255)) << px(image, 3, 1);
+        else
+            EXPECT_EQ(qAlpha(image.pixel(3, 1)), 0) << px(image, 3, 1);
+    }
+}
+
+TEST_F(PixelFilterTest, ChromaKeySmoothnessGivesPartialAlphaNearTheKey)
+{
+    // A green with some red is near the key: with a wide smoothness it is half transparent.
+    const QString file = halves(qRgb(100, 255, 100), qRgb(0, 0, 255), "near-green.png");
+    const QImage hard = filtered(file, "chroma_key_filter", R"({"similarity": 500, "smoothness": 1})");
+    const QImage soft = filtered(file, "chroma_key_filter", R"({"similarity": 1, "smoothness": 1000})");
+    EXPECT_EQ(qAlpha(hard.pixel(0, 0)), 0) << px(hard, 0, 0);
+    const int alpha = qAlpha(soft.pixel(0, 0));
+    EXPECT_GT(alpha, 0) << px(soft, 0, 0);
+    EXPECT_LT(alpha, 255) << px(soft, 0, 0);
+    EXPECT_TRUE(near(soft, 3, 0, 0, 0, 255, 255)) << "blue is far from green: " << px(soft, 3, 0);
+}
+
+TEST_F(PixelFilterTest, ImageAndAdjustFiltersChangeThePicture)
+{
+    const QString file = halves(qRgb(0, 255, 0), qRgb(200, 30, 30), "halves.png");
+    // Mask: opaque on the left half only; a 2x1 picture stretched over the 4x2 one.
+    QImage mask(2, 1, QImage::Format_ARGB32);
+    mask.setPixel(0, 0, qRgba(255, 255, 255, 255));
+    mask.setPixel(1, 0, qRgba(255, 255, 255, 0));
+    const QString mask_file = save(mask, "mask.png");
+    // A two-step cube that inverts every channel.
+    const QString cube = dir.filePath("invert.cube");
+    {
+        QFile f(cube);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("TITLE \"invert\"\nLUT_3D_SIZE 2\n");
+        for (int b = 0; b < 2; ++b)
+            for (int g = 0; g < 2; ++g)
+                for (int r = 0; r < 2; ++r)
+                    f.write(QString("%1 %2 %3\n").arg(1 - r).arg(1 - g).arg(1 - b).toUtf8());
+    }
+    struct Probe
+    {
+        int x, y, r, g, b, a;
+    };
+    struct Case
+    {
+        const char *id;
+        std::string settings;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"mask_filter",
+         R"({"type": "mask_alpha_filter.effect", "stretch": true, "image_path": ")" + mask_file.toStdString() + "\"}",
+         {{0, 0, 0, 255, 0, 255}, {3, 1, 0, 0, 0, 0}}},
+        {"mask_filter",
+         R"({"type": "blend_mul_filter.effect", "stretch": true, "color": 8421504, "image_path": ")" +
+             mask_file.toStdString() + "\"}",
+         {{0, 0, 0, 128, 0, 255}, {3, 0, 200, 30, 30, 255}}},
+        {"clut_filter",
+         R"({"image_path": ")" + cube.toStdString() + "\"}",
+         {{0, 0, 255, 0, 255, 255}, {3, 0, 55, 225, 225, 255}}},
+        {"clut_filter",
+         R"({"clut_amount": 0.5, "image_path": ")" + cube.toStdString() + "\"}",
+         {{0, 0, 128, 128, 128, 255}}},
+        // The edge pixels of the red half overshoot; the far column keeps its colour.
+        {"sharpness_filter", R"({"sharpness": 0.5})", {{2, 0, 255, 0, 45, 255}, {3, 0, 200, 30, 30, 255}}},
+        {"sharpness_filter", R"({"sharpness": 0.0})", {{2, 0, 200, 30, 30, 255}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.settings);
+        const QImage image = filtered(file, c.id, c.settings);
+        for (const Probe &p : c.probes)
+            EXPECT_TRUE(near(image, p.x, p.y, p.r, p.g, p.b, p.a, 3))
+                << p.x << "," << p.y << ": " << px(image, p.x, p.y);
+    }
+}
+
+TEST_F(PixelFilterTest, PremultipliedAlphaFixMultipliesTheColourByItsAlpha)
+{
+    const QString file = halves(qRgba(200, 0, 0, 128), qRgba(0, 0, 0, 0), "half-alpha.png");
+    const QImage plain = filtered(file, "color_filter_v2", "{}");
+    const QImage fixed = filtered(file, "premultiplied_alpha_filter", "{}");
+    EXPECT_TRUE(near(plain, 0, 0, 100, 0, 0, 128)) << px(plain, 0, 0);
+    EXPECT_TRUE(near(fixed, 0, 0, 50, 0, 0, 128)) << px(fixed, 0, 0);
+}
+
+TEST_F(PixelFilterTest, ScaleFilterSetsTheOutputSize)
+{
+    const QString file = halves(qRgb(0, 255, 0), qRgb(200, 30, 30), "halves.png");
+    struct Case
+    {
+        const char *resolution;
+        uint32_t cx, cy;
+    } cases[] = {{"None", 4, 2}, {"8x6", 8, 6}, {"1:1", 2, 2}, {"16:9", 4, 2}, {"junk", 4, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.resolution);
+        SourceRef source(image_source(file));
+        SourceRef filter(
+            create_private("scale_filter", (std::string(R"({"resolution": ")") + c.resolution + "\"}").c_str()));
+        rir_source_filter_add(source.get(), filter.get());
+        EXPECT_EQ(rir_source_get_width(source.get()), c.cx);
+        EXPECT_EQ(rir_source_get_height(source.get()), c.cy);
+        const QImage image = render(source.get(), 8, 6);
+        EXPECT_TRUE(near(image, 0, 0, 0, 255, 0, 255)) << px(image, 0, 0);
+        EXPECT_TRUE(near(image, int(c.cx) - 1, int(c.cy) - 1, 200, 30, 30, 255)) << px(image, c.cx - 1, c.cy - 1);
+        rir_source_filter_remove(source.get(), filter.get());
+    }
 }
 
 } // namespace

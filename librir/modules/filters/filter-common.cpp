@@ -4,6 +4,7 @@
 #include "rir/rir-source.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vex::modules {
 
@@ -68,6 +69,59 @@ void draw_clipped(gs_texture_t *tex, int x, int y, uint32_t cx, uint32_t cy)
     while (gs_effect_loop(effect, "Draw"))
         gs_draw_sprite_subregion(tex, 0, uint32_t(sx), uint32_t(sy), uint32_t(ex - sx), uint32_t(ey - sy));
     gs_matrix_pop();
+}
+
+bool CpuPass::read_input(rir_source_t *filter)
+{
+    filter_input_size(filter, &cx, &cy);
+    if (cx == 0 || cy == 0)
+        return false;
+    if (!texrender)
+        texrender = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    gs_texture_t *input = filter_render_input(filter, texrender, cx, cy);
+    if (!input)
+        return false;
+    if (stage && (gs_stagesurface_get_width(stage) != cx || gs_stagesurface_get_height(stage) != cy)) {
+        gs_stagesurface_destroy(stage);
+        stage = nullptr;
+    }
+    if (!stage)
+        stage = gs_stagesurface_create(cx, cy, GS_BGRA);
+    gs_stage_texture(stage, input);
+    uint8_t *mapped = nullptr;
+    uint32_t linesize = 0;
+    if (!gs_stagesurface_map(stage, &mapped, &linesize))
+        return false;
+    pixels.resize(size_t(cx) * cy * 4);
+    for (uint32_t y = 0; y < cy; ++y)
+        std::memcpy(pixels.data() + size_t(y) * cx * 4, mapped + size_t(y) * linesize, size_t(cx) * 4);
+    gs_stagesurface_unmap(stage);
+    return true;
+}
+
+void CpuPass::draw_output()
+{
+    if (output && (gs_texture_get_width(output) != cx || gs_texture_get_height(output) != cy)) {
+        gs_texture_destroy(output);
+        output = nullptr;
+    }
+    if (!output) {
+        const uint8_t *planes[] = {pixels.data()};
+        output = gs_texture_create(cx, cy, GS_BGRA, 1, planes, GS_DYNAMIC);
+    } else {
+        gs_texture_set_image(output, pixels.data(), cx * 4, false);
+    }
+    draw_clipped(output, 0, 0, cx, cy);
+}
+
+void CpuPass::release()
+{
+    gs_texrender_destroy(texrender);
+    gs_stagesurface_destroy(stage);
+    gs_texture_destroy(output);
+    texrender = nullptr;
+    stage = nullptr;
+    output = nullptr;
 }
 
 } // namespace vex::modules

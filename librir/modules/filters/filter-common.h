@@ -6,6 +6,7 @@
 #include "rir/rir-defs.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vex::modules {
 
@@ -17,5 +18,21 @@ gs_texture_t *filter_render_input(rir_source_t *filter, gs_texrender_t *texrende
 
 // Draws tex with its top-left corner at (x, y), clipped to the rectangle (0, 0)-(cx, cy).
 void draw_clipped(gs_texture_t *tex, int x, int y, uint32_t cx, uint32_t cy);
+
+// A filter that works on the picture's pixels on the CPU: the input is rendered, read back as
+// premultiplied BGRA rows without padding, changed, uploaded and drawn. Graphics context only.
+struct CpuPass
+{
+    gs_texrender_t *texrender = nullptr;
+    gs_stagesurf_t *stage = nullptr;
+    gs_texture_t *output = nullptr;
+    std::vector<uint8_t> pixels;
+    uint32_t cx = 0, cy = 0;
+
+    // False when there is no picture beneath the filter.
+    bool read_input(rir_source_t *filter);
+    void draw_output();
+    void release();
+};
 
 } // namespace vex::modules

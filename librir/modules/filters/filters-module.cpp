@@ -1,4 +1,5 @@
-// Video filters: scroll, crop and colour correction.
+// Video filters: scroll, crop, colour correction, keys, masks, look-up tables, sharpening,
+// scaling and the alpha fix.
 #include "filters.h"
 
 #include "rir/rir-module.h"
@@ -8,7 +9,7 @@ RIR_MODULE_USE_DEFAULT_LOCALE("rir-filters", "en-US")
 
 MODULE_EXPORT const char *rir_module_description(void)
 {
-    return "Scroll, crop and colour filters";
+    return "Video filters";
 }
 
 bool rir_module_load(void)
@@ -16,5 +17,9 @@ bool rir_module_load(void)
     vex::modules::register_scroll_filter();
     vex::modules::register_crop_filter();
     vex::modules::register_color_filters();
+    vex::modules::register_key_filters();
+    vex::modules::register_image_filters();
+    vex::modules::register_adjust_filters();
+    vex::modules::register_scale_filter();
     return true;
 }
