@@ -166,8 +166,14 @@ void register_one(const char *id, const char *text_key, bool outputs)
 
 void register_audio_capture()
 {
-    register_one("coreaudio_input_capture", "AudioInput", false);
-    register_one("coreaudio_output_capture", "AudioOutput", true);
+    // The input and output captures of every system are PulseAudio sources and sink monitors
+    // here; all of them keep the device in "device_id".
+    for (const char *id :
+         {"coreaudio_input_capture", "pulse_input_capture", "alsa_input_capture", "wasapi_input_capture"})
+        register_one(id, "AudioInput", false);
+    for (const char *id : {"coreaudio_output_capture", "pulse_output_capture", "wasapi_output_capture",
+                           "jack_output_capture", "sck_audio_capture"})
+        register_one(id, "AudioOutput", true);
 }
 
 } // namespace vex::capture

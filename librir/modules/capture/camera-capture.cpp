@@ -158,7 +158,11 @@ void stop_camera(Camera *cam)
 void camera_update(void *data, rir_data_t *settings)
 {
     auto *cam = static_cast<Camera *>(data);
-    const std::string device = rir_data_get_string(settings, "device");
+    // The camera kinds of other systems name the device under their own keys.
+    std::string device = rir_data_get_string(settings, "device");
+    for (const char *key : {"device_id", "video_device_id"})
+        if (device.empty())
+            device = rir_data_get_string(settings, key);
     if (device == cam->device && cam->thread.joinable())
         return;
     stop_camera(cam);
@@ -196,17 +200,41 @@ rir_properties_t *camera_properties(void *)
 
 void register_camera_capture()
 {
-    rir_source_info info{};
-    info.id = "av_capture_input";
-    info.type = RIR_SOURCE_TYPE_INPUT;
-    info.output_flags = RIR_SOURCE_ASYNC_VIDEO | RIR_SOURCE_DO_NOT_DUPLICATE;
-    info.get_name = [](void *) { return rir_module_text("Camera"); };
-    info.create = camera_create;
-    info.destroy = camera_destroy;
-    info.get_properties = camera_properties;
-    info.update = camera_update;
-    info.icon_type = RIR_ICON_TYPE_CAMERA;
-    rir_register_source(&info);
+    // One V4L2 camera behind every camera id: "av_capture_input" in two versions (the
+    // second is the one new sources get), the newer camera kinds "macos-avcapture" and
+    // "macos-avcapture-fast" as types of their own, and the other systems' "dshow_input"
+    // and "v4l2_input" so that their collections load without the importer's translation.
+    struct Kind
+    {
+        const char *id;
+        const char *unversioned;
+        uint32_t version;
+        bool deprecated;
+    };
+    const Kind kinds[] = {
+        {"av_capture_input", "av_capture_input", 0, true},
+        {"av_capture_input_v2", "av_capture_input", 2, false},
+        {"macos-avcapture", nullptr, 0, false},
+        {"macos-avcapture-fast", nullptr, 0, false},
+        {"dshow_input", nullptr, 0, false},
+        {"v4l2_input", nullptr, 0, false},
+    };
+    for (const Kind &k : kinds) {
+        rir_source_info info{};
+        info.id = k.id;
+        info.unversioned_id = k.unversioned;
+        info.version = k.version;
+        info.type = RIR_SOURCE_TYPE_INPUT;
+        info.output_flags =
+            RIR_SOURCE_ASYNC_VIDEO | RIR_SOURCE_DO_NOT_DUPLICATE | (k.deprecated ? RIR_SOURCE_DEPRECATED : 0u);
+        info.get_name = [](void *) { return rir_module_text("Camera"); };
+        info.create = camera_create;
+        info.destroy = camera_destroy;
+        info.get_properties = camera_properties;
+        info.update = camera_update;
+        info.icon_type = RIR_ICON_TYPE_CAMERA;
+        rir_register_source(&info);
+    }
 }
 
 } // namespace vex::capture

@@ -25,5 +25,6 @@ std::vector<Device> camera_devices();
 void register_audio_capture();
 void register_camera_capture();
 void register_screen_capture();
+void register_unavailable_captures();
 
 } // namespace vex::capture

@@ -16,5 +16,6 @@ bool rir_module_load(void)
     vex::capture::register_audio_capture();
     vex::capture::register_camera_capture();
     vex::capture::register_screen_capture();
+    vex::capture::register_unavailable_captures();
     return true;
 }

@@ -170,9 +170,18 @@ void capture_update(void *data, rir_data_t *settings)
     if (!open_display(s))
         return;
     if (s->window_mode) {
-        s->window = Window(std::strtoull(rir_data_get_string(settings, "window"), nullptr, 10));
+        // "capture_window" of the X11 composite kind starts with the window id as well.
+        const char *window = rir_data_get_string(settings, "window");
+        if (!*window)
+            window = rir_data_get_string(settings, "capture_window");
+        s->window = Window(std::strtoull(window, nullptr, 10));
     } else {
-        const long long screen = rir_data_get_int(settings, "display");
+        // The monitor and X11 screen kinds name the screen "monitor" and "screen".
+        const char *key = "display";
+        for (const char *other : {"monitor", "screen"})
+            if (!rir_data_has_user_value(settings, key) && rir_data_has_user_value(settings, other))
+                key = other;
+        const long long screen = rir_data_get_int(settings, key);
         s->screen = screen >= 0 && screen < ScreenCount(s->display) ? int(screen) : DefaultScreen(s->display);
         free_shm(s);
     }
@@ -285,20 +294,22 @@ void register_screen(const char *id)
 
 void register_screen_capture()
 {
-    register_screen("screen_capture");
-    register_screen("display_capture");
-    rir_source_info info{};
-    info.id = "window_capture";
-    info.type = RIR_SOURCE_TYPE_INPUT;
-    info.output_flags = RIR_SOURCE_ASYNC_VIDEO | RIR_SOURCE_DO_NOT_DUPLICATE;
-    info.get_name = [](void *) { return rir_module_text("Window"); };
-    info.create = [](rir_data_t *s, rir_source_t *src) { return capture_create(s, src, true); };
-    info.destroy = capture_destroy;
-    info.get_properties = window_properties;
-    info.update = capture_update;
-    info.video_tick = capture_tick;
-    info.icon_type = RIR_ICON_TYPE_WINDOW_CAPTURE;
-    rir_register_source(&info);
+    for (const char *id : {"screen_capture", "display_capture", "monitor_capture", "xshm_input"})
+        register_screen(id);
+    for (const char *id : {"window_capture", "xcomposite_input"}) {
+        rir_source_info info{};
+        info.id = id;
+        info.type = RIR_SOURCE_TYPE_INPUT;
+        info.output_flags = RIR_SOURCE_ASYNC_VIDEO | RIR_SOURCE_DO_NOT_DUPLICATE;
+        info.get_name = [](void *) { return rir_module_text("Window"); };
+        info.create = [](rir_data_t *s, rir_source_t *src) { return capture_create(s, src, true); };
+        info.destroy = capture_destroy;
+        info.get_properties = window_properties;
+        info.update = capture_update;
+        info.video_tick = capture_tick;
+        info.icon_type = RIR_ICON_TYPE_WINDOW_CAPTURE;
+        rir_register_source(&info);
+    }
 }
 
 } // namespace vex::capture
