@@ -6,6 +6,7 @@
 #include "config-file.h"
 #include "platform.h"
 #include "profiler.h"
+#include "rir-core.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,6 +194,7 @@ TEST_F(ConfigTest, OpenModesAndSafeSave)
     EXPECT_EQ(config, nullptr);
 
     ASSERT_EQ(config_open(&config, path("global.ini").c_str(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
+    EXPECT_STREQ(vex_config_get_file_path(config), path("global.ini").c_str()) << "the path it was opened from";
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("global.ini")))); // written by the first save
     config_set_bool(config, "General", "Pre31Migrated", true);
     ASSERT_EQ(config_save_safe(config, "tmp", "bak"), CONFIG_SUCCESS);
@@ -210,6 +212,10 @@ TEST_F(ConfigTest, OpenModesAndSafeSave)
     EXPECT_EQ(config_save(config), CONFIG_ERROR);
     config_close(config);
     EXPECT_EQ(config_save(nullptr), CONFIG_ERROR);
+    EXPECT_EQ(vex_config_get_file_path(nullptr), nullptr);
+    ASSERT_EQ(config_open_string(&config, "[A]\nb=1\n"), CONFIG_SUCCESS);
+    EXPECT_EQ(vex_config_get_file_path(config), nullptr) << "read from text, no file";
+    config_close(config);
 
     // A folder in the file's place cannot be opened as a file.
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path("folder.ini"))));

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace output_test;
 
 namespace {
@@ -53,10 +55,24 @@ TEST_F(Recording, TenSecondsInEveryContainerHoldThreeHundredFramesAndAac)
         encoders.attach(output);
         SignalLog log;
         log.attach(output);
+        // Each encoder's start tells the product its codec, once.
+        std::vector<std::string> codecs;
+        signal_callback_t on_codec = [](void *param, calldata_t *cd) {
+            std::string line = calldata_string(cd, "codec");
+            line += std::string(" ") + calldata_string(cd, "encodeDecode");
+            bool hw = true;
+            calldata_get_bool(cd, "hw", &hw);
+            line += hw ? " hw" : " sw";
+            static_cast<std::vector<std::string> *>(param)->push_back(line);
+        };
+        signal_handler_connect(rir_get_signal_handler(), "analog_codec_notify", on_codec, &codecs);
         ASSERT_TRUE(vex_render_frames_offline(0)); // the clock stops: frames come only from here
         ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
         ASSERT_TRUE(render_frames(encoders.video, 300));
         rir_output_stop(output);
+        signal_handler_disconnect(rir_get_signal_handler(), "analog_codec_notify", on_codec, &codecs);
+        std::sort(codecs.begin(), codecs.end());
+        EXPECT_EQ(codecs, (std::vector<std::string>{"aac encode sw", "h264 encode sw"}));
         EXPECT_EQ(log.snapshot(),
                   (std::vector<std::string>{"starting", "activate", "start", "stopping", "stop", "deactivate"}));
         EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS);

@@ -5,6 +5,9 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
+#include <cctype>
+
 namespace vex::media {
 
 namespace {
@@ -60,7 +63,7 @@ void MediaDecoder::close()
     skip_before_ms_ = 0;
 }
 
-bool MediaDecoder::open(const std::string &path, std::string *error)
+bool MediaDecoder::open(const std::string &path, std::string *error, const std::string &format_hint)
 {
     close();
     if (path.empty()) {
@@ -71,11 +74,20 @@ bool MediaDecoder::open(const std::string &path, std::string *error)
         *error = "only local files and http/https URLs are played";
         return false;
     }
-    AVDictionary *opts = nullptr;
-    av_dict_set(&opts, "protocol_whitelist", kProtocolWhitelist, 0);
-    av_dict_set(&opts, "rw_timeout", "10000000", 0);
-    const int rc = avformat_open_input(&fmt_, path.c_str(), nullptr, &opts);
-    av_dict_free(&opts);
+    auto open_input = [&](const AVInputFormat *format) {
+        AVDictionary *opts = nullptr;
+        av_dict_set(&opts, "protocol_whitelist", kProtocolWhitelist, 0);
+        av_dict_set(&opts, "rw_timeout", "10000000", 0);
+        const int result = avformat_open_input(&fmt_, path.c_str(), format, &opts);
+        av_dict_free(&opts);
+        return result;
+    };
+    std::string hint = format_hint;
+    std::transform(hint.begin(), hint.end(), hint.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const AVInputFormat *hinted = hint.empty() ? nullptr : av_find_input_format(hint.c_str());
+    int rc = hinted ? open_input(hinted) : -1;
+    if (rc < 0)
+        rc = open_input(nullptr);
     if (rc < 0 || avformat_find_stream_info(fmt_, nullptr) < 0) {
         char buf[AV_ERROR_MAX_STRING_SIZE] = {};
         av_strerror(rc, buf, sizeof(buf));

@@ -30,7 +30,9 @@ public:
     ~MediaDecoder();
 
     // Opens a local path or an http/https URL (FFmpeg's protocol whitelist); hardware decoding stays off.
-    bool open(const std::string &path, std::string *error);
+    // format_hint names a demuxer to try first (e.g. "mp3"); unknown or wrong hints fall back
+    // to probing.
+    bool open(const std::string &path, std::string *error, const std::string &format_hint = {});
     void close();
     bool is_open() const { return fmt_ != nullptr; }
     bool has_video() const { return video_index_ >= 0; }

@@ -25,10 +25,10 @@ MediaReader::~MediaReader()
     close();
 }
 
-bool MediaReader::open(const std::string &path, std::string *error)
+bool MediaReader::open(const std::string &path, std::string *error, const std::string &format_hint)
 {
     close();
-    if (!decoder_.open(path, error))
+    if (!decoder_.open(path, error, format_hint))
         return false;
     open_ = true;
     has_video_ = decoder_.has_video();

@@ -18,7 +18,7 @@ class MediaReader
 public:
     ~MediaReader();
 
-    bool open(const std::string &path, std::string *error);
+    bool open(const std::string &path, std::string *error, const std::string &format_hint = {});
     void close();
     bool is_open() const { return open_; }
     bool has_video() const { return has_video_; }

@@ -33,6 +33,10 @@ struct MediaSource
     std::recursive_mutex mutex;
     MediaReader reader;
     std::string path;
+    std::string input_format; // demuxer hint
+    // Background music: the sound only. A virtual background: the picture only.
+    std::atomic<bool> bgm_source{false};
+    std::atomic<bool> virtual_background{false};
     bool looping = false;
     bool restart_on_activate = true;
     bool close_when_inactive = false;
@@ -75,6 +79,8 @@ void clear_picture(MediaSource *m)
 
 void output_picture(MediaSource *m, const VideoPicture &pic)
 {
+    if (m->bgm_source.load())
+        return;
     rir_source_frame frame{};
     frame.data[0] = const_cast<uint8_t *>(pic.bgra.data());
     frame.linesize[0] = pic.width * 4;
@@ -134,6 +140,8 @@ enum speaker_layout speakers_of(int channels)
 
 void output_audio(MediaSource *m, const AVFrame *frame)
 {
+    if (m->virtual_background.load())
+        return;
     rir_source_audio a{};
     for (int i = 0; i < MAX_AV_PLANES && i < AV_NUM_DATA_POINTERS; ++i)
         a.data[i] = frame->data[i];
@@ -226,7 +234,7 @@ void open_media(MediaSource *m)
     }
     set_state(m, RIR_MEDIA_STATE_OPENING);
     std::string error;
-    const bool ok = m->reader.open(m->path, &error);
+    const bool ok = m->reader.open(m->path, &error, m->input_format);
     calldata_t cd;
     calldata_init(&cd);
     calldata_set_ptr(&cd, "source", m->source);
@@ -258,6 +266,8 @@ void media_defaults(rir_data_t *settings)
     rir_data_set_default_bool(settings, "clear_on_media_end", true);
     rir_data_set_default_bool(settings, "hw_decode", false);
     rir_data_set_default_int(settings, "speed_percent", 100);
+    rir_data_set_default_bool(settings, "bgm_source", false);
+    rir_data_set_default_bool(settings, "virtual_background_source", false);
 }
 
 void media_update(void *data, rir_data_t *settings)
@@ -265,6 +275,7 @@ void media_update(void *data, rir_data_t *settings)
     auto *m = static_cast<MediaSource *>(data);
     const bool local = rir_data_get_bool(settings, "is_local_file");
     std::string path = local ? rir_data_get_string(settings, "local_file") : rir_data_get_string(settings, "input");
+    const std::string input_format = rir_data_get_string(settings, "input_format");
     int speed = int(rir_data_get_int(settings, "speed_percent"));
     if (speed < 1 || speed > 200)
         speed = 100;
@@ -276,9 +287,12 @@ void media_update(void *data, rir_data_t *settings)
         m->close_when_inactive = rir_data_get_bool(settings, "close_when_inactive");
         m->clear_on_end = rir_data_get_bool(settings, "clear_on_media_end");
         m->speed_percent = speed;
+        m->bgm_source = rir_data_get_bool(settings, "bgm_source");
+        m->virtual_background = rir_data_get_bool(settings, "virtual_background_source");
         // Hardware decoding stays off whatever "hw_decode" says.
-        reopen = path != m->path || !m->reader.is_open();
+        reopen = path != m->path || input_format != m->input_format || !m->reader.is_open();
         m->path = path;
+        m->input_format = input_format;
     }
     if (reopen)
         open_media(m);

@@ -125,7 +125,12 @@ const char *image_get_name(void *)
 void image_update(void *data, rir_data_t *settings)
 {
     auto *s = static_cast<ImageSource *>(data);
-    const std::string file = rir_data_get_string(settings, "file");
+    std::string file = rir_data_get_string(settings, "file");
+    // The product's "thumbnail_file" stands in while "file" is not there (not set or not
+    // yet on disk).
+    const std::string thumbnail = rir_data_get_string(settings, "thumbnail_file");
+    if (!thumbnail.empty() && (file.empty() || !QFileInfo::exists(QString::fromStdString(file))))
+        file = thumbnail;
     bool load = false;
     {
         std::lock_guard lock(s->mutex);

@@ -2,6 +2,7 @@
 #include "rir-core.h"
 
 #include "base.h"
+#include "config-file.h"
 #include "rir-data.h"
 #include "rir-module.h"
 #include "source/source-internal.h"
@@ -285,8 +286,8 @@ bool vex_freetype_add_font(const char *path)
     return true;
 }
 
-const char *vex_config_get_file_path(config_t *)
+const char *vex_config_get_file_path(config_t *config)
 {
-    // Configurations do not keep their path yet.
-    return nullptr;
+    // The path the configuration was opened from (or made for); null for one read from text.
+    return config_get_file(config);
 }

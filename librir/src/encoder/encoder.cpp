@@ -4,6 +4,9 @@
 
 #include "rir/rir-audio.h"
 #include "rir/bmem.h"
+#include "rir/calldata.h"
+#include "rir/rir-core.h"
+#include "rir/signal.h"
 #include "rir/platform.h"
 #include "rir/rir-data.h"
 #include "rir/rir-properties.h"
@@ -232,6 +235,19 @@ void ensure_builtin_types()
     });
 }
 
+// Tells the product which codec a run encodes with ("analog_codec_notify"); every encoder
+// here runs in software.
+void notify_codec_use(rir_encoder_t *encoder)
+{
+    calldata_t cd;
+    calldata_init(&cd);
+    calldata_set_string(&cd, "codec", encoder->info.codec ? encoder->info.codec : "");
+    calldata_set_string(&cd, "encodeDecode", "encode");
+    calldata_set_bool(&cd, "hw", false);
+    signal_handler_signal(rir_get_signal_handler(), "analog_codec_notify", &cd);
+    calldata_free(&cd);
+}
+
 bool start(rir_encoder_t *encoder, void *owner, PacketSink sink)
 {
     std::unique_lock lock(encoder->mutex);
@@ -254,6 +270,9 @@ bool start(rir_encoder_t *encoder, void *owner, PacketSink sink)
         encoder->stopping = false;
         encoder->queue.clear();
         encoder->thread = std::thread(worker, encoder);
+        lock.unlock();
+        notify_codec_use(encoder);
+        lock.lock();
     }
     // A video encoder's new owner starts its timings afresh.
     if (encoder->info.type == RIR_ENCODER_VIDEO)

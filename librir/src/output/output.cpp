@@ -3,12 +3,14 @@
 #include "encoder/encoder-internal.h"
 #include "output/output-internal.h"
 #include "output/output-statistics.h"
+#include "module/module-hooks.h"
 
 #include "rir/base.h"
 #include "rir/calldata.h"
 #include "rir/platform.h"
 #include "rir/proc.h"
 #include "rir/rir-data.h"
+#include "rir/rir-module.h"
 #include "rir/rir-service.h"
 #include "rir/signal.h"
 
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <deque>
 #include <thread>
@@ -44,6 +47,8 @@ struct Registry
 {
     std::mutex mutex;
     std::deque<rir_output_info> types;
+    // Output types that modules from outside the bundle registered: type id -> module name.
+    std::map<std::string, std::string> foreign;
 };
 
 Registry &registry()
@@ -610,6 +615,11 @@ void rir_register_output_s(const struct rir_output_info *info, size_t size)
         if (std::strcmp(existing.id, copy.id) == 0)
             return;
     r.types.push_back(copy);
+    rir_module_t *module = rir_module_loading();
+    if (module && !rir_module_is_builtin(module)) {
+        const char *name = rir_get_module_name(module);
+        r.foreign[copy.id] = name ? name : "";
+    }
 }
 
 rir_output_t *rir_output_create(const char *id, const char *name, rir_data_t *settings, rir_data_t *)
@@ -749,6 +759,29 @@ uint32_t rir_output_get_flags(const rir_output_t *output)
     return output ? output->info.flags : 0;
 }
 
+// An output of a module from outside the bundle that takes the program's video is reported
+// to the product ("using_invalid_video"), which tells the user.
+static void report_foreign_video(rir_output_t *output)
+{
+    if (!(output->info.flags & RIR_OUTPUT_VIDEO))
+        return;
+    std::string plugin;
+    {
+        Registry &r = registry();
+        std::lock_guard lock(r.mutex);
+        auto it = r.foreign.find(output->info.id);
+        if (it == r.foreign.end())
+            return;
+        plugin = it->second;
+    }
+    calldata_t cd;
+    calldata_init(&cd);
+    calldata_set_string(&cd, "plugin_name", plugin.c_str());
+    calldata_set_string(&cd, "output_name", output->name.c_str());
+    signal_handler_signal(rir_get_signal_handler(), "using_invalid_video", &cd);
+    calldata_free(&cd);
+}
+
 bool rir_output_start(rir_output_t *output)
 {
     if (!output)
@@ -770,6 +803,7 @@ bool rir_output_start(rir_output_t *output)
     output->delay_active.store(output->delay_sec > 0 && (output->info.flags & RIR_OUTPUT_SERVICE) &&
                                uses_encoders(output));
     simple_signal(output, "starting");
+    report_foreign_video(output);
     if (!start_encoders(output)) {
         output->delay_active.store(false);
         return false;
