@@ -10,35 +10,14 @@ namespace {
 
 using CategoryItemPtr = ResourceManager::CategoryItemPtr;
 
-// One group or item: every file with an address intact, recorded Ok, and the category agrees.
-template <typename Handle>
-bool testEntry(const CategoryItemPtr &record, const QMap<QString, ResourceManager::CategoryItem::CigiStatePtr> &states,
-               const QString &id, const Handle &handle, const std::function<bool()> &hookCheck)
-{
-    const auto state = states.value(id);
-    bool intact = true;
-    for (const UrlAndHowSave &d : handle->urlAndHowSaves) {
-        if (!d->url || !d->url->isValid())
-            continue;
-        const auto fileState = state ? state->fileStates.value(d.names().join('/')) : nullptr;
-        if (fileState && fileState->isOk(d->url->toString(), d))
-            d->savedFilePath = fileState->filePath;
-        else
-            intact = false;
-    }
-    Q_UNUSED(record);
-    return intact && state && state->state == State::Ok && hookCheck();
-}
-
 bool testGroup(ResourceManager *manager, ICategory *object, const CategoryItemPtr &record, const Group &group)
 {
-    return testEntry(record, record->groupStates, group.groupId(), group,
-                     [&] { return object->checkGroup(manager, group); });
+    return record->checkGroup(manager, object, group.impl(), false) == State::Ok;
 }
 
 bool testItem(ResourceManager *manager, ICategory *object, const CategoryItemPtr &record, const Item &item)
 {
-    return testEntry(record, record->itemStates, item.itemId(), item, [&] { return object->checkItem(manager, item); });
+    return record->checkItem(manager, object, item.impl(), false) == State::Ok;
 }
 
 bool walk(ResourceManager *manager, ICategory *object, const CategoryItemPtr &record)

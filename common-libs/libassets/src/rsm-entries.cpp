@@ -7,8 +7,8 @@
 #include <liblog.h>
 #include <vex-json.h>
 #include <vex-path.h>
+#include <vex-version.h>
 
-#include <QDateTime>
 #include <QSaveFile>
 
 namespace vex::rsm {
@@ -26,34 +26,40 @@ QString fileKey(const UrlAndHowSave &d)
     return d.names().join('/');
 }
 
-// Joins a set of parallel steps: done once when every one has reported.
-struct Context
+QString urlText(const UrlAndHowSave &d)
 {
-    int pending = 0;
-    bool ok = true;
-    std::function<void(bool)> done;
+    return d->url ? d->url->toString() : QString();
+}
 
-    static std::shared_ptr<Context> make(int count, std::function<void(bool)> done)
-    {
-        auto context = std::make_shared<Context>();
-        context->pending = count;
-        context->done = std::move(done);
-        return context;
-    }
-    void report(bool stepOk)
-    {
-        ok = ok && stepOk;
-        if (--pending == 0 && done)
-            done(ok);
-    }
-};
+bool usableUrl(const UrlAndHowSave &d)
+{
+    return d->url && d->url->isValid();
+}
+
+const char *okText(bool ok)
+{
+    return ok ? "ok" : "failed";
+}
+
+QString idOf(const GroupImpl &group)
+{
+    return group.groupId;
+}
+
+QString idOf(const ItemImpl &item)
+{
+    return item.itemId;
+}
 
 } // namespace
 
 // ---- persisted states ------------------------------------------------------------
 
-void ResourceManager::CategoryItem::loadStates(QMap<QString, CigiStatePtr> &states, const QString &fileName)
+void ResourceManager::CategoryItem::loadStates(QMap<QString, CigiStatePtr> &states, const QString &fileName,
+                                               const char *kind)
 {
+    VEX_LOG_INFO(LOG_MODULE, "load category [%s] %s state", logId.constData(), kind);
+    states.clear();
     QJsonArray array;
     if (!vex_read_json(array, getAppDataPath(categoryId + fileName)))
         return;
@@ -71,7 +77,8 @@ void ResourceManager::CategoryItem::loadStates(QMap<QString, CigiStatePtr> &stat
     }
 }
 
-bool ResourceManager::CategoryItem::saveStates(const QMap<QString, CigiStatePtr> &states, const QString &fileName) const
+bool ResourceManager::CategoryItem::saveStates(const QMap<QString, CigiStatePtr> &states, const QString &fileName,
+                                               const char *kind) const
 {
     QJsonArray array;
     for (const CigiStatePtr &state : states) {
@@ -95,210 +102,343 @@ bool ResourceManager::CategoryItem::saveStates(const QMap<QString, CigiStatePtr>
         const QByteArray error = file.errorString().toUtf8();
         VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE,
                   syloFields(LogFields{{"categoryId", logId.constData()}, {"error", error.constData()}}),
-                  "save [%s] states failed.", logId.constData());
+                  "save [%s] %s states failed.", logId.constData(), kind);
     }
     return ok;
 }
 
-// ---- the category's groups and items -------------------------------------------
-
-void ResourceManager::downloadEntries(const CategoryItemPtr &record, ICategory *category,
-                                      std::function<void(bool)> next)
+ResourceManager::CategoryItem::CigiStatePtr
+ResourceManager::CategoryItem::getState(QMap<QString, CigiStatePtr> &states, const QString &id, const Attrs &attrs)
 {
-    const Category catalogue(record->category);
-    const QList<Group> groups = catalogue.groups();
-    QList<Item> items;
-    for (const Item &item : catalogue.items()) {
-        if (item && item->groupIds.isEmpty())
-            items.append(item); // items of groups run with their group
-    }
-    const int count = int(groups.size() + items.size());
-    if (count == 0) {
-        next(true);
-        return;
-    }
-    auto context = Context::make(count, std::move(next));
-    for (const Group &group : groups) {
-        if (!group) {
-            context->report(false);
-            continue;
-        }
-        downloadGroup(record, category, group, false, [context](bool ok) { context->report(ok); });
-    }
-    for (const Item &item : items)
-        downloadItem(record, category, item, false, [context](bool ok) { context->report(ok); });
-}
-
-void ResourceManager::downloadGroup(const CategoryItemPtr &record, ICategory *category, const Group &group,
-                                    bool explicitly, std::function<void(bool)> next)
-{
-    const QByteArray groupId = group->logId;
-    if (!category->groupNeedDownload(this, group)) {
-        VEX_LOG_INFO(LOG_MODULE, "category [%s] group [%s] does not need to be downloaded", record->logId.constData(),
-                     groupId.constData());
-        next(true);
-        return;
-    }
-    if (!explicitly && category->groupManualDownload(this, group)) {
-        VEX_LOG_INFO(LOG_MODULE, "category [%s] group [%s] need to be downloaded manually", record->logId.constData(),
-                     groupId.constData());
-        next(false);
-        return;
-    }
-    const QList<Item> items = group.items();
-    auto context = Context::make(int(items.size()) + 1, [this, category, group, next](bool ok) {
-        category->groupDownloaded(this, group, ok, {});
-        next(ok);
-    });
-    for (const Item &item : items) {
-        if (item)
-            downloadItem(record, category, item, explicitly, [context](bool ok) { context->report(ok); });
-        else
-            context->report(false);
-    }
-    // The files report through the joiners of the group key.
-    m_joiners[record->categoryId + QStringLiteral("/group/") + group.groupId()].append(
-        [context](bool ok) { context->report(ok); });
-    std::list<UrlAndHowSave> files;
-    category->getGroupDownloadUrlAndHowSaves(this, files, group);
-    group->urlAndHowSaves = QList<UrlAndHowSave>(files.begin(), files.end());
-    downloadFiles(
-        record, category, true, group.groupId(), group->attrs, files,
-        [this, category, group] { return category->checkGroup(this, group); },
-        [](bool, const std::list<DownloadResult> &) {});
-}
-
-void ResourceManager::downloadItem(const CategoryItemPtr &record, ICategory *category, const Item &item,
-                                   bool explicitly, std::function<void(bool)> next)
-{
-    const QByteArray itemId = item->logId;
-    if (!category->itemNeedDownload(this, item)) {
-        VEX_LOG_INFO(LOG_MODULE, "category [%s] item [%s] does not need to be downloaded", record->logId.constData(),
-                     itemId.constData());
-        next(true);
-        return;
-    }
-    if (!explicitly && category->itemManualDownload(this, item)) {
-        VEX_LOG_INFO(LOG_MODULE, "category [%s] item [%s] need to be downloaded manually", record->logId.constData(),
-                     itemId.constData());
-        next(false);
-        return;
-    }
-    std::list<UrlAndHowSave> files;
-    category->getItemDownloadUrlAndHowSaves(this, files, item);
-    item->urlAndHowSaves = QList<UrlAndHowSave>(files.begin(), files.end());
-    m_joiners[record->categoryId + QStringLiteral("/item/") + item.itemId()].append(std::move(next));
-    downloadFiles(
-        record, category, false, item.itemId(), item->attrs, files,
-        [this, category, item] { return category->checkItem(this, item); },
-        [this, category, item](bool ok, const std::list<DownloadResult> &results) {
-            category->itemDownloaded(this, item, ok, results);
-        });
-}
-
-void ResourceManager::downloadFiles(const CategoryItemPtr &record, ICategory *category, bool isGroup, const QString &id,
-                                    const Attrs &attrs, std::list<UrlAndHowSave> files, std::function<bool()> hookCheck,
-                                    std::function<void(bool, const std::list<DownloadResult> &)> ended)
-{
-    Q_UNUSED(category);
-    const QString joinKey = record->categoryId + (isGroup ? QStringLiteral("/group/") : QStringLiteral("/item/")) + id;
-    auto &states = isGroup ? record->groupStates : record->itemStates;
-    CategoryItem::CigiStatePtr state = states.value(id);
+    CigiStatePtr &state = states[id];
     if (!state) {
-        state = std::make_shared<CategoryItem::_CigiState>();
+        state = std::make_shared<_CigiState>();
         state->id = id;
         state->attrs = attrs;
-        states.insert(id, state);
     }
-    const QByteArray logId = id.toUtf8();
+    return state;
+}
 
-    // Complete the descriptions: keys, log fields, addresses and folders.
-    const bool safeId = isSafePathName(record->categoryId) && isSafePathName(id);
-    const QString home = safeId ? getAppDataPath(record->categoryId + '/' + id) : QString();
-    for (const UrlAndHowSave &d : files) {
+Downloader::FileStatePtr ResourceManager::CategoryItem::getState(QMap<QString, Downloader::FileStatePtr> &fileStates,
+                                                                 const QString &key, const QString &urlText)
+{
+    Downloader::FileStatePtr &state = fileStates[key];
+    if (!state)
+        state = std::make_shared<Downloader::_FileState>(key, urlText);
+    return state;
+}
+
+// ---- checks ------------------------------------------------------------------------
+
+template <typename Impl, typename Hook>
+State ResourceManager::CategoryItem::checkEntry(const char *kind, QMap<QString, CigiStatePtr> &states,
+                                                const std::shared_ptr<Impl> &entry, Hook hookCheck, bool forDownload)
+{
+    const QString id = idOf(*entry);
+    const QByteArray eid = entry->logId;
+    const CigiStatePtr record = getState(states, id, entry->attrs);
+    if (forDownload && record->state == State::Downloading) {
+        VEX_LOG_INFO(LOG_MODULE, "download category [%s] %s [%s] is in progress", logId.constData(), kind,
+                     eid.constData());
+        return State::Downloading;
+    }
+    bool intact = true;
+    for (const UrlAndHowSave &d : entry->urlAndHowSaves) {
+        const QString key = fileKey(d);
+        const QByteArray keyText = key.toUtf8();
+        if (!usableUrl(d)) {
+            VEX_LOG_WARN(LOG_MODULE, "category [%s] %s [%s] file [%s] url invalid", logId.constData(), kind,
+                         eid.constData(), keyText.constData());
+            continue;
+        }
+        const Downloader::FileStatePtr fileState = getState(record->fileStates, key, urlText(d));
+        if (fileState->isOk(urlText(d), d)) {
+            VEX_LOG_INFO(LOG_MODULE, "category [%s] %s [%s] file [%s] check ok", logId.constData(), kind,
+                         eid.constData(), keyText.constData());
+            d->savedFilePath = fileState->filePath;
+            continue;
+        }
+        intact = false;
+        if (!fileState->filePath.isEmpty())
+            VEX_LOG_WARN(LOG_MODULE, "category [%s] %s [%s] file [%s] check failed", logId.constData(), kind,
+                         eid.constData(), keyText.constData());
+    }
+    if (intact && record->state == State::Ok && vex_is_equal(record->attrs, entry->attrs) && hookCheck()) {
+        VEX_LOG_INFO(LOG_MODULE, "category [%s] %s [%s] check ok", logId.constData(), kind, eid.constData());
+        return State::Ok;
+    }
+    if (forDownload) {
+        VEX_LOG_INFO(LOG_MODULE, "downloading category [%s] %s [%s]", logId.constData(), kind, eid.constData());
+        // The working files stay until a new copy is complete: the client writes beside
+        // them and renames, and a failed download keeps them.
+        record->state = State::Downloading;
+    } else {
+        VEX_LOG_WARN(LOG_MODULE, "category [%s] %s [%s] check failed", logId.constData(), kind, eid.constData());
+    }
+    return State::Failed;
+}
+
+State ResourceManager::CategoryItem::checkGroup(ResourceManager *manager, const ICategory *object,
+                                                const std::shared_ptr<GroupImpl> &group, bool forDownload)
+{
+    return checkEntry(
+        "group", groupStates, group, [&] { return object->checkGroup(manager, Group(group)); }, forDownload);
+}
+
+State ResourceManager::CategoryItem::checkItem(ResourceManager *manager, const ICategory *object,
+                                               const std::shared_ptr<ItemImpl> &item, bool forDownload)
+{
+    return checkEntry(
+        "item", itemStates, item, [&] { return object->checkItem(manager, Item(item)); }, forDownload);
+}
+
+// ---- recording -------------------------------------------------------------------
+
+template <typename Impl>
+void ResourceManager::CategoryItem::endDownload(const char *kind, const QByteArray &idField,
+                                                QMap<QString, CigiStatePtr> &states, const std::shared_ptr<Impl> &entry,
+                                                bool ok, const std::list<DownloadResult> &results)
+{
+    const QByteArray eid = entry->logId;
+    VEX_LOGEX(ok ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE,
+              syloFields(LogFields{{"categoryId", logId.constData()}, {idField.constData(), eid.constData()}}),
+              "downloaded category [%s] %s [%s] %s", logId.constData(), kind, eid.constData(), okText(ok));
+    const CigiStatePtr record = getState(states, idOf(*entry), entry->attrs);
+    for (const DownloadResult &result : results) {
+        const UrlAndHowSave &d = result.urlAndHowSave;
+        const QString key = fileKey(d);
+        const QByteArray keyText = key.toUtf8();
+        const bool fileOk = result.state == State::Ok;
+        {
+            LogFieldHolder fields(d, {{"name", keyText}});
+            VEX_LOGEX(fileOk ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE, fields.fields(),
+                      "downloaded category [%s] %s [%s] %s %s", logId.constData(), kind, eid.constData(),
+                      keyText.constData(), okText(fileOk));
+        }
+        if (!usableUrl(d))
+            continue; // a file without an address is not recorded as downloaded
+        const Downloader::FileStatePtr fileState = getState(record->fileStates, key, urlText(d));
+        if (fileOk) {
+            QMutexLocker locker(&fileState->lock);
+            fileState->state = fileState->savedState = State::Ok;
+            fileState->url = urlText(d);
+            fileState->recordFile(d.savedFilePath());
+        } else if (!fileState->isOk(urlText(d), d)) {
+            fileState->clear(-1, State::Failed);
+        }
+    }
+    if (!vex_is_equal(record->attrs, entry->attrs))
+        record->attrs = entry->attrs;
+    record->state = ok ? State::Ok : State::Failed;
+}
+
+void ResourceManager::CategoryItem::endDownloadGroup(const std::shared_ptr<GroupImpl> &group, bool ok,
+                                                     const std::list<DownloadResult> &results)
+{
+    endDownload("group", "groupId", groupStates, group, ok, results);
+    saveGroupStates();
+}
+
+void ResourceManager::CategoryItem::endDownloadItem(const std::shared_ptr<ItemImpl> &item, bool ok,
+                                                    const std::list<DownloadResult> &results)
+{
+    endDownload("item", "itemId", itemStates, item, ok, results);
+    saveItemStates();
+}
+
+// ---- file lists --------------------------------------------------------------------
+
+template <typename Impl>
+QString ResourceManager::getHomeDir(const QString &categoryId, const std::shared_ptr<Impl> &entry) const
+{
+    if (!entry->dir.isEmpty())
+        return entry->dir;
+    return getAppDataPath(categoryId + '/' + idOf(*entry));
+}
+
+template <typename Impl>
+void ResourceManager::initUrlAndHowSaves(std::list<UrlAndHowSave> &files, const CategoryItemPtr &record,
+                                         const QByteArray &keyName, const std::shared_ptr<Impl> &entry) const
+{
+    const QString id = idOf(*entry);
+    for (auto it = files.begin(); it != files.end();) {
+        const UrlAndHowSave &d = *it;
+        if (!d->names || d->names->isEmpty()) {
+            // Without names a file has no key to be checked or recorded under.
+            VEX_LOG_WARN(LOG_MODULE, "category [%s] %s [%s] file without names skipped", record->logId.constData(),
+                         keyName.constData(), entry->logId.constData());
+            it = files.erase(it);
+            continue;
+        }
         d.keyPrefix(QStringLiteral("libassets/resources/") + record->categoryId + '/' + id + '/');
         d.emptyUrlState(State::Ok);
-        d.syloField("categoryId", record->logId).syloField(isGroup ? "groupId" : "itemId", logId);
-        if (d->names && !d->url) {
-            const std::optional<QVariant> value = vex_get_attr(attrs, *d->names);
+        d.syloField("categoryId", record->logId).syloField(keyName, entry->logId);
+        if (!d->url) {
+            const std::optional<QVariant> value = vex_get_attr(entry->attrs, *d->names);
             if (value)
                 d.url(QUrl(value->toString(), QUrl::TolerantMode));
         }
         if (d->url && !isWebUrl(*d->url))
             d->url.reset(); // only web addresses from outside data
         if (!d->saveDir && !d->filePath)
-            d.saveDir(home);
+            d.saveDir(getHomeDir(record->categoryId, entry));
+        ++it;
     }
-    if (!safeId && !files.empty()) {
-        VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{{"categoryId", record->logId.constData()}}),
-                  "category [%s] refused id [%s]", record->logId.constData(), logId.constData());
-        const auto joiners = m_joiners.take(joinKey);
-        for (const auto &joiner : joiners)
-            joiner(false);
+}
+
+// ---- the group step ----------------------------------------------------------------
+
+void ResourceManager::downloadCategoryItemGroup(const CategoryItemPtr &record, ICategory *category,
+                                                const QString &groupId, bool manual, Continuation next)
+{
+    const std::shared_ptr<GroupImpl> group = record->category ? record->category->groupMap.value(groupId) : nullptr;
+    if (!group) {
+        next(false);
         return;
     }
+    downloadCategoryItemGroup(record, category, group, manual, std::move(next));
+}
 
-    if (state->state == State::Downloading)
-        return; // the running download reports to every joiner
-
-    bool intact = true;
-    for (const UrlAndHowSave &d : files) {
-        if (!d->url)
-            continue;
-        const QString key = fileKey(d);
-        Downloader::FileStatePtr &fileState = state->fileStates[key];
-        if (!fileState)
-            fileState = std::make_shared<Downloader::_FileState>(key, d->url->toString());
-        if (fileState->isOk(d->url->toString(), d)) {
-            d->savedFilePath = fileState->filePath;
-        } else {
-            intact = false;
-        }
-    }
-    if (intact && state->state == State::Ok && state->attrs == attrs && hookCheck()) {
-        VEX_LOG_INFO(LOG_MODULE, "category [%s] %s [%s] check ok", record->logId.constData(),
-                     isGroup ? "group" : "item", logId.constData());
-        const auto joiners = m_joiners.take(joinKey);
-        for (const auto &joiner : joiners)
-            joiner(true);
+void ResourceManager::downloadCategoryItemGroup(const CategoryItemPtr &record, ICategory *category,
+                                                const std::shared_ptr<GroupImpl> &group, bool manual, Continuation next)
+{
+    const QString key = record->categoryId + '/' + group->groupId;
+    const QByteArray cid = record->logId;
+    const QByteArray gid = group->logId;
+    if (!category->groupNeedDownload(this, Group(group))) {
+        VEX_LOG_INFO(LOG_MODULE, "category [%s] group [%s] does not need to be downloaded", cid.constData(),
+                     gid.constData());
+        setState(key, State::Initial);
+        next(true);
         return;
     }
+    if (!manual && category->groupManualDownload(this, Group(group))) {
+        VEX_LOG_INFO(LOG_MODULE, "category [%s] group [%s] need to be downloaded manually", cid.constData(),
+                     gid.constData());
+        setState(key, State::Failed);
+        next(false);
+        return;
+    }
+    VEX_LOG_INFO(LOG_MODULE, "downloading category [%s] group [%s]", cid.constData(), gid.constData());
+    const DownloadingContextPtr context = DownloadingContext::create(
+        group, [this, key, category, group, next](bool ok, const std::list<DownloadResult> &results) {
+            setState(key, ok ? State::Ok : State::Failed);
+            category->groupDownloaded(this, Group(group), ok, results);
+            next(ok);
+            DownloadingContext::removeGroupAll(group->groupId, ok, results);
+        });
 
-    VEX_LOG_INFO(LOG_MODULE, "downloading category [%s] %s [%s]", record->logId.constData(), isGroup ? "group" : "item",
-                 logId.constData());
-    state->state = State::Downloading;
+    std::list<UrlAndHowSave> files;
+    category->getGroupDownloadUrlAndHowSaves(this, files, Group(group));
+    initUrlAndHowSaves(files, record, QByteArrayLiteral("groupId"), group);
+    group->urlAndHowSaves = QList<UrlAndHowSave>(files.begin(), files.end());
+
+    for (const QString &itemId : QList<QString>(group->itemIds)) {
+        downloadCategoryItemItem(record, category, itemId, manual,
+                                 [context, itemId](bool ok) { context->remove(context->items, itemId, ok, {}); });
+    }
+
+    if (!files.empty() && !(isSafePathName(record->categoryId) && isSafePathName(group->groupId))) {
+        VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{{"categoryId", cid.constData()}}),
+                  "category [%s] refused id [%s]", cid.constData(), gid.constData());
+        context->remove(context->groups, group->groupId, false, {});
+        return;
+    }
+    switch (record->checkGroup(this, category, group, true)) {
+    case State::Downloading:
+        return; // the running download announces the group
+    case State::Ok:
+        context->remove(context->groups, group->groupId, true, {});
+        return;
+    default:
+        break;
+    }
     for (const UrlAndHowSave &d : files)
         d.forceDownload(true); // a kept copy only serves when the new one fails
-    // The working files stay until a new copy is complete: the client writes beside them and renames.
-    getDownloader()->download(
-        files, [this, record, isGroup, id, attrs, joinKey, state, ended](const std::list<DownloadResult> &results) {
-            asyncCall([this, record, isGroup, attrs, joinKey, state, ended, results] {
-                bool ok = true;
-                for (const DownloadResult &result : results) {
-                    ok = ok && result.state == State::Ok;
-                    const UrlAndHowSave &d = result.urlAndHowSave;
-                    if (result.state != State::Ok || result.pathFrom == PathFrom::Invalid || !d->url)
-                        continue; // a file without an address is not recorded as downloaded
-                    Downloader::FileStatePtr &fileState = state->fileStates[fileKey(d)];
-                    if (!fileState)
-                        fileState = std::make_shared<Downloader::_FileState>(fileKey(d), d->url->toString());
-                    QMutexLocker locker(&fileState->lock);
-                    fileState->state = fileState->savedState = State::Ok;
-                    fileState->url = d->url->toString();
-                    fileState->recordFile(d.savedFilePath());
-                    fileState->expired = d.expiredSeconds();
-                    fileState->lastUsed = QDateTime::currentSecsSinceEpoch();
-                }
-                state->state = ok ? State::Ok : State::Failed;
-                if (ok)
-                    state->attrs = attrs;
-                isGroup ? record->saveGroupStates() : record->saveItemStates();
-                ended(ok, results);
-                const auto joiners = m_joiners.take(joinKey);
-                for (const auto &joiner : joiners)
-                    joiner(ok);
-            });
+    getDownloader()->download(files, [this, record, group, context](const std::list<DownloadResult> &results) {
+        asyncCall([record, group, context, results] {
+            bool ok = true;
+            for (const DownloadResult &result : results)
+                ok = ok && result.state == State::Ok;
+            record->endDownloadGroup(group, ok, results);
+            context->remove(context->groups, group->groupId, ok, results);
         });
+    });
+}
+
+// ---- the item step -----------------------------------------------------------------
+
+void ResourceManager::downloadCategoryItemItem(const CategoryItemPtr &record, ICategory *category,
+                                               const QString &itemId, bool manual, Continuation next)
+{
+    const std::shared_ptr<ItemImpl> item = record->category ? record->category->itemMap.value(itemId) : nullptr;
+    if (!item) {
+        next(false);
+        return;
+    }
+    downloadCategoryItemItem(record, category, item, manual, std::move(next));
+}
+
+void ResourceManager::downloadCategoryItemItem(const CategoryItemPtr &record, ICategory *category,
+                                               const std::shared_ptr<ItemImpl> &item, bool manual, Continuation next)
+{
+    const QString key = record->categoryId + '/' + item->itemId;
+    const QByteArray cid = record->logId;
+    const QByteArray iid = item->logId;
+    if (!category->itemNeedDownload(this, Item(item))) {
+        VEX_LOG_INFO(LOG_MODULE, "category [%s] item [%s] does not need to be downloaded", cid.constData(),
+                     iid.constData());
+        setState(key, State::Initial);
+        next(true);
+        return;
+    }
+    if (!manual && category->itemManualDownload(this, Item(item))) {
+        VEX_LOG_INFO(LOG_MODULE, "category [%s] item [%s] need to be downloaded manually", cid.constData(),
+                     iid.constData());
+        setState(key, State::Failed);
+        next(false);
+        return;
+    }
+    VEX_LOG_INFO(LOG_MODULE, "downloading category [%s] item [%s]", cid.constData(), iid.constData());
+    const DownloadingContextPtr context = DownloadingContext::create(
+        item, [this, key, category, item, next](bool ok, const std::list<DownloadResult> &results) {
+            setState(key, ok ? State::Ok : State::Failed);
+            category->itemDownloaded(this, Item(item), ok, results);
+            next(ok);
+            DownloadingContext::removeItemAll(item->itemId, ok, results);
+        });
+
+    std::list<UrlAndHowSave> files;
+    category->getItemDownloadUrlAndHowSaves(this, files, Item(item));
+    initUrlAndHowSaves(files, record, QByteArrayLiteral("itemId"), item);
+    item->urlAndHowSaves = QList<UrlAndHowSave>(files.begin(), files.end());
+
+    if (!files.empty() && !(isSafePathName(record->categoryId) && isSafePathName(item->itemId))) {
+        VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{{"categoryId", cid.constData()}}),
+                  "category [%s] refused id [%s]", cid.constData(), iid.constData());
+        context->remove(context->items, item->itemId, false, {});
+        return;
+    }
+    switch (record->checkItem(this, category, item, true)) {
+    case State::Downloading:
+        return; // the running download announces the item
+    case State::Ok:
+        context->remove(context->items, item->itemId, true, {});
+        return;
+    default:
+        break;
+    }
+    for (const UrlAndHowSave &d : files)
+        d.forceDownload(true); // a kept copy only serves when the new one fails
+    getDownloader()->download(files, [this, record, item, context](const std::list<DownloadResult> &results) {
+        asyncCall([record, item, context, results] {
+            bool ok = true;
+            for (const DownloadResult &result : results)
+                ok = ok && result.state == State::Ok;
+            record->endDownloadItem(item, ok, results);
+            context->remove(context->items, item->itemId, ok, results);
+        });
+    });
 }
 
 } // namespace vex::rsm

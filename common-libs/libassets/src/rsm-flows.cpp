@@ -71,8 +71,8 @@ void ResourceManager::downloadCategory(const QString &categoryId)
                 setState(key, State::Failed);
                 return;
             }
-            runCategory(categoryId, category,
-                        [this, key](bool done) { setState(key, done ? State::Ok : State::Failed); });
+            downloadCategoryItem(categoryId, category, true,
+                                 [this, key](bool done) { setState(key, done ? State::Ok : State::Failed); });
         });
     });
 }
@@ -81,54 +81,41 @@ void ResourceManager::downloadCategoryGroup(const QString &categoryId, const QSt
 {
     if (categoryId.isEmpty() || groupId.isEmpty())
         return;
-    asyncCall([this, categoryId, groupId] { downloadOne(categoryId, groupId, true); });
+    asyncCall([this, categoryId, groupId] { downloadRequested(categoryId, groupId, true); });
 }
 
 void ResourceManager::downloadCategoryItem(const QString &categoryId, const QString &itemId)
 {
     if (categoryId.isEmpty() || itemId.isEmpty())
         return;
-    asyncCall([this, categoryId, itemId] { downloadOne(categoryId, itemId, false); });
+    asyncCall([this, categoryId, itemId] { downloadRequested(categoryId, itemId, false); });
 }
 
-void ResourceManager::downloadOne(const QString &categoryId, const QString &id, bool isGroup)
+void ResourceManager::downloadRequested(const QString &categoryId, const QString &id, bool isGroup)
 {
     const QByteArray cid = categoryId.toUtf8();
     const QByteArray eid = id.toUtf8();
     const char *kind = isGroup ? "group" : "item";
     VEX_LOG_INFO(LOG_MODULE, "download category %s %s %s", cid.constData(), kind, eid.constData());
-    ICategory *category = m_categories.value(categoryId);
-    if (!category) {
-        VEX_LOG_WARN(LOG_MODULE, "ICategory [%s] is't registered", cid.constData());
-        return;
-    }
     const QString key =
         QLatin1String(isGroup ? DOWNLOAD_CATEGORY_GROUP : DOWNLOAD_CATEGORY_ITEM) + categoryId + '/' + id;
     if (!startDownload(key)) {
-        VEX_LOG_INFO(LOG_MODULE, "download category %s %s %s is in progress", cid.constData(), kind, eid.constData());
+        VEX_LOG_WARN(LOG_MODULE, "download category %s %s %s is in progress", cid.constData(), kind, eid.constData());
         return;
     }
-    downloadCategoryDotJson([this, key, categoryId, category, id, isGroup](bool ok) {
-        const CategoryItemPtr record = ok ? m_categoryItems.value(categoryId) : CategoryItemPtr();
-        if (!record) {
-            m_keyStates.insert(key, State::Failed);
-            return;
+    downloadCategoryDotJson([this, key, categoryId, id, isGroup](bool ok) {
+        // The category's content is used as it stands; this request does not load it.
+        ICategory *category = ok ? m_categories.value(categoryId) : nullptr;
+        const CategoryItemPtr record = category ? m_categoryItems.value(categoryId) : CategoryItemPtr();
+        const std::shared_ptr<CategoryImpl> content = record ? record->category : nullptr;
+        auto done = [this, key](bool fine) { setState(key, fine ? State::Ok : State::Failed); };
+        if (isGroup) {
+            const std::shared_ptr<GroupImpl> group = content ? content->groupMap.value(id) : nullptr;
+            group ? downloadCategoryItemGroup(record, category, group, true, done) : done(false);
+        } else {
+            const std::shared_ptr<ItemImpl> item = content ? content->itemMap.value(id) : nullptr;
+            item ? downloadCategoryItemItem(record, category, item, true, done) : done(false);
         }
-        downloadCategoryItemDotJson(record, category, [this, key, record, category, id, isGroup](bool loaded) {
-            const Category catalogue(record->category);
-            auto done = [this, key](bool fine) { m_keyStates.insert(key, fine ? State::Ok : State::Failed); };
-            if (!loaded || !catalogue) {
-                done(false);
-                return;
-            }
-            if (isGroup) {
-                const Group group = catalogue.getGroup(id);
-                group ? downloadGroup(record, category, group, true, done) : done(false);
-            } else {
-                const Item item = catalogue.getItem(id);
-                item ? downloadItem(record, category, item, true, done) : done(false);
-            }
-        });
     });
 }
 
@@ -141,40 +128,113 @@ void ResourceManager::downloadAll(const std::function<void()> &done)
 {
     asyncCall([this, done] {
         VEX_LOG_INFO(LOG_MODULE, "download all");
-        if (!startDownload(QLatin1String(DOWNLOAD_ALL))) {
+        const QString key = QLatin1String(DOWNLOAD_ALL);
+        if (!startDownload(key)) {
             VEX_LOG_WARN(LOG_MODULE, "download all is in progress");
             if (done)
                 done();
             return;
         }
-        downloadCategoryDotJson([this, done](bool ok) {
-            // Every registered category of the list, each with its own step; done once at the end.
-            QList<QPair<QString, ICategory *>> todo;
-            if (ok) {
-                for (auto it = m_categories.cbegin(); it != m_categories.cend(); ++it) {
-                    if (it.value() && m_categoryItems.contains(it.key()))
-                        todo.append({it.key(), it.value()});
-                }
-            }
-            auto remaining = std::make_shared<int>(int(todo.size()));
-            auto allOk = std::make_shared<bool>(ok);
-            auto finish = [this, done, allOk] {
-                setState(QLatin1String(DOWNLOAD_ALL), *allOk ? State::Ok : State::Failed);
+        downloadCategoryDotJson([this, key, done](bool ok) {
+            if (!ok) {
+                setState(key, State::Failed);
                 if (done)
                     done();
-            };
-            if (todo.isEmpty()) {
-                finish();
                 return;
             }
-            for (const auto &entry : todo) {
-                runCategory(entry.first, entry.second, [remaining, allOk, finish](bool categoryOk) {
-                    *allOk = *allOk && categoryOk;
-                    if (--*remaining == 0)
-                        finish();
+            const QList<QString> ids = m_categoryItems.keys();
+            // The whole run: every category with its groups and items.
+            const DownloadingContextPtr run =
+                DownloadingContext::create(ids, [this, key](bool runOk, const std::list<DownloadResult> &) {
+                    VEX_LOGEX(runOk ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{}),
+                              "download all finished %s", runOk ? "ok" : "failed");
+                    setState(key, runOk ? State::Ok : State::Failed);
                 });
+            // The caller hears as soon as every category's description is handled.
+            const auto tracker = std::make_shared<DownloadAllContext>(ids, [done] {
+                VEX_LOGEX(VEX_LOG_LEVEL_INFO, LOG_MODULE, syloFields(LogFields{}),
+                          "download all json download finished");
+                if (done)
+                    done();
+            });
+            for (const QString &id : ids) {
+                ICategory *category = m_categories.value(id);
+                const CategoryItemPtr record = m_categoryItems.value(id);
+                if (category && record) {
+                    downloadCategoryItem(
+                        record, category, false, [run, id](bool categoryOk) { run->removeCategory(id, categoryOk); },
+                        tracker);
+                } else {
+                    run->removeCategory(id, true);
+                    tracker->remove(id);
+                }
             }
+            // An empty list: nothing will ever be announced to these.
+            run->completeIfDone();
+            if (ids.isEmpty())
+                tracker->remove(QString());
         });
+    });
+}
+
+// ---- one category ----------------------------------------------------------------
+
+void ResourceManager::downloadCategoryItem(const QString &categoryId, ICategory *category, bool manual,
+                                           Continuation next)
+{
+    const CategoryItemPtr record = m_categoryItems.value(categoryId);
+    if (!record) {
+        next(false);
+        return;
+    }
+    downloadCategoryItem(record, category, manual, std::move(next), nullptr);
+}
+
+void ResourceManager::downloadCategoryItem(const CategoryItemPtr &record, ICategory *category, bool manual,
+                                           Continuation next, const DownloadAllContextPtr &all)
+{
+    const QString categoryId = record->categoryId;
+    if (!startDownload(categoryId)) {
+        next(false);
+        if (all)
+            all->remove(categoryId);
+        return;
+    }
+    downloadCategoryItemDotJson(record, category, [this, record, category, manual, next, all](bool ok) {
+        const QString categoryId = record->categoryId;
+        const QByteArray cid = record->logId;
+        // The run learns of the description before this category's groups and items start.
+        if (all)
+            all->remove(categoryId);
+        if (!ok) {
+            setState(categoryId, State::Failed);
+            next(false);
+            return;
+        }
+        VEX_LOG_INFO(LOG_MODULE, "downloading category [%s]'s groups and items", cid.constData());
+        const std::shared_ptr<CategoryImpl> content = record->category;
+        const DownloadingContextPtr context = DownloadingContext::create(
+            content, [this, categoryId, cid, category, next](bool categoryOk, const std::list<DownloadResult> &) {
+                VEX_LOGEX(categoryOk ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE,
+                          syloFields(LogFields{{"categoryId", cid.constData()}}), "category [%s] downloaded %s",
+                          cid.constData(), categoryOk ? "ok" : "failed");
+                setState(categoryId, categoryOk ? State::Ok : State::Failed);
+                category->allDownload(this, categoryOk);
+                next(categoryOk);
+                DownloadingContext::removeCategoryAll(categoryId, categoryOk);
+            });
+        for (const QString &groupId : QList<QString>(content->groupIds)) {
+            downloadCategoryItemGroup(record, category, groupId, manual, [context, groupId](bool groupOk) {
+                context->remove(context->groups, groupId, groupOk, {});
+            });
+        }
+        for (const QString &itemId : QList<QString>(content->itemIds)) {
+            downloadCategoryItemItem(record, category, itemId, manual, [context, itemId](bool itemOk) {
+                context->remove(context->items, itemId, itemOk, {});
+            });
+        }
+        // A category with no groups and no items is done at once.
+        context->completeIfDone();
     });
 }
 
@@ -207,7 +267,7 @@ void addExtraCategoryItems(QJsonArray &list)
     }
 }
 
-void ResourceManager::downloadCategoryDotJson(std::function<void(bool)> next)
+void ResourceManager::downloadCategoryDotJson(Continuation next)
 {
     if (m_categories.isEmpty()) {
         VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{}), "No category id registered.");
@@ -283,31 +343,6 @@ void ResourceManager::downloadCategoryDotJson(std::function<void(bool)> next)
     getDownloader()->download(d, handle);
 }
 
-// ---- one category ----------------------------------------------------------------
-
-void ResourceManager::runCategory(const QString &categoryId, ICategory *category, std::function<void(bool)> next)
-{
-    const CategoryItemPtr record = m_categoryItems.value(categoryId);
-    if (!record) {
-        m_keyStates.insert(categoryId, State::Failed);
-        next(false);
-        return;
-    }
-    m_keyStates.insert(categoryId, State::Downloading);
-    auto finish = [this, categoryId, category, next](bool ok) {
-        m_keyStates.insert(categoryId, ok ? State::Ok : State::Failed);
-        category->allDownload(this, ok);
-        next(ok);
-    };
-    downloadCategoryItemDotJson(record, category, [this, record, category, finish](bool ok) {
-        if (!ok) {
-            finish(false);
-            return;
-        }
-        downloadEntries(record, category, finish);
-    });
-}
-
 bool ResourceManager::loadCategoryItemDotJson(QJsonObject &out, const DownloadResult &result,
                                               const QString &fileName) const
 {
@@ -334,8 +369,7 @@ bool ResourceManager::loadCategoryItemDotJson(QJsonObject &out, const DownloadRe
     return true;
 }
 
-void ResourceManager::downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category,
-                                                  std::function<void(bool)> next)
+void ResourceManager::downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category, Continuation next)
 {
     if (record->category) {
         VEX_LOG_INFO(LOG_MODULE, "%s.json is loaded", record->logId.constData());

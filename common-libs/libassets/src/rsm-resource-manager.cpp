@@ -85,10 +85,10 @@ void ResourceManager::cleanup()
         }
     }
     m_categories.clear();
-    m_joiners.clear();
     m_categoryItems.clear();
     m_keyStates.clear();
-    m_downloadAllWaiters.clear();
+    // Contexts still waiting belong to downloads that can no longer end.
+    DownloadingContext::forgetAll();
 }
 
 void ResourceManager::syncCall(const std::function<void()> &task) const
@@ -150,6 +150,13 @@ bool ResourceManager::startDownload(const QString &key)
 void ResourceManager::setState(const QString &key, State state)
 {
     asyncCall([this, key, state] { m_keyStates.insert(key, state); });
+}
+
+State ResourceManager::getKeyState(const QString &key) const
+{
+    State answer = State::Initial;
+    syncCall([&] { answer = m_keyStates.value(key, State::Initial); });
+    return answer;
 }
 
 // ---- state getters -------------------------------------------------------------

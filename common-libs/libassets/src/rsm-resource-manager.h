@@ -43,10 +43,27 @@ public:
         QMap<QString, CigiStatePtr> itemStates;
 
         void setCategory(ResourceManager *manager, ICategory *object, const std::shared_ptr<CategoryImpl> &impl);
-        void loadGroupStates() { loadStates(groupStates, QStringLiteral("/groupStates.json")); }
-        void loadItemStates() { loadStates(itemStates, QStringLiteral("/itemStates.json")); }
-        bool saveGroupStates() const { return saveStates(groupStates, QStringLiteral("/groupStates.json")); }
-        bool saveItemStates() const { return saveStates(itemStates, QStringLiteral("/itemStates.json")); }
+        void loadGroupStates() { loadStates(groupStates, QStringLiteral("/groupStates.json"), "group"); }
+        void loadItemStates() { loadStates(itemStates, QStringLiteral("/itemStates.json"), "item"); }
+        bool saveGroupStates() const { return saveStates(groupStates, QStringLiteral("/groupStates.json"), "group"); }
+        bool saveItemStates() const { return saveStates(itemStates, QStringLiteral("/itemStates.json"), "item"); }
+
+        // The record of a group or item, created with the given attributes when missing.
+        static CigiStatePtr getState(QMap<QString, CigiStatePtr> &states, const QString &id, const Attrs &attrs);
+        static Downloader::FileStatePtr getState(QMap<QString, Downloader::FileStatePtr> &fileStates,
+                                                 const QString &key, const QString &urlText);
+
+        // Whether the files on disk are still those of the last finished download. With
+        // forDownload a running download answers Downloading and a failed check marks the
+        // record Downloading.
+        State checkGroup(ResourceManager *manager, const ICategory *object, const std::shared_ptr<GroupImpl> &group,
+                         bool forDownload);
+        State checkItem(ResourceManager *manager, const ICategory *object, const std::shared_ptr<ItemImpl> &item,
+                        bool forDownload);
+        // Records a finished download of the files and saves the states file.
+        void endDownloadGroup(const std::shared_ptr<GroupImpl> &group, bool ok,
+                              const std::list<DownloadResult> &results);
+        void endDownloadItem(const std::shared_ptr<ItemImpl> &item, bool ok, const std::list<DownloadResult> &results);
 
         QMap<QString, QList<Item>> usedItemLists;
         void useItem(const QString &key, Item item, std::size_t maxCount);
@@ -62,10 +79,73 @@ public:
         void saveCustomGroups() const;
 
     private:
-        void loadStates(QMap<QString, CigiStatePtr> &states, const QString &fileName);
-        bool saveStates(const QMap<QString, CigiStatePtr> &states, const QString &fileName) const;
+        void loadStates(QMap<QString, CigiStatePtr> &states, const QString &fileName, const char *kind);
+        bool saveStates(const QMap<QString, CigiStatePtr> &states, const QString &fileName, const char *kind) const;
+        template <typename Impl, typename Hook>
+        State checkEntry(const char *kind, QMap<QString, CigiStatePtr> &states, const std::shared_ptr<Impl> &entry,
+                         Hook hookCheck, bool forDownload);
+        template <typename Impl>
+        void endDownload(const char *kind, const QByteArray &idField, QMap<QString, CigiStatePtr> &states,
+                         const std::shared_ptr<Impl> &entry, bool ok, const std::list<DownloadResult> &results);
     };
     using CategoryItemPtr = std::shared_ptr<CategoryItem>;
+    using Continuation = std::function<void(bool)>;
+    using ContextCallback = std::function<void(bool, const std::list<DownloadResult> &)>;
+
+    // A unit that waits for categories, groups and items finishing in any order. Every
+    // finished download is announced to all live contexts; a context whose lists are
+    // empty completes once with the overall result and the results of the first failure.
+    class DownloadingContext
+    {
+    public:
+        QByteArray name;
+        QList<QString> categories;
+        QList<QString> groups;
+        QList<QString> items;
+        bool ok = true;
+        bool finished = false;
+        std::list<DownloadResult> results;
+        ContextCallback callback;
+
+        static std::shared_ptr<DownloadingContext> create(const QByteArray &name, const QList<QString> &categories,
+                                                          const QList<QString> &groups, const QList<QString> &items,
+                                                          ContextCallback callback);
+        static std::shared_ptr<DownloadingContext> create(const std::shared_ptr<CategoryImpl> &category,
+                                                          ContextCallback callback);
+        static std::shared_ptr<DownloadingContext> create(const std::shared_ptr<GroupImpl> &group,
+                                                          ContextCallback callback);
+        static std::shared_ptr<DownloadingContext> create(const std::shared_ptr<ItemImpl> &item,
+                                                          ContextCallback callback);
+        static std::shared_ptr<DownloadingContext> create(const QList<QString> &categoryIds, ContextCallback callback);
+
+        void remove(QList<QString> &list, const QString &key, bool ok, const std::list<DownloadResult> &results);
+        void removeCategory(const QString &key, bool ok) { remove(categories, key, ok, {}); }
+        // Completes a context that has nothing left to wait for.
+        void completeIfDone();
+
+        static void removeCategoryAll(const QString &key, bool ok);
+        static void removeGroupAll(const QString &key, bool ok, const std::list<DownloadResult> &results);
+        static void removeItemAll(const QString &key, bool ok, const std::list<DownloadResult> &results);
+        // The live contexts (tests); the stop hook forgets them all.
+        static std::size_t liveCount();
+        static void forgetAll();
+    };
+    using DownloadingContextPtr = std::shared_ptr<DownloadingContext>;
+
+    // The download-all run's list of categories whose description is not handled yet.
+    class DownloadAllContext
+    {
+    public:
+        DownloadAllContext(const QList<QString> &ids, std::function<void()> done);
+        QList<QString> ids;
+        bool fired = false;
+        std::function<void()> done;
+
+        // Takes one id off; fires once when none is left.
+        void remove(const QString &id);
+    };
+    using DownloadAllContextPtr = std::shared_ptr<DownloadAllContext>;
+
     using FindFn = std::function<void(ICategory *, const CategoryItemPtr &)>;
     using FindGroupFn = std::function<void(ICategory *, const CategoryItemPtr &, Group)>;
 
@@ -189,6 +269,8 @@ public:
     // Manager thread.
     bool startDownload(const QString &key);
     void setState(const QString &key, State state);
+    // The state of a key of the states map, Initial when never claimed (any thread).
+    State getKeyState(const QString &key) const;
     QMap<QString, CategoryItemPtr> categoryItems() const { return m_categoryItems; }
 
     // The catalogue built from a category's description.
@@ -209,16 +291,30 @@ private:
     void parseItems(ICategory *category, const std::shared_ptr<CategoryImpl> &impl, const QJsonArray &items);
 
     // Download steps, each calling its continuation once on the manager thread.
-    void downloadCategoryDotJson(std::function<void(bool)> next);
-    void downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category,
-                                     std::function<void(bool)> next);
-    void runCategory(const QString &categoryId, ICategory *category, std::function<void(bool)> next);
+    void downloadCategoryDotJson(Continuation next);
+    void downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category, Continuation next);
     bool loadCategoryItemDotJson(QJsonObject &out, const DownloadResult &result, const QString &fileName) const;
-    // The files of one group (with its items) or one item; a second request for one under way joins it.
-    void downloadGroup(const CategoryItemPtr &record, ICategory *category, const Group &group, bool explicitly,
-                       std::function<void(bool)> next);
-    void downloadItem(const CategoryItemPtr &record, ICategory *category, const Item &item, bool explicitly,
-                      std::function<void(bool)> next);
+    // One category with all its groups and items.
+    void downloadCategoryItem(const QString &categoryId, ICategory *category, bool manual, Continuation next);
+    void downloadCategoryItem(const CategoryItemPtr &record, ICategory *category, bool manual, Continuation next,
+                              const DownloadAllContextPtr &all);
+    // One group with its items, or one item; a second request for one under way waits for it.
+    void downloadCategoryItemGroup(const CategoryItemPtr &record, ICategory *category, const QString &groupId,
+                                   bool manual, Continuation next);
+    void downloadCategoryItemGroup(const CategoryItemPtr &record, ICategory *category,
+                                   const std::shared_ptr<GroupImpl> &group, bool manual, Continuation next);
+    void downloadCategoryItemItem(const CategoryItemPtr &record, ICategory *category, const QString &itemId,
+                                  bool manual, Continuation next);
+    void downloadCategoryItemItem(const CategoryItemPtr &record, ICategory *category,
+                                  const std::shared_ptr<ItemImpl> &item, bool manual, Continuation next);
+    // Keys, empty-address state, log fields, addresses and folders of a group's or item's files.
+    template <typename Impl>
+    void initUrlAndHowSaves(std::list<UrlAndHowSave> &files, const CategoryItemPtr &record, const QByteArray &keyName,
+                            const std::shared_ptr<Impl> &entry) const;
+    template <typename Impl> QString getHomeDir(const QString &categoryId, const std::shared_ptr<Impl> &entry) const;
+    // The request steps of downloadCategoryGroup and downloadCategoryItem.
+    void downloadRequested(const QString &categoryId, const QString &id, bool isGroup);
+
     // What an add carries: an existing item, or the id and attributes of a new one.
     struct CustomAdd
     {
@@ -232,11 +328,6 @@ private:
     };
     void addCustom(bool async, const QString &categoryId, const CustomAdd &add, GroupItemFn callback);
     std::pair<Group, Item> addCustomSync(const QString &categoryId, const CustomAdd &add);
-    void downloadOne(const QString &categoryId, const QString &id, bool isGroup);
-    void downloadEntries(const CategoryItemPtr &record, ICategory *category, std::function<void(bool)> next);
-    void downloadFiles(const CategoryItemPtr &record, ICategory *category, bool isGroup, const QString &id,
-                       const Attrs &attrs, std::list<UrlAndHowSave> files, std::function<bool()> hookCheck,
-                       std::function<void(bool, const std::list<DownloadResult> &)> ended);
 
     mutable QReadWriteLock m_moduleNameLock;
     mutable std::map<QByteArray, QByteArray> m_moduleNames;
@@ -244,8 +335,6 @@ private:
     QMap<QString, ICategory *> m_categories;
     QMap<QString, CategoryItemPtr> m_categoryItems;
     QMap<QString, State> m_keyStates;
-    QList<std::function<void()>> m_downloadAllWaiters;
-    QMap<QString, QList<std::function<void(bool)>>> m_joiners; // file downloads under way, by key
 };
 
 } // namespace vex::rsm

@@ -317,6 +317,7 @@ TEST_F(Downloads, EmptyListsAndEmptyUrls)
 
 TEST(DownloadStates, ExpiredAndInterruptedEntriesOnStart)
 {
+    Downloader::instance()->cleanup(); // forget what earlier tests of this program fetched
     QTemporaryDir dir;
     const QString kept = dir.filePath("kept.bin");
     ASSERT_TRUE(vex_write_data(kept, "x"));

@@ -91,11 +91,7 @@ protected:
     {
         getResourceManager()->registerCategory(&category);
         startup();
-        auto calls = std::make_shared<std::atomic<int>>(0);
-        downloadAll([calls] { ++*calls; });
-        ASSERT_TRUE(waitUntil([&] { return calls->load() > 0; }));
-        waitUntil([] { return false; }, 200);
-        EXPECT_EQ(calls->load(), 1);
+        EXPECT_EQ(vex::assetstest::runDownloadAll(), 1);
     }
 
     int fileRequests() const

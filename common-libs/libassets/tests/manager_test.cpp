@@ -17,6 +17,7 @@
 
 using namespace vex::rsm;
 using vex::assetstest::NetFixture;
+using vex::assetstest::runDownloadAll;
 using vex::assetstest::waitUntil;
 namespace test = vex::test;
 
@@ -88,16 +89,6 @@ protected:
                                     {"resourceUrl", entry.second},
                                     {"fallbackUrl", ""}});
         server.route("GET", LIST_PATH, test::Reply::json(QJsonDocument(list).toJson()));
-    }
-
-    // Runs download-all and answers how often its callback came.
-    int runDownloadAll()
-    {
-        auto calls = std::make_shared<std::atomic<int>>(0);
-        downloadAll([calls] { ++*calls; });
-        EXPECT_TRUE(waitUntil([&] { return calls->load() > 0; }));
-        vex::assetstest::waitUntil([] { return false; }, 300); // a second call would come now
-        return calls->load();
     }
 
     QTemporaryDir dir;

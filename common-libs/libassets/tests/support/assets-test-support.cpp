@@ -1,6 +1,12 @@
 #include "assets-test-support.h"
 
 #include <libnetclient.h>
+#include <liblog.h>
+#include <rsm-resource-manager.h>
+#include <vex-rsm-manager.h>
+
+#include <atomic>
+#include <mutex>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,6 +25,81 @@ bool waitUntil(const std::function<bool()> &predicate, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
+}
+
+int runDownloadAll()
+{
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    vex::rsm::downloadAll([calls] { ++*calls; });
+    EXPECT_TRUE(waitUntil([&] { return calls->load() > 0; }));
+    EXPECT_TRUE(waitUntil([] {
+        return vex::rsm::ResourceManager::instance()->getKeyState(QString::fromLatin1(vex::rsm::DOWNLOAD_ALL)) !=
+               vex::rsm::State::Downloading;
+    }));
+    waitUntil([] { return false; }, 200); // a second call would come now
+    return calls->load();
+}
+
+namespace {
+
+std::mutex &logMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QList<QByteArray> &capturedLines()
+{
+    static QList<QByteArray> lines;
+    return lines;
+}
+
+void collect(bool, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *, int,
+             const char *message, void *)
+{
+    if (qstrcmp(module, vex::rsm::LOG_MODULE) != 0)
+        return;
+    std::lock_guard lock(logMutex());
+    capturedLines().append(QByteArray(message));
+}
+
+} // namespace
+
+void startLogCapture()
+{
+    static const bool started = [] {
+        vex_set_log_handler(collect, nullptr);
+        return vex_log_init("assetstest", "", "assetstestKR", "", "1.0", "test", "assets-session");
+    }();
+    Q_UNUSED(started);
+}
+
+QList<QByteArray> logLines(const QByteArray &part)
+{
+    std::lock_guard lock(logMutex());
+    QList<QByteArray> found;
+    for (const QByteArray &line : capturedLines()) {
+        if (line.contains(part))
+            found.append(line);
+    }
+    return found;
+}
+
+void clearLog()
+{
+    std::lock_guard lock(logMutex());
+    capturedLines().clear();
+}
+
+int logIndex(const QByteArray &part)
+{
+    std::lock_guard lock(logMutex());
+    const QList<QByteArray> &lines = capturedLines();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).contains(part))
+            return int(i);
+    }
+    return -1;
 }
 
 vex::rsm::ResultsFn Results::callback()

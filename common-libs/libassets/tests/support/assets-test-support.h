@@ -18,6 +18,18 @@ namespace vex::assetstest {
 // Processes events until the predicate holds or the time is up.
 bool waitUntil(const std::function<bool()> &predicate, int timeoutMs = 15000);
 
+// Runs download-all, waits for the callback and for the whole run to end, and
+// answers how often the callback came.
+int runDownloadAll();
+
+// Log lines of the library, captured from the first call on.
+void startLogCapture();
+QList<QByteArray> logLines(const QByteArray &part);
+// Position of the first line holding the text, -1 when none.
+int logIndex(const QByteArray &part);
+// Forgets the lines captured so far.
+void clearLog();
+
 // Collects the results of one downloader call from whichever thread delivers them.
 class Results
 {
