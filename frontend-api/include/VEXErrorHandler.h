@@ -254,6 +254,8 @@ public:
 
     // The downloaded copy's path, asked of the resource manager; tests may set one.
     static void setDownloadedPathOverride(const QString &path);
+    // Back to asking the resource manager.
+    static void resetDownloadedPath();
     // The built-in copy's path (the bundle's "data/errorCode.json" unless set).
     static void setBuiltinPathOverride(const QString &path);
 

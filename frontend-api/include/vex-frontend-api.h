@@ -220,6 +220,8 @@ VEX_FRONTEND_EXPORT bool vex_is_create_souce_in_loading_c();
 VEX_FRONTEND_EXPORT void vex_network_state_monitor_c(void (*callback)(bool));
 VEX_FRONTEND_EXPORT bool vex_get_network_state_c();
 VEX_FRONTEND_EXPORT void vex_get_vexil_usercode_c(QString *out);
+// The nearest frameless top-level view above the widget, else the main view.
+VEX_FRONTEND_EXPORT QWidget *vex_get_toplevel_view_c(QWidget *widget);
 }
 
 // Analytics names of filters.

@@ -3,10 +3,13 @@
 
 #include "error-handler-internal.h"
 
+#include "vex-frontend-paths.h"
+
+#include <vex-rsm-manager.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
-#include <QLocale>
 #include <QMutex>
 
 #include <mutex>
@@ -46,9 +49,14 @@ QString builtinPath()
 
 QString downloadedPath()
 {
-    QMutexLocker lock(&g_pathMutex);
-    // The resource manager's policy library item is not reachable from here yet.
-    return g_downloadedOverrideSet ? g_downloadedOverride : QString();
+    {
+        QMutexLocker lock(&g_pathMutex);
+        if (g_downloadedOverrideSet)
+            return g_downloadedOverride;
+    }
+    // The copy that comes with the policy library item of the resource manager.
+    return vex::rsm::getItemPath(QStringLiteral("library"), vex::rsm::UniqueId{QStringLiteral("library_Policy_PC")},
+                                 QStringLiteral("Library_Policy_PC/errorCode.json"));
 }
 
 bool readJson(const QString &path, QJsonObject &out)
@@ -69,10 +77,6 @@ bool readJson(const QString &path, QJsonObject &out)
     return true;
 }
 
-QString currentLanguage()
-{
-    return QLocale().name().replace(QLatin1Char('_'), QLatin1Char('-'));
-}
 } // namespace
 
 VEXErrorHandler::VEXErrorHandler()
@@ -92,6 +96,13 @@ void VEXErrorHandler::setDownloadedPathOverride(const QString &path)
     QMutexLocker lock(&g_pathMutex);
     g_downloadedOverride = path;
     g_downloadedOverrideSet = true;
+}
+
+void VEXErrorHandler::resetDownloadedPath()
+{
+    QMutexLocker lock(&g_pathMutex);
+    g_downloadedOverride.clear();
+    g_downloadedOverrideSet = false;
 }
 
 void VEXErrorHandler::setBuiltinPathOverride(const QString &path)
@@ -121,7 +132,7 @@ QJsonObject VEXErrorHandler::loadJson()
     const QJsonObject chosen = useDownloaded ? downloaded : builtin;
 
     QMap<QString, QString> translations;
-    const QString language = currentLanguage();
+    const QString language = vex_get_current_language();
     const QJsonArray items = chosen.value("IniValue").toObject().value("data").toArray();
     for (const QJsonValue &value : items) {
         const QJsonObject item = value.toObject();

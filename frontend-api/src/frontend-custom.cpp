@@ -3,6 +3,7 @@
 #include "frontend-internal.h"
 
 #include <VEXAlertView.h>
+#include <vex-ui-modal.h>
 
 #include <QDebug>
 
@@ -276,5 +277,10 @@ void vex_get_vexil_usercode_c(QString *out)
 {
     if (out)
         *out = vex_get_vexil_usercode();
+}
+
+QWidget *vex_get_toplevel_view_c(QWidget *widget)
+{
+    return vex_get_toplevel_view(widget, vex_get_main_view());
 }
 }

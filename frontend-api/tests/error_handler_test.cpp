@@ -2,6 +2,8 @@
 
 #include <VEXAlertView.h>
 #include <VEXErrorHandler.h>
+#include <vex-app-info.h>
+#include <vex-frontend-paths.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLocale>
+#include <QMetaEnum>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -309,6 +314,83 @@ TEST_F(ErrorHandler, TheNewerCopyIsUsedAndItsTranslationsFallBackToEnglish)
     EH::setDownloadedPathOverride(dir.filePath("missing-too.json"));
     EXPECT_TRUE(EH::instance()->loadJson().isEmpty());
     EXPECT_TRUE(EH::instance()->getRootObj().contains("Downloaded")) << "a failed load keeps the table";
+}
+
+TEST_F(ErrorHandler, TheBuiltInTableAnswersEveryProductCode)
+{
+    const QJsonObject root = EH::instance()->getRootObj();
+    // Where each code is found first, with the phase of that entry.
+    QMap<int, QPair<QString, QString>> homes;
+    QStringList customNames;
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (it.key() == "IniValue" || it.key() == "UnitTest")
+            continue;
+        for (const QJsonValue &value : it.value().toObject().value("data").toArray()) {
+            const QJsonObject entry = value.toObject();
+            const int code = entry.value("err").toObject().value("vexilCode").toInt(-1);
+            if (it.key() == "default")
+                customNames.append(entry.value("api").toObject().value("defaultKey").toString());
+            else if (!homes.contains(code))
+                homes.insert(code, {it.key(), entry.value("phase").toString().section(',', 0, 0)});
+        }
+    }
+    for (const QString &name : customNames) {
+        const EH::RetData record = EH::getAlertStringByCustomErrName(name, {}, {});
+        EXPECT_TRUE(record.isExactMatch) << name.toStdString();
+        EXPECT_FALSE(record.alertMsg.isEmpty()) << name.toStdString();
+        homes.insert(record.vexilCode, {"default", {}});
+    }
+
+    const QMetaEnum codes = QMetaEnum::fromType<EH::ErrCode>();
+    QSet<int> named;
+    for (int i = 0; i < codes.keyCount(); ++i) {
+        const int code = codes.value(i);
+        if (code == EH::INVALID || code == EH::SUCCESS || named.contains(code))
+            continue;
+        named.insert(code);
+        const std::string label = codes.key(i);
+        ASSERT_TRUE(homes.contains(code)) << label << " has no entry";
+        const auto [section, phase] = homes.value(code);
+        if (section == "default")
+            continue; // reached by its failure name above
+        EH::ExtraData extra;
+        if (!phase.isEmpty())
+            extra.errPhase = phase;
+        const EH::RetData record = EH::getAlertStringByVexilCode(EH::ErrCode(code), section, {}, extra);
+        EXPECT_TRUE(record.isMatched) << label;
+        EXPECT_EQ(record.vexilCode, code) << label;
+        EXPECT_FALSE(record.alertMsg.isEmpty()) << label;
+        EXPECT_FALSE(record.vexilName.isEmpty()) << label;
+    }
+    EXPECT_EQ(named.size(), 128) << "every product code but the invalid and success values";
+    EXPECT_EQ(customNames.size(), 20);
+}
+
+TEST_F(ErrorHandler, TextsFollowTheProductLanguageNotTheSystemLocale)
+{
+    vex_vexil_set_locale("ko-KR");
+    const QString product = vex_get_current_language();
+    const QLocale system = QLocale();
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTemporaryDir dir;
+    QJsonObject text{{"key", "lang.probe"}, {"en-US", "English"}, {"pt-BR", "Português"}};
+    if (product != "en-US")
+        text.insert(product, "Product language");
+    const QJsonObject table{{"version", 1}, {"IniValue", QJsonObject{{"data", QJsonArray{text}}}}};
+    EH::setBuiltinPathOverride(writeJson(dir, "lang.json", table));
+    EH::instance()->loadJson();
+    QString found;
+    EXPECT_TRUE(EH::instance()->getTranslateString("lang.probe", found));
+    EXPECT_EQ(found, product == "en-US" ? "English" : "Product language") << product.toStdString();
+    QLocale::setDefault(system);
+
+    // The shipped table carries product-language texts of its own.
+    EH::setBuiltinPathOverride(kTable);
+    EH::instance()->loadJson();
+    if (product == "ko-KR") {
+        EXPECT_TRUE(EH::instance()->getTranslateString("Common.Unknown.Error", found));
+        EXPECT_TRUE(found.startsWith(QString::fromUtf8("알 수 없는"))) << found.toStdString();
+    }
 }
 
 TEST_F(ErrorHandler, AnEmptyTableEndsInTheBuiltInUnknownRecord)

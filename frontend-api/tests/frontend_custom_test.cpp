@@ -1,9 +1,11 @@
 #include "studioapi-test-support.h"
 
 #include <VEXAlertView.h>
+#include <VEXDialogView.h>
 #include <VEXDialogButtonBox.h>
 #include <vex-app-info.h>
 #include <vex-net-url-values.h>
+#include <vex-ui-modal.h>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +263,21 @@ TEST_F(FrontendCustom, SmallStateAndPlainSymbols)
     // No frontend table in this process: no outputs.
     EXPECT_FALSE(vex_is_streaming());
     EXPECT_FALSE(vex_is_recording());
+}
+
+TEST_F(FrontendCustom, ToplevelViewOfAWidgetFallsBackToTheMainView)
+{
+    QWidget mainView;
+    vex_set_main_view(&mainView);
+    VEXDialogView dialog;
+    auto *inside = new QWidget(dialog.content());
+    QWidget loose;
+    auto *looseChild = new QWidget(&loose);
+    EXPECT_EQ(vex_get_toplevel_view_c(inside), &dialog);
+    EXPECT_EQ(vex_get_toplevel_view_c(looseChild), &mainView);
+    EXPECT_EQ(vex_get_toplevel_view_c(nullptr), &mainView);
+    vex_set_main_view(nullptr);
+    EXPECT_EQ(vex_get_toplevel_view_c(looseChild), nullptr);
 }
 
 } // namespace
