@@ -153,6 +153,8 @@ public:
     // Windows.
     static VEXMacWindowDetectionResult detectWindowStateForBundleID(const QString &bundleId);
     static QList<VEXMacWindowInfo> detectWindowsForBundleID(const QString &bundleId);
+    // Brings every window of another process forward, the first with the focus (X11).
+    static bool vex_activate_windows_of_pid(qint64 pid);
     static void vex_set_current_lens(int index);
     static void bring_mac_window_to_front(unsigned long long windowId);
 

@@ -135,5 +135,7 @@ int vex_is_cam_window_visible()
 
 bool vex_active_cam_window()
 {
-    return false; // the camera-effects application is not installed here
+    const QList<qint64> pids =
+        vex_libutil_api_mac::vex_running_app_pids(vex_libutil_api_mac::vex_lens_bundle_identifier());
+    return !pids.isEmpty() && vex_libutil_api_mac::vex_activate_windows_of_pid(pids.first());
 }

@@ -13,7 +13,9 @@
 #include <QHash>
 #include <QLockFile>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QWindow>
 
@@ -163,6 +165,20 @@ QList<qint64> vex_libutil_api_mac::vex_running_app_pids(const QString &bundleId)
         return pids;
     const int self = vex_current_process_id();
     const bool isMain = bundleId == vex_main_bundle_identifier();
+    // A program installed under the identifier: the executable its desktop entry starts.
+    QSet<QString> installed;
+    QList<QString> desktopFiles;
+    vex_get_install_app_list(bundleId, desktopFiles);
+    for (const QString &desktop : desktopFiles) {
+        const QStringList command = desktopExec(desktop);
+        if (command.isEmpty())
+            continue;
+        const QString program =
+            QDir::isAbsolutePath(command.first()) ? command.first() : QStandardPaths::findExecutable(command.first());
+        const QString canonical = QFileInfo(program).canonicalFilePath();
+        if (!canonical.isEmpty())
+            installed.insert(canonical);
+    }
     QHash<QString, QString> identifiers;
     for (int pid : processIds()) {
         if (pid == self) {
@@ -173,6 +189,10 @@ QList<qint64> vex_libutil_api_mac::vex_running_app_pids(const QString &bundleId)
         const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
         if (exe.isEmpty() || !processCommand(pid))
             continue;
+        if (installed.contains(exe)) {
+            pids.append(pid);
+            continue;
+        }
         const QString bundle = QDir::cleanPath(QFileInfo(exe).absolutePath() + QStringLiteral("/.."));
         auto it = identifiers.find(bundle);
         if (it == identifiers.end())
@@ -197,7 +217,8 @@ bool vex_libutil_api_mac::vex_activiate_app_pid(int pid)
         if (lock.getLockInfo(&holder, &host, &app) && holder == pid)
             return single->activateOtherInstance();
     }
-    return false;
+    // Another program: its windows on the X server.
+    return pid > 0 && vex_activate_windows_of_pid(pid);
 }
 
 bool vex_libutil_api_mac::vex_activiate_app()

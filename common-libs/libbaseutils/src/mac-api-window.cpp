@@ -2,10 +2,33 @@
 
 #include "vex-cross-process-notification.h"
 #include "vex-log-callbacks.h"
+#include "x11-windows.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSet>
 #include <QWindow>
+
+namespace {
+
+// This process's own windows, as Qt knows them (also without an X server).
+void addOwnWindows(VEXMacWindowDetectionResult &result)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    const qint64 self = vex_libutil_api_mac::vex_current_process_id();
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        VEXMacWindowInfo info;
+        info.windowName = window->title();
+        info.ownerName = vex_libutil_api_mac::vex_get_app_pn();
+        info.windowPID = self;
+        info.windowNumber = static_cast<qint64>(window->winId());
+        info.onscreen = window->isVisible() && window->windowState() != Qt::WindowMinimized;
+        (info.onscreen ? result.visibleWindows : result.nonVisibleWindows).append(info);
+    }
+}
+
+} // namespace
 
 VEXMacWindowDetectionResult vex_libutil_api_mac::detectWindowStateForBundleID(const QString &bundleId)
 {
@@ -20,24 +43,47 @@ VEXMacWindowDetectionResult vex_libutil_api_mac::detectWindowStateForBundleID(co
         VEX_UTIL_INFO("libbaseutils", "No running applications found for bundle ID: %s", qPrintable(bundleId));
         return result;
     }
-    // Only this process's own windows can be listed here.
+    VEX_UTIL_INFO("libbaseutils", "Found %lld running instances of %s", static_cast<long long>(result.pids.size()),
+                  qPrintable(bundleId));
     const qint64 self = vex_current_process_id();
-    if (!result.pids.contains(self) || !qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        VEX_UTIL_INFO("libbaseutils", "%s", "Failed to get window list");
-        result.state = 1;
-        return result;
-    }
-    for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        VEXMacWindowInfo info;
-        info.windowName = window->title();
-        info.ownerName = vex_get_app_pn();
-        info.windowPID = self;
-        info.windowNumber = static_cast<qint64>(window->winId());
-        info.onscreen = window->isVisible() && window->windowState() != Qt::WindowMinimized;
-        (info.onscreen ? result.visibleWindows : result.nonVisibleWindows).append(info);
+    QSet<qint64> others(result.pids.cbegin(), result.pids.cend());
+    const bool ownIncluded = others.remove(self);
+    if (ownIncluded)
+        addOwnWindows(result);
+    if (!others.isEmpty()) {
+        const std::optional<QList<vex::x11::ClientWindow>> windows = vex::x11::clientWindows();
+        if (!windows) {
+            VEX_UTIL_INFO("libbaseutils", "%s", "Failed to get window list");
+            result.state = 1;
+            return result;
+        }
+        for (const vex::x11::ClientWindow &window : vex::x11::windowsOf(*windows, others)) {
+            VEXMacWindowInfo info;
+            info.windowName = window.title;
+            info.ownerName = window.className;
+            info.windowPID = window.pid;
+            info.windowNumber = window.id;
+            info.onscreen = window.viewable;
+            (info.onscreen ? result.visibleWindows : result.nonVisibleWindows).append(info);
+        }
     }
     result.state = !result.visibleWindows.isEmpty() ? 3 : (!result.nonVisibleWindows.isEmpty() ? 2 : 1);
+    VEX_UTIL_INFO("libbaseutils", "Found %lld visible and %lld non-visible windows for bundle ID %s (state: %lld)",
+                  static_cast<long long>(result.visibleWindows.size()),
+                  static_cast<long long>(result.nonVisibleWindows.size()), qPrintable(bundleId),
+                  static_cast<long long>(result.state));
     return result;
+}
+
+bool vex_libutil_api_mac::vex_activate_windows_of_pid(qint64 pid)
+{
+    const std::optional<QList<vex::x11::ClientWindow>> windows = vex::x11::clientWindows();
+    if (!windows)
+        return false;
+    QList<uint32_t> ids;
+    for (const vex::x11::ClientWindow &window : vex::x11::windowsOf(*windows, {pid}))
+        ids.append(window.id);
+    return vex::x11::activateWindows(ids);
 }
 
 QList<VEXMacWindowInfo> vex_libutil_api_mac::detectWindowsForBundleID(const QString &bundleId)
