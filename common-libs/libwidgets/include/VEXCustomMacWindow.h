@@ -1,10 +1,11 @@
 #pragma once
 
 // The native-window controller of a product top-level view. On Linux the
-// window system draws the frame: the dark appearance is a dark palette, child
-// windows use a transient parent, full screen goes through the screen. What has
-// no meaning here (corner rounding, moving the title-bar buttons) keeps its
-// stored flags.
+// window manager draws the frame: the title-bar buttons are the window's button
+// hints (hidden or disabled ones are left out), the dark appearance is a dark
+// palette, rounded corners and clipping are window masks, child windows use a
+// transient parent, full screen goes through the screen. Moving the buttons has
+// no meaning here; their slots are still computed from the flags.
 
 #include <QList>
 #include <QPointer>
@@ -30,6 +31,11 @@ public:
     bool getMaxButtonHidden() const { return m_maxButtonHidden; }
     void setCornerRadius(bool radius) { m_cornerRadius = radius; }
     bool getCornerRadius() const { return m_cornerRadius; }
+    // A disabled button is not offered by the window manager.
+    void setButtonEnabled(Button button, bool enabled);
+    bool isButtonEnabled(Button button) const { return m_buttonEnabled[button]; }
+    // The title-bar button hints that the flags ask for.
+    Qt::WindowFlags buttonHints() const;
 
     void setWidthResizeEnabled(QWidget *w, bool enabled);
     void setHeightResizeEnabled(QWidget *w, bool enabled);
@@ -52,6 +58,8 @@ public:
     static void addCurrentWindowToParentWindow(QWidget *w);
     static void removeCurrentWindowFromParentWindow(QWidget *w);
     static void clipsToBounds(QWidget *w, bool clips);
+    // The corner radius of a rounded window, in pixels.
+    static constexpr int k_cornerRadius = 10;
 
     // The dark palette applied to the application.
     static QPalette darkPalette();
@@ -62,6 +70,7 @@ private:
     bool m_minButtonHidden = true;
     bool m_maxButtonHidden = true;
     bool m_cornerRadius = false;
+    bool m_buttonEnabled[3] = {true, true, true};
 };
 
 class QWindow;

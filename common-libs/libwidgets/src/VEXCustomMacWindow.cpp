@@ -4,12 +4,15 @@
 #include "widgets-log.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPainterPath>
 #include <QPalette>
+#include <QRegion>
 #include <QScreen>
 #include <QWindow>
 
@@ -92,9 +95,39 @@ QList<std::optional<double>> VEXCustomMacWindow::trafficButtonPositions() const
     return result;
 }
 
+Qt::WindowFlags VEXCustomMacWindow::buttonHints() const
+{
+    Qt::WindowFlags hints = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (!m_closeButtonHidden && m_buttonEnabled[CloseButton])
+        hints |= Qt::WindowCloseButtonHint;
+    if (!m_minButtonHidden && m_buttonEnabled[MinButton])
+        hints |= Qt::WindowMinimizeButtonHint;
+    if (!m_maxButtonHidden && m_buttonEnabled[MaxButton])
+        hints |= Qt::WindowMaximizeButtonHint;
+    return hints;
+}
+
 void VEXCustomMacWindow::updateTrafficButtonUI()
 {
-    // The window manager draws the buttons here; the flags stay stored.
+    QWidget *w = m_widget;
+    if (!w || !w->isWindow() || w->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    constexpr Qt::WindowFlags buttonFlags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    const Qt::WindowFlags flags = w->windowFlags();
+    const Qt::WindowFlags wanted = (flags & ~buttonFlags) | buttonHints();
+    if (wanted == flags)
+        return;
+    // The window takes the new hints in place; setWindowFlags would hide a shown one.
+    w->overrideWindowFlags(wanted);
+    if (QWindow *handle = w->windowHandle())
+        handle->setFlags(wanted);
+}
+
+void VEXCustomMacWindow::setButtonEnabled(Button button, bool enabled)
+{
+    m_buttonEnabled[button] = enabled;
+    updateTrafficButtonUI();
 }
 
 void VEXCustomMacWindow::setCloseButtonHidden(bool hidden)
@@ -149,7 +182,60 @@ float VEXCustomMacWindow::getTitlebarHeight(QWidget *) const
     return WAYView::defaultTitleBarHeight();
 }
 
-void VEXCustomMacWindow::setWindowCornerRadius(QWidget *) {}
+namespace {
+
+// Keeps a widget's mask on its current size: rounded corners, or its plain bounds.
+class MaskKeeper : public QObject
+{
+public:
+    MaskKeeper(QWidget *widget, int radius) : QObject(widget), m_widget(widget), radius(radius)
+    {
+        setObjectName(QStringLiteral("vexMaskKeeper"));
+        widget->installEventFilter(this);
+        apply();
+    }
+
+    static MaskKeeper *of(QWidget *widget)
+    {
+        return widget->findChild<MaskKeeper *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    void apply()
+    {
+        const QRect bounds = m_widget->rect();
+        if (radius <= 0) {
+            m_widget->setMask(QRegion(bounds));
+            return;
+        }
+        QPainterPath path;
+        path.addRoundedRect(QRectF(bounds), radius, radius);
+        m_widget->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Resize)
+            apply();
+        return false;
+    }
+
+    QWidget *m_widget;
+    int radius;
+};
+
+} // namespace
+
+void VEXCustomMacWindow::setWindowCornerRadius(QWidget *w)
+{
+    if (!w)
+        return;
+    if (MaskKeeper *keeper = MaskKeeper::of(w)) {
+        keeper->radius = k_cornerRadius;
+        keeper->apply();
+        return;
+    }
+    new MaskKeeper(w, k_cornerRadius);
+}
 
 void VEXCustomMacWindow::setApplicationHidden(bool hidden)
 {
@@ -222,7 +308,22 @@ void VEXCustomMacWindow::removeCurrentWindowFromParentWindow(QWidget *w)
         own->setTransientParent(nullptr);
 }
 
-void VEXCustomMacWindow::clipsToBounds(QWidget *, bool) {}
+void VEXCustomMacWindow::clipsToBounds(QWidget *w, bool clips)
+{
+    if (!w)
+        return;
+    MaskKeeper *keeper = MaskKeeper::of(w);
+    if (clips) {
+        if (!keeper)
+            new MaskKeeper(w, 0);
+        return;
+    }
+    // Rounded corners stay; a plain clip goes.
+    if (keeper && keeper->radius <= 0) {
+        delete keeper;
+        w->clearMask();
+    }
+}
 
 QWindow *Cocoa::getMacView(QWidget *widget)
 {
@@ -253,7 +354,12 @@ void Cocoa::setWindowButtonHidden(QWidget *widget, bool hidden, NSWindowButton b
     }
 }
 
-void Cocoa::setWindowButtonEnabled(QWidget *, bool, NSWindowButton) {}
+void Cocoa::setWindowButtonEnabled(QWidget *widget, bool enabled, NSWindowButton button)
+{
+    auto *view = widget ? dynamic_cast<VEXToplevelWidget *>(widget->window()) : nullptr;
+    if (VEXCustomMacWindow *controller = view ? view->customMacWindow() : nullptr)
+        controller->setButtonEnabled(VEXCustomMacWindow::Button(button), enabled);
+}
 
 void Cocoa::setTitleAccessoryViewHidden(QWidget *, bool) {}
 

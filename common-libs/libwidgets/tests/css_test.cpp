@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QColorDialog>
 #include <QFile>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QStyle>
 
@@ -110,4 +114,62 @@ TEST(Css, ShippedSheetsExistUnderTheirNames)
         "VEXCopyLabel",  "QRadioButton",       "VEXFontDialogView", "VEXAlertView", "QFontDialog"};
     for (const QString &name : names)
         EXPECT_TRUE(QFile::exists(":/resource/css/" + name + ".css")) << name.toStdString();
+}
+
+TEST(Css, PopupMenuAndPickerSheetsCarryTheirSelectors)
+{
+    const struct
+    {
+        const char *sheet;
+        const char *selector;
+    } rows[] = {
+        {"VEXPopupMenu", "[menuItemRole=\"text\"]"},
+        {"VEXPopupMenu", "[menuItemRole=\"shortcut\"]"},
+        {"VEXPopupMenu", "[menuItemRole=\"spacer\"]"},
+        {"VEXPopupMenu", "[menuItemRole=\"disabled-text\"]"},
+        {"VEXPopupMenu", "[menuItemRole=\"arrow-normal\"]"},
+        {"VEXPopupMenu", "[menuItemRole=\"arrow-over\"]"},
+        {"VEXPopupMenu", "[menuItemRole=\"arrow-click\"]"},
+        {"VEXPopupMenu", "[menuItemRole=\"arrow-disable\"]"},
+        {"VEXPopupMenu", "[checked=\"true\"]"},
+        {"VEXPopupMenu", "[checked=\"false\"]"},
+        {"VEXPopupMenu", "[selected=\"true\"]"},
+        {"QColorDialog", "QColorDialog QLabel"},
+        {"QColorDialog", "QColorDialog QPushButton[useFor=\"Ok\"]"},
+        {"QFontDialog", "QFontDialog QListView::item"},
+        {"QFontDialog", "#qt_fontDialog_sampleEdit"},
+    };
+    for (const auto &row : rows) {
+        const QString text = vex_load_css({QString::fromLatin1(row.sheet)});
+        EXPECT_TRUE(text.contains(QString::fromLatin1(row.selector))) << row.sheet << " " << row.selector;
+    }
+    // Every picture the menu sheet names is there.
+    const QString menu = vex_load_css({"VEXPopupMenu"});
+    const QRegularExpression url(R"(url\((:[^)]+)\))");
+    int pictures = 0;
+    for (auto it = url.globalMatch(menu); it.hasNext(); ++pictures) {
+        const QString path = it.next().captured(1);
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    }
+    EXPECT_EQ(pictures, 5);
+}
+
+TEST(Css, PickerSheetsStyleQtsOwnDialogs)
+{
+    QColorDialog colours;
+    colours.setOption(QColorDialog::DontUseNativeDialog);
+    vex_set_css(&colours, {"QColorDialog"});
+    colours.ensurePolished();
+    QLabel *label = colours.findChild<QLabel *>();
+    ASSERT_NE(label, nullptr);
+    label->ensurePolished();
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor("#bababa"));
+
+    QFontDialog fonts;
+    fonts.setOption(QFontDialog::DontUseNativeDialog);
+    vex_set_css(&fonts, {"QFontDialog"});
+    auto *sample = fonts.findChild<QLineEdit *>("qt_fontDialog_sampleEdit");
+    ASSERT_NE(sample, nullptr);
+    sample->ensurePolished();
+    EXPECT_GE(sample->minimumHeight(), 64);
 }

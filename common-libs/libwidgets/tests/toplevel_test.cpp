@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegion>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -31,7 +33,7 @@ QRect available()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-// The Part's placement, worked out independently for a view under an anchor.
+// Where a view under an anchor lands: centred on the anchor, kept inside the available area.
 QRect expectedPlacement(const QRect &A, const QRect &R, QSize size, int yShift)
 {
     const int w = std::min(size.width(), A.width());
@@ -243,6 +245,77 @@ TEST(NativeWindow, CocoaLookupsReachTheWindowAndTheButtonFlags)
     EXPECT_FALSE(view.customMacWindow()->getMaxButtonHidden());
     EXPECT_TRUE(view.customMacWindow()->getCloseButtonHidden());
     EXPECT_EQ(view.customMacWindow()->getTitlebarHeight(&view), WAYView::defaultTitleBarHeight());
+}
+
+TEST(NativeWindow, TitleBarButtonsBecomeTheWindowsButtonHints)
+{
+    QWidget window;
+    window.show();
+    VEXCustomMacWindow controller;
+    controller.setMinButtonHidden(false);
+    controller.initWinId(&window);
+    const auto hints = [&] { return window.windowHandle()->flags(); };
+    EXPECT_TRUE(hints().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(hints().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(hints().testFlag(Qt::WindowMaximizeButtonHint)) << "hidden by default";
+    EXPECT_EQ(window.windowFlags(), hints());
+
+    controller.setButtonEnabled(VEXCustomMacWindow::CloseButton, false);
+    EXPECT_FALSE(hints().testFlag(Qt::WindowCloseButtonHint)) << "a disabled button is not offered";
+    EXPECT_FALSE(controller.getCloseButtonHidden());
+    controller.setMaxButtonHidden(false);
+    EXPECT_TRUE(hints().testFlag(Qt::WindowMaximizeButtonHint));
+    controller.setButtonEnabled(VEXCustomMacWindow::CloseButton, true);
+    EXPECT_TRUE(hints().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(window.isVisible()) << "the hints change in place";
+
+    // Through a product view's own controller.
+    VEXWindow view;
+    view.show();
+    view.customMacWindow()->setCloseButtonHidden(false);
+    Cocoa::setWindowButtonEnabled(&view, false, Cocoa::NSWindowCloseButton);
+    EXPECT_FALSE(view.customMacWindow()->isButtonEnabled(VEXCustomMacWindow::CloseButton));
+
+    // A frameless window draws its own title bar: its flags are left alone.
+    QWidget frameless;
+    frameless.setWindowFlag(Qt::FramelessWindowHint);
+    frameless.show();
+    const Qt::WindowFlags before = frameless.windowFlags();
+    VEXCustomMacWindow other;
+    other.initWinId(&frameless);
+    EXPECT_EQ(frameless.windowFlags(), before);
+}
+
+TEST(NativeWindow, RoundedCornersAndClippingAreMasksThatFollowTheSize)
+{
+    QWidget rounded;
+    rounded.resize(200, 100);
+    rounded.show();
+    VEXCustomMacWindow controller;
+    controller.setCornerRadius(true);
+    controller.initWinId(&rounded);
+    EXPECT_FALSE(rounded.mask().contains(QPoint(1, 1))) << "the corner is cut";
+    EXPECT_TRUE(rounded.mask().contains(QPoint(100, 50)));
+    EXPECT_TRUE(rounded.mask().contains(QPoint(100, 2)));
+    rounded.resize(300, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(rounded.mask().boundingRect().size(), QSize(300, 150));
+    EXPECT_FALSE(rounded.mask().contains(QPoint(298, 148)));
+    VEXCustomMacWindow::clipsToBounds(&rounded, false);
+    EXPECT_FALSE(rounded.mask().isEmpty()) << "turning clipping off keeps the rounded corners";
+
+    QWidget clipped;
+    clipped.resize(120, 80);
+    clipped.show();
+    VEXCustomMacWindow::clipsToBounds(&clipped, true);
+    EXPECT_EQ(clipped.mask(), QRegion(0, 0, 120, 80));
+    clipped.resize(60, 40);
+    QApplication::processEvents();
+    EXPECT_EQ(clipped.mask(), QRegion(0, 0, 60, 40));
+    VEXCustomMacWindow::clipsToBounds(&clipped, false);
+    EXPECT_TRUE(clipped.mask().isEmpty());
+    VEXCustomMacWindow::clipsToBounds(nullptr, true);
+    VEXCustomMacWindow::setWindowCornerRadius(nullptr);
 }
 
 TEST(NativeWindow, FirstShowAppliesTheDarkAppearance)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the pictures of the drop-down arrow, copy button, more button and loading spinner (SVG)."""
+"""Writes the pictures of the drop-down and menu arrows, menu check, copy button, more button and loading spinner (SVG)."""
 import math
 import os
 
@@ -35,6 +35,12 @@ search = '<circle cx="13" cy="13" r="8" fill="none" stroke="%s" stroke-width="2.
 for state, colour in {"off": "#bababa", "on": "#ffffff"}.items():
     names.append("ic-search-%s.svg" % state)
     write(names[-1], search % (colour, colour))
+submenu = '<path d="M12 9 L18 15 L12 21" fill="none" stroke="%s" stroke-width="2.5" stroke-linecap="round"/>'
+for state, colour in {"normal": "#bababa", "over": "#ffffff", "click": "#effc35", "disable": "#555555"}.items():
+    names.append("btn-submenu-arrow-%s.svg" % state)
+    write(names[-1], submenu % colour)
+names.append("ic-menu-check.svg")
+write(names[-1], '<path d="M8 15 L13 20 L22 10" fill="none" stroke="#effc35" stroke-width="2.5" stroke-linecap="round"/>')
 names.append("ic-delete.svg")
 write(names[-1], '<path d="M8 8 L22 22 M22 8 L8 22" stroke="#bababa" stroke-width="2.5"/>')
 # Spinner: eight frames, the bright dot moves one step each frame.
