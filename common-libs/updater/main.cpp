@@ -15,6 +15,8 @@
 
 #include "vex-mac-api.h"
 
+#include <liblog.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -35,7 +37,24 @@ void logLine(const QString &session, const QString &gcc, const QString &version,
 {
     std::fprintf(stderr, "VexilUpdater [session %s, gcc %s, version %s] %s\n", qPrintable(session), qPrintable(gcc),
                  qPrintable(version), text);
+    VEX_LOG_INFO("VexilUpdater", "%s", text);
 }
+
+// The log records of this run carry the studio's session, gcc and version.
+struct Logging
+{
+    Logging(const QString &session, const QString &gcc, const QString &version)
+    {
+        const QByteArray sessionText = session.toUtf8();
+        const QByteArray gccText = gcc.toUtf8();
+        const QByteArray versionText = version.toUtf8();
+        vex_vexil_log_init(versionText.constData(), "vexil-log", sessionText.constData());
+        vex_set_gcc(gccText.constData());
+    }
+    ~Logging() { vex_log_cleanup(); }
+    Logging(const Logging &) = delete;
+    Logging &operator=(const Logging &) = delete;
+};
 
 bool replaceWithRights(const QString &self, const QString &source, const QString &dest)
 {
@@ -73,6 +92,7 @@ int main(int argc, char **argv)
     const QString session = QString::fromLocal8Bit(argv[4]);
     const QString gcc = QString::fromLocal8Bit(argv[5]);
     const QString version = QString::fromLocal8Bit(argv[6]);
+    const Logging logging(session, gcc, version);
 
     logLine(session, gcc, version, "waiting for the studio to quit");
     while (pid > 0 && vex_libutil_api_mac::vex_is_process_running(pid))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <vex-test-files.h>
+#include <vex-test-logger.h>
 
 #include "vex-mac-wrappers.h"
 #include "vex-path.h"
@@ -196,6 +197,11 @@ TEST_F(Updater, ReplacesTheBundleAfterTheStudioQuitsAndStartsIt)
                   {at("new.app"), at("installed.app"), QString::number(studio.processId()), "session-1", "", "2.0.0"});
     ASSERT_TRUE(process.waitForStarted());
     EXPECT_FALSE(process.waitForFinished(500)) << "it waits while the studio runs";
+    const QStringList logger = vex::test::loggerCommandLine(process.processId());
+    ASSERT_EQ(logger.size(), 11) << "its records go to a logger of its own";
+    EXPECT_EQ(logger.at(5), "2.0.0");
+    EXPECT_EQ(logger.at(6), "vexil-log");
+    EXPECT_EQ(logger.at(9), "session-1");
     EXPECT_EQ(QFile(at("installed.app/data/version.txt")).size(), 1);
     studio.kill();
     studio.waitForFinished();

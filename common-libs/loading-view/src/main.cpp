@@ -4,6 +4,7 @@
 #include "loading-options.h"
 #include "loading-window.h"
 
+#include <liblog.h>
 #include <vex-cmdline.h>
 #include <vex-process.h>
 
@@ -42,6 +43,9 @@ int main(int argc, char **argv)
     }
     if (!options.locale.isEmpty())
         QLocale::setDefault(QLocale(options.locale));
+    const QByteArray version = options.version.toUtf8();
+    const QByteArray session = options.session.toUtf8();
+    vex_vexil_log_init(version.constData(), "vexil-app-loading", session.constData());
 
     // Ends with the process that started us, or when told to (SIGTERM).
     if (!vex_is_valid_process_id(options.parentPid)) {
@@ -63,5 +67,7 @@ int main(int argc, char **argv)
                 qPrintable(options.version), options.parentPid);
     std::fflush(stdout);
 
-    return app.exec();
+    const int code = app.exec();
+    vex_log_cleanup();
+    return code;
 }

@@ -4,6 +4,7 @@
 
 #include <vex-app-info.h>
 #include <vex-process.h>
+#include <vex-test-logger.h>
 #include <vex-ui-progress.h>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,12 @@ TEST(LoadingProgram, ShowsUntilToldToStopThenEndsWithCodeZero)
     // Still running after its start-up: the options were accepted and the window is up.
     QTest::qWait(1500);
     ASSERT_EQ(vex_process_wait(process, 0), 0) << "ended early with " << vex_process_exit_code(process, 999);
+    // Its log records go out under its own source, with the studio's version and session.
+    const QStringList logger = vex::test::loggerCommandLine(vex_process_id(process));
+    ASSERT_EQ(logger.size(), 11);
+    EXPECT_EQ(logger.at(5), QStringLiteral("3.1.0"));
+    EXPECT_EQ(logger.at(6), QStringLiteral("vexil-app-loading"));
+    EXPECT_EQ(logger.at(9), QStringLiteral("session-1"));
 
     ASSERT_TRUE(vex_process_terminate(process, 0));
     EXPECT_EQ(waitForExit(process), 0);
