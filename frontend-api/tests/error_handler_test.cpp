@@ -2,8 +2,6 @@
 
 #include <VEXAlertView.h>
 #include <VEXErrorHandler.h>
-#include <vex-app-info.h>
-#include <vex-frontend-paths.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +9,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QLocale>
 #include <QMetaEnum>
 #include <QSet>
 #include <QTemporaryDir>
@@ -364,33 +361,6 @@ TEST_F(ErrorHandler, TheBuiltInTableAnswersEveryProductCode)
     }
     EXPECT_EQ(named.size(), 128) << "every product code but the invalid and success values";
     EXPECT_EQ(customNames.size(), 20);
-}
-
-TEST_F(ErrorHandler, TextsFollowTheProductLanguageNotTheSystemLocale)
-{
-    vex_vexil_set_locale("ko-KR");
-    const QString product = vex_get_current_language();
-    const QLocale system = QLocale();
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    QTemporaryDir dir;
-    QJsonObject text{{"key", "lang.probe"}, {"en-US", "English"}, {"pt-BR", "Português"}};
-    if (product != "en-US")
-        text.insert(product, "Product language");
-    const QJsonObject table{{"version", 1}, {"IniValue", QJsonObject{{"data", QJsonArray{text}}}}};
-    EH::setBuiltinPathOverride(writeJson(dir, "lang.json", table));
-    EH::instance()->loadJson();
-    QString found;
-    EXPECT_TRUE(EH::instance()->getTranslateString("lang.probe", found));
-    EXPECT_EQ(found, product == "en-US" ? "English" : "Product language") << product.toStdString();
-    QLocale::setDefault(system);
-
-    // The shipped table carries product-language texts of its own.
-    EH::setBuiltinPathOverride(kTable);
-    EH::instance()->loadJson();
-    if (product == "ko-KR") {
-        EXPECT_TRUE(EH::instance()->getTranslateString("Common.Unknown.Error", found));
-        EXPECT_TRUE(found.startsWith(QString::fromUtf8("알 수 없는"))) << found.toStdString();
-    }
 }
 
 TEST_F(ErrorHandler, AnEmptyTableEndsInTheBuiltInUnknownRecord)

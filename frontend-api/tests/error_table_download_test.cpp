@@ -1,6 +1,9 @@
-// The error-code table that comes with the policy library of the resource manager.
+// Where the error-code table comes from (the policy library of the resource manager or
+// the built-in copy) and the language of its texts.
 
 #include <VEXErrorHandler.h>
+#include <vex-app-info.h>
+#include <vex-frontend-paths.h>
 #include <libnetclient.h>
 #include <vex-deployment.h>
 #include <vex-json.h>
@@ -12,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,6 +95,38 @@ TEST(ErrorTableDownload, TheNewerPolicyCopyWinsOverTheBuiltInOne)
     EXPECT_TRUE(EH::instance()->getRootObj().contains("YouTube")) << "without the manager the built-in table serves";
     vex::http::Initializer::cleanup();
     server.stop();
+}
+
+// In a program of its own: the product language is read once per process.
+TEST(ErrorTableLanguage, TextsFollowTheProductLanguageNotTheSystemLocale)
+{
+    vex_vexil_set_locale("ko-KR");
+    const QString product = vex_get_current_language();
+    const QLocale system = QLocale();
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTemporaryDir dir;
+    QJsonObject text{{"key", "lang.probe"}, {"en-US", "English"}, {"pt-BR", "Português"}};
+    if (product != "en-US")
+        text.insert(product, "Product language");
+    const QJsonObject table{{"version", 1}, {"IniValue", QJsonObject{{"data", QJsonArray{text}}}}};
+    const QString path = dir.filePath("lang.json");
+    ASSERT_TRUE(vex_write_json(path, table));
+    EH::setBuiltinPathOverride(path);
+    EH::setDownloadedPathOverride(QString());
+    EH::instance()->loadJson();
+    QString found;
+    EXPECT_TRUE(EH::instance()->getTranslateString("lang.probe", found));
+    EXPECT_EQ(found, product == "en-US" ? "English" : "Product language") << product.toStdString();
+    QLocale::setDefault(system);
+
+    // The shipped table speaks the product language too.
+    EH::setBuiltinPathOverride(kTable);
+    EH::instance()->loadJson();
+    if (product == "ko-KR") {
+        const EH::RetData record = EH::getAlertStringByVexilCode(EH::COMMON_NETWORK_ERROR, {}, {}, {});
+        EXPECT_TRUE(record.alertMsg.startsWith(QString::fromUtf8("네트워크 연결을"))) << record.alertMsg.toStdString();
+    }
+    EH::resetDownloadedPath();
 }
 
 } // namespace
