@@ -229,6 +229,11 @@ void ResourceManager::downloadCategoryItem(const CategoryItemPtr &record, ICateg
             });
         }
         for (const QString &itemId : QList<QString>(content->itemIds)) {
+            if (!content->itemMap.contains(itemId)) {
+                // Left out when the catalogue was read, on the owner's word: nothing to fetch, no failure.
+                context->remove(context->items, itemId, true, {});
+                continue;
+            }
             downloadCategoryItemItem(record, category, itemId, manual, [context, itemId](bool itemOk) {
                 context->remove(context->items, itemId, itemOk, {});
             });

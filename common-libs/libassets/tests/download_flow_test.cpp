@@ -54,6 +54,7 @@ public:
     QString defaultJsonPath(IResourceManager *) const override { return QString(); }
     bool groupNeedDownload(IResourceManager *, Group group) const override { return !skip.contains(group.groupId()); }
     bool itemNeedDownload(IResourceManager *, Item item) const override { return !skip.contains(item.itemId()); }
+    bool itemNeedLoad(IResourceManager *, Item item) const override { return !unloaded.contains(item.itemId()); }
     bool groupManualDownload(IResourceManager *, Group group) const override
     {
         return manualOnly.contains(group.groupId());
@@ -107,6 +108,7 @@ public:
 
     QSet<QString> skip;
     QSet<QString> manualOnly;
+    QSet<QString> unloaded;
     std::atomic<int> allDownloads{0};
     std::atomic<bool> allOk{false};
 
@@ -199,9 +201,10 @@ TEST_F(Flows, DownloadAllCallsBackOnceTheDescriptionsAreHandled)
     serveCatalogue({QJsonObject{{"groupId", "g1"},
                                 {"url", server.url("/files/g1.bin").toString()},
                                 {"items", QJsonArray{entry("itemId", "a")}}}},
-                   {entry("itemId", "b")});
+                   {entry("itemId", "b"), entry("itemId", "refused")});
     server.routePrefix("GET", "/files/", test::Reply::withStatus(200, "late").delayed(1500));
     FlowCategory category("flow");
+    category.unloaded = {"refused"}; // not taken into the catalogue: neither fetched nor a failure
     start(category);
 
     struct Seen
@@ -232,6 +235,7 @@ TEST_F(Flows, DownloadAllCallsBackOnceTheDescriptionsAreHandled)
     EXPECT_EQ(keyState("flow"), State::Ok);
     EXPECT_EQ(calls->load(), 1);
     EXPECT_EQ(category.allDownloads.load(), 1);
+    EXPECT_EQ(requestCount("/files/refused.bin"), 0);
     const int jsonDone = logIndex("download all json download finished");
     const int allDone = logIndex("download all finished ok");
     ASSERT_GE(jsonDone, 0);
