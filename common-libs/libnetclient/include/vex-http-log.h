@@ -2,8 +2,10 @@
 
 // Rules of the request log. Credentials never reach a log line: the values of
 // secret-bearing keys (tokens, passwords, codes, keys, secrets, in any letter
-// case) and the Authorization, Cookie and Set-Cookie headers are replaced by
-// "***" in URLs, headers, form and JSON bodies and error texts.
+// case), a URL's user and password and the Authorization, Cookie and
+// Set-Cookie headers are replaced by "***" in URLs, headers, form, multipart and
+// JSON bodies and error texts. The whole value goes: a query value up to its
+// '&' or ';', a JSON member's array or object, a multipart part's lines.
 
 #include "vex-http-reply.h"
 
@@ -22,7 +24,8 @@ bool isSecretKey(const QString &name);
 // True for a header whose whole value is a credential.
 bool isSecretHeader(const QByteArray &name);
 // The text with the values of secret keys replaced (JSON members, name=value
-// pairs of queries, forms and cookies, bearer credentials).
+// pairs of queries, forms and cookies, multipart parts, URL credentials,
+// bearer credentials).
 QString maskSecrets(const QString &text);
 QByteArray maskHeaderValue(const QByteArray &name, const QByteArray &value);
 

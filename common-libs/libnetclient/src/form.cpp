@@ -1,5 +1,6 @@
 // Form bodies, multipart parts, content types and download file paths.
 
+#include "vex-http-log.h"
 #include "vex-http-request.h"
 
 #include <vex-path.h>
@@ -120,7 +121,8 @@ QHttpMultiPart *RequestImpl::multiPart()
                 m_loggedBody += name.toUtf8() + '=' + vex_get_path_file_name(value).toUtf8() + '\n';
             } else {
                 addFieldPart(multi, name, value);
-                m_loggedBody += name.toUtf8() + '=' + value.toUtf8() + '\n';
+                // A value may span lines, so a secret one is hidden here, not by the log's masking.
+                m_loggedBody += name.toUtf8() + '=' + (isSecretKey(name) ? QByteArray("***") : value.toUtf8()) + '\n';
             }
         }
     }

@@ -3,98 +3,8 @@
 #include "net-log.h"
 #include "vex-http-log.h"
 
-#include <QRegularExpression>
 
 namespace vex::http {
-
-// --- masking -------------------------------------------------------------------
-
-namespace {
-
-const QString kMasked = QStringLiteral("***");
-
-} // namespace
-
-bool isSecretKey(const QString &name)
-{
-    const QString key = QUrl::fromPercentEncoding(name.toUtf8()).trimmed().toLower();
-    if (key.isEmpty())
-        return false;
-    static const QSet<QString> exact = {
-        QStringLiteral("code"),          QStringLiteral("pw"),         QStringLiteral("pwd"),
-        QStringLiteral("pass"),          QStringLiteral("key"),        QStringLiteral("secret"),
-        QStringLiteral("token"),         QStringLiteral("password"),   QStringLiteral("passwd"),
-        QStringLiteral("authorization"), QStringLiteral("cookie"),     QStringLiteral("set-cookie"),
-        QStringLiteral("session"),       QStringLiteral("sessionid"),  QStringLiteral("session_id"),
-        QStringLiteral("ticket"),        QStringLiteral("credential"), QStringLiteral("credentials"),
-        QStringLiteral("auth"),          QStringLiteral("otp"),        QStringLiteral("pin")};
-    if (exact.contains(key))
-        return true;
-    static const QStringList parts = {QStringLiteral("token"),  QStringLiteral("secret"), QStringLiteral("password"),
-                                      QStringLiteral("passwd"), QStringLiteral("cookie"), QStringLiteral("credential")};
-    for (const QString &part : parts) {
-        if (key.contains(part))
-            return true;
-    }
-    // streamKey, stream_key, apiKey, api-key, privateKey and the like.
-    return key.endsWith(QLatin1String("key")) || key.endsWith(QLatin1String("_code")) ||
-           key.endsWith(QLatin1String("-code")) || key.endsWith(QLatin1String("authcode"));
-}
-
-bool isSecretHeader(const QByteArray &name)
-{
-    const QByteArray h = name.trimmed().toLower();
-    return h == "authorization" || h == "proxy-authorization" || h == "cookie" || h == "set-cookie" ||
-           h == "x-api-key" || isSecretKey(QString::fromLatin1(h));
-}
-
-QByteArray maskHeaderValue(const QByteArray &name, const QByteArray &value)
-{
-    if (isSecretHeader(name))
-        return kMasked.toUtf8();
-    return maskSecrets(QString::fromUtf8(value)).toUtf8();
-}
-
-QString maskSecrets(const QString &text)
-{
-    if (text.isEmpty())
-        return text;
-    // Each pattern: group 1 the key, group 2 the value to hide.
-    static const QRegularExpression json(
-        QStringLiteral(R"re("([^"\\]{1,128})"\s*:\s*("(?:[^"\\]|\\.)*"|[^,}\]\s]+))re"));
-    static const QRegularExpression pair(
-        QStringLiteral(R"re((?<![A-Za-z0-9_.%\-\[\]])([A-Za-z0-9_.%\-\[\]]{1,128})\s*[=:]\s*([^&;,\s"'<>]*))re"));
-    static const QRegularExpression bearer(
-        QStringLiteral(R"re(\b(Bearer|Basic|Digest|Token)\s+([A-Za-z0-9._~+/=\-]+))re"),
-        QRegularExpression::CaseInsensitiveOption);
-
-    auto apply = [](const QString &in, const QRegularExpression &re, bool always, bool quoteValue) {
-        QString out;
-        qsizetype last = 0;
-        qsizetype offset = 0;
-        while (offset < in.size()) {
-            const auto m = re.match(in, offset);
-            if (!m.hasMatch())
-                break;
-            if ((!always && !isSecretKey(m.captured(1))) || m.capturedLength(2) == 0) {
-                // Go on right after the key, so a pair inside this value is still seen.
-                offset = m.capturedEnd(1) > offset ? m.capturedEnd(1) : offset + 1;
-                continue;
-            }
-            out += in.mid(last, m.capturedStart(2) - last);
-            const bool quoted = quoteValue && m.captured(2).startsWith(QLatin1Char('"'));
-            out += quoted ? QStringLiteral("\"***\"") : kMasked;
-            last = m.capturedEnd(2);
-            offset = last;
-        }
-        out += in.mid(last);
-        return out;
-    };
-    QString out = apply(text, bearer, true, false);
-    out = apply(out, json, false, true);
-    out = apply(out, pair, false, false);
-    return out;
-}
 
 std::pair<QString, bool> getMaskingUrl(const MaskFn &mask, const QString &url)
 {
@@ -157,6 +67,19 @@ QByteArray shown(const QString &text)
     return maskSecrets(text).toUtf8();
 }
 
+// The reply's errors with its URL shown as on the other lines; the rest of the
+// text is masked apart, so a secret at the URL's end cannot run into it.
+QByteArray maskedErrors(const Reply &reply, const QString &url, const QString &logUrl)
+{
+    const QString mark = QStringLiteral("\x01url\x01");
+    QString errors = reply.errors();
+    if (!url.isEmpty()) {
+        errors.replace(QUrl(url).toString(QUrl::FullyEncoded), mark);
+        errors.replace(url, mark);
+    }
+    return maskSecrets(errors).replace(mark, maskSecrets(logUrl)).toUtf8();
+}
+
 QByteArray headerLines(const RawHeaderList &headers)
 {
     QByteArrayList lines;
@@ -211,7 +134,7 @@ void resultLines(const MaskFn &mask, LogInclude include, const Reply &reply)
                       code, shown(QString::fromUtf8(reply.data())).constData());
     }
     if (isLogIncludeFail(ok, include)) {
-        const QByteArray errors = shown(getMaskedError(reply, url, logUrl));
+        const QByteArray errors = maskedErrors(reply, url, logUrl);
         const int error = static_cast<int>(reply.error());
         writeLine(reply, false, VEX_LOG_LEVEL_ERROR, 5,
                   "http response failed, url = %s, networkReplyError = %d, statusCode = %d, contentType = %s, Qt "

@@ -2,6 +2,10 @@
 
 #include "net-test-support.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
 #include <atomic>
 
 using namespace vex::http;
@@ -94,6 +98,58 @@ TEST_F(NetRequestLog, PlantedCredentialsAppearOnNoLine)
     EXPECT_FALSE(linesWith("Authorization=***").isEmpty());
     EXPECT_FALSE(linesWith("Set-Cookie=***").isEmpty());
     EXPECT_FALSE(linesWith("http response failed, url = ").isEmpty());
+}
+
+TEST_F(NetRequestLog, OddlyShapedSecretsAppearOnNoLine)
+{
+    // Each secret holds the characters a pattern would stop at.
+    const QString query = "Q1 Q2,Q3'Q4";
+    const QString user = "URLUSER";
+    const QString urlPassword = "URLPASS";
+    const QString arrayItem = "ARRAYITEM";
+    const QString objectItem = "OBJECTITEM";
+    const QString multiLine = "MLINE1\nMLINE2 x";
+    server.route("POST", "/upload", test::Reply::json(QString(R"({"tokens":["%1"],"n":1})").arg(arrayItem).toUtf8(), 403));
+    server.route("POST", "/json", test::Reply::json("{}"));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("clip.txt");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("data");
+    f.close();
+    QUrl url = server.url("/upload");
+    url.setUserName(user);
+    url.setPassword(urlPassword);
+    url.setQuery("a=1&token=" + QUrl::toPercentEncoding(query) + "&b=2");
+    run(Request()
+            .method(Method::Post)
+            .url(url)
+            .form("file", file, true)
+            .form("password", multiLine, false)
+            .form("note", "N1", false)
+            .withLog(),
+        "http reply headers");
+    run(Request()
+            .method(Method::Post)
+            .url(server.url("/json"))
+            .jsonContentType()
+            .body(QJsonObject{{"tokens", QJsonArray{arrayItem, QJsonObject{{"v", arrayItem}}}},
+                              {"credentials", QJsonObject{{"user", objectItem}, {"list", QJsonArray{objectItem}}}},
+                              {"user", "bob"}})
+            .withLog(),
+        "http reply headers, url = " + server.url("/json").toString());
+
+    const QList<LogLine> lines = vex::nettest::capturedLines();
+    ASSERT_GE(lines.size(), 8);
+    for (const LogLine &line : lines) {
+        for (const QString &secret : {QString("Q2"), QString("Q3"), QString("Q4"), user, urlPassword, arrayItem,
+                                      objectItem, QString("MLINE1"), QString("MLINE2")})
+            EXPECT_FALSE(line.message.contains(secret)) << line.message.toStdString();
+    }
+    EXPECT_FALSE(linesWith("note=N1").isEmpty()) << "ordinary form values stay";
+    EXPECT_FALSE(linesWith("\"user\": \"bob\"").isEmpty());
+    EXPECT_FALSE(linesWith("http response failed").isEmpty());
 }
 
 TEST_F(NetRequestLog, NameMasksTheUrlOutsideTheDetailRegion)

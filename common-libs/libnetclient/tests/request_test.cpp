@@ -249,6 +249,17 @@ TEST(NetMasking, SecretValuesAreHiddenInEveryTextForm)
         {"session=abc; token=TK77", "TK77"},
         {"Authorization: Bearer BEARERTOKEN", "BEARERTOKEN"},
         {"form body: \npassword=formpw\nname=x\n", "formpw"},
+        // The whole value, whatever it holds.
+        {"http://h/p?token=a b, c\"d'e<f>&x=1", "a b, c\"d'e<f>"},
+        {"http://h/p?x=1;api_key=k1 k2,k3", "k1 k2,k3"},
+        {"http://alice:s3cr3t@h:80/p", "alice:s3cr3t"},
+        {"see https://bob:pw@h/p and more", "bob:pw"},
+        {"{\"tokens\": [\"T1\", {\"a\": \"T2\"}], \"n\": 1}", "T2"},
+        {"{\"credentials\": {\"user\": \"u\", \"deep\": [\"C9\"]}}", "C9"},
+        {"{\"next\": \"http://h/cb?code=X1 y\", \"n\": 1}", "X1 y"},
+        {"{\"password\": \"q\\\"uo,te\"}", "uo,te"},
+        {"server replied: {\"secret\": [1, 2, \"S7\"]}", "S7"},
+        {"--b\r\nContent-Disposition: form-data; name=\"password\"\r\n\r\nline1\r\nline2\r\n--b--\r\n", "line2"},
     };
     for (const auto &c : cases) {
         const QString masked = maskSecrets(c.text);
@@ -257,6 +268,10 @@ TEST(NetMasking, SecretValuesAreHiddenInEveryTextForm)
     }
     // Ordinary values stay readable.
     EXPECT_EQ(maskSecrets("http://h/p?name=n&statusCode=200"), "http://h/p?name=n&statusCode=200");
+    EXPECT_EQ(maskSecrets("http://h/p?token=abc&name=n"), "http://h/p?token=***&name=n");
+    EXPECT_EQ(maskSecrets("http://u:p@h/p"), "http://***@h/p");
+    const QString json = "{\n    \"a\": [1, 2],\n    \"token\": {\"x\": [\"y\"]},\n    \"user\": \"bob\"\n}\n";
+    EXPECT_EQ(maskSecrets(json), "{\n    \"a\": [1, 2],\n    \"token\": \"***\",\n    \"user\": \"bob\"\n}\n");
     EXPECT_EQ(maskHeaderValue("Cookie", "sid=1"), "***");
     EXPECT_EQ(maskHeaderValue("set-cookie", "a=b"), "***");
     EXPECT_EQ(maskHeaderValue("AUTHORIZATION", "Basic xyz"), "***");

@@ -1,0 +1,304 @@
+// Credentials hidden from log text. The text is read as what it is (a JSON
+// document, a URL, a query or form, a multipart body, free text) and a secret's
+// whole value is replaced, however many odd characters it holds.
+
+#include "vex-http-log.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+
+namespace vex::http {
+
+namespace {
+
+const QString kMasked = QStringLiteral("***");
+
+bool isKeyChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'%' || c == u'-' || c == u'[' || c == u']';
+}
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// A query, form or cookie value ends at its separator or the line's end.
+bool endsPairValue(QChar c)
+{
+    return c == u'&' || c == u';' || isLineEnd(c);
+}
+
+// The index just past the JSON string literal that starts at `at` (a quote).
+qsizetype stringEnd(const QString &t, qsizetype at)
+{
+    for (qsizetype i = at + 1; i < t.size(); ++i) {
+        if (t[i] == u'\\')
+            ++i;
+        else if (t[i] == u'"')
+            return i + 1;
+    }
+    return t.size();
+}
+
+qsizetype skipSpaces(const QString &t, qsizetype i)
+{
+    while (i < t.size() && t[i].isSpace())
+        ++i;
+    return i;
+}
+
+// The index just past the JSON value that starts at `at`: a string, a whole
+// array or object (nested to any depth), or a bare word.
+qsizetype valueEnd(const QString &t, qsizetype at)
+{
+    if (at >= t.size())
+        return at;
+    if (t[at] == u'"')
+        return stringEnd(t, at);
+    if (t[at] == u'{' || t[at] == u'[') {
+        int depth = 0;
+        for (qsizetype i = at; i < t.size();) {
+            const QChar c = t[i];
+            if (c == u'"') {
+                i = stringEnd(t, i);
+                continue;
+            }
+            if (c == u'{' || c == u'[')
+                ++depth;
+            else if ((c == u'}' || c == u']') && --depth == 0)
+                return i + 1;
+            ++i;
+        }
+        return t.size();
+    }
+    qsizetype i = at;
+    while (i < t.size() && t[i] != u',' && t[i] != u'}' && t[i] != u']' && !isLineEnd(t[i]))
+        ++i;
+    while (i > at && t[i - 1].isSpace())
+        --i;
+    return i;
+}
+
+QString unescapedKey(const QString &literal)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + literal.toUtf8() + "]");
+    return doc.isArray() ? doc.array().at(0).toString() : literal.mid(1, literal.size() - 2);
+}
+
+// Hides the values of `user:password@` in every URL of the text.
+QString maskUrlCredentials(const QString &text)
+{
+    QString out = text;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype scheme = out.indexOf(QLatin1String("://"), from);
+        if (scheme < 0)
+            break;
+        const qsizetype start = scheme + 3;
+        qsizetype end = start;
+        while (end < out.size()) {
+            const QChar c = out[end];
+            if (c == u'/' || c == u'?' || c == u'#' || c.isSpace() || c == u'"' || c == u'\'' || c == u'<' ||
+                c == u'>')
+                break;
+            ++end;
+        }
+        const qsizetype at = out.lastIndexOf(u'@', end - 1);
+        if (at >= start) {
+            out.replace(start, at - start, kMasked);
+            end = start + kMasked.size() + 1;
+        }
+        from = end;
+    }
+    return out;
+}
+
+// Hides `name=value` and `name: value` pairs under a secret name; the value
+// runs to its `&`, `;` or the line's end, whatever else it holds.
+QString maskPairs(const QString &text)
+{
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype p = 0; p < text.size(); ++p) {
+        if (text[p] != u'=' && text[p] != u':')
+            continue;
+        qsizetype keyEnd = p;
+        while (keyEnd > copied && (text[keyEnd - 1] == u' ' || text[keyEnd - 1] == u'\t'))
+            --keyEnd;
+        qsizetype keyStart = keyEnd;
+        while (keyStart > copied && isKeyChar(text[keyStart - 1]))
+            --keyStart;
+        if (keyStart == keyEnd || !isSecretKey(text.mid(keyStart, keyEnd - keyStart)))
+            continue;
+        qsizetype valueStart = p + 1;
+        while (valueStart < text.size() && (text[valueStart] == u' ' || text[valueStart] == u'\t'))
+            ++valueStart;
+        qsizetype valueEnd = valueStart;
+        while (valueEnd < text.size() && !endsPairValue(text[valueEnd]))
+            ++valueEnd;
+        if (valueEnd == valueStart)
+            continue;
+        out += text.mid(copied, valueStart - copied);
+        out += kMasked;
+        copied = valueEnd;
+        p = valueEnd - 1;
+    }
+    out += text.mid(copied);
+    return out;
+}
+
+// Hides authentication schemes' credentials ("Bearer ...", "Basic ...").
+QString maskSchemes(const QString &text)
+{
+    static const QRegularExpression scheme(QStringLiteral(R"re(\b(Bearer|Basic|Digest|Token)\s+([^\s"'&;,]+))re"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = scheme.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart(2) - last) + kMasked;
+        last = m.capturedEnd(2);
+    }
+    return out + text.mid(last);
+}
+
+// Hides the bodies of multipart parts whose name is secret, line breaks and all.
+QString maskMultipart(const QString &text)
+{
+    static const QRegularExpression disposition(
+        QStringLiteral(R"re(content-disposition:[^\r\n]*?\bname="([^"]*)")re"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = disposition.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (m.capturedStart() < last || !isSecretKey(m.captured(1)))
+            continue;
+        qsizetype body = text.indexOf(QLatin1String("\r\n\r\n"), m.capturedEnd());
+        qsizetype gap = 4;
+        const qsizetype bare = text.indexOf(QLatin1String("\n\n"), m.capturedEnd());
+        if (body < 0 || (bare >= 0 && bare < body)) {
+            body = bare;
+            gap = 2;
+        }
+        if (body < 0)
+            break;
+        body += gap;
+        qsizetype next = text.indexOf(QLatin1String("\n--"), body);
+        if (next < 0)
+            next = text.size();
+        else if (next > body && text[next - 1] == u'\r')
+            --next;
+        out += text.mid(last, body - last) + kMasked;
+        last = next;
+    }
+    return out + text.mid(last);
+}
+
+QString maskFlat(const QString &text)
+{
+    return maskPairs(maskMultipart(maskUrlCredentials(maskSchemes(text))));
+}
+
+// Walks JSON members: the value of a secret member is replaced whole (a string,
+// a number, an array or an object); the other strings get the flat masking
+// inside their quotes. With `strict` the text is a whole JSON document and the
+// text between literals is left as it is.
+QString maskJsonMembers(const QString &text, bool strict)
+{
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] != u'"') {
+            ++i;
+            continue;
+        }
+        const qsizetype end = stringEnd(text, i);
+        const qsizetype colon = skipSpaces(text, end);
+        const bool isKey = colon < text.size() && text[colon] == u':';
+        if (isKey && isSecretKey(unescapedKey(text.mid(i, end - i)))) {
+            const qsizetype value = skipSpaces(text, colon + 1);
+            const qsizetype valueStop = valueEnd(text, value);
+            if (valueStop > value) {
+                out += text.mid(copied, value - copied) + QStringLiteral("\"***\"");
+                copied = valueStop;
+                i = valueStop;
+                continue;
+            }
+        }
+        if (strict && !isKey && end - i >= 2) {
+            out += text.mid(copied, i + 1 - copied) + maskFlat(text.mid(i + 1, end - i - 2)) + u'"';
+            copied = end;
+        }
+        i = end;
+    }
+    return out + text.mid(copied);
+}
+
+bool isJsonDocument(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(u'{') && !trimmed.startsWith(u'['))
+        return false;
+    QJsonParseError error;
+    QJsonDocument::fromJson(trimmed.toUtf8(), &error);
+    return error.error == QJsonParseError::NoError;
+}
+
+} // namespace
+
+bool isSecretKey(const QString &name)
+{
+    const QString key = QUrl::fromPercentEncoding(name.toUtf8()).trimmed().toLower();
+    if (key.isEmpty())
+        return false;
+    static const QSet<QString> exact = {
+        QStringLiteral("code"),          QStringLiteral("pw"),         QStringLiteral("pwd"),
+        QStringLiteral("pass"),          QStringLiteral("key"),        QStringLiteral("secret"),
+        QStringLiteral("token"),         QStringLiteral("password"),   QStringLiteral("passwd"),
+        QStringLiteral("authorization"), QStringLiteral("cookie"),     QStringLiteral("set-cookie"),
+        QStringLiteral("session"),       QStringLiteral("sessionid"),  QStringLiteral("session_id"),
+        QStringLiteral("ticket"),        QStringLiteral("credential"), QStringLiteral("credentials"),
+        QStringLiteral("auth"),          QStringLiteral("otp"),        QStringLiteral("pin")};
+    if (exact.contains(key))
+        return true;
+    static const QStringList parts = {QStringLiteral("token"),  QStringLiteral("secret"), QStringLiteral("password"),
+                                      QStringLiteral("passwd"), QStringLiteral("cookie"), QStringLiteral("credential")};
+    for (const QString &part : parts) {
+        if (key.contains(part))
+            return true;
+    }
+    // streamKey, stream_key, apiKey, api-key, privateKey and the like.
+    return key.endsWith(QLatin1String("key")) || key.endsWith(QLatin1String("_code")) ||
+           key.endsWith(QLatin1String("-code")) || key.endsWith(QLatin1String("authcode"));
+}
+
+bool isSecretHeader(const QByteArray &name)
+{
+    const QByteArray h = name.trimmed().toLower();
+    return h == "authorization" || h == "proxy-authorization" || h == "cookie" || h == "set-cookie" ||
+           h == "x-api-key" || isSecretKey(QString::fromLatin1(h));
+}
+
+QByteArray maskHeaderValue(const QByteArray &name, const QByteArray &value)
+{
+    if (isSecretHeader(name))
+        return kMasked.toUtf8();
+    return maskSecrets(QString::fromUtf8(value)).toUtf8();
+}
+
+QString maskSecrets(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    if (isJsonDocument(text))
+        return maskJsonMembers(text, true);
+    // Free text may quote JSON (a server's error reply): its members too.
+    return maskJsonMembers(maskFlat(text), false);
+}
+
+} // namespace vex::http
