@@ -16,6 +16,9 @@
 #include <QTcpSocket>
 #include <QVariant>
 
+#include <cstdint>
+#include <functional>
+
 namespace vex::ipc {
 
 enum MsgType : int {
@@ -39,6 +42,12 @@ enum MsgType : int {
 constexpr int kFrameHeaderSize = 12;
 // Frames longer than this close the connection.
 constexpr int kMaxFrameSize = 16 * 1024 * 1024;
+
+// Takes the whole frames off the front of `buffer` and hands each to `frame`
+// in order, until it returns false. False when a frame's length is impossible
+// (the connection must close then; `badLength` tells it).
+using FrameFn = std::function<bool(int type, int customType, const QByteArray &body)>;
+bool vex_ipc_take_frames(QByteArray &buffer, const FrameFn &frame, int32_t *badLength = nullptr);
 
 class TcpSocket : public QTcpSocket
 {
@@ -100,6 +109,7 @@ private:
     mutable QMutex m_nameLock;
     QString m_name;
     QByteArray m_buffer;
+    bool m_destroying = false;
 };
 
 } // namespace vex::ipc

@@ -19,13 +19,6 @@ namespace vex::ipc {
 
 namespace {
 
-int32_t readInt(const char *data)
-{
-    int32_t value = 0;
-    std::memcpy(&value, data, sizeof(value));
-    return value;
-}
-
 void writeInt(char *data, int32_t value)
 {
     std::memcpy(data, &value, sizeof(value));
@@ -47,6 +40,11 @@ TcpSocket::TcpSocket(bool mainSide, const QString &name) : m_mainSide(mainSide),
 
 TcpSocket::~TcpSocket()
 {
+    // End a live connection while this object is still whole: the base class
+    // would end it later and emit its end into a half-destroyed object.
+    m_destroying = true;
+    if (state() != QAbstractSocket::UnconnectedState)
+        abort();
     emit socketDestroyed(name());
 }
 
@@ -194,29 +192,22 @@ void TcpSocket::onWriteData(const QByteArray &data)
 void TcpSocket::onReadData()
 {
     m_buffer.append(readAll());
-    qsizetype offset = 0;
-    while (state() == QAbstractSocket::ConnectedState && m_buffer.size() - offset >= kFrameHeaderSize) {
-        const char *header = m_buffer.constData() + offset;
-        const int32_t total = readInt(header + 8);
-        if (total < kFrameHeaderSize || total > kMaxFrameSize) {
-            IPC_ERROR("%s: %s process receive bad frame length %d, closing", IPC_STR(name()), side(), total);
-            m_buffer.clear();
-            abort();
-            return;
-        }
-        if (m_buffer.size() - offset < total)
-            break;
-        const int32_t type = readInt(header);
-        const int32_t customType = readInt(header + 4);
-        const QByteArray body(header + kFrameHeaderSize, total - kFrameHeaderSize);
-        offset += total;
-        dispatch(type, customType, body);
-    }
-    if (state() != QAbstractSocket::ConnectedState) {
-        m_buffer.clear();
+    int32_t total = 0;
+    const bool sound = state() != QAbstractSocket::ConnectedState ||
+                       vex_ipc_take_frames(
+                           m_buffer,
+                           [this](int type, int customType, const QByteArray &body) {
+                               dispatch(type, customType, body);
+                               return state() == QAbstractSocket::ConnectedState;
+                           },
+                           &total);
+    if (!sound) {
+        IPC_ERROR("%s: %s process receive bad frame length %d, closing", IPC_STR(name()), side(), total);
+        abort();
         return;
     }
-    m_buffer.remove(0, offset);
+    if (state() != QAbstractSocket::ConnectedState)
+        m_buffer.clear();
 }
 
 void TcpSocket::dispatch(int type, int customType, const QByteArray &body)
@@ -307,7 +298,8 @@ void TcpSocket::onDisconnected()
 {
     IPC_ERROR("%s: %s process socket disconnected", IPC_STR(name()), side());
     emit socketDisconnected(name());
-    deleteLater();
+    if (!m_destroying)
+        deleteLater();
 }
 
 const char *vex_ipc_event_name(Event event)

@@ -268,15 +268,46 @@ TEST_F(SocketTest, BadFrameLengthsCloseTheConnection)
     }
 }
 
-TEST_F(SocketTest, SendingOnADeletedSocketFails)
+TEST_F(SocketTest, DestroyingAConnectedSocketOrItsParentIsSafe)
 {
-    TcpSocket *gone = new TcpSocket(false, "x");
-    QString destroyedName;
-    QObject::connect(gone, &TcpSocket::socketDestroyed, [&](const QString &name) { destroyedName = name; });
+    struct Case
+    {
+        const char *what;
+        bool throughParent;
+    };
+    for (const Case c : {Case{"the socket", false}, Case{"its parent", true}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        seen.clear();
+        clientBuffer.clear();
+        SetUp();
+        socket->setName("n");
+        QStringList events;
+        QObject::connect(socket, &TcpSocket::socketDisconnected, [&](const QString &name) { events << "gone:" + name; });
+        QObject::connect(socket, &TcpSocket::socketDestroyed, [&](const QString &name) { events << "destroyed:" + name; });
+        auto parent = std::make_unique<QObject>();
+        if (c.throughParent)
+            socket->setParent(parent.get());
+        ASSERT_EQ(socket->state(), QAbstractSocket::ConnectedState);
+        if (c.throughParent)
+            parent.reset();
+        else
+            delete socket;
+        EXPECT_TRUE(guard.isNull());
+        EXPECT_EQ(events, (QStringList{"gone:n", "destroyed:n"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client->state() == QAbstractSocket::UnconnectedState; }, 10000));
+        QTest::qWait(20); // a deferred deletion would run here
+    }
+}
+
+TEST_F(SocketTest, UnconnectedSocketReportsItsDestruction)
+{
+    auto *gone = new TcpSocket(false, "x");
+    QStringList events;
+    QObject::connect(gone, &TcpSocket::socketDisconnected, [&](const QString &name) { events << "gone:" + name; });
+    QObject::connect(gone, &TcpSocket::socketDestroyed, [&](const QString &name) { events << "destroyed:" + name; });
     delete gone;
-    EXPECT_EQ(destroyedName, "x");
-    EXPECT_FALSE(gone->sendOkReq());
-    EXPECT_FALSE(gone->sendCustomMsg(1, {}));
+    EXPECT_EQ(events, QStringList{"destroyed:x"});
 }
 
 TEST_F(SocketTest, SendsFromAnotherThreadAreWrittenInOrder)
