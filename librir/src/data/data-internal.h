@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace rir::data {
@@ -40,6 +41,7 @@ struct rir_data_item
 {
     std::atomic<long> refs{1}; // the owning object holds one
     rir_data_t *parent = nullptr;
+    size_t position = 0; // in the parent's items while it has one
     std::string name;
     rir_data_type type = RIR_DATA_NULL;
     rir::data::Value user;
@@ -51,6 +53,7 @@ struct rir_data
 {
     std::atomic<long> refs{1};
     std::vector<rir_data_item *> items; // insertion order
+    std::unordered_map<std::string, rir_data_item *> index; // the same items by name
     std::string json;
     bool has_json = false;
 };

@@ -60,11 +60,8 @@ rir_data_item_t *find_item(rir_data_t *data, const char *name)
 {
     if (!data || !name)
         return nullptr;
-    for (rir_data_item_t *item : data->items) {
-        if (item->name == name)
-            return item;
-    }
-    return nullptr;
+    const auto found = data->index.find(name);
+    return found == data->index.end() ? nullptr : found->second;
 }
 
 rir_data_item_t *get_or_create_item(rir_data_t *data, const char *name)
@@ -74,19 +71,27 @@ rir_data_item_t *get_or_create_item(rir_data_t *data, const char *name)
     auto *item = new rir_data_item;
     item->parent = data;
     item->name = name;
+    item->position = data->items.size();
     data->items.push_back(item);
+    data->index.emplace(item->name, item);
     return item;
+}
+
+void renumber_from(rir_data_t *data, size_t first)
+{
+    for (size_t i = first; i < data->items.size(); ++i)
+        data->items[i]->position = i;
 }
 
 void remove_item(rir_data_t *data, rir_data_item_t *item)
 {
-    for (auto it = data->items.begin(); it != data->items.end(); ++it) {
-        if (*it == item) {
-            data->items.erase(it);
-            item_drop_owner_ref(item);
-            return;
-        }
-    }
+    const size_t at = item->position;
+    if (at >= data->items.size() || data->items[at] != item)
+        return;
+    data->items.erase(data->items.begin() + static_cast<std::ptrdiff_t>(at));
+    data->index.erase(item->name);
+    renumber_from(data, at);
+    item_drop_owner_ref(item);
 }
 
 // An item with no layer left has no reason to exist.
@@ -383,6 +388,7 @@ void rir_data_release(rir_data_t *data)
         return;
     std::vector<rir_data_item_t *> items;
     items.swap(data->items);
+    data->index.clear();
     for (rir_data_item_t *item : items)
         item_drop_owner_ref(item);
     delete data;
@@ -434,10 +440,22 @@ void rir_data_clear(rir_data_t *data)
 {
     if (!data)
         return;
-    const std::vector<rir_data_item_t *> items = data->items;
-    for (rir_data_item_t *item : items) {
+    // One pass keeps the items that still hold a layer, in their order.
+    std::vector<rir_data_item_t *> kept;
+    std::vector<rir_data_item_t *> emptied;
+    for (rir_data_item_t *item : data->items) {
         item->user.reset();
-        prune_if_empty(item);
+        if (item->def.isSet() || item->autoselect.isSet()) {
+            item->position = kept.size();
+            kept.push_back(item);
+        } else {
+            emptied.push_back(item);
+        }
+    }
+    data->items.swap(kept);
+    for (rir_data_item_t *item : emptied) {
+        data->index.erase(item->name);
+        item_drop_owner_ref(item);
     }
 }
 
@@ -628,14 +646,10 @@ bool rir_data_item_next(rir_data_item_t **item)
     rir_data_item_t *current = *item;
     rir_data_item_t *next = nullptr;
     if (rir_data_t *parent = current->parent) {
-        auto &items = parent->items;
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (items[i] == current) {
-                if (i + 1 < items.size())
-                    next = items[i + 1];
-                break;
-            }
-        }
+        const auto &items = parent->items;
+        const size_t at = current->position;
+        if (at < items.size() && items[at] == current && at + 1 < items.size())
+            next = items[at + 1];
     }
     if (next)
         item_addref(next);

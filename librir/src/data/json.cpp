@@ -63,11 +63,14 @@ rir_data_array_t *array_from_json(const Json &array)
 Json to_json(rir_data_t *data, bool with_defaults)
 {
     Json out = Json::object();
+    // Item names are unique: appending skips the ordered map's linear search for each name.
+    auto &members = static_cast<Json::object_t::Container &>(out.get_ref<Json::object_t &>());
+    members.reserve(data->items.size());
     for (rir_data_item_t *item : data->items) {
         if (item->user.isSet())
-            out[item->name] = value_to_json(item->user);
+            members.emplace_back(item->name, value_to_json(item->user));
         else if (with_defaults && item->def.isSet())
-            out[item->name] = value_to_json(item->def);
+            members.emplace_back(item->name, value_to_json(item->def));
     }
     return out;
 }
@@ -144,36 +147,86 @@ const char *store_json(rir_data_t *data, int indent, bool with_defaults = false)
 // Objects and arrays nest no deeper than this; the conversions and the writer recurse.
 constexpr size_t k_max_depth = 512;
 
-bool within_depth(const Json &root)
+// Builds the parsed document in one pass. The ordered map's own insertion
+// searches the members for the name each time; here a member is appended and a
+// repeated name is left for from_json, where the last value wins in the first
+// one's place, as the map would have it.
+class Builder : public nlohmann::json_sax<Json>
 {
-    std::vector<std::pair<const Json *, size_t>> pending{{&root, 1}};
-    while (!pending.empty()) {
-        const auto [value, depth] = pending.back();
-        pending.pop_back();
-        if (depth > k_max_depth)
-            return false;
-        if (value->is_structured()) {
-            for (const Json &child : *value) {
-                if (child.is_structured())
-                    pending.emplace_back(&child, depth + 1);
-            }
-        }
+public:
+    Json root;
+    bool too_deep = false;
+
+    bool null() override { return put(nullptr) != nullptr; }
+    bool boolean(bool value) override { return put(value) != nullptr; }
+    bool number_integer(number_integer_t value) override { return put(value) != nullptr; }
+    bool number_unsigned(number_unsigned_t value) override { return put(value) != nullptr; }
+    bool number_float(number_float_t value, const string_t &) override { return put(value) != nullptr; }
+    bool string(string_t &value) override { return put(std::move(value)) != nullptr; }
+    bool binary(binary_t &value) override { return put(Json::binary(std::move(value))) != nullptr; }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool key(string_t &value) override
+    {
+        m_key = std::move(value);
+        return true;
     }
-    return true;
-}
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
+
+private:
+    template <typename V> Json *put(V &&value)
+    {
+        if (m_open.empty()) {
+            root = Json(std::forward<V>(value));
+            return &root;
+        }
+        Json &top = *m_open.back();
+        if (top.is_array()) {
+            auto &elements = top.get_ref<Json::array_t &>();
+            elements.emplace_back(std::forward<V>(value));
+            return &elements.back();
+        }
+        auto &members = static_cast<Json::object_t::Container &>(top.get_ref<Json::object_t &>());
+        members.emplace_back(std::move(m_key), Json(std::forward<V>(value)));
+        return &members.back().second;
+    }
+
+    bool open(Json &&container)
+    {
+        if (m_open.size() >= k_max_depth) {
+            too_deep = true;
+            return false;
+        }
+        // Only the innermost container grows, so the pointers to the outer ones stay valid.
+        m_open.push_back(put(std::move(container)));
+        return true;
+    }
+
+    bool close()
+    {
+        m_open.pop_back();
+        return true;
+    }
+
+    std::vector<Json *> m_open;
+    std::string m_key;
+};
 
 rir_data_t *parse_text(const std::string &text, const char *what)
 {
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        blog(LOG_ERROR, "rir_data: failed to parse JSON of %s", what);
-        return nullptr;
-    }
-    if (!within_depth(parsed)) {
+    Builder builder;
+    const bool parsed = Json::sax_parse(text, &builder);
+    if (builder.too_deep) {
         blog(LOG_ERROR, "rir_data: JSON of %s nests deeper than %zu levels", what, k_max_depth);
         return nullptr;
     }
-    return rir::data::from_json(parsed);
+    if (!parsed || !builder.root.is_object()) {
+        blog(LOG_ERROR, "rir_data: failed to parse JSON of %s", what);
+        return nullptr;
+    }
+    return rir::data::from_json(builder.root);
 }
 
 rir_data_t *load_file(const char *json_file)

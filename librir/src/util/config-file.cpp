@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -20,51 +21,73 @@ struct Entry
     std::string value;
 };
 
+// Sections and keys keep their file order; an index by name beside each list
+// keeps a load linear in the size of the file.
 struct Section
 {
     std::string name;
     std::vector<Entry> entries;
+    std::unordered_map<std::string, size_t> byName;
 
-    Entry *find(const char *key)
+    Entry *find(const std::string &key)
     {
-        for (Entry &entry : entries) {
-            if (entry.name == key)
-                return &entry;
+        const auto found = byName.find(key);
+        return found == byName.end() ? nullptr : &entries[found->second];
+    }
+
+    void set(const std::string &key, std::string value)
+    {
+        if (Entry *entry = find(key)) {
+            entry->value = std::move(value);
+            return;
         }
-        return nullptr;
+        byName.emplace(key, entries.size());
+        entries.push_back({key, std::move(value)});
+    }
+
+    bool remove(const std::string &key)
+    {
+        const auto found = byName.find(key);
+        if (found == byName.end())
+            return false;
+        const size_t at = found->second;
+        byName.erase(found);
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
+        for (size_t i = at; i < entries.size(); ++i)
+            byName[entries[i].name] = i;
+        return true;
     }
 };
 
 struct Layer
 {
     std::vector<Section> sections;
+    std::unordered_map<std::string, size_t> byName;
 
-    Section *find(const char *name)
+    Section *find(const std::string &name)
     {
-        for (Section &section : sections) {
-            if (section.name == name)
-                return &section;
-        }
-        return nullptr;
+        const auto found = byName.find(name);
+        return found == byName.end() ? nullptr : &sections[found->second];
+    }
+
+    Section *findOrAdd(const std::string &name)
+    {
+        if (Section *found = find(name))
+            return found;
+        byName.emplace(name, sections.size());
+        sections.push_back({name, {}, {}});
+        return &sections.back();
     }
 
     Entry *find(const char *section, const char *name)
     {
-        Section *found = find(section);
+        Section *found = find(std::string(section));
         return found ? found->find(name) : nullptr;
     }
 
     void set(const char *section, const char *name, std::string value)
     {
-        Section *found = find(section);
-        if (!found) {
-            sections.push_back({section, {}});
-            found = &sections.back();
-        }
-        if (Entry *entry = found->find(name))
-            entry->value = std::move(value);
-        else
-            found->entries.push_back({name, std::move(value)});
+        findOrAdd(section)->set(name, std::move(value));
     }
 };
 
@@ -91,12 +114,7 @@ void parse(Layer *layer, const std::string &content)
             const size_t close = text.find(']');
             if (close == std::string::npos)
                 continue;
-            const std::string name = text.substr(1, close - 1);
-            current = layer->find(name.c_str());
-            if (!current) {
-                layer->sections.push_back({name, {}});
-                current = &layer->sections.back();
-            }
+            current = layer->findOrAdd(text.substr(1, close - 1));
             continue;
         }
         if (!current)
@@ -108,11 +126,7 @@ void parse(Layer *layer, const std::string &content)
         if (name.empty())
             continue;
         // Values keep everything after the first '=' (JSON values hold '=' and quotes).
-        std::string value = text.substr(eq + 1);
-        if (Entry *entry = current->find(name.c_str()))
-            entry->value = std::move(value);
-        else
-            current->entries.push_back({name, std::move(value)});
+        current->set(name, text.substr(eq + 1));
     }
 }
 
@@ -458,13 +472,7 @@ bool config_remove_value(config_t *config, const char *section, const char *name
     Section *found = config->user.find(section);
     if (!found)
         return false;
-    for (auto it = found->entries.begin(); it != found->entries.end(); ++it) {
-        if (it->name == name) {
-            found->entries.erase(it);
-            return true;
-        }
-    }
-    return false;
+    return found->remove(name);
 }
 
 } // extern "C"
