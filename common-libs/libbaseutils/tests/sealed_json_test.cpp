@@ -91,6 +91,10 @@ TEST_F(SealedFiles, ReformattingStillChecksButAnyEditFails)
              o["data"] = d;
          }},
         {"time stamp changed", [](QJsonObject &o) { o["timestamp"] = o["timestamp"].toInteger() + 1; }},
+        // Numbers no 64-bit time stamp can hold are refused, not converted.
+        {"time stamp far too large", [](QJsonObject &o) { o["timestamp"] = 1e300; }},
+        {"time stamp far too small", [](QJsonObject &o) { o["timestamp"] = -1e19; }},
+        {"time stamp a fraction", [](QJsonObject &o) { o["timestamp"] = o["timestamp"].toDouble() + 0.5; }},
         {"hash in upper case", [](QJsonObject &o) { o["hash"] = o["hash"].toString().toUpper(); }},
         {"hash removed", [](QJsonObject &o) { o.remove("hash"); }},
         {"content removed", [](QJsonObject &o) { o.remove("data"); }},

@@ -25,5 +25,8 @@ std::string to_std(const QString &text);
 bool dump_path_allowed(const ProcessInfo &info);
 // The latest qualifying report file of the description's "Reports" folder; empty when none.
 std::string latest_report_file(const ProcessInfo &info);
+// Everything the reader takes from the bytes of one report; false when they are no report.
+bool read_report(const QByteArray &data, const std::string &process, std::string &report_text, std::string &location,
+                 std::string &stack_text, ModuleSet &modules);
 
 } // namespace vex::crash

@@ -8,6 +8,9 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include <cxxabi.h>
 
@@ -15,13 +18,37 @@ using namespace vex;
 
 namespace {
 
+// A report's whole number in the range of the type; anything else a report may
+// hold (fractions, negative or too large values) is refused, not cast.
+std::optional<quint64> unsigned_of(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!(number >= 0.0 && number < 18446744073709551616.0) || std::trunc(number) != number)
+        return std::nullopt;
+    return static_cast<quint64>(number);
+}
+
+std::optional<qint64> signed_of(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0) || std::trunc(number) != number)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
 std::string number_text(const QJsonValue &value)
 {
     if (value.isString())
         return crash::to_std(value.toString());
-    if (!value.isDouble())
-        return {};
-    return std::to_string(static_cast<unsigned long long>(value.toDouble()));
+    if (const auto number = unsigned_of(value))
+        return std::to_string(*number);
+    if (const auto number = signed_of(value))
+        return std::to_string(*number);
+    return {};
 }
 
 std::string text_of(const QJsonObject &object, const char *key)
@@ -142,9 +169,35 @@ ModuleSet get_module_names(const QJsonObject &report, const QJsonArray &frames)
     return modules;
 }
 
-QString hex(const QJsonValue &value, int width = 16)
+const QString kInvalid = QStringLiteral("(invalid)");
+
+QString hex(std::optional<quint64> value, int width = 16)
 {
-    return QStringLiteral("0x%1").arg(static_cast<qulonglong>(value.toDouble()), width, 16, QLatin1Char('0'));
+    if (!value)
+        return kInvalid;
+    return QStringLiteral("0x%1").arg(*value, width, 16, QLatin1Char('0'));
+}
+
+QString hex(const QJsonValue &value)
+{
+    return hex(unsigned_of(value));
+}
+
+// The distance of an address from its symbol or image start.
+QString offset_text(std::optional<quint64> address, std::optional<quint64> base)
+{
+    if (!address || !base || *address < *base)
+        return kInvalid;
+    return QString::number(*address - *base);
+}
+
+// Seconds since the epoch up to the year 9999.
+QString date_text(const QJsonValue &value)
+{
+    const auto seconds = signed_of(value);
+    if (!seconds || *seconds < 0 || *seconds > 253402300799)
+        return kInvalid;
+    return QDateTime::fromSecsSinceEpoch(*seconds).toString(Qt::ISODate);
 }
 
 QString demangled(const QString &symbol)
@@ -171,8 +224,7 @@ std::string get_dump_data(const QJsonObject &report)
                 .arg(head.value("process_name").toString(), number_text(head.value("pid")).c_str());
     text += QStringLiteral("Path:                %1\n").arg(head.value("executable").toString());
     text += QStringLiteral("Date/Time:           %1\n")
-                .arg(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(head.value("timestamp").toDouble()))
-                         .toString(Qt::ISODate));
+                .arg(date_text(head.value("timestamp")));
     const QString type = error.value("type").toString();
     if (type == QLatin1String("signal")) {
         const QJsonObject signal = error.value("signal").toObject();
@@ -202,16 +254,16 @@ std::string get_dump_data(const QJsonObject &report)
         const QJsonArray frames = thread.value("backtrace").toObject().value("contents").toArray();
         for (int f = 0; f < frames.size(); ++f) {
             const QJsonObject frame = frames.at(f).toObject();
-            const double address = frame.value("instruction_addr").toDouble();
+            const auto address = unsigned_of(frame.value("instruction_addr"));
             QString where;
             if (frame.contains("symbol_name")) {
                 where = QStringLiteral("%1 + %2")
-                            .arg(demangled(frame.value("symbol_name").toString()))
-                            .arg(static_cast<qulonglong>(address - frame.value("symbol_addr").toDouble()));
+                            .arg(demangled(frame.value("symbol_name").toString()),
+                                 offset_text(address, unsigned_of(frame.value("symbol_addr"))));
             } else {
                 where = QStringLiteral("%1 + %2")
-                            .arg(hex(frame.value("object_addr")))
-                            .arg(static_cast<qulonglong>(address - frame.value("object_addr").toDouble()));
+                            .arg(hex(frame.value("object_addr")),
+                                 offset_text(address, unsigned_of(frame.value("object_addr"))));
             }
             text += QStringLiteral("%1 %2 %3 %4\n")
                         .arg(f, -3)
@@ -222,11 +274,13 @@ std::string get_dump_data(const QJsonObject &report)
     text += QStringLiteral("\nBinary Images:\n");
     for (const QJsonValue &value : report.value("binary_images").toArray()) {
         const QJsonObject image = value.toObject();
-        const double start = image.value("image_addr").toDouble();
-        const double size = image.value("image_size").toDouble();
+        const auto start = unsigned_of(image.value("image_addr"));
+        const auto size = unsigned_of(image.value("image_size"));
+        std::optional<quint64> last;
+        if (start && size && (*size == 0 || *size - 1 <= std::numeric_limits<quint64>::max() - *start))
+            last = *start + (*size > 0 ? *size - 1 : 0);
         const QString path = image.value("name").toString();
-        text += QStringLiteral("%1 - %2 %3 %4\n")
-                    .arg(hex(start), hex(start + (size > 0 ? size - 1 : 0)), QFileInfo(path).fileName(), path);
+        text += QStringLiteral("%1 - %2 %3 %4\n").arg(hex(start), hex(last), QFileInfo(path).fileName(), path);
     }
     return crash::to_std(text);
 }
@@ -291,6 +345,20 @@ std::string vex::crash::latest_report_file(const ProcessInfo &info)
     std::string file;
     get_latest_report(info, &file);
     return file;
+}
+
+bool crash::read_report(const QByteArray &data, const std::string &process, std::string &report_text,
+                        std::string &location, std::string &stack_text, ModuleSet &modules)
+{
+    const std::optional<QJsonObject> report = decode_report(data);
+    if (!report)
+        return false;
+    const QJsonArray frames = crash_thread_backtrace(*report);
+    location = get_report_location(*report, frames, process);
+    stack_text = get_crash_stack_hash(*report, frames, process);
+    report_text = get_dump_data(*report);
+    modules = get_module_names(*report, frames);
+    return true;
 }
 
 void mac_get_latest_dump_data(const ProcessInfo &info, std::string &report_text, std::string &location,

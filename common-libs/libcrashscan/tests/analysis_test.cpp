@@ -165,6 +165,33 @@ TEST_F(AnalysisTest, NewestNonUserReportIsChosen)
     EXPECT_NE(text.find("thrown by the child"), std::string::npos);
 }
 
+TEST_F(AnalysisTest, NumbersNoAddressCanHoldAreShownAsInvalid)
+{
+    vex::ProcessInfo info = crash_info(kName, "77", log);
+    const QString reports = QString::fromStdString(vex::report_folder(info)) + "/Reports";
+    write_file(reports + "/hostile.json", R"({
+        "report": {"id": 1e300, "pid": -5, "timestamp": 1e30, "process_name": "p"},
+        "crash": {"error": {"type": "signal", "address": -1, "signal": {"name": "SIGSEGV", "code": 1e20}},
+                  "threads": [{"crashed": true, "backtrace": {"contents": [
+                      {"object_name": "p", "instruction_addr": 4096, "symbol_name": "do_work", "symbol_addr": 8192},
+                      {"object_name": "p", "instruction_addr": 1.5, "object_addr": 1e40},
+                      {"object_name": "p", "instruction_addr": 4352, "object_addr": 4096}]}}]},
+        "binary_images": [{"name": "/x/p", "image_addr": 18446744073709549568, "image_size": 1e19},
+                          {"name": "/x/q", "image_addr": 4096, "image_size": 256}]
+    })");
+    std::string text, location, stack;
+    vex::ModuleSet modules;
+    mac_get_latest_dump_data(info, text, location, stack, modules);
+    EXPECT_NE(text.find("Process:             p [-5]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Date/Time:           (invalid)"), std::string::npos) << text;
+    EXPECT_NE(text.find("at (invalid)"), std::string::npos) << "a negative address";
+    EXPECT_NE(text.find("do_work + (invalid)"), std::string::npos) << "an address before its symbol";
+    EXPECT_NE(text.find("(invalid) + (invalid)"), std::string::npos) << "a fraction and a too large base";
+    EXPECT_NE(text.find("0x0000000000001000 + 256"), std::string::npos) << "good numbers still read";
+    EXPECT_NE(text.find("- (invalid) p /x/p"), std::string::npos) << "an image end past 64 bits";
+    EXPECT_NE(text.find("0x0000000000001000 - 0x00000000000010ff q /x/q"), std::string::npos) << text;
+}
+
 TEST_F(AnalysisTest, NoReportLeavesEverythingEmpty)
 {
     vex::ProcessInfo info = crash_info(kName, "404", log);
