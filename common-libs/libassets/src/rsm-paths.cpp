@@ -78,7 +78,7 @@ bool unzip(const QString &zipFile, const QString &destinationFolder, bool remove
         return false;
     }
     // The utility library's unpacking refuses absolute entries, ".." and links.
-    if (!vex_unZipFile(folder, zipFile))
+    if (!vex_unZipFile(folder, zipFile, error))
         return false;
     if (removeZip)
         return vex_remove_file(zipFile);

@@ -159,7 +159,8 @@ public:
     static void bring_mac_window_to_front(unsigned long long windowId);
 
     // Files and archives.
-    static bool unZip(const QString &destFolder, const QString &zipPath);
+    // A refused or failed archive puts its reason into `error`.
+    static bool unZip(const QString &destFolder, const QString &zipPath, QString *error = nullptr);
     static bool zip(const QString &zipPath, const QString &item, const QString &folder);
     static bool vex_copy_file(const QString &from, const QString &to, bool overwrite, int &errorCode);
     static bool vex_file_is_existed(const QString &path);

@@ -12,8 +12,10 @@
 #include <string>
 
 vex_mac_os_version_t vex_get_mac_systerm_ver();
-// Refuses archives with absolute entries, ".." or links; existing files are replaced.
-bool vex_unZipFile(const QString &destFolder, const QString &zipPath);
+// Refuses archives with absolute entries, ".." or links, saying why in `error`;
+// existing files are replaced. Files get the archive's permission bits under
+// the user's umask.
+bool vex_unZipFile(const QString &destFolder, const QString &zipPath, QString *error = nullptr);
 bool vex_zipFile(const QString &zipPath, const QString &item, const QString &folder);
 bool vex_copy_file_with_error_code(const QString &from, const QString &to, bool overwrite, int &errorCode);
 QString vex_get_system_identifier();

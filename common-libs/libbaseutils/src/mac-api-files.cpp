@@ -48,35 +48,67 @@ QFileDevice::Permissions permissionsFromMode(mode_t mode)
 
 struct EntryCheck
 {
-    bool safe = false;
+    QString refusal; // why the entry may not be extracted; empty when it may
     bool isDir = false;
     std::optional<mode_t> mode;
 };
 
-// Refuses absolute names, ".." components and links.
+// Refuses absolute names, ".." components, links and devices.
 EntryCheck checkEntry(zip_t *archive, zip_uint64_t index, const QString &name)
 {
     EntryCheck check;
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
-        (name.size() > 1 && name.at(1) == QLatin1Char(':')))
+    if (name.isEmpty()) {
+        check.refusal = QStringLiteral("it has no name");
         return check;
+    }
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
+        (name.size() > 1 && name.at(1) == QLatin1Char(':'))) {
+        check.refusal = QStringLiteral("its name is absolute");
+        return check;
+    }
     const QStringList parts = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
     for (const QString &part : parts) {
-        if (part == QLatin1String(".."))
+        if (part == QLatin1String("..")) {
+            check.refusal = QStringLiteral("its name leads out of the folder with \"..\"");
             return check;
+        }
     }
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) == 0 && opsys == kOpsysUnix) {
         const mode_t mode = static_cast<mode_t>(attributes >> 16);
-        if (S_ISLNK(mode) || S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode))
+        if (S_ISLNK(mode)) {
+            check.refusal = QStringLiteral("it is a link");
             return check;
+        }
+        if (S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode)) {
+            check.refusal = QStringLiteral("it is a device, pipe or socket");
+            return check;
+        }
         if (mode != 0)
             check.mode = mode;
     }
     check.isDir = name.endsWith(QLatin1Char('/'));
-    check.safe = true;
     return check;
+}
+
+// The process's file mode mask, read without changing it where the system tells it.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return static_cast<mode_t>(mask & 0777);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
 
 bool isInside(const QString &canonicalRoot, const QString &path)
@@ -85,29 +117,54 @@ bool isInside(const QString &canonicalRoot, const QString &path)
     return !canonical.isEmpty() && (canonical == canonicalRoot || canonical.startsWith(canonicalRoot + '/'));
 }
 
+// Writes one entry; on failure the reason goes to `error`.
 bool extractEntry(zip_t *archive, zip_uint64_t index, const QString &target, const EntryCheck &check,
-                  const QString &root)
+                  const QString &root, mode_t umask, QString *error)
 {
-    if (check.isDir)
-        return vex_mkdir(target) && isInside(root, target);
-    if (!vex_mkfiledir(target) || !isInside(root, QFileInfo(target).absolutePath()))
+    if (check.isDir) {
+        if (!vex_mkdir(target) || !isInside(root, target)) {
+            *error = QStringLiteral("its folder could not be made inside the target folder");
+            return false;
+        }
+        return true;
+    }
+    if (!vex_mkfiledir(target) || !isInside(root, QFileInfo(target).absolutePath())) {
+        *error = QStringLiteral("its folder could not be made inside the target folder");
         return false;
+    }
     if (QFileInfo(target).isSymLink())
         QFile::remove(target);
     zip_file_t *entry = zip_fopen_index(archive, index, 0);
-    if (!entry)
+    if (!entry) {
+        *error = QStringLiteral("it cannot be read: ") + QString::fromUtf8(zip_strerror(archive));
         return false;
+    }
     QSaveFile out(target);
-    bool ok = out.open(QIODevice::WriteOnly);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("it cannot be written: ") + out.errorString();
+        zip_fclose(entry);
+        return false;
+    }
     char buffer[64 * 1024];
     zip_int64_t read = 0;
-    while (ok && (read = zip_fread(entry, buffer, sizeof(buffer))) > 0)
-        ok = out.write(buffer, read) == read;
+    bool written = true;
+    while (written && (read = zip_fread(entry, buffer, sizeof(buffer))) > 0)
+        written = out.write(buffer, read) == read;
+    if (read < 0)
+        *error = QStringLiteral("it cannot be read: ") + QString::fromUtf8(zip_file_strerror(entry));
     zip_fclose(entry);
-    ok = ok && read == 0 && out.commit();
-    if (ok && check.mode)
-        QFile::setPermissions(target, permissionsFromMode(*check.mode));
-    return ok;
+    if (!written)
+        *error = QStringLiteral("it cannot be written: ") + out.errorString();
+    if (!written || read < 0)
+        return false;
+    if (!out.commit()) {
+        *error = QStringLiteral("it cannot be written: ") + out.errorString();
+        return false;
+    }
+    // The archive's permission bits, limited by the user's mask like any file the user makes.
+    if (check.mode)
+        QFile::setPermissions(target, permissionsFromMode(*check.mode & 0777 & ~umask));
+    return true;
 }
 
 bool addTree(zip_t *archive, const QString &folder, const QString &item)
@@ -146,21 +203,31 @@ bool addTree(zip_t *archive, const QString &folder, const QString &item)
 
 } // namespace
 
-bool vex_libutil_api_mac::unZip(const QString &destFolder, const QString &zipPath)
+bool vex_libutil_api_mac::unZip(const QString &destFolder, const QString &zipPath, QString *error)
 {
+    QString reason;
+    const auto fail = [&](const QString &why) {
+        VEX_UTIL_INFO("Process", "mac unzip failed, %s", qPrintable(why));
+        if (error)
+            *error = why;
+        return false;
+    };
     if (!QFileInfo(zipPath).isFile()) {
         logPathRecord("mac unzip failed, with not invalid zipPath: %s", zipPath);
-        return false;
+        return fail(QStringLiteral("the archive does not exist"));
     }
     if (!QFileInfo(destFolder).isDir()) {
         logPathRecord("mac unzip failed, with Target folder does not exist: %s", destFolder);
-        return false;
+        return fail(QStringLiteral("the target folder does not exist"));
     }
     int errorCode = 0;
     zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &errorCode);
     if (!archive) {
-        VEX_UTIL_INFO("Process", "mac unzip failed, archive cannot be opened, error %d", errorCode);
-        return false;
+        zip_error_t zipError;
+        zip_error_init_with_code(&zipError, errorCode);
+        reason = QStringLiteral("the archive cannot be opened: ") + QString::fromUtf8(zip_error_strerror(&zipError));
+        zip_error_fini(&zipError);
+        return fail(reason);
     }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     QList<EntryCheck> checks;
@@ -169,24 +236,24 @@ bool vex_libutil_api_mac::unZip(const QString &destFolder, const QString &zipPat
         const char *raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         const QString name = QString::fromUtf8(raw ? raw : "");
         const EntryCheck check = checkEntry(archive, static_cast<zip_uint64_t>(i), name);
-        if (!check.safe) {
-            VEX_UTIL_INFO("Process", "mac unzip failed, refused entry %lld (absolute, \"..\" or link)",
-                          static_cast<long long>(i));
+        if (!check.refusal.isEmpty()) {
             zip_discard(archive);
-            return false;
+            return fail(QStringLiteral("entry %1 \"%2\" is refused: %3").arg(i).arg(name, check.refusal));
         }
         checks.append(check);
         names.append(name);
     }
     const QString root = QFileInfo(destFolder).canonicalFilePath();
-    bool ok = true;
-    for (zip_int64_t i = 0; ok && i < count; ++i)
-        ok = extractEntry(archive, static_cast<zip_uint64_t>(i), root + QLatin1Char('/') + names.at(i), checks.at(i),
-                          root);
+    const mode_t umask = currentUmask();
+    for (zip_int64_t i = 0; i < count; ++i) {
+        if (!extractEntry(archive, static_cast<zip_uint64_t>(i), root + QLatin1Char('/') + names.at(i), checks.at(i),
+                          root, umask, &reason)) {
+            zip_discard(archive);
+            return fail(QStringLiteral("entry %1 \"%2\" is not extracted: %3").arg(i).arg(names.at(i), reason));
+        }
+    }
     zip_discard(archive);
-    if (!ok)
-        VEX_UTIL_INFO("Process", "mac unzip failed, an entry could not be written%s", "");
-    return ok;
+    return true;
 }
 
 bool vex_libutil_api_mac::zip(const QString &zipPath, const QString &item, const QString &folder)

@@ -15,9 +15,9 @@ vex_mac_os_version_t vex_get_mac_systerm_ver()
     return api::vex_get_mac_systerm_ver();
 }
 
-bool vex_unZipFile(const QString &destFolder, const QString &zipPath)
+bool vex_unZipFile(const QString &destFolder, const QString &zipPath, QString *error)
 {
-    return api::unZip(destFolder, zipPath);
+    return api::unZip(destFolder, zipPath, error);
 }
 
 bool vex_zipFile(const QString &zipPath, const QString &item, const QString &folder)

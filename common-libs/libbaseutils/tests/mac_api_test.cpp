@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace {
@@ -37,6 +38,7 @@ struct ZipEntry
     QByteArray name;
     QByteArray content;
     bool symlink = false;
+    zip_uint32_t mode = 0100644;
 };
 
 bool makeZip(const QString &path, const QList<ZipEntry> &entries)
@@ -52,7 +54,7 @@ bool makeZip(const QString &path, const QList<ZipEntry> &entries)
         const zip_int64_t index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_OVERWRITE);
         if (index < 0)
             return false;
-        const zip_uint32_t mode = entry.symlink ? 0120777 : 0100644;
+        const zip_uint32_t mode = entry.symlink ? 0120777 : entry.mode;
         zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, mode << 16);
     }
     return zip_close(archive) == 0;
@@ -175,18 +177,25 @@ TEST_F(MacLayer, InstalledApplicationsComeFromDesktopFiles)
 TEST_F(MacLayer, UnzipRefusesEscapingEntriesAndWritesNothing)
 {
     QDir().mkpath(at("out"));
-    const QList<QList<ZipEntry>> refused = {
-        {{"ok.txt", "fine"}, {"../evil.txt", "escaped"}},
-        {{"ok.txt", "fine"}, {"sub/../../evil.txt", "escaped"}},
-        {{"/tmp/evil-absolute.txt", "escaped"}},
-        {{"ok.txt", "fine"}, {"link", "/etc/passwd", true}},
-        {{"..\\evil.txt", "escaped"}},
+    const struct
+    {
+        QList<ZipEntry> entries;
+        QString reason;
+    } refused[] = {
+        {{{"ok.txt", "fine"}, {"../evil.txt", "escaped"}}, "entry 1 \"../evil.txt\" is refused: its name leads out"},
+        {{{"ok.txt", "fine"}, {"sub/../../evil.txt", "escaped"}}, "entry 1 \"sub/../../evil.txt\" is refused"},
+        {{{"/tmp/evil-absolute.txt", "escaped"}}, "is refused: its name is absolute"},
+        {{{"ok.txt", "fine"}, {"link", "/etc/passwd", true}}, "entry 1 \"link\" is refused: it is a link"},
+        {{{"..\\evil.txt", "escaped"}}, "is refused: its name leads out"},
+        {{{"fifo", "", false, 0010644}}, "is refused: it is a device, pipe or socket"},
     };
     int n = 0;
-    for (const auto &entries : refused) {
+    for (const auto &c : refused) {
         const QString zipPath = at(QString("bad%1.zip").arg(n++));
-        ASSERT_TRUE(makeZip(zipPath, entries));
-        EXPECT_FALSE(vex_unZipFile(at("out"), zipPath)) << zipPath.toStdString();
+        ASSERT_TRUE(makeZip(zipPath, c.entries));
+        QString error;
+        EXPECT_FALSE(vex_unZipFile(at("out"), zipPath, &error)) << zipPath.toStdString();
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
     }
     EXPECT_TRUE(QDir(at("out")).isEmpty()) << "a refused archive writes nothing";
     EXPECT_FALSE(QFileInfo::exists(at("evil.txt")));
@@ -220,6 +229,61 @@ TEST_F(MacLayer, ZipAndUnzipRoundTripOverExistingFiles)
     EXPECT_FALSE(vex_zipFile(at("archive/x.zip"), at("work/pkg"), at("work")));
     writeFile(at("archive/not-a-zip.zip"), "plain text");
     EXPECT_FALSE(vex_unZipFile(at("dest"), at("archive/not-a-zip.zip")));
+}
+
+TEST_F(MacLayer, UnzipSaysWhyAnArchiveFails)
+{
+    writeFile(at("archive/not-a-zip.zip"), "plain text");
+    QDir().mkpath(at("dest"));
+    const struct
+    {
+        QString folder;
+        QString archive;
+        QString reason;
+    } cases[] = {
+        {at("dest"), at("archive/none.zip"), "the archive does not exist"},
+        {at("no-dest"), at("archive/not-a-zip.zip"), "the target folder does not exist"},
+        {at("dest"), at("archive/not-a-zip.zip"), "the archive cannot be opened: Not a zip archive"},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(vex_unZipFile(c.folder, c.archive, &error));
+        EXPECT_EQ(error, c.reason);
+    }
+}
+
+TEST_F(MacLayer, UnzippedFilesGetTheUsersUmask)
+{
+    ASSERT_TRUE(makeZip(at("modes.zip"), {{"open.sh", "#!/bin/sh\n", false, 0100777},
+                                          {"shared.txt", "s", false, 0100666},
+                                          {"private.txt", "p", false, 0100600},
+                                          {"setuid", "x", false, 0104755}}));
+    const struct
+    {
+        mode_t umask;
+        mode_t open, shared, priv, setuid;
+    } cases[] = {
+        {022, 0755, 0644, 0600, 0755},
+        {077, 0700, 0600, 0600, 0700},
+    };
+    const auto modeOf = [](const QString &path) {
+        struct stat st = {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    for (const auto &c : cases) {
+        const mode_t saved = ::umask(c.umask);
+        const QString out = at(QString("out%1").arg(c.umask, 0, 8));
+        QDir().mkpath(out);
+        QString error;
+        const bool ok = vex_unZipFile(out, at("modes.zip"), &error);
+        ::umask(saved);
+        ASSERT_TRUE(ok) << error.toStdString();
+        EXPECT_EQ(modeOf(out + "/open.sh"), c.open);
+        EXPECT_EQ(modeOf(out + "/shared.txt"), c.shared);
+        EXPECT_EQ(modeOf(out + "/private.txt"), c.priv);
+        EXPECT_EQ(modeOf(out + "/setuid"), c.setuid) << "no set-user-id bit from an archive";
+    }
 }
 
 TEST_F(MacLayer, CopyWithErrorCodes)
