@@ -5,8 +5,15 @@
 #include "rir-encoder.h"
 #include "rir-properties.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdio>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -225,6 +232,92 @@ TEST_F(Recording, ReplayBufferSavesItsLastSeconds)
     EXPECT_EQ(probe.audio_codec, QStringLiteral("aac"));
     EXPECT_GE(probe.duration, 1.8);
     EXPECT_LE(probe.duration, 3.2);
+}
+
+// Run by the test below in a process of its own: records VEX_CHILD_FILE until killed,
+// with files limited to VEX_CHILD_LIMIT bytes when set, as on a disk that fills up.
+TEST_F(Recording, DISABLED_ChildRecordsUntilKilled)
+{
+    const QString file = qEnvironmentVariable("VEX_CHILD_FILE");
+    ASSERT_FALSE(file.isEmpty());
+    const qint64 limit = qEnvironmentVariable("VEX_CHILD_LIMIT").toLongLong();
+    if (limit > 0) {
+        // The parent has the file size signal ignored: a write past the limit fails as on a full disk.
+        const rlimit size{rlim_t(limit), rlim_t(limit)};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &size), 0);
+    }
+    Encoders encoders(1, 2);
+    rir_output_t *output = file_output(file);
+    encoders.attach(output);
+    SignalLog log;
+    log.attach(output);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+    if (limit > 0) {
+        for (int i = 0; i < 100 && log.count("stop") == 0; ++i)
+            ASSERT_TRUE(vex_render_frames_offline(10));
+        ASSERT_TRUE(log.wait_for("stop"));
+        std::printf("stopped %lld\n", log.stop_code);
+    } else {
+        ASSERT_TRUE(render_frames(encoders.video, 240));
+        std::printf("recorded\n");
+    }
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+
+TEST_F(Recording, KilledOrFullRecordingsAreReadableUpToWhereTheyStopped)
+{
+    struct Case
+    {
+        const char *extension;
+        qint64 limit;
+        const char *probed_format;
+        int min_frames;
+    };
+    // Killed after 8 s with a key frame each second; a fragment or cluster may be lost.
+    const Case cases[] = {
+        {"mp4", 0, "mp4", 150}, {"mov", 0, "mov", 150}, {"mkv", 0, "matroska", 60}, {"flv", 0, "flv", 150},
+        {"mp4", 400000, "mp4", 30}, {"mov", 400000, "mov", 30}, {"mkv", 400000, "matroska", 30},
+        {"flv", 400000, "flv", 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.extension) + (c.limit ? " on a full disk" : " killed"));
+        const QString file = path(QStringLiteral("child-%1-%2.%3").arg(c.limit).arg(c.extension).arg(c.extension));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VEX_CHILD_FILE", file);
+        env.insert("VEX_CHILD_LIMIT", QString::number(c.limit));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start("/bin/sh", {"-c", "trap '' XFSZ; exec \"$0\" \"$@\"", QCoreApplication::applicationFilePath(),
+                                "--gtest_also_run_disabled_tests",
+                                "--gtest_filter=Recording.DISABLED_ChildRecordsUntilKilled"});
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray said;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                said += child.readAllStandardOutput();
+                return said.contains("recorded\n") || said.contains("stopped") ||
+                       child.state() == QProcess::NotRunning;
+            },
+            120000);
+        child.kill(); // SIGKILL
+        child.waitForFinished();
+        ASSERT_TRUE(ready);
+        ASSERT_TRUE(said.contains(c.limit ? "stopped" : "recorded\n")) << said.toStdString();
+        if (c.limit) {
+            EXPECT_LE(QFileInfo(file).size(), c.limit);
+        }
+
+        const vex::test::ProbeResult probe = vex::test::probe_media(file, true);
+        ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+        EXPECT_TRUE(probe.format.contains(QLatin1String(c.probed_format))) << probe.format.toStdString();
+        EXPECT_EQ(probe.video_codec, QStringLiteral("h264"));
+        EXPECT_GE(probe.video_frames, c.min_frames);
+        EXPECT_LE(probe.video_frames, 240);
+    }
 }
 
 TEST(EncoderTypes, SettingsDefaultsAndProperties)

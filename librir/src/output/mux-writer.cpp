@@ -6,6 +6,7 @@
 #include "encoder/encoder-internal.h"
 #include "output/rtmp/rtmp-transport.h"
 
+#include "rir/base.h"
 #include "rir/platform.h"
 
 extern "C" {
@@ -19,7 +20,9 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace vex::output {
 namespace {
@@ -53,6 +56,100 @@ void set_extra_data(AVCodecParameters *par, rir_encoder_t *encoder)
     par->extradata_size = int(size);
 }
 
+// Muxers that write their index after the last frame: a file of theirs that ends
+// by a kill, a crash or a full disk has no index and cannot be read at all.
+bool writes_index_at_end(const AVOutputFormat *format)
+{
+    static const char *const names[] = {"mp4", "mov", "ipod", "3gp", "3g2", "psp", "ismv", "f4v"};
+    for (const char *name : names) {
+        if (format && std::strcmp(format->name, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+struct ChapterMark
+{
+    int64_t start = 0;
+    int64_t end = 0;
+    AVRational time_base{1, 1000000};
+    std::string title;
+};
+
+bool append_chapter(AVFormatContext *context, const ChapterMark &mark)
+{
+    auto *chapter = static_cast<AVChapter *>(av_mallocz(sizeof(AVChapter)));
+    if (!chapter)
+        return false;
+    chapter->id = int64_t(context->nb_chapters) + 1;
+    chapter->time_base = mark.time_base;
+    chapter->start = mark.start;
+    chapter->end = mark.end;
+    if (!mark.title.empty())
+        av_dict_set(&chapter->metadata, "title", mark.title.c_str(), 0);
+    int count = int(context->nb_chapters);
+    av_dynarray_add(&context->chapters, &count, chapter);
+    context->nb_chapters = unsigned(count);
+    if (!count) {
+        av_dict_free(&chapter->metadata);
+        av_free(chapter);
+        return false;
+    }
+    return true;
+}
+
+// Rewrites a finished fragmented recording as a plain file of its format with
+// its chapters: the fragments' header went out before any chapter was known.
+// On failure the fragmented file stays as it is.
+bool rewrite_with_chapters(const std::string &path, const std::string &format, const std::vector<ChapterMark> &marks)
+{
+    const std::string temp = path + ".part";
+    AVFormatContext *in = nullptr;
+    if (avformat_open_input(&in, path.c_str(), nullptr, nullptr) < 0)
+        return false;
+    AVFormatContext *out = nullptr;
+    bool ok = avformat_find_stream_info(in, nullptr) >= 0 &&
+              avformat_alloc_output_context2(&out, nullptr, format.c_str(), temp.c_str()) >= 0 && out;
+    for (unsigned i = 0; ok && i < in->nb_streams; ++i) {
+        AVStream *stream = avformat_new_stream(out, nullptr);
+        ok = stream && avcodec_parameters_copy(stream->codecpar, in->streams[i]->codecpar) >= 0;
+        if (ok) {
+            stream->codecpar->codec_tag = 0;
+            stream->time_base = in->streams[i]->time_base;
+        }
+    }
+    for (const ChapterMark &mark : marks)
+        ok = ok && append_chapter(out, mark);
+    ok = ok && avio_open(&out->pb, temp.c_str(), AVIO_FLAG_WRITE) >= 0;
+    const bool header = ok && avformat_write_header(out, nullptr) >= 0;
+    ok = header;
+    AVPacket *packet = av_packet_alloc();
+    int read = 0;
+    while (ok && packet && (read = av_read_frame(in, packet)) >= 0) {
+        const AVRational from = in->streams[packet->stream_index]->time_base;
+        av_packet_rescale_ts(packet, from, out->streams[packet->stream_index]->time_base);
+        packet->pos = -1;
+        ok = av_interleaved_write_frame(out, packet) >= 0;
+        av_packet_unref(packet);
+    }
+    ok = ok && packet && read == AVERROR_EOF;
+    av_packet_free(&packet);
+    if (header)
+        ok = av_write_trailer(out) >= 0 && ok;
+    if (out) {
+        if (out->pb) {
+            ok = ok && out->pb->error >= 0;
+            avio_closep(&out->pb);
+        }
+        avformat_free_context(out);
+    }
+    avformat_close_input(&in);
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        std::remove(temp.c_str());
+    return ok;
+}
+
 } // namespace
 
 MuxWriter::~MuxWriter()
@@ -82,6 +179,13 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
         m_open_code = RIR_OUTPUT_UNSUPPORTED;
         m_context = nullptr;
         return false;
+    }
+    // A recording in such a format is written in fragments, each with its own
+    // index, so that it stays readable up to its last fragment whatever ends it.
+    m_fragmented_file = false;
+    if (!network && writes_index_at_end(m_context->oformat) && settings.find("movflags") == std::string::npos) {
+        settings += " movflags=frag_keyframe+empty_moov+delay_moov";
+        m_fragmented_file = true;
     }
     if (m_prepare)
         m_prepare(m_context);
@@ -212,9 +316,21 @@ bool MuxWriter::close(QString *error)
         }
         close_io();
     }
+    std::vector<ChapterMark> marks;
+    if (ok && m_fragmented_file) {
+        for (unsigned i = 0; i < m_context->nb_chapters; ++i) {
+            const AVChapter *chapter = m_context->chapters[i];
+            const AVDictionaryEntry *title = av_dict_get(chapter->metadata, "title", nullptr, 0);
+            marks.push_back({chapter->start, chapter->end, chapter->time_base, title ? title->value : ""});
+        }
+    }
+    const std::string path = m_context->url ? m_context->url : "";
+    const std::string format = m_context->oformat->name;
     avformat_free_context(m_context);
     m_context = nullptr;
     m_header_written = false;
+    if (!marks.empty() && !rewrite_with_chapters(path, format, marks))
+        blog(LOG_WARNING, "mux writer: the chapters could not be written into the finished file");
     return ok;
 }
 
