@@ -46,6 +46,15 @@ void vex_shm_send_msg(vex_shm_t *shm, const vex_shm_sent_cb_t &sent_cb, const ve
                       const vex_shm_result_cb_t &result_cb);
 void vex_shm_receive_msg(vex_shm_t *shm, const vex_shm_msg_cb_t &msg_cb, const vex_shm_result_cb_t &result_cb);
 
+// Spill when full, set on both sides of a channel: the sender writes what no
+// longer fits into the segment into the spill file, and keeps appending there
+// until the receiver has emptied it; the receiver empties the segment and then
+// the spill file on every receive. Records stay in the order they were sent.
+void vex_shm_set_spill_when_full(vex_shm_t *shm, bool on);
+// Sender only: writes records in order, as many as fit, in one locked pass.
+// Returns how many were written, 0 when the lock was not had, -1 as for send.
+int vex_shm_send_batch(vex_shm_t *shm, const vex_shm_msg_t *msgs, int count);
+
 bool vex_shm_is_for_send(vex_shm_t *shm);
 bool vex_shm_is_for_receive(vex_shm_t *shm);
 int vex_shm_get_max_data_size(vex_shm_t *shm);

@@ -41,6 +41,12 @@ vex_list_t *vex_thread_queue_try_pop(vex_thread_t *thread);
 // The first message without removing it, or null.
 vex_list_t *vex_thread_queue_top(vex_thread_t *thread);
 bool vex_thread_queue_empty(vex_thread_t *thread);
+// Batches: a chain is linked through next, its last next is null. Pushing a
+// chain takes the queue lock once; popping takes every queued message at once
+// after waiting up to timeout_ms (negative: without limit) for the first.
+// pop_all returns the chain's first message (null when none came) and its length.
+void vex_thread_queue_push_chain(vex_thread_t *thread, vex_list_t *first, vex_list_t *last, int count);
+vex_list_t *vex_thread_queue_pop_all(vex_thread_t *thread, int timeout_ms, int *count);
 
 vex_sem_t *vex_sem_create(int initial_count);
 void vex_sem_destroy(vex_sem_t *sem);

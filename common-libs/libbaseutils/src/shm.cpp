@@ -59,6 +59,8 @@ struct vex_shm_t
     int32_t capacity = 0;
     bool for_send = false;
     bool spill_pending = true;
+    bool spill_when_full = false;
+    bool spill_has_records = false; // sender: the spill file holds records the receiver has not taken
     std::atomic<char> online{0};
     // The segment lock belongs to this object, not to a thread: a close from
     // another thread waits here instead of taking over a pass's lock.
@@ -237,6 +239,8 @@ void vex_shm_send_msg(vex_shm_t *shm, const vex_shm_sent_cb_t &sent_cb, const ve
         sent_cb(&msg);
         ++count;
     }
+    if (count > 0 && store.base != shm->base())
+        shm->spill_has_records = true;
 
     if (shm->cache.mapping.address)
         vex::shm::spill_close(&shm->cache.mapping);
@@ -245,27 +249,11 @@ void vex_shm_send_msg(vex_shm_t *shm, const vex_shm_sent_cb_t &sent_cb, const ve
     reportCount(result_cb, count);
 }
 
-void vex_shm_receive_msg(vex_shm_t *shm, const vex_shm_msg_cb_t &msg_cb, const vex_shm_result_cb_t &result_cb)
+namespace {
+
+// Hands every record of a store to msg_cb and empties the store; returns the count.
+int drainStore(const Store &store, const vex_shm_msg_cb_t &msg_cb)
 {
-    if (!shm || !msg_cb)
-        return;
-    std::unique_lock<std::mutex> pass(shm->pass_mutex);
-    if (!beginPass(shm, false, pass, result_cb))
-        return;
-
-    Store store{shm->base(), shm->capacity};
-    bool fromSpill = false;
-    if (shm->spill_pending) {
-        shm->spill_pending = false;
-        if (!shm->cache.path.isEmpty() && vex::shm::spill_open_for_receive(shm->cache.path, &shm->cache.mapping)) {
-            // The file's own header says how much record space it has; never past its end.
-            const int32_t fileCapacity = readInt(shm->cache.mapping.address, 0);
-            const qint64 room = shm->cache.mapping.size - kSegmentExtra;
-            store = Store{shm->cache.mapping.address, int32_t(qBound(qint64(0), qint64(fileCapacity), room))};
-            fromSpill = true;
-        }
-    }
-
     int count = 0;
     const int32_t used = qBound<int32_t>(0, readInt(store.base, 4), store.capacity);
     int32_t offset = kHeaderSize;
@@ -281,14 +269,121 @@ void vex_shm_receive_msg(vex_shm_t *shm, const vex_shm_msg_cb_t &msg_cb, const v
         offset += 4 + length;
     }
     writeInt(store.base, 4, 0);
+    return count;
+}
 
-    if (fromSpill) {
-        vex::shm::spill_close(&shm->cache.mapping);
-        QFile::remove(shm->cache.path);
+// The spill file's own header says how much record space it has; never past its end.
+Store spillStore(const vex::shm::SpillMapping &mapping)
+{
+    const int32_t fileCapacity = readInt(mapping.address, 0);
+    const qint64 room = mapping.size - kSegmentExtra;
+    return Store{mapping.address, int32_t(qBound(qint64(0), qint64(fileCapacity), room))};
+}
+
+} // namespace
+
+void vex_shm_receive_msg(vex_shm_t *shm, const vex_shm_msg_cb_t &msg_cb, const vex_shm_result_cb_t &result_cb)
+{
+    if (!shm || !msg_cb)
+        return;
+    std::unique_lock<std::mutex> pass(shm->pass_mutex);
+    if (!beginPass(shm, false, pass, result_cb))
+        return;
+
+    int count = 0;
+    if (shm->spill_when_full) {
+        // The sender never writes the segment while the spill file holds
+        // records, so the segment's records are the older ones.
+        shm->spill_pending = false;
+        count = drainStore(Store{shm->base(), shm->capacity}, msg_cb);
+        if (!shm->cache.path.isEmpty() && vex::shm::spill_open_for_receive(shm->cache.path, &shm->cache.mapping)) {
+            count += drainStore(spillStore(shm->cache.mapping), msg_cb);
+            vex::shm::spill_close(&shm->cache.mapping);
+            QFile::remove(shm->cache.path);
+        }
+    } else {
+        Store store{shm->base(), shm->capacity};
+        bool fromSpill = false;
+        if (shm->spill_pending) {
+            shm->spill_pending = false;
+            if (!shm->cache.path.isEmpty() &&
+                vex::shm::spill_open_for_receive(shm->cache.path, &shm->cache.mapping)) {
+                store = spillStore(shm->cache.mapping);
+                fromSpill = true;
+            }
+        }
+        count = drainStore(store, msg_cb);
+        if (fromSpill) {
+            vex::shm::spill_close(&shm->cache.mapping);
+            QFile::remove(shm->cache.path);
+        }
     }
     shm->segment.unlock();
     pass.unlock();
     reportCount(result_cb, count);
+}
+
+void vex_shm_set_spill_when_full(vex_shm_t *shm, bool on)
+{
+    if (!shm)
+        return;
+    std::lock_guard<std::mutex> pass(shm->pass_mutex);
+    shm->spill_when_full = on;
+}
+
+int vex_shm_send_batch(vex_shm_t *shm, const vex_shm_msg_t *msgs, int count)
+{
+    if (!shm || count < 0 || (count > 0 && !msgs))
+        return -1;
+    int result = -1;
+    std::unique_lock<std::mutex> pass(shm->pass_mutex);
+    if (!beginPass(shm, true, pass, [&](int n) { result = n; }))
+        return result;
+
+    const bool receiverOnline = shm->base()[kReceiverByte] == 1;
+    if (shm->spill_has_records && !QFile::exists(shm->cache.path))
+        shm->spill_has_records = false; // the receiver has taken them
+    auto openSpill = [shm] {
+        return !shm->cache.path.isEmpty() &&
+               (shm->cache.mapping.address ||
+                vex::shm::spill_open_for_send(shm->cache.path, shm->capacity, &shm->cache.mapping));
+    };
+    Store store{shm->base(), shm->capacity};
+    bool inSpill = false;
+    if (!receiverOnline || (shm->spill_when_full && shm->spill_has_records)) {
+        if (openSpill()) {
+            store = Store{shm->cache.mapping.address, shm->capacity};
+            inSpill = true;
+        }
+    }
+
+    int written = 0;
+    while (written < count) {
+        const vex_shm_msg_t &msg = msgs[written];
+        const int32_t used = readInt(store.base, 4);
+        const int free = store.capacity - used - 4;
+        if (msg.length < 0 || (msg.length > 0 && !msg.data))
+            break;
+        if (msg.length > free) {
+            if (inSpill || !shm->spill_when_full || !openSpill())
+                break;
+            store = Store{shm->cache.mapping.address, shm->capacity};
+            inSpill = true;
+            continue;
+        }
+        writeInt(store.base, kHeaderSize + used, msg.length);
+        if (msg.length > 0)
+            std::memcpy(store.base + kHeaderSize + used + 4, msg.data, static_cast<size_t>(msg.length));
+        writeInt(store.base, 4, used + 4 + msg.length);
+        if (inSpill)
+            shm->spill_has_records = true;
+        ++written;
+    }
+
+    if (shm->cache.mapping.address)
+        vex::shm::spill_close(&shm->cache.mapping);
+    shm->segment.unlock();
+    return written;
 }
 
 bool vex_shm_is_for_send(vex_shm_t *shm)

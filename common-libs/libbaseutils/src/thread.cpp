@@ -142,6 +142,54 @@ bool vex_thread_queue_empty(vex_thread_t *thread)
     return thread->sentinel.next == &thread->sentinel;
 }
 
+void vex_thread_queue_push_chain(vex_thread_t *thread, vex_list_t *first, vex_list_t *last, int count)
+{
+    if (!first || !last || count <= 0)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(thread->queue_mutex);
+        vex_list_t *tail = thread->sentinel.prev;
+        first->prev = tail;
+        tail->next = first;
+        last->next = &thread->sentinel;
+        thread->sentinel.prev = last;
+    }
+    thread->queue_sem.release(count);
+}
+
+vex_list_t *vex_thread_queue_pop_all(vex_thread_t *thread, int timeout_ms, int *count)
+{
+    if (count)
+        *count = 0;
+    if (timeout_ms < 0)
+        thread->queue_sem.acquire(1);
+    else if (!thread->queue_sem.tryAcquire(1, timeout_ms))
+        return nullptr;
+    vex_list_t *first = nullptr;
+    int taken = 0;
+    {
+        std::lock_guard<std::mutex> lock(thread->queue_mutex);
+        vex_list_t *sentinel = &thread->sentinel;
+        if (sentinel->next != sentinel) {
+            first = sentinel->next;
+            vex_list_t *last = sentinel->prev;
+            for (vex_list_t *m = first; m != sentinel; m = m->next)
+                ++taken;
+            first->prev = nullptr;
+            last->next = nullptr;
+            sentinel->next = sentinel;
+            sentinel->prev = sentinel;
+        }
+    }
+    // One count was taken above; the others belong to the messages taken now
+    // (a pusher may not have released its count yet: this waits for it).
+    if (taken > 1)
+        thread->queue_sem.acquire(taken - 1);
+    if (count)
+        *count = taken;
+    return first;
+}
+
 vex_sem_t *vex_sem_create(int initial_count)
 {
     return new (std::nothrow) vex_sem_t(initial_count);

@@ -177,6 +177,52 @@ TEST_F(ShmChannel, SpillFileIsReadFirstThenDeletedThenTheSegmentFollows)
     EXPECT_TRUE(receiveAll(receiver.get()).empty());
 }
 
+int sendBatch(vex_shm_t *shm, const std::vector<QByteArray> &records)
+{
+    std::vector<vex_shm_msg_t> msgs;
+    for (const QByteArray &r : records)
+        msgs.push_back({int32_t(r.size()), r.constData()});
+    return vex_shm_send_batch(shm, msgs.data(), int(msgs.size()));
+}
+
+TEST_F(ShmChannel, AFullSegmentSpillsAndTheReceiverGetsEverythingInOrder)
+{
+    ShmPtr sender(vex_shm_create(name, 64, true, spill));
+    ShmPtr receiver(vex_shm_create(name, 64, false, spill));
+    ASSERT_TRUE(sender && receiver);
+    vex_shm_set_spill_when_full(sender.get(), true);
+    vex_shm_set_spill_when_full(receiver.get(), true);
+    const QByteArray r1(20, '1'), r2(20, '2'), r3(20, '3'), r4(20, '4'), r5(20, '5');
+
+    // Two records fill the segment, two more the spill file; the fifth fits nowhere.
+    EXPECT_EQ(sendBatch(sender.get(), {r1, r2, r3, r4, r5}), 4);
+    EXPECT_TRUE(QFile::exists(spill));
+    // The segment has room for a small record, but the spill file holds newer ones.
+    EXPECT_EQ(sendBatch(sender.get(), {"x"}), 1);
+    EXPECT_EQ(sendBatch(sender.get(), {r5}), 0);
+
+    int result = 0;
+    EXPECT_EQ(receiveAll(receiver.get(), &result), (std::vector<QByteArray>{r1, r2, r3, r4, "x"}));
+    EXPECT_EQ(result, 5);
+    EXPECT_FALSE(QFile::exists(spill));
+
+    EXPECT_EQ(sendBatch(sender.get(), {r5}), 1);
+    EXPECT_FALSE(QFile::exists(spill)) << "with the spill file taken the segment is used again";
+    EXPECT_EQ(receiveAll(receiver.get()), (std::vector<QByteArray>{r5}));
+
+    // Without a receiver the batch goes to the spill file, read on the next receive.
+    vex_shm_close(receiver.get());
+    EXPECT_EQ(sendBatch(sender.get(), {"late"}), 1);
+    ShmPtr back(vex_shm_create(name, 64, false, spill));
+    ASSERT_TRUE(back);
+    vex_shm_set_spill_when_full(back.get(), true);
+    EXPECT_EQ(receiveAll(back.get()), (std::vector<QByteArray>{"late"}));
+
+    vex_shm_close(sender.get());
+    EXPECT_EQ(sendBatch(sender.get(), {"x"}), -1);
+    EXPECT_EQ(sendBatch(nullptr, {"x"}), -1);
+}
+
 TEST_F(ShmChannel, SpillFileOutlivesASenderThatLeftBeforeTheReceiverCame)
 {
     {

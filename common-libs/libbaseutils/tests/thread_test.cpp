@@ -208,3 +208,39 @@ TEST(VexThreadId, DiffersBetweenThreadsAndIsStableWithinOne)
     EXPECT_NE(other, 0u);
     EXPECT_NE(other, mine);
 }
+
+TEST_F(QueueOnly, ChainsGoInAndComeOutWholeInOrderWithTheCountsKept)
+{
+    int count = -1;
+    EXPECT_EQ(vex_thread_queue_pop_all(t, 0, &count), nullptr);
+    EXPECT_EQ(count, 0);
+
+    vex_thread_queue_push(t, &make(1)->link);
+    Msg *a = make(2);
+    Msg *b = make(3);
+    Msg *c = make(4);
+    a->link.next = &b->link;
+    b->link.next = &c->link;
+    c->link.next = nullptr;
+    vex_thread_queue_push_chain(t, &a->link, &c->link, 3);
+    vex_thread_queue_push(t, &make(5)->link);
+
+    vex_list_t *chain = vex_thread_queue_pop_all(t, -1, &count);
+    ASSERT_EQ(count, 5);
+    std::vector<int> values;
+    for (vex_list_t *m = chain; m;) {
+        vex_list_t *next = m->next;
+        values.push_back(valueOf(m));
+        delete reinterpret_cast<Msg *>(m);
+        m = next;
+    }
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(vex_thread_queue_empty(t));
+    // Every count went with its message: an empty queue does not hand out a stale one.
+    EXPECT_EQ(vex_thread_queue_try_pop(t), nullptr);
+    vex_thread_queue_push(t, &make(6)->link);
+    vex_list_t *m = vex_thread_queue_pop(t);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(valueOf(m), 6);
+    delete reinterpret_cast<Msg *>(m);
+}

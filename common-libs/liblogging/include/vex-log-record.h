@@ -75,6 +75,33 @@ struct Record
     std::map<std::string, std::string> pairs; // types 5 and 6
 };
 
+// A line record read in place: the texts point into the record's bytes (each
+// is NUL-terminated there), nothing is copied or allocated.
+struct TextView
+{
+    const char *data = nullptr;
+    int32_t size = 0;
+};
+
+struct LineView
+{
+    bool region = false;
+    int32_t level = 0;
+    int32_t line = 0;
+    uint32_t thread_id = 0;
+    RecordTime time;
+    TextView module;
+    bool has_file = false;
+    TextView file;
+    TextView message;
+    int32_t field_count = 0;
+    TextView keys[kMaxFields];
+    TextView values[kMaxFields];
+};
+
+// Reads a line record (type 7) in place, with the checks of parse_record.
+bool parse_line_view(const char *data, int length, LineView *out, QString *error = nullptr);
+
 // Reads one record; false with *error for bytes that do not hold a whole,
 // consistent record (every position and text is checked against the size).
 bool parse_record(const char *data, int length, Record *out, QString *error = nullptr);

@@ -46,24 +46,74 @@ void init_log_file(const char *session)
     g.log_file.store(file);
 }
 
-void write_log_file_line(bool region, int32_t level, const LineRecord &line)
+namespace {
+
+bool isAscii(const char *data, int32_t size)
+{
+    for (int32_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+void appendLatin1(QByteArray *out, const TextView &text)
+{
+    if (isAscii(text.data, text.size))
+        out->append(text.data, text.size);
+    else
+        out->append(QString::fromLatin1(text.data, text.size).toUtf8());
+}
+
+// Invalid sequences become U+FFFD, as a round through QString makes them.
+void appendUtf8(QByteArray *out, const TextView &text)
+{
+    if (isAscii(text.data, text.size))
+        out->append(text.data, text.size);
+    else
+        out->append(QString::fromUtf8(text.data, text.size).toUtf8());
+}
+
+} // namespace
+
+bool log_file_open()
 {
     QFile *file = globals().log_file.load();
-    if (!file || !file->isOpen())
-        return;
+    return file && file->isOpen();
+}
+
+void append_log_file_line(const LineView &line, QByteArray *batch)
+{
     static const char *const levelTags[] = {" [ERROR]", " [WARN]", " [INFO]", " [DEBUG]"};
-    QString text = QString::fromLatin1(datetime_to_string(line.time));
-    text += region ? QLatin1String(" [KR]") : QLatin1String(" [CN]");
-    text += QLatin1String(level >= 0 && level <= 3 ? levelTags[level] : " []");
-    text += QLatin1String(" [") + QString::fromLatin1(line.module) + QLatin1Char(']');
-    if (line.has_file && !line.file.isEmpty() && line.line > 0)
-        text += QLatin1String(" [") + QString::fromLatin1(line.file) + QLatin1Char(':') + QString::number(line.line) +
-                QLatin1Char(']');
-    text += QLatin1String(" (") + QString::number(line.thread_id) + QLatin1String("): ");
-    text += QString::fromUtf8(line.message);
-    text += QLatin1Char('\n');
-    file->write(text.toUtf8());
-    file->flush();
+    batch->append(datetime_to_string(line.time));
+    batch->append(line.region ? " [KR]" : " [CN]");
+    batch->append(line.level >= 0 && line.level <= 3 ? levelTags[line.level] : " []");
+    batch->append(" [");
+    appendLatin1(batch, line.module);
+    batch->append(']');
+    if (line.has_file && line.file.size > 0 && line.line > 0) {
+        batch->append(" [");
+        appendLatin1(batch, line.file);
+        batch->append(':');
+        batch->append(QByteArray::number(line.line));
+        batch->append(']');
+    }
+    batch->append(" (");
+    batch->append(QByteArray::number(line.thread_id));
+    batch->append("): ");
+    appendUtf8(batch, line.message);
+    batch->append('\n');
+}
+
+void write_log_file_batch(QByteArray *batch)
+{
+    if (batch->isEmpty())
+        return;
+    QFile *file = globals().log_file.load();
+    if (file && file->isOpen()) {
+        file->write(*batch);
+        file->flush();
+    }
+    batch->clear();
 }
 
 void close_log_file()

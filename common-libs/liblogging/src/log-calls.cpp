@@ -48,6 +48,8 @@ void generic_logva(bool region, vex_log_level_t level, const char *module, const
     vex_list_t *msg = build_line(region, level, module, file, line, threadId, time, stored, format, args);
     if (msg)
         queue_record(msg);
+    else
+        g.lost_records.fetch_add(1); // out of memory or a format the system cannot print
 }
 
 // Queues one record per project that the tag names, default project first.
@@ -128,9 +130,41 @@ std::map<std::string, std::string> runtime_stats_pairs(int32_t type, std::chrono
     return pairs;
 }
 
+namespace {
+
+// Far above what the channel and its spill file hold (2 MB together).
+constexpr int64_t kBacklogLimitBytes = int64_t(64) << 20;
+// Callers wait for room only while the records were moved on this recently.
+constexpr int64_t kStalledMs = 1000;
+
+thread_local bool t_logThread = false;
+
+void waitForRoom()
+{
+    LocalGlobalVars &g = globals();
+    while (msg_live_bytes() > kBacklogLimitBytes && g.is_initialized.load() &&
+           steady_ms() - g.progress_at_ms.load() < kStalledMs)
+        vex_sleep_ms(1);
+}
+
+} // namespace
+
+int64_t steady_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void mark_log_thread()
+{
+    t_logThread = true;
+}
+
 void queue_record(vex_list_t *msg)
 {
     LocalGlobalVars &g = globals();
+    if (!t_logThread && msg_live_bytes() > kBacklogLimitBytes)
+        waitForRoom();
     std::shared_lock<std::shared_mutex> lock(g.queue_guard);
     if (vex_thread_t *thread = g.log_proc_thread.load()) {
         vex_thread_queue_push(thread, msg);
@@ -162,7 +196,7 @@ void vex_logvaex(bool region, vex_log_level_t level, const char *module, const c
     RecordTime time;
     platform::current_datetime(&time);
     const char *fileName = file ? platform::path_file_name(file) : nullptr;
-    generic_logva(region, level, module, fileName, line, fields, format, args, vex_current_thread_id(), time);
+    generic_logva(region, level, module, fileName, line, fields, format, args, platform::current_thread_id(), time);
 }
 
 void vex_logex(bool region, vex_log_level_t level, const char *module, const char *file, int line,
@@ -215,7 +249,7 @@ void uiStepLine(bool region, const char *module, const char *file, int line, con
     va_list args;
     va_start(args, format);
     generic_logva(region, VEX_LOG_LEVEL_INFO, module, file ? platform::path_file_name(file) : nullptr, line, fields,
-                  format, args, vex_current_thread_id(), time);
+                  format, args, platform::current_thread_id(), time);
     va_end(args);
 }
 

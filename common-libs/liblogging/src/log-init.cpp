@@ -17,23 +17,47 @@ namespace vex::log {
 namespace {
 
 constexpr int kChannelCapacity = 1048576;
-// Clean-up waits for a queue to drain at most this long.
-constexpr int kDrainLimitMs = 5000;
+// Clean-up waits for a thread to hand its records on for as long as it makes
+// progress: it stops waiting after this long without any, or after the total.
+// A full ring drains within one 10 ms pass of the logger.
+constexpr int kStallLimitMs = 10000;
+constexpr int kDrainLimitMs = 120000;
+// After the quit record went into the channel the logger ends once it has read it.
+constexpr int kLoggerEndAfterQuitMs = 10000;
+constexpr int kLoggerEndMs = 1000;
 
 std::mutex g_initMutex;
 std::mutex g_loggerMutex; // guards the logger handle against the watch thread's delete
 
-void waitWhile(const std::function<bool()> &condition)
+void waitWhile(const std::function<bool()> &condition, const std::atomic<uint64_t> &progress,
+               int stallLimitMs = kStallLimitMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainLimitMs);
-    while (condition() && std::chrono::steady_clock::now() < deadline)
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    auto lastChange = start;
+    uint64_t seen = progress.load();
+    while (condition()) {
+        const auto now = clock::now();
+        const uint64_t current = progress.load();
+        if (current != seen) {
+            seen = current;
+            lastChange = now;
+        }
+        if (now - lastChange >= std::chrono::milliseconds(stallLimitMs) ||
+            now - start >= std::chrono::milliseconds(kDrainLimitMs))
+            return;
         vex_sleep_ms(10);
+    }
 }
 
+// Frees what is still queued; those records were not kept.
 void freeQueued(vex_thread_t *thread)
 {
-    while (vex_list_t *msg = vex_thread_queue_try_pop(thread))
+    while (vex_list_t *msg = vex_thread_queue_try_pop(thread)) {
+        if (msg_kind(msg) != kRecordQuit)
+            globals().lost_records.fetch_add(1);
         msg_free(msg);
+    }
 }
 
 void check_logger_running_entry(vex_thread_t *self)
@@ -95,6 +119,7 @@ bool vex_log_init(const char *project_name, const char *project_token, const cha
 
     g.log_proc_finished.store(false);
     g.sender_finished.store(false);
+    g.quit_sent.store(false);
     vex_thread_t *proc = vex_thread_create(log_proc_thread_entry, true);
     {
         std::unique_lock<std::shared_mutex> lock(g.queue_guard);
@@ -113,6 +138,8 @@ bool vex_log_init(const char *project_name, const char *project_token, const cha
         vex_thread_start(proc);
         return false;
     }
+    // A full ring goes on in the spill file; the logger reads both on every pass.
+    vex_shm_set_spill_when_full(shm, true);
     g.shm.store(shm);
 
     // The tokens are secrets: they travel in the logger's environment, never on its command line.
@@ -170,7 +197,7 @@ void vex_log_cleanup()
         if (quit)
             vex_thread_queue_push(proc, quit);
         vex_thread_quit(proc);
-        waitWhile([&] { return !vex_thread_queue_empty(proc) && !g.log_proc_finished.load(); });
+        waitWhile([&] { return !g.log_proc_finished.load(); }, g.log_proc_progress);
         {
             std::unique_lock<std::shared_mutex> lock(g.queue_guard);
             g.log_proc_thread.store(nullptr);
@@ -184,8 +211,10 @@ void vex_log_cleanup()
     }
 
     if (vex_thread_t *sender = g.sylo_log_proc_thread.load()) {
+        // Until the quit record is in the channel (or the channel closed), while records move.
+        waitWhile([&] { return !g.sender_finished.load(); }, g.sender_progress);
         vex_thread_quit(sender);
-        waitWhile([&] { return !vex_thread_queue_empty(sender) && !g.sender_finished.load(); });
+        waitWhile([&] { return !g.sender_finished.load(); }, g.sender_progress, 2000);
         vex_shm_close(g.shm.load());
         g.sylo_log_proc_thread.store(nullptr);
         if (g.sender_finished.load())
@@ -199,7 +228,7 @@ void vex_log_cleanup()
     {
         std::lock_guard<std::mutex> lock(g_loggerMutex);
         if (LoggerProcess *logger = g.logger_process.exchange(nullptr)) {
-            logger->wait(1000);
+            logger->wait(g.quit_sent.load() ? kLoggerEndAfterQuitMs : kLoggerEndMs);
             delete logger;
         }
     }
@@ -207,6 +236,11 @@ void vex_log_cleanup()
     if (vex_shm_t *shm = g.shm.exchange(nullptr))
         vex_shm_destroy(shm);
 
+    // Records lost during the hand-over are at least counted in the local log.
+    if (vex_list_t *report = build_lost_report()) {
+        process_record_now(report);
+        msg_free(report);
+    }
     close_log_file();
 }
 

@@ -18,6 +18,8 @@ namespace vex::log {
 // A zero-filled block with room for size record bytes, type and size set; null when out of memory.
 vex_list_t *msg_alloc(int32_t type, int32_t size);
 void msg_free(vex_list_t *msg);
+// Bytes of the records allocated and not yet freed, all threads together.
+int64_t msg_live_bytes();
 char *msg_record(vex_list_t *msg);
 int32_t msg_size(vex_list_t *msg);
 int32_t msg_kind(vex_list_t *msg); // low 12 bits of the type

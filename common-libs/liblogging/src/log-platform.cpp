@@ -4,22 +4,55 @@
 #include <vex-debug.h>
 #include <vex-mac-api.h>
 #include <vex-path.h>
+#include <vex-thread.h>
 #include <vex-version.h>
+
+#include <ctime>
 
 namespace vex::log::platform {
 
+namespace {
+
+// The broken-down local time of one second; each thread keeps its own, so the
+// time-zone rules are consulted once a second per thread, not once a line.
+struct SecondCache
+{
+    time_t second = -1;
+    RecordTime fields;
+};
+
+} // namespace
+
 void current_datetime(RecordTime *time)
 {
-    vex_datetime_t now;
-    vex_get_current_datetime(now);
-    time->year = int32_t(now.year);
-    time->month = int32_t(now.month);
-    time->day = int32_t(now.day);
-    time->hour = int32_t(now.hour);
-    time->minute = int32_t(now.minute);
-    time->second = int32_t(now.second);
-    time->millisecond = int32_t(now.millisecond);
-    time->utc_offset = now.offset;
+    thread_local SecondCache cache;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec != cache.second) {
+        ::tzset(); // picks up a changed zone once a second
+        struct tm local;
+        if (!::localtime_r(&now.tv_sec, &local)) {
+            vex_datetime_t fallback;
+            vex_get_current_datetime(fallback);
+            *time = RecordTime{int32_t(fallback.year),   int32_t(fallback.month),      int32_t(fallback.day),
+                               int32_t(fallback.hour),   int32_t(fallback.minute),     int32_t(fallback.second),
+                               int32_t(fallback.millisecond), fallback.offset};
+            return;
+        }
+        cache.second = now.tv_sec;
+        cache.fields = RecordTime{local.tm_year + 1900, local.tm_mon + 1,  local.tm_mday,
+                                  local.tm_hour,        local.tm_min,      local.tm_sec,
+                                  0,                    int32_t(local.tm_gmtoff)};
+    }
+    *time = cache.fields;
+    time->millisecond = int32_t(now.tv_nsec / 1000000);
+}
+
+// The kernel's thread id, asked once per thread.
+uint32_t current_thread_id()
+{
+    thread_local const uint32_t id = vex_current_thread_id();
+    return id;
 }
 
 QString app_dir()

@@ -8,7 +8,9 @@
 
 namespace vex::log::platform {
 
+// Local date and time; the time-zone rules are read once a second, not per call.
 void current_datetime(RecordTime *time);
+uint32_t current_thread_id();
 // Folder of the running executable.
 QString app_dir();
 // File name of the running executable.

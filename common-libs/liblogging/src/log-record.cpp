@@ -2,11 +2,14 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace vex::log {
@@ -117,49 +120,41 @@ bool fail(QString *error, const char *why)
     return false;
 }
 
+// A NUL-terminated text starting at offset inside [0, size), read in place.
+bool viewText(const char *record, int32_t size, int32_t offset, TextView *out)
+{
+    if (offset < 0 || offset >= size)
+        return false;
+    const void *nul = std::memchr(record + offset, '\0', size_t(size - offset));
+    if (!nul)
+        return false;
+    out->data = record + offset;
+    out->size = int32_t(static_cast<const char *>(nul) - (record + offset));
+    return true;
+}
+
+QByteArray bytesOf(const TextView &text)
+{
+    return QByteArray(text.data, text.size);
+}
+
 bool parseLine(const char *r, int32_t size, Record *out, QString *error)
 {
-    if (size < kLineHeaderSize + 2)
-        return fail(error, "line record too short");
+    auto view = std::make_unique<LineView>();
+    if (!parse_line_view(r, size, view.get(), error))
+        return false;
     LineRecord &line = out->line;
-    line.level = getInt(r, 8);
-    line.line = getInt(r, 12);
-    std::memcpy(&line.thread_id, r + 16, 4);
-    const int32_t fieldCount = getInt(r, 20);
-    std::memcpy(&line.time, r + 24, sizeof line.time);
-    const int32_t modulePos = getInt(r, 56);
-    const int32_t filePos = getInt(r, 60);
-    const int32_t fieldsPos = getInt(r, 64);
-    const int32_t messagePos = getInt(r, 68);
-    if (modulePos != 64 || fieldCount < 0 || fieldCount > kMaxFields)
-        return fail(error, "bad line header");
-    if (!readText(r, size, modulePos + 8, &line.module))
-        return fail(error, "bad module text");
-    line.has_file = filePos > 0;
-    if (line.has_file && !readText(r, size, filePos + 8, &line.file))
-        return fail(error, "bad file text");
-    if (fieldCount > 0) {
-        if (fieldsPos <= 0)
-            return fail(error, "fields without position");
-        int32_t at = fieldsPos + 8;
-        for (int32_t i = 0; i < fieldCount; ++i) {
-            if (at < 0 || at > size - 12)
-                return fail(error, "field outside record");
-            const int32_t keyPos = getInt(r, at);
-            const int32_t valuePos = getInt(r, at + 4);
-            const int32_t endPos = getInt(r, at + 8);
-            QByteArray key;
-            QByteArray value;
-            if (!readText(r, size, keyPos + 8, &key) || !readText(r, size, valuePos + 8, &value))
-                return fail(error, "bad field text");
-            line.fields.append({key, value});
-            if (endPos + 8 <= at)
-                return fail(error, "field does not advance");
-            at = endPos + 8;
-        }
-    }
-    if (!readText(r, size, messagePos + 8, &line.message))
-        return fail(error, "bad message text");
+    line.level = view->level;
+    line.line = view->line;
+    line.thread_id = view->thread_id;
+    line.time = view->time;
+    line.module = bytesOf(view->module);
+    line.has_file = view->has_file;
+    if (view->has_file)
+        line.file = bytesOf(view->file);
+    for (int32_t i = 0; i < view->field_count; ++i)
+        line.fields.append({bytesOf(view->keys[i]), bytesOf(view->values[i])});
+    line.message = bytesOf(view->message);
     return true;
 }
 
@@ -196,7 +191,19 @@ QByteArray blockBytes(vex_list_t *msg)
     return bytes;
 }
 
+// Bytes of all records alive in this process.
+std::atomic<int64_t> &liveBytes()
+{
+    static std::atomic<int64_t> bytes{0};
+    return bytes;
+}
+
 } // namespace
+
+int64_t msg_live_bytes()
+{
+    return liveBytes().load(std::memory_order_relaxed);
+}
 
 vex_list_t *msg_alloc(int32_t type, int32_t size)
 {
@@ -205,6 +212,7 @@ vex_list_t *msg_alloc(int32_t type, int32_t size)
     void *memory = std::calloc(1, sizeof(Block) + size_t(size));
     if (!memory)
         return nullptr;
+    liveBytes().fetch_add(size, std::memory_order_relaxed);
     auto *block = static_cast<Block *>(memory);
     char *record = reinterpret_cast<char *>(block + 1);
     putInt(record, 0, type);
@@ -214,6 +222,9 @@ vex_list_t *msg_alloc(int32_t type, int32_t size)
 
 void msg_free(vex_list_t *msg)
 {
+    if (!msg)
+        return;
+    liveBytes().fetch_sub(msg_size(msg), std::memory_order_relaxed);
     std::free(msg);
 }
 
@@ -236,9 +247,12 @@ vex_list_t *build_line(bool region, int32_t level, const char *module, const cha
                        uint32_t thread_id, const RecordTime &time, const vex_log_fields_t &fields, const char *format,
                        va_list args)
 {
+    // Most messages fit the stack buffer and are formatted once; a longer one
+    // is formatted again into the record.
+    char shortText[1024];
     va_list measure;
     va_copy(measure, args);
-    const int messageLen = std::vsnprintf(nullptr, 0, format, measure);
+    const int messageLen = std::vsnprintf(shortText, sizeof shortText, format, measure);
     va_end(measure);
     if (messageLen < 0)
         return nullptr;
@@ -260,7 +274,10 @@ vex_list_t *build_line(bool region, int32_t level, const char *module, const cha
     const int32_t at = fillLine(record, region, level, module ? module : "", moduleLen, file, fileLen, line, thread_id,
                                 time, list, sizes);
     putInt(record, 4, size);
-    std::vsnprintf(record + at, size_t(messageLen) + 1, format, args);
+    if (size_t(messageLen) < sizeof shortText)
+        std::memcpy(record + at, shortText, size_t(messageLen) + 1);
+    else
+        std::vsnprintf(record + at, size_t(messageLen) + 1, format, args);
     return msg;
 }
 
@@ -338,6 +355,58 @@ vex_list_t *build_pairs(int32_t type, const std::map<std::string, std::string> &
         at = putText(record, at, value.c_str(), value.size());
     }
     return msg;
+}
+
+bool parse_line_view(const char *r, int length, LineView *out, QString *error)
+{
+    const int32_t size = length;
+    if (!r || size < kLineHeaderSize + 2)
+        return fail(error, "line record too short");
+    const int32_t typeWord = getInt(r, 0);
+    if ((typeWord & kTypeMask) != kRecordLine)
+        return fail(error, "not a line record");
+    if (getInt(r, 4) != size)
+        return fail(error, "size word differs from record length");
+    out->region = (typeWord & kRegionFlag) != 0;
+    out->level = getInt(r, 8);
+    out->line = getInt(r, 12);
+    std::memcpy(&out->thread_id, r + 16, 4);
+    const int32_t fieldCount = getInt(r, 20);
+    std::memcpy(&out->time, r + 24, sizeof out->time);
+    const int32_t modulePos = getInt(r, 56);
+    const int32_t filePos = getInt(r, 60);
+    const int32_t fieldsPos = getInt(r, 64);
+    const int32_t messagePos = getInt(r, 68);
+    if (modulePos != 64 || fieldCount < 0 || fieldCount > kMaxFields)
+        return fail(error, "bad line header");
+    if (!viewText(r, size, modulePos + 8, &out->module))
+        return fail(error, "bad module text");
+    out->has_file = filePos > 0;
+    out->file = TextView{};
+    if (out->has_file && !viewText(r, size, filePos + 8, &out->file))
+        return fail(error, "bad file text");
+    out->field_count = 0;
+    if (fieldCount > 0) {
+        if (fieldsPos <= 0)
+            return fail(error, "fields without position");
+        int32_t at = fieldsPos + 8;
+        for (int32_t i = 0; i < fieldCount; ++i) {
+            if (at < 0 || at > size - 12)
+                return fail(error, "field outside record");
+            const int32_t keyPos = getInt(r, at);
+            const int32_t valuePos = getInt(r, at + 4);
+            const int32_t endPos = getInt(r, at + 8);
+            if (!viewText(r, size, keyPos + 8, &out->keys[i]) || !viewText(r, size, valuePos + 8, &out->values[i]))
+                return fail(error, "bad field text");
+            if (endPos + 8 <= at)
+                return fail(error, "field does not advance");
+            at = endPos + 8;
+        }
+        out->field_count = fieldCount;
+    }
+    if (!viewText(r, size, messagePos + 8, &out->message))
+        return fail(error, "bad message text");
+    return true;
 }
 
 bool parse_record(const char *data, int length, Record *out, QString *error)

@@ -6,38 +6,50 @@
 #include <vex-shm.h>
 #include <vex-version.h>
 
+#include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace vex::log {
 
 namespace {
 
-void echoToConsole(bool region, int32_t level, const LineRecord &line)
+constexpr const char *kModule = "liblog";
+// The log-processing thread looks at its running flag and the lost count this often when idle.
+constexpr int kIdleWaitMs = 200;
+// After a run of records the log-processing thread waits this long for more to gather.
+constexpr unsigned kGatherMs = 1;
+// The sender tries again this soon when neither the segment nor the spill file has room.
+constexpr unsigned kFullRetryMs = 1;
+// Records handed to one channel pass at most.
+constexpr int kMaxPassRecords = 16384;
+// Records the sender holds while the logger has stopped reading; beyond this they are lost.
+constexpr int64_t kMaxPendingBytes = int64_t(512) << 20;
+
+void echoToConsole(const LineView &line)
 {
     static const char *const names[] = {"ERROR", "WARN", "INFO", "DEBUG"};
-    const char *levelName = level >= 0 && level <= 3 ? names[level] : "";
+    const char *levelName = line.level >= 0 && line.level <= 3 ? names[line.level] : "";
     const QByteArray time = datetime_to_string(line.time);
     const QByteArray pn = platform::app_pn().toUtf8();
-    if (line.has_file && !line.file.isEmpty() && line.line > 0)
-        vex_mac_printf("%s %s %s %s%s %s:%i %s\n", time.constData(), pn.constData(), levelName, region ? "KR " : "",
-                       line.module.constData(), line.file.constData(), line.line, line.message.constData());
+    if (line.has_file && line.file.size > 0 && line.line > 0)
+        vex_mac_printf("%s %s %s %s%s %s:%i %s\n", time.constData(), pn.constData(), levelName,
+                       line.region ? "KR " : "", line.module.data, line.file.data, line.line, line.message.data);
     else
-        vex_mac_printf("%s %s %s %s%s %s\n", time.constData(), pn.constData(), levelName, region ? "KR " : "",
-                       line.module.constData(), line.message.constData());
+        vex_mac_printf("%s %s %s %s%s %s\n", time.constData(), pn.constData(), levelName, line.region ? "KR " : "",
+                       line.module.data, line.message.data);
     std::fflush(stdout);
 }
 
-// Handler, local file and console for a line record; other records are only passed on.
-void process_log(vex_list_t *msg)
+// Handler, local file and console for a line record; other records are only
+// passed on. File lines are gathered into batch.
+void process_log(vex_list_t *msg, LineView *view, QByteArray *batch)
 {
     if (msg_kind(msg) != kRecordLine)
         return;
-    Record record;
-    if (!parse_record(msg_record(msg), msg_size(msg), &record))
-        return;
-    const LineRecord &line = record.line;
-
     LocalGlobalVars &g = globals();
     vex_log_handler_t handler;
     void *param;
@@ -46,125 +58,316 @@ void process_log(vex_list_t *msg)
         handler = g.log_handler;
         param = g.log_param;
     }
-    vex_datetime_t time;
-    time.year = uint32_t(line.time.year);
-    time.month = uint32_t(line.time.month);
-    time.day = uint32_t(line.time.day);
-    time.hour = uint32_t(line.time.hour);
-    time.minute = uint32_t(line.time.minute);
-    time.second = uint32_t(line.time.second);
-    time.millisecond = uint32_t(line.time.millisecond);
-    time.offset = line.time.utc_offset;
-    if (handler)
-        handler(record.region, line.level, line.module.constData(), time, line.thread_id,
-                line.has_file ? line.file.constData() : nullptr, line.line, line.message.constData(), param);
-    write_log_file_line(record.region, line.level, line);
-    if (platform::debugger_present())
-        echoToConsole(record.region, line.level, line);
+    const bool callHandler = handler && handler != def_log_handler;
+    const bool toFile = log_file_open();
+    const bool toConsole = platform::debugger_present();
+    if (!callHandler && !toFile && !toConsole)
+        return;
+    if (!parse_line_view(msg_record(msg), msg_size(msg), view))
+        return;
+    if (callHandler) {
+        vex_datetime_t time;
+        time.year = uint32_t(view->time.year);
+        time.month = uint32_t(view->time.month);
+        time.day = uint32_t(view->time.day);
+        time.hour = uint32_t(view->time.hour);
+        time.minute = uint32_t(view->time.minute);
+        time.second = uint32_t(view->time.second);
+        time.millisecond = uint32_t(view->time.millisecond);
+        time.offset = view->time.utc_offset;
+        handler(view->region, view->level, view->module.data, time, view->thread_id,
+                view->has_file ? view->file.data : nullptr, view->line, view->message.data, param);
+    }
+    if (toFile)
+        append_log_file_line(*view, batch);
+    if (toConsole)
+        echoToConsole(*view);
+}
+
+void free_chain(vex_list_t *chain)
+{
+    while (chain) {
+        vex_list_t *next = chain->next;
+        msg_free(chain);
+        chain = next;
+    }
+}
+
+// Frees a chain of records that could not be kept and counts them (a quit record is not counted).
+void lose_chain(vex_list_t *chain)
+{
+    uint64_t lost = 0;
+    for (vex_list_t *m = chain; m; m = m->next)
+        if (msg_kind(m) != kRecordQuit)
+            ++lost;
+    globals().lost_records.fetch_add(lost);
+    free_chain(chain);
 }
 
 // To the sender while a logger runs, else freed.
-void pass_on(vex_list_t *msg)
+void pass_on(vex_list_t *first, vex_list_t *last, int count)
 {
     LocalGlobalVars &g = globals();
     vex_thread_t *sender = g.sylo_log_proc_thread.load();
     if (g.logger_process.load() && sender)
-        vex_thread_queue_push(sender, msg);
+        vex_thread_queue_push_chain(sender, first, last, count);
     else
-        msg_free(msg);
+        free_chain(first);
 }
 
-// One send pass that starts with first (may be null) and continues with the
-// records at the head of the queue while they fit. Returns whether the quit
-// record was written and reports whether first was taken.
-struct PassResult
+vex_list_t *build_line_now(bool region, int32_t level, const char *format, ...) VEX_LOG_PRINTF(3, 4);
+vex_list_t *build_line_now(bool region, int32_t level, const char *format, ...)
 {
-    int count = 0;
-    bool firstTaken = false;
+    RecordTime time;
+    platform::current_datetime(&time);
+    va_list args;
+    va_start(args, format);
+    vex_list_t *msg = build_line(region, level, kModule, platform::path_file_name(__FILE__), __LINE__,
+                                 platform::current_thread_id(), time, vex_log_fields_t(), format, args);
+    va_end(args);
+    return msg;
+}
+
+// Records waiting in the sender, in order: a singly linked run through next.
+struct Pending
+{
+    vex_list_t *head = nullptr;
+    vex_list_t *tail = nullptr;
+    int64_t bytes = 0;
+
+    bool empty() const { return head == nullptr; }
+    void append(vex_list_t *chain)
+    {
+        for (vex_list_t *m = chain; m;) {
+            vex_list_t *next = m->next;
+            m->next = nullptr;
+            if (tail)
+                tail->next = m;
+            else
+                head = m;
+            tail = m;
+            bytes += msg_size(m);
+            m = next;
+        }
+    }
+    vex_list_t *pop()
+    {
+        vex_list_t *m = head;
+        head = m->next;
+        if (!head)
+            tail = nullptr;
+        m->next = nullptr;
+        bytes -= msg_size(m);
+        return m;
+    }
+    vex_list_t *takeAll()
+    {
+        vex_list_t *all = head;
+        head = tail = nullptr;
+        bytes = 0;
+        return all;
+    }
+};
+
+// Keeps the quit records of a chain that arrives while too much is pending; the rest is lost.
+void admit(Pending *pending, vex_list_t *chain)
+{
+    if (pending->bytes <= kMaxPendingBytes) {
+        pending->append(chain);
+        return;
+    }
+    while (chain) {
+        vex_list_t *next = chain->next;
+        chain->next = nullptr;
+        if (msg_kind(chain) == kRecordQuit) {
+            pending->append(chain);
+        } else {
+            globals().lost_records.fetch_add(1);
+            msg_free(chain);
+        }
+        chain = next;
+    }
+}
+
+struct PassOutcome
+{
+    int result = 0; // of the channel pass
     bool quitSent = false;
 };
 
-PassResult sendPass(vex_thread_t *self, vex_shm_t *shm, vex_list_t *first)
+// The head of pending as channel records, kept between passes so that a full
+// channel does not cost a walk over everything pending on each try.
+struct Outbox
 {
-    PassResult result;
-    vex_list_t *current = nullptr;
-    bool firstOffered = first == nullptr;
-    vex_shm_send_msg(
-        shm, [&](vex_shm_msg_t *) { msg_free(current); },
-        [&](vex_shm_msg_t *out, int free, int) {
-            if (result.quitSent)
-                return false;
-            vex_list_t *next = nullptr;
-            if (!firstOffered) {
-                firstOffered = true;
-                if (msg_size(first) > free)
-                    return false;
-                next = first;
-                result.firstTaken = true;
-            } else {
-                vex_list_t *top = vex_thread_queue_top(self);
-                if (!top || msg_size(top) > free)
-                    return false;
-                next = vex_thread_queue_pop(self);
-                if (!next)
-                    return false;
-            }
-            current = next;
-            result.quitSent = msg_kind(next) == kRecordQuit;
-            out->length = msg_size(next);
-            out->data = msg_record(next);
-            return true;
-        },
-        [&](int count) { result.count = count; });
-    return result;
+    std::vector<vex_shm_msg_t> msgs;
+    size_t first = 0;          // msgs[first] is pending's head
+    vex_list_t *last = nullptr; // the record of msgs.back()
+
+    size_t size() const { return msgs.size() - first; }
+    void fill(const Pending &pending, int roomForOne)
+    {
+        vex_list_t *m = last ? last->next : pending.head;
+        for (; m && size() < size_t(kMaxPassRecords); m = m->next) {
+            if (msg_size(m) > roomForOne)
+                break;
+            msgs.push_back({msg_size(m), msg_record(m)});
+            last = m;
+        }
+    }
+    void consumed(int count)
+    {
+        first += size_t(count);
+        if (first == msgs.size()) {
+            msgs.clear();
+            first = 0;
+            last = nullptr;
+        } else if (first > msgs.size() / 2) {
+            msgs.erase(msgs.begin(), msgs.begin() + std::ptrdiff_t(first));
+            first = 0;
+        }
+    }
+    void clear()
+    {
+        msgs.clear();
+        first = 0;
+        last = nullptr;
+    }
+};
+
+// One channel pass over the head of pending. Records that can never fit are lost.
+PassOutcome send_pending(vex_shm_t *shm, Pending *pending, Outbox *outbox)
+{
+    PassOutcome outcome;
+    const int roomForOne = vex_shm_get_max_data_size(shm) - 4;
+    if (outbox->size() == 0) {
+        outbox->clear();
+        while (!pending->empty() && msg_size(pending->head) > roomForOne) {
+            vex_list_t *big = pending->pop();
+            outcome.quitSent = outcome.quitSent || msg_kind(big) == kRecordQuit;
+            lose_chain(big);
+        }
+    }
+    outbox->fill(*pending, roomForOne);
+    if (outbox->size() == 0)
+        return outcome;
+    outcome.result = vex_shm_send_batch(shm, outbox->msgs.data() + outbox->first, int(outbox->size()));
+    for (int i = 0; i < outcome.result; ++i) {
+        vex_list_t *sent = pending->pop();
+        outcome.quitSent = outcome.quitSent || msg_kind(sent) == kRecordQuit;
+        msg_free(sent);
+    }
+    if (outcome.result > 0)
+        outbox->consumed(outcome.result);
+    return outcome;
 }
 
 } // namespace
 
+vex_list_t *build_lost_report()
+{
+    LocalGlobalVars &g = globals();
+    const uint64_t lost = g.lost_records.load();
+    const uint64_t reported = g.reported_lost.load();
+    if (lost <= reported)
+        return nullptr;
+    g.reported_lost.store(lost);
+    return build_line_now(false, VEX_LOG_LEVEL_WARN, "%llu log records could not be kept",
+                          static_cast<unsigned long long>(lost - reported));
+}
+
+void process_record_now(vex_list_t *msg)
+{
+    auto view = std::make_unique<LineView>();
+    QByteArray batch;
+    process_log(msg, view.get(), &batch);
+    write_log_file_batch(&batch);
+}
+
 void log_proc_thread_entry(vex_thread_t *self)
 {
+    LocalGlobalVars &g = globals();
+    mark_log_thread();
+    auto view = std::make_unique<LineView>();
+    QByteArray batch;
+    auto lastReport = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     bool quitSeen = false;
-    while (vex_thread_running(self) && !quitSeen) {
-        vex_list_t *msg = vex_thread_queue_pop(self);
-        if (!msg)
-            continue;
-        process_log(msg);
-        quitSeen = msg_kind(msg) == kRecordQuit;
-        pass_on(msg);
-    }
     while (!quitSeen) {
-        vex_list_t *msg = vex_thread_queue_try_pop(self);
-        if (!msg)
+        int count = 0;
+        vex_list_t *chain = vex_thread_queue_pop_all(self, kIdleWaitMs, &count);
+        if (chain) {
+            // Everything up to and including a quit record is handed on; what came after it is not.
+            vex_list_t *last = chain;
+            int taken = 0;
+            for (vex_list_t *m = chain; m; m = m->next) {
+                process_log(m, view.get(), &batch);
+                ++taken;
+                last = m;
+                if (msg_kind(m) == kRecordQuit) {
+                    quitSeen = true;
+                    break;
+                }
+            }
+            free_chain(last->next);
+            last->next = nullptr;
+            write_log_file_batch(&batch);
+            pass_on(chain, last, taken);
+            g.log_proc_progress.fetch_add(uint64_t(taken));
+            g.progress_at_ms.store(steady_ms());
+            // Lets the next records gather instead of waking this thread for each one.
+            if (!quitSeen && vex_thread_running(self))
+                vex_sleep_ms(kGatherMs);
+        } else if (!vex_thread_running(self)) {
             break;
-        process_log(msg);
-        quitSeen = msg_kind(msg) == kRecordQuit;
-        pass_on(msg);
+        }
+        // At most one report a second; it travels like any other line.
+        const auto now = std::chrono::steady_clock::now();
+        if (!quitSeen && now - lastReport >= std::chrono::seconds(1)) {
+            if (vex_list_t *report = build_lost_report()) {
+                lastReport = now;
+                queue_record(report);
+            }
+        }
     }
-    globals().log_proc_finished.store(true);
+    g.log_proc_finished.store(true);
 }
 
 void sylo_log_proc_thread_entry(vex_thread_t *self)
 {
     LocalGlobalVars &g = globals();
     vex_shm_t *shm = g.shm.load();
+    Pending pending;
+    Outbox outbox;
+    outbox.msgs.reserve(kMaxPassRecords);
     bool quitHandled = false;
-    while (vex_thread_running(self) && !quitHandled) {
-        vex_list_t *first = vex_thread_queue_pop(self);
-        if (!first)
+    while (!quitHandled) {
+        const bool running = vex_thread_running(self);
+        int count = 0;
+        if (vex_list_t *chain = vex_thread_queue_pop_all(self, pending.empty() && running ? kIdleWaitMs : 0, &count))
+            admit(&pending, chain);
+        if (pending.empty()) {
+            if (!running)
+                break;
             continue;
-        const bool firstIsQuit = msg_kind(first) == kRecordQuit;
-        const PassResult pass = sendPass(self, shm, first);
-        if (!pass.firstTaken)
-            msg_free(first); // channel closed or no room: the record is dropped
-        quitHandled = firstIsQuit || pass.quitSent;
-    }
-    if (!quitHandled && vex_thread_queue_top(self) && vex_shm_is_online(shm)) {
-        const PassResult pass = sendPass(self, shm, nullptr);
-        if (pass.count <= 0) {
-            if (vex_list_t *head = vex_thread_queue_try_pop(self))
-                msg_free(head);
         }
+        const PassOutcome pass = send_pending(shm, &pending, &outbox);
+        g.sender_progress.fetch_add(uint64_t(std::max(pass.result, 0)));
+        if (pass.result > 0)
+            g.progress_at_ms.store(steady_ms());
+        quitHandled = pass.quitSent;
+        if (pass.quitSent && pass.result > 0)
+            g.quit_sent.store(true);
+        if (pass.result < 0 || !running) {
+            // The channel is closed, or clean-up has stopped waiting: this was the last pass.
+            for (vex_list_t *m = pending.head; m; m = m->next)
+                quitHandled = quitHandled || msg_kind(m) == kRecordQuit;
+            lose_chain(pending.takeAll());
+            outbox.clear();
+            break;
+        }
+        if (pass.result == 0 && !pending.empty())
+            vex_sleep_ms(kFullRetryMs); // the logger has not made room yet
     }
+    lose_chain(pending.takeAll());
     g.sender_finished.store(true);
 }
 

@@ -7,11 +7,15 @@
 #include <vex-thread.h>
 #include <vex-version.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -29,6 +33,7 @@ struct SeenLine
     unsigned thread;
     QByteArray message;
     uint32_t year;
+    vex_datetime_t time;
 };
 
 std::mutex g_mutex;
@@ -39,7 +44,7 @@ void collect(bool region, vex_log_level_t level, const char *module, const vex_d
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_lines.push_back({region, level, module, file ? std::optional<QByteArray>(file) : std::nullopt, line, thread,
-                       message, time.year});
+                       message, time.year, time});
 }
 
 std::optional<SeenLine> find(const QByteArray &part)
@@ -123,6 +128,46 @@ TEST_F(LogCalls, LineCarriesRegionLevelModuleFileNameLineAndThread)
     EXPECT_TRUE(noFile->region);
     EXPECT_EQ(noFile->level, 0);
     EXPECT_FALSE(noFile->file.has_value());
+}
+
+// Lines are stamped from a per-second cache of the local time: the stamp
+// still matches the clock and the zone, also after the zone changes.
+TEST_F(LogCalls, TimeStampIsTheLocalTimeWithItsOffsetAlsoAfterTheZoneChanges)
+{
+    auto toDateTime = [](const vex_datetime_t &t) {
+        return QDateTime(QDate(int(t.year), int(t.month), int(t.day)),
+                         QTime(int(t.hour), int(t.minute), int(t.second), int(t.millisecond)),
+                         Qt::OffsetFromUTC, t.offset);
+    };
+    const QByteArray oldZone = qgetenv("TZ");
+    struct Case
+    {
+        const char *zone;
+        int offset;
+    };
+    int n = 0;
+    for (const Case &c : {Case{"UTC0", 0}, Case{"XST-9", 9 * 3600}, Case{"YST+3:30", -(3 * 3600 + 1800)}}) {
+        SCOPED_TRACE(c.zone);
+        qputenv("TZ", c.zone);
+        ::tzset();
+        // The cache of a thread follows a zone change within a second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        const QByteArray text = "stamp " + QByteArray::number(n++);
+        VEX_LOG_INFO("test", "%s", text.constData());
+        const QDateTime after = QDateTime::currentDateTimeUtc();
+        const auto seen = waitFor(text);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->time.offset, c.offset);
+        const QDateTime stamped = toDateTime(seen->time);
+        EXPECT_GE(stamped.toMSecsSinceEpoch(), before.toMSecsSinceEpoch() - 1);
+        EXPECT_LE(stamped.toMSecsSinceEpoch(), after.toMSecsSinceEpoch() + 1);
+    }
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    ::tzset();
 }
 
 TEST_F(LogCalls, FormatWhoseSpecifierCountDiffersIsReplacedByAWarning)

@@ -222,14 +222,18 @@ TEST(LoggerHandOver, WithTheLocalLogSwitchesOffNoLogFolderIsMade)
 TEST(LoggerHandOver, SessionIdThatIsNotAPlainNameIsReplacedForTheLocalLog)
 {
     vex::logtest::enable_local_log();
+    const QString root = vex::logtest::log_root();
+    // Earlier tests of this program may have left session folders of their own.
+    const QStringList before = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     Emitter emitter;
     emitter.start("lines", "../../escape", 1);
     ASSERT_TRUE(emitter.process.waitForFinished(60000));
     EXPECT_EQ(emitter.process.exitCode(), 0);
-    const QString root = vex::logtest::log_root();
     EXPECT_FALSE(QDir(root + "/../../escape").exists());
     EXPECT_FALSE(QDir(root + "/../escape").exists());
-    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &old : before)
+        folders.removeAll(old);
     ASSERT_EQ(folders.size(), 1);
     EXPECT_TRUE(vex::log::is_plain_name(folders.first()));
     EXPECT_EQ(QDir(root + "/" + folders.first()).entryList(QDir::Files).size(), 1);
@@ -279,4 +283,68 @@ TEST(LoggerHandOver, SessionFieldInAnyCaseOpensTheLocalLogLaterAndEmptyMeansTheL
         ASSERT_TRUE(local.open(QIODevice::ReadOnly));
         EXPECT_TRUE(local.readAll().contains("): line 1 of 2\n"));
     }
+}
+
+// A flood far larger than the ring: every line arrives, each thread's in
+// order, the quit record last and nothing reported lost.
+TEST(LoggerHandOver, AFloodLargerThanTheRingLosesNoLine)
+{
+    constexpr int kLines = 400000;
+    Emitter emitter;
+    emitter.start("flood", "flood", kLines);
+    ASSERT_TRUE(emitter.initOk) << emitter.out.constData();
+    ASSERT_TRUE(emitter.process.waitForFinished(120000));
+    EXPECT_EQ(emitter.process.exitCode(), 0);
+
+    const QString folder = spoolFolder(vex_libutil_api_mac::vex_get_mac_app_data_dir(), "flood");
+    ASSERT_TRUE(wait_until([&] { return spoolEndsWithQuit(folder); }, 60000));
+    QFile spool(findSpool(folder));
+    ASSERT_TRUE(spool.open(QIODevice::ReadOnly));
+    int nextA = 0;
+    int nextB = 0;
+    bool lossReported = false;
+    while (!spool.atEnd()) {
+        const QJsonObject e = QJsonDocument::fromJson(spool.readLine()).object();
+        const QString message = e["message"].toString();
+        if (message.contains("could not be kept"))
+            lossReported = true;
+        if (message.startsWith("a ")) {
+            ASSERT_EQ(message, QStringLiteral("a %1 of %2").arg(nextA).arg(kLines / 2));
+            ++nextA;
+        } else if (message.startsWith("b ")) {
+            ASSERT_EQ(message, QStringLiteral("b %1 of %2").arg(nextB).arg(kLines / 2));
+            ++nextB;
+        }
+    }
+    EXPECT_EQ(nextA + nextB, kLines);
+    EXPECT_FALSE(lossReported);
+}
+
+// A line larger than the whole channel cannot be kept: it is counted, and the
+// count reaches the logger and the local log; the lines around it arrive.
+TEST(LoggerHandOver, ALineThatCannotBeKeptIsCountedAndTheCountLogged)
+{
+    vex::logtest::enable_local_log();
+    Emitter emitter;
+    emitter.start("oversize", "oversize", 3);
+    ASSERT_TRUE(emitter.process.waitForFinished(60000));
+    EXPECT_EQ(emitter.process.exitCode(), 0);
+
+    const QString folder = spoolFolder(vex_libutil_api_mac::vex_get_mac_app_data_dir(), "oversize");
+    ASSERT_TRUE(wait_until([&] { return spoolEndsWithQuit(folder); }, 60000));
+    QStringList messages;
+    for (const QJsonObject &e : readSpool(findSpool(folder)))
+        if (e["record"].toString() == "line")
+            messages << e["message"].toString();
+    EXPECT_TRUE(messages.contains("after big"));
+    EXPECT_TRUE(messages.contains("1 log records could not be kept")) << messages.join('\n').toStdString();
+    for (const QString &m : messages)
+        EXPECT_FALSE(m.startsWith("big "));
+
+    const QString logFolder = vex::logtest::log_root() + "/oversize";
+    const QStringList logs = QDir(logFolder).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    QFile local(logFolder + "/" + logs.first());
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(local.readAll().contains("[WARN] [liblog]"));
 }

@@ -16,26 +16,45 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kChannelCapacity = 1048576;
 constexpr int kReceiveIntervalMs = 10;
 constexpr int kParentCheckMs = 500;
+// A pass that moved more than this goes again at once: the sender is busy.
+constexpr qsizetype kBusyPassBytes = kChannelCapacity / 4;
 
-// One receive pass; true when the quit record came.
-bool receive(vex_shm_t *shm, vex::logger::VEXLoggerSpool &spool)
+// One receive pass. The records are copied out under the channel's lock and
+// handled after it is released. Returns true when the quit record came.
+struct Receiver
 {
-    bool quit = false;
-    vex_shm_receive_msg(shm,
-                        [&](vex_shm_msg_t *msg) {
-                            if (!quit)
-                                quit = spool.handle_record(msg->data, msg->length);
-                        },
-                        {});
-    spool.flush();
-    return quit;
-}
+    QByteArray inbox;
+    std::vector<std::pair<qsizetype, int32_t>> records;
+
+    bool receive(vex_shm_t *shm, vex::logger::VEXLoggerSpool &spool)
+    {
+        inbox.clear();
+        records.clear();
+        vex_shm_receive_msg(shm,
+                            [&](vex_shm_msg_t *msg) {
+                                records.emplace_back(inbox.size(), msg->length);
+                                inbox.append(msg->data, msg->length);
+                            },
+                            {});
+        bool quit = false;
+        for (const auto &[offset, length] : records) {
+            if (spool.handle_record(inbox.constData() + offset, length)) {
+                quit = true;
+                break;
+            }
+        }
+        spool.flush();
+        return quit;
+    }
+};
 
 } // namespace
 
@@ -51,6 +70,8 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         return 2;
     }
+    // The sender goes on in the spill file when the segment is full: both are read on every pass.
+    vex_shm_set_spill_when_full(shm, true);
     if (args.sessionReplaced) {
         std::printf("log session id is not a plain name, using %s\n", args.session.toUtf8().constData());
         std::fflush(stdout);
@@ -63,20 +84,28 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
 
+    Receiver receiver;
+    receiver.inbox.reserve(2 * kChannelCapacity);
     QElapsedTimer sinceCheck;
     sinceCheck.start();
     for (;;) {
-        if (receive(shm, spool))
+        QElapsedTimer pass;
+        pass.start();
+        if (receiver.receive(shm, spool))
             break;
         if (sinceCheck.elapsed() >= kParentCheckMs) {
             sinceCheck.restart();
             if (!vex::logger::is_process_running(args.parentPid)) {
                 // What the parent handed over before it ended is still kept.
-                receive(shm, spool);
+                receiver.receive(shm, spool);
                 break;
             }
         }
-        vex_sleep_ms(kReceiveIntervalMs);
+        if (receiver.inbox.size() > kBusyPassBytes)
+            continue;
+        const qint64 spent = pass.elapsed();
+        if (spent < kReceiveIntervalMs)
+            vex_sleep_ms(unsigned(kReceiveIntervalMs - spent));
     }
     vex_shm_close(shm);
     vex_shm_destroy(shm);

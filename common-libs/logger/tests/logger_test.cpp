@@ -234,3 +234,98 @@ TEST(VexilLogger, EndsWhenItsParentEndsAndRemovesTheChannel)
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0]["message"].toString(), "last words");
 }
+
+// The spool's text is what QJsonDocument made of the same entries: keys in
+// order, escapes, invalid UTF-8, duplicate field keys, all alike.
+TEST(VexilLogger, SpoolTextIsTheCompactJsonOfEachEntry)
+{
+    LoggerRun run;
+    vex::logger::LoggerArgs args = run.args("json_text");
+    args.projectName = "proj\"Default";
+    args.krProjectName = QString::fromUtf8("projKR\xc3\xa9");
+    args.logSource = "src\\1";
+    args.version = "2.0\t";
+    QFile::remove(vex::logger::VEXLoggerSpool::spool_path(args));
+
+    struct Case
+    {
+        const char *what;
+        bool kr;
+        LineRecord line;
+    };
+    auto withFields = [](LineRecord l, vex::log::ByteFields fields) {
+        l.fields = fields;
+        return l;
+    };
+    LineRecord noFile = line(3, "m", "no file");
+    noFile.has_file = false;
+    noFile.file.clear();
+    const std::vector<Case> cases = {
+        {"plain", false, line(2, "modA", "hello")},
+        {"escapes", false, line(1, "m\"q", "tab\tnl\ncr\rbs\\bell\x07" "del\x7f" "ff\f" "bsp\b slash/")},
+        {"utf-8 and invalid bytes", true, line(0, "mod\xc3\xa9", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 bad\xff\xfe end")},
+        {"no file", false, noFile},
+        {"fields sorted, the last of equal keys wins", false,
+         withFields(line(2, "m", "f"), {{"zeta", "1"}, {"alpha", "2"}, {"gcc", "KR"}, {"alpha", "3"}, {"Beta", "4"}})},
+        {"non-ASCII field keys", true,
+         withFields(line(2, "m", "g"), {{"\xef\xbc\xa1", "fullwidth"}, {"\xf0\x9f\x98\x80", "emoji"}, {"a\x01", "ctl"}})},
+    };
+
+    std::vector<QByteArray> expected;
+    {
+        vex::logger::VEXLoggerSpool spool(args);
+        ASSERT_TRUE(spool.open(nullptr));
+        // Project state the lines carry.
+        const QByteArray userId = vex::log::encode_text(vex::log::kRecordUserId, false, "user\"1");
+        const QByteArray field = vex::log::encode_add_field(true, "k\xc3\xa9y", "v\n");
+        const QByteArray stats = vex::log::encode_pairs(vex::log::kRecordRuntimeStats, {{"b", "2"}, {"a", "\x01"}});
+        for (const QByteArray &r : {userId, field, stats})
+            EXPECT_FALSE(spool.handle_record(r.constData(), int(r.size())));
+        auto entry = [&](QJsonObject e) {
+            e.insert("source", args.logSource);
+            e.insert("version", args.version);
+            expected.push_back(QJsonDocument(e).toJson(QJsonDocument::Compact) + "\n");
+        };
+        entry({{"record", "userId"}, {"project", args.projectName}, {"userId", "user\"1"}});
+        entry({{"record", "addGlobalField"},
+               {"project", args.krProjectName},
+               {"key", QString::fromUtf8("k\xc3\xa9y")},
+               {"value", "v\n"}});
+        entry({{"record", "runtimeStats"}, {"project", args.projectName}, {"pairs", QJsonObject{{"a", "\x01"}, {"b", "2"}}}});
+
+        for (const Case &c : cases) {
+            const QByteArray bytes = vex::log::encode_line(c.kr, c.line);
+            EXPECT_FALSE(spool.handle_record(bytes.constData(), int(bytes.size()))) << c.what;
+            QJsonObject fields;
+            for (const auto &f : c.line.fields)
+                fields.insert(QString::fromUtf8(f.first), QString::fromUtf8(f.second));
+            QJsonObject e{{"record", "line"},
+                          {"project", c.kr ? args.krProjectName : args.projectName},
+                          {"level", QStringList({"ERROR", "WARN", "INFO", "DEBUG"})[c.line.level]},
+                          {"module", QString::fromUtf8(c.line.module)},
+                          {"line", c.line.line},
+                          {"thread", qint64(c.line.thread_id)},
+                          {"time", QString::fromLatin1(vex::log::datetime_to_string(c.line.time))},
+                          {"message", QString::fromUtf8(c.line.message)},
+                          {"fields", fields},
+                          {"globalFields", c.kr ? QJsonObject{{QString::fromUtf8("k\xc3\xa9y"), "v\n"}} : QJsonObject()},
+                          {"userId", c.kr ? "" : "user\"1"}};
+            if (c.line.has_file)
+                e.insert("file", QString::fromUtf8(c.line.file));
+            entry(e);
+        }
+        const QByteArray remove = vex::log::encode_text(vex::log::kRecordRemoveGlobalField, true, "k\xc3\xa9y");
+        EXPECT_FALSE(spool.handle_record(remove.constData(), int(remove.size())));
+        entry({{"record", "removeGlobalField"}, {"project", args.krProjectName}, {"key", QString::fromUtf8("k\xc3\xa9y")}});
+        const QByteArray quit = vex::log::encode_quit();
+        EXPECT_TRUE(spool.handle_record(quit.constData(), int(quit.size())));
+        entry({{"record", "quit"}});
+    }
+
+    QFile file(vex::logger::VEXLoggerSpool::spool_path(args));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> written = file.readAll().split('\n');
+    ASSERT_EQ(size_t(written.size()), expected.size() + 1); // the text ends with a line feed
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(written[qsizetype(i)] + "\n", expected[i]) << "entry " << i;
+}

@@ -4,6 +4,11 @@
 //   liblogging_emitter killlogger <session> <count>
 //       logs count lines, kills its logger, waits until the library has noticed
 //       ("watch cleared"), logs "after logger" and cleans up
+//   liblogging_emitter flood <session> <count>
+//       logs count lines from two threads as fast as they go and cleans up
+//   liblogging_emitter oversize <session> <count>
+//       also logs one line larger than the channel, then "after big", and waits
+//       a moment before it cleans up
 // A session "-field=<value>" starts without a session and then names it through
 // the global field "VEXILSESSION".
 // Prints "init <0|1>" and "logger <pid>" (0 without a logger) on standard output.
@@ -14,6 +19,7 @@
 #include <cstring>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include <signal.h>
@@ -25,6 +31,8 @@ int main(int argc, char **argv)
         return 3;
     const bool hang = std::strcmp(argv[1], "hang") == 0;
     const bool killLogger = std::strcmp(argv[1], "killlogger") == 0;
+    const bool flood = std::strcmp(argv[1], "flood") == 0;
+    const bool oversize = std::strcmp(argv[1], "oversize") == 0;
     const char *session = argv[2];
     const char *lateSession = nullptr;
     if (std::strncmp(session, "-field=", 7) == 0) {
@@ -47,8 +55,24 @@ int main(int argc, char **argv)
     vex_set_user_id("user-42", VEX_SET_TAG_BOTH);
     vex_add_global_field("channel", "test", VEX_SET_TAG_KR);
     vex_set_gcc("KR");
-    for (int i = 0; i < count; ++i)
-        VEX_LOG_INFO("emitter", "line %d of %d", i, count);
+    if (flood) {
+        std::thread other([count] {
+            for (int i = 0; i < count / 2; ++i)
+                VEX_LOG_INFO("emitter", "b %d of %d", i, count / 2);
+        });
+        for (int i = 0; i < count - count / 2; ++i)
+            VEX_LOG_INFO("emitter", "a %d of %d", i, count - count / 2);
+        other.join();
+    } else {
+        for (int i = 0; i < count; ++i)
+            VEX_LOG_INFO("emitter", "line %d of %d", i, count);
+    }
+    if (oversize) {
+        const std::string big(1536 * 1024, 'x');
+        VEX_LOG_INFO("emitter", "big %s", big.c_str());
+        VEX_LOG_INFO("emitter", "after big");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
     VEX_LOG_KR_WARN("emitter", "kr line");
     vex_log(false, 9, "emitter", __FILE__, __LINE__, 0, "level nine");
     VEX_UI_STEP("emitter", "button", "clicked");
