@@ -557,3 +557,58 @@ TEST_F(Sources, RecordsLoadIntoSourcesWithTheirStateAndFilters)
 }
 
 } // namespace
+
+// Lookups by name and uuid follow creation, renames, uuids taken from saved
+// records, removal and release; of two sources of one name the older wins.
+TEST_F(Sources, LookupByNameAndUuidFollowsEveryChange)
+{
+    auto named = [](const char *name) {
+        rir_source_t *found = rir_get_source_by_name(name);
+        rir_source_release(found);
+        return found;
+    };
+    auto byUuid = [](const char *uuid) {
+        rir_source_t *found = rir_get_source_by_uuid(uuid);
+        rir_source_release(found);
+        return found;
+    };
+    rir_source_t *first = rir_source_create("engine_test_counted", "lookup one", nullptr, nullptr);
+    rir_source_t *second = rir_source_create("engine_test_counted", "lookup two", nullptr, nullptr);
+    rir_source_t *hidden = rir_source_create_private("engine_test_counted", "lookup one", nullptr);
+    ASSERT_TRUE(first && second && hidden);
+    EXPECT_EQ(named("lookup one"), first) << "private sources are not found by name";
+    EXPECT_EQ(named("lookup two"), second);
+    EXPECT_EQ(byUuid(rir_source_get_uuid(second)), second);
+    EXPECT_EQ(byUuid(rir_source_get_uuid(hidden)), nullptr);
+
+    // The renamed second source takes a name the first one has: the older one still wins.
+    rir_source_set_name(second, "lookup one");
+    EXPECT_EQ(named("lookup two"), nullptr);
+    EXPECT_EQ(named("lookup one"), first);
+    rir_source_set_name(first, "lookup three");
+    EXPECT_EQ(named("lookup one"), second);
+    EXPECT_EQ(named("lookup three"), first);
+
+    // A loaded record brings its own uuid.
+    rir_data_t *record = rir_data_create_from_json(
+        R"({"id":"engine_test_counted","name":"lookup loaded","uuid":"0f5e7a2c-1111-4a2b-9c3d-222233334444"})");
+    rir_source_t *loaded = rir_load_source(record);
+    rir_data_release(record);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(byUuid("0f5e7a2c-1111-4a2b-9c3d-222233334444"), loaded);
+    EXPECT_EQ(named("lookup loaded"), loaded);
+
+    // A removed source is not found, even while references keep it.
+    const std::string firstUuid = rir_source_get_uuid(first);
+    rir_source_remove(first);
+    EXPECT_EQ(named("lookup three"), nullptr);
+    EXPECT_EQ(byUuid(firstUuid.c_str()), nullptr);
+
+    for (rir_source_t *s : {first, second, hidden, loaded}) {
+        rir_source_remove(s);
+        rir_source_release(s);
+    }
+    rir_wait_for_destroy_queue();
+    EXPECT_EQ(named("lookup one"), nullptr);
+    EXPECT_EQ(byUuid("0f5e7a2c-1111-4a2b-9c3d-222233334444"), nullptr);
+}

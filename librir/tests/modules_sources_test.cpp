@@ -299,4 +299,39 @@ TEST_F(ColorImageSourceTest, PictureChangedOnDiskIsReloadedByTheTick)
     EXPECT_TRUE(near(image, 4, 1, 0, 0, 255, 255)) << px(image, 4, 1);
 }
 
+// Sources of one file share its decode and show the same picture; a file
+// changed on disk is decoded afresh for the sources that load it then.
+TEST_F(ColorImageSourceTest, SourcesOfOneFileShareItsPictureUntilTheFileChanges)
+{
+    const QString file = writePng("shared.png", quadrants());
+    SourceRef first(create_private("image_source", settingsFor(file).c_str()));
+    SourceRef second(create_private("image_source", settingsFor(file).c_str()));
+    ASSERT_TRUE(first.get() && second.get());
+    const QImage a = render(first.get(), 6, 4);
+    const QImage b = render(second.get(), 6, 4);
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(near(a, 1, 1, 255, 0, 0, 255)) << px(a, 1, 1);
+    EXPECT_TRUE(near(a, 4, 3, 128, 128, 128, 128)) << px(a, 4, 3);
+
+    // One source let go: the other still draws its picture.
+    { SourceRef gone(create_private("image_source", settingsFor(file).c_str())); }
+    rir_wait_for_destroy_queue();
+    EXPECT_EQ(render(second.get(), 6, 4), b);
+
+    QImage green(2, 2, QImage::Format_ARGB32);
+    green.fill(0xFF00FF00u);
+    writePng("shared.png", green);
+    QFile touched(file);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(20), QFileDevice::FileModificationTime));
+    touched.close();
+    SourceRef later(create_private("image_source", settingsFor(file).c_str()));
+    EXPECT_EQ(rir_source_get_width(later.get()), 2u);
+    EXPECT_TRUE(near(render(later.get(), 2, 2), 0, 0, 0, 255, 0, 255));
+    EXPECT_EQ(rir_source_get_width(first.get()), 6u) << "a source keeps its picture until it reloads";
+    vex::core::tick_all_sources(1.0f);
+    EXPECT_EQ(rir_source_get_width(first.get()), 2u);
+    EXPECT_EQ(render(first.get(), 2, 2), render(later.get(), 2, 2));
+}
+
 } // namespace

@@ -2,7 +2,12 @@
 #include "modules-test-support.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 using namespace rirtest;
 
@@ -237,3 +242,48 @@ TEST_F(TextSourceTest, TextFromFileFollowsTheFileAndItsLastLines)
 }
 
 } // namespace
+
+// Plain text is drawn from the glyph cache; it covers the same pixels as the
+// glyphs' outlines filled as paths, up to the edges' antialiasing.
+TEST_F(TextSourceTest, GlyphCacheTextMatchesTheFilledOutlines)
+{
+    for (const char *text : {"Glyphs 0123 gAyW", "Lorem ipsum, dolor!"}) {
+        SCOPED_TRACE(text);
+        SourceRef source(create_private("text_ft2_source", (std::string(R"({"text": ")") + text +
+                                                            R"(", "color1": 4294967295, "color2": 4294967295, )" +
+                                                            font(40) + "}")
+                                                               .c_str()));
+        const uint32_t cx = rir_source_get_width(source.get());
+        const uint32_t cy = rir_source_get_height(source.get());
+        ASSERT_GT(cx, 0u);
+        const QImage drawn = render(source.get(), cx, cy);
+
+        QFont reference_font(QStringLiteral("DejaVu Sans"));
+        reference_font.setPixelSize(40);
+        QImage reference(int(cx), int(cy), QImage::Format_ARGB32_Premultiplied);
+        reference.fill(Qt::transparent);
+        QPainterPath path;
+        path.addText(QPointF(0, QFontMetricsF(reference_font).ascent()), reference_font, QString::fromUtf8(text));
+        QPainter painter(&reference);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(path, Qt::white);
+        painter.end();
+
+        const Box a = coverage(drawn);
+        const Box b = coverage(reference);
+        ASSERT_FALSE(a.empty());
+        EXPECT_NEAR(a.left, b.left, 1);
+        EXPECT_NEAR(a.right, b.right, 1);
+        EXPECT_NEAR(a.top, b.top, 1);
+        EXPECT_NEAR(a.bottom, b.bottom, 1);
+        long long difference = 0, ink = 0;
+        for (int y = 0; y < int(cy); ++y)
+            for (int x = 0; x < int(cx); ++x) {
+                const int da = qAlpha(drawn.pixel(x, y));
+                const int ra = qAlpha(reference.pixel(x, y));
+                difference += std::abs(da - ra);
+                ink += ra;
+            }
+        EXPECT_LT(double(difference) / double(ink), 0.15) << "the same glyph shapes, edges aside";
+    }
+}

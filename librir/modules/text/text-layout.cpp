@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vex::text {
 
@@ -116,14 +117,15 @@ QImage render_text(const TextStyle &style)
     else if (style.valign == VAlign::Bottom)
         top += inner_h - text_height;
 
-    QPainterPath path;
+    std::vector<QPointF> origins;
+    origins.reserve(size_t(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
         qreal x = margin;
         if (style.align == HAlign::Center)
             x += (inner_w - lines[i].width) / 2;
         else if (style.align == HAlign::Right)
             x += inner_w - lines[i].width;
-        path.addText(QPointF(x, top + i * line_height + metrics.ascent()), style.font, lines[i].text);
+        origins.emplace_back(x, top + i * line_height + metrics.ascent());
     }
 
     QPainter painter(&image);
@@ -131,26 +133,44 @@ QImage render_text(const TextStyle &style)
     painter.setRenderHint(QPainter::TextAntialiasing, style.antialias);
     painter.setPen(Qt::NoPen);
 
-    if (shadow > 0) {
-        painter.save();
-        painter.translate(shadow, shadow);
-        if (outline > 0)
-            painter.strokePath(path,
-                               QPen(style.shadow_color, 2.0 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.fillPath(path, style.shadow_color);
-        painter.restore();
-    }
-    if (outline > 0)
-        painter.strokePath(path, QPen(style.outline_color, 2.0 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-
-    if (style.top == style.bottom) {
-        painter.fillPath(path, style.top);
-    } else {
+    QBrush fill(style.top);
+    if (style.top != style.bottom) {
         QLinearGradient gradient(0, top, 0, top + text_height);
         gradient.setColorAt(0, style.top);
         gradient.setColorAt(1, style.bottom);
-        painter.fillPath(path, gradient);
+        fill = QBrush(gradient);
     }
+
+    if (outline == 0) {
+        // Plain text goes through the painter's glyph cache: each glyph is
+        // rasterised once per font and size, not traced as a path per character.
+        painter.setFont(style.font);
+        auto draw = [&](const QBrush &brush, qreal dx, qreal dy) {
+            painter.setPen(QPen(brush, 0));
+            for (int i = 0; i < lines.size(); ++i)
+                painter.drawText(origins[size_t(i)] + QPointF(dx, dy), lines[i].text);
+        };
+        if (shadow > 0)
+            draw(QBrush(style.shadow_color), shadow, shadow);
+        draw(fill, 0, 0);
+        painter.end();
+        return image;
+    }
+
+    // An outline is a stroke along the glyphs' outlines: that needs their paths.
+    QPainterPath path;
+    for (int i = 0; i < lines.size(); ++i)
+        path.addText(origins[size_t(i)], style.font, lines[i].text);
+    const QPen outlinePen(style.outline_color, 2.0 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (shadow > 0) {
+        painter.save();
+        painter.translate(shadow, shadow);
+        painter.strokePath(path, QPen(style.shadow_color, 2.0 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(path, style.shadow_color);
+        painter.restore();
+    }
+    painter.strokePath(path, outlinePen);
+    painter.fillPath(path, fill);
     painter.end();
     return image;
 }

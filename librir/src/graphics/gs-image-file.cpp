@@ -3,7 +3,14 @@
 
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,27 +28,24 @@ struct Frames
     int loops = 0; // plays in total, 0: endless
 };
 
-Frames *frames_of(gs_image_file_t *image)
+// What an image's frames pointer holds: decoded frames are read-only and shared
+// by every image of the same file.
+struct SharedFrames
 {
-    return static_cast<Frames *>(image->frames);
+    std::shared_ptr<const Frames> frames;
+};
+
+const Frames *frames_of(gs_image_file_t *image)
+{
+    auto *shared = static_cast<SharedFrames *>(image->frames);
+    return shared ? shared->frames.get() : nullptr;
 }
 
-} // namespace
-
-using namespace vex::gs;
-
-extern "C" {
-
-void gs_image_file_init(gs_image_file_t *image, const char *file)
+std::shared_ptr<const Frames> decode(const char *file)
 {
-    if (!image)
-        return;
-    std::memset(image, 0, sizeof(*image));
-    if (!file || !*file)
-        return;
     QImageReader reader(QString::fromUtf8(file));
     reader.setAutoTransform(true);
-    auto frames = std::make_unique<Frames>();
+    auto frames = std::make_shared<Frames>();
     qint64 bytes = 0;
     while (int(frames->images.size()) < kMaxFrames) {
         QImage frame = reader.read();
@@ -61,17 +65,96 @@ void gs_image_file_init(gs_image_file_t *image, const char *file)
             break;
     }
     if (frames->images.empty())
-        return;
+        return nullptr;
     // -1 loops endless; n plays the animation n more times after the first.
     const int loopCount = reader.loopCount();
     frames->loops = loopCount < 0 ? 0 : loopCount + 1;
+    return frames;
+}
+
+// One decode per file: images of the same file, unchanged on disk (same size
+// and modification time), share its frames while any of them holds them.
+class DecodeCache
+{
+public:
+    std::shared_ptr<const Frames> get(const char *file)
+    {
+        struct stat st;
+        if (::stat(file, &st) != 0 || !S_ISREG(st.st_mode))
+            return decode(file);
+        const std::string key = std::string(file) + '\n' + std::to_string(st.st_size) + '\n' +
+                                std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+        std::shared_ptr<Entry> entry;
+        {
+            std::lock_guard lock(m_mutex);
+            std::shared_ptr<Entry> &slot = m_entries[key];
+            if (!slot)
+                slot = std::make_shared<Entry>();
+            entry = slot;
+            if (m_entries.size() > 2 * m_pruneAt)
+                prune();
+        }
+        // Images of one file wait for its one decode; other files decode meanwhile.
+        std::lock_guard lock(entry->mutex);
+        if (std::shared_ptr<const Frames> frames = entry->frames.lock())
+            return frames;
+        std::shared_ptr<const Frames> frames = decode(file);
+        entry->frames = frames;
+        return frames;
+    }
+
+private:
+    struct Entry
+    {
+        std::mutex mutex;
+        std::weak_ptr<const Frames> frames;
+    };
+
+    void prune()
+    {
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it->second.use_count() == 1 && it->second->frames.expired())
+                it = m_entries.erase(it);
+            else
+                ++it;
+        }
+        m_pruneAt = std::max<size_t>(64, m_entries.size());
+    }
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::shared_ptr<Entry>> m_entries;
+    size_t m_pruneAt = 64;
+};
+
+DecodeCache &decode_cache()
+{
+    static DecodeCache cache;
+    return cache;
+}
+
+} // namespace
+
+using namespace vex::gs;
+
+extern "C" {
+
+void gs_image_file_init(gs_image_file_t *image, const char *file)
+{
+    if (!image)
+        return;
+    std::memset(image, 0, sizeof(*image));
+    if (!file || !*file)
+        return;
+    std::shared_ptr<const Frames> frames = decode_cache().get(file);
+    if (!frames)
+        return;
     image->cx = uint32_t(frames->images.front().width());
     image->cy = uint32_t(frames->images.front().height());
     image->format = GS_BGRA;
     image->frame_count = int(frames->images.size());
     image->is_animated_gif = frames->images.size() > 1;
     image->loaded = true;
-    image->frames = frames.release();
+    image->frames = new SharedFrames{std::move(frames)};
 }
 
 void gs_image_file_free(gs_image_file_t *image)
@@ -79,7 +162,7 @@ void gs_image_file_free(gs_image_file_t *image)
     if (!image)
         return;
     gs_texture_destroy(image->texture);
-    delete frames_of(image);
+    delete static_cast<SharedFrames *>(image->frames);
     std::memset(image, 0, sizeof(*image));
 }
 
@@ -95,7 +178,7 @@ bool gs_image_file_tick(gs_image_file_t *image, uint64_t elapsed_time_ns)
 {
     if (!image || !image->loaded || !image->is_animated_gif)
         return false;
-    Frames *frames = frames_of(image);
+    const Frames *frames = frames_of(image);
     const int count = int(frames->images.size());
     const bool endless = frames->loops == 0;
     if (!endless && image->cur_loop >= frames->loops)
@@ -148,7 +231,7 @@ void gs_image_file2_init(gs_image_file2_t *if2, const char *file)
         return;
     gs_image_file_init(&if2->image, file);
     if2->mem_usage = 0;
-    if (Frames *frames = frames_of(&if2->image))
+    if (const Frames *frames = frames_of(&if2->image))
         for (const QImage &frame : frames->images)
             if2->mem_usage += uint64_t(frame.sizeInBytes());
 }

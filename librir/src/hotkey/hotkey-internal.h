@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct rir_hotkey
@@ -46,6 +47,8 @@ struct Registry
     rir_hotkey_id next_id = 0;
     rir_hotkey_pair_id next_pair = 0;
     std::map<rir_hotkey_id, rir_hotkey> hotkeys;
+    // The show and hide hotkeys of each item, so that an item's keys are found without a walk over all keys.
+    std::unordered_map<const rir_sceneitem_t *, std::vector<rir_hotkey_id>> item_hotkeys;
     std::vector<rir_hotkey_binding> bindings;
     std::map<rir_hotkey_pair_id, std::pair<rir_hotkey_id, rir_hotkey_id>> pairs;
     bool strict_modifiers = true;
@@ -71,6 +74,8 @@ void watch_vertical_scene(rir_source_t *scene_source);
 void move_item_hotkeys(rir_scene_t *scene, rir_sceneitem_t *item);
 // The item's show and hide hotkey ids, -1 for each it lacks.
 void item_hotkey_ids(const rir_sceneitem_t *item, int64_t ids[2]);
+// The ids of an item's hotkeys (registry mutex held).
+std::vector<rir_hotkey_id> item_hotkeys_locked(Registry &r, const rir_sceneitem_t *item);
 // Renames an item's hotkeys after its id changed.
 void item_id_changed(rir_sceneitem_t *item);
 

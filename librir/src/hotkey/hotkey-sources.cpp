@@ -120,6 +120,7 @@ void register_item_hotkeys(rir_source_t *scene_source, rir_sceneitem_t *item, in
         if (it != r.hotkeys.end()) {
             it->second.item_hotkey = true;
             it->second.item = item;
+            r.item_hotkeys[item].push_back(hotkey);
             it->second.item_id = id;
             it->second.item_show = show;
             it->second.canvas = canvas;
@@ -149,8 +150,12 @@ void on_item_add(void *data, calldata_t *cd)
 void on_item_remove(void *, calldata_t *cd)
 {
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(cd, "item"));
-    if (item)
-        unregister_where([item](const rir_hotkey &key) { return key.item_hotkey && key.item == item; });
+    if (!item)
+        return;
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    for (rir_hotkey_id id : item_hotkeys_locked(r, item))
+        rir_hotkey_unregister(id);
 }
 
 // Private scenes raise no global signals; the vertical ones (and their groups) are watched one by one.
@@ -221,8 +226,7 @@ void watch_private_scene(rir_source_t *scene_source)
         {
             Registry &r = registry();
             std::lock_guard lock(r.mutex);
-            for (auto &[id, key] : r.hotkeys)
-                has_keys = has_keys || (key.item_hotkey && key.item == item);
+            has_keys = !item_hotkeys_locked(r, item).empty();
         }
         if (!has_keys)
             register_item_hotkeys(scene_source, item, 1);
@@ -395,9 +399,8 @@ void move_item_hotkeys(rir_scene_t *scene, rir_sceneitem_t *item)
     {
         Registry &r = registry();
         std::lock_guard lock(r.mutex);
-        for (auto &[id, key] : r.hotkeys) {
-            if (!key.item_hotkey || key.item != item)
-                continue;
+        for (rir_hotkey_id id : item_hotkeys_locked(r, item)) {
+            rir_hotkey &key = r.hotkeys.at(id);
             key.registerer = scene->source;
             key.data = scene->source;
             moved = true;
@@ -414,9 +417,14 @@ void item_hotkey_ids(const rir_sceneitem_t *item, int64_t ids[2])
         return;
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
-    for (auto &[id, key] : r.hotkeys)
-        if (key.item_hotkey && key.item == item)
-            ids[key.item_show ? 0 : 1] = int64_t(id);
+    for (rir_hotkey_id id : item_hotkeys_locked(r, item))
+        ids[r.hotkeys.at(id).item_show ? 0 : 1] = int64_t(id);
+}
+
+std::vector<rir_hotkey_id> item_hotkeys_locked(Registry &r, const rir_sceneitem_t *item)
+{
+    auto found = r.item_hotkeys.find(item);
+    return found == r.item_hotkeys.end() ? std::vector<rir_hotkey_id>() : found->second;
 }
 
 void item_id_changed(rir_sceneitem_t *item)
@@ -426,8 +434,9 @@ void item_id_changed(rir_sceneitem_t *item)
     const int64_t id = rir_sceneitem_get_id(item);
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
-    for (auto &[hotkey, key] : r.hotkeys) {
-        if (!key.item_hotkey || key.item != item || key.item_id == id)
+    for (rir_hotkey_id hotkey : item_hotkeys_locked(r, item)) {
+        rir_hotkey &key = r.hotkeys.at(hotkey);
+        if (key.item_id == id)
             continue;
         key.item_id = id;
         key.name = item_hotkey_name_for(key.item_show, key.canvas, id);

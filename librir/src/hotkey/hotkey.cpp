@@ -140,6 +140,14 @@ void unregister_locked(Registry &r, rir_hotkey_id id)
         return;
     raise("hotkey_unregister", &it->second);
     std::erase_if(r.bindings, [id](const rir_hotkey_binding &b) { return b.hotkey_id == id; });
+    if (it->second.item_hotkey) {
+        auto keys = r.item_hotkeys.find(it->second.item);
+        if (keys != r.item_hotkeys.end()) {
+            std::erase(keys->second, id);
+            if (keys->second.empty())
+                r.item_hotkeys.erase(keys);
+        }
+    }
     r.hotkeys.erase(it);
 }
 

@@ -181,10 +181,7 @@ void rir_reset_source_uuids(void)
 {
     for (rir_source_t *source : all_sources()) {
         char *uuid = os_generate_uuid();
-        {
-            std::lock_guard lock(source->mutex);
-            source->uuid = uuid ? uuid : "";
-        }
+        vex::core::set_source_uuid(source, uuid ? uuid : "");
         bfree(uuid);
         rir_source_release(source);
     }

@@ -62,8 +62,11 @@ struct rir_source
     bool is_private = false;
 
     mutable std::mutex mutex; // name, settings pointers, filters
+    // Name and uuid change only through rir_source_set_name and set_source_uuid,
+    // which keep the lookup index with them.
     std::string name;
     std::string uuid;
+    uint64_t seq = 0; // creation order
     rir_data_t *settings = nullptr;
     rir_data_t *private_settings = nullptr;
     void *context = nullptr;
@@ -132,6 +135,8 @@ namespace vex::core {
 // record's placeholder must still be a filter).
 rir_source_t *create_source_as(const char *id, const char *name, rir_data_t *settings, bool is_private,
                                rir_source_type unknown_kind);
+// Gives the source another uuid (the one of its saved record) and keeps the lookup index.
+void set_source_uuid(rir_source_t *source, const std::string &uuid);
 // Emits a signal of the source and optionally the matching global signal ("source_" + name).
 void source_signal(rir_source_t *source, const char *signal, const char *global_signal = nullptr);
 // Queued to the destroy thread by the last release.

@@ -33,7 +33,7 @@ rir_source_t *load_record(rir_data_t *data, bool is_private, rir_source_type unk
 
     const char *uuid = rir_data_get_string(data, "uuid");
     if (*uuid)
-        source->uuid = uuid;
+        set_source_uuid(source, uuid);
     if (rir_data_has_user_value(data, "flags"))
         source->flags.store(uint32_t(rir_data_get_int(data, "flags")) |
                             (source->placeholder ? RIR_SOURCE_FLAG_UNREGISTERED_TYPE : 0));

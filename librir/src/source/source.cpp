@@ -10,6 +10,7 @@
 #include "rir/rir-scene.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstring>
 
 namespace vex::core {
@@ -74,11 +75,39 @@ const char *const k_source_signals[] = {
     nullptr,
 };
 
+// Sources of one name or uuid, in creation order.
+using SourceIndex = std::unordered_map<std::string, std::vector<rir_source_t *>>;
+
 struct SourceList
 {
     std::mutex mutex;
     std::vector<rir_source_t *> all; // creation order; private ones included
+    // Lookups by name and uuid; kept together with the sources' names and
+    // uuids, which change only under this mutex (then the source's own).
+    SourceIndex by_name;
+    SourceIndex by_uuid;
+    uint64_t next_seq = 0;
 };
+
+void index_add(SourceIndex &index, const std::string &key, rir_source_t *source)
+{
+    std::vector<rir_source_t *> &list = index[key];
+    // Creation order: a renamed source may be older than the others of its new name.
+    auto at = std::upper_bound(list.begin(), list.end(), source,
+                               [](const rir_source_t *a, const rir_source_t *b) { return a->seq < b->seq; });
+    list.insert(at, source);
+}
+
+void index_remove(SourceIndex &index, const std::string &key, rir_source_t *source)
+{
+    auto found = index.find(key);
+    if (found == index.end())
+        return;
+    std::vector<rir_source_t *> &list = found->second;
+    list.erase(std::remove(list.begin(), list.end(), source), list.end());
+    if (list.empty())
+        index.erase(found);
+}
 
 SourceList &sources()
 {
@@ -89,7 +118,7 @@ SourceList &sources()
 struct Alive
 {
     std::mutex mutex;
-    std::vector<std::pair<void *, int>> objects;
+    std::unordered_map<void *, int> objects; // object, kind
 };
 
 Alive &alive()
@@ -159,7 +188,10 @@ rir_source_t *create_source(const char *id, const char *name, rir_data_t *settin
     {
         SourceList &list = sources();
         std::lock_guard lock(list.mutex);
+        source->seq = list.next_seq++;
         list.all.push_back(source);
+        index_add(list.by_name, source->name, source);
+        index_add(list.by_uuid, source->uuid, source);
     }
     if (!is_private) {
         calldata_t cd;
@@ -204,6 +236,21 @@ void for_each_child(rir_source_t *source, bool active_only, const std::function<
 
 } // namespace
 
+void set_source_uuid(rir_source_t *source, const std::string &uuid)
+{
+    SourceList &list = sources();
+    std::lock_guard listLock(list.mutex);
+    std::lock_guard lock(source->mutex);
+    if (source->uuid == uuid)
+        return;
+    const bool listed = std::find(list.all.begin(), list.all.end(), source) != list.all.end();
+    if (listed)
+        index_remove(list.by_uuid, source->uuid, source);
+    source->uuid = uuid;
+    if (listed)
+        index_add(list.by_uuid, source->uuid, source);
+}
+
 rir_source_t *create_source_as(const char *id, const char *name, rir_data_t *settings, bool is_private,
                                rir_source_type unknown_kind)
 {
@@ -223,26 +270,22 @@ void register_alive(void *obj, int kind)
 {
     Alive &a = alive();
     std::lock_guard lock(a.mutex);
-    a.objects.emplace_back(obj, kind);
+    a.objects.emplace(obj, kind);
 }
 
 void unregister_alive(void *obj)
 {
     Alive &a = alive();
     std::lock_guard lock(a.mutex);
-    auto it = std::find_if(a.objects.begin(), a.objects.end(), [obj](const auto &p) { return p.first == obj; });
-    if (it != a.objects.end())
-        a.objects.erase(it);
+    a.objects.erase(obj);
 }
 
 int alive_kind(void *obj)
 {
     Alive &a = alive();
     std::lock_guard lock(a.mutex);
-    for (const auto &[o, kind] : a.objects)
-        if (o == obj)
-            return kind;
-    return 0;
+    auto found = a.objects.find(obj);
+    return found == a.objects.end() ? 0 : found->second;
 }
 
 void destroy_source(rir_source_t *source)
@@ -346,8 +389,12 @@ void rir_source_release(rir_source_t *source)
         SourceList &list = sources();
         std::lock_guard lock(list.mutex);
         auto it = std::find(list.all.begin(), list.all.end(), source);
-        if (it != list.all.end())
+        if (it != list.all.end()) {
             list.all.erase(it);
+            // Name and uuid change only under the list's mutex, held here.
+            index_remove(list.by_name, source->name, source);
+            index_remove(list.by_uuid, source->uuid, source);
+        }
     }
     queue_destroy([source] { destroy_source(source); });
 }
@@ -410,11 +457,17 @@ void rir_source_set_name(rir_source_t *source, const char *name)
         return;
     std::string prev;
     {
+        SourceList &list = sources();
+        std::lock_guard listLock(list.mutex);
         std::lock_guard lock(source->mutex);
         if (source->name == name)
             return;
         prev = source->name;
         source->name = name;
+        if (std::find(list.all.begin(), list.all.end(), source) != list.all.end()) {
+            index_remove(list.by_name, prev, source);
+            index_add(list.by_name, source->name, source);
+        }
     }
     calldata_t cd;
     calldata_init(&cd);
@@ -706,17 +759,22 @@ void enum_filtered(rir_enum_source_cb enum_proc, void *param, bool include_priva
     }
 }
 
-rir_source_t *find_source(const std::function<bool(rir_source_t *)> &match, bool include_private = false)
+// The first source of a key, in creation order, that passes keep; with a reference.
+rir_source_t *find_indexed(SourceIndex SourceList::*index, const char *key, bool include_private,
+                           const std::function<bool(rir_source_t *)> &keep)
 {
-    std::vector<rir_source_t *> list = snapshot(include_private);
-    rir_source_t *found = nullptr;
-    for (rir_source_t *s : list) {
-        if (!found && !s->removed.load() && match(s))
-            found = s;
-        else
-            rir_source_release(s);
+    SourceList &list = sources();
+    std::lock_guard lock(list.mutex);
+    auto found = (list.*index).find(key);
+    if (found == (list.*index).end())
+        return nullptr;
+    for (rir_source_t *s : found->second) {
+        if ((!include_private && s->is_private) || s->removed.load() || !keep(s))
+            continue;
+        if (rir_source_t *ref = rir_source_get_ref(s))
+            return ref;
     }
-    return found;
+    return nullptr;
 }
 
 } // namespace
@@ -741,37 +799,31 @@ rir_source_t *rir_get_source_by_name(const char *name)
 {
     if (!name)
         return nullptr;
-    return find_source([name](rir_source_t *s) {
-        std::lock_guard lock(s->mutex);
-        return s->name == name;
-    });
+    return find_indexed(&SourceList::by_name, name, false, [](rir_source_t *) { return true; });
 }
 
 rir_source_t *rir_get_source_by_uuid(const char *uuid)
 {
     if (!uuid)
         return nullptr;
-    return find_source([uuid](rir_source_t *s) { return s->uuid == uuid; });
+    return find_indexed(&SourceList::by_uuid, uuid, false, [](rir_source_t *) { return true; });
 }
 
 rir_source_t *rir_get_transition_by_name(const char *name)
 {
     if (!name)
         return nullptr;
-    return find_source(
-        [name](rir_source_t *s) {
-            std::lock_guard lock(s->mutex);
-            return s->type->info.type == RIR_SOURCE_TYPE_TRANSITION && s->name == name;
-        },
-        true); // transitions are usually private
+    // Transitions are usually private.
+    return find_indexed(&SourceList::by_name, name, true,
+                        [](rir_source_t *s) { return s->type->info.type == RIR_SOURCE_TYPE_TRANSITION; });
 }
 
 rir_source_t *rir_get_transition_by_uuid(const char *uuid)
 {
     if (!uuid)
         return nullptr;
-    return find_source(
-        [uuid](rir_source_t *s) { return s->type->info.type == RIR_SOURCE_TYPE_TRANSITION && s->uuid == uuid; }, true);
+    return find_indexed(&SourceList::by_uuid, uuid, true,
+                        [](rir_source_t *s) { return s->type->info.type == RIR_SOURCE_TYPE_TRANSITION; });
 }
 
 // ---- weak references --------------------------------------------------------------
