@@ -79,6 +79,7 @@ TEST_F(Scenes, ItemChangesRaiseTheirSignalsOnce)
     rir_sceneitem_set_pos(ia, &pos);
     rir_sceneitem_set_order(ia, RIR_ORDER_MOVE_UP);
     rir_sceneitem_set_order(ia, RIR_ORDER_MOVE_UP); // already on top: nothing
+    rir_sceneitem_addref(ib); // read after its removal below
     rir_sceneitem_remove(ib);
 
     const std::vector<std::string> expected = {"item_add:a",       "item_add:b",       "item_select:a",
@@ -86,6 +87,7 @@ TEST_F(Scenes, ItemChangesRaiseTheirSignalsOnce)
                                                "item_transform:a", "reorder",          "item_remove:b"};
     EXPECT_EQ(log.lines, expected);
     EXPECT_TRUE(rir_sceneitem_locked(ib));
+    rir_sceneitem_release(ib);
     rir_source_release(a);
     rir_source_release(b);
     rir_scene_release(scene);
