@@ -329,6 +329,35 @@ TEST_F(MediaSource, SoundReachesTheMixerAtItsLevel)
     rir_source_release(s);
 }
 
+TEST_F(MediaSource, BackgroundMusicGivesNoPictureAndAWrongFormatHintFallsBackToProbing)
+{
+    const QString clip = make_clip(dir);
+    struct Case
+    {
+        const char *settings;
+        uint32_t width;
+    } cases[] = {
+        {"{}", 160},
+        {R"({"bgm_source": true})", 0},
+        {R"({"input_format": "MP3"})", 160},
+        {R"({"input_format": "mp4"})", 160},
+        {R"({"input_format": "no-such-format"})", 160},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.settings);
+        rir_data_t *settings = rir_data_create_from_json(c.settings);
+        rir_data_set_string(settings, "local_file", clip.toUtf8().constData());
+        rir_source_t *s = rir_source_create_private("ffmpeg_source", "keys", settings);
+        rir_data_release(settings);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+        tick(0.2);
+        rirtest::render(s, 160, 120); // takes the newest picture
+        EXPECT_EQ(rir_source_get_width(s), c.width);
+        rir_source_release(s);
+    }
+}
+
 TEST_F(MediaSource, OnlyFilesAndHttpUrlsAreOpened)
 {
     const QString clip = make_clip(dir);

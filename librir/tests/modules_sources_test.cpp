@@ -207,6 +207,25 @@ TEST_F(ColorImageSourceTest, MissingFileIsReportedAndAFixedPathLoads)
     EXPECT_TRUE(near(after, 0, 0, 0, 0, 0, 0, 0)) << px(after, 0, 0);
 }
 
+TEST_F(ColorImageSourceTest, ThumbnailStandsInWhileTheFileIsNotThere)
+{
+    const QString thumbnail = writePng("thumb.png", quadrants());
+    const QString file = dir.filePath("later.png");
+    const std::string settings =
+        R"({"file": ")" + file.toStdString() + R"(", "thumbnail_file": ")" + thumbnail.toStdString() + "\"}";
+    SourceRef source(create_private("image_source", settings.c_str()));
+    ASSERT_NE(source.get(), nullptr);
+    EXPECT_EQ(rir_source_get_width(source.get()), 6u) << "the thumbnail's size";
+
+    QImage big(10, 2, QImage::Format_ARGB32);
+    big.fill(qRgb(0, 0, 255));
+    ASSERT_TRUE(big.save(file, "PNG"));
+    update(source.get(), settings.c_str());
+    EXPECT_EQ(rir_source_get_width(source.get()), 10u) << "the file itself once it is there";
+    const QImage image = render(source.get(), 10, 2);
+    EXPECT_TRUE(near(image, 9, 1, 0, 0, 255, 255)) << px(image, 9, 1);
+}
+
 TEST_F(ColorImageSourceTest, UnloadFreesThePictureWhileHiddenAndShowingLoadsItAgain)
 {
     const QString file = writePng("quadrants.png", quadrants());

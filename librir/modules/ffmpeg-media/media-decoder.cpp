@@ -84,10 +84,11 @@ bool MediaDecoder::open(const std::string &path, std::string *error, const std::
     };
     std::string hint = format_hint;
     std::transform(hint.begin(), hint.end(), hint.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    // Probing decides; a stream whose content does not tell its format gets the hint.
     const AVInputFormat *hinted = hint.empty() ? nullptr : av_find_input_format(hint.c_str());
-    int rc = hinted ? open_input(hinted) : -1;
-    if (rc < 0)
-        rc = open_input(nullptr);
+    int rc = open_input(nullptr);
+    if (rc < 0 && hinted)
+        rc = open_input(hinted);
     if (rc < 0 || avformat_find_stream_info(fmt_, nullptr) < 0) {
         char buf[AV_ERROR_MAX_STRING_SIZE] = {};
         av_strerror(rc, buf, sizeof(buf));

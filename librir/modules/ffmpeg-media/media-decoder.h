@@ -30,8 +30,7 @@ public:
     ~MediaDecoder();
 
     // Opens a local path or an http/https URL (FFmpeg's protocol whitelist); hardware decoding stays off.
-    // format_hint names a demuxer to try first (e.g. "mp3"); unknown or wrong hints fall back
-    // to probing.
+    // format_hint names the demuxer (e.g. "mp3") for content that probing cannot place.
     bool open(const std::string &path, std::string *error, const std::string &format_hint = {});
     void close();
     bool is_open() const { return fmt_ != nullptr; }
