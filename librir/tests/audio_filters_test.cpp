@@ -1,6 +1,7 @@
 // The audio filter module on a source's filter chain, measured on the mixer's track 1: tones
 // through gain, limiter, gate, compressor, expander, delay, polarity, pitch and noise
-// suppression; the plug-in host stand-in passes audio and answers its queries.
+// suppression; video frames through the delay; the plug-in host stand-in passes audio and
+// answers its queries.
 #include "audio-test-support.h"
 #include "modules-test-support.h"
 
@@ -290,6 +291,60 @@ TEST(AudioFilters, DelayPolarityPitchAndNoiseSuppression)
         const std::vector<float> after = play_through({{id, R"({"suppress_level": -30})"}}, noise(-30.0, 2.0));
         EXPECT_LT(rms_db(after, 1.2, 1.9), rms_db(before, 1.2, 1.9) - 10.0);
     }
+}
+
+TEST(AudioFilters, AsyncDelayHoldsVideoFramesBackByTheirTimes)
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        rir_source_info info{};
+        info.id = "async_test_player";
+        info.type = RIR_SOURCE_TYPE_INPUT;
+        info.output_flags = RIR_SOURCE_ASYNC_VIDEO;
+        info.get_name = [](void *) { return "Async test player"; };
+        info.create = [](rir_data_t *, rir_source_t *source) -> void * { return source; };
+        info.destroy = [](void *) {};
+        rir_register_source(&info);
+    }
+    rir_source_t *source = rir_source_create_private("async_test_player", "frames", nullptr);
+    rir_data_t *s = rir_data_create_from_json(R"({"delay_ms": 150})");
+    rir_source_t *delay = rir_source_create_private("async_delay_filter", nullptr, s);
+    rir_data_release(s);
+    rir_source_filter_add(source, delay);
+
+    // 4x2 BGRA frames, 100 ms apart; each frame shows the one from 150 ms or more before it.
+    struct Step
+    {
+        uint32_t bgra;
+        uint64_t ms;
+        const char *shown; // "r,g,b,a" of the picture afterwards, "outside" before any
+    } steps[] = {
+        {0xFFFF0000u, 0, "outside"}, // red
+        {0xFF00FF00u, 100, "outside"},     {0xFF0000FFu, 200, "255,0,0,255"},
+        {0xFFFFFFFFu, 300, "0,255,0,255"}, {0xFF000000u, 250, "0,255,0,255"}, // time ran back: the delay starts again
+    };
+    std::vector<uint32_t> pixels(8);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.ms);
+        std::fill(pixels.begin(), pixels.end(), step.bgra);
+        rir_source_frame frame{};
+        frame.data[0] = reinterpret_cast<uint8_t *>(pixels.data());
+        frame.linesize[0] = 16;
+        frame.width = 4;
+        frame.height = 2;
+        frame.format = VIDEO_FORMAT_BGRA;
+        frame.timestamp = step.ms * 1000000ULL;
+        rir_source_output_video(source, &frame);
+        const QImage image = rirtest::render(source, 4, 2);
+        if (std::string(step.shown) == "outside")
+            EXPECT_EQ(rir_source_get_width(source), 0u) << "nothing yet";
+        else
+            EXPECT_EQ(rirtest::px(image, 1, 1), step.shown);
+    }
+    rir_source_filter_remove(source, delay);
+    rir_source_release(delay);
+    rir_source_release(source);
 }
 
 TEST(AudioFilters, PlugInHostStandInReportsThatNoPlugInLoads)

@@ -5,6 +5,7 @@
 
 #include "rir/rir-source-info.h"
 #include "rir/rir-source.h"
+#include "rir/rir-video.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +56,13 @@ void register_filter(const char *id, const char *name_key, uint32_t version = 0,
     info.get_defaults = F::defaults;
     info.get_properties = [](void *) { return F::properties(); };
     info.filter_audio = [](void *data, rir_audio_data *audio) { return static_cast<F *>(data)->process(audio); };
+    // Filters of asynchronous video as well.
+    if constexpr (requires(F f, rir_source_frame * frame) { f.process_video(frame); }) {
+        info.output_flags |= RIR_SOURCE_ASYNC_VIDEO;
+        info.filter_video = [](void *data, rir_source_frame *frame) {
+            return static_cast<F *>(data)->process_video(frame);
+        };
+    }
     rir_register_source(&info);
 }
 

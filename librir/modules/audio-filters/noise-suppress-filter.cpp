@@ -123,12 +123,23 @@ struct NoiseSuppress
     }
 };
 
+// The RNNoise type: the same suppressor, with its own method in the settings.
+struct NoiseSuppressRNNoise : NoiseSuppress
+{
+    using NoiseSuppress::NoiseSuppress;
+    static void defaults(rir_data_t *s)
+    {
+        NoiseSuppress::defaults(s);
+        rir_data_set_default_string(s, "method", "rnnoise");
+    }
+};
+
 } // namespace
 
 void register_noise_suppress_filters()
 {
     register_filter<NoiseSuppress>("noise_suppress_filter", "NoiseSuppress");
-    register_filter<NoiseSuppress>("noise_suppress_filter_rnnoise", "NoiseSuppressRNNoise");
+    register_filter<NoiseSuppressRNNoise>("noise_suppress_filter_rnnoise", "NoiseSuppressRNNoise");
 }
 
 } // namespace vex::audio_filters

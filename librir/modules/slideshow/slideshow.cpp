@@ -143,7 +143,8 @@ void slideshow_update(void *data, rir_data_t *settings)
     std::vector<rir_source_t *> slides;
     if (files_changed)
         slides = make_slides(files);
-    rir_source_t *transition = transition_changed ? rir_source_create_private(tr_id.c_str(), nullptr, nullptr) : nullptr;
+    rir_source_t *transition =
+        transition_changed ? rir_source_create_private(tr_id.c_str(), nullptr, nullptr) : nullptr;
     uint32_t cx = 0, cy = 0;
     for (rir_source_t *slide : slides) {
         cx = std::max(cx, rir_source_get_width(slide));

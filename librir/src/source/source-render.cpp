@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace vex::core;
 
@@ -372,10 +373,47 @@ void rir_source_process_filter_end(rir_source_t *filter, gs_effect_t *effect, ui
         gs_draw_sprite(tex, 0, width, height);
 }
 
+// The frame after the source's enabled video filters of async frames (a delay may hold it
+// back: null). The filters stay referenced in *held until the frame has been stored.
+static const rir_source_frame *filter_frame(rir_source_t *source, const rir_source_frame *frame,
+                                            std::vector<rir_source_t *> *held)
+{
+    {
+        std::lock_guard lock(source->mutex);
+        for (rir_source_t *f : source->filters) {
+            if (f->type->info.filter_video && f->context && rir_source_enabled(f)) {
+                rir_source_addref(f);
+                held->push_back(f);
+            }
+        }
+    }
+    for (rir_source_t *f : *held) {
+        frame = f->type->info.filter_video(f->context, const_cast<rir_source_frame *>(frame));
+        if (!frame)
+            break;
+    }
+    return frame;
+}
+
+static void store_frame(rir_source_t *source, const struct rir_source_frame *frame);
+
 void rir_source_output_video(rir_source_t *source, const struct rir_source_frame *frame)
 {
     if (!source)
         return;
+    if (!frame || rir_source_filter_count(source) == 0) {
+        store_frame(source, frame);
+        return;
+    }
+    std::vector<rir_source_t *> held;
+    if (const rir_source_frame *out = filter_frame(source, frame, &held))
+        store_frame(source, out);
+    for (rir_source_t *f : held)
+        rir_source_release(f);
+}
+
+static void store_frame(rir_source_t *source, const struct rir_source_frame *frame)
+{
     bool first = false;
     {
         std::lock_guard lock(source->async_mutex);
