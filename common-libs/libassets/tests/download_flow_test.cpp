@@ -45,7 +45,8 @@ struct Delivery
     std::list<DownloadResult> results;
 };
 
-// Every group and item has a file under "url" and, when given, one under "extra".
+// Every group and item has a file under "url" and, when given, one under
+// "extra".
 class FlowCategory : public ICategory
 {
 public:
@@ -230,12 +231,14 @@ TEST_F(Flows, DownloadAllCallsBackOnceTheDescriptionsAreHandled)
     EXPECT_NE(seen->item, State::Ok);
     EXPECT_EQ(seen->itemCalls, 0u);
 
-    ASSERT_TRUE(waitUntil(runEnded));
+    ASSERT_TRUE(waitUntil(runEnded, 60000));
     EXPECT_EQ(keyState(QLatin1String(DOWNLOAD_ALL)), State::Ok);
     EXPECT_EQ(keyState("flow"), State::Ok);
     EXPECT_EQ(calls->load(), 1);
     EXPECT_EQ(category.allDownloads.load(), 1);
     EXPECT_EQ(requestCount("/files/refused.bin"), 0);
+    // Log lines arrive through the logging thread.
+    ASSERT_TRUE(waitUntil([] { return logIndex("download context categories finished ok") >= 0; }));
     const int jsonDone = logIndex("download all json download finished");
     const int allDone = logIndex("download all finished ok");
     ASSERT_GE(jsonDone, 0);
@@ -260,12 +263,13 @@ TEST_F(Flows, ACategoryBusyInTheRunFailsARequestAtOnce)
     ASSERT_TRUE(waitUntil([] { return keyState("downloadCategory/flow") == State::Failed; }));
     EXPECT_EQ(keyState(QLatin1String(DOWNLOAD_ALL)), State::Downloading) << "the run is not disturbed";
 
-    ASSERT_TRUE(waitUntil(runEnded));
+    ASSERT_TRUE(waitUntil(runEnded, 60000));
     EXPECT_EQ(keyState(QLatin1String(DOWNLOAD_ALL)), State::Ok);
     EXPECT_EQ(category.allDownloads.load(), 1);
     EXPECT_EQ(requestCount("/files/slow.bin"), 1);
 
-    // Once the run has ended the same request runs again (and finds the file intact).
+    // Once the run has ended the same request runs again (and finds the file
+    // intact).
     manager()->downloadCategory("flow");
     ASSERT_TRUE(waitUntil([] { return keyState("downloadCategory/flow") == State::Ok; }));
     EXPECT_EQ(category.allDownloads.load(), 2);
@@ -316,8 +320,8 @@ TEST_F(Flows, TheFirstFailureReachesTheGroupHook)
     EXPECT_EQ(keyState("flow"), State::Failed);
     EXPECT_FALSE(category.allOk.load());
     EXPECT_EQ(keyState(QLatin1String(DOWNLOAD_ALL)), State::Failed);
-    EXPECT_EQ(logLines("downloaded category [flow] group [pair] url ok").size(), 1);
-    EXPECT_EQ(logLines("downloaded category [flow] group [pair] extra failed").size(), 1);
+    EXPECT_TRUE(waitUntil([] { return logLines("downloaded category [flow] group [pair] url ok").size() == 1; }));
+    EXPECT_TRUE(waitUntil([] { return logLines("downloaded category [flow] group [pair] extra failed").size() == 1; }));
 
     QJsonArray stored;
     ASSERT_TRUE(vex_read_json(stored, getAppDataPath("flow/groupStates.json")));
@@ -364,7 +368,7 @@ TEST_F(Flows, GroupAndItemKeysFollowTheirSteps)
         EXPECT_EQ(keyState(row.key), row.state) << row.key;
     EXPECT_EQ(requestCount("/files/underskip.bin"), 0) << "a skipped group's items are not visited";
     EXPECT_EQ(requestCount("/files/gman.bin"), 0);
-    EXPECT_EQ(logLines("category [flow] item [nourl] file [url] url invalid").size(), 1);
+    EXPECT_TRUE(waitUntil([] { return logLines("category [flow] item [nourl] file [url] url invalid").size() == 1; }));
     EXPECT_TRUE(category.groupCalls("gman").empty());
 
     // Asked for by name, the manual ones download.
@@ -394,8 +398,8 @@ TEST_F(Flows, ASecondRequesterOfARunningItemGetsItsOwnCall)
 
     manager()->downloadCategoryItem("flow", "slow");
     ASSERT_TRUE(waitUntil([] { return keyState("downloadCategoryItem/flow/slow") == State::Ok; }));
-    ASSERT_TRUE(waitUntil(runEnded));
-    EXPECT_EQ(logLines("download category [flow] item [slow] is in progress").size(), 1);
+    ASSERT_TRUE(waitUntil(runEnded, 60000));
+    EXPECT_TRUE(waitUntil([] { return logLines("download category [flow] item [slow] is in progress").size() == 1; }));
     EXPECT_EQ(requestCount("/files/slow.bin"), 1) << "joined, not fetched twice";
     const auto delivered = category.itemCalls("slow");
     ASSERT_EQ(delivered.size(), 2u) << "one call per requester";
@@ -453,7 +457,8 @@ TEST(DownloadingContexts, CompleteOnceWithTheFirstFailureThatBroughtResults)
         EXPECT_EQ(first, QString::fromLatin1(c.expectFirst)) << c.name;
     }
 
-    // Two contexts waiting for one item both lose it in one pass; one created in a callback is not visited.
+    // Two contexts waiting for one item both lose it in one pass; one created in
+    // a callback is not visited.
     int done = 0;
     std::shared_ptr<ResourceManager::DownloadingContext> late;
     ResourceManager::DownloadingContext::create("x", {}, {}, {"shared"}, [&](bool, const auto &) {

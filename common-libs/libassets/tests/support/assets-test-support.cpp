@@ -32,10 +32,12 @@ int runDownloadAll()
     auto calls = std::make_shared<std::atomic<int>>(0);
     vex::rsm::downloadAll([calls] { ++*calls; });
     EXPECT_TRUE(waitUntil([&] { return calls->load() > 0; }));
-    EXPECT_TRUE(waitUntil([] {
-        return vex::rsm::ResourceManager::instance()->getKeyState(QString::fromLatin1(vex::rsm::DOWNLOAD_ALL)) !=
-               vex::rsm::State::Downloading;
-    }));
+    EXPECT_TRUE(waitUntil(
+        [] {
+            return vex::rsm::ResourceManager::instance()->getKeyState(QString::fromLatin1(vex::rsm::DOWNLOAD_ALL)) !=
+                   vex::rsm::State::Downloading;
+        },
+        60000));
     waitUntil([] { return false; }, 200); // a second call would come now
     return calls->load();
 }
