@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -91,6 +92,7 @@ public:
     void spinWhile(const std::function<bool()> &condition);
     void runLoopWhileSocket();
     void startCheckMainClosed();
+    void watchMainClosed();
     bool checkMainClosed(int timeoutMs);
     bool waitMainCloseState(CloseState target, const QElapsedTimer &start, int timeoutMs);
     void shutdown();
@@ -311,7 +313,24 @@ void SubprocImpl::startCheckMainClosed()
     if (currentStatus() == Status::Stopping)
         return;
     const std::shared_ptr<SubprocImpl> instance = self.lock();
-    vex_async_call(vex::QObjectPtr<QObject>(appObject()), [instance] { instance->checkMainClosed(3000); });
+    vex_async_call(vex::QObjectPtr<QObject>(appObject()), [instance] {
+        if (!instance->checkMainClosed(3000))
+            instance->watchMainClosed();
+    });
+}
+
+// The main process may take longer than the first wait to end (a slow or loaded
+// machine): it is looked at again until it has ended or this process stops.
+void SubprocImpl::watchMainClosed()
+{
+    const std::shared_ptr<SubprocImpl> instance = self.lock();
+    QTimer::singleShot(500, appObject(), [instance] {
+        const Status current = instance->currentStatus();
+        if (current == Status::Stopping || current == Status::Stopped || instance->socket.load())
+            return;
+        if (!instance->checkMainClosed(0))
+            instance->watchMainClosed();
+    });
 }
 
 bool SubprocImpl::checkMainClosed(int timeoutMs)
