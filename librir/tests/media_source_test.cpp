@@ -58,8 +58,10 @@ TEST(MediaRender, PictureAtOneAndAHalfSecondsMatchesFfmpegs)
 {
     QTemporaryDir dir;
     const QString clip = make_clip(dir);
-    ASSERT_EQ(ffmpeg({"-i", clip, "-ss", "1.5", "-frames:v", "1", dir.filePath("ref-1.5.png")}), 0);
-    ASSERT_EQ(ffmpeg({"-i", clip, "-ss", "1.0", "-frames:v", "1", dir.filePath("ref-1.0.png")}), 0);
+    // The exact decode: chroma brought to full size before the conversion, rounded exactly.
+    const QString exact = "scale=flags=bicubic+accurate_rnd+full_chroma_int";
+    ASSERT_EQ(ffmpeg({"-i", clip, "-ss", "1.5", "-vf", exact, "-frames:v", "1", dir.filePath("ref-1.5.png")}), 0);
+    ASSERT_EQ(ffmpeg({"-i", clip, "-ss", "1.0", "-vf", exact, "-frames:v", "1", dir.filePath("ref-1.0.png")}), 0);
     const QString collection = dir.filePath("media.json");
     QFile f(collection);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -95,6 +95,16 @@ TEST_F(Recording, TenSecondsInEveryContainerHoldThreeHundredFramesAndAac)
         EXPECT_EQ(probe.audio_codec, QStringLiteral("aac"));
         EXPECT_NEAR(probe.video_frames, 300, 1);
         EXPECT_NEAR(probe.duration, 10.0, 0.2);
+        // The colour description of the video settings (BT.709, limited range) travels with it.
+        QProcess colour;
+        colour.start(QStringLiteral("ffprobe"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                      QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                      QStringLiteral("stream=color_space,color_primaries,color_transfer,color_range"),
+                      QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+        ASSERT_TRUE(colour.waitForFinished(60000));
+        EXPECT_EQ(QString::fromLocal8Bit(colour.readAllStandardOutput()).trimmed(),
+                  QStringLiteral("tv,bt709,bt709,bt709"));
     }
 }
 

@@ -214,6 +214,10 @@ int main(int argc, char **argv)
         fprintf(stderr, "rir-render: the canvas %ux%u cannot be set up\n", cx, cy);
         status = 1;
     }
+    // No frame is rendered by the clock while the collection loads: frame 0 is the first one
+    // the sources see, so frame N shows them exactly N frame times in.
+    if (status == 0)
+        vex_render_frames_offline(0);
 
     // The loaded sources stay referenced here until the end, as the main program's lists do.
     std::vector<rir_source_t *> loaded;

@@ -125,6 +125,9 @@ EXPORT video_t *rir_get_video(void);
 EXPORT double rir_get_active_fps(void);
 EXPORT uint64_t rir_get_average_frame_time_ns(void);
 EXPORT uint64_t rir_get_frame_interval_ns(void);
+/* The exact canvas time (nanoseconds) that the source tick in progress moves on by; sources that
+ * keep a clock (media) add these instead of the tick's rounded seconds. 0 outside a tick. */
+EXPORT uint64_t vex_get_video_tick_step_ns(void);
 EXPORT uint32_t rir_get_total_frames(void);
 EXPORT uint32_t rir_get_lagged_frames(void);
 

@@ -13,6 +13,9 @@ namespace vex::media {
 namespace {
 
 constexpr const char *kProtocolWhitelist = "file,http,https,tcp,tls,crypto";
+// Chroma brought up to full size with bicubic weights (as the ffmpeg command does by default) and
+// rounded exactly, so colour edges come out as the file holds them.
+constexpr int kConvertFlags = SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
 
 bool scheme_allowed(const std::string &path)
 {
@@ -40,6 +43,34 @@ AVCodecContext *open_decoder(AVStream *st)
     return ctx;
 }
 
+// The YUV matrix the frame's tags name; untagged frames keep the usual BT.601.
+int sws_matrix(AVColorSpace space)
+{
+    switch (space) {
+    case AVCOL_SPC_BT709:
+        return SWS_CS_ITU709;
+    case AVCOL_SPC_FCC:
+        return SWS_CS_FCC;
+    case AVCOL_SPC_SMPTE240M:
+        return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+        return SWS_CS_BT2020;
+    default:
+        return SWS_CS_DEFAULT;
+    }
+}
+
+bool full_range_source(const AVFrame *frame, const AVPixFmtDescriptor *desc)
+{
+    if (frame->color_range == AVCOL_RANGE_JPEG)
+        return true;
+    // The old "J" formats are full range by definition.
+    const AVPixelFormat format = AVPixelFormat(frame->format);
+    return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
+           format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P || (desc && (desc->flags & AV_PIX_FMT_FLAG_RGB));
+}
+
 } // namespace
 
 MediaDecoder::~MediaDecoder()
@@ -60,7 +91,7 @@ void MediaDecoder::close()
         avformat_close_input(&fmt_);
     video_index_ = audio_index_ = -1;
     eof_ = false;
-    skip_before_ms_ = 0;
+    skip_before_ns_ = 0;
 }
 
 bool MediaDecoder::open(const std::string &path, std::string *error, const std::string &format_hint)
@@ -128,7 +159,7 @@ int64_t MediaDecoder::duration_ms() const
     return fmt_ && fmt_->duration != AV_NOPTS_VALUE ? fmt_->duration / 1000 : 0;
 }
 
-int64_t MediaDecoder::frame_ms(const AVFrame *frame, int index) const
+int64_t MediaDecoder::frame_ns(const AVFrame *frame, int index) const
 {
     int64_t ts = frame->best_effort_timestamp;
     if (ts == AV_NOPTS_VALUE)
@@ -136,20 +167,29 @@ int64_t MediaDecoder::frame_ms(const AVFrame *frame, int index) const
     if (ts == AV_NOPTS_VALUE)
         return 0;
     const AVStream *st = fmt_->streams[index];
-    int64_t ms = av_rescale_q(ts, st->time_base, AVRational{1, 1000});
+    // The start is taken off in the stream's own units, so the result is the exact time rounded once.
     if (st->start_time != AV_NOPTS_VALUE)
-        ms -= av_rescale_q(st->start_time, st->time_base, AVRational{1, 1000});
-    return ms;
+        ts -= st->start_time;
+    return av_rescale_q_rnd(ts, st->time_base, AVRational{1, 1000000000},
+                            AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
 }
 
 bool MediaDecoder::convert(const AVFrame *frame, VideoPicture &pic)
 {
     const AVPixelFormat format = AVPixelFormat(frame->format);
     sws_ = sws_getCachedContext(sws_, frame->width, frame->height, format, frame->width, frame->height,
-                                AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                AV_PIX_FMT_BGRA, kConvertFlags, nullptr, nullptr, nullptr);
     if (!sws_)
         return false;
     const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
+    // The conversion follows the frame's own colour tags (matrix and range); RGB out is full range.
+    const bool yuv = desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components >= 3;
+    const int matrix = sws_matrix(frame->colorspace);
+    const bool full = full_range_source(frame, desc);
+    if (yuv) {
+        const int *coefficients = sws_getCoefficients(matrix);
+        sws_setColorspaceDetails(sws_, coefficients, full ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+    }
     pic.width = uint32_t(frame->width);
     pic.height = uint32_t(frame->height);
     pic.alpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
@@ -162,7 +202,7 @@ bool MediaDecoder::convert(const AVFrame *frame, VideoPicture &pic)
     return sws_scale(sws_, frame->data, frame->linesize, 0, frame->height, dst, lines) == frame->height;
 }
 
-void MediaDecoder::emit_picture(const AVFrame *frame, int64_t ms, std::vector<VideoPicture> &spare,
+void MediaDecoder::emit_picture(const AVFrame *frame, int64_t ns, std::vector<VideoPicture> &spare,
                                 const PictureSink &picture)
 {
     VideoPicture pic;
@@ -170,7 +210,7 @@ void MediaDecoder::emit_picture(const AVFrame *frame, int64_t ms, std::vector<Vi
         pic = std::move(spare.back());
         spare.pop_back();
     }
-    pic.pts_ms = ms;
+    pic.pts_ns = ns;
     if (convert(frame, pic))
         picture(std::move(pic));
     else
@@ -181,21 +221,21 @@ void MediaDecoder::receive(AVCodecContext *ctx, int index, std::vector<VideoPict
                            const PictureSink &picture, const AudioSink &audio)
 {
     while (avcodec_receive_frame(ctx, frame_) == 0) {
-        const int64_t ms = frame_ms(frame_, index);
+        const int64_t ns = frame_ns(frame_, index);
         if (index == audio_index_) {
-            if (ms + 50 >= skip_before_ms_ && audio)
-                audio(frame_, ms);
-        } else if (ms + 1 < skip_before_ms_) {
+            if (ns + 50'000'000 >= skip_before_ns_ && audio)
+                audio(frame_, ns);
+        } else if (ns < skip_before_ns_) {
             // Before the seek point: only the latest is kept (unconverted), as it is the one due
             // at the seek time unless a picture lands right on it.
             av_frame_unref(held_);
             av_frame_move_ref(held_, frame_);
             continue;
         } else {
-            if (held_->buf[0] && ms > skip_before_ms_)
-                emit_picture(held_, frame_ms(held_, index), spare, picture);
+            if (held_->buf[0] && ns > skip_before_ns_)
+                emit_picture(held_, frame_ns(held_, index), spare, picture);
             av_frame_unref(held_);
-            emit_picture(frame_, ms, spare, picture);
+            emit_picture(frame_, ns, spare, picture);
         }
         av_frame_unref(frame_);
     }
@@ -217,7 +257,7 @@ bool MediaDecoder::decode_packet(std::vector<VideoPicture> &spare, const Picture
         }
         // A seek past the last picture shows that picture.
         if (held_ && held_->buf[0]) {
-            emit_picture(held_, frame_ms(held_, video_index_), spare, picture);
+            emit_picture(held_, frame_ns(held_, video_index_), spare, picture);
             av_frame_unref(held_);
         }
         eof_ = true;
@@ -232,11 +272,11 @@ bool MediaDecoder::decode_packet(std::vector<VideoPicture> &spare, const Picture
     return true;
 }
 
-bool MediaDecoder::seek(int64_t ms)
+bool MediaDecoder::seek(int64_t ns)
 {
     if (!fmt_)
         return false;
-    int64_t ts = ms * 1000;
+    int64_t ts = ns / 1000;
     if (fmt_->start_time != AV_NOPTS_VALUE)
         ts += fmt_->start_time;
     const int rc = avformat_seek_file(fmt_, -1, INT64_MIN, ts, ts, 0);
@@ -245,7 +285,7 @@ bool MediaDecoder::seek(int64_t ms)
     if (audio_)
         avcodec_flush_buffers(audio_);
     eof_ = false;
-    skip_before_ms_ = ms;
+    skip_before_ns_ = ns;
     av_frame_unref(held_);
     return rc >= 0;
 }

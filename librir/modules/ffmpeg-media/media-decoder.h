@@ -20,7 +20,7 @@ struct VideoPicture
     std::vector<uint8_t> bgra;
     uint32_t width = 0;
     uint32_t height = 0;
-    int64_t pts_ms = 0;
+    int64_t pts_ns = 0; // from the stream's start, rounded from its exact time
     bool alpha = false; // straight alpha from the media; otherwise every pixel is opaque
 };
 
@@ -42,18 +42,18 @@ public:
     // from `spare` when it has one; audio frames go to `audio`. False at the end of the media,
     // after both decoders are drained.
     using PictureSink = std::function<void(VideoPicture &&picture)>;
-    using AudioSink = std::function<void(const AVFrame *frame, int64_t pts_ms)>;
+    using AudioSink = std::function<void(const AVFrame *frame, int64_t pts_ns)>;
     bool decode_packet(std::vector<VideoPicture> &spare, const PictureSink &picture, const AudioSink &audio);
-    // Seeks so that decoding starts at `ms`: earlier frames are dropped, except the picture
+    // Seeks so that decoding starts at `ns`: earlier frames are dropped, except the picture
     // due at that time when it starts before it.
-    bool seek(int64_t ms);
+    bool seek(int64_t ns);
 
 private:
     void receive(AVCodecContext *ctx, int index, std::vector<VideoPicture> &spare, const PictureSink &picture,
                  const AudioSink &audio);
     bool convert(const AVFrame *frame, VideoPicture &pic);
-    void emit_picture(const AVFrame *frame, int64_t ms, std::vector<VideoPicture> &spare, const PictureSink &picture);
-    int64_t frame_ms(const AVFrame *frame, int index) const;
+    void emit_picture(const AVFrame *frame, int64_t ns, std::vector<VideoPicture> &spare, const PictureSink &picture);
+    int64_t frame_ns(const AVFrame *frame, int index) const;
 
     AVFormatContext *fmt_ = nullptr;
     AVCodecContext *video_ = nullptr;
@@ -64,7 +64,7 @@ private:
     AVPacket *pkt_ = nullptr;
     int video_index_ = -1;
     int audio_index_ = -1;
-    int64_t skip_before_ms_ = 0;
+    int64_t skip_before_ns_ = 0;
     bool eof_ = false;
 };
 

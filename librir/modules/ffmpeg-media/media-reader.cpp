@@ -12,9 +12,12 @@ constexpr size_t kPicturesAhead = 3;
 // ...and never holds more than this many while it reads on for audio.
 constexpr size_t kMaxPicturesAhead = 8;
 // Audio is handed out this far past the clock, so that the mixer never starves between ticks.
-constexpr int64_t kAudioLeadMs = 100;
+constexpr int64_t kAudioLeadNs = 100'000'000;
 // The thread decodes audio this much further still.
-constexpr int64_t kAudioReadAheadMs = 250;
+constexpr int64_t kAudioReadAheadNs = 250'000'000;
+// A picture is due this much before its time: containers that keep times in whole milliseconds
+// put frames up to half of one late.
+constexpr int64_t kDueSlackNs = 1'000'000;
 // Free picture buffers kept for reuse.
 constexpr size_t kSpareBuffers = 4;
 
@@ -38,10 +41,10 @@ bool MediaReader::open(const std::string &path, std::string *error, const std::s
         std::lock_guard lock(queue_mutex_);
         stop_ = false;
         eof_ = false;
-        clock_ms_ = 0;
-        audio_reached_ms_ = INT64_MIN;
-        last_pushed_ms_ = INT64_MIN;
-        frame_interval_ms_ = 0;
+        clock_ns_ = 0;
+        audio_reached_ns_ = INT64_MIN;
+        last_pushed_ns_ = INT64_MIN;
+        frame_interval_ns_ = 0;
     }
     thread_ = std::thread([this] { run(); });
     return true;
@@ -79,14 +82,14 @@ void MediaReader::clear_queue()
         av_frame_free(&a.frame);
     audio_.clear();
     eof_ = false;
-    audio_reached_ms_ = INT64_MIN;
-    last_pushed_ms_ = INT64_MIN;
+    audio_reached_ns_ = INT64_MIN;
+    last_pushed_ns_ = INT64_MIN;
 }
 
-size_t MediaReader::pictures_after(int64_t ms) const
+size_t MediaReader::pictures_after(int64_t ns) const
 {
     size_t n = 0;
-    for (auto it = pictures_.rbegin(); it != pictures_.rend() && it->pts_ms > ms; ++it)
+    for (auto it = pictures_.rbegin(); it != pictures_.rend() && it->pts_ns > ns; ++it)
         ++n;
     return n;
 }
@@ -95,22 +98,22 @@ bool MediaReader::wants_more() const
 {
     if (eof_)
         return false;
-    const size_t ahead = pictures_after(clock_ms_);
+    const size_t ahead = pictures_after(clock_ns_);
     if (has_video_ && ahead < kPicturesAhead)
         return true;
     return has_audio_ && ahead < kMaxPicturesAhead &&
-           audio_reached_ms_ < clock_ms_ + kAudioLeadMs + kAudioReadAheadMs;
+           audio_reached_ns_ < clock_ns_ + kAudioLeadNs + kAudioReadAheadNs;
 }
 
-bool MediaReader::ready(int64_t until_ms) const
+bool MediaReader::ready(int64_t until_ns) const
 {
     if (eof_)
         return true;
-    const size_t ahead = pictures_after(until_ms);
+    const size_t ahead = pictures_after(until_ns);
     if (has_video_ && ahead == 0)
         return false;
     // Audio that lags in the file (or has ended) holds the clock up only while few pictures are ready.
-    return !has_audio_ || audio_reached_ms_ >= until_ms + kAudioLeadMs || ahead >= kPicturesAhead;
+    return !has_audio_ || audio_reached_ns_ >= until_ns + kAudioLeadNs || ahead >= kPicturesAhead;
 }
 
 void MediaReader::run()
@@ -140,33 +143,33 @@ void MediaReader::run()
         int64_t audio_end = INT64_MIN;
         const bool more = decoder_.decode_packet(
             spare, [&](VideoPicture &&pic) { pictures.push_back(std::move(pic)); },
-            [&](const AVFrame *frame, int64_t ms) {
+            [&](const AVFrame *frame, int64_t ns) {
                 if (AVFrame *copy = av_frame_clone(frame)) {
-                    audio.push_back(Audio{copy, ms});
+                    audio.push_back(Audio{copy, ns});
                     const int64_t length = frame->sample_rate > 0
-                                               ? int64_t(frame->nb_samples) * 1000 / frame->sample_rate
+                                               ? int64_t(frame->nb_samples) * 1000000000 / frame->sample_rate
                                                : 0;
-                    audio_end = std::max(audio_end, ms + length);
+                    audio_end = std::max(audio_end, ns + length);
                 }
             });
         {
             std::lock_guard lock(queue_mutex_);
             for (VideoPicture &pic : pictures) {
                 // Pictures due by the clock already are superseded by a newer one that is due too.
-                if (pic.pts_ms <= clock_ms_) {
-                    while (!pictures_.empty() && pictures_.back().pts_ms <= pic.pts_ms) {
+                if (pic.pts_ns <= clock_ns_) {
+                    while (!pictures_.empty() && pictures_.back().pts_ns <= pic.pts_ns) {
                         recycle_locked(std::move(pictures_.back()));
                         pictures_.pop_back();
                     }
                 }
-                if (last_pushed_ms_ != INT64_MIN && pic.pts_ms > last_pushed_ms_)
-                    frame_interval_ms_ = pic.pts_ms - last_pushed_ms_;
-                last_pushed_ms_ = pic.pts_ms;
+                if (last_pushed_ns_ != INT64_MIN && pic.pts_ns > last_pushed_ns_)
+                    frame_interval_ns_ = pic.pts_ns - last_pushed_ns_;
+                last_pushed_ns_ = pic.pts_ns;
                 pictures_.push_back(std::move(pic));
             }
             for (Audio &a : audio)
                 audio_.push_back(a);
-            audio_reached_ms_ = std::max(audio_reached_ms_, audio_end);
+            audio_reached_ns_ = std::max(audio_reached_ns_, audio_end);
             if (!more)
                 eof_ = true;
             for (VideoPicture &pic : spare)
@@ -177,19 +180,20 @@ void MediaReader::run()
     }
 }
 
-bool MediaReader::advance(int64_t until_ms, VideoPicture *picture, bool *got, const AudioSink &audio)
+bool MediaReader::advance(int64_t until_ns, VideoPicture *picture, bool *got, const AudioSink &audio)
 {
     *got = false;
     if (!open_)
         return false;
+    until_ns += kDueSlackNs;
     std::vector<Audio> due;
     bool more = true;
     {
         std::unique_lock lock(queue_mutex_);
-        clock_ms_ = until_ms;
+        clock_ns_ = until_ns;
         work_.notify_all();
-        done_.wait(lock, [&] { return stop_ || ready(until_ms); });
-        while (!pictures_.empty() && pictures_.front().pts_ms <= until_ms) {
+        done_.wait(lock, [&] { return stop_ || ready(until_ns); });
+        while (!pictures_.empty() && pictures_.front().pts_ns <= until_ns) {
             if (*got)
                 recycle_locked(std::move(*picture));
             *picture = std::move(pictures_.front());
@@ -198,8 +202,8 @@ bool MediaReader::advance(int64_t until_ms, VideoPicture *picture, bool *got, co
         }
         // The end comes once the last picture has had its time; the rest of the audio goes out then.
         const bool ended = eof_ && pictures_.empty() &&
-                           (last_pushed_ms_ == INT64_MIN || until_ms >= last_pushed_ms_ + frame_interval_ms_);
-        while (!audio_.empty() && (ended || audio_.front().pts_ms <= until_ms + kAudioLeadMs)) {
+                           (last_pushed_ns_ == INT64_MIN || until_ns >= last_pushed_ns_ + frame_interval_ns_);
+        while (!audio_.empty() && (ended || audio_.front().pts_ns <= until_ns + kAudioLeadNs)) {
             due.push_back(audio_.front());
             audio_.pop_front();
         }
@@ -209,13 +213,13 @@ bool MediaReader::advance(int64_t until_ms, VideoPicture *picture, bool *got, co
     }
     for (Audio &a : due) {
         if (audio)
-            audio(a.frame, a.pts_ms);
+            audio(a.frame, a.pts_ns);
         av_frame_free(&a.frame);
     }
     return more;
 }
 
-bool MediaReader::seek(int64_t ms)
+bool MediaReader::seek(int64_t ns)
 {
     if (!open_)
         return false;
@@ -225,9 +229,9 @@ bool MediaReader::seek(int64_t ms)
         {
             std::lock_guard lock(queue_mutex_);
             clear_queue();
-            clock_ms_ = ms;
+            clock_ns_ = ns;
         }
-        ok = decoder_.seek(ms);
+        ok = decoder_.seek(ns);
     }
     work_.notify_all();
     return ok;

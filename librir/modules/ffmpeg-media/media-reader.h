@@ -25,13 +25,13 @@ public:
     bool has_audio() const { return has_audio_; }
     int64_t duration_ms() const { return duration_ms_; }
 
-    // What is due when the media time reaches `until_ms`: the newest picture not later than that
+    // What is due when the media time reaches `until_ns`: the newest picture not later than that
     // lands in *picture (*got set), audio up to a little later goes to `audio`. Waits for the
     // thread when it has not decoded that far. False at the end of the media.
     using AudioSink = MediaDecoder::AudioSink;
-    bool advance(int64_t until_ms, VideoPicture *picture, bool *got, const AudioSink &audio);
-    // Seeks so that the next advance starts at `ms`; what was decoded ahead is dropped.
-    bool seek(int64_t ms);
+    bool advance(int64_t until_ns, VideoPicture *picture, bool *got, const AudioSink &audio);
+    // Seeks so that the next advance starts at `ns`; what was decoded ahead is dropped.
+    bool seek(int64_t ns);
     // Hands a shown picture's buffer back for the next one.
     void recycle(VideoPicture &&picture);
 
@@ -39,13 +39,13 @@ private:
     struct Audio
     {
         AVFrame *frame = nullptr;
-        int64_t pts_ms = 0;
+        int64_t pts_ns = 0;
     };
 
     void run();
     bool wants_more() const;
-    bool ready(int64_t until_ms) const;
-    size_t pictures_after(int64_t ms) const;
+    bool ready(int64_t until_ns) const;
+    size_t pictures_after(int64_t ns) const;
     void clear_queue();
     void recycle_locked(VideoPicture &&picture);
     void stop_thread();
@@ -65,10 +65,10 @@ private:
     std::deque<VideoPicture> pictures_;
     std::deque<Audio> audio_;
     std::vector<VideoPicture> spare_;
-    int64_t clock_ms_ = 0;                 // the latest time asked for
-    int64_t audio_reached_ms_ = INT64_MIN; // end of the audio decoded so far
-    int64_t last_pushed_ms_ = INT64_MIN;   // time of the latest picture decoded
-    int64_t frame_interval_ms_ = 0;        // between the latest two pictures
+    int64_t clock_ns_ = 0;                 // the latest time asked for
+    int64_t audio_reached_ns_ = INT64_MIN; // end of the audio decoded so far
+    int64_t last_pushed_ns_ = INT64_MIN;   // time of the latest picture decoded
+    int64_t frame_interval_ns_ = 0;        // between the latest two pictures
     bool eof_ = false;
     bool stop_ = false;
 };

@@ -9,6 +9,7 @@
 #include "rir/base.h"
 #include "rir/calldata.h"
 #include "rir/platform.h"
+#include "rir/rir-video.h"
 #include "rir/rir-data.h"
 #include "rir/rir-module.h"
 #include "rir/rir-properties.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -43,10 +45,12 @@ struct MediaSource
     bool clear_on_end = true;
     int speed_percent = 100;
     rir_media_state state = RIR_MEDIA_STATE_NONE;
-    double clock_ms = 0;
+    // Media time in nanoseconds: the sum of the canvas's exact frame steps, so that a file at the
+    // canvas rate shows each frame in its own tick.
+    int64_t clock_ns = 0;
     bool ended_signalled = false;
     // Tick time that passed while another thread held the lock (opening, seeking).
-    std::atomic<double> missed_seconds{0};
+    std::atomic<int64_t> missed_ns{0};
 
     // The clock thread of media without video.
     std::thread clock_thread;
@@ -88,7 +92,7 @@ void output_picture(MediaSource *m, const VideoPicture &pic)
     frame.height = pic.height;
     // Media without alpha comes out opaque, which lets the core copy it rather than blend it.
     frame.format = pic.alpha ? VIDEO_FORMAT_BGRA : VIDEO_FORMAT_BGRX;
-    frame.timestamp = uint64_t(pic.pts_ms) * 1000000ULL;
+    frame.timestamp = uint64_t(pic.pts_ns);
     rir_source_output_video(m->source, &frame);
 }
 
@@ -159,22 +163,22 @@ void output_audio(MediaSource *m, const AVFrame *frame)
 void start_playing(MediaSource *m)
 {
     m->reader.seek(0);
-    m->clock_ms = 0;
-    m->missed_seconds.store(0);
+    m->clock_ns = 0;
+    m->missed_ns.store(0);
     m->ended_signalled = false;
     set_state(m, RIR_MEDIA_STATE_PLAYING);
     rir_source_media_started(m->source);
 }
 
-// Moves the media clock on by `seconds` of real time; the caller holds the lock.
-void advance(MediaSource *m, double seconds)
+// Moves the media clock on by `ns` of canvas (or real) time; the caller holds the lock.
+void advance(MediaSource *m, int64_t ns)
 {
     if (m->state != RIR_MEDIA_STATE_PLAYING || !m->reader.is_open())
         return;
-    m->clock_ms += seconds * 1000.0 * m->speed_percent / 100.0;
+    m->clock_ns += m->speed_percent == 100 ? ns : ns * m->speed_percent / 100;
     VideoPicture pic;
     bool got = false;
-    const bool more = m->reader.advance(int64_t(m->clock_ms), &pic, &got,
+    const bool more = m->reader.advance(m->clock_ns, &pic, &got,
                                          [m](const AVFrame *frame, int64_t) { output_audio(m, frame); });
     if (got) {
         output_picture(m, pic);
@@ -214,10 +218,10 @@ void start_clock_thread(MediaSource *m)
         std::unique_lock lock(m->clock_mutex);
         while (!m->clock_wake.wait_for(lock, std::chrono::milliseconds(10), [m] { return m->clock_stop; })) {
             const auto now = std::chrono::steady_clock::now();
-            const double seconds = std::chrono::duration<double>(now - last).count();
+            const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
             last = now;
             std::lock_guard media(m->mutex);
-            advance(m, seconds);
+            advance(m, ns);
         }
     });
 }
@@ -316,13 +320,17 @@ void media_destroy(void *data)
 void media_tick(void *data, float seconds)
 {
     auto *m = static_cast<MediaSource *>(data);
+    // The canvas's exact step; the rounded seconds only when ticked from elsewhere.
+    uint64_t step = vex_get_video_tick_step_ns();
+    if (step == 0 && seconds > 0)
+        step = uint64_t(std::llround(double(seconds) * 1e9));
     // The render loop never waits for a file being opened or a seek: the time counts at the next tick.
     std::unique_lock lock(m->mutex, std::try_to_lock);
     if (!lock.owns_lock()) {
-        m->missed_seconds.fetch_add(seconds);
+        m->missed_ns.fetch_add(int64_t(step));
         return;
     }
-    const double elapsed = seconds + m->missed_seconds.exchange(0);
+    const int64_t elapsed = int64_t(step) + m->missed_ns.exchange(0);
     if (m->reader.has_video())
         advance(m, elapsed);
 }
@@ -353,7 +361,7 @@ void media_deactivate(void *data)
     stop_clock_thread(m);
     std::lock_guard lock(m->mutex);
     m->reader.close();
-    m->clock_ms = 0;
+    m->clock_ns = 0;
     clear_picture(m);
     set_state(m, RIR_MEDIA_STATE_STOPPED);
 }
@@ -389,7 +397,7 @@ void media_stop(void *data)
     if (!m->reader.is_open())
         return;
     m->reader.seek(0);
-    m->clock_ms = 0;
+    m->clock_ns = 0;
     clear_picture(m);
     set_state(m, RIR_MEDIA_STATE_STOPPED);
 }
@@ -405,7 +413,7 @@ int64_t media_get_time(void *data)
 {
     auto *m = static_cast<MediaSource *>(data);
     std::lock_guard lock(m->mutex);
-    return int64_t(m->clock_ms);
+    return m->clock_ns / 1000000;
 }
 
 void media_set_time(void *data, int64_t ms)
@@ -419,13 +427,13 @@ void media_set_time(void *data, int64_t ms)
         ms = 0;
     if (duration > 0 && ms > duration)
         ms = duration;
-    m->reader.seek(ms);
-    m->clock_ms = double(ms);
+    m->clock_ns = ms * 1000000;
+    m->reader.seek(m->clock_ns);
     m->ended_signalled = false;
     // Show the picture at the new time at once, also while paused.
     VideoPicture pic;
     bool got = false;
-    m->reader.advance(ms, &pic, &got, nullptr);
+    m->reader.advance(m->clock_ns, &pic, &got, nullptr);
     if (got) {
         output_picture(m, pic);
         m->reader.recycle(std::move(pic));
@@ -433,7 +441,7 @@ void media_set_time(void *data, int64_t ms)
     if (m->state == RIR_MEDIA_STATE_ENDED)
         set_state(m, RIR_MEDIA_STATE_PAUSED);
     // The media time is the one asked for, however long the seek took.
-    m->missed_seconds.store(0);
+    m->missed_ns.store(0);
 }
 
 rir_media_state media_get_state(void *data)

@@ -63,6 +63,7 @@ struct VideoState
     std::atomic<uint32_t> lagged_frames{0};
     std::atomic<uint64_t> average_ns{0};
     std::atomic<double> active_fps{0.0};
+    uint64_t offline_frames = 0; // frames rendered offline since the render thread last ran
 
     // Graphics context.
     gs_texture_t *main_texture = nullptr;
@@ -109,10 +110,19 @@ template <typename Draw> void render_into(gs_texture_t *texture, uint32_t cx, ui
     gs_viewport_pop();
 }
 
+// The canvas time of frame slot `frame`: exact to the nanosecond (rounded), so that the steps
+// between slots add up to the frame times without drifting.
+uint64_t slot_time_ns(const rir_video_info &ovi, uint64_t frame)
+{
+    const unsigned __int128 scaled = (unsigned __int128)frame * 1000000000u * ovi.fps_den;
+    return uint64_t((scaled + ovi.fps_num / 2) / ovi.fps_num);
+}
+
 // `live`: a frame of the render thread, whose displays give way when the frame runs late.
-void render_frame(VideoState &v, float seconds, bool live)
+void render_frame(VideoState &v, uint64_t step_ns, bool live)
 {
     const uint64_t started = os_gettime_ns();
+    const float seconds = float(double(step_ns) / 1e9);
     rir_enter_graphics();
     {
         std::lock_guard lock(v.callback_mutex);
@@ -120,7 +130,7 @@ void render_frame(VideoState &v, float seconds, bool live)
         for (const TickCallback &t : ticks)
             t.tick(t.param, seconds);
     }
-    tick_all_sources(seconds);
+    tick_all_sources_exact(seconds, step_ns);
 
     const uint32_t cx = v.base_cx.load(), cy = v.base_cy.load();
     if (v.main_texture) {
@@ -150,25 +160,35 @@ void render_frame(VideoState &v, float seconds, bool live)
 
 void render_thread(VideoState *v)
 {
-    const uint64_t interval = v->interval_ns.load();
-    uint64_t last = os_gettime_ns();
-    uint64_t next = last + interval;
+    rir_video_info ovi;
+    {
+        std::lock_guard lock(v->info_mutex);
+        ovi = v->ovi;
+    }
+    // Frame slots are counted from the start; each tick moves the sources on by the exact canvas
+    // time between the slot rendered before and this one (more than one slot after a lag).
+    const uint64_t origin = os_gettime_ns();
+    uint64_t slot = 0;
+    uint64_t previous_slot = 0;
+    bool first = true;
     std::deque<uint64_t> times;
     std::deque<uint64_t> starts;
     uint64_t sum = 0;
     for (;;) {
+        const uint64_t due = origin + slot_time_ns(ovi, slot);
         {
             std::unique_lock lock(v->wait_mutex);
             const uint64_t now = os_gettime_ns();
-            if (next > now)
-                v->wait_cv.wait_for(lock, std::chrono::nanoseconds(next - now), [v] { return v->stop; });
+            if (due > now)
+                v->wait_cv.wait_for(lock, std::chrono::nanoseconds(due - now), [v] { return v->stop; });
             if (v->stop)
                 break;
         }
         const uint64_t start = os_gettime_ns();
-        const float seconds = float(double(start - last) / 1e9);
-        last = start;
-        render_frame(*v, seconds, true);
+        const uint64_t step = first ? 0 : slot_time_ns(ovi, slot) - slot_time_ns(ovi, previous_slot);
+        first = false;
+        previous_slot = slot;
+        render_frame(*v, step, true);
         const uint64_t end = os_gettime_ns();
 
         const uint64_t took = end - start;
@@ -187,13 +207,12 @@ void render_thread(VideoState *v)
         v->total_frames.fetch_add(1);
         v->output.total_frames.fetch_add(1);
 
-        next += interval;
-        if (end > next) {
-            // Whole frame slots that passed while this frame rendered are lagged.
-            const uint64_t missed = (end - next) / interval + 1;
-            v->lagged_frames.fetch_add(uint32_t(missed));
-            next += missed * interval;
-        }
+        // Slots whose time passed while this frame rendered are lagged.
+        uint32_t missed = 0;
+        while (origin + slot_time_ns(ovi, ++slot) < end)
+            ++missed;
+        if (missed)
+            v->lagged_frames.fetch_add(missed);
     }
 }
 
@@ -448,6 +467,7 @@ int rir_reset_video(struct rir_video_info *ovi)
     }
     v.output.live.store(true);
     v.stop = false;
+    v.offline_frames = 0;
     v.thread = std::thread(render_thread, &v);
     blog(LOG_INFO, "Video reset: base %ux%u, output %ux%u, %u/%u fps", ovi->base_width, ovi->base_height,
          v.ovi.output_width, v.ovi.output_height, ovi->fps_num, ovi->fps_den);
@@ -573,9 +593,16 @@ bool vex_render_frames_offline(uint32_t count)
     if (!v.output.live.load())
         return false;
     stop_thread(v);
-    const float step = float(double(v.interval_ns.load()) / 1e9);
+    rir_video_info ovi;
+    {
+        std::lock_guard info(v.info_mutex);
+        ovi = v.ovi;
+    }
+    // The first frame after the render thread stopped ticks by zero; later ones, in this call or
+    // the next, by the exact time of one frame.
     for (uint32_t i = 0; i < count; ++i) {
-        render_frame(v, i == 0 ? 0.0f : step, false);
+        const uint64_t frame = v.offline_frames++;
+        render_frame(v, frame == 0 ? 0 : slot_time_ns(ovi, frame) - slot_time_ns(ovi, frame - 1), false);
         v.total_frames.fetch_add(1);
         v.output.total_frames.fetch_add(1);
     }

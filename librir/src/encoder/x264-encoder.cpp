@@ -1,5 +1,6 @@
 // "rir_x264": H.264 through FFmpeg's libx264 wrapper.
 #include "encoder/av-packets.h"
+#include "encoder/colour-tags.h"
 #include "encoder/encoder-internal.h"
 
 #include "rir/rir-data.h"
@@ -93,8 +94,7 @@ bool configure(X264 *x, rir_data_t *settings)
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     c->time_base = AVRational{int(voi->fps_den * divisor), int(voi->fps_num)};
     c->framerate = AVRational{int(voi->fps_num), int(voi->fps_den * divisor)};
-    c->colorspace = voi->colorspace == VIDEO_CS_601 ? AVCOL_SPC_SMPTE170M : AVCOL_SPC_BT709;
-    c->color_range = voi->range == VIDEO_RANGE_FULL ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    apply_colour_tags(c, colour_tags(voi->colorspace, voi->range));
     c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
     const std::string rc = rir_data_get_string(settings, "rate_control");

@@ -1,10 +1,14 @@
 // Drawing: clears, sprites and vertex buffers through the current effect.
 //
 // Sprites take one of three paths: a plain blit when the texture lands 1:1 on
-// whole pixels, a cached scaled copy blitted when the transform only scales,
-// and a filtered QPainter draw otherwise. Large draws run in row bands on the
-// band threads.
+// whole pixels; a copy resampled with the item's scale filter at its exact
+// place and blitted when the transform only scales (kept while a static
+// picture does not change); otherwise the picture is first scaled along its
+// own axes and then turned by a filtered QPainter draw (kept for static ones).
+// Large draws run in row bands on the band threads.
 #include "gs-internal.h"
+#include "gs-item.h"
+#include "gs-resample.h"
 
 #include <QPainterPath>
 
@@ -44,11 +48,32 @@ void target_changed()
 // Runs fn with one painter per band of area (device pixels, within the target).
 // fn gets the painter and the transform that maps device pixels into its band.
 // replacesAll: the draw covers every pixel opaquely, so a pending fill is dropped.
+// The clips of cropped items that a draw on the current target must keep to and does not keep by
+// itself, as one device-space path; none when there is nothing to clip.
+std::optional<QPainterPath> pending_clip_path()
+{
+    const State &s = state();
+    std::optional<QPainterPath> path;
+    for (size_t i = 0; i < s.clips.size(); ++i) {
+        const SourceClip &c = s.clips[i];
+        if (c.target != s.target || (i < 64 && (s.clipsHonoured & (uint64_t(1) << i))))
+            continue;
+        QPainterPath p;
+        p.addPolygon(c.device.map(QPolygonF(c.rect)));
+        p.closeSubpath();
+        path = path ? path->intersected(p) : p;
+    }
+    return path;
+}
+
 void paint(const QRect &area, QPainter::CompositionMode mode, bool smooth,
            const std::function<void(QPainter &, const QTransform &)> &fn, bool replacesAll = false)
 {
     if (area.isEmpty())
         return;
+    const std::optional<QPainterPath> clipPath = pending_clip_path();
+    if (clipPath)
+        replacesAll = false;
     gs_texture_t *target = state().target;
     if (replacesAll)
         discard_pending_fill(target);
@@ -66,6 +91,8 @@ void paint(const QRect &area, QPainter::CompositionMode mode, bool smooth,
         if (smooth)
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setClipRect(band.translated(0, -band.top()));
+        if (clipPath)
+            painter.setClipPath(clipPath->translated(0, -band.top()), Qt::IntersectClip);
         fn(painter, QTransform::fromTranslate(0, -band.top()));
     });
     target_changed();
@@ -92,7 +119,8 @@ const QImage &cached(gs_texture_t *tex, const CacheEntry &key, const std::functi
             continue;
         ++sameKind;
         if (entry.serial == key.serial && entry.auxSerial == key.auxSerial && entry.param == key.param &&
-            entry.source == key.source && entry.size == key.size && entry.shape == key.shape)
+            entry.source == key.source && entry.size == key.size && entry.shape == key.shape &&
+            entry.filter == key.filter)
             return entry.image;
     }
     // Made before the eviction: make() may read another entry of this cache.
@@ -238,8 +266,21 @@ void draw_repeat(gs_effect *effect, gs_texture_t *tex, float w, float h, const Q
           });
 }
 
-void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32_t flip, const QRect &src, float w,
-                   float h, const QRect &clip)
+ScaleFilter current_filter()
+{
+    const std::vector<int> &filters = state().scaleFilters;
+    const int f = filters.empty() ? 0 : filters.back();
+    return f >= 0 && f <= int(ScaleFilter::Area) ? ScaleFilter(f) : ScaleFilter::Default;
+}
+
+float fraction(double v)
+{
+    return float(std::round((v - std::floor(v)) * 1024.0) / 1024.0);
+}
+
+// Draws the src texels of tex onto the sprite's `local` rectangle of model space.
+void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32_t flip, const QRect &src,
+                   const QRectF &local, const QRect &clip)
 {
     int kind = 0;
     uint64_t aux = 0;
@@ -249,13 +290,15 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
 
     // Source pixels to model space, flips included, then to the target.
     QTransform toLocal = QTransform::fromTranslate(-src.x(), -src.y());
-    toLocal *= QTransform::fromScale(double(w) / src.width(), double(h) / src.height());
+    toLocal *= QTransform::fromScale(local.width() / src.width(), local.height() / src.height());
     if (flip & GS_FLIP_U)
-        toLocal *= QTransform(-1, 0, 0, 1, w, 0);
+        toLocal *= QTransform(-1, 0, 0, 1, local.width(), 0);
     if (flip & GS_FLIP_V)
-        toLocal *= QTransform(1, 0, 0, -1, 0, h);
+        toLocal *= QTransform(1, 0, 0, -1, 0, local.height());
+    toLocal *= QTransform::fromTranslate(local.x(), local.y());
     const QTransform t = toLocal * device_transform();
     const QPainter::CompositionMode mode = composition_mode(state().blend);
+    const ScaleFilter filter = current_filter();
 
     const bool opaque = image.format() == QImage::Format_RGB32 && replacing_mode(mode);
     // Pictures that change every frame gain nothing from a cached copy.
@@ -283,63 +326,137 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
         });
         return;
     }
-    if (!changing && t.type() == QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
-        const int x0 = int(std::lround(mapped.left()));
-        const int y0 = int(std::lround(mapped.top()));
-        const QSize size(int(std::lround(mapped.right())) - x0, int(std::lround(mapped.bottom())) - y0);
-        if (size.isEmpty() || size.width() > 16384 || size.height() > 16384)
+    if (t.type() == QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
+        // Scaled on the target's axes: resampled with the item's filter at its exact (sub-pixel)
+        // place, then blended 1:1. Static pictures keep the result while nothing changes.
+        const AxisPlacement ax{t.m11(), t.m11() * src.x() + t.dx()};
+        const AxisPlacement ay{t.m22(), t.m22() * src.y() + t.dy()};
+        const QRect whole = placed_box(src, ax, ay);
+        if (whole.isEmpty() || whole.width() > 16384 || whole.height() > 16384)
             return;
-        CacheEntry key{kScaledBase + kind, tex->serial, aux, param, src, size, {}};
-        const QImage &scaled = cached(tex, key, [&] {
-            const QImage part = src == image.rect() ? image : image.copy(src);
-            return part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        });
-        const QRect rect(QPoint(x0, y0), size);
+        const QRect box = changing ? whole & clip : whole;
+        if (box.isEmpty())
+            return;
+        QImage made;
+        const QImage *scaled = &made;
+        if (changing) {
+            made = resample(image, src, ax, ay, box, filter);
+        } else {
+            CacheEntry key{kScaledBase + kind, tex->serial, aux, param, src, box.size(), {}};
+            key.shape = {float(t.m11()), float(t.m22()), fraction(ax.offset), fraction(ay.offset), 0, 0};
+            key.filter = int(filter);
+            scaled = &cached(tex, key, [&] { return resample(image, src, ax, ay, box, filter); });
+        }
+        if (scaled->isNull())
+            return;
+        const bool scaledOpaque = scaled->format() == QImage::Format_RGB32 && replacing_mode(mode);
+        const QImage picture = *scaled; // shared: the cache may move
         paint(
-            rect & clip, mode, false,
+            box & clip, mode, false,
             [&](QPainter &p, const QTransform &band) {
                 p.setTransform(band);
-                p.drawImage(QPoint(x0, y0), scaled);
+                p.drawImage(box.topLeft(), picture);
             },
-            opaque && covers_target(rect, clip));
+            scaledOpaque && covers_target(box, clip));
         return;
     }
-    const QRect bounds = device_bounds(t, QRectF(src), clip);
-    if (!changing && mode == QPainter::CompositionMode_SourceOver && t.isInvertible() &&
+
+    // Turned, flipped or skewed. A picture made much smaller or larger is first scaled along its own
+    // axes with the item's filter, so that what is left to do is a turn at about its own size.
+    const double lx = std::hypot(t.m11(), t.m12());
+    const double ly = std::hypot(t.m21(), t.m22());
+    const bool prescale = std::fabs(lx - 1.0) > 1e-3 || std::fabs(ly - 1.0) > 1e-3;
+    const QSize preSize(std::max(1, int(std::lround(src.width() * lx))), std::max(1, int(std::lround(src.height() * ly))));
+    if (prescale && (preSize.width() > 16384 || preSize.height() > 16384))
+        return;
+    auto prescaled = [&] {
+        const AxisPlacement px{double(preSize.width()) / src.width(), 0.0};
+        const AxisPlacement py{double(preSize.height()) / src.height(), 0.0};
+        return resample(image, src, px, py, QRect(QPoint(0, 0), preSize), filter);
+    };
+    const QTransform drawn = prescale ? QTransform::fromScale(double(src.width()) / preSize.width(),
+                                                              double(src.height()) / preSize.height()) *
+                                            QTransform::fromTranslate(src.x(), src.y()) * t
+                                      : t;
+    const QRect drawnSrc = prescale ? QRect(QPoint(0, 0), preSize) : src;
+
+    const QRect bounds = device_bounds(drawn, QRectF(drawnSrc), clip);
+    if (!changing && mode == QPainter::CompositionMode_SourceOver && drawn.isInvertible() &&
         qint64(bounds.width()) * bounds.height() > 0) {
         // Rotated (or otherwise transformed) static picture: render it once into
         // its bounding box, keyed by the linear part and the pixel fraction of
         // the position, then blend that box 1:1 in every frame.
-        const double ix = std::floor(t.dx());
-        const double iy = std::floor(t.dy());
-        const float fx = float(std::round((t.dx() - ix) * 64.0) / 64.0);
-        const float fy = float(std::round((t.dy() - iy) * 64.0) / 64.0);
-        const QTransform local(t.m11(), t.m12(), t.m21(), t.m22(), fx, fy);
-        const QRect box = local.mapRect(QRectF(src)).toAlignedRect();
+        const double ix = std::floor(drawn.dx());
+        const double iy = std::floor(drawn.dy());
+        const float fx = float(std::round((drawn.dx() - ix) * 64.0) / 64.0);
+        const float fy = float(std::round((drawn.dy() - iy) * 64.0) / 64.0);
+        const QTransform turn(drawn.m11(), drawn.m12(), drawn.m21(), drawn.m22(), fx, fy);
+        const QRect box = turn.mapRect(QRectF(drawnSrc)).toAlignedRect();
         if (!box.isEmpty() && qint64(box.width()) * box.height() <= 4096ll * 4096ll) {
             CacheEntry key{kTransformedBase + kind, tex->serial, aux, param, src, box.size(), {}};
             key.shape = {float(t.m11()), float(t.m12()), float(t.m21()), float(t.m22()), fx, fy};
-            const QImage &drawn = cached(tex, key, [&] {
+            key.filter = int(filter);
+            const QImage &made = cached(tex, key, [&] {
+                const QImage picture = prescale ? prescaled() : image;
                 QImage out(box.size(), QImage::Format_ARGB32_Premultiplied);
                 out.fill(Qt::transparent);
                 QPainter p(&out);
                 p.setRenderHint(QPainter::SmoothPixmapTransform);
-                p.setTransform(local * QTransform::fromTranslate(-box.x(), -box.y()));
-                p.drawImage(QRectF(src), image, QRectF(src));
+                p.setTransform(turn * QTransform::fromTranslate(-box.x(), -box.y()));
+                p.drawImage(QRectF(drawnSrc), picture, QRectF(drawnSrc));
                 return out;
             });
+            const QImage picture = made;
             const QPoint at(int(ix) + box.x(), int(iy) + box.y());
             paint(QRect(at, box.size()) & clip, mode, false, [&](QPainter &p, const QTransform &band) {
                 p.setTransform(band);
-                p.drawImage(at, drawn);
+                p.drawImage(at, picture);
             });
             return;
         }
     }
+    const QImage picture = prescale ? prescaled() : image;
     paint(bounds, mode, true, [&](QPainter &p, const QTransform &band) {
-        p.setTransform(t * band);
-        p.drawImage(QRectF(src), image, QRectF(src));
+        p.setTransform(drawn * band);
+        p.drawImage(QRectF(drawnSrc), picture, QRectF(drawnSrc));
     });
+}
+
+// Keeps a sprite inside the clips of cropped items by drawing only the texels that stay, where the
+// clip falls on whole texels of an unturned sprite; marks those clips as kept. False when nothing
+// of the sprite stays.
+bool clip_sprite(QRect &src, QRectF &local)
+{
+    State &s = state();
+    s.clipsHonoured = 0;
+    const QTransform device = device_transform();
+    for (size_t i = 0; i < s.clips.size() && i < 64; ++i) {
+        const SourceClip &c = s.clips[i];
+        if (c.target != s.target)
+            continue;
+        bool invertible = false;
+        const QTransform toClip = device * c.device.inverted(&invertible);
+        if (!invertible || toClip.type() > QTransform::TxScale || toClip.m11() <= 0 || toClip.m22() <= 0)
+            continue;
+        const QRectF kept = toClip.inverted().mapRect(c.rect) & local;
+        if (kept.isEmpty() || kept.width() < 1e-6 || kept.height() < 1e-6)
+            return false;
+        const double fx = src.width() / local.width(), fy = src.height() / local.height();
+        const double x0 = src.x() + (kept.left() - local.left()) * fx;
+        const double x1 = src.x() + (kept.right() - local.left()) * fx;
+        const double y0 = src.y() + (kept.top() - local.top()) * fy;
+        const double y1 = src.y() + (kept.bottom() - local.top()) * fy;
+        if (!near_integer(x0) || !near_integer(x1) || !near_integer(y0) || !near_integer(y1))
+            continue;
+        const QRect texels(QPoint(int(std::lround(x0)), int(std::lround(y0))),
+                           QPoint(int(std::lround(x1)) - 1, int(std::lround(y1)) - 1));
+        if (texels.isEmpty())
+            return false;
+        src = texels;
+        local = kept;
+        s.clipsHonoured |= uint64_t(1) << i;
+    }
+    return true;
 }
 
 void draw_sprite(gs_texture_t *tex, uint32_t flip, const QRect *region, uint32_t width, uint32_t height)
@@ -369,10 +486,17 @@ void draw_sprite(gs_texture_t *tex, uint32_t flip, const QRect *region, uint32_t
         return;
     const float w = region ? float(src.width()) : (width ? float(width) : float(src.width()));
     const float h = region ? float(src.height()) : (height ? float(height) : float(src.height()));
-    if (program == Program::Repeat)
+    if (program == Program::Repeat) {
         draw_repeat(effect, tex, w, h, clip);
-    else
-        draw_textured(program, effect, tex, flip, src, w, h, clip);
+        return;
+    }
+    QRectF local(0, 0, w, h);
+    if (!flip && !s.clips.empty() && !clip_sprite(src, local)) {
+        s.clipsHonoured = 0;
+        return;
+    }
+    draw_textured(program, effect, tex, flip, src, local, clip);
+    s.clipsHonoured = 0;
 }
 
 void add_triangle(QPainterPath &path, QPointF a, QPointF b, QPointF c)
@@ -516,6 +640,34 @@ void draw_buffer(gs_vertex_buffer *vb, gs_draw_mode mode, uint32_t start, uint32
 }
 
 } // namespace
+
+void push_scale_filter(int filter)
+{
+    Lock lock(graphics_mutex());
+    state().scaleFilters.push_back(filter);
+}
+
+void pop_scale_filter()
+{
+    Lock lock(graphics_mutex());
+    if (!state().scaleFilters.empty())
+        state().scaleFilters.pop_back();
+}
+
+void push_source_clip(const QRectF &rect)
+{
+    Lock lock(graphics_mutex());
+    State &s = state();
+    s.clips.push_back(SourceClip{rect, device_transform(), s.target});
+}
+
+void pop_source_clip()
+{
+    Lock lock(graphics_mutex());
+    if (!state().clips.empty())
+        state().clips.pop_back();
+}
+
 } // namespace vex::gs
 
 using namespace vex::gs;

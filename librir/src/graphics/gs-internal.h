@@ -36,6 +36,7 @@ struct CacheEntry
     QSize size;
     QImage image;
     std::array<float, 6> shape{}; // linear part and pixel fraction of a transformed copy
+    int filter = 0;               // the scale filter it was made with
 };
 
 enum class Program { Draw, DrawMultiply, Solid, Repeat, Opaque, Premultiplied, Masked };
@@ -119,6 +120,15 @@ struct BlendState
     gs_blend_type destColor = GS_BLEND_INVSRCALPHA;
 };
 
+// A cropped item's kept rectangle, in the model space it was set in (mapped to the target by
+// `device`), for draws on `target`.
+struct SourceClip
+{
+    QRectF rect;
+    QTransform device;
+    gs_texture_t *target = nullptr;
+};
+
 struct State
 {
     gs_texture_t *target = nullptr;
@@ -136,6 +146,9 @@ struct State
     gs_vertex_buffer *building = nullptr;
     bool linearSrgb = false;
     bool framebufferSrgb = false;
+    std::vector<int> scaleFilters; // of the items being drawn, innermost last
+    std::vector<SourceClip> clips;
+    uint64_t clipsHonoured = 0; // clips the draw in progress keeps by drawing less (bit per clip)
 };
 
 State &state();

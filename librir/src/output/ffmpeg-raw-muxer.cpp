@@ -3,6 +3,8 @@
 
 #include "output/av-helpers.h"
 
+#include "encoder/colour-tags.h"
+
 #include "output/rtmp/rtmp-transport.h"
 
 #include "rir/base.h"
@@ -171,10 +173,7 @@ struct RawMuxer::Impl
         if (s.gop_size > 0)
             video->gop_size = s.gop_size;
         const bool bt601 = s.colorspace == VIDEO_CS_601;
-        video->colorspace = bt601 ? AVCOL_SPC_SMPTE170M : AVCOL_SPC_BT709;
-        video->color_primaries = bt601 ? AVCOL_PRI_SMPTE170M : AVCOL_PRI_BT709;
-        video->color_trc = bt601 ? AVCOL_TRC_SMPTE170M : AVCOL_TRC_BT709;
-        video->color_range = s.range == VIDEO_RANGE_FULL ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+        vex::encoder::apply_colour_tags(video, vex::encoder::colour_tags(s.colorspace, s.range));
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary *options = dictionary_from_pairs(s.video_settings);

@@ -3,6 +3,7 @@
 
 #include "output/av-helpers.h"
 
+#include "encoder/colour-tags.h"
 #include "encoder/encoder-internal.h"
 #include "output/rtmp/rtmp-transport.h"
 
@@ -202,6 +203,7 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
         if (voi) {
             stream->time_base = AVRational{int(voi->fps_den * divisor), int(voi->fps_num)};
             stream->avg_frame_rate = AVRational{int(voi->fps_num), int(voi->fps_den * divisor)};
+            vex::encoder::apply_colour_tags(stream->codecpar, vex::encoder::colour_tags(voi->colorspace, voi->range));
         }
         set_extra_data(stream->codecpar, encoder);
         m_video_index = stream->index;

@@ -78,8 +78,6 @@ struct rir_scene_item
     bool group_item_backup = false; // kept for the importers' files
     rir_source_t *running_transition = nullptr; // a show or hide transition in progress
     bool hiding = false;
-
-    gs_texrender_t *crop_render = nullptr; // graphics context
 };
 
 namespace vex::core {

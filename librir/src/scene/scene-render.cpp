@@ -1,6 +1,8 @@
 // Drawing a scene: every visible item through its draw transform, crop and blending.
 #include "scene/scene-internal.h"
 
+#include "graphics/gs-item.h"
+
 #include "rir/rir-display.h"
 #include "rir/rir-vertical.h"
 
@@ -23,36 +25,20 @@ void set_blend(rir_blending_type type)
     }
 }
 
-// Renders the source at full size into the item's scratch target, then draws the kept part.
+// Draws only the kept part of the source, moved to the item's origin: its textures are drawn as
+// the sub-rectangles that stay, anything else is clipped to the kept rectangle.
 void render_cropped(rir_sceneitem_t *item, uint32_t cx, uint32_t cy, const rir_sceneitem_crop &crop)
 {
     const int w = int(cx) - crop.left - crop.right;
     const int h = int(cy) - crop.top - crop.bottom;
     if (w <= 0 || h <= 0)
         return;
-    if (!item->crop_render)
-        item->crop_render = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
-    gs_texrender_reset(item->crop_render);
-    gs_blend_state_push();
-    if (gs_texrender_begin(item->crop_render, cx, cy)) {
-        vec4 clear;
-        vec4_set(&clear, 0, 0, 0, 0);
-        gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
-        gs_matrix_push();
-        gs_matrix_identity();
-        gs_reset_blend_state();
-        rir_source_video_render(item->source);
-        gs_matrix_pop();
-        gs_texrender_end(item->crop_render);
-    }
-    gs_blend_state_pop();
-    gs_texture_t *tex = gs_texrender_get_texture(item->crop_render);
-    if (!tex)
-        return;
-    gs_effect_t *effect = rir_get_base_effect(RIR_EFFECT_DEFAULT);
-    gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), tex);
-    while (gs_effect_loop(effect, "Draw"))
-        gs_draw_sprite_subregion(tex, 0, uint32_t(crop.left), uint32_t(crop.top), uint32_t(w), uint32_t(h));
+    gs_matrix_push();
+    gs_matrix_translate3f(-float(crop.left), -float(crop.top), 0.0f);
+    vex::gs::push_source_clip(QRectF(crop.left, crop.top, w, h));
+    rir_source_video_render(item->source);
+    vex::gs::pop_source_clip();
+    gs_matrix_pop();
 }
 
 void render_item(rir_sceneitem_t *item)
@@ -71,12 +57,14 @@ void render_item(rir_sceneitem_t *item)
     gs_matrix_mul(&item->draw_transform);
     gs_blend_state_push();
     set_blend(item->blend_type);
+    vex::gs::push_scale_filter(int(item->scale_filter));
     if (item->running_transition)
         rir_source_video_render(item->running_transition); // a show or hide in progress
     else if (cropped)
         render_cropped(item, cx, cy, crop);
     else
         rir_source_video_render(item->source);
+    vex::gs::pop_scale_filter();
     gs_blend_state_pop();
     gs_matrix_pop();
 }

@@ -769,13 +769,7 @@ void rir_sceneitem_release(rir_sceneitem_t *item)
     rir_source_t *show = item->show_transition;
     rir_source_t *hide = item->hide_transition;
     rir_data_release(item->private_settings);
-    gs_texrender_t *render = item->crop_render;
     delete item;
-    if (render) {
-        rir_enter_graphics();
-        gs_texrender_destroy(render);
-        rir_leave_graphics();
-    }
     rir_source_release(show);
     rir_source_release(hide);
     rir_source_release(source);

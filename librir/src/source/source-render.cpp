@@ -7,6 +7,8 @@
 #include "rir/rir-display.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -279,8 +281,18 @@ uint32_t source_height(rir_source_t *source)
     return rir_source_get_base_height(source);
 }
 
+namespace {
+std::atomic<uint64_t> g_tick_step_ns{0};
+} // namespace
+
 void tick_all_sources(float seconds)
 {
+    tick_all_sources_exact(seconds, uint64_t(std::llround(std::max(0.0, double(seconds)) * 1e9)));
+}
+
+void tick_all_sources_exact(float seconds, uint64_t step_ns)
+{
+    g_tick_step_ns.store(step_ns);
     std::vector<rir_source_t *> list;
     rir_enum_all_sources(
         [](void *param, rir_source_t *s) {
@@ -295,6 +307,7 @@ void tick_all_sources(float seconds)
     }
     for (rir_source_t *s : list)
         rir_source_release(s);
+    g_tick_step_ns.store(0);
 }
 
 void free_source_graphics(rir_source_t *source)
@@ -310,6 +323,11 @@ void free_source_graphics(rir_source_t *source)
 } // namespace vex::core
 
 extern "C" {
+
+uint64_t vex_get_video_tick_step_ns(void)
+{
+    return g_tick_step_ns.load();
+}
 
 void rir_source_video_render(rir_source_t *source)
 {

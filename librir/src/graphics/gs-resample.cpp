@@ -1,0 +1,236 @@
+// Separable resampling: per output pixel, a row of weights over the source pixels its filter
+// reaches (widened to the footprint when shrinking), first along rows, then along columns, in
+// floats on premultiplied channels.
+#include "gs-resample.h"
+
+#include "gs-internal.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace vex::gs {
+namespace {
+
+constexpr double kSnap = 1e-3;
+
+double snapped(double v)
+{
+    const double r = std::round(v);
+    return std::fabs(v - r) < kSnap ? r : v;
+}
+
+// The weights of one axis: output i reads `count[i]` source pixels from `first[i]`.
+struct AxisWeights
+{
+    std::vector<int> first;
+    std::vector<int> count;
+    std::vector<int> offset; // into weights
+    std::vector<float> weights;
+    std::vector<float> coverage;
+    bool full = true; // every output pixel fully covered
+};
+
+double sinc(double x)
+{
+    if (std::fabs(x) < 1e-9)
+        return 1.0;
+    const double px = M_PI * x;
+    return std::sin(px) / px;
+}
+
+double kernel(ScaleFilter filter, double x)
+{
+    x = std::fabs(x);
+    switch (filter) {
+    case ScaleFilter::Bicubic: {
+        // Mitchell-Netravali with B = 0, C = 0.6, as swscale's bicubic.
+        constexpr double B = 0.0, C = 0.6;
+        if (x < 1.0)
+            return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6.0;
+        if (x < 2.0)
+            return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x + (8 * B + 24 * C)) /
+                   6.0;
+        return 0.0;
+    }
+    case ScaleFilter::Lanczos:
+        return x < 3.0 ? sinc(x) * sinc(x / 3.0) : 0.0;
+    default: // bilinear
+        return x < 1.0 ? 1.0 - x : 0.0;
+    }
+}
+
+double radius(ScaleFilter filter)
+{
+    switch (filter) {
+    case ScaleFilter::Bicubic:
+        return 2.0;
+    case ScaleFilter::Lanczos:
+        return 3.0;
+    default:
+        return 1.0;
+    }
+}
+
+AxisWeights axis_weights(int length, const AxisPlacement &p, int boxStart, int boxLength, ScaleFilter filter)
+{
+    AxisWeights out;
+    out.first.resize(size_t(boxLength));
+    out.count.resize(size_t(boxLength));
+    out.offset.resize(size_t(boxLength));
+    out.coverage.resize(size_t(boxLength));
+    const double scale = p.scale;
+    const double inv = 1.0 / scale;
+    const double left = snapped(p.offset);
+    const double right = snapped(p.offset + length * scale);
+    // Area and the default enlarge bilinearly.
+    if (filter == ScaleFilter::Default || (filter == ScaleFilter::Area && scale >= 1.0 - 1e-9))
+        filter = scale < 1.0 - 1e-9 ? ScaleFilter::Area : ScaleFilter::Bilinear;
+    const double widen = scale < 1.0 ? inv : 1.0;
+    std::vector<std::pair<int, double>> taps;
+    for (int i = 0; i < boxLength; ++i) {
+        const double X = boxStart + i;
+        double cov = std::clamp(std::min(X + 1.0, right) - std::max(X, left), 0.0, 1.0);
+        if (cov > 1.0 - kSnap)
+            cov = 1.0;
+        if (cov < 1.0)
+            out.full = false;
+        out.coverage[size_t(i)] = float(cov);
+        taps.clear();
+        const double u = (X + 0.5 - p.offset) * inv; // the pixel's centre in source edge coordinates
+        if (filter == ScaleFilter::Point) {
+            // Shrinking, a centre exactly between two pixels takes the first, as swscale does.
+            taps.emplace_back(int(std::floor(scale < 1.0 ? u - 1e-7 : u)), 1.0);
+        } else if (filter == ScaleFilter::Area) {
+            const double u0 = std::clamp((X - p.offset) * inv, 0.0, double(length));
+            const double u1 = std::clamp((X + 1.0 - p.offset) * inv, 0.0, double(length));
+            if (u1 - u0 < 1e-9) {
+                taps.emplace_back(int(std::floor(u)), 1.0);
+            } else {
+                for (int j = int(std::floor(u0)); j < int(std::ceil(u1)); ++j)
+                    taps.emplace_back(j, std::min(u1, j + 1.0) - std::max(u0, double(j)));
+            }
+        } else {
+            const double c = u - 0.5;
+            const double support = radius(filter) * widen;
+            for (int j = int(std::ceil(c - support)); j <= int(std::floor(c + support)); ++j) {
+                const double w = kernel(filter, (j - c) / widen);
+                if (w != 0.0)
+                    taps.emplace_back(j, w);
+            }
+            if (taps.empty())
+                taps.emplace_back(int(std::lround(c)), 1.0);
+        }
+        // Taps outside the picture read its edge pixels.
+        double sum = 0.0;
+        for (auto &[j, w] : taps) {
+            j = std::clamp(j, 0, length - 1);
+            sum += w;
+        }
+        const int first = taps.front().first;
+        const int last = taps.back().first;
+        out.first[size_t(i)] = first;
+        out.count[size_t(i)] = last - first + 1;
+        out.offset[size_t(i)] = int(out.weights.size());
+        out.weights.resize(out.weights.size() + size_t(last - first + 1), 0.0f);
+        float *w = out.weights.data() + out.offset[size_t(i)];
+        const double norm = sum != 0.0 ? cov / sum : 0.0;
+        for (const auto &[j, weight] : taps)
+            w[j - first] += float(weight * norm);
+    }
+    return out;
+}
+
+inline __m128 load_pixel(uint32_t p)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i v = _mm_cvtsi32_si128(int(p));
+    v = _mm_unpacklo_epi8(v, zero);
+    v = _mm_unpacklo_epi16(v, zero);
+    return _mm_cvtepi32_ps(v);
+}
+
+inline uint32_t store_pixel(__m128 v, bool opaque)
+{
+    __m128i i = _mm_cvtps_epi32(v);
+    i = _mm_packs_epi32(i, i);
+    i = _mm_packus_epi16(i, i);
+    uint32_t p = uint32_t(_mm_cvtsi128_si32(i));
+    if (opaque)
+        return p | 0xFF000000u;
+    // Premultiplied: no channel above alpha.
+    const uint32_t a = p >> 24;
+    uint32_t b = p & 0xFF, g = (p >> 8) & 0xFF, r = (p >> 16) & 0xFF;
+    b = std::min(b, a);
+    g = std::min(g, a);
+    r = std::min(r, a);
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+} // namespace
+
+QRect placed_box(const QRect &src, const AxisPlacement &x, const AxisPlacement &y)
+{
+    const double x0 = snapped(x.offset), x1 = snapped(x.offset + src.width() * x.scale);
+    const double y0 = snapped(y.offset), y1 = snapped(y.offset + src.height() * y.scale);
+    const int left = int(std::floor(std::min(x0, x1))), right = int(std::ceil(std::max(x0, x1)));
+    const int top = int(std::floor(std::min(y0, y1))), bottom = int(std::ceil(std::max(y0, y1)));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y,
+                const QRect &box, ScaleFilter filter)
+{
+    if (box.isEmpty() || src.isEmpty() || x.scale <= 0 || y.scale <= 0)
+        return QImage();
+    const AxisWeights wx = axis_weights(src.width(), x, box.left(), box.width(), filter);
+    const AxisWeights wy = axis_weights(src.height(), y, box.top(), box.height(), filter);
+    const bool opaque = image.format() == QImage::Format_RGB32 && wx.full && wy.full;
+    QImage out(box.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    const int width = box.width();
+    const qint64 work = qint64(width) * box.height() * 4;
+    run_bands(QRect(0, 0, width, box.height()), work, [&](const QRect &band) {
+        const int r0 = band.top(), r1 = band.bottom();
+        int rowFirst = wy.first[size_t(r0)], rowLast = rowFirst;
+        for (int r = r0; r <= r1; ++r) {
+            rowFirst = std::min(rowFirst, wy.first[size_t(r)]);
+            rowLast = std::max(rowLast, wy.first[size_t(r)] + wy.count[size_t(r)] - 1);
+        }
+        const int rows = rowLast - rowFirst + 1;
+        // Rows of the source, filtered along x, as four floats per pixel.
+        std::vector<float> across(size_t(rows) * size_t(width) * 4);
+        for (int r = 0; r < rows; ++r) {
+            const auto *line = reinterpret_cast<const uint32_t *>(image.constScanLine(src.top() + rowFirst + r)) +
+                               src.left();
+            float *dst = across.data() + size_t(r) * size_t(width) * 4;
+            for (int i = 0; i < width; ++i) {
+                const float *w = wx.weights.data() + wx.offset[size_t(i)];
+                const uint32_t *p = line + wx.first[size_t(i)];
+                __m128 acc = _mm_setzero_ps();
+                for (int k = 0, n = wx.count[size_t(i)]; k < n; ++k)
+                    acc = _mm_add_ps(acc, _mm_mul_ps(load_pixel(p[k]), _mm_set1_ps(w[k])));
+                _mm_storeu_ps(dst + size_t(i) * 4, acc);
+            }
+        }
+        for (int r = r0; r <= r1; ++r) {
+            auto *line = reinterpret_cast<uint32_t *>(out.scanLine(r));
+            const float *w = wy.weights.data() + wy.offset[size_t(r)];
+            const int n = wy.count[size_t(r)];
+            const float *base = across.data() + size_t(wy.first[size_t(r)] - rowFirst) * size_t(width) * 4;
+            for (int i = 0; i < width; ++i) {
+                __m128 acc = _mm_setzero_ps();
+                const float *p = base + size_t(i) * 4;
+                for (int k = 0; k < n; ++k)
+                    acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(p + size_t(k) * size_t(width) * 4), _mm_set1_ps(w[k])));
+                line[i] = store_pixel(acc, opaque);
+            }
+        }
+    });
+    return out;
+}
+
+} // namespace vex::gs

@@ -1,0 +1,373 @@
+// The compositor's pictures against the ffmpeg command composing the same layer in RGB
+// (fidelity/compose-reference.sh): 1:1 and cropped pictures bit-exact, each scale filter close to
+// swscale's filter of that name on still, cropped, turned and media items, media colours as their
+// tags say, media frames on the canvas's exact frame times, and sub-pixel positions.
+#include "modules-test-support.h"
+
+#include "core/offline-render.h"
+
+#include "rir/rir-display.h"
+#include "rir/rir-scene.h"
+#include "rir/rir-transition.h"
+#include "rir/rir-video.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QTemporaryDir *g_fixtures = nullptr;
+constexpr int kCanvasW = 960, kCanvasH = 540;
+
+QString fixture(const char *name)
+{
+    return g_fixtures->filePath(QString::fromUtf8(name));
+}
+
+bool run_script(const QStringList &args, QString *log)
+{
+    QProcess p;
+    p.start(QStringLiteral(FIDELITY_SCRIPT), args);
+    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    *log = QString::fromUtf8(p.readAllStandardError());
+    return ok;
+}
+
+bool reset_canvas(uint32_t fps)
+{
+    rir_video_info ovi{};
+    ovi.graphics_module = "cpu";
+    ovi.fps_num = fps;
+    ovi.fps_den = 1;
+    ovi.base_width = ovi.output_width = kCanvasW;
+    ovi.base_height = ovi.output_height = kCanvasH;
+    ovi.output_format = VIDEO_FORMAT_BGRA;
+    // Frames come only from the offline renderer, from frame 0 on.
+    return rir_reset_video(&ovi) == RIR_VIDEO_SUCCESS && vex_render_frames_offline(0);
+}
+
+QImage canvas()
+{
+    QImage out;
+    rir_enter_graphics();
+    gs_stagesurf_t *stage = gs_stagesurface_create(kCanvasW, kCanvasH, GS_BGRA);
+    gs_stage_texture(stage, rir_get_main_texture());
+    uint8_t *data = nullptr;
+    uint32_t linesize = 0;
+    if (gs_stagesurface_map(stage, &data, &linesize)) {
+        out = QImage(data, kCanvasW, kCanvasH, int(linesize), QImage::Format_ARGB32_Premultiplied)
+                  .convertToFormat(QImage::Format_RGB32);
+        gs_stagesurface_unmap(stage);
+    }
+    gs_stagesurface_destroy(stage);
+    rir_leave_graphics();
+    return out;
+}
+
+// Peak signal-to-noise ratio over the region's RGB (only pixels `inside` says are the layer's);
+// 99 for equal pictures.
+double psnr(const QImage &a, const QImage &b, const QRect &region,
+            const std::function<bool(double, double)> &inside = nullptr)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    const QRect r = region & x.rect() & y.rect();
+    if (r.isEmpty() || x.size() != y.size())
+        return 0.0;
+    double sum = 0;
+    qint64 count = 0;
+    for (int j = r.top(); j <= r.bottom(); ++j)
+        for (int i = r.left(); i <= r.right(); ++i) {
+            if (inside && !inside(i + 0.5, j + 0.5))
+                continue;
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            const int dr = qRed(p) - qRed(q), dg = qGreen(p) - qGreen(q), db = qBlue(p) - qBlue(q);
+            sum += dr * dr + dg * dg + db * db;
+            ++count;
+        }
+    if (count == 0)
+        return 0.0;
+    const double mse = sum / (3.0 * double(count));
+    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+struct Scene
+{
+    rir_scene_t *scene = rir_scene_create_private("fidelity");
+    rir_source_t *source = nullptr;
+    rir_sceneitem_t *item = nullptr;
+
+    explicit Scene(rir_source_t *s) : source(s)
+    {
+        item = rir_scene_add(scene, source);
+        rir_set_output_source(0, rir_scene_get_source(scene));
+    }
+    ~Scene()
+    {
+        rir_set_output_source(0, nullptr);
+        rir_scene_release(scene);
+        rir_source_release(source);
+        rir_wait_for_destroy_queue();
+    }
+};
+
+rir_source_t *layer_source(const QString &path)
+{
+    const bool still = path.endsWith(".png");
+    rir_data_t *settings = rir_data_create();
+    if (still) {
+        rir_data_set_string(settings, "file", path.toUtf8().constData());
+    } else {
+        rir_data_set_bool(settings, "is_local_file", true);
+        rir_data_set_string(settings, "local_file", path.toUtf8().constData());
+    }
+    rir_source_t *s = rir_source_create_private(still ? "image_source" : "ffmpeg_source", "layer", settings);
+    rir_data_release(settings);
+    return s;
+}
+
+const char *swscale_name(rir_scale_type filter)
+{
+    switch (filter) {
+    case RIR_SCALE_POINT:
+        return "neighbor";
+    case RIR_SCALE_BICUBIC:
+        return "bicubic";
+    case RIR_SCALE_LANCZOS:
+        return "lanczos";
+    case RIR_SCALE_BILINEAR:
+        return "bilinear";
+    default:
+        return "area"; // what the default does when shrinking
+    }
+}
+
+// One layer: what the item shows and where, and how the reference makes the same.
+struct Layer
+{
+    const char *name;
+    const char *input;
+    int frame;                // of a clip
+    rir_sceneitem_crop crop;  // kept part
+    QSize size;               // scaled size; empty for 1:1
+    rir_scale_type filter;
+    float rotation;           // degrees, clockwise
+    QPoint at;                // the reference's position of its (turned) box
+    QSize turnedBox;          // the reference's box for a turned layer
+    double min_psnr;          // 99: bit-exact
+};
+
+QSize kept_size(const QSize &full, const rir_sceneitem_crop &c)
+{
+    return QSize(full.width() - c.left - c.right, full.height() - c.top - c.bottom);
+}
+
+class PictureFidelity : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        for (const char *name : {"rir-image-source", "rir-ffmpeg-media"})
+            ASSERT_TRUE(rirtest::open_builtin_module(name)) << name;
+        g_fixtures = new QTemporaryDir;
+        QString log;
+        ASSERT_TRUE(run_script({"make-fixtures", g_fixtures->path()}, &log)) << log.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete g_fixtures;
+        g_fixtures = nullptr;
+        rir_shutdown();
+    }
+
+    // Renders the layer as an item and as the reference; PSNR over the layer's box.
+    void compare(const Layer &c)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(reset_canvas(30));
+        const QString input = fixture(c.input);
+        const QSize full = QString(c.input).endsWith(".png") ? QSize(800, 600) : QSize(640, 360);
+        const QSize kept = kept_size(full, c.crop);
+        const QSize shown = c.size.isEmpty() ? kept : c.size;
+        Scene scene(layer_source(input));
+        ASSERT_TRUE(scene.item);
+        rir_sceneitem_set_crop(scene.item, &c.crop);
+        vec2 scale{float(shown.width()) / kept.width(), float(shown.height()) / kept.height()};
+        rir_sceneitem_set_scale(scene.item, &scale);
+        rir_sceneitem_set_scale_filter(scene.item, c.filter);
+        QRect region(c.at, shown);
+        std::function<bool(double, double)> inside;
+        vec2 pos{float(c.at.x()), float(c.at.y())};
+        if (c.rotation != 0) {
+            // Turned about the item's corner so that its centre lands on the reference box's centre.
+            const double a = c.rotation * M_PI / 180.0;
+            const double hx = shown.width() / 2.0, hy = shown.height() / 2.0;
+            const double cx = c.at.x() + c.turnedBox.width() / 2.0, cy = c.at.y() + c.turnedBox.height() / 2.0;
+            pos = vec2{float(cx - (hx * std::cos(a) - hy * std::sin(a))), float(cy - (hx * std::sin(a) + hy * std::cos(a)))};
+            rir_sceneitem_set_rot(scene.item, c.rotation);
+            region = QRect(c.at, c.turnedBox);
+            // A turned layer's edge pixels are a matter of how each side smooths edges (the ffmpeg
+            // command puts them half a pixel in): the layer less a 2-pixel rim is compared.
+            inside = [=](double px, double py) {
+                const double dx = px - cx, dy = py - cy;
+                const double u = dx * std::cos(a) + dy * std::sin(a), v = -dx * std::sin(a) + dy * std::cos(a);
+                return std::fabs(u) <= hx - 2 && std::fabs(v) <= hy - 2;
+            };
+        }
+        rir_sceneitem_set_pos(scene.item, &pos);
+        ASSERT_TRUE(vex_render_frames_offline(uint32_t(c.frame) + 1));
+        const QImage ours = canvas();
+
+        QStringList args{"--out", g_fixtures->filePath(QString("%1.png").arg(c.name)), "--canvas",
+                         QString("%1x%2").arg(kCanvasW).arg(kCanvasH), "--input", input, "--at",
+                         QString("%1,%2").arg(c.at.x()).arg(c.at.y())};
+        if (!QString(c.input).endsWith(".png"))
+            args << "--frame" << QString::number(c.frame) << "--matrix" << "bt709" << "--range" << "tv";
+        if (c.crop.left || c.crop.top || c.crop.right || c.crop.bottom)
+            args << "--crop"
+                 << QString("%1:%2:%3:%4").arg(c.crop.left).arg(c.crop.top).arg(kept.width()).arg(kept.height());
+        if (!c.size.isEmpty())
+            args << "--scale" << QString("%1x%2").arg(shown.width()).arg(shown.height()) << "--filter"
+                 << swscale_name(c.filter);
+        if (c.rotation != 0)
+            args << "--rotate" << QString("%1:%2:%3").arg(c.rotation).arg(c.turnedBox.width()).arg(c.turnedBox.height());
+        QString log;
+        ASSERT_TRUE(run_script(args, &log)) << log.toStdString();
+        const QImage reference(g_fixtures->filePath(QString("%1.png").arg(c.name)));
+        const double value = psnr(ours, reference, region, inside);
+        if (c.min_psnr >= 99)
+            EXPECT_EQ(value, 99.0) << "not bit-exact";
+        else
+            EXPECT_GE(value, c.min_psnr);
+        if (HasFailure())
+            ours.save(g_fixtures->filePath(QString("%1-ours.png").arg(c.name)));
+    }
+};
+
+TEST_F(PictureFidelity, LayersMatchFfmpegsComposition)
+{
+    const rir_sceneitem_crop none{0, 0, 0, 0};
+    const rir_sceneitem_crop crop{130, 70, 190, 110}; // 480x420 kept of the still
+    const rir_sceneitem_crop clipCrop{60, 40, 100, 20}; // 480x300 kept of a clip
+    std::vector<Layer> cases = {
+        {"still-1to1", "still.png", 0, none, {}, RIR_SCALE_DISABLE, 0, {37, 21}, {}, 99},
+        {"still-crop-1to1", "still.png", 0, crop, {}, RIR_SCALE_DISABLE, 0, {300, 40}, {}, 99},
+        {"still-default-shrunk", "still.png", 0, none, {240, 180}, RIR_SCALE_DISABLE, 0, {40, 30}, {}, 40},
+    };
+    const struct
+    {
+        rir_scale_type filter;
+        const char *name;
+    } filters[] = {{RIR_SCALE_POINT, "point"},
+                   {RIR_SCALE_BILINEAR, "bilinear"},
+                   {RIR_SCALE_BICUBIC, "bicubic"},
+                   {RIR_SCALE_LANCZOS, "lanczos"},
+                   {RIR_SCALE_AREA, "area"}};
+    static std::vector<std::string> names;
+    names.reserve(64);
+    for (const auto &f : filters) {
+        auto name = [&](const char *kind) { return names.emplace_back(std::string(kind) + "-" + f.name).c_str(); };
+        cases.push_back({name("still"), "still.png", 0, none, {240, 180}, f.filter, 0, {40, 30}, {}, 40});
+        cases.push_back({name("still-enlarged"), "still.png", 0, crop, {720, 630}, f.filter, 0, {100, 0}, {}, 40});
+        cases.push_back({name("cropped"), "still.png", 0, crop, {144, 126}, f.filter, 0, {500, 300}, {}, 40});
+        cases.push_back({name("turned"), "still.png", 0, none, {240, 180}, f.filter, 30, {200, 100}, {300, 280}, 40});
+        // Point-sampled media picks some other columns than swscale does (34 and 37 dB).
+        const double media = f.filter == RIR_SCALE_POINT ? 33 : 40, mediaTurned = f.filter == RIR_SCALE_POINT ? 36 : 40;
+        cases.push_back({name("media"), "clip709.mp4", 12, clipCrop, {192, 120}, f.filter, 0, {600, 80}, {}, media});
+        cases.push_back({name("media-turned"), "clip709.mp4", 5, none, {192, 108}, f.filter, -20, {300, 300},
+                         {224, 168}, mediaTurned});
+    }
+    for (const Layer &c : cases)
+        compare(c);
+}
+
+// Decodes frame 0 of a clip 1:1 and compares it with the ffmpeg decode with the given matrix.
+double decode_psnr(const char *clip, const char *matrix)
+{
+    EXPECT_TRUE(reset_canvas(30));
+    Scene scene(layer_source(fixture(clip)));
+    EXPECT_TRUE(vex_render_frames_offline(1));
+    const QImage ours = canvas();
+    const QString out = g_fixtures->filePath(QString("%1-%2.png").arg(clip, matrix));
+    QString log;
+    EXPECT_TRUE(run_script({"--out", out, "--canvas", QString("%1x%2").arg(kCanvasW).arg(kCanvasH), "--input",
+                            fixture(clip), "--frame", "0", "--matrix", matrix, "--range", "tv", "--at", "0,0"},
+                           &log))
+        << log.toStdString();
+    return psnr(ours, QImage(out), QRect(0, 0, 640, 360));
+}
+
+TEST_F(PictureFidelity, MediaColoursFollowTheFramesTags)
+{
+    EXPECT_GE(decode_psnr("clip709.mp4", "bt709"), 40.0);
+    EXPECT_GE(decode_psnr("clip601.mp4", "smpte170m"), 40.0);
+    // The other matrix is far off: the comparison tells them apart.
+    EXPECT_LT(decode_psnr("clip709.mp4", "smpte170m"), 35.0);
+}
+
+// The number that frame N of a numbered clip shows (one 8-pixel block per bit).
+int number_shown(const QImage &picture)
+{
+    int n = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (qGreen(picture.pixel(bit * 8 + 4, 8)) > 128)
+            n |= 1 << bit;
+    return n;
+}
+
+TEST_F(PictureFidelity, MediaFramesFollowTheCanvasFrameTimes)
+{
+    const struct
+    {
+        int clipRate;
+        uint32_t canvasRate;
+    } cadences[] = {{30, 30}, {25, 25}, {25, 30}, {60, 30}};
+    for (const auto &c : cadences) {
+        SCOPED_TRACE(std::to_string(c.clipRate) + " fps on " + std::to_string(c.canvasRate));
+        ASSERT_TRUE(reset_canvas(c.canvasRate));
+        Scene scene(layer_source(fixture(("numbered" + std::to_string(c.clipRate) + ".mkv").c_str())));
+        // Every render frame of the 2 s clip shows the media frame whose time is the newest not after
+        // the frame's time: N * clip rate / canvas rate, rounded down.
+        const int frames = int(c.canvasRate) * 2;
+        for (int n = 0; n < frames; ++n) {
+            ASSERT_TRUE(vex_render_frames_offline(1));
+            ASSERT_EQ(number_shown(canvas()), n * c.clipRate / int(c.canvasRate) % 256) << "render frame " << n;
+        }
+    }
+}
+
+TEST_F(PictureFidelity, ScaledItemsKeepTheirSubPixelPosition)
+{
+    ASSERT_TRUE(reset_canvas(30));
+    Scene scene(layer_source(fixture("still.png")));
+    const rir_sceneitem_crop crop{200, 150, 400, 300}; // 200x150
+    rir_sceneitem_set_crop(scene.item, &crop);
+    const vec2 scale{1.5f, 1.5f};
+    rir_sceneitem_set_scale(scene.item, &scale);
+    rir_sceneitem_set_scale_filter(scene.item, RIR_SCALE_BILINEAR);
+    const vec2 pos{100.5f, 200.25f};
+    rir_sceneitem_set_pos(scene.item, &pos);
+    ASSERT_TRUE(vex_render_frames_offline(1));
+    const QImage ours = canvas();
+    const QString out = g_fixtures->filePath("shifted.png");
+    QString log;
+    // The pad of one pixel around the layer puts its corner one pixel up and left.
+    ASSERT_TRUE(run_script({"--out", out, "--canvas", QString("%1x%2").arg(kCanvasW).arg(kCanvasH), "--input",
+                            fixture("still.png"), "--crop", "200:150:200:150", "--scale", "300x225", "--filter",
+                            "bilinear", "--shift", "0.5,0.25", "--at", "99,199"},
+                           &log))
+        << log.toStdString();
+    const QImage reference(out);
+    const QRect region(101, 201, 298, 223);
+    EXPECT_GE(psnr(ours, reference, region), 40.0);
+    // Drawn a whole pixel off, it would not be.
+    const QImage moved = ours.copy(QRect(1, 0, kCanvasW, kCanvasH));
+    EXPECT_LT(psnr(moved, reference, region), 35.0);
+}
+
+} // namespace
