@@ -4,6 +4,11 @@
 // S10: a colour background; a full-screen JPEG; four alpha PNGs at 20-40 % of
 // the canvas, scaled, one of them rotated; three text images; a 1280x720
 // video-size image that changes every frame, scaled to 960x540; an animated GIF.
+//
+// The five-layer frame: a colour, a scaled JPEG, a rotated alpha PNG, a text and
+// a cropped and scaled 1280x720 picture that changes every frame; with all band
+// threads and with one (the caller, pinned to one core), next to five plain
+// full-frame copies on one core.
 #include "gs-test-gif.h"
 #include "rir/graphics.h"
 
@@ -16,12 +21,18 @@
 #include <QRadialGradient>
 #include <QTemporaryDir>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+// Caps the band threads of each draw (0: all of them).
+void vex_gs_set_band_limit(int threads);
 
 namespace {
 
@@ -240,6 +251,37 @@ public:
         }
     }
 
+    // The five layers; the picture is cropped by 80 px on each side and scaled by 0.6.
+    void renderFiveLayers()
+    {
+        begin(m_canvas, kCanvasW, kCanvasH);
+        gs_effect_t *solid = vex_gs_get_base_effect("Solid");
+        gs_effect_set_color(gs_effect_get_param_by_name(solid, "color"), 0xFF203040);
+        while (gs_effect_loop(solid, "Solid"))
+            gs_draw_sprite(nullptr, 0, kCanvasW, kCanvasH);
+        gs_effect_t *draw = vex_gs_get_base_effect("Draw");
+        while (gs_effect_loop(draw, "Draw")) {
+            drawPlaced(Placed{m_background.tex, 160, 90, 1600, 900, 0});
+            drawPlaced(m_pngs[3]);
+            drawPlaced(m_texts[0]);
+            gs_matrix_push();
+            gs_matrix_translate3f(1100, 560, 0);
+            gs_matrix_scale3f(0.6f, 0.6f, 1);
+            gs_draw_sprite_subregion(m_video.tex, 0, 80, 80, 1280 - 160, 720 - 160);
+            gs_matrix_pop();
+        }
+    }
+
+    // Five opaque full-frame copies: the floor a frame of five layers is measured against.
+    void renderFiveCopies()
+    {
+        begin(m_canvas, kCanvasW, kCanvasH);
+        gs_effect_t *draw = vex_gs_get_base_effect("Draw");
+        while (gs_effect_loop(draw, "Draw"))
+            for (int i = 0; i < 5; ++i)
+                gs_draw_sprite(m_background.tex, 0, 0, 0);
+    }
+
     void renderPreview()
     {
         begin(m_preview, 960, 540);
@@ -349,6 +391,59 @@ void BM_S10Frame(benchmark::State &state)
     reportFrameTimes(state, ms);
 }
 BENCHMARK(BM_S10Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs `frame` per iteration, with `threads` band threads (0: all); with one, the calling
+// thread is pinned to the core it runs on.
+template <typename Frame> void runFrames(benchmark::State &state, int threads, Frame &&frame)
+{
+    if (!ready(state))
+        return;
+    cpu_set_t before;
+    pthread_getaffinity_np(pthread_self(), sizeof(before), &before);
+    if (threads == 1) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+    }
+    vex_gs_set_band_limit(threads);
+    std::vector<double> ms;
+    rir_enter_graphics();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    rir_leave_graphics();
+    vex_gs_set_band_limit(0);
+    pthread_setaffinity_np(pthread_self(), sizeof(before), &before);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    reportFrameTimes(state, ms);
+}
+
+void BM_FiveLayers(benchmark::State &state)
+{
+    runFrames(state, 0, [] {
+        scene().tick();
+        scene().renderFiveLayers();
+    });
+}
+BENCHMARK(BM_FiveLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FiveLayersOneCore(benchmark::State &state)
+{
+    runFrames(state, 1, [] {
+        scene().tick();
+        scene().renderFiveLayers();
+    });
+}
+BENCHMARK(BM_FiveLayersOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FiveCopiesOneCore(benchmark::State &state)
+{
+    runFrames(state, 1, [] { scene().renderFiveCopies(); });
+}
+BENCHMARK(BM_FiveCopiesOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_S10FrameWithPreview(benchmark::State &state)
 {

@@ -17,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+namespace vex::gs {
+void raise_render_priority(); // gs-bands.cpp
+} // namespace vex::gs
+
 namespace vex::core {
 
 void render_channels(); // output channels
@@ -160,6 +164,7 @@ void render_frame(VideoState &v, uint64_t step_ns, bool live)
 
 void render_thread(VideoState *v)
 {
+    vex::gs::raise_render_priority();
     rir_video_info ovi;
     {
         std::lock_guard lock(v->info_mutex);

@@ -1,7 +1,13 @@
 // A small pool of worker threads that renders row bands of large draws.
 #include "gs-internal.h"
 
+#include "rir/base.h"
+
 #include <QByteArray>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -72,6 +78,7 @@ private:
 
     void workerLoop()
     {
+        raise_render_priority();
         uint64_t seen = 0;
         for (;;) {
             {
@@ -116,9 +123,26 @@ BandPool &pool()
 
 } // namespace
 
+namespace {
+std::atomic<int> g_band_limit{0};
+} // namespace
+
+void raise_render_priority()
+{
+    // A busy machine must not starve the frame: the render thread and its band threads ask for a
+    // higher share (nice -10). Without the right to, they keep the normal one.
+    const pid_t tid = pid_t(syscall(SYS_gettid));
+    if (setpriority(PRIO_PROCESS, id_t(tid), -10) != 0) {
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true))
+            blog(LOG_DEBUG, "The render threads keep their normal priority (raising it was refused)");
+    }
+}
+
 int band_threads()
 {
-    return pool().threads();
+    const int limit = g_band_limit.load();
+    return limit > 0 ? std::min(limit, pool().threads()) : pool().threads();
 }
 
 void run_bands(const QRect &rect, qint64 work, const std::function<void(const QRect &)> &fn)
@@ -144,3 +168,10 @@ void run_bands(const QRect &rect, qint64 work, const std::function<void(const QR
 }
 
 } // namespace vex::gs
+
+// At most this many threads (the caller included) draw the bands of one draw; 0 for as many as
+// the pool has. Benchmarks use it for their one-core figures.
+void vex_gs_set_band_limit(int threads)
+{
+    vex::gs::g_band_limit.store(std::max(0, threads));
+}

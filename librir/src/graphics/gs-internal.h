@@ -180,5 +180,7 @@ QTransform to_qtransform(const matrix4 &m);
 // Runs fn over row bands of rect in parallel (fn(band) gets the sub-rect).
 void run_bands(const QRect &rect, qint64 work, const std::function<void(const QRect &)> &fn);
 int band_threads();
+// Gives the calling thread (the render thread or a band thread) a higher scheduling share when allowed.
+void raise_render_priority();
 
 } // namespace vex::gs

@@ -5,6 +5,7 @@
 #include "core/video-counters.h"
 #include "core/video-internal.h"
 #include "encoder/encoder-internal.h"
+#include "graphics/gs-qimage.h"
 #include "output/output-internal.h"
 
 #include "rir/graphics.h"
@@ -215,7 +216,6 @@ struct Pipeline
     std::vector<std::unique_ptr<RawTarget>> raw;
     uint64_t frames = 0;                             // frames rendered while connected
     std::map<rir_encoder_t *, uint64_t> audio_start; // frame index at which each audio encoder joined
-    std::map<video_t *, gs_stagesurf_t *> stages;    // read-back of each video in use
     uint32_t fps_num = 30, fps_den = 1;              // of the main video when the first encoder joined
 };
 
@@ -425,33 +425,19 @@ void push_audio(Pipeline &p, AudioTarget &target)
     }
 }
 
-gs_stagesurf_t *stage_for(Pipeline &p, video_t *video, uint32_t cx, uint32_t cy)
-{
-    gs_stagesurf_t *&stage = p.stages[video];
-    if (stage && (gs_stagesurface_get_width(stage) != cx || gs_stagesurface_get_height(stage) != cy)) {
-        gs_stagesurface_destroy(stage);
-        stage = nullptr;
-    }
-    if (!stage)
-        stage = gs_stagesurface_create(cx, cy, GS_BGRA);
-    return stage;
-}
-
-// Reads back one video's frame and feeds every encoder and raw sink that takes it.
+// Reads one video's frame and feeds every encoder and raw sink that takes it. The converters read
+// the rendered texture itself (the graphics lock keeps it still): no copy comes before them.
 void feed_video(Pipeline &p, video_t *video)
 {
     gs_texture_t *texture = vex::core::video_texture(video);
     if (!texture)
         return; // not rendered (a view that was removed): no frame
-    const uint32_t cx = gs_texture_get_width(texture), cy = gs_texture_get_height(texture);
-    gs_stagesurf_t *stage = stage_for(p, video, cx, cy);
-    if (!stage)
+    const QImage frame = vex::gs::texture_to_qimage(texture);
+    if (frame.isNull())
         return;
-    gs_stage_texture(stage, texture);
-    uint8_t *data = nullptr;
-    uint32_t linesize = 0;
-    if (!gs_stagesurface_map(stage, &data, &linesize))
-        return;
+    const uint32_t cx = uint32_t(frame.width()), cy = uint32_t(frame.height());
+    const uint8_t *data = frame.constBits();
+    const uint32_t linesize = uint32_t(frame.bytesPerLine());
     bool skipped = false;
     for (VideoTarget &target : p.video) {
         if (target.video != video)
@@ -467,7 +453,6 @@ void feed_video(Pipeline &p, video_t *video)
     for (auto &raw : p.raw)
         if (raw->video == video)
             deliver_raw(*raw, data, linesize, cx, cy, ts);
-    gs_stagesurface_unmap(stage);
     // A frame that some encoder could not take counts once in its video's skipped frames.
     if (skipped)
         vex_video_output_count_skipped(video);
@@ -497,12 +482,6 @@ void on_frame(void *)
         push_audio(p, *target);
 }
 
-bool uses_video(const Pipeline &p, video_t *video)
-{
-    return std::any_of(p.video.begin(), p.video.end(), [&](const VideoTarget &t) { return t.video == video; }) ||
-           std::any_of(p.raw.begin(), p.raw.end(), [&](const auto &t) { return t->video == video; });
-}
-
 // Graphics lock and pipeline mutex held.
 void connect_locked(Pipeline &p)
 {
@@ -513,15 +492,6 @@ void connect_locked(Pipeline &p)
     } else if (!want && p.connected) {
         vex::core::remove_frame_callback(on_frame, nullptr);
         p.connected = false;
-    }
-    for (auto it = p.stages.begin(); it != p.stages.end();) {
-        if (uses_video(p, it->first)) {
-            ++it;
-            continue;
-        }
-        if (it->second)
-            gs_stagesurface_destroy(it->second);
-        it = p.stages.erase(it);
     }
 }
 
