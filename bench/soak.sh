@@ -34,7 +34,7 @@ start_ingest
 load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 /usr/bin/time -v -o "$work/core.time" timeout "$((seconds + 120))" \
-    bash -c "$(declare -f run_core); $(declare -p work build); run_core 'rtmp://127.0.0.1:$rtmp_port/live/core' '$work/core.mp4' '$seconds' '$work/anim.gif' --display 960x540" \
+    bash -c "$(declare -f run_core); $(declare -p work build); run_core 'rtmp://127.0.0.1:$rtmp_port/live/core' '$work/core.mp4' '$seconds' '$work/anim.gif' --preview 960x540" \
     > "$work/core.counters" 2> "$work/core.log" || true
 load_core="$(cut -d' ' -f1-3 /proc/loadavg)"
 sleep 1

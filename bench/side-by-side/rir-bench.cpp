@@ -196,7 +196,7 @@ int main(int argc, char **argv)
 {
     bool with_display = false;
     for (int i = 1; i < argc; ++i)
-        with_display = with_display || std::string(argv[i]) == "--display";
+        with_display = with_display || std::string(argv[i]) == "--preview";
     // Without a preview nothing is shown; with one, the window needs the X server.
     if (!with_display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -210,7 +210,7 @@ int main(int argc, char **argv)
                                          "file");
     const QCommandLineOption stream_opt("stream", "rtmp://server/app/key or srt://host:port.", "url");
     const QCommandLineOption record_opt("record", "Also record to this file, from the same encoders.", "file");
-    const QCommandLineOption display_opt("display", "Show a preview display of this size in a window.", "WxH");
+    const QCommandLineOption display_opt("preview", "Show a preview display of this size in a window.", "WxH");
     const QCommandLineOption preset_opt("preset", "x264 preset.", "name", "veryfast");
     const QCommandLineOption x264opts_opt("x264opts", "Further x264 options (key=value:...).", "text", "");
     const QCommandLineOption bf_opt("bf", "B-frames.", "n", "2");
@@ -237,7 +237,7 @@ int main(int argc, char **argv)
     const QStringList display_size = parser.value(display_opt).split('x');
     const int seconds = parser.value(seconds_opt).toInt();
     if (size.size() != 2 || seconds <= 0 || (with_display && display_size.size() != 2)) {
-        std::fprintf(stderr, "rir-bench: bad --size, --display or --seconds\n");
+        std::fprintf(stderr, "rir-bench: bad --size, --preview or --seconds\n");
         return 2;
     }
 
