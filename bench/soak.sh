@@ -33,7 +33,7 @@ make_inputs
 start_ingest
 load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
 
-/usr/bin/time -v -o "$work/core.time" timeout "$((seconds + 120))" \
+/usr/bin/time -v -o "$work/core.time" timeout "$((seconds * 2 + 30))" \
     bash -c "$(declare -f run_core); $(declare -p work build); run_core 'rtmp://127.0.0.1:$rtmp_port/live/core' '$work/core.mp4' '$seconds' '$work/anim.gif' --preview 960x540" \
     > "$work/core.counters" 2> "$work/core.log" || true
 load_core="$(cut -d' ' -f1-3 /proc/loadavg)"
@@ -45,7 +45,7 @@ core_ingest="$(ffprobe -v error -select_streams v:0 -count_packets -show_entries
 ref_cpu="0;0"
 ref_probe="0;0;0;0"
 if [ "$reference" = 1 ]; then
-    /usr/bin/time -v -o "$work/ref.time" timeout "$((seconds + 120))" \
+    /usr/bin/time -v -o "$work/ref.time" timeout "$((seconds * 2 + 30))" \
         bash -c "$(declare -f run_reference); $(declare -p ref_x264_args ref_audio_args font_file work); run_reference 'rtmp://127.0.0.1:$rtmp_port/live/ref' '$work/ref.mp4' '$seconds' '$work/anim.gif'" \
         > "$work/ref.log" 2>&1 || true
     sleep 1
@@ -53,7 +53,7 @@ if [ "$reference" = 1 ]; then
     ref_probe="$(probe_of "$work/ref.mp4")"
 fi
 c() { counter "$1" "$work/core.counters"; }
-ratio="$(awk -v a="${core_cpu%%;*}" -v b="${ref_cpu%%;*}" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')"
+ratio="$(awk -v a="${core_cpu%%;*}" -v b="${ref_cpu%%;*}" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "null"}')"
 per_frame_cost="$(awk -v r="$(c display_render_ms)" -v p="$(c display_present_ms)" 'BEGIN {printf "%.2f", r + p}')"
 
 {
@@ -84,6 +84,7 @@ per_frame_cost="$(awk -v r="$(c display_render_ms)" -v p="$(c display_present_ms
         echo "| ffmpeg CPU s / max RSS kB, same encode without a preview | ${ref_cpu%%;*} / ${ref_cpu##*;} |"
         echo "| ffmpeg frames recorded / video kbit/s | ${ref_probe%%;*} / $(echo "$ref_probe" | cut -d';' -f2) |"
         echo "| CPU ratio (core with preview / ffmpeg) | $ratio |"
+        [ "$ratio" = null ] && echo "| (ffmpeg did not end within its time limit: no CPU figure) | |"
     fi
     echo
     echo "Last error of the stream: \`$(c last_error)\`"

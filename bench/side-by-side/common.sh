@@ -84,6 +84,7 @@ wait_srt_listener() {
     fi
 }
 
+# Both run_reference and run_core exec their program, so that a time limit reaches it.
 # The ffmpeg command doing the core's work: the five layers composited in RGB (as the core
 # does), converted to NV12 once, encoded once, and sent to the stream ($1, an rtmp:// or
 # srt:// address) and the recording ($2) at once. $3: seconds; $4: the rotated layer's file.
@@ -95,7 +96,7 @@ run_reference() {
     else
         sticker_input=(-loop 1 -framerate 30 -i "$sticker")
     fi
-    ffmpeg -nostdin -loglevel error \
+    exec ffmpeg -nostdin -loglevel error \
         -f lavfi -i "color=c=0x203040:s=1920x1080:r=30" \
         -loop 1 -framerate 30 -i "$work/photo.jpg" \
         "${sticker_input[@]}" \
@@ -110,7 +111,7 @@ run_reference() {
 run_core() {
     local stream="$1" record="$2" seconds="$3" sticker="$4"
     shift 4
-    "$build/bench-bin/rir-bench" --bundle "$build/bundle" --scene five-layer --input "$work/clip.mp4" \
+    exec "$build/bench-bin/rir-bench" --bundle "$build/bundle" --scene five-layer --input "$work/clip.mp4" \
         --image "$work/photo.jpg" --sticker "$sticker" --stream "$stream" --record "$record" \
         --preset veryfast --vbitrate 6000 --abitrate 160 --keyint 2 --bf 2 --seconds "$seconds" "$@"
 }

@@ -43,12 +43,12 @@ run_one() {
         stream="rtmp://127.0.0.1:$rtmp_port/live/$tag"
     fi
     if [ "$side" = ffmpeg ]; then
-        /usr/bin/time -v -o "$work/$tag.time" timeout "$((seconds + 60))" \
+        /usr/bin/time -v -o "$work/$tag.time" timeout "$((seconds * 2 + 30))" \
             bash -c "$(declare -f run_reference); $(declare -p ref_x264_args ref_audio_args font_file work); run_reference '$stream' '$rec' '$seconds' '$work/sticker.png'" \
             > "$work/$tag.log" 2>&1 || true
         : > "$work/$tag.counters"
     else
-        /usr/bin/time -v -o "$work/$tag.time" timeout "$((seconds + 60))" \
+        /usr/bin/time -v -o "$work/$tag.time" timeout "$((seconds * 2 + 30))" \
             bash -c "$(declare -f run_core); $(declare -p work build); run_core '$stream' '$rec' '$seconds' '$work/sticker.png'" \
             > "$work/$tag.counters" 2> "$work/$tag.log" || true
     fi
