@@ -16,6 +16,7 @@ if(VEX_BUILD_TESTS AND TARGET librir_module_test)
     rir_add_test_module(rir-test-newer test-module.c RIR_TEST_VARIANT=1)
     rir_add_test_module(rir-test-failing test-module.c RIR_TEST_VARIANT=2)
     rir_add_test_module(rir-test-internal test-module-internal.cpp)
+    rir_add_test_module(rir-test-video-output test-video-output.cpp)
     target_compile_definitions(librir_module_test PRIVATE
         RIR_TEST_MODULE_DIR="${RIR_TEST_MODULE_DIR}"
         RIR_LIBRIR_FILE="$<TARGET_FILE:librir>"

@@ -3,7 +3,10 @@
 
 #include "base.h"
 #include "platform.h"
+#include "calldata.h"
 #include "rir-module.h"
+#include "rir-output.h"
+#include "signal.h"
 
 #include "../src/module/module-hooks.h"
 
@@ -369,6 +372,30 @@ TEST(ModuleLoaderDeathTest, SafeModulesRestrictLoading)
             exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ModuleLoader, VideoOutputsOfOutsideModulesAreReportedWhenTheyStart)
+{
+    TestBundle bundle;
+    const QString bin = bundle.add("rir-test-video-output", "rir-test-video-output");
+    rir_module_t *module = nullptr;
+    ASSERT_EQ(rir_open_module(&module, bin.toUtf8().constData(), nullptr), MODULE_SUCCESS);
+    ASSERT_TRUE(rir_init_module(module));
+    ASSERT_FALSE(rir_module_is_builtin(module));
+
+    std::vector<std::string> reports;
+    signal_callback_t on_report = [](void *param, calldata_t *cd) {
+        static_cast<std::vector<std::string> *>(param)->push_back(std::string(calldata_string(cd, "plugin_name")) +
+                                                                  "|" + calldata_string(cd, "output_name"));
+    };
+    signal_handler_connect(rir_get_signal_handler(), "using_invalid_video", on_report, &reports);
+    rir_output_t *output = rir_output_create("test_video_output", "Screen grabber", nullptr, nullptr);
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(rir_output_start(output));
+    rir_output_stop(output);
+    signal_handler_disconnect(rir_get_signal_handler(), "using_invalid_video", on_report, &reports);
+    EXPECT_EQ(reports, (std::vector<std::string>{"rir-test-video-output|Screen grabber"}));
+    rir_output_release(output);
 }
 
 TEST(ModuleText, LookupKeepsTheLastTextOfAKey)

@@ -617,8 +617,16 @@ void rir_register_output_s(const struct rir_output_info *info, size_t size)
     r.types.push_back(copy);
     rir_module_t *module = rir_module_loading();
     if (module && !rir_module_is_builtin(module)) {
+        // The module's own name, else its file's name without folder and extension.
         const char *name = rir_get_module_name(module);
-        r.foreign[copy.id] = name ? name : "";
+        std::string shown = name ? name : "";
+        if (shown.empty()) {
+            const char *file = rir_get_module_file_name(module);
+            shown = file ? file : "";
+            shown = shown.substr(shown.find_last_of('/') + 1);
+            shown = shown.substr(0, shown.rfind(".so"));
+        }
+        r.foreign[copy.id] = shown;
     }
 }
 
