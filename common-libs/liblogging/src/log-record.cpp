@@ -485,7 +485,8 @@ QByteArray datetime_to_string(const RecordTime &t)
 
 bool is_plain_name(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z0-9_-]+\\z"));
+    // Braces let the program's braced UUID session ids name their folders.
+    static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z0-9_{}-]+\\z"));
     return plain.match(name).hasMatch();
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+
+// Runs the bundle's VexilRazeStudio for a test (target vex_product_stand_in):
+// the test's HOME and XDG folders, the stand-in services' deployment file, a
+// local log, and a display of its own choice (xcb when DISPLAY is set, else
+// offscreen).
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace vex::test {
+
+class StudioRun
+{
+public:
+    StudioRun();
+    ~StudioRun(); // ends the program if it still runs
+
+    static QString program();
+    static bool haveDisplay();
+
+    // The environment the program starts with; change it before start().
+    QProcessEnvironment &environment() { return m_environment; }
+    // Turns the local log file on (a user default of the bundle).
+    static void enableLocalLog();
+
+    bool start(const QStringList &arguments);
+    // Waits until a log line of this run holds the text.
+    bool waitForLog(const QString &text, int timeoutMs = 30000);
+    // The local log of this run (all its files, joined).
+    QString log() const;
+    // SIGINT, as a terminal's Ctrl+C.
+    void interrupt();
+    bool waitForExit(int timeoutMs = 30000);
+    int exitCode() const;
+    QProcess::ExitStatus exitStatus() const;
+    QByteArray standardOutput();
+    qint64 processId() const;
+    QString session() const { return m_session; }
+
+    // Programs of the bundle still running whose command line holds the text.
+    static QList<qint64> bundleProcessesWith(const QString &text);
+
+private:
+    QProcessEnvironment m_environment;
+    std::unique_ptr<QProcess> m_process;
+    QString m_session;
+    QByteArray m_output;
+};
+
+} // namespace vex::test

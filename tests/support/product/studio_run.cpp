@@ -1,0 +1,164 @@
+#include "vex-studio-run.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <algorithm>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QThread>
+#include <QUuid>
+
+#include <signal.h>
+
+namespace vex::test {
+
+namespace {
+
+QString configHome()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+}
+
+} // namespace
+
+StudioRun::StudioRun() : m_environment(QProcessEnvironment::systemEnvironment())
+{
+    m_session = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::Id128);
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                         haveDisplay() ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+    // The test main names the build's bundle; the program finds its own.
+    m_environment.remove(QStringLiteral("VEX_BUNDLE_DIR"));
+}
+
+StudioRun::~StudioRun()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+}
+
+QString StudioRun::program()
+{
+    return QStringLiteral(VEX_STUDIO_PROGRAM);
+}
+
+bool StudioRun::haveDisplay()
+{
+    return !qEnvironmentVariable("DISPLAY").isEmpty();
+}
+
+void StudioRun::enableLocalLog()
+{
+    QSettings defaults(configHome() + QStringLiteral("/vexillive/com.vexillive.VexilRazeStudio.conf"),
+                       QSettings::IniFormat);
+    defaults.setValue(QStringLiteral("LocalLog"), true);
+    defaults.sync();
+}
+
+bool StudioRun::start(const QStringList &arguments)
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessEnvironment(m_environment);
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    QStringList all = arguments;
+    if (!std::any_of(all.cbegin(), all.cend(),
+                     [](const QString &a) { return a.startsWith(QLatin1String("--log-vexil-session=")); }))
+        all.append(QStringLiteral("--log-vexil-session=") + m_session);
+    m_process->start(program(), all);
+    return m_process->waitForStarted(10000);
+}
+
+QString StudioRun::log() const
+{
+    QString text;
+    const QStringList roots{QDir::homePath()};
+    for (const QString &root : roots) {
+        QDirIterator it(root, {QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.contains(QStringLiteral("/VexilRazeStudio/log/") + m_session + QLatin1Char('/')))
+                continue;
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+    }
+    return text;
+}
+
+bool StudioRun::waitForLog(const QString &text, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!log().contains(text)) {
+        if (deadline.hasExpired() || !m_process || m_process->state() == QProcess::NotRunning)
+            return log().contains(text);
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+void StudioRun::interrupt()
+{
+    if (m_process && m_process->processId() > 0)
+        ::kill(pid_t(m_process->processId()), SIGINT);
+}
+
+bool StudioRun::waitForExit(int timeoutMs)
+{
+    if (!m_process)
+        return false;
+    if (m_process->state() == QProcess::NotRunning)
+        return true;
+    const bool done = m_process->waitForFinished(timeoutMs);
+    m_output += m_process->readAllStandardOutput();
+    return done;
+}
+
+int StudioRun::exitCode() const
+{
+    return m_process ? m_process->exitCode() : -1;
+}
+
+QProcess::ExitStatus StudioRun::exitStatus() const
+{
+    return m_process ? m_process->exitStatus() : QProcess::CrashExit;
+}
+
+QByteArray StudioRun::standardOutput()
+{
+    if (m_process)
+        m_output += m_process->readAllStandardOutput();
+    return m_output;
+}
+
+qint64 StudioRun::processId() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
+QList<qint64> StudioRun::bundleProcessesWith(const QString &text)
+{
+    QList<qint64> found;
+    const QString bin = QFileInfo(program()).absolutePath();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = cmdline.readAll();
+        const QByteArray exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(entry)).toUtf8();
+        if (line.contains(text.toUtf8()) && exe.startsWith(bin.toUtf8()))
+            found.append(pid);
+    }
+    return found;
+}
+
+} // namespace vex::test

@@ -1,0 +1,21 @@
+#include "VEXGeneralFrontendAPI.h"
+
+#include <liblog.h>
+
+#define VEX_GENERAL_API_DEFINE(kind, result, name, forwarder, parameters, arguments)                                   \
+    result VEXGeneralFrontendAPI::name parameters                                                                      \
+    {                                                                                                                  \
+        VEX_LOG_DEBUG("main/frontend-api", "%s: not available yet", #name);                                            \
+        return result();                                                                                               \
+    }
+VEX_FRONTEND_GENERAL_CALLBACK_LIST(VEX_GENERAL_API_DEFINE)
+#undef VEX_GENERAL_API_DEFINE
+
+void InitializeGeneralAPIInterface()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    vex_frontend_set_general_callbacks_internal(new VEXGeneralFrontendAPI);
+}

@@ -1,0 +1,211 @@
+// The global configuration: global.ini, its defaults and its migrations.
+#include "RIRApp.h"
+
+#include "app-log.h"
+
+#include <vex-performance.h>
+
+#include <rir/base.h>
+
+#include <QMessageBox>
+
+#include <mutex>
+
+namespace {
+
+constexpr uint32_t makeVersion(uint32_t major, uint32_t minor, uint32_t patch)
+{
+    return (major << 24) | (minor << 16) | patch;
+}
+
+std::mutex g_errorBoxLock;
+std::function<void(const char *)> g_errorBox;
+
+} // namespace
+
+void RIRSetErrorBoxHandler(std::function<void(const char *)> handler)
+{
+    std::lock_guard<std::mutex> lock(g_errorBoxLock);
+    g_errorBox = std::move(handler);
+}
+
+void RIRErrorBox(const char *text)
+{
+    blog(LOG_ERROR, "%s", text);
+    std::function<void(const char *)> handler;
+    {
+        std::lock_guard<std::mutex> lock(g_errorBoxLock);
+        handler = g_errorBox;
+    }
+    if (handler) {
+        handler(text);
+        return;
+    }
+    QMessageBox::critical(nullptr, QStringLiteral("VexilRazeStudio"), QString::fromUtf8(text));
+}
+
+int GetAppConfigPath(char *path, size_t size, const char *name)
+{
+    return os_get_config_path(path, size, name);
+}
+
+std::string GetAppConfigPathString(const char *name)
+{
+    char path[512];
+    return GetAppConfigPath(path, sizeof(path), name) > 0 ? std::string(path) : std::string();
+}
+
+bool RIRApp::InitGlobalConfigDefaults()
+{
+    config_set_default_uint(globalConfigFile, "General", "MaxLogs", 10);
+    config_set_default_int(globalConfigFile, "General", "InfoIncrement", -1);
+    config_set_default_string(globalConfigFile, "General", "ProcessPriority", "Normal");
+    config_set_default_bool(globalConfigFile, "General", "EnableAutoUpdates", true);
+    config_set_default_string(globalConfigFile, "Video", "Renderer", "OpenGL");
+    config_set_default_bool(globalConfigFile, "General", "BrowserHWAccel", true);
+    config_set_default_bool(globalConfigFile, "Video", "DisableOSXVSync", true);
+    config_set_default_bool(globalConfigFile, "Video", "ResetOSXVSyncOnExit", true);
+    return true;
+}
+
+bool RIRApp::InitGlobalLocationDefaults()
+{
+    char path[512];
+    if (os_get_config_path(path, sizeof(path), nullptr) <= 0) {
+        RIRErrorBox("Unable to get global configuration path.");
+        return false;
+    }
+    config_set_default_string(globalConfigFile, "Locations", "Configuration", path);
+    config_set_default_string(globalConfigFile, "Locations", "SceneCollections", path);
+    config_set_default_string(globalConfigFile, "Locations", "Profiles", path);
+    return true;
+}
+
+void RIRApp::InitUserConfigDefaults()
+{
+    struct BoolDefault
+    {
+        const char *section;
+        const char *name;
+        bool value;
+    };
+    static const BoolDefault bools[] = {
+        {"General", "Watermark", true},
+        {"General", "ConfirmOnExit", true},
+        {"BasicWindow", "PreviewEnabled", true},
+        {"BasicWindow", "VerticalPreviewEnabled", false},
+        {"BasicWindow", "PreviewProgramMode", false},
+        {"BasicWindow", "SceneDuplicationMode", true},
+        {"BasicWindow", "SwapScenesMode", true},
+        {"BasicWindow", "SnappingEnabled", true},
+        {"BasicWindow", "ScreenSnapping", true},
+        {"BasicWindow", "SourceSnapping", true},
+        {"BasicWindow", "CenterSnapping", false},
+        {"BasicWindow", "SpacingHelpersEnabled", true},
+        {"BasicWindow", "PreviewZoomEnabled", false},
+        {"BasicWindow", "RecordWhenStreaming", false},
+        {"BasicWindow", "KeepRecordingWhenStreamStops", false},
+        {"BasicWindow", "SysTrayEnabled", true},
+        {"BasicWindow", "SysTrayWhenStarted", false},
+        {"BasicWindow", "SaveProjectors", false},
+        {"BasicWindow", "ShowTransitions", true},
+        {"BasicWindow", "ShowListboxToolbars", true},
+        {"BasicWindow", "ShowStatusBar", true},
+        {"BasicWindow", "ShowSourceIcons", true},
+        {"BasicWindow", "ShowContextToolbars", true},
+        {"BasicWindow", "StudioModeLabels", true},
+        {"BasicWindow", "VerticalVolControl", false},
+        {"BasicWindow", "MultiviewMouseSwitch", true},
+        {"BasicWindow", "MultiviewDrawNames", true},
+        {"BasicWindow", "MultiviewDrawAreas", true},
+        {"BasicWindow", "MediaControlsCountdownTimer", true},
+        {"RTMPChannel", "OnlyPasteKey", true},
+    };
+    config_set_default_string(globalConfigFile, "General", "HotkeyFocusType", "NeverDisableHotkeys");
+    config_set_default_double(globalConfigFile, "BasicWindow", "SnapDistance", 10.0);
+    for (const BoolDefault &entry : bools)
+        config_set_default_bool(globalConfigFile, entry.section, entry.name, entry.value);
+}
+
+bool RIRApp::UpdatePre22MultiviewLayout(const char *layout)
+{
+    if (!layout)
+        return false;
+    static const std::pair<const char *, int> layouts[] = {
+        {"horizontaltop", 0}, {"horizontalbottom", 1}, {"verticalleft", 2}, {"verticalright", 3}};
+    for (const auto &[name, number] : layouts) {
+        if (QString::fromUtf8(layout).compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            config_set_int(globalConfigFile, "BasicWindow", "MultiviewLayout", number);
+            return true;
+        }
+    }
+    return false;
+}
+
+void RIRApp::MigrateLegacySettings(uint32_t lastVersion)
+{
+    static const std::pair<const char *, uint32_t> markers[] = {
+        {"Pre19Defaults", makeVersion(19, 0, 0)},
+        {"Pre21Defaults", makeVersion(21, 0, 0)},
+        {"Pre23Defaults", makeVersion(23, 0, 0)},
+        {"Pre24.1Defaults", makeVersion(24, 1, 0)},
+    };
+    bool changed = false;
+    for (const auto &[name, version] : markers) {
+        if (!config_has_user_value(globalConfigFile, "General", name)) {
+            config_set_bool(globalConfigFile, "General", name, lastVersion && lastVersion < version);
+            changed = true;
+        }
+    }
+    if (config_has_user_value(globalConfigFile, "BasicWindow", "MultiviewLayout"))
+        changed |= UpdatePre22MultiviewLayout(config_get_string(globalConfigFile, "BasicWindow", "MultiviewLayout"));
+
+    if (lastVersion && lastVersion < makeVersion(24, 0, 0)) {
+        if (config_get_bool(globalConfigFile, "General", "DisableHotkeysInFocus"))
+            config_set_string(globalConfigFile, "General", "HotkeyFocusType", "DisableHotkeysInFocus");
+        changed = true;
+    }
+    if (changed)
+        config_save_safe(globalConfigFile, "tmp", nullptr);
+}
+
+bool RIRApp::InitGlobalConfig()
+{
+    vex::performance::VEXFunctionStats stats(vex::performance::VEXStats::top(), "InitGlobalConfig", __FILE__, __LINE__,
+                                             "");
+    char path[512];
+    if (GetAppConfigPath(path, sizeof(path), "VexilRazeStudio/global.ini") <= 0)
+        return false;
+
+    config_close(globalConfigFile);
+    globalConfigFile = nullptr;
+    const int errorcode = config_open(&globalConfigFile, path, CONFIG_OPEN_ALWAYS);
+    if (errorcode != CONFIG_SUCCESS) {
+        const std::string text = "Failed to open global.ini: " + std::to_string(errorcode);
+        RIRErrorBox(text.c_str());
+        config_close(globalConfigFile);
+        globalConfigFile = nullptr;
+        return false;
+    }
+
+    const uint32_t lastVersion = uint32_t(config_get_int(globalConfigFile, "General", "LastVersion"));
+    if ((lastVersion >> 24) <= 30 && !config_get_bool(globalConfigFile, "General", "Pre31Migrated")) {
+        config_set_bool(globalConfigFile, "General", "Pre31Migrated", true);
+        config_save_safe(globalConfigFile, "tmp", nullptr);
+    }
+
+    InitGlobalConfigDefaults();
+    InitGlobalLocationDefaults();
+
+    const auto location = [this](const char *name) {
+        const char *value = config_get_string(globalConfigFile, "Locations", name);
+        return std::filesystem::u8path(value ? value : "");
+    };
+    configLocation = location("Configuration");
+    scenesLocation = location("SceneCollections");
+    profilesLocation = location("Profiles");
+
+    MigrateLegacySettings(lastVersion);
+    InitUserConfigDefaults();
+    return true;
+}

@@ -1,0 +1,90 @@
+// Locale choice and the loading of the bundle's translation files.
+#include "RIRApp.h"
+
+#include "app-log.h"
+
+#include "platform.h"
+
+#include <vex-app-info.h>
+#include <vex-path.h>
+#include <vex-performance.h>
+
+#include <rir/profiler.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+bool loadLocaleDir(lookup_t *&lookup, const QString &folder, const QString &locale, const QString &prefix)
+{
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsLast);
+    for (const QFileInfo &entry : entries) {
+        const QString relative = prefix.isEmpty() ? entry.fileName() : prefix + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir()) {
+            loadLocaleDir(lookup, entry.filePath(), locale, relative);
+            continue;
+        }
+        if (entry.fileName().section(QLatin1Char('.'), 0, 0) != locale)
+            continue;
+        const QByteArray path = entry.filePath().toUtf8();
+        bool loaded = false;
+        if (!lookup) {
+            lookup = text_lookup_create(path.constData());
+            loaded = lookup != nullptr;
+        } else {
+            loaded = text_lookup_add(lookup, path.constData());
+        }
+        if (loaded)
+            APP_LOG_INFO("Successful to load locale file %s.", qUtf8Printable(relative));
+        else
+            APP_LOG_ERROR("Failed to load locale file %s.", qUtf8Printable(relative));
+    }
+    return true;
+}
+
+bool RIRApp::InitLocale()
+{
+    profile_start("RIRApp::InitLocale");
+    vex::performance::VEXFunctionStats stats(vex::performance::VEXStats::top(), "InitLocale", __FILE__, __LINE__, "");
+    struct ProfileEnd
+    {
+        ~ProfileEnd() { profile_end("RIRApp::InitLocale"); }
+    } profileEnd;
+
+    APP_FLOW_INFO("initialize app language");
+    uiLocale = vex_vexil_get_locale().toStdString();
+    if (!uiLocale.empty())
+        QLocale::setDefault(QLocale(QString::fromStdString(uiLocale).replace(QLatin1Char('-'), QLatin1Char('_'))));
+
+    QString folder;
+    if (!GetDataFilePath("locale", folder)) {
+        APP_LOG_ERROR("Failed to find %s.", qUtf8Printable(folder));
+        return false;
+    }
+    loadLocaleDir(translations, folder, QStringLiteral("en-US"), QString());
+    if (uiLocale != "en-US")
+        loadLocaleDir(translations, folder, QString::fromStdString(uiLocale), QString());
+    return true;
+}
+
+std::vector<std::pair<std::string, std::string>> GetLocaleNames()
+{
+    const std::string path = (vex_get_app_resource_dir() + QStringLiteral("/data/vexil-studio/locale.ini")).toStdString();
+    config_t *ini = nullptr;
+    if (config_open(&ini, path.c_str(), CONFIG_OPEN_EXISTING) != CONFIG_SUCCESS) {
+        VEX_LOG_ERROR("MainWindowView", "Could not open locale.ini");
+        config_close(ini);
+        return {};
+    }
+    std::vector<std::pair<std::string, std::string>> names;
+    const size_t count = config_num_sections(ini);
+    for (size_t i = 0; i < count; ++i) {
+        const char *section = config_get_section(ini, i);
+        const char *name = config_get_string(ini, section, "Name");
+        names.emplace_back(section ? section : "", name ? name : "");
+    }
+    config_close(ini);
+    return names;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The start state of the program: written on the main thread by the entry and
+// the start sequence before the event loop runs, read everywhere after.
+#include <QByteArray>
+
+#include <chrono>
+#include <string>
+
+namespace GlobalVars {
+
+extern std::string vexilSession;
+extern std::string vexilSubSession;
+extern std::chrono::steady_clock::time_point startTime;
+extern bool isStartByDaemon;
+extern bool isLogined;
+extern QByteArray videoAdapter;
+
+extern bool safe_mode;
+extern bool disable_3p_plugins;
+
+extern bool opt_start_streaming;
+extern bool opt_start_recording;
+extern bool opt_start_replaybuffer;
+extern bool opt_start_virtualcam;
+extern bool opt_studio_mode;
+extern bool opt_minimize_tray;
+extern bool opt_always_on_top;
+extern bool opt_allow_opengl;
+extern bool opt_disable_updater;
+extern bool opt_disable_missing_files_check;
+extern bool steam;
+extern std::string opt_starting_scene;
+
+} // namespace GlobalVars
+
+namespace LocalGlobalVars {
+
+extern std::string opt_starting_collection;
+extern std::string opt_starting_profile;
+extern bool disable_shutdown_check;
+
+} // namespace LocalGlobalVars

@@ -1,0 +1,5 @@
+#include "VolumeAccessibleInterface.h"
+
+VolumeAccessibleInterface::VolumeAccessibleInterface(QWidget *slider) : QAccessibleWidget(slider, QAccessible::Slider)
+{
+}

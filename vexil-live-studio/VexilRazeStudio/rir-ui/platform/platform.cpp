@@ -1,0 +1,176 @@
+#include "platform.h"
+
+#include "platform-log.h"
+
+#include <vex-mac-api.h>
+#include <vex-path.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdlib>
+
+void InstallNSApplicationSubclass() {}
+
+void InstallNSThreadLocks() {}
+
+bool isInBundle()
+{
+    return !vex_libutil_api_mac::vex_main_bundle_info().identifier.isEmpty();
+}
+
+bool GetDataFilePath(const char *name, QString &path)
+{
+    path = vex_get_app_resource_dir() + QStringLiteral("/data/vexil-studio/") + QString::fromUtf8(name ? name : "");
+    const QFileInfo info(path);
+    return info.exists() && info.isReadable();
+}
+
+QString GetDefaultVideoSavePath()
+{
+    QString movies = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (movies.isEmpty())
+        return qEnvironmentVariable("HOME");
+    QDir().mkpath(movies);
+    return movies;
+}
+
+bool IsAlwaysOnTop(QWidget *window)
+{
+    return window && (window->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void SetAlwaysOnTop(QWidget *window, bool enable)
+{
+    if (!window)
+        return;
+    Qt::WindowFlags flags = window->windowFlags();
+    if (enable)
+        flags |= Qt::WindowStaysOnTopHint;
+    else
+        flags &= ~Qt::WindowStaysOnTopHint;
+    window->setWindowFlags(flags);
+    window->show();
+}
+
+void disableColorSpaceConversion(QWidget *) {}
+
+void bringWindowToTop(QWidget *window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool SetDisplayAffinitySupported()
+{
+    return false;
+}
+
+namespace {
+struct VSyncState
+{
+    bool initialised = false;
+    bool valid = false;
+};
+VSyncState &vsyncState()
+{
+    static VSyncState state;
+    return state;
+}
+} // namespace
+
+void EnableOSXVSync(bool enable)
+{
+    VSyncState &state = vsyncState();
+    if (!state.initialised) {
+        state.initialised = true;
+        state.valid = false;
+        STUDIO_PLATFORM_DEBUG("vertical sync switch not available on this desktop");
+    }
+    if (!state.valid)
+        return;
+    (void)enable;
+}
+
+void EnableOSXDockIcon(bool enable)
+{
+    STUDIO_PLATFORM_DEBUG("dock icon %s", enable ? "shown" : "hidden");
+}
+
+void TaskbarOverlayInit() {}
+
+QString TaskbarOverlayImagePath(TaskbarOverlayStatus status)
+{
+    const QString name = status == TaskbarOverlayStatusActive ? QStringLiteral("VexilActive_Mac.png")
+                                                              : QStringLiteral("VexilDeactive_Mac.png");
+    return vex_get_app_resource_dir() + QStringLiteral("/data/vexil-studio/images/") + name;
+}
+
+void TaskbarOverlaySetStatus(TaskbarOverlayStatus status)
+{
+    // The window icon stands in for the badge; a missing image keeps the default icon.
+    const QString path = TaskbarOverlayImagePath(status);
+    if (QFileInfo::exists(path))
+        QApplication::setWindowIcon(QIcon(path));
+}
+
+namespace {
+
+bool anyDevice(const char *folder, const char *prefix)
+{
+    const QDir dir(QString::fromUtf8(folder));
+    return !dir.entryList({QString::fromUtf8(prefix) + QLatin1Char('*')}, QDir::System | QDir::Files | QDir::Dirs |
+                                                                                QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
+MacPermissionStatus deviceStatus(bool present)
+{
+    return present ? kPermissionAuthorized : kPermissionDenied;
+}
+
+} // namespace
+
+MacPermissionStatus CheckPermissionWithPrompt(MacPermissionType type, bool)
+{
+    MacPermissionStatus status = kPermissionNotDetermined;
+    const char *what = nullptr;
+    switch (type) {
+    case kAudioDeviceAccess:
+        what = "audio device access";
+        status = deviceStatus(anyDevice("/dev/snd", "pcm") || !qEnvironmentVariable("PULSE_SERVER").isEmpty() ||
+                              QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/pulse/native"));
+        break;
+    case kVideoDeviceAccess:
+        what = "video device access";
+        status = deviceStatus(anyDevice("/dev", "video"));
+        break;
+    case kScreenCapture:
+        what = "screen capture";
+        status = deviceStatus(!qEnvironmentVariable("DISPLAY").isEmpty());
+        break;
+    case kAccessibility:
+        what = "accessibility";
+        status = kPermissionAuthorized;
+        break;
+    default:
+        return kPermissionNotDetermined;
+    }
+    STUDIO_PLATFORM_INFO("[macOS] Permission for %s %s.", what,
+                         status == kPermissionAuthorized ? "granted" : "denied");
+    return status;
+}
+
+void OpenMacOSPrivacyPreferences(const char *pane)
+{
+    // No privacy panes on this desktop; the request is only logged.
+    STUDIO_PLATFORM_INFO("privacy preferences asked for %s", pane ? pane : "");
+}

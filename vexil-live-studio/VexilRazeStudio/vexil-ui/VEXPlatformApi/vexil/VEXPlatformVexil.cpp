@@ -1,0 +1,52 @@
+#include "VEXPlatformVexil.h"
+
+#include <log-bridge.h>
+
+#include <VEXLoginUserInfo.h>
+
+#include <liblog.h>
+#include <vex-deployment.h>
+#include <vex-http-reply.h>
+#include <vex-net-url-values.h>
+
+#include <chrono>
+
+#define PLATFORM_VEXIL_MODULE "platform/vexil"
+
+VEXPlatformVexil *VEXPlatformVexil::instance()
+{
+    static VEXPlatformVexil *platform = new VEXPlatformVexil;
+    return platform;
+}
+
+QUrl VEXPlatformVexil::statusUrl(const QString &path)
+{
+    return QUrl(VEXNetUrlValues::VEXIL_API_STATUS_ACT.arg(vex_deployment_value(QStringLiteral("hosts.analytics")),
+                                                          path));
+}
+
+vex::http::Request VEXPlatformVexil::getUploadStatusRequest(const QString &path)
+{
+    vex::http::Request request;
+    request.method(vex::http::Method::Post)
+        .hmacUrl(statusUrl(path), VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8())
+        .jsonContentType()
+        .timeout(VEXIL_NET_REQUEST_TIMEOUT)
+        .allowAbort(false);
+    const QString token = VEXLoginUserInfo::getInstance()->getToken();
+    if (!token.isEmpty())
+        request.cookie(QStringLiteral("token"), token);
+    return request;
+}
+
+void VEXPlatformVexil::uploadStatus(const QString &path, const QByteArray &body, bool log)
+{
+    vex::http::Request request = getUploadStatusRequest(path);
+    request.body(body).receiver(this).result([path, log](const vex::http::Reply &reply) {
+        if (log)
+            VEX_LOG_INFO(PLATFORM_VEXIL_MODULE, "status upload %s: %s", qUtf8Printable(path),
+                         reply.isOk() ? "ok" : "failed");
+    });
+    runtime_stats(0, std::chrono::steady_clock::now(), *request.request());
+    vex::http::request(request);
+}

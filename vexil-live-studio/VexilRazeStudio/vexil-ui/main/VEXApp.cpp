@@ -1,0 +1,390 @@
+#include "VEXApp.h"
+
+#include "VEXBasic.h"
+#include "VEXMainView.h"
+#include "main-log.h"
+#include "vex-main-helpers.h"
+
+#include <CategorySceneTemplate.h>
+#include <CategoryVexilSticker.h>
+#include <RIRStudioAPI.h>
+#include <VEXLoginDataHandler.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformVexil.h>
+#include <VEXSyncServerManager.h>
+#include <global-vars.h>
+#include <log-bridge.h>
+#include <qt-message-hook.h>
+
+#include <VEXAlertView.h>
+#include <VEXCheckBox.h>
+#include <VEXComboBox.h>
+#include <vex-app-info.h>
+#include <vex-debug.h>
+#include <vex-exit-codes.h>
+#include <vex-frontend-api.h>
+#include <vex-frontend-paths.h>
+#include <vex-http-request.h>
+#include <vex-mac-wrappers.h>
+#include <vex-net-url-values.h>
+#include <vex-path.h>
+#include <vex-performance.h>
+#include <vex-process.h>
+#include <vex-rsm-manager.h>
+#include <vex-ui-css.h>
+#include <vex-ui-modal.h>
+#include <vex-ui-progress.h>
+
+#include <rir/rir-core.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileOpenEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QToolButton>
+#include <QWindow>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+vex::rsm::ICategoryImplRegister<CategorySceneTemplate> g_sceneTemplateCategory;
+vex::rsm::ICategoryImplRegister<CategoryVexilSticker> g_stickerCategory;
+
+struct VersionSetter
+{
+    VersionSetter() { vex_set_vexil_version(2, 0, 2, 271); }
+} g_versionSetter;
+
+std::atomic<int> g_exitWatchdogMs{10000};
+
+#define VEXAPP_STATS(name)                                                                                             \
+    vex::performance::VEXFunctionStats stats_##__LINE__(vex::performance::VEXStats::top(), name, __FILE__, __LINE__, "")
+
+bool openConfig(config_t *&config, const char *relative)
+{
+    char path[512];
+    if (GetAppConfigPath(path, sizeof(path), relative) < 1)
+        return false;
+    config_close(config);
+    config = nullptr;
+    const int code = config_open(&config, path, CONFIG_OPEN_ALWAYS);
+    if (code != CONFIG_SUCCESS) {
+        MAIN_LOG_ERROR("Failed to open %s, errorcode = %d", relative, code);
+        config_close(config);
+        config = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool isHandCursorWidget(QWidget *widget)
+{
+    return qobject_cast<QComboBox *>(widget) || qobject_cast<QPushButton *>(widget) ||
+           qobject_cast<QToolButton *>(widget) || qobject_cast<QCheckBox *>(widget) ||
+           qobject_cast<VEXCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget) ||
+           qobject_cast<QSlider *>(widget) || qobject_cast<QListWidget *>(widget) ||
+           qobject_cast<VEXComboBox *>(widget) || qobject_cast<QMenu *>(widget) ||
+           widget->inherits("VEXComboBoxListView") || qobject_cast<QSpinBox *>(widget) ||
+           widget->inherits("SilentUpdateCheckBox") || widget->inherits("VEXElideCheckBox") ||
+           qobject_cast<QTabBar *>(widget) || widget->property("showHandCursor").toBool();
+}
+
+} // namespace
+
+void VEXApp::setExitWatchdogDelay(int ms)
+{
+    g_exitWatchdogMs = ms;
+}
+
+void removeConfig(const char *relativePath)
+{
+    VEXAPP_STATS("removeConfig");
+    char path[512];
+    if (GetAppConfigPath(path, sizeof(path), relativePath) < 1) {
+        MAIN_LOG_INFO("remove config[%s] failed, because get config path failed.", relativePath);
+        return;
+    }
+    const QString target = QString::fromUtf8(path);
+    const QFileInfo info(target);
+    if (info.isDir()) {
+        MAIN_LOG_DEBUG("clear config directory.");
+        const QFileInfoList entries = QDir(target).entryInfoList(
+            QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::DirsFirst);
+        for (const QFileInfo &entry : entries) {
+            if (entry.isDir() && !entry.isSymLink()) {
+                MAIN_LOG_DEBUG("remove config directory.");
+                QDir(entry.filePath()).removeRecursively();
+            } else {
+                MAIN_LOG_DEBUG("remove config file %s.", qUtf8Printable(entry.fileName()));
+                QFile::remove(entry.filePath());
+            }
+        }
+    } else {
+        MAIN_LOG_DEBUG("remove config file %s.", qUtf8Printable(info.fileName()));
+        QFile::remove(target);
+    }
+    MAIN_LOG_INFO("remove config[%s] successed.", relativePath);
+}
+
+VEXApp::VEXApp(int &argc, char **argv, profiler_name_store_t *store) : RIRApp(argc, argv, store)
+{
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    vex_add_global_css({QStringLiteral("ThirdPlugins")}, {});
+    vex::HotKeyLocker::setHotKeyCb([this] { UpdateHotkeyFocusSetting(true); }, [this] { DisableHotkeys(); });
+    vex::http::setDefaultRequestHeadersFactory([] {
+        QMap<QString, QString> headers;
+        httpRequestHead(headers, true);
+        QMap<QString, QVariant> values;
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+            values.insert(it.key(), it.value());
+        return values;
+    });
+    vex_set_log_bridge_services(
+        [](const QString &path) { return *VEXPlatformVexil::instance()->getUploadStatusRequest(path).request(); },
+        &VEXApp::setAnalogBaseInfo);
+    runtime_stats(2, std::chrono::steady_clock::now());
+    qInstallMessageHandler(QtMessageCallback);
+    installEventFilter(this);
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("rir"), QIcon(":/res/images/VexilRazeStudio.ico")));
+    if (vex_is_dev_server())
+        vex_load_dev_server();
+}
+
+VEXApp::~VEXApp()
+{
+    vex_set_app_exiting(true);
+    vex_set_rir_exiting(true);
+    if (!vex_is_debugger_present(-1)) {
+        const int delay = g_exitWatchdogMs.load();
+        std::thread([delay] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            const vex_log_fields_t fields{{"exitTimeout", "153"}};
+            vex_logex(false, VEX_LOG_LEVEL_ERROR, APP_MODULE, __FILE__, __LINE__, fields, 0, "VEXIL exit timeout");
+            vex_log_cleanup();
+            vex_process_terminate(int(VEXCode::timeout_by_shutdown));
+        }).detach();
+    }
+    config_close(m_shoppingConfig);
+    m_shoppingConfig = nullptr;
+    config_close(m_cookieConfig);
+    m_cookieConfig = nullptr;
+    qInstallMessageHandler(nullptr);
+}
+
+void VEXApp::AppInit()
+{
+    VEXAPP_STATS("AppInit");
+    RIRApp::AppInit();
+
+    if (!openConfig(m_shoppingConfig, "VexilRazeStudio/orbin_vudizara/orbin_vudizara.ini"))
+        MAIN_LOG_ERROR("orbinshopppingcofig  init error");
+    if (!openConfig(m_cookieConfig, "VexilRazeStudio/Cache/cookies.ini"))
+        MAIN_LOG_ERROR("cookies  init error");
+
+    VEXSyncServerManager::instance();
+    VEXPlatformApi::instance();
+    VEXPlatformVexil::instance();
+
+    vex_set_design_mode(vex_vexil_get_qsetting_value(QStringLiteral("SupportExportTemplates"), false).toBool());
+
+    vex_add_custom_font(vex_get_user_path(QStringLiteral("VexilRazeStudio/scene-templates/") +
+                                          QStringLiteral("custom_font/")));
+    vex_add_custom_font(vex_get_app_user_data_dir_path_pn(QStringLiteral("/textmotion/web/static/fonts"), false));
+    vex_add_custom_font(vex_get_dll_dir(QStringLiteral("vexil-chatv2-source")) + QStringLiteral("/fonts"));
+}
+
+bool VEXApp::CreateMainWindows(QWidget *&mainView, RIRMainWindow *&mainWindow)
+{
+    auto *frame = new VEXMainView(nullptr);
+    auto *basic = new VEXBasic(frame);
+    frame->setCloseEventCallback([basic = QPointer<VEXBasic>(basic)](QCloseEvent *event) {
+        if (basic)
+            basic->mainViewClose(event);
+    });
+    connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+    auto *layout = new QHBoxLayout(frame->content());
+    layout->setContentsMargins(5, 0, 5, 5);
+    layout->setSpacing(0);
+    layout->addWidget(basic, 1);
+    mainView = frame;
+    mainWindow = basic;
+    return true;
+}
+
+bool VEXApp::VEXInit()
+{
+    VEXAPP_STATS("VEXInit");
+    VEXLoginDataHandler::instance()->initCustomChannelObj();
+    if (!RIRApp::RIRInit())
+        return false;
+    VEXBasic *basic = VEXBasic::instance();
+    if (VEXMainView *frame = VEXMainView::instance())
+        connect(frame, &VEXMainView::popupSettingView, basic, &VEXBasic::onPopupSettingView);
+    initSideBarWindowVisible();
+    if (basic && basic->getApi())
+        basic->getApi()->on_event(5, {});
+
+    const vex_mac_os_version_t os = vex_get_mac_systerm_ver();
+    const QByteArray minor =
+        QStringLiteral("%1.%2.%3").arg(os.minor).arg(os.patch).arg(QString::fromStdString(os.build)).toUtf8();
+    const vex_log_fields_t fields{{"startState", "finished"}, {"OSMinorVersion", minor.constData()}};
+    vex_logex(false, VEX_LOG_LEVEL_INFO, APP_MODULE, __FILE__, __LINE__, fields, 0, "System has been initialized.");
+    return true;
+}
+
+void VEXApp::initSideBarWindowVisible() const
+{
+    VEXBasic *basic = VEXBasic::instance();
+    VEXMainView *frame = basic ? basic->getMainView() : nullptr;
+    if (!frame)
+        return;
+    if (frame->isVisible()) {
+        basic->initSideBarWindowVisible();
+        return;
+    }
+    connect(
+        frame, &VEXMainView::isshowSignal, frame,
+        [frame](bool visible) {
+            if (!visible || frame->property("sideBarWindowInitialized").toBool())
+                return;
+            frame->setProperty("sideBarWindowInitialized", true);
+            if (VEXBasic *window = VEXBasic::instance())
+                window->initSideBarWindowVisible();
+        },
+        Qt::QueuedConnection);
+}
+
+void VEXApp::createLoadingApp()
+{
+    if (m_loadingPid != 0 && m_loadingPid != -1) {
+        m_loadingHandle = vex_process_create(uint32_t(m_loadingPid));
+        return;
+    }
+    m_loadingHandle = vex_create_loading_app(QString::fromStdString(GlobalVars::vexilSession),
+                                             QString::fromStdString(GlobalVars::vexilSubSession));
+}
+
+void VEXApp::destoryLoadingApp()
+{
+    vex_destory_loading_app(m_loadingHandle);
+    m_loadingHandle = nullptr;
+}
+
+void VEXApp::clearOrbinVudizaraConfig()
+{
+    removeConfig("VexilRazeStudio/orbin_vudizara/orbin_vudizara.ini");
+    openConfig(m_shoppingConfig, "VexilRazeStudio/orbin_vudizara/orbin_vudizara.ini");
+}
+
+void VEXApp::backupGolbalConfig() const
+{
+    static const char relative[] = "VexilRazeStudio/global.bak";
+    char path[512];
+    if (GetAppConfigPath(path, sizeof(path), relative) < 1) {
+        MAIN_LOG_WARN("open global.bak config failed.");
+        return;
+    }
+    config_t *backup = nullptr;
+    const int code = config_open(&backup, path, CONFIG_OPEN_ALWAYS);
+    if (code != CONFIG_SUCCESS) {
+        MAIN_LOG_ERROR("Failed to open %s, errorcode = %d", relative, code);
+        MAIN_LOG_WARN("open global.bak config failed.");
+        config_close(backup);
+        return;
+    }
+    config_t *global = GlobalConfig();
+    const auto text = [global](const char *section, const char *name) {
+        const char *value = config_get_string(global, section, name);
+        return std::string(value ? value : "");
+    };
+    const std::string collection = text("Basic", "SceneCollection");
+    const std::string collectionFile = text("Basic", "SceneCollectionFile");
+    config_set_string(backup, "LauncherConfig", "LastHideDate", text("LauncherConfig", "LastHideDate").c_str());
+    config_set_string(backup, "NewFunctionTipConfig", "DisplayVerison",
+                      text("NewFunctionTipConfig", "DisplayVerison").c_str());
+    config_set_bool(backup, "ChatWidgetConfig", "ChatWidgetNewBadge",
+                    config_get_bool(global, "ChatWidgetConfig", "ChatWidgetNewBadge"));
+    config_set_string(backup, "Basic", "SceneCollection", collection.c_str());
+    config_set_string(backup, "Basic", "SceneCollectionFile", collectionFile.c_str());
+    config_save_safe(backup, "tmp", nullptr);
+    config_close(backup);
+}
+
+bool VEXApp::event(QEvent *event)
+{
+    if (RIRBasic::Get() &&
+        (event->type() == QEvent::TabletEnterProximity || event->type() == QEvent::TabletLeaveProximity))
+        return true;
+    if (event->type() == QEvent::FileOpen) {
+        auto *open = static_cast<QFileOpenEvent *>(event);
+        if (open->file().endsWith(QLatin1String(".vsc"), Qt::CaseInsensitive)) {
+            SetOpenFilePath(open->file().toStdString());
+            QMetaObject::invokeMethod(RIRBasic::Get(), "singletonWakeup");
+        }
+        if (open->url().scheme() == g_vexAppleIDCustomScheme) {
+            MAIN_LOG_INFO("apple id callback received");
+            emit appleIDAuthCallbackUrl(open->url().toString());
+        }
+    }
+    return QApplication::event(event);
+}
+
+bool VEXApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!widget->property("notShowHandCursor").toBool() &&
+            (event->type() == QEvent::Enter || event->type() == QEvent::Leave) && isHandCursorWidget(widget)) {
+            if (event->type() == QEvent::Enter) {
+                if (widget->isVisible())
+                    widget->setCursor(Qt::PointingHandCursor);
+            } else if (!(qobject_cast<QMenu *>(widget) && widget->isVisible())) {
+                widget->unsetCursor();
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool VEXApp::notify(QObject *receiver, QEvent *event)
+{
+    emit AppNotify(receiver, event);
+    // Qt delivers only to living objects; the live-object registry may not
+    // know one yet (created before it was loaded), so it does not decide.
+    return RIRApp::notify(receiver, event);
+}
+
+void VEXApp::sessionExpiredhandler() const
+{
+    VEXBasic *basic = VEXBasic::instance();
+    QWidget *parent = basic ? static_cast<QWidget *>(basic->getMainView()) : nullptr;
+    VEXAlertView::information(parent, QTStr("Alert.Title"),
+                              QCoreApplication::translate("VEXApp", "main.message.vexil.login.session.expired"),
+                              QDialogButtonBox::Ok, QDialogButtonBox::Ok, std::nullopt, {});
+    vex_vexil_change_over_login_view();
+}
+
+void VEXApp::ReportRIRStartFailure(const char *reason)
+{
+    uploadAnalogInfo(QStringLiteral("/vexilpc/runapp"),
+                     {{QStringLiteral("successFail"), false}, {QStringLiteral("failReason"), QString::fromUtf8(reason)}},
+                     true);
+}
+
+void VEXApp::ApplyDisplayAffinity(QWindow *window)
+{
+    if (RIRBasic *basic = RIRBasic::Get())
+        basic->SetDisplayAffinity(window);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The product's main window inside the main frame (main thread). Not built
+// yet: no side bar, settings view or product docks; a collection file handed
+// over by a second start or the system is only logged.
+#include <RIRBasic.h>
+
+#include <memory>
+
+class RIRStudioAPI;
+class VEXMainView;
+
+class VEXBasic : public RIRBasic
+{
+    Q_OBJECT
+public:
+    explicit VEXBasic(VEXMainView *mainView);
+    ~VEXBasic() override;
+
+    static VEXBasic *instance();
+    // Removes the user caches and configuration, then restores global.ini
+    // from global.bak.
+    static void clearVexilConfigInfo();
+
+    VEXMainView *getMainView() const;
+    RIRStudioAPI *getApi() const { return m_api.get(); }
+    void initSideBarWindowVisible();
+
+public slots:
+    void onPopupSettingView(const QString &page, const QString &item);
+    void OnSideBarButtonClicked(int id);
+    // Takes over the collection file the application object holds.
+    void singletonWakeup();
+
+signals:
+    void collectionFileHandedOver(const QString &path);
+
+private:
+    VEXMainView *m_mainView = nullptr;
+    std::unique_ptr<RIRStudioAPI> m_api;
+};

@@ -1,0 +1,6 @@
+#include "CategorySceneTemplate.h"
+
+QString CategorySceneTemplate::categoryId(vex::rsm::IResourceManager *) const
+{
+    return QStringLiteral("scene_templates");
+}

@@ -1,0 +1,100 @@
+#include "VEXLoginDataHandler.h"
+
+#include "VEXLoginUserInfo.h"
+#include "vexil-login-log.h"
+
+#include <vex-app-info.h>
+#include <vex-deployment.h>
+#include <vex-http-reply.h>
+#include <vex-http-request.h>
+#include <vex-http-requests.h>
+#include <vex-net-url-values.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kRequestTimeoutMs = 15000;
+
+QString gatewayUrl(const QString &format)
+{
+    const QString gateway = vex_deployment_value(vex_vexil_is_dev() ? QStringLiteral("hosts.gatewayDev")
+                                                                    : QStringLiteral("hosts.gateway"));
+    return format.arg(gateway);
+}
+
+QByteArray signingKey()
+{
+    return VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8();
+}
+
+QString localeRegion()
+{
+    const QString locale = vex_vexil_get_locale();
+    const int hyphen = locale.indexOf(QLatin1Char('-'));
+    return hyphen < 0 ? QString() : locale.mid(hyphen + 1).section(QLatin1Char('-'), 0, 0);
+}
+
+} // namespace
+
+VEXLoginDataHandler *VEXLoginDataHandler::instance()
+{
+    static VEXLoginDataHandler *handler = new VEXLoginDataHandler;
+    return handler;
+}
+
+void VEXLoginDataHandler::initCustomChannelObj()
+{
+    LOGIN_LOG_INFO("custom channel data prepared");
+}
+
+void VEXLoginDataHandler::refreshVexilToken(const std::function<void(bool)> &callback)
+{
+    if (VEXLoginUserInfo::getInstance()->getToken().isEmpty()) {
+        LOGIN_LOG_INFO("no stored session to refresh");
+        if (callback)
+            callback(false);
+        return;
+    }
+    vex::http::request(vex::http::Request()
+                           .method(vex::http::Method::Post)
+                           .jsonContentType()
+                           .hmacUrl(QUrl(gatewayUrl(VEXNetUrlValues::VEX_TOKEN_SESSION_URL_ACT)), signingKey())
+                           .cookie(QStringLiteral("token"), VEXLoginUserInfo::getInstance()->getToken())
+                           .receiver(this)
+                           .timeout(kRequestTimeoutMs)
+                           .result([callback](const vex::http::Reply &reply) {
+                               if (callback)
+                                   callback(reply.isOk());
+                           }));
+}
+
+void VEXLoginDataHandler::getAppInitDataFromRemote(const std::function<void()> &done)
+{
+    const QString version = vex_get_vexil_version_string();
+    vex::http::Requests batch;
+    batch.add(vex::http::Request()
+                  .method(vex::http::Method::Get)
+                  .jsonContentType()
+                  .hmacUrl(QUrl(gatewayUrl(VEXNetUrlValues::APP_INIT_URL_ACT)), signingKey())
+                  .urlParam(QStringLiteral("platformType"), QStringLiteral("MAC"))
+                  .urlParam(QStringLiteral("appType"), QStringLiteral("RAZE_STUDIO"))
+                  .urlParam(QStringLiteral("version"), version)
+                  .receiver(this)
+                  .timeout(kRequestTimeoutMs)
+                  .okResult([](const vex::http::Reply &) { LOGIN_LOG_INFO("app initialisation data received"); }));
+    batch.add(vex::http::Request()
+                  .method(vex::http::Method::Get)
+                  .jsonContentType()
+                  .hmacUrl(QUrl(gatewayUrl(VEXNetUrlValues::VEX_NOTICE_URL_ACT)), signingKey())
+                  .rawHeader(QByteArrayLiteral("X-vexil-cc"), localeRegion().toUtf8())
+                  .rawHeader(QByteArrayLiteral("X-vexil-apptype"), QByteArrayLiteral("RAZE_STUDIO"))
+                  .receiver(this)
+                  .timeout(kRequestTimeoutMs)
+                  .okResult([](const vex::http::Reply &) { LOGIN_LOG_INFO("notices received"); }));
+    batch.receiver(this).results([done](const vex::http::Replies &) {
+        if (done)
+            done();
+    });
+    vex::http::requests(batch);
+}

@@ -1,0 +1,22 @@
+#include "VEXLoginUserInfo.h"
+
+VEXLoginUserInfo *VEXLoginUserInfo::getInstance()
+{
+    static VEXLoginUserInfo instance;
+    return &instance;
+}
+
+QString VEXLoginUserInfo::getAuthType() const
+{
+    return {};
+}
+
+QString VEXLoginUserInfo::getUserCodeWithEncode() const
+{
+    return {};
+}
+
+QString VEXLoginUserInfo::getToken() const
+{
+    return {};
+}

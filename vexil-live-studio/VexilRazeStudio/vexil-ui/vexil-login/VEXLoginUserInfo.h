@@ -1,0 +1,19 @@
+#pragma once
+// The signed-in user's state (main thread). Not built yet: no login is ever
+// stored, so every value is empty.
+#include <QObject>
+#include <QString>
+
+class VEXLoginUserInfo : public QObject
+{
+    Q_OBJECT
+public:
+    static VEXLoginUserInfo *getInstance();
+
+    QString getAuthType() const;
+    QString getUserCodeWithEncode() const;
+    QString getToken() const;
+
+private:
+    VEXLoginUserInfo() = default;
+};
