@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -50,7 +51,8 @@ bool makeConfigDir(const char *name)
     char path[512];
     if (os_get_config_path(path, sizeof(path), name) <= 0)
         return false;
-    if (os_mkdirs(path) == MKDIR_ERROR) {
+    // A file in the folder's place counts as a failure, not as "exists".
+    if (os_mkdirs(path) == MKDIR_ERROR || !QFileInfo(QString::fromUtf8(path)).isDir()) {
         VEX_LOG_ERROR("main/filters", "failed to create directory.");
         VEX_LOG_KR_ERROR("main/filters", "failed to create directory %s", path);
         return false;

@@ -77,12 +77,8 @@ public:
     const std::filesystem::path &ScenesLocation() const { return scenesLocation; }
     const std::filesystem::path &ProfilesLocation() const { return profilesLocation; }
 
+    // The global configuration (global-config.h has the steps) and the locale.
     bool InitGlobalConfig();
-    bool InitGlobalConfigDefaults();
-    bool InitGlobalLocationDefaults();
-    void InitUserConfigDefaults();
-    void MigrateLegacySettings(uint32_t lastVersion);
-    bool UpdatePre22MultiviewLayout(const char *layout);
     bool InitLocale();
 
     void IncrementSleepInhibition();
@@ -178,3 +174,5 @@ void RIRSetErrorBoxHandler(std::function<void(const char *)> handler);
 
 std::vector<std::pair<std::string, std::string>> GetLocaleNames();
 bool loadLocaleDir(lookup_t *&lookup, const QString &folder, const QString &locale, const QString &prefix);
+// "en-US" underneath, then the locale's own files on top.
+void vex_load_locale(lookup_t *&lookup, const QString &folder, const std::string &locale);

@@ -2,6 +2,7 @@
 #include "RIRApp.h"
 
 #include "app-log.h"
+#include "global-config.h"
 
 #include <vex-performance.h>
 
@@ -12,11 +13,6 @@
 #include <mutex>
 
 namespace {
-
-constexpr uint32_t makeVersion(uint32_t major, uint32_t minor, uint32_t patch)
-{
-    return (major << 24) | (minor << 16) | patch;
-}
 
 std::mutex g_errorBoxLock;
 std::function<void(const char *)> g_errorBox;
@@ -55,7 +51,7 @@ std::string GetAppConfigPathString(const char *name)
     return GetAppConfigPath(path, sizeof(path), name) > 0 ? std::string(path) : std::string();
 }
 
-bool RIRApp::InitGlobalConfigDefaults()
+void vex_global_config_defaults(config_t *globalConfigFile)
 {
     config_set_default_uint(globalConfigFile, "General", "MaxLogs", 10);
     config_set_default_int(globalConfigFile, "General", "InfoIncrement", -1);
@@ -65,10 +61,9 @@ bool RIRApp::InitGlobalConfigDefaults()
     config_set_default_bool(globalConfigFile, "General", "BrowserHWAccel", true);
     config_set_default_bool(globalConfigFile, "Video", "DisableOSXVSync", true);
     config_set_default_bool(globalConfigFile, "Video", "ResetOSXVSyncOnExit", true);
-    return true;
 }
 
-bool RIRApp::InitGlobalLocationDefaults()
+bool vex_global_location_defaults(config_t *globalConfigFile)
 {
     char path[512];
     if (os_get_config_path(path, sizeof(path), nullptr) <= 0) {
@@ -81,7 +76,7 @@ bool RIRApp::InitGlobalLocationDefaults()
     return true;
 }
 
-void RIRApp::InitUserConfigDefaults()
+void vex_user_config_defaults(config_t *globalConfigFile)
 {
     struct BoolDefault
     {
@@ -127,7 +122,7 @@ void RIRApp::InitUserConfigDefaults()
         config_set_default_bool(globalConfigFile, entry.section, entry.name, entry.value);
 }
 
-bool RIRApp::UpdatePre22MultiviewLayout(const char *layout)
+bool vex_update_pre22_multiview_layout(config_t *globalConfigFile, const char *layout)
 {
     if (!layout)
         return false;
@@ -142,13 +137,13 @@ bool RIRApp::UpdatePre22MultiviewLayout(const char *layout)
     return false;
 }
 
-void RIRApp::MigrateLegacySettings(uint32_t lastVersion)
+bool vex_migrate_legacy_settings(config_t *globalConfigFile, uint32_t lastVersion)
 {
     static const std::pair<const char *, uint32_t> markers[] = {
-        {"Pre19Defaults", makeVersion(19, 0, 0)},
-        {"Pre21Defaults", makeVersion(21, 0, 0)},
-        {"Pre23Defaults", makeVersion(23, 0, 0)},
-        {"Pre24.1Defaults", makeVersion(24, 1, 0)},
+        {"Pre19Defaults", vex_make_config_version(19, 0, 0)},
+        {"Pre21Defaults", vex_make_config_version(21, 0, 0)},
+        {"Pre23Defaults", vex_make_config_version(23, 0, 0)},
+        {"Pre24.1Defaults", vex_make_config_version(24, 1, 0)},
     };
     bool changed = false;
     for (const auto &[name, version] : markers) {
@@ -158,28 +153,23 @@ void RIRApp::MigrateLegacySettings(uint32_t lastVersion)
         }
     }
     if (config_has_user_value(globalConfigFile, "BasicWindow", "MultiviewLayout"))
-        changed |= UpdatePre22MultiviewLayout(config_get_string(globalConfigFile, "BasicWindow", "MultiviewLayout"));
+        changed |= vex_update_pre22_multiview_layout(globalConfigFile, config_get_string(globalConfigFile, "BasicWindow", "MultiviewLayout"));
 
-    if (lastVersion && lastVersion < makeVersion(24, 0, 0)) {
+    if (lastVersion && lastVersion < vex_make_config_version(24, 0, 0)) {
         if (config_get_bool(globalConfigFile, "General", "DisableHotkeysInFocus"))
             config_set_string(globalConfigFile, "General", "HotkeyFocusType", "DisableHotkeysInFocus");
         changed = true;
     }
     if (changed)
         config_save_safe(globalConfigFile, "tmp", nullptr);
+    return changed;
 }
 
-bool RIRApp::InitGlobalConfig()
+bool vex_init_global_config(config_t *&globalConfigFile, const std::string &path, VEXGlobalLocations &locations)
 {
-    vex::performance::VEXFunctionStats stats(vex::performance::VEXStats::top(), "InitGlobalConfig", __FILE__, __LINE__,
-                                             "");
-    char path[512];
-    if (GetAppConfigPath(path, sizeof(path), "VexilRazeStudio/global.ini") <= 0)
-        return false;
-
     config_close(globalConfigFile);
     globalConfigFile = nullptr;
-    const int errorcode = config_open(&globalConfigFile, path, CONFIG_OPEN_ALWAYS);
+    const int errorcode = config_open(&globalConfigFile, path.c_str(), CONFIG_OPEN_ALWAYS);
     if (errorcode != CONFIG_SUCCESS) {
         const std::string text = "Failed to open global.ini: " + std::to_string(errorcode);
         RIRErrorBox(text.c_str());
@@ -194,18 +184,34 @@ bool RIRApp::InitGlobalConfig()
         config_save_safe(globalConfigFile, "tmp", nullptr);
     }
 
-    InitGlobalConfigDefaults();
-    InitGlobalLocationDefaults();
+    vex_global_config_defaults(globalConfigFile);
+    vex_global_location_defaults(globalConfigFile);
 
-    const auto location = [this](const char *name) {
+    const auto location = [globalConfigFile](const char *name) {
         const char *value = config_get_string(globalConfigFile, "Locations", name);
         return std::filesystem::u8path(value ? value : "");
     };
-    configLocation = location("Configuration");
-    scenesLocation = location("SceneCollections");
-    profilesLocation = location("Profiles");
+    locations.configLocation = location("Configuration");
+    locations.scenesLocation = location("SceneCollections");
+    locations.profilesLocation = location("Profiles");
 
-    MigrateLegacySettings(lastVersion);
-    InitUserConfigDefaults();
+    vex_migrate_legacy_settings(globalConfigFile, lastVersion);
+    vex_user_config_defaults(globalConfigFile);
+    return true;
+}
+
+bool RIRApp::InitGlobalConfig()
+{
+    vex::performance::VEXFunctionStats stats(vex::performance::VEXStats::top(), "InitGlobalConfig", __FILE__, __LINE__,
+                                             "");
+    char path[512];
+    if (GetAppConfigPath(path, sizeof(path), "VexilRazeStudio/global.ini") <= 0)
+        return false;
+    VEXGlobalLocations locations;
+    if (!vex_init_global_config(globalConfigFile, path, locations))
+        return false;
+    configLocation = locations.configLocation;
+    scenesLocation = locations.scenesLocation;
+    profilesLocation = locations.profilesLocation;
     return true;
 }

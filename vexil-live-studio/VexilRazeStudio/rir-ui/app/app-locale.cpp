@@ -63,10 +63,15 @@ bool RIRApp::InitLocale()
         APP_LOG_ERROR("Failed to find %s.", qUtf8Printable(folder));
         return false;
     }
-    loadLocaleDir(translations, folder, QStringLiteral("en-US"), QString());
-    if (uiLocale != "en-US")
-        loadLocaleDir(translations, folder, QString::fromStdString(uiLocale), QString());
+    vex_load_locale(translations, folder, uiLocale);
     return true;
+}
+
+void vex_load_locale(lookup_t *&lookup, const QString &folder, const std::string &locale)
+{
+    loadLocaleDir(lookup, folder, QStringLiteral("en-US"), QString());
+    if (locale != "en-US")
+        loadLocaleDir(lookup, folder, QString::fromStdString(locale), QString());
 }
 
 std::vector<std::pair<std::string, std::string>> GetLocaleNames()

@@ -1,0 +1,71 @@
+// Translations: English underneath, the chosen locale on top, files found in
+// sub-folders by their exact base name.
+#include <RIRApp.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const QString kFolder = QStringLiteral(VEX_TEST_SOURCE_DIR "/tests/fixtures/locale");
+
+std::optional<std::string> lookup(lookup_t *texts, const char *key)
+{
+    const char *out = nullptr;
+    if (!texts || !text_lookup_getstr(texts, key, &out) || !out)
+        return std::nullopt;
+    return std::string(out);
+}
+
+} // namespace
+
+TEST(Locale, TheChosenLocaleFallsBackToEnglish)
+{
+    struct Case
+    {
+        const char *locale;
+        std::optional<std::string> greeting, farewell, nested;
+    };
+    const Case cases[] = {
+        {"ko-KR", "안녕하세요", "Goodbye", "중첩"},
+        {"en-US", "Hello", "Goodbye", std::nullopt},
+        {"fr-FR", "Hello", "Goodbye", std::nullopt}, // no file of its own
+        {"", "Hello", "Goodbye", std::nullopt},      // no choice: English only
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale);
+        lookup_t *texts = nullptr;
+        vex_load_locale(texts, kFolder, c.locale);
+        ASSERT_TRUE(texts);
+        EXPECT_EQ(lookup(texts, "Greeting"), c.greeting);
+        EXPECT_EQ(lookup(texts, "Farewell"), c.farewell) << "ko-kr.ini is not ko-KR";
+        EXPECT_EQ(lookup(texts, "Nested"), c.nested);
+        text_lookup_destroy(texts);
+    }
+}
+
+TEST(Locale, WithoutEnglishTheFirstFileOfTheLocaleStartsTheLookup)
+{
+    lookup_t *texts = nullptr;
+    loadLocaleDir(texts, kFolder + QStringLiteral("/sub"), QStringLiteral("en-US"), QString());
+    EXPECT_EQ(texts, nullptr);
+    loadLocaleDir(texts, kFolder + QStringLiteral("/sub"), QStringLiteral("ko-KR"), QStringLiteral("sub"));
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(lookup(texts, "Nested"), std::optional<std::string>("중첩"));
+    text_lookup_destroy(texts);
+}
+
+TEST(Locale, TheLanguageListComesFromTheBundle)
+{
+    const auto names = GetLocaleNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), std::make_pair(std::string("en-US"), std::string("English")));
+    EXPECT_NE(std::find(names.begin(), names.end(), std::make_pair(std::string("ko-KR"), std::string("한국어"))),
+              names.end());
+}
+
+TEST(Locale, WithoutAnApplicationObjectAKeyStandsForItself)
+{
+    EXPECT_STREQ(Str("Untitled"), "Untitled");
+}

@@ -1,0 +1,140 @@
+// Starts that cannot go on: each ends with its failure code and logs the
+// alert text; a second start hands its collection file to the first and ends.
+#include <vex-product-stand-in.h>
+#include <vex-studio-run.h>
+#include <vex-test-files.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+using vex::test::ProductStandIn;
+using vex::test::StudioRun;
+
+namespace {
+
+QString configHome()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME");
+}
+
+// A bundle that is the build's one without the named entry of its data folder:
+// folders on the way are real, everything else links to the build's bundle.
+QString bundleWithout(const QTemporaryDir &folder, const QString &dataEntry)
+{
+    const QString real = QFileInfo(StudioRun::program()).absolutePath() + QStringLiteral("/..");
+    const QString bundle = folder.filePath(QStringLiteral("bundle"));
+    const QStringList parts = (QStringLiteral("data/") + dataEntry).split(QLatin1Char('/'));
+    QString relative;
+    for (int depth = 0; depth < parts.size(); ++depth) {
+        QDir().mkpath(bundle + QLatin1Char('/') + relative);
+        const QDir source(real + QLatin1Char('/') + relative);
+        for (const QString &entry : source.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry == parts[depth])
+                continue;
+            QFile::link(source.absoluteFilePath(entry), bundle + QLatin1Char('/') + relative + entry);
+        }
+        relative += parts[depth] + QLatin1Char('/');
+    }
+    return bundle;
+}
+
+struct FailedStart
+{
+    const char *name;
+    int code;
+    const char *alert;
+};
+
+} // namespace
+
+TEST(StudioFailures, AFailingStepEndsWithItsCode)
+{
+    ProductStandIn services;
+    ASSERT_TRUE(services.start());
+    StudioRun::enableLocalLog();
+
+    const FailedStart cases[] = {
+        {"user folder", 112, "Failed to initialize, failed create user directory."},
+        {"locale", 110, "Failed to initialize, failed load locale."},
+    };
+    for (const FailedStart &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch;
+        StudioRun run;
+        run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
+        const QString basic = configHome() + QStringLiteral("/VexilRazeStudio/basic");
+        if (c.code == 112) {
+            QDir(basic).removeRecursively();
+            vex::test::writeFile(basic); // a file where the folder belongs
+        } else {
+            QFile::remove(basic);
+            run.environment().insert(QStringLiteral("VEX_BUNDLE_DIR"),
+                                     bundleWithout(scratch, QStringLiteral("data/vexil-studio/locale")));
+        }
+        ASSERT_TRUE(run.start({QStringLiteral("--from-type=3")}));
+        ASSERT_TRUE(run.waitForExit());
+        QFile::remove(basic);
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), c.code);
+        EXPECT_TRUE(run.log().contains(QStringLiteral("failed to initialize, ") + QString::fromUtf8(c.alert)))
+            << run.log().toStdString();
+        EXPECT_TRUE(run.log().contains(QStringLiteral("report analog fields")));
+        EXPECT_FALSE(QFile::exists(configHome() + QStringLiteral("/VexilRazeStudio/safe_mode")));
+    }
+}
+
+TEST(StudioFailures, ASecondStartHandsItsCollectionToTheFirst)
+{
+    ProductStandIn services;
+    ASSERT_TRUE(services.start());
+    StudioRun::enableLocalLog();
+
+    StudioRun first;
+    first.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
+    ASSERT_TRUE(first.start({QStringLiteral("--from-type=3")}));
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("VexilRazeStudio launch duration"))) << first.log().toStdString();
+
+    StudioRun second;
+    second.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
+    ASSERT_TRUE(second.start({QStringLiteral("--from-type=3"), QStringLiteral("--running-path=/shows/Late=Talk.vsc")}));
+    ASSERT_TRUE(second.waitForExit());
+    EXPECT_EQ(second.exitCode(), 116);
+    EXPECT_TRUE(second.log().contains(QStringLiteral("failed to initialize, vexil is already running.")));
+    EXPECT_FALSE(second.log().contains(QStringLiteral("Current Date/Time:"))) << "the second start left librir alone";
+
+    EXPECT_TRUE(first.waitForLog(QStringLiteral("collection file handed over: Talk.vsc"), 10000))
+        << first.log().toStdString();
+    EXPECT_TRUE(first.waitForLog(QStringLiteral("VEXIL set showing by remote notification"), 10000));
+
+    first.interrupt();
+    ASSERT_TRUE(first.waitForExit());
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+TEST(StudioFailures, HelpAndVersionPrintAndEnd)
+{
+    const std::pair<QString, QByteArray> cases[] = {
+        {QStringLiteral("--version"), QByteArray("RIR Studio - ")},
+        {QStringLiteral("-V"), QByteArray("RIR Studio - ")},
+        {QStringLiteral("--help"), QByteArray("--help, -h: Get list of available commands.\n\n")},
+        {QStringLiteral("-h"), QByteArray("--help, -h: Get list of available commands.\n\n")},
+    };
+    for (const auto &[option, start] : cases) {
+        SCOPED_TRACE(option.toStdString());
+        StudioRun run;
+        ASSERT_TRUE(run.start({option}));
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.exitCode(), 0);
+        const QByteArray out = run.standardOutput();
+        EXPECT_TRUE(out.startsWith(start)) << out.constData();
+        if (start.startsWith("RIR"))
+            EXPECT_EQ(out.count('\n'), 1) << out.constData();
+        else
+            EXPECT_TRUE(out.endsWith("--version, -V: Get current version.\n")) << out.constData();
+        EXPECT_FALSE(QFile::exists(configHome() + QStringLiteral("/VexilRazeStudio/safe_mode")));
+    }
+}
