@@ -25,6 +25,8 @@ struct video_output
     std::atomic<uint32_t> skipped_frames{0};
     std::atomic<int> users{0};     // encoders and raw sinks fed from it
     std::atomic<bool> live{false}; // rendered on each tick (the main one: while video is set up)
+    // Its owner (a view) is gone: the last user to leave frees it. Guarded by the graphics lock.
+    bool orphaned = false;
 
     // Extra videos only; guarded by the graphics lock.
     gs_texture_t *texture = nullptr;
@@ -60,7 +62,11 @@ void remove_frame_callback(FrameCallback callback, void *param);
 // table is read under `mutex`, the sources are drawn outside it.
 void render_channel_table(rir_source_t *const *sources, std::mutex &mutex);
 
-// Encoders and sinks that take frames of `video` (null: the main one) join and leave with these.
+// Encoders and sinks that take frames of `video` (null: the main one) join and leave with these,
+// with the graphics lock held. The last to leave an orphaned video frees it.
 void video_use(video_t *video, int delta);
+
+// Frees a heap video whose owner goes now, or leaves it to its last user. Takes the graphics lock.
+void release_orphaned_video(video_t *video);
 
 } // namespace vex::core

@@ -373,8 +373,25 @@ void remove_frame_callback(FrameCallback callback, void *param)
 void video_use(video_t *out, int delta)
 {
     VideoState &v = video();
-    (out ? out : &v.output)->users.fetch_add(delta);
+    video_output *target = out ? out : &v.output;
+    const int left = target->users.fetch_add(delta) + delta;
     v.users.fetch_add(delta);
+    if (left == 0 && target->orphaned)
+        delete target;
+}
+
+void release_orphaned_video(video_t *out)
+{
+    if (!out)
+        return;
+    rir_enter_graphics();
+    if (out->users.load() == 0) {
+        delete out;
+    } else {
+        out->orphaned = true;
+        blog(LOG_WARNING, "A view was destroyed while encoders still take its video; the video is kept until they stop");
+    }
+    rir_leave_graphics();
 }
 
 void shutdown_video()

@@ -62,10 +62,7 @@ void rir_view_destroy(rir_view_t *view)
     rir_view_remove(view);
     for (uint32_t i = 0; i < MAX_CHANNELS; ++i)
         rir_view_set_source(view, i, nullptr);
-    if (view->video->users.load() == 0)
-        delete view->video;
-    else
-        blog(LOG_WARNING, "A view was destroyed while encoders still take its video; the video is kept");
+    vex::core::release_orphaned_video(view->video);
     delete view;
 }
 

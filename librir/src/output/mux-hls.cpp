@@ -309,6 +309,27 @@ int hls_io_close(AVFormatContext *s, AVIOContext *pb)
     return m->failed_code == RIR_OUTPUT_SUCCESS ? 0 : AVERROR(EIO);
 }
 
+// Files an aborted muxer left open: their buffers are freed, never uploaded.
+void drop_open_files(HlsOutput *m)
+{
+    std::map<AVIOContext *, std::string> left;
+    {
+        std::lock_guard lock(m->io_mutex);
+        left.swap(m->open_files);
+    }
+    for (auto &file : left) {
+        uint8_t *data = nullptr;
+        avio_close_dyn_buf(file.first, &data);
+        av_free(data);
+    }
+}
+
+void abort_muxer(HlsOutput *m)
+{
+    m->mux.abort();
+    drop_open_files(m);
+}
+
 bool open_muxer(HlsOutput *m, QString *error)
 {
     int64_t segment_sec = 2;
@@ -348,7 +369,7 @@ void write_packet(HlsOutput *m, OwnedPacket &owned)
     const MuxWriteResult result = m->mux.write(&packet, &error);
     if (m->failed_code != RIR_OUTPUT_SUCCESS) {
         rir_output_set_last_error(m->output, m->failed_error.c_str());
-        m->mux.abort();
+        abort_muxer(m);
         if (!stopping(m))
             raise_stop_later(m, m->failed_code);
         return;
@@ -359,7 +380,7 @@ void write_packet(HlsOutput *m, OwnedPacket &owned)
     }
     blog(LOG_WARNING, "[hls stream] '%s' write failed: %s", m->output->name.c_str(), error.toUtf8().constData());
     rir_output_set_last_error(m->output, error.toUtf8().constData());
-    m->mux.abort();
+    abort_muxer(m);
     raise_stop_later(m, RIR_OUTPUT_ERROR);
 }
 
@@ -429,7 +450,7 @@ void hls_destroy(void *data)
     m->abort_io.store(true);
     join_threads(m);
     join_stopper(m);
-    m->mux.abort();
+    abort_muxer(m);
     delete m;
 }
 
@@ -452,10 +473,7 @@ bool hls_start(void *data)
     m->closing = false;
     m->failed_code = RIR_OUTPUT_SUCCESS;
     m->failed_error.clear();
-    {
-        std::lock_guard lock(m->io_mutex);
-        m->open_files.clear();
-    }
+    drop_open_files(m);
     QString error;
     if (!ingest_address(m, &error)) {
         rir_output_set_last_error(m->output, error.toUtf8().constData());
@@ -482,6 +500,7 @@ void hls_stop(void *data, uint64_t ts)
     QString error;
     if (m->mux.is_open() && !m->mux.close(&error) && m->failed_code == RIR_OUTPUT_SUCCESS)
         fail(m, RIR_OUTPUT_ERROR, error);
+    drop_open_files(m);
     if (m->failed_code != RIR_OUTPUT_SUCCESS && !m->abort_io.load()) {
         rir_output_set_last_error(m->output, m->failed_error.c_str());
         m->output->stop_code.store(m->failed_code);
