@@ -101,9 +101,10 @@ TEST(Hotkeys, InjectedPressesShowAndHideAnItem)
     rir_hotkey_inject_event(show_key, false);
     EXPECT_TRUE(rir_sceneitem_visible(f.item));
 
-    // Removing the item takes its hotkeys with it.
+    // Removing the item takes its hotkeys with it (the removal frees the item: its name is taken first).
+    const std::string hide_name = f.name("librir.hide_scene_item.");
     rir_sceneitem_remove(f.item);
-    EXPECT_EQ(find_hotkey(f.name("librir.hide_scene_item."), registerer), RIR_INVALID_HOTKEY_ID);
+    EXPECT_EQ(find_hotkey(hide_name, registerer), RIR_INVALID_HOTKEY_ID);
 }
 
 TEST(Hotkeys, BindingsSurviveSaveAndLoadOfTheScene)

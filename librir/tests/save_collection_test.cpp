@@ -204,7 +204,7 @@ TEST_F(SaveDetails, PartialItemsTakeTheirDefaultsAndUnresolvableItemsAreSkipped)
     // The placeholder mark of an unregistered type is not written.
     EXPECT_EQ(rir_data_get_int(logo_source, "flags") & RIR_SOURCE_FLAG_UNREGISTERED_TYPE, 0);
 
-    for (rir_data_t *d : {clip, logo, live, settings, hotkeys, clip_source, logo_source})
+    for (rir_data_t *d : {clip, logo, scale, live, settings, hotkeys, clip_source, logo_source})
         rir_data_release(d);
     rir_data_array_release(items);
     rir_data_array_release(saved);
