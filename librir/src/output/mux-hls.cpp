@@ -65,6 +65,7 @@ struct HlsOutput
     bool waiting_keyframe = true;
     bool uploaded_any = false;
     bool closing = false; // the trailer's uploads: no retries
+    bool discarding = false; // a failed stream's muxer is finished without uploads
     int failed_code = RIR_OUTPUT_SUCCESS;
     std::string failed_error;
 };
@@ -232,7 +233,7 @@ void fail(HlsOutput *m, int code, const QString &error)
 // invalid one; other failures are retried as the reconnect settings allow.
 void upload(HlsOutput *m, const std::string &name, const QByteArray &body)
 {
-    if (m->failed_code != RIR_OUTPUT_SUCCESS || body.isEmpty())
+    if (m->discarding || m->failed_code != RIR_OUTPUT_SUCCESS || body.isEmpty())
         return;
     QString error;
     int code = 0;
@@ -324,9 +325,13 @@ void drop_open_files(HlsOutput *m)
     }
 }
 
+// The trailer, not a bare abort, frees the segment buffers the HLS muxer keeps; nothing is uploaded.
 void abort_muxer(HlsOutput *m)
 {
-    m->mux.abort();
+    m->discarding = true;
+    QString ignored;
+    m->mux.close(&ignored);
+    m->discarding = false;
     drop_open_files(m);
 }
 
