@@ -20,9 +20,21 @@ RIRBasic::RIRBasic(QWidget *parent) : RIRMainWindow(parent)
 {
     setObjectName(QStringLiteral("RIRBasicMain"));
     setWindowFlags(Qt::Widget);
+    // No save until the initialisation has run.
+    DeferSaveBegin();
 }
 
-RIRBasic::~RIRBasic() = default;
+RIRBasic::~RIRBasic()
+{
+    for (rir_source_t *source : collectionSources)
+        rir_source_release(source);
+    if (currentScene)
+        rir_source_release(currentScene);
+    if (moduleSaveData)
+        rir_data_release(moduleSaveData);
+    if (recentColorConfig)
+        rir_data_release(recentColorConfig);
+}
 
 RIRBasic *RIRBasic::Get()
 {
@@ -32,6 +44,30 @@ RIRBasic *RIRBasic::Get()
 
 bool RIRBasic::RIRInit()
 {
+    if (!InitBasicConfig())
+        throw "Failed to load basic.ini";
+    if (!ResetAudio())
+        throw "Failed to initialize audio";
+    switch (ResetVideo()) {
+    case RIR_VIDEO_SUCCESS:
+        break;
+    case RIR_VIDEO_MODULE_NOT_FOUND:
+        throw "Failed to initialize video:  Graphics module not found";
+    case RIR_VIDEO_INVALID_PARAM:
+        throw "Failed to initialize video:  Invalid parameters";
+    case RIR_VIDEO_NOT_SUPPORTED:
+        throw "Failed to initialize video:\n\nRequired graphics API functionality not found.  Your GPU may not be "
+              "supported.";
+    default:
+        throw "Failed to initialize video.  Your GPU may not be supported, or your graphics drivers may need to be "
+              "updated.";
+    }
+    const std::string collectionPath = CurrentCollectionPath();
+    if (collectionPath.empty())
+        throw "Failed to get scene collection json file path";
+    Load(collectionPath.c_str());
+    --saveBlockCount;
+
     QWidget *frame = window();
     frame->show();
     VEX_LOG_INFO(MAIN_WINDOW_MODULE, "main window shown");
@@ -42,6 +78,9 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
 {
     VEX_LOG_INFO(MAIN_WINDOW_MODULE, "main window closing");
     vex_set_main_window_closing(true);
+    SaveProjectNow();
+    DeferSaveBegin();
+    ClearSceneData();
     event->accept();
 }
 
@@ -55,11 +94,6 @@ void RIRBasic::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-}
-
-rir_source_t *RIRBasic::GetCurrentScene()
-{
-    return nullptr;
 }
 
 void RIRBasic::SetShowing(bool showing, bool)

@@ -1,0 +1,257 @@
+// The main window's scene collection: save scheduling, the save, loading
+// with the backup and the fall-back to an empty collection, clearing.
+#include "RIRBasic.h"
+
+#include <RIRApp.h>
+
+#include <liblog.h>
+
+#include <rir/rir-scene.h>
+#include <rir/rir-transition.h>
+#include <rir/rir.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <algorithm>
+#include <QMessageBox>
+#include <QMetaObject>
+
+#define COLLECTION_MODULE "main/main-frame"
+
+namespace {
+
+std::vector<std::string> librir_scene_names()
+{
+    std::vector<std::string> names;
+    rir_enum_scenes(
+        [](void *param, rir_source_t *source) {
+            if (const char *name = rir_source_get_name(source))
+                static_cast<std::vector<std::string> *>(param)->emplace_back(name);
+            return true;
+        },
+        &names);
+    return names;
+}
+
+// The saved order first, then any scene it does not name.
+std::vector<std::string> ordered_scenes(const std::vector<std::string> &saved)
+{
+    const std::vector<std::string> existing = librir_scene_names();
+    std::vector<std::string> order;
+    for (const std::string &name : saved)
+        if (std::find(existing.begin(), existing.end(), name) != existing.end())
+            order.push_back(name);
+    for (const std::string &name : existing)
+        if (std::find(order.begin(), order.end(), name) == order.end())
+            order.push_back(name);
+    return order;
+}
+
+void tell_user(QWidget *parent, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Scene collection"), text, QMessageBox::Ok,
+                                parent);
+    box->setObjectName(QStringLiteral("collectionLoadMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+} // namespace
+
+std::string RIRBasic::CurrentCollectionPath() const
+{
+    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+    config_t *global = app ? app->GlobalConfig() : nullptr;
+    const char *file = global ? config_get_string(global, "Basic", "SceneCollectionFile") : nullptr;
+    if (!file || !*file)
+        return {};
+    char relative[1024];
+    char path[1024];
+    if (snprintf(relative, sizeof(relative), "VexilRazeStudio/basic/scenes/%s.json", file) < 1)
+        return {};
+    if (GetAppConfigPath(path, sizeof(path), relative) < 1)
+        return {};
+    return path;
+}
+
+void RIRBasic::SaveProject()
+{
+    if (saveBlockCount.load() != 0)
+        return;
+    projectDirty = true;
+    QMetaObject::invokeMethod(this, "SaveProjectDeferred", Qt::QueuedConnection);
+}
+
+void RIRBasic::SaveProjectNow()
+{
+    if (saveBlockCount.load() != 0)
+        return;
+    projectDirty = true;
+    SaveProjectDeferred();
+}
+
+void RIRBasic::SaveProjectDeferred()
+{
+    if (saveBlockCount.load() != 0 || !projectDirty)
+        return;
+    projectDirty = false;
+    const std::string path = CurrentCollectionPath();
+    if (path.empty())
+        return;
+    Save(path.c_str());
+}
+
+void RIRBasic::DeferSaveBegin()
+{
+    ++saveBlockCount;
+}
+
+void RIRBasic::DeferSaveEnd()
+{
+    const int64_t before = saveBlockCount.fetch_sub(1);
+    if (before == 1 && saveBlockCount.load() == 0) {
+        projectDirty = true;
+        QMetaObject::invokeMethod(this, "SaveProjectDeferred", Qt::QueuedConnection);
+    }
+}
+
+rir_source_t *RIRBasic::GetCurrentScene()
+{
+    return currentScene ? rir_source_get_ref(currentScene) : nullptr;
+}
+
+void RIRBasic::Save(const char *file)
+{
+    if (collectionSaveRefused && refusedCollectionPath == file) {
+        VEX_LOG_WARN(COLLECTION_MODULE, "collection not saved: its file and backup are kept for recovery");
+        return;
+    }
+    blog(LOG_INFO, "----------- prepare save sources");
+    const uint64_t start = os_gettime_ns();
+
+    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+    config_t *global = app ? app->GlobalConfig() : nullptr;
+    const char *name = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
+    collection.name = name ? name : "";
+    collection.sceneOrder = ordered_scenes(collection.sceneOrder);
+    if (currentScene && rir_source_get_name(currentScene))
+        collection.currentScene = rir_source_get_name(currentScene);
+    if (collection.programScene.empty())
+        collection.programScene = collection.currentScene;
+    if (!moduleSaveData)
+        moduleSaveData = rir_data_create();
+
+    rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig);
+    if (!vex_collection_write(data, file))
+        blog(LOG_ERROR, "Could not save scene data to %s", file);
+    rir_data_release(data);
+    blog(LOG_INFO, "SaveCollectionDuration: %.3f ms", double(os_gettime_ns() - start) / 1e6);
+}
+
+void RIRBasic::ClearSceneData()
+{
+    ++saveBlockCount;
+    if (currentScene) {
+        rir_source_release(currentScene);
+        currentScene = nullptr;
+    }
+    if (moduleSaveData) {
+        rir_data_release(moduleSaveData);
+        moduleSaveData = nullptr;
+    }
+    for (rir_source_t *source : collectionSources)
+        rir_source_release(source);
+    collectionSources.clear();
+    vex_collection_clear_sources();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    while (rir_wait_for_destroy_queue())
+        QCoreApplication::sendPostedEvents();
+    collection = VEXCollectionState{};
+    --saveBlockCount;
+    blog(LOG_INFO, "All scene data cleared");
+    blog(LOG_INFO, "------------------------------------------------");
+}
+
+void RIRBasic::CreateDefaultScene(bool)
+{
+    ++saveBlockCount;
+    const QByteArray name = QTStr("Basic.Scene.first").toUtf8();
+    const char *sceneName = name == "Basic.Scene.first" ? "Scene" : name.constData();
+    rir_scene_t *scene = rir_scene_create(sceneName);
+    if (currentScene)
+        rir_source_release(currentScene);
+    currentScene = rir_source_get_ref(rir_scene_get_source(scene));
+    collectionSources.push_back(rir_source_get_ref(currentScene));
+    collection.currentScene = sceneName;
+    collection.programScene = sceneName;
+    collection.sceneOrder = {sceneName};
+    collection.transitionDuration = 300;
+    rir_scene_release(scene);
+    --saveBlockCount;
+}
+
+void RIRBasic::Load(const char *file)
+{
+    ++saveBlockCount;
+    loadingCollection = true;
+    collectionSaveRefused = false;
+    refusedCollectionPath.clear();
+
+    VEXCollectionRead read = vex_collection_read(file);
+    bool loaded = false;
+    if (read.data) {
+        if (read.result == VEXCollectionReadResult::LoadedBackup)
+            blog(LOG_WARNING, "Scene collection '%s' could not be read, loaded its backup", file);
+        loaded = vex_collection_apply(read.data, collection, collectionSources);
+        rir_data_t *modules = rir_data_get_obj(read.data, "modules");
+        if (moduleSaveData)
+            rir_data_release(moduleSaveData);
+        moduleSaveData = modules;
+        rir_data_t *colors = rir_data_get_obj(read.data, "source_recent_color_config");
+        if (recentColorConfig)
+            rir_data_release(recentColorConfig);
+        recentColorConfig = colors;
+        rir_data_release(read.data);
+    }
+
+    if (read.result == VEXCollectionReadResult::Unreadable) {
+        // Neither the file nor its backup parses: keep both as they are.
+        collectionSaveRefused = true;
+        refusedCollectionPath = file;
+        blog(LOG_ERROR, "Scene collection '%s' and its backup could not be read; both are kept", file);
+        tell_user(this, QStringLiteral("The scene collection \"%1\" and its backup could not be read. They were left "
+                                       "unchanged for recovery; the program continues with an empty collection, "
+                                       "which is not saved over them.")
+                            .arg(QString::fromUtf8(file)));
+    }
+
+    if (!loaded) {
+        if (read.data == nullptr && read.result == VEXCollectionReadResult::Missing)
+            blog(LOG_INFO, "No scene collection file found, creating default scene");
+        CreateDefaultScene(true);
+        --saveBlockCount;
+        loadingCollection = false;
+        if (!collectionSaveRefused)
+            SaveProjectNow();
+        return;
+    }
+
+    rir_source_t *scene = collection.currentScene.empty() ? nullptr
+                                                          : rir_get_source_by_name(collection.currentScene.c_str());
+    if (!scene) {
+        const std::vector<std::string> names = librir_scene_names();
+        if (!names.empty())
+            scene = rir_get_source_by_name(names.front().c_str());
+    }
+    if (currentScene)
+        rir_source_release(currentScene);
+    currentScene = scene;
+    if (scene) {
+        collection.currentScene = rir_source_get_name(scene);
+        rir_set_output_source(0, scene);
+    }
+    collection.sceneOrder = ordered_scenes(collection.sceneOrder);
+
+    --saveBlockCount;
+    loadingCollection = false;
+}

@@ -1,0 +1,75 @@
+// The main window's profile configuration: basic.ini of the current profile.
+#include "RIRBasic.h"
+#include "profile-config.h"
+
+#include <RIRApp.h>
+
+#include <rir/platform.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+
+int RIRBasic::GetProfilePath(char *path, size_t size, const char *file) const
+{
+    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+    config_t *global = app ? app->GlobalConfig() : nullptr;
+    const char *profile = global ? config_get_string(global, "Basic", "ProfileDir") : nullptr;
+    if (!profile || !*profile)
+        return -1;
+    const std::string relative = std::string("VexilRazeStudio/basic/profiles/") + profile +
+                                 (file && *file ? std::string("/") + file : std::string());
+    return GetAppConfigPath(path, size, relative.c_str());
+}
+
+bool RIRBasic::InitBasicConfig()
+{
+    char profilePath[512];
+    if (GetProfilePath(profilePath, sizeof(profilePath), "") < 1) {
+        RIRErrorBox("Failed to get profile path");
+        return false;
+    }
+    if (os_mkdirs(profilePath) == MKDIR_ERROR) {
+        RIRErrorBox("Failed to create profile path");
+        return false;
+    }
+    char iniPath[512];
+    if (GetProfilePath(iniPath, sizeof(iniPath), "basic.ini") <= 0) {
+        RIRErrorBox("Failed to get basic.ini path");
+        return false;
+    }
+    Config.Close();
+    const int code = Config.Open(iniPath, CONFIG_OPEN_ALWAYS);
+    if (code != CONFIG_SUCCESS) {
+        const std::string text = "Failed to open basic.ini: " + std::to_string(code);
+        RIRErrorBox(text.c_str());
+        return false;
+    }
+    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+    config_t *global = app ? app->GlobalConfig() : nullptr;
+    vex_profile_config_ensure_name(Config, global ? config_get_string(global, "Basic", "Profile") : "");
+    return InitBasicConfigDefaults();
+}
+
+bool RIRBasic::InitBasicConfigDefaults()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) {
+        RIRErrorBox("There appears to be no monitors.  Er, this technically shouldn't be possible.");
+        return false;
+    }
+    const QSize screen = screens.front()->size();
+    const qreal ratio = devicePixelRatioF();
+
+    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+    config_t *global = app ? app->GlobalConfig() : nullptr;
+
+    VEXProfileDefaultsInput input;
+    input.screenPixels = {int(screen.width() * ratio), int(screen.height() * ratio)};
+    input.pre19Defaults = global && config_get_bool(global, "General", "Pre19Defaults");
+    input.pre24_1Defaults = global && config_get_bool(global, "General", "Pre24.1Defaults");
+    input.videoSavePath = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString();
+    input.monitoringDeviceName = QTStr("Basic.Settings.Advanced.Audio.MonitoringDevice.Default").toStdString();
+    vex_profile_config_defaults(Config, input);
+    return true;
+}

@@ -1,0 +1,280 @@
+#include "collection-file.h"
+
+#include <rir/rir-scene.h>
+#include <rir/rir-transition.h>
+
+#include <rir/rir-source-info.h>
+
+#include <filesystem>
+#include <system_error>
+
+const char *const vexGlobalAudioDeviceKeys[6] = {"DesktopAudioDevice1", "DesktopAudioDevice2", "AuxAudioDevice1",
+                                                 "AuxAudioDevice2",     "AuxAudioDevice3",     "AuxAudioDevice4"};
+
+namespace {
+
+struct SaveFilter
+{
+    std::vector<rir_source_t *> globalAudio;
+    bool groups = false;
+};
+
+bool is_global_audio(const SaveFilter &filter, rir_source_t *source)
+{
+    for (rir_source_t *audio : filter.globalAudio)
+        if (audio == source)
+            return true;
+    return false;
+}
+
+bool keep_source(void *param, rir_source_t *source)
+{
+    auto *filter = static_cast<SaveFilter *>(param);
+    if (filter->groups)
+        return rir_source_is_group(source);
+    return !rir_source_is_group(source) && !is_global_audio(*filter, source);
+}
+
+void set_size(rir_data_t *data, const char *key, const std::pair<uint32_t, uint32_t> &size)
+{
+    rir_data_t *obj = rir_data_create();
+    rir_data_set_int(obj, "x", size.first);
+    rir_data_set_int(obj, "y", size.second);
+    rir_data_set_obj(data, key, obj);
+    rir_data_release(obj);
+}
+
+bool file_exists(const std::string &path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+} // namespace
+
+rir_data_t *vex_collection_build(const VEXCollectionState &state, rir_data_t *moduleData, rir_data_t *recentColors)
+{
+    rir_data_t *data = rir_data_create();
+    SaveFilter filter;
+
+    for (uint32_t channel = 1; channel <= 6; ++channel) {
+        rir_source_t *source = rir_get_output_source(channel);
+        if (!source)
+            continue;
+        filter.globalAudio.push_back(source);
+        rir_data_t *saved = rir_save_source(source);
+        rir_data_set_obj(data, vexGlobalAudioDeviceKeys[channel - 1], saved);
+        rir_data_release(saved);
+    }
+
+    rir_data_array_t *sources = rir_save_sources_filtered(keep_source, &filter);
+    filter.groups = true;
+    rir_data_array_t *groups = rir_save_sources_filtered(keep_source, &filter);
+    for (rir_source_t *source : filter.globalAudio)
+        rir_source_release(source);
+
+    rir_data_array_t *order = rir_data_array_create();
+    for (const std::string &name : state.sceneOrder) {
+        rir_data_t *entry = rir_data_create();
+        rir_data_set_string(entry, "name", name.c_str());
+        rir_data_array_push_back(order, entry);
+        rir_data_release(entry);
+    }
+
+    std::string transition;
+    if (rir_source_t *active = rir_get_output_source(0)) {
+        if (rir_source_get_type(active) == RIR_SOURCE_TYPE_TRANSITION && rir_source_get_name(active))
+            transition = rir_source_get_name(active);
+        rir_source_release(active);
+    }
+    if (transition.empty())
+        transition = state.currentTransition;
+
+    rir_data_array_t *empty = rir_data_array_create();
+    rir_data_set_string(data, "current_scene", state.currentScene.c_str());
+    rir_data_set_string(data, "current_program_scene",
+                        (state.programScene.empty() ? state.currentScene : state.programScene).c_str());
+    rir_data_set_array(data, "scene_order", order);
+    rir_data_set_string(data, "name", state.name.c_str());
+    rir_data_set_array(data, "sources", sources);
+    rir_data_set_array(data, "groups", groups);
+    rir_data_set_array(data, "transitions", empty);
+    rir_data_set_array(data, "saved_projectors", empty);
+    if (recentColors)
+        rir_data_set_obj(data, "source_recent_color_config", recentColors);
+    rir_data_set_string(data, "current_transition", transition.c_str());
+    rir_data_set_int(data, "transition_duration", state.transitionDuration);
+    rir_data_set_array(data, "mixer_order", empty);
+    rir_data_set_bool(data, "preview_locked", state.previewLocked);
+    rir_data_set_bool(data, "scaling_enabled", state.scalingEnabled);
+    rir_data_set_int(data, "scaling_level", state.scalingLevel);
+    rir_data_set_double(data, "scaling_off_x", double(state.scalingOffX));
+    rir_data_set_double(data, "scaling_off_y", double(state.scalingOffY));
+    if (moduleData)
+        rir_data_set_obj(data, "modules", moduleData);
+    if (state.lastOutputSize)
+        set_size(data, "resolution", *state.lastOutputSize);
+    rir_data_set_int(data, "version", state.absoluteCoordinates ? 1 : 2);
+    if (state.migrationBaseSize && !state.absoluteCoordinates)
+        set_size(data, "migration_resolution", *state.migrationBaseSize);
+    rir_data_set_array(data, "sceneitemMaps", empty);
+    rir_data_t *chat = rir_data_create();
+    rir_data_set_array(chat, "chatTemplate", empty);
+    rir_data_set_obj(data, "chatTemplate", chat);
+    rir_data_release(chat);
+    rir_data_set_bool(data, "fromSceneTemplate", state.fromSceneTemplate);
+
+    rir_data_array_release(empty);
+    rir_data_array_release(order);
+    rir_data_array_release(groups);
+    rir_data_array_release(sources);
+    return data;
+}
+
+bool vex_collection_write(rir_data_t *data, const std::string &path)
+{
+    return rir_data_save_json_pretty_safe(data, path.c_str(), "tmp", "bak");
+}
+
+VEXCollectionRead vex_collection_read(const std::string &path)
+{
+    VEXCollectionRead read;
+    const std::string backup = path + ".bak";
+    const bool hasFile = file_exists(path);
+    const bool hasBackup = file_exists(backup);
+    if (!hasFile && !hasBackup)
+        return read;
+    if (hasFile && (read.data = rir_data_create_from_json_file(path.c_str()))) {
+        read.result = VEXCollectionReadResult::Loaded;
+        return read;
+    }
+    if (hasBackup && (read.data = rir_data_create_from_json_file(backup.c_str()))) {
+        read.result = VEXCollectionReadResult::LoadedBackup;
+        return read;
+    }
+    read.result = VEXCollectionReadResult::Unreadable;
+    return read;
+}
+
+namespace {
+
+std::optional<std::pair<uint32_t, uint32_t>> read_size(rir_data_t *data, const char *key)
+{
+    rir_data_t *obj = rir_data_get_obj(data, key);
+    if (!obj)
+        return std::nullopt;
+    std::optional<std::pair<uint32_t, uint32_t>> size;
+    if (rir_data_has_user_value(obj, "x") && rir_data_has_user_value(obj, "y"))
+        size = std::make_pair(uint32_t(rir_data_get_int(obj, "x")), uint32_t(rir_data_get_int(obj, "y")));
+    rir_data_release(obj);
+    return size;
+}
+
+void hold_source(void *param, rir_source_t *source)
+{
+    if (rir_source_t *ref = rir_source_get_ref(source))
+        static_cast<std::vector<rir_source_t *> *>(param)->push_back(ref);
+}
+
+void load_audio_device(rir_data_t *data, const char *key, uint32_t channel)
+{
+    rir_data_t *saved = rir_data_get_obj(data, key);
+    if (!saved)
+        return;
+    rir_source_t *source = rir_load_source(saved);
+    rir_data_release(saved);
+    if (!source)
+        return;
+    rir_source_set_flags(source, rir_source_get_flags(source) | VEX_SOURCE_FLAG_GLOBAL_AUDIO);
+    rir_set_output_source(channel, source);
+    rir_source_release(source);
+}
+
+void load_array(rir_data_t *data, const char *key, std::vector<rir_source_t *> &held)
+{
+    rir_data_array_t *array = rir_data_get_array(data, key);
+    if (!array)
+        return;
+    rir_load_sources(array, hold_source, &held);
+    rir_data_array_release(array);
+}
+
+} // namespace
+
+bool vex_collection_apply(rir_data_t *file, VEXCollectionState &state, std::vector<rir_source_t *> &held)
+{
+    rir_data_t *dual = rir_data_get_obj(file, "dualOutput");
+    rir_data_t *data = dual ? dual : file;
+
+    rir_data_array_t *sources = rir_data_get_array(data, "sources");
+    const bool hasSources = sources && rir_data_array_count(sources) > 0;
+    if (sources)
+        rir_data_array_release(sources);
+    if (!hasSources) {
+        if (dual)
+            rir_data_release(dual);
+        return false;
+    }
+
+    for (uint32_t channel = 1; channel <= 6; ++channel)
+        load_audio_device(data, vexGlobalAudioDeviceKeys[channel - 1], channel);
+    // Groups first: scenes refer to them by name.
+    load_array(data, "groups", held);
+    load_array(data, "sources", held);
+
+    auto text = [data](const char *key) {
+        const char *value = rir_data_get_string(data, key);
+        return std::string(value ? value : "");
+    };
+    state.name = text("name");
+    state.currentScene = text("current_scene");
+    state.programScene = text("current_program_scene");
+    state.currentTransition = text("current_transition");
+    state.transitionDuration = int(rir_data_get_int(data, "transition_duration"));
+    if (state.transitionDuration == 0)
+        state.transitionDuration = 300;
+    state.sceneOrder.clear();
+    if (rir_data_array_t *order = rir_data_get_array(data, "scene_order")) {
+        for (size_t i = 0; i < rir_data_array_count(order); ++i) {
+            rir_data_t *entry = rir_data_array_item(order, i);
+            const char *name = rir_data_get_string(entry, "name");
+            if (name && *name)
+                state.sceneOrder.emplace_back(name);
+            rir_data_release(entry);
+        }
+        rir_data_array_release(order);
+    }
+    state.previewLocked = rir_data_get_bool(data, "preview_locked");
+    state.scalingEnabled = rir_data_get_bool(data, "scaling_enabled");
+    state.scalingLevel = int(rir_data_get_int(data, "scaling_level"));
+    state.scalingOffX = float(rir_data_get_double(data, "scaling_off_x"));
+    state.scalingOffY = float(rir_data_get_double(data, "scaling_off_y"));
+    state.absoluteCoordinates = rir_data_get_int(data, "version") == 1;
+    state.lastOutputSize = read_size(data, "resolution");
+    state.migrationBaseSize = read_size(data, "migration_resolution");
+    state.fromSceneTemplate = !rir_data_has_user_value(data, "fromSceneTemplate") ||
+                              rir_data_get_bool(data, "fromSceneTemplate");
+
+    if (dual)
+        rir_data_release(dual);
+    return true;
+}
+
+void vex_collection_clear_sources()
+{
+    for (uint32_t channel = 0; channel < 64; ++channel)
+        rir_set_output_source(channel, nullptr);
+    // Collected first: removal must not run inside librir's enumeration.
+    std::vector<rir_source_t *> all;
+    auto collect = [](void *param, rir_source_t *source) {
+        if (rir_source_t *ref = rir_source_get_ref(source))
+            static_cast<std::vector<rir_source_t *> *>(param)->push_back(ref);
+        return true;
+    };
+    rir_enum_scenes(collect, &all);
+    rir_enum_sources(collect, &all);
+    for (rir_source_t *source : all) {
+        rir_source_remove(source);
+        rir_source_release(source);
+    }
+}

@@ -1,0 +1,281 @@
+// The scene-collection file: a writer killed at any moment leaves the old
+// or the new collection; unreadable files are reported and left alone; a
+// collection of scenes and sources loads back to the same file.
+#include "collection-file.h"
+
+#include <gtest/gtest.h>
+
+#include <rir/rir-module.h>
+#include <rir/rir-scene.h>
+#include <rir/rir.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+std::string read_text(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A collection large enough that writing it takes a while: generation g
+// has g + 1 sources, each tagged with g.
+rir_data_t *generation(int g)
+{
+    rir_data_t *data = rir_data_create();
+    rir_data_array_t *sources = rir_data_array_create();
+    for (int i = 0; i <= g % 50 + 400; ++i) {
+        rir_data_t *source = rir_data_create();
+        rir_data_set_string(source, "name", ("source " + std::to_string(i)).c_str());
+        rir_data_set_int(source, "generation", g);
+        rir_data_set_string(source, "padding", std::string(200, char('a' + g % 26)).c_str());
+        rir_data_array_push_back(sources, source);
+        rir_data_release(source);
+    }
+    rir_data_set_array(data, "sources", sources);
+    rir_data_set_int(data, "generation", g);
+    rir_data_set_int(data, "count", int(rir_data_array_count(sources)));
+    rir_data_array_release(sources);
+    return data;
+}
+
+// A complete collection of one generation: every source carries it.
+bool complete(rir_data_t *data)
+{
+    const long long g = rir_data_get_int(data, "generation");
+    rir_data_array_t *sources = rir_data_get_array(data, "sources");
+    if (!sources)
+        return false;
+    bool ok = (long long)rir_data_array_count(sources) == rir_data_get_int(data, "count") &&
+              rir_data_array_count(sources) == size_t(g % 50 + 401);
+    for (size_t i = 0; ok && i < rir_data_array_count(sources); ++i) {
+        rir_data_t *source = rir_data_array_item(sources, i);
+        ok = rir_data_get_int(source, "generation") == g;
+        rir_data_release(source);
+    }
+    rir_data_array_release(sources);
+    return ok;
+}
+
+} // namespace
+
+// The writer of the kill test: saves generation after generation until killed.
+TEST(CollectionFile, WriterChild)
+{
+    const char *path = std::getenv("VEX_COLLECTION_WRITER");
+    if (!path)
+        GTEST_SKIP() << "run by KilledWriterLeavesOldOrNewCollection";
+    for (int g = std::atoi(std::getenv("VEX_COLLECTION_GENERATION"));; ++g) {
+        rir_data_t *data = generation(g);
+        vex_collection_write(data, path);
+        rir_data_release(data);
+    }
+}
+
+TEST(CollectionFile, KilledWriterLeavesOldOrNewCollection)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Untitled.json").toStdString();
+    rir_data_t *first = generation(0);
+    ASSERT_TRUE(vex_collection_write(first, path));
+    rir_data_release(first);
+
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    ASSERT_GT(length, 0);
+    self[length] = '\0';
+
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delayUs(0, 210000);
+    long long lastGeneration = 0;
+    int backups = 0;
+    for (int kill = 0; kill < 220; ++kill) {
+        const std::string writerEnv = "VEX_COLLECTION_WRITER=" + path;
+        const std::string generationEnv = "VEX_COLLECTION_GENERATION=" + std::to_string(lastGeneration + 1);
+        std::vector<char *> env;
+        for (char **e = environ; *e; ++e)
+            env.push_back(*e);
+        env.push_back(const_cast<char *>(writerEnv.c_str()));
+        env.push_back(const_cast<char *>(generationEnv.c_str()));
+        env.push_back(nullptr);
+        const char *filter = "--gtest_filter=CollectionFile.WriterChild";
+        char *argv[] = {self, const_cast<char *>(filter), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, env.data()), 0);
+        usleep(useconds_t(40000 + delayUs(random)));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own at kill " << kill;
+
+        VEXCollectionRead read = vex_collection_read(path);
+        ASSERT_TRUE(read.data) << "kill " << kill << ": nothing readable";
+        if (read.result == VEXCollectionReadResult::LoadedBackup)
+            ++backups;
+        EXPECT_TRUE(complete(read.data)) << "kill " << kill;
+        const long long g = rir_data_get_int(read.data, "generation");
+        EXPECT_GE(g, lastGeneration) << "kill " << kill << ": an older collection came back";
+        lastGeneration = g;
+        rir_data_release(read.data);
+    }
+    EXPECT_GT(lastGeneration, 100);
+    RecordProperty("loadedFromBackup", backups);
+}
+
+TEST(CollectionFile, ReadingPrefersTheFileThenItsBackupAndNeverTouchesThem)
+{
+    const std::string good = "{\"sources\": [], \"name\": \"file\"}";
+    const std::string older = "{\"sources\": [], \"name\": \"backup\"}";
+    const std::string broken = "{\"sources\": [{\"name\": ";
+    struct Case
+    {
+        const char *name;
+        const char *file; // nullptr: absent
+        const char *backup;
+        VEXCollectionReadResult result;
+        const char *loadedName;
+    } cases[] = {
+        {"file only", good.c_str(), nullptr, VEXCollectionReadResult::Loaded, "file"},
+        {"file and backup", good.c_str(), older.c_str(), VEXCollectionReadResult::Loaded, "file"},
+        {"broken file", broken.c_str(), older.c_str(), VEXCollectionReadResult::LoadedBackup, "backup"},
+        {"empty file", "", older.c_str(), VEXCollectionReadResult::LoadedBackup, "backup"},
+        {"backup only", nullptr, older.c_str(), VEXCollectionReadResult::LoadedBackup, "backup"},
+        {"both broken", broken.c_str(), "{]", VEXCollectionReadResult::Unreadable, nullptr},
+        {"broken, no backup", broken.c_str(), nullptr, VEXCollectionReadResult::Unreadable, nullptr},
+        {"neither", nullptr, nullptr, VEXCollectionReadResult::Missing, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("c.json").toStdString();
+        if (c.file)
+            write_text(path, c.file);
+        if (c.backup)
+            write_text(path + ".bak", c.backup);
+
+        VEXCollectionRead read = vex_collection_read(path);
+        EXPECT_EQ(read.result, c.result);
+        ASSERT_EQ(read.data != nullptr, c.loadedName != nullptr);
+        if (read.data) {
+            EXPECT_STREQ(rir_data_get_string(read.data, "name"), c.loadedName);
+            rir_data_release(read.data);
+        }
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(path)), c.file != nullptr);
+        if (c.file) {
+            EXPECT_EQ(read_text(path), c.file);
+        }
+        if (c.backup) {
+            EXPECT_EQ(read_text(path + ".bak"), c.backup);
+        }
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".tmp")));
+    }
+}
+
+namespace {
+
+bool open_builtin_module(const char *name)
+{
+    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
+    rir_module_t *module = nullptr;
+    if (rir_open_module(&module, (contents + "/MacOS/" + name + ".so").c_str(), (contents + "/Resources").c_str()) !=
+        MODULE_SUCCESS)
+        return false;
+    return rir_init_module(module);
+}
+
+rir_source_t *make_source(const char *id, const char *name, const char *json)
+{
+    rir_data_t *settings = rir_data_create_from_json(json);
+    rir_source_t *source = rir_source_create(id, name, settings, nullptr);
+    rir_data_release(settings);
+    return source;
+}
+
+void place(rir_scene_t *scene, rir_source_t *source, float x, float y, float rot, float scale)
+{
+    rir_sceneitem_t *item = rir_scene_add(scene, source);
+    const vec2 pos{x, y};
+    const vec2 size{scale, scale};
+    rir_sceneitem_set_pos(item, &pos);
+    rir_sceneitem_set_rot(item, rot);
+    rir_sceneitem_set_scale(item, &size);
+}
+
+} // namespace
+
+TEST(CollectionFile, CollectionLoadsBackToTheSameFile)
+{
+    ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+    ASSERT_TRUE(open_builtin_module("rir-image-source"));
+    ASSERT_TRUE(open_builtin_module("rir-text"));
+
+    rir_scene_t *main = rir_scene_create("Main");
+    rir_scene_t *side = rir_scene_create("Side");
+    rir_source_t *color = make_source("color_source_v3", "Backdrop", R"({"color": 4278255360, "width": 1080})");
+    rir_source_t *text = make_source("text_ft2_source_v2", "Title", R"({"text": "Live now"})");
+    place(main, color, 0, 0, 0, 1);
+    place(main, text, 120.5f, 300, 15, 2);
+    place(side, text, 10, 20, 0, 0.5f);
+    rir_source_release(color);
+    rir_source_release(text);
+
+    VEXCollectionState state;
+    state.name = "Fixture";
+    state.currentScene = "Side";
+    state.sceneOrder = {"Side", "Main"};
+    state.transitionDuration = 700;
+    state.lastOutputSize = std::make_pair(1080u, 1920u);
+    rir_data_t *modules = rir_data_create_from_json(R"({"unloaded-plugin": {"kept": true}})");
+    rir_data_t *saved = vex_collection_build(state, modules, nullptr);
+    rir_data_release(modules);
+    const std::string first = rir_data_get_json_pretty(saved);
+    rir_scene_release(main);
+    rir_scene_release(side);
+
+    vex_collection_clear_sources();
+    rir_wait_for_destroy_queue();
+    EXPECT_EQ(rir_get_source_by_name("Title"), nullptr);
+
+    VEXCollectionState loaded;
+    std::vector<rir_source_t *> held;
+    ASSERT_TRUE(vex_collection_apply(saved, loaded, held));
+    EXPECT_EQ(loaded.name, "Fixture");
+    EXPECT_EQ(loaded.currentScene, "Side");
+    EXPECT_EQ(loaded.sceneOrder, (std::vector<std::string>{"Side", "Main"}));
+    EXPECT_EQ(loaded.transitionDuration, 700);
+    ASSERT_TRUE(loaded.lastOutputSize);
+    EXPECT_EQ(*loaded.lastOutputSize, std::make_pair(1080u, 1920u));
+    rir_data_t *keptModules = rir_data_get_obj(saved, "modules");
+    rir_data_t *again = vex_collection_build(loaded, keptModules, nullptr);
+    rir_data_release(keptModules);
+    EXPECT_EQ(std::string(rir_data_get_json_pretty(again)), first);
+    EXPECT_NE(first.find("Live now"), std::string::npos);
+    EXPECT_NE(first.find("unloaded-plugin"), std::string::npos);
+
+    rir_data_release(again);
+    rir_data_release(saved);
+    for (rir_source_t *source : held)
+        rir_source_release(source);
+    vex_collection_clear_sources();
+    rir_shutdown();
+}

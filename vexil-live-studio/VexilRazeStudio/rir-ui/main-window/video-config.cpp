@@ -1,0 +1,146 @@
+#include "video-config.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+bool same_text(const char *a, const char *b)
+{
+    return a && std::strcmp(a, b) == 0;
+}
+
+bool same_text_any_case(const char *a, const char *b)
+{
+    return a && strcasecmp(a, b) == 0;
+}
+
+} // namespace
+
+enum video_format vex_video_format_from_name(const char *name)
+{
+    static const struct
+    {
+        const char *name;
+        enum video_format format;
+    } formats[] = {
+        {"I420", VIDEO_FORMAT_I420}, {"NV12", VIDEO_FORMAT_NV12}, {"I444", VIDEO_FORMAT_I444},
+        {"I010", VIDEO_FORMAT_I010}, {"P010", VIDEO_FORMAT_P010}, {"P216", VIDEO_FORMAT_P216},
+        {"P416", VIDEO_FORMAT_P416},
+    };
+    for (const auto &entry : formats)
+        if (same_text_any_case(name, entry.name))
+            return entry.format;
+    return VIDEO_FORMAT_BGRA;
+}
+
+enum video_colorspace vex_video_colorspace_from_name(const char *name)
+{
+    if (same_text(name, "601"))
+        return VIDEO_CS_601;
+    if (same_text(name, "709"))
+        return VIDEO_CS_709;
+    if (same_text(name, "2100PQ"))
+        return VIDEO_CS_2100_PQ;
+    if (same_text(name, "2100HLG"))
+        return VIDEO_CS_2100_HLG;
+    return VIDEO_CS_SRGB;
+}
+
+enum rir_scale_type vex_scale_type_from_name(const char *name)
+{
+    if (same_text_any_case(name, "bilinear"))
+        return RIR_SCALE_BILINEAR;
+    if (same_text_any_case(name, "lanczos"))
+        return RIR_SCALE_LANCZOS;
+    if (same_text_any_case(name, "area"))
+        return RIR_SCALE_AREA;
+    return RIR_SCALE_BICUBIC;
+}
+
+enum speaker_layout vex_speakers_from_name(const char *name)
+{
+    static const struct
+    {
+        const char *name;
+        enum speaker_layout layout;
+    } layouts[] = {
+        {"Mono", SPEAKERS_MONO},       {"2.1", SPEAKERS_2POINT1}, {"4.0", SPEAKERS_4POINT0},
+        {"4.1", SPEAKERS_4POINT1},     {"5.1", SPEAKERS_5POINT1}, {"7.1", SPEAKERS_7POINT1},
+    };
+    for (const auto &entry : layouts)
+        if (same_text(name, entry.name))
+            return entry.layout;
+    return SPEAKERS_STEREO;
+}
+
+void vex_profile_fps(config_t *config, uint32_t &num, uint32_t &den)
+{
+    const uint64_t type = config_get_uint(config, "Video", "FPSType");
+    if (type == 1) {
+        num = uint32_t(config_get_uint(config, "Video", "FPSInt"));
+        den = 1;
+    } else if (type == 2) {
+        num = uint32_t(config_get_uint(config, "Video", "FPSNum"));
+        den = uint32_t(config_get_uint(config, "Video", "FPSDen"));
+    } else {
+        const char *common = config_get_string(config, "Video", "FPSCommon");
+        const double rate = common ? std::atof(common) : 0.0;
+        // Fractional common rates (29.97, 59.94) are NTSC rates.
+        if (rate > 0.0 && double(long(rate)) != rate) {
+            num = uint32_t((long(rate) + 1) * 1000);
+            den = 1001;
+        } else {
+            num = uint32_t(rate);
+            den = 1;
+        }
+    }
+    if (num == 0)
+        num = 30;
+    if (den == 0)
+        den = 1;
+}
+
+void vex_video_info_from_profile(config_t *config, const char *graphicsModule, uint32_t adapter,
+                                 struct rir_video_info &info)
+{
+    info = {};
+    vex_profile_fps(config, info.fps_num, info.fps_den);
+    info.graphics_module = graphicsModule;
+    info.base_width = uint32_t(config_get_uint(config, "Video", "BaseCX"));
+    info.base_height = uint32_t(config_get_uint(config, "Video", "BaseCY"));
+    info.output_width = uint32_t(config_get_uint(config, "Video", "OutputCX"));
+    info.output_height = uint32_t(config_get_uint(config, "Video", "OutputCY"));
+    info.output_format = vex_video_format_from_name(config_get_string(config, "Video", "ColorFormat"));
+    info.colorspace = vex_video_colorspace_from_name(config_get_string(config, "Video", "ColorSpace"));
+    info.range = same_text_any_case(config_get_string(config, "Video", "ColorRange"), "Full") ? VIDEO_RANGE_FULL
+                                                                                               : VIDEO_RANGE_PARTIAL;
+    info.adapter = adapter;
+    info.gpu_conversion = true;
+    info.scale_type = vex_scale_type_from_name(config_get_string(config, "Video", "ScaleType"));
+
+    if (info.base_width < 32 || info.base_height < 32) {
+        info.base_width = 1920;
+        info.base_height = 1080;
+        config_set_uint(config, "Video", "BaseCX", 1920);
+        config_set_uint(config, "Video", "BaseCY", 1080);
+    }
+    if (info.output_width < 32 || info.output_height < 32) {
+        info.output_width = info.base_width;
+        info.output_height = info.base_height;
+        config_set_uint(config, "Video", "OutputCX", info.base_width);
+        config_set_uint(config, "Video", "OutputCY", info.base_height);
+    }
+}
+
+void vex_audio_info_from_profile(config_t *config, bool lowLatency, struct rir_audio_info2 &info)
+{
+    info = {};
+    info.samples_per_sec = uint32_t(config_get_uint(config, "Audio", "SampleRate"));
+    info.speakers = vex_speakers_from_name(config_get_string(config, "Audio", "ChannelSetup"));
+    if (lowLatency) {
+        info.max_buffering_ms = 20;
+        info.fixed_buffering = true;
+    }
+}

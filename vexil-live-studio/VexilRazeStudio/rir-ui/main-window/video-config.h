@@ -1,0 +1,17 @@
+#pragma once
+// librir's video and audio settings from a profile's basic.ini.
+#include <rir/config-file.h>
+#include <rir/rir-audio.h>
+#include <rir/rir-video.h>
+
+enum video_format vex_video_format_from_name(const char *name);
+enum video_colorspace vex_video_colorspace_from_name(const char *name);
+enum rir_scale_type vex_scale_type_from_name(const char *name);
+enum speaker_layout vex_speakers_from_name(const char *name);
+void vex_profile_fps(config_t *config, uint32_t &num, uint32_t &den);
+
+// Fills info from [Video]; a base or output side below 32 is replaced (the
+// base by 1920x1080, the output by the base) and written, not saved.
+void vex_video_info_from_profile(config_t *config, const char *graphicsModule, uint32_t adapter,
+                                 struct rir_video_info &info);
+void vex_audio_info_from_profile(config_t *config, bool lowLatency, struct rir_audio_info2 &info);
