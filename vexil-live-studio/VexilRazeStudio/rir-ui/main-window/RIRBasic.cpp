@@ -1,6 +1,7 @@
 #include "RIRBasic.h"
 
 #include <RIRApp.h>
+#include <RIRStudioAPI.h>
 #include <platform.h>
 
 #include <liblog.h>
@@ -20,6 +21,7 @@ RIRBasic::RIRBasic(QWidget *parent) : RIRMainWindow(parent)
 {
     setObjectName(QStringLiteral("RIRBasicMain"));
     setWindowFlags(Qt::Widget);
+    api = InitializeAPIInterface(this);
     // No save until the initialisation has run.
     DeferSaveBegin();
 }

@@ -18,6 +18,7 @@
 #include <QSystemTrayIcon>
 
 class QCloseEvent;
+class RIRStudioAPI;
 
 // The translation of a key from the application's text lookup, or the key.
 QString QTStr(const char *key);
@@ -41,6 +42,8 @@ public:
     void SetDisplayAffinity(QWindow *window);
     void SysTrayNotify(const QString &text, QSystemTrayIcon::MessageIcon icon);
     QByteArray PatronJson() const { return patronJson; }
+    // The main callback table, installed for the rest of the process.
+    RIRStudioAPI *GetApi() const { return api; }
 
     // Profile configuration (basic.ini of the current profile).
     ConfigFile Config;
@@ -95,4 +98,5 @@ private:
     rir_source_t *currentScene = nullptr;
     // The collection's sources, held while it is loaded.
     std::vector<rir_source_t *> collectionSources;
+    RIRStudioAPI *api = nullptr;
 };

@@ -234,7 +234,7 @@ bool VEXApp::VEXInit()
         connect(frame, &VEXMainView::popupSettingView, basic, &VEXBasic::onPopupSettingView);
     initSideBarWindowVisible();
     if (basic && basic->getApi())
-        basic->getApi()->on_event(5, {});
+        basic->getApi()->on_event(vex_frontend_event(5), {});
 
     const vex_mac_os_version_t os = vex_get_mac_systerm_ver();
     const QByteArray minor =

@@ -4,7 +4,6 @@
 #include "main-log.h"
 
 #include <RIRApp.h>
-#include <RIRStudioAPI.h>
 
 #include <vex-path.h>
 
@@ -30,8 +29,7 @@ void removeUserPath(const char *relative)
 } // namespace
 
 VEXBasic::VEXBasic(VEXMainView *mainView)
-    : RIRBasic(mainView ? mainView->content() : nullptr), m_mainView(mainView),
-      m_api(std::make_unique<RIRStudioAPI>())
+    : RIRBasic(mainView ? mainView->content() : nullptr), m_mainView(mainView)
 {
     setObjectName(QStringLiteral("VEXBasic"));
     g_basic = this;

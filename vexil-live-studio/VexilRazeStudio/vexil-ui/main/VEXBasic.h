@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class RIRStudioAPI;
 class VEXMainView;
 
 class VEXBasic : public RIRBasic
@@ -22,7 +21,7 @@ public:
     static void clearVexilConfigInfo();
 
     VEXMainView *getMainView() const;
-    RIRStudioAPI *getApi() const { return m_api.get(); }
+    RIRStudioAPI *getApi() const { return GetApi(); }
     void initSideBarWindowVisible();
 
 public slots:
@@ -36,5 +35,4 @@ signals:
 
 private:
     VEXMainView *m_mainView = nullptr;
-    std::unique_ptr<RIRStudioAPI> m_api;
 };

@@ -1,0 +1,365 @@
+// The main callback table: each frontend call lands in its own slot and is
+// carried out on the main window, with the window's own answers.
+#include <RIRStudioAPI.h>
+
+#include <rir/rir.h>
+#include <rir/rir-scene.h>
+
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTest>
+#include <QThread>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A main window with the operations the table reaches; it records each call.
+class StudioWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+    QList<RIRSource> scenes;
+    RIRSource current;
+    RIRSource program;
+    bool studioMode = false;
+    bool previewEnabled = true;
+    bool recording = false;
+    bool paused = false;
+    int saveBlock = 0;
+    QThread *lastSceneThread = nullptr;
+    QStringList dockNames;
+    QMenu profileMenu;
+    QMenu toolsMenu;
+
+    Q_INVOKABLE QList<RIRSource> GetDisplayedScenes() { return scenes; }
+    Q_INVOKABLE RIRSource GetCurrentSceneSource() { return current; }
+    Q_INVOKABLE RIRSource GetProgramScene() { return program; }
+    Q_INVOKABLE bool IsPreviewProgramMode() { return studioMode; }
+    Q_INVOKABLE bool IsPreviewEnabled() { return previewEnabled; }
+    Q_INVOKABLE bool IsRecordingActive() { return recording; }
+    Q_INVOKABLE bool IsRecordingPaused() { return paused; }
+    Q_INVOKABLE bool IsStreamingActive() { return false; }
+    Q_INVOKABLE bool IsVerticalStreamingActive() { return true; }
+    Q_INVOKABLE int SaveBlockCount() { return saveBlock; }
+    Q_INVOKABLE int GetTransitionDuration() { return 300; }
+    Q_INVOKABLE QStringList EnumProfiles() { return {"Untitled", "Night"}; }
+    Q_INVOKABLE QStringList EnumSceneCollections() { return {"Main"}; }
+    Q_INVOKABLE QString GetLastScreenshot() { return "/tmp/shot.png"; }
+    Q_INVOKABLE QString GetLastReplay() { return {}; }
+    Q_INVOKABLE QMenu *GetProfileMenu() { return &profileMenu; }
+    Q_INVOKABLE QMenu *GetToolsMenu() { return &toolsMenu; }
+    Q_INVOKABLE bool IsDockObjectNameUsed(const QString &name) { return dockNames.contains(name); }
+    Q_INVOKABLE QAction *AddDockWidget(QDockWidget *dock)
+    {
+        dockNames << dock->objectName();
+        return dock->toggleViewAction();
+    }
+
+public slots:
+    void SetCurrentScene(RIRSource scene, bool force)
+    {
+        calls << "SetCurrentScene";
+        current = scene;
+        lastSceneThread = QThread::currentThread();
+    }
+    void TransitionToScene(RIRSource scene) { calls << "TransitionToScene"; }
+    bool AddSceneCollection(bool create, QWidget *parent, const QString &name, const QString &, const QString &)
+    {
+        calls << "AddSceneCollection:" + name;
+        return name != "taken";
+    }
+    void OpenSavedProjector(int type, int monitor, const QString &geometry, const QString &name)
+    {
+        calls << QString("OpenSavedProjector:%1").arg(type);
+    }
+    void SetTransition(RIRSource) { calls << "SetTransition"; }
+    void TBarReleased() { calls << "TBarReleased"; }
+    void TBarChanged(int) { calls << "TBarChanged"; }
+    void NewProfile(const QString &) { calls << "NewProfile"; }
+    void DuplicateProfile(const QString &) { calls << "DuplicateProfile"; }
+    void DeleteProfile(const QString &) { calls << "DeleteProfile"; }
+    void StartRecording() { calls << "StartRecording"; }
+    void StopRecording() { calls << "StopRecording"; }
+    void PauseRecording() { calls << "PauseRecording"; }
+    void UnpauseRecording() { calls << "UnpauseRecording"; }
+    void StartReplayBuffer() { calls << "StartReplayBuffer"; }
+    void ReplayBufferSave() { calls << "ReplayBufferSave"; }
+    void StopReplayBuffer() { calls << "StopReplayBuffer"; }
+    void RemoveDockWidget(const QString &) { calls << "RemoveDockWidget"; }
+    void SaveProject() { calls << "SaveProject"; }
+    void DeferSaveBegin() { calls << "DeferSaveBegin"; }
+    void DeferSaveEnd() { calls << "DeferSaveEnd"; }
+    void SaveService() { calls << "SaveService"; }
+    void SetPreviewProgramMode(bool on) { calls << "SetPreviewProgramMode"; }
+    void TransitionClicked() { calls << "TransitionClicked"; }
+    void EnablePreviewDisplay(bool) { calls << "EnablePreviewDisplay"; }
+    void Screenshot(RIRSource) { calls << "Screenshot"; }
+    void StartVirtualCam() { calls << "StartVirtualCam"; }
+    void StopVirtualCam() { calls << "StopVirtualCam"; }
+    void ResetVideo() { calls << "ResetVideo"; }
+    void OpenProperties(RIRSource) { calls << "OpenProperties"; }
+    void OpenFilters(RIRSource) { calls << "OpenFilters"; }
+    void OpenInteraction(RIRSource) { calls << "OpenInteraction"; }
+    void OpenEditTransform(RIRSceneItem) { calls << "OpenEditTransform"; }
+};
+
+namespace {
+
+class StudioApi : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr)); }
+    static void TearDownTestSuite() { rir_shutdown(); }
+
+    void SetUp() override { api = InitializeAPIInterface(&window); }
+    void TearDown() override
+    {
+        vex_frontend_set_callbacks_internal(nullptr);
+        delete api;
+    }
+
+    RIRSource newScene(const char *name)
+    {
+        rir_scene_t *scene = rir_scene_create(name);
+        scenes.push_back(scene);
+        return rir_scene_get_source(scene);
+    }
+
+    ~StudioApi() override
+    {
+        for (rir_scene_t *scene : scenes)
+            rir_scene_release(scene);
+    }
+
+    StudioWindow window;
+    RIRStudioAPI *api = nullptr;
+    std::vector<rir_scene_t *> scenes;
+};
+
+std::vector<std::string> namesOf(rir_frontend_source_list &list)
+{
+    std::vector<std::string> names;
+    for (size_t i = 0; i < list.num; ++i)
+        names.push_back(rir_source_get_name(list.array[i]));
+    rir_frontend_source_list_free(&list);
+    return names;
+}
+
+TEST_F(StudioApi, EachCallReachesItsOwnWindowOperation)
+{
+    struct Row
+    {
+        const char *expected;
+        std::function<void()> call;
+    };
+    const std::vector<Row> rows = {
+        {"SetCurrentScene", [] { rir_frontend_set_current_scene(nullptr); }},
+        {"SetTransition", [] { rir_frontend_set_current_transition(nullptr); }},
+        {"TBarReleased", [] { rir_frontend_release_tbar(); }},
+        {"TBarChanged", [] { rir_frontend_set_tbar_position(10); }},
+        {"AddSceneCollection:Second", [] { EXPECT_TRUE(rir_frontend_add_scene_collection("Second")); }},
+        {"NewProfile", [] { rir_frontend_create_profile("p"); }},
+        {"DuplicateProfile", [] { rir_frontend_duplicate_profile("p"); }},
+        {"DeleteProfile", [] { rir_frontend_delete_profile("p"); }},
+        {"StartRecording", [] { rir_frontend_recording_start(); }},
+        {"StopRecording", [] { rir_frontend_recording_stop(); }},
+        {"PauseRecording", [] { rir_frontend_recording_pause(true); }},
+        {"UnpauseRecording", [] { rir_frontend_recording_pause(false); }},
+        {"StartReplayBuffer", [] { rir_frontend_replay_buffer_start(); }},
+        {"ReplayBufferSave", [] { rir_frontend_replay_buffer_save(); }},
+        {"StopReplayBuffer", [] { rir_frontend_replay_buffer_stop(); }},
+        {"RemoveDockWidget", [] { rir_frontend_remove_dock("x"); }},
+        {"OpenSavedProjector:4", [] { rir_frontend_open_projector("multiVIEW", 0, nullptr, nullptr); }},
+        {"OpenSavedProjector:2", [] { rir_frontend_open_projector("Nonsense", 0, nullptr, nullptr); }},
+        {"OpenSavedProjector:0", [] { rir_frontend_open_projector("source", 1, "g", "n"); }},
+        {"SaveProject", [] { rir_frontend_save(); }},
+        {"DeferSaveBegin", [] { rir_frontend_defer_save_begin(); }},
+        {"DeferSaveEnd", [] { rir_frontend_defer_save_end(); }},
+        {"SaveService", [] { rir_frontend_save_streaming_service(); }},
+        {"SetPreviewProgramMode", [] { rir_frontend_set_preview_program_mode(true); }},
+        {"TransitionClicked", [] { rir_frontend_preview_program_trigger_transition(); }},
+        {"EnablePreviewDisplay", [] { rir_frontend_set_preview_enabled(false); }},
+        {"Screenshot", [] { rir_frontend_take_screenshot(); }},
+        {"StartVirtualCam", [] { rir_frontend_start_virtualcam(); }},
+        {"StopVirtualCam", [] { rir_frontend_stop_virtualcam(); }},
+        {"ResetVideo", [] { rir_frontend_reset_video(); }},
+        {"OpenProperties", [] { rir_frontend_open_source_properties(nullptr); }},
+        {"OpenFilters", [] { rir_frontend_open_source_filters(nullptr); }},
+        {"OpenInteraction", [] { rir_frontend_open_source_interaction(nullptr); }},
+        {"OpenEditTransform", [] { rir_frontend_open_sceneitem_edit_transform(nullptr); }},
+    };
+    for (const Row &row : rows) {
+        window.calls.clear();
+        row.call();
+        EXPECT_EQ(window.calls, QStringList{row.expected}) << row.expected;
+    }
+}
+
+TEST_F(StudioApi, AnswersComeFromTheWindow)
+{
+    EXPECT_EQ(rir_frontend_get_main_window(), &window);
+    EXPECT_EQ(rir_frontend_get_transition_duration(), 300);
+    EXPECT_EQ(rir_frontend_get_tbar_position(), 0);
+    EXPECT_FALSE(rir_frontend_is_theme_dark());
+    EXPECT_TRUE(rir_frontend_streaming_active()); // the vertical canvas is live
+    EXPECT_TRUE(rir_frontend_preview_enabled());
+
+    char **profiles = rir_frontend_get_profiles();
+    ASSERT_TRUE(profiles);
+    EXPECT_STREQ(profiles[0], "Untitled");
+    EXPECT_STREQ(profiles[1], "Night");
+    EXPECT_EQ(profiles[2], nullptr);
+    bfree(profiles);
+
+    char *shot = rir_frontend_get_last_screenshot();
+    EXPECT_STREQ(shot, "/tmp/shot.png");
+    bfree(shot);
+    EXPECT_EQ(rir_frontend_get_last_replay(), nullptr);
+}
+
+TEST_F(StudioApi, ScenesInDockOrderAndTheCurrentOneByMode)
+{
+    window.scenes = {newScene("B"), newScene("A"), newScene("C")};
+    rir_frontend_source_list list = {};
+    rir_frontend_get_scenes(&list);
+    EXPECT_EQ(namesOf(list), (std::vector<std::string>{"B", "A", "C"}));
+
+    window.current = window.scenes[1];
+    RIRSourceAutoRelease current = rir_frontend_get_current_scene();
+    EXPECT_STREQ(rir_source_get_name(current), "A");
+    EXPECT_EQ(rir_frontend_get_current_preview_scene(), nullptr); // not in studio mode
+
+    window.studioMode = true; // no program scene yet: the current one
+    RIRSourceAutoRelease stillCurrent = rir_frontend_get_current_scene();
+    EXPECT_STREQ(rir_source_get_name(stillCurrent), "A");
+    window.program = window.scenes[2];
+    RIRSourceAutoRelease program = rir_frontend_get_current_scene();
+    EXPECT_STREQ(rir_source_get_name(program), "C");
+    RIRSourceAutoRelease preview = rir_frontend_get_current_preview_scene();
+    EXPECT_STREQ(rir_source_get_name(preview), "A");
+
+    rir_frontend_set_current_scene(window.scenes[0]);
+    EXPECT_EQ(window.calls, QStringList{"TransitionToScene"});
+}
+
+TEST_F(StudioApi, SettingTheSceneFromAWorkerWaitsForTheMainThread)
+{
+    RIRSource scene = newScene("Worker");
+    QThread *worker = QThread::create([&] { rir_frontend_set_current_scene(scene); });
+    bool returnedAfterSwitch = false;
+    QObject::connect(worker, &QThread::finished, [&] { returnedAfterSwitch = window.calls.contains("SetCurrentScene"); });
+    worker->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(returnedAfterSwitch);
+    EXPECT_EQ(window.lastSceneThread, QCoreApplication::instance()->thread());
+    EXPECT_EQ(window.current.Get(), scene.Get());
+    delete worker;
+}
+
+std::vector<std::pair<rir_frontend_event, int>> delivered;
+void listenerA(rir_frontend_event event, void *)
+{
+    delivered.emplace_back(event, 1);
+}
+void listenerB(rir_frontend_event event, void *data)
+{
+    delivered.emplace_back(event, data ? 3 : 2);
+}
+
+TEST_F(StudioApi, EventsReachEachListenerOnceNewestFirstAndWaitForLoading)
+{
+    delivered.clear();
+    int tag = 0;
+    rir_frontend_add_event_callback(listenerA, nullptr);
+    rir_frontend_add_event_callback(listenerA, nullptr); // twice: delivered once
+    rir_frontend_add_event_callback(listenerB, nullptr);
+    rir_frontend_add_event_callback(listenerB, &tag); // other data: its own entry
+
+    api->on_event(RIR_FRONTEND_EVENT_SCENE_CHANGED);
+    using Seen = std::vector<std::pair<rir_frontend_event, int>>;
+    EXPECT_EQ(delivered, (Seen{{RIR_FRONTEND_EVENT_SCENE_CHANGED, 3},
+                               {RIR_FRONTEND_EVENT_SCENE_CHANGED, 2},
+                               {RIR_FRONTEND_EVENT_SCENE_CHANGED, 1}}));
+
+    delivered.clear();
+    rir_frontend_remove_event_callback(listenerB, &tag);
+    rir_frontend_remove_event_callback(listenerB, &delivered); // unknown: nothing changes
+    window.saveBlock = 1; // a collection is loading
+    api->on_event(RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED);
+    api->on_event(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP);
+    api->on_event(RIR_FRONTEND_EVENT_EXIT);
+    EXPECT_EQ(delivered, (Seen{{RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP, 2},
+                               {RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP, 1},
+                               {RIR_FRONTEND_EVENT_EXIT, 2},
+                               {RIR_FRONTEND_EVENT_EXIT, 1}}));
+}
+
+std::vector<std::pair<bool, int>> hooked;
+void saveHook(rir_data_t *, bool saving, void *data)
+{
+    hooked.emplace_back(saving, *static_cast<int *>(data));
+}
+
+TEST_F(StudioApi, SaveAndPreloadHooksGetTheirFlag)
+{
+    hooked.clear();
+    int one = 1, two = 2;
+    rir_frontend_add_save_callback(saveHook, &one);
+    rir_frontend_add_save_callback(saveHook, &two);
+    rir_frontend_add_preload_callback(saveHook, &one);
+    RIRDataAutoRelease data = rir_data_create();
+    api->on_preload(data);
+    api->on_save(data);
+    rir_frontend_remove_save_callback(saveHook, &two);
+    api->on_load(data);
+    using Seen = std::vector<std::pair<bool, int>>;
+    EXPECT_EQ(hooked, (Seen{{false, 1}, {true, 2}, {true, 1}, {false, 1}}));
+}
+
+TEST_F(StudioApi, DocksRefuseATakenIdAndRenameANamelessOne)
+{
+    QWidget *content = new QWidget;
+    EXPECT_TRUE(rir_frontend_add_dock_by_id("chat", "Chat", content));
+    auto *dock = window.findChild<QDockWidget *>("chat");
+    ASSERT_TRUE(dock);
+    EXPECT_TRUE(dock->isFloating());
+    EXPECT_TRUE(dock->isHidden());
+    EXPECT_FALSE(rir_frontend_add_dock_by_id("chat", "Again", new QWidget(&window)));
+    EXPECT_FALSE(rir_frontend_add_custom_qdock("chat", new QDockWidget(&window)));
+
+    auto *nameless = new QDockWidget(&window);
+    EXPECT_TRUE(rir_frontend_add_dock(nameless));
+    EXPECT_TRUE(nameless->objectName().endsWith("_oldExtraDock"));
+}
+
+TEST_F(StudioApi, ProfileSwitchTriggersTheApplyEntryOfThatProfile)
+{
+    QStringList applied;
+    for (const char *name : {"Untitled", "Night"}) {
+        QMenu *sub = window.profileMenu.addMenu(name);
+        sub->menuAction()->setProperty("file_name", name);
+        QObject::connect(sub->addAction("Apply"), &QAction::triggered, [&applied, name] { applied << name; });
+    }
+    window.profileMenu.addAction("Night"); // no file name: not a profile entry
+    rir_frontend_set_current_profile("Night");
+    rir_frontend_set_current_profile("Unknown");
+    EXPECT_EQ(applied, QStringList{"Night"});
+}
+
+TEST_F(StudioApi, SplitAndChapterNeedARunningRecording)
+{
+    EXPECT_FALSE(rir_frontend_recording_split_file());
+    window.recording = true;
+    window.paused = true;
+    EXPECT_FALSE(rir_frontend_recording_add_chapter("one"));
+}
+
+} // namespace
+
+#include "studio_api_test.moc"
