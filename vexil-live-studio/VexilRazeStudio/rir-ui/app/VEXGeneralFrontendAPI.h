@@ -1,14 +1,23 @@
 #pragma once
-// The general callback table of the frontend API library. Not built yet: every
-// slot answers its neutral value and logs the call.
+// The general callback table of the frontend API library: the signed-in user's
+// data, remote policy data and analytics, read on the caller's thread.
 #include <vex-frontend-api.h>
 
-class VEXGeneralFrontendAPI : public vex_frontend_general_callbacks
+// Slots whose owning service the program does not hold yet: each logs the call
+// and answers its empty value. VEXGeneralFrontendAPI overrides the ones it reads.
+class VEXGeneralFrontendSlots : public vex_frontend_general_callbacks
 {
 public:
 #define VEX_GENERAL_API_DECLARE(kind, result, name, forwarder, parameters, arguments) result name parameters override;
     VEX_FRONTEND_GENERAL_CALLBACK_LIST(VEX_GENERAL_API_DECLARE)
 #undef VEX_GENERAL_API_DECLARE
+};
+
+class VEXGeneralFrontendAPI final : public VEXGeneralFrontendSlots
+{
+public:
+    QString vex_get_gcc_data() override;
+    QString vex_get_vexil_token() override;
 };
 
 // Creates the table and installs it into the frontend API library (once).
