@@ -162,6 +162,11 @@ inline RIRApp *App()
     return static_cast<RIRApp *>(QCoreApplication::instance());
 }
 
+// The application's global configuration, or the one set for a process
+// without the application object (tools, tests); null when neither exists.
+config_t *GetGlobalConfig();
+void SetGlobalConfig(config_t *config);
+
 // Paths below the user configuration folder; 0 or less means failure.
 int GetAppConfigPath(char *path, size_t size, const char *name);
 // The whole configuration path of a name, empty on failure.

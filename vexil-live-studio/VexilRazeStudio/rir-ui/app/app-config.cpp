@@ -40,6 +40,21 @@ void RIRErrorBox(const char *text)
     QMessageBox::critical(nullptr, QStringLiteral("VexilRazeStudio"), QString::fromUtf8(text));
 }
 
+namespace {
+config_t *standaloneConfig = nullptr;
+}
+
+config_t *GetGlobalConfig()
+{
+    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+    return app && app->GlobalConfig() ? app->GlobalConfig() : standaloneConfig;
+}
+
+void SetGlobalConfig(config_t *config)
+{
+    standaloneConfig = config;
+}
+
 int GetAppConfigPath(char *path, size_t size, const char *name)
 {
     return os_get_config_path(path, size, name);

@@ -120,10 +120,3 @@ void RIRBasic::SysTrayNotify(const QString &text, QSystemTrayIcon::MessageIcon i
 {
     VEX_LOG_INFO(MAIN_WINDOW_MODULE, "tray notification (%d): %s", int(icon), qUtf8Printable(text));
 }
-
-void RIRBasic::UpdatePatronJson(const QString &text, const QString &error)
-{
-    if (!error.isEmpty())
-        return;
-    patronJson = text.toUtf8();
-}

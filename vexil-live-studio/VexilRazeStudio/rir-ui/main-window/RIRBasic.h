@@ -36,12 +36,11 @@ public:
     // The close sequence of the main frame's close event.
     virtual void mainViewClose(QCloseEvent *event);
     // The current scene (strong reference; the caller releases it); none yet.
-    rir_source_t *GetCurrentScene();
+    rir_source_t *GetCurrentScene() override;
 
     void SetShowing(bool showing, bool restore = true);
     void SetDisplayAffinity(QWindow *window);
-    void SysTrayNotify(const QString &text, QSystemTrayIcon::MessageIcon icon);
-    QByteArray PatronJson() const { return patronJson; }
+    void SysTrayNotify(const QString &text, QSystemTrayIcon::MessageIcon icon) override;
     // The main callback table, installed for the rest of the process.
     RIRStudioAPI *GetApi() const { return api; }
 
@@ -78,15 +77,12 @@ signals:
     void OutputResized(uint32_t cx, uint32_t cy);
 
 public slots:
-    void UpdatePatronJson(const QString &text, const QString &error);
     void SaveProjectDeferred();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QByteArray patronJson;
-
     std::atomic<int64_t> saveBlockCount{0};
     bool projectDirty = false;
     bool loadingCollection = false;

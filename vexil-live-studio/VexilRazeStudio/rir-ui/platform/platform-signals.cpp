@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 bool vex_install_program_signals(void (*sigIntHandler)(int))
 {
@@ -15,4 +16,16 @@ bool vex_install_program_signals(void (*sigIntHandler)(int))
     sigemptyset(&mask);
     sigaddset(&mask, SIGPIPE);
     return pthread_sigmask(SIG_BLOCK, &mask, nullptr) == 0;
+}
+
+void vex_kill_current_process()
+{
+    ::kill(::getpid(), SIGKILL);
+    for (;;)
+        pause();
+}
+
+int vex_kill_signal_number()
+{
+    return SIGKILL;
 }

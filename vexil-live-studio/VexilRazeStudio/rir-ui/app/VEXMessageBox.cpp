@@ -1,0 +1,55 @@
+#include "VEXMessageBox.h"
+
+#include <VEXAlertView.h>
+
+#include <QCoreApplication>
+
+#include <utility>
+
+namespace {
+
+// One named button per standard button that is set, texts in Qt's context.
+VEXAlertView::NamedButtons namedButtons(QDialogButtonBox::StandardButtons buttons)
+{
+    static const std::pair<QDialogButtonBox::StandardButton, const char *> names[] = {
+        {QDialogButtonBox::Open, "Open"},   {QDialogButtonBox::Save, "Save"},
+        {QDialogButtonBox::Cancel, "Cancel"}, {QDialogButtonBox::Close, "Close"},
+        {QDialogButtonBox::Discard, "Discard"}, {QDialogButtonBox::Apply, "Apply"},
+        {QDialogButtonBox::Reset, "Reset"}, {QDialogButtonBox::Yes, "Yes"},
+        {QDialogButtonBox::No, "No"},       {QDialogButtonBox::Abort, "Abort"},
+        {QDialogButtonBox::Retry, "Retry"}, {QDialogButtonBox::Ignore, "Ignore"},
+        {QDialogButtonBox::Ok, "OK"},
+    };
+    VEXAlertView::NamedButtons named;
+    for (const auto &[button, name] : names)
+        if (buttons.testFlag(button))
+            named.insert(button, QCoreApplication::translate("QPlatformTheme", name));
+    return named;
+}
+
+} // namespace
+
+QDialogButtonBox::StandardButton VEXMessageBox::question(QWidget *parent, const QString &title, const QString &text,
+                                                         QDialogButtonBox::StandardButtons buttons,
+                                                         QDialogButtonBox::StandardButton defaultButton)
+{
+    return VEXAlertView::question(parent, title, text, namedButtons(buttons), defaultButton);
+}
+
+QDialogButtonBox::StandardButton VEXMessageBox::information(QWidget *parent, const QString &title,
+                                                            const QString &text)
+{
+    return VEXAlertView::information(parent, title, text, namedButtons(QDialogButtonBox::Ok));
+}
+
+void VEXMessageBox::warning(QWidget *parent, const QString &title, const QString &text, bool richText)
+{
+    VEXAlertView view(parent, VEXAlertView::Warning, title, text, QString(), namedButtons(QDialogButtonBox::Ok));
+    view.setTextFormat(richText ? Qt::RichText : Qt::PlainText);
+    view.exec();
+}
+
+void VEXMessageBox::critical(QWidget *parent, const QString &title, const QString &text)
+{
+    VEXAlertView::critical(parent, title, text, namedButtons(QDialogButtonBox::Ok));
+}
