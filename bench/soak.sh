@@ -20,18 +20,9 @@ out="${OUT:-$root/bench/results/soak.md}"
 json_out="${JSON_OUT:-$root/bench/results/soak.json}"
 [ -x "$build/bench-bin/rir-bench" ] || { echo "rir-bench is not built in $build" >&2; exit 1; }
 
-work="$(mktemp -d /tmp/soak.XXXXXX)"
 # shellcheck source=side-by-side/common.sh
 source "$here/side-by-side/common.sh"
-cleanup() {
-    stop_ingest
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-make_inputs
-start_ingest
-load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
+begin_bench soak
 
 /usr/bin/time -v -o "$work/core.time" timeout "$((seconds * 2 + 30))" \
     bash -c "$(declare -f run_core); $(declare -p work build); run_core 'rtmp://127.0.0.1:$rtmp_port/live/core' '$work/core.mp4' '$seconds' '$work/anim.gif' --preview 960x540" \

@@ -60,6 +60,16 @@ CONF
     done
 }
 
+# Makes the scratch folder $work (named after $1), the inputs and the RTMP ingest, removes them
+# at exit, and keeps the load at the start in load_start.
+begin_bench() {
+    work="$(mktemp -d "/tmp/$1.XXXXXX")"
+    trap 'stop_ingest; rm -rf "$work"' EXIT
+    make_inputs
+    start_ingest
+    load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
 stop_ingest() {
     if [ -n "${nginx_pid:-}" ]; then
         kill "$nginx_pid" 2>/dev/null || true

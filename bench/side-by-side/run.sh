@@ -19,18 +19,9 @@ out="${OUT:-$root/bench/results/side-by-side.md}"
 json_out="${JSON_OUT:-$root/bench/results/side-by-side.json}"
 [ -x "$build/bench-bin/rir-bench" ] || { echo "rir-bench is not built in $build" >&2; exit 1; }
 
-work="$(mktemp -d /tmp/side-by-side.XXXXXX)"
 # shellcheck source=common.sh
 source "$here/common.sh"
-cleanup() {
-    stop_ingest
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-make_inputs
-start_ingest
-load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
+begin_bench side-by-side
 
 # One run: $1 side (ffmpeg or core), $2 tag, $3 transport. Appends a row to rows.
 declare -a rows

@@ -140,6 +140,18 @@ inline void register_audio_type()
     rir_register_source(&info);
 }
 
+// Starts the core with 48 kHz stereo audio and registers the test player type.
+inline bool start_audio_core()
+{
+    if (!rir_startup("en-US", nullptr, nullptr))
+        return false;
+    rir_audio_info2 ai{48000, SPEAKERS_STEREO, 1000, false};
+    if (!rir_reset_audio2(&ai))
+        return false;
+    register_audio_type();
+    return true;
+}
+
 // Hands a WAV's float planes to a source in blocks, from the first frame.
 inline void play_wav(rir_source_t *source, const Wav &wav, uint32_t block = 1024)
 {

@@ -21,10 +21,7 @@ class AudioFilterEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
-        rir_audio_info2 ai{48000, SPEAKERS_STEREO, 1000, false};
-        ASSERT_TRUE(rir_reset_audio2(&ai));
-        register_audio_type();
+        ASSERT_TRUE(start_audio_core());
         ASSERT_TRUE(rirtest::open_builtin_module("rir-audio-filters"));
     }
     void TearDown() override { rir_shutdown(); }
