@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -87,6 +88,9 @@ protected:
 
     void SetUp() override
     {
+        // The tests find "the other program" by its executable in /proc, so test processes
+        // running at the same time would see each other's clients: one test at a time.
+        ASSERT_TRUE(m_exclusive.tryLock(120000));
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
         // The camera-effects application is "installed" as the test's X client.
         installAs(QStringLiteral(VEX_X11_CLIENT));
@@ -104,6 +108,7 @@ protected:
         if (connection)
             xcb_disconnect(connection);
         QFile::remove(desktopFile());
+        m_exclusive.unlock();
     }
 
     static QString desktopFile()
@@ -162,6 +167,7 @@ protected:
         return top;
     }
 
+    QLockFile m_exclusive{QStringLiteral(VEX_BUNDLE_DIR "/../x11-windows-test.lock")};
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = 0;
     std::list<Client> clients;
