@@ -68,8 +68,8 @@ int frame_number()
     int number = -1;
     rir_enter_graphics();
     if (gs_texture_t *main = rir_get_main_texture()) {
-        gs_stagesurf_t *stage = gs_stagesurface_create(gs_texture_get_width(main), gs_texture_get_height(main),
-                                                       GS_BGRA);
+        gs_stagesurf_t *stage =
+            gs_stagesurface_create(gs_texture_get_width(main), gs_texture_get_height(main), GS_BGRA);
         gs_stage_texture(stage, main);
         uint8_t *data = nullptr;
         uint32_t linesize = 0;
@@ -212,8 +212,8 @@ int main(int argc, char **argv)
                     "(software drawing, no GPU), %d cores, load average %s during the run; the canvas showed %llu "
                     "frames and the bench read %llu of them.\n\n%s%s",
                     seconds, int(std::thread::hardware_concurrency()), load.constData(),
-                    (unsigned long long)(canvas_end - canvas_start), (unsigned long long)sampled.load(),
-                    header.c_str(), line);
+                    (unsigned long long)(canvas_end - canvas_start), (unsigned long long)sampled.load(), header.c_str(),
+                    line);
             fclose(f);
         }
     }

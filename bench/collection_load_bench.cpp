@@ -70,8 +70,8 @@ std::string collectionJson(int count, const std::vector<std::string> &pictures)
         case 3:
         case 6:
         case 8:
-            record = R"({"id":"image_source","name":")" + name + R"(","uuid":")" + uuid +
-                     R"(","settings":{"file":")" + pictures[size_t(i / 10 + i) % pictures.size()] + R"("}})";
+            record = R"({"id":"image_source","name":")" + name + R"(","uuid":")" + uuid + R"(","settings":{"file":")" +
+                     pictures[size_t(i / 10 + i) % pictures.size()] + R"("}})";
             break;
         case 1:
         case 4:
@@ -81,8 +81,8 @@ std::string collectionJson(int count, const std::vector<std::string> &pictures)
                      R"( of the show","font":{"face":"Sans Serif","size":48,"style":"Regular"}}})";
             break;
         default:
-            record = R"({"id":"color_source","name":")" + name + R"(","uuid":")" + uuid +
-                     R"(","settings":{"color":)" + std::to_string(0xFF000000u + unsigned(i) * 2654435u % 0xFFFFFFu) +
+            record = R"({"id":"color_source","name":")" + name + R"(","uuid":")" + uuid + R"(","settings":{"color":)" +
+                     std::to_string(0xFF000000u + unsigned(i) * 2654435u % 0xFFFFFFu) +
                      R"(,"width":320,"height":180}})";
         }
         sources += (sources.empty() ? "" : ",") + record;
@@ -98,8 +98,8 @@ std::string collectionJson(int count, const std::vector<std::string> &pictures)
             item += R"(,"pos":{"x":)" + std::to_string(i % 50 * 20) + R"(,"y":40}})";
             items += (items.empty() ? "" : ",") + item;
         }
-        sources += R"(,{"id":"scene","name":"Scene )" + std::to_string(scene) + R"(","settings":{"items":[)" + items +
-                   "]}}";
+        sources +=
+            R"(,{"id":"scene","name":"Scene )" + std::to_string(scene) + R"(","settings":{"items":[)" + items + "]}}";
     }
     return R"({"sources":[)" + sources + "]}";
 }

@@ -124,8 +124,8 @@ int main(int argc, char **argv)
     const double total = secondsSince(start);
 
     QString spool;
-    QDirIterator it(QString::fromUtf8(qgetenv("XDG_CONFIG_HOME")) + "/VexilRazeStudio/logger-spool/bench",
-                    {"*.jsonl"}, QDir::Files);
+    QDirIterator it(QString::fromUtf8(qgetenv("XDG_CONFIG_HOME")) + "/VexilRazeStudio/logger-spool/bench", {"*.jsonl"},
+                    QDir::Files);
     if (it.hasNext())
         spool = it.next();
     const SpoolCheck check = readSpool(spool, threads);

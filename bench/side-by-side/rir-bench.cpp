@@ -106,12 +106,13 @@ bool build_five_layer(Scene &s, const QCommandLineParser &p, uint32_t cx, uint32
     rir_sceneitem_t *color =
         s.add("color_source", "background",
               QStringLiteral(R"({"color": 4282396704, "width": %1, "height": %2})").arg(cx).arg(cy));
-    rir_sceneitem_t *photo = s.add("image_source", "photo", QStringLiteral(R"({"file": "%1"})").arg(absolute(p.value("image"))));
+    rir_sceneitem_t *photo =
+        s.add("image_source", "photo", QStringLiteral(R"({"file": "%1"})").arg(absolute(p.value("image"))));
     rir_sceneitem_t *sticker =
         s.add("image_source", "sticker", QStringLiteral(R"({"file": "%1"})").arg(absolute(p.value("sticker"))));
-    rir_sceneitem_t *text = s.add(
-        "text_ft2_source", "title",
-        QStringLiteral(R"({"text": "VexilRaze side by side", "font": {"face": "DejaVu Sans", "size": 64}})"));
+    rir_sceneitem_t *text =
+        s.add("text_ft2_source", "title",
+              QStringLiteral(R"({"text": "VexilRaze side by side", "font": {"face": "DejaVu Sans", "size": 64}})"));
     rir_sceneitem_t *media = s.add("ffmpeg_source", "clip", media_json(p.value("input")));
     if (!color || !photo || !sticker || !text || !media)
         return false;
@@ -274,10 +275,10 @@ int main(int argc, char **argv)
     }
     rir_set_output_source(0, rir_scene_get_source(scene->scene));
 
-    rir_data_t *vs = json_settings(QStringLiteral(R"({"rate_control": "CBR", "bitrate": %1, "keyint_sec": %2,
+    rir_data_t *vs = json_settings(
+        QStringLiteral(R"({"rate_control": "CBR", "bitrate": %1, "keyint_sec": %2,
                                                       "preset": "%3", "profile": "high", "bf": %4})")
-                                       .arg(parser.value(vbitrate_opt), parser.value(keyint_opt),
-                                            parser.value(preset_opt), parser.value(bf_opt)));
+            .arg(parser.value(vbitrate_opt), parser.value(keyint_opt), parser.value(preset_opt), parser.value(bf_opt)));
     rir_data_set_string(vs, "x264opts", parser.value(x264opts_opt).toUtf8().constData());
     rir_encoder_t *video = rir_video_encoder_create("rir_x264", "bench video", vs, nullptr);
     rir_data_release(vs);

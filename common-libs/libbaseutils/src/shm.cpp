@@ -306,8 +306,7 @@ void vex_shm_receive_msg(vex_shm_t *shm, const vex_shm_msg_cb_t &msg_cb, const v
         bool fromSpill = false;
         if (shm->spill_pending) {
             shm->spill_pending = false;
-            if (!shm->cache.path.isEmpty() &&
-                vex::shm::spill_open_for_receive(shm->cache.path, &shm->cache.mapping)) {
+            if (!shm->cache.path.isEmpty() && vex::shm::spill_open_for_receive(shm->cache.path, &shm->cache.mapping)) {
                 store = spillStore(shm->cache.mapping);
                 fromSpill = true;
             }

@@ -223,8 +223,7 @@ std::string get_dump_data(const QJsonObject &report)
     text += QStringLiteral("Process:             %1 [%2]\n")
                 .arg(head.value("process_name").toString(), number_text(head.value("pid")).c_str());
     text += QStringLiteral("Path:                %1\n").arg(head.value("executable").toString());
-    text += QStringLiteral("Date/Time:           %1\n")
-                .arg(date_text(head.value("timestamp")));
+    text += QStringLiteral("Date/Time:           %1\n").arg(date_text(head.value("timestamp")));
     const QString type = error.value("type").toString();
     if (type == QLatin1String("signal")) {
         const QJsonObject signal = error.value("signal").toObject();
@@ -257,13 +256,11 @@ std::string get_dump_data(const QJsonObject &report)
             const auto address = unsigned_of(frame.value("instruction_addr"));
             QString where;
             if (frame.contains("symbol_name")) {
-                where = QStringLiteral("%1 + %2")
-                            .arg(demangled(frame.value("symbol_name").toString()),
-                                 offset_text(address, unsigned_of(frame.value("symbol_addr"))));
+                where = QStringLiteral("%1 + %2").arg(demangled(frame.value("symbol_name").toString()),
+                                                      offset_text(address, unsigned_of(frame.value("symbol_addr"))));
             } else {
-                where = QStringLiteral("%1 + %2")
-                            .arg(hex(frame.value("object_addr")),
-                                 offset_text(address, unsigned_of(frame.value("object_addr"))));
+                where = QStringLiteral("%1 + %2").arg(hex(frame.value("object_addr")),
+                                                      offset_text(address, unsigned_of(frame.value("object_addr"))));
             }
             text += QStringLiteral("%1 %2 %3 %4\n")
                         .arg(f, -3)

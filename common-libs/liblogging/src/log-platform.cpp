@@ -34,15 +34,15 @@ void current_datetime(RecordTime *time)
         if (!::localtime_r(&now.tv_sec, &local)) {
             vex_datetime_t fallback;
             vex_get_current_datetime(fallback);
-            *time = RecordTime{int32_t(fallback.year),   int32_t(fallback.month),      int32_t(fallback.day),
-                               int32_t(fallback.hour),   int32_t(fallback.minute),     int32_t(fallback.second),
+            *time = RecordTime{int32_t(fallback.year),        int32_t(fallback.month),  int32_t(fallback.day),
+                               int32_t(fallback.hour),        int32_t(fallback.minute), int32_t(fallback.second),
                                int32_t(fallback.millisecond), fallback.offset};
             return;
         }
         cache.second = now.tv_sec;
-        cache.fields = RecordTime{local.tm_year + 1900, local.tm_mon + 1,  local.tm_mday,
-                                  local.tm_hour,        local.tm_min,      local.tm_sec,
-                                  0,                    int32_t(local.tm_gmtoff)};
+        cache.fields = RecordTime{
+            local.tm_year + 1900,    local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0,
+            int32_t(local.tm_gmtoff)};
     }
     *time = cache.fields;
     time->millisecond = int32_t(now.tv_nsec / 1000000);

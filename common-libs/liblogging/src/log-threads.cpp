@@ -200,7 +200,7 @@ struct PassOutcome
 struct Outbox
 {
     std::vector<vex_shm_msg_t> msgs;
-    size_t first = 0;          // msgs[first] is pending's head
+    size_t first = 0;           // msgs[first] is pending's head
     vex_list_t *last = nullptr; // the record of msgs.back()
 
     size_t size() const { return msgs.size() - first; }

@@ -136,8 +136,8 @@ TEST_F(LogCalls, TimeStampIsTheLocalTimeWithItsOffsetAlsoAfterTheZoneChanges)
 {
     auto toDateTime = [](const vex_datetime_t &t) {
         return QDateTime(QDate(int(t.year), int(t.month), int(t.day)),
-                         QTime(int(t.hour), int(t.minute), int(t.second), int(t.millisecond)),
-                         Qt::OffsetFromUTC, t.offset);
+                         QTime(int(t.hour), int(t.minute), int(t.second), int(t.millisecond)), Qt::OffsetFromUTC,
+                         t.offset);
     };
     const QByteArray oldZone = qgetenv("TZ");
     struct Case

@@ -191,7 +191,8 @@ TEST(LogRecord, DateTimeTextCarriesTheZoneOffset)
 
 TEST(LogRecord, OnlyPlainNamesAreFolderNames)
 {
-    for (const char *ok : {"abc", "A-b_9", "0123456789abcdef0123456789abcdef", "{0b7ac6c2-5cd1-4f41-9e3e-8a3c1b2d4e5f}"})
+    for (const char *ok :
+         {"abc", "A-b_9", "0123456789abcdef0123456789abcdef", "{0b7ac6c2-5cd1-4f41-9e3e-8a3c1b2d4e5f}"})
         EXPECT_TRUE(is_plain_name(QString::fromLatin1(ok))) << ok;
     for (const char *bad : {"", ".", "..", "../x", "a/b", "a b", "a.b", "x\n", "ä"})
         EXPECT_FALSE(is_plain_name(QString::fromUtf8(bad))) << bad;

@@ -3,7 +3,6 @@
 #include "net-log.h"
 #include "vex-http-log.h"
 
-
 namespace vex::http {
 
 std::pair<QString, bool> getMaskingUrl(const MaskFn &mask, const QString &url)

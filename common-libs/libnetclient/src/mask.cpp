@@ -102,8 +102,7 @@ QString maskUrlCredentials(const QString &text)
         qsizetype end = start;
         while (end < out.size()) {
             const QChar c = out[end];
-            if (c == u'/' || c == u'?' || c == u'#' || c.isSpace() || c == u'"' || c == u'\'' || c == u'<' ||
-                c == u'>')
+            if (c == u'/' || c == u'?' || c == u'#' || c.isSpace() || c == u'"' || c == u'\'' || c == u'<' || c == u'>')
                 break;
             ++end;
         }
@@ -169,9 +168,8 @@ QString maskSchemes(const QString &text)
 // Hides the bodies of multipart parts whose name is secret, line breaks and all.
 QString maskMultipart(const QString &text)
 {
-    static const QRegularExpression disposition(
-        QStringLiteral(R"re(content-disposition:[^\r\n]*?\bname="([^"]*)")re"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression disposition(QStringLiteral(R"re(content-disposition:[^\r\n]*?\bname="([^"]*)")re"),
+                                                QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype last = 0;
     for (auto it = disposition.globalMatch(text); it.hasNext();) {

@@ -109,7 +109,8 @@ TEST_F(NetRequestLog, OddlyShapedSecretsAppearOnNoLine)
     const QString arrayItem = "ARRAYITEM";
     const QString objectItem = "OBJECTITEM";
     const QString multiLine = "MLINE1\nMLINE2 x";
-    server.route("POST", "/upload", test::Reply::json(QString(R"({"tokens":["%1"],"n":1})").arg(arrayItem).toUtf8(), 403));
+    server.route("POST", "/upload",
+                 test::Reply::json(QString(R"({"tokens":["%1"],"n":1})").arg(arrayItem).toUtf8(), 403));
     server.route("POST", "/json", test::Reply::json("{}"));
 
     QTemporaryDir dir;

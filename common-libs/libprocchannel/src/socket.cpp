@@ -193,14 +193,14 @@ void TcpSocket::onReadData()
 {
     m_buffer.append(readAll());
     int32_t total = 0;
-    const bool sound = state() != QAbstractSocket::ConnectedState ||
-                       vex_ipc_take_frames(
-                           m_buffer,
-                           [this](int type, int customType, const QByteArray &body) {
-                               dispatch(type, customType, body);
-                               return state() == QAbstractSocket::ConnectedState;
-                           },
-                           &total);
+    const bool sound =
+        state() != QAbstractSocket::ConnectedState || vex_ipc_take_frames(
+                                                          m_buffer,
+                                                          [this](int type, int customType, const QByteArray &body) {
+                                                              dispatch(type, customType, body);
+                                                              return state() == QAbstractSocket::ConnectedState;
+                                                          },
+                                                          &total);
     if (!sound) {
         IPC_ERROR("%s: %s process receive bad frame length %d, closing", IPC_STR(name()), side(), total);
         abort();

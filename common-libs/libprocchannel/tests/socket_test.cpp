@@ -283,8 +283,10 @@ TEST_F(SocketTest, DestroyingAConnectedSocketOrItsParentIsSafe)
         SetUp();
         socket->setName("n");
         QStringList events;
-        QObject::connect(socket, &TcpSocket::socketDisconnected, [&](const QString &name) { events << "gone:" + name; });
-        QObject::connect(socket, &TcpSocket::socketDestroyed, [&](const QString &name) { events << "destroyed:" + name; });
+        QObject::connect(socket, &TcpSocket::socketDisconnected,
+                         [&](const QString &name) { events << "gone:" + name; });
+        QObject::connect(socket, &TcpSocket::socketDestroyed,
+                         [&](const QString &name) { events << "destroyed:" + name; });
         auto parent = std::make_unique<QObject>();
         if (c.throughParent)
             socket->setParent(parent.get());
