@@ -23,9 +23,12 @@ TEST(BlockDump, AMainThreadStuckForTwoSecondsGivesOneReport)
     dump->setTimeoutSource([] { return 1; });
     std::atomic<int> blocked{0}, recovered{0}, reports{0};
     // Counted on the monitor thread itself: nothing waits for the main thread.
-    QObject::connect(dump, &VEXBlockDump::uiBlocked, dump, [&] { ++blocked; }, Qt::DirectConnection);
-    QObject::connect(dump, &VEXBlockDump::uiRecovered, dump, [&] { ++recovered; }, Qt::DirectConnection);
-    QObject::connect(dump, &VEXBlockDump::dumpSaved, dump, [&] { ++reports; }, Qt::DirectConnection);
+    QObject::connect(
+        dump, &VEXBlockDump::uiBlocked, dump, [&] { ++blocked; }, Qt::DirectConnection);
+    QObject::connect(
+        dump, &VEXBlockDump::uiRecovered, dump, [&] { ++recovered; }, Qt::DirectConnection);
+    QObject::connect(
+        dump, &VEXBlockDump::dumpSaved, dump, [&] { ++reports; }, Qt::DirectConnection);
 
     dump->startMonitor();
     dump->startMonitor(); // one timer, one thread

@@ -28,8 +28,12 @@ void touch(const std::string &path)
 TEST(FileNaming, ContainersGiveTheirExtension)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"fragmented_mp4", "mp4"}, {"hybrid_mp4", "mp4"}, {"fragmented_mov", "mov"},
-        {"hls", "m3u8"},           {"mpegts", "ts"},      {"mkv", "mkv"},
+        {"fragmented_mp4", "mp4"},
+        {"hybrid_mp4", "mp4"},
+        {"fragmented_mov", "mov"},
+        {"hls", "m3u8"},
+        {"mpegts", "ts"},
+        {"mkv", "mkv"},
         {"flv", "flv"},
     };
     for (const auto &[container, ext] : cases)
@@ -64,9 +68,9 @@ TEST(FileNaming, PrefixSuffixAndCharactersThatAreNotAllowed)
 TEST(FileNaming, DateAndTimeSpecifiersAreExpanded)
 {
     const QRegularExpression dated(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}\\.mp4$"));
-    EXPECT_TRUE(dated.match(QString::fromStdString(
-                                GenerateSpecifiedFilename("mp4", false, "%CCYY-%MM-%DD %hh-%mm-%ss")))
-                    .hasMatch());
+    EXPECT_TRUE(
+        dated.match(QString::fromStdString(GenerateSpecifiedFilename("mp4", false, "%CCYY-%MM-%DD %hh-%mm-%ss")))
+            .hasMatch());
     const std::string noSpace = GenerateSpecifiedFilename("mkv", true, "%CCYY-%MM-%DD %hh-%mm-%ss");
     EXPECT_EQ(noSpace.find(' '), std::string::npos) << noSpace;
     EXPECT_EQ(noSpace.substr(noSpace.size() - 4), ".mkv");
@@ -174,7 +178,9 @@ TEST(FileNaming, TheOldestDatedProfilerFileGoesOnceThereAreMoreThanTen)
 {
     const QString folder = QDir::homePath() + QStringLiteral("/.config/VexilRazeStudio/profiler_data");
     ASSERT_TRUE(QDir().mkpath(folder));
-    const auto name = [](int day) { return QStringLiteral("2024-05-%1 13-45-10.csv.gz").arg(day, 2, 10, QLatin1Char('0')); };
+    const auto name = [](int day) {
+        return QStringLiteral("2024-05-%1 13-45-10.csv.gz").arg(day, 2, 10, QLatin1Char('0'));
+    };
     for (int day = 11; day >= 1; --day)
         touch((folder + "/" + name(day)).toStdString());
     touch((folder + QStringLiteral("/notes.txt")).toStdString()); // no date: not counted

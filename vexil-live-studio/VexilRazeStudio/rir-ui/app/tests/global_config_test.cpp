@@ -139,8 +139,8 @@ TEST(GlobalConfig, ACurrentFileIsLeftAsItIs)
 TEST(GlobalConfig, OldMultiviewLayoutTextsBecomeNumbers)
 {
     const std::pair<const char *, std::optional<int>> cases[] = {
-        {"horizontaltop", 0}, {"HorizontalBottom", 1}, {"VerticalLeft", 2}, {"verticalRIGHT", 3},
-        {"2", std::nullopt},  {"diagonal", std::nullopt},
+        {"horizontaltop", 0}, {"HorizontalBottom", 1}, {"VerticalLeft", 2},
+        {"verticalRIGHT", 3}, {"2", std::nullopt},     {"diagonal", std::nullopt},
     };
     for (const auto &[text, number] : cases) {
         SCOPED_TRACE(text);

@@ -20,20 +20,13 @@
 
 #include <string>
 
+#include "test-source-types.h"
+
 namespace {
 
 void registerType(const char *id, uint32_t flags)
 {
-    rir_source_info info{};
-    info.id = id;
-    info.type = RIR_SOURCE_TYPE_INPUT;
-    info.output_flags = flags;
-    info.get_name = [](void *) { return "Check test"; };
-    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
-    info.destroy = [](void *data) { delete static_cast<int *>(data); };
-    info.get_width = [](void *) { return 16u; };
-    info.get_height = [](void *) { return 16u; };
-    rir_register_source(&info);
+    registerTestSourceType(id, flags);
 }
 
 class Core : public ::testing::Environment

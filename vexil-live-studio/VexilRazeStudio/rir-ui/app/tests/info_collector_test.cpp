@@ -12,20 +12,13 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include "test-source-types.h"
+
 namespace {
 
 void registerType(const char *id, rir_source_type type, uint32_t flags)
 {
-    rir_source_info info{};
-    info.id = id;
-    info.type = type;
-    info.output_flags = flags;
-    info.get_name = [](void *) { return "Collector test"; };
-    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
-    info.destroy = [](void *data) { delete static_cast<int *>(data); };
-    info.get_width = [](void *) { return 16u; };
-    info.get_height = [](void *) { return 16u; };
-    rir_register_source(&info);
+    registerTestSourceType(id, flags, type);
 }
 
 class Core : public ::testing::Environment
@@ -105,7 +98,8 @@ TEST(InfoCollector, TheDocumentOfAFixtureCollection)
     EXPECT_TRUE(mainKey.endsWith(" )[3]")) << mainKey.toStdString(); // picture, speaker, group
     const QJsonObject mainScene = scenes.value(mainKey).toObject();
 
-    const QJsonObject pictureObject = mainScene.value(keyStarting(mainScene, "Picture (collector_picture : 0x")).toObject();
+    const QJsonObject pictureObject =
+        mainScene.value(keyStarting(mainScene, "Picture (collector_picture : 0x")).toObject();
     EXPECT_FALSE(pictureObject.contains("mixer"));
     EXPECT_EQ(pictureObject.value("props").toObject().value("file").toString(), QStringLiteral("a.png"));
     const QJsonArray pictureFilters = pictureObject.value("filter[1]").toArray();
@@ -123,7 +117,8 @@ TEST(InfoCollector, TheDocumentOfAFixtureCollection)
     EXPECT_EQ(speakerMixer.value("balance").toInt(-1), 50);
 
     const QJsonObject groupObject = mainScene.value(keyStarting(mainScene, "Group (")).toObject();
-    const QJsonObject micObject = groupObject.value(keyStarting(groupObject, "Mic (coreaudio_input_capture")).toObject();
+    const QJsonObject micObject =
+        groupObject.value(keyStarting(groupObject, "Mic (coreaudio_input_capture")).toObject();
     const QJsonObject micMixer = micObject.value("mixer").toObject();
     EXPECT_EQ(micMixer.value("volume").toString(), QStringLiteral("0.0 dB"));
     EXPECT_EQ(micMixer.value("volume_percent").toString(), QStringLiteral("100%"));

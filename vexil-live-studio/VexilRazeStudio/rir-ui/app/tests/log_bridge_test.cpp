@@ -45,7 +45,10 @@ TEST(LogBridge, FatalTextsGiveTheirReason)
 TEST(LogBridge, LevelsMapToTheCoreLevels)
 {
     const std::pair<vex_log_level_t, int> cases[] = {
-        {VEX_LOG_LEVEL_ERROR, 100}, {VEX_LOG_LEVEL_WARN, 200}, {VEX_LOG_LEVEL_INFO, 300}, {VEX_LOG_LEVEL_DEBUG, 400},
+        {VEX_LOG_LEVEL_ERROR, 100},
+        {VEX_LOG_LEVEL_WARN, 200},
+        {VEX_LOG_LEVEL_INFO, 300},
+        {VEX_LOG_LEVEL_DEBUG, 400},
         {7, 400},
     };
     for (const auto &[level, rir] : cases)
@@ -59,7 +62,8 @@ TEST(LogBridge, RuntimeStatisticsCarryTheRequestWithoutItsCredentials)
         record.insert(QStringLiteral("unixTime"), 5);
         record.insert(QStringLiteral("tags"), QJsonArray{QStringLiteral("a"), 3, QStringLiteral("b")});
     });
-    QNetworkRequest request(QUrl(QStringLiteral("https://live.example/analogG/analog/vexilpc/runtime?access_token=s3cret&x=1")));
+    QNetworkRequest request(
+        QUrl(QStringLiteral("https://live.example/analogG/analog/vexilpc/runtime?access_token=s3cret&x=1")));
     request.setRawHeader("Cookie", "token=s3cret; vexilSession=abc");
     request.setRawHeader("X-vexil-os", "MAC");
     const std::map<std::string, std::string> map = runtime_stats_map(request);
@@ -80,7 +84,8 @@ TEST(LogBridge, RuntimeStatisticsCarryTheRequestWithoutItsCredentials)
 TEST(LogBridge, TheHashedIdHasSixteenDigits)
 {
     EXPECT_EQ(vex_city_hash64("", 0), 0x9ae16a3b2f90404fULL);
-    for (const char *text : {"", "a", "00:11:22:33:44:55", "a text longer than sixty-four bytes, to reach the loop of the hash"}) {
+    for (const char *text :
+         {"", "a", "00:11:22:33:44:55", "a text longer than sixty-four bytes, to reach the loop of the hash"}) {
         const QString hash = vex_hash_text16(QByteArray(text));
         EXPECT_EQ(hash.size(), 16) << text;
         EXPECT_EQ(hash, hash.toLower());

@@ -81,9 +81,7 @@ TEST(QtHelpers, BlockingWorkKeepsTheEventLoopAliveAndCountsItsWait)
 
     // Nested waits count once each.
     int64_t deepest = 0;
-    QTimer::singleShot(20, [&] {
-        ExecuteFuncSafeBlock([&] { deepest = insideEventLoop.load(); });
-    });
+    QTimer::singleShot(20, [&] { ExecuteFuncSafeBlock([&] { deepest = insideEventLoop.load(); }); });
     ExecuteFuncSafeBlock([] { sleepMs(200); });
     EXPECT_EQ(deepest, 2);
     EXPECT_EQ(insideEventLoop.load(), 0);
@@ -155,9 +153,9 @@ TEST(QtHelpers, ModifiersAndLineEditEvents)
         bool changed;
     };
     const Case cases[] = {
-        {QEvent::KeyPress, Qt::Key_Escape, true, false},   {QEvent::KeyRelease, Qt::Key_Escape, false, false},
-        {QEvent::KeyPress, Qt::Key_Tab, false, true},      {QEvent::KeyRelease, Qt::Key_Backtab, false, true},
-        {QEvent::KeyPress, Qt::Key_Return, false, true},   {QEvent::KeyPress, Qt::Key_Enter, false, true},
+        {QEvent::KeyPress, Qt::Key_Escape, true, false},     {QEvent::KeyRelease, Qt::Key_Escape, false, false},
+        {QEvent::KeyPress, Qt::Key_Tab, false, true},        {QEvent::KeyRelease, Qt::Key_Backtab, false, true},
+        {QEvent::KeyPress, Qt::Key_Return, false, true},     {QEvent::KeyPress, Qt::Key_Enter, false, true},
         {QEvent::KeyPress, Qt::Key_Backspace, false, false}, {QEvent::KeyPress, Qt::Key_A, false, false},
     };
     for (const Case &c : cases) {

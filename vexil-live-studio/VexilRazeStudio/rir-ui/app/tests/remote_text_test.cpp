@@ -76,8 +76,8 @@ TEST(RemoteText, AnHttpErrorIsReportedWithoutText)
     EXPECT_FALSE(why.empty());
 
     body.clear();
-    EXPECT_TRUE(GetRemoteFile(s.url("/missing").c_str(), body, why, &code, nullptr, "", nullptr, {}, nullptr, 0,
-                              false));
+    EXPECT_TRUE(
+        GetRemoteFile(s.url("/missing").c_str(), body, why, &code, nullptr, "", nullptr, {}, nullptr, 0, false));
     EXPECT_EQ(code, 404);
     EXPECT_EQ(body, "not here");
 }
@@ -112,8 +112,8 @@ TEST(RemoteText, MethodsAndBodiesOfTheSynchronousFetch)
     // A body of a given size may hold zero bytes.
     std::string body, error;
     const char binary[] = {'a', '\0', 'b'};
-    EXPECT_TRUE(GetRemoteFile(s.url("/m").c_str(), body, error, nullptr, nullptr, "POST", binary, {}, nullptr, 0,
-                              true, 3));
+    EXPECT_TRUE(
+        GetRemoteFile(s.url("/m").c_str(), body, error, nullptr, nullptr, "POST", binary, {}, nullptr, 0, true, 3));
     EXPECT_EQ(s.server.lastRequest().body, QByteArray(binary, 3));
 }
 

@@ -54,9 +54,9 @@ TEST(SmallWidgets, SliderValueFromAPointOverTheWholeWidget)
         int value;
     };
     const Case cases[] = {
-        {Qt::Horizontal, {50, 5}, 50},  {Qt::Horizontal, {-10, 5}, 0}, {Qt::Horizontal, {200, 5}, 100},
-        {Qt::Horizontal, {0, 5}, 0},    {Qt::Vertical, {5, 0}, 100},   {Qt::Vertical, {5, 101}, 0},
-        {Qt::Vertical, {5, -20}, 100},  {Qt::Vertical, {5, 51}, 49}, // cut toward zero, not rounded
+        {Qt::Horizontal, {50, 5}, 50}, {Qt::Horizontal, {-10, 5}, 0}, {Qt::Horizontal, {200, 5}, 100},
+        {Qt::Horizontal, {0, 5}, 0},   {Qt::Vertical, {5, 0}, 100},   {Qt::Vertical, {5, 101}, 0},
+        {Qt::Vertical, {5, -20}, 100}, {Qt::Vertical, {5, 51}, 49}, // cut toward zero, not rounded
     };
     for (const Case &c : cases) {
         SliderIgnoreScroll slider(c.orientation);

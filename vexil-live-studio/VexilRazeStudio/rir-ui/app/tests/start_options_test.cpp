@@ -60,12 +60,9 @@ TEST(StartOptions, FlagsAndValuesAreRead)
 TEST(StartOptions, MultiOnlySuppressesTheShutdownCheckAndHelpOrVersionWin)
 {
     const std::pair<std::vector<std::string>, StartOptionsResult> cases[] = {
-        {{"-m"}, StartOptionsResult::Run},
-        {{"--multi", "--help"}, StartOptionsResult::Help},
-        {{"-h"}, StartOptionsResult::Help},
-        {{"--version", "--help"}, StartOptionsResult::Version},
-        {{"-V"}, StartOptionsResult::Version},
-        {{"--Help"}, StartOptionsResult::Run}, // exact, case-sensitive
+        {{"-m"}, StartOptionsResult::Run},     {{"--multi", "--help"}, StartOptionsResult::Help},
+        {{"-h"}, StartOptionsResult::Help},    {{"--version", "--help"}, StartOptionsResult::Version},
+        {{"-V"}, StartOptionsResult::Version}, {{"--Help"}, StartOptionsResult::Run}, // exact, case-sensitive
     };
     for (const auto &[arguments, expected] : cases) {
         SCOPED_TRACE(arguments.front());

@@ -252,7 +252,8 @@ TEST_F(StudioApi, SettingTheSceneFromAWorkerWaitsForTheMainThread)
     RIRSource scene = newScene("Worker");
     QThread *worker = QThread::create([&] { rir_frontend_set_current_scene(scene); });
     bool returnedAfterSwitch = false;
-    QObject::connect(worker, &QThread::finished, [&] { returnedAfterSwitch = window.calls.contains("SetCurrentScene"); });
+    QObject::connect(worker, &QThread::finished,
+                     [&] { returnedAfterSwitch = window.calls.contains("SetCurrentScene"); });
     worker->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished(); }, 5000));
     QCoreApplication::processEvents();
@@ -290,7 +291,7 @@ TEST_F(StudioApi, EventsReachEachListenerOnceNewestFirstAndWaitForLoading)
     delivered.clear();
     rir_frontend_remove_event_callback(listenerB, &tag);
     rir_frontend_remove_event_callback(listenerB, &delivered); // unknown: nothing changes
-    window.saveBlock = 1; // a collection is loading
+    window.saveBlock = 1;                                      // a collection is loading
     api->on_event(RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED);
     api->on_event(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP);
     api->on_event(RIR_FRONTEND_EVENT_EXIT);

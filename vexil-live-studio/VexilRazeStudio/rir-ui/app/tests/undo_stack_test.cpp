@@ -96,8 +96,7 @@ TEST(UndoStack, WhatEndsABurst)
     };
     const Case cases[] = {
         {"another name", [](Fixture &f) { f.change(QStringLiteral("Balance"), "b", true); }, 3},
-        {"a plain change of the same name",
-         [](Fixture &f) { f.change(QStringLiteral("Volume"), "p"); }, 3},
+        {"a plain change of the same name", [](Fixture &f) { f.change(QStringLiteral("Volume"), "p"); }, 3},
         {"a push and pop of disabling", [](Fixture &f) { f.stack.push_disabled(), f.stack.pop_disabled(); }, 2},
         {"a disable and enable", [](Fixture &f) { f.stack.disable(), f.stack.enable(); }, 2},
         {"nothing", [](Fixture &) {}, 1},

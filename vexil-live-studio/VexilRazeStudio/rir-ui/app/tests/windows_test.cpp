@@ -183,9 +183,10 @@ TEST_F(About, ShowsVersionPatronsAuthorsAndLicenceAndFetchesOnce)
 {
     vex::test::StandInServer server;
     ASSERT_TRUE(server.start());
-    server.route("GET", "/patreon/about-box.json",
-                 vex::test::Reply::json(R"([{"name":"Ann","link":"","amount":9000},{"name":"Bo","link":"","amount":10}])")
-                     .delayed(300));
+    server.route(
+        "GET", "/patreon/about-box.json",
+        vex::test::Reply::json(R"([{"name":"Ann","link":"","amount":9000},{"name":"Bo","link":"","amount":10}])")
+            .delayed(300));
     config_set_string(config, "About", "Website", server.baseUrl().toUtf8().constData());
 
     MainWindow main;
@@ -199,7 +200,8 @@ TEST_F(About, ShowsVersionPatronsAuthorsAndLicenceAndFetchesOnce)
     second->setAttribute(Qt::WA_DeleteOnClose);
 
     EXPECT_EQ(part<QLabel>(first, "version")->text(), QString::fromUtf8(rir_get_version_string()) + " (64 bit)");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return part<QTextBrowser>(first, "textBrowser")->toPlainText().contains("Ann"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return part<QTextBrowser>(first, "textBrowser")->toPlainText().contains("Ann"); },
+                                10000));
     EXPECT_EQ(main.PatronJson().isEmpty(), false);
     EXPECT_EQ(server.requests().size(), 1);
     const vex::test::RecordedRequest request = server.lastRequest();
