@@ -151,14 +151,14 @@ struct Layer
 {
     const char *name;
     const char *input;
-    int frame;                // of a clip
-    rir_sceneitem_crop crop;  // kept part
-    QSize size;               // scaled size; empty for 1:1
+    int frame;               // of a clip
+    rir_sceneitem_crop crop; // kept part
+    QSize size;              // scaled size; empty for 1:1
     rir_scale_type filter;
-    float rotation;           // degrees, clockwise
-    QPoint at;                // the reference's position of its (turned) box
-    QSize turnedBox;          // the reference's box for a turned layer
-    double min_psnr;          // 99: bit-exact
+    float rotation;  // degrees, clockwise
+    QPoint at;       // the reference's position of its (turned) box
+    QSize turnedBox; // the reference's box for a turned layer
+    double min_psnr; // 99: bit-exact
 };
 
 QSize kept_size(const QSize &full, const rir_sceneitem_crop &c)
@@ -208,7 +208,8 @@ protected:
             const double a = c.rotation * M_PI / 180.0;
             const double hx = shown.width() / 2.0, hy = shown.height() / 2.0;
             const double cx = c.at.x() + c.turnedBox.width() / 2.0, cy = c.at.y() + c.turnedBox.height() / 2.0;
-            pos = vec2{float(cx - (hx * std::cos(a) - hy * std::sin(a))), float(cy - (hx * std::sin(a) + hy * std::cos(a)))};
+            pos = vec2{float(cx - (hx * std::cos(a) - hy * std::sin(a))),
+                       float(cy - (hx * std::sin(a) + hy * std::cos(a)))};
             rir_sceneitem_set_rot(scene.item, c.rotation);
             region = QRect(c.at, c.turnedBox);
             // A turned layer's edge pixels are a matter of how each side smooths edges (the ffmpeg
@@ -223,11 +224,15 @@ protected:
         ASSERT_TRUE(vex_render_frames_offline(uint32_t(c.frame) + 1));
         const QImage ours = canvas();
 
-        QStringList args{"--out", g_fixtures->filePath(QString("%1.png").arg(c.name)), "--canvas",
-                         QString("%1x%2").arg(kCanvasW).arg(kCanvasH), "--input", input, "--at",
-                         QString("%1,%2").arg(c.at.x()).arg(c.at.y())};
+        QStringList args{"--out",    g_fixtures->filePath(QString("%1.png").arg(c.name)),
+                         "--canvas", QString("%1x%2").arg(kCanvasW).arg(kCanvasH),
+                         "--input",  input,
+                         "--at",     QString("%1,%2").arg(c.at.x()).arg(c.at.y())};
         if (!QString(c.input).endsWith(".png"))
-            args << "--frame" << QString::number(c.frame) << "--matrix" << "bt709" << "--range" << "tv";
+            args << "--frame" << QString::number(c.frame) << "--matrix"
+                 << "bt709"
+                 << "--range"
+                 << "tv";
         if (c.crop.left || c.crop.top || c.crop.right || c.crop.bottom)
             args << "--crop"
                  << QString("%1:%2:%3:%4").arg(c.crop.left).arg(c.crop.top).arg(kept.width()).arg(kept.height());
@@ -235,7 +240,8 @@ protected:
             args << "--scale" << QString("%1x%2").arg(shown.width()).arg(shown.height()) << "--filter"
                  << swscale_name(c.filter);
         if (c.rotation != 0)
-            args << "--rotate" << QString("%1:%2:%3").arg(c.rotation).arg(c.turnedBox.width()).arg(c.turnedBox.height());
+            args << "--rotate"
+                 << QString("%1:%2:%3").arg(c.rotation).arg(c.turnedBox.width()).arg(c.turnedBox.height());
         QString log;
         ASSERT_TRUE(run_script(args, &log)) << log.toStdString();
         const QImage reference(g_fixtures->filePath(QString("%1.png").arg(c.name)));
@@ -252,7 +258,7 @@ protected:
 TEST_F(PictureFidelity, LayersMatchFfmpegsComposition)
 {
     const rir_sceneitem_crop none{0, 0, 0, 0};
-    const rir_sceneitem_crop crop{130, 70, 190, 110}; // 480x420 kept of the still
+    const rir_sceneitem_crop crop{130, 70, 190, 110};   // 480x420 kept of the still
     const rir_sceneitem_crop clipCrop{60, 40, 100, 20}; // 480x300 kept of a clip
     std::vector<Layer> cases = {
         {"still-1to1", "still.png", 0, none, {}, RIR_SCALE_DISABLE, 0, {37, 21}, {}, 99},
@@ -276,14 +282,64 @@ TEST_F(PictureFidelity, LayersMatchFfmpegsComposition)
         cases.push_back({name("still-enlarged"), "still.png", 0, crop, {720, 630}, f.filter, 0, {100, 0}, {}, 40});
         cases.push_back({name("cropped"), "still.png", 0, crop, {144, 126}, f.filter, 0, {500, 300}, {}, 40});
         cases.push_back({name("turned"), "still.png", 0, none, {240, 180}, f.filter, 30, {200, 100}, {300, 280}, 40});
-        // Point-sampled media picks some other columns than swscale does (34 and 37 dB).
+        // swscale's neighbour filter mixes two source columns at a few positions of these ratios
+        // (34 and 37 dB on the clip's sharp edges); PointSampledMediaCopiesSourcePixels holds the
+        // media path to exact point sampling instead.
         const double media = f.filter == RIR_SCALE_POINT ? 33 : 40, mediaTurned = f.filter == RIR_SCALE_POINT ? 36 : 40;
         cases.push_back({name("media"), "clip709.mp4", 12, clipCrop, {192, 120}, f.filter, 0, {600, 80}, {}, media});
-        cases.push_back({name("media-turned"), "clip709.mp4", 5, none, {192, 108}, f.filter, -20, {300, 300},
-                         {224, 168}, mediaTurned});
+        cases.push_back({name("media-turned"),
+                         "clip709.mp4",
+                         5,
+                         none,
+                         {192, 108},
+                         f.filter,
+                         -20,
+                         {300, 300},
+                         {224, 168},
+                         mediaTurned});
     }
     for (const Layer &c : cases)
         compare(c);
+}
+
+// A point-sampled media item shows exactly the source pixel under each pixel's centre: the
+// ffmpeg decode of the kept part, sampled at those centres.
+TEST_F(PictureFidelity, PointSampledMediaCopiesSourcePixels)
+{
+    const rir_sceneitem_crop crop{60, 40, 100, 20};
+    const QSize kept(480, 300), shown(192, 120);
+    const QPoint at(600, 80);
+    ASSERT_TRUE(reset_canvas(30));
+    const QString input = fixture("clip709.mp4");
+    Scene scene(layer_source(input));
+    ASSERT_TRUE(scene.item);
+    rir_sceneitem_set_crop(scene.item, &crop);
+    vec2 scale{float(shown.width()) / kept.width(), float(shown.height()) / kept.height()};
+    rir_sceneitem_set_scale(scene.item, &scale);
+    rir_sceneitem_set_scale_filter(scene.item, RIR_SCALE_POINT);
+    vec2 pos{float(at.x()), float(at.y())};
+    rir_sceneitem_set_pos(scene.item, &pos);
+    ASSERT_TRUE(vex_render_frames_offline(13));
+    const QImage ours = canvas();
+
+    const QString out = g_fixtures->filePath("media-kept-1to1.png");
+    QString log;
+    ASSERT_TRUE(
+        run_script({"--out", out, "--canvas", QString("%1x%2").arg(kCanvasW).arg(kCanvasH), "--input", input, "--frame",
+                    "12", "--matrix", "bt709", "--range", "tv", "--crop", "60:40:480:300", "--at", "0,0"},
+                   &log))
+        << log.toStdString();
+    const QImage decoded = QImage(out).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(decoded.isNull());
+    QImage expected(ours.size(), QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const int sx = int((x + 0.5) * kept.width() / shown.width());
+            const int sy = int((y + 0.5) * kept.height() / shown.height());
+            expected.setPixel(at.x() + x, at.y() + y, decoded.pixel(sx, sy));
+        }
+    EXPECT_EQ(psnr(ours, expected, QRect(at, shown)), 99.0) << "not a copy of the source pixels";
 }
 
 // Decodes frame 0 of a clip 1:1 and compares it with the ffmpeg decode with the given matrix.
