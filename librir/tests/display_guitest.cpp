@@ -68,9 +68,8 @@ void draw_frame(float thickness, vec2 scale)
 {
     const float tx = thickness / scale.x, ty = thickness / scale.y;
     gs_render_start(true);
-    const float points[13][2] = {{0, 0},          {tx, 0},      {0, 1},           {tx, 1},     {0, 1 - ty},
-                                 {1, 1},          {1, 1 - ty},  {1 - tx, 1},      {1, 0},      {1 - tx, 0},
-                                 {1, ty},         {0, 0},       {0, ty}};
+    const float points[13][2] = {{0, 0},      {tx, 0}, {0, 1},      {tx, 1}, {0, 1 - ty}, {1, 1}, {1, 1 - ty},
+                                 {1 - tx, 1}, {1, 0},  {1 - tx, 0}, {1, ty}, {0, 0},      {0, ty}};
     for (const auto &p : points)
         gs_vertex2f(p[0], p[1]);
     gs_vertbuffer_t *strip = gs_render_save();
@@ -248,6 +247,7 @@ protected:
 
     void SetUp() override { ASSERT_EQ(reset_video(), RIR_VIDEO_SUCCESS); }
 
+public:
     static int reset_video()
     {
         rir_video_info ovi{};
@@ -260,6 +260,7 @@ protected:
         return rir_reset_video(&ovi);
     }
 
+protected:
     static rir_scene_t *scene() { return rir_scene_from_source(scene_source); }
 
     static inline Fixture *fixture = nullptr;
@@ -768,6 +769,30 @@ TEST_F(DisplayTest, WindowShowsTheSceneWithItsSelectionAndFollowsItsSize)
     vex_display_get_stats(window.display, &stats);
     EXPECT_GT(stats.render_ns_average, 0u);
     EXPECT_GT(stats.present_ns_average, 0u);
+}
+
+// A display its owner forgets to destroy before the core shuts down stops drawing there: its
+// callbacks are not called again, not even after a new start, and its owner can still destroy it.
+TEST(DisplayShutdown, OpenDisplayIsClosedAtShutdownAndStillDestroyable)
+{
+    ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+    ASSERT_EQ(DisplayTest::reset_video(), RIR_VIDEO_SUCCESS);
+    Calls calls;
+    Probe probe{&calls, 1, 0xFF00FF00, QRect(0, 0, 4, 4)};
+    rir_display_t *display = create_display(64, 36, 0);
+    ASSERT_NE(display, nullptr);
+    rir_display_add_draw_callback(display, probe_draw, &probe);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.count() > 0; }, 5000));
+    rir_shutdown();
+    const size_t seen = calls.count();
+
+    ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+    ASSERT_EQ(DisplayTest::reset_video(), RIR_VIDEO_SUCCESS);
+    const uint64_t start = rir_get_total_frames();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_get_total_frames() > start + 5; }, 5000));
+    EXPECT_EQ(calls.count(), seen) << "a callback of the earlier start was called";
+    rir_display_destroy(display);
+    rir_shutdown();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "rir-data.h"
 #include "rir-module.h"
 #include "source/source-internal.h"
+#include "core/display-render.h"
 
 #include <execinfo.h>
 #include <unistd.h>
@@ -92,6 +93,9 @@ void rir_shutdown(void)
         if (!state.initialized)
             return;
     }
+    // Displays left open would keep drawing through callbacks of modules that are about to go.
+    if (const size_t open = vex::core::close_open_displays())
+        blog(LOG_WARNING, "librir shuts down with %zu displays still open", open);
     vex::core::shutdown_video();
     rir_wait_for_destroy_queue();
     size_t left = 0;

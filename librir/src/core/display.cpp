@@ -8,6 +8,7 @@
 #include "rir/rir-display-frame.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -141,6 +142,26 @@ void render_displays(uint64_t deadline_ns)
         if (display->enabled.load() && std::find(displays().begin(), displays().end(), display) != displays().end())
             render_display(display);
     }
+}
+
+size_t close_open_displays()
+{
+    rir_enter_graphics();
+    const std::vector<rir_display *> open = std::exchange(displays(), {});
+    for (rir_display *display : open) {
+        display->callbacks.clear();
+        for (gs_texture_t *&tex : display->targets) {
+            gs_texture_destroy(tex);
+            tex = nullptr;
+        }
+    }
+    rir_leave_graphics();
+    for (rir_display *display : open) {
+        std::lock_guard lock(display->frame->mutex);
+        display->frame->closed = true;
+        display->frame->image = QImage();
+    }
+    return open.size();
 }
 
 std::shared_ptr<DisplayFrame> frame_of(rir_display_t *display)
