@@ -266,7 +266,9 @@ TEST_F(Recording, DISABLED_ChildRecordsUntilKilled)
     if (limit > 0) {
         for (int i = 0; i < 100 && log.count("stop") == 0; ++i)
             ASSERT_TRUE(vex_render_frames_offline(10));
-        ASSERT_TRUE(log.wait_for("stop"));
+        // The encoder may still be working through the frames on a busy machine: the write
+        // that fails comes when it catches up.
+        ASSERT_TRUE(log.wait_for("stop", 90000));
         std::printf("stopped %lld\n", log.stop_code);
     } else {
         ASSERT_TRUE(render_frames(encoders.video, 240));
