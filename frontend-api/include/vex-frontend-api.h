@@ -42,7 +42,13 @@ class ITextMotionTemplateHelper;
 
 enum vex_frontend_event : int {};
 enum vex_toast_info_type : int {};
-enum VEX_CONTACTUS_QUESTION_TYPE : int {};
+// The kind of a contact-us inquiry.
+enum VEX_CONTACTUS_QUESTION_TYPE : int {
+    VEX_CONTACTUS_ERROR_REPORT = 0,
+    VEX_CONTACTUS_ADVICE = 1,
+    VEX_CONTACTUS_CONSULTATION = 2,
+    VEX_CONTACTUS_OTHER = 3,
+};
 enum AnalogType : int {};
 enum VEXResultCheckingResult : int {};
 using vex_check_update_result_t = int;

@@ -1,8 +1,9 @@
 #pragma once
 
 // A loopback stand-in of the product's services (target vex_product_stand_in):
-// app initialisation, session refresh, notices and the own service's status
-// API (analytics records), answering from the fixture files in
+// app initialisation, session refresh, notices, the own service's status
+// API (analytics records), the application update check with its package
+// download and the contact-us upload, answering from the fixture files in
 // tests/support/fixtures/product. It writes a deployment file that points
 // every host of the bundle's deployment settings at itself.
 //
@@ -39,6 +40,25 @@ public:
     static QByteArray noticePath();
     static QByteArray sessionPath();
     static QByteArray statusPrefix();
+    static QByteArray appUpdatePath();
+    static QByteArray latestUpdatePath();
+    static QByteArray contactPath();
+    static QByteArray packagePrefix();
+
+    // The release the update check answers: version, package file name (its
+    // bytes are served below packagePrefix()) and the checksum the reply gives
+    // (empty: the SHA-256 of the bytes; "none": no checksum key). updateType and
+    // the information pages are fixed: "NORMAL", "en" and "kr" pages.
+    void offerRelease(const QString &version, const QString &fileName, const QByteArray &bytes,
+                      const QByteArray &checksum = {});
+    // The update check answers "no update" (the gateway's error code 2005, status 400).
+    void offerNoUpdate();
+    // The latest-release page the update check may fetch after "no update".
+    void setLatestRelease(const QByteArray &platformType, const QString &enPage, const QString &krPage);
+    // The package URL of a file name, as the release names it.
+    QString packageUrl(const QString &fileName) const;
+    // The answer of the contact-us upload (default: 200 {"code":0}).
+    void setContactReply(int status, const QByteArray &body);
 
     // The JSON bodies of the status records posted to a path below the status
     // API ("/vexilpc/runapp"), in arrival order.

@@ -1,5 +1,6 @@
 #include "vex-product-stand-in.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -61,6 +62,72 @@ QByteArray ProductStandIn::statusPrefix()
     return "/analogG/analog";
 }
 
+QByteArray ProductStandIn::appUpdatePath()
+{
+    return "/vexil_pc/vexil-sync-api/update/appversion";
+}
+
+QByteArray ProductStandIn::latestUpdatePath()
+{
+    return "/vexil_pc/vexil-sync-api/latest/appversion";
+}
+
+QByteArray ProductStandIn::contactPath()
+{
+    return "/vexil_pc/vexil-sidekick-api/email/send";
+}
+
+QByteArray ProductStandIn::packagePrefix()
+{
+    return "/downloads/";
+}
+
+QString ProductStandIn::packageUrl(const QString &fileName) const
+{
+    return m_server.baseUrl() + QString::fromUtf8(packagePrefix()) + fileName;
+}
+
+void ProductStandIn::offerRelease(const QString &version, const QString &fileName, const QByteArray &bytes,
+                                  const QByteArray &checksum)
+{
+    QJsonObject release{
+        {QStringLiteral("version"), version},
+        {QStringLiteral("fileUrl"), packageUrl(fileName)},
+        {QStringLiteral("updateType"), QStringLiteral("NORMAL")},
+        {QStringLiteral("updateInfoUrlList"),
+         QJsonObject{{QStringLiteral("en"), m_server.baseUrl() + QStringLiteral("/notes/en")},
+                     {QStringLiteral("kr"), m_server.baseUrl() + QStringLiteral("/notes/kr")}}},
+    };
+    if (checksum != "none") {
+        const QByteArray sum =
+            checksum.isEmpty() ? QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() : checksum;
+        release.insert(QStringLiteral("fileSha256"), QString::fromLatin1(sum));
+    }
+    m_server.route("GET", appUpdatePath(), Reply::json(QJsonDocument(release).toJson()));
+    m_server.route("GET", packagePrefix() + fileName.toUtf8(),
+                   Reply::withStatus(200, bytes).header("Content-Type", "application/octet-stream"));
+}
+
+void ProductStandIn::offerNoUpdate()
+{
+    m_server.route("GET", appUpdatePath(), Reply::json(R"({"errorCode":"2005","message":"no update"})", 400));
+}
+
+void ProductStandIn::setLatestRelease(const QByteArray &platformType, const QString &enPage, const QString &krPage)
+{
+    const QJsonObject latest{
+        {QStringLiteral("platformType"), QString::fromLatin1(platformType)},
+        {QStringLiteral("updateInfoUrlList"),
+         QJsonObject{{QStringLiteral("en"), enPage}, {QStringLiteral("kr"), krPage}}},
+    };
+    m_server.route("GET", latestUpdatePath(), Reply::json(QJsonDocument(latest).toJson()));
+}
+
+void ProductStandIn::setContactReply(int status, const QByteArray &body)
+{
+    m_server.route("POST", contactPath(), Reply::json(body, status));
+}
+
 bool ProductStandIn::start(QString *error)
 {
     if (!m_folder.isValid()) {
@@ -72,6 +139,9 @@ bool ProductStandIn::start(QString *error)
     m_server.route("GET", noticePath(), Reply::json(fixture("notice.json")));
     m_server.route("POST", sessionPath(), Reply::json(fixture("session.json")));
     m_server.routePrefix("POST", statusPrefix(), Reply::json(fixture("status.json")));
+    offerNoUpdate();
+    setLatestRelease("MAC", QString(), QString());
+    setContactReply(200, R"({"code":0})");
     if (!m_server.start(0, error))
         return false;
     QFile file(deploymentFile());

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class QEventLoop;
 class QMainWindow;
 
 Q_DECLARE_METATYPE(RIRSource)
@@ -40,7 +41,8 @@ template <typename Callback> struct RIRStudioCallback
 class RIRStudioProductSlots : public vex_frontend_callbacks
 {
 public:
-#define RIR_STUDIO_DECLARE_PRODUCT(kind, result, name, forwarder, parameters, arguments) result name parameters override;
+#define RIR_STUDIO_DECLARE_PRODUCT(kind, result, name, forwarder, parameters, arguments)                               \
+    result name parameters override;
     VEX_FRONTEND_CALLBACK_LIST(RIR_STUDIO_DECLARE_PRODUCT)
 #undef RIR_STUDIO_DECLARE_PRODUCT
 };
@@ -71,6 +73,26 @@ public:
     bool vex_frontend_set_preview_program_mode(bool on) override;
     bool vex_get_hotkey_enable() override;
     rir_output_t *vex_frontend_get_streaming_output_v() override;
+
+    // The update check and the contact-us upload (main thread; each waits for
+    // the gateway's answer with events flowing).
+    vex_check_update_result_t vex_check_app_update(bool &isForceUpdate, QString &version, QString &fileUrl,
+                                                   QString &updateInfoUrl, VEXErrorHandler::RetData &error,
+                                                   bool latestOnNoUpdate) override;
+    int vex_upload_contactus_files(VEX_CONTACTUS_QUESTION_TYPE questionType, const QString &replyEmailAddress,
+                                   const QString &question, const QList<QFileInfo> &files) override;
+
+    static void checkUpdateAppHandle(const QByteArray &body, const QString &softwareVersion,
+                                     vex_check_update_result_t &result, bool &isForceUpdate, QString &version,
+                                     QString &fileUrl, QString &updateInfoUrl);
+    static void checkLastestVersion(QEventLoop &loop, QString &updateInfoUrl);
+    static void checkLastVersionRequestSuccess(const QByteArray &body, QString &updateInfoUrl);
+    static QString getUpdateInfoUrl(const QJsonObject &updateInfoUrlList);
+    // The "serviceType" of a contact-us form for the account and the held platforms' service types.
+    static QString contactServiceType(const QString &cloudServiceName, const QList<int> &platformServiceTypes);
+    // Service types of the platforms the platform manager holds; the product
+    // application sets the reader (none: no platform held).
+    static void setHeldPlatformTypesReader(const std::function<QList<int>()> &reader);
 
 private:
     QPointer<QMainWindow> mainWindow;

@@ -10,6 +10,9 @@
 #include <vex-http-requests.h>
 #include <vex-net-url-values.h>
 
+#include <QRegularExpression>
+#include <QUrl>
+
 #include <memory>
 
 namespace {
@@ -18,8 +21,8 @@ constexpr int kRequestTimeoutMs = 15000;
 
 QString gatewayUrl(const QString &format)
 {
-    const QString gateway = vex_deployment_value(vex_vexil_is_dev() ? QStringLiteral("hosts.gatewayDev")
-                                                                    : QStringLiteral("hosts.gateway"));
+    const QString gateway =
+        vex_deployment_value(vex_vexil_is_dev() ? QStringLiteral("hosts.gatewayDev") : QStringLiteral("hosts.gateway"));
     return format.arg(gateway);
 }
 
@@ -97,4 +100,36 @@ void VEXLoginDataHandler::getAppInitDataFromRemote(const std::function<void()> &
             done();
     });
     vex::http::requests(batch);
+}
+
+QString VEXLoginDataHandler::getVersionFromFileUrl(const QString &fileUrl)
+{
+    static const QRegularExpression pattern(QStringLiteral("(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)"));
+    const QString name = QUrl(fileUrl).fileName();
+    QRegularExpressionMatch last;
+    for (auto it = pattern.globalMatch(name); it.hasNext();)
+        last = it.next();
+    return last.hasMatch() ? last.captured(0) : QString();
+}
+
+bool VEXLoginDataHandler::isHasUpdate(const QString &version, const QString &fileVersion)
+{
+    const QStringList release = version.split(QLatin1Char('.'));
+    const QStringList file = fileVersion.split(QLatin1Char('.'));
+    if (release.size() != 3 || file.size() != 4 || release != file.mid(0, 3)) {
+        LOGIN_LOG_ERROR("update version mismatch, version: %s, file version: %s", version.toUtf8().constData(),
+                        fileVersion.toUtf8().constData());
+        return false;
+    }
+    unsigned long long packed = 0;
+    for (const QString &part : file) {
+        bool ok = false;
+        const unsigned value = part.toUInt(&ok);
+        if (!ok || value > 0xFFFF) {
+            LOGIN_LOG_ERROR("update file version is not valid: %s", fileVersion.toUtf8().constData());
+            return false;
+        }
+        packed = (packed << 16) | value;
+    }
+    return packed > vex_get_vexil_version();
 }

@@ -2,6 +2,7 @@
 // The account API client (main thread). Not built yet: the session refresh
 // and the app-initialisation batch are sent, their replies only logged.
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -17,6 +18,13 @@ public:
     // App initialisation and notices in parallel; done runs on the main
     // thread once both have finished.
     void getAppInitDataFromRemote(const std::function<void()> &done);
+
+    // The four-part version inside a release file's name ("..._2.0.3.280.dmg"),
+    // empty when the name holds none.
+    static QString getVersionFromFileUrl(const QString &fileUrl);
+    // True when the release names the same major.minor.patch as its file and the
+    // file's version is newer than the running program; a mismatch is logged.
+    static bool isHasUpdate(const QString &version, const QString &fileVersion);
 
 private:
     VEXLoginDataHandler() = default;

@@ -20,3 +20,8 @@ QString VEXLoginUserInfo::getToken() const
 {
     return {};
 }
+
+QString VEXLoginUserInfo::getOCPPlatformServiceName() const
+{
+    return {};
+}

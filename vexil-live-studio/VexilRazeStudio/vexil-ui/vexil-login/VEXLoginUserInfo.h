@@ -13,6 +13,8 @@ public:
     QString getAuthType() const;
     QString getUserCodeWithEncode() const;
     QString getToken() const;
+    // The cloud business service the account belongs to, empty for other accounts.
+    QString getOCPPlatformServiceName() const;
 
 private:
     VEXLoginUserInfo() = default;

@@ -1,0 +1,97 @@
+// The main frame with the main window inside: shown, pictured, and closed
+// through the main window's close sequence. The main window's own start (its
+// profile, audio and video) is left to the program's start tests.
+#include <VEXBasic.h>
+#include <VEXMainView.h>
+
+#include <vex-ui-modal.h>
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct Frame
+{
+    Frame() : view(new VEXMainView(nullptr)), basic(new VEXBasic(view))
+    {
+        auto *layout = new QHBoxLayout(view->content());
+        layout->setContentsMargins(5, 0, 5, 5);
+        layout->addWidget(basic, 1);
+    }
+    ~Frame() { delete view; }
+
+    VEXMainView *view;
+    VEXBasic *basic;
+};
+
+} // namespace
+
+TEST(MainFrame, IsShownWithTheMainWindowInItsContent)
+{
+    Frame frame;
+    QSignalSpy shown(frame.view, &VEXMainView::isshowSignal);
+    frame.view->resize(1280, 720);
+    frame.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.view));
+    EXPECT_TRUE(frame.view->isVisible());
+    EXPECT_TRUE(frame.basic->isVisible());
+    EXPECT_EQ(frame.basic->window(), frame.view);
+    EXPECT_EQ(VEXMainView::instance(), frame.view);
+    EXPECT_EQ(VEXBasic::instance(), frame.basic);
+    EXPECT_EQ(frame.basic->getMainView(), frame.view);
+    ASSERT_GE(shown.count(), 1);
+    EXPECT_TRUE(shown.first().first().toBool());
+    EXPECT_TRUE(frame.view->windowFlags() & Qt::FramelessWindowHint);
+
+    const QString folder = QStringLiteral(VEX_BUNDLE_DIR "/../screenshots");
+    QDir().mkpath(folder);
+    const QImage picture = frame.view->grab().toImage();
+    EXPECT_EQ(picture.size(), frame.view->size() * frame.view->devicePixelRatio());
+    EXPECT_TRUE(picture.save(folder + QStringLiteral("/vexui-main_empty_main_window.png")));
+}
+
+TEST(MainFrame, ClosingTheMainWindowRunsTheFramesCloseSequence)
+{
+    Frame frame;
+    int calls = 0;
+    bool refuse = true;
+    frame.view->setCloseEventCallback([&](QCloseEvent *event) {
+        ++calls;
+        if (refuse)
+            event->ignore();
+        else
+            frame.basic->mainViewClose(event);
+    });
+    frame.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.view));
+
+    vex_set_main_window_closing(false);
+    frame.basic->close(); // as Ctrl+C does: the main window asks its frame
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(frame.view->isVisible()) << "a refused close keeps the frame open";
+    EXPECT_FALSE(vex_is_main_window_closing());
+
+    refuse = false;
+    frame.basic->close();
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(frame.view->isVisible());
+    EXPECT_TRUE(vex_is_main_window_closing());
+    vex_set_main_window_closing(false);
+}
+
+TEST(MainFrame, ShowingFromOutsideRaisesTheFrame)
+{
+    Frame frame;
+    frame.basic->SetShowing(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.view));
+    frame.basic->SetShowing(false);
+    EXPECT_FALSE(frame.view->isVisible());
+    frame.basic->SetShowing(true);
+    EXPECT_TRUE(frame.view->isVisible());
+}
