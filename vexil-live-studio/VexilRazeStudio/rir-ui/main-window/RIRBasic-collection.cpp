@@ -49,8 +49,8 @@ std::vector<std::string> ordered_scenes(const std::vector<std::string> &saved)
 
 void tell_user(QWidget *parent, const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Scene collection"), text, QMessageBox::Ok,
-                                parent);
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Scene collection"), text, QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("collectionLoadMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -236,8 +236,8 @@ void RIRBasic::Load(const char *file)
         return;
     }
 
-    rir_source_t *scene = collection.currentScene.empty() ? nullptr
-                                                          : rir_get_source_by_name(collection.currentScene.c_str());
+    rir_source_t *scene =
+        collection.currentScene.empty() ? nullptr : rir_get_source_by_name(collection.currentScene.c_str());
     if (!scene) {
         const std::vector<std::string> names = librir_scene_names();
         if (!names.empty())

@@ -30,7 +30,6 @@ bool RIRBasic::ResetAudio()
     RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
     config_t *global = app ? app->GlobalConfig() : nullptr;
     rir_audio_info2 info;
-    vex_audio_info_from_profile(Config, global && config_get_bool(global, "Audio", "LowLatencyAudioBuffering"),
-                                info);
+    vex_audio_info_from_profile(Config, global && config_get_bool(global, "Audio", "LowLatencyAudioBuffering"), info);
     return rir_reset_audio2(&info);
 }

@@ -1,14 +1,31 @@
 #include "RIRBasic.h"
+#include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
+#include <RIRBasicControls.h>
+#include <RIRBasicStatusBar.h>
+#include <RIRDock.h>
 #include <RIRStudioAPI.h>
+#include <VEXCopyLabel.h>
+#include <VEXDock.h>
 #include <platform.h>
 
 #include <liblog.h>
+#include <vex-async.h>
+#include <vex-performance.h>
+#include <vex-ui-css.h>
+#include <vex-ui-geometry.h>
 #include <vex-ui-modal.h>
 
+#include <rir/platform.h>
+
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QListWidget>
+#include <QScreen>
 #include <QWindow>
+
+#include <cmath>
 
 #define MAIN_WINDOW_MODULE "main/main-window"
 
@@ -17,17 +34,324 @@ QString QTStr(const char *key)
     return QString::fromUtf8(Str(key));
 }
 
-RIRBasic::RIRBasic(QWidget *parent) : RIRMainWindow(parent)
+// The form's icons live in this static library.
+static void initMainWindowResources()
 {
-    setObjectName(QStringLiteral("RIRBasicMain"));
-    setWindowFlags(Qt::Widget);
+    Q_INIT_RESOURCE(main_window);
+}
+
+namespace {
+
+// Connects by signature only when the receiver has the slot: the preview's
+// scaling widgets may be plain widgets of the form.
+void connectIfSlot(QObject *sender, const char *signal, QObject *receiver, const char *slot)
+{
+    if (!sender || !receiver)
+        return;
+    const QByteArray normalized = QMetaObject::normalizedSignature(slot + 1);
+    if (receiver->metaObject()->indexOfSlot(normalized.constData()) >= 0)
+        QObject::connect(sender, signal, receiver, slot);
+}
+
+config_t *globalConfig()
+{
+    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+    return app ? app->GlobalConfig() : nullptr;
+}
+
+int contextBarSizeForWidth(int width)
+{
+    if (width > 739)
+        return 2;
+    if (width > 699)
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+RIRBasic::RIRBasic(QWidget *parent)
+    : RIRMainWindow(parent), ui(new Ui_RIRBasic), undo_s([this] {
+          return undo_stack::menu_actions{ui ? ui->actionMainUndo : nullptr, ui ? ui->actionMainRedo : nullptr};
+      })
+{
+    initMainWindowResources();
+    // No save until the initialisation has loaded a collection.
+    saveBlockCount = 1;
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "RIRBasic", "window-basic-main", 409,
+                                              "");
+
+    setWindowFlags(Qt::SubWindow);
+    setAttribute(Qt::WA_NativeWindow);
+    setAcceptDrops(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    QEvent::registerEventType(QEvent::User + 19);
+
     api = InitializeAPIInterface(this);
-    // No save until the initialisation has run.
-    DeferSaveBegin();
+
+    ui->setupUi(this);
+    ui->sourcesToolbar->hide();
+    ui->scenesToolbar->hide();
+    ui->previewDisabledWidget->hide();
+
+    connect(
+        this, &RIRBasic::StreamingStarting, this, [this] { streamingStartPending = true; }, Qt::DirectConnection);
+    connect(
+        this, &RIRBasic::StreamingStarted, this, [this] { streamingStartPending = false; }, Qt::DirectConnection);
+    connect(
+        this, &RIRBasic::StreamingStopped, this, [this] { streamingStartPending = false; }, Qt::DirectConnection);
+    connect(
+        this, &RIRBasic::RecordingStarted, this, [this] { recordingActive = true; }, Qt::DirectConnection);
+    connect(
+        this, &RIRBasic::RecordingStopped, this, [this] { recordingActive = false; }, Qt::DirectConnection);
+
+    ui->statusbar->hide();
+
+    auto *controls = new RIRBasicControls(this);
+    controlsDock = new RIRDock(this);
+    controlsDock->setObjectName(QStringLiteral("controlsDock"));
+    controlsDock->setWindowTitle(QTStr("Basic.Main.Controls"));
+    controlsDock->setWidget(controls);
+    addDockWidget(Qt::BottomDockWidgetArea, controlsDock);
+    controlsDock->hide();
+    connect(controls, &RIRBasicControls::StreamButtonClicked, this, &RIRBasic::StreamActionTriggered);
+    connect(controls, &RIRBasicControls::StartStreamMenuActionClicked, this, &RIRBasic::StartStreaming);
+    connect(controls, &RIRBasicControls::StopStreamMenuActionClicked, this, [this] { StopStreaming(true); });
+    connect(controls, &RIRBasicControls::ForceStopStreamMenuActionClicked, this, &RIRBasic::ForceStopStreaming);
+    connect(controls, &RIRBasicControls::BroadcastButtonClicked, this, &RIRBasic::BroadcastButtonClicked);
+    connect(controls, &RIRBasicControls::RecordButtonClicked, this, &RIRBasic::RecordActionTriggered);
+    connect(controls, &RIRBasicControls::PauseRecordButtonClicked, this, &RIRBasic::RecordPauseToggled);
+    connect(controls, &RIRBasicControls::ReplayBufferButtonClicked, this, &RIRBasic::ReplayBufferActionTriggered);
+    connect(controls, &RIRBasicControls::SaveReplayBufferButtonClicked, this, &RIRBasic::ReplayBufferSave);
+    connect(controls, &RIRBasicControls::VirtualCamButtonClicked, this, &RIRBasic::VirtualCamActionTriggered);
+    connect(controls, &RIRBasicControls::VirtualCamConfigButtonClicked, this, &RIRBasic::OpenVirtualCamConfig);
+    connect(controls, &RIRBasicControls::StudioModeButtonClicked, this, &RIRBasic::TogglePreviewProgramMode);
+    connect(controls, &RIRBasicControls::SettingsButtonClicked, this, &RIRBasic::on_action_Settings_triggered);
+    connect(controls, &RIRBasicControls::ExitButtonClicked, this, &QWidget::close);
+
+    startingDockLayout = saveState();
+
+    auto *stats = new VEXDock();
+    statsDock = stats;
+    stats->setObjectName(QStringLiteral("statsDock"));
+    stats->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                       QDockWidget::DockWidgetFloatable);
+    stats->setWindowTitle(QTStr("Basic.Stats"));
+    addDockWidget(Qt::BottomDockWidgetArea, stats);
+    stats->hide();
+    stats->setFloating(true);
+    stats->resize(700, 200);
+
+    vex_add_css(ui->scenesDock, {QStringLiteral("VEXScene"), QStringLiteral("ScenesDock")});
+    vex_add_css(ui->sourcesDock, {QStringLiteral("VEXSource"), QStringLiteral("SourcesDock")});
+    vex_add_css(ui->mixerDock, {QStringLiteral("VEXAudioMixer"), QStringLiteral("MixerDock")});
+    vex_add_css(ui->chatDock, {QStringLiteral("ChatDock")});
+    for (QWidget *content : {static_cast<QWidget *>(ui->vVolumeWidgets), static_cast<QWidget *>(ui->hVolumeWidgets)})
+        if (content->metaObject()->indexOfMethod("AddListenDockWidget(QDockWidget*)") >= 0)
+            QMetaObject::invokeMethod(content, "AddListenDockWidget", Qt::DirectConnection,
+                                      Q_ARG(QDockWidget *, ui->mixerDock));
+    ui->hMixerScrollArea->setVerticalScrollBar(new VEXCommonScrollBar(ui->hMixerScrollArea));
+    vex_scroll_area_clips_to_bounds(ui->hMixerScrollArea, true);
+    vex_scroll_area_clips_to_bounds(ui->vMixerScrollArea, true);
+
+    qRegisterMetaType<int64_t>("int64_t");
+    qRegisterMetaType<uint32_t>("uint32_t");
+    qRegisterMetaType<RIRScene>("RIRScene");
+    qRegisterMetaType<RIRSceneItem>("RIRSceneItem");
+    qRegisterMetaType<RIRSource>("RIRSource");
+    qRegisterMetaType<rir_hotkey_id>("rir_hotkey_id");
+    qRegisterMetaType<SavedProjectorInfo *>("SavedProjectorInfo *");
+
+    ui->sources->setAttribute(Qt::WA_MacShowFocusRect, false);
+    dpi = float(devicePixelRatioF());
+
+    if (QWindow *handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, [this] { DisplayResizeHandler(); });
+    connect(ui->preview, &RIRBasicPreview::DisplayResized, this, [this] { DisplayResizeHandler(); });
+    connectIfSlot(ui->preview, SIGNAL(scalingChanged(float)), ui->previewScalePercent,
+                  SLOT(PreviewScaleChanged(float)));
+    connectIfSlot(ui->preview, SIGNAL(scalingChanged(float)), ui->previewScalingMode, SLOT(PreviewScaleChanged(float)));
+    connect(ui->preview, &RIRBasicPreview::fixedScalingChanged, this,
+            [this](bool fixed) { FixedScalingHandler(fixed); });
+    connectIfSlot(ui->preview, SIGNAL(fixedScalingChanged(bool)), ui->previewScalingMode,
+                  SLOT(PreviewFixedScalingChanged(bool)));
+    connect(ui->previewScalingMode, &QComboBox::currentIndexChanged, this, &RIRBasic::PreviewScalingModeChanged);
+    connectIfSlot(this, SIGNAL(CanvasResized(uint32_t, uint32_t)), ui->previewScalingMode,
+                  SLOT(CanvasResized(uint32_t, uint32_t)));
+    connectIfSlot(this, SIGNAL(OutputResized(uint32_t, uint32_t)), ui->previewScalingMode,
+                  SLOT(OutputResized(uint32_t, uint32_t)));
+
+    delete shortcutFilter;
+    if (RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance())) {
+        shortcutFilter = app->CreateShortcutFilter(this);
+        installEventFilter(shortcutFilter);
+        if (QWidget *frame = parentWidget() ? parentWidget()->window() : nullptr)
+            frame->installEventFilter(shortcutFilter);
+    }
+
+    blog(LOG_INFO, "RIR %s", RIRApp::GetVersionString(true).c_str());
+    blog(LOG_INFO, "---------------------------------");
+
+    UpdateTitleBar();
+
+    cpuUsageInfo = os_cpu_usage_info_start();
+    cpuUsageTimer = new QTimer(this);
+    connect(cpuUsageTimer.data(), SIGNAL(timeout()), FrameStatusBar(), SLOT(UpdateCPUUsage()));
+    diskFullTimer = new QTimer(this);
+    connect(diskFullTimer.data(), &QTimer::timeout, this, &RIRBasic::CheckDiskSpaceRemaining);
+
+    renameScene = new QAction(QTStr("Rename"), ui->scenesDock);
+    renameScene->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(renameScene.data(), &QAction::triggered, this, &RIRBasic::EditSceneName);
+    ui->scenesDock->addAction(renameScene);
+    auto *hiddenScenes = new QListWidget(ui->scenesDock);
+    hiddenScenes->setObjectName(QStringLiteral("scenes"));
+    hiddenScenes->hide();
+    renameSource = new QAction(QTStr("Rename"), ui->sourcesDock);
+    renameSource->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(renameSource.data(), &QAction::triggered, this, &RIRBasic::EditSceneItemName);
+    ui->sourcesDock->addAction(renameSource);
+    renameScene->setShortcut({Qt::Key_F2});
+    renameSource->setShortcut({Qt::Key_F2});
+
+    ui->actionRemoveScene->setShortcuts({QKeySequence(Qt::Key_Backspace)});
+    ui->actionRemoveSource->setShortcuts({QKeySequence(Qt::Key_Backspace)});
+    ui->action_Settings->setMenuRole(QAction::NoRole);
+    ui->action_Settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    ui->actionShowAbout->setMenuRole(QAction::NoRole);
+    ui->actionCheckForUpdates->setMenuRole(QAction::AboutQtRole);
+    ui->actionShowMacPermissions->setMenuRole(QAction::ApplicationSpecificRole);
+    ui->actionE_xit->setMenuRole(QAction::QuitRole);
+    connect(ui->actionE_xit, SIGNAL(triggered()), this, SLOT(on_actionQuitApp_triggered()));
+
+    addNudgeFunc();
+
+    for (QDockWidget *dock : {static_cast<QDockWidget *>(ui->scenesDock), static_cast<QDockWidget *>(ui->sourcesDock),
+                              static_cast<QDockWidget *>(ui->mixerDock), static_cast<QDockWidget *>(ui->chatDock)}) {
+        setupDockAction(dock);
+        ui->menuDocks->addAction(dock->toggleViewAction());
+        dock->hide();
+    }
+
+    ui->actionMainUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    ui->actionMainRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    ui->actionMainUndo->setShortcutContext(Qt::ApplicationShortcut);
+    ui->actionMainRedo->setShortcutContext(Qt::ApplicationShortcut);
+
+    const QSize half = size() / 2;
+    const QSize dockHalf = stats->size() / 2;
+    stats->move(pos() + QPoint(half.width(), half.height()) - QPoint(dockHalf.width(), dockHalf.height()));
+
+    ui->previewDisabledWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->enablePreviewButton, &QPushButton::clicked, this, &RIRBasic::TogglePreview);
+
+    auto *sceneModes = new QActionGroup(this);
+    sceneModes->setExclusive(true);
+    sceneModes->addAction(ui->actionSceneListMode);
+    sceneModes->addAction(ui->actionSceneGridMode);
+
+    if (config_t *global = globalConfig()) {
+        showSafeAreas = config_get_bool(global, "BasicWindow", "ShowSafeAreas");
+        drawSpacingHelpers = config_get_bool(global, "BasicWindow", "SpacingHelpersEnabled");
+        ui->preview->overflowHidden = config_get_bool(global, "BasicWindow", "OverflowHidden");
+        ui->preview->overflowSelectionHidden = config_get_bool(global, "BasicWindow", "OverflowSelectionHidden");
+        ui->preview->overflowAlwaysVisible = config_get_bool(global, "BasicWindow", "OverflowAlwaysVisible");
+    }
+    UpdatePreviewZoomEnabled();
+
+    ui->actionRemigrateSceneCollection->setVisible(false);
+}
+
+QObject *RIRBasic::FrameStatusBar()
+{
+    return ui->statusbar;
+}
+
+void RIRBasic::addNudgeFunc() {}
+
+QDockWidget *RIRBasic::StatsDock() const
+{
+    return statsDock;
+}
+
+RIRDock *RIRBasic::ControlsDock() const
+{
+    return controlsDock;
+}
+
+void RIRBasic::assignDockToggle(QDockWidget *dock, QAction *action)
+{
+    connect(dock->toggleViewAction(), &QAction::toggled, action, [action](bool visible) {
+        if (vex_get_app_exiting())
+            return;
+        const QSignalBlocker block(action);
+        action->setChecked(visible);
+    });
+    connect(action, &QAction::toggled, dock, [dock](bool visible) {
+        if (vex_get_app_exiting())
+            return;
+        {
+            const QSignalBlocker block(dock);
+            dock->setVisible(visible);
+        }
+        dock->setProperty("vis", visible);
+    });
+}
+
+void RIRBasic::setupDockAction(QDockWidget *dock)
+{
+    QAction *action = dock->toggleViewAction();
+    disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, dock, [this, dock](bool checked) {
+        const QSignalBlocker block(dock);
+        if (dock == ui->chatDock) {
+            ShowChatView();
+            return;
+        }
+        dock->setVisible(checked);
+        dock->setProperty("vis", checked);
+    });
+    connect(action, &QAction::enabledChanged, action, [action] {
+        const QSignalBlocker block(action);
+        action->setEnabled(true);
+    });
+}
+
+void RIRBasic::ShowChatView()
+{
+    VEX_LOG_INFO(MAIN_WINDOW_MODULE, "the chat view is shown by the main frame");
+}
+
+void RIRBasic::DisplayResizeHandler()
+{
+    if (!IsProductWindowReady())
+        return;
+    ResizePreview(UINT32_MAX, UINT32_MAX);
+    const int size = contextBarSizeForWidth(ui->centralwidget->width());
+    if (size != contextBarSize) {
+        contextBarSize = size;
+        QMetaObject::invokeMethod(this, "UpdateContextBar", Qt::QueuedConnection, Q_ARG(bool, false));
+    }
+    if (!ui->preview->IsFixedScaling()) {
+        ui->previewXScrollBar->setRange(0, 0);
+        ui->previewYScrollBar->setRange(0, 0);
+    }
+    dpi = float(devicePixelRatioF());
+}
+
+void RIRBasic::FixedScalingHandler(bool fixed)
+{
+    previewScrollBarsShown = fixed;
+    ui->previewXScrollBar->setVisible(fixed);
+    ui->previewYScrollBar->setVisible(fixed && previewZoomEnabled);
 }
 
 RIRBasic::~RIRBasic()
 {
+    valueTimer.stop();
+    if (cpuUsageInfo)
+        os_cpu_usage_info_destroy(cpuUsageInfo);
     for (rir_source_t *source : collectionSources)
         rir_source_release(source);
     if (currentScene)

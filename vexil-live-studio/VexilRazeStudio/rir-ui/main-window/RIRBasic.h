@@ -1,10 +1,13 @@
 #pragma once
-// The main window of the program (main thread). Not built yet: it is an empty
-// window without configuration, audio, video, modules, outputs or docks; its
-// initialisation succeeds at once.
+// The main window of the program (main thread): the form with its docks,
+// menus and preview, the profile configuration, librir video and audio, the
+// initialisation sequence and the scene collection. Operations of the output,
+// studio-mode and editing layers that are not built yet log and do nothing.
 #include <RIRMainWindow.h>
+#include <undo_stack.h>
 
 #include <rir/rir-source.h>
+#include <rir/rir.hpp>
 
 #include <rir/config-file.h>
 #include <rir/rir-data.h>
@@ -12,16 +15,39 @@
 #include "collection-file.h"
 
 #include <QByteArray>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QMetaType>
+#include <QTimer>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
-#include <QSystemTrayIcon>
 
+class QAction;
 class QCloseEvent;
+class QDockWidget;
+class QMenu;
+class RIRDock;
 class RIRStudioAPI;
+class Ui_RIRBasic;
+struct os_cpu_usage_info;
 
 // The translation of a key from the application's text lookup, or the key.
 QString QTStr(const char *key);
+
+Q_DECLARE_METATYPE(RIRScene)
+
+// A projector of the collection file.
+struct SavedProjectorInfo
+{
+    int type = 0;
+    int monitor = 0;
+    std::string geometry;
+    std::string name;
+    bool alwaysOnTop = false;
+    bool alwaysOnTopOverridden = false;
+};
 
 class RIRBasic : public RIRMainWindow
 {
@@ -32,6 +58,43 @@ public:
 
     static RIRBasic *Get();
 
+    // The form (built by the constructor, owned by the window).
+    Ui_RIRBasic *Ui() const { return ui.get(); }
+    // The window state saved when the constructor had added its docks.
+    QByteArray StartingDockLayout() const { return startingDockLayout; }
+    // 0 minimised, 1 reduced, 2 normal (from the central widget's width).
+    int ContextBarSize() const { return contextBarSize; }
+    bool StreamingStartPending() const { return streamingStartPending; }
+    bool RecordingActive() const { return recordingActive; }
+    bool StartupLoading() const { return startupLoading; }
+    bool CollectionLoaded() const { return collectionLoaded; }
+    QDockWidget *StatsDock() const;
+    RIRDock *ControlsDock() const;
+    QAction *RenameSceneAction() const { return renameScene; }
+    QAction *RenameSourceAction() const { return renameSource; }
+    QTimer *CPUUsageTimer() const { return cpuUsageTimer; }
+    undo_stack &UndoStack() { return undo_s; }
+
+    // Ties a checkable action to a dock both ways (old-style extra docks).
+    static void assignDockToggle(QDockWidget *dock, QAction *action);
+    // Rewires a dock's toggle action: shows or hides the dock (the chat dock
+    // asks the main frame instead) and never greys out.
+    void setupDockAction(QDockWidget *dock);
+
+    // The preview's scale and offsets for a base size; UINT32_MAX twice takes
+    // the base size of librir's current video.
+    void ResizePreview(uint32_t cx, uint32_t cy);
+
+protected:
+    // Hooks of the product main window (the main frame's status bar and chat
+    // view, nudge shortcuts); the defaults serve the window alone.
+    virtual QObject *FrameStatusBar();
+    virtual void addNudgeFunc();
+    virtual void ShowChatView();
+    // True once the product main window exists.
+    virtual bool IsProductWindowReady() const { return false; }
+
+public:
     bool RIRInit() override;
     // The close sequence of the main frame's close event.
     virtual void mainViewClose(QCloseEvent *event);
@@ -75,14 +138,82 @@ public:
 signals:
     void CanvasResized(uint32_t cx, uint32_t cy);
     void OutputResized(uint32_t cx, uint32_t cy);
+    void StreamingStarting();
+    void StreamingStarted();
+    void StreamingStopped();
+    void RecordingStarted();
+    void RecordingStopped();
+    void VirtualCamEnabled();
 
 public slots:
     void SaveProjectDeferred();
+
+    // Controls and studio mode (the output and studio-mode layers).
+    void StreamActionTriggered();
+    void StartStreaming();
+    void StopStreaming(bool userRequested = false);
+    void ForceStopStreaming();
+    void BroadcastButtonClicked();
+    void RecordActionTriggered();
+    void RecordPauseToggled();
+    void ReplayBufferActionTriggered();
+    void ReplayBufferSave();
+    void VirtualCamActionTriggered();
+    void OpenVirtualCamConfig();
+    void TogglePreviewProgramMode();
+    void on_action_Settings_triggered();
+    void on_actionQuitApp_triggered();
+
+    // Form actions bound by name.
+    void on_resetDocks_triggered(bool force = false);
+    void on_lockDocks_toggled(bool lock);
+    void on_sideDocks_toggled(bool side);
+    void on_actionViewCurrentLog_triggered();
+
+    void EditSceneName();
+    void EditSceneItemName();
+    void CheckDiskSpaceRemaining();
+    void PreviewScalingModeChanged(int index);
+    void TogglePreview();
+    void UpdateContextBar(bool force = false);
+    void UpdateTitleBar();
+    void UpdatePreviewZoomEnabled();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void BuildForm();
+    void DisplayResizeHandler();
+    void FixedScalingHandler(bool fixed);
+
+    // The form is allocated before the undo stack, which reads its actions.
+    std::unique_ptr<Ui_RIRBasic> ui;
+    undo_stack undo_s;
+    QPointer<RIRDock> controlsDock;
+    QPointer<QDockWidget> statsDock;
+    QPointer<QTimer> cpuUsageTimer;
+    QPointer<QTimer> diskFullTimer;
+    QPointer<QAction> renameScene;
+    QPointer<QAction> renameSource;
+    QPointer<QObject> shortcutFilter;
+    QTimer valueTimer;
+    QByteArray startingDockLayout;
+    os_cpu_usage_info *cpuUsageInfo = nullptr;
+    int contextBarSize = 2;
+    bool streamingStartPending = false;
+    bool recordingActive = false;
+    bool startupLoading = true;
+    bool collectionLoaded = false;
+    bool previewEnabled = true;
+    bool verticalPreviewEnabled = true;
+    bool showSafeAreas = false;
+    bool drawSpacingHelpers = true;
+    bool previewZoomEnabled = false;
+    bool previewScrollBarsShown = true;
+    bool verticalPreviewScrollBarsShown = true;
+    float dpi = 1.0f;
+
     std::atomic<int64_t> saveBlockCount{0};
     bool projectDirty = false;
     bool loadingCollection = false;

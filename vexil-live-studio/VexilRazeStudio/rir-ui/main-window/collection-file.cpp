@@ -252,8 +252,8 @@ bool vex_collection_apply(rir_data_t *file, VEXCollectionState &state, std::vect
     state.absoluteCoordinates = rir_data_get_int(data, "version") == 1;
     state.lastOutputSize = read_size(data, "resolution");
     state.migrationBaseSize = read_size(data, "migration_resolution");
-    state.fromSceneTemplate = !rir_data_has_user_value(data, "fromSceneTemplate") ||
-                              rir_data_get_bool(data, "fromSceneTemplate");
+    state.fromSceneTemplate =
+        !rir_data_has_user_value(data, "fromSceneTemplate") || rir_data_get_bool(data, "fromSceneTemplate");
 
     if (dual)
         rir_data_release(dual);

@@ -79,8 +79,7 @@ bool run_migrations(config_t *config, const VEXProfileDefaultsInput &input)
         changed = true;
     }
 
-    if (config_has_user_value(config, "Output", "RetryDelay") &&
-        config_get_int(config, "Output", "RetryDelay") < 1) {
+    if (config_has_user_value(config, "Output", "RetryDelay") && config_get_int(config, "Output", "RetryDelay") < 1) {
         config_set_uint(config, "Output", "RetryDelay", 1);
         changed = true;
     }
@@ -91,8 +90,7 @@ bool run_migrations(config_t *config, const VEXProfileDefaultsInput &input)
     // Written without asking for a save of their own.
     if (config_get_bool(config, "AdvOut", "Rescale") && !config_has_user_value(config, "AdvOut", "RescaleFilter"))
         config_set_int(config, "AdvOut", "RescaleFilter", 3);
-    if (config_get_bool(config, "AdvOut", "RecRescale") &&
-        !config_has_user_value(config, "AdvOut", "RecRescaleFilter"))
+    if (config_get_bool(config, "AdvOut", "RecRescale") && !config_has_user_value(config, "AdvOut", "RecRescaleFilter"))
         config_set_int(config, "AdvOut", "RecRescaleFilter", 3);
 
     return changed;
@@ -111,8 +109,8 @@ VEXSize vex_default_output_size(VEXSize base)
 {
     if (int64_t(base.cx) * base.cy <= kMaxOutputPixels)
         return base;
-    static const std::array<double, 11> factors{1.0, 1.25, 1.3333333333333333, 1.5, 1.6666666666666667, 1.75,
-                                                2.0, 2.25, 2.5, 2.75, 3.0};
+    static const std::array<double, 11> factors{
+        1.0, 1.25, 1.3333333333333333, 1.5, 1.6666666666666667, 1.75, 2.0, 2.25, 2.5, 2.75, 3.0};
     VEXSize out = base;
     for (double factor : factors) {
         out = {int(double(base.cx) / factor), int(double(base.cy) / factor)};

@@ -66,8 +66,8 @@ enum speaker_layout vex_speakers_from_name(const char *name)
         const char *name;
         enum speaker_layout layout;
     } layouts[] = {
-        {"Mono", SPEAKERS_MONO},       {"2.1", SPEAKERS_2POINT1}, {"4.0", SPEAKERS_4POINT0},
-        {"4.1", SPEAKERS_4POINT1},     {"5.1", SPEAKERS_5POINT1}, {"7.1", SPEAKERS_7POINT1},
+        {"Mono", SPEAKERS_MONO},   {"2.1", SPEAKERS_2POINT1}, {"4.0", SPEAKERS_4POINT0},
+        {"4.1", SPEAKERS_4POINT1}, {"5.1", SPEAKERS_5POINT1}, {"7.1", SPEAKERS_7POINT1},
     };
     for (const auto &entry : layouts)
         if (same_text(name, entry.name))
@@ -115,7 +115,7 @@ void vex_video_info_from_profile(config_t *config, const char *graphicsModule, u
     info.output_format = vex_video_format_from_name(config_get_string(config, "Video", "ColorFormat"));
     info.colorspace = vex_video_colorspace_from_name(config_get_string(config, "Video", "ColorSpace"));
     info.range = same_text_any_case(config_get_string(config, "Video", "ColorRange"), "Full") ? VIDEO_RANGE_FULL
-                                                                                               : VIDEO_RANGE_PARTIAL;
+                                                                                              : VIDEO_RANGE_PARTIAL;
     info.adapter = adapter;
     info.gpu_conversion = true;
     info.scale_type = vex_scale_type_from_name(config_get_string(config, "Video", "ScaleType"));

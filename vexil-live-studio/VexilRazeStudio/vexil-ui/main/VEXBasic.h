@@ -33,6 +33,9 @@ public slots:
 signals:
     void collectionFileHandedOver(const QString &path);
 
+protected:
+    bool IsProductWindowReady() const override { return instance() != nullptr; }
+
 private:
     VEXMainView *m_mainView = nullptr;
 };

@@ -1,0 +1,16 @@
+#pragma once
+// The statistics view of the statistics dock (main thread). Not built yet:
+// an empty view without figures.
+#include <QFrame>
+
+class RIRBasicStats : public QFrame
+{
+    Q_OBJECT
+public:
+    RIRBasicStats(QWidget *parent = nullptr, bool closable = true);
+
+    bool IsClosable() const { return closable; }
+
+private:
+    bool closable = true;
+};

@@ -1,0 +1,3 @@
+#include "RIRDock.h"
+
+RIRDock::RIRDock(QWidget *parent) : VEXDock(parent) {}

@@ -1,0 +1,3 @@
+#include "VEXChatDialog.h"
+
+VEXChatDialog::VEXChatDialog(QWidget *parent) : QWidget(parent) {}
