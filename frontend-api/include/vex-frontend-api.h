@@ -127,6 +127,26 @@ VEX_FRONTEND_CALLBACK_LIST(VEX_FRONTEND_DECLARE_FORWARDER)
 VEX_FRONTEND_GENERAL_CALLBACK_LIST(VEX_FRONTEND_DECLARE_FORWARDER)
 
 // Forwarders written by hand.
+
+// Secrets: a platform's tokens, cookies and cookie stores reach a plug-in module
+// only when that module registered the login descriptor of the platform; the
+// product account's own ("VEXIL") and the whole cookie configuration reach no
+// module. The program and its own libraries get them all. A refused call logs a
+// warning and answers the empty value.
+VEX_FRONTEND_EXPORT QString vex_get_vexil_token();
+VEX_FRONTEND_EXPORT QByteArray vex_get_vexil_cookie();
+VEX_FRONTEND_EXPORT bool vex_get_b2b_acctoken(const QString &id);
+VEX_FRONTEND_EXPORT bool vex_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers,
+                                          const QString &page, const std::string &script, vex_page_check_fn check,
+                                          QWidget *parent, bool flag);
+VEX_FRONTEND_EXPORT bool vex_get_chat_info(QString &seqText, int &seq, int &seqV, QString &cookie, bool &single);
+VEX_FRONTEND_EXPORT void *vex_get_global_cookie_config();
+VEX_FRONTEND_EXPORT QString get_channel_cookie_path(const QString &name);
+// The platform name of the product account's own secrets.
+inline constexpr const char *VEX_OWN_PLATFORM_NAME = "VEXIL";
+// True when the code at the return address may receive the platform's secrets.
+VEX_FRONTEND_EXPORT bool vex_frontend_caller_may_receive(const void *returnAddress, const QString &platform,
+                                                         const char *what);
 VEX_FRONTEND_EXPORT const char *vex_basic_config_get_string(const char *section, const char *name, const char *def);
 VEX_FRONTEND_EXPORT int64_t vex_basic_config_get_int(const char *section, const char *name, int64_t def);
 VEX_FRONTEND_EXPORT uint64_t vex_basic_config_get_uint(const char *section, const char *name, uint64_t def);

@@ -10,7 +10,7 @@
     X(plain, bool, vex_register_login_info, vex_register_login_info, (VEXLoginInfo * info), (info))                    \
     X(plain, void, vex_unregister_login_info, vex_unregister_login_info, (VEXLoginInfo * info), (info))                \
     X(plain, int, vex_get_login_info_count, vex_get_login_info_count, (), ())                                          \
-    X(plain, VEXLoginInfo *, vex_get_login_info, vex_get_login_info, (int index), (index))                            \
+    X(plain, VEXLoginInfo *, vex_get_login_info, vex_get_login_info, (int index), (index))                             \
     X(plain, void, del_pannel_cookies, del_pannel_cookies, (const QString &name), (name))                              \
     X(plain, void, vex_set_manual_cookies, vex_set_manual_cookies, (const QString &name), (name))                      \
     X(plain, void, vex_del_specific_url_cookie, vex_delete_specific_url_cookie,                                        \
@@ -19,7 +19,7 @@
     X(plain, bool, vex_browser_view, vex_browser_view,                                                                 \
       (QVariantHash & result, const QUrl &url, vex_page_check_fn check, QWidget *parent, bool flag),                   \
       (result, url, check, parent, flag))                                                                              \
-    X(plain, bool, vex_browser_view, vex_browser_view,                                                                 \
+    X(custom, bool, vex_browser_view, vex_browser_view,                                                                \
       (QVariantHash & result, const QUrl &url, const vex_std_header_map &headers, const QString &page,                 \
        const std::string &script, vex_page_check_fn check, QWidget *parent, bool flag),                                \
       (result, url, headers, page, script, check, parent, flag))                                                       \
@@ -30,7 +30,7 @@
     X(custom, void, vex_vexil_logout, vex_vexil_logout, (const QString &url), (url))                                   \
     X(plain, QString, vex_vexil_user_thumbnail_path, vex_vexil_user_thumbnail_path, (), ())                            \
     X(plain, QString, vex_get_b2b_auth_url, vex_get_b2b_auth_url, (), ())                                              \
-    X(plain, bool, vex_get_b2b_acctoken, vex_get_b2b_acctoken, (const QString &id), (id))                              \
+    X(custom, bool, vex_get_b2b_acctoken, vex_get_b2b_acctoken, (const QString &id), (id))                             \
     X(plain, void, vex_frontend_add_event_callback, vex_frontend_add_event_callback,                                   \
       (vex_frontend_event_cb callback, void *data), (callback, data))                                                  \
     X(plain, void, vex_frontend_remove_event_callback, vex_frontend_remove_event_callback,                             \
@@ -88,11 +88,10 @@
     X(plain, int, vex_get_actived_chat_channel_count, vex_get_actived_chat_channel_count, (), ())                      \
     X(plain, void, vex_get_vexil_raze_seq, vex_get_vexil_raze_seq, (int &seq, int &seqV), (seq, seqV))                 \
     X(plain, bool, vex_is_create_souce_in_loading, vex_is_create_souce_in_loading, (), ())                             \
-    X(plain, void, vex_network_state_monitor, vex_network_state_monitor, (vex_network_state_fn callback), (callback))   \
+    X(plain, void, vex_network_state_monitor, vex_network_state_monitor, (vex_network_state_fn callback), (callback))  \
     X(custom, bool, vex_get_network_state, vex_get_network_state, (), ())                                              \
     X(plain, void, vex_show_virtual_background, vex_show_virtual_background, (), ())                                   \
-    X(plain, QWidget *, vex_create_virtual_background_resource_widget,                                                 \
-      vex_create_virtual_background_resource_widget,                                                                   \
+    X(plain, QWidget *, vex_create_virtual_background_resource_widget, vex_create_virtual_background_resource_widget,  \
       (QWidget * parent, vex_widget_select_fn callback, bool checked, const QString &itemId, bool checkEnabled,        \
        bool filterVisible),                                                                                            \
       (parent, callback, checked, itemId, checkEnabled, filterVisible))                                                \
@@ -118,8 +117,8 @@
       (const QByteArray &body, QString &code, QString &message), (body, code, message))                                \
     X(plain, void, vex_get_scene_source_count, vex_get_scene_source_count, (int &scenes, int &sources),                \
       (scenes, sources))                                                                                               \
-    X(plain, void, vex_laboratory_click_open_button, vex_laboratory_click_open_button,                                 \
-      (const QString &id, bool open), (id, open))                                                                      \
+    X(plain, void, vex_laboratory_click_open_button, vex_laboratory_click_open_button, (const QString &id, bool open), \
+      (id, open))                                                                                                      \
     X(plain, void, vex_set_laboratory_status, vex_set_laboratory_status, (const QString &id, bool on), (id, on))       \
     X(plain, void, vex_laboratory_detail_page_js_event, vex_laboratory_detail_page_js_event,                           \
       (const QString &page, const QString &action, const QString &info), (page, action, info))                         \
@@ -135,7 +134,7 @@
     X(plain, bool, vex_is_rehearsaling, vex_is_rehearsaling, (), ())                                                   \
     X(plain, void, vex_sys_tray_notify, vex_sys_tray_notify,                                                           \
       (const QString &text, QSystemTrayIcon::MessageIcon icon, bool always), (text, icon, always))                     \
-    X(plain, bool, vex_get_chat_info, vex_get_chat_info,                                                               \
+    X(custom, bool, vex_get_chat_info, vex_get_chat_info,                                                              \
       (QString & seqText, int &seq, int &seqV, QString &cookie, bool &single), (seqText, seq, seqV, cookie, single))   \
     X(plain, int, vex_get_current_selected_channel_count, vex_get_current_selected_channel_count, (), ())              \
     X(plain, QList<QVariantMap>, vex_get_scene_collections, vex_get_scene_collections, (), ())                         \
@@ -155,7 +154,7 @@
       (source, settings, props, prop))                                                                                 \
     X(plain, void, vex_template_button_refresh_gif_geometry, vex_template_button_refresh_gif_geometry,                 \
       (QAbstractButton * button), (button))                                                                            \
-    X(plain, void *, vex_get_global_cookie_config, vex_get_global_cookie_config, (), ())                               \
+    X(custom, void *, vex_get_global_cookie_config, vex_get_global_cookie_config, (), ())                              \
     X(plain, QWidget *, vex_get_banner_widget, vex_get_banner_widget, (), ())                                          \
     X(custom, void, vex_open_kam_vio, vex_open_kam_vio, (const QList<QString> &args, QWidget *parent, bool show),      \
       (args, parent, show))                                                                                            \
@@ -164,13 +163,13 @@
       (parent, a, b, c, d))                                                                                            \
     X(plain, bool, vex_is_install_kam_vio, vex_is_install_kam_vio, (QString & version), (version))                     \
     X(plain, const char *, vex_source_get_display_name, vex_source_get_display_name, (const char *id), (id))           \
-    X(custom, vex_string_map, vex_http_request_head, vex_http_request_default_headers, (bool withCountry),              \
+    X(custom, vex_string_map, vex_http_request_head, vex_http_request_default_headers, (bool withCountry),             \
       (withCountry))                                                                                                   \
     X(plain, QList<QString>, getChannelWithChatList, getChannelWithChatList, (bool living), (living))                  \
     X(plain, bool, vex_is_ocp, vex_is_ocp, (QString & name), (name))                                                   \
     X(plain, bool, vex_is_ocp_first_login, vex_is_ocp_first_login, (QString & name), (name))                           \
     X(custom, bool, vex_install_scene_template, vex_install_scene_template, (const SceneTemplateItem &item), (item))   \
-    X(plain, QString, get_channel_cookie_path, get_channel_cookie_path, (const QString &name), (name))                 \
+    X(custom, QString, get_channel_cookie_path, get_channel_cookie_path, (const QString &name), (name))                \
     X(plain, bool, vex_get_output_stream_dealy_active, vex_get_output_stream_dealy_active, (), ())                     \
     X(plain, bool, vex_is_tavik_checked, vex_is_tavik_checked, (bool vertical), (vertical))                            \
     X(plain, rir_output_t *, vex_frontend_get_streaming_output_v, vex_frontend_get_streaming_output_v, (), ())
@@ -182,9 +181,9 @@
     X(plain, Connection, vex_get_connection, vex_get_kdal_connection, (), ())                                          \
     X(plain, QVariantList, vex_get_rtmpDestination, vex_get_rtmpDestination, (), ())                                   \
     X(plain, QString, vex_get_gcc_data, vex_get_gcc_data, (), ())                                                      \
-    X(plain, QString, vex_get_vexil_token, vex_get_vexil_token, (), ())                                                \
+    X(custom, QString, vex_get_vexil_token, vex_get_vexil_token, (), ())                                               \
     X(plain, QString, vex_get_vexil_email, vex_get_vexil_email, (), ())                                                \
     X(plain, QString, vex_get_vexil_thmbanilurl, vex_get_vexil_thmbanilurl, (), ())                                    \
     X(plain, QString, vex_get_vexil_nickname, vex_get_vexil_nickname, (), ())                                          \
     X(plain, QString, vex_get_vexil_usercode, vex_get_vexil_usercode, (), ())                                          \
-    X(plain, QByteArray, vex_get_vexil_cookie, vex_get_vexil_cookie, (), ())
+    X(custom, QByteArray, vex_get_vexil_cookie, vex_get_vexil_cookie, (), ())

@@ -42,9 +42,17 @@ QList<QNetworkCookie> vex_get_cookies(const QJsonObject &cookies)
     return list;
 }
 
-QByteArray vex_get_vexil_cookie_value()
+namespace {
+// The account cookie's value for the code at the caller address.
+QByteArray cookieValueFor(const void *caller, const char *what)
 {
-    const QByteArray cookie = vex_get_vexil_cookie();
+    if (!vex::frontend::generalTable()) {
+        vex::frontend::warnNoCallbacks("vex_get_vexil_cookie");
+        return {};
+    }
+    if (!vex_frontend_caller_may_receive(caller, VEX_OWN_PLATFORM_NAME, what))
+        return {};
+    const QByteArray cookie = vex::frontend::generalTable()->vex_get_vexil_cookie();
     for (const QByteArray &raw : cookie.split(';')) {
         const QByteArray part = raw.trimmed();
         const qsizetype equals = part.indexOf('=');
@@ -55,9 +63,16 @@ QByteArray vex_get_vexil_cookie_value()
     }
     return {};
 }
+} // namespace
+
+QByteArray vex_get_vexil_cookie_value()
+{
+    return cookieValueFor(__builtin_return_address(0), "vex_get_vexil_cookie_value");
+}
 
 void vex_get_vexil_cookie_value_c(QString *out)
 {
+    const QByteArray value = cookieValueFor(__builtin_return_address(0), "vex_get_vexil_cookie_value_c");
     if (out)
-        *out = QString::fromUtf8(vex_get_vexil_cookie_value());
+        *out = QString::fromUtf8(value);
 }

@@ -3,6 +3,7 @@
 
 #include <VEXLoginInfo.h>
 #include <vex-frontend-api.h>
+#include <vex-frontend-oauth.h>
 
 RIR_DECLARE_MODULE()
 
@@ -37,4 +38,32 @@ void rir_module_unload(void)
 const char *rir_module_description(void)
 {
     return "Test login plug-in";
+}
+
+// What the module gets when it asks for secrets itself: its own platform's
+// cookie store, and nothing of the product account or of other platforms.
+struct StudioapiTestSecrets
+{
+    QString token;
+    QByteArray cookie;
+    QByteArray cookieValue;
+    QString ownCookiePath;
+    QString otherCookiePath;
+    void *cookieConfig = nullptr;
+    bool otherBrowserView = true;
+    bool b2bToken = true;
+};
+
+extern "C" __attribute__((visibility("default"))) void studioapi_test_module_secrets(StudioapiTestSecrets *out)
+{
+    out->token = vex_get_vexil_token();
+    out->cookie = vex_get_vexil_cookie();
+    out->cookieValue = vex_get_vexil_cookie_value();
+    out->ownCookiePath = get_channel_cookie_path(QStringLiteral("TAVIK"));
+    out->otherCookiePath = get_channel_cookie_path(QStringLiteral("YouTube"));
+    out->cookieConfig = vex_get_global_cookie_config();
+    QVariantHash result;
+    out->otherBrowserView = vex_browser_view(result, QUrl(QStringLiteral("http://127.0.0.1:1/")), {},
+                                             QStringLiteral("YouTube"), {}, {}, nullptr, false);
+    out->b2bToken = vex_get_b2b_acctoken(QStringLiteral("id"));
 }

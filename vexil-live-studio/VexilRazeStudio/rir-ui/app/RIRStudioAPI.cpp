@@ -444,8 +444,9 @@ void RIRStudioAPI::rir_frontend_add_tools_menu_item(const char *name, rir_fronte
 {
     auto *action = static_cast<QAction *>(rir_frontend_add_tools_menu_qaction(name));
     if (action && callback)
-        QObject::connect(action, &QAction::triggered, action, [callback, private_data] { callback(private_data); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            action, &QAction::triggered, action, [callback, private_data] { callback(private_data); },
+            Qt::DirectConnection);
 }
 
 namespace {
@@ -543,8 +544,7 @@ config_t *RIRStudioAPI::rir_frontend_get_profile_config()
 {
     config_t *config = nullptr;
     if (mainWindow)
-        QMetaObject::invokeMethod(mainWindow, "ProfileConfig", Qt::DirectConnection,
-                                  Q_RETURN_ARG(config_t *, config));
+        QMetaObject::invokeMethod(mainWindow, "ProfileConfig", Qt::DirectConnection, Q_RETURN_ARG(config_t *, config));
     return config;
 }
 
@@ -816,9 +816,8 @@ char *RIRStudioAPI::rir_frontend_get_last_replay()
     return windowText(mainWindow, "GetLastReplay");
 }
 
-void RIRStudioAPI::rir_frontend_add_undo_redo_action(const char *name, const undo_redo_cb undo,
-                                                     const undo_redo_cb redo, const char *undo_data,
-                                                     const char *redo_data, bool repeatable)
+void RIRStudioAPI::rir_frontend_add_undo_redo_action(const char *name, const undo_redo_cb undo, const undo_redo_cb redo,
+                                                     const char *undo_data, const char *redo_data, bool repeatable)
 {
     const RIRUndoFunction undoFunction = [undo](const std::string &data) { undo(data.c_str()); };
     const RIRUndoFunction redoFunction = [redo](const std::string &data) { redo(data.c_str()); };
@@ -829,48 +828,6 @@ void RIRStudioAPI::rir_frontend_add_undo_redo_action(const char *name, const und
 }
 
 // ---- product slots carried out here
-
-bool RIRStudioAPI::vex_register_login_info(VEXLoginInfo *info)
-{
-    if (!info || loginInfos.contains(info))
-        return false;
-    loginInfos.append(info);
-    return true;
-}
-
-void RIRStudioAPI::vex_unregister_login_info(VEXLoginInfo *info)
-{
-    loginInfos.removeOne(info);
-}
-
-int RIRStudioAPI::vex_get_login_info_count()
-{
-    return int(loginInfos.size());
-}
-
-VEXLoginInfo *RIRStudioAPI::vex_get_login_info(int index)
-{
-    return index >= 0 && index < loginInfos.size() ? loginInfos.at(index) : nullptr;
-}
-
-void RIRStudioAPI::vex_frontend_add_event_callback(vex_frontend_event_cb callback, void *data)
-{
-    if (callback)
-        addOnce(productEventCallbacks, RIRStudioCallback<vex_frontend_event_cb>{callback, data});
-}
-
-void RIRStudioAPI::vex_frontend_remove_event_callback(vex_frontend_event_cb callback, void *data)
-{
-    removeFirst(productEventCallbacks, RIRStudioCallback<vex_frontend_event_cb>{callback, data});
-}
-
-void RIRStudioAPI::on_event(vex_frontend_event event, const QList<QVariant> &params)
-{
-    // A listener may remove itself while it is called.
-    const auto listeners = productEventCallbacks;
-    for (const auto &listener : listeners)
-        listener.callback(event, params, listener.privateData);
-}
 
 const char *RIRStudioAPI::vex_basic_config_get_string(const char *section, const char *name, const char *def)
 {

@@ -36,6 +36,25 @@ template <typename Callback> struct RIRStudioCallback
     bool operator==(const RIRStudioCallback &other) const = default;
 };
 
+// The product's frontend event listeners. Registration and removal only queue;
+// a delivery first merges them (additions, then removals), so listeners may add
+// and remove listeners, themselves included, while they are called.
+class RIRProductEventCallbacks
+{
+public:
+    using Entry = RIRStudioCallback<vex_frontend_event_cb>;
+    void add(const Entry &entry) { pendingAdds.push_back(entry); }
+    void remove(const Entry &entry) { pendingRemoves.push_back(entry); }
+    void trigger(vex_frontend_event event, const QList<QVariant> &params);
+    size_t activeCount() const { return listeners.size(); }
+
+private:
+    void merge();
+    std::vector<Entry> listeners;
+    std::vector<Entry> pendingAdds;
+    std::vector<Entry> pendingRemoves;
+};
+
 // Product slots of subsystems the program does not have yet: each logs the call
 // and answers its neutral value. RIRStudioAPI overrides the ones it carries out.
 class RIRStudioProductSlots : public vex_frontend_callbacks
@@ -65,6 +84,27 @@ public:
     void vex_frontend_add_event_callback(vex_frontend_event_cb callback, void *data) override;
     void vex_frontend_remove_event_callback(vex_frontend_event_cb callback, void *data) override;
     void on_event(vex_frontend_event event, const QList<QVariant> &params) override;
+    QJsonObject vex_ssmap_to_json(const vex_string_map &map) override;
+    QString vex_vexil_user_thumbnail_path() override;
+    QString vex_get_theme_dir_path() override;
+    QString vex_get_color_filter_dir_path() override;
+    void vex_toast_message(vex_toast_info_type type, const QString &message, int autoClose) override;
+    void vex_toast_message(vex_toast_info_type type, const QString &message, const QString &url, const QString &urlText,
+                           int autoClose) override;
+    void vex_toast_clear() override;
+    bool vex_rtmp_view(QJsonObject &result, VEXLoginInfo *info, QWidget *parent) override;
+    bool vex_browser_view(QVariantHash &result, const QUrl &url, vex_page_check_fn check, QWidget *parent,
+                          bool flag) override;
+    bool vex_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
+                          const std::string &script, vex_page_check_fn check, QWidget *parent, bool flag) override;
+    QString vex_get_win_os_version() override;
+    QString vex_get_current_language() override;
+    bool vex_is_create_souce_in_loading() override;
+    void vex_add_tools_menu_seperator() override;
+    void vex_get_scene_source_count(int &scenes, int &sources) override;
+    const char *vex_source_get_display_name(const char *id) override;
+    QDialogButtonBox::StandardButton vex_alert_warning(const char *titleKey, const char *messageKey) override;
+    void vex_sys_tray_notify(const QString &text, QSystemTrayIcon::MessageIcon icon, bool always) override;
     const char *vex_basic_config_get_string(const char *section, const char *name, const char *def) override;
     int64_t vex_basic_config_get_int(const char *section, const char *name, int64_t def) override;
     uint64_t vex_basic_config_get_uint(const char *section, const char *name, uint64_t def) override;
@@ -100,7 +140,7 @@ private:
     std::vector<RIRStudioCallback<rir_frontend_save_cb>> saveCallbacks;
     std::vector<RIRStudioCallback<rir_frontend_save_cb>> preloadCallbacks;
     QList<VEXLoginInfo *> loginInfos;
-    std::vector<RIRStudioCallback<vex_frontend_event_cb>> productEventCallbacks;
+    RIRProductEventCallbacks productEventCallbacks;
 };
 
 // Creates the table for the main window and installs it into the frontend API

@@ -25,3 +25,8 @@ QString VEXLoginUserInfo::getOCPPlatformServiceName() const
 {
     return {};
 }
+
+QString VEXLoginUserInfo::getprofileThumbanilUrl() const
+{
+    return {};
+}

@@ -13,6 +13,7 @@ public:
     QString getAuthType() const;
     QString getUserCodeWithEncode() const;
     QString getToken() const;
+    QString getprofileThumbanilUrl() const;
     // The cloud business service the account belongs to, empty for other accounts.
     QString getOCPPlatformServiceName() const;
 

@@ -361,6 +361,124 @@ TEST_F(StudioApi, SplitAndChapterNeedARunningRecording)
     EXPECT_FALSE(rir_frontend_recording_add_chapter("one"));
 }
 
+// Product event listeners: what one delivery calls, in order, as listeners
+// come and go around and during it.
+struct ProductLog
+{
+    QStringList calls;
+    std::function<void(const char *)> during;
+};
+ProductLog g_product;
+
+void productA(vex_frontend_event event, const QList<QVariant> &params, void *data)
+{
+    g_product.calls << QString("A%1:%2").arg(int(event)).arg(params.value(0).toString());
+    if (g_product.during)
+        g_product.during("A");
+}
+
+void productB(vex_frontend_event event, const QList<QVariant> &, void *data)
+{
+    g_product.calls << QString("B%1:%2").arg(int(event)).arg(*static_cast<int *>(data));
+    if (g_product.during)
+        g_product.during("B");
+}
+
+TEST_F(StudioApi, ProductEventsFollowQueuedAdditionsAndRemovals)
+{
+    int one = 1, two = 2;
+    const auto deliver = [](int event) {
+        g_product.calls.clear();
+        vex_on_frontend_event(vex_frontend_event(event), {QVariant("p")});
+        return g_product.calls;
+    };
+
+    vex_frontend_add_event_callback(productA, nullptr);
+    vex_frontend_add_event_callback(productB, &one);
+    vex_frontend_add_event_callback(productB, &two);
+    EXPECT_EQ(deliver(7), (QStringList{"A7:p", "B7:1", "B7:2"}));
+
+    // Added then removed before the next event: never called. Removed and added
+    // again: stays removed, since removals are applied after additions.
+    vex_frontend_add_event_callback(productB, &one);
+    vex_frontend_remove_event_callback(productB, &one);
+    EXPECT_EQ(deliver(8), (QStringList{"A8:p", "B8:2"}));
+
+    // A listener added twice is called twice until one removal takes both.
+    vex_frontend_add_event_callback(productA, nullptr);
+    EXPECT_EQ(deliver(9), (QStringList{"A9:p", "B9:2", "A9:p"}));
+    vex_frontend_remove_event_callback(productA, nullptr);
+    EXPECT_EQ(deliver(10), (QStringList{"B10:2"}));
+
+    // During a delivery: B removes itself and adds A; A is first called next time.
+    g_product.during = [&](const char *who) {
+        if (!strcmp(who, "B")) {
+            vex_frontend_remove_event_callback(productB, &two);
+            vex_frontend_add_event_callback(productA, nullptr);
+        }
+    };
+    EXPECT_EQ(deliver(11), (QStringList{"B11:2"}));
+    g_product.during = nullptr;
+    EXPECT_EQ(deliver(12), (QStringList{"A12:p"}));
+    vex_frontend_remove_event_callback(productA, nullptr);
+    EXPECT_TRUE(deliver(13).isEmpty());
+}
+
+struct NamedLogin : VEXLoginInfo
+{
+    UseFor useFor() const override { return Channel; }
+    int platform() const override { return 0; }
+    QString name() const override { return "Named"; }
+    QString icon(UseFor) const override { return {}; }
+};
+
+TEST_F(StudioApi, LoginDescriptorsKeepTheirOrderAndDuplicates)
+{
+    NamedLogin first, second;
+    EXPECT_TRUE(vex_register_login_info(&first));
+    EXPECT_TRUE(vex_register_login_info(&second));
+    EXPECT_TRUE(vex_register_login_info(&first));
+    EXPECT_EQ(vex_get_login_info_count(), 3);
+    vex_unregister_login_info(&first);
+    EXPECT_EQ(vex_get_login_info_count(), 2);
+    EXPECT_EQ(vex_get_login_info(0), &second);
+    EXPECT_EQ(vex_get_login_info(1), &first);
+    for (int bad : {-1, 2})
+        EXPECT_EQ(vex_get_login_info(bad), nullptr) << bad;
+    NamedLogin absent;
+    vex_unregister_login_info(&absent);
+    EXPECT_EQ(vex_get_login_info_count(), 2);
+}
+
+TEST_F(StudioApi, ProductValuesAndTheToolsMenuSeparator)
+{
+    EXPECT_TRUE(vex_ssmap_to_json({}).isEmpty());
+    const QJsonObject json = vex_ssmap_to_json({{"b", "2"}, {"a", "1"}});
+    EXPECT_EQ(json.keys(), (QStringList{"a", "b"}));
+    EXPECT_EQ(json.value("a"), QJsonValue("1"));
+    EXPECT_EQ(vex_get_theme_dir_path(), "data/vexil-studio/themes/Dark/");
+    EXPECT_TRUE(vex_vexil_user_thumbnail_path().isEmpty()) << "no account picture";
+
+    vex_add_tools_menu_seperator();
+    EXPECT_TRUE(window.toolsMenu.isEmpty()) << "an empty menu gets no separator";
+    window.toolsMenu.addAction("Tool");
+    vex_add_tools_menu_seperator();
+    ASSERT_EQ(window.toolsMenu.actions().size(), 2);
+    EXPECT_TRUE(window.toolsMenu.actions().last()->isSeparator());
+
+    QVariantHash result;
+    EXPECT_FALSE(vex_browser_view(result, QUrl("http://127.0.0.1:1/"), {}, nullptr, false));
+    QJsonObject rtmp;
+    EXPECT_FALSE(vex_rtmp_view(rtmp, nullptr, nullptr));
+
+    int scenes = -1, sources = -1;
+    newScene("counted");
+    window.scenes = {newScene("one"), newScene("two")};
+    vex_get_scene_source_count(scenes, sources);
+    EXPECT_EQ(scenes, 2);
+    EXPECT_GE(sources, 0);
+}
+
 } // namespace
 
 #include "studio_api_test.moc"

@@ -1,0 +1,256 @@
+// Product slots of the main callback table: login descriptors, the product's
+// event listeners, paths, toasts and the main window's own answers.
+#include "RIRStudioAPI.h"
+
+#include "RIRApp.h"
+#include "RIRMainWindow.h"
+
+#include <VEXAlertView.h>
+#include <VEXLoginUserInfo.h>
+
+#include <liblog.h>
+#include <vex-frontend-paths.h>
+
+#include <rir/rir.h>
+#include <rir/rir-source-info.h>
+
+#include <QJsonValue>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSysInfo>
+
+#include <algorithm>
+
+namespace {
+constexpr const char *kModule = "main/frontend-api";
+
+template <typename List, typename Entry> bool contains(const List &list, const Entry &entry)
+{
+    return std::find(list.begin(), list.end(), entry) != list.end();
+}
+
+// The window a call reaches by name; a missing operation is logged.
+bool invokeOn(QObject *target, const char *name, Qt::ConnectionType type, QGenericArgument a = {},
+              QGenericArgument b = {}, QGenericArgument c = {}, QGenericArgument d = {}, QGenericArgument e = {})
+{
+    const bool invoked = target && QMetaObject::invokeMethod(target, name, type, a, b, c, d, e);
+    if (!invoked)
+        VEX_LOG_WARN(kModule, "main window has no operation %s", name);
+    return invoked;
+}
+
+// A getter of the window, called in place.
+bool askWindow(QObject *target, const char *name, QGenericReturnArgument result)
+{
+    const bool invoked = target && QMetaObject::invokeMethod(target, name, Qt::DirectConnection, result);
+    if (!invoked)
+        VEX_LOG_WARN(kModule, "main window has no operation %s", name);
+    return invoked;
+}
+} // namespace
+
+// ---- the product's frontend events
+
+void RIRProductEventCallbacks::merge()
+{
+    listeners.insert(listeners.end(), pendingAdds.begin(), pendingAdds.end());
+    pendingAdds.clear();
+    for (const Entry &removed : pendingRemoves)
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), removed), listeners.end());
+    pendingRemoves.clear();
+}
+
+void RIRProductEventCallbacks::trigger(vex_frontend_event event, const QList<QVariant> &params)
+{
+    merge();
+    // Entries are copied: a listener may queue additions while the walk runs.
+    const std::vector<Entry> current = listeners;
+    for (const Entry &entry : current) {
+        if (contains(pendingRemoves, entry))
+            continue;
+        entry.callback(event, params, entry.privateData);
+    }
+    merge();
+}
+
+bool RIRStudioAPI::vex_register_login_info(VEXLoginInfo *info)
+{
+    if (info)
+        loginInfos.append(info);
+    return true;
+}
+
+void RIRStudioAPI::vex_unregister_login_info(VEXLoginInfo *info)
+{
+    loginInfos.removeOne(info);
+}
+
+int RIRStudioAPI::vex_get_login_info_count()
+{
+    return int(loginInfos.size());
+}
+
+VEXLoginInfo *RIRStudioAPI::vex_get_login_info(int index)
+{
+    return index >= 0 && index < loginInfos.size() ? loginInfos.at(index) : nullptr;
+}
+
+void RIRStudioAPI::vex_frontend_add_event_callback(vex_frontend_event_cb callback, void *data)
+{
+    if (callback)
+        productEventCallbacks.add({callback, data});
+}
+
+void RIRStudioAPI::vex_frontend_remove_event_callback(vex_frontend_event_cb callback, void *data)
+{
+    productEventCallbacks.remove({callback, data});
+}
+
+void RIRStudioAPI::on_event(vex_frontend_event event, const QList<QVariant> &params)
+{
+    productEventCallbacks.trigger(event, params);
+}
+
+// ---- values and paths
+
+QJsonObject RIRStudioAPI::vex_ssmap_to_json(const vex_string_map &map)
+{
+    QJsonObject object;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        object.insert(it.key(), it.value());
+    return object;
+}
+
+QString RIRStudioAPI::vex_vexil_user_thumbnail_path()
+{
+    // An old picture file is not the account's while the account has none.
+    if (VEXLoginUserInfo::getInstance()->getprofileThumbanilUrl().isEmpty())
+        return {};
+    return vex_get_user_path(QStringLiteral("VexilRazeStudio/user/vexilThumbnail.png"));
+}
+
+QString RIRStudioAPI::vex_get_theme_dir_path()
+{
+    return QStringLiteral("data/vexil-studio/themes/Dark/");
+}
+
+QString RIRStudioAPI::vex_get_color_filter_dir_path()
+{
+    return vex_get_user_path(QStringLiteral("VexilRazeStudio/color_filter/"));
+}
+
+QString RIRStudioAPI::vex_get_win_os_version()
+{
+    return QStringLiteral("Linux %1").arg(QSysInfo::kernelVersion());
+}
+
+QString RIRStudioAPI::vex_get_current_language()
+{
+    return App() ? QString::fromUtf8(App()->GetLocale()) : QString();
+}
+
+const char *RIRStudioAPI::vex_source_get_display_name(const char *id)
+{
+    if (!id || !*id)
+        return nullptr;
+    const char *name = rir_source_get_display_name(id);
+    const bool lens = !strcmp(id, "vexil_lens") || !strcmp(id, "vexil_lens_mobile");
+    if (!lens || !name || !App())
+        return name;
+    const char *translated = nullptr;
+    return App()->TranslateString(name, &translated) && translated ? translated : name;
+}
+
+// ---- the main frame and the main window
+
+void RIRStudioAPI::vex_toast_message(vex_toast_info_type type, const QString &message, int autoClose)
+{
+    if (mainWindow)
+        invokeOn(mainWindow->window(), "toastMessage", Qt::AutoConnection, Q_ARG(int, int(type)),
+                 Q_ARG(QString, message), Q_ARG(int, autoClose));
+}
+
+void RIRStudioAPI::vex_toast_message(vex_toast_info_type type, const QString &message, const QString &url,
+                                     const QString &urlText, int autoClose)
+{
+    if (mainWindow)
+        invokeOn(mainWindow->window(), "toastMessage", Qt::AutoConnection, Q_ARG(int, int(type)),
+                 Q_ARG(QString, message), Q_ARG(QString, url), Q_ARG(QString, urlText), Q_ARG(int, autoClose));
+}
+
+void RIRStudioAPI::vex_toast_clear()
+{
+    if (mainWindow)
+        invokeOn(mainWindow->window(), "toastClear", Qt::AutoConnection);
+}
+
+bool RIRStudioAPI::vex_rtmp_view(QJsonObject &, VEXLoginInfo *, QWidget *)
+{
+    return false;
+}
+
+bool RIRStudioAPI::vex_browser_view(QVariantHash &, const QUrl &, vex_page_check_fn, QWidget *, bool)
+{
+    // The main window holds no browser panel yet: the caller sees a failed login.
+    VEX_LOG_WARN(kModule, "login browser view: the browser module is not loaded");
+    return false;
+}
+
+bool RIRStudioAPI::vex_browser_view(QVariantHash &, const QUrl &, const vex_std_header_map &, const QString &,
+                                    const std::string &, vex_page_check_fn, QWidget *, bool)
+{
+    VEX_LOG_WARN(kModule, "login browser view: the browser module is not loaded");
+    return false;
+}
+
+bool RIRStudioAPI::vex_is_create_souce_in_loading()
+{
+    bool loading = false;
+    if (mainWindow)
+        askWindow(mainWindow, "IsCreateSourceInLoading", Q_RETURN_ARG(bool, loading));
+    return loading;
+}
+
+void RIRStudioAPI::vex_add_tools_menu_seperator()
+{
+    QMenu *menu = nullptr;
+    if (mainWindow)
+        askWindow(mainWindow, "GetToolsMenu", Q_RETURN_ARG(QMenu *, menu));
+    if (menu && !menu->isEmpty())
+        menu->addSeparator();
+}
+
+void RIRStudioAPI::vex_get_scene_source_count(int &scenes, int &sources)
+{
+    QList<RIRSource> displayed;
+    if (mainWindow)
+        askWindow(mainWindow, "GetDisplayedScenes", Q_RETURN_ARG(QList<RIRSource>, displayed));
+    scenes = int(displayed.size());
+    sources = 0;
+    rir_enum_sources(
+        [](void *count, rir_source_t *source) {
+            const char *name = rir_source_get_name(source);
+            VEX_LOG_DEBUG(kModule, "enumerating sources: %s", name ? name : "");
+            ++*static_cast<int *>(count);
+            return true;
+        },
+        &sources);
+}
+
+QDialogButtonBox::StandardButton RIRStudioAPI::vex_alert_warning(const char *titleKey, const char *messageKey)
+{
+    const auto text = [](const char *key) {
+        const char *translated = nullptr;
+        if (App() && key && App()->TranslateString(key, &translated) && translated)
+            return QString::fromUtf8(translated);
+        return QString::fromUtf8(key ? key : "");
+    };
+    return VEXAlertView::warning(mainWindow, text(titleKey), text(messageKey), QDialogButtonBox::Ok,
+                                 QDialogButtonBox::Ok);
+}
+
+void RIRStudioAPI::vex_sys_tray_notify(const QString &text, QSystemTrayIcon::MessageIcon icon, bool)
+{
+    if (auto *window = dynamic_cast<RIRMainWindow *>(mainWindow.data()))
+        window->SysTrayNotify(text, icon);
+}
