@@ -9,7 +9,7 @@
 // a cropped and scaled 1280x720 picture that changes every frame; with all band
 // threads and with one (the caller, pinned to one core), next to five plain
 // full-frame copies on one core.
-#include "gs-test-gif.h"
+#include "support/gs-test-gif.h"
 #include "rir/graphics.h"
 
 #include <benchmark/benchmark.h>
@@ -30,9 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
-// Caps the band threads of each draw (0: all of them).
-void vex_gs_set_band_limit(int threads);
 
 namespace {
 

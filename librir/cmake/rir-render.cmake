@@ -1,4 +1,3 @@
 # rir-render: renders one frame of a scene collection to a PNG.
 vex_add_program(rir-render SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/tools/rir-render.cpp")
 target_link_libraries(rir-render PRIVATE librir Qt6::Gui)
-target_include_directories(rir-render PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")

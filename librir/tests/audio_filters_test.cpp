@@ -2,8 +2,8 @@
 // through gain, limiter, gate, compressor, expander, delay, polarity, pitch and noise
 // suppression; video frames through the delay; the plug-in host stand-in passes audio and
 // answers its queries.
-#include "audio-test-support.h"
-#include "modules-test-support.h"
+#include "support/audio-test-support.h"
+#include "support/modules-test-support.h"
 
 #include <QTest>
 

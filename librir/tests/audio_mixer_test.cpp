@@ -1,6 +1,6 @@
 // The audio thread, meters and faders, with tone files made by the ffmpeg command and a
 // track recording measured by sox.
-#include "audio-test-support.h"
+#include "support/audio-test-support.h"
 #include "../src/audio/audio-internal.h"
 
 #include <QDir>
@@ -20,10 +20,7 @@ namespace {
 class AudioEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(start_audio_core());
-    }
+    void SetUp() override { ASSERT_TRUE(start_audio_core()); }
     void TearDown() override { rir_shutdown(); }
 };
 const auto *g_env = ::testing::AddGlobalTestEnvironment(new AudioEnvironment);

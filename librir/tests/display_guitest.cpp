@@ -1,8 +1,6 @@
 // Displays: frames drawn at their own size by their callbacks, the overlay drawing paths,
 // screenshots through a texrender and a stage surface, and a window the frames are put into.
-#include "modules-test-support.h"
-
-#include "../src/core/offline-render.h"
+#include "support/modules-test-support.h"
 
 #include "rir/rir-display-frame.hpp"
 #include "rir/rir-display.h"

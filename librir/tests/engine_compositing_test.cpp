@@ -1,5 +1,5 @@
 // Compositing of scene items: position, scale, rotation, crop, bounds, alignment, groups, alpha.
-#include "engine-test-support.h"
+#include "support/engine-test-support.h"
 #include "rir-vertical.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 // Scenes and items: signals, deferred and atomic updates, ordering, ids, groups' bookkeeping,
 // duplication; transitions and output channels; the render loop and its counters.
-#include "engine-test-support.h"
+#include "support/engine-test-support.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -79,7 +79,7 @@ TEST_F(Scenes, ItemChangesRaiseTheirSignalsOnce)
     rir_sceneitem_set_pos(ia, &pos);
     rir_sceneitem_set_order(ia, RIR_ORDER_MOVE_UP);
     rir_sceneitem_set_order(ia, RIR_ORDER_MOVE_UP); // already on top: nothing
-    rir_sceneitem_addref(ib); // read after its removal below
+    rir_sceneitem_addref(ib);                       // read after its removal below
     rir_sceneitem_remove(ib);
 
     const std::vector<std::string> expected = {"item_add:a",       "item_add:b",       "item_select:a",

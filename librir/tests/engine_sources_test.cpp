@@ -1,6 +1,6 @@
 // Sources: references, weak references, the destroy thread, the type registry and its
 // extension table, placeholders, showing/active counts, filters and asynchronous frames.
-#include "engine-test-support.h"
+#include "support/engine-test-support.h"
 
 #include <atomic>
 #include <condition_variable>

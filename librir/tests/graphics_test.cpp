@@ -1,6 +1,6 @@
 // The CPU graphics layer: small golden images checked pixel by pixel.
 #include "../src/graphics/gs-qimage.h"
-#include "gs-test-gif.h"
+#include "support/gs-test-gif.h"
 #include "rir/graphics.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Capture sources without devices (no sound server, no camera) and, under an X server, the screen.
-#include "modules-test-support.h"
+#include "support/modules-test-support.h"
 
 #include "rir/rir-properties.h"
 

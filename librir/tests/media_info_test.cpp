@@ -1,5 +1,5 @@
 // Media information of files made with the ffmpeg command, and frame folders to video.
-#include "audio-test-support.h"
+#include "support/audio-test-support.h"
 #include "rir-media-info.h"
 #include "vex-stand-in-server.h"
 

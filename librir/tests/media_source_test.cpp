@@ -1,7 +1,7 @@
 // "ffmpeg_source" with clips made by the ffmpeg command: pictures at exact times through
 // rir-render, media states and signals, audio through the mixer, and the URL whitelist.
-#include "audio-test-support.h"
-#include "modules-test-support.h"
+#include "support/audio-test-support.h"
+#include "support/modules-test-support.h"
 #include "vex-stand-in-server.h"
 
 #include "rir/calldata.h"
@@ -213,8 +213,8 @@ int frame_shown(rir_source_t *s)
 TEST_F(MediaSource, EveryTickShowsTheFrameDueAtTheClockAlsoAfterASeek)
 {
     const QString clip = dir.filePath("numbered.mkv");
-    ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=32x16:r=30:d=1.8,geq=lum='16+4*N':cb=128:cr=128", "-c:v",
-                      "ffv1", clip}),
+    ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=32x16:r=30:d=1.8,geq=lum='16+4*N':cb=128:cr=128", "-c:v", "ffv1",
+                      clip}),
               0);
     rir_source_t *s = create_media(clip);
     ASSERT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);

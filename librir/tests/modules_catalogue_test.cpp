@@ -1,7 +1,7 @@
 // The type catalogue that collections, templates and imports name: every type is registered
 // under its id, loads from a source record as a real type (no placeholder) and saves its
 // settings back unchanged; the slide show steps through its pictures.
-#include "modules-test-support.h"
+#include "support/modules-test-support.h"
 
 #include "rir/rir-properties.h"
 #include "rir/rir-transition.h"
@@ -37,7 +37,8 @@ struct Record
 
 // Settings as the product and the importers write them, with keys the types do not read too.
 const Record kInputs[] = {
-    {"slideshow", R"({"files":[{"value":"/nowhere/a.png"}],"slide_time":3700.0,"randomize":true,"transition":"swipe"})"},
+    {"slideshow",
+     R"({"files":[{"value":"/nowhere/a.png"}],"slide_time":3700.0,"randomize":true,"transition":"swipe"})"},
     {"coreaudio_input_capture", R"({"device_id":"disabled"})"},
     {"pulse_input_capture", R"({"device_id":"disabled"})"},
     {"alsa_input_capture", R"({"device_id":"disabled"})"},

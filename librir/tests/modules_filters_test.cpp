@@ -1,5 +1,5 @@
 // The crop, scroll and colour filters of the built-in modules on a source's filter chain.
-#include "modules-test-support.h"
+#include "support/modules-test-support.h"
 
 #include <QFile>
 #include <QTemporaryDir>

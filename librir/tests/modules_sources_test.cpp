@@ -1,7 +1,7 @@
 // The colour and image sources of the built-in modules, drawn through the core.
-#include "modules-test-support.h"
+#include "support/modules-test-support.h"
 
-#include "gs-test-gif.h"
+#include "support/gs-test-gif.h"
 
 #include "rir/rir-missing-files.h"
 #include "rir/rir-source-info.h"
@@ -333,7 +333,9 @@ TEST_F(ColorImageSourceTest, SourcesOfOneFileShareItsPictureUntilTheFileChanges)
     EXPECT_TRUE(near(a, 4, 3, 128, 128, 128, 128)) << px(a, 4, 3);
 
     // One source let go: the other still draws its picture.
-    { SourceRef gone(create_private("image_source", settingsFor(file).c_str())); }
+    {
+        SourceRef gone(create_private("image_source", settingsFor(file).c_str()));
+    }
     rir_wait_for_destroy_queue();
     EXPECT_EQ(render(second.get(), 6, 4), b);
 

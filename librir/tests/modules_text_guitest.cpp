@@ -1,5 +1,5 @@
 // The text source: Qt fonts drawn into the picture, with both setting sets it reads.
-#include "modules-test-support.h"
+#include "support/modules-test-support.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -249,10 +249,10 @@ TEST_F(TextSourceTest, GlyphCacheTextMatchesTheFilledOutlines)
 {
     for (const char *text : {"Glyphs 0123 gAyW", "Lorem ipsum, dolor!"}) {
         SCOPED_TRACE(text);
-        SourceRef source(create_private("text_ft2_source", (std::string(R"({"text": ")") + text +
-                                                            R"(", "color1": 4294967295, "color2": 4294967295, )" +
-                                                            font(40) + "}")
-                                                               .c_str()));
+        SourceRef source(
+            create_private("text_ft2_source", (std::string(R"({"text": ")") + text +
+                                               R"(", "color1": 4294967295, "color2": 4294967295, )" + font(40) + "}")
+                                                  .c_str()));
         const uint32_t cx = rir_source_get_width(source.get());
         const uint32_t cy = rir_source_get_height(source.get());
         ASSERT_GT(cx, 0u);

@@ -1,7 +1,7 @@
 // Recordings carry the mixer's audio: a tone played by a source reaches the AAC track at its level,
 // a silent mix stays silent, and a track the source does not feed stays silent.
-#include "audio-test-support.h"
-#include "output-environments.h"
+#include "support/audio-test-support.h"
+#include "support/output-environments.h"
 
 #include "../src/encoder/encoder-internal.h"
 

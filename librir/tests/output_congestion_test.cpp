@@ -1,6 +1,6 @@
 // A stream whose ingest stops reading (the nginx worker is suspended): congestion rises, video is
 // dropped up to the next key frame, and the stream recovers starting at a key frame. Send times.
-#include "output-test-support.h"
+#include "support/output-test-support.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // Delayed streams to the loopback nginx ingest: the held-back packets across a lost ingest, a normal
 // stop that sends them out before "stop", and a forced stop that drops them.
-#include "output-test-support.h"
+#include "support/output-test-support.h"
 
 #include <QElapsedTimer>
 

@@ -1,7 +1,7 @@
 // "ffmpeg_output" with a running mixer: each mixer of the mask is its own stream, carrying only what
 // that mixer plays, and the audio stays with the video from the first frame to the last.
-#include "audio-test-support.h"
-#include "output-environments.h"
+#include "support/audio-test-support.h"
+#include "support/output-environments.h"
 
 #include "rir-audio.h"
 #include "rir-data.h"
@@ -20,10 +20,11 @@ const auto *g_env = ::testing::AddGlobalTestEnvironment(new AudioOutputEnvironme
 bool max_volume(const QString &file, int stream, double *db, QString *error)
 {
     QString log;
-    const int rc = audio_test::run_tool("ffmpeg", {"-v", "info", "-nostats", "-i", file, "-map",
-                                                   QStringLiteral("0:a:%1").arg(stream), "-af", "volumedetect", "-f",
-                                                   "null", "-"},
-                                        &log);
+    const int rc =
+        audio_test::run_tool("ffmpeg",
+                             {"-v", "info", "-nostats", "-i", file, "-map", QStringLiteral("0:a:%1").arg(stream), "-af",
+                              "volumedetect", "-f", "null", "-"},
+                             &log);
     const QRegularExpressionMatch m = QRegularExpression("max_volume: (-?[0-9.]+|-inf) dB").match(log);
     if (rc != 0 || !m.hasMatch()) {
         *error = log;

@@ -1,6 +1,6 @@
 // "ffmpeg_output" frames keep their colours, whether the pipeline hands them over in the encoder's own
 // format or as BGRA that the output converts: each quadrant of the pattern decoded back from the file.
-#include "output-test-support.h"
+#include "support/output-test-support.h"
 
 #include "rir-data.h"
 

@@ -1,9 +1,9 @@
 // "ffmpeg_output": raw frames encoded and muxed inside the output, into files and network targets,
 // read back with ffprobe; the failures it reports with their stop codes.
-#include "output-test-support.h"
+#include "support/output-test-support.h"
 
 #include "../src/output/av-helpers.h"
-#include "../src/output/ffmpeg-raw-muxer.h"
+#include "../src/output/ffmpeg-raw/ffmpeg-raw-muxer.h"
 
 #include "rir-audio.h"
 #include "rir-data.h"
@@ -63,11 +63,11 @@ QList<StreamInfo> probe_streams(const QString &file)
 QList<double> probe_times(const QString &file, const QString &stream, const QStringList &extra, const QString &entries)
 {
     QProcess process;
-    process.start(QStringLiteral("ffprobe"), QStringList{QStringLiteral("-v"), QStringLiteral("error"),
-                                                         QStringLiteral("-select_streams"), stream}
-                                                 << extra
-                                                 << QStringList{QStringLiteral("-show_entries"), entries,
-                                                                QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+    process.start(QStringLiteral("ffprobe"),
+                  QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), stream}
+                      << extra
+                      << QStringList{QStringLiteral("-show_entries"), entries, QStringLiteral("-of"),
+                                     QStringLiteral("csv=p=0"), file});
     QList<double> times;
     if (!process.waitForFinished(120000))
         return times;

@@ -1,6 +1,6 @@
 // The HLS stream output against the loopback stand-in HTTP server: segment and playlist uploads,
 // refusals, a server failing later on, and the output type's protocol.
-#include "output-test-support.h"
+#include "support/output-test-support.h"
 #include "vex-stand-in-server.h"
 
 #include <QFile>
@@ -178,19 +178,17 @@ TEST_F(Hls, UntrustedCertificateStopsWithConnectFailed)
     const QString key_file = path(QStringLiteral("key.pem"));
     const QString cert_file = path(QStringLiteral("cert.pem"));
     QProcess req;
-    req.start(QStringLiteral("openssl"),
-              {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-               QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-               QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-keyout"), key_file,
-               QStringLiteral("-out"), cert_file});
+    req.start(QStringLiteral("openssl"), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                          QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+                                          QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-days"), QStringLiteral("1"),
+                                          QStringLiteral("-keyout"), key_file, QStringLiteral("-out"), cert_file});
     ASSERT_TRUE(req.waitForFinished(60000));
     ASSERT_EQ(req.exitCode(), 0) << req.readAllStandardError().toStdString();
     const quint16 port = vex::test::free_tcp_port();
     QProcess tls;
-    tls.start(QStringLiteral("openssl"),
-              {QStringLiteral("s_server"), QStringLiteral("-quiet"), QStringLiteral("-accept"),
-               QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-cert"), cert_file, QStringLiteral("-key"),
-               key_file});
+    tls.start(QStringLiteral("openssl"), {QStringLiteral("s_server"), QStringLiteral("-quiet"),
+                                          QStringLiteral("-accept"), QStringLiteral("127.0.0.1:%1").arg(port),
+                                          QStringLiteral("-cert"), cert_file, QStringLiteral("-key"), key_file});
     ASSERT_TRUE(tls.waitForStarted());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

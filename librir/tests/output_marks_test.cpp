@@ -1,6 +1,6 @@
 // What recordings carry besides the frames: chapter marks, split requests, SEI units that a packet
 // callback puts into the video, and the stored product flag.
-#include "output-test-support.h"
+#include "support/output-test-support.h"
 
 #include "bmem.h"
 #include "rir-sei.h"

@@ -1,5 +1,5 @@
 // Paused recordings keep a gap-free timeline; a delayed stream holds its packets back.
-#include "output-test-support.h"
+#include "support/output-test-support.h"
 
 #include "rir-properties.h"
 

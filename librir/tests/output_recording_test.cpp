@@ -1,6 +1,6 @@
 // Recordings through the render loop, x264 and AAC into files: frame counts, containers, splitting,
 // the replay buffer and the failures a recording reports.
-#include "output-test-support.h"
+#include "support/output-test-support.h"
 
 #include "rir-encoder.h"
 #include "rir-properties.h"
@@ -290,9 +290,9 @@ TEST_F(Recording, KilledOrFullRecordingsAreReadableUpToWhereTheyStopped)
     };
     // Killed after 8 s with a key frame each second; a fragment or cluster may be lost.
     const Case cases[] = {
-        {"mp4", 0, "mp4", 150}, {"mov", 0, "mov", 150}, {"mkv", 0, "matroska", 60}, {"flv", 0, "flv", 150},
-        {"mp4", 400000, "mp4", 30}, {"mov", 400000, "mov", 30}, {"mkv", 400000, "matroska", 30},
-        {"flv", 400000, "flv", 30},
+        {"mp4", 0, "mp4", 150},          {"mov", 0, "mov", 150},     {"mkv", 0, "matroska", 60},
+        {"flv", 0, "flv", 150},          {"mp4", 400000, "mp4", 30}, {"mov", 400000, "mov", 30},
+        {"mkv", 400000, "matroska", 30}, {"flv", 400000, "flv", 30},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.extension) + (c.limit ? " on a full disk" : " killed"));
@@ -303,16 +303,15 @@ TEST_F(Recording, KilledOrFullRecordingsAreReadableUpToWhereTheyStopped)
         env.insert("VEX_CHILD_LIMIT", QString::number(c.limit));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start("/bin/sh", {"-c", "trap '' XFSZ; exec \"$0\" \"$@\"", QCoreApplication::applicationFilePath(),
-                                "--gtest_also_run_disabled_tests",
-                                "--gtest_filter=Recording.DISABLED_ChildRecordsUntilKilled"});
+        child.start("/bin/sh",
+                    {"-c", "trap '' XFSZ; exec \"$0\" \"$@\"", QCoreApplication::applicationFilePath(),
+                     "--gtest_also_run_disabled_tests", "--gtest_filter=Recording.DISABLED_ChildRecordsUntilKilled"});
         ASSERT_TRUE(child.waitForStarted());
         QByteArray said;
         const bool ready = QTest::qWaitFor(
             [&] {
                 said += child.readAllStandardOutput();
-                return said.contains("recorded\n") || said.contains("stopped") ||
-                       child.state() == QProcess::NotRunning;
+                return said.contains("recorded\n") || said.contains("stopped") || child.state() == QProcess::NotRunning;
             },
             120000);
         child.kill(); // SIGKILL

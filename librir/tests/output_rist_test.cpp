@@ -1,5 +1,5 @@
 // A RIST stream through "ffmpeg_mpegts_muxer" to a loopback ffmpeg receiver, read back with ffprobe.
-#include "output-test-support.h"
+#include "support/output-test-support.h"
 
 #include "vex-rist-listener.h"
 

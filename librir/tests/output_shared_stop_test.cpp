@@ -1,6 +1,6 @@
 // Stopping one of two recordings that share their encoders: the stopped file keeps every frame rendered
 // before the stop (and the audio up to there), the other recording goes on untouched.
-#include "output-test-support.h"
+#include "support/output-test-support.h"
 
 #include <QProcess>
 

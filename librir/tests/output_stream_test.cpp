@@ -1,6 +1,6 @@
 // Streams through the real render loop to loopback peers: the nginx RTMP ingest and an ffmpeg SRT
 // listener; reconnecting, refused connections, and the service types with their catalogue.
-#include "output-test-support.h"
+#include "support/output-test-support.h"
 
 #include <QFileInfo>
 

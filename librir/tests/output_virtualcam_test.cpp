@@ -1,6 +1,6 @@
 // The virtual camera output: raw frames of its video into a file, and "not available" without one.
-#include "modules-test-support.h"
-#include "output-environments.h"
+#include "support/modules-test-support.h"
+#include "support/output-environments.h"
 
 #include "rir-properties.h"
 

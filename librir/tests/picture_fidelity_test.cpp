@@ -2,9 +2,7 @@
 // (fidelity/compose-reference.sh): 1:1 and cropped pictures bit-exact, each scale filter close to
 // swscale's filter of that name on still, cropped, turned and media items, media colours as their
 // tags say, media frames on the canvas's exact frame times, and sub-pixel positions.
-#include "modules-test-support.h"
-
-#include "core/offline-render.h"
+#include "support/modules-test-support.h"
 
 #include "rir/rir-display.h"
 #include "rir/rir-scene.h"

@@ -1,7 +1,8 @@
 // Views and the vertical canvas's video: their own video outputs on the main clock, their channels and
 // item lists, counters, and recordings and raw frames taken from them.
+#include "../src/encoder/video-pipeline.h"
 #include "../src/output/output-internal.h"
-#include "output-test-support.h"
+#include "support/output-test-support.h"
 
 #include "rir-encoder.h"
 #include "rir-vertical.h"

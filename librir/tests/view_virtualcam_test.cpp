@@ -1,6 +1,6 @@
 // The virtual camera fed by a view: its frames are the view's channel 0, not the program.
-#include "modules-test-support.h"
-#include "output-environments.h"
+#include "support/modules-test-support.h"
+#include "support/output-environments.h"
 
 #include "rir-view.h"
 

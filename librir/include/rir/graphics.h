@@ -295,6 +295,10 @@ gs_effect_t *gs_effect_create(const char *effect_string, const char *filename, c
 void gs_effect_destroy(gs_effect_t *effect);
 void vex_gs_free(void *ptr);
 
+/* At most this many threads (the caller included) draw the bands of one draw; 0 for as many as
+ * the pool has. Benchmarks use it for their one-core figures. */
+void vex_gs_set_band_limit(int threads);
+
 /* The effect whose technique is running, or null. */
 gs_effect_t *gs_get_effect(void);
 gs_technique_t *gs_effect_get_technique(const gs_effect_t *effect, const char *name);

@@ -128,6 +128,10 @@ EXPORT uint64_t rir_get_frame_interval_ns(void);
 /* The exact canvas time (nanoseconds) that the source tick in progress moves on by; sources that
  * keep a clock (media) add these instead of the tick's rounded seconds. 0 outside a tick. */
 EXPORT uint64_t vex_get_video_tick_step_ns(void);
+/* Rendering without the clock, for tools that need frame N exactly (rir-render): stops the
+ * render thread and renders `count` frames one after another, each ticking the sources by one
+ * frame interval (the first by zero). False when the video is not set up. */
+EXPORT bool vex_render_frames_offline(uint32_t count);
 EXPORT uint32_t rir_get_total_frames(void);
 EXPORT uint32_t rir_get_lagged_frames(void);
 

@@ -1,6 +1,5 @@
 // The video core: settings, the render thread, its counters and the main texture.
 #include "core/display-render.h"
-#include "core/offline-render.h"
 #include "core/video-counters.h"
 #include "core/video-internal.h"
 #include "source/source-internal.h"
@@ -389,7 +388,8 @@ void release_orphaned_video(video_t *out)
         delete out;
     } else {
         out->orphaned = true;
-        blog(LOG_WARNING, "A view was destroyed while encoders still take its video; the video is kept until they stop");
+        blog(LOG_WARNING,
+             "A view was destroyed while encoders still take its video; the video is kept until they stop");
     }
     rir_leave_graphics();
 }

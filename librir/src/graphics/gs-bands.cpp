@@ -2,6 +2,7 @@
 #include "gs-internal.h"
 
 #include "rir/base.h"
+#include "rir/graphics.h"
 
 #include <QByteArray>
 
@@ -169,8 +170,6 @@ void run_bands(const QRect &rect, qint64 work, const std::function<void(const QR
 
 } // namespace vex::gs
 
-// At most this many threads (the caller included) draw the bands of one draw; 0 for as many as
-// the pool has. Benchmarks use it for their one-core figures.
 void vex_gs_set_band_limit(int threads)
 {
     vex::gs::g_band_limit.store(std::max(0, threads));

@@ -1,6 +1,6 @@
 #include "output/av-helpers.h"
 
-#include "output/mux-writer.h"
+#include "output/mux/mux-writer.h"
 #include "output/rtmp/rtmp-transport.h"
 
 #include "rir/rir-output.h"

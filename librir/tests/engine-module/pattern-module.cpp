@@ -1,5 +1,5 @@
 // A module that registers the engine tests' pattern source, for the rir-render tests.
-#include "../engine-pattern.h"
+#include "../support/engine-pattern.h"
 #include "rir-module.h"
 
 RIR_DECLARE_MODULE()

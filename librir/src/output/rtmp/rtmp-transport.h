@@ -3,7 +3,7 @@
 // Our own RTMP publishing connection under the FLV muxer: libavformat writes the FLV byte stream into
 // the context returned here, and the connection sends its tags as RTMP messages.
 
-#include "output/mux-writer.h"
+#include "output/mux/mux-writer.h"
 
 #include <QString>
 

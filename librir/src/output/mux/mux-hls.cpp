@@ -1,7 +1,7 @@
 // "ffmpeg_hls_muxer": a stream as HLS segments and their playlist, each uploaded with an HTTP POST to
 // the service's ingest address. The segment's name goes into the address's "file=" item.
 #include "output/av-helpers.h"
-#include "output/mux-output-internal.h"
+#include "output/mux/mux-output-internal.h"
 #include "output/output-statistics.h"
 
 #include "rir/base.h"
@@ -64,7 +64,7 @@ struct HlsOutput
     std::atomic<int> connect_ms{-1};
     bool waiting_keyframe = true;
     bool uploaded_any = false;
-    bool closing = false; // the trailer's uploads: no retries
+    bool closing = false;    // the trailer's uploads: no retries
     bool discarding = false; // a failed stream's muxer is finished without uploads
     int failed_code = RIR_OUTPUT_SUCCESS;
     std::string failed_error;

@@ -3,10 +3,10 @@
 // Helpers of the output tests: a core with a pattern on channel 0, encoders, signal records and
 // exact frame counts through the render loop's frame function.
 
-#include "../src/core/offline-render.h"
 #include "engine-test-support.h"
 #include "rir-output.h"
 #include "rir-service.h"
+#include "rir-video.h"
 #include "vex-media-servers.h"
 
 #include <QTest>

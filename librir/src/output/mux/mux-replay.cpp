@@ -1,5 +1,5 @@
 // The replay buffer: the last seconds of packets, saved into a file on request.
-#include "output/mux-output-internal.h"
+#include "output/mux/mux-output-internal.h"
 
 #include "rir/base.h"
 #include "rir/calldata.h"

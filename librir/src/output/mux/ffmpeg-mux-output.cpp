@@ -1,7 +1,7 @@
 // Outputs through libavformat: recordings ("ffmpeg_muxer", "mp4_output", "flv_output"), streams
 // ("rtmp_output" over rtmp/rtmps, "ffmpeg_mpegts_muxer" over SRT/RIST) and the replay buffer.
 #include "encoder/encoder-internal.h"
-#include "output/mux-output-internal.h"
+#include "output/mux/mux-output-internal.h"
 #include "output/output-statistics.h"
 
 #include "rir/base.h"
@@ -193,8 +193,7 @@ void write_or_fail(MuxOutput *m, OwnedPacket &owned)
             signal_handler_signal(rir_output_get_signal_handler(m->output), "file_changed", &params);
         }
     }
-    if (m->chapters_pending.load() &&
-        (packet.type == RIR_ENCODER_VIDEO || !rir_output_get_video_encoder(m->output)))
+    if (m->chapters_pending.load() && (packet.type == RIR_ENCODER_VIDEO || !rir_output_get_video_encoder(m->output)))
         add_pending_chapters(m, &packet);
     QString error;
     const uint64_t before = m->mux.bytes();
@@ -264,9 +263,8 @@ void writer_main(MuxOutput *m)
         OwnedPacket owned;
         {
             std::unique_lock lock(m->mutex);
-            m->cv.wait(lock, [m] {
-                return m->stop_requested || m->draining || !m->queue.empty() || m->save_asked.load();
-            });
+            m->cv.wait(lock,
+                       [m] { return m->stop_requested || m->draining || !m->queue.empty() || m->save_asked.load(); });
             if (m->save_asked.exchange(false)) {
                 lock.unlock();
                 save_replay(m);

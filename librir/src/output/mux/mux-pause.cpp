@@ -1,7 +1,7 @@
 // Pausing a recording: packets of frames captured while paused stay out and later ones shift back over the
 // paused time, the video resuming at a key frame. Video is judged by its frame's capture time, so frames
 // still inside the encoder at either edge land on the right side; audio follows the cuts the video made.
-#include "output/mux-output-internal.h"
+#include "output/mux/mux-output-internal.h"
 
 #include "rir/platform.h"
 #include "rir/rir-output.h"

@@ -5,6 +5,7 @@
 #include "core/video-counters.h"
 #include "core/video-internal.h"
 #include "encoder/encoder-internal.h"
+#include "encoder/video-pipeline.h"
 #include "graphics/gs-qimage.h"
 #include "output/output-internal.h"
 

@@ -3,7 +3,7 @@
 // The libavformat outputs' shared state and the parts that live in files of their own: streams
 // (delay, congestion, reconnecting), the pause of recordings and the replay buffer.
 
-#include "output/mux-writer.h"
+#include "output/mux/mux-writer.h"
 #include "output/output-internal.h"
 
 #include <atomic>

@@ -3,8 +3,9 @@
 // The render thread copies each frame into a bounded queue and the audio thread buffers each mixer track;
 // a writer thread encodes and writes. Video timestamps are frame counts; each track's audio follows the
 // video clock in sample counts, beginning at the first frame's time.
+#include "encoder/video-pipeline.h"
 #include "output/av-helpers.h"
-#include "output/ffmpeg-raw-muxer.h"
+#include "output/ffmpeg-raw/ffmpeg-raw-muxer.h"
 #include "output/output-internal.h"
 
 #include "rir/base.h"

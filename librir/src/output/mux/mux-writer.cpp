@@ -1,5 +1,5 @@
 // libavformat behind the file and stream outputs.
-#include "output/mux-writer.h"
+#include "output/mux/mux-writer.h"
 
 #include "output/av-helpers.h"
 
@@ -44,7 +44,6 @@ AVCodecID codec_id(const char *codec)
         return AV_CODEC_ID_OPUS;
     return AV_CODEC_ID_NONE;
 }
-
 
 void set_extra_data(AVCodecParameters *par, rir_encoder_t *encoder)
 {

@@ -1,5 +1,5 @@
 // libavcodec/libavformat behind "ffmpeg_output".
-#include "output/ffmpeg-raw-muxer.h"
+#include "output/ffmpeg-raw/ffmpeg-raw-muxer.h"
 
 #include "output/av-helpers.h"
 
@@ -30,7 +30,6 @@ extern "C" {
 namespace vex::output {
 namespace {
 
-
 bool fail(RawMuxError *error, int code, const QString &text)
 {
     error->code = code;
@@ -56,7 +55,6 @@ video_format pipeline_format(AVPixelFormat pix_fmt)
         return VIDEO_FORMAT_BGRA;
     }
 }
-
 
 void warn_unused(AVDictionary *dict, const char *what)
 {
@@ -134,7 +132,8 @@ struct RawMuxer::Impl
             if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
                 return true;
             if (ret < 0)
-                return fail(error, RIR_OUTPUT_ENCODE_ERROR, QStringLiteral("The encoder failed: %1").arg(av_error_text(ret)));
+                return fail(error, RIR_OUTPUT_ENCODE_ERROR,
+                            QStringLiteral("The encoder failed: %1").arg(av_error_text(ret)));
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             ret = av_interleaved_write_frame(format, packet);
@@ -142,7 +141,8 @@ struct RawMuxer::Impl
             if (ret >= 0 && format->pb && format->pb->error < 0)
                 ret = format->pb->error;
             if (ret < 0)
-                return fail(error, write_error_code(ret), QStringLiteral("Could not write: %1").arg(av_error_text(ret)));
+                return fail(error, write_error_code(ret),
+                            QStringLiteral("Could not write: %1").arg(av_error_text(ret)));
         }
     }
 
@@ -266,7 +266,8 @@ struct RawMuxer::Impl
                                   AV_SAMPLE_FMT_FLTP, int(s.sample_rate), 0, nullptr);
         av_channel_layout_uninit(&in_layout);
         if (ret < 0 || swr_init(track.swr) < 0)
-            return fail(error, RIR_OUTPUT_UNSUPPORTED, QStringLiteral("No conversion into the audio encoder's format."));
+            return fail(error, RIR_OUTPUT_UNSUPPORTED,
+                        QStringLiteral("No conversion into the audio encoder's format."));
         track.fifo = av_audio_fifo_alloc(ctx->sample_fmt, ctx->ch_layout.nb_channels, track.frame_size * 2);
 
         track.stream = avformat_new_stream(format, nullptr);
@@ -434,8 +435,8 @@ bool RawMuxer::open(const RawMuxSettings &s, const std::atomic<bool> *cancel, Ra
     warn_unused(options, "muxer");
     av_dict_free(&options);
     if (ret < 0) {
-        const int code = ret == AVERROR(ENOSPC) ? RIR_OUTPUT_NO_SPACE
-                                                : (d->network ? RIR_OUTPUT_INVALID_STREAM : RIR_OUTPUT_ERROR);
+        const int code =
+            ret == AVERROR(ENOSPC) ? RIR_OUTPUT_NO_SPACE : (d->network ? RIR_OUTPUT_INVALID_STREAM : RIR_OUTPUT_ERROR);
         d->release();
         return fail(error, code, QStringLiteral("Could not write the header: %1").arg(av_error_text(ret)));
     }
@@ -479,8 +480,8 @@ size_t RawMuxer::input_plane_bytes(int plane, uint32_t linesize) const
     if (!desc || !d->video)
         return 0;
     const int height = d->video->height;
-    const int rows = plane > 0 && !(desc->flags & AV_PIX_FMT_FLAG_RGB) ? AV_CEIL_RSHIFT(height, desc->log2_chroma_h)
-                                                                      : height;
+    const int rows =
+        plane > 0 && !(desc->flags & AV_PIX_FMT_FLAG_RGB) ? AV_CEIL_RSHIFT(height, desc->log2_chroma_h) : height;
     return size_t(linesize) * size_t(rows);
 }
 
@@ -530,7 +531,8 @@ bool RawMuxer::finish(RawMuxError *error)
         }
         const int ret = av_write_trailer(d->format);
         if (ok && ret < 0)
-            ok = fail(error, d->write_error_code(ret), QStringLiteral("Could not finish the file: %1").arg(av_error_text(ret)));
+            ok = fail(error, d->write_error_code(ret),
+                      QStringLiteral("Could not finish the file: %1").arg(av_error_text(ret)));
     }
     if (d->format->pb && !(d->format->oformat->flags & AVFMT_NOFILE)) {
         avio_flush(d->format->pb);

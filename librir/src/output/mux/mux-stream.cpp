@@ -1,7 +1,7 @@
 // Streams through libavformat: the delay, congestion and its drops, reconnecting, the address and the
 // network settings.
 #include "output/av-helpers.h"
-#include "output/mux-output-internal.h"
+#include "output/mux/mux-output-internal.h"
 
 #include "rir/base.h"
 #include "rir/platform.h"

@@ -73,7 +73,7 @@ private:
     int64_t m_last_write_ns = 0;
     int m_open_code = RIR_OUTPUT_SUCCESS;
     bool m_header_written = false;
-    bool m_custom_io = false; // our own connection instead of a libavformat protocol
+    bool m_custom_io = false;       // our own connection instead of a libavformat protocol
     bool m_fragmented_file = false; // an MP4 or MOV recording written in fragments to survive a crash
     std::function<void(AVFormatContext *)> m_prepare;
 };
