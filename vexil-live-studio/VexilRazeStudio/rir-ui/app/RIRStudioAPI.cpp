@@ -508,6 +508,10 @@ bool RIRStudioAPI::rir_frontend_add_custom_qdock(const char *id, void *dockPoint
         return false;
     }
     auto *dock = static_cast<QDockWidget *>(dockPointer);
+    if (!dock) {
+        VEX_LOG_WARN(kModule, "Dock id '%s' comes without a dock", id);
+        return false;
+    }
     dock->setObjectName(name);
     RIR_INVOKE(mainWindow, "AddCustomDockWidget", Qt::DirectConnection, Q_ARG(QDockWidget *, dock));
     return true;

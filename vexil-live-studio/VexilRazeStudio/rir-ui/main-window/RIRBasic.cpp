@@ -388,11 +388,13 @@ bool RIRBasic::RIRInit()
         throw "Failed to initialize video.  Your GPU may not be supported, or your graphics drivers may need to be "
               "updated.";
     }
+    LoadModules();
     const std::string collectionPath = CurrentCollectionPath();
     if (collectionPath.empty())
         throw "Failed to get scene collection json file path";
     Load(collectionPath.c_str());
     --saveBlockCount;
+    OnFrontendEvent(RIR_FRONTEND_EVENT_FINISHED_LOADING);
 
     QWidget *frame = window();
     frame->show();
@@ -404,6 +406,7 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
 {
     VEX_LOG_INFO(MAIN_WINDOW_MODULE, "main window closing");
     vex_set_main_window_closing(true);
+    OnFrontendEvent(RIR_FRONTEND_EVENT_EXIT);
     SaveProjectNow();
     DeferSaveBegin();
     ClearSceneData();

@@ -4,6 +4,7 @@
 // initialisation sequence and the scene collection. Operations of the output,
 // studio-mode and editing layers that are not built yet log and do nothing.
 #include <RIRMainWindow.h>
+#include <RIRStudioAPI.h>
 #include <undo_stack.h>
 
 #include <rir/rir-source.h>
@@ -106,6 +107,28 @@ public:
     void SysTrayNotify(const QString &text, QSystemTrayIcon::MessageIcon icon) override;
     // The main callback table, installed for the rest of the process.
     RIRStudioAPI *GetApi() const { return api; }
+
+    // Answers and operations the main callback table reaches by name
+    // (RIRBasic-api.cpp): the collection's scenes in their order, the current
+    // scene, the profiles and collections on disk, output states.
+    Q_INVOKABLE QList<RIRSource> GetDisplayedScenes();
+    Q_INVOKABLE RIRSource GetCurrentSceneSource();
+    Q_INVOKABLE RIRSource GetProgramScene();
+    Q_INVOKABLE QStringList EnumProfiles();
+    Q_INVOKABLE QStringList EnumSceneCollections();
+    Q_INVOKABLE QString GetProfilePath(const QString &file);
+    Q_INVOKABLE bool IsStreamingActive();
+    Q_INVOKABLE bool IsVerticalStreamingActive();
+    Q_INVOKABLE bool IsRecordingActive();
+    Q_INVOKABLE bool IsPreviewProgramMode();
+    Q_INVOKABLE bool IsCreateSourceInLoading();
+    Q_INVOKABLE config_t *ProfileConfig() { return Config; }
+    Q_INVOKABLE void SetCurrentScene(RIRSource scene, bool force);
+    // The frontend event to every listener of the callback table.
+    void OnFrontendEvent(rir_frontend_event event);
+    // The plug-in modules: the user's plug-in folder, RIR_PLUGINS_PATH and the
+    // bundle's own; then their post-load step.
+    void LoadModules();
 
     // Profile configuration (basic.ini of the current profile).
     ConfigFile Config;

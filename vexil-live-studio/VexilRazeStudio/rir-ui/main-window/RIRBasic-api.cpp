@@ -1,0 +1,187 @@
+// The main window's answers to the main callback table, its frontend events
+// and the loading of the plug-in modules.
+#include "RIRBasic.h"
+
+#include <RIRApp.h>
+#include <RIRStudioAPI.h>
+#include <app-log.h>
+#include <global-vars.h>
+
+#include <rir/rir.h>
+#include <rir/rir-module.h>
+#include <rir/rir-scene.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+constexpr const char *kModule = "main/main-frame";
+
+QString userFolder(const char *relative)
+{
+    char path[1024];
+    return GetAppConfigPath(path, sizeof(path), relative) > 0 ? QString::fromUtf8(path) : QString();
+}
+} // namespace
+
+QList<RIRSource> RIRBasic::GetDisplayedScenes()
+{
+    QList<RIRSource> scenes;
+    std::vector<std::string> seen;
+    for (const std::string &name : collection.sceneOrder) {
+        RIRSourceAutoRelease source = rir_get_source_by_name(name.c_str());
+        if (source && rir_scene_from_source(source)) {
+            scenes.append(RIRSource(source.Get()));
+            seen.push_back(name);
+        }
+    }
+    // Scenes the order does not list yet come after it, as librir holds them.
+    struct Extra
+    {
+        QList<RIRSource> *scenes;
+        const std::vector<std::string> *seen;
+    } extra{&scenes, &seen};
+    rir_enum_scenes(
+        [](void *param, rir_source_t *source) {
+            auto *found = static_cast<Extra *>(param);
+            const char *name = rir_source_get_name(source);
+            if (name && std::find(found->seen->begin(), found->seen->end(), name) == found->seen->end())
+                found->scenes->append(RIRSource(source));
+            return true;
+        },
+        &extra);
+    return scenes;
+}
+
+RIRSource RIRBasic::GetCurrentSceneSource()
+{
+    return RIRSource(currentScene);
+}
+
+RIRSource RIRBasic::GetProgramScene()
+{
+    // Without studio mode the programme shows the current scene.
+    return RIRSource(currentScene);
+}
+
+QStringList RIRBasic::EnumProfiles()
+{
+    QStringList names;
+    const QDir folder(userFolder("VexilRazeStudio/basic/profiles"));
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString ini = entry.filePath() + QStringLiteral("/basic.ini");
+        if (!QFileInfo::exists(ini))
+            continue;
+        ConfigFile config;
+        QString name = entry.fileName();
+        if (config.Open(ini.toUtf8().constData(), CONFIG_OPEN_EXISTING) == CONFIG_SUCCESS) {
+            const char *stored = config_get_string(config, "General", "Name");
+            if (stored && *stored)
+                name = QString::fromUtf8(stored);
+        }
+        names.append(name);
+    }
+    return names;
+}
+
+QStringList RIRBasic::EnumSceneCollections()
+{
+    QStringList names;
+    const QDir folder(userFolder("VexilRazeStudio/basic/scenes"));
+    for (const QFileInfo &entry : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        rir_data_t *data = rir_data_create_from_json_file_safe(entry.filePath().toUtf8().constData(), "bak");
+        const char *stored = data ? rir_data_get_string(data, "name") : nullptr;
+        names.append(stored && *stored ? QString::fromUtf8(stored) : entry.completeBaseName());
+        rir_data_release(data);
+    }
+    // The open collection counts before its first save has written its file.
+    QString open = QString::fromStdString(collection.name);
+    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+    if (open.isEmpty() && app && app->GlobalConfig())
+        open = QString::fromUtf8(config_get_string(app->GlobalConfig(), "Basic", "SceneCollection"));
+    if (!open.isEmpty() && !names.contains(open))
+        names.append(open);
+    return names;
+}
+
+QString RIRBasic::GetProfilePath(const QString &file)
+{
+    char path[1024];
+    const QByteArray name = file.toUtf8();
+    return GetProfilePath(path, sizeof(path), name.constData()) > 0 ? QString::fromUtf8(path) : QString();
+}
+
+// The streaming layer is not built: no stream ever runs.
+bool RIRBasic::IsStreamingActive()
+{
+    return false;
+}
+
+bool RIRBasic::IsVerticalStreamingActive()
+{
+    return false;
+}
+
+bool RIRBasic::IsRecordingActive()
+{
+    return recordingActive;
+}
+
+bool RIRBasic::IsCreateSourceInLoading()
+{
+    return startupLoading;
+}
+
+bool RIRBasic::IsPreviewProgramMode()
+{
+    return false;
+}
+
+void RIRBasic::SetCurrentScene(RIRSource scene, bool force)
+{
+    rir_source_t *source = scene.Get();
+    if (!source || !rir_scene_from_source(source))
+        return;
+    if (source == currentScene && !force)
+        return;
+    if (currentScene)
+        rir_source_release(currentScene);
+    currentScene = rir_source_get_ref(source);
+    const char *name = rir_source_get_name(source);
+    collection.currentScene = name ? name : "";
+    VEX_LOG_INFO(kModule, "switched to scene '%s'", collection.currentScene.c_str());
+    OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_CHANGED);
+}
+
+void RIRBasic::OnFrontendEvent(rir_frontend_event event)
+{
+    if (api)
+        api->on_event(event);
+}
+
+void RIRBasic::LoadModules()
+{
+    const QString user = userFolder("VexilRazeStudio/plugins/%module%.plugin");
+    if (!user.isEmpty())
+        rir_add_module_path((user + QStringLiteral("/Contents/MacOS")).toUtf8().constData(),
+                            (user + QStringLiteral("/Contents/Resources")).toUtf8().constData());
+    if (!GlobalVars::safe_mode && !GlobalVars::disable_3p_plugins) {
+        const QByteArray bin = qgetenv("RIR_PLUGINS_PATH");
+        const QByteArray data = qgetenv("RIR_PLUGINS_DATA_PATH");
+        if (!bin.isEmpty() && !data.isEmpty())
+            rir_add_module_path((bin + "/%module%.plugin/Contents/MacOS").constData(),
+                                (data + "/%module%.plugin/Contents/Resources").constData());
+    }
+    VEX_LOG_INFO(kModule, "---------------------------------");
+    APP_FLOW_INFO("start load app plugins");
+    rir_module_failure_info failures = {};
+    rir_load_all_modules2(&failures);
+    rir_module_failure_info_free(&failures);
+    APP_FLOW_INFO("All plugins for the app have been loaded");
+    VEX_LOG_INFO(kModule, "--------------------------------- finish load app plugins");
+    rir_log_loaded_modules();
+    VEX_LOG_INFO(kModule, "---------------------------------");
+    rir_post_load_modules();
+}
