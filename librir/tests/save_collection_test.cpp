@@ -370,4 +370,47 @@ TEST_F(SaveDetails, GroupItemBackupAndDurationOnlyTransitionsAreKept)
     rir_data_array_release(records);
 }
 
+TEST_F(SaveDetails, ARecordWhoseUuidIsTakenGetsItsOwnAndTheCollectionSavesAsLoaded)
+{
+    // "Blue" repeats the uuid of "Red"; the scene names its second item's source by name only.
+    rir_data_t *doc = rir_data_create_from_json(R"({"sources": [
+        {"id": "color_source", "name": "Red", "uuid": "5d2e4d7c-0000-4000-8000-000000000001"},
+        {"id": "color_source", "name": "Blue", "uuid": "5d2e4d7c-0000-4000-8000-000000000001"},
+        {"id": "scene", "name": "Show", "uuid": "5d2e4d7c-0000-4000-8000-000000000010", "settings": {"items": [
+            {"name": "Red", "source_uuid": "5d2e4d7c-0000-4000-8000-000000000001", "id": 1},
+            {"name": "Blue", "id": 2}]}}]})");
+    ASSERT_NE(doc, nullptr);
+    rir_data_array_t *records = records_of(doc);
+    load_records(records);
+    rir_source_t *red = rir_get_source_by_name("Red");
+    rir_source_t *blue = rir_get_source_by_name("Blue");
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    EXPECT_STREQ(rir_source_get_uuid(red), "5d2e4d7c-0000-4000-8000-000000000001");
+    EXPECT_STRNE(rir_source_get_uuid(blue), rir_source_get_uuid(red));
+    EXPECT_STRNE(rir_source_get_uuid(blue), "");
+    rir_source_release(red);
+    rir_source_release(blue);
+
+    // What was saved loads into the same scene: each item keeps its own source.
+    const std::string first = saved_json(false);
+    remove_all_sources();
+    rir_data_t *saved = rir_data_create_from_json(first.c_str());
+    rir_data_array_t *again = rir_data_get_array(saved, "sources");
+    load_records(again);
+    EXPECT_EQ(saved_json(false), first);
+    rir_data_t *show = record_named(again, "Show");
+    rir_data_t *settings = rir_data_get_obj(show, "settings");
+    rir_data_array_t *items = rir_data_get_array(settings, "items");
+    ASSERT_EQ(rir_data_array_count(items), 2u);
+    rir_data_t *second = rir_data_array_item(items, 1);
+    EXPECT_STREQ(rir_data_get_string(second, "name"), "Blue");
+
+    for (rir_data_t *d : {second, settings, show, saved, doc})
+        rir_data_release(d);
+    rir_data_array_release(items);
+    rir_data_array_release(again);
+    rir_data_array_release(records);
+}
+
 } // namespace

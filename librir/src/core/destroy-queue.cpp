@@ -20,6 +20,19 @@ struct DestroyQueue
     bool stop = false;
     std::thread thread;
     std::thread::id thread_id;
+
+    // A process that exits without rir_shutdown: the thread ends here, after what is queued, rather than
+    // the exit ending in std::terminate.
+    ~DestroyQueue()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+            wake.notify_one();
+        }
+        if (thread.joinable())
+            thread.join();
+    }
 };
 
 DestroyQueue &queue()

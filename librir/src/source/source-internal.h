@@ -137,6 +137,9 @@ rir_source_t *create_source_as(const char *id, const char *name, rir_data_t *set
                                rir_source_type unknown_kind);
 // Gives the source another uuid (the one of its saved record) and keeps the lookup index.
 void set_source_uuid(rir_source_t *source, const std::string &uuid);
+// Gives the source `uuid` unless another source that is not removed has it; false then, and the source
+// keeps the uuid it has.
+bool claim_source_uuid(rir_source_t *source, const std::string &uuid);
 // Emits a signal of the source and optionally the matching global signal ("source_" + name).
 void source_signal(rir_source_t *source, const char *signal, const char *global_signal = nullptr);
 // Queued to the destroy thread by the last release.

@@ -32,8 +32,9 @@ rir_source_t *load_record(rir_data_t *data, bool is_private, rir_source_type unk
         return nullptr;
 
     const char *uuid = rir_data_get_string(data, "uuid");
-    if (*uuid)
-        set_source_uuid(source, uuid);
+    // Two records with one uuid (a hand-edited or broken file) would make items and saves mix the two up.
+    if (*uuid && !claim_source_uuid(source, uuid))
+        blog(LOG_WARNING, "Source '%s': its uuid %s is taken by another source; it gets a new one", name, uuid);
     if (rir_data_has_user_value(data, "flags"))
         source->flags.store(uint32_t(rir_data_get_int(data, "flags")) |
                             (source->placeholder ? RIR_SOURCE_FLAG_UNREGISTERED_TYPE : 0));

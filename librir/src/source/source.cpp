@@ -251,6 +251,29 @@ void set_source_uuid(rir_source_t *source, const std::string &uuid)
         index_add(list.by_uuid, source->uuid, source);
 }
 
+bool claim_source_uuid(rir_source_t *source, const std::string &uuid)
+{
+    SourceList &list = sources();
+    std::lock_guard listLock(list.mutex);
+    auto found = list.by_uuid.find(uuid);
+    if (found != list.by_uuid.end()) {
+        for (rir_source_t *other : found->second) {
+            if (other != source && !other->removed.load())
+                return false;
+        }
+    }
+    std::lock_guard lock(source->mutex);
+    if (source->uuid == uuid)
+        return true;
+    const bool listed = std::find(list.all.begin(), list.all.end(), source) != list.all.end();
+    if (listed)
+        index_remove(list.by_uuid, source->uuid, source);
+    source->uuid = uuid;
+    if (listed)
+        index_add(list.by_uuid, source->uuid, source);
+    return true;
+}
+
 rir_source_t *create_source_as(const char *id, const char *name, rir_data_t *settings, bool is_private,
                                rir_source_type unknown_kind)
 {

@@ -164,6 +164,8 @@ void put_name(std::vector<uint8_t> *out, const std::string &name)
 
 } // namespace
 
+AmfValue::AmfValue() = default;
+
 const AmfValue *AmfValue::get(const std::string &name) const
 {
     for (const auto &[key, item] : properties) {

@@ -14,6 +14,9 @@ struct AmfValue
 {
     enum class Type { Number, Boolean, String, Object, Null, Undefined, EcmaArray, StrictArray, Date };
 
+    // Out of line: an implicit one would need the pair of `properties` complete inside this class.
+    AmfValue();
+
     Type type = Type::Undefined;
     double number = 0.0; // Number, Date
     bool boolean = false;
