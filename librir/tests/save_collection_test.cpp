@@ -413,4 +413,45 @@ TEST_F(SaveDetails, ARecordWhoseUuidIsTakenGetsItsOwnAndTheCollectionSavesAsLoad
     rir_data_array_release(records);
 }
 
+TEST_F(SaveDetails, TransformNumbersThatNoFloatHoldsTakeTheirDefaults)
+{
+    rir_data_t *doc = rir_data_create_from_json(R"({"sources": [
+        {"id": "color_source", "name": "Red"},
+        {"id": "scene", "name": "Show", "settings": {"items": [{"name": "Red", "id": 1, "rot": -1e300,
+            "pos": {"x": 2e68, "y": 50}, "scale": {"x": 1e39, "y": 2}, "bounds": {"x": 1e300, "y": 8}}]}}]})");
+    ASSERT_NE(doc, nullptr);
+    rir_data_array_t *records = records_of(doc);
+    load_records(records);
+    const std::string first = saved_json(false);
+    rir_data_t *saved = rir_data_create_from_json(first.c_str());
+    rir_data_array_t *sources = rir_data_get_array(saved, "sources");
+    rir_data_t *show = record_named(sources, "Show");
+    ASSERT_NE(show, nullptr);
+    rir_data_t *settings = rir_data_get_obj(show, "settings");
+    rir_data_array_t *items = rir_data_get_array(settings, "items");
+    ASSERT_EQ(rir_data_array_count(items), 1u);
+    rir_data_t *item = rir_data_array_item(items, 0);
+    rir_data_t *pos = rir_data_get_obj(item, "pos");
+    rir_data_t *scale = rir_data_get_obj(item, "scale");
+    rir_data_t *bounds = rir_data_get_obj(item, "bounds");
+    EXPECT_EQ(rir_data_get_double(pos, "x"), 0.0);
+    EXPECT_EQ(rir_data_get_double(pos, "y"), 50.0);
+    EXPECT_EQ(rir_data_get_double(scale, "x"), 1.0);
+    EXPECT_EQ(rir_data_get_double(scale, "y"), 2.0);
+    EXPECT_EQ(rir_data_get_double(bounds, "x"), 0.0);
+    EXPECT_EQ(rir_data_get_double(item, "rot"), 0.0);
+    EXPECT_EQ(first.find("null"), std::string::npos) << first;
+
+    // What was saved loads into the same collection.
+    remove_all_sources();
+    load_records(sources);
+    EXPECT_EQ(saved_json(false), first);
+
+    for (rir_data_t *d : {pos, scale, bounds, item, settings, show, saved, doc})
+        rir_data_release(d);
+    rir_data_array_release(items);
+    rir_data_array_release(sources);
+    rir_data_array_release(records);
+}
+
 } // namespace

@@ -23,7 +23,8 @@ void set_vec2(rir_data_t *data, const char *name, vec2 v)
 vec2 get_vec2(rir_data_t *data, const char *name)
 {
     rir_data_t *obj = rir_data_get_obj(data, name);
-    vec2 v{float(rir_data_get_double(obj, "x")), float(rir_data_get_double(obj, "y"))};
+    vec2 v{vex::core::saved_float(rir_data_get_double(obj, "x")),
+           vex::core::saved_float(rir_data_get_double(obj, "y"))};
     rir_data_release(obj);
     return v;
 }
@@ -120,7 +121,7 @@ void restore(rir_scene_t *scene, rir_data_array_t *states)
         }
         rir_transform_info info{};
         info.pos = get_vec2(state, "pos");
-        info.rot = float(rir_data_get_double(state, "rot"));
+        info.rot = vex::core::saved_float(rir_data_get_double(state, "rot"));
         info.scale = get_vec2(state, "scale");
         info.alignment = uint32_t(rir_data_get_int(state, "align"));
         const long long bounds_type = rir_data_get_int(state, "bounds_type");

@@ -6,6 +6,8 @@
 
 #include "rir/rir-scene.h"
 
+#include <cfloat>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -75,12 +77,19 @@ struct rir_scene_item
     // A loaded show/hide record with no transition (only a duration) is written again.
     bool show_record = false;
     bool hide_record = false;
-    bool group_item_backup = false; // kept for the importers' files
+    bool group_item_backup = false;             // kept for the importers' files
     rir_source_t *running_transition = nullptr; // a show or hide transition in progress
     bool hiding = false;
 };
 
 namespace vex::core {
+
+// A saved transform number as a float; `fallback` for one that is not finite or does not fit (a
+// hand-edited file), which would be saved as null and come back as 0.
+inline float saved_float(double value, float fallback = 0.0f)
+{
+    return std::isfinite(value) && std::fabs(value) <= FLT_MAX ? float(value) : fallback;
+}
 
 // Recomputes the item's matrices from its settings and its source's size (scene lock held).
 void update_item_transform(rir_sceneitem_t *item);

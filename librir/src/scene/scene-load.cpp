@@ -14,7 +14,8 @@ vec2 read_vec2(rir_data_t *data, const char *name, vec2 fallback)
     rir_data_t *obj = rir_data_get_obj(data, name);
     if (!obj)
         return fallback;
-    vec2 v{float(rir_data_get_double(obj, "x")), float(rir_data_get_double(obj, "y"))};
+    vec2 v{saved_float(rir_data_get_double(obj, "x"), fallback.x),
+           saved_float(rir_data_get_double(obj, "y"), fallback.y)};
     rir_data_release(obj);
     return v;
 }
@@ -49,7 +50,7 @@ void load_item(rir_scene *scene, rir_data_t *record)
         item->locked = rir_data_get_bool(record, "locked");
         item->pos = read_vec2(record, "pos", {0, 0});
         item->scale = read_vec2(record, "scale", {1, 1});
-        item->rot = float(rir_data_get_double(record, "rot"));
+        item->rot = saved_float(rir_data_get_double(record, "rot"));
         item->align = rir_data_has_user_value(record, "align") ? uint32_t(rir_data_get_int(record, "align"))
                                                                : (RIR_ALIGN_TOP | RIR_ALIGN_LEFT);
         const long long bounds_type = rir_data_get_int(record, "bounds_type");

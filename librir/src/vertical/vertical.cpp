@@ -241,14 +241,15 @@ rir_sceneitem_t *vex_scene_load_item(rir_scene_t *scene, rir_data_t *data, rir_s
         rir_data_t *obj = rir_data_get_obj(data, name);
         if (!obj)
             return fallback;
-        vec2 v{float(rir_data_get_double(obj, "x")), float(rir_data_get_double(obj, "y"))};
+        vec2 v{vex::core::saved_float(rir_data_get_double(obj, "x"), fallback.x),
+               vex::core::saved_float(rir_data_get_double(obj, "y"), fallback.y)};
         rir_data_release(obj);
         return v;
     };
     rir_transform_info info{};
     info.pos = vec("pos", {0, 0});
     info.scale = vec("scale", {1, 1});
-    info.rot = float(rir_data_get_double(data, "rot"));
+    info.rot = vex::core::saved_float(rir_data_get_double(data, "rot"));
     info.alignment = rir_data_has_user_value(data, "align") ? uint32_t(rir_data_get_int(data, "align"))
                                                             : uint32_t(RIR_ALIGN_TOP | RIR_ALIGN_LEFT);
     const long long bounds_type = rir_data_get_int(data, "bounds_type");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -152,7 +153,9 @@ Session::OpenResult Session::open(const RtmpUrl &url, const LinkOptions &options
     const Reply &created = m_replies[create_txn];
     const auto id = std::find_if(created.args.begin(), created.args.end(),
                                  [](const AmfValue &v) { return v.type == AmfValue::Type::Number; });
-    if (created.error || id == created.args.end()) {
+    // The id is a message stream id: a whole number of 32 bits, whatever else a server sends.
+    if (created.error || id == created.args.end() || !(id->number >= 0 && id->number <= double(UINT32_MAX)) ||
+        id->number != std::floor(id->number)) {
         fail(QStringLiteral("The server did not create a stream"), EIO);
         return refused();
     }
