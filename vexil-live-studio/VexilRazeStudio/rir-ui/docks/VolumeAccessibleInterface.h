@@ -1,10 +1,26 @@
 #pragma once
-// Accessibility of the mixer's volume slider. Not built yet: it reports the
-// widget as a slider without a value.
+// Describes a mixer strip's volume slider to assistive tools: a slider whose
+// value reads as the fader's level in dB.
+#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 
-class VolumeAccessibleInterface : public QAccessibleWidget
+class VolumeSlider;
+
+class VolumeAccessibleInterface : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
     explicit VolumeAccessibleInterface(QWidget *slider);
+
+    QVariant currentValue() const override;
+    void setCurrentValue(const QVariant &value) override;
+    QVariant maximumValue() const override;
+    QVariant minimumValue() const override;
+    QVariant minimumStepSize() const override;
+
+    QAccessible::Role role() const override;
+    QString text(QAccessible::Text t) const override;
+    void *interface_cast(QAccessible::InterfaceType t) override;
+
+protected:
+    VolumeSlider *slider() const;
 };

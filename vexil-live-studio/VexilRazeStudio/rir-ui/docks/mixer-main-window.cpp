@@ -1,0 +1,48 @@
+#include "mixer-main-window.h"
+
+#include <RIRStudioAPI.h>
+#include <rir-app-text.h>
+
+#include <rir-frontend-api.h>
+#include <vex-frontend-api.h>
+
+#include <QWidget>
+
+QWidget *MixerMainWindow()
+{
+    return static_cast<QWidget *>(rir_frontend_get_main_window());
+}
+
+void MixerAddUndoAction(const QString &name, const MixerUndoFunction &undo, const MixerUndoFunction &redo,
+                        const std::string &undoData, const std::string &redoData, bool repeatable)
+{
+    QWidget *window = MixerMainWindow();
+    if (!window)
+        return;
+    const RIRUndoFunction undoFunction = undo;
+    const RIRUndoFunction redoFunction = redo;
+    QMetaObject::invokeMethod(window, "AddUndoAction", Qt::DirectConnection, Q_ARG(QString, name),
+                              Q_ARG(RIRUndoFunction, undoFunction), Q_ARG(RIRUndoFunction, redoFunction),
+                              Q_ARG(std::string, undoData), Q_ARG(std::string, redoData), Q_ARG(bool, repeatable));
+}
+
+void MixerRaiseEvent(int event)
+{
+    vex_on_frontend_event(vex_frontend_event(event), {});
+}
+
+config_t *MixerProfileConfig()
+{
+    return rir_frontend_get_profile_config();
+}
+
+void MixerSaveProject()
+{
+    if (QWidget *window = MixerMainWindow())
+        QMetaObject::invokeMethod(window, "SaveProject", Qt::DirectConnection);
+}
+
+QString MixerStr(const char *key)
+{
+    return QString::fromUtf8(Str(key));
+}
