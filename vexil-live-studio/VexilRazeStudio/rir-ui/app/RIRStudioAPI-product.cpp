@@ -22,6 +22,12 @@
 #include <algorithm>
 
 namespace {
+
+// The application object when it is the program's own (tests run others).
+RIRApp *studioApp()
+{
+    return qobject_cast<RIRApp *>(QCoreApplication::instance());
+}
 constexpr const char *kModule = "main/frontend-api";
 
 template <typename List, typename Entry> bool contains(const List &list, const Entry &entry)
@@ -146,7 +152,7 @@ QString RIRStudioAPI::vex_get_win_os_version()
 
 QString RIRStudioAPI::vex_get_current_language()
 {
-    return App() ? QString::fromUtf8(App()->GetLocale()) : QString();
+    return studioApp() ? QString::fromUtf8(studioApp()->GetLocale()) : QString();
 }
 
 const char *RIRStudioAPI::vex_source_get_display_name(const char *id)
@@ -155,10 +161,10 @@ const char *RIRStudioAPI::vex_source_get_display_name(const char *id)
         return nullptr;
     const char *name = rir_source_get_display_name(id);
     const bool lens = !strcmp(id, "vexil_lens") || !strcmp(id, "vexil_lens_mobile");
-    if (!lens || !name || !App())
+    if (!lens || !name || !studioApp())
         return name;
     const char *translated = nullptr;
-    return App()->TranslateString(name, &translated) && translated ? translated : name;
+    return studioApp()->TranslateString(name, &translated) && translated ? translated : name;
 }
 
 // ---- the main frame and the main window
@@ -241,7 +247,7 @@ QDialogButtonBox::StandardButton RIRStudioAPI::vex_alert_warning(const char *tit
 {
     const auto text = [](const char *key) {
         const char *translated = nullptr;
-        if (App() && key && App()->TranslateString(key, &translated) && translated)
+        if (studioApp() && key && studioApp()->TranslateString(key, &translated) && translated)
             return QString::fromUtf8(translated);
         return QString::fromUtf8(key ? key : "");
     };

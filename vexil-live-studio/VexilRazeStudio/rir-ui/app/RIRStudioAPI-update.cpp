@@ -22,6 +22,12 @@
 #include <QUrlQuery>
 
 namespace {
+
+// The application object when it is the program's own (tests run others).
+RIRApp *studioApp()
+{
+    return qobject_cast<RIRApp *>(QCoreApplication::instance());
+}
 constexpr const char *kModule = "main/update";
 
 enum : int { kCheckFailed = 1, kUpdateAvailable = 3, kNoUpdate = 4 };
@@ -41,7 +47,7 @@ QString fullProgramVersion()
 
 QString appLocale()
 {
-    return App() ? QString::fromUtf8(App()->GetLocale()) : vex_vexil_get_locale();
+    return studioApp() ? QString::fromUtf8(studioApp()->GetLocale()) : vex_vexil_get_locale();
 }
 
 const char *utf8(const QString &text, QByteArray &keep)

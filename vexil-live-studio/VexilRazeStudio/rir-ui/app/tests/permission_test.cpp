@@ -1,0 +1,173 @@
+// Capture permissions: the permission each source type needs, what this
+// desktop answers for it, and the alert that a refused one shows.
+#include "modal-answer.h"
+
+#include <VEXPermissionHelper.h>
+
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Helper = VEXPermissionHelper;
+
+// A device folder of the test's own: nodes are plain files with the modes given.
+struct Devices
+{
+    QTemporaryDir folder;
+    Devices() { Helper::setDeviceFolder(folder.path()); }
+    ~Devices() { Helper::setDeviceFolder(QStringLiteral("/dev")); }
+    void add(const QString &name, mode_t mode)
+    {
+        QDir().mkpath(QFileInfo(folder.filePath(name)).path());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ::chmod(file.fileName().toLocal8Bit().constData(), mode);
+    }
+};
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+TEST(Permission, EachSourceTypeNeedsItsOwnPermission)
+{
+    const std::pair<const char *, Helper::AVType> cases[] = {
+        {"av_capture_input_v2", Helper::Video},
+        {"vexil_lens_mobile", Helper::LensMobile}, // the longer prefix wins
+        {"vexil_lens", Helper::Lens},
+        {"coreaudio_input_capture", Helper::Audio},
+        {"coreaudio_output_capture", Helper::Audio},
+        {"sck_audio_capture", Helper::Audio},
+        {"display_capture", Helper::Screen},
+        {"window_capture", Helper::Screen},
+        {"screen_capture", Helper::Screen},
+        {"image_source", Helper::None},
+        {"", Helper::None},
+        {"Display_capture", Helper::None}, // prefixes are case-sensitive
+    };
+    for (const auto &[id, type] : cases) {
+        Helper::AVType found = Helper::ScreenAudio;
+        EXPECT_EQ(Helper::typeOfSourceId(id), type) << id;
+        if (type == Helper::None) {
+            EXPECT_EQ(Helper::checkPermissionWithSource(QString::fromUtf8(id), found), Helper::Allowed) << id;
+            EXPECT_EQ(found, Helper::None) << id;
+        }
+    }
+    Helper::AVType type = Helper::Video;
+    EXPECT_EQ(Helper::checkPermissionWithSource(static_cast<rir_source_t *>(nullptr), type), Helper::Allowed);
+    EXPECT_EQ(type, Helper::None);
+}
+
+TEST(Permission, CameraAndMicrophoneFollowTheDevicesTheUserMayOpen)
+{
+    qunsetenv("PULSE_SERVER");
+    qputenv("XDG_RUNTIME_DIR", "/nonexistent-runtime");
+    Helper::AVType type = Helper::None;
+    {
+        Devices none;
+        EXPECT_EQ(Helper::checkPermissionWithSource(QStringLiteral("av_capture_input_v2"), type), Helper::Allowed)
+            << "no camera: nothing to allow";
+        EXPECT_EQ(Helper::getAudioPermissonStatus(nullptr, nullptr), Helper::Allowed);
+    }
+    {
+        Devices usable;
+        usable.add("video0", 0666);
+        usable.add("snd/pcmC0D0c", 0666);
+        EXPECT_EQ(Helper::checkPermissionWithSource(QStringLiteral("vexil_lens"), type), Helper::Allowed);
+        EXPECT_EQ(type, Helper::Lens);
+        EXPECT_EQ(Helper::checkPermissionWithSource(QStringLiteral("coreaudio_input_capture"), type), Helper::Allowed);
+    }
+}
+
+TEST(Permission, DevicesTheUserMayNotOpenAreDenied)
+{
+    if (runningAsRoot())
+        GTEST_SKIP() << "root may open every node, so a refused one cannot be shown";
+    qunsetenv("PULSE_SERVER");
+    qputenv("XDG_RUNTIME_DIR", "/nonexistent-runtime");
+    Devices refused;
+    refused.add("video0", 0600);
+    ::chmod(refused.folder.filePath("video0").toLocal8Bit().constData(), 0000);
+    refused.add("snd/pcmC0D0c", 0000);
+    EXPECT_EQ(Helper::getVideoPermissonStatus(nullptr, nullptr), Helper::Denied);
+    EXPECT_EQ(Helper::getAudioPermissonStatus(nullptr, nullptr), Helper::Denied);
+    qputenv("PULSE_SERVER", "unix:/run/pulse");
+    EXPECT_EQ(Helper::getAudioPermissonStatus(nullptr, nullptr), Helper::Allowed) << "the sound server is reachable";
+    qunsetenv("PULSE_SERVER");
+}
+
+TEST(Permission, ScreenCaptureNeedsAnX11Display)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":7");
+    EXPECT_EQ(Helper::getScreenRecordPermissonStatus(), Helper::Allowed);
+    qunsetenv("DISPLAY");
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    Helper::AVType type = Helper::None;
+    EXPECT_EQ(Helper::checkPermissionWithSource(QStringLiteral("window_capture"), type), Helper::Denied);
+    EXPECT_EQ(type, Helper::Screen);
+    qunsetenv("XDG_SESSION_TYPE");
+    qputenv("DISPLAY", display);
+}
+
+TEST(Permission, OnlyARefusedPermissionShowsTheAlertAndDoneFollowsEitherButton)
+{
+    int done = 0;
+    int alerts = 0;
+    for (Helper::AVStatus status : {Helper::Allowed, Helper::NotDetermined}) {
+        Helper::showPermissionAlertIfNeeded(Helper::Video, status, nullptr, [&] { ++done; });
+        EXPECT_EQ(done, 0) << status;
+    }
+    Helper::showPermissionAlertIfNeeded(Helper::None, Helper::Denied, nullptr, [&] { ++done; });
+    EXPECT_EQ(done, 0);
+
+    struct Case
+    {
+        Helper::AVType type;
+        Helper::AVStatus status;
+        QDialogButtonBox::StandardButton press;
+        const char *textStart;
+    };
+    const Case cases[] = {
+        {Helper::Lens, Helper::Denied, QDialogButtonBox::Open, "The camera-effects source cannot use the camera"},
+        {Helper::Audio, Helper::Restricted, QDialogButtonBox::Ok, "VexilRazeStudio cannot use the microphone"},
+        {Helper::ScreenAudio, Helper::Denied, QDialogButtonBox::Ok, "VexilRazeStudio cannot capture the system"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        QString text;
+        QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton;
+        apptest::answerNextModal<VEXAlertView>(
+            [&](VEXAlertView *view) {
+                text = view->messageLabel()->text();
+                for (QAbstractButton *button : view->buttonBox()->buttons()) {
+                    if (auto *push = qobject_cast<QPushButton *>(button); push && push->isDefault())
+                        defaultButton = view->buttonBox()->standardButton(button);
+                }
+                view->buttonBox()->button(c.press)->click();
+            },
+            &alerts);
+        const int before = done;
+        Helper::showPermissionAlertIfNeeded(c.type, c.status, nullptr, [&] { ++done; });
+        EXPECT_EQ(done, before + 1);
+        EXPECT_TRUE(text.startsWith(c.textStart) || text == Helper::alertKey(c.type)) << text.toStdString();
+        EXPECT_EQ(defaultButton, QDialogButtonBox::Open);
+    }
+    EXPECT_EQ(alerts, 3);
+}
