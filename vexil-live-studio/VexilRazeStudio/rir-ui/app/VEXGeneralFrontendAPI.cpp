@@ -24,6 +24,31 @@ QString VEXGeneralFrontendAPI::vex_get_vexil_token()
     return VEXLoginUserInfo::getInstance()->getToken();
 }
 
+QString VEXGeneralFrontendAPI::vex_get_vexil_email()
+{
+    return VEXLoginUserInfo::getInstance()->getEmail();
+}
+
+QString VEXGeneralFrontendAPI::vex_get_vexil_thmbanilurl()
+{
+    return VEXLoginUserInfo::getInstance()->getprofileThumbanilUrl();
+}
+
+QString VEXGeneralFrontendAPI::vex_get_vexil_nickname()
+{
+    return VEXLoginUserInfo::getInstance()->getNickname();
+}
+
+QString VEXGeneralFrontendAPI::vex_get_vexil_usercode()
+{
+    return VEXLoginUserInfo::getInstance()->getUserCode();
+}
+
+QByteArray VEXGeneralFrontendAPI::vex_get_vexil_cookie()
+{
+    return VEXLoginUserInfo::getInstance()->getVexilCookie();
+}
+
 void InitializeGeneralAPIInterface()
 {
     static bool installed = false;

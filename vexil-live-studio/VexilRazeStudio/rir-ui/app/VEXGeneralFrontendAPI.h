@@ -18,6 +18,11 @@ class VEXGeneralFrontendAPI final : public VEXGeneralFrontendSlots
 public:
     QString vex_get_gcc_data() override;
     QString vex_get_vexil_token() override;
+    QString vex_get_vexil_email() override;
+    QString vex_get_vexil_thmbanilurl() override;
+    QString vex_get_vexil_nickname() override;
+    QString vex_get_vexil_usercode() override;
+    QByteArray vex_get_vexil_cookie() override;
 };
 
 // Creates the table and installs it into the frontend API library (once).

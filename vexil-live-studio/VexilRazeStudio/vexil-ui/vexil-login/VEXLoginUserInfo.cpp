@@ -30,3 +30,23 @@ QString VEXLoginUserInfo::getprofileThumbanilUrl() const
 {
     return {};
 }
+
+QString VEXLoginUserInfo::getEmail() const
+{
+    return {};
+}
+
+QString VEXLoginUserInfo::getNickname() const
+{
+    return {};
+}
+
+QString VEXLoginUserInfo::getUserCode() const
+{
+    return {};
+}
+
+QByteArray VEXLoginUserInfo::getVexilCookie() const
+{
+    return {};
+}

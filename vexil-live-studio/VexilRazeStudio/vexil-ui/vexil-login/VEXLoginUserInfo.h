@@ -1,6 +1,7 @@
 #pragma once
 // The signed-in user's state (main thread). Not built yet: no login is ever
 // stored, so every value is empty.
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -14,6 +15,11 @@ public:
     QString getUserCodeWithEncode() const;
     QString getToken() const;
     QString getprofileThumbanilUrl() const;
+    QString getEmail() const;
+    QString getNickname() const;
+    QString getUserCode() const;
+    // The UTF-8 value of the account cookie "ZEO_SES".
+    QByteArray getVexilCookie() const;
     // The cloud business service the account belongs to, empty for other accounts.
     QString getOCPPlatformServiceName() const;
 
