@@ -73,24 +73,40 @@ struct video_scale_info
     enum video_colorspace colorspace;
 };
 
+/* An encoder type. Each callback's comment says which thread calls it and who owns what it is handed.
+ * "Data" is what create returned; settings handed to a callback are the encoder's own and stay its. */
 struct rir_encoder_info
 {
     const char *id;
     enum rir_encoder_type type;
     const char *codec;
+    /* Any thread; the text stays the type's. */
     const char *(*get_name)(void *type_data);
+    /* The thread starting the first output that uses the encoder; the data returned is the type's until destroy. */
     void *(*create)(rir_data_t *settings, rir_encoder_t *encoder);
+    /* The thread stopping the last output that uses the encoder, or of the last rir_encoder_release. */
     void (*destroy)(void *data);
+    /* The encoder's own thread; the frame is lent (null: flush); the packet's data stays the encoder's. */
     bool (*encode)(void *data, struct encoder_frame *frame, struct encoder_packet *packet, bool *received_packet);
+    /* The render thread and the outputs' writer threads, while the encoder runs. */
     size_t (*get_frame_size)(void *data);
+    /* The creating or asking thread; fills the settings it is handed. */
     void (*get_defaults)(rir_data_t *settings);
+    /* The asking thread; the caller destroys the properties. */
     rir_properties_t *(*get_properties)(void *data);
+    /* The thread of rir_encoder_update, while the encoder runs. */
     bool (*update)(void *data, rir_data_t *settings);
+    /* Any thread; the bytes stay the encoder's. */
     bool (*get_extra_data)(void *data, uint8_t **extra_data, size_t *size);
+    /* Not called by this core. */
     bool (*get_sei_data)(void *data, uint8_t **sei_data, size_t *size);
+    /* The render thread and the outputs' writer threads, while the encoder runs; fills the info it is handed. */
     void (*get_audio_info)(void *data, struct audio_convert_info *info);
+    /* The render thread, once a frame, while the encoder runs; fills the info it is handed. */
     void (*get_video_info)(void *data, struct video_scale_info *info);
+    /* The type's own, handed to get_name. */
     void *type_data;
+    /* Not called by this core: the type data lives as long as the process. */
     void (*free_type_data)(void *type_data);
     uint32_t caps;
 };

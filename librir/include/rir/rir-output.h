@@ -51,30 +51,50 @@ struct rir_video_data
     uint64_t timestamp;
 };
 
+/* An output type. Each callback's comment says which thread calls it and who owns what it is handed.
+ * "Data" is what create returned; settings handed to a callback are the output's own and stay its. */
 struct rir_output_info
 {
     const char *id;
     uint32_t flags;
+    /* Any thread; the text stays the type's. */
     const char *(*get_name)(void *type_data);
+    /* The thread of rir_output_create; the data returned is the type's until destroy. */
     void *(*create)(rir_data_t *settings, rir_output_t *output);
+    /* The thread of the last rir_output_release; frees what create returned. */
     void (*destroy)(void *data);
+    /* The thread of rir_output_start; false refuses the start (with the last error set). */
     bool (*start)(void *data);
-    /* ts 0: stop at once (forced); otherwise a normal stop at that time, which may send what is held back. */
+    /* The thread of rir_output_stop or rir_output_force_stop, or the core's when the output fails.
+     * ts 0: stop at once (forced); otherwise a normal stop at that time, which may send what is held back. */
     void (*stop)(void *data, uint64_t ts);
+    /* Not called by this core. */
     void (*raw_video)(void *data, struct rir_video_data *frame);
+    /* Not called by this core. */
     void (*raw_audio)(void *data, struct audio_data *frames);
+    /* The encoder's thread; the packet is lent for the call (rir_encoder_packet_ref keeps it). */
     void (*encoded_packet)(void *data, struct encoder_packet *packet);
+    /* The thread of rir_output_update. */
     void (*update)(void *data, rir_data_t *settings);
+    /* The creating or asking thread; fills the settings it is handed. */
     void (*get_defaults)(rir_data_t *settings);
+    /* The asking thread (data is null when asked for the type); the caller destroys the properties. */
     rir_properties_t *(*get_properties)(void *data);
+    /* Any thread, while the output exists. */
     uint64_t (*get_total_bytes)(void *data);
+    /* Any thread, while the output exists. */
     int (*get_dropped_frames)(void *data);
+    /* The type's own, handed to get_name. */
     void *type_data;
+    /* Not called by this core: the type data lives as long as the process. */
     void (*free_type_data)(void *type_data);
+    /* Any thread, while the output exists. */
     float (*get_congestion)(void *data);
+    /* Any thread, while the output exists. */
     int (*get_connect_time_ms)(void *data);
     const char *encoded_video_codecs;
     const char *encoded_audio_codecs;
+    /* Not called by this core. */
     void (*raw_audio2)(void *data, size_t idx, struct audio_data *frames);
     const char *protocols;
 };

@@ -21,26 +21,46 @@ struct rir_service_resolution
     int cy;
 };
 
+/* A service type. Each callback's comment says which thread calls it and who owns what it is handed.
+ * "Data" is what create returned; settings handed to a callback are the service's own and stay its. */
 struct rir_service_info
 {
     const char *id;
+    /* Any thread; the text stays the type's. */
     const char *(*get_name)(void *type_data);
+    /* The thread of rir_service_create; the data returned is the type's until destroy. */
     void *(*create)(rir_data_t *settings, rir_service_t *service);
+    /* The thread of the last rir_service_release; frees what create returned. */
     void (*destroy)(void *data);
+    /* The thread of rir_service_update. */
     void (*update)(void *data, rir_data_t *settings);
+    /* The creating or asking thread; fills the settings it is handed. */
     void (*get_defaults)(rir_data_t *settings);
+    /* The asking thread (data is null when asked for the type); the caller destroys the properties. */
     rir_properties_t *(*get_properties)(void *data);
+    /* The thread of rir_service_apply_encoder_settings; changes the settings it is lent (either may be null). */
     void (*apply_encoder_settings)(void *data, rir_data_t *video_encoder_settings, rir_data_t *audio_encoder_settings);
+    /* The type's own, handed to get_name. */
     void *type_data;
+    /* Not called by this core: the type data lives as long as the process. */
     void (*free_type_data)(void *type_data);
+    /* Any thread; the text stays the type's. */
     const char *(*get_output_type)(void *data);
+    /* Any thread; the list stays the type's. */
     void (*get_supported_resolutions)(void *data, struct rir_service_resolution **resolutions, size_t *count);
+    /* Any thread. */
     void (*get_max_fps)(void *data, int *fps);
+    /* Any thread. */
     void (*get_max_bitrate)(void *data, int *video_bitrate, int *audio_bitrate);
+    /* Any thread; the null-ended list stays the type's. */
     const char **(*get_supported_video_codecs)(void *data);
+    /* Any thread; the text stays the type's. */
     const char *(*get_protocol)(void *data);
+    /* Any thread; the null-ended list stays the type's. */
     const char **(*get_supported_audio_codecs)(void *data);
+    /* Any thread (an output's start and its workers); the text stays the type's. */
     const char *(*get_connect_info)(void *data, uint32_t type);
+    /* Any thread. */
     bool (*can_try_to_connect)(void *data);
 };
 

@@ -115,68 +115,115 @@ struct rir_source_audio_mix
 
 typedef void (*rir_source_enum_proc_t)(rir_source_t *parent, rir_source_t *child, void *param);
 
+/* A source type. Each callback's comment says which thread calls it and who owns what it is handed.
+ * "Data" is what create returned; settings handed to a callback are the source's own and stay its. */
 struct rir_source_info
 {
     const char *id;
     enum rir_source_type type;
     uint32_t output_flags;
 
+    /* Any thread; the text stays the type's. */
     const char *(*get_name)(void *type_data);
+    /* The creating thread (a create, duplicate or load call); the data returned is the type's until destroy. */
     void *(*create)(rir_data_t *settings, rir_source_t *source);
+    /* The destroy thread, with the graphics context held; frees what create returned. */
     void (*destroy)(void *data);
+    /* The render thread and any caller of rir_source_get_width. */
     uint32_t (*get_width)(void *data);
+    /* The render thread and any caller of rir_source_get_height. */
     uint32_t (*get_height)(void *data);
+    /* The creating or asking thread; fills the settings it is handed. */
     void (*get_defaults)(rir_data_t *settings);
+    /* The asking thread (data is null when asked for the type); the caller destroys the properties. */
     rir_properties_t *(*get_properties)(void *data);
+    /* The thread of rir_source_update. */
     void (*update)(void *data, rir_data_t *settings);
+    /* The thread whose change made the source active (a channel, scene, view or transition). */
     void (*activate)(void *data);
+    /* The thread whose change left the source inactive. */
     void (*deactivate)(void *data);
+    /* The thread whose change made the source shown. */
     void (*show)(void *data);
+    /* The thread whose change left the source hidden. */
     void (*hide)(void *data);
+    /* The render thread, once a frame before drawing, with the graphics context held. */
     void (*video_tick)(void *data, float seconds);
+    /* The render thread, with the graphics context held; the effect stays the core's. */
     void (*video_render)(void *data, gs_effect_t *effect);
+    /* The thread of rir_source_output_video; returns that frame, one the filter keeps, or null to hold it. */
     struct rir_source_frame *(*filter_video)(void *data, struct rir_source_frame *frame);
+    /* The audio thread; returns audio the filter keeps until its next call, or null to drop it. */
     struct rir_audio_data *(*filter_audio)(void *data, struct rir_audio_data *audio);
+    /* Any thread; the children it names are lent for the call only. */
     void (*enum_active_sources)(void *data, rir_source_enum_proc_t enum_callback, void *param);
+    /* The saving thread; writes into the settings it is handed. */
     void (*save)(void *data, rir_data_t *settings);
+    /* The loading thread, after create, with the settings of the record. */
     void (*load)(void *data, rir_data_t *settings);
+    /* The thread of rir_source_send_mouse_click (the main thread); the event is lent for the call. */
     void (*mouse_click)(void *data, const struct rir_mouse_event *event, int32_t type, bool mouse_up,
                         uint32_t click_count);
+    /* The thread of rir_source_send_mouse_move; the event is lent for the call. */
     void (*mouse_move)(void *data, const struct rir_mouse_event *event, bool mouse_leave);
+    /* The thread of rir_source_send_mouse_wheel; the event is lent for the call. */
     void (*mouse_wheel)(void *data, const struct rir_mouse_event *event, int x_delta, int y_delta);
+    /* The thread of rir_source_send_focus. */
     void (*focus)(void *data, bool focus);
+    /* The thread of rir_source_send_key_click; the event is lent for the call. */
     void (*key_click)(void *data, const struct rir_key_event *event, bool key_up);
+    /* The thread of rir_source_filter_remove; the parent it leaves is lent for the call. */
     void (*filter_remove)(void *data, rir_source_t *source);
 
+    /* The type's own, handed to get_name, get_defaults2 and get_properties2. */
     void *type_data;
+    /* Not called by this core: the type data lives as long as the process. */
     void (*free_type_data)(void *type_data);
 
+    /* Not called by this core. */
     bool (*audio_render)(void *data, uint64_t *ts_out, struct rir_source_audio_mix *audio_output, uint32_t mixers,
                          size_t channels, size_t sample_rate);
+    /* Any thread; the sources it names are lent for the call only. */
     void (*enum_all_sources)(void *data, rir_source_enum_proc_t enum_callback, void *param);
+    /* Not called by this core: it raises the "transition_start" signal. */
     void (*transition_start)(void *data);
+    /* Not called by this core: it raises the "transition_stop" signal. */
     void (*transition_stop)(void *data);
+    /* As get_defaults, with the type data. */
     void (*get_defaults2)(void *type_data, rir_data_t *settings);
+    /* As get_properties, with the type data. */
     rir_properties_t *(*get_properties2)(void *data, void *type_data);
+    /* Not called by this core. */
     bool (*audio_mix)(void *data, uint64_t *ts_out, struct audio_output_data *audio_output, size_t channels,
                       size_t sample_rate);
 
     enum rir_icon_type icon_type;
 
+    /* The thread of rir_source_media_play_pause. */
     void (*media_play_pause)(void *data, bool pause);
+    /* The thread of rir_source_media_restart. */
     void (*media_restart)(void *data);
+    /* The thread of rir_source_media_stop. */
     void (*media_stop)(void *data);
+    /* The thread of rir_source_media_next. */
     void (*media_next)(void *data);
+    /* The thread of rir_source_media_previous. */
     void (*media_previous)(void *data);
+    /* The thread of rir_source_media_get_duration. */
     int64_t (*media_get_duration)(void *data);
+    /* The thread of rir_source_media_get_time. */
     int64_t (*media_get_time)(void *data);
+    /* The thread of rir_source_media_set_time. */
     void (*media_set_time)(void *data, int64_t milliseconds);
+    /* The thread of rir_source_media_get_state. */
     enum rir_media_state (*media_get_state)(void *data);
 
     uint32_t version;
     const char *unversioned_id;
 
+    /* The asking thread; the caller frees the list. */
     rir_missing_files_t *(*missing_files)(void *data);
+    /* The thread of rir_source_filter_add; the parent it joins is lent for the call. */
     void (*filter_add)(void *data, rir_source_t *source);
 };
 

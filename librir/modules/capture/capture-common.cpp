@@ -1,9 +1,9 @@
-// Device enumeration through PulseAudio and V4L2.
+// Device lists of PulseAudio (through the core) and V4L2.
 #include "capture-common.h"
 
-#include "rir/rir-module.h"
+#include "audio/pulse-devices.h"
 
-#include <pulse/pulseaudio.h>
+#include "rir/rir-module.h"
 
 #include <fcntl.h>
 #include <linux/videodev2.h>
@@ -31,57 +31,8 @@ void fill_device_list(rir_property_t *list, const std::vector<Device> &devices)
 std::vector<Device> pulse_devices(bool outputs)
 {
     std::vector<Device> devices;
-    pa_mainloop *loop = pa_mainloop_new();
-    if (!loop)
-        return devices;
-    pa_context *ctx = pa_context_new(pa_mainloop_get_api(loop), "VexilRazeStudio capture");
-    bool ready = false;
-    if (ctx && pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-        for (int i = 0; i < 400; ++i) {
-            const pa_context_state_t st = pa_context_get_state(ctx);
-            if (st == PA_CONTEXT_READY) {
-                ready = true;
-                break;
-            }
-            if (!PA_CONTEXT_IS_GOOD(st))
-                break;
-            pa_mainloop_iterate(loop, 1, nullptr);
-        }
-    }
-    if (ready) {
-        struct State
-        {
-            std::vector<Device> *list;
-            bool outputs;
-            bool done = false;
-        } state{&devices, outputs};
-        // Inputs are sources that are not monitors; outputs are the monitors of sinks.
-        pa_operation *op = pa_context_get_source_info_list(
-            ctx,
-            [](pa_context *, const pa_source_info *info, int eol, void *ud) {
-                auto *s = static_cast<State *>(ud);
-                if (eol) {
-                    s->done = true;
-                    return;
-                }
-                if (!info || !info->name)
-                    return;
-                const bool monitor = info->monitor_of_sink != PA_INVALID_INDEX;
-                if (monitor == s->outputs)
-                    s->list->emplace_back(info->description ? info->description : info->name, info->name);
-            },
-            &state);
-        while (op && !state.done && pa_operation_get_state(op) == PA_OPERATION_RUNNING)
-            if (pa_mainloop_iterate(loop, 1, nullptr) < 0)
-                break;
-        if (op)
-            pa_operation_unref(op);
-    }
-    if (ctx) {
-        pa_context_disconnect(ctx);
-        pa_context_unref(ctx);
-    }
-    pa_mainloop_free(loop);
+    vex::audio::pulse_list_devices(outputs ? vex::audio::PulseDevices::SinkMonitors : vex::audio::PulseDevices::Inputs,
+                                   &devices, "VexilRazeStudio capture");
     return devices;
 }
 

@@ -1,6 +1,7 @@
 // dB conversions and faders: a fader maps a slider deflection (0 to 1) to dB and drives the
 // volume of an attached source.
 #include "audio/audio-internal.h"
+#include "util/callback-list.h"
 
 #include "rir/calldata.h"
 #include "rir/signal.h"
@@ -115,12 +116,7 @@ struct rir_fader
     float min_db = -INFINITY;
     rir_source_t *source = nullptr; // a weak pairing: the fader listens for the source's destruction
     bool ignore_next = false;
-    struct Callback
-    {
-        rir_fader_changed_t fn;
-        void *param;
-    };
-    std::vector<Callback> callbacks;
+    vex::core::CallbackList<rir_fader_changed_t> callbacks;
 
     float def_to_db(float def) const
     {
@@ -150,10 +146,10 @@ namespace {
 
 void notify(rir_fader_t *fader, float db)
 {
-    std::vector<rir_fader::Callback> cbs;
+    std::vector<vex::core::Callback<rir_fader_changed_t>> cbs;
     {
         std::lock_guard lock(fader->mutex);
-        cbs = fader->callbacks;
+        cbs = fader->callbacks.snapshot();
     }
     for (const auto &c : cbs)
         c.fn(c.param, db);
@@ -298,7 +294,7 @@ void rir_fader_add_callback(rir_fader_t *fader, rir_fader_changed_t callback, vo
     if (!fader || !callback)
         return;
     std::lock_guard lock(fader->mutex);
-    fader->callbacks.push_back({callback, param});
+    fader->callbacks.add(callback, param);
 }
 
 void rir_fader_remove_callback(rir_fader_t *fader, rir_fader_changed_t callback, void *param)
@@ -306,5 +302,5 @@ void rir_fader_remove_callback(rir_fader_t *fader, rir_fader_changed_t callback,
     if (!fader)
         return;
     std::lock_guard lock(fader->mutex);
-    std::erase_if(fader->callbacks, [&](const auto &c) { return c.fn == callback && c.param == param; });
+    fader->callbacks.remove_all(callback, param);
 }

@@ -1,5 +1,6 @@
 // Monitoring devices through PulseAudio, where a server answers.
 #include "audio/audio-internal.h"
+#include "audio/pulse-devices.h"
 
 #include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
@@ -19,59 +20,6 @@ namespace {
 std::mutex g_device_mutex;
 std::string g_device_name = "Default";
 std::string g_device_id = "default";
-
-using DeviceList = std::vector<std::pair<std::string, std::string>>;
-
-// Connects to the server without starting one; false when none answers.
-bool query_sinks(DeviceList *devices)
-{
-    pa_mainloop *loop = pa_mainloop_new();
-    if (!loop)
-        return false;
-    pa_context *ctx = pa_context_new(pa_mainloop_get_api(loop), "VexilRazeStudio");
-    bool ok = false;
-    if (ctx && pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-        for (int i = 0; i < 400; ++i) {
-            const pa_context_state_t st = pa_context_get_state(ctx);
-            if (st == PA_CONTEXT_READY) {
-                ok = true;
-                break;
-            }
-            if (!PA_CONTEXT_IS_GOOD(st))
-                break;
-            pa_mainloop_iterate(loop, 1, nullptr);
-        }
-        if (ok && devices) {
-            struct State
-            {
-                DeviceList *list;
-                bool done = false;
-            } state{devices};
-            pa_operation *op = pa_context_get_sink_info_list(
-                ctx,
-                [](pa_context *, const pa_sink_info *info, int eol, void *ud) {
-                    auto *s = static_cast<State *>(ud);
-                    if (eol) {
-                        s->done = true;
-                        return;
-                    }
-                    if (info && info->name)
-                        s->list->emplace_back(info->description ? info->description : info->name, info->name);
-                },
-                &state);
-            while (op && !state.done && pa_operation_get_state(op) == PA_OPERATION_RUNNING)
-                if (pa_mainloop_iterate(loop, 1, nullptr) < 0)
-                    break;
-            if (op)
-                pa_operation_unref(op);
-        }
-        pa_context_disconnect(ctx);
-    }
-    if (ctx)
-        pa_context_unref(ctx);
-    pa_mainloop_free(loop);
-    return ok;
-}
 
 // Plays queued monitor sound on the chosen device from a thread of its own.
 struct Monitor
@@ -209,15 +157,15 @@ void monitor_stop()
 
 bool rir_audio_monitoring_available(void)
 {
-    return query_sinks(nullptr);
+    return vex::audio::pulse_list_devices(vex::audio::PulseDevices::Sinks, nullptr, "VexilRazeStudio");
 }
 
 void rir_enum_audio_monitoring_devices(rir_enum_audio_device_cb cb, void *data)
 {
     if (!cb)
         return;
-    DeviceList devices;
-    if (!query_sinks(&devices))
+    vex::audio::DeviceList devices;
+    if (!vex::audio::pulse_list_devices(vex::audio::PulseDevices::Sinks, &devices, "VexilRazeStudio"))
         return;
     if (!cb(data, "Default", "default"))
         return;

@@ -1,5 +1,6 @@
 // Volume meters: levels of an attached source, once per audio tick on the audio thread.
 #include "audio/audio-internal.h"
+#include "util/callback-list.h"
 
 #include "rir/calldata.h"
 #include "rir/signal.h"
@@ -16,12 +17,7 @@ struct rir_volmeter
     unsigned int update_ms = 50;
     rir_peak_meter_type peak_type = SAMPLE_PEAK_METER;
     int channels = 0;
-    struct Callback
-    {
-        rir_volmeter_updated_t fn;
-        void *param;
-    };
-    std::vector<Callback> callbacks;
+    vex::core::CallbackList<rir_volmeter_updated_t> callbacks;
 };
 
 namespace {
@@ -151,7 +147,7 @@ void rir_volmeter_add_callback(rir_volmeter_t *volmeter, rir_volmeter_updated_t 
     if (!volmeter || !callback)
         return;
     std::lock_guard lock(volmeter->mutex);
-    volmeter->callbacks.push_back({callback, param});
+    volmeter->callbacks.add(callback, param);
 }
 
 void rir_volmeter_remove_callback(rir_volmeter_t *volmeter, rir_volmeter_updated_t callback, void *param)
@@ -159,5 +155,5 @@ void rir_volmeter_remove_callback(rir_volmeter_t *volmeter, rir_volmeter_updated
     if (!volmeter)
         return;
     std::lock_guard lock(volmeter->mutex);
-    std::erase_if(volmeter->callbacks, [&](const auto &c) { return c.fn == callback && c.param == param; });
+    volmeter->callbacks.remove_all(callback, param);
 }

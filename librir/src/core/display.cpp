@@ -1,6 +1,7 @@
 // Displays: pictures the core renders at their own size on the graphics thread and hands to a
 // presenter, which shows them in a window on the main thread.
 #include "core/display-internal.h"
+#include "util/callback-list.h"
 #include "graphics/gs-qimage.h"
 
 #include "rir/base.h"
@@ -15,13 +16,6 @@ namespace {
 
 constexpr uint32_t kMaxSize = 16384;
 
-struct DrawCallback
-{
-    rir_display_draw_cb draw;
-    void *param;
-    bool operator==(const DrawCallback &) const = default;
-};
-
 } // namespace
 
 // Fields without an atomic type are guarded by the graphics lock.
@@ -32,7 +26,7 @@ struct rir_display
     std::atomic<uint32_t> background{0}; // red in the lowest byte
     std::atomic<bool> enabled{true};
     gs_color_space space = GS_CS_SRGB;
-    std::vector<DrawCallback> callbacks;
+    vex::core::CallbackList<rir_display_draw_cb> callbacks;
     // Two targets in turn: the presenter may still hold the frame drawn before.
     gs_texture_t *targets[2] = {nullptr, nullptr};
     int next = 0;
@@ -51,11 +45,6 @@ std::vector<rir_display *> &displays()
 {
     static auto *list = new std::vector<rir_display *>;
     return *list;
-}
-
-bool registered(rir_display *display, const DrawCallback &callback)
-{
-    return std::find(display->callbacks.begin(), display->callbacks.end(), callback) != display->callbacks.end();
 }
 
 gs_texture_t *target_for(rir_display *display, uint32_t cx, uint32_t cy)
@@ -97,10 +86,9 @@ void render_display(rir_display *display)
     gs_reset_blend_state();
 
     // A callback may add or remove callbacks; a removed one is not called any more.
-    const std::vector<DrawCallback> callbacks = display->callbacks;
-    for (const DrawCallback &callback : callbacks) {
-        if (registered(display, callback))
-            callback.draw(callback.param, cx, cy);
+    for (const auto &callback : display->callbacks.snapshot()) {
+        if (display->callbacks.contains(callback))
+            callback.fn(callback.param, cx, cy);
     }
 
     gs_blend_state_pop();
@@ -258,7 +246,7 @@ void rir_display_add_draw_callback(rir_display_t *display, rir_display_draw_cb d
     if (!display || !draw)
         return;
     rir_enter_graphics();
-    display->callbacks.push_back({draw, param});
+    display->callbacks.add(draw, param);
     rir_leave_graphics();
 }
 
@@ -268,10 +256,7 @@ void rir_display_remove_draw_callback(rir_display_t *display, rir_display_draw_c
         return;
     // Under the graphics lock: once this returns, the callback is not running and never runs again.
     rir_enter_graphics();
-    auto &callbacks = display->callbacks;
-    const auto it = std::find(callbacks.begin(), callbacks.end(), DrawCallback{draw, param});
-    if (it != callbacks.end())
-        callbacks.erase(it);
+    display->callbacks.remove(draw, param);
     rir_leave_graphics();
 }
 

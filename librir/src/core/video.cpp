@@ -1,5 +1,6 @@
 // The video core: settings, the render thread, its counters and the main texture.
 #include "core/display-render.h"
+#include "util/callback-list.h"
 #include "core/video-counters.h"
 #include "core/video-internal.h"
 #include "source/source-internal.h"
@@ -27,24 +28,6 @@ void clear_channels();
 
 namespace {
 
-struct TickCallback
-{
-    rir_tick_cb tick;
-    void *param;
-};
-
-struct MainRenderCallback
-{
-    rir_main_render_cb draw;
-    void *param;
-};
-
-struct FrameHook
-{
-    FrameCallback callback;
-    void *param;
-};
-
 struct VideoState
 {
     std::mutex mutex;      // resets and the thread handle
@@ -71,13 +54,13 @@ struct VideoState
     // Graphics context.
     gs_texture_t *main_texture = nullptr;
     std::vector<video_output *> extras; // views and the vertical canvas
-    std::vector<FrameHook> frame_hooks;
+    CallbackList<FrameCallback> frame_hooks;
     std::atomic<int> users{0}; // encoders and sinks on any video
 
     // Held while the callbacks run, so that a removed callback is never called afterwards.
     std::recursive_mutex callback_mutex;
-    std::vector<TickCallback> ticks;
-    std::vector<MainRenderCallback> main_renders;
+    CallbackList<rir_tick_cb> ticks;
+    CallbackList<rir_main_render_cb> main_renders;
 
     float sdr_white = 300.0f;
     float hdr_peak = 1000.0f;
@@ -129,9 +112,8 @@ void render_frame(VideoState &v, uint64_t step_ns, bool live)
     rir_enter_graphics();
     {
         std::lock_guard lock(v.callback_mutex);
-        const std::vector<TickCallback> ticks = v.ticks;
-        for (const TickCallback &t : ticks)
-            t.tick(t.param, seconds);
+        for (const auto &t : v.ticks.snapshot())
+            t.fn(t.param, seconds);
     }
     tick_all_sources_exact(seconds, step_ns);
 
@@ -140,9 +122,8 @@ void render_frame(VideoState &v, uint64_t step_ns, bool live)
         render_into(v.main_texture, cx, cy, [&] {
             render_channels();
             std::lock_guard lock(v.callback_mutex);
-            const std::vector<MainRenderCallback> renders = v.main_renders;
-            for (const MainRenderCallback &r : renders)
-                r.draw(r.param, cx, cy);
+            for (const auto &r : v.main_renders.snapshot())
+                r.fn(r.param, cx, cy);
         });
     }
     // The extra videos on the same tick; a callback may stop one (the list is copied).
@@ -154,9 +135,8 @@ void render_frame(VideoState &v, uint64_t step_ns, bool live)
                     [&] { extra->render(extra->param, extra->base_cx, extra->base_cy); });
         extra->total_frames.fetch_add(1);
     }
-    const std::vector<FrameHook> hooks = v.frame_hooks;
-    for (const FrameHook &h : hooks)
-        h.callback(h.param);
+    for (const auto &h : v.frame_hooks.snapshot())
+        h.fn(h.param);
     render_displays(live ? started + v.interval_ns.load() * 3 / 4 : 0);
     rir_leave_graphics();
 }
@@ -360,13 +340,12 @@ gs_texture_t *video_texture(video_t *out)
 
 void add_frame_callback(FrameCallback callback, void *param)
 {
-    if (callback)
-        video().frame_hooks.push_back({callback, param});
+    video().frame_hooks.add(callback, param);
 }
 
 void remove_frame_callback(FrameCallback callback, void *param)
 {
-    std::erase_if(video().frame_hooks, [&](const FrameHook &h) { return h.callback == callback && h.param == param; });
+    video().frame_hooks.remove_all(callback, param);
 }
 
 void video_use(video_t *out, int delta)
@@ -695,19 +674,14 @@ void rir_add_tick_callback(rir_tick_cb tick, void *param)
         return;
     VideoState &v = video();
     std::lock_guard lock(v.callback_mutex);
-    v.ticks.push_back({tick, param});
+    v.ticks.add(tick, param);
 }
 
 void rir_remove_tick_callback(rir_tick_cb tick, void *param)
 {
     VideoState &v = video();
     std::lock_guard lock(v.callback_mutex);
-    for (auto it = v.ticks.begin(); it != v.ticks.end(); ++it) {
-        if (it->tick == tick && it->param == param) {
-            v.ticks.erase(it);
-            return;
-        }
-    }
+    v.ticks.remove(tick, param);
 }
 
 void rir_add_main_render_callback(rir_main_render_cb draw, void *param)
@@ -716,19 +690,14 @@ void rir_add_main_render_callback(rir_main_render_cb draw, void *param)
         return;
     VideoState &v = video();
     std::lock_guard lock(v.callback_mutex);
-    v.main_renders.push_back({draw, param});
+    v.main_renders.add(draw, param);
 }
 
 void rir_remove_main_render_callback(rir_main_render_cb draw, void *param)
 {
     VideoState &v = video();
     std::lock_guard lock(v.callback_mutex);
-    for (auto it = v.main_renders.begin(); it != v.main_renders.end(); ++it) {
-        if (it->draw == draw && it->param == param) {
-            v.main_renders.erase(it);
-            return;
-        }
-    }
+    v.main_renders.remove(draw, param);
 }
 
 } // extern "C"

@@ -2,6 +2,8 @@
 
 // Encoder objects inside the core: their type, settings, worker thread and the outputs they feed.
 
+#include "../util/handle-refs.h"
+
 #include "rir/rir-encoder.h"
 
 #include <atomic>
@@ -42,7 +44,7 @@ void register_ffmpeg_audio();
 
 struct rir_encoder
 {
-    std::atomic<long> refs{1};
+    vex::core::RefCount refs;
     rir_encoder_info info{};
     std::string name;
     rir_data_t *settings = nullptr;

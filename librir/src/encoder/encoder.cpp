@@ -1,5 +1,6 @@
 // Encoder types and objects: registration, settings, the worker thread and packet references.
 #include "encoder/encoder-internal.h"
+#include "util/type-registry.h"
 #include "output/output-statistics.h"
 
 #include "rir/rir-audio.h"
@@ -20,15 +21,9 @@ namespace {
 
 constexpr size_t kMaxQueuedFrames = 30;
 
-struct Registry
+vex::core::TypeRegistry<rir_encoder_info> &registry()
 {
-    std::mutex mutex;
-    std::deque<rir_encoder_info> types;
-};
-
-Registry &registry()
-{
-    static Registry r;
+    static vex::core::TypeRegistry<rir_encoder_info> r;
     return r;
 }
 
@@ -41,11 +36,7 @@ rir_encoder_t *create_encoder(const char *id, const char *name, rir_data_t *sett
     auto *encoder = new rir_encoder;
     encoder->info = *info;
     encoder->name = name ? name : "";
-    encoder->settings = rir_data_create();
-    if (info->get_defaults)
-        info->get_defaults(encoder->settings);
-    if (settings)
-        rir_data_apply(encoder->settings, settings);
+    encoder->settings = vex::core::settings_with_defaults(info->get_defaults, settings);
     return encoder;
 }
 
@@ -216,14 +207,7 @@ const encoder_packet_time *delivering_packet_time()
 
 const rir_encoder_info *find_type(const char *id)
 {
-    if (!id)
-        return nullptr;
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    for (const rir_encoder_info &info : r.types)
-        if (std::strcmp(info.id, id) == 0)
-            return &info;
-    return nullptr;
+    return registry().find(id);
 }
 
 void ensure_builtin_types()
@@ -401,14 +385,7 @@ void rir_register_encoder_s(const struct rir_encoder_info *info, size_t size)
 {
     if (!info || !info->id || !info->encode || size > sizeof(rir_encoder_info))
         return;
-    rir_encoder_info copy{};
-    std::memcpy(&copy, info, size);
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    for (const rir_encoder_info &existing : r.types)
-        if (std::strcmp(existing.id, copy.id) == 0)
-            return;
-    r.types.push_back(copy);
+    registry().add(vex::core::copy_table(info, size));
 }
 
 rir_encoder_t *rir_video_encoder_create(const char *id, const char *name, rir_data_t *settings, rir_data_t *)
@@ -427,7 +404,7 @@ rir_encoder_t *rir_audio_encoder_create(const char *id, const char *name, rir_da
 
 void rir_encoder_release(rir_encoder_t *encoder)
 {
-    if (!encoder || encoder->refs.fetch_sub(1) != 1)
+    if (!encoder || !encoder->refs.release())
         return;
     if (encoder->group)
         rir_encoder_set_group(encoder, nullptr);
@@ -447,13 +424,7 @@ void rir_encoder_release(rir_encoder_t *encoder)
 
 rir_encoder_t *rir_encoder_get_ref(rir_encoder_t *encoder)
 {
-    if (!encoder)
-        return nullptr;
-    long refs = encoder->refs.load();
-    while (refs > 0)
-        if (encoder->refs.compare_exchange_weak(refs, refs + 1))
-            return encoder;
-    return nullptr;
+    return vex::core::get_ref(encoder);
 }
 
 void rir_encoder_set_name(rir_encoder_t *encoder, const char *name)
@@ -511,10 +482,7 @@ rir_data_t *rir_encoder_defaults(const char *id)
     const rir_encoder_info *info = find_type(id);
     if (!info)
         return nullptr;
-    rir_data_t *data = rir_data_create();
-    if (info->get_defaults)
-        info->get_defaults(data);
-    return data;
+    return vex::core::settings_with_defaults(info->get_defaults);
 }
 
 rir_properties_t *rir_encoder_properties(const rir_encoder_t *encoder)
@@ -696,16 +664,10 @@ void rir_encoder_group_destroy(rir_encoder_group_t *group)
 bool rir_enum_encoder_types(size_t idx, const char **id)
 {
     ensure_builtin_types();
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    if (idx >= r.types.size()) {
-        if (id)
-            *id = nullptr;
-        return false;
-    }
+    const char *found = registry().id_at(idx);
     if (id)
-        *id = r.types[idx].id;
-    return true;
+        *id = found;
+    return found != nullptr;
 }
 
 const char *rir_get_encoder_codec(const char *id)

@@ -2,6 +2,9 @@
 
 // Output objects inside the core and the calls through which output types report their state.
 
+#include "../util/callback-list.h"
+#include "../util/handle-refs.h"
+
 #include "rir/rir-encoder.h"
 #include "rir/rir-output.h"
 
@@ -13,16 +16,13 @@
 #include <utility>
 #include <vector>
 
-struct rir_weak_output
+struct rir_weak_output : vex::core::WeakRef<rir_output>
 {
-    std::atomic<long> refs{1};
-    rir_output_t *output = nullptr;
-    std::mutex mutex;
 };
 
 struct rir_output
 {
-    std::atomic<long> refs{1};
+    vex::core::RefCount refs;
     rir_weak_output_t *weak = nullptr;
     rir_output_info info{};
     std::string name;
@@ -62,7 +62,7 @@ struct rir_output
     std::string last_error;
 
     std::mutex callback_mutex;
-    std::vector<std::pair<rir_encoded_packet_cb, void *>> packet_callbacks;
+    vex::core::CallbackList<rir_encoded_packet_cb> packet_callbacks;
 };
 
 namespace vex::encoder {
@@ -72,6 +72,35 @@ const encoder_packet_time *delivering_packet_time();
 } // namespace vex::encoder
 
 namespace vex::output {
+
+// The byte, dropped-frame and connect-time counts an output type reports, set afresh at each start.
+struct OutputCounters
+{
+    std::atomic<uint64_t> total_bytes{0};
+    std::atomic<int> dropped{0};
+    std::atomic<int> connect_ms{-1}; // -1 until connected
+
+    void reset()
+    {
+        total_bytes.store(0);
+        dropped.store(0);
+        connect_ms.store(-1);
+    }
+};
+
+// The report callbacks of a type whose data is a `Data` with an OutputCounters `counters`.
+template <typename Data> uint64_t counted_total_bytes(void *data)
+{
+    return static_cast<Data *>(data)->counters.total_bytes.load();
+}
+template <typename Data> int counted_dropped_frames(void *data)
+{
+    return static_cast<Data *>(data)->counters.dropped.load();
+}
+template <typename Data> int counted_connect_time_ms(void *data)
+{
+    return static_cast<Data *>(data)->counters.connect_ms.load();
+}
 
 // The type is connected (or its file is open): encoders feed it and "activate"/"start" follow.
 void begin_capture(rir_output_t *output);

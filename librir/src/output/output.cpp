@@ -5,6 +5,7 @@
 #include "output/output-internal.h"
 #include "output/output-statistics.h"
 #include "output/shared-drain.h"
+#include "util/type-registry.h"
 #include "module/module-hooks.h"
 
 #include "rir/base.h"
@@ -47,9 +48,9 @@ const char *kSignals[] = {
 
 struct Registry
 {
-    std::mutex mutex;
-    std::deque<rir_output_info> types;
-    // Output types that modules from outside the bundle registered: type id -> module name.
+    vex::core::TypeRegistry<rir_output_info> types;
+    // Output types that modules from outside the bundle registered: type id -> module name (under
+    // the types' lock).
     std::map<std::string, std::string> foreign;
 };
 
@@ -77,12 +78,7 @@ const rir_output_info *find_type(const char *id)
     if (!id)
         return nullptr;
     ensure_builtin_types();
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    for (const rir_output_info &info : r.types)
-        if (std::strcmp(info.id, id) == 0)
-            return &info;
-    return nullptr;
+    return registry().types.find(id);
 }
 
 void simple_signal(rir_output_t *output, const char *name)
@@ -134,8 +130,8 @@ void deliver_packet(rir_output_t *output, encoder_packet *shared)
                 timing = *times;
             timing.pts = packet.pts;
             timing.pir = os_gettime_ns();
-            for (auto &[cb, param] : output->packet_callbacks)
-                cb(output, &packet, &timing, param);
+            for (const auto &c : output->packet_callbacks)
+                c.fn(output, &packet, &timing, c.param);
         }
     }
     {
@@ -377,14 +373,11 @@ void rir_register_output_s(const struct rir_output_info *info, size_t size)
 {
     if (!info || !info->id || !info->create || !info->start || !info->stop || size > sizeof(rir_output_info))
         return;
-    rir_output_info copy{};
-    std::memcpy(&copy, info, size);
     Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    for (const rir_output_info &existing : r.types)
-        if (std::strcmp(existing.id, copy.id) == 0)
-            return;
-    r.types.push_back(copy);
+    std::lock_guard lock(r.types.mutex());
+    const rir_output_info *added = r.types.add_locked(vex::core::copy_table(info, size));
+    if (!added)
+        return;
     rir_module_t *module = rir_module_loading();
     if (module && !rir_module_is_builtin(module)) {
         // The module's own name, else its file's name without folder and extension.
@@ -396,7 +389,7 @@ void rir_register_output_s(const struct rir_output_info *info, size_t size)
             shown = shown.substr(shown.find_last_of('/') + 1);
             shown = shown.substr(0, shown.rfind(".so"));
         }
-        r.foreign[copy.id] = shown;
+        r.foreign[added->id] = shown;
     }
 }
 
@@ -410,18 +403,14 @@ rir_output_t *rir_output_create(const char *id, const char *name, rir_data_t *se
     auto *output = new rir_output;
     output->info = *info;
     output->name = name ? name : "";
-    output->settings = rir_data_create();
-    if (info->get_defaults)
-        info->get_defaults(output->settings);
-    if (settings)
-        rir_data_apply(output->settings, settings);
+    output->settings = vex::core::settings_with_defaults(info->get_defaults, settings);
     output->signal_handler = signal_handler_create();
     signal_handler_add_array(output->signal_handler, kSignals);
     output->procs = proc_handler_create();
     output->video = rir_get_video();
     output->audio = rir_get_audio();
     output->weak = new rir_weak_output;
-    output->weak->output = output;
+    output->weak->target = output;
     output->data = info->create(output->settings, output);
     if (!output->data) {
         blog(LOG_WARNING, "Output '%s' of type '%s' failed to be created", output->name.c_str(), id);
@@ -434,19 +423,16 @@ rir_output_t *rir_output_create(const char *id, const char *name, rir_data_t *se
 void rir_output_addref(rir_output_t *output)
 {
     if (output)
-        output->refs.fetch_add(1);
+        output->refs.add();
 }
 
 void rir_output_release(rir_output_t *output)
 {
-    if (!output || output->refs.fetch_sub(1) != 1)
+    if (!output || !output->refs.release())
         return;
     if (output->pending.load())
         rir_output_force_stop(output);
-    {
-        std::lock_guard lock(output->weak->mutex);
-        output->weak->output = nullptr;
-    }
+    output->weak->clear();
     rir_weak_output_release(output->weak);
     if (output->data && output->info.destroy)
         output->info.destroy(output->data);
@@ -463,41 +449,30 @@ void rir_output_release(rir_output_t *output)
 
 rir_output_t *rir_output_get_ref(rir_output_t *output)
 {
-    if (!output)
-        return nullptr;
-    long refs = output->refs.load();
-    while (refs > 0)
-        if (output->refs.compare_exchange_weak(refs, refs + 1))
-            return output;
-    return nullptr;
+    return vex::core::get_ref(output);
 }
 
 rir_weak_output_t *rir_output_get_weak_output(rir_output_t *output)
 {
     if (!output)
         return nullptr;
-    rir_weak_output_addref(output->weak);
+    vex::core::weak_addref(output->weak);
     return output->weak;
 }
 
 rir_output_t *rir_weak_output_get_output(rir_weak_output_t *weak)
 {
-    if (!weak)
-        return nullptr;
-    std::lock_guard lock(weak->mutex);
-    return rir_output_get_ref(weak->output);
+    return weak ? weak->lock() : nullptr;
 }
 
 void rir_weak_output_addref(rir_weak_output_t *weak)
 {
-    if (weak)
-        weak->refs.fetch_add(1);
+    vex::core::weak_addref(weak);
 }
 
 void rir_weak_output_release(rir_weak_output_t *weak)
 {
-    if (weak && weak->refs.fetch_sub(1) == 1)
-        delete weak;
+    vex::core::weak_release(weak);
 }
 
 const char *rir_output_get_name(const rir_output_t *output)
@@ -546,7 +521,7 @@ static void report_foreign_video(rir_output_t *output)
     std::string plugin;
     {
         Registry &r = registry();
-        std::lock_guard lock(r.mutex);
+        std::lock_guard lock(r.types.mutex());
         auto it = r.foreign.find(output->info.id);
         if (it == r.foreign.end())
             return;
@@ -835,7 +810,7 @@ void rir_output_add_packet_callback(rir_output_t *output, rir_encoded_packet_cb 
     if (!output || !packet_cb)
         return;
     std::lock_guard lock(output->callback_mutex);
-    output->packet_callbacks.emplace_back(packet_cb, param);
+    output->packet_callbacks.add(packet_cb, param);
 }
 
 void rir_output_remove_packet_callback(rir_output_t *output, rir_encoded_packet_cb packet_cb, void *param)
@@ -843,7 +818,7 @@ void rir_output_remove_packet_callback(rir_output_t *output, rir_encoded_packet_
     if (!output)
         return;
     std::lock_guard lock(output->callback_mutex);
-    std::erase(output->packet_callbacks, std::make_pair(packet_cb, param));
+    output->packet_callbacks.remove_all(packet_cb, param);
 }
 
 signal_handler_t *rir_output_get_signal_handler(const rir_output_t *output)
@@ -887,16 +862,10 @@ int rir_output_get_connect_time_ms(rir_output_t *output)
 bool rir_enum_output_types(size_t idx, const char **id)
 {
     ensure_builtin_types();
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    if (idx >= r.types.size()) {
-        if (id)
-            *id = nullptr;
-        return false;
-    }
+    const char *found = registry().types.id_at(idx);
     if (id)
-        *id = r.types[idx].id;
-    return true;
+        *id = found;
+    return found != nullptr;
 }
 
 bool rir_enum_output_types_with_protocol(const char *protocol, void *data, bool (*enum_cb)(void *data, const char *id))
@@ -905,17 +874,13 @@ bool rir_enum_output_types_with_protocol(const char *protocol, void *data, bool 
         return false;
     ensure_builtin_types();
     std::vector<const char *> ids;
-    {
-        Registry &r = registry();
-        std::lock_guard lock(r.mutex);
-        for (const rir_output_info &info : r.types) {
-            if (!info.protocols)
-                continue;
-            const std::string list = std::string(";") + info.protocols + ";";
-            if (list.find(std::string(";") + protocol + ";") != std::string::npos)
-                ids.push_back(info.id);
-        }
-    }
+    registry().types.for_each([&](const rir_output_info &info) {
+        if (!info.protocols)
+            return;
+        const std::string list = std::string(";") + info.protocols + ";";
+        if (list.find(std::string(";") + protocol + ";") != std::string::npos)
+            ids.push_back(info.id);
+    });
     for (const char *id : ids)
         if (!enum_cb(data, id))
             break;
@@ -944,10 +909,7 @@ rir_data_t *rir_output_defaults(const char *id)
     const rir_output_info *info = find_type(id);
     if (!info)
         return nullptr;
-    rir_data_t *data = rir_data_create();
-    if (info->get_defaults)
-        info->get_defaults(data);
-    return data;
+    return vex::core::settings_with_defaults(info->get_defaults);
 }
 
 const char *rir_get_output_supported_video_codecs(const char *id)

@@ -2,6 +2,8 @@
 
 // Service objects inside the core and the built-in service types.
 
+#include "util/handle-refs.h"
+
 #include "rir/rir-service.h"
 
 #include <atomic>
@@ -10,7 +12,7 @@
 
 struct rir_service
 {
-    std::atomic<long> refs{1};
+    vex::core::RefCount refs;
     rir_service_info info{};
     std::string name;
     rir_data_t *settings = nullptr;

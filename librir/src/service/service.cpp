@@ -1,5 +1,6 @@
 // Service types and objects.
 #include "service/service-internal.h"
+#include "util/type-registry.h"
 
 #include "rir/base.h"
 #include "rir/rir-data.h"
@@ -12,15 +13,9 @@
 namespace vex::service {
 namespace {
 
-struct Registry
+vex::core::TypeRegistry<rir_service_info> &registry()
 {
-    std::mutex mutex;
-    std::deque<rir_service_info> types;
-};
-
-Registry &registry()
-{
-    static Registry r;
+    static vex::core::TypeRegistry<rir_service_info> r;
     return r;
 }
 
@@ -29,12 +24,7 @@ const rir_service_info *find_type(const char *id)
     if (!id)
         return nullptr;
     register_builtin_services();
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    for (const rir_service_info &info : r.types)
-        if (std::strcmp(info.id, id) == 0)
-            return &info;
-    return nullptr;
+    return registry().find(id);
 }
 
 rir_service_t *create(const char *id, const char *name, rir_data_t *settings, bool is_private)
@@ -48,11 +38,7 @@ rir_service_t *create(const char *id, const char *name, rir_data_t *settings, bo
     service->info = *info;
     service->name = name ? name : "";
     service->is_private = is_private;
-    service->settings = rir_data_create();
-    if (info->get_defaults)
-        info->get_defaults(service->settings);
-    if (settings)
-        rir_data_apply(service->settings, settings);
+    service->settings = vex::core::settings_with_defaults(info->get_defaults, settings);
     service->data = info->create(service->settings, service);
     if (!service->data) {
         rir_service_release(service);
@@ -70,14 +56,7 @@ void rir_register_service_s(const struct rir_service_info *info, size_t size)
 {
     if (!info || !info->id || !info->create || size > sizeof(rir_service_info))
         return;
-    rir_service_info copy{};
-    std::memcpy(&copy, info, size);
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    for (const rir_service_info &existing : r.types)
-        if (std::strcmp(existing.id, copy.id) == 0)
-            return;
-    r.types.push_back(copy);
+    registry().add(vex::core::copy_table(info, size));
 }
 
 rir_service_t *rir_service_create(const char *id, const char *name, rir_data_t *settings, rir_data_t *)
@@ -93,12 +72,12 @@ rir_service_t *rir_service_create_private(const char *id, const char *name, rir_
 void rir_service_addref(rir_service_t *service)
 {
     if (service)
-        service->refs.fetch_add(1);
+        service->refs.add();
 }
 
 void rir_service_release(rir_service_t *service)
 {
-    if (!service || service->refs.fetch_sub(1) != 1)
+    if (!service || !service->refs.release())
         return;
     if (service->data && service->info.destroy)
         service->info.destroy(service->data);
@@ -108,13 +87,7 @@ void rir_service_release(rir_service_t *service)
 
 rir_service_t *rir_service_get_ref(rir_service_t *service)
 {
-    if (!service)
-        return nullptr;
-    long refs = service->refs.load();
-    while (refs > 0)
-        if (service->refs.compare_exchange_weak(refs, refs + 1))
-            return service;
-    return nullptr;
+    return vex::core::get_ref(service);
 }
 
 const char *rir_service_get_name(const rir_service_t *service)
@@ -228,16 +201,10 @@ void rir_service_apply_encoder_settings(rir_service_t *service, rir_data_t *vide
 bool rir_enum_service_types(size_t idx, const char **id)
 {
     register_builtin_services();
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    if (idx >= r.types.size()) {
-        if (id)
-            *id = nullptr;
-        return false;
-    }
+    const char *found = registry().id_at(idx);
     if (id)
-        *id = r.types[idx].id;
-    return true;
+        *id = found;
+    return found != nullptr;
 }
 
 rir_properties_t *rir_get_service_properties(const char *id)
@@ -251,8 +218,5 @@ rir_data_t *rir_service_defaults(const char *id)
     const rir_service_info *info = find_type(id);
     if (!info)
         return nullptr;
-    rir_data_t *data = rir_data_create();
-    if (info->get_defaults)
-        info->get_defaults(data);
-    return data;
+    return vex::core::settings_with_defaults(info->get_defaults);
 }

@@ -1,5 +1,6 @@
 // The source type registry and the product's extension table.
 #include "source/source-internal.h"
+#include "util/type-registry.h"
 
 #include "rir/base.h"
 #include "rir/rir-data.h"
@@ -14,8 +15,8 @@ namespace {
 
 struct Registry
 {
-    std::mutex mutex;
-    std::vector<std::unique_ptr<SourceType>> types; // registration order
+    TypeRegistry<SourceType> types;
+    // Under the types' lock:
     std::map<std::string, vex_source_info> pending_ext;
     std::unique_ptr<SourceType> placeholders[4];
 };
@@ -33,30 +34,21 @@ void ensure_core_types()
     std::call_once(core_types_once, [] { register_core_types(); });
 }
 
-const SourceType *find_locked(Registry &r, const char *id)
-{
-    for (const auto &type : r.types)
-        if (type->id == id)
-            return type.get();
-    return nullptr;
-}
-
 // Enumerates the idx-th type of a kind (all kinds when kind < 0).
 const SourceType *nth_type(int kind, size_t idx)
 {
     ensure_core_types();
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
     size_t n = 0;
-    for (const auto &type : r.types) {
-        if (kind >= 0 && int(type->info.type) != kind)
-            continue;
-        if (kind == RIR_SOURCE_TYPE_INPUT && (type->info.output_flags & RIR_SOURCE_CAP_DISABLED))
-            continue;
+    const SourceType *found = nullptr;
+    registry().types.for_each([&](const SourceType &type) {
+        if (found || (kind >= 0 && int(type.info.type) != kind))
+            return;
+        if (kind == RIR_SOURCE_TYPE_INPUT && (type.info.output_flags & RIR_SOURCE_CAP_DISABLED))
+            return;
         if (n++ == idx)
-            return type.get();
-    }
-    return nullptr;
+            found = &type;
+    });
+    return found;
 }
 
 } // namespace
@@ -66,15 +58,13 @@ const SourceType *find_type(const char *id)
     if (!id || !*id)
         return nullptr;
     ensure_core_types();
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    return find_locked(r, id);
+    return registry().types.find(id);
 }
 
 const SourceType *placeholder_type(rir_source_type type)
 {
     Registry &r = registry();
-    std::lock_guard lock(r.mutex);
+    std::lock_guard lock(r.types.mutex());
     const int k = std::clamp(int(type), 0, 3);
     if (!r.placeholders[k]) {
         auto t = std::make_unique<SourceType>();
@@ -102,30 +92,32 @@ void rir_register_source_s(const struct rir_source_info *info, size_t size)
         blog(LOG_ERROR, "rir_register_source: '%s' draws video but has no get_width", info->id);
         return;
     }
-    auto type = std::make_unique<SourceType>();
-    std::memcpy(&type->info, info, std::min(size, sizeof(rir_source_info)));
+    SourceType type;
+    type.info = copy_table(info, size);
     const std::string given = info->id;
     const std::string unversioned = size >= offsetof(rir_source_info, unversioned_id) + sizeof(const char *) &&
                                             info->unversioned_id && *info->unversioned_id
                                         ? std::string(info->unversioned_id)
                                         : given;
     uint32_t version = size >= offsetof(rir_source_info, version) + sizeof(uint32_t) ? info->version : 0;
-    type->unversioned_id = unversioned;
-    type->id = (version > 0 && unversioned == given) ? given + "_v" + std::to_string(version) : given;
+    type.unversioned_id = unversioned;
+    type.id = (version > 0 && unversioned == given) ? given + "_v" + std::to_string(version) : given;
 
     Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    if (find_locked(r, type->id.c_str())) {
-        blog(LOG_WARNING, "Source type '%s' is already registered", type->id.c_str());
+    std::lock_guard lock(r.types.mutex());
+    if (auto it = r.pending_ext.find(given); it != r.pending_ext.end()) {
+        type.ext = it->second;
+        type.has_ext = true;
+    }
+    const std::string id = type.id;
+    SourceType *added = r.types.add_locked(std::move(type));
+    if (!added) {
+        blog(LOG_WARNING, "Source type '%s' is already registered", id.c_str());
         return;
     }
-    if (auto it = r.pending_ext.find(given); it != r.pending_ext.end()) {
-        type->ext = it->second;
-        type->has_ext = true;
-    }
-    type->info.id = type->id.c_str();
-    type->info.unversioned_id = type->unversioned_id.c_str();
-    r.types.push_back(std::move(type));
+    // The table's ids point into the entry, which stays where it is.
+    added->info.id = added->id.c_str();
+    added->info.unversioned_id = added->unversioned_id.c_str();
 }
 
 bool rir_enum_source_types(size_t idx, const char **id)
@@ -175,15 +167,11 @@ const char *rir_get_latest_input_type_id(const char *unversioned_id)
     if (!unversioned_id)
         return nullptr;
     ensure_core_types();
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
     const SourceType *best = nullptr;
-    for (const auto &type : r.types) {
-        if (type->unversioned_id != unversioned_id)
-            continue;
-        if (!best || type->info.version >= best->info.version)
-            best = type.get();
-    }
+    registry().types.for_each([&](const SourceType &type) {
+        if (type.unversioned_id == unversioned_id && (!best || type.info.version >= best->info.version))
+            best = &type;
+    });
     return best ? best->id.c_str() : nullptr;
 }
 
@@ -249,15 +237,15 @@ void register_vex_source_info(const struct rir_source_info *info, const struct v
     if (!info || !info->id || !ext)
         return;
     Registry &r = registry();
-    std::lock_guard lock(r.mutex);
+    std::lock_guard lock(r.types.mutex());
     r.pending_ext[info->id] = *ext;
     // A type registered before its table still gets it.
-    for (auto &type : r.types) {
-        if (type->id == info->id || (type->unversioned_id == info->id && type->info.version == info->version)) {
-            type->ext = *ext;
-            type->has_ext = true;
+    r.types.for_each_locked([&](SourceType &type) {
+        if (type.id == info->id || (type.unversioned_id == info->id && type.info.version == info->version)) {
+            type.ext = *ext;
+            type.has_ext = true;
         }
-    }
+    });
 }
 
 void vex_source_set_private_data(rir_source_t *source, rir_data_t *data)
@@ -299,7 +287,7 @@ void vex_plugin_set_private_data(const char *type_id, rir_data_t *data)
         return;
     {
         Registry &r = registry();
-        std::lock_guard lock(r.mutex);
+        std::lock_guard lock(r.types.mutex());
         auto *type = const_cast<SourceType *>(t);
         if (!type->plugin_data)
             type->plugin_data = rir_data_create();

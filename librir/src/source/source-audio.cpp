@@ -203,7 +203,7 @@ void rir_source_add_audio_capture_callback(rir_source_t *source, rir_source_audi
     if (!source || !callback)
         return;
     std::lock_guard lock(source->mutex);
-    source->audio_captures.push_back({callback, param});
+    source->audio_captures.add(callback, param);
 }
 
 void rir_source_remove_audio_capture_callback(rir_source_t *source, rir_source_audio_capture_t callback, void *param)
@@ -211,13 +211,7 @@ void rir_source_remove_audio_capture_callback(rir_source_t *source, rir_source_a
     if (!source)
         return;
     std::lock_guard lock(source->mutex);
-    auto &list = source->audio_captures;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->callback == callback && it->param == param) {
-            list.erase(it);
-            return;
-        }
-    }
+    source->audio_captures.remove(callback, param);
 }
 
 void rir_source_output_audio(rir_source_t *source, const struct rir_source_audio *audio)
@@ -230,14 +224,14 @@ void rir_source_output_audio(rir_source_t *source, const struct rir_source_audio
         data.data[i] = const_cast<uint8_t *>(audio->data[i]);
     data.frames = audio->frames;
     data.timestamp = audio->timestamp;
-    std::vector<rir_source::AudioCapture> captures;
+    std::vector<vex::core::Callback<rir_source_audio_capture_t>> captures;
     {
         std::lock_guard lock(source->mutex);
-        captures = source->audio_captures;
+        captures = source->audio_captures.snapshot();
     }
     const bool muted = source->muted.load();
     for (const auto &c : captures)
-        c.callback(c.param, source, &data, muted);
+        c.fn(c.param, source, &data, muted);
 }
 
 } // extern "C"

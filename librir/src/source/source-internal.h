@@ -2,6 +2,8 @@
 
 // Private structures of sources, filters and the type registry.
 
+#include "util/callback-list.h"
+#include "util/handle-refs.h"
 #include "rir/rir-source.h"
 #include "rir/rir-transition.h"
 #include "rir/graphics.h"
@@ -43,16 +45,13 @@ struct AsyncFrames;
 
 } // namespace vex::core
 
-struct rir_weak_source
+struct rir_weak_source : vex::core::WeakRef<rir_source>
 {
-    std::atomic<long> refs{1};
-    std::mutex mutex;
-    rir_source *source = nullptr; // null once the source is freed
 };
 
 struct rir_source
 {
-    std::atomic<long> refs{1};
+    vex::core::RefCount refs;
     rir_weak_source *control = nullptr;
 
     const vex::core::SourceType *type = nullptr;
@@ -95,12 +94,7 @@ struct rir_source
     std::atomic<bool> push_to_talk{false};
     std::atomic<uint64_t> push_to_mute_delay{0};
     std::atomic<uint64_t> push_to_talk_delay{0};
-    struct AudioCapture
-    {
-        rir_source_audio_capture_t callback;
-        void *param;
-    };
-    std::vector<AudioCapture> audio_captures;
+    vex::core::CallbackList<rir_source_audio_capture_t> audio_captures;
     std::atomic<int> deinterlace_mode{0};
     std::atomic<int> deinterlace_order{0};
 

@@ -142,7 +142,7 @@ rir_source_t *create_source(const char *id, const char *name, rir_data_t *settin
     const SourceType *type = find_type(id);
     auto *source = new rir_source;
     source->control = new rir_weak_source;
-    source->control->source = source;
+    source->control->target = source;
     source->is_private = is_private;
     source->id = id;
     source->name = name ? name : "";
@@ -343,10 +343,7 @@ void destroy_source(rir_source_t *source)
     signal_handler_destroy(source->signals);
     proc_handler_destroy(source->procs);
     unregister_alive(source);
-    {
-        std::lock_guard lock(source->control->mutex);
-        source->control->source = nullptr;
-    }
+    source->control->clear();
     rir_weak_source_release(source->control);
     delete source;
 }
@@ -399,14 +396,14 @@ rir_source_t *rir_source_duplicate(rir_source_t *source, const char *desired_nam
 void rir_source_addref(rir_source_t *source)
 {
     if (source)
-        source->refs.fetch_add(1);
+        source->refs.add();
 }
 
 void rir_source_release(rir_source_t *source)
 {
     if (!source)
         return;
-    if (source->refs.fetch_sub(1) != 1)
+    if (!source->refs.release())
         return;
     {
         SourceList &list = sources();
@@ -424,14 +421,7 @@ void rir_source_release(rir_source_t *source)
 
 rir_source_t *rir_source_get_ref(rir_source_t *source)
 {
-    if (!source)
-        return nullptr;
-    long refs = source->refs.load();
-    while (refs > 0) {
-        if (source->refs.compare_exchange_weak(refs, refs + 1))
-            return source;
-    }
-    return nullptr;
+    return get_ref(source);
 }
 
 void rir_source_remove(rir_source_t *source)
@@ -855,41 +845,33 @@ rir_weak_source_t *rir_source_get_weak_source(rir_source_t *source)
 {
     if (!source)
         return nullptr;
-    source->control->refs.fetch_add(1);
+    weak_addref(source->control);
     return source->control;
 }
 
 rir_source_t *rir_weak_source_get_source(rir_weak_source_t *weak)
 {
-    if (!weak)
-        return nullptr;
-    std::lock_guard lock(weak->mutex);
-    return rir_source_get_ref(weak->source);
+    return weak ? weak->lock() : nullptr;
 }
 
 bool rir_weak_source_expired(rir_weak_source_t *weak)
 {
-    if (!weak)
-        return true;
-    std::lock_guard lock(weak->mutex);
-    return !weak->source || weak->source->refs.load() <= 0;
+    return !weak || weak->expired();
 }
 
 bool rir_weak_source_references_source(rir_weak_source_t *weak, rir_source_t *source)
 {
-    return weak && source && weak->source == source;
+    return weak && source && weak->target == source;
 }
 
 void rir_weak_source_addref(rir_weak_source_t *weak)
 {
-    if (weak)
-        weak->refs.fetch_add(1);
+    weak_addref(weak);
 }
 
 void rir_weak_source_release(rir_weak_source_t *weak)
 {
-    if (weak && weak->refs.fetch_sub(1) == 1)
-        delete weak;
+    weak_release(weak);
 }
 
 // ---- object helpers ---------------------------------------------------------------
@@ -923,9 +905,9 @@ bool vex_is_alive(void *obj)
         return false;
     const int kind = alive_kind(obj);
     if (kind == 1)
-        return static_cast<rir_source_t *>(obj)->refs.load() > 0;
+        return static_cast<rir_source_t *>(obj)->refs.alive();
     if (kind == 3)
-        return static_cast<rir_scene *>(obj)->source->refs.load() > 0;
+        return static_cast<rir_scene *>(obj)->source->refs.alive();
     return kind != 0;
 }
 

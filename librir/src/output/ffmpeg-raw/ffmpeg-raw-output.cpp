@@ -92,9 +92,7 @@ struct RawOutput
     int plane_count = 0;
     size_t plane_rows[MAX_AV_PLANES] = {};
 
-    std::atomic<uint64_t> total_bytes{0};
-    std::atomic<int> dropped{0};
-    std::atomic<int> connect_ms{-1};
+    OutputCounters counters;
 
     // Writer thread only.
     bool clock_started = false;
@@ -123,7 +121,7 @@ void on_video(void *param, rir_video_data *frame)
         for (int i = 0; i < planes; ++i)
             bytes += r->plane_rows[i] * frame->linesize[i];
         if (r->frames.size() >= r->max_frames || (r->queued_bytes + bytes > kMaxQueuedBytes && !r->frames.empty())) {
-            r->dropped.fetch_add(1);
+            r->counters.dropped.fetch_add(1);
             return;
         }
         QueuedFrame queued;
@@ -361,7 +359,7 @@ bool open_and_begin(RawOutput *r)
              r->shown_target.c_str(), error.text.toUtf8().constData());
         return failed(r, error);
     }
-    r->connect_ms.store(int((os_gettime_ns() - start) / 1000000));
+    r->counters.connect_ms.store(int((os_gettime_ns() - start) / 1000000));
     r->has_video = r->muxer.has_video();
     r->plane_count = r->muxer.input_planes();
     for (int i = 0; i < r->plane_count && i < MAX_AV_PLANES; ++i)
@@ -418,7 +416,7 @@ void writer_main(RawOutput *r)
             if (r->spare.size() < 4)
                 r->spare.push_back(std::move(frame));
         }
-        r->total_bytes.store(r->muxer.bytes());
+        r->counters.total_bytes.store(r->muxer.bytes());
         if (!ok)
             break;
     }
@@ -426,7 +424,7 @@ void writer_main(RawOutput *r)
         // The last frame's audio, then the encoders' delayed packets and the trailer.
         ok = (!video || !r->clock_started || feed_audio(r, r->last_pts + 1, true, &error)) &&
              (video || feed_audio_only(r, &error));
-        r->total_bytes.store(r->muxer.bytes());
+        r->counters.total_bytes.store(r->muxer.bytes());
         ok = r->muxer.finish(&error) && ok;
         if (!ok) {
             blog(LOG_WARNING, "[ffmpeg output] '%s' could not finish: %s", r->output->name.c_str(),
@@ -577,9 +575,7 @@ bool raw_start(void *data)
     r->clock_started = false;
     r->first_index = 0;
     r->last_pts = -1;
-    r->total_bytes.store(0);
-    r->dropped.store(0);
-    r->connect_ms.store(-1);
+    r->counters.reset();
     // Opening (a connection may take a while) happens on the writer thread; "start" follows it.
     r->writer = std::thread(writer_main, r);
     return true;
@@ -590,21 +586,6 @@ void raw_stop(void *data, uint64_t ts)
     auto *r = static_cast<RawOutput *>(data);
     // A normal stop encodes what is queued; a forced one leaves a stream's queue out.
     join_writer(r, ts == 0);
-}
-
-uint64_t raw_total_bytes(void *data)
-{
-    return static_cast<RawOutput *>(data)->total_bytes.load();
-}
-
-int raw_dropped(void *data)
-{
-    return static_cast<RawOutput *>(data)->dropped.load();
-}
-
-int raw_connect_ms(void *data)
-{
-    return static_cast<RawOutput *>(data)->connect_ms.load();
 }
 
 const char *raw_name(void *)
@@ -648,9 +629,9 @@ void register_ffmpeg_raw_output()
     info.stop = raw_stop;
     info.get_defaults = raw_defaults;
     info.get_properties = raw_properties;
-    info.get_total_bytes = raw_total_bytes;
-    info.get_dropped_frames = raw_dropped;
-    info.get_connect_time_ms = raw_connect_ms;
+    info.get_total_bytes = counted_total_bytes<RawOutput>;
+    info.get_dropped_frames = counted_dropped_frames<RawOutput>;
+    info.get_connect_time_ms = counted_connect_time_ms<RawOutput>;
     rir_register_output(&info);
 }
 

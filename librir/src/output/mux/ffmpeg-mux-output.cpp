@@ -150,7 +150,7 @@ void write_or_fail(MuxOutput *m, OwnedPacket &owned)
     if (m->waiting_keyframe) {
         if (packet.type != RIR_ENCODER_VIDEO || !packet.keyframe) {
             if (packet.type == RIR_ENCODER_VIDEO)
-                m->dropped.fetch_add(1);
+                m->counters.dropped.fetch_add(1);
             return;
         }
         m->waiting_keyframe = false;
@@ -199,7 +199,7 @@ void write_or_fail(MuxOutput *m, OwnedPacket &owned)
     const uint64_t before = m->mux.bytes();
     const MuxWriteResult result = m->mux.write(&packet, &error);
     if (result == MuxWriteResult::Ok) {
-        m->total_bytes.fetch_add(m->mux.bytes() - before);
+        m->counters.total_bytes.fetch_add(m->mux.bytes() - before);
         stats_record(m->output, Stage::Send, m->mux.last_write_ns());
         return;
     }
@@ -249,7 +249,7 @@ void writer_main(MuxOutput *m)
             raise_stop_later(m, m->mux.last_open_code());
             return;
         }
-        m->connect_ms.store(int((os_gettime_ns() - start) / 1000000));
+        m->counters.connect_ms.store(int((os_gettime_ns() - start) / 1000000));
         blog(LOG_INFO, "[%s] '%s' connected to %s", kind_name(m->kind), m->output->name.c_str(),
              m->shown_target.c_str());
         const bool started = begin_capture_from_worker(m->output, [m] {
@@ -425,9 +425,7 @@ bool mux_start(void *data)
         m->split_asked = false;
         reset_pause(m);
     }
-    m->total_bytes.store(0);
-    m->dropped.store(0);
-    m->connect_ms.store(-1);
+    m->counters.reset();
     m->waiting_keyframe = false;
     m->dropping_video = false;
     const bool stream = m->kind == Kind::Stream || m->kind == Kind::Mpegts;
@@ -494,7 +492,7 @@ void mux_stop(void *data, uint64_t ts)
     if (!ts && stream) {
         // Forced: what a stream still holds back is dropped.
         std::lock_guard lock(m->mutex);
-        m->dropped.fetch_add(video_count(m->queue));
+        m->counters.dropped.fetch_add(video_count(m->queue));
         m->queue.clear();
     }
     // What is left in the queue is written out before the thread ends.
@@ -527,21 +525,6 @@ void mux_packet(void *data, encoder_packet *packet)
         }
     }
     m->cv.notify_one();
-}
-
-uint64_t mux_total_bytes(void *data)
-{
-    return static_cast<MuxOutput *>(data)->total_bytes.load();
-}
-
-int mux_dropped(void *data)
-{
-    return static_cast<MuxOutput *>(data)->dropped.load();
-}
-
-int mux_connect_ms(void *data)
-{
-    return static_cast<MuxOutput *>(data)->connect_ms.load();
 }
 
 void file_defaults(rir_data_t *settings)
@@ -589,8 +572,8 @@ rir_output_info base_info()
     info.start = mux_start;
     info.stop = mux_stop;
     info.encoded_packet = mux_packet;
-    info.get_total_bytes = mux_total_bytes;
-    info.get_dropped_frames = mux_dropped;
+    info.get_total_bytes = counted_total_bytes<MuxOutput>;
+    info.get_dropped_frames = counted_dropped_frames<MuxOutput>;
     info.encoded_video_codecs = "h264;hevc;av1";
     info.encoded_audio_codecs = "aac;opus";
     return info;
@@ -628,7 +611,7 @@ void register_ffmpeg_outputs()
     info.create = stream_create;
     info.get_defaults = stream_defaults;
     info.get_properties = stream_properties;
-    info.get_connect_time_ms = mux_connect_ms;
+    info.get_connect_time_ms = counted_connect_time_ms<MuxOutput>;
     info.get_congestion = mux_congestion;
     info.encoded_video_codecs = "h264";
     info.encoded_audio_codecs = "aac";
@@ -640,7 +623,7 @@ void register_ffmpeg_outputs()
     info.flags |= RIR_OUTPUT_SERVICE | RIR_OUTPUT_MULTI_TRACK;
     info.get_name = mpegts_name;
     info.create = mpegts_create;
-    info.get_connect_time_ms = mux_connect_ms;
+    info.get_connect_time_ms = counted_connect_time_ms<MuxOutput>;
     info.get_congestion = mux_congestion;
     info.protocols = "SRT;RIST";
     rir_register_output(&info);

@@ -59,9 +59,7 @@ struct HlsOutput
     std::mutex io_mutex;
     std::map<AVIOContext *, std::string> open_files; // buffered until closed, then uploaded
 
-    std::atomic<uint64_t> total_bytes{0};
-    std::atomic<int> dropped{0};
-    std::atomic<int> connect_ms{-1};
+    OutputCounters counters;
     bool waiting_keyframe = true;
     bool uploaded_any = false;
     bool closing = false;    // the trailer's uploads: no retries
@@ -239,7 +237,7 @@ void upload(HlsOutput *m, const std::string &name, const QByteArray &body)
     int code = 0;
     if (post(m, name, body, &error, &code)) {
         m->uploaded_any = true;
-        m->total_bytes.fetch_add(uint64_t(body.size()));
+        m->counters.total_bytes.fetch_add(uint64_t(body.size()));
         return;
     }
     blog(LOG_WARNING, "[hls stream] '%s': %s", m->output->name.c_str(), error.toUtf8().constData());
@@ -262,7 +260,7 @@ void upload(HlsOutput *m, const std::string &name, const QByteArray &body)
                 break;
         }
         if (post(m, name, body, &error, &code)) {
-            m->total_bytes.fetch_add(uint64_t(body.size()));
+            m->counters.total_bytes.fetch_add(uint64_t(body.size()));
             blog(LOG_INFO, "[hls stream] '%s' uploads to %s again", output->name.c_str(), m->shown_target.c_str());
             signal_reconnect_success(output);
             return;
@@ -365,7 +363,7 @@ void write_packet(HlsOutput *m, OwnedPacket &owned)
     if (m->waiting_keyframe) {
         if (packet.type != RIR_ENCODER_VIDEO || !packet.keyframe) {
             if (packet.type == RIR_ENCODER_VIDEO)
-                m->dropped.fetch_add(1);
+                m->counters.dropped.fetch_add(1);
             return;
         }
         m->waiting_keyframe = false;
@@ -399,7 +397,7 @@ void writer_main(HlsOutput *m)
         raise_stop_later(m, RIR_OUTPUT_CONNECT_FAILED);
         return;
     }
-    m->connect_ms.store(int((os_gettime_ns() - start) / 1000000));
+    m->counters.connect_ms.store(int((os_gettime_ns() - start) / 1000000));
     if (!open_muxer(m, &error)) {
         blog(LOG_WARNING, "[hls stream] '%s' could not start the muxer: %s", m->output->name.c_str(),
              error.toUtf8().constData());
@@ -470,9 +468,7 @@ bool hls_start(void *data)
         m->queue.clear();
     }
     m->abort_io.store(false);
-    m->total_bytes.store(0);
-    m->dropped.store(0);
-    m->connect_ms.store(-1);
+    m->counters.reset();
     m->waiting_keyframe = true;
     m->uploaded_any = false;
     m->closing = false;
@@ -495,7 +491,7 @@ void hls_stop(void *data, uint64_t ts)
     if (!ts) {
         // Forced: what is still queued is dropped and a running upload is cut short.
         std::lock_guard lock(m->mutex);
-        m->dropped.fetch_add(video_count(m->queue));
+        m->counters.dropped.fetch_add(video_count(m->queue));
         m->queue.clear();
         m->abort_io.store(true);
     }
@@ -524,21 +520,6 @@ void hls_packet(void *data, encoder_packet *packet)
     m->cv.notify_one();
 }
 
-uint64_t hls_total_bytes(void *data)
-{
-    return static_cast<HlsOutput *>(data)->total_bytes.load();
-}
-
-int hls_dropped(void *data)
-{
-    return static_cast<HlsOutput *>(data)->dropped.load();
-}
-
-int hls_connect_ms(void *data)
-{
-    return static_cast<HlsOutput *>(data)->connect_ms.load();
-}
-
 const char *hls_name(void *)
 {
     return "HLS output";
@@ -562,9 +543,9 @@ void register_hls_output()
     info.start = hls_start;
     info.stop = hls_stop;
     info.encoded_packet = hls_packet;
-    info.get_total_bytes = hls_total_bytes;
-    info.get_dropped_frames = hls_dropped;
-    info.get_connect_time_ms = hls_connect_ms;
+    info.get_total_bytes = counted_total_bytes<HlsOutput>;
+    info.get_dropped_frames = counted_dropped_frames<HlsOutput>;
+    info.get_connect_time_ms = counted_connect_time_ms<HlsOutput>;
     info.encoded_video_codecs = "h264;hevc";
     info.encoded_audio_codecs = "aac";
     info.protocols = "HLS";

@@ -67,9 +67,7 @@ struct MuxOutput
     MuxWriter mux;
     std::string target;       // path or URL (with the key; never logged)
     std::string shown_target; // what the log may show
-    std::atomic<uint64_t> total_bytes{0};
-    std::atomic<int> dropped{0};
-    std::atomic<int> connect_ms{-1};
+    OutputCounters counters;
     bool waiting_keyframe = false;
     uint64_t delay_ns = 0;       // stream delay of this run
     bool preserve_delay = false; // held-back packets are kept across a reconnect

@@ -73,7 +73,7 @@ bool reconnect(MuxOutput *m)
                 return false;
             // Packets that piled up during the wait are stale, unless a delay keeps them.
             if (!m->preserve_delay) {
-                m->dropped.fetch_add(video_count(m->queue));
+                m->counters.dropped.fetch_add(video_count(m->queue));
                 m->queue.clear();
             }
         }
@@ -136,7 +136,7 @@ bool keep_under_congestion(MuxOutput *m, OwnedPacket &owned)
         m->dropping_video = true;
     if (!m->dropping_video)
         return true;
-    m->dropped.fetch_add(1);
+    m->counters.dropped.fetch_add(1);
     return false;
 }
 
