@@ -2,7 +2,7 @@
 // duplication; transitions and output channels; the render loop and its counters.
 #include "support/engine-test-support.h"
 
-#include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 
 #include <atomic>
@@ -329,10 +329,7 @@ TEST_F(Scenes, CutAndFadeTransitions)
     int fade_stops = 0;
     signal_handler_connect(rir_source_get_signal_handler(fade), "transition_stop", on_stop, &fade_stops);
     EXPECT_TRUE(rir_transition_start(fade, RIR_TRANSITION_MODE_AUTO, 100, rir_scene_get_source(red)));
-    QElapsedTimer timer;
-    timer.start();
-    while (fade_stops == 0 && timer.elapsed() < 10000)
-        QThread::msleep(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fade_stops != 0; }, 10000));
     EXPECT_EQ(fade_stops, 1);
     EXPECT_TRUE(rir_transition_start(fade, RIR_TRANSITION_MODE_AUTO, 60000, rir_scene_get_source(blue)));
     rir_transition_interrupt(fade);
@@ -497,10 +494,7 @@ TEST_F(Scenes, RenderLoopProducesFramesAndCountsThem)
         g_tick_seconds = seconds;
     };
     rir_add_tick_callback(tick, nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    while ((rir_get_total_frames() < 10 || g_ticks.load() < 10) && timer.elapsed() < 20000)
-        QThread::msleep(10);
+    EXPECT_TRUE(QTest::qWaitFor([] { return rir_get_total_frames() >= 10 && g_ticks.load() >= 10; }, 20000));
     rir_remove_tick_callback(tick, nullptr);
     const int ticks_after_remove = g_ticks.load();
     EXPECT_GE(rir_get_total_frames(), 10u);

@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
         if (tone)
             audio_test::play_wav(player, *tone);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= 60; }, 30000));
+        EXPECT_TRUE(wait_total_frames(output, 60));
         rir_output_stop(output);
         rir_output_release(output);
         rir_set_output_source(1, nullptr);
@@ -129,7 +129,7 @@ TEST_F(AudioRecording, TimingDumpHoldsTheStagesWhileActive)
     EXPECT_FALSE(vex_statistics_get_dump(output, &dump)); // not active
     EXPECT_EQ(dump.totalAvgTs, 0);
     ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= 30; }, 30000));
+    EXPECT_TRUE(wait_total_frames(output, 30));
     ASSERT_TRUE(vex_statistics_get_dump(output, &dump));
     EXPECT_GT(dump.encoderAvgTs, 0);
     EXPECT_GE(dump.encodingEndTs, dump.encoderAvgTs / 2); // both averages; the wait adds to the encode

@@ -86,7 +86,7 @@ TEST_F(FFmpegOutputAudio, EachMixerIsAStreamInStepWithTheVideo)
     ASSERT_TRUE(log.wait_for("start")) << log.last_error;
     audio_test::play_wav(player, tone);
     // Two seconds of the running render loop and mixer.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= 60; }, 30000));
+    EXPECT_TRUE(wait_total_frames(output, 60));
     rir_output_stop(output);
     EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS) << log.last_error;
     log.detach(output);

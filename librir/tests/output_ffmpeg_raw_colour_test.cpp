@@ -78,7 +78,7 @@ TEST_F(FFmpegOutputColours, EachQuadrantOfThePatternComesBackInItsColour)
         ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
         ASSERT_TRUE(log.wait_for("start")) << log.last_error;
         ASSERT_TRUE(vex_render_frames_offline(10));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= 10; }, 60000));
+        ASSERT_TRUE(wait_total_frames(output, 10, 60000));
         rir_output_stop(output);
         EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS) << log.last_error;
         log.detach(output);

@@ -154,7 +154,7 @@ bool render_written(rir_output_t *output, int count)
         if (!vex_render_frames_offline(uint32_t(step)))
             return false;
         done += step;
-        if (!QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= start + done; }, 60000))
+        if (!wait_total_frames(output, start + done, 60000))
             return false;
     }
     return true;
@@ -317,7 +317,7 @@ TEST_F(FFmpegOutput, StreamsMpegTsToAnSrtListener)
     ASSERT_TRUE(rir_output_start(output));
     ASSERT_TRUE(log.wait_for("start")) << log.last_error;
     EXPECT_GE(rir_output_get_connect_time_ms(output), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= 60; }, 30000));
+    ASSERT_TRUE(wait_total_frames(output, 60));
     rir_output_stop(output);
     EXPECT_EQ(log.snapshot(), kFullRun);
     EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS) << log.last_error;

@@ -31,7 +31,7 @@ TEST_F(Rist, ListenerReceivesH264AndAac)
     ASSERT_TRUE(rir_output_start(output));
     ASSERT_TRUE(log.wait_for("start")) << log.last_error;
     // A few seconds of the running render loop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= 90; }, 30000));
+    ASSERT_TRUE(wait_total_frames(output, 90));
     rir_output_stop(output);
     EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS) << log.last_error;
     EXPECT_EQ(log.count("stop"), 1);

@@ -23,10 +23,6 @@ protected:
         rir_service_release(service);
         return output;
     }
-    static bool wait_frames(rir_output_t *output, int frames)
-    {
-        return QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= frames; }, 30000);
-    }
 };
 
 TEST_F(Stream, IngestRecordsTheStreamWithKeyFramesEveryKeyintSec)
@@ -44,7 +40,7 @@ TEST_F(Stream, IngestRecordsTheStreamWithKeyFramesEveryKeyintSec)
     ASSERT_TRUE(rir_output_start(output));
     ASSERT_TRUE(log.wait_for("start"));
     EXPECT_GE(rir_output_get_connect_time_ms(output), 0);
-    ASSERT_TRUE(wait_frames(output, 100));
+    ASSERT_TRUE(wait_total_frames(output, 100));
     rir_output_stop(output);
     EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS);
     EXPECT_EQ(log.count("stop"), 1);
@@ -85,7 +81,7 @@ TEST_F(Stream, LostIngestRaisesReconnectAndItsReturnReconnectSuccess)
     log.attach(output);
     ASSERT_TRUE(rir_output_start(output));
     ASSERT_TRUE(log.wait_for("start"));
-    ASSERT_TRUE(wait_frames(output, 30));
+    ASSERT_TRUE(wait_total_frames(output, 30));
 
     ingest.stop();
     ASSERT_TRUE(log.wait_for("reconnect", 30000));
@@ -94,7 +90,7 @@ TEST_F(Stream, LostIngestRaisesReconnectAndItsReturnReconnectSuccess)
     ASSERT_TRUE(log.wait_for("reconnect_success", 30000));
     EXPECT_FALSE(rir_output_reconnecting(output));
     const int frames = rir_output_get_total_frames(output);
-    ASSERT_TRUE(wait_frames(output, frames + 15)) << "frames flow again";
+    ASSERT_TRUE(wait_total_frames(output, frames + 15)) << "frames flow again";
     rir_output_stop(output);
     log.detach(output);
 
@@ -176,7 +172,7 @@ TEST_F(Stream, BindAddressAndFamilyShapeTheConnection)
         ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("start") > 0 || log.count("stop") > 0; }, 20000));
         if (c.connects) {
             EXPECT_EQ(log.count("start"), 1);
-            ASSERT_TRUE(wait_frames(output, 15));
+            ASSERT_TRUE(wait_total_frames(output, 15));
             rir_output_stop(output);
             EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS);
             EXPECT_GT(rir_output_get_total_bytes(output), 0u);
@@ -203,7 +199,7 @@ TEST_F(Stream, SrtListenerReceivesTheStream)
     log.attach(output);
     ASSERT_TRUE(rir_output_start(output));
     ASSERT_TRUE(log.wait_for("start"));
-    ASSERT_TRUE(wait_frames(output, 60));
+    ASSERT_TRUE(wait_total_frames(output, 60));
     rir_output_stop(output);
     EXPECT_EQ(log.stop_code, RIR_OUTPUT_SUCCESS);
     log.detach(output);

@@ -29,8 +29,7 @@ rir_output_t *virtual_camera(const QString &file)
 bool render_to(rir_output_t *output, uint32_t count)
 {
     rir_encoder_t *frames = rir_output_get_video_encoder(output);
-    return frames && render_frames(frames, count) &&
-           QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= int(count); }, 30000);
+    return frames && render_frames(frames, count) && wait_total_frames(output, int(count));
 }
 
 class VirtualCam : public OutputTest

@@ -40,7 +40,7 @@ TEST_F(ViewVirtualCam, FramesShowTheViewsSourceWhileTheProgramShowsAnother)
     const uint32_t main_before = video_output_get_total_frames(rir_get_video());
     const uint32_t view_before = video_output_get_total_frames(video);
     ASSERT_TRUE(render_frames(frames, 4));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_output_get_total_frames(output) >= 4; }, 30000));
+    ASSERT_TRUE(wait_total_frames(output, 4));
     EXPECT_EQ(video_output_get_total_frames(video) - view_before, 4u);
     EXPECT_EQ(video_output_get_total_frames(rir_get_video()) - main_before, 4u) << "one clock for both";
     rir_output_stop(output);

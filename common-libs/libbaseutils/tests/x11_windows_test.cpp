@@ -15,6 +15,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -31,14 +32,7 @@ using api = vex_libutil_api_mac;
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)

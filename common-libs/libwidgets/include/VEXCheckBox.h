@@ -3,6 +3,8 @@
 // The product's check box: a plain widget that paints its 15 x 15 indicator
 // from the application object's pictures and shows its text in a label.
 
+#include "VEXElideText.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -70,24 +72,10 @@ private:
     int m_spac = 10;
 };
 
-class VEXElideCheckBox : public VEXCheckBox
+class VEXElideCheckBox : public VEXElideText<VEXCheckBox, 25>
 {
     Q_OBJECT
 public:
-    explicit VEXElideCheckBox(QWidget *parent = nullptr);
-    explicit VEXElideCheckBox(const QString &text, QWidget *parent = nullptr);
+    using VEXElideText::VEXElideText;
     ~VEXElideCheckBox() override;
-
-    void setText(const QString &text);
-    QString text() const { return m_fullText; }
-    void updateText();
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    QString m_fullText;
 };

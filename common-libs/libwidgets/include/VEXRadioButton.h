@@ -4,6 +4,8 @@
 // radio pictures. Buttons sharing a parent are grouped automatically.
 
 #include <QObject>
+#include "VEXElideText.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -99,24 +101,10 @@ private:
     bool m_pressed = false;
 };
 
-class VEXElideRadioButton : public VEXRadioButton
+class VEXElideRadioButton : public VEXElideText<VEXRadioButton, 24>
 {
     Q_OBJECT
 public:
-    explicit VEXElideRadioButton(QWidget *parent = nullptr);
-    explicit VEXElideRadioButton(const QString &text, QWidget *parent = nullptr);
+    using VEXElideText::VEXElideText;
     ~VEXElideRadioButton() override;
-
-    void setText(const QString &text);
-    QString text() const { return m_fullText; }
-    void updateText();
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    QString m_fullText;
 };

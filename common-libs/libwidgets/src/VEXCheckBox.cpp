@@ -200,45 +200,4 @@ void VEXCheckBox::paintEvent(QPaintEvent *)
     painter.drawPixmap(QPointF(x, y), scaled);
 }
 
-VEXElideCheckBox::VEXElideCheckBox(QWidget *parent) : VEXCheckBox(parent) {}
-
-VEXElideCheckBox::VEXElideCheckBox(const QString &text, QWidget *parent) : VEXCheckBox(text, parent), m_fullText(text)
-{
-}
-
 VEXElideCheckBox::~VEXElideCheckBox() = default;
-
-void VEXElideCheckBox::setText(const QString &text)
-{
-    m_fullText = text;
-    updateText();
-}
-
-void VEXElideCheckBox::updateText()
-{
-    if (m_fullText.isEmpty()) {
-        VEXCheckBox::setText(QString());
-        return;
-    }
-    VEXCheckBox::setText(fontMetrics().elidedText(m_fullText, Qt::ElideRight, width() - 25));
-}
-
-QSize VEXElideCheckBox::sizeHint() const
-{
-    QSize hint = VEXCheckBox::sizeHint();
-    hint.setWidth(0);
-    return hint;
-}
-
-QSize VEXElideCheckBox::minimumSizeHint() const
-{
-    QSize hint = VEXCheckBox::minimumSizeHint();
-    hint.setWidth(0);
-    return hint;
-}
-
-void VEXElideCheckBox::resizeEvent(QResizeEvent *event)
-{
-    VEXCheckBox::resizeEvent(event);
-    updateText();
-}

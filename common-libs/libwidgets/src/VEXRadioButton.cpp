@@ -271,46 +271,4 @@ void VEXRadioButton::paintEvent(QPaintEvent *)
     painter.drawPixmap(QPointF(x, (height() - k_indicator) / 2.0), scaled);
 }
 
-VEXElideRadioButton::VEXElideRadioButton(QWidget *parent) : VEXRadioButton(parent) {}
-
-VEXElideRadioButton::VEXElideRadioButton(const QString &text, QWidget *parent)
-    : VEXRadioButton(text, parent), m_fullText(text)
-{
-}
-
 VEXElideRadioButton::~VEXElideRadioButton() = default;
-
-void VEXElideRadioButton::setText(const QString &text)
-{
-    m_fullText = text;
-    updateText();
-}
-
-void VEXElideRadioButton::updateText()
-{
-    if (m_fullText.isEmpty()) {
-        VEXRadioButton::setText(QString());
-        return;
-    }
-    VEXRadioButton::setText(fontMetrics().elidedText(m_fullText, Qt::ElideRight, width() - 24));
-}
-
-QSize VEXElideRadioButton::sizeHint() const
-{
-    QSize hint = VEXRadioButton::sizeHint();
-    hint.setWidth(0);
-    return hint;
-}
-
-QSize VEXElideRadioButton::minimumSizeHint() const
-{
-    QSize hint = VEXRadioButton::minimumSizeHint();
-    hint.setWidth(0);
-    return hint;
-}
-
-void VEXElideRadioButton::resizeEvent(QResizeEvent *event)
-{
-    VEXRadioButton::resizeEvent(event);
-    updateText();
-}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QThread>
 
 using vex::test::ProductStandIn;
@@ -15,13 +16,7 @@ namespace {
 
 bool waitUntilGone(const QString &session, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!StudioRun::bundleProcessesWith(session).isEmpty()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
+    return QTest::qWaitFor([&] { return StudioRun::bundleProcessesWith(session).isEmpty(); }, timeoutMs);
 }
 
 } // namespace
