@@ -1,5 +1,6 @@
 // A plug-in module loaded by the program calls every slot of the main callback
 // table and gets the main window's own answers and frontend events.
+#include <vex-browser-test-env.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 

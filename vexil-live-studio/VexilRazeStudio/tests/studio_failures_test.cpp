@@ -1,5 +1,6 @@
 // Starts that cannot go on: each ends with its failure code and logs the
 // alert text; a second start hands its collection file to the first and ends.
+#include <vex-browser-test-env.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 #include <vex-test-files.h>

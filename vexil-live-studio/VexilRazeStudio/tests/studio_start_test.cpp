@@ -1,5 +1,6 @@
 // The bundle's program started for real: it reaches its main window, logs
 // its launch, reports the run and ends cleanly on Ctrl+C.
+#include <vex-browser-test-env.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 

@@ -4,6 +4,11 @@
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
+#include <RIRStudioAPI.h>
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
 
 #include <liblog.h>
 
@@ -164,7 +169,140 @@ void RIRBasic::on_sideDocks_toggled(bool side)
     setCorner(Qt::BottomRightCorner, side ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea);
 }
 
-void RIRBasic::ResizePreview(uint32_t, uint32_t)
+void RIRBasic::SetPreviewProgramMode(bool enabled)
 {
-    notBuilt("ResizePreview");
+    if (enabled)
+        notBuilt("SetPreviewProgramMode");
+    previewProgramMode = false;
+}
+
+void RIRBasic::OpenMultiviewWindow()
+{
+    notBuilt("OpenMultiviewWindow");
+}
+
+void RIRBasic::OpenMultiviewProjector()
+{
+    notBuilt("OpenMultiviewProjector");
+}
+
+void RIRBasic::UpdateMultiviewProjectorMenu()
+{
+    if (multiviewProjectorMenu) {
+        multiviewProjectorMenu->clear();
+        AddProjectorMenuMonitors(multiviewProjectorMenu, this, SLOT(OpenMultiviewProjector()));
+    }
+}
+
+void RIRBasic::AddProjectorMenuMonitors(QMenu *parent, QObject *target, const char *slot)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (int i = 0; i < screens.size(); ++i) {
+        const QScreen *screen = screens[i];
+        const QRect geometry = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        QString name = screen->name().simplified();
+        if (name.isEmpty())
+            name = QStringLiteral("%1 %2").arg(QTStr("Display")).arg(i + 1);
+        const QString text = QStringLiteral("%1: %2x%3 @ %4,%5")
+                                 .arg(name, QString::number(geometry.width() * ratio, 'g', 6),
+                                      QString::number(geometry.height() * ratio, 'g', 6))
+                                 .arg(geometry.x())
+                                 .arg(geometry.y());
+        QAction *action = parent->addAction(text, target, slot);
+        action->setProperty("monitor", i);
+    }
+}
+
+void RIRBasic::ManageExtraBrowserDocks()
+{
+    notBuilt("ManageExtraBrowserDocks");
+}
+
+void RIRBasic::handleResizeTrackerBeginEvent()
+{
+    notBuilt("handleResizeTrackerBeginEvent");
+}
+
+void RIRBasic::handleResizeTrackerEndEvent()
+{
+    notBuilt("handleResizeTrackerEndEvent");
+}
+
+void RIRBasic::InitRIRCallbacks()
+{
+    notBuilt("InitRIRCallbacks");
+}
+
+void RIRBasic::InitHotkeys()
+{
+    notBuilt("InitHotkeys");
+}
+
+void RIRBasic::CreateHotkeys()
+{
+    notBuilt("CreateHotkeys");
+}
+
+void RIRBasic::CreateMasterAudioControl()
+{
+    notBuilt("VEXAudioControl::instance");
+}
+
+bool RIRBasic::InitService()
+{
+    notBuilt("InitService");
+    return true;
+}
+
+void RIRBasic::ResetOutputs()
+{
+    notBuilt("ResetOutputs");
+}
+
+void RIRBasic::UpdateEditMenu()
+{
+    notBuilt("UpdateEditMenu");
+}
+
+void RIRBasic::InitSceneCollections()
+{
+    notBuilt("InitSceneCollections");
+}
+
+void RIRBasic::RefreshProfiles()
+{
+    notBuilt("RefreshProfiles");
+}
+
+void RIRBasic::LoadAuth()
+{
+    notBuilt("Auth::Load");
+}
+
+void RIRBasic::LoadExtraBrowserDocks()
+{
+    notBuilt("LoadExtraBrowserDocks");
+}
+
+void RIRBasic::loadOcb2bBrowserSettingsDocks()
+{
+    notBuilt("loadOcb2bBrowserSettingsDocks");
+}
+
+void RIRBasic::NewYouTubeAppDock()
+{
+    notBuilt("NewYouTubeAppDock");
+}
+
+void RIRBasic::UpdatePreviewProgramIndicators()
+{
+    notBuilt("UpdatePreviewProgramIndicators");
+}
+
+void RIRBasic::loadProfile(const char *path, const char *, int)
+{
+    ++saveBlockCount;
+    Load(path);
+    --saveBlockCount;
 }

@@ -73,3 +73,15 @@ bool RIRBasic::InitBasicConfigDefaults()
     vex_profile_config_defaults(Config, input);
     return true;
 }
+
+void RIRBasic::InitBasicConfigDefaults2()
+{
+    config_t *global = GetGlobalConfig();
+    vex_profile_encoder_defaults(Config, global && config_get_bool(global, "General", "Pre23Defaults"),
+                                 EncoderAvailable);
+}
+
+void RIRBasic::CheckForSimpleModeX264Fallback()
+{
+    vex_profile_x264_fallback(Config, EncoderAvailable);
+}

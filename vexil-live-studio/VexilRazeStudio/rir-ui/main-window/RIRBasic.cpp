@@ -197,6 +197,7 @@ RIRBasic::RIRBasic(QWidget *parent)
     cpuUsageInfo = os_cpu_usage_info_start();
     cpuUsageTimer = new QTimer(this);
     connect(cpuUsageTimer.data(), SIGNAL(timeout()), FrameStatusBar(), SLOT(UpdateCPUUsage()));
+    ui->statusbar->SetCPUUsageSource([this] { return os_cpu_usage_info_query(cpuUsageInfo); });
     diskFullTimer = new QTimer(this);
     connect(diskFullTimer.data(), &QTimer::timeout, this, &RIRBasic::CheckDiskSpaceRemaining);
 
@@ -350,6 +351,7 @@ void RIRBasic::FixedScalingHandler(bool fixed)
 RIRBasic::~RIRBasic()
 {
     valueTimer.stop();
+    DestroyPrimitives();
     if (cpuUsageInfo)
         os_cpu_usage_info_destroy(cpuUsageInfo);
     for (rir_source_t *source : collectionSources)
@@ -366,40 +368,6 @@ RIRBasic *RIRBasic::Get()
 {
     RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
     return app ? qobject_cast<RIRBasic *>(app->GetMainWindow()) : nullptr;
-}
-
-bool RIRBasic::RIRInit()
-{
-    if (!InitBasicConfig())
-        throw "Failed to load basic.ini";
-    if (!ResetAudio())
-        throw "Failed to initialize audio";
-    switch (ResetVideo()) {
-    case RIR_VIDEO_SUCCESS:
-        break;
-    case RIR_VIDEO_MODULE_NOT_FOUND:
-        throw "Failed to initialize video:  Graphics module not found";
-    case RIR_VIDEO_INVALID_PARAM:
-        throw "Failed to initialize video:  Invalid parameters";
-    case RIR_VIDEO_NOT_SUPPORTED:
-        throw "Failed to initialize video:\n\nRequired graphics API functionality not found.  Your GPU may not be "
-              "supported.";
-    default:
-        throw "Failed to initialize video.  Your GPU may not be supported, or your graphics drivers may need to be "
-              "updated.";
-    }
-    LoadModules();
-    const std::string collectionPath = CurrentCollectionPath();
-    if (collectionPath.empty())
-        throw "Failed to get scene collection json file path";
-    Load(collectionPath.c_str());
-    --saveBlockCount;
-    OnFrontendEvent(RIR_FRONTEND_EVENT_FINISHED_LOADING);
-
-    QWidget *frame = window();
-    frame->show();
-    VEX_LOG_INFO(MAIN_WINDOW_MODULE, "main window shown");
-    return true;
 }
 
 void RIRBasic::mainViewClose(QCloseEvent *event)

@@ -27,17 +27,17 @@
 
 class QAction;
 class QCloseEvent;
+class QSystemTrayIcon;
 class QDockWidget;
 class QMenu;
 class RIRDock;
 class RIRStudioAPI;
 class Ui_RIRBasic;
 struct os_cpu_usage_info;
+struct gs_vertex_buffer;
 
 // The translation of a key from the application's text lookup, or the key.
 QString QTStr(const char *key);
-
-Q_DECLARE_METATYPE(RIRScene)
 
 // A projector of the collection file.
 struct SavedProjectorInfo
@@ -85,8 +85,43 @@ public:
     // The preview's scale and offsets for a base size; UINT32_MAX twice takes
     // the base size of librir's current video.
     void ResizePreview(uint32_t cx, uint32_t cy);
+    // Draw callback of the preview display (graphics thread); param is the window.
+    static void RenderMain(void *param, uint32_t cx, uint32_t cy);
+    void InitPrimitives();
+    void DestroyPrimitives();
+    void InitBasicConfigDefaults2();
+    void CheckForSimpleModeX264Fallback();
+    void SystemTray(bool firstStarted);
+    void SystemTrayInit(bool firstStarted);
+    void OnFirstLoad();
+    void addVexilPlugins();
+    bool PreviewProgramMode() const { return previewProgramMode; }
+    bool PreviewEnabled() const { return previewEnabled; }
+    // The preview's layout as the last ResizePreview and draw left it.
+    float PreviewScale() const { return previewScale; }
+    QPoint PreviewOrigin() const { return QPoint(previewX, previewY); }
+    QSize PreviewSize() const { return QSize(previewCX, previewCY); }
+    QSystemTrayIcon *GetSystemTrayIcon() const { return trayIcon; }
 
 protected:
+    // Steps of the initialisation that the product main window carries out
+    // (login gate, product set-up, collection loading, notices, status panel).
+    virtual void createPreviewMaskWidget() {}
+    virtual bool willshow() { return true; }
+    virtual void VEXInit() {}
+    virtual void loadProfile(const char *path, const char *file, int way);
+    virtual void graphicsCardNotice() {}
+    virtual void toggleStatusPanel(bool) {}
+    virtual void initializeStatusPanelValues() {}
+    virtual void setDocksVisibleProperty() {}
+    // The channel store's answer whether a YouTube channel existed at start.
+    virtual bool youTubeChannelAtStart(QString &) { return false; }
+    // True when an installed RIR of a supported version is present.
+    virtual bool IsRIRPluginVersionSupported() const { return false; }
+    // True when the application holds a collection file to open at launch.
+    virtual bool LaunchFileHeld() const { return false; }
+    virtual void startLensIfNeed() {}
+
     // Hooks of the product main window (the main frame's status bar and chat
     // view, nudge shortcuts); the defaults serve the window alone.
     virtual QObject *FrameStatusBar();
@@ -170,6 +205,14 @@ signals:
 
 public slots:
     void SaveProjectDeferred();
+    void EnablePreviewDisplay(bool enable);
+    void SetPreviewProgramMode(bool enabled);
+    void OpenMultiviewWindow();
+    void OpenMultiviewProjector();
+    void UpdateMultiviewProjectorMenu();
+    void ManageExtraBrowserDocks();
+    void handleResizeTrackerBeginEvent();
+    void handleResizeTrackerEndEvent();
 
     // Controls and studio mode (the output and studio-mode layers).
     void StreamActionTriggered();
@@ -206,6 +249,23 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void AddModuleFolders();
+    void InitBrowserModule();
+    void InitRIRCallbacks();
+    void InitHotkeys();
+    void CreateHotkeys();
+    void CreateMasterAudioControl();
+    bool InitService();
+    void ResetOutputs();
+    void UpdateEditMenu();
+    void InitSceneCollections();
+    void RefreshProfiles();
+    void LoadAuth();
+    void LoadExtraBrowserDocks();
+    void loadOcb2bBrowserSettingsDocks();
+    void NewYouTubeAppDock();
+    void UpdatePreviewProgramIndicators();
+    void AddProjectorMenuMonitors(QMenu *parent, QObject *target, const char *slot);
     void BuildForm();
     void DisplayResizeHandler();
     void FixedScalingHandler(bool fixed);
@@ -236,6 +296,29 @@ private:
     bool previewScrollBarsShown = true;
     bool verticalPreviewScrollBarsShown = true;
     float dpi = 1.0f;
+    bool previewProgramMode = false;
+    bool sceneDuplicationMode = true;
+    bool editPropertiesMode = false;
+    bool vcamEnabled = false;
+    QString youTubeAtStart;
+    QPointer<QSystemTrayIcon> trayIcon;
+    QPointer<QAction> showHide;
+    QPointer<QAction> sysTrayVirtualCam;
+    QPointer<QMenu> multiviewProjectorMenu;
+    // Written by ResizePreview and the draw callback; read on both threads.
+    std::atomic<float> previewScale{1.0f};
+    std::atomic<int> previewX{0};
+    std::atomic<int> previewY{0};
+    std::atomic<int> previewCX{0};
+    std::atomic<int> previewCY{0};
+    gs_vertex_buffer *box = nullptr;
+    gs_vertex_buffer *boxLeft = nullptr;
+    gs_vertex_buffer *boxTop = nullptr;
+    gs_vertex_buffer *boxRight = nullptr;
+    gs_vertex_buffer *boxBottom = nullptr;
+    gs_vertex_buffer *circle = nullptr;
+    gs_vertex_buffer *safeAreas[6] = {};
+    gs_vertex_buffer *verticalSafeAreas[6] = {};
 
     std::atomic<int64_t> saveBlockCount{0};
     bool projectDirty = false;

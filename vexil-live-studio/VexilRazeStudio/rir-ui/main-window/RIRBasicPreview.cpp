@@ -10,7 +10,7 @@ constexpr int maxScalingLevel = 32;
 constexpr float zoomStep = 0.0649826f;
 } // namespace
 
-RIRBasicPreview::RIRBasicPreview(QWidget *parent) : QWidget(parent) {}
+RIRBasicPreview::RIRBasicPreview(QWidget *parent) : RIRQTDisplay(parent) {}
 
 void RIRBasicPreview::Init()
 {
@@ -41,10 +41,4 @@ void RIRBasicPreview::SetScrollingOffset(float x, float y)
 {
     scrollX = x;
     scrollY = y;
-}
-
-void RIRBasicPreview::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    emit DisplayResized();
 }

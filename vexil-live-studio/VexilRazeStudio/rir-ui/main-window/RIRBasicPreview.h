@@ -1,12 +1,10 @@
 #pragma once
-// The main window's preview (main thread). Not built yet: no display of its
-// own, no item editing, selection, overflow or spacing drawing; it holds the
-// scaling and lock state the main window reads and writes.
-#include <rir/rir-display.h>
+// The main window's preview (main thread): the display that shows the
+// canvas, with the scaling and lock state the main window reads and writes.
+// Not built yet: no item editing, selection, overflow or spacing drawing.
+#include <RIRQTDisplay.h>
 
-#include <QWidget>
-
-class RIRBasicPreview : public QWidget
+class RIRBasicPreview : public RIRQTDisplay
 {
     Q_OBJECT
 public:
@@ -14,8 +12,6 @@ public:
 
     // Connects the main window's preview scroll bars to the preview.
     void Init();
-
-    rir_display_t *GetDisplay() const { return display; }
 
     bool Locked() const { return locked; }
     void SetLocked(bool value) { locked = value; }
@@ -36,16 +32,10 @@ public:
     bool overflowAlwaysVisible = false;
 
 signals:
-    void DisplayCreated(RIRBasicPreview *preview);
-    void DisplayResized();
     void scalingChanged(float amount);
     void fixedScalingChanged(bool fixed);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    rir_display_t *display = nullptr;
     bool locked = false;
     bool userLocked = false;
     bool fixedScaling = false;

@@ -1,5 +1,7 @@
 #include "profile-config.h"
 
+#include <rir/rir-encoder.h>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -237,4 +239,61 @@ void vex_profile_config_defaults(config_t *config, const VEXProfileDefaultsInput
     config_set_default_string(config, "Audio", "ChannelSetup", "Stereo");
     config_set_default_double(config, "Audio", "MeterDecayRate", 23.53);
     config_set_default_uint(config, "Audio", "PeakMeterType", 0);
+}
+
+bool EncoderAvailable(const char *id)
+{
+    const char *type = nullptr;
+    for (size_t i = 0; rir_enum_encoder_types(i, &type); ++i)
+        if (type && strcmp(type, id) == 0)
+            return true;
+    return false;
+}
+
+void vex_profile_encoder_defaults(config_t *config, bool pre23Defaults, const VEXEncoderAvailable &available)
+{
+    const char *video = !pre23Defaults && available("ffmpeg_nvenc") ? "nvenc" : "x264";
+    config_set_default_string(config, "SimpleOutput", "StreamEncoder", video);
+    config_set_default_string(config, "SimpleOutput", "RecEncoder", video);
+
+    const char *audio = available("CoreAudio_AAC") ? "CoreAudio_AAC"
+                        : available("libfdk_aac")  ? "libfdk_aac"
+                                                   : "ffmpeg_aac";
+    config_set_default_string(config, "AdvOut", "AudioEncoder", audio);
+    config_set_default_string(config, "AdvOut", "RecAudioEncoder", audio);
+}
+
+bool vex_profile_x264_fallback(config_t *config, const VEXEncoderAvailable &available)
+{
+    // Simple-mode names and the encoder each needs.
+    static const std::pair<const char *, const char *> needs[] = {
+        {"qsv", "rir_qsv11"},
+        {"qsv_av1", "rir_qsv11_av1"},
+        {"nvenc", "ffmpeg_nvenc"},
+        {"nvenc_av1", "ffmpeg_nvenc"},
+        {"amd_hevc", "h265_texture_amf"},
+        {"nvenc_hevc", "ffmpeg_hevc_nvenc"},
+        {"amd", "h264_texture_amf"},
+        {"amd_av1", "av1_texture_amf"},
+        {"apple_h264", "com.apple.videotoolbox.videoencoder.ave.avc"},
+        {"apple_hevc", "com.apple.videotoolbox.videoencoder.ave.hevc"},
+    };
+    bool changed = false;
+    for (const char *key : {"StreamEncoder", "RecEncoder"}) {
+        const char *value = config_get_string(config, "SimpleOutput", key);
+        if (!value)
+            continue;
+        for (const auto &need : needs) {
+            if (strcmp(value, need.first) != 0)
+                continue;
+            if (!available(need.second)) {
+                config_set_string(config, "SimpleOutput", key, "x264");
+                changed = true;
+            }
+            break;
+        }
+    }
+    if (changed)
+        config_save_safe(config, "tmp", nullptr);
+    return changed;
 }

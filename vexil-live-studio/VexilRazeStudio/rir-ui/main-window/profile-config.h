@@ -4,6 +4,7 @@
 // functions on an open configuration, so the main window and tests share them.
 #include <rir/config-file.h>
 
+#include <functional>
 #include <string>
 
 struct VEXSize
@@ -33,3 +34,13 @@ struct VEXProfileDefaultsInput
 void vex_profile_config_defaults(config_t *config, const VEXProfileDefaultsInput &input);
 // Sets [General] "Name" when missing and saves; true when it wrote.
 bool vex_profile_config_ensure_name(config_t *config, const char *profileName);
+
+// Whether librir lists an encoder type with an id.
+using VEXEncoderAvailable = std::function<bool(const char *id)>;
+bool EncoderAvailable(const char *id);
+
+// Encoder defaults that depend on the encoders the loaded modules provide.
+void vex_profile_encoder_defaults(config_t *config, bool pre23Defaults, const VEXEncoderAvailable &available);
+// A simple-mode stream or recording encoder whose hardware encoder is
+// missing becomes "x264" (saved safely); true when anything changed.
+bool vex_profile_x264_fallback(config_t *config, const VEXEncoderAvailable &available);

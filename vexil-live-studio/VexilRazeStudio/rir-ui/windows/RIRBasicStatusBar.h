@@ -3,6 +3,8 @@
 // no stream, recording or frame statistics; it shows the CPU usage only.
 #include <QStatusBar>
 
+#include <functional>
+
 class QLabel;
 
 class RIRBasicStatusBar : public QStatusBar
@@ -14,7 +16,7 @@ public:
     // The last CPU usage shown, in percent.
     double CPUUsage() const { return cpuUsage; }
     // The sampler read by UpdateCPUUsage (null: nothing is read).
-    void SetCPUUsageSource(double (*source)()) { cpuUsageSource = source; }
+    void SetCPUUsageSource(std::function<double()> source) { cpuUsageSource = std::move(source); }
 
 public slots:
     void UpdateCPUUsage();
@@ -22,5 +24,5 @@ public slots:
 private:
     QLabel *cpuUsageLabel = nullptr;
     double cpuUsage = 0.0;
-    double (*cpuUsageSource)() = nullptr;
+    std::function<double()> cpuUsageSource;
 };

@@ -6,8 +6,10 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -58,12 +60,9 @@ TEST(ProfileConfig, DefaultSizesFollowTheScreen)
         VEXSize base;
         VEXSize output;
     } cases[] = {
-        {{2560, 1440}, false, {1920, 1080}, {1280, 720}},
-        {{1920, 1080}, false, {1920, 1080}, {1280, 720}},
-        {{2880, 1800}, false, {1920, 1080}, {1280, 720}},
-        {{2880, 1800}, true, {2880, 1800}, {1152, 720}},
-        {{5120, 2880}, true, {5120, 2880}, {1706, 960}},
-        {{1280, 720}, false, {1280, 720}, {1280, 720}},
+        {{2560, 1440}, false, {1920, 1080}, {1280, 720}}, {{1920, 1080}, false, {1920, 1080}, {1280, 720}},
+        {{2880, 1800}, false, {1920, 1080}, {1280, 720}}, {{2880, 1800}, true, {2880, 1800}, {1152, 720}},
+        {{5120, 2880}, true, {5120, 2880}, {1706, 960}},  {{1280, 720}, false, {1280, 720}, {1280, 720}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.screen.cx) + "x" + std::to_string(c.screen.cy));
@@ -112,8 +111,7 @@ TEST(ProfileConfig, MigrationsRewriteOldValuesAndSave)
     } cases[] = {
         {"old ts format", "[AdvOut]\nRecFormat=ts\n", "AdvOut", "RecFormat2", "mpegts"},
         {"new format kept", "[SimpleOutput]\nRecFormat2=mkv\n", "SimpleOutput", "RecFormat2", "mkv"},
-        {"short name in new key", "[SimpleOutput]\nRecFormat2=fmp4\n", "SimpleOutput", "RecFormat2",
-         "fragmented_mp4"},
+        {"short name in new key", "[SimpleOutput]\nRecFormat2=fmp4\n", "SimpleOutput", "RecFormat2", "fragmented_mp4"},
         {"retry delay 0", "[Output]\nRetryDelay=0\n", "Output", "RetryDelay", "1"},
         {"retry delay 5", "[Output]\nRetryDelay=5\n", "Output", "RetryDelay", "5"},
         {"track index to mask", "[AdvOut]\nRecTrackIndex=3\n", "AdvOut", "RecTracks", "4"},
@@ -144,4 +142,48 @@ TEST(ProfileConfig, ExistingNameIsKeptAndMissingNameIsWritten)
     ProfileFile named("[General]\nName=Recording\n");
     EXPECT_FALSE(vex_profile_config_ensure_name(named.config, "Streaming"));
     EXPECT_STREQ(config_get_string(named.config, "General", "Name"), "Recording");
+}
+
+TEST(ProfileConfig, EncoderDefaultsFollowTheEncodersOnThisMachine)
+{
+    struct Case
+    {
+        std::vector<std::string> encoders;
+        bool pre23;
+        const char *video;
+        const char *audio;
+    };
+    const Case cases[] = {
+        {{}, false, "x264", "ffmpeg_aac"},
+        {{"ffmpeg_nvenc", "libfdk_aac"}, false, "nvenc", "libfdk_aac"},
+        {{"ffmpeg_nvenc", "CoreAudio_AAC", "libfdk_aac"}, true, "x264", "CoreAudio_AAC"},
+    };
+    for (const Case &c : cases) {
+        ProfileFile profile("");
+        auto available = [&c](const char *id) {
+            return std::find(c.encoders.begin(), c.encoders.end(), id) != c.encoders.end();
+        };
+        vex_profile_encoder_defaults(profile.config, c.pre23, available);
+        EXPECT_STREQ(config_get_string(profile.config, "SimpleOutput", "StreamEncoder"), c.video);
+        EXPECT_STREQ(config_get_string(profile.config, "SimpleOutput", "RecEncoder"), c.video);
+        EXPECT_STREQ(config_get_string(profile.config, "AdvOut", "AudioEncoder"), c.audio);
+        EXPECT_STREQ(config_get_string(profile.config, "AdvOut", "RecAudioEncoder"), c.audio);
+        EXPECT_EQ(read_text(profile.path), "");
+    }
+}
+
+TEST(ProfileConfig, MissingHardwareEncodersFallBackToX264AndAreSaved)
+{
+    ProfileFile profile("[SimpleOutput]\nStreamEncoder=nvenc\nRecEncoder=apple_h264\n");
+    auto onlyApple = [](const char *id) { return std::string(id) == "com.apple.videotoolbox.videoencoder.ave.avc"; };
+    EXPECT_TRUE(vex_profile_x264_fallback(profile.config, onlyApple));
+    ConfigFile saved = profile.reopened();
+    EXPECT_STREQ(config_get_string(saved, "SimpleOutput", "StreamEncoder"), "x264");
+    EXPECT_STREQ(config_get_string(saved, "SimpleOutput", "RecEncoder"), "apple_h264");
+
+    ProfileFile untouched("[SimpleOutput]\nStreamEncoder=x264\nRecEncoder=qsv\n");
+    const std::string before = read_text(untouched.path);
+    auto onlyQsv = [](const char *id) { return std::string(id) == "rir_qsv11"; };
+    EXPECT_FALSE(vex_profile_x264_fallback(untouched.config, onlyQsv));
+    EXPECT_EQ(read_text(untouched.path), before);
 }

@@ -1,0 +1,230 @@
+// The main window's preview: its layout in the preview widget, the draw
+// callback that renders the canvas into the preview display, the vertex
+// buffers it draws with, and switching the display on and off.
+#include "RIRBasic.h"
+#include "ui_RIRBasic.h"
+
+#include <liblog.h>
+#include <vex-performance.h>
+
+#include <rir/graphics.h>
+#include <rir/profiler.h>
+#include <rir/rir-display.h>
+#include <rir/rir-graphics-lock.h>
+#include <rir/rir-vertical.h>
+#include <rir/rir-video.h>
+
+#include <cmath>
+#include <random>
+
+#define PREVIEW_MODULE "main/preview"
+
+namespace {
+
+constexpr float kPreviewMargin = 10.0f;
+
+gs_vertbuffer_t *lineStrip(std::initializer_list<std::pair<float, float>> points)
+{
+    gs_render_start(true);
+    for (const auto &point : points)
+        gs_vertex2f(point.first, point.second);
+    return gs_render_save();
+}
+
+void initSafeAreas(gs_vertbuffer_t *(&areas)[6])
+{
+    areas[0] = lineStrip({{0.035f, 0.035f}, {0.035f, 0.965f}, {0.965f, 0.965f}, {0.965f, 0.035f}, {0.035f, 0.035f}});
+    areas[1] = lineStrip({{0.05f, 0.05f}, {0.05f, 0.95f}, {0.95f, 0.95f}, {0.95f, 0.05f}, {0.05f, 0.05f}});
+    areas[2] = lineStrip({{0.1625f, 0.05f}, {0.8375f, 0.05f}, {0.8375f, 0.95f}, {0.1625f, 0.95f}, {0.1625f, 0.05f}});
+    areas[3] = lineStrip({{0.0f, 0.5f}, {0.1f, 0.5f}});
+    areas[4] = lineStrip({{0.5f, 0.0f}, {0.5f, 0.1f}});
+    areas[5] = lineStrip({{1.0f, 0.5f}, {0.9f, 0.5f}});
+}
+
+void renderSafeAreas(gs_vertbuffer_t *vb, int cx, int cy)
+{
+    if (!vb)
+        return;
+    gs_effect_t *solid = rir_get_base_effect(RIR_EFFECT_SOLID);
+    gs_eparam_t *color = gs_effect_get_param_by_name(solid, "color");
+    gs_effect_set_color(color, 0xFFD0D0D0);
+    gs_matrix_push();
+    gs_matrix_scale3f(float(cx), float(cy), 1.0f);
+    gs_load_vertexbuffer(vb);
+    while (gs_effect_loop(solid, "Solid"))
+        gs_draw(GS_LINESTRIP, 0, 0);
+    gs_matrix_pop();
+}
+
+bool sampledOncePerHundred()
+{
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return std::uniform_int_distribution<int>(0, 99)(generator) == 1;
+}
+
+} // namespace
+
+void RIRBasic::ResizePreview(uint32_t cx, uint32_t cy)
+{
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "ResizePreview", __FILE__, __LINE__,
+                                              "");
+    if (cx == UINT32_MAX && cy == UINT32_MAX) {
+        rir_video_info ovi{};
+        if (!rir_get_video_info(&ovi))
+            return;
+        cx = ovi.base_width;
+        cy = ovi.base_height;
+    }
+    if (!cx || !cy)
+        return;
+
+    const QSize target = RIRQTDisplay::PixelSize(ui->preview->size(), ui->preview->devicePixelRatioF());
+    int tw = target.width();
+    int th = target.height();
+    if (tw <= 19) {
+        VEX_LOG_WARN(PREVIEW_MODULE, "the preview target width:%d was too small, modify to the new value.", tw);
+        tw = 21;
+    }
+    if (th <= 19) {
+        VEX_LOG_WARN(PREVIEW_MODULE, "the preview target height:%d was too small, modify to the new value.", th);
+        th = 21;
+    }
+    const int width = tw - 20;
+    const int height = th - 20;
+
+    float scale = 1.0f;
+    int originX = 0;
+    int originY = 0;
+    if (ui->preview->IsFixedScaling()) {
+        scale = ui->preview->GetScalingAmount();
+        const int x = int((width - float(cx) * scale) * 0.5f);
+        const int y = int((height - float(cy) * scale) * 0.5f);
+        originX = int(ui->preview->GetScrollX() + float(x));
+        originY = int(ui->preview->GetScrollY() + float(y));
+    } else {
+        int drawnWidth = 0;
+        int drawnHeight = 0;
+        const double aspect = double(cx) / double(cy);
+        if (double(width) / double(height) > aspect) {
+            scale = float(height) / float(cy);
+            drawnWidth = int(height * aspect);
+            drawnHeight = height;
+        } else {
+            scale = float(width) / float(cx);
+            drawnWidth = width;
+            drawnHeight = int(width / aspect);
+        }
+        originX = width / 2 - drawnWidth / 2;
+        originY = height / 2 - drawnHeight / 2;
+    }
+    ui->preview->SetScalingAmount(scale);
+    previewScale = scale;
+    previewX = int(float(originX) + kPreviewMargin);
+    previewY = int(float(originY) + kPreviewMargin);
+}
+
+void RIRBasic::RenderMain(void *param, uint32_t, uint32_t)
+{
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "RenderMain", __FILE__, __LINE__, "");
+    auto *window = static_cast<RIRBasic *>(param);
+    rir_video_info ovi{};
+    if (!rir_get_video_info(&ovi))
+        return;
+    const float scale = window->previewScale;
+    const int cx = int(scale * float(ovi.base_width));
+    const int cy = int(scale * float(ovi.base_height));
+    if (cx < 0 || cy < 0) {
+        if (sampledOncePerHundred())
+            blog(LOG_WARNING, "opengl window preview size error. cx: %d, cy: %d, scale: %f, base_w:%d, base_h:%d", cx,
+                 cy, double(scale), int(ovi.base_width), int(ovi.base_height));
+        return;
+    }
+    window->previewCX = cx;
+    window->previewCY = cy;
+
+    const int x = window->previewX;
+    const int y = window->previewY;
+    gs_viewport_push();
+    gs_projection_push();
+    uint32_t displayWidth = 0;
+    uint32_t displayHeight = 0;
+    rir_display_size(window->ui->preview->GetDisplayHandle(), &displayWidth, &displayHeight);
+    gs_ortho(float(-x), float(int(displayWidth) - x), float(-y), float(int(displayHeight) - y), -100.0f, 100.0f);
+    gs_reset_viewport();
+
+    gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
+    gs_set_viewport(x, y, cx, cy);
+    if (window->previewProgramMode) {
+        if (rir_source_t *scene = window->GetCurrentScene()) {
+            rir_source_video_render(scene);
+            rir_source_release(scene);
+        }
+    } else {
+        rir_render_main_texture_src_color_only();
+    }
+    gs_load_vertexbuffer(nullptr);
+
+    gs_ortho(float(-x), float(int(displayWidth) - x), float(-y), float(int(displayHeight) - y), -100.0f, 100.0f);
+    gs_reset_viewport();
+    if (window->showSafeAreas)
+        for (gs_vertbuffer_t *area : window->safeAreas)
+            renderSafeAreas(area, cx, cy);
+
+    gs_projection_pop();
+    gs_viewport_pop();
+}
+
+void RIRBasic::InitPrimitives()
+{
+    ProfileScope("RIRBasic::InitPrimitives");
+    rir_enter_graphics();
+    gs_render_start(true);
+    gs_vertex2f(0.0f, 0.0f);
+    gs_vertex2f(0.0f, 1.0f);
+    gs_vertex2f(1.0f, 0.0f);
+    gs_vertex2f(1.0f, 1.0f);
+    box = gs_render_save();
+    boxLeft = lineStrip({{0.0f, 0.0f}, {0.0f, 1.0f}});
+    boxTop = lineStrip({{0.0f, 0.0f}, {1.0f, 0.0f}});
+    boxRight = lineStrip({{1.0f, 0.0f}, {1.0f, 1.0f}});
+    boxBottom = lineStrip({{0.0f, 1.0f}, {1.0f, 1.0f}});
+    gs_render_start(true);
+    for (int i = 0; i <= 360; i += 18) {
+        const float angle = float(i) * 0.017453292f;
+        gs_vertex2f(std::cos(angle), std::sin(angle));
+    }
+    circle = gs_render_save();
+    initSafeAreas(safeAreas);
+    if (vex_is_dual_output_on())
+        initSafeAreas(verticalSafeAreas);
+    rir_leave_graphics();
+}
+
+void RIRBasic::DestroyPrimitives()
+{
+    if (!box)
+        return;
+    rir_enter_graphics();
+    for (gs_vertbuffer_t **vb : {&box, &boxLeft, &boxTop, &boxRight, &boxBottom, &circle}) {
+        gs_vertexbuffer_destroy(*vb);
+        *vb = nullptr;
+    }
+    for (gs_vertbuffer_t *(&set)[6] : {std::ref(safeAreas), std::ref(verticalSafeAreas)})
+        for (gs_vertbuffer_t *&vb : set) {
+            gs_vertexbuffer_destroy(vb);
+            vb = nullptr;
+        }
+    rir_leave_graphics();
+}
+
+void RIRBasic::EnablePreviewDisplay(bool enable)
+{
+    rir_display_set_enabled(ui->preview->GetDisplayHandle(), enable);
+    if (enable) {
+        ui->previewDisabledWidget->hide();
+        ui->previewContainer->show();
+    } else {
+        ui->previewContainer->hide();
+        ui->previewDisabledWidget->show();
+    }
+}
