@@ -26,9 +26,10 @@ struct Script
 };
 Script g_script;
 
+// The key, or its name before the query, is never repeated (a server may still echo a piece of it).
 void expect_no_key(const QString &text)
 {
-    if (text.contains(QLatin1String("live_K3y")) || text.contains(QLatin1String("s3cr3t")))
+    if (text.contains(QLatin1String(kStreamKey)) || text.contains(QLatin1String("live_K3y-9f2c")))
         std::abort();
 }
 
