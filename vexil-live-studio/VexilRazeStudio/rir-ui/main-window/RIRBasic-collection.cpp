@@ -8,7 +8,9 @@
 
 #include <rir/rir-scene.h>
 #include <rir/rir-transition.h>
+#include <rir/rir-vertical.h>
 #include <rir/rir.h>
+#include <RIRStudioAPI.h>
 
 #include <QApplication>
 #include <cstdio>
@@ -60,8 +62,7 @@ void tell_user(QWidget *parent, const QString &text)
 
 std::string RIRBasic::CurrentCollectionPath() const
 {
-    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    config_t *global = app ? app->GlobalConfig() : nullptr;
+    config_t *global = GetGlobalConfig();
     const char *file = global ? config_get_string(global, "Basic", "SceneCollectionFile") : nullptr;
     if (!file || !*file)
         return {};
@@ -129,8 +130,7 @@ void RIRBasic::Save(const char *file)
     blog(LOG_INFO, "----------- prepare save sources");
     const uint64_t start = os_gettime_ns();
 
-    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    config_t *global = app ? app->GlobalConfig() : nullptr;
+    config_t *global = GetGlobalConfig();
     const char *name = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
     collection.name = name ? name : "";
     collection.sceneOrder = ordered_scenes(collection.sceneOrder);
@@ -141,7 +141,9 @@ void RIRBasic::Save(const char *file)
     if (!moduleSaveData)
         moduleSaveData = rir_data_create();
 
-    rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig);
+    if (api)
+        api->on_save(moduleSaveData);
+    rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig, vex_is_dual_output_on());
     if (!vex_collection_write(data, file))
         blog(LOG_ERROR, "Could not save scene data to %s", file);
     rir_data_release(data);

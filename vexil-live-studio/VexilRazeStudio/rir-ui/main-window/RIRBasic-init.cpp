@@ -67,8 +67,7 @@ std::set<vex::ThirdPartyPlugin, PluginByName> disabledPlugins;
 
 config_t *globalConfig()
 {
-    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    return app ? app->GlobalConfig() : nullptr;
+    return GetGlobalConfig();
 }
 
 bool globalBool(const char *section, const char *name)
@@ -343,13 +342,7 @@ bool RIRBasic::RIRInit()
     RefreshProfiles();
     --saveBlockCount;
 
-    connect(
-        ui->preview, &RIRQTDisplay::DisplayCreated, ui->preview,
-        [this](RIRQTDisplay *preview) {
-            rir_display_add_draw_callback(preview->GetDisplayHandle(), RIRBasic::RenderMain, this);
-            ResizePreview(UINT32_MAX, UINT32_MAX);
-        },
-        Qt::DirectConnection);
+    ConnectPreviewDisplay();
 
     const bool stayHidden = QSystemTrayIcon::isSystemTrayAvailable() && globalBool("BasicWindow", "SysTrayEnabled") &&
                             (globalBool("BasicWindow", "SysTrayWhenStarted") || opt_minimize_tray);
@@ -544,4 +537,20 @@ void RIRBasic::OnFirstLoad()
                               QTStr("thirdpartyplugin.alert.content") + QStringLiteral("\n\n") +
                                   names.join(QLatin1Char('\n')),
                               QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+}
+
+void RIRBasic::ConnectPreviewDisplay()
+{
+    connect(
+        ui->preview, &RIRQTDisplay::DisplayCreated, ui->preview,
+        [this](RIRQTDisplay *preview) {
+            rir_display_add_draw_callback(preview->GetDisplayHandle(), RIRBasic::RenderMain, this);
+            ResizePreview(UINT32_MAX, UINT32_MAX);
+        },
+        Qt::DirectConnection);
+    // A display that already exists draws at once.
+    if (rir_display_t *display = ui->preview->GetDisplayHandle()) {
+        rir_display_add_draw_callback(display, RIRBasic::RenderMain, this);
+        ResizePreview(UINT32_MAX, UINT32_MAX);
+    }
 }

@@ -12,8 +12,7 @@
 
 int RIRBasic::GetProfilePath(char *path, size_t size, const char *file) const
 {
-    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    config_t *global = app ? app->GlobalConfig() : nullptr;
+    config_t *global = GetGlobalConfig();
     const char *profile = global ? config_get_string(global, "Basic", "ProfileDir") : nullptr;
     if (!profile || !*profile)
         return -1;
@@ -45,8 +44,7 @@ bool RIRBasic::InitBasicConfig()
         RIRErrorBox(text.c_str());
         return false;
     }
-    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    config_t *global = app ? app->GlobalConfig() : nullptr;
+    config_t *global = GetGlobalConfig();
     vex_profile_config_ensure_name(Config, global ? config_get_string(global, "Basic", "Profile") : "");
     return InitBasicConfigDefaults();
 }
@@ -61,8 +59,7 @@ bool RIRBasic::InitBasicConfigDefaults()
     const QSize screen = screens.front()->size();
     const qreal ratio = devicePixelRatioF();
 
-    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    config_t *global = app ? app->GlobalConfig() : nullptr;
+    config_t *global = GetGlobalConfig();
 
     VEXProfileDefaultsInput input;
     input.screenPixels = {int(screen.width() * ratio), int(screen.height() * ratio)};

@@ -1,20 +1,35 @@
-// The main window's librir video and audio from the profile.
+// The main window's librir video and audio from the profile, the vertical
+// canvas of dual output beside the horizontal one.
 #include "RIRBasic.h"
 #include "video-config.h"
 
 #include <RIRApp.h>
 
+#include <rir/rir-vertical.h>
 #include <rir/rir.h>
+
+#include <vex-performance.h>
+
+#include <rir/profiler.h>
 
 int RIRBasic::ResetVideo()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "ResetVideo", __FILE__, __LINE__, "");
+    ProfileScope("RIRBasic::ResetVideo");
     RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    config_t *global = app ? app->GlobalConfig() : nullptr;
+    config_t *global = GetGlobalConfig();
+    const char *module = app ? app->GetRenderModule() : "librir-opengl.dylib";
+    if (vex_is_dual_output_on())
+        ResetVerticalVideo();
+    else
+        RemoveVerticalVideo();
+
     rir_video_info info;
-    vex_video_info_from_profile(Config, app ? app->GetRenderModule() : "librir-opengl.dylib",
-                                global ? uint32_t(config_get_uint(global, "Video", "AdapterIdx")) : 0, info);
+    vex_video_info_from_profile(Config, module, global ? uint32_t(config_get_uint(global, "Video", "AdapterIdx")) : 0,
+                                info);
     const int result = rir_reset_video(&info);
     if (result == RIR_VIDEO_SUCCESS) {
+        ResizePreview(info.base_width, info.base_height);
         rir_set_video_levels(float(config_get_uint(Config, "Video", "SdrWhiteLevel")),
                              float(config_get_uint(Config, "Video", "HdrNominalPeakLevel")));
         emit CanvasResized(info.base_width, info.base_height);
@@ -25,10 +40,39 @@ int RIRBasic::ResetVideo()
     return result;
 }
 
+void RIRBasic::ResetVerticalVideo()
+{
+    vex_vertical_view_remove();
+    rir_video_info info;
+    vex_video_info_from_profile(Config, "", 0, info);
+    info.base_width = uint32_t(config_get_uint(Config, "Video", "BaseCXV"));
+    info.base_height = uint32_t(config_get_uint(Config, "Video", "BaseCYV"));
+    info.output_width = uint32_t(config_get_uint(Config, "Video", "OutputCXV"));
+    info.output_height = uint32_t(config_get_uint(Config, "Video", "OutputCYV"));
+    if (info.base_width < 32 || info.base_height < 32) {
+        info.base_width = 1080;
+        info.base_height = 1920;
+    }
+    if (info.output_width < 32 || info.output_height < 32) {
+        info.output_width = info.base_width;
+        info.output_height = info.base_height;
+    }
+    verticalView = vex_vertical_view_add(&info) != nullptr;
+    emit VerticalCanvasResized(info.base_width, info.base_height);
+    emit VerticalOutputResized(info.output_width, info.output_height);
+}
+
+void RIRBasic::RemoveVerticalVideo()
+{
+    if (!verticalView)
+        return;
+    vex_vertical_view_remove();
+    verticalView = false;
+}
+
 bool RIRBasic::ResetAudio()
 {
-    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    config_t *global = app ? app->GlobalConfig() : nullptr;
+    config_t *global = GetGlobalConfig();
     rir_audio_info2 info;
     vex_audio_info_from_profile(Config, global && config_get_bool(global, "Audio", "LowLatencyAudioBuffering"), info);
     return rir_reset_audio2(&info);

@@ -55,8 +55,7 @@ void connectIfSlot(QObject *sender, const char *signal, QObject *receiver, const
 
 config_t *globalConfig()
 {
-    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    return app ? app->GlobalConfig() : nullptr;
+    return GetGlobalConfig();
 }
 
 int contextBarSizeForWidth(int width)

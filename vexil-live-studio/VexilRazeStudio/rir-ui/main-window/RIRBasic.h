@@ -39,17 +39,6 @@ struct gs_vertex_buffer;
 // The translation of a key from the application's text lookup, or the key.
 QString QTStr(const char *key);
 
-// A projector of the collection file.
-struct SavedProjectorInfo
-{
-    int type = 0;
-    int monitor = 0;
-    std::string geometry;
-    std::string name;
-    bool alwaysOnTop = false;
-    bool alwaysOnTopOverridden = false;
-};
-
 class RIRBasic : public RIRMainWindow
 {
     Q_OBJECT
@@ -175,6 +164,12 @@ public:
     // librir video and audio from the profile; librir's results.
     int ResetVideo();
     bool ResetAudio();
+    // The vertical canvas of dual output from [Video] "BaseCXV" and the rest.
+    void ResetVerticalVideo();
+    void RemoveVerticalVideo();
+    bool HasVerticalView() const { return verticalView; }
+    // Adds the draw callback to the preview's display once it exists.
+    void ConnectPreviewDisplay();
 
     // Scene collection.
     void Save(const char *file);
@@ -202,6 +197,8 @@ signals:
     void RecordingStarted();
     void RecordingStopped();
     void VirtualCamEnabled();
+    void VerticalCanvasResized(uint32_t cx, uint32_t cy);
+    void VerticalOutputResized(uint32_t cx, uint32_t cy);
 
 public slots:
     void SaveProjectDeferred();
@@ -297,6 +294,7 @@ private:
     bool verticalPreviewScrollBarsShown = true;
     float dpi = 1.0f;
     bool previewProgramMode = false;
+    bool verticalView = false;
     bool sceneDuplicationMode = true;
     bool editPropertiesMode = false;
     bool vcamEnabled = false;

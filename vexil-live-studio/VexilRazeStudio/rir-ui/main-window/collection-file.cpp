@@ -4,7 +4,9 @@
 #include <rir/rir-transition.h>
 
 #include <rir/rir-source-info.h>
+#include <rir/rir-vertical.h>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -50,9 +52,108 @@ bool file_exists(const std::string &path)
     return std::filesystem::exists(path, ec);
 }
 
+const char *const keptKeys[] = {"transitions",
+                                "mixer_order",
+                                "sceneitemMaps",
+                                "chatTemplate",
+                                "virtual-camera",
+                                "vertical_preview_locked",
+                                "vertical_scaling_enabled",
+                                "vertical_scaling_level",
+                                "vertical_scaling_off_x",
+                                "vertical_scaling_off_y"};
+
+void copyKept(rir_data_t *from, rir_data_t *to, const char *key)
+{
+    rir_data_item_t *item = rir_data_item_byname(from, key);
+    if (!item)
+        return;
+    if (!rir_data_item_has_user_value(item)) {
+        rir_data_item_release(&item);
+        return;
+    }
+    switch (rir_data_item_gettype(item)) {
+    case RIR_DATA_STRING:
+        rir_data_set_string(to, key, rir_data_item_get_string(item));
+        break;
+    case RIR_DATA_NUMBER:
+        if (rir_data_item_numtype(item) == RIR_DATA_NUM_INT)
+            rir_data_set_int(to, key, rir_data_item_get_int(item));
+        else
+            rir_data_set_double(to, key, rir_data_item_get_double(item));
+        break;
+    case RIR_DATA_BOOLEAN:
+        rir_data_set_bool(to, key, rir_data_item_get_bool(item));
+        break;
+    case RIR_DATA_OBJECT:
+        if (rir_data_t *obj = rir_data_item_get_obj(item)) {
+            rir_data_set_obj(to, key, obj);
+            rir_data_release(obj);
+        }
+        break;
+    case RIR_DATA_ARRAY:
+        if (rir_data_array_t *array = rir_data_item_get_array(item)) {
+            rir_data_set_array(to, key, array);
+            rir_data_array_release(array);
+        }
+        break;
+    default:
+        break;
+    }
+    rir_data_item_release(&item);
+}
+
 } // namespace
 
-rir_data_t *vex_collection_build(const VEXCollectionState &state, rir_data_t *moduleData, rir_data_t *recentColors)
+VEXDataRef vex_data_ref(rir_data_t *data)
+{
+    return VEXDataRef(data, [](rir_data_t *d) {
+        if (d)
+            rir_data_release(d);
+    });
+}
+
+rir_data_array_t *vex_collection_save_projectors(const std::vector<SavedProjectorInfo> &projectors)
+{
+    rir_data_array_t *array = rir_data_array_create();
+    for (const SavedProjectorInfo &info : projectors) {
+        rir_data_t *record = rir_data_create();
+        if (info.type < 2)
+            rir_data_set_string(record, "name", info.name.c_str());
+        rir_data_set_int(record, "monitor", info.monitor);
+        rir_data_set_int(record, "type", info.type);
+        rir_data_set_string(record, "geometry", info.geometry.c_str());
+        if (info.alwaysOnTopOverridden)
+            rir_data_set_bool(record, "alwaysOnTop", info.alwaysOnTop);
+        rir_data_set_bool(record, "alwaysOnTopOverridden", info.alwaysOnTopOverridden);
+        rir_data_array_push_back(array, record);
+        rir_data_release(record);
+    }
+    return array;
+}
+
+std::vector<SavedProjectorInfo> vex_collection_load_projectors(rir_data_array_t *array)
+{
+    std::vector<SavedProjectorInfo> list;
+    for (size_t i = 0; array && i < rir_data_array_count(array); ++i) {
+        rir_data_t *record = rir_data_array_item(array, i);
+        SavedProjectorInfo info;
+        info.monitor = int(rir_data_get_int(record, "monitor"));
+        info.type = int(rir_data_get_int(record, "type"));
+        const char *geometry = rir_data_get_string(record, "geometry");
+        info.geometry = geometry ? geometry : "";
+        const char *name = rir_data_get_string(record, "name");
+        info.name = name ? name : "";
+        info.alwaysOnTop = rir_data_get_bool(record, "alwaysOnTop");
+        info.alwaysOnTopOverridden = rir_data_get_bool(record, "alwaysOnTopOverridden");
+        list.push_back(info);
+        rir_data_release(record);
+    }
+    return list;
+}
+
+rir_data_t *vex_collection_build(const VEXCollectionState &state, rir_data_t *moduleData, rir_data_t *recentColors,
+                                 bool dualOutput)
 {
     rir_data_t *data = rir_data_create();
     SaveFilter filter;
@@ -70,8 +171,6 @@ rir_data_t *vex_collection_build(const VEXCollectionState &state, rir_data_t *mo
     rir_data_array_t *sources = rir_save_sources_filtered(keep_source, &filter);
     filter.groups = true;
     rir_data_array_t *groups = rir_save_sources_filtered(keep_source, &filter);
-    for (rir_source_t *source : filter.globalAudio)
-        rir_source_release(source);
 
     rir_data_array_t *order = rir_data_array_create();
     for (const std::string &name : state.sceneOrder) {
@@ -98,18 +197,31 @@ rir_data_t *vex_collection_build(const VEXCollectionState &state, rir_data_t *mo
     rir_data_set_string(data, "name", state.name.c_str());
     rir_data_set_array(data, "sources", sources);
     rir_data_set_array(data, "groups", groups);
-    rir_data_set_array(data, "transitions", empty);
-    rir_data_set_array(data, "saved_projectors", empty);
+    rir_data_array_t *transitions = state.kept ? rir_data_get_array(state.kept.get(), "transitions") : nullptr;
+    rir_data_set_array(data, "transitions", transitions ? transitions : empty);
+    if (transitions)
+        rir_data_array_release(transitions);
+    rir_data_array_t *projectors = vex_collection_save_projectors(state.savedProjectors);
+    rir_data_set_array(data, "saved_projectors", projectors);
+    rir_data_array_release(projectors);
     if (recentColors)
         rir_data_set_obj(data, "source_recent_color_config", recentColors);
     rir_data_set_string(data, "current_transition", transition.c_str());
     rir_data_set_int(data, "transition_duration", state.transitionDuration);
-    rir_data_set_array(data, "mixer_order", empty);
+    rir_data_array_t *mixerOrder = state.kept ? rir_data_get_array(state.kept.get(), "mixer_order") : nullptr;
+    rir_data_set_array(data, "mixer_order", mixerOrder ? mixerOrder : empty);
+    if (mixerOrder)
+        rir_data_array_release(mixerOrder);
     rir_data_set_bool(data, "preview_locked", state.previewLocked);
     rir_data_set_bool(data, "scaling_enabled", state.scalingEnabled);
     rir_data_set_int(data, "scaling_level", state.scalingLevel);
     rir_data_set_double(data, "scaling_off_x", double(state.scalingOffX));
     rir_data_set_double(data, "scaling_off_y", double(state.scalingOffY));
+    if (state.kept) {
+        for (const char *key : {"vertical_preview_locked", "vertical_scaling_enabled", "vertical_scaling_level",
+                                "vertical_scaling_off_x", "vertical_scaling_off_y", "virtual-camera"})
+            copyKept(state.kept.get(), data, key);
+    }
     if (moduleData)
         rir_data_set_obj(data, "modules", moduleData);
     if (state.lastOutputSize)
@@ -117,13 +229,36 @@ rir_data_t *vex_collection_build(const VEXCollectionState &state, rir_data_t *mo
     rir_data_set_int(data, "version", state.absoluteCoordinates ? 1 : 2);
     if (state.migrationBaseSize && !state.absoluteCoordinates)
         set_size(data, "migration_resolution", *state.migrationBaseSize);
-    rir_data_set_array(data, "sceneitemMaps", empty);
-    rir_data_t *chat = rir_data_create();
-    rir_data_set_array(chat, "chatTemplate", empty);
+    rir_data_array_t *maps = state.kept ? rir_data_get_array(state.kept.get(), "sceneitemMaps") : nullptr;
+    rir_data_set_array(data, "sceneitemMaps", maps ? maps : empty);
+    if (maps)
+        rir_data_array_release(maps);
+    rir_data_t *chat = state.kept ? rir_data_get_obj(state.kept.get(), "chatTemplate") : nullptr;
+    if (!chat) {
+        chat = rir_data_create();
+        rir_data_set_array(chat, "chatTemplate", empty);
+    }
     rir_data_set_obj(data, "chatTemplate", chat);
     rir_data_release(chat);
     rir_data_set_bool(data, "fromSceneTemplate", state.fromSceneTemplate);
 
+    if (dualOutput) {
+        filter.groups = false;
+        rir_data_array_t *allSources = vex_save_sources_filtered_all(keep_source, &filter);
+        filter.groups = true;
+        rir_data_array_t *allGroups = vex_save_sources_filtered_all(keep_source, &filter);
+        rir_data_t *dual = rir_data_create();
+        rir_data_apply(dual, data);
+        rir_data_set_array(dual, "sources", allSources);
+        rir_data_set_array(dual, "groups", allGroups);
+        rir_data_set_obj(data, "dualOutput", dual);
+        rir_data_release(dual);
+        rir_data_array_release(allGroups);
+        rir_data_array_release(allSources);
+    }
+
+    for (rir_source_t *source : filter.globalAudio)
+        rir_source_release(source);
     rir_data_array_release(empty);
     rir_data_array_release(order);
     rir_data_array_release(groups);
@@ -176,6 +311,15 @@ void hold_source(void *param, rir_source_t *source)
         static_cast<std::vector<rir_source_t *> *>(param)->push_back(ref);
 }
 
+// The layers' keys of a collection object, kept to be written back.
+VEXDataRef keep_layer_data(rir_data_t *data)
+{
+    rir_data_t *kept = rir_data_create();
+    for (const char *key : keptKeys)
+        copyKept(data, kept, key);
+    return vex_data_ref(kept);
+}
+
 void load_audio_device(rir_data_t *data, const char *key, uint32_t channel)
 {
     rir_data_t *saved = rir_data_get_obj(data, key);
@@ -195,7 +339,7 @@ void load_array(rir_data_t *data, const char *key, std::vector<rir_source_t *> &
     rir_data_array_t *array = rir_data_get_array(data, key);
     if (!array)
         return;
-    rir_load_sources(array, hold_source, &held);
+    vex_load_sources(array, hold_source, &held, nullptr, nullptr);
     rir_data_array_release(array);
 }
 
@@ -254,6 +398,11 @@ bool vex_collection_apply(rir_data_t *file, VEXCollectionState &state, std::vect
     state.migrationBaseSize = read_size(data, "migration_resolution");
     state.fromSceneTemplate =
         !rir_data_has_user_value(data, "fromSceneTemplate") || rir_data_get_bool(data, "fromSceneTemplate");
+    rir_data_array_t *projectors = rir_data_get_array(data, "saved_projectors");
+    state.savedProjectors = vex_collection_load_projectors(projectors);
+    if (projectors)
+        rir_data_array_release(projectors);
+    state.kept = keep_layer_data(data);
 
     if (dual)
         rir_data_release(dual);

@@ -5,6 +5,7 @@
 #include <rir/rir-data.h>
 #include <rir/rir-source.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,21 @@
 extern const char *const vexGlobalAudioDeviceKeys[6];
 // Flag of the six global audio-device sources.
 constexpr uint32_t VEX_SOURCE_FLAG_GLOBAL_AUDIO = 8;
+
+// A collection object held by shared ownership (released with the last holder).
+using VEXDataRef = std::shared_ptr<rir_data_t>;
+VEXDataRef vex_data_ref(rir_data_t *data);
+
+// A projector of the collection file.
+struct SavedProjectorInfo
+{
+    int type = 0;
+    int monitor = 0;
+    std::string geometry;
+    std::string name;
+    bool alwaysOnTop = false;
+    bool alwaysOnTopOverridden = false;
+};
 
 struct VEXCollectionState
 {
@@ -32,11 +48,23 @@ struct VEXCollectionState
     std::optional<std::pair<uint32_t, uint32_t>> lastOutputSize;
     std::optional<std::pair<uint32_t, uint32_t>> migrationBaseSize;
     bool fromSceneTemplate = false;
+    std::vector<SavedProjectorInfo> savedProjectors;
+    // What the layers not built here keep in the file, written back as read:
+    // "transitions", "mixer_order", "sceneitemMaps", "chatTemplate",
+    // "virtual-camera" and the vertical preview's keys.
+    VEXDataRef kept;
 };
 
+// The "saved_projectors" array of a list (new reference), and its reading.
+rir_data_array_t *vex_collection_save_projectors(const std::vector<SavedProjectorInfo> &projectors);
+std::vector<SavedProjectorInfo> vex_collection_load_projectors(rir_data_array_t *array);
+
 // The collection object of librir's current sources (new reference).
-// moduleData and recentColors (may be null) are stored as they are.
-rir_data_t *vex_collection_build(const VEXCollectionState &state, rir_data_t *moduleData, rir_data_t *recentColors);
+// moduleData and recentColors (may be null) are stored as they are. With
+// dualOutput the object also holds "dualOutput": a copy of every key whose
+// sources and groups carry their vertical-canvas content.
+rir_data_t *vex_collection_build(const VEXCollectionState &state, rir_data_t *moduleData, rir_data_t *recentColors,
+                                 bool dualOutput = false);
 
 // Pretty JSON through "path.tmp", the old file kept as "path.bak".
 bool vex_collection_write(rir_data_t *data, const std::string &path);
