@@ -298,8 +298,31 @@ protected:
         const uint64_t before = presented();
         EXPECT_TRUE(QTest::qWaitFor([&] { return presented() >= before + 5; }, 10000)) << "frames shown";
         QTest::qWait(100);
-        const QImage whole = opaque(QGuiApplication::primaryScreen()->grabWindow(preview->winId()).toImage());
+        return grabCanvas(cx, cy);
+    }
+
+    QImage grabCanvas(int cx, int cy)
+    {
+        window->raise();
+        const QImage whole =
+            opaque(QGuiApplication::primaryScreen()->grabWindow(window->Ui()->preview->winId()).toImage());
         return whole.copy(QRect(window->PreviewOrigin(), QSize(cx, cy)));
+    }
+
+    // Grabs until the canvas matches (another test's window may cover it a moment).
+    int differingUntilMatch(QImage &shown, const QImage &expected, int limit)
+    {
+        int differing = differingPixels(shown, expected, 3);
+        (void)QTest::qWaitFor(
+            [&] {
+                if (differing <= limit)
+                    return true;
+                shown = grabCanvas(expected.width(), expected.height());
+                differing = differingPixels(shown, expected, 3);
+                return differing <= limit;
+            },
+            5000);
+        return differing;
     }
 
     QImage reference(const QString &collection)
@@ -336,14 +359,15 @@ TEST_F(MainWindowPreview, PreviewShowsTheCollectionAsRirRenderDrawsIt)
 
     EXPECT_EQ(window->CollectionState().sceneOrder, (std::vector<std::string>{"Main", "Second", "Third"}));
     EXPECT_TRUE(window->HasVerticalView());
-    const QImage shown = shownCanvas(kCanvasCX, kCanvasCY);
+    QImage shown = shownCanvas(kCanvasCX, kCanvasCY);
+    ASSERT_EQ(shown.size(), expected.size());
+    const int differing = differingUntilMatch(shown, expected, kCanvasCX * kCanvasCY / 200);
     QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
     window->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-preview-form.png"));
     QGuiApplication::primaryScreen()
         ->grabWindow(window->winId())
         .save(QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-preview.png"));
-    ASSERT_EQ(shown.size(), expected.size());
-    EXPECT_LE(differingPixels(shown, expected, 3), kCanvasCX * kCanvasCY / 200) << "at most half a percent differ";
+    EXPECT_LE(differing, kCanvasCX * kCanvasCY / 200) << "at most half a percent differ";
     EXPECT_TRUE(QColor(shown.pixel(240, 50)).green() > 150) << "the media clip is on the canvas";
 }
 
@@ -396,7 +420,7 @@ TEST_F(MainWindowPreview, NewCanvasSizeResetsVideoAndThePreviewFollows)
     ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
     EXPECT_EQ(canvasSizes, (std::vector<std::pair<uint32_t, uint32_t>>{{240u, 240u}}));
 
-    const QImage shown = shownCanvas(240, 240);
+    QImage shown = shownCanvas(240, 240);
     QGuiApplication::primaryScreen()
         ->grabWindow(window->winId())
         .save(QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-preview-square.png"));
@@ -406,7 +430,7 @@ TEST_F(MainWindowPreview, NewCanvasSizeResetsVideoAndThePreviewFollows)
                   .replace("\"resolution\": {\"x\": 320, \"y\": 180}", "\"resolution\": {\"x\": 240, \"y\": 240}"));
     const QImage expected = reference(square);
     ASSERT_EQ(expected.size(), QSize(240, 240));
-    EXPECT_LE(differingPixels(shown, expected, 3), 240 * 240 / 200);
+    EXPECT_LE(differingUntilMatch(shown, expected, 240 * 240 / 200), 240 * 240 / 200);
 }
 
 } // namespace
