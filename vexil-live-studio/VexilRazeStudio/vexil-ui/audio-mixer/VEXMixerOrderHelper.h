@@ -1,0 +1,68 @@
+#pragma once
+// The mixer's own order of audio sources, one list per scene of the scene
+// collection, saved under "mixer_order". Sources with the global-audio flag
+// belong to every scene. librir's source signals keep the lists current on
+// librir's threads; the main window calls the rest on the main thread.
+#include <rir/rir.hpp>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+class VolControl;
+
+// The source flag of the global audio devices (desktop and auxiliary audio
+// bound to output channels 1 to 6); librir itself does not define it.
+constexpr uint32_t VEX_MIXER_GLOBAL_AUDIO_FLAG = 8;
+
+struct SourceObject
+{
+    std::string name;
+    std::string uuid;
+    bool operator==(const SourceObject &other) const = default;
+};
+
+class VEXMixerOrderHelper
+{
+public:
+    VEXMixerOrderHelper();
+    ~VEXMixerOrderHelper();
+    VEXMixerOrderHelper(const VEXMixerOrderHelper &) = delete;
+    VEXMixerOrderHelper &operator=(const VEXMixerOrderHelper &) = delete;
+
+    void Load(rir_data_t *data);
+    void LoadSourceOrder(const std::string &sceneUuid, rir_data_array_t *order);
+    void Save(rir_data_t *data);
+
+    void AddScene(const std::string &sceneUuid);
+    void RemoveScene(const std::string &sceneUuid);
+    void Insert(const std::string &sceneUuid, const std::string &sourceUuid, const std::string &sourceName);
+    void Remove(const std::string &sceneUuid, const std::string &sourceUuid, bool global);
+    void RemoveFromSourceSet(const std::string &sourceUuid);
+    void UpdateName(const std::string &sceneUuid, const std::string &sourceUuid, const std::string &newName,
+                    bool global);
+    void UpdateOrder(const std::string &sceneUuid, std::vector<SourceObject> order);
+    void Reorder(const std::string &sceneUuid, std::vector<VolControl *> &strips);
+
+    // Copies for the main window and tests.
+    std::vector<SourceObject> Order(const std::string &sceneUuid) const;
+    std::vector<std::string> Scenes() const;
+    bool IsPlaced(const std::string &sourceUuid) const;
+    std::map<std::string, SourceObject> GlobalDevices() const;
+
+private:
+    static void SourceCreated(void *data, calldata_t *calldata);
+    static void SourceRemoved(void *data, calldata_t *calldata);
+    static void SourceDestroy(void *data, calldata_t *calldata);
+    static void SourceRenamed(void *data, calldata_t *calldata);
+
+    static void insertSorted(std::vector<SourceObject> &list, const SourceObject &entry);
+
+    std::map<std::string, std::vector<SourceObject>> sceneOrders;
+    std::set<std::string> placedSources;
+    std::map<std::string, SourceObject> globalDevices;
+    std::vector<RIRSignal> signalConnections;
+    mutable std::recursive_mutex mutex;
+};
