@@ -1,0 +1,215 @@
+// The hotkey widgets: capturing combinations from key and mouse presses,
+// the rows of a hotkey's editor, saving into the core and rebuilding from it.
+#include "hotkey-edit.hpp"
+
+#include <rir/rir-core.h>
+#include <rir/rir-interaction.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HotkeyEditTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr)); }
+    static void TearDownTestSuite() { rir_shutdown(); }
+
+    void SetUp() override
+    {
+        id = rir_hotkey_register_frontend(
+            "test.hotkey", "Test hotkey", [](void *, rir_hotkey_id, rir_hotkey_t *, bool) {}, nullptr);
+        ASSERT_NE(id, RIR_INVALID_HOTKEY_ID);
+    }
+    void TearDown() override { rir_hotkey_unregister(id); }
+
+    std::vector<rir_key_combination_t> bound() const
+    {
+        struct Collect
+        {
+            rir_hotkey_id id;
+            std::vector<rir_key_combination_t> out;
+        } c{id, {}};
+        rir_enum_hotkey_bindings(
+            [](void *data, size_t, rir_hotkey_binding_t *binding) {
+                auto *c = static_cast<Collect *>(data);
+                if (rir_hotkey_binding_get_hotkey_id(binding) == c->id)
+                    c->out.push_back(rir_hotkey_binding_get_key_combination(binding));
+                return true;
+            },
+            &c);
+        return c.out;
+    }
+
+    rir_hotkey_id id = RIR_INVALID_HOTKEY_ID;
+};
+
+// One key press as the platform delivers it (no modifier presses of its own).
+void press(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods, quint32 nativeKey = 0, bool repeat = false)
+{
+    QKeyEvent event(QEvent::KeyPress, key, mods, 0, nativeKey, 0, QString(), repeat);
+    QApplication::sendEvent(w, &event);
+}
+
+rir_key_combination_t combo(uint32_t modifiers, rir_key_t key)
+{
+    rir_key_combination_t c{};
+    c.modifiers = modifiers;
+    c.key = key;
+    return c;
+}
+
+TEST_F(HotkeyEditTest, KeyPressesAreCapturedWithTheirModifiers)
+{
+    RIRHotkeyEdit edit(nullptr);
+    edit.show();
+    QSignalSpy spy(&edit, &RIRHotkeyEdit::KeyChanged);
+
+    // X11 reports the state before a modifier's own press; Qt adds the modifier back.
+    press(&edit, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(edit.key, combo(INTERACT_SHIFT_KEY, RIR_KEY_NONE));
+    EXPECT_FALSE(edit.text().isEmpty());
+
+    // A synthesized press carries no native key; letters still map.
+    press(&edit, Qt::Key_A, Qt::ShiftModifier);
+    EXPECT_EQ(edit.key, combo(INTERACT_SHIFT_KEY, RIR_KEY_A));
+    EXPECT_EQ(spy.count(), 2);
+
+    // The same combination again, and a held key's repeats, change nothing.
+    press(&edit, Qt::Key_A, Qt::ShiftModifier);
+    press(&edit, Qt::Key_B, Qt::NoModifier, 0, true);
+    EXPECT_EQ(spy.count(), 2);
+
+    // A native press as the X11 platform delivers it: F5 with Control (Command on the target).
+    press(&edit, Qt::Key_F5, Qt::ControlModifier, 0xffc2);
+    EXPECT_EQ(edit.key, combo(INTERACT_COMMAND_KEY, RIR_KEY_F5));
+    EXPECT_TRUE(edit.changed);
+    EXPECT_TRUE(edit.text().contains("F5")) << edit.text().toStdString();
+}
+
+TEST_F(HotkeyEditTest, MouseButtonsBeyondLeftAndRightAreCaptured)
+{
+    struct Case
+    {
+        Qt::MouseButton button;
+        bool captured;
+        rir_key_t key;
+    };
+    const std::vector<Case> cases = {
+        {Qt::LeftButton, false, RIR_KEY_NONE},
+        {Qt::RightButton, false, RIR_KEY_NONE},
+        {Qt::MiddleButton, true, RIR_KEY_MOUSE3},
+        {Qt::ExtraButton1, true, RIR_KEY_MOUSE4},
+        {Qt::ExtraButton24, true, rir_key_t(RIR_KEY_MOUSE3 + 24)},
+    };
+    for (const Case &c : cases) {
+        RIRHotkeyEdit edit(nullptr);
+        edit.show();
+        QTest::mouseClick(&edit, c.button, Qt::AltModifier);
+        if (c.captured)
+            EXPECT_EQ(edit.key, combo(INTERACT_ALT_KEY, c.key)) << int(c.button);
+        else
+            EXPECT_TRUE(rir_key_combination_is_empty(edit.key)) << int(c.button);
+    }
+}
+
+TEST_F(HotkeyEditTest, ResetAndClearAlwaysSignal)
+{
+    RIRHotkeyEdit edit(nullptr, combo(0, RIR_KEY_B), nullptr);
+    QSignalSpy spy(&edit, &RIRHotkeyEdit::KeyChanged);
+    edit.ResetKey();
+    edit.ClearKey();
+    edit.ClearKey();
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_TRUE(edit.changed);
+    edit.ResetKey();
+    EXPECT_EQ(edit.key, combo(0, RIR_KEY_B));
+    EXPECT_FALSE(edit.changed);
+}
+
+TEST_F(HotkeyEditTest, RowsAddAndRemoveWithTheirButtons)
+{
+    RIRHotkeyWidget widget(nullptr, id, "test.hotkey", nullptr, {});
+    widget.show();
+    ASSERT_EQ(widget.edits.size(), 1u);
+    auto buttons = [&](int row) {
+        QList<QPushButton *> out;
+        auto *rowLayout = widget.layout()->itemAt(row)->layout();
+        for (int i = 1; i < rowLayout->count(); ++i)
+            out << qobject_cast<QPushButton *>(rowLayout->itemAt(i)->widget());
+        return out; // revert, clear, add, remove
+    };
+    EXPECT_FALSE(buttons(0)[0]->isEnabled());
+    EXPECT_FALSE(buttons(0)[1]->isEnabled());
+    EXPECT_FALSE(buttons(0)[3]->isEnabled());
+
+    QTest::mouseClick(buttons(0)[2], Qt::LeftButton);
+    ASSERT_EQ(widget.edits.size(), 2u);
+    EXPECT_TRUE(buttons(0)[3]->isEnabled());
+    EXPECT_TRUE(buttons(1)[3]->isEnabled());
+    QTest::mouseClick(buttons(1)[3], Qt::LeftButton);
+    ASSERT_EQ(widget.edits.size(), 1u);
+    EXPECT_FALSE(buttons(0)[3]->isEnabled());
+    EXPECT_FALSE(widget.Changed());
+}
+
+TEST_F(HotkeyEditTest, CapturedKeyIsSavedIntoTheCoreWithoutRebuildingTheWidget)
+{
+    RIRHotkeyWidget widget(nullptr, id, "test.hotkey", nullptr, {});
+    widget.show();
+    RIRHotkeyEdit *edit = widget.edits.front();
+    QTest::keyClick(edit, Qt::Key_K, Qt::ShiftModifier);
+    EXPECT_TRUE(widget.Changed());
+
+    std::vector<rir_key_combination_t> saved;
+    widget.Save(saved);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.front(), combo(INTERACT_SHIFT_KEY, RIR_KEY_K));
+    EXPECT_FALSE(widget.Changed());
+    QTest::qWait(50);
+    EXPECT_EQ(widget.edits.front().data(), edit);
+    EXPECT_EQ(bound(), saved);
+
+    // A change made elsewhere rebuilds the rows from the core.
+    rir_key_combination_t other[] = {combo(0, RIR_KEY_F1), combo(INTERACT_ALT_KEY, RIR_KEY_F2)};
+    vex_rir_hotkey_load_bindings(id, other, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.edits.size() == 2; }, 2000));
+    EXPECT_EQ(widget.edits[1]->key, other[1]);
+}
+
+TEST_F(HotkeyEditTest, EmptyRowsAreDroppedFromTheCombinations)
+{
+    RIRHotkeyWidget widget(nullptr, id, "test.hotkey", nullptr,
+                           {combo(0, RIR_KEY_A), combo(0, RIR_KEY_C), combo(0, RIR_KEY_A)});
+    widget.edits[1]->ClearKey();
+    std::vector<rir_key_combination_t> out;
+    widget.GetCombinations(out);
+    EXPECT_EQ(out, (std::vector<rir_key_combination_t>{combo(0, RIR_KEY_A), combo(0, RIR_KEY_A)}));
+
+    // Removing a row bound in the core is a change.
+    widget.RemoveEdit(0, true);
+    widget.edits.front()->ResetKey();
+    widget.edits.back()->ResetKey();
+    EXPECT_TRUE(widget.Changed());
+}
+
+TEST_F(HotkeyEditTest, PairedLabelsHighlightTogether)
+{
+    RIRHotkeyLabel a, b, lone;
+    a.pairPartner = &b;
+    b.pairPartner = &a;
+    a.highlightPair(true);
+    EXPECT_TRUE(a.property("hotkeyPairHover").toBool());
+    EXPECT_TRUE(b.property("hotkeyPairHover").toBool());
+    lone.highlightPair(true);
+    EXPECT_FALSE(lone.property("hotkeyPairHover").isValid());
+}
+
+} // namespace

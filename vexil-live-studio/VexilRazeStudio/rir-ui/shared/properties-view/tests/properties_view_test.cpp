@@ -1,0 +1,505 @@
+// The properties form over hand-made property sets: bindings, bursts of edits,
+// rebuilds, spacing, pickers and the handlers that must survive their callbacks.
+#include "frame-rate-widget.hpp"
+#include "properties-view.hpp"
+#include "view-test-support.h"
+
+#include <VEXCheckBox.h>
+#include <VEXColorDialogView.h>
+#include <VEXEdits.h>
+#include <VEXFontDialogView.h>
+
+#include <rir/rir-core.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <SpinBoxIgnoreScroll.h>
+#include <VEXComboBox.h>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+using namespace viewtest;
+
+namespace {
+
+class PropertiesViewTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr)); }
+    static void TearDownTestSuite() { rir_shutdown(); }
+};
+
+// A view over a property set built by make, editing a plain object (raw-pointer form).
+struct Harness
+{
+    int object = 0;
+    RIRData settings;
+    std::function<void(rir_properties_t *)> make;
+    int updates = 0;
+    int visualUpdates = 0;
+    int changed = 0;
+    std::string oldJson;
+    std::unique_ptr<RIRPropertiesView> view;
+
+    explicit Harness(std::function<void(rir_properties_t *)> builder, const char *json = "{}")
+        : settings(RIRDataAutoRelease(rir_data_create_from_json(json))), make(std::move(builder))
+    {
+        view = std::make_unique<RIRPropertiesView>(
+            settings, static_cast<void *>(&object),
+            [this](void *) {
+                rir_properties_t *props = rir_properties_create();
+                make(props);
+                return props;
+            },
+            [this](void *, rir_data_t *old, rir_data_t *) {
+                ++updates;
+                const char *json = old ? rir_data_get_json(old) : nullptr;
+                oldJson = json ? json : "";
+            },
+            [this](void *, rir_data_t *) { ++visualUpdates; }, 0, true);
+        QObject::connect(view.get(), &RIRPropertiesView::Changed, [this] { ++changed; });
+        view->resize(600, 500);
+        view->show();
+    }
+    bool ready() { return waitForForm(view.get()); }
+    template <typename T> T *widgetOf(const char *name)
+    {
+        WidgetInfo *info = view->findBinding(name);
+        return info ? qobject_cast<T *>(info->boundWidget()) : nullptr;
+    }
+};
+
+TEST_F(PropertiesViewTest, BurstOfEditsGivesOneUpdateWithTheSettingsBeforeTheBurst)
+{
+    Harness h([](rir_properties_t *p) { rir_properties_add_int(p, "count", "Count", 0, 100, 1); }, R"({"count": 5})");
+    ASSERT_TRUE(h.ready());
+    auto *spin = h.widgetOf<QSpinBox>("count");
+    ASSERT_TRUE(spin);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(spin, Qt::Key_Up);
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(rir_data_get_int(h.settings, "count"), 8);
+    EXPECT_EQ(h.changed, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.visualUpdates == 3; }, 2000));
+    EXPECT_EQ(h.updates, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.updates == 1; }, 3000));
+    QTest::qWait(700);
+    EXPECT_EQ(h.updates, 1);
+    RIRDataAutoRelease old = rir_data_create_from_json(h.oldJson.c_str());
+    EXPECT_EQ(rir_data_get_int(old, "count"), 5);
+}
+
+TEST_F(PropertiesViewTest, RebuildDuringABurstDeliversThePendingUpdateAtOnce)
+{
+    Harness h([](rir_properties_t *p) { rir_properties_add_text(p, "name", "Name", RIR_TEXT_DEFAULT); });
+    ASSERT_TRUE(h.ready());
+    auto *edit = h.widgetOf<QLineEdit>("name");
+    ASSERT_TRUE(edit);
+    QTest::keyClicks(edit, "abc");
+    EXPECT_STREQ(rir_data_get_string(h.settings, "name"), "abc");
+    EXPECT_EQ(h.updates, 0);
+    h.view->RefreshProperties();
+    EXPECT_EQ(h.updates, 1);
+}
+
+TEST_F(PropertiesViewTest, DeferredPropertySetsSendNoUpdateWhileEditing)
+{
+    Harness h([](rir_properties_t *p) {
+        rir_properties_set_flags(p, RIR_PROPERTIES_DEFER_UPDATE);
+        rir_properties_add_bool(p, "on", "On");
+    });
+    ASSERT_TRUE(h.ready());
+    EXPECT_TRUE(h.view->deferredUpdates());
+    auto *box = h.widgetOf<VEXCheckBox>("on");
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(rir_data_get_bool(h.settings, "on"));
+    QTest::qWait(800);
+    EXPECT_EQ(h.updates, 0);
+    EXPECT_EQ(h.visualUpdates, 0);
+    EXPECT_EQ(h.changed, 1);
+}
+
+TEST_F(PropertiesViewTest, GapsBetweenRowsFollowTheKindsAroundThem)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(rir_properties_t *)> make;
+        std::vector<int> gaps;
+    };
+    const std::vector<Case> cases = {
+        {"check box after check box",
+         [](rir_properties_t *p) {
+             rir_properties_add_bool(p, "a", "A");
+             rir_properties_add_bool(p, "b", "B");
+         },
+         {10}},
+        {"text after check box, check box after text",
+         [](rir_properties_t *p) {
+             rir_properties_add_bool(p, "a", "A");
+             rir_properties_add_text(p, "t", "T", RIR_TEXT_DEFAULT);
+             rir_properties_add_bool(p, "b", "B");
+         },
+         {15, 15}},
+        {"two texts, an invisible one between",
+         [](rir_properties_t *p) {
+             rir_properties_add_text(p, "t1", "T1", RIR_TEXT_DEFAULT);
+             rir_property_set_visible(rir_properties_add_bool(p, "hidden", "Hidden"), false);
+             rir_properties_add_text(p, "t2", "T2", RIR_TEXT_DEFAULT);
+         },
+         {10}},
+    };
+    for (const Case &c : cases) {
+        Harness h(c.make);
+        ASSERT_TRUE(h.ready()) << c.name;
+        EXPECT_EQ(spacerHeights(h.view.get()), c.gaps) << c.name;
+    }
+}
+
+TEST_F(PropertiesViewTest, LongDescriptionAddsAHelpIconAndTooltips)
+{
+    Harness h([](rir_properties_t *p) {
+        rir_property_set_long_description(rir_properties_add_text(p, "t", "Title", RIR_TEXT_DEFAULT), "More help");
+        rir_property_set_long_description(rir_properties_add_bool(p, "b", "Box"), "Box help");
+    });
+    ASSERT_TRUE(h.ready());
+    EXPECT_EQ(h.widgetOf<QLineEdit>("t")->toolTip(), "More help");
+    const auto helpers = h.view->contentWidget()->findChildren<QWidget *>("formLeftWidget");
+    EXPECT_EQ(helpers.size(), 2);
+    EXPECT_EQ(h.widgetOf<VEXCheckBox>("b")->toolTip(), "Box help");
+}
+
+TEST_F(PropertiesViewTest, TextLongerThanTheLimitIsCutInTheEditAndStored)
+{
+    Harness h([](rir_properties_t *p) {
+        vex_property_set_length_limit(rir_properties_add_text(p, "name", "Name", RIR_TEXT_DEFAULT), 5);
+    });
+    ASSERT_TRUE(h.ready());
+    auto *edit = h.widgetOf<QLineEdit>("name");
+    QTest::keyClicks(edit, "abcdefgh");
+    EXPECT_EQ(edit->text(), "abcde");
+    EXPECT_STREQ(rir_data_get_string(h.settings, "name"), "abcde");
+    EXPECT_EQ(h.changed, 8);
+}
+
+TEST_F(PropertiesViewTest, ModifiedCallbackSeesUserClickAndItsRebuildKeepsFocus)
+{
+    static bool sawClick = false;
+    static int modified = 0;
+    sawClick = false;
+    modified = 0;
+    Harness h([](rir_properties_t *p) {
+        rir_properties_add_text(p, "other", "Other", RIR_TEXT_DEFAULT);
+        rir_property_t *t = rir_properties_add_text(p, "name", "Name", RIR_TEXT_DEFAULT);
+        rir_property_set_modified_callback(t, [](rir_properties_t *, rir_property_t *, rir_data_t *settings) {
+            sawClick = rir_data_get_bool(settings, "is_ui_click_cb");
+            ++modified;
+            return true;
+        });
+    });
+    ASSERT_TRUE(h.ready());
+    QWidget *before = h.view->contentWidget();
+    QTest::keyClicks(h.widgetOf<QLineEdit>("name"), "x");
+    EXPECT_TRUE(sawClick);
+    EXPECT_FALSE(rir_data_get_bool(h.settings, "is_ui_click_cb"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.view->contentWidget() != before; }, 2000));
+    auto *successor = h.widgetOf<QLineEdit>("name");
+    ASSERT_TRUE(successor);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return successor->hasFocus(); }, 2000));
+    EXPECT_EQ(successor->text(), "x");
+}
+
+TEST_F(PropertiesViewTest, ColourPickerStoresAbgrAndShowsTheName)
+{
+    struct Case
+    {
+        bool alpha;
+        QColor picked;
+        long long stored;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {false, QColor(255, 0, 0, 128), 0xFF0000FFLL, "#ff0000"},
+        {true, QColor(0x11, 0x22, 0x33, 0x80), 0x80332211LL, "#80112233"},
+    };
+    for (const Case &c : cases) {
+        Harness h([alpha = c.alpha](rir_properties_t *p) {
+            if (alpha)
+                rir_properties_add_color_alpha(p, "color", "Colour");
+            else
+                rir_properties_add_color(p, "color", "Colour");
+        });
+        ASSERT_TRUE(h.ready());
+        auto *label = h.widgetOf<QLabel>("color");
+        ASSERT_TRUE(label);
+        QPushButton *button = buttonInRowOf(label);
+        ASSERT_TRUE(button);
+        int seen = 0;
+        answerNextModal<VEXColorDialogView>(
+            [picked = c.picked](VEXColorDialogView *dialog) {
+                dialog->setCurrentColor(picked);
+                pressDialogButton(innerDialog(dialog), QDialogButtonBox::Ok);
+            },
+            &seen);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(rir_data_get_int(h.settings, "color") & 0xFFFFFFFFLL, c.stored);
+        EXPECT_EQ(label->text(), c.shown);
+        EXPECT_TRUE(label->styleSheet().contains(c.shown));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.updates == 1; }, 3000));
+    }
+}
+
+TEST_F(PropertiesViewTest, FontPickerStoresTheObjectAndCancelKeepsIt)
+{
+    Harness h([](rir_properties_t *p) { rir_properties_add_font(p, "font", "Font"); },
+              R"({"font": {"face": "Sans", "style": "Regular", "size": 20, "flags": 0}})");
+    ASSERT_TRUE(h.ready());
+    auto *label = h.widgetOf<QLabel>("font");
+    QPushButton *button = buttonInRowOf(label);
+    ASSERT_TRUE(button);
+
+    answerNextModal<VEXFontDialogView>(
+        [](VEXFontDialogView *dialog) { pressDialogButton(innerDialog(dialog), QDialogButtonBox::Cancel); });
+    QTest::mouseClick(button, Qt::LeftButton);
+    RIRDataAutoRelease kept = rir_data_get_obj(h.settings, "font");
+    EXPECT_EQ(rir_data_get_int(kept, "size"), 20);
+    EXPECT_EQ(h.changed, 0);
+
+    answerNextModal<VEXFontDialogView>([](VEXFontDialogView *dialog) {
+        QFont font("DejaVu Sans");
+        font.setPointSize(72);
+        font.setBold(true);
+        font.setItalic(true);
+        dialog->setCurrentFont(font);
+        pressDialogButton(innerDialog(dialog), QDialogButtonBox::Ok);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    RIRDataAutoRelease font = rir_data_get_obj(h.settings, "font");
+    EXPECT_EQ(rir_data_get_int(font, "size"), 72);
+    EXPECT_EQ(rir_data_get_int(font, "flags") & 0x3, 0x3);
+    EXPECT_LE(label->font().pointSize(), std::max(28, QLabel().font().pointSize()));
+    EXPECT_EQ(h.changed, 1);
+}
+
+TEST_F(PropertiesViewTest, ListWithAStoredValueNotOfferedStoresItsFirstItem)
+{
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_property_t *list =
+                rir_properties_add_list(p, "device", "Device", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
+            rir_property_list_add_string(list, "First", "first");
+            rir_property_list_add_string(list, "Second", "second");
+        },
+        R"({"device": "removed"})");
+    ASSERT_TRUE(h.ready());
+    EXPECT_STREQ(rir_data_get_string(h.settings, "device"), "first");
+    auto *combo = h.widgetOf<QComboBox>("device");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_STREQ(rir_data_get_string(h.settings, "device"), "second");
+    h.view->findBinding("device")->CheckValue();
+    EXPECT_STREQ(rir_data_get_string(h.settings, "device_selected_name"), "Second");
+}
+
+TEST_F(PropertiesViewTest, ButtonThatAsksForARebuildGetsExactlyOne)
+{
+    static int clicks = 0;
+    clicks = 0;
+    Harness h([](rir_properties_t *p) {
+        rir_properties_add_button(p, "refresh", "Refresh", [](rir_properties_t *, rir_property_t *, void *) {
+            ++clicks;
+            return true;
+        });
+    });
+    ASSERT_TRUE(h.ready());
+    int rebuilds = 0;
+    QWidget *current = h.view->contentWidget();
+    QTest::mouseClick(h.widgetOf<QPushButton>("refresh"), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    QTest::qWait(300);
+    if (h.view->contentWidget() != current)
+        ++rebuilds;
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(h.updates, 0);
+    EXPECT_EQ(h.changed, 0);
+}
+
+// A button whose callback destroys the whole view, as a source's removal closing its window does.
+TEST_F(PropertiesViewTest, ButtonCallbackThatDestroysTheViewLeavesNothingRunning)
+{
+    static std::unique_ptr<RIRPropertiesView> *owner = nullptr;
+    auto h = std::make_unique<Harness>([](rir_properties_t *p) {
+        rir_properties_add_button(p, "close", "Close", [](rir_properties_t *, rir_property_t *, void *) {
+            owner->reset();
+            return true;
+        });
+    });
+    ASSERT_TRUE(h->ready());
+    owner = &h->view;
+    QPointer<QPushButton> button = h->widgetOf<QPushButton>("close");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(h->view);
+    EXPECT_FALSE(button);
+    QTest::qWait(100);
+    owner = nullptr;
+}
+
+// The chosen file is kept as text: an executable script chosen as the path is not run.
+TEST_F(PropertiesViewTest, PathChosenIsStoredAndNeverRun)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath("ran");
+    const QString script = dir.filePath("picture.sh");
+    {
+        std::ofstream out(script.toStdString());
+        out << "#!/bin/sh\ntouch '" << marker.toStdString() << "'\n";
+    }
+    QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+
+    Harness h([](rir_properties_t *p) {
+        rir_properties_add_path(p, "file", "File", RIR_PATH_FILE, "All files (*)", nullptr);
+    });
+    ASSERT_TRUE(h.ready());
+    auto *edit = h.widgetOf<QLineEdit>("file");
+    QPushButton *browse = buttonInRowOf(edit);
+    ASSERT_TRUE(browse);
+    int seen = 0;
+    answerNextModal<QFileDialog>([script](QFileDialog *dialog) { chooseInFileDialog(dialog, script); }, &seen);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(edit->text(), script);
+    EXPECT_EQ(QString::fromUtf8(rir_data_get_string(h.settings, "file")), script);
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(PropertiesViewTest, EditableListKeepsIdsAndMovesSelectedRows)
+{
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_properties_add_editable_list(p, "items", "Items", RIR_EDITABLE_LIST_TYPE_STRINGS, nullptr, nullptr);
+        },
+        R"({"items": [{"value": "a"}, {"value": "b"}, {"value": "c"}]})");
+    ASSERT_TRUE(h.ready());
+    auto *list = h.widgetOf<QListWidget>("items");
+    ASSERT_EQ(list->count(), 3);
+    RIRDataArrayAutoRelease built = rir_data_get_array(h.settings, "items");
+    RIRDataAutoRelease firstItem = rir_data_array_item(built, 0);
+    const std::string firstId = rir_data_get_string(firstItem, "uuid");
+    EXPECT_FALSE(firstId.empty());
+
+    list->item(0)->setSelected(true);
+    list->item(2)->setSelected(true);
+    h.view->findBinding("items")->EditListUp();
+    const auto values = [&] {
+        std::vector<std::string> out;
+        RIRDataArrayAutoRelease array = rir_data_get_array(h.settings, "items");
+        for (size_t i = 0; i < rir_data_array_count(array); ++i) {
+            RIRDataAutoRelease item = rir_data_array_item(array, i);
+            out.push_back(rir_data_get_string(item, "value"));
+        }
+        return out;
+    };
+    EXPECT_EQ(values(), (std::vector<std::string>{"a", "c", "b"}));
+    RIRDataArrayAutoRelease moved = rir_data_get_array(h.settings, "items");
+    RIRDataAutoRelease stillFirst = rir_data_array_item(moved, 0);
+    EXPECT_EQ(rir_data_get_string(stillFirst, "uuid"), firstId);
+
+    // The strings list opens the text dialog at once.
+    answerNextModal<QDialog>([](QDialog *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>();
+        QTest::keyClicks(edit, "d");
+        dialog->accept();
+    });
+    QTest::mouseClick(buttonInRowOf(list), Qt::LeftButton);
+    EXPECT_EQ(values(), (std::vector<std::string>{"a", "c", "b", "d"}));
+    EXPECT_EQ(h.changed, 2);
+}
+
+TEST_F(PropertiesViewTest, CheckableGroupWritesItsStateAndNestsRows)
+{
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_properties_t *inner = rir_properties_create();
+            rir_properties_add_bool(inner, "x", "X");
+            rir_properties_add_bool(inner, "y", "Y");
+            rir_properties_add_group(p, "group", "Group", RIR_GROUP_CHECKABLE, inner);
+        },
+        R"({"group": false})");
+    ASSERT_TRUE(h.ready());
+    auto *box = h.widgetOf<QGroupBox>("group");
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(h.widgetOf<VEXCheckBox>("x"));
+    box->setChecked(true);
+    EXPECT_TRUE(rir_data_get_bool(h.settings, "group"));
+}
+
+TEST(FrameRateList, OffersCommonRatesOfTheRangesHighestFirst)
+{
+    struct Case
+    {
+        std::vector<std::pair<media_frames_per_second, media_frames_per_second>> ranges;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {{{{1, 1}, {60, 1}}}, {"60", "59.94", "50", "48", "30", "29.97", "25", "24", "23.976", "1"}},
+        {{{{30000, 1001}, {60000, 1001}}}, {"59.94", "50", "48", "30", "29.97"}},
+        {{}, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> names;
+        for (const auto &[name, fps] : vex_frame_rate_simple_list(c.ranges))
+            names.push_back(name ? name : QString::number(double(fps.numerator) / fps.denominator).toStdString());
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+TEST_F(PropertiesViewTest, FrameRateChoiceIsStoredOnceAndEqualChoicesStoreNothing)
+{
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_property_t *fr = rir_properties_add_frame_rate(p, "fps", "FPS");
+            const media_frames_per_second min{1, 1}, max{120, 1};
+            rir_property_frame_rate_fps_range_add(fr, &min, &max);
+        },
+        "{}");
+    rir_data_set_frames_per_second(h.settings, "fps", media_frames_per_second{60000, 1001}, nullptr);
+    ASSERT_TRUE(h.ready());
+    auto *w = h.widgetOf<RIRFrameRatePropertyWidget>("fps");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->simpleFps->currentText(), "59.94");
+    EXPECT_EQ(w->modeSelect->currentIndex(), 0);
+
+    w->simpleFps->setCurrentIndex(w->simpleFps->findText("30"));
+    media_frames_per_second fps{};
+    ASSERT_TRUE(rir_data_get_frames_per_second(h.settings, "fps", &fps, nullptr));
+    EXPECT_EQ(fps.numerator, 30u);
+    EXPECT_EQ(w->numeratorEdit->value(), 30);
+    EXPECT_EQ(h.changed, 1);
+
+    w->modeSelect->setCurrentIndex(1);
+    EXPECT_EQ(h.changed, 1);
+    w->numeratorEdit->setValue(30000);
+    w->denominatorEdit->setValue(1001);
+    EXPECT_EQ(w->simpleFps->currentText(), "29.97");
+    ASSERT_TRUE(rir_data_get_frames_per_second(h.settings, "fps", &fps, nullptr));
+    EXPECT_EQ(fps.denominator, 1001u);
+    EXPECT_TRUE(w->currentFpsLabel->text().startsWith("FPS: 29.97"));
+}
+
+} // namespace
