@@ -1,0 +1,62 @@
+#pragma once
+// How the scene dock reaches the main window (main thread): through the application's
+// main window, by slot name, so that the dock lies below it. A slot the window does
+// not have yet is logged once and the call does nothing. Also the pieces of state the
+// dock's views read: the current and program scenes, studio mode, live and recording.
+#include <preview-state.h>
+
+#include <rir/rir.hpp>
+
+#include <QGenericArgument>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class RIRMainWindow;
+class QWidget;
+
+// A scene's librir signal connections that the main window made for its view.
+template <typename T> struct SignalContainer
+{
+    T ref;
+    std::vector<std::shared_ptr<RIRSignal>> handlers;
+};
+
+// Registers the dock's style sheets and pictures (once; the library is static).
+void VEXInitSceneDockResources();
+
+namespace vex::scenedock {
+
+RIRMainWindow *MainWindow();
+
+// Invokes the main window's slot directly (main thread) or queued; false when there is no
+// main window or it has no such slot.
+bool CallMain(const char *slot, QGenericArgument a1 = QGenericArgument(), QGenericArgument a2 = QGenericArgument(),
+              QGenericArgument a3 = QGenericArgument());
+bool CallMainQueued(const char *slot, QGenericArgument a1 = QGenericArgument(),
+                    QGenericArgument a2 = QGenericArgument());
+// The same with a return value.
+bool CallMainReturning(const char *slot, QGenericReturnArgument ret, QGenericArgument a1 = QGenericArgument(),
+                       QGenericArgument a2 = QGenericArgument());
+
+// The translated text of a key, or the key.
+QString Text(const char *key);
+
+// What the status badges read; the product layer installs its channel store's answers.
+struct BroadcastState
+{
+    std::function<bool()> living;
+    std::function<bool()> recording;
+    std::function<bool()> rehearsal;
+};
+void SetBroadcastState(const BroadcastState &state);
+bool IsLiving();
+bool IsRecording();
+bool IsRehearsal();
+
+// The main window's profile configuration value "Video"/key, 0 when unknown.
+uint32_t ProfileVideoValue(const char *key);
+
+} // namespace vex::scenedock
