@@ -4,7 +4,7 @@
 
 #include <RIRApp.h>
 #include <display-helpers.h>
-#include <platform.h>
+#include "../platform/platform.h" // the program platform layer, not the core one of the same name
 
 #include <rir/config-file.h>
 #include <rir/rir-video.h>

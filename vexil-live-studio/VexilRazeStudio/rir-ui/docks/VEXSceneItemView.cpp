@@ -7,7 +7,7 @@
 #include <RIRMainWindow.h>
 #include <VEXPreviewMaskWidget.h>
 #include <VEXToplevelView.h>
-#include <platform.h>
+#include "../platform/platform.h" // the program platform layer, not the core one of the same name
 #include <qt-wrappers.h>
 #include <vex-async.h>
 #include <vex-ui-css.h>
