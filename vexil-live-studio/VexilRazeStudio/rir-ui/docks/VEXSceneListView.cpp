@@ -44,6 +44,8 @@ VEXSceneListView::VEXSceneListView(QWidget *parent) : QFrame(parent), ui(new Ui:
 
 VEXSceneListView::~VEXSceneListView()
 {
+    // The views are children of this dock and go with it: none may stay listed.
+    VEXSceneDataMgr::Instance()->DeleteAllData();
     delete transitionsView;
     delete ui;
 }
@@ -293,8 +295,8 @@ void VEXSceneListView::RenameSceneItem(VEXSceneItemView *view, rir_source_t *sou
         return;
     }
 
-    if (RIRMainWindow *main = vex::scenedock::MainWindow()) {
-        if (auto *undo = main->findChild<undo_stack *>()) {
+    {
+        if (undo_stack *undo = vex::scenedock::UndoStack()) {
             auto rename = [](const std::string &from, const std::string &to) {
                 RIRSourceAutoRelease found(rir_get_source_by_name(from.c_str()));
                 if (found.Get())
@@ -315,6 +317,8 @@ void VEXSceneListView::RenameSceneItem(VEXSceneItemView *view, rir_source_t *sou
 void VEXSceneListView::OnDragFinished()
 {
     RefreshScene(true);
+    // The new order is a change of the collection: marked, so that the deferred save writes it.
+    CallMain("SaveProject");
     CallMain("SaveProjectDeferred");
     CallMain("UpdateMultiviewProjectors");
 }

@@ -5,6 +5,7 @@
 #include "ui_VEXSceneTransitionsView.h"
 
 #include <VEXComboBox.h>
+#include <qt-wrappers.h>
 #include <VEXEdits.h>
 #include <vex-ui-css.h>
 

@@ -6,8 +6,6 @@
 // transition makes it librir's output source of channel 0.
 #include <VEXDialogView.h>
 
-#include <qt-wrappers.h>
-
 #include <rir/rir.hpp>
 
 #include <QList>

@@ -10,6 +10,7 @@
 #include <rir-frontend-api.h>
 #include <rir/rir-video.h>
 
+#include <QApplication>
 #include <QMetaObject>
 #include <QSet>
 #include <QThread>
@@ -27,6 +28,7 @@ namespace vex::scenedock {
 namespace {
 
 BroadcastState g_state;
+std::function<undo_stack *()> g_undo;
 
 void WarnMissing(const char *slot)
 {
@@ -54,8 +56,25 @@ bool Invoke(const char *slot, Qt::ConnectionType type, QGenericReturnArgument re
 
 RIRMainWindow *MainWindow()
 {
-    auto *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    return app ? app->GetMainWindow() : nullptr;
+    if (auto *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
+        return app->GetMainWindow();
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *main = qobject_cast<RIRMainWindow *>(top))
+            return main;
+    }
+    return nullptr;
+}
+
+void SetUndoStackProvider(std::function<undo_stack *()> provider)
+{
+    g_undo = std::move(provider);
+}
+
+undo_stack *UndoStack()
+{
+    return g_undo ? g_undo() : nullptr;
 }
 
 bool CallMain(const char *slot, QGenericArgument a1, QGenericArgument a2, QGenericArgument a3)

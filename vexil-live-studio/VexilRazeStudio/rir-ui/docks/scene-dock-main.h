@@ -16,6 +16,7 @@
 
 class RIRMainWindow;
 class QWidget;
+class undo_stack;
 
 // A scene's librir signal connections that the main window made for its view.
 template <typename T> struct SignalContainer
@@ -29,7 +30,13 @@ void VEXInitSceneDockResources();
 
 namespace vex::scenedock {
 
+// The application's main window; without the application object (tools, tests) the one
+// main window among the top-level widgets.
 RIRMainWindow *MainWindow();
+
+// The main window's undo history, once the main window has told where it is.
+void SetUndoStackProvider(std::function<undo_stack *()> provider);
+undo_stack *UndoStack();
 
 // Invokes the main window's slot directly (main thread) or queued; false when there is no
 // main window or it has no such slot.

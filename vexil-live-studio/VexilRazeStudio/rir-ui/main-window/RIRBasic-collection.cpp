@@ -133,6 +133,9 @@ void RIRBasic::Save(const char *file)
     config_t *global = GetGlobalConfig();
     const char *name = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
     collection.name = name ? name : "";
+    // The dock holds the order the user gave the scenes.
+    if (const std::vector<std::string> docked = SceneDockOrder(); !docked.empty())
+        collection.sceneOrder = docked;
     collection.sceneOrder = ordered_scenes(collection.sceneOrder);
     if (currentScene && rir_source_get_name(currentScene))
         collection.currentScene = rir_source_get_name(currentScene);
@@ -153,6 +156,7 @@ void RIRBasic::Save(const char *file)
 void RIRBasic::ClearSceneData()
 {
     ++saveBlockCount;
+    ClearSceneDock();
     if (currentScene) {
         rir_source_release(currentScene);
         currentScene = nullptr;
@@ -233,6 +237,7 @@ void RIRBasic::Load(const char *file)
         CreateDefaultScene(true);
         --saveBlockCount;
         loadingCollection = false;
+        FillSceneDock();
         if (!collectionSaveRefused)
             SaveProjectNow();
         return;
@@ -256,4 +261,5 @@ void RIRBasic::Load(const char *file)
 
     --saveBlockCount;
     loadingCollection = false;
+    FillSceneDock();
 }

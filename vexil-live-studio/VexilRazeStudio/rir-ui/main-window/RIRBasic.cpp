@@ -167,6 +167,7 @@ RIRBasic::RIRBasic(QWidget *parent)
     if (QWindow *handle = windowHandle())
         connect(handle, &QWindow::screenChanged, this, [this] { DisplayResizeHandler(); });
     connect(ui->preview, &RIRBasicPreview::DisplayResized, this, [this] { DisplayResizeHandler(); });
+    InitSceneDock();
     connectIfSlot(ui->preview, SIGNAL(scalingChanged(float)), ui->previewScalePercent,
                   SLOT(PreviewScaleChanged(float)));
     connectIfSlot(ui->preview, SIGNAL(scalingChanged(float)), ui->previewScalingMode, SLOT(PreviewScaleChanged(float)));

@@ -32,6 +32,7 @@ class QDockWidget;
 class QMenu;
 class RIRDock;
 class RIRStudioAPI;
+class VEXSceneListView;
 class Ui_RIRBasic;
 struct os_cpu_usage_info;
 struct gs_vertex_buffer;
@@ -173,7 +174,7 @@ public:
 
     // Scene collection.
     void Save(const char *file);
-    void SaveProject();
+    Q_INVOKABLE void SaveProject();
     void SaveProjectNow();
     void DeferSaveBegin();
     void DeferSaveEnd();
@@ -199,6 +200,20 @@ signals:
     void VirtualCamEnabled();
     void VerticalCanvasResized(uint32_t cx, uint32_t cy);
     void VerticalOutputResized(uint32_t cx, uint32_t cy);
+
+public:
+    // The scene dock and the scene switch (RIRBasic-scenes.cpp).
+    VEXSceneListView *SceneDock() const;
+    RIRSource GetProgramSource();
+    std::vector<std::string> SceneDockOrder() const;
+
+public slots:
+    void SetScene(RIRScene scene);
+    void SetCurrentSceneWithoutInterrupt(RIRSource scene, bool force = false);
+    bool InterruptPrevTransiton();
+    void TransitionStopped();
+    void TransitionFullyStopped();
+    void OnScenesCurrentItemChanged();
 
 public slots:
     void SaveProjectDeferred();
@@ -264,6 +279,10 @@ private:
     void UpdatePreviewProgramIndicators();
     void AddProjectorMenuMonitors(QMenu *parent, QObject *target, const char *slot);
     void BuildForm();
+    void InitSceneDock();
+    void FillSceneDock();
+    void ClearSceneDock();
+    void TransitionToScene(rir_source_t *scene);
     void DisplayResizeHandler();
     void FixedScalingHandler(bool fixed);
 

@@ -6,6 +6,8 @@
 #include <RIRBasicStatusBar.h>
 #include <RIRDock.h>
 #include <SourceTree.h>
+#include <VEXSceneListView.h>
+#include <VEXSceneTransitionsView.h>
 #include <ui_RIRBasic.h>
 
 #include <RIRApp.h>
@@ -125,7 +127,6 @@ const char *const kFormNames[] = {
     "dockWidgetContents_2",
     "verticalLayout_6",
     "scenesFrame",
-    "verticalLayout_12",
     "scenesToolbar",
     "sourcesDock",
     "dockWidgetContents_6",
@@ -260,10 +261,23 @@ const char *const kFormNames[] = {
     "actionRemoveSource",
 };
 
+// Objects of the form itself: the scene dock and its transitions view carry forms of their own.
+qsizetype CountInForm(QWidget *window, const char *name)
+{
+    qsizetype count = 0;
+    for (QObject *object : window->findChildren<QObject *>(QLatin1String(name))) {
+        bool inner = false;
+        for (QObject *up = object->parent(); up && up != window; up = up->parent())
+            inner = inner || qobject_cast<VEXSceneListView *>(up) || qobject_cast<VEXSceneTransitionsView *>(up);
+        count += inner ? 0 : 1;
+    }
+    return count;
+}
+
 TEST_F(MainWindowForm, EveryObjectOfTheFormExistsOnce)
 {
     for (const char *name : kFormNames)
-        EXPECT_EQ(window->findChildren<QObject *>(QLatin1String(name)).size(), 1) << name;
+        EXPECT_EQ(CountInForm(window.get(), name), 1) << name;
     EXPECT_EQ(window->objectName(), QStringLiteral("RIRBasic"));
     EXPECT_EQ(window->size(), QSize(1204, 729));
     EXPECT_TRUE(qobject_cast<RIRBasicPreview *>(ui->preview));

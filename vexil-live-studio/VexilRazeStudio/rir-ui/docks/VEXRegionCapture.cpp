@@ -1,0 +1,46 @@
+#include "VEXRegionCapture.h"
+
+#include "docks-log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+VEXRegionCapture::VEXRegionCapture(QObject *parent) : QObject(parent) {}
+
+VEXRegionCapture::~VEXRegionCapture()
+{
+    if (process && process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(1000);
+    }
+}
+
+QRect VEXRegionCapture::ParseRegion(const QString &output)
+{
+    const QStringList parts = output.split(QLatin1Char('|'), Qt::KeepEmptyParts);
+    if (parts.size() != 4)
+        return QRect();
+    return QRect(parts[0].trimmed().toInt(), parts[1].trimmed().toInt(), parts[2].trimmed().toInt(),
+                 parts[3].trimmed().toInt());
+}
+
+void VEXRegionCapture::StartCapture(uint64_t maxWidth, uint64_t maxHeight)
+{
+    region = QRect();
+    if (!process) {
+        process = new QProcess(this);
+        connect(process, &QProcess::finished, this, [this] {
+            const QString output = QString::fromUtf8(process->readAllStandardOutput()).trimmed();
+            DOCKS_LOG_INFO("region capture process output: %s", output.toUtf8().constData());
+            region = ParseRegion(output);
+            emit selectedRegion(region);
+        });
+        connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                emit selectedRegion(QRect());
+        });
+    }
+    const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("region-capture.exe"));
+    process->start(tool,
+                   {QStringLiteral("--max-width=%1").arg(maxWidth), QStringLiteral("--max-height=%1").arg(maxHeight)});
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Runs the region-capture tool and reports the screen region it answers (main thread).
+// Destroying the object ends a tool that still runs.
+#include <QObject>
+#include <QProcess>
+#include <QRect>
+
+class VEXRegionCapture : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VEXRegionCapture(QObject *parent = nullptr);
+    ~VEXRegionCapture() override;
+
+    // Starts "region-capture.exe" from the program's folder with the two limits.
+    void StartCapture(uint64_t maxWidth, uint64_t maxHeight);
+    // The region of the tool's output "x|y|width|height"; an invalid one otherwise.
+    static QRect ParseRegion(const QString &output);
+
+signals:
+    void selectedRegion(const QRect &region);
+
+private:
+    QProcess *process = nullptr;
+    QRect region;
+};

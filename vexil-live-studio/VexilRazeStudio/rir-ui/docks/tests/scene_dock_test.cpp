@@ -1,0 +1,296 @@
+// The scene dock in the main window, as a user meets it: the loaded collection's scenes as
+// live thumbnails that follow their sources, a drag that reorders the scenes and the saved
+// collection with them, the transition and duration chosen in the transitions view shaping
+// the switch to a clicked scene, and drops from elsewhere ignored.
+#include "preview-test-support.h"
+
+#include <RIRBasic.h>
+#include <RIRQTDisplay.h>
+#include <VEXSceneDataMgr.h>
+#include <VEXSceneItemView.h>
+#include <VEXSceneListView.h>
+#include <VEXSceneMimeData.h>
+#include <VEXSceneTransitionsView.h>
+#include <VEXScrollAreaContent.h>
+#include <display-helpers.h>
+
+#include <RIRApp.h>
+
+#include <rir/config-file.h>
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+[[maybe_unused]] const bool kPlatformChosen = [] {
+    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+struct SceneColor
+{
+    const char *scene;
+    const char *source;
+    uint32_t abgr;
+    QRgb rgb;
+};
+const SceneColor kScenes[] = {
+    {"Scene A", "Red", 0xFF2020D0, qRgb(0xD0, 0x20, 0x20)},
+    {"Scene B", "Green", 0xFF20C020, qRgb(0x20, 0xC0, 0x20)},
+    {"Scene C", "Blue", 0xFFD02020, qRgb(0x20, 0x20, 0xD0)},
+};
+
+QStringList SavedOrder(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(file.readAll()).object().value("scene_order").toArray())
+        names.append(entry.toObject().value("name").toString());
+    return names;
+}
+
+QStringList DockOrder()
+{
+    return VEXSceneDataMgr::Instance()->GetAllSceneName();
+}
+
+class SceneDockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(previewtest::StartCore(320, 180));
+        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        config_set_string(global, "Basic", "SceneCollectionFile", "dock.json");
+        config_set_string(global, "BasicWindow", "SceneDisplayMethod", "DynamicRealtimeView");
+        SetGlobalConfig(global);
+        collectionPath = folder.filePath("dock.json");
+
+        // The collection: three scenes of one colour each, saved and loaded back.
+        window = std::make_unique<RIRBasic>();
+        std::vector<rir_scene_t *> scenes;
+        std::vector<rir_source_t *> colors;
+        for (const SceneColor &s : kScenes) {
+            colors.push_back(previewtest::CreateColor(s.source, s.abgr));
+            scenes.push_back(previewtest::CreateSceneWith(s.scene, colors.back()));
+        }
+        window->Save(collectionPath.toUtf8().constData());
+        for (rir_scene_t *scene : scenes)
+            rir_scene_release(scene);
+        for (rir_source_t *color : colors)
+            rir_source_release(color);
+        window->ClearSceneData();
+        window->Load(collectionPath.toUtf8().constData());
+
+        window->resize(1100, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        dock = window->SceneDock();
+        ASSERT_NE(dock, nullptr);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        rir_set_output_source(0, nullptr);
+        SetGlobalConfig(nullptr);
+        config_close(global);
+    }
+
+    VEXSceneItemView *View(const char *name) const
+    {
+        return VEXSceneDataMgr::Instance()->FindSceneData(QString::fromUtf8(name));
+    }
+
+    static QRgb ThumbnailCentre(VEXSceneItemView *view)
+    {
+        const QImage frame = vex_display_get_frame(view->Display()->GetDisplayHandle());
+        return frame.isNull() ? 0 : frame.pixel(frame.width() / 2, frame.height() / 2);
+    }
+
+    QTemporaryDir folder;
+    config_t *global = nullptr;
+    QString collectionPath;
+    std::unique_ptr<RIRBasic> window;
+    VEXSceneListView *dock = nullptr;
+};
+
+TEST_F(SceneDockTest, ListsTheScenesWithLiveThumbnailsThatFollowTheirSources)
+{
+    ASSERT_EQ(DockOrder(), (QStringList{"Scene A", "Scene B", "Scene C"}));
+    EXPECT_EQ(dock->GetSceneDisplayMethod(), VEXSceneDisplay::DynamicRealtimeView);
+    ASSERT_NE(dock->GetCurrentItem(), nullptr);
+    EXPECT_EQ(dock->GetCurrentItem()->GetName(), QStringLiteral("Scene A"));
+
+    for (const SceneColor &s : kScenes) {
+        VEXSceneItemView *view = View(s.scene);
+        ASSERT_NE(view, nullptr) << s.scene;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->Display()->GetDisplayHandle() != nullptr; }, 5000)) << s.scene;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return previewtest::NearColor(ThumbnailCentre(view), s.rgb); }, 5000))
+            << s.scene << " shows " << std::hex << ThumbnailCentre(view);
+    }
+
+    // The green source turns yellow: its live thumbnail follows.
+    RIRSourceAutoRelease green(rir_get_source_by_name("Green"));
+    previewtest::SetColor(green.Get(), 0xFF20E0E0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return previewtest::NearColor(ThumbnailCentre(View("Scene B")), qRgb(0xE0, 0xE0, 0x20)); }, 5000));
+    // The dock on its own, floating, as the screen shows it.
+    if (auto *scenesDock = window->findChild<QDockWidget *>(QStringLiteral("scenesDock"))) {
+        scenesDock->setFloating(true);
+        scenesDock->resize(420, 400);
+        scenesDock->show();
+        (void)QTest::qWaitForWindowExposed(scenesDock);
+        QTest::qWait(300);
+        previewtest::SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(scenesDock->winId()).toImage(),
+                                    "scene-dock");
+    }
+    previewtest::SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage(),
+                                "main-window-scene-dock");
+
+    // The same scenes as a list of names.
+    dock->SetSceneDisplayMethod(VEXSceneDisplay::TextView);
+    QTest::qWait(100);
+    EXPECT_EQ(View("Scene B")->height(), 40);
+    previewtest::SaveScreenshot(dock->grab().toImage(), "scene-dock-list");
+}
+
+TEST_F(SceneDockTest, DraggingASceneReordersTheDockAndTheSavedCollection)
+{
+    VEXScrollAreaContent *content = dock->ContentArea();
+    VEXSceneItemView *first = View("Scene A");
+    ASSERT_NE(first, nullptr);
+    dock->RefreshScene(false);
+    // The payload the view writes when its tile is dragged from its middle.
+    const QPoint pressed = first->geometry().center();
+    VEXSceneMimeData mime;
+    mime.setData(QStringLiteral("sceneItem"), VEXSceneItemView::SceneItemPayload(first->size(), pressed));
+    mime.setData(QStringLiteral("gridMode"), QByteArray::number(int(first->GetSceneDisplayMethod())));
+
+    // Dropped past the last tile: the scene goes to the end.
+    const QPoint end = View("Scene C")->geometry().center() + QPoint(first->width() + 20, 0);
+    QDragEnterEvent enter(end, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(content, &enter);
+    QDropEvent drop(end, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(content, &drop);
+    ASSERT_EQ(DockOrder(), (QStringList{"Scene B", "Scene C", "Scene A"}));
+    // Laid out again: the moved tile comes last.
+    const QRect moved = View("Scene A")->geometry(), before = View("Scene C")->geometry();
+    EXPECT_TRUE(moved.top() > before.top() || (moved.top() == before.top() && moved.left() > before.left()));
+
+    // The collection is saved in the dock's order.
+    QCoreApplication::sendPostedEvents();
+    window->Save(collectionPath.toUtf8().constData());
+    EXPECT_EQ(SavedOrder(collectionPath), (QStringList{"Scene B", "Scene C", "Scene A"}));
+
+    // Drops that did not start in a scene view change nothing.
+    for (const QByteArray &payload : {QByteArray("112:155:150:40"), QByteArray(), QByteArray("0:0:0:0")}) {
+        QMimeData foreign;
+        foreign.setData(QStringLiteral("sceneItem"), payload);
+        foreign.setText(QStringLiteral("text from another program"));
+        QDragEnterEvent foreignEnter(QPoint(30, 40), Qt::MoveAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(content, &foreignEnter);
+        EXPECT_FALSE(foreignEnter.isAccepted());
+        QDropEvent foreignDrop(QPoint(30, 40), Qt::MoveAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(content, &foreignDrop);
+        EXPECT_FALSE(foreignDrop.isAccepted());
+    }
+    EXPECT_EQ(DockOrder(), (QStringList{"Scene B", "Scene C", "Scene A"}));
+}
+
+// The centre pixel of the program output over a period, drawn by a display of its own.
+struct ProgramProbe
+{
+    QWidget host;
+    RIRQTDisplay *display = new RIRQTDisplay(&host);
+    ProgramProbe()
+    {
+        host.resize(160, 90);
+        display->resize(160, 90);
+        QObject::connect(display, &RIRQTDisplay::DisplayCreated, display, [](RIRQTDisplay *created) {
+            rir_display_add_draw_callback(created->GetDisplayHandle(), RIRDrawProgramPreview, nullptr);
+        });
+        host.show();
+    }
+    QRgb Centre() const
+    {
+        const QImage frame = vex_display_get_frame(display->GetDisplayHandle());
+        return frame.isNull() ? 0 : frame.pixel(80, 45);
+    }
+    // Samples until the colour reaches `target`; the distinct colours seen on the way.
+    std::vector<QRgb> Until(QRgb target, int timeoutMs)
+    {
+        std::vector<QRgb> seen;
+        (void)QTest::qWaitFor(
+            [&] {
+                const QRgb now = Centre();
+                if (seen.empty() || seen.back() != now)
+                    seen.push_back(now);
+                return previewtest::NearColor(now, target);
+            },
+            timeoutMs);
+        return seen;
+    }
+};
+
+int Blended(const std::vector<QRgb> &seen, QRgb from, QRgb to)
+{
+    int count = 0;
+    for (QRgb c : seen)
+        if (!previewtest::NearColor(c, from, 12) && !previewtest::NearColor(c, to, 12))
+            ++count;
+    return count;
+}
+
+TEST_F(SceneDockTest, TheChosenTransitionAndDurationShapeTheSwitch)
+{
+    VEXSceneTransitionsView *transitions = dock->TransitionsView();
+    ASSERT_NE(transitions, nullptr);
+    QComboBox *combo = transitions->GetTransitionCombobox();
+    QSpinBox *duration = transitions->GetTransitionDuration();
+    ASSERT_GE(combo->count(), 2);
+    dock->OnSceneSwitchEffectBtnClicked();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(transitions));
+
+    ProgramProbe probe;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe.host));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewtest::NearColor(probe.Centre(), kScenes[0].rgb); }, 5000));
+
+    // The fade over 1500 ms, as chosen in the view.
+    combo->setCurrentIndex(combo->findText(QString::fromUtf8(rir_source_get_display_name("fade_transition"))));
+    duration->setValue(1500);
+    previewtest::SaveScreenshot(transitions->grab().toImage(), "scene-transitions");
+    EXPECT_EQ(dock->GetTransitionDurationValue(), 1500);
+    VEXSceneItemView *blue = View("Scene C");
+    QTest::mouseClick(blue->Display(), Qt::LeftButton, Qt::NoModifier, QPoint(56, 56));
+    EXPECT_EQ(dock->GetCurrentItem(), blue);
+    const std::vector<QRgb> faded = probe.Until(kScenes[2].rgb, 6000);
+    ASSERT_TRUE(previewtest::NearColor(faded.back(), kScenes[2].rgb));
+    EXPECT_GE(Blended(faded, kScenes[0].rgb, kScenes[2].rgb), 5) << "frames between the two scenes show the fade";
+
+    // A cut shows no frame in between.
+    combo->setCurrentIndex(combo->findText(QString::fromUtf8(rir_source_get_display_name("cut_transition"))));
+    QTest::mouseClick(View("Scene B")->Display(), Qt::LeftButton, Qt::NoModifier, QPoint(56, 56));
+    const std::vector<QRgb> cut = probe.Until(kScenes[1].rgb, 3000);
+    ASSERT_TRUE(previewtest::NearColor(cut.back(), kScenes[1].rgb));
+    EXPECT_EQ(Blended(cut, kScenes[2].rgb, kScenes[1].rgb), 0);
+    transitions->close();
+}
+
+} // namespace
