@@ -67,10 +67,26 @@ function(vex_add_module target)
     vex_target_warnings(${target})
 endfunction()
 
+# vex_add_studio_module(<target> [SOURCES ...]): a static library of the studio
+# program, from the given sources or else every .cpp, .h and resources/*.qrc of
+# the calling folder (tests/ excluded); the folder is its public include path.
+function(vex_add_studio_module target)
+    cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+    if(NOT ARG_SOURCES)
+        file(GLOB ARG_SOURCES CONFIGURE_DEPENDS
+            "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+            "${CMAKE_CURRENT_SOURCE_DIR}/resources/*.qrc")
+    endif()
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    vex_target_warnings(${target})
+endfunction()
+
 # vex_add_gtest(<target> SOURCES ... LIBS ... [GUI] [TIMEOUT s] [ENV k=v ...])
-# A GoogleTest program whose main gives each run a fresh HOME and XDG folders,
+# One GoogleTest program whose main gives each run a fresh HOME and XDG folders,
 # sets VEX_BUNDLE_DIR to the build's bundle and the ENV entries.
 # GUI links the QApplication main (offscreen platform) instead of QCoreApplication.
+# Folders name their tests with vex_add_tests(), which calls this.
 function(vex_add_gtest target)
     if(NOT VEX_BUILD_TESTS)
         return()
@@ -89,10 +105,12 @@ function(vex_add_gtest target)
     set_target_properties(${target} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY "${VEX_TEST_BIN}"
         INSTALL_RPATH "${VEX_BUNDLE_LIB}")
+    # Pictures for people to look at go to VEX_SCREENSHOT_DIR, never the working folder.
     target_compile_definitions(${target} PRIVATE
         VEX_BUNDLE_DIR="${VEX_BUNDLE_DIR}"
         VEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        VEX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+        VEX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        VEX_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
     vex_target_warnings(${target})
     # The test main sets these itself: CTest's ENVIRONMENT property loses
     # entries on the way through test discovery.
@@ -101,6 +119,124 @@ function(vex_add_gtest target)
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# vex_add_tests(<prefix> TESTS <name>... [DIR folder] [SOURCES ...] [LIBS ...]
+#               [INCLUDES dir...] [DEFINITIONS def...] [DEPENDS target...]
+#               [GUI] [TIMEOUT s] [ENV k=v ...])
+# One test program per <DIR>/<name>_test.cpp (DIR defaults to tests), named
+# <prefix>_<name>_test, built from that file and SOURCES and linked with LIBS.
+# INCLUDES, DEFINITIONS and DEPENDS (targets built first, such as helpers) apply
+# to each program. Every <DIR>/*_test.cpp of the folder must be named by a call,
+# so that a new test file cannot stay out of the build unnoticed.
+function(vex_add_tests prefix)
+    if(NOT VEX_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "GUI" "DIR;TIMEOUT" "TESTS;SOURCES;LIBS;INCLUDES;DEFINITIONS;DEPENDS;ENV" ${ARGN})
+    if(NOT ARG_TESTS)
+        message(FATAL_ERROR "vex_add_tests(${prefix}): no TESTS named")
+    endif()
+    if(NOT DEFINED ARG_DIR)
+        set(ARG_DIR tests)
+    endif()
+    set(gui "")
+    if(ARG_GUI)
+        set(gui GUI)
+    endif()
+    set(timeout "")
+    if(ARG_TIMEOUT)
+        set(timeout TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    get_filename_component(dir "${ARG_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    foreach(name IN LISTS ARG_TESTS)
+        set(source "${dir}/${name}_test.cpp")
+        if(NOT EXISTS "${source}")
+            message(FATAL_ERROR "vex_add_tests(${prefix}): ${source} does not exist")
+        endif()
+        set(target ${prefix}_${name}_test)
+        vex_add_gtest(${target} ${gui} ${timeout}
+            SOURCES "${source}" ${ARG_SOURCES}
+            LIBS ${ARG_LIBS}
+            ENV ${ARG_ENV})
+        if(ARG_INCLUDES)
+            target_include_directories(${target} PRIVATE ${ARG_INCLUDES})
+        endif()
+        if(ARG_DEFINITIONS)
+            target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+        endif()
+        if(ARG_DEPENDS)
+            add_dependencies(${target} ${ARG_DEPENDS})
+        endif()
+        set_property(DIRECTORY APPEND PROPERTY VEX_LISTED_TESTS "${source}")
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY VEX_TEST_DIRS "${dir}")
+    get_property(checking DIRECTORY PROPERTY VEX_TESTS_CHECK_DEFERRED)
+    if(NOT checking)
+        set_property(DIRECTORY PROPERTY VEX_TESTS_CHECK_DEFERRED ON)
+        cmake_language(DEFER CALL _vex_check_tests_listed)
+    endif()
+endfunction()
+
+# At the end of a folder: every test file in its test folders belongs to a program.
+function(_vex_check_tests_listed)
+    get_property(dirs DIRECTORY PROPERTY VEX_TEST_DIRS)
+    get_property(listed DIRECTORY PROPERTY VEX_LISTED_TESTS)
+    list(REMOVE_DUPLICATES dirs)
+    foreach(dir IN LISTS dirs)
+        file(GLOB sources CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+        foreach(source IN LISTS sources)
+            if(NOT source IN_LIST listed)
+                message(FATAL_ERROR "${source} is in no vex_add_tests() of ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt")
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+# vex_add_test_helper(<target> SOURCES ... [LIBS ...] [DIR subfolder])
+# A program that tests start (a peer, a child, a probe), built into the test
+# folder (or a subfolder of it) with the bundle's libraries on its RPATH.
+# Tests name it with DEPENDS <target> and DEFINITIONS NAME="$<TARGET_FILE:<target>>".
+function(vex_add_test_helper target)
+    if(NOT VEX_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "DIR" "SOURCES;LIBS" ${ARGN})
+    set(out "${VEX_TEST_BIN}")
+    if(ARG_DIR)
+        set(out "${VEX_TEST_BIN}/${ARG_DIR}")
+    endif()
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    set_target_properties(${target} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY "${out}"
+        INSTALL_RPATH "${VEX_BUNDLE_LIB}")
+    vex_target_warnings(${target})
+endfunction()
+
+# vex_add_test_module(<target> SOURCES ... [LIBS ...] [DIR folder] [OUTPUT_NAME name])
+# A loadable module that tests open (a plug-in, a library for dlopen), built into
+# DIR (a subfolder of the test folder, or an absolute folder), with no "lib" prefix
+# and the bundle's libraries on its RPATH.
+function(vex_add_test_module target)
+    if(NOT VEX_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "DIR;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+    set(out "${VEX_TEST_BIN}")
+    if(ARG_DIR)
+        get_filename_component(out "${ARG_DIR}" ABSOLUTE BASE_DIR "${VEX_TEST_BIN}")
+    endif()
+    add_library(${target} MODULE ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    set_target_properties(${target} PROPERTIES
+        PREFIX ""
+        LIBRARY_OUTPUT_DIRECTORY "${out}"
+        INSTALL_RPATH "${VEX_BUNDLE_LIB}")
+    if(ARG_OUTPUT_NAME)
+        set_target_properties(${target} PROPERTIES OUTPUT_NAME "${ARG_OUTPUT_NAME}")
+    endif()
+    vex_target_warnings(${target})
 endfunction()
 
 # Copies the resources of <dir> into the bundle's data folder on every build.

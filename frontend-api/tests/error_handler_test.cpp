@@ -491,7 +491,8 @@ TEST_F(ErrorHandler, ScreenshotOfAnErrorAlertBuiltFromTheTable)
     } table;
     vex_frontend_set_callbacks_internal(&table);
     const QString shot =
-        QDir(qEnvironmentVariable("VEX_SCREENSHOT_DIR", QDir::tempPath())).filePath("studioapi-error-alert.png");
+        QDir(QStringLiteral(VEX_SCREENSHOT_DIR)).filePath("studioapi-error-alert.png");
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
     QFile::remove(shot);
     bool saved = false;
     VEXAlertView::setRunHook([&](VEXAlertView *view) {

@@ -1,14 +1,19 @@
 // GoogleTest main shared by every test program.
 //
-// Each run gets a fresh temporary HOME with its own XDG folders, so no test
-// ever reads or writes the real user's files. The folder is removed at exit.
+// Each run gets a fresh temporary HOME with its own XDG folders and its own
+// TMPDIR inside it, so no test ever reads or writes the real user's files and
+// what a test or a program it starts leaves in the temporary folder goes with
+// it. The folder is removed at exit, also when a test ends the process with
+// exit(). A death test's child process runs in its parent's folder.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <memory>
+#include <cstring>
+
+#include <unistd.h>
 
 #ifdef VEX_TEST_GUI
 #include <QApplication>
@@ -30,23 +35,57 @@ void makeFolder(const QString &path)
     QDir().mkpath(path);
 }
 
+// Never destroyed on its own: a forked child that exits must not remove it.
+QTemporaryDir *g_home = nullptr;
+pid_t g_homeOwner = 0;
+
+// Also runs when a test calls exit(); never in a forked child.
+void removeHome()
+{
+    if (g_home && ::getpid() == g_homeOwner) {
+        delete g_home;
+        g_home = nullptr;
+    }
+}
+
+bool isDeathTestChild(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    auto home = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/vex-test-home-XXXXXX");
-    if (!home->isValid()) {
+    if (isDeathTestChild(argc, argv)) {
+        VexTestApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
+    g_home = new QTemporaryDir(QDir::tempPath() + "/vex-test-home-XXXXXX");
+    if (!g_home->isValid()) {
         fprintf(stderr, "test main: cannot create a temporary home folder\n");
         return 1;
     }
-    const QString root = home->path();
+    g_homeOwner = ::getpid();
+    std::atexit(removeHome);
+    const QString root = g_home->path();
     const QString runtime = root + "/.runtime";
     makeFolder(root + "/.config");
     makeFolder(root + "/.cache");
     makeFolder(root + "/.local/share");
     makeFolder(root + "/.local/state");
     makeFolder(runtime);
+    makeFolder(root + "/tmp");
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Others may pass through (not list) the home, so that a peer running as another user
+    // (nginx's worker when nginx starts as root) reaches the folder it was given under TMPDIR.
+    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ExeGroup | QFileDevice::ExeOther);
 
     setEnv("HOME", root);
     setEnv("XDG_CONFIG_HOME", root + "/.config");
@@ -54,7 +93,7 @@ int main(int argc, char **argv)
     setEnv("XDG_DATA_HOME", root + "/.local/share");
     setEnv("XDG_STATE_HOME", root + "/.local/state");
     setEnv("XDG_RUNTIME_DIR", runtime);
-    setEnv("TMPDIR", QDir::tempPath());
+    setEnv("TMPDIR", root + "/tmp");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
 #ifdef VEX_BUNDLE_DIR
@@ -74,6 +113,6 @@ int main(int argc, char **argv)
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }
-    home.reset();
+    removeHome();
     return result;
 }

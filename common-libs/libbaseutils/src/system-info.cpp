@@ -4,9 +4,7 @@
 
 #include <QSysInfo>
 
-#ifdef VEX_HAVE_HMACSIGNER
 #include "OMacManager.h"
-#endif
 
 QString vex_get_os_ver_string()
 {
@@ -34,16 +32,9 @@ QString vex_get_os_language(vex_language_t language)
 
 QUrl vex_mac_hmac_url(const QUrl &url, const QByteArray &key)
 {
-#ifdef VEX_HAVE_HMACSIGNER
     const QString text = QString::fromUtf8(url.toEncoded(QUrl::FullyEncoded));
     const QString signedText = OMacManager::encryptUrl(text, QString::fromUtf8(key));
     if (signedText.isNull())
         return QUrl();
     return QUrl::fromEncoded(signedText.toUtf8(), QUrl::TolerantMode);
-#else
-    Q_UNUSED(url);
-    Q_UNUSED(key);
-    VEX_UTIL_WARN("libbaseutils", "%s", "url signing is not available in this build");
-    return QUrl();
-#endif
 }

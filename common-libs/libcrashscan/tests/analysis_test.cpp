@@ -83,7 +83,11 @@ void crash_child(const char *mode, const std::string &pid, const QString &plugin
 class AnalysisTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { vex_vexil_set_locale("en-US"); }
+    void SetUp() override
+    {
+        reset_user_folders();
+        vex_vexil_set_locale("en-US");
+    }
     std::shared_ptr<LogCapture> log = std::make_shared<LogCapture>();
 };
 

@@ -58,6 +58,8 @@ void PrintTo(const CrashCase &c, std::ostream *os)
 
 class CrashCaptureTest : public ::testing::TestWithParam<CrashCase>
 {
+protected:
+    void SetUp() override { reset_user_folders(); }
 };
 
 TEST_P(CrashCaptureTest, CrashingChildLeavesOneReportInItsFolder)

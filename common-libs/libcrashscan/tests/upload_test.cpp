@@ -40,6 +40,7 @@ class UploadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        reset_user_folders();
         vex_vexil_set_locale("en-US");
         ASSERT_TRUE(server.start());
         use_upload_host(server.baseUrl());

@@ -11,28 +11,14 @@
 
 namespace vex::ui {
 
-// The utility library's start and stop hook lists (false when not linked in).
-bool haveAppHooks();
+// The utility library's start and stop hook lists.
 void runAppStartHooks();
 void runAppStopHooks();
 
 } // namespace vex::ui
 
-#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-async.h>)
 // vex::Application: the utility library's start hooks after the Qt application, its stop hooks before it goes.
 #include <vex-async.h>
-#else
-namespace vex {
-
-template <typename T> class Application : public T
-{
-public:
-    Application(int &argc, char **argv) : T(argc, argv) { vex::ui::runAppStartHooks(); }
-    ~Application() override { vex::ui::runAppStopHooks(); }
-};
-
-} // namespace vex
-#endif
 
 class VEXUiApp : public vex::Application<QApplication>
 {

@@ -18,9 +18,7 @@
 
 #include <unistd.h>
 
-#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-single-instance.h>)
 #include <vex-single-instance.h>
-#endif
 
 namespace {
 
@@ -365,7 +363,6 @@ void Cocoa::setTitleAccessoryViewHidden(QWidget *, bool) {}
 
 namespace vex::mac {
 
-#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-single-instance.h>)
 
 // The running studio is the primary holder of the utility library's single-instance
 // channel (the start-up code claims it); an "activate" request over it wakes it.
@@ -404,101 +401,5 @@ bool sendVexilActiveSignal()
     return VEXSingleInstance::instance()->activateOtherInstance();
 }
 
-#else
-
-namespace {
-
-class ActiveSignalServer : public QObject
-{
-public:
-    void start(void (*callback)())
-    {
-        m_callback = callback;
-        if (m_server)
-            return;
-        m_server = new QLocalServer(this);
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        const QString name = vexilActiveSignalName();
-        if (!m_server->listen(name)) {
-            // A stale socket of a crashed run blocks the name; take it over.
-            QLocalServer::removeServer(name);
-            if (!m_server->listen(name))
-                VEXW_WARN("main/main-frame", "wake-up channel cannot listen: %s",
-                          m_server->errorString().toUtf8().constData());
-        }
-        connect(m_server, &QLocalServer::newConnection, this, [this]() {
-            while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QLocalSocket::readyRead, this, [this, socket]() { readMessage(socket); });
-            }
-        });
-    }
-
-private:
-    void readMessage(QLocalSocket *socket)
-    {
-        // One small JSON object per connection; anything larger is not ours.
-        if (socket->bytesAvailable() > 4096) {
-            socket->abort();
-            return;
-        }
-        const QByteArray data = socket->readAll();
-        const QJsonObject message = QJsonDocument::fromJson(data).object();
-        socket->disconnectFromServer();
-        if (!message.value(QStringLiteral("active")).toBool())
-            return;
-        void (*callback)() = m_callback;
-        if (callback && qApp)
-            QMetaObject::invokeMethod(
-                qApp, [callback]() { callback(); }, Qt::QueuedConnection);
-    }
-
-    QLocalServer *m_server = nullptr;
-    void (*m_callback)() = nullptr;
-};
-
-ActiveSignalServer *activeSignalServer()
-{
-    static QPointer<ActiveSignalServer> server;
-    if (!server && qApp)
-        server = new ActiveSignalServer;
-    if (server && qApp && server->parent() != qApp)
-        server->setParent(qApp);
-    return server;
-}
-
-} // namespace
-
-QString vexilActiveSignalName()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString name = QStringLiteral("com.vexillive.VexilRazeStudio.notify");
-    if (!runtime.isEmpty() && QDir(runtime).exists())
-        return runtime + QLatin1Char('/') + name;
-    return name + QLatin1Char('.') + QString::number(::getuid());
-}
-
-void notifyVexilActiveSignal(void (*callback)())
-{
-    if (ActiveSignalServer *server = activeSignalServer())
-        server->start(callback);
-}
-
-bool sendVexilActiveSignal()
-{
-    VEXW_INFO("main/main-frame", "Vexil send notification to wake up already running applicaiton");
-    QLocalSocket socket;
-    socket.connectToServer(vexilActiveSignalName());
-    if (!socket.waitForConnected(2000))
-        return false;
-    socket.write(QJsonDocument(QJsonObject{{QStringLiteral("active"), true}}).toJson(QJsonDocument::Compact));
-    const bool written = socket.waitForBytesWritten(2000);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(2000);
-    return written;
-}
-
-#endif
 
 } // namespace vex::mac

@@ -12,11 +12,6 @@
 
 namespace vex::ui {
 
-bool haveAppHooks()
-{
-    return detail::haveAppHooks();
-}
-
 void runAppStartHooks()
 {
     detail::runAppStartHooks();

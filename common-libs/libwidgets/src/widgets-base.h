@@ -1,9 +1,7 @@
 #pragma once
 
 // What the widget library takes from the utility library, in one place: the
-// start and stop hooks, the exiting flag and the object getters. Where the
-// utility library does not offer them yet, the fallbacks below keep the
-// behaviour local to this library.
+// start and stop hooks, the exiting flag and the object getters.
 
 #include <QByteArray>
 #include <QObject>
@@ -13,8 +11,6 @@
 
 namespace vex::ui::detail {
 
-// True when the utility library's start/stop hook lists are linked in.
-bool haveAppHooks();
 void runAppStartHooks();
 void runAppStopHooks();
 

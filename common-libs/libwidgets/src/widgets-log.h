@@ -2,12 +2,11 @@
 
 // The one place through which the widget library logs. Lines go through the
 // utility library's callback table, which the logging library fills when it
-// loads; without the utility library they compile to nothing.
+// loads.
 
 #include <list>
 #include <utility>
 
-#ifdef VEX_WIDGETS_HAVE_BASEUTILS
 #include <vex-log-callbacks.h>
 
 #define VEXW_INFO(module, fmt, ...) VEX_UTIL_INFO(module, fmt __VA_OPT__(, ) __VA_ARGS__)
@@ -27,13 +26,3 @@
                         action);                                                                                       \
     } while (false)
 
-#else
-
-#define VEXW_INFO(module, fmt, ...) ((void)0)
-#define VEXW_WARN(module, fmt, ...) ((void)0)
-#define VEXW_ERROR(module, fmt, ...) ((void)0)
-#define VEXW_INFO_FIELDS(module, fields, fmt, ...) ((void)(fields))
-#define VEXW_UI_STEP(module, control, action) ((void)0)
-using vex_log_fields_t = std::list<std::pair<const char *, const char *>>;
-
-#endif

@@ -176,11 +176,9 @@ TEST_F(Alert, TimeoutPressesTheDefaultButtonAndLogsTheSeconds)
                                                   QDialogButtonBox::Cancel, 300);
     EXPECT_EQ(answer, QDialogButtonBox::Cancel);
     EXPECT_GE(clock.elapsed(), 250);
-    if (vextest::LogSink::available()) {
-        const auto lines = vextest::LogSink::find("alert-view", "auto close alert view after 0.300000 seconds");
-        EXPECT_EQ(lines.size(), 1);
-        EXPECT_EQ(vextest::LogSink::find("alert-view", "UI: [ALERT] M").size(), 1);
-    }
+    const auto lines = vextest::LogSink::find("alert-view", "auto close alert view after 0.300000 seconds");
+    EXPECT_EQ(lines.size(), 1);
+    EXPECT_EQ(vextest::LogSink::find("alert-view", "UI: [ALERT] M").size(), 1);
 
     VEXAlertView unarmed(nullptr, VEXAlertView::Information, "T", "M", QString(), QDialogButtonBox::Ok);
     unarmed.delayAutoClick(std::nullopt, QDialogButtonBox::Ok);

@@ -205,8 +205,6 @@ TEST(EditableCombo, TypedTextSelectsTheMatchingItemSilently)
 
 TEST(ComboUiStep, IndexChangesAreRecordedWithTheCurrentText)
 {
-    if (!vextest::LogSink::available())
-        GTEST_SKIP() << "built without the utility library";
     vextest::LogSink sink;
     VEXComboBox box;
     box.setObjectName(QStringLiteral("resolution"));

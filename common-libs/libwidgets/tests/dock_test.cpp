@@ -201,20 +201,16 @@ TEST(Dock, FullScreenGuardOnNativeFloatingDocks)
             << c.name << " " << dock.width() << "x" << dock.height();
         EXPECT_EQ(dock.pos(),
                   QPoint((available.width() - c.expected.width()) / 2, (available.height() - c.expected.height()) / 2));
-        if (vextest::LogSink::available()) {
-            const auto lines = sink.find(QStringLiteral("VEXDock"), QStringLiteral("fullScreen adjust ") + c.name);
-            ASSERT_EQ(lines.size(), 1) << c.name;
-            EXPECT_TRUE(lines.first().message.contains(
-                QStringLiteral("QResizeEvent(QSize(-1x-1) -> QSize(%1x%2))").arg(full.width()).arg(full.height())));
-        }
+        const auto lines = sink.find(QStringLiteral("VEXDock"), QStringLiteral("fullScreen adjust ") + c.name);
+        ASSERT_EQ(lines.size(), 1) << c.name;
+        EXPECT_TRUE(lines.first().message.contains(
+            QStringLiteral("QResizeEvent(QSize(-1x-1) -> QSize(%1x%2))").arg(full.width()).arg(full.height())));
 
         // Blown up to the screen's size later: undone to the size it had.
         const QSize before = dock.size();
         dock.resize(full);
         ASSERT_TRUE(QTest::qWaitFor([&] { return dock.size() == before; }, 5000)) << c.name;
-        if (vextest::LogSink::available()) {
-            EXPECT_EQ(sink.find(QStringLiteral("VEXDock"), QStringLiteral("fullScreen adjust")).size(), 2);
-        }
+        EXPECT_EQ(sink.find(QStringLiteral("VEXDock"), QStringLiteral("fullScreen adjust")).size(), 2);
 
         // Any other size is left alone.
         dock.resize(500, 420);
@@ -224,8 +220,6 @@ TEST(Dock, FullScreenGuardOnNativeFloatingDocks)
 
 TEST(Dock, ChatGeometryLogOnlyForTheChatDock)
 {
-    if (!vextest::LogSink::available())
-        GTEST_SKIP() << "built without the utility library";
     vextest::LogSink sink;
     VEXDock other;
     other.setObjectName(QStringLiteral("scenesDock"));

@@ -10,7 +10,7 @@
 TEST(Gallery, ControlsAreWrittenAsOnePicture)
 {
     // Kept in the build folder so a person can look at it.
-    const QString folder = QDir::currentPath() + QStringLiteral("/screenshots");
+    const QString folder = QStringLiteral(VEX_SCREENSHOT_DIR);
     QFile::remove(folder + QStringLiteral("/controls-gallery.png"));
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

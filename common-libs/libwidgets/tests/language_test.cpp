@@ -72,8 +72,6 @@ TEST_F(Language, ValuesAreCleanedUp)
 
 TEST_F(Language, SameLanguageAsDefaultLoadsOnce)
 {
-    if (!vextest::LogSink::available())
-        GTEST_SKIP() << "the utility library's log table is not linked";
     vextest::LogSink sink;
     vex_load_language_values(dir(), "en-US", "en-US");
     EXPECT_EQ(vextest::LogSink::find("libwidget", "Load locale file en-US.ini").size(), 1);

@@ -133,8 +133,6 @@ TEST_F(ModalStack, ClosePassWithParentClosesOnlyDescendantsAndNotTheParentItself
 
 TEST_F(ModalStack, ClosePassLogsEachManagedWindow)
 {
-    if (!vextest::LogSink::available())
-        GTEST_SKIP() << "the utility library's log table is not linked";
     vextest::LogSink sink;
     QStringList log;
     auto *dialog = new RecordingDialog(&log, "logged");

@@ -32,8 +32,6 @@ TEST(ProgressTexts, TextOfACodeAndOfTheNextOne)
 // This test program's folder holds no loading window.
 TEST(LoadingApp, MissingProgramGivesNoHandleAndOneErrorLine)
 {
-    if (!vextest::LogSink::available())
-        GTEST_SKIP() << "built without the utility library";
     vextest::LogSink sink;
     EXPECT_EQ(vex_create_loading_app(QStringLiteral("s"), QStringLiteral("t")), nullptr);
     const auto lines =

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
@@ -62,7 +63,8 @@ TEST_F(QrImage, DecodesBackToTheIndentedJson)
     EXPECT_EQ(image.size(), QSize(300, 300));
     EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(decode(image, folder), QJsonDocument(pairingData()).toJson(QJsonDocument::Indented));
-    image.save(QStringLiteral("qr-image.png"));
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    image.save(QStringLiteral(VEX_SCREENSHOT_DIR "/qr-image.png"));
 }
 
 TEST_F(QrImage, ASmallOpaqueLogoStillDecodesAndSitsInTheCentre)

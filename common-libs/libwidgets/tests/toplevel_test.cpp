@@ -4,9 +4,7 @@
 #include "VEXWindow.h"
 #include "widgets-test-support.h"
 
-#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-single-instance.h>)
 #include <vex-single-instance.h>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -326,7 +324,6 @@ TEST(NativeWindow, FirstShowAppliesTheDarkAppearance)
               VEXCustomMacWindow::darkPalette().color(QPalette::Window));
 }
 
-#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-single-instance.h>)
 namespace {
 int g_wakeups = 0;
 void onWakeup()
@@ -373,4 +370,3 @@ TEST(NativeWindow, RequestWithoutActivationWakesNothing)
     QTest::qWait(300);
     EXPECT_EQ(g_wakeups, before);
 }
-#endif

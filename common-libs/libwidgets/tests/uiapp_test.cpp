@@ -42,8 +42,6 @@ TEST(UiApp, RunsTheStartHooksInOrderAndTheStopHooksAtTheEnd)
 {
     const ProbeRun &run = probe();
     ASSERT_FALSE(run.facts.isEmpty()) << run.output.toStdString();
-    if (!run.facts.value("haveHooks").toBool())
-        GTEST_SKIP() << "the utility library's hook lists are not linked";
     EXPECT_EQ(run.facts.value("startHooks").toInt(), 1);
     EXPECT_EQ(run.facts.value("hookOrder").toArray(), QJsonArray({"first", "second"}));
     EXPECT_TRUE(run.output.contains("stop-hook\n"));

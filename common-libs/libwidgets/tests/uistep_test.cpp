@@ -13,12 +13,7 @@
 #include <QSlider>
 #include <QTest>
 
-#ifdef VEX_WIDGETS_HAVE_BASEUTILS
-#if __has_include(<vex-async.h>)
 #include <vex-async.h>
-#define VEXTEST_HAVE_EXITING 1
-#endif
-#endif
 
 namespace {
 
@@ -27,8 +22,6 @@ class UiStep : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!vextest::LogSink::available())
-            GTEST_SKIP() << "the utility library's log table is not linked";
         m_sink = std::make_unique<vextest::LogSink>();
     }
     void TearDown() override { m_sink.reset(); }
@@ -152,7 +145,6 @@ TEST_F(UiStep, ButtonBoxButtonsCarryTheirKeyAndTheExtraLog)
                           "VEXDialogButtonBox[buttonBox]->QPushButton[cancel] Cancel \t(content: Delete?) Click"});
 }
 
-#ifdef VEXTEST_HAVE_EXITING
 TEST_F(UiStep, NothingIsLoggedOnceTheApplicationIsExiting)
 {
     QPushButton button;
@@ -163,7 +155,6 @@ TEST_F(UiStep, NothingIsLoggedOnceTheApplicationIsExiting)
     button.click();
     EXPECT_EQ(steps().size(), 1);
 }
-#endif
 
 TEST_F(UiStep, ClosingWithoutAButtonIsAStepOfItsOwn)
 {

@@ -5,9 +5,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#ifndef EXPORT
-#define EXPORT __attribute__((visibility("default")))
-#endif
+#include "rir-defs.h"
 
 #ifdef __cplusplus
 extern "C" {

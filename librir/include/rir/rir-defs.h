@@ -7,9 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#ifndef EXPORT
+/* The one export macro of the core's interface (the core builds with hidden visibility). */
 #define EXPORT __attribute__((visibility("default")))
-#endif
 
 #ifdef __cplusplus
 #define RIR_C_BEGIN extern "C" {

@@ -11,21 +11,8 @@
 #include <stdint.h>
 
 #include "bmem.h"
-#include "text-lookup.h"
-
-#if defined(__has_include)
-#if __has_include("rir-defs.h")
 #include "rir-defs.h"
-#endif
-#endif
-
-#ifndef LIBRIR_API_VER
-#define LIBRIR_API_MAJOR_VER 31
-#define LIBRIR_API_MINOR_VER 0
-#define LIBRIR_API_PATCH_VER 3
-#define MAKE_SEMANTIC_VERSION(major, minor, patch) ((major << 24) | (minor << 16) | patch)
-#define LIBRIR_API_VER MAKE_SEMANTIC_VERSION(LIBRIR_API_MAJOR_VER, LIBRIR_API_MINOR_VER, LIBRIR_API_PATCH_VER)
-#endif
+#include "text-lookup.h"
 
 #ifdef __cplusplus
 #define MODULE_EXPORT extern "C" EXPORT

@@ -57,6 +57,15 @@ QString install_plugin(const QString &version)
     return binary;
 }
 
+void reset_user_folders()
+{
+    for (VexUserFolder kind : {VexUserFolder::Config, VexUserFolder::Cache, VexUserFolder::Data, VexUserFolder::State}) {
+        const QString folder = vex_get_user_folder(kind);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+}
+
 void write_blacklist(const QByteArray &json)
 {
     const QString path = vex_get_user_folder(VexUserFolder::Config) +

@@ -24,6 +24,10 @@ struct ChildResult
     QByteArray err;
 };
 
+// Empties the user's configuration, cache, data and state folders, so that the
+// reports, records and plug-ins of one test never reach the next.
+void reset_user_folders();
+
 // Runs the child with the given arguments; waits up to 60 s.
 ChildResult run_child(const QStringList &arguments);
 // Copies the test plug-in into the user's plug-in folder as bundle "TestPlug.plugin"

@@ -16,14 +16,9 @@
 
 #include <cstdio>
 
-#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-single-instance.h>)
 #include <vex-single-instance.h>
-#endif
 
-#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-async.h>)
 #include <vex-async.h>
-#define PROBE_HAVE_HOOKS 1
-#endif
 
 namespace {
 
@@ -65,27 +60,20 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // --wake NAME: start as a second instance of NAME and wake the running one.
     if (argc == 3 && qstrcmp(argv[1], "--wake") == 0) {
-#if defined(VEX_WIDGETS_HAVE_BASEUTILS) && __has_include(<vex-single-instance.h>)
         QApplication app(argc, argv);
         if (!VEXSingleInstance::instance()->checkOtherInstance(QString::fromLatin1(argv[2]), {}))
             return 2;
         return vex::mac::sendVexilActiveSignal() ? 0 : 3;
-#else
-        return 4;
-#endif
     }
-#ifdef PROBE_HAVE_HOOKS
     vex_qapp_construct_add_cb([]() {
         ++g_startHooks;
         g_hookOrder << QStringLiteral("first");
     });
     vex_qapp_construct_add_cb([]() { g_hookOrder << QStringLiteral("second"); });
     vex_qapp_deconstruct_add_cb([]() { std::printf("stop-hook\n"); });
-#endif
     QJsonObject out;
     {
         VEXUiApp app(argc, argv);
-        out["haveHooks"] = vex::ui::haveAppHooks();
         out["startHooks"] = g_startHooks;
         out["hookOrder"] = QJsonArray::fromStringList(g_hookOrder);
         out["instance"] = VEXUiApp::instance() == &app;

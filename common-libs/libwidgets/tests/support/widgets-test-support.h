@@ -21,9 +21,7 @@
 #include <map>
 #include <string>
 
-#ifdef VEX_WIDGETS_HAVE_BASEUTILS
 #include <vex-log-callbacks.h>
-#endif
 
 #include <ostream>
 
@@ -67,25 +65,12 @@ class LogSink
 public:
     LogSink()
     {
-#ifdef VEX_WIDGETS_HAVE_BASEUTILS
         vex::set_log_cbs(&LogSink::error, &LogSink::warn, &LogSink::info, &LogSink::debug, &LogSink::logex);
-#endif
         clear();
     }
     ~LogSink()
     {
-#ifdef VEX_WIDGETS_HAVE_BASEUTILS
         vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr);
-#endif
-    }
-
-    static bool available()
-    {
-#ifdef VEX_WIDGETS_HAVE_BASEUTILS
-        return true;
-#else
-        return false;
-#endif
     }
 
     static QList<LogLine> lines()
@@ -156,7 +141,6 @@ private:
     VEXTEST_LEVEL_CB(info, 2)
     VEXTEST_LEVEL_CB(debug, 3)
 #undef VEXTEST_LEVEL_CB
-#ifdef VEX_WIDGETS_HAVE_BASEUTILS
     static void logex(bool, int level, const char *module, const char *, int, const vex_log_fields_t &fields, int,
                       const char *format, ...)
     {
@@ -168,7 +152,6 @@ private:
         add(level, module, copied, format, args);
         va_end(args);
     }
-#endif
 };
 
 // Runs action with the next modal dialog of class T once it is shown (polling the event loop).
