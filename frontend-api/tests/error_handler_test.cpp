@@ -490,8 +490,7 @@ TEST_F(ErrorHandler, ScreenshotOfAnErrorAlertBuiltFromTheTable)
         }
     } table;
     vex_frontend_set_callbacks_internal(&table);
-    const QString shot =
-        QDir(QStringLiteral(VEX_SCREENSHOT_DIR)).filePath("studioapi-error-alert.png");
+    const QString shot = QDir(QStringLiteral(VEX_SCREENSHOT_DIR)).filePath("studioapi-error-alert.png");
     QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
     QFile::remove(shot);
     bool saved = false;

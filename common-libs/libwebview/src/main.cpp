@@ -59,8 +59,7 @@ void rirLogHandler(int level, const char *msg, va_list args, void *)
         vex_logvaex(false, mapped, "rir", nullptr, 0, {}, -1, msg, args);
 }
 
-void rirLogHandlerEx(bool region, int level, const char *msg, va_list args, const char *(*fields)[2], int count,
-                     void *)
+void rirLogHandlerEx(bool region, int level, const char *msg, va_list args, const char *(*fields)[2], int count, void *)
 {
     bool known = false;
     const vex_log_level_t mapped = toLevel(level, known);
@@ -105,8 +104,8 @@ bool init()
         if (!module)
             return false;
     }
-    auto create = reinterpret_cast<rir_browser_create_qcef_t>(os_dlsym(rir_get_module_lib(module),
-                                                                        "rir_browser_create_qcef"));
+    auto create =
+        reinterpret_cast<rir_browser_create_qcef_t>(os_dlsym(rir_get_module_lib(module), "rir_browser_create_qcef"));
     if (!create) {
         BROWSER_ERROR("init rir-browser failed, error: rir_browser_create_qcef not found");
         return false;

@@ -17,19 +17,58 @@ Params Params::copy() const
     return Params(std::make_shared<ParamsImpl>(*m_impl));
 }
 
-QString Params::cookieStoragePath() const { return m_impl->cookieStoragePath; }
-QUrl Params::url() const { return m_impl->url; }
-QIcon Params::icon() const { return m_impl->icon; }
-QString Params::title() const { return m_impl->title; }
-QColor Params::initBkgColor() const { return m_impl->initBkgColor; }
-QWidget *Params::parent() const { return m_impl->parent.value_or(nullptr); }
-QSize Params::size() const { return m_impl->size.value_or(QSize(800, 600)); }
-QString Params::script() const { return m_impl->script.value_or(QString()); }
-QString Params::css() const { return m_impl->css.value_or(QString()); }
-QMap<QString, QString> Params::headers() const { return m_impl->headers.value_or(QMap<QString, QString>()); }
-bool Params::allowPopups() const { return m_impl->allowPopups.value_or(true); }
-bool Params::autoSetTitle() const { return m_impl->autoSetTitle.value_or(true); }
-bool Params::showAtLoadEnded() const { return m_impl->showAtLoadEnded.value_or(false); }
+QString Params::cookieStoragePath() const
+{
+    return m_impl->cookieStoragePath;
+}
+QUrl Params::url() const
+{
+    return m_impl->url;
+}
+QIcon Params::icon() const
+{
+    return m_impl->icon;
+}
+QString Params::title() const
+{
+    return m_impl->title;
+}
+QColor Params::initBkgColor() const
+{
+    return m_impl->initBkgColor;
+}
+QWidget *Params::parent() const
+{
+    return m_impl->parent.value_or(nullptr);
+}
+QSize Params::size() const
+{
+    return m_impl->size.value_or(QSize(800, 600));
+}
+QString Params::script() const
+{
+    return m_impl->script.value_or(QString());
+}
+QString Params::css() const
+{
+    return m_impl->css.value_or(QString());
+}
+QMap<QString, QString> Params::headers() const
+{
+    return m_impl->headers.value_or(QMap<QString, QString>());
+}
+bool Params::allowPopups() const
+{
+    return m_impl->allowPopups.value_or(true);
+}
+bool Params::autoSetTitle() const
+{
+    return m_impl->autoSetTitle.value_or(true);
+}
+bool Params::showAtLoadEnded() const
+{
+    return m_impl->showAtLoadEnded.value_or(false);
+}
 
 const Params &Params::cookieStoragePath(const QString &path) const
 {

@@ -56,9 +56,8 @@ BrowserWidgetImpl::BrowserWidgetImpl(const Params &params, const std::function<v
     for (auto it = given.cbegin(); it != given.cend(); ++it)
         headers.emplace(it.key().toStdString(), it.value().toStdString());
     QCefWidget *widget = cef->create_widget_ex(
-        this, params.url().toString(QUrl::FullyEncoded).toStdString(), params.script().toStdString(),
-        m_cookieManager, headers, params.allowPopups(), params.initBkgColor(), params.css().toStdString(),
-        params.showAtLoadEnded());
+        this, params.url().toString(QUrl::FullyEncoded).toStdString(), params.script().toStdString(), m_cookieManager,
+        headers, params.allowPopups(), params.initBkgColor(), params.css().toStdString(), params.showAtLoadEnded());
     if (!widget)
         return;
     m_cefWidget = widget;

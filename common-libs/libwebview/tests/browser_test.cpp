@@ -120,13 +120,15 @@ TEST_F(BrowserTest, PageAndProgramExchangeMessages)
         </script></body></html>)"));
     int got = 0;
     QString title;
-    std::unique_ptr<BrowserWidget> widget(newBrowserWidget(
-        Params().url(server.url("/page")).msgReceived([&](Browser *browser, const QString &type, const QJsonObject &msg) {
-            if (type == "ping")
-                browser->send("pong", QJsonObject{{"n", msg.value("n").toInt() + 1}});
-            else if (type == "got")
-                got = msg.value("n").toInt();
-        })));
+    std::unique_ptr<BrowserWidget> widget(
+        newBrowserWidget(Params()
+                             .url(server.url("/page"))
+                             .msgReceived([&](Browser *browser, const QString &type, const QJsonObject &msg) {
+                                 if (type == "ping")
+                                     browser->send("pong", QJsonObject{{"n", msg.value("n").toInt() + 1}});
+                                 else if (type == "got")
+                                     got = msg.value("n").toInt();
+                             })));
     ASSERT_NE(widget, nullptr);
     QObject::connect(widget.get(), &BrowserWidget::titleChanged, [&](const QString &t) { title = t; });
     widget->resize(400, 300);
@@ -155,18 +157,17 @@ TEST_F(BrowserTest, AForeignHostGetsNoHeadersScriptOrBridge)
     foreign.routePrefix("GET", "/report", Reply::text("ok"));
 
     QString ownToken;
-    std::unique_ptr<BrowserWidget> widget(newBrowserWidget(Params()
-                                                               .url(server.url("/own"))
-                                                               .headers({{"X-Token", "secret"}})
-                                                               .script("window.token = 'secret';")
-                                                               .msgReceived([&](Browser *browser, const QString &type,
-                                                                                const QJsonObject &msg) {
-                                                                   if (type != "own")
-                                                                       return;
-                                                                   ownToken = msg.value("token").toString();
-                                                                   browser->send("go", {{"to", foreign.url("/foreign")
-                                                                                                   .toString()}});
-                                                               })));
+    std::unique_ptr<BrowserWidget> widget(
+        newBrowserWidget(Params()
+                             .url(server.url("/own"))
+                             .headers({{"X-Token", "secret"}})
+                             .script("window.token = 'secret';")
+                             .msgReceived([&](Browser *browser, const QString &type, const QJsonObject &msg) {
+                                 if (type != "own")
+                                     return;
+                                 ownToken = msg.value("token").toString();
+                                 browser->send("go", {{"to", foreign.url("/foreign").toString()}});
+                             })));
     ASSERT_NE(widget, nullptr);
     widget->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return foreign.requestCount() >= 2; }, kWaitMs));
@@ -188,12 +189,13 @@ TEST_F(BrowserTest, CookiesReachThePageAndSurviveARestart)
     const QString site = server.url("/").toString();
 
     auto open = [&](QString &seen) {
-        auto *widget = newBrowserWidget(
-            Params().cookieStoragePath("cookie-test").msgReceived(
-                [&seen](Browser *, const QString &type, const QJsonObject &msg) {
-                    if (type == "cookies")
-                        seen = msg.value("text").toString();
-                }));
+        auto *widget =
+            newBrowserWidget(Params()
+                                 .cookieStoragePath("cookie-test")
+                                 .msgReceived([&seen](Browser *, const QString &type, const QJsonObject &msg) {
+                                     if (type == "cookies")
+                                         seen = msg.value("text").toString();
+                                 }));
         widget->show();
         return std::unique_ptr<BrowserWidget>(widget);
     };
@@ -257,8 +259,9 @@ TEST_F(BrowserTest, ClosingTheDialogWindowEndsWithZero)
 {
     server.route("GET", "/stay", html("<html><body>stay</body></html>"));
     QList<int> doneCodes;
-    const Params params = Params().url(server.url("/stay")).allowPopups(false).browserDone(
-        [&](Browser *, int code) { doneCodes.append(code); });
+    const Params params = Params().url(server.url("/stay")).allowPopups(false).browserDone([&](Browser *, int code) {
+        doneCodes.append(code);
+    });
     std::unique_ptr<BrowserDialog> dialog(newBrowserDialog(params));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(params.parent(), dialog.get());

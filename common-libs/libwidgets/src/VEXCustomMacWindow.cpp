@@ -363,7 +363,6 @@ void Cocoa::setTitleAccessoryViewHidden(QWidget *, bool) {}
 
 namespace vex::mac {
 
-
 // The running studio is the primary holder of the utility library's single-instance
 // channel (the start-up code claims it); an "activate" request over it wakes it.
 
@@ -400,6 +399,5 @@ bool sendVexilActiveSignal()
     VEXW_INFO("main/main-frame", "Vexil send notification to wake up already running applicaiton");
     return VEXSingleInstance::instance()->activateOtherInstance();
 }
-
 
 } // namespace vex::mac

@@ -25,4 +25,3 @@
         vex::logex_cb()(false, 2, module, __FILE__, __LINE__, vexw_fields_, 2, "UI: [UI STEP] %s %s", control,         \
                         action);                                                                                       \
     } while (false)
-

@@ -20,10 +20,7 @@ namespace {
 class UiStep : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_sink = std::make_unique<vextest::LogSink>();
-    }
+    void SetUp() override { m_sink = std::make_unique<vextest::LogSink>(); }
     void TearDown() override { m_sink.reset(); }
 
     static QStringList steps()

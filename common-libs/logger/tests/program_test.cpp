@@ -262,13 +262,20 @@ TEST(VexilLogger, SpoolTextIsTheCompactJsonOfEachEntry)
     noFile.file.clear();
     const std::vector<Case> cases = {
         {"plain", false, line(2, "modA", "hello")},
-        {"escapes", false, line(1, "m\"q", "tab\tnl\ncr\rbs\\bell\x07" "del\x7f" "ff\f" "bsp\b slash/")},
-        {"utf-8 and invalid bytes", true, line(0, "mod\xc3\xa9", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 bad\xff\xfe end")},
+        {"escapes", false,
+         line(1, "m\"q",
+              "tab\tnl\ncr\rbs\\bell\x07"
+              "del\x7f"
+              "ff\f"
+              "bsp\b slash/")},
+        {"utf-8 and invalid bytes", true,
+         line(0, "mod\xc3\xa9", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 bad\xff\xfe end")},
         {"no file", false, noFile},
         {"fields sorted, the last of equal keys wins", false,
          withFields(line(2, "m", "f"), {{"zeta", "1"}, {"alpha", "2"}, {"gcc", "KR"}, {"alpha", "3"}, {"Beta", "4"}})},
         {"non-ASCII field keys", true,
-         withFields(line(2, "m", "g"), {{"\xef\xbc\xa1", "fullwidth"}, {"\xf0\x9f\x98\x80", "emoji"}, {"a\x01", "ctl"}})},
+         withFields(line(2, "m", "g"),
+                    {{"\xef\xbc\xa1", "fullwidth"}, {"\xf0\x9f\x98\x80", "emoji"}, {"a\x01", "ctl"}})},
     };
 
     std::vector<QByteArray> expected;
@@ -291,7 +298,9 @@ TEST(VexilLogger, SpoolTextIsTheCompactJsonOfEachEntry)
                {"project", args.krProjectName},
                {"key", QString::fromUtf8("k\xc3\xa9y")},
                {"value", "v\n"}});
-        entry({{"record", "runtimeStats"}, {"project", args.projectName}, {"pairs", QJsonObject{{"a", "\x01"}, {"b", "2"}}}});
+        entry({{"record", "runtimeStats"},
+               {"project", args.projectName},
+               {"pairs", QJsonObject{{"a", "\x01"}, {"b", "2"}}}});
 
         for (const Case &c : cases) {
             const QByteArray bytes = vex::log::encode_line(c.kr, c.line);
@@ -299,24 +308,27 @@ TEST(VexilLogger, SpoolTextIsTheCompactJsonOfEachEntry)
             QJsonObject fields;
             for (const auto &f : c.line.fields)
                 fields.insert(QString::fromUtf8(f.first), QString::fromUtf8(f.second));
-            QJsonObject e{{"record", "line"},
-                          {"project", c.kr ? args.krProjectName : args.projectName},
-                          {"level", QStringList({"ERROR", "WARN", "INFO", "DEBUG"})[c.line.level]},
-                          {"module", QString::fromUtf8(c.line.module)},
-                          {"line", c.line.line},
-                          {"thread", qint64(c.line.thread_id)},
-                          {"time", QString::fromLatin1(vex::log::datetime_to_string(c.line.time))},
-                          {"message", QString::fromUtf8(c.line.message)},
-                          {"fields", fields},
-                          {"globalFields", c.kr ? QJsonObject{{QString::fromUtf8("k\xc3\xa9y"), "v\n"}} : QJsonObject()},
-                          {"userId", c.kr ? "" : "user\"1"}};
+            QJsonObject e{
+                {"record", "line"},
+                {"project", c.kr ? args.krProjectName : args.projectName},
+                {"level", QStringList({"ERROR", "WARN", "INFO", "DEBUG"})[c.line.level]},
+                {"module", QString::fromUtf8(c.line.module)},
+                {"line", c.line.line},
+                {"thread", qint64(c.line.thread_id)},
+                {"time", QString::fromLatin1(vex::log::datetime_to_string(c.line.time))},
+                {"message", QString::fromUtf8(c.line.message)},
+                {"fields", fields},
+                {"globalFields", c.kr ? QJsonObject{{QString::fromUtf8("k\xc3\xa9y"), "v\n"}} : QJsonObject()},
+                {"userId", c.kr ? "" : "user\"1"}};
             if (c.line.has_file)
                 e.insert("file", QString::fromUtf8(c.line.file));
             entry(e);
         }
         const QByteArray remove = vex::log::encode_text(vex::log::kRecordRemoveGlobalField, true, "k\xc3\xa9y");
         EXPECT_FALSE(spool.handle_record(remove.constData(), int(remove.size())));
-        entry({{"record", "removeGlobalField"}, {"project", args.krProjectName}, {"key", QString::fromUtf8("k\xc3\xa9y")}});
+        entry({{"record", "removeGlobalField"},
+               {"project", args.krProjectName},
+               {"key", QString::fromUtf8("k\xc3\xa9y")}});
         const QByteArray quit = vex::log::encode_quit();
         EXPECT_TRUE(spool.handle_record(quit.constData(), int(quit.size())));
         entry({{"record", "quit"}});

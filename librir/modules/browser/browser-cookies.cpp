@@ -125,8 +125,8 @@ bool CookieStore::DeleteCookies(const std::string &url, const std::string &name)
     const std::vector<QNetworkCookie> all = m_cookies;
     for (const QNetworkCookie &cookie : all) {
         const QString domain = host_of(cookie.domain().toLower());
-        const bool hostOk = domain == host || host.endsWith(QLatin1Char('.') + domain) ||
-                            domain.endsWith(QLatin1Char('.') + host);
+        const bool hostOk =
+            domain == host || host.endsWith(QLatin1Char('.') + domain) || domain.endsWith(QLatin1Char('.') + host);
         if (!hostOk || (!wanted.isEmpty() && QString::fromUtf8(cookie.name()) != wanted))
             continue;
         m_store->deleteCookie(cookie);

@@ -33,8 +33,8 @@ public:
     bool FlushStore() override;
     void ReadCookies(const std::string &url, const CookiesCallback &callback, bool flag) override;
     void ReadAllCookies(const CookiesCallback &callback) override;
-    bool SetCookie(const std::string &url, const std::string &name, const std::string &value,
-                   const std::string &domain, const std::string &path, bool isOnlyHttp) override;
+    bool SetCookie(const std::string &url, const std::string &name, const std::string &value, const std::string &domain,
+                   const std::string &path, bool isOnlyHttp) override;
 
     // The cookies a request to url would carry (domain, path and the secure flag matched).
     static bool matches(const QNetworkCookie &cookie, const QUrl &url);

@@ -107,7 +107,9 @@ void InteractionWindow::sendClick(QMouseEvent *event, bool up, int clicks)
     if (!toSource(event->position(), x, y))
         return;
     rir_mouse_event mouse{to_interact_modifiers(event->modifiers(), event->buttons()), x, y};
-    m_slot->withSource([&](rir_source_t *source) { rir_source_send_mouse_click(source, &mouse, to_button(event->button()), up, uint32_t(clicks)); });
+    m_slot->withSource([&](rir_source_t *source) {
+        rir_source_send_mouse_click(source, &mouse, to_button(event->button()), up, uint32_t(clicks));
+    });
 }
 
 void InteractionWindow::mousePressEvent(QMouseEvent *event)
@@ -146,7 +148,9 @@ void InteractionWindow::wheelEvent(QWheelEvent *event)
     if (!toSource(event->position(), x, y))
         return;
     rir_mouse_event mouse{to_interact_modifiers(event->modifiers(), event->buttons()), x, y};
-    m_slot->withSource([&](rir_source_t *source) { rir_source_send_mouse_wheel(source, &mouse, event->angleDelta().x(), event->angleDelta().y()); });
+    m_slot->withSource([&](rir_source_t *source) {
+        rir_source_send_mouse_wheel(source, &mouse, event->angleDelta().x(), event->angleDelta().y());
+    });
 }
 
 void InteractionWindow::sendKey(QKeyEvent *event, bool up)

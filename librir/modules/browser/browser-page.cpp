@@ -99,6 +99,7 @@ public:
         connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
         resize(800, 600);
     }
+
 private:
     ProfileHandle m_profile;
 };

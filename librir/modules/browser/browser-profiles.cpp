@@ -56,8 +56,9 @@ QString resolve_storage_path(const QString &storage_path)
         return root + QStringLiteral("/default");
     if (QDir::isAbsolutePath(storage_path)) {
         const QString clean = QDir::cleanPath(storage_path);
-        for (const QString &folder : {user_folder("XDG_CONFIG_HOME", ".config"), user_folder("XDG_CACHE_HOME", ".cache"),
-                                      user_folder("XDG_DATA_HOME", ".local/share")}) {
+        for (const QString &folder :
+             {user_folder("XDG_CONFIG_HOME", ".config"), user_folder("XDG_CACHE_HOME", ".cache"),
+              user_folder("XDG_DATA_HOME", ".local/share")}) {
             if (inside(clean, folder) && clean != folder)
                 return clean;
         }

@@ -59,7 +59,8 @@ QString install_plugin(const QString &version)
 
 void reset_user_folders()
 {
-    for (VexUserFolder kind : {VexUserFolder::Config, VexUserFolder::Cache, VexUserFolder::Data, VexUserFolder::State}) {
+    for (VexUserFolder kind :
+         {VexUserFolder::Config, VexUserFolder::Cache, VexUserFolder::Data, VexUserFolder::State}) {
         const QString folder = vex_get_user_folder(kind);
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);

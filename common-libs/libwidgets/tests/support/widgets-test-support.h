@@ -68,10 +68,7 @@ public:
         vex::set_log_cbs(&LogSink::error, &LogSink::warn, &LogSink::info, &LogSink::debug, &LogSink::logex);
         clear();
     }
-    ~LogSink()
-    {
-        vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr);
-    }
+    ~LogSink() { vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr); }
 
     static QList<LogLine> lines()
     {
