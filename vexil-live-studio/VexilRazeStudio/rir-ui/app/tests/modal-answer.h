@@ -1,32 +1,9 @@
 #pragma once
 // Answers the next modal window of a type once it runs, as a user would.
-#include <QApplication>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
-
-#include <functional>
+#include <vex-modal-answer.h>
 
 namespace apptest {
 
-// Polls for the modal window every 20 ms (up to 10 s) and hands it to answer.
-template <typename T> void answerNextModal(std::function<void(T *)> answer, int *seen = nullptr)
-{
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer, seen] {
-        T *modal = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!modal && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal) {
-            if (seen)
-                ++*seen;
-            answer(modal);
-        }
-    });
-    timer->start(20);
-}
+using vex::test::answerNextModal;
 
 } // namespace apptest

@@ -21,31 +21,14 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <vex-modal-answer.h>
 
 #include <functional>
 #include <memory>
 
 namespace viewtest {
 
-// Polls for the next modal window of a type every 20 ms (up to 10 s) and hands it to answer.
-template <typename T> void answerNextModal(std::function<void(T *)> answer, int *seen = nullptr)
-{
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer, seen] {
-        T *modal = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!modal && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal) {
-            if (seen)
-                ++*seen;
-            answer(modal);
-        }
-    });
-    timer->start(20);
-}
+using vex::test::answerNextModal;
 
 // Presses a button of the first button box inside a dialog, as a click would.
 inline void pressDialogButton(QWidget *dialog, QDialogButtonBox::StandardButton which)
