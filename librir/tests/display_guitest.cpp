@@ -693,6 +693,25 @@ QImage grab(const QWidget &window)
     return opaque(QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage());
 }
 
+// The screen's pixels where the window lies. Windows of other test programs on
+// the same X server can cover it a moment: raise it and grab again until the
+// picture passes the check or the time is up.
+QImage grab_when(QWidget &window, const std::function<bool(const QImage &)> &check)
+{
+    QImage shown = grab(window);
+    (void)QTest::qWaitFor(
+        [&] {
+            if (check(shown))
+                return true;
+            window.raise();
+            QTest::qWait(50);
+            shown = grab(window);
+            return check(shown);
+        },
+        5000);
+    return shown;
+}
+
 TEST_F(DisplayTest, WindowShowsTheSceneWithItsSelectionAndFollowsItsSize)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -721,14 +740,15 @@ TEST_F(DisplayTest, WindowShowsTheSceneWithItsSelectionAndFollowsItsSize)
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return presented() >= 5; }, 10000)) << "frames put into the window";
     QTest::qWait(100);
-    QImage shown = grab(window);
-    save_screenshot(shown, "display-window");
-    ASSERT_EQ(shown.size(), reference.size());
-
     // The selected picture (120 x 80 at (20, 30)) has a two-pixel frame in the selection colour;
     // everything else is the canvas rir-render draws.
     const QRect picture(20, 30, 120, 80);
     const QRegion frame = QRegion(picture) - QRegion(picture.adjusted(2, 2, -2, -2));
+    QImage shown = grab_when(window, [&](const QImage &image) {
+        return image.size() == reference.size() && differing_pixels(image, reference, 3, frame) <= 0;
+    });
+    save_screenshot(shown, "display-window");
+    ASSERT_EQ(shown.size(), reference.size());
     for (const QPoint &at : {QPoint(20, 70), QPoint(21, 70), QPoint(139, 70), QPoint(80, 30), QPoint(80, 109)})
         EXPECT_TRUE(near_color(shown.pixel(at), kSelection)) << at.x() << "," << at.y();
     EXPECT_LE(differing_pixels(shown, reference, 3, frame), 0);
@@ -756,7 +776,10 @@ TEST_F(DisplayTest, WindowShowsTheSceneWithItsSelectionAndFollowsItsSize)
     const uint64_t after_resize = presented();
     ASSERT_TRUE(QTest::qWaitFor([&] { return presented() >= after_resize + 3; }, 5000));
     QTest::qWait(100);
-    shown = grab(window);
+    shown = grab_when(window, [&](const QImage &image) {
+        return image.size() == QSize(480, 270) && near_color(image.pixel(30, 105), kSelection) &&
+               near_color(image.pixel(479, 269), reference.pixel(319, 179), 6);
+    });
     save_screenshot(shown, "display-window-resized");
     ASSERT_EQ(shown.size(), QSize(480, 270));
     EXPECT_TRUE(near_color(shown.pixel(30, 105), kSelection)) << "left edge of the picture at 1.5 times";

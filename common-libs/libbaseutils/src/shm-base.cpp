@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
-#include <QSharedMemory>
+#include <vex-shm-segment.h>
 #include <QUuid>
 
 #include <algorithm>
@@ -16,7 +16,7 @@
 struct vex_shm_base_t
 {
     QString name;
-    QSharedMemory segment;
+    vex::shm::NamedSegment segment;
     int32_t capacity = 0;
 };
 
@@ -58,7 +58,7 @@ vex_shm_base_t *vex_shm_base_create(const QString &name, int capacity)
     auto *shm = new vex_shm_base_t;
     shm->name = name;
     shm->segment.setKey(QStringLiteral("vex_shm_sm_") + name);
-    if (shm->segment.attach(QSharedMemory::ReadWrite)) {
+    if (shm->segment.attach()) {
         shm->segment.lock();
         const int32_t stored = readInt(shm->segment.constData(), 0);
         shm->segment.unlock();
@@ -69,7 +69,7 @@ vex_shm_base_t *vex_shm_base_create(const QString &name, int capacity)
         shm->capacity = stored;
         return shm;
     }
-    if (capacity < 0 || !shm->segment.create(capacity + kSlotHeader, QSharedMemory::ReadWrite)) {
+    if (capacity < 0 || !shm->segment.create(capacity + kSlotHeader)) {
         delete shm;
         return nullptr;
     }
@@ -121,8 +121,8 @@ int vex_shm_base_read(vex_shm_base_t *shm, void *destination, int size)
 
 bool vex_set_temp_sharememory(const QString &key, const QString &value)
 {
-    QSharedMemory segment(key);
-    if (!segment.attach(QSharedMemory::ReadWrite)) {
+    vex::shm::NamedSegment segment(key);
+    if (!segment.attach()) {
         const QByteArray error = segment.errorString().toUtf8();
         VEX_UTIL_INFO("sharememory", "Failed to attach shared memory to the process!!!!, %s", error.constData());
         return false;

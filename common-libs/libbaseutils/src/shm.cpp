@@ -3,7 +3,7 @@
 #include "shm-spill.h"
 
 #include <QFile>
-#include <QSharedMemory>
+#include <vex-shm-segment.h>
 
 #include <atomic>
 #include <mutex>
@@ -54,7 +54,7 @@ struct vex_shm_t
     };
 
     QString name;
-    QSharedMemory segment;
+    vex::shm::NamedSegment segment;
     cache_t cache;
     int32_t capacity = 0;
     bool for_send = false;
@@ -76,7 +76,7 @@ namespace {
 // does not fit its size.
 bool attachExisting(vex_shm_t *shm)
 {
-    if (!shm->segment.attach(QSharedMemory::ReadWrite))
+    if (!shm->segment.attach())
         return false;
     if (!shm->segment.lock()) {
         shm->segment.detach();
@@ -94,7 +94,7 @@ bool attachExisting(vex_shm_t *shm)
 
 bool createNew(vex_shm_t *shm, int capacity)
 {
-    if (!shm->segment.create(capacity + kSegmentExtra, QSharedMemory::ReadWrite))
+    if (!shm->segment.create(capacity + kSegmentExtra))
         return false;
     if (!shm->segment.lock()) {
         shm->segment.detach();
@@ -133,7 +133,7 @@ vex_shm_t *vex_shm_create(const QString &name, int capacity, bool for_send, cons
     if (!ready) {
         ready = createNew(shm, capacity);
         // The other side may have created it in the meantime.
-        if (!ready && shm->segment.error() == QSharedMemory::AlreadyExists)
+        if (!ready && shm->segment.error() == vex::shm::NamedSegment::Error::AlreadyExists)
             ready = attachExisting(shm);
     }
     if (!ready) {

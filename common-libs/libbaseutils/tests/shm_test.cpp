@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "vex-shm-segment.h"
 #include "vex-shm.h"
 
 #include <QBuffer>
@@ -11,16 +12,17 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSharedMemory>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -372,7 +374,7 @@ TEST(ShmHandOver, WritesTheTextAsADataStreamOrFailsWithoutASegment)
     const QString key = QStringLiteral("vex_test_handover_") + vex_gen_uuid();
     EXPECT_FALSE(vex_set_temp_sharememory(key, "over"));
 
-    QSharedMemory segment(key);
+    vex::shm::NamedSegment segment(key);
     ASSERT_TRUE(segment.create(64));
     ASSERT_TRUE(vex_set_temp_sharememory(key, "over"));
     QByteArray expected;
@@ -430,4 +432,87 @@ TEST(ShmTwoProcesses, SpillFirstThenSegmentEveryRecordInOrder)
 
     ASSERT_TRUE(peer.waitForFinished(30000));
     EXPECT_EQ(peer.exitCode(), 0);
+}
+
+// Keys map to their own segments however many exist at once, and a lock whose
+// holder died can be taken again.
+TEST(ShmNamedSegment, EveryKeyHasItsOwnSegmentAndTheLastDetachRemovesIt)
+{
+    const QString stem = vex_gen_uuid();
+    std::vector<std::unique_ptr<vex::shm::NamedSegment>> segments;
+    for (int i = 0; i < 3000; ++i) {
+        auto segment = std::make_unique<vex::shm::NamedSegment>(QStringLiteral("vex_test_many_%1_%2").arg(stem).arg(i));
+        ASSERT_TRUE(segment->create(8)) << segment->errorString().toStdString();
+        std::memcpy(segment->data(), &i, sizeof i);
+        segments.push_back(std::move(segment));
+    }
+    for (int i = 0; i < 3000; ++i) {
+        vex::shm::NamedSegment reader(segments[size_t(i)]->key());
+        ASSERT_TRUE(reader.attach());
+        int stored = -1;
+        std::memcpy(&stored, reader.constData(), sizeof stored);
+        ASSERT_EQ(stored, i);
+    }
+
+    vex::shm::NamedSegment twin(segments[0]->key());
+    EXPECT_FALSE(twin.create(8));
+    EXPECT_EQ(twin.error(), vex::shm::NamedSegment::Error::AlreadyExists);
+    ASSERT_TRUE(twin.attach());
+    segments[0]->detach();
+    EXPECT_TRUE(twin.detach()) << "the segment stays while one user is left";
+    vex::shm::NamedSegment late(segments[0]->key());
+    EXPECT_FALSE(late.attach());
+    EXPECT_EQ(late.error(), vex::shm::NamedSegment::Error::NotFound);
+}
+
+TEST(ShmNamedSegment, LockOfAHolderThatDiedCanBeTaken)
+{
+    vex::shm::NamedSegment segment(QStringLiteral("vex_test_dead_holder_") + vex_gen_uuid());
+    ASSERT_TRUE(segment.create(16));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        segment.lock();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(segment.lock());
+    EXPECT_TRUE(segment.unlock());
+}
+
+TEST(ShmNamedSegment, SegmentsOfKilledUsersGoAwayWithTheirLastUser)
+{
+    const QString key = QStringLiteral("vex_test_killed_users_") + vex_gen_uuid();
+    const QString file = QStringLiteral("/dev/shm") + QString::fromLatin1(vex::shm::NamedSegment::nativeName(key));
+    // A creator that is killed leaves its segment behind; a sweep removes it.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto *left = new vex::shm::NamedSegment(key);
+        ::_exit(left->create(16) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(QFile::exists(file));
+    vex::shm::NamedSegment live(QStringLiteral("vex_test_live_") + vex_gen_uuid());
+    ASSERT_TRUE(live.create(16));
+    vex::shm::NamedSegment::sweepAbandoned(); // another test program may have swept it already
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(vex::shm::NamedSegment(live.key()).attach()) << "a segment with a live user stays";
+
+    // A user that attached and was killed does not keep the segment once the others detach.
+    vex::shm::NamedSegment owner(key);
+    ASSERT_TRUE(owner.create(16));
+    const pid_t user = ::fork();
+    ASSERT_GE(user, 0);
+    if (user == 0) {
+        auto *attached = new vex::shm::NamedSegment(key);
+        ::_exit(attached->attach() ? 0 : 1);
+    }
+    ASSERT_EQ(::waitpid(user, &status, 0), user);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    owner.detach();
+    EXPECT_FALSE(QFile::exists(file));
 }

@@ -12,7 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSharedMemory>
+#include <vex-shm-segment.h>
 #include <QTemporaryDir>
 
 using vex::logtest::wait_until;
@@ -198,7 +198,7 @@ TEST(LoggerHandOver, TokensTravelInTheEnvironmentAndAKilledParentEndsTheLogger)
     ASSERT_TRUE(emitter.process.waitForFinished(10000));
     // The logger checks its parent every 500 ms.
     ASSERT_TRUE(wait_until([&] { return processEnded(logger); }, 15000));
-    QSharedMemory segment(key);
+    vex::shm::NamedSegment segment(key);
     EXPECT_FALSE(segment.attach()) << "the channel is removed";
     const QList<QJsonObject> entries = readSpool(findSpool(folder));
     ASSERT_FALSE(entries.isEmpty());

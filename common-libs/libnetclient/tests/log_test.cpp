@@ -102,8 +102,9 @@ TEST_F(NetRequestLog, PlantedCredentialsAppearOnNoLine)
 
 TEST_F(NetRequestLog, OddlyShapedSecretsAppearOnNoLine)
 {
-    // Each secret holds the characters a pattern would stop at.
-    const QString query = "Q1 Q2,Q3'Q4";
+    // Each secret holds the characters a pattern would stop at. The parts are
+    // long enough never to turn up in a random multipart boundary.
+    const QString query = "QRYONE QRYTWO,QRYTHREE'QRYFOUR";
     const QString user = "URLUSER";
     const QString urlPassword = "URLPASS";
     const QString arrayItem = "ARRAYITEM";
@@ -144,8 +145,8 @@ TEST_F(NetRequestLog, OddlyShapedSecretsAppearOnNoLine)
     const QList<LogLine> lines = vex::nettest::capturedLines();
     ASSERT_GE(lines.size(), 8);
     for (const LogLine &line : lines) {
-        for (const QString &secret : {QString("Q2"), QString("Q3"), QString("Q4"), user, urlPassword, arrayItem,
-                                      objectItem, QString("MLINE1"), QString("MLINE2")})
+        for (const QString &secret : {QString("QRYTWO"), QString("QRYTHREE"), QString("QRYFOUR"), user, urlPassword,
+                                      arrayItem, objectItem, QString("MLINE1"), QString("MLINE2")})
             EXPECT_FALSE(line.message.contains(secret)) << line.message.toStdString();
     }
     EXPECT_FALSE(linesWith("note=N1").isEmpty()) << "ordinary form values stay";

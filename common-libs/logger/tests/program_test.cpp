@@ -15,7 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSharedMemory>
+#include <vex-shm-segment.h>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -228,7 +228,7 @@ TEST(VexilLogger, EndsWhenItsParentEndsAndRemovesTheChannel)
     ASSERT_TRUE(run.process.waitForFinished(20000));
     EXPECT_EQ(run.process.exitCode(), 0);
 
-    QSharedMemory segment(QStringLiteral("vex_shm_sm_") + run.channel());
+    vex::shm::NamedSegment segment(QStringLiteral("vex_shm_sm_") + run.channel());
     EXPECT_FALSE(segment.attach()) << "the channel is gone with its last user";
     const QList<QJsonObject> entries = readSpool(vex::logger::VEXLoggerSpool::spool_path(run.args("parentwatch")));
     ASSERT_EQ(entries.size(), 1);

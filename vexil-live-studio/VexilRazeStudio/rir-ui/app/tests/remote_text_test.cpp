@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 using vex::test::Reply;
 
@@ -23,16 +24,19 @@ struct Server
     std::string url(const char *path) const { return (server.baseUrl() + QString::fromUtf8(path)).toStdString(); }
 };
 
-// Runs a thread and returns its one Result.
+// Runs a thread and returns its one Result. The result is taken through a
+// queued connection: a spy's wait can miss a signal raised on another thread.
 std::pair<QString, QString> fetchThreaded(RemoteTextThread &thread)
 {
-    QSignalSpy spy(&thread, &RemoteTextThread::Result);
+    QObject receiver;
+    std::optional<std::pair<QString, QString>> result;
+    QObject::connect(
+        &thread, &RemoteTextThread::Result, &receiver,
+        [&](const QString &text, const QString &error) { result.emplace(text, error); }, Qt::QueuedConnection);
     thread.start();
-    EXPECT_TRUE(spy.wait(15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 15000));
     thread.wait();
-    if (spy.isEmpty())
-        return {};
-    return {spy.first().at(0).toString(), spy.first().at(1).toString()};
+    return result.value_or(std::pair<QString, QString>{});
 }
 
 } // namespace

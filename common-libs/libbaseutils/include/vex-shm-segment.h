@@ -1,0 +1,67 @@
+#pragma once
+
+// A named shared-memory segment with a lock, shared by processes that derive
+// its native name from the same key.
+//
+// The interface follows QSharedMemory's. On Linux QSharedMemory maps a key to
+// a System V id through ftok(), which folds a file's inode into 16 bits: once a
+// killed process has left a segment behind, another key can land on it and
+// attach to a stranger's memory. This segment lives in POSIX shared memory
+// under a name made from the whole key, its lock survives a holder that dies,
+// and it is removed when no process that attached it is left.
+
+#include <QString>
+
+namespace vex::shm {
+
+class NamedSegment
+{
+public:
+    enum class Error { NoError, AlreadyExists, NotFound, InvalidSize, Unavailable };
+
+    NamedSegment() = default;
+    explicit NamedSegment(const QString &key);
+    ~NamedSegment();
+    NamedSegment(const NamedSegment &) = delete;
+    NamedSegment &operator=(const NamedSegment &) = delete;
+
+    // Only while detached.
+    void setKey(const QString &key);
+    QString key() const { return key_; }
+    // The name under /dev/shm that the key maps to.
+    static QByteArray nativeName(const QString &key);
+    // Removes the segments of this kind whose users all ended without
+    // detaching (killed); returns how many. A process's first create calls it.
+    static int sweepAbandoned();
+
+    bool create(qsizetype size);
+    bool attach();
+    // The last process to detach removes the segment.
+    bool detach();
+    bool isAttached() const { return header_ != nullptr; }
+
+    bool lock();
+    bool unlock();
+
+    void *data();
+    const void *constData() const;
+    qsizetype size() const { return size_; }
+
+    Error error() const { return error_; }
+    QString errorString() const { return errorString_; }
+
+private:
+    struct Header;
+
+    bool fail(Error error, const QString &text);
+    bool mapOpened(int fd, qsizetype mappedBytes);
+
+    QString key_;
+    Header *header_ = nullptr;
+    qsizetype mappedBytes_ = 0;
+    qsizetype size_ = 0;
+    Error error_ = Error::NoError;
+    QString errorString_;
+};
+
+} // namespace vex::shm

@@ -1,0 +1,336 @@
+#include "vex-shm-segment.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <iterator>
+#include <mutex>
+#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vex::shm {
+
+namespace {
+
+constexpr uint32_t kMagic = 0x56455853; // "VEXS"
+// How long an attach waits for a segment whose creator is still setting it up.
+constexpr int kSetUpWaitMs = 2000;
+// A segment left unfinished by a creator that died is swept after this long.
+constexpr int kUnfinishedSweepSeconds = 60;
+constexpr int kMaxUsers = 16;
+constexpr char kNamePrefix[] = "vexshm_";
+
+QString systemError(const char *what)
+{
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+} // namespace
+
+struct NamedSegment::Header
+{
+    std::atomic<uint32_t> ready;
+    uint32_t magic;
+    int64_t size;
+    pthread_mutex_t mutex;
+    // One entry per attachment, under the mutex. Process ids rather than a
+    // count: a killed process never detaches, the kernel keeps no tally here.
+    pid_t users[kMaxUsers];
+};
+
+namespace {
+
+// The records start on their own cache line after the header.
+constexpr qsizetype kDataOffset = 256;
+
+bool alive(pid_t pid)
+{
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// Takes a free entry or one of a process that is gone.
+bool addUser(pid_t *users)
+{
+    for (int i = 0; i < kMaxUsers; ++i) {
+        if (users[i] == 0 || !alive(users[i])) {
+            users[i] = ::getpid();
+            return true;
+        }
+    }
+    return false;
+}
+
+void removeUser(pid_t *users, pid_t pid)
+{
+    for (int i = 0; i < kMaxUsers; ++i) {
+        if (users[i] == pid) {
+            users[i] = 0;
+            return;
+        }
+    }
+}
+
+bool anyUserAlive(const pid_t *users)
+{
+    return std::any_of(users, users + kMaxUsers, alive);
+}
+
+} // namespace
+
+NamedSegment::NamedSegment(const QString &key) : key_(key) {}
+
+NamedSegment::~NamedSegment()
+{
+    detach();
+}
+
+void NamedSegment::setKey(const QString &key)
+{
+    if (!isAttached())
+        key_ = key;
+}
+
+QByteArray NamedSegment::nativeName(const QString &key)
+{
+    // Readable where the key allows it, unique through the hash of the whole key.
+    QByteArray readable;
+    for (const QChar c : key.left(160)) {
+        const bool plain =
+            (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
+        readable.append(plain ? char(c.unicode()) : '_');
+    }
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return "/" + QByteArray(kNamePrefix) + readable + "_" + hash;
+}
+
+bool NamedSegment::fail(Error error, const QString &text)
+{
+    error_ = error;
+    errorString_ = QStringLiteral("NamedSegment %1: %2").arg(key_, text);
+    return false;
+}
+
+bool NamedSegment::mapOpened(int fd, qsizetype mappedBytes)
+{
+    void *address = ::mmap(nullptr, size_t(mappedBytes), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (address == MAP_FAILED)
+        return fail(Error::Unavailable, systemError("mmap"));
+    header_ = static_cast<Header *>(address);
+    mappedBytes_ = mappedBytes;
+    return true;
+}
+
+int NamedSegment::sweepAbandoned()
+{
+    DIR *folder = ::opendir("/dev/shm");
+    if (!folder)
+        return 0;
+    int removed = 0;
+    while (const dirent *entry = ::readdir(folder)) {
+        if (std::strncmp(entry->d_name, kNamePrefix, sizeof kNamePrefix - 1) != 0)
+            continue;
+        const QByteArray name = "/" + QByteArray(entry->d_name);
+        const int fd = ::shm_open(name.constData(), O_RDWR, 0);
+        if (fd < 0)
+            continue;
+        struct stat info = {};
+        if (::fstat(fd, &info) != 0 || info.st_size < kDataOffset) {
+            ::close(fd);
+            continue;
+        }
+        void *address = ::mmap(nullptr, size_t(kDataOffset), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        if (address == MAP_FAILED)
+            continue;
+        auto *header = static_cast<Header *>(address);
+        bool abandoned = false;
+        if (header->ready.load(std::memory_order_acquire) != 1 || header->magic != kMagic) {
+            abandoned = ::time(nullptr) - info.st_ctime > kUnfinishedSweepSeconds;
+        } else {
+            const int result = pthread_mutex_trylock(&header->mutex);
+            if (result == EOWNERDEAD)
+                pthread_mutex_consistent(&header->mutex);
+            if (result == 0 || result == EOWNERDEAD) {
+                abandoned = !anyUserAlive(header->users);
+                if (abandoned)
+                    ::shm_unlink(name.constData());
+                pthread_mutex_unlock(&header->mutex);
+                if (abandoned)
+                    ++removed;
+                abandoned = false;
+            }
+        }
+        if (abandoned && ::shm_unlink(name.constData()) == 0)
+            ++removed;
+        ::munmap(address, size_t(kDataOffset));
+    }
+    ::closedir(folder);
+    return removed;
+}
+
+bool NamedSegment::create(qsizetype size)
+{
+    static_assert(sizeof(Header) <= kDataOffset);
+    // Segments whose every user was killed would otherwise stay until reboot;
+    // each process sweeps once, before its first segment.
+    static std::once_flag swept;
+    std::call_once(swept, [] { sweepAbandoned(); });
+    if (isAttached())
+        return fail(Error::AlreadyExists, QStringLiteral("already attached"));
+    if (key_.isEmpty() || size <= 0)
+        return fail(Error::InvalidSize, QStringLiteral("no key or no size"));
+    const QByteArray name = nativeName(key_);
+    const int fd = ::shm_open(name.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return fail(errno == EEXIST ? Error::AlreadyExists : Error::Unavailable, systemError("shm_open"));
+    const qsizetype total = kDataOffset + size;
+    if (::ftruncate(fd, off_t(total)) != 0) {
+        const QString text = systemError("ftruncate");
+        ::close(fd);
+        ::shm_unlink(name.constData());
+        return fail(Error::Unavailable, text);
+    }
+    if (!mapOpened(fd, total)) {
+        ::shm_unlink(name.constData());
+        return false;
+    }
+    header_->magic = kMagic;
+    header_->size = size;
+    std::fill(std::begin(header_->users), std::end(header_->users), pid_t(0));
+    header_->users[0] = ::getpid();
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+    pthread_mutex_init(&header_->mutex, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+    header_->ready.store(1, std::memory_order_release);
+    size_ = size;
+    error_ = Error::NoError;
+    errorString_.clear();
+    return true;
+}
+
+bool NamedSegment::attach()
+{
+    if (isAttached())
+        return fail(Error::AlreadyExists, QStringLiteral("already attached"));
+    if (key_.isEmpty())
+        return fail(Error::NotFound, QStringLiteral("no key"));
+    const int fd = ::shm_open(nativeName(key_).constData(), O_RDWR, 0);
+    if (fd < 0)
+        return fail(errno == ENOENT ? Error::NotFound : Error::Unavailable, systemError("shm_open"));
+    // The creator sizes the object right after making it.
+    struct stat info = {};
+    for (int waited = 0;; waited += 5) {
+        if (::fstat(fd, &info) != 0) {
+            const QString text = systemError("fstat");
+            ::close(fd);
+            return fail(Error::Unavailable, text);
+        }
+        if (info.st_size > kDataOffset)
+            break;
+        if (waited >= kSetUpWaitMs) {
+            ::close(fd);
+            return fail(Error::InvalidSize, QStringLiteral("segment was never sized"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!mapOpened(fd, qsizetype(info.st_size)))
+        return false;
+    for (int waited = 0; header_->ready.load(std::memory_order_acquire) != 1; waited += 5) {
+        if (waited >= kSetUpWaitMs) {
+            ::munmap(header_, size_t(mappedBytes_));
+            header_ = nullptr;
+            return fail(Error::InvalidSize, QStringLiteral("segment was never set up"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (header_->magic != kMagic || header_->size <= 0 || header_->size > mappedBytes_ - kDataOffset) {
+        ::munmap(header_, size_t(mappedBytes_));
+        header_ = nullptr;
+        return fail(Error::InvalidSize, QStringLiteral("not a segment of this kind"));
+    }
+    if (!lock()) {
+        ::munmap(header_, size_t(mappedBytes_));
+        header_ = nullptr;
+        return false;
+    }
+    const bool added = addUser(header_->users);
+    unlock();
+    if (!added) {
+        ::munmap(header_, size_t(mappedBytes_));
+        header_ = nullptr;
+        return fail(Error::Unavailable, QStringLiteral("too many users"));
+    }
+    size_ = qsizetype(header_->size);
+    error_ = Error::NoError;
+    errorString_.clear();
+    return true;
+}
+
+bool NamedSegment::detach()
+{
+    if (!isAttached())
+        return false;
+    const bool locked = lock();
+    removeUser(header_->users, ::getpid());
+    if (!anyUserAlive(header_->users))
+        ::shm_unlink(nativeName(key_).constData());
+    if (locked)
+        unlock();
+    ::munmap(header_, size_t(mappedBytes_));
+    header_ = nullptr;
+    mappedBytes_ = 0;
+    size_ = 0;
+    return true;
+}
+
+bool NamedSegment::lock()
+{
+    if (!isAttached())
+        return fail(Error::NotFound, QStringLiteral("not attached"));
+    const int result = pthread_mutex_lock(&header_->mutex);
+    if (result == EOWNERDEAD) {
+        // Its holder died; the records it guards are checked by their readers.
+        pthread_mutex_consistent(&header_->mutex);
+        return true;
+    }
+    if (result != 0) {
+        errno = result;
+        return fail(Error::Unavailable, systemError("pthread_mutex_lock"));
+    }
+    return true;
+}
+
+bool NamedSegment::unlock()
+{
+    if (!isAttached())
+        return false;
+    return pthread_mutex_unlock(&header_->mutex) == 0;
+}
+
+void *NamedSegment::data()
+{
+    return header_ ? reinterpret_cast<char *>(header_) + kDataOffset : nullptr;
+}
+
+const void *NamedSegment::constData() const
+{
+    return header_ ? reinterpret_cast<const char *>(header_) + kDataOffset : nullptr;
+}
+
+} // namespace vex::shm
