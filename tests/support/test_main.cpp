@@ -37,15 +37,22 @@ void makeFolder(const QString &path)
 
 // Never destroyed on its own: a forked child that exits must not remove it.
 QTemporaryDir *g_home = nullptr;
+QTemporaryDir *g_runtime = nullptr;
 pid_t g_homeOwner = 0;
+
+// Local sockets live in the runtime folder, and a socket's path has at most
+// 107 bytes: under a long temporary folder the runtime folder moves to /tmp.
+constexpr int kLongestSocketFolder = 80;
 
 // Also runs when a test calls exit(); never in a forked child.
 void removeHome()
 {
-    if (g_home && ::getpid() == g_homeOwner) {
-        delete g_home;
-        g_home = nullptr;
-    }
+    if (::getpid() != g_homeOwner)
+        return;
+    delete g_runtime;
+    g_runtime = nullptr;
+    delete g_home;
+    g_home = nullptr;
 }
 
 bool isDeathTestChild(int argc, char **argv)
@@ -74,7 +81,15 @@ int main(int argc, char **argv)
     g_homeOwner = ::getpid();
     std::atexit(removeHome);
     const QString root = g_home->path();
-    const QString runtime = root + "/.runtime";
+    QString runtime = root + "/.runtime";
+    if (QFile::encodeName(runtime).size() > kLongestSocketFolder) {
+        g_runtime = new QTemporaryDir(QStringLiteral("/tmp/vex-run-XXXXXX"));
+        if (!g_runtime->isValid()) {
+            fprintf(stderr, "test main: cannot create a runtime folder\n");
+            return 1;
+        }
+        runtime = g_runtime->path();
+    }
     makeFolder(root + "/.config");
     makeFolder(root + "/.cache");
     makeFolder(root + "/.local/share");

@@ -18,13 +18,23 @@ public:
         if (runtime.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
             return false;
         server.setProcessChannelMode(QProcess::MergedChannels);
+        // Off the session bus: a second server there finds its bus name taken and quits,
+        // and test programs running side by side share one bus.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // (no bus at all: without an address it would find one through the X display).
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        server.setProcessEnvironment(environment);
         server.start(QStringLiteral("pulseaudio"),
                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
                       "--log-target=stderr", "-L", "module-null-sink", "-L", "module-native-protocol-unix"});
-        if (!server.waitForStarted(10000))
+        if (!server.waitForStarted(30000))
             return false;
+        // A busy machine can take a while to load the modules.
         const QString socket = runtime + QStringLiteral("/pulse/native");
-        return QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 10000);
+        return QTest::qWaitFor([&] { return QFileInfo::exists(socket) || server.state() == QProcess::NotRunning; },
+                               30000) &&
+               QFileInfo::exists(socket);
     }
     ~SoundServer()
     {
