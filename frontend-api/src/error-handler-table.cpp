@@ -5,9 +5,9 @@
 
 #include "vex-frontend-paths.h"
 
+#include <vex-path.h>
 #include <vex-rsm-manager.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QMutex>
@@ -41,10 +41,7 @@ QString builtinPath()
     QMutexLocker lock(&g_pathMutex);
     if (!g_builtinOverride.isEmpty())
         return g_builtinOverride;
-    const QString bundle = qEnvironmentVariable("VEX_BUNDLE_DIR");
-    const QString data = bundle.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../data")
-                                          : bundle + QStringLiteral("/data");
-    return data + QStringLiteral("/errorCode.json");
+    return vex_get_app_resource_dir() + QStringLiteral("/errorCode.json");
 }
 
 QString downloadedPath()

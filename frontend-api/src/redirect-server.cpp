@@ -4,7 +4,8 @@
 
 #include "frontend-internal.h"
 
-#include <QCoreApplication>
+#include <vex-path.h>
+
 #include <QFile>
 #include <QLocale>
 #include <QMutex>
@@ -22,10 +23,7 @@ constexpr int kLifetimeMs = 10 * 60 * 1000;
 
 QString pagesFolder()
 {
-    const QString bundle = qEnvironmentVariable("VEX_BUNDLE_DIR");
-    const QString data = bundle.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../data")
-                                          : bundle + QStringLiteral("/data");
-    return data + QStringLiteral("/vexil-studio/webpage/");
+    return vex_get_app_data_path(QStringLiteral("vexil-studio/webpage")) + QLatin1Char('/');
 }
 
 // Read once and kept; an empty page is tried again next time.

@@ -1,6 +1,7 @@
 #include "vex-deployment.h"
 
-#include <QCoreApplication>
+#include "vex-path.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QMutex>
@@ -15,11 +16,7 @@ std::optional<QJsonObject> g_cached;
 
 QString bundleDataFolder()
 {
-    // Tests run outside the bundle and name it through VEX_BUNDLE_DIR.
-    const QString bundle = qEnvironmentVariable("VEX_BUNDLE_DIR");
-    if (!bundle.isEmpty())
-        return bundle + QStringLiteral("/data");
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../data");
+    return vex_get_app_resource_dir();
 }
 
 QJsonObject readFile(const QString &path, QString *error)
