@@ -5,6 +5,8 @@
 // slot by name (waiting for it where the caller needs the result).
 #include <vex-frontend-api.h>
 
+#include "rir-metatypes.h"
+
 #include <rir/rir.hpp>
 
 #include <QList>
@@ -18,11 +20,6 @@
 
 class QEventLoop;
 class QMainWindow;
-
-Q_DECLARE_METATYPE(RIRSource)
-Q_DECLARE_METATYPE(RIRSceneItem)
-Q_DECLARE_METATYPE(RIROutput)
-Q_DECLARE_METATYPE(RIRService)
 
 // An undo or redo step of a plug-in, called with its data.
 using RIRUndoFunction = std::function<void(const std::string &)>;

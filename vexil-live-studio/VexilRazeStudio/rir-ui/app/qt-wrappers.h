@@ -3,6 +3,8 @@
 // message boxes, blocking work on a worker thread with the event loop kept
 // alive, modifier translation, stream operators of core handles, file
 // pickers that lock global hotkeys, and small widget utilities.
+#include "rir-metatypes.h"
+
 #include <rir/rir.hpp>
 
 #include <QDataStream>
@@ -27,10 +29,10 @@ class RIRMessageBox : public QObject
 {
     Q_OBJECT
 public:
-    static QMessageBox::StandardButton
-    question(QWidget *parent, const QString &title, const QString &text,
-             QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
-             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Yes |
+                                                                                       QMessageBox::No,
+                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     static void information(QWidget *parent, const QString &title, const QString &text);
     static void warning(QWidget *parent, const QString &title, const QString &text, bool enableRichText = false);
     static void critical(QWidget *parent, const QString &title, const QString &text);
@@ -75,8 +77,6 @@ QDataStream &operator<<(QDataStream &out, const RIRSource &source);
 QDataStream &operator>>(QDataStream &in, RIRSource &source);
 QDataStream &operator<<(QDataStream &out, const std::vector<std::shared_ptr<RIRSignal>> &holders);
 QDataStream &operator>>(QDataStream &in, std::vector<std::shared_ptr<RIRSignal>> &holders);
-Q_DECLARE_METATYPE(RIRScene)
-Q_DECLARE_METATYPE(RIRSource)
 // Registers the stream operators with the meta-type system (once).
 void RegisterStreamOperators();
 

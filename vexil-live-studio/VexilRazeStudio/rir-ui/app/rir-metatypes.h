@@ -1,0 +1,12 @@
+#pragma once
+// The core's handle wrappers as Qt meta types, declared once for every file
+// that queues them through signals or keeps them in a QVariant.
+#include <rir/rir.hpp>
+
+#include <QMetaType>
+
+Q_DECLARE_METATYPE(RIRScene)
+Q_DECLARE_METATYPE(RIRSource)
+Q_DECLARE_METATYPE(RIRSceneItem)
+Q_DECLARE_METATYPE(RIROutput)
+Q_DECLARE_METATYPE(RIRService)
