@@ -113,6 +113,16 @@ void signal_reconnect(rir_output_t *output, int timeout_sec);
 // The server and key a stream connects with: the service's, or the output's own "url" (else "server")
 // and "key" settings.
 void stream_server_and_key(rir_output_t *output, std::string *server, std::string *key);
+// A type's own threads cannot stop it in place (the stop waits for them): the stop runs on the type's
+// stopper thread, once, and not after a stop was asked for. The type has `mutex`, `stop_requested`,
+// `stopper` and `output`.
+template <typename Type> void raise_stop_later(Type *type, int code)
+{
+    std::lock_guard lock(type->mutex);
+    if (type->stop_requested || type->stopper.joinable())
+        return;
+    type->stopper = std::thread([type, code] { signal_stop(type->output, code); });
+}
 // Ends a type's stopper thread: joined, unless a "stop" handler runs this on that very thread (it may
 // start or release the output there), which cannot wait for itself and is left to end on its own.
 void join_stopper_thread(std::thread &stopper);

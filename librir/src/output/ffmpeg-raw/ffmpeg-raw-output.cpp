@@ -219,14 +219,6 @@ void disconnect_hooks(RawOutput *r)
 
 // ---- the writer ---------------------------------------------------------------------------------
 
-void raise_stop_later(RawOutput *r, int code)
-{
-    std::lock_guard lock(r->mutex);
-    if (r->stop_requested || r->stopper.joinable())
-        return;
-    r->stopper = std::thread([r, code] { signal_stop(r->output, code); });
-}
-
 bool failed(RawOutput *r, const RawMuxError &error)
 {
     blog(LOG_WARNING, "[ffmpeg output] '%s' stopped: %s", r->output->name.c_str(), error.text.toUtf8().constData());

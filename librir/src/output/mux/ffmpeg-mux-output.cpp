@@ -94,14 +94,6 @@ std::string split_name(const std::string &first, int index)
     return info.dir().filePath(name).toStdString();
 }
 
-void raise_stop_later(MuxOutput *m, int code)
-{
-    std::lock_guard lock(m->mutex);
-    if (m->stop_requested || m->stopper.joinable())
-        return;
-    m->stopper = std::thread([m, code] { signal_stop(m->output, code); });
-}
-
 // Places the chapter marks a packet coming in from the encoder answers (with m->mutex held): a video
 // packet of a frame captured at or after a mark's call moves the mark to its time, unless an earlier
 // frame (B-frames come later) already did. Without video the mark takes the first packet's time.

@@ -74,21 +74,6 @@ bool stopping(HlsOutput *m)
     return m->stop_requested;
 }
 
-void raise_stop_later(HlsOutput *m, int code)
-{
-    std::lock_guard lock(m->mutex);
-    if (m->stop_requested || m->stopper.joinable())
-        return;
-    m->stopper = std::thread([m, code] { signal_stop(m->output, code); });
-}
-
-QString av_error_text(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
-    return QString::fromUtf8(text);
-}
-
 int interrupted(void *data)
 {
     return static_cast<HlsOutput *>(data)->abort_io.load() ? 1 : 0;
