@@ -9,8 +9,11 @@
 #include "rir/rir-transition.h"
 #include "rir/rir-video.h"
 
+#include "graphics/gs-resample.h"
+
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -425,3 +428,48 @@ TEST_F(PictureFidelity, ScaledItemsKeepTheirSubPixelPosition)
 }
 
 } // namespace
+
+// Halving both ways takes its own path; it gives the mean of each 2 x 2 block rounded to the
+// nearest (halves to even), as the general area filter does, for opaque and translucent pictures,
+// a source rectangle inside a larger picture and an odd output width.
+TEST(Resample, HalvingGivesTheRoundedMeanOfEachBlock)
+{
+    QRandomGenerator random(7);
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage image(80, 40, format);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<uint32_t *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const uint32_t a = format == QImage::Format_RGB32 ? 255 : random.bounded(256);
+                const auto channel = [&] { return uint32_t(random.bounded(int(a) + 1)); };
+                line[x] = (a << 24) | (channel() << 16) | (channel() << 8) | channel();
+            }
+        }
+        const QRect src(2, 4, 66, 30); // 33 x 15 output pixels
+        const vex::gs::AxisPlacement px{0.5, 5.0}, py{0.5, 3.0};
+        const QRect box = vex::gs::placed_box(src, px, py);
+        ASSERT_EQ(box, QRect(5, 3, 33, 15));
+        const QImage out = vex::gs::resample(image, src, px, py, box, vex::gs::ScaleFilter::Area);
+        ASSERT_EQ(out.size(), box.size());
+        int wrong = 0;
+        for (int y = 0; y < out.height(); ++y) {
+            for (int x = 0; x < out.width(); ++x) {
+                const int sx = src.left() + 2 * x, sy = src.top() + 2 * y;
+                const uint32_t p[4] = {image.pixel(sx, sy), image.pixel(sx + 1, sy), image.pixel(sx, sy + 1),
+                                       image.pixel(sx + 1, sy + 1)};
+                uint32_t expected = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    double sum = 0;
+                    for (const uint32_t q : p)
+                        sum += (q >> shift) & 0xFF;
+                    expected |= uint32_t(std::nearbyint(sum / 4.0)) << shift;
+                }
+                const uint32_t got = reinterpret_cast<const uint32_t *>(out.constScanLine(y))[x];
+                if (got != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "format " << format << " pixel " << x << "," << y << ": " << std::hex << got
+                                  << " not " << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}

@@ -169,6 +169,66 @@ inline uint32_t store_pixel(__m128 v, bool opaque)
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// Output pixel i averages source pixels first[0] + 2i and the next one, in full coverage.
+bool halves(const AxisWeights &w)
+{
+    if (!w.full)
+        return false;
+    for (size_t i = 0; i < w.first.size(); ++i) {
+        const float *weight = w.weights.data() + w.offset[i];
+        if (w.count[i] != 2 || w.first[i] != w.first[0] + 2 * int(i) || weight[0] != 0.5f || weight[1] != 0.5f)
+            return false;
+    }
+    return true;
+}
+
+// The four sums of two pixels' channels, rounded as the float path rounds a quarter of them (to the
+// nearest, halves to even), packed to 8 bits.
+inline __m128i quarter_rounded(__m128i sums)
+{
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i odd = _mm_and_si128(_mm_srli_epi16(sums, 2), one);
+    return _mm_srli_epi16(_mm_add_epi16(sums, _mm_add_epi16(one, odd)), 2);
+}
+
+// Halving both ways, the commonest shrink (a 1080p canvas in a 540p preview): each output pixel is
+// the mean of a 2 x 2 block, in integers, equal to what the general path gives.
+void halve(const QImage &image, const QRect &src, const AxisWeights &wx, const AxisWeights &wy, QImage &out)
+{
+    const int width = out.width();
+    run_bands(QRect(0, 0, width, out.height()), qint64(width) * out.height(), [&](const QRect &band) {
+        const __m128i zero = _mm_setzero_si128();
+        for (int r = band.top(); r <= band.bottom(); ++r) {
+            const int top = src.top() + wy.first[size_t(r)];
+            const auto *a = reinterpret_cast<const uint32_t *>(image.constScanLine(top)) + src.left() + wx.first[0];
+            const auto *b = reinterpret_cast<const uint32_t *>(image.constScanLine(top + 1)) + src.left() + wx.first[0];
+            auto *line = reinterpret_cast<uint32_t *>(out.scanLine(r));
+            int i = 0;
+            for (; i + 2 <= width; i += 2) {
+                const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + 2 * i));
+                const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 2 * i));
+                const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
+                const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
+                const __m128i sums = _mm_unpacklo_epi64(_mm_add_epi16(low, _mm_srli_si128(low, 8)),
+                                                        _mm_add_epi16(high, _mm_srli_si128(high, 8)));
+                const __m128i packed = _mm_packus_epi16(quarter_rounded(sums), zero);
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(line + i), packed);
+            }
+            for (; i < width; ++i) {
+                const uint32_t p[4] = {a[2 * i], a[2 * i + 1], b[2 * i], b[2 * i + 1]};
+                uint32_t pixel = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    uint32_t sum = 0;
+                    for (const uint32_t q : p)
+                        sum += (q >> shift) & 0xFF;
+                    pixel |= ((sum + 1 + ((sum >> 2) & 1)) >> 2) << shift;
+                }
+                line[i] = pixel;
+            }
+        }
+    });
+}
+
 } // namespace
 
 QRect placed_box(const QRect &src, const AxisPlacement &x, const AxisPlacement &y)
@@ -180,8 +240,8 @@ QRect placed_box(const QRect &src, const AxisPlacement &x, const AxisPlacement &
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y,
-                const QRect &box, ScaleFilter filter)
+QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y, const QRect &box,
+                ScaleFilter filter)
 {
     if (box.isEmpty() || src.isEmpty() || x.scale <= 0 || y.scale <= 0)
         return QImage();
@@ -191,6 +251,12 @@ QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, c
     QImage out(box.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return out;
+    const bool premultiplied =
+        image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+    if (premultiplied && halves(wx) && halves(wy)) {
+        halve(image, src, wx, wy, out);
+        return out;
+    }
     const int width = box.width();
     const qint64 work = qint64(width) * box.height() * 4;
     run_bands(QRect(0, 0, width, box.height()), work, [&](const QRect &band) {
@@ -204,8 +270,8 @@ QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, c
         // Rows of the source, filtered along x, as four floats per pixel.
         std::vector<float> across(size_t(rows) * size_t(width) * 4);
         for (int r = 0; r < rows; ++r) {
-            const auto *line = reinterpret_cast<const uint32_t *>(image.constScanLine(src.top() + rowFirst + r)) +
-                               src.left();
+            const auto *line =
+                reinterpret_cast<const uint32_t *>(image.constScanLine(src.top() + rowFirst + r)) + src.left();
             float *dst = across.data() + size_t(r) * size_t(width) * 4;
             for (int i = 0; i < width; ++i) {
                 const float *w = wx.weights.data() + wx.offset[size_t(i)];
@@ -225,7 +291,8 @@ QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, c
                 __m128 acc = _mm_setzero_ps();
                 const float *p = base + size_t(i) * 4;
                 for (int k = 0; k < n; ++k)
-                    acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(p + size_t(k) * size_t(width) * 4), _mm_set1_ps(w[k])));
+                    acc =
+                        _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(p + size_t(k) * size_t(width) * 4), _mm_set1_ps(w[k])));
                 line[i] = store_pixel(acc, opaque);
             }
         }
