@@ -42,8 +42,14 @@ public:
     qint64 process_id() const { return running() ? m_process->processId() : 0; }
     // "rtmp://127.0.0.1:PORT/live"
     QString server_url() const;
-    // Recordings of finished streams, "<key>.flv" in the record folder.
+    // Recordings of finished streams, "<key>.flv" in the record folder (of another
+    // application: in its own sub-folder).
     QString recording(const QString &key) const;
+    QString recording(const QString &key, const QString &application) const;
+    // Before start(): one more application beside "live", recording into its own sub-folder.
+    void add_application(const QString &name) { m_applications << name; }
+    // "rtmp://127.0.0.1:PORT/NAME"
+    QString application_url(const QString &name) const;
 
     // Before start(): listen on [::1] too, on the same port.
     void set_ipv6(bool on) { m_ipv6 = on; }
@@ -67,6 +73,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
     quint16 m_tls_port = 0;
+    QStringList m_applications;
     bool m_ipv6 = false;
     bool m_tls = false;
 };

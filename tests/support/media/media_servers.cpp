@@ -82,10 +82,22 @@ bool RtmpIngest::start(QString *error)
                            "      record all;\n"
                            "      record_path %1;\n"
                            "      record_unique off;\n"
-                           "    }\n"
-                           "  }\n"
-                           "}\n")
+                           "    }\n")
                 .arg(rec);
+    for (const QString &name : m_applications) {
+        const QString folder = rec + QStringLiteral("/") + name;
+        QDir().mkpath(folder);
+        ::chmod(folder.toLocal8Bit().constData(), 0777);
+        conf += QStringLiteral("    application %1 {\n"
+                               "      live on;\n"
+                               "      record all;\n"
+                               "      record_path %2;\n"
+                               "      record_unique off;\n"
+                               "    }\n")
+                    .arg(name, folder);
+    }
+    conf += QStringLiteral("  }\n"
+                           "}\n");
     if (m_tls) {
         // TLS ends here and the plain stream goes on to the ingest.
         conf += QStringLiteral("stream {\n"
@@ -138,7 +150,8 @@ bool RtmpIngest::wait_listening(const QHostAddress &address, quint16 port, QStri
         QThread::msleep(50);
     }
     QFile log(m_dir->path() + QStringLiteral("/logs/error.log"));
-    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll().right(2000)) : QString();
+    const QString logged =
+        log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll().right(2000)) : QString();
     *error = QStringLiteral("nginx is not listening on %1 port %2: %3 %4")
                  .arg(address.toString())
                  .arg(port)
@@ -170,21 +183,11 @@ bool RtmpIngest::make_certificates(QString *error)
             << QStringList{QStringLiteral("-keyout"), dir + QStringLiteral("/server.key"), QStringLiteral("-out"),
                            dir + QStringLiteral("/server.csr"), QStringLiteral("-subj"),
                            QStringLiteral("/CN=localhost")},
-        QStringList{QStringLiteral("x509"),
-                    QStringLiteral("-req"),
-                    QStringLiteral("-in"),
-                    dir + QStringLiteral("/server.csr"),
-                    QStringLiteral("-CA"),
-                    ca_file(),
-                    QStringLiteral("-CAkey"),
-                    dir + QStringLiteral("/ca.key"),
-                    QStringLiteral("-CAcreateserial"),
-                    QStringLiteral("-days"),
-                    QStringLiteral("2"),
-                    QStringLiteral("-extfile"),
-                    dir + QStringLiteral("/server.ext"),
-                    QStringLiteral("-out"),
-                    dir + QStringLiteral("/server.pem")},
+        QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                    dir + QStringLiteral("/server.csr"), QStringLiteral("-CA"), ca_file(), QStringLiteral("-CAkey"),
+                    dir + QStringLiteral("/ca.key"), QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
+                    QStringLiteral("2"), QStringLiteral("-extfile"), dir + QStringLiteral("/server.ext"),
+                    QStringLiteral("-out"), dir + QStringLiteral("/server.pem")},
     };
     for (const QStringList &args : steps) {
         QProcess openssl;
@@ -222,6 +225,11 @@ QString RtmpIngest::server_url() const
     return QStringLiteral("rtmp://127.0.0.1:%1/live").arg(m_port);
 }
 
+QString RtmpIngest::application_url(const QString &name) const
+{
+    return QStringLiteral("rtmp://127.0.0.1:%1/%2").arg(m_port).arg(name);
+}
+
 QString RtmpIngest::ipv6_url() const
 {
     return QStringLiteral("rtmp://[::1]:%1/live").arg(m_port);
@@ -240,6 +248,13 @@ QString RtmpIngest::ca_file() const
 QString RtmpIngest::recording(const QString &key) const
 {
     return m_dir->path() + QStringLiteral("/rec/") + key + QStringLiteral(".flv");
+}
+
+QString RtmpIngest::recording(const QString &key, const QString &application) const
+{
+    if (application == QLatin1String("live"))
+        return recording(key);
+    return m_dir->path() + QStringLiteral("/rec/") + application + QStringLiteral("/") + key + QStringLiteral(".flv");
 }
 
 // ---- SRT listener ---------------------------------------------------------------------

@@ -21,69 +21,9 @@ void notBuilt(const char *operation)
 }
 } // namespace
 
-void RIRBasic::StreamActionTriggered()
-{
-    notBuilt("StreamActionTriggered");
-}
-
-void RIRBasic::StartStreaming()
-{
-    notBuilt("StartStreaming");
-}
-
-void RIRBasic::StopStreaming(bool)
-{
-    notBuilt("StopStreaming");
-}
-
-void RIRBasic::ForceStopStreaming()
-{
-    notBuilt("ForceStopStreaming");
-}
-
-void RIRBasic::BroadcastButtonClicked()
-{
-    notBuilt("BroadcastButtonClicked");
-}
-
-void RIRBasic::RecordActionTriggered()
-{
-    notBuilt("RecordActionTriggered");
-}
-
-void RIRBasic::RecordPauseToggled()
-{
-    notBuilt("RecordPauseToggled");
-}
-
-void RIRBasic::ReplayBufferActionTriggered()
-{
-    notBuilt("ReplayBufferActionTriggered");
-}
-
-void RIRBasic::ReplayBufferSave()
-{
-    notBuilt("ReplayBufferSave");
-}
-
-void RIRBasic::VirtualCamActionTriggered()
-{
-    notBuilt("VirtualCamActionTriggered");
-}
-
-void RIRBasic::OpenVirtualCamConfig()
-{
-    notBuilt("OpenVirtualCamConfig");
-}
-
 void RIRBasic::TogglePreviewProgramMode()
 {
     notBuilt("TogglePreviewProgramMode");
-}
-
-void RIRBasic::on_action_Settings_triggered()
-{
-    notBuilt("on_action_Settings_triggered");
 }
 
 void RIRBasic::on_actionQuitApp_triggered()
@@ -105,11 +45,6 @@ void RIRBasic::EditSceneName()
 void RIRBasic::EditSceneItemName()
 {
     notBuilt("EditSceneItemName");
-}
-
-void RIRBasic::CheckDiskSpaceRemaining()
-{
-    notBuilt("CheckDiskSpaceRemaining");
 }
 
 void RIRBasic::PreviewScalingModeChanged(int)
@@ -253,11 +188,6 @@ bool RIRBasic::InitService()
 {
     notBuilt("InitService");
     return true;
-}
-
-void RIRBasic::ResetOutputs()
-{
-    notBuilt("ResetOutputs");
 }
 
 void RIRBasic::UpdateEditMenu()

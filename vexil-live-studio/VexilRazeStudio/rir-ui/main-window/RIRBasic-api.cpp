@@ -113,15 +113,14 @@ QString RIRBasic::GetProfilePath(const QString &file)
     return GetProfilePath(path, sizeof(path), name.constData()) > 0 ? QString::fromUtf8(path) : QString();
 }
 
-// The streaming layer is not built: no stream ever runs.
 bool RIRBasic::IsStreamingActive()
 {
-    return false;
+    return outputHandler && outputHandler.streamingActive(VEXOutputHandler::Horizontal);
 }
 
 bool RIRBasic::IsVerticalStreamingActive()
 {
-    return false;
+    return outputHandler && outputHandler.streamingActive(VEXOutputHandler::Vertical);
 }
 
 bool RIRBasic::IsRecordingActive()

@@ -274,10 +274,7 @@ bool RIRBasic::RIRInit()
 
     SystemTray(true);
 
-    if (rir_get_output_flags("virtualcam_output") & RIR_OUTPUT_VIDEO) {
-        vcamEnabled = true;
-        emit VirtualCamEnabled();
-    }
+    InitVirtualCamAvailability();
 
     InitBasicConfigDefaults2();
     CheckForSimpleModeX264Fallback();
@@ -506,6 +503,16 @@ void RIRBasic::SystemTrayInit(bool)
     showHide = menu->addAction(QTStr("Basic.SystemTray.Show"));
     showHide->setObjectName(QStringLiteral("showHide"));
     connect(showHide.data(), &QAction::triggered, this, [this] { SetShowing(!window()->isVisible()); });
+    sysTrayStream = menu->addAction(QTStr("Basic.Main.StartStreaming"));
+    sysTrayStream->setObjectName(QStringLiteral("sysTrayStream"));
+    connect(sysTrayStream.data(), &QAction::triggered, this, &RIRBasic::StreamActionTriggered);
+    sysTrayRecord = menu->addAction(QTStr("Basic.Main.StartRecording"));
+    sysTrayRecord->setObjectName(QStringLiteral("sysTrayRecord"));
+    connect(sysTrayRecord.data(), &QAction::triggered, this, &RIRBasic::RecordActionTriggered);
+    sysTrayReplayBuffer = menu->addAction(QTStr("Basic.Main.StartReplayBuffer"));
+    sysTrayReplayBuffer->setObjectName(QStringLiteral("sysTrayReplayBuffer"));
+    sysTrayReplayBuffer->setEnabled(outputHandler && outputHandler->replayBuffer.Get());
+    connect(sysTrayReplayBuffer.data(), &QAction::triggered, this, &RIRBasic::ReplayBufferActionTriggered);
     sysTrayVirtualCam = menu->addAction(QTStr("Basic.Main.StartVirtualCam"));
     sysTrayVirtualCam->setObjectName(QStringLiteral("sysTrayVirtualCam"));
     sysTrayVirtualCam->setEnabled(false);

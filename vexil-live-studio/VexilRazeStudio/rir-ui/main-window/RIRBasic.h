@@ -15,13 +15,19 @@
 
 #include "collection-file.h"
 
+#include <VEXOutputHandler.h>
+
 #include <QByteArray>
+#include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QSystemTrayIcon>
 #include <QMetaType>
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +36,8 @@ class QCloseEvent;
 class QSystemTrayIcon;
 class QDockWidget;
 class QMenu;
+class QPushButton;
+struct os_inhibit_info;
 class RIRDock;
 class RIRStudioAPI;
 class VEXSceneListView;
@@ -40,7 +48,7 @@ struct gs_vertex_buffer;
 // The translation of a key from the application's text lookup, or the key.
 QString QTStr(const char *key);
 
-class RIRBasic : public RIRMainWindow
+class RIRBasic : public RIRMainWindow, public IOutputHost
 {
     Q_OBJECT
 public:
@@ -192,11 +200,23 @@ public:
 signals:
     void CanvasResized(uint32_t cx, uint32_t cy);
     void OutputResized(uint32_t cx, uint32_t cy);
-    void StreamingStarting();
-    void StreamingStarted();
-    void StreamingStopped();
-    void RecordingStarted();
+    void StreamingPreparing();
+    void StreamingStarting(bool broadcastAutoStart = false);
+    void StreamingStarted(bool withDelay = false);
+    void StreamingStopping();
+    void StreamingStopped(bool withDelay = false);
+    void BroadcastFlowEnabled(bool enabled);
+    void BroadcastStreamReady(bool ready);
+    void BroadcastStreamStarted(bool autoStop);
+    void ReplayBufEnabled(bool enabled);
+    void RecordingStarted(bool pausable = true);
+    void RecordingStopping();
     void RecordingStopped();
+    void ReplayBufStarted();
+    void ReplayBufStopping();
+    void ReplayBufStopped();
+    void VirtualCamStarted();
+    void VirtualCamStopped();
     void VirtualCamEnabled();
     void VerticalCanvasResized(uint32_t cx, uint32_t cy);
     void VerticalOutputResized(uint32_t cx, uint32_t cy);
@@ -229,7 +249,7 @@ public slots:
     // Controls and studio mode (the output and studio-mode layers).
     void StreamActionTriggered();
     void StartStreaming();
-    void StopStreaming(bool userRequested = false);
+    void StopStreaming(bool userStop = true);
     void ForceStopStreaming();
     void BroadcastButtonClicked();
     void RecordActionTriggered();
@@ -257,6 +277,138 @@ public slots:
     void UpdateTitleBar();
     void UpdatePreviewZoomEnabled();
 
+public:
+    // Streaming, recording, replay buffer and virtual camera
+    // (RIRBasic-outputs.cpp, RIRBasic-recording.cpp).
+    enum DualOutputType { DualOutputHorizontal = 0, DualOutputVertical = 1 };
+    VEXOutputHandler &OutputHandler() { return outputHandler; }
+    void ResetOutputs();
+    // Whether librir has the virtual camera's output type.
+    void InitVirtualCamAvailability();
+    // The stream services; the window holds one reference to each.
+    rir_service_t *GetService() override;
+    void SetService(rir_service_t *newService);
+    rir_service_t *getVerticalService();
+    void setVerticalService(rir_service_t *newService);
+    void StopStreaming(DualOutputType outputType);
+    Q_INVOKABLE void markState(int state, int result = 0);
+    Q_INVOKABLE int getState(int state);
+    Q_INVOKABLE bool startStreamingCheck();
+    Q_INVOKABLE bool stopStreamingCheck();
+    Q_INVOKABLE bool startRecordCheck();
+    Q_INVOKABLE bool stopRecordCheck();
+    void OnActivate(bool force);
+    void OnDeactivate(bool force);
+    void configureWatermark();
+    void SetupBroadcast() {}
+    const char *GetCurrentOutputPath();
+    bool OutputPathValid();
+    void OutputPathInvalidMessage();
+    bool IsFFmpegOutputToURL() const;
+    bool LowDiskSpace();
+    void DiskSpaceMessage();
+    void AutoRemux(QString input, bool noDialog = false);
+    void UpdateVirtualCamConfig(const VCamConfig &config);
+    void RestartVirtualCam(const VCamConfig &config);
+    void UpdatePause(bool activate = true);
+    // The settings dialogs alive; no output starts while it is not 0.
+    int disableOutputsRef = 0;
+    // Set by the platform manager: every stream and recording stop is forced.
+    bool outputsMustStop = false;
+    QString LastReplayPath() const { return lastReplay; }
+    int ActiveOutputCount() const { return activeOutputCount; }
+    // The text of the last stream stop alert shown (box or tray notification).
+    QString LastStreamAlert() const { return lastStreamAlert; }
+    QPushButton *PauseButton() const { return pause.get(); }
+    std::optional<std::pair<int32_t, int32_t>> RecordedCanvasSize() const { return lastOutputResolution; }
+
+    // IOutputHost
+    QObject *OutputEventReceiver() override { return this; }
+    QWidget *OutputAlertParent() override { return this; }
+    config_t *OutputProfileConfig() override { return Config; }
+    const VCamConfig &VirtualCamConfig() const override { return vcamConfig; }
+    bool VirtualCamAvailable() const override { return vcamEnabled; }
+    rir_source_t *OutputCurrentSceneSource() override { return GetCurrentScene(); }
+    int OutputProfilePath(char *path, size_t size, const char *file) const override
+    {
+        return GetProfilePath(path, size, file);
+    }
+    void changeOutputCount(int step) override;
+    void ActivateOutput(rir_output_t *output) override;
+    void DeactivateOutput(rir_output_t *output) override;
+    bool IsOutputActivated(rir_output_t *output) override;
+
+protected:
+    // The alerts of stopped outputs (the product window shows its own).
+    virtual void ShowOutputStreamErrorAlert(int code, const QString &lastError, bool vertical, QWidget *parent);
+    virtual void ShowOutputRecordErrorAlert(int code, const QString &lastError, QWidget *parent);
+    virtual void ShowReplayBufferErrorAlert(int code, const QString &lastError, QWidget *parent);
+
+public slots:
+    void DisplayStreamStartError();
+    void StreamDelayStarting(int seconds, int verticalSeconds);
+    void StreamDelayStopping(int seconds, int verticalSeconds);
+    void StreamingStart();
+    void StreamStopping();
+    void StreamingStop(int errorcode, QString last_error, int verrorcode, QString vlast_error);
+    void SetBroadcastFlowEnabled(bool enabled);
+    void StartRecording();
+    void StopRecording();
+    void PauseRecording();
+    void UnpauseRecording();
+    void RecordStopping();
+    void RecordingStart();
+    void RecordingStop(int code, QString last_error);
+    void RecordingFileChanged(QString lastRecordingPath);
+    void StartReplayBuffer();
+    void StopReplayBuffer();
+    void ShowReplayBufferPauseWarning();
+    void ReplayBufferStopping();
+    void ReplayBufferStart();
+    void ReplayBufferSaved();
+    void ReplayBufferStop(int code);
+    void StartVirtualCam();
+    void StopVirtualCam();
+    void RestartingVirtualCam();
+    void OnVirtualCamStart();
+    void OnVirtualCamStop(int code);
+    void ShowStatusBarMessage(const QString &message);
+
+private:
+    void FinishStreamSetup(bool succeeded);
+    bool ResetBroadcastFlow();
+    void UpdateControlButton(const char *name, const QString &text);
+    void SetTrayIcon(const char *resource, const char *theme);
+
+    RIRService service;
+    RIRService verticalService;
+    std::shared_future<void> setupFutures[2];
+    bool setupDone[2] = {true, true};
+    bool setupSucceeded[2] = {true, true};
+    bool streamingStopping = false;
+    QMap<int, int> startStates;
+    bool outputsIdle = true;
+    std::optional<std::pair<int32_t, int32_t>> lastOutputResolution;
+    bool broadcastAutoStart = true;
+    bool broadcastAutoStop = true;
+    bool broadcastActive = false;
+    bool broadcastReady = false;
+    QPointer<QAction> sysTrayStream;
+    QPointer<QAction> sysTrayRecord;
+    QPointer<QAction> sysTrayReplayBuffer;
+    bool recordingStopping = false;
+    bool replayBufferStopping = false;
+    std::unique_ptr<QPushButton> pause;
+    QString lastReplay;
+    QString lastStreamAlert;
+    VCamConfig vcamConfig;
+    bool restartingVCam = false;
+    int activeOutputCount = 0;
+    std::recursive_mutex activatedOutputsLock;
+    QSet<rir_output_t *> activatedOutputs;
+    os_inhibit_info *sleepInhibitor = nullptr;
+    int sleepInhibitCount = 0;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -268,7 +420,6 @@ private:
     void CreateHotkeys();
     void CreateMasterAudioControl();
     bool InitService();
-    void ResetOutputs();
     void UpdateEditMenu();
     void InitSceneCollections();
     void RefreshProfiles();
@@ -349,4 +500,11 @@ private:
     // The collection's sources, held while it is loaded.
     std::vector<rir_source_t *> collectionSources;
     RIRStudioAPI *api = nullptr;
+    // Last, so that the outputs go first: their events name this window.
+    struct OutputHostRegistration
+    {
+        explicit OutputHostRegistration(IOutputHost *host) { SetOutputMainHost(host); }
+        ~OutputHostRegistration() { SetOutputMainHost(nullptr); }
+    } outputHostRegistration{this};
+    VEXOutputHandler outputHandler;
 };

@@ -1,0 +1,589 @@
+// The main window's streaming control: start and stop with their checks, the
+// merged stream events of the output handler, the activation bookkeeping and
+// the rebuilding of the output handlers.
+#include "RIRBasic.h"
+#include "ui_RIRBasic.h"
+
+#include <RIRApp.h>
+#include <RIRBasicStatusBar.h>
+#include <UIValidation.h>
+#include <VEXErrorHandler.h>
+#include <VEXMessageBox.h>
+
+#include <vex-async.h>
+#include <vex-ui-modal.h>
+
+#include <rir/platform.h>
+#include <rir/profiler.h>
+#include <rir/rir-vertical.h>
+
+#include <QIcon>
+#include <QPushButton>
+
+#include <liblog.h>
+
+#define MENU_MODULE "main/main-menu"
+#define FRAME_MODULE "main/main-frame"
+
+namespace {
+
+config_t *globalConfig()
+{
+    return GetGlobalConfig();
+}
+
+bool globalBool(const char *section, const char *key)
+{
+    config_t *global = globalConfig();
+    return global && config_get_bool(global, section, key);
+}
+
+bool destroyedCheck(const char *name)
+{
+    if (!vex_is_main_window_destroyed())
+        return false;
+    VEX_LOG_WARN(MENU_MODULE, "Invalid invoking in %s", name);
+    return true;
+}
+
+} // namespace
+
+rir_service_t *RIRBasic::GetService()
+{
+    if (!service.Get()) {
+        RIRServiceAutoRelease made = rir_service_create("rtmp_common", "default_service", nullptr, nullptr);
+        service = made.Get();
+    }
+    return service.Get();
+}
+
+void RIRBasic::SetService(rir_service_t *newService)
+{
+    service = newService;
+}
+
+rir_service_t *RIRBasic::getVerticalService()
+{
+    if (!verticalService.Get()) {
+        RIRServiceAutoRelease made = rir_service_create("rtmp_common", nullptr, nullptr, nullptr);
+        verticalService = made.Get();
+    }
+    return verticalService.Get();
+}
+
+void RIRBasic::setVerticalService(rir_service_t *newService)
+{
+    verticalService = newService;
+}
+
+void RIRBasic::InitVirtualCamAvailability()
+{
+    if (rir_get_output_flags("virtualcam_output") & RIR_OUTPUT_VIDEO) {
+        vcamEnabled = true;
+        emit VirtualCamEnabled();
+    }
+}
+
+void RIRBasic::UpdateControlButton(const char *name, const QString &text)
+{
+    if (!controlsDock)
+        return;
+    if (auto *button = controlsDock->findChild<QPushButton *>(QString::fromLatin1(name)))
+        button->setText(text);
+}
+
+void RIRBasic::markState(int state, int result)
+{
+    startStates[state] = result;
+}
+
+int RIRBasic::getState(int state)
+{
+    return startStates.value(state, 0);
+}
+
+void RIRBasic::StreamActionTriggered()
+{
+    if (outputHandler && outputHandler.StreamingActive()) {
+        if (globalBool("BasicWindow", "WarnBeforeStoppingStream") && isVisible() &&
+            VEXMessageBox::question(this, QTStr("ConfirmStop.Title"), QTStr("ConfirmStop.Text"),
+                                    QDialogButtonBox::Yes | QDialogButtonBox::No,
+                                    QDialogButtonBox::No) == QDialogButtonBox::No)
+            return;
+        StopStreaming(true);
+        return;
+    }
+    if (!UIValidation::NoSourcesConfirmation(this))
+        return;
+    switch (UIValidation::StreamSettingsConfirmation(this, RIRService(GetService()))) {
+    case StreamSettingsReply::GoToSettings:
+        on_action_Settings_triggered();
+        return;
+    case StreamSettingsReply::Cancel:
+        return;
+    default:
+        break;
+    }
+    if (!globalBool("BasicWindow", "WarnBeforeStartingStream") || !isVisible()) {
+        StartStreaming();
+        return;
+    }
+    if (VEXMessageBox::question(this, QTStr("ConfirmStart.Title"), QTStr("ConfirmStart.Text"),
+                                QDialogButtonBox::Yes | QDialogButtonBox::No,
+                                QDialogButtonBox::No) != QDialogButtonBox::No)
+        StartStreaming();
+}
+
+void RIRBasic::StartStreaming()
+{
+    if (!outputHandler) {
+        VEX_LOG_WARN(MENU_MODULE, "No output handler, this call will be returned %s", "StartStreaming");
+        return;
+    }
+    BasicOutputHandler *vertical = outputHandler.verticalHandler();
+    if ((outputHandler->streamOutput.Get() && IsOutputActivated(outputHandler->streamOutput)) ||
+        (vertical && vertical->streamOutput.Get() && IsOutputActivated(vertical->streamOutput))) {
+        VEX_LOG_WARN(MENU_MODULE, "One or more outputs alive, this call will be returned %s", "StartStreaming");
+        return;
+    }
+    markState(0, 0);
+    if (outputHandler.StreamingActive()) {
+        VEX_LOG_WARN(MENU_MODULE, "Streaming active will cause return %s", "StartStreaming");
+        vex_alert_error_message(this, QTStr("Output.StreamEncodeError.Title"), QTStr("raze.abort.stream.active"),
+                                QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+        return;
+    }
+    if (disableOutputsRef != 0) {
+        VEX_LOG_WARN(MENU_MODULE, "disableOutputsRef will cause return %s", "StartStreaming");
+        return;
+    }
+
+    emit StreamingPreparing();
+    if (sysTrayStream) {
+        sysTrayStream->setEnabled(false);
+        sysTrayStream->setText(QStringLiteral("Basic.Main.PreparingStream"));
+    }
+    UpdateControlButton("streamButton", QTStr("Basic.Main.PreparingStream"));
+
+    std::pair<std::shared_future<void>, std::shared_future<void>> futures;
+    if (vex_is_dual_output_on()) {
+        // Without the platform manager every canvas with a service goes live.
+        setupDone[0] = setupDone[1] = false;
+        setupSucceeded[0] = setupSucceeded[1] = true;
+        rir_service_t *verticalOne = getVerticalService();
+        if (!verticalOne) {
+            VEX_LOG_WARN(MENU_MODULE, "dual output without a vertical stream service: %s", "StartStreaming");
+            setupDone[1] = true;
+            setupSucceeded[1] = false;
+        }
+        futures = outputHandler.SetupStreaming(
+            GetService(),
+            [this](bool ok) {
+                setupSucceeded[0] = ok;
+                setupDone[0] = true;
+                if (setupDone[1])
+                    FinishStreamSetup(ok && setupSucceeded[1]);
+            },
+            verticalOne,
+            [this](bool ok) {
+                setupSucceeded[1] = ok;
+                setupDone[1] = true;
+                if (setupDone[0])
+                    FinishStreamSetup(ok && setupSucceeded[0]);
+            });
+        if (!verticalOne && setupDone[0] && setupDone[1])
+            FinishStreamSetup(false);
+    } else {
+        futures = outputHandler.SetupStreaming(GetService(), [this](bool ok) { FinishStreamSetup(ok); }, nullptr, {});
+    }
+    setupFutures[0] = futures.first;
+    setupFutures[1] = futures.second;
+}
+
+void RIRBasic::FinishStreamSetup(bool succeeded)
+{
+    if (!succeeded) {
+        DisplayStreamStartError();
+        return;
+    }
+    OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STARTING);
+    SaveProject();
+    emit StreamingStarting(broadcastAutoStart);
+    if (sysTrayStream)
+        sysTrayStream->setText(QTStr("Basic.Main.Connecting"));
+    UpdateControlButton("streamButton", QTStr("Basic.Main.Connecting"));
+
+    rir_service_t *verticalOne = vex_is_dual_output_on() ? getVerticalService() : nullptr;
+    if (outputHandler.StartStreaming(GetService(), verticalOne)) {
+        if (broadcastAutoStart) {
+            emit BroadcastStreamStarted(broadcastAutoStop);
+            broadcastActive = true;
+        }
+        markState(0, 1);
+    } else {
+        DisplayStreamStartError();
+    }
+}
+
+void RIRBasic::DisplayStreamStartError()
+{
+    const std::string &error = outputHandler ? outputHandler->lastError : std::string();
+    const QString message = error.empty() ? QTStr("Output.StartFailedGeneric.Mac") : QTStr(error.c_str());
+    emit StreamingStopped(false);
+    if (sysTrayStream) {
+        sysTrayStream->setText(QTStr("Basic.Main.StartStreaming"));
+        sysTrayStream->setEnabled(true);
+    }
+    UpdateControlButton("streamButton", QTStr("Basic.Main.StartStreaming"));
+    vex_alert_error_message(this, QTStr("Output.StartStreamFailed"), message, QDialogButtonBox::Ok,
+                            QDialogButtonBox::Ok);
+}
+
+bool RIRBasic::ResetBroadcastFlow()
+{
+    if (!broadcastAutoStart && !broadcastActive) {
+        broadcastAutoStart = broadcastAutoStop = true;
+        broadcastActive = broadcastReady = false;
+    }
+    if (broadcastAutoStop) {
+        broadcastActive = broadcastReady = false;
+        return false;
+    }
+    return broadcastReady;
+}
+
+void RIRBasic::StopStreaming(bool userStop)
+{
+    // No outro or watermark objects exist in this program: a user stop is a real stop.
+    if (userStop) {
+        SaveProject();
+        if (outputHandler && outputHandler.StreamingActive())
+            outputHandler.StopStreaming(streamingStopping || outputsMustStop, VEXOutputHandler::Both);
+        emit BroadcastStreamReady(ResetBroadcastFlow());
+        OnDeactivate(false);
+    }
+    if (globalBool("BasicWindow", "RecordWhenStreaming") && !globalBool("BasicWindow", "KeepRecordingWhenStreamStops"))
+        StopRecording();
+    if (globalBool("BasicWindow", "ReplayBufferWhileStreaming") &&
+        !globalBool("BasicWindow", "KeepReplayBufferStreamStops"))
+        StopReplayBuffer();
+}
+
+void RIRBasic::StopStreaming(DualOutputType outputType)
+{
+    if (!outputHandler)
+        return;
+    if (outputType == DualOutputVertical) {
+        if (outputHandler.streamingActive(VEXOutputHandler::Horizontal))
+            outputHandler.StopStreaming(false, VEXOutputHandler::Vertical);
+        else
+            StopStreaming(true);
+    } else if (outputType == DualOutputHorizontal) {
+        if (outputHandler.streamingActive(VEXOutputHandler::Vertical))
+            outputHandler.StopStreaming(false, VEXOutputHandler::Horizontal);
+        else
+            StopStreaming(true);
+    }
+}
+
+void RIRBasic::ForceStopStreaming()
+{
+    SaveProject();
+    if (outputHandler && outputHandler.StreamingActive())
+        outputHandler.StopStreaming(true, VEXOutputHandler::Both);
+    emit BroadcastStreamReady(ResetBroadcastFlow());
+    OnDeactivate(false);
+    if (globalBool("BasicWindow", "RecordWhenStreaming") && !globalBool("BasicWindow", "KeepRecordingWhenStreamStops"))
+        StopRecording();
+    if (globalBool("BasicWindow", "ReplayBufferWhileStreaming") &&
+        !globalBool("BasicWindow", "KeepReplayBufferStreamStops"))
+        StopReplayBuffer();
+}
+
+void RIRBasic::configureWatermark()
+{
+    if (!globalBool("General", "Watermark"))
+        return;
+    VEX_LOG_INFO(MENU_MODULE, "watermark: no watermark policy is available");
+}
+
+void RIRBasic::StreamDelayStarting(int, int)
+{
+    if (destroyedCheck("StreamDelayStarting"))
+        return;
+    emit StreamingStarted(true);
+    if (sysTrayStream) {
+        sysTrayStream->setText(QTStr("Basic.Main.StopStreaming"));
+        sysTrayStream->setEnabled(true);
+    }
+    UpdateControlButton("streamButton", QTStr("Basic.Main.StopStreaming"));
+    OnActivate(false);
+}
+
+void RIRBasic::StreamingStart()
+{
+    if (destroyedCheck("StreamingStart"))
+        return;
+    emit StreamingStarted(false);
+    if (outputHandler)
+        ui->statusbar->StreamStarted(outputHandler->CurrentStreamOutput());
+    if (sysTrayStream) {
+        sysTrayStream->setText(QTStr("Basic.Main.StopStreaming"));
+        sysTrayStream->setEnabled(true);
+    }
+    UpdateControlButton("streamButton", QTStr("Basic.Main.StopStreaming"));
+    OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STARTED);
+    OnActivate(false);
+    const bool recordWhenStreaming = globalBool("BasicWindow", "RecordWhenStreaming");
+    VEX_LOG_INFO(MENU_MODULE, "setting [RecordWhenStreaming] checked: %d", recordWhenStreaming ? 1 : 0);
+    if (recordWhenStreaming) {
+        VEX_LOG_INFO(MENU_MODULE, "Start recording with streaming.");
+        StartRecording();
+    }
+    if (globalBool("BasicWindow", "ReplayBufferWhileStreaming"))
+        StartReplayBuffer();
+    blog(LOG_INFO, "==== Streaming Start ===============================================");
+    configureWatermark();
+}
+
+void RIRBasic::StreamStopping()
+{
+    if (destroyedCheck("StreamStopping"))
+        return;
+    emit StreamingStopping();
+    if (sysTrayStream)
+        sysTrayStream->setText(QTStr("Basic.Main.StoppingStreaming"));
+    UpdateControlButton("streamButton", QTStr("Basic.Main.StoppingStreaming"));
+    streamingStopping = true;
+    OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STOPPING);
+}
+
+void RIRBasic::StreamDelayStopping(int, int)
+{
+    if (destroyedCheck("StreamDelayStopping"))
+        return;
+    emit StreamingStopped(true);
+    if (sysTrayStream) {
+        sysTrayStream->setText(QTStr("Basic.Main.StartStreaming"));
+        sysTrayStream->setEnabled(true);
+    }
+    UpdateControlButton("streamButton", QTStr("Basic.Main.StartStreaming"));
+    OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STOPPING);
+}
+
+void RIRBasic::StreamingStop(int errorcode, QString last_error, int verrorcode, QString vlast_error)
+{
+    if (vex_get_app_exiting())
+        return;
+    ui->statusbar->StreamStopped();
+    emit StreamingStopped(false);
+    if (sysTrayStream) {
+        sysTrayStream->setText(QTStr("Basic.Main.StartStreaming"));
+        sysTrayStream->setEnabled(true);
+    }
+    UpdateControlButton("streamButton", QTStr("Basic.Main.StartStreaming"));
+    streamingStopping = false;
+    OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STOPPED);
+    OnDeactivate(false);
+    blog(LOG_INFO, "==== Streaming Stop ================================================");
+    ShowOutputStreamErrorAlert(errorcode, last_error, false, this);
+    ShowOutputStreamErrorAlert(verrorcode, vlast_error, true, this);
+    if (!broadcastActive)
+        emit BroadcastFlowEnabled(false);
+    StopStreaming(false);
+}
+
+void RIRBasic::ShowOutputStreamErrorAlert(int code, const QString &lastError, bool vertical, QWidget *parent)
+{
+    if (code == 0)
+        return;
+    VEXErrorHandler::ExtraData extra;
+    if (code == RIR_OUTPUT_ENCODE_ERROR && !lastError.isEmpty()) {
+        extra.values.insert(QStringLiteral("hasErrorCode"), QStringLiteral("1"));
+        extra.values.insert(QStringLiteral("arg_lastError"), lastError);
+    } else if ((code == RIR_OUTPUT_DISCONNECTED || code == RIR_OUTPUT_ERROR || code == RIR_OUTPUT_CONNECT_FAILED) &&
+               !lastError.isEmpty() && isVisible()) {
+        extra.values.insert(QStringLiteral("lastError"), lastError);
+    }
+    BasicOutputHandler *handler = vertical ? outputHandler.verticalHandler() : outputHandler.operator->();
+    const char *id = handler && handler->streamOutput.Get() ? rir_output_get_id(handler->streamOutput) : nullptr;
+    extra.url = id && *id ? QString::fromUtf8(id) : QStringLiteral("stream output");
+    const QString code10 = QString::number(code, 10);
+    blog(LOG_INFO, "stream output stopped with %s (%s canvas)", StopCodeString(code),
+         vertical ? "vertical" : "horizontal");
+    if (code == RIR_OUTPUT_ENCODE_ERROR || isVisible()) {
+        const auto record =
+            VEXErrorHandler::showAlertByErrCode(code10, QStringLiteral("OutputStream"), QString(), extra, parent);
+        if (!record.isMatched)
+            blog(LOG_WARNING, "no alert text for the stream stop code %d", code);
+        lastStreamAlert = record.alertMsg;
+    } else {
+        const auto record =
+            VEXErrorHandler::getAlertStringByErrCode(code10, QStringLiteral("OutputStream"), QString(), extra);
+        lastStreamAlert = record.alertMsg;
+        SysTrayNotify(record.alertMsg, QSystemTrayIcon::Warning);
+    }
+}
+
+void RIRBasic::SetBroadcastFlowEnabled(bool enabled)
+{
+    emit BroadcastFlowEnabled(enabled);
+}
+
+void RIRBasic::BroadcastButtonClicked()
+{
+    if (!broadcastReady || !(broadcastActive || (outputHandler && outputHandler.StreamingActive())))
+        return;
+    if (!broadcastAutoStart) {
+        broadcastActive = broadcastAutoStart = true;
+        emit BroadcastStreamStarted(broadcastAutoStop);
+    } else if (!broadcastAutoStop) {
+        broadcastReady = false;
+        broadcastAutoStop = true;
+        broadcastActive = false;
+        QMetaObject::invokeMethod(this, "StopStreaming");
+        emit BroadcastStreamReady(broadcastReady);
+        emit BroadcastFlowEnabled(true);
+    }
+}
+
+void RIRBasic::SetTrayIcon(const char *resource, const char *theme)
+{
+    if (!trayIcon || !trayIcon->isVisible())
+        return;
+    QIcon fallback(QString::fromLatin1(resource));
+    trayIcon->setIcon(QIcon::fromTheme(QString::fromLatin1(theme), fallback));
+}
+
+void RIRBasic::OnActivate(bool force)
+{
+    SetTrayIcon(":/resource/images/logo/VexilActive_Mac.png", "rir-tray");
+    if (!outputsIdle && !force)
+        return;
+    outputsIdle = false;
+    if (ui->autoConfigure)
+        ui->autoConfigure->setEnabled(false);
+    if (!sleepInhibitor)
+        sleepInhibitor = os_inhibit_sleep_create("streaming or recording");
+    if (sleepInhibitCount++ == 0)
+        os_inhibit_sleep_set_active(sleepInhibitor, true);
+    rir_video_info ovi{};
+    if (rir_get_video_info(&ovi))
+        lastOutputResolution = std::make_pair(int32_t(ovi.base_width), int32_t(ovi.base_height));
+}
+
+void RIRBasic::OnDeactivate(bool force)
+{
+    if (force) {
+        SetTrayIcon(":/resource/images/logo/VexilRazeStudio.svg", "rir-tray");
+        return;
+    }
+    const bool active = outputHandler && outputHandler.Active();
+    if (!active) {
+        if (outputsIdle)
+            return;
+        outputsIdle = true;
+        if (ui->autoConfigure)
+            ui->autoConfigure->setEnabled(true);
+        if (sleepInhibitCount > 0 && --sleepInhibitCount == 0)
+            os_inhibit_sleep_set_active(sleepInhibitor, false);
+        SetTrayIcon(":/resource/images/logo/VexilRazeStudio.svg", "rir-tray");
+        return;
+    }
+    if (recording_paused) {
+        const bool others =
+            outputHandler.streamingActive() || outputHandler.replayBufferActive() || outputHandler.virtualCamActive();
+        SetTrayIcon(others ? ":/resource/images/logo/VexilActive_Mac.png"
+                           : ":/resource/images/logo/VexilRazeStudio.svg",
+                    "rir-tray-paused");
+    } else {
+        SetTrayIcon(":/resource/images/logo/VexilActive_Mac.png", "rir-tray-active");
+    }
+}
+
+void RIRBasic::ResetOutputs()
+{
+    ProfileScope("RIRBasic::ResetOutputs");
+    VEX_LOG_INFO(FRAME_MODULE, "call resetoutputs");
+    const char *mode = config_get_string(Config, "Output", "Mode");
+    const bool advanced = mode && QString::fromUtf8(mode).compare(QLatin1String("Advanced"), Qt::CaseInsensitive) == 0;
+    auto pending = [](const std::shared_future<void> &future) {
+        return future.valid() && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    };
+    if ((outputHandler && outputHandler.Active()) || pending(setupFutures[0]) || pending(setupFutures[1])) {
+        outputHandler.Update();
+        return;
+    }
+    {
+        std::lock_guard lock(rirOutputSet.mutex);
+        try {
+            outputHandler.reset(advanced, this);
+        } catch (const std::exception &error) {
+            blog(LOG_ERROR, "Failed to create the output handlers: %s", error.what());
+            outputHandler.reset(this);
+        }
+    }
+    const bool has = outputHandler && outputHandler->replayBuffer.Get();
+    emit ReplayBufEnabled(has);
+    if (sysTrayReplayBuffer)
+        sysTrayReplayBuffer->setEnabled(has);
+}
+
+bool RIRBasic::startStreamingCheck()
+{
+    if (!UIValidation::NoSourcesConfirmation(this))
+        return false;
+    RIRDataAutoRelease settings = rir_service_get_settings(GetService());
+    const bool bwtest = settings && rir_data_get_bool(settings, "bwtest");
+    if (bwtest && isVisible())
+        return VEXMessageBox::question(this, QTStr("ConfirmBWTest.Title"), QTStr("ConfirmBWTest.Text"),
+                                       QDialogButtonBox::Yes | QDialogButtonBox::No,
+                                       QDialogButtonBox::NoButton) == QDialogButtonBox::Yes;
+    if (!globalBool("BasicWindow", "WarnBeforeStartingStream") || !isVisible())
+        return true;
+    return VEXMessageBox::question(this, QTStr("ConfirmStart.Title"), QTStr("ConfirmStart.Text"),
+                                   QDialogButtonBox::Yes | QDialogButtonBox::No,
+                                   QDialogButtonBox::NoButton) == QDialogButtonBox::Yes;
+}
+
+bool RIRBasic::stopStreamingCheck()
+{
+    if (!(outputHandler && outputHandler.StreamingActive()) || !globalBool("BasicWindow", "WarnBeforeStoppingStream") ||
+        !isVisible())
+        return true;
+    return VEXMessageBox::question(this, QTStr("ConfirmStop.Title"), QTStr("ConfirmStop.Text"),
+                                   QDialogButtonBox::Yes | QDialogButtonBox::No,
+                                   QDialogButtonBox::NoButton) == QDialogButtonBox::Yes;
+}
+
+void RIRBasic::on_action_Settings_triggered()
+{
+    QMetaObject::invokeMethod(this, "onPopupSettingView", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("General")), Q_ARG(QString, QString()));
+}
+
+void RIRBasic::changeOutputCount(int step)
+{
+    // Output callbacks call this from librir's threads.
+    QMetaObject::invokeMethod(
+        this, [this, step] { activeOutputCount = std::max(0, activeOutputCount + step); }, Qt::AutoConnection);
+}
+
+void RIRBasic::ActivateOutput(rir_output_t *output)
+{
+    std::lock_guard lock(activatedOutputsLock);
+    if (output)
+        activatedOutputs.insert(output);
+}
+
+void RIRBasic::DeactivateOutput(rir_output_t *output)
+{
+    std::lock_guard lock(activatedOutputsLock);
+    activatedOutputs.remove(output);
+}
+
+bool RIRBasic::IsOutputActivated(rir_output_t *output)
+{
+    std::lock_guard lock(activatedOutputsLock);
+    return activatedOutputs.contains(output);
+}

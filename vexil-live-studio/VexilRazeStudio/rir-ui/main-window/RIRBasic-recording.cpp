@@ -1,0 +1,601 @@
+// The main window's recording, replay-buffer and virtual-camera control.
+#include "RIRBasic.h"
+#include "ui_RIRBasic.h"
+
+#include <RIRApp.h>
+#include <RIRBasicStatusBar.h>
+#include <UIValidation.h>
+#include <VEXErrorHandler.h>
+#include <VEXMessageBox.h>
+
+#include <vex-async.h>
+#include <vex-ui-modal.h>
+
+#include <rir/platform.h>
+#include <rir/rir-vertical.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+
+#include <liblog.h>
+
+#define MENU_MODULE "main/main-menu"
+#define FRAME_MODULE "main/main-frame"
+
+namespace {
+
+constexpr int64_t kLowDiskSpace = 52428800;
+
+bool globalBool(const char *section, const char *key)
+{
+    config_t *global = GetGlobalConfig();
+    return global && config_get_bool(global, section, key);
+}
+
+bool sameNoCase(const char *a, const char *b)
+{
+    return QString::fromUtf8(a ? a : "").compare(QString::fromUtf8(b ? b : ""), Qt::CaseInsensitive) == 0;
+}
+
+bool destroyedCheck(const char *name)
+{
+    if (!vex_is_main_window_destroyed())
+        return false;
+    VEX_LOG_WARN(MENU_MODULE, "Invalid invoking in %s", name);
+    return true;
+}
+
+void recordRefused(const char *text, int code)
+{
+    // The platform manager's record statistics are not built: the refusal is logged.
+    VEX_LOG_INFO(MENU_MODULE, "record statistics: %s (%d)", text, code);
+}
+
+} // namespace
+
+void RIRBasic::RecordActionTriggered()
+{
+    if (outputHandler && outputHandler.RecordingActive()) {
+        if (globalBool("BasicWindow", "WarnBeforeStoppingRecord") && isVisible() &&
+            VEXMessageBox::question(this, QTStr("ConfirmStopRecord.Title"), QTStr("ConfirmStopRecord.Text"),
+                                    QDialogButtonBox::Yes | QDialogButtonBox::No,
+                                    QDialogButtonBox::No) == QDialogButtonBox::No)
+            return;
+        StopRecording();
+        return;
+    }
+    if (UIValidation::NoSourcesConfirmation(this))
+        StartRecording();
+}
+
+void RIRBasic::StartRecording()
+{
+    markState(4, 0);
+    if (outputHandler == nullptr) {
+        VEX_LOG_INFO(MENU_MODULE, "record abort because outputHandler object is nul");
+        recordRefused("record abort outputHandler object is null", 9009);
+        return;
+    }
+    if (outputHandler.RecordingActive()) {
+        VEX_LOG_INFO(MENU_MODULE, "[%s] outputHandler->RecordingActive", "StartRecording");
+        recordRefused("record abort because dupulicated record activel", 9010);
+        return;
+    }
+    if (disableOutputsRef != 0) {
+        VEX_LOG_INFO(MENU_MODULE, "[%s] disableOutputsRef", "StartRecording");
+        recordRefused("record abort because disable output ref", 9011);
+        return;
+    }
+    if (!OutputPathValid()) {
+        OutputPathInvalidMessage();
+        VEX_LOG_INFO(MENU_MODULE, "[%s] OutputPathValid", "StartRecording");
+        recordRefused("record abort because output directory is not exist", 9013);
+        return;
+    }
+    if (!IsFFmpegOutputToURL() && LowDiskSpace()) {
+        DiskSpaceMessage();
+        VEX_LOG_INFO(MENU_MODULE, "[%s] LowDiskSpace", "StartRecording");
+        recordRefused("record abort because low disk space", 9014);
+        return;
+    }
+    if (vex_is_dual_output_on())
+        vex_toast_message(vex_toast_info_type(3), QTStr("Dualoutput.Recoding.Disable.Tips"), 5000);
+    OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_STARTING);
+    SaveProject();
+    if (!outputHandler.StartRecording()) {
+        OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_STOPPED);
+        recordRefused("record abort because start record failed", 9015);
+    }
+    markState(4, 1);
+}
+
+void RIRBasic::StopRecording()
+{
+    SaveProject();
+    if (outputHandler && outputHandler.RecordingActive())
+        outputHandler.StopRecording(recordingStopping || outputsMustStop);
+    OnDeactivate(false);
+}
+
+void RIRBasic::RecordStopping()
+{
+    if (destroyedCheck("RecordStopping"))
+        return;
+    emit RecordingStopping();
+    if (sysTrayRecord)
+        sysTrayRecord->setText(QTStr("Basic.Main.StoppingRecording"));
+    UpdateControlButton("recordButton", QTStr("Basic.Main.StoppingRecording"));
+    recordingStopping = true;
+    OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_STOPPING);
+}
+
+void RIRBasic::RecordingStart()
+{
+    if (destroyedCheck("RecordingStart"))
+        return;
+    emit RecordingStarted(true);
+    if (sysTrayRecord)
+        sysTrayRecord->setText(QTStr("Basic.Main.StopRecording"));
+    UpdateControlButton("recordButton", QTStr("Basic.Main.StopRecording"));
+    recordingStopping = false;
+    OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_STARTED);
+    if (diskFullTimer && !diskFullTimer->isActive())
+        diskFullTimer->start(1000);
+    OnActivate(false);
+    UpdatePause(true);
+    blog(LOG_INFO, "==== Recording Start ===============================================");
+}
+
+void RIRBasic::RecordingStop(int code, QString last_error)
+{
+    if (destroyedCheck("RecordingStop"))
+        return;
+    emit RecordingStopped();
+    if (sysTrayRecord)
+        sysTrayRecord->setText(QTStr("Basic.Main.StartRecording"));
+    UpdateControlButton("recordButton", QTStr("Basic.Main.StartRecording"));
+    blog(LOG_INFO, "==== Recording Stop ================================================");
+    if (code != 0) {
+        ShowOutputRecordErrorAlert(code, last_error, this);
+    } else if (outputHandler) {
+        ShowStatusBarMessage(
+            QTStr("Basic.StatusBar.RecordingSavedTo")
+                .replace(QStringLiteral("%1"), QString::fromStdString(outputHandler->lastRecordingPath)));
+    }
+    OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_STOPPED);
+    if (diskFullTimer && diskFullTimer->isActive())
+        diskFullTimer->stop();
+    if (outputHandler)
+        AutoRemux(QString::fromStdString(outputHandler->lastRecordingPath), false);
+    OnDeactivate(false);
+    pause.reset();
+}
+
+void RIRBasic::RecordingFileChanged(QString lastRecordingPath)
+{
+    ShowStatusBarMessage(QTStr("Basic.StatusBar.RecordingSavedTo").replace(QStringLiteral("%1"), lastRecordingPath));
+    AutoRemux(lastRecordingPath, true);
+}
+
+void RIRBasic::ShowStatusBarMessage(const QString &message)
+{
+    ui->statusbar->clearMessage();
+    ui->statusbar->showMessage(message, 10000);
+}
+
+void RIRBasic::ShowOutputRecordErrorAlert(int code, const QString &lastError, QWidget *parent)
+{
+    if (code == 0)
+        return;
+    VEXErrorHandler::ExtraData extra;
+    if (code == RIR_OUTPUT_ENCODE_ERROR && !lastError.isEmpty()) {
+        extra.values.insert(QStringLiteral("hasErrorCode"), QStringLiteral("1"));
+        extra.values.insert(QStringLiteral("arg_lastError"), lastError);
+    } else if (!lastError.isEmpty() && isVisible()) {
+        extra.values.insert(QStringLiteral("lastError"), lastError);
+    }
+    const char *id =
+        outputHandler && outputHandler->fileOutput.Get() ? rir_output_get_id(outputHandler->fileOutput) : nullptr;
+    extra.url = id ? QString::fromUtf8(id) : QStringLiteral("record output");
+    const QString code10 = QString::number(code, 10);
+    if (isVisible()) {
+        VEXErrorHandler::showAlertByErrCode(code10, QStringLiteral("OutputRecord"),
+                                            QStringLiteral("OutputRecordFailed"), extra, parent);
+    } else {
+        const auto record = VEXErrorHandler::getAlertStringByErrCode(code10, QStringLiteral("OutputRecord"),
+                                                                     QStringLiteral("OutputRecordFailed"), extra);
+        SysTrayNotify(record.alertMsg, QSystemTrayIcon::Warning);
+    }
+}
+
+void RIRBasic::ShowReplayBufferErrorAlert(int code, const QString &, QWidget *parent)
+{
+    if (code == 0)
+        return;
+    VEXErrorHandler::ExtraData extra;
+    const char *id =
+        outputHandler && outputHandler->replayBuffer.Get() ? rir_output_get_id(outputHandler->replayBuffer) : nullptr;
+    extra.url = id ? QString::fromUtf8(id) : QStringLiteral("replay buffer");
+    const QString code10 = QString::number(code, 10);
+    if (isVisible()) {
+        VEXErrorHandler::showAlertByErrCode(code10, QStringLiteral("OutputRecord"),
+                                            QStringLiteral("OutputRecordFailed"), extra, parent);
+    } else {
+        const auto record = VEXErrorHandler::getAlertStringByErrCode(code10, QStringLiteral("OutputRecord"),
+                                                                     QStringLiteral("OutputRecordFailed"), extra);
+        SysTrayNotify(record.alertMsg, QSystemTrayIcon::Warning);
+    }
+}
+
+static bool recordingPausable(config_t *config)
+{
+    const char *mode = config_get_string(config, "Output", "Mode");
+    if (!sameNoCase(mode, "Advanced")) {
+        const char *quality = config_get_string(config, "SimpleOutput", "RecQuality");
+        return !(quality && strcmp(quality, "Stream") == 0);
+    }
+    if (sameNoCase(config_get_string(config, "AdvOut", "RecType"), "FFmpeg"))
+        return !config_get_bool(config, "AdvOut", "FFOutputToFile");
+    return !sameNoCase(config_get_string(config, "AdvOut", "RecEncoder"), "none");
+}
+
+void RIRBasic::UpdatePause(bool activate)
+{
+    if (activate && outputHandler && outputHandler.RecordingActive() && recordingPausable(Config)) {
+        pause = std::make_unique<QPushButton>();
+        pause->setAccessibleName(QTStr("setting.pausebtn.tooltip"));
+        pause->setToolTip(QTStr("setting.pausebtn.tooltip"));
+        pause->setCheckable(true);
+        pause->setChecked(false);
+        pause->setObjectName(QStringLiteral("RecPauseBtn"));
+        connect(pause.get(), &QPushButton::clicked, this, &RIRBasic::RecordPauseToggled);
+        ui->statusbar->addPermanentWidget(pause.get());
+        pause->show();
+    } else {
+        pause.reset();
+    }
+}
+
+void RIRBasic::RecordPauseToggled()
+{
+    if (!pause || !outputHandler || !outputHandler->fileOutput.Get())
+        return;
+    if (rir_output_paused(outputHandler->fileOutput))
+        UnpauseRecording();
+    else
+        PauseRecording();
+}
+
+void RIRBasic::PauseRecording()
+{
+    if (!pause || !outputHandler || !outputHandler->fileOutput.Get() || recording_paused ||
+        !rir_output_pause(outputHandler->fileOutput, true))
+        return;
+    pause->setAccessibleName(QTStr("setting.unpausebtn.tooltip"));
+    pause->setToolTip(QTStr("setting.unpausebtn.tooltip"));
+    pause->blockSignals(true);
+    pause->setChecked(true);
+    pause->blockSignals(false);
+    const bool others =
+        outputHandler.streamingActive() || outputHandler.ReplayBufferActive() || outputHandler.VirtualCamActive();
+    SetTrayIcon(others ? ":/resource/images/logo/VexilActive_Mac.png" : ":/resource/images/logo/VexilRazeStudio.svg",
+                "rir-tray-paused");
+    recording_paused.exchange(true);
+    OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_PAUSED);
+    if (replaybuf_active)
+        ShowReplayBufferPauseWarning();
+}
+
+void RIRBasic::UnpauseRecording()
+{
+    if (!pause || !outputHandler || !outputHandler->fileOutput.Get() || !recording_paused ||
+        !rir_output_pause(outputHandler->fileOutput, false))
+        return;
+    pause->setAccessibleName(QTStr("setting.pausebtn.tooltip"));
+    pause->setToolTip(QTStr("setting.pausebtn.tooltip"));
+    pause->blockSignals(true);
+    pause->setChecked(false);
+    pause->blockSignals(false);
+    SetTrayIcon(":/resource/images/logo/VexilActive_Mac.png", "rir-tray-active");
+    recording_paused.exchange(false);
+    OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_UNPAUSED);
+}
+
+const char *RIRBasic::GetCurrentOutputPath()
+{
+    const char *mode = config_get_string(Config, "Output", "Mode");
+    if (!mode || strcmp(mode, "Advanced") != 0)
+        return config_get_string(Config, "SimpleOutput", "FilePath");
+    const char *type = config_get_string(Config, "AdvOut", "RecType");
+    if (type && strcmp(type, "FFmpeg") == 0)
+        return config_get_string(Config, "AdvOut", "FFFilePath");
+    return config_get_string(Config, "AdvOut", "RecFilePath");
+}
+
+bool RIRBasic::IsFFmpegOutputToURL() const
+{
+    const char *mode = config_get_string(Config, "Output", "Mode");
+    const char *type = config_get_string(Config, "AdvOut", "RecType");
+    return mode && strcmp(mode, "Advanced") == 0 && type && strcmp(type, "FFmpeg") == 0 &&
+           !config_get_bool(Config, "AdvOut", "FFOutputToFile");
+}
+
+bool RIRBasic::OutputPathValid()
+{
+    if (IsFFmpegOutputToURL())
+        return true;
+    const char *path = GetCurrentOutputPath();
+    return path && *path && QDir(QString::fromUtf8(path)).exists();
+}
+
+void RIRBasic::OutputPathInvalidMessage()
+{
+    blog(LOG_ERROR, "Recording stopped because of bad output path");
+    vex_alert_error_message(this, QTStr("Output.BadPath.Title"), QTStr("Output.BadPath.Text"), QDialogButtonBox::Ok,
+                            QDialogButtonBox::Ok);
+}
+
+bool RIRBasic::LowDiskSpace()
+{
+    const char *path = GetCurrentOutputPath();
+    if (!path)
+        return false;
+    return os_get_free_disk_space(path) < kLowDiskSpace;
+}
+
+void RIRBasic::DiskSpaceMessage()
+{
+    blog(LOG_ERROR, "Recording stopped because of low disk space");
+    VEXErrorHandler::showAlertByErrCode(QStringLiteral("-7"), QStringLiteral("OutputRecord"),
+                                        QStringLiteral("OutputRecordFailed"), {}, this);
+}
+
+void RIRBasic::CheckDiskSpaceRemaining()
+{
+    if (!LowDiskSpace())
+        return;
+    StopRecording();
+    StopReplayBuffer();
+    DiskSpaceMessage();
+}
+
+void RIRBasic::AutoRemux(QString input, bool)
+{
+    if (!config_get_bool(Config, "Video", "AutoRemux") || input.isEmpty())
+        return;
+    if (QFileInfo(input).suffix().compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0)
+        return;
+    // The remux dialog is not built: the finished file is kept as recorded.
+    VEX_LOG_INFO(FRAME_MODULE, "automatic remux is not available; the recording stays as it is");
+}
+
+void RIRBasic::ReplayBufferActionTriggered()
+{
+    if (outputHandler && outputHandler.ReplayBufferActive())
+        StopReplayBuffer();
+    else
+        StartReplayBuffer();
+}
+
+void RIRBasic::StartReplayBuffer()
+{
+    if (!outputHandler || !outputHandler->replayBuffer.Get() || outputHandler.ReplayBufferActive() ||
+        disableOutputsRef != 0)
+        return;
+    if (!UIValidation::NoSourcesConfirmation(this))
+        return;
+    if (!OutputPathValid()) {
+        OutputPathInvalidMessage();
+        return;
+    }
+    if (LowDiskSpace()) {
+        DiskSpaceMessage();
+        return;
+    }
+    if (vex_is_dual_output_on())
+        vex_toast_message(vex_toast_info_type(3), QTStr("Dualoutput.ReplyBuffer.Disable.Tips"), 5000);
+    OnFrontendEvent(RIR_FRONTEND_EVENT_REPLAY_BUFFER_STARTING);
+    SaveProject();
+    if (outputHandler.StartReplayBuffer() && recording_paused)
+        ShowReplayBufferPauseWarning();
+}
+
+void RIRBasic::StopReplayBuffer()
+{
+    if (!outputHandler || !outputHandler->replayBuffer.Get())
+        return;
+    SaveProject();
+    if (outputHandler.ReplayBufferActive())
+        outputHandler.StopReplayBuffer(replayBufferStopping);
+    OnDeactivate(false);
+}
+
+void RIRBasic::ReplayBufferSave()
+{
+    if (!outputHandler || !outputHandler->replayBuffer.Get() || !outputHandler.ReplayBufferActive())
+        return;
+    calldata_t data = {};
+    proc_handler_call(rir_output_get_proc_handler(outputHandler->replayBuffer), "save", &data);
+    calldata_free(&data);
+}
+
+void RIRBasic::ShowReplayBufferPauseWarning()
+{
+    if (globalBool("General", "WarnedAboutReplayBufferPausing"))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            VEXMessageBox::information(this, QTStr("Output.ReplayBuffer.PauseWarning.Title"),
+                                       QTStr("Output.ReplayBuffer.PauseWarning.Text"));
+        },
+        Qt::QueuedConnection);
+}
+
+void RIRBasic::ReplayBufferStopping()
+{
+    if (destroyedCheck("ReplayBufferStopping") || !outputHandler || !outputHandler->replayBuffer.Get())
+        return;
+    emit ReplayBufStopping();
+    if (sysTrayReplayBuffer)
+        sysTrayReplayBuffer->setText(QTStr("Basic.Main.StoppingReplayBuffer"));
+    UpdateControlButton("replayBufferButton", QTStr("Basic.Main.StoppingReplayBuffer"));
+    replayBufferStopping = true;
+    OnFrontendEvent(RIR_FRONTEND_EVENT_REPLAY_BUFFER_STOPPING);
+}
+
+void RIRBasic::ReplayBufferStart()
+{
+    if (destroyedCheck("ReplayBufferStart") || !outputHandler || !outputHandler->replayBuffer.Get())
+        return;
+    emit ReplayBufStarted();
+    if (sysTrayReplayBuffer)
+        sysTrayReplayBuffer->setText(QTStr("Basic.Main.StopReplayBuffer"));
+    UpdateControlButton("replayBufferButton", QTStr("Basic.Main.StopReplayBuffer"));
+    replayBufferStopping = false;
+    OnFrontendEvent(RIR_FRONTEND_EVENT_REPLAY_BUFFER_STARTED);
+    OnActivate(false);
+    blog(LOG_INFO, "==== Replay Buffer Start ===========================================");
+}
+
+void RIRBasic::ReplayBufferSaved()
+{
+    if (!outputHandler || !outputHandler->replayBuffer.Get() || !outputHandler.ReplayBufferActive())
+        return;
+    calldata_t data = {};
+    proc_handler_call(rir_output_get_proc_handler(outputHandler->replayBuffer), "get_last_replay", &data);
+    const char *path = calldata_string(&data, "path");
+    const QString saved = QString::fromUtf8(path ? path : "");
+    calldata_free(&data);
+    ShowStatusBarMessage(QTStr("Basic.StatusBar.ReplayBufferSavedTo").replace(QStringLiteral("%1"), saved));
+    lastReplay = saved;
+    OnFrontendEvent(RIR_FRONTEND_EVENT_REPLAY_BUFFER_SAVED);
+    AutoRemux(saved, false);
+}
+
+void RIRBasic::ReplayBufferStop(int code)
+{
+    if (destroyedCheck("ReplayBufferStop") || !outputHandler || !outputHandler->replayBuffer.Get())
+        return;
+    emit ReplayBufStopped();
+    if (sysTrayReplayBuffer)
+        sysTrayReplayBuffer->setText(QTStr("Basic.Main.StartReplayBuffer"));
+    UpdateControlButton("replayBufferButton", QTStr("Basic.Main.StartReplayBuffer"));
+    blog(LOG_INFO, "==== Replay Buffer Stop ============================================");
+    ShowReplayBufferErrorAlert(code, QString(), this);
+    OnFrontendEvent(RIR_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED);
+    OnDeactivate(false);
+}
+
+void RIRBasic::VirtualCamActionTriggered()
+{
+    if (!vcamEnabled) {
+        VEXMessageBox::warning(this, tr("Alert.Title"), tr("main.virtualcamera.unavailable"));
+        return;
+    }
+    if (outputHandler && outputHandler.VirtualCamActive()) {
+        StopVirtualCam();
+    } else if (UIValidation::NoSourcesConfirmation(this)) {
+        StartVirtualCam();
+    } else if (auto *action = qobject_cast<QAction *>(sender())) {
+        action->setChecked(false);
+    }
+}
+
+void RIRBasic::OpenVirtualCamConfig()
+{
+    // The configuration dialog is not built: the configuration stays as it is.
+    VEX_LOG_INFO(FRAME_MODULE, "OpenVirtualCamConfig: not available yet");
+}
+
+void RIRBasic::StartVirtualCam()
+{
+    if (!outputHandler || !outputHandler->virtualCam.Get() || outputHandler.VirtualCamActive() ||
+        disableOutputsRef != 0)
+        return;
+    SaveProject();
+    outputHandler.StartVirtualCam();
+    restartingVCam = false;
+}
+
+void RIRBasic::StopVirtualCam()
+{
+    if (!outputHandler || !outputHandler->virtualCam.Get())
+        return;
+    SaveProject();
+    if (outputHandler.VirtualCamActive())
+        outputHandler.StopVirtualCam();
+    OnDeactivate(false);
+}
+
+void RIRBasic::OnVirtualCamStart()
+{
+    if (!outputHandler || !outputHandler->virtualCam.Get())
+        return;
+    emit VirtualCamStarted();
+    if (sysTrayVirtualCam)
+        sysTrayVirtualCam->setText(QTStr("Basic.Main.StopVirtualCam"));
+    UpdateControlButton("virtualCamButton", QTStr("Basic.Main.StopVirtualCam"));
+    OnFrontendEvent(RIR_FRONTEND_EVENT_VIRTUALCAM_STARTED);
+    OnActivate(false);
+    blog(LOG_INFO, "==== Virtual Camera Start ==========================================");
+}
+
+void RIRBasic::OnVirtualCamStop(int)
+{
+    if (!outputHandler || !outputHandler->virtualCam.Get())
+        return;
+    emit VirtualCamStopped();
+    if (sysTrayVirtualCam)
+        sysTrayVirtualCam->setText(QTStr("Basic.Main.StartVirtualCam"));
+    UpdateControlButton("virtualCamButton", QTStr("Basic.Main.StartVirtualCam"));
+    OnFrontendEvent(RIR_FRONTEND_EVENT_VIRTUALCAM_STOPPED);
+    blog(LOG_INFO, "==== Virtual Camera Stop ===========================================");
+    OnDeactivate(false);
+    if (restartingVCam)
+        QTimer::singleShot(100, this, [this] {
+            VEX_LOG_INFO(FRAME_MODULE, "RestartingVirtualCam");
+            RestartingVirtualCam();
+        });
+}
+
+void RIRBasic::RestartingVirtualCam()
+{
+    if (!restartingVCam)
+        return;
+    outputHandler.UpdateVirtualCamOutputSource();
+    StartVirtualCam();
+    restartingVCam = false;
+}
+
+void RIRBasic::UpdateVirtualCamConfig(const VCamConfig &config)
+{
+    vcamConfig = config;
+    if (outputHandler)
+        outputHandler.UpdateVirtualCamOutputSource();
+    log_vcam_changed(config, false);
+}
+
+void RIRBasic::RestartVirtualCam(const VCamConfig &config)
+{
+    restartingVCam = true;
+    StopVirtualCam();
+    vcamConfig = config;
+}
+
+bool RIRBasic::startRecordCheck()
+{
+    return UIValidation::NoSourcesConfirmation(this);
+}
+
+bool RIRBasic::stopRecordCheck()
+{
+    if (!(outputHandler && outputHandler.RecordingActive()) || !globalBool("BasicWindow", "WarnBeforeStoppingRecord") ||
+        !isVisible())
+        return true;
+    return VEXMessageBox::question(this, QTStr("ConfirmStopRecord.Title"), QTStr("ConfirmStopRecord.Text"),
+                                   QDialogButtonBox::Yes | QDialogButtonBox::No,
+                                   QDialogButtonBox::NoButton) == QDialogButtonBox::Yes;
+}

@@ -1,0 +1,302 @@
+#include "VEXOutputHandler.h"
+#include "outputs-log.h"
+
+#include <vex-frontend-api.h>
+
+#include <rir/rir-vertical.h>
+
+namespace {
+const int kHandlerType = qRegisterMetaType<BasicOutputHandler *>();
+}
+
+VEXOutputHandler::VEXOutputHandler()
+{
+    (void)kHandlerType;
+}
+
+VEXOutputHandler::~VEXOutputHandler()
+{
+    vertical.reset();
+    horizontal.reset();
+}
+
+void VEXOutputHandler::reset(IOutputHost *main_)
+{
+    main = main_;
+    horizontal.reset();
+    vertical.reset();
+}
+
+void VEXOutputHandler::reset(bool advanced, IOutputHost *main_)
+{
+    reset(main_);
+    auto create = advanced ? CreateAdvancedOutputHandler : CreateSimpleOutputHandler;
+    horizontal.reset(create(main, this, false));
+    if (vex_is_dual_output_on())
+        vertical.reset(create(main, this, true));
+}
+
+void VEXOutputHandler::resetState()
+{
+    for (int side = 0; side < 2; ++side) {
+        startResult[side] = delayStarting[side] = delayStopping[side] = false;
+        streamingStarted[side] = streamStopping[side] = streamStopped[side] = false;
+        delayStartSeconds[side] = delayStopSeconds[side] = stopCode[side] = 0;
+        lastError[side].clear();
+    }
+    startNotified = false;
+}
+
+VEXOutputHandler::operator bool() const
+{
+    if (!horizontal)
+        return false;
+    return !vex_is_dual_output_on() || vertical;
+}
+
+std::pair<std::shared_future<void>, std::shared_future<void>>
+VEXOutputHandler::SetupStreaming(rir_service_t *horizontalService, std::function<void(bool)> horizontalDone,
+                                 rir_service_t *verticalService, std::function<void(bool)> verticalDone)
+{
+    std::shared_future<void> first;
+    std::shared_future<void> second;
+    if (horizontalService && horizontal)
+        first = horizontal->SetupStreaming(horizontalService, std::move(horizontalDone));
+    if (verticalService) {
+        if (vertical) {
+            second = vertical->SetupStreaming(verticalService, std::move(verticalDone));
+        } else if (verticalDone) {
+            // Dual output was switched on after the last reset: the vertical
+            // canvas has no handler, which its set-up reports as a failure.
+            OUTPUT_LOG_WARN("vertical stream set-up without a vertical output handler");
+            verticalDone(false);
+        }
+    }
+    return {first, second};
+}
+
+bool VEXOutputHandler::StartStreaming(rir_service_t *horizontalService, rir_service_t *verticalService)
+{
+    resetState();
+    auto start = [](BasicOutputHandler *handler, rir_service_t *service) {
+        return handler && handler->StartStreaming(service);
+    };
+    if (horizontalService && verticalService) {
+        startResult[1] = start(vertical.get(), verticalService);
+        startResult[0] = start(horizontal.get(), horizontalService);
+        if (startResult[0] == startResult[1])
+            return startResult[0];
+        reportFailedStart(startResult[0] ? 1 : 0);
+        return true;
+    }
+    if (horizontalService)
+        return startResult[0] = start(horizontal.get(), horizontalService);
+    return startResult[1] = start(vertical.get(), verticalService);
+}
+
+void VEXOutputHandler::reportFailedStart(int side)
+{
+    BasicOutputHandler *failed = side == 0 ? horizontal.get() : vertical.get();
+    const std::string error = failed ? failed->lastError : std::string();
+    const QString text = error.empty() ? OutputStr("Output.StartFailedGeneric.Mac") : OutputStr(error.c_str());
+    // No platform is selected through the platform manager yet: the toast
+    // names the canvas instead.
+    const QString platforms = OutputStr(side == 0 ? "Basic.Main.Horizontal" : "Basic.Main.Vertical");
+    vex_toast_message(vex_toast_info_type(1), QStringLiteral("%1: %2").arg(platforms, text), 5000);
+}
+
+void VEXOutputHandler::reportFailedSide(int side, int code, const QString &error)
+{
+    if (code == 0)
+        return;
+    const QString platforms = OutputStr(side == 0 ? "Basic.Main.Horizontal" : "Basic.Main.Vertical");
+    const QString alert = error.isEmpty() ? QString::fromUtf8(StopCodeString(code)) : error;
+    vex_toast_message(vex_toast_info_type(1), QStringLiteral("%1: %2").arg(platforms, alert), 5000);
+}
+
+void VEXOutputHandler::StopStreaming(bool force, StreamingType type)
+{
+    if ((type == Horizontal || type == Both) && horizontal)
+        horizontal->StopStreaming(force);
+    if ((type == Vertical || type == Both) && vex_is_dual_output_on() && vertical)
+        vertical->StopStreaming(force);
+}
+
+bool VEXOutputHandler::StreamingActive() const
+{
+    if (horizontal && horizontal->StreamingActive())
+        return true;
+    return vertical && vertical->StreamingActive();
+}
+
+bool VEXOutputHandler::streamingActive() const
+{
+    return (horizontal && horizontal->streamingActive) || (vertical && vertical->streamingActive);
+}
+
+bool VEXOutputHandler::streamingActive(StreamingType type) const
+{
+    if (type == Horizontal)
+        return horizontal && horizontal->streamingActive;
+    if (type == Vertical)
+        return vertical && vertical->streamingActive;
+    return streamingActive();
+}
+
+bool VEXOutputHandler::Active() const
+{
+    return (horizontal && horizontal->Active()) || (vertical && vertical->Active());
+}
+
+bool VEXOutputHandler::allStartedReported(const bool (&reported)[2]) const
+{
+    for (int side = 0; side < 2; ++side)
+        if (startResult[side] && !reported[side])
+            return false;
+    return true;
+}
+
+void VEXOutputHandler::forward(const char *slot)
+{
+    if (main && main->OutputEventReceiver())
+        QMetaObject::invokeMethod(main->OutputEventReceiver(), slot, Qt::AutoConnection);
+}
+
+void VEXOutputHandler::StreamDelayStarting(BasicOutputHandler *handler, int seconds)
+{
+    const int side = sideOf(handler);
+    delayStarting[side] = true;
+    delayStartSeconds[side] = seconds;
+    if (!allStartedReported(delayStarting) || !main)
+        return;
+    QMetaObject::invokeMethod(main->OutputEventReceiver(), "StreamDelayStarting", Qt::AutoConnection,
+                              Q_ARG(int, delayStartSeconds[0]), Q_ARG(int, delayStartSeconds[1]));
+}
+
+void VEXOutputHandler::StreamDelayStopping(BasicOutputHandler *handler, int seconds)
+{
+    const int side = sideOf(handler);
+    delayStopping[side] = true;
+    delayStopSeconds[side] = seconds;
+    if (!allStartedReported(delayStopping) || !main)
+        return;
+    QMetaObject::invokeMethod(main->OutputEventReceiver(), "StreamDelayStopping", Qt::AutoConnection,
+                              Q_ARG(int, delayStopSeconds[0]), Q_ARG(int, delayStopSeconds[1]));
+}
+
+void VEXOutputHandler::StreamStopping(BasicOutputHandler *handler)
+{
+    streamStopping[sideOf(handler)] = true;
+    if (allStartedReported(streamStopping))
+        forward("StreamStopping");
+}
+
+void VEXOutputHandler::StreamingStart(BasicOutputHandler *handler)
+{
+    streamingStarted[sideOf(handler)] = true;
+    if (startNotified)
+        return;
+    for (int side = 0; side < 2; ++side)
+        if (startResult[side] && !streamingStarted[side] && !streamStopped[side])
+            return;
+    startNotified = true;
+    for (int side = 0; side < 2; ++side) {
+        if (streamStopped[side]) {
+            reportFailedSide(side, stopCode[side], lastError[side]);
+            stopCode[side] = 0;
+            lastError[side].clear();
+            break;
+        }
+    }
+    forward("StreamingStart");
+}
+
+void VEXOutputHandler::StreamingStop(BasicOutputHandler *handler, int code, QString error)
+{
+    const int side = sideOf(handler);
+    streamStopped[side] = true;
+    stopCode[side] = code;
+    lastError[side] = error;
+    if (!startNotified && (streamingStarted[0] || streamingStarted[1])) {
+        bool allReported = true;
+        for (int each = 0; each < 2; ++each)
+            if (startResult[each] && !streamingStarted[each] && !streamStopped[each])
+                allReported = false;
+        if (allReported) {
+            startNotified = true;
+            reportFailedSide(side, code, error);
+            stopCode[side] = 0;
+            lastError[side].clear();
+            forward("StreamingStart");
+        }
+    }
+    if (!allStartedReported(streamStopped) || !main)
+        return;
+    QMetaObject::invokeMethod(main->OutputEventReceiver(), "StreamingStop", Qt::AutoConnection, Q_ARG(int, stopCode[0]),
+                              Q_ARG(QString, lastError[0]), Q_ARG(int, stopCode[1]), Q_ARG(QString, lastError[1]));
+}
+
+void VEXOutputHandler::RecordingStart(BasicOutputHandler *)
+{
+    forward("RecordingStart");
+}
+
+void VEXOutputHandler::RecordStopping(BasicOutputHandler *)
+{
+    forward("RecordStopping");
+}
+
+void VEXOutputHandler::RecordingStop(BasicOutputHandler *, int code, QString error)
+{
+    if (main)
+        QMetaObject::invokeMethod(main->OutputEventReceiver(), "RecordingStop", Qt::AutoConnection, Q_ARG(int, code),
+                                  Q_ARG(QString, error));
+}
+
+void VEXOutputHandler::RecordingFileChanged(BasicOutputHandler *, QString previousPath)
+{
+    if (main)
+        QMetaObject::invokeMethod(main->OutputEventReceiver(), "RecordingFileChanged", Qt::AutoConnection,
+                                  Q_ARG(QString, previousPath));
+}
+
+void VEXOutputHandler::ReplayBufferStart(BasicOutputHandler *)
+{
+    forward("ReplayBufferStart");
+}
+
+void VEXOutputHandler::ReplayBufferSaved(BasicOutputHandler *)
+{
+    forward("ReplayBufferSaved");
+}
+
+void VEXOutputHandler::ReplayBufferStopping(BasicOutputHandler *)
+{
+    forward("ReplayBufferStopping");
+}
+
+void VEXOutputHandler::ReplayBufferStop(BasicOutputHandler *, int code)
+{
+    if (main)
+        QMetaObject::invokeMethod(main->OutputEventReceiver(), "ReplayBufferStop", Qt::AutoConnection,
+                                  Q_ARG(int, code));
+}
+
+void VEXOutputHandler::OnVirtualCamStart(BasicOutputHandler *)
+{
+    forward("OnVirtualCamStart");
+}
+
+void VEXOutputHandler::OnVirtualCamStop(BasicOutputHandler *, int code)
+{
+    if (main)
+        QMetaObject::invokeMethod(main->OutputEventReceiver(), "OnVirtualCamStop", Qt::AutoConnection,
+                                  Q_ARG(int, code));
+}
+
+void VEXOutputHandler::DestroyVirtualCamView(BasicOutputHandler *handler)
+{
+    // The handler may have been replaced, or the camera started again, since.
+    if (handler && handler == horizontal.get() && !handler->VirtualCamActive())
+        handler->DestroyVirtualCamView();
+}

@@ -1,0 +1,231 @@
+// Stream set-up services of both output modes: the stream output type of a
+// service, the (single-track) multitrack set-up path, encoder tuning, the
+// stream start's shared steps and the stream detail log.
+#include "outputs-log.h"
+#include "window-basic-main-outputs.h"
+
+#include <file-naming.h>
+
+#include <rir/rir-vertical.h>
+
+#include <QUrl>
+
+#include <map>
+#include <string_view>
+
+namespace {
+
+bool registeredServiceOutput(const char *id)
+{
+    return id && (rir_get_output_flags(id) & RIR_OUTPUT_SERVICE);
+}
+
+} // namespace
+
+const char *GetStreamOutputType(const rir_service_t *service)
+{
+    const char *protocol = rir_service_get_protocol(service);
+    if (!protocol) {
+        blog(LOG_WARNING, "The service '%s' has no protocol set", rir_service_get_id(service));
+        return nullptr;
+    }
+    if (!rir_is_output_protocol_registered(protocol)) {
+        blog(LOG_WARNING, "The protocol '%s' is not registered", protocol);
+        return nullptr;
+    }
+    if (const char *preferred = rir_service_get_preferred_output_type(service)) {
+        if (registeredServiceOutput(preferred))
+            return preferred;
+        blog(LOG_WARNING, "The output '%s' is not registered, fallback to another one", preferred);
+    }
+    const std::string_view p(protocol);
+    if ((p == "RTMP" || p == "RTMPS") && registeredServiceOutput("rtmp_output"))
+        return "rtmp_output";
+    if (p == "HLS" && registeredServiceOutput("ffmpeg_hls_muxer"))
+        return "ffmpeg_hls_muxer";
+    if ((p == "SRT" || p == "RIST") && registeredServiceOutput("ffmpeg_mpegts_muxer"))
+        return "ffmpeg_mpegts_muxer";
+    const char *first = nullptr;
+    rir_enum_output_types_with_protocol(protocol, &first, return_first_id);
+    if (first)
+        return first;
+    blog(LOG_WARNING, "No output compatible with the service '%s' is registered", rir_service_get_id(service));
+    return nullptr;
+}
+
+std::string vex_loggable_server(const char *url)
+{
+    // A custom server's address can carry credentials, the key or a token in
+    // its path or query: only the scheme, host and port are ever logged.
+    const QUrl parsed(QString::fromUtf8(url ? url : ""));
+    if (!parsed.isValid() || parsed.host().isEmpty() || parsed.scheme().isEmpty())
+        return "<hidden>";
+    QString shown = parsed.scheme() + QStringLiteral("://") + parsed.host();
+    if (parsed.port() > 0)
+        shown += QStringLiteral(":%1").arg(parsed.port());
+    return shown.toStdString();
+}
+
+size_t vex_generate_hash(const std::string &text)
+{
+    return std::hash<std::string>{}(text);
+}
+
+std::shared_future<void> BasicOutputHandler::SetupMultitrackVideo(rir_service_t *service, std::string audioEncoderId,
+                                                                  size_t mainAudioMixer,
+                                                                  std::optional<size_t> vodTrackMixer,
+                                                                  std::function<void(std::optional<bool>)> continuation)
+{
+    (void)service;
+    (void)audioEncoderId;
+    (void)mainAudioMixer;
+    (void)vodTrackMixer;
+    auto guard = std::make_shared<StartMultitrackVideoStreamingGuard>();
+    auto future = guard->GetFutureWhenCleanupDone();
+    // No multitrack video output exists: the caller sets up the single-track stream.
+    continuation(std::nullopt);
+    guard.reset();
+    return future;
+}
+
+RIRDataAutoRelease BasicOutputHandler::GenerateMultitrackVideoStreamDumpConfig()
+{
+    config_t *config = Config();
+    if (!config_get_bool(config, "Stream1", "MultitrackVideoStreamDumpEnabled"))
+        return nullptr;
+    const char *folder = config_get_string(config, "SimpleOutput", "FilePath");
+    const bool noSpace = config_get_bool(config, "SimpleOutput", "FileNameWithoutSpace");
+    const char *formatting = config_get_string(config, "Output", "FilenameFormatting");
+    const bool overwrite = config_get_bool(config, "Output", "OverwriteIfExists");
+    const bool mp4 = config_get_bool(config, "Stream1", "MultitrackVideoStreamDumpAsMP4");
+    const std::string format = GetFormatString(formatting, nullptr, nullptr);
+    const char *extension = mp4 ? "mp4" : "flv";
+    if (mp4 && config_get_bool(config, "Video", "AutoRemux"))
+        extension = "mkv";
+    const std::string path = GetOutputFilename(folder, extension, noSpace, overwrite, format.c_str());
+    lastRecordingPath = path;
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "path", path.c_str());
+    if (mp4) {
+        rir_data_set_bool(settings, "use_mp4", true);
+        rir_data_set_string(settings, "muxer_settings", "write_encoder_info=1");
+    }
+    return settings;
+}
+
+void BasicOutputHandler::CheckStreamingSettings(bool reuse)
+{
+    if (!reuse)
+        return;
+    // Neither the Tavik channel nor Twitch over WHIP can be selected here,
+    // so no shared encoder setting needs reporting.
+}
+
+void BasicOutputHandler::OptimizeStreamingVideoSettings(rir_encoder_t *encoder, rir_data_t *settings)
+{
+    (void)settings;
+    if (encoder && rir_encoder_active(encoder)) {
+        blog(LOG_INFO, "encoder: %p-%s is actived, bypass optimize process.", (void *)encoder,
+             "OptimizeStreamingVideoSettings");
+        return;
+    }
+    // The Tavik and WHIP tunings apply only to their platforms, which this
+    // program cannot select yet.
+}
+
+const char *BasicOutputHandler::GetEncoderBFrameSettingName(rir_encoder_t *encoder)
+{
+    if (!encoder)
+        return "bf";
+    static const std::map<std::string, const char *> prefixes = {{"com.apple.videotoolbox.videoencoder", "bframes"},
+                                                                 {"ffmpeg_", "bf"},
+                                                                 {"jim_", "bf"},
+                                                                 {"rir_nvenc", "bf"},
+                                                                 {"rir_qsv", "bf"},
+                                                                 {"rir_x264", "bf"}};
+    const std::string id = rir_encoder_get_id(encoder) ? rir_encoder_get_id(encoder) : "";
+    for (const auto &[prefix, name] : prefixes)
+        if (id.rfind(prefix, 0) == 0)
+            return name;
+    if (id.size() >= 3 && id.compare(id.size() - 3, 3, "amf") == 0)
+        return "bf";
+    blog(LOG_ERROR, "find unknown encoder. id=[%s]", id.c_str());
+    return "bf";
+}
+
+void BasicOutputHandler::vex_log_output_info(rir_output_t *output, rir_service_t *service, const char *label)
+{
+    if (!output || !service || !label)
+        return;
+    const char *url = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_SERVER_URL);
+    if (!url)
+        return;
+    const char *key = rir_service_get_connect_info(service, RIR_SERVICE_CONNECT_INFO_STREAM_KEY);
+    const size_t keyHash = vex_generate_hash(key ? key : "");
+    const std::string shown = vex_loggable_server(url);
+    const bool dual = vex_is_dual_output_on();
+    for (bool region : {false, true})
+        vex_info(region, OUTPUT_MODULE, __FILE__, __LINE__, 8,
+                 "[%s] log stream detail \n\t output=%p \n\t dualoutput=%d \n\t %s \n\t multVideo=%d \n\t platform "
+                 "count=%zu \n\t url=[%s] \n\t streamkeyHash=[%zu]",
+                 label, (void *)output, dual ? 1 : 0, vertical ? "vertical channel" : "horizon channel", 0, size_t(0),
+                 shown.c_str(), keyHash);
+}
+
+void BasicOutputHandler::ConnectStreamSignals(rir_output_t *output)
+{
+    signal_handler_t *signal = rir_output_get_signal_handler(output);
+    streamDelayStarting.Connect(signal, "starting", RIRStreamStarting, this);
+    streamStopping.Connect(signal, "stopping", RIRStreamStopping, this);
+    startStreaming.Connect(signal, "start", RIRStartStreaming, this);
+    stopStreaming.Connect(signal, "stop", RIRStopStreaming, this);
+}
+
+void BasicOutputHandler::DisconnectStreamSignals()
+{
+    streamDelayStarting.Disconnect();
+    streamStopping.Disconnect();
+    startStreaming.Disconnect();
+    stopStreaming.Disconnect();
+}
+
+rir_output_t *BasicOutputHandler::PrepareStreamStart(rir_service_t *service, bool reuse)
+{
+    config_t *config = Config();
+    LogBasicProfile(vex_config_get_file_path(config), "StartStreaming");
+    CheckStreamingSettings(reuse);
+
+    const bool reconnect = config_get_bool(config, "Output", "Reconnect");
+    const int retryDelay = int(config_get_uint(config, "Output", "RetryDelay"));
+    const int maxRetries = int(config_get_uint(config, "Output", "MaxRetries"));
+    const bool useDelay = config_get_bool(config, "Output", "DelayEnable");
+    const int delaySec = int(config_get_int(config, "Output", "DelaySec"));
+    const bool preserveDelay = config_get_bool(config, "Output", "DelayPreserve");
+    const char *bindIP = config_get_string(config, "Output", "BindIP");
+    const char *ipFamily = config_get_string(config, "Output", "IPFamily");
+    const bool dynBitrate = config_get_bool(config, "Output", "DynamicBitrate");
+
+    rir_output_t *output = CurrentStreamOutput();
+    if (!output)
+        return nullptr;
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "bind_ip", bindIP ? bindIP : "default");
+    rir_data_set_string(settings, "ip_family", ipFamily ? ipFamily : "IPv4+IPv6");
+    rir_data_set_bool(settings, "dyn_bitrate", dynBitrate);
+    rir_output_update(output, settings);
+    rir_data_release(settings);
+    rir_output_set_delay(output, useDelay ? uint32_t(delaySec) : 0, preserveDelay ? RIR_OUTPUT_DELAY_PRESERVE : 0);
+    rir_output_set_reconnect_settings(output, reconnect ? maxRetries : 0, retryDelay);
+    (void)service;
+    return output;
+}
+
+void BasicOutputHandler::StreamStartFailed(rir_output_t *output)
+{
+    multitrackVideoActive = false;
+    const char *error = output ? rir_output_get_last_error(output) : nullptr;
+    lastError = error && *error ? error : "";
+    const bool hasError = !lastError.empty();
+    blog(LOG_WARNING, "Stream output type '%s' failed to start!%s%s", output ? rir_output_get_id(output) : "",
+         hasError ? "  Last Error: " : "", hasError ? lastError.c_str() : "");
+}
