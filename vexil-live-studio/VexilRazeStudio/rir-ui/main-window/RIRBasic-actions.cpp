@@ -179,10 +179,6 @@ void RIRBasic::CreateHotkeys()
     notBuilt("CreateHotkeys");
 }
 
-void RIRBasic::CreateMasterAudioControl()
-{
-    notBuilt("VEXAudioControl::instance");
-}
 
 bool RIRBasic::InitService()
 {

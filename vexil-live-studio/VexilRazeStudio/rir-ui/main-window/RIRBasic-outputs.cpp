@@ -7,6 +7,7 @@
 #include <RIRApp.h>
 #include <RIRBasicStatusBar.h>
 #include <UIValidation.h>
+#include <VEXAudioControl.h>
 #include <VEXErrorHandler.h>
 #include <VEXMessageBox.h>
 
@@ -17,6 +18,7 @@
 #include <rir/profiler.h>
 #include <rir/rir-vertical.h>
 
+#include <QAbstractButton>
 #include <QIcon>
 #include <QPushButton>
 
@@ -74,6 +76,23 @@ rir_service_t *RIRBasic::getVerticalService()
 void RIRBasic::setVerticalService(rir_service_t *newService)
 {
     verticalService = newService;
+}
+
+void RIRBasic::CreateMasterAudioControl()
+{
+    VEXAudioControl *control = VEXAudioControl::instance();
+    control->ConnectRirSignals();
+    control->SetSceneList([this] {
+        std::vector<rir_source_t *> scenes;
+        for (const RIRSource &scene : GetDisplayedScenes())
+            scenes.push_back(scene.Get());
+        return scenes;
+    });
+    control->SetMasterButton([this] { return findChild<QAbstractButton *>(QStringLiteral("audioMasterControl")); });
+    control->SetMasterChanged([this](bool muted) {
+        if (api)
+            api->on_event(vex_frontend_event(9), {QVariant(muted)});
+    });
 }
 
 void RIRBasic::InitVirtualCamAvailability()
@@ -586,4 +605,17 @@ bool RIRBasic::IsOutputActivated(rir_output_t *output)
 {
     std::lock_guard lock(activatedOutputsLock);
     return activatedOutputs.contains(output);
+}
+
+RIRBasic::OutputHostRegistration::~OutputHostRegistration()
+{
+    SetOutputMainHost(nullptr);
+    // The master mute's core connections end with the window, before librir does.
+    if (VEXAudioControl::Exists()) {
+        VEXAudioControl *control = VEXAudioControl::instance();
+        control->ClearRirSignals();
+        control->SetSceneList({});
+        control->SetMasterButton({});
+        control->SetMasterChanged({});
+    }
 }

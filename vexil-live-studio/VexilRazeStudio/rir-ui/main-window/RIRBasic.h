@@ -504,7 +504,7 @@ private:
     struct OutputHostRegistration
     {
         explicit OutputHostRegistration(IOutputHost *host) { SetOutputMainHost(host); }
-        ~OutputHostRegistration() { SetOutputMainHost(nullptr); }
+        ~OutputHostRegistration();
     } outputHostRegistration{this};
     VEXOutputHandler outputHandler;
 };
