@@ -179,7 +179,6 @@ void RIRBasic::CreateHotkeys()
     notBuilt("CreateHotkeys");
 }
 
-
 bool RIRBasic::InitService()
 {
     notBuilt("InitService");
