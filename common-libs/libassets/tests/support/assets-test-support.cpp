@@ -8,23 +8,13 @@
 #include <atomic>
 #include <mutex>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QTest>
 
 namespace vex::assetstest {
 
 bool waitUntil(const std::function<bool()> &predicate, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!predicate()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return QTest::qWaitFor(predicate, timeoutMs);
 }
 
 int runDownloadAll()
