@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -197,6 +198,7 @@ protected:
         window->InitPrimitives();
         window->Load(collectionPath.toUtf8().constData());
         window->DeferSaveEnd();
+        window->ConnectPreviewDisplay();
         rir_service_t *service = customService(ingest.server_url(), key);
         window->SetService(service);
         rir_service_release(service);
@@ -207,7 +209,7 @@ protected:
         }
         window->ResetOutputs();
         ASSERT_TRUE(bool(window->OutputHandler()));
-        window->resize(900, 700);
+        window->resize(1000, 960);
         window->move(0, 0);
         window->show();
         window->ControlsDock()->show();
@@ -234,7 +236,10 @@ protected:
     void screenshot(const char *name)
     {
         QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-        window->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+        window->raise();
+        QGuiApplication::primaryScreen()
+            ->grabWindow(window->winId())
+            .save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
     }
 
     QTemporaryDir folder;

@@ -12,16 +12,37 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
+#include <vex-media-servers.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <string>
 
 namespace {
+
+// The main window's side of the merged stream events: what arrived, in order.
+class EventLog : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList events;
+
+public slots:
+    void StreamDelayStarting(int h, int v) { events << QStringLiteral("delay-starting %1 %2").arg(h).arg(v); }
+    void StreamDelayStopping(int h, int v) { events << QStringLiteral("delay-stopping %1 %2").arg(h).arg(v); }
+    void StreamingStart() { events << QStringLiteral("start"); }
+    void StreamStopping() { events << QStringLiteral("stopping"); }
+    void StreamingStop(int code, QString error, int vcode, QString verror)
+    {
+        events << QStringLiteral("stop %1 '%2' %3 '%4'").arg(code).arg(error).arg(vcode).arg(verror);
+    }
+};
 
 // The host of a handler: a profile of its own and an RTMP service.
 class TestHost : public IOutputHost
@@ -115,7 +136,7 @@ public:
     config_t *profile = nullptr;
     rir_service_t *service = nullptr;
     VCamConfig vcam;
-    QObject receiver;
+    EventLog receiver;
 };
 
 class OutputModes : public ::testing::Test
@@ -527,6 +548,71 @@ TEST_F(OutputModes, AdvancedFFmpegOutputAndVodTrack)
     }
 }
 
+TEST_F(OutputModes, HandlersNeverRewriteTheProfile)
+{
+    config_set_bool(host.profile, "Stream1", "EnableMultitrackVideo", true);
+    config_set_string(host.profile, "Output", "Mode", "Advanced");
+    ASSERT_EQ(config_save(host.profile), CONFIG_SUCCESS);
+    QFile file(host.dir.filePath("basic.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        auto simple = make<SimpleOutput>();
+        auto advanced = make<AdvancedOutput>();
+        auto vertical = make<SimpleOutput>(true);
+        simple->SetupOutputs();
+        advanced->SetupOutputs();
+        simple->UpdateRecording();
+    }
+    EXPECT_TRUE(config_get_bool(host.profile, "Stream1", "EnableMultitrackVideo"));
+    ASSERT_EQ(config_save(host.profile), CONFIG_SUCCESS);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(OutputModes, WrapperMergesTheStreamEventsOfBothCanvases)
+{
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    host.setService("rtmp_custom", ingest.server_url().toUtf8().constData(), "merged");
+    struct Case
+    {
+        bool dual;
+        QStringList expected;
+    } cases[] = {
+        {false, {QStringLiteral("start"), QStringLiteral("stopping"), QStringLiteral("stop 0 '' 0 ''")}},
+        // The vertical side cannot start (it has no stream output): the broadcast
+        // goes on with the horizontal one and ends with its outcome only.
+        {true, {QStringLiteral("start"), QStringLiteral("stopping"), QStringLiteral("stop 0 '' 0 ''")}},
+    };
+    for (const Case &c : cases) {
+        vex_set_dual_output_on(c.dual);
+        owner.reset(false, &host);
+        ASSERT_TRUE(bool(owner));
+        host.receiver.events.clear();
+        std::optional<bool> ready;
+        owner.SetupStreaming(host.service, [&](bool ok) { ready = ok; }, nullptr, {});
+        ASSERT_TRUE(ready.value_or(false));
+        EXPECT_TRUE(owner.StartStreaming(host.service, c.dual ? host.service : nullptr));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.receiver.events.contains(QStringLiteral("start")); }, 20000))
+            << host.receiver.events.join('|').toStdString();
+        EXPECT_TRUE(owner.streamingActive(VEXOutputHandler::Horizontal));
+        EXPECT_FALSE(owner.streamingActive(VEXOutputHandler::Vertical));
+        EXPECT_TRUE(streaming_active);
+        owner.StopStreaming(false, VEXOutputHandler::Both);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.receiver.events.size() >= 3; }, 20000))
+            << host.receiver.events.join('|').toStdString();
+        QTest::qWait(0);
+        EXPECT_EQ(host.receiver.events, c.expected) << "dual " << c.dual;
+        EXPECT_FALSE(streaming_active);
+        EXPECT_FALSE(owner.Active());
+    }
+    vex_set_dual_output_on(false);
+    owner.reset(&host);
+}
+
 TEST_F(OutputModes, DualWrapperWithoutVerticalHandlerReportsIt)
 {
     vex_set_dual_output_on(false);
@@ -549,3 +635,5 @@ TEST_F(OutputModes, DualWrapperWithoutVerticalHandlerReportsIt)
 }
 
 } // namespace
+
+#include "output_modes_test.moc"
