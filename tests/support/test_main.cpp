@@ -64,6 +64,21 @@ bool isDeathTestChild(int argc, char **argv)
     return false;
 }
 
+// A global environment that fails to set up would leave every test "skipped", which CTest counts
+// as no failure: end the program as failed instead, before any test is reported.
+class FailedSetUpFailsTheProgram : public ::testing::EmptyTestEventListener
+{
+    void OnEnvironmentsSetUpEnd(const ::testing::UnitTest &unit) override
+    {
+        if (!unit.ad_hoc_test_result().Failed())
+            return;
+        fprintf(stderr, "test main: the test environment failed to set up (see above)\n");
+        fflush(stderr);
+        removeHome();
+        std::_Exit(1);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -126,6 +141,7 @@ int main(int argc, char **argv)
     {
         VexTestApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FailedSetUpFailsTheProgram);
         result = RUN_ALL_TESTS();
     }
     removeHome();
