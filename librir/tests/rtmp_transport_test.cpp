@@ -391,8 +391,7 @@ QByteArray shifted(const QByteArray &clip, uint32_t offset)
     while (pos + 11 <= out.size()) {
         const uint32_t size = uint32_t(p[pos + 1]) << 16 | uint32_t(p[pos + 2]) << 8 | p[pos + 3];
         const uint32_t time =
-            (uint32_t(p[pos + 4]) << 16 | uint32_t(p[pos + 5]) << 8 | p[pos + 6] | uint32_t(p[pos + 7]) << 24) +
-            offset;
+            (uint32_t(p[pos + 4]) << 16 | uint32_t(p[pos + 5]) << 8 | p[pos + 6] | uint32_t(p[pos + 7]) << 24) + offset;
         p[pos + 4] = uint8_t(time >> 16);
         p[pos + 5] = uint8_t(time >> 8);
         p[pos + 6] = uint8_t(time);

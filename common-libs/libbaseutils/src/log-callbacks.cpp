@@ -28,10 +28,22 @@ void set_log_levels(int error, int warn, int info, int debug)
     g_debugLevel = debug;
 }
 
-int log_error_lvl() { return g_errorLevel; }
-int log_warn_lvl() { return g_warnLevel; }
-int log_info_lvl() { return g_infoLevel; }
-int log_debug_lvl() { return g_debugLevel; }
+int log_error_lvl()
+{
+    return g_errorLevel;
+}
+int log_warn_lvl()
+{
+    return g_warnLevel;
+}
+int log_info_lvl()
+{
+    return g_infoLevel;
+}
+int log_debug_lvl()
+{
+    return g_debugLevel;
+}
 
 void set_log_cbs(vex_log_level_cb_t error, vex_log_level_cb_t warn, vex_log_level_cb_t info, vex_log_level_cb_t debug,
                  vex_logex_cb_t logex)
@@ -43,10 +55,25 @@ void set_log_cbs(vex_log_level_cb_t error, vex_log_level_cb_t warn, vex_log_leve
     g_logex = logex ? logex : noopEx;
 }
 
-vex_log_level_cb_t log_error_cb() { return g_error; }
-vex_log_level_cb_t log_warn_cb() { return g_warn; }
-vex_log_level_cb_t log_info_cb() { return g_info; }
-vex_log_level_cb_t log_debug_cb() { return g_debug; }
-vex_logex_cb_t logex_cb() { return g_logex; }
+vex_log_level_cb_t log_error_cb()
+{
+    return g_error;
+}
+vex_log_level_cb_t log_warn_cb()
+{
+    return g_warn;
+}
+vex_log_level_cb_t log_info_cb()
+{
+    return g_info;
+}
+vex_log_level_cb_t log_debug_cb()
+{
+    return g_debug;
+}
+vex_logex_cb_t logex_cb()
+{
+    return g_logex;
+}
 
 } // namespace vex

@@ -76,8 +76,8 @@ void VEXLoggerSpool::refresh(Project &project)
     json::append_string(&project.userIdJson, project.userId);
     project.globalFieldsJson.clear();
     json::append_object(&project.globalFieldsJson, project.globalFields);
-    project.lineMiddle = ",\"project\":" + project.nameJson + ",\"record\":\"line\",\"source\":" + m_sourceJson +
-                         ",\"thread\":";
+    project.lineMiddle =
+        ",\"project\":" + project.nameJson + ",\"record\":\"line\",\"source\":" + m_sourceJson + ",\"thread\":";
     project.lineTail = "\",\"userId\":" + project.userIdJson + ",\"version\":" + m_versionJson + "}\n";
 }
 
@@ -243,8 +243,7 @@ bool VEXLoggerSpool::handle_record(const char *data, int length)
         return false;
     case vex::log::kRecordSubprocessException:
     case vex::log::kRecordRuntimeStats: {
-        const char *kind =
-            record.type == vex::log::kRecordSubprocessException ? "subprocessException" : "runtimeStats";
+        const char *kind = record.type == vex::log::kRecordSubprocessException ? "subprocessException" : "runtimeStats";
         begin();
         json::append_key(&m_out, "pairs");
         json::append_object(&m_out, record.pairs);

@@ -78,7 +78,8 @@ Key keyOf(const char *data, qsizetype size)
 int compareKeys(const Key &a, const Key &b)
 {
     if (a.ascii && b.ascii) {
-        const int c = std::memcmp(a.utf8.constData(), b.utf8.constData(), size_t(std::min(a.utf8.size(), b.utf8.size())));
+        const int c =
+            std::memcmp(a.utf8.constData(), b.utf8.constData(), size_t(std::min(a.utf8.size(), b.utf8.size())));
         if (c != 0)
             return c;
         return a.utf8.size() < b.utf8.size() ? -1 : (a.utf8.size() > b.utf8.size() ? 1 : 0);

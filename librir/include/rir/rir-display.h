@@ -69,8 +69,8 @@ EXPORT bool vex_display_present_to_window(rir_display_t *display);
 
 struct vex_display_stats
 {
-    uint64_t rendered;          /* frames drawn */
-    uint64_t presented;         /* frames put into the window or taken by the owner */
+    uint64_t rendered;           /* frames drawn */
+    uint64_t presented;          /* frames put into the window or taken by the owner */
     uint64_t render_ns_average;  /* graphics thread time per frame drawn, since creation */
     uint64_t present_ns_average; /* main thread time per frame put into the window */
 };

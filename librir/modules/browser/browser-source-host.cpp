@@ -260,8 +260,8 @@ void SourceHost::mouseClick(int x, int y, uint32_t modifiers, int button, bool u
     else
         m_buttonsDown |= qtButton;
     const QPointF local(x, y);
-    const QEvent::Type type = up ? QEvent::MouseButtonRelease
-                                 : (clicks >= 2 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress);
+    const QEvent::Type type =
+        up ? QEvent::MouseButtonRelease : (clicks >= 2 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress);
     QMouseEvent event(type, local, widget->mapToGlobal(local), qtButton, m_buttonsDown, to_qt_modifiers(modifiers));
     QApplication::sendEvent(widget, &event);
 }
@@ -307,8 +307,8 @@ void SourceHost::key(uint32_t modifiers, const QString &text, uint32_t nativeVke
     QWidget *widget = content();
     if (!widget)
         return;
-    QKeyEvent event(up ? QEvent::KeyRelease : QEvent::KeyPress, to_qt_key(nativeVkey, text),
-                    to_qt_modifiers(modifiers), nativeScancode, nativeVkey, 0, text);
+    QKeyEvent event(up ? QEvent::KeyRelease : QEvent::KeyPress, to_qt_key(nativeVkey, text), to_qt_modifiers(modifiers),
+                    nativeScancode, nativeVkey, 0, text);
     QApplication::sendEvent(widget, &event);
 }
 

@@ -68,7 +68,8 @@ bool full_range_source(const AVFrame *frame, const AVPixFmtDescriptor *desc)
     // The old "J" formats are full range by definition.
     const AVPixelFormat format = AVPixelFormat(frame->format);
     return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
-           format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P || (desc && (desc->flags & AV_PIX_FMT_FLAG_RGB));
+           format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P ||
+           (desc && (desc->flags & AV_PIX_FMT_FLAG_RGB));
 }
 
 } // namespace
@@ -177,8 +178,8 @@ int64_t MediaDecoder::frame_ns(const AVFrame *frame, int index) const
 bool MediaDecoder::convert(const AVFrame *frame, VideoPicture &pic)
 {
     const AVPixelFormat format = AVPixelFormat(frame->format);
-    sws_ = sws_getCachedContext(sws_, frame->width, frame->height, format, frame->width, frame->height,
-                                AV_PIX_FMT_BGRA, kConvertFlags, nullptr, nullptr, nullptr);
+    sws_ = sws_getCachedContext(sws_, frame->width, frame->height, format, frame->width, frame->height, AV_PIX_FMT_BGRA,
+                                kConvertFlags, nullptr, nullptr, nullptr);
     if (!sws_)
         return false;
     const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
@@ -217,8 +218,8 @@ void MediaDecoder::emit_picture(const AVFrame *frame, int64_t ns, std::vector<Vi
         spare.push_back(std::move(pic));
 }
 
-void MediaDecoder::receive(AVCodecContext *ctx, int index, std::vector<VideoPicture> &spare,
-                           const PictureSink &picture, const AudioSink &audio)
+void MediaDecoder::receive(AVCodecContext *ctx, int index, std::vector<VideoPicture> &spare, const PictureSink &picture,
+                           const AudioSink &audio)
 {
     while (avcodec_receive_frame(ctx, frame_) == 0) {
         const int64_t ns = frame_ns(frame_, index);
@@ -241,8 +242,7 @@ void MediaDecoder::receive(AVCodecContext *ctx, int index, std::vector<VideoPict
     }
 }
 
-bool MediaDecoder::decode_packet(std::vector<VideoPicture> &spare, const PictureSink &picture,
-                                 const AudioSink &audio)
+bool MediaDecoder::decode_packet(std::vector<VideoPicture> &spare, const PictureSink &picture, const AudioSink &audio)
 {
     if (!fmt_ || eof_)
         return false;

@@ -101,8 +101,7 @@ bool MediaReader::wants_more() const
     const size_t ahead = pictures_after(clock_ns_);
     if (has_video_ && ahead < kPicturesAhead)
         return true;
-    return has_audio_ && ahead < kMaxPicturesAhead &&
-           audio_reached_ns_ < clock_ns_ + kAudioLeadNs + kAudioReadAheadNs;
+    return has_audio_ && ahead < kMaxPicturesAhead && audio_reached_ns_ < clock_ns_ + kAudioLeadNs + kAudioReadAheadNs;
 }
 
 bool MediaReader::ready(int64_t until_ns) const
@@ -146,9 +145,8 @@ void MediaReader::run()
             [&](const AVFrame *frame, int64_t ns) {
                 if (AVFrame *copy = av_frame_clone(frame)) {
                     audio.push_back(Audio{copy, ns});
-                    const int64_t length = frame->sample_rate > 0
-                                               ? int64_t(frame->nb_samples) * 1000000000 / frame->sample_rate
-                                               : 0;
+                    const int64_t length =
+                        frame->sample_rate > 0 ? int64_t(frame->nb_samples) * 1000000000 / frame->sample_rate : 0;
                     audio_end = std::max(audio_end, ns + length);
                 }
             });

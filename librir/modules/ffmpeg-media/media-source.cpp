@@ -178,8 +178,8 @@ void advance(MediaSource *m, int64_t ns)
     m->clock_ns += m->speed_percent == 100 ? ns : ns * m->speed_percent / 100;
     VideoPicture pic;
     bool got = false;
-    const bool more = m->reader.advance(m->clock_ns, &pic, &got,
-                                         [m](const AVFrame *frame, int64_t) { output_audio(m, frame); });
+    const bool more =
+        m->reader.advance(m->clock_ns, &pic, &got, [m](const AVFrame *frame, int64_t) { output_audio(m, frame); });
     if (got) {
         output_picture(m, pic);
         m->reader.recycle(std::move(pic));

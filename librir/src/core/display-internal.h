@@ -19,7 +19,7 @@ namespace vex::core {
 struct DisplayFrame
 {
     std::mutex mutex;
-    QImage image;       // the newest finished frame
+    QImage image;        // the newest finished frame
     uint64_t serial = 0; // of `image`
     uint64_t taken = 0;  // serial of the last frame presented
     bool closed = false; // the display is gone

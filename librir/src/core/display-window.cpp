@@ -144,7 +144,8 @@ void window_present_ready(void *, rir_display_t *display)
     const std::shared_ptr<DisplayFrame> frame = frame_of(display);
     if (frame->present_queued.exchange(true))
         return;
-    QMetaObject::invokeMethod(app, [frame] { present(frame); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [frame] { present(frame); }, Qt::QueuedConnection);
 }
 
 void window_presenter_release(DisplayFrame &frame)

@@ -52,7 +52,7 @@ struct rir_data_item
 struct rir_data
 {
     std::atomic<long> refs{1};
-    std::vector<rir_data_item *> items; // insertion order
+    std::vector<rir_data_item *> items;                     // insertion order
     std::unordered_map<std::string, rir_data_item *> index; // the same items by name
     std::string json;
     bool has_json = false;

@@ -366,7 +366,8 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
     const double lx = std::hypot(t.m11(), t.m12());
     const double ly = std::hypot(t.m21(), t.m22());
     const bool prescale = std::fabs(lx - 1.0) > 1e-3 || std::fabs(ly - 1.0) > 1e-3;
-    const QSize preSize(std::max(1, int(std::lround(src.width() * lx))), std::max(1, int(std::lround(src.height() * ly))));
+    const QSize preSize(std::max(1, int(std::lround(src.width() * lx))),
+                        std::max(1, int(std::lround(src.height() * ly))));
     if (prescale && (preSize.width() > 16384 || preSize.height() > 16384))
         return;
     auto prescaled = [&] {

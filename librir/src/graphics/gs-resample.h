@@ -24,8 +24,8 @@ struct AxisPlacement
 // picture keep that part of it (their alpha). The result is box-sized: RGB32 when the picture is
 // opaque and covers every pixel of the box, ARGB32_Premultiplied otherwise. Runs in row bands on
 // the band threads when large.
-QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y,
-                const QRect &box, ScaleFilter filter);
+QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y, const QRect &box,
+                ScaleFilter filter);
 
 // The target pixels that a placed picture touches (edges within 1/1000 of a pixel snap).
 QRect placed_box(const QRect &src, const AxisPlacement &x, const AxisPlacement &y);

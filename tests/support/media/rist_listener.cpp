@@ -3,7 +3,6 @@
 
 #include "vex-media-servers.h"
 
-
 namespace vex::test {
 
 namespace {

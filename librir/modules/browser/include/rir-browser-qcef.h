@@ -116,8 +116,8 @@ public:
     // that host; with show_at_load_ended the page stays hidden (showing init_bkg_color)
     // until its first load has ended.
     virtual QCefWidget *create_widget_ex(QWidget *parent, const std::string &url, const std::string &script,
-                                         QCefCookieManager *cookie_manager, const Headers &headers,
-                                         bool allow_popups, const QColor &init_bkg_color, const std::string &css,
+                                         QCefCookieManager *cookie_manager, const Headers &headers, bool allow_popups,
+                                         const QColor &init_bkg_color, const std::string &css,
                                          bool show_at_load_ended) = 0;
 };
 

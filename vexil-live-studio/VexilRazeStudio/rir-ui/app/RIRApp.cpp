@@ -68,8 +68,8 @@ void writeEmptyLogIfNone(const char *name)
     const QDir logs(QString::fromUtf8(path));
     if (!logs.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
         return;
-    const QString file = logs.filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) +
-                                       QStringLiteral(".txt"));
+    const QString file =
+        logs.filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".txt"));
     QFile out(file);
     if (out.open(QIODevice::WriteOnly))
         out.close();
@@ -173,8 +173,8 @@ void RIRApp::MakeUserDirs()
 {
     APP_STATS("MakeUserDirs");
     static const char *const folders[] = {
-        "VexilRazeStudio/profiler_data", "VexilRazeStudio/user",         "VexilRazeStudio/updates",
-        "VexilRazeStudio/plugin_config", "VexilRazeStudio/Cache",        "VexilRazeStudio/orbin_vudizara",
+        "VexilRazeStudio/profiler_data", "VexilRazeStudio/user",       "VexilRazeStudio/updates",
+        "VexilRazeStudio/plugin_config", "VexilRazeStudio/Cache",      "VexilRazeStudio/orbin_vudizara",
         "VexilRazeStudio/crashDump",     "VexilRazeStudio/laboratory",
     };
     if (!makeConfigDir("VexilRazeStudio/basic") || !makeConfigDir("VexilRazeStudio/logs"))
@@ -365,11 +365,10 @@ bool RIRApp::RIRInit()
 
     const bool result = mainWindow->RIRInit();
     if (result) {
-        connect(this, &QGuiApplication::applicationStateChanged, this,
-                [this](Qt::ApplicationState state) {
-                    rir_hotkey_enable_background_press(state == Qt::ApplicationActive ? hotkeysInFocusEnabled
-                                                                                      : hotkeysOutOfFocusEnabled);
-                });
+        connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            rir_hotkey_enable_background_press(state == Qt::ApplicationActive ? hotkeysInFocusEnabled
+                                                                              : hotkeysOutOfFocusEnabled);
+        });
         ApplyHotkeyState();
     }
     return result;

@@ -173,10 +173,9 @@ bool fetch(const char *url, std::string &str, std::string &error, long *response
 
 } // namespace
 
-bool GetRemoteFile(const char *url, std::string &str, std::string &error, long *responseCode,
-                   const char *contentType, std::string request_type, const char *postData,
-                   std::vector<std::string> extraHeaders, std::string *signature, int timeoutSec,
-                   bool fail_on_error, int postDataSize)
+bool GetRemoteFile(const char *url, std::string &str, std::string &error, long *responseCode, const char *contentType,
+                   std::string request_type, const char *postData, std::vector<std::string> extraHeaders,
+                   std::string *signature, int timeoutSec, bool fail_on_error, int postDataSize)
 {
     bool ok = false;
     const auto transfer = [&] {

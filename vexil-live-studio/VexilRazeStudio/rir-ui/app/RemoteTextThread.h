@@ -42,9 +42,8 @@ private:
 // On the main thread the transfer runs on a worker while events keep flowing.
 bool GetRemoteFile(const char *url, std::string &str, std::string &error, long *responseCode = nullptr,
                    const char *contentType = nullptr, std::string request_type = "", const char *postData = nullptr,
-                   std::vector<std::string> extraHeaders = std::vector<std::string>(),
-                   std::string *signature = nullptr, int timeoutSec = 0, bool fail_on_error = true,
-                   int postDataSize = 0);
+                   std::vector<std::string> extraHeaders = std::vector<std::string>(), std::string *signature = nullptr,
+                   int timeoutSec = 0, bool fail_on_error = true, int postDataSize = 0);
 
 size_t string_write(char *ptr, size_t size, size_t nmemb, std::string &str);
 size_t header_write(char *ptr, size_t size, size_t nmemb, std::vector<std::string> &list);

@@ -45,9 +45,9 @@ bool UIValidation::NoSourcesConfirmation(QWidget *parent)
         return true;
 
     const QString message = text("NoSources.Text") + QStringLiteral("\n\n") + text("NoSources.Text.AddSource");
-    const auto pressed = VEXAlertView::question(parent, text("Confirm"), message,
-                                                QDialogButtonBox::Yes | QDialogButtonBox::No,
-                                                QDialogButtonBox::NoButton, std::nullopt, {});
+    const auto pressed =
+        VEXAlertView::question(parent, text("Confirm"), message, QDialogButtonBox::Yes | QDialogButtonBox::No,
+                               QDialogButtonBox::NoButton, std::nullopt, {});
     return pressed == QDialogButtonBox::Yes;
 }
 
@@ -72,8 +72,7 @@ StreamSettingsReply UIValidation::StreamSettingsConfirmation(QWidget *parent, co
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(text("Basic.Settings.Stream.MissingSettingAlert"));
     box.setText(text(key));
-    QPushButton *settings =
-        box.addButton(text("Basic.Settings.Stream.StreamSettingsWarning"), QMessageBox::AcceptRole);
+    QPushButton *settings = box.addButton(text("Basic.Settings.Stream.StreamSettingsWarning"), QMessageBox::AcceptRole);
     QPushButton *cancel = box.addButton(text("Cancel"), QMessageBox::ResetRole);
     box.setDefaultButton(settings);
     box.setEscapeButton(cancel);

@@ -68,8 +68,8 @@ struct VEXBlockRecorder
         const int64_t blockS = totalBlock / 1000;
         const QByteArray percent = QByteArray::number(runS > 0 ? blockS * 100.0 / double(runS) : 0.0, 'f', 1);
         const QList<QPair<QByteArray, QByteArray>> fields = {{"app_run_duration", QByteArray::number(runS)},
-                                                            {"app_block_duration", QByteArray::number(blockS)},
-                                                            {"app_block_percent", percent}};
+                                                             {"app_block_duration", QByteArray::number(blockS)},
+                                                             {"app_block_percent", percent}};
         VEX_LOGEX(VEX_LOG_LEVEL_INFO, kModule, vex_to_fields(fields), "[VEXBlockDump] block percent is %s%%",
                   percent.constData());
     }

@@ -44,8 +44,7 @@ QString counted(const char *name, qsizetype count)
 
 QString itemLabel(const rir_source_t *source)
 {
-    return text(rir_source_get_name(source)) + " (" + text(rir_source_get_id(source)) + " : " + address(source) +
-           " )";
+    return text(rir_source_get_name(source)) + " (" + text(rir_source_get_id(source)) + " : " + address(source) + " )";
 }
 
 QJsonObject settingsObject(rir_data_t *settings)
@@ -88,9 +87,7 @@ QJsonObject mixerObject(rir_source_t *source)
     QJsonObject mixer;
     mixer.insert("mute", rir_source_muted(source));
     const int monitoring = int(rir_source_get_monitoring_type(source));
-    mixer.insert("monitoring", monitoring == 0   ? "none"
-                               : monitoring == 1 ? "monitor only"
-                                                 : "monitor and output");
+    mixer.insert("monitoring", monitoring == 0 ? "none" : monitoring == 1 ? "monitor only" : "monitor and output");
 
     rir_fader_t *fader = rir_fader_create(RIR_FADER_LOG);
     rir_fader_attach_source(fader, source);

@@ -12,12 +12,12 @@ namespace {
 VEXAlertView::NamedButtons namedButtons(QDialogButtonBox::StandardButtons buttons)
 {
     static const std::pair<QDialogButtonBox::StandardButton, const char *> names[] = {
-        {QDialogButtonBox::Open, "Open"},   {QDialogButtonBox::Save, "Save"},
-        {QDialogButtonBox::Cancel, "Cancel"}, {QDialogButtonBox::Close, "Close"},
+        {QDialogButtonBox::Open, "Open"},       {QDialogButtonBox::Save, "Save"},
+        {QDialogButtonBox::Cancel, "Cancel"},   {QDialogButtonBox::Close, "Close"},
         {QDialogButtonBox::Discard, "Discard"}, {QDialogButtonBox::Apply, "Apply"},
-        {QDialogButtonBox::Reset, "Reset"}, {QDialogButtonBox::Yes, "Yes"},
-        {QDialogButtonBox::No, "No"},       {QDialogButtonBox::Abort, "Abort"},
-        {QDialogButtonBox::Retry, "Retry"}, {QDialogButtonBox::Ignore, "Ignore"},
+        {QDialogButtonBox::Reset, "Reset"},     {QDialogButtonBox::Yes, "Yes"},
+        {QDialogButtonBox::No, "No"},           {QDialogButtonBox::Abort, "Abort"},
+        {QDialogButtonBox::Retry, "Retry"},     {QDialogButtonBox::Ignore, "Ignore"},
         {QDialogButtonBox::Ok, "OK"},
     };
     VEXAlertView::NamedButtons named;
@@ -36,8 +36,7 @@ QDialogButtonBox::StandardButton VEXMessageBox::question(QWidget *parent, const 
     return VEXAlertView::question(parent, title, text, namedButtons(buttons), defaultButton);
 }
 
-QDialogButtonBox::StandardButton VEXMessageBox::information(QWidget *parent, const QString &title,
-                                                            const QString &text)
+QDialogButtonBox::StandardButton VEXMessageBox::information(QWidget *parent, const QString &title, const QString &text)
 {
     return VEXAlertView::information(parent, title, text, namedButtons(QDialogButtonBox::Ok));
 }

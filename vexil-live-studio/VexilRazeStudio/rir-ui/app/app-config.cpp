@@ -168,7 +168,8 @@ bool vex_migrate_legacy_settings(config_t *globalConfigFile, uint32_t lastVersio
         }
     }
     if (config_has_user_value(globalConfigFile, "BasicWindow", "MultiviewLayout"))
-        changed |= vex_update_pre22_multiview_layout(globalConfigFile, config_get_string(globalConfigFile, "BasicWindow", "MultiviewLayout"));
+        changed |= vex_update_pre22_multiview_layout(
+            globalConfigFile, config_get_string(globalConfigFile, "BasicWindow", "MultiviewLayout"));
 
     if (lastVersion && lastVersion < vex_make_config_version(24, 0, 0)) {
         if (config_get_bool(globalConfigFile, "General", "DisableHotkeysInFocus"))

@@ -76,7 +76,8 @@ void vex_load_locale(lookup_t *&lookup, const QString &folder, const std::string
 
 std::vector<std::pair<std::string, std::string>> GetLocaleNames()
 {
-    const std::string path = (vex_get_app_resource_dir() + QStringLiteral("/data/vexil-studio/locale.ini")).toStdString();
+    const std::string path =
+        (vex_get_app_resource_dir() + QStringLiteral("/data/vexil-studio/locale.ini")).toStdString();
     config_t *ini = nullptr;
     if (config_open(&ini, path.c_str(), CONFIG_OPEN_EXISTING) != CONFIG_SUCCESS) {
         VEX_LOG_ERROR("MainWindowView", "Could not open locale.ini");

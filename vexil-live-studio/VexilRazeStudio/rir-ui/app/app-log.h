@@ -12,5 +12,5 @@
 
 // A flow line of the start: module "main/main-frame", event "AppInit".
 #define APP_FLOW_INFO(fmt, ...)                                                                                        \
-    vex_flow_log(false, VEX_LOG_LEVEL_INFO, APP_MODULE, "AppInit", __FILE__, __LINE__,                                 \
-                 VEX_LOG_ARG_COUNT(__VA_ARGS__), fmt __VA_OPT__(, ) __VA_ARGS__)
+    vex_flow_log(false, VEX_LOG_LEVEL_INFO, APP_MODULE, "AppInit", __FILE__, __LINE__, VEX_LOG_ARG_COUNT(__VA_ARGS__), \
+                 fmt __VA_OPT__(, ) __VA_ARGS__)

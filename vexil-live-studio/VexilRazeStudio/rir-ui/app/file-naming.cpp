@@ -230,12 +230,11 @@ void RIRApp::deleteOldestFile(bool hasPrefix, const char *location)
     if (os_get_config_path(path, sizeof(path), location) <= 0)
         return;
     RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    const uint64_t limit =
-        app && app->GlobalConfig() ? config_get_uint(app->GlobalConfig(), "General", "MaxLogs") : 10;
+    const uint64_t limit = app && app->GlobalConfig() ? config_get_uint(app->GlobalConfig(), "General", "MaxLogs") : 10;
 
     // [word] YYYY-MM-DD hh-mm-ss..., blanks around the separators allowed.
-    static const QRegularExpression dated(QStringLiteral(
-        "^\\s*(\\d+)\\s*-\\s*(\\d+)\\s*-\\s*(\\d+)\\s+(\\d+)\\s*-\\s*(\\d+)\\s*-\\s*(\\d+)"));
+    static const QRegularExpression dated(
+        QStringLiteral("^\\s*(\\d+)\\s*-\\s*(\\d+)\\s*-\\s*(\\d+)\\s+(\\d+)\\s*-\\s*(\\d+)\\s*-\\s*(\\d+)"));
     static const QRegularExpression word(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*"));
 
     const QDir dir(QString::fromUtf8(path));

@@ -39,9 +39,9 @@ private:
 using LauncherMsgHandler =
     std::function<void(vex::ipc::subproc::Subproc, vex::ipc::Event, const QHash<QString, QVariant> &)>;
 
-class VEXLauncherMsgRegistry : public QObject,
-                               public VEXIPCHandler<vex::ipc::subproc::Subproc, vex::ipc::subproc::Params,
-                                                    LauncherMsgHandler>
+class VEXLauncherMsgRegistry
+    : public QObject,
+      public VEXIPCHandler<vex::ipc::subproc::Subproc, vex::ipc::subproc::Params, LauncherMsgHandler>
 {
     Q_OBJECT
 public:
@@ -53,10 +53,10 @@ public:
 int vex_launcher_msg_type(const QHash<QString, QVariant> &params);
 QJsonObject vex_launcher_msg_body(const QHash<QString, QVariant> &params);
 
-template <typename Subproc>
-void readMsgFunImpl(Subproc, vex::ipc::Event, const QHash<QString, QVariant> &params)
+template <typename Subproc> void readMsgFunImpl(Subproc, vex::ipc::Event, const QHash<QString, QVariant> &params)
 {
-    qDebug() << " proc " << " params " << vex_launcher_msg_type(params) << " body " << vex_launcher_msg_body(params);
+    qDebug() << " proc "
+             << " params " << vex_launcher_msg_type(params) << " body " << vex_launcher_msg_body(params);
 }
 
 void readMsgFun(vex::ipc::subproc::Subproc subproc, vex::ipc::Event event, const QHash<QString, QVariant> &params);

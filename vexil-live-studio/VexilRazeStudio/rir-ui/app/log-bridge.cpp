@@ -74,8 +74,8 @@ void def_rir_log_handler(int lvl, const char *msg, va_list args, void *)
 
 constexpr int kSubprocessExceptionLevel = -100;
 
-void def_rir_log_handler_ex(bool kr, int lvl, const char *msg, va_list args, const char *(*fields)[2],
-                            int fieldCount, void *)
+void def_rir_log_handler_ex(bool kr, int lvl, const char *msg, va_list args, const char *(*fields)[2], int fieldCount,
+                            void *)
 {
     if (lvl == kSubprocessExceptionLevel) {
         if (fieldCount != 2 || !fields)
@@ -332,8 +332,7 @@ std::map<std::string, std::string> runtime_stats_map(const QNetworkRequest &requ
     std::map<std::string, std::string> map;
     map["url"] = vex::http::maskSecrets(QString::fromUtf8(request.url().toEncoded())).toStdString();
     for (const QByteArray &name : request.rawHeaderList()) {
-        map["header-" + name.toStdString()] =
-            vex::http::maskHeaderValue(name, request.rawHeader(name)).toStdString();
+        map["header-" + name.toStdString()] = vex::http::maskHeaderValue(name, request.rawHeader(name)).toStdString();
     }
     for (auto &[key, value] : analogBaseEntries())
         map[key] = value;

@@ -42,8 +42,7 @@ void joinWorker(QThread &thread, const std::atomic<bool> &finished)
         thread.wait();
         return;
     }
-    APP_LOG_WARN("blocking worker still running while the application quits; waiting %d ms",
-                 kBlockingShutdownWaitMs);
+    APP_LOG_WARN("blocking worker still running while the application quits; waiting %d ms", kBlockingShutdownWaitMs);
     if (thread.wait(QDeadlineTimer(kBlockingShutdownWaitMs)))
         return;
     APP_LOG_ERROR("blocking worker did not end during shut-down; ending the process");

@@ -127,8 +127,8 @@ namespace {
 bool anyDevice(const char *folder, const char *prefix)
 {
     const QDir dir(QString::fromUtf8(folder));
-    return !dir.entryList({QString::fromUtf8(prefix) + QLatin1Char('*')}, QDir::System | QDir::Files | QDir::Dirs |
-                                                                                QDir::NoDotAndDotDot)
+    return !dir.entryList({QString::fromUtf8(prefix) + QLatin1Char('*')},
+                          QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)
                 .isEmpty();
 }
 
@@ -164,8 +164,7 @@ MacPermissionStatus CheckPermissionWithPrompt(MacPermissionType type, bool)
     default:
         return kPermissionNotDetermined;
     }
-    STUDIO_PLATFORM_INFO("[macOS] Permission for %s %s.", what,
-                         status == kPermissionAuthorized ? "granted" : "denied");
+    STUDIO_PLATFORM_INFO("[macOS] Permission for %s %s.", what, status == kPermissionAuthorized ? "granted" : "denied");
     return status;
 }
 

@@ -142,8 +142,8 @@ int VEXApp::runProgram(VEXApp &app, int argc, char **argv, ScopeProfiler &profil
         if (!restartType || *restartType != 3)
             app.createLoadingApp();
 
-        const QString authImage = QStringLiteral("VexilRazeStudio/user/%1.png")
-                                      .arg(VEXLoginUserInfo::getInstance()->getAuthType());
+        const QString authImage =
+            QStringLiteral("VexilRazeStudio/user/%1.png").arg(VEXLoginUserInfo::getInstance()->getAuthType());
         removeConfig(authImage.toUtf8().constData());
         APP_FLOW_INFO("app configuration information initialization completed.");
 

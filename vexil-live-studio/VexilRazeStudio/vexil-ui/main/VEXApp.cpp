@@ -199,8 +199,8 @@ void VEXApp::AppInit()
 
     vex_set_design_mode(vex_vexil_get_qsetting_value(QStringLiteral("SupportExportTemplates"), false).toBool());
 
-    vex_add_custom_font(vex_get_user_path(QStringLiteral("VexilRazeStudio/scene-templates/") +
-                                          QStringLiteral("custom_font/")));
+    vex_add_custom_font(
+        vex_get_user_path(QStringLiteral("VexilRazeStudio/scene-templates/") + QStringLiteral("custom_font/")));
     vex_add_custom_font(vex_get_app_user_data_dir_path_pn(QStringLiteral("/textmotion/web/static/fonts"), false));
     vex_add_custom_font(vex_get_dll_dir(QStringLiteral("vexil-chatv2-source")) + QStringLiteral("/fonts"));
 }
@@ -378,9 +378,9 @@ void VEXApp::sessionExpiredhandler() const
 
 void VEXApp::ReportRIRStartFailure(const char *reason)
 {
-    uploadAnalogInfo(QStringLiteral("/vexilpc/runapp"),
-                     {{QStringLiteral("successFail"), false}, {QStringLiteral("failReason"), QString::fromUtf8(reason)}},
-                     true);
+    uploadAnalogInfo(
+        QStringLiteral("/vexilpc/runapp"),
+        {{QStringLiteral("successFail"), false}, {QStringLiteral("failReason"), QString::fromUtf8(reason)}}, true);
 }
 
 void VEXApp::ApplyDisplayAffinity(QWindow *window)

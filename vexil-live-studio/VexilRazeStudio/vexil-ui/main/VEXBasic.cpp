@@ -28,8 +28,7 @@ void removeUserPath(const char *relative)
 }
 } // namespace
 
-VEXBasic::VEXBasic(VEXMainView *mainView)
-    : RIRBasic(mainView ? mainView->content() : nullptr), m_mainView(mainView)
+VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->content() : nullptr), m_mainView(mainView)
 {
     setObjectName(QStringLiteral("VEXBasic"));
     g_basic = this;
@@ -55,8 +54,12 @@ void VEXBasic::clearVexilConfigInfo()
 {
     MAIN_LOG_INFO("clear vexil config info");
     static const char *const paths[] = {
-        "VexilRazeStudio/user",       "VexilRazeStudio/Cache",          "VexilRazeStudio/gcc.json",
-        "VexilRazeStudio/config.json", "VexilRazeStudio/global.ini",    "VexilRazeStudio/shopping_live",
+        "VexilRazeStudio/user",
+        "VexilRazeStudio/Cache",
+        "VexilRazeStudio/gcc.json",
+        "VexilRazeStudio/config.json",
+        "VexilRazeStudio/global.ini",
+        "VexilRazeStudio/shopping_live",
         "VexilRazeStudio/plugin_config/vexil-browser",
     };
     for (const char *path : paths)
@@ -74,8 +77,7 @@ void VEXBasic::initSideBarWindowVisible()
 
 void VEXBasic::onPopupSettingView(const QString &page, const QString &item)
 {
-    MAIN_LOG_INFO("settings view asked for %s / %s (not available yet)", qUtf8Printable(page),
-                  qUtf8Printable(item));
+    MAIN_LOG_INFO("settings view asked for %s / %s (not available yet)", qUtf8Printable(page), qUtf8Printable(item));
 }
 
 void VEXBasic::OnSideBarButtonClicked(int id)

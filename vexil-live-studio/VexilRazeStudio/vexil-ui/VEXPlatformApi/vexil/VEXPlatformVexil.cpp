@@ -21,8 +21,8 @@ VEXPlatformVexil *VEXPlatformVexil::instance()
 
 QUrl VEXPlatformVexil::statusUrl(const QString &path)
 {
-    return QUrl(VEXNetUrlValues::VEXIL_API_STATUS_ACT.arg(vex_deployment_value(QStringLiteral("hosts.analytics")),
-                                                          path));
+    return QUrl(
+        VEXNetUrlValues::VEXIL_API_STATUS_ACT.arg(vex_deployment_value(QStringLiteral("hosts.analytics")), path));
 }
 
 vex::http::Request VEXPlatformVexil::getUploadStatusRequest(const QString &path)
