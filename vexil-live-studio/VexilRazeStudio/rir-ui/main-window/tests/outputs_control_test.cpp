@@ -163,16 +163,7 @@ protected:
                                      .arg(kCanvasCX * 2)
                                      .toUtf8();
         writeFile(collectionPath, "{" + scene + ", \"dualOutput\": {" + scene + "}}");
-        writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
-                  QStringLiteral("[General]\nName=Untitled\n[Video]\nBaseCX=%1\nBaseCY=%2\nOutputCX=%1\nOutputCY=%2\n"
-                                 "BaseCXV=%2\nBaseCYV=%1\nOutputCXV=%2\nOutputCYV=%1\nFPSType=1\nFPSInt=30\n"
-                                 "ColorFormat=NV12\n[Output]\nMode=Simple\nRetryDelay=1\nMaxRetries=40\n"
-                                 "[SimpleOutput]\nFilePath=%3\nRecFormat2=mkv\nRecQuality=Stream\nVBitrate=600\n"
-                                 "RecRB=true\nRecRBTime=5\n")
-                      .arg(kCanvasCX)
-                      .arg(kCanvasCY)
-                      .arg(recordings)
-                      .toUtf8());
+        writeProfile(QStringLiteral("Stream"));
     }
 
     void TearDown() override
@@ -185,6 +176,20 @@ protected:
         SetGlobalConfig(nullptr);
         config_close(global);
         ingest.stop();
+    }
+
+    void writeProfile(const QString &quality)
+    {
+        writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
+                  QStringLiteral("[General]\nName=Untitled\n[Video]\nBaseCX=%1\nBaseCY=%2\nOutputCX=%1\nOutputCY=%2\n"
+                                 "BaseCXV=%2\nBaseCYV=%1\nOutputCXV=%2\nOutputCYV=%1\nFPSType=1\nFPSInt=30\n"
+                                 "ColorFormat=NV12\n[Output]\nMode=Simple\nRetryDelay=1\nMaxRetries=40\n"
+                                 "[SimpleOutput]\nFilePath=%3\nRecFormat2=mkv\nRecQuality=%4\nVBitrate=600\n"
+                                 "RecRB=true\nRecRBTime=5\nRecEncoder=x264\n")
+                      .arg(kCanvasCX)
+                      .arg(kCanvasCY)
+                      .arg(recordings, quality)
+                      .toUtf8());
     }
 
     void openWindow(const QString &key, bool dual = false)
@@ -304,6 +309,34 @@ TEST_F(OutputsControl, StreamsAndRecordsFromTheControlsAndReconnects)
     EXPECT_EQ(file.height, kCanvasCY);
     EXPECT_EQ(file.frameRate, QStringLiteral("30/1"));
     EXPECT_GT(file.frames, 120);
+}
+
+TEST_F(OutputsControl, RecordingWithItsOwnEncoderPausesAndResumes)
+{
+    writeProfile(QStringLiteral("Small"));
+    openWindow(QStringLiteral("unused"));
+    VEXOutputHandler &outputs = window->OutputHandler();
+    click("recordButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 20000));
+    ASSERT_NE(window->PauseButton(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->fileOutput) >= 30; }, 30000));
+    QTest::mouseClick(window->PauseButton(), Qt::LeftButton);
+    EXPECT_TRUE(recording_paused);
+    EXPECT_TRUE(rir_output_paused(outputs->fileOutput));
+    EXPECT_TRUE(window->PauseButton()->isChecked());
+    QTest::mouseClick(window->PauseButton(), Qt::LeftButton);
+    EXPECT_FALSE(recording_paused);
+    EXPECT_FALSE(rir_output_paused(outputs->fileOutput));
+    const int resumed = framesOf(outputs->fileOutput);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->fileOutput) >= resumed + 30; }, 30000));
+    click("recordButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+    EXPECT_EQ(window->PauseButton(), nullptr);
+    // Its own encoder at the smaller constant quality for a 320x240 output.
+    EXPECT_STREQ(rir_encoder_get_name(rir_output_get_video_encoder(outputs->fileOutput)), "simple_video_recording");
+    const VideoProbe file = probeVideo(QString::fromStdString(outputs->lastRecordingPath));
+    EXPECT_EQ(file.width, kCanvasCX);
+    EXPECT_GT(file.frames, 50);
 }
 
 TEST_F(OutputsControl, RefusedStreamKeyEndsWithItsStopCodesAlert)
