@@ -35,6 +35,12 @@ public:
     BasicOutputHandler *operator->() { return horizontal.get(); }
     const BasicOutputHandler *operator->() const { return horizontal.get(); }
     BasicOutputHandler *verticalHandler() const { return vertical.get(); }
+    // Whether the handler is one of the two current ones (work queued by a
+    // handler's callbacks may arrive after it was replaced).
+    bool Owns(const BasicOutputHandler *handler) const
+    {
+        return handler && (handler == horizontal.get() || handler == vertical.get());
+    }
 
     std::pair<std::shared_future<void>, std::shared_future<void>>
     SetupStreaming(rir_service_t *horizontalService, std::function<void(bool)> horizontalDone,

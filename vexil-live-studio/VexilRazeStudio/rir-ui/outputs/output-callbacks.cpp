@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -206,12 +207,23 @@ void stopped(BasicOutputHandler *handler, Kind kind, const char *callback, calld
     blog(LOG_INFO, "%s: set %s=%d, output=%p", callback, names.flag, 0, (void *)output);
 }
 
-void stopKeyframeTimer(BasicOutputHandler *handler)
+// The keyframe timer of a handler that is still current.
+void withKeyframeTimer(BasicOutputHandler *handler, bool start)
 {
-    onMainThread(handler, [handler] {
-        if (!vex_get_app_exiting() && handler->keyframeTimer)
+    QPointer<VEXOutputHandler> owner = handler->owner;
+    onMainThread(handler, [owner, handler, start] {
+        if (vex_get_app_exiting() || !owner || !owner->Owns(handler) || !handler->keyframeTimer)
+            return;
+        if (start)
+            handler->keyframeTimer->start(2000);
+        else
             handler->keyframeTimer->stop();
     });
+}
+
+void stopKeyframeTimer(BasicOutputHandler *handler)
+{
+    withKeyframeTimer(handler, false);
 }
 
 } // namespace
@@ -288,10 +300,7 @@ void RIRStreamStarting(void *data, calldata_t *params)
     blog(LOG_INFO, "%s: set delayActive=%d, output=%p", "RIRStreamStarting", 1, (void *)output);
     QMetaObject::invokeMethod(handler->owner, "StreamDelayStarting", Qt::AutoConnection,
                               Q_ARG(BasicOutputHandler *, handler), Q_ARG(int, delay));
-    onMainThread(handler, [handler] {
-        if (!vex_get_app_exiting() && handler->keyframeTimer)
-            handler->keyframeTimer->start(2000);
-    });
+    withKeyframeTimer(handler, true);
 }
 
 void RIRStreamStopping(void *data, calldata_t *params)
@@ -319,10 +328,12 @@ void RIRStopStreaming(void *data, calldata_t *params)
 {
     auto *handler = static_cast<BasicOutputHandler *>(data);
     auto *ended = static_cast<rir_output_t *>(calldata_ptr(params, "output"));
-    onMainThread(handler, [handler, ended] {
-        QTimer::singleShot(300, Qt::PreciseTimer, handler->main->OutputEventReceiver(), [handler, ended] {
+    IOutputHost *host = handler->main;
+    QObject *receiver = host->OutputEventReceiver();
+    onMainThread(handler, [host, receiver, ended] {
+        QTimer::singleShot(300, Qt::PreciseTimer, receiver, [host, ended] {
             if (!vex_get_app_exiting())
-                handler->main->DeactivateOutput(ended);
+                host->DeactivateOutput(ended);
         });
     });
     int code = 0;

@@ -267,8 +267,11 @@ TEST_F(OutputsControl, StreamsAndRecordsFromTheControlsAndReconnects)
     click("recordButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 20000));
     EXPECT_EQ(window->getState(4), 1);
-    EXPECT_EQ(control("streamButton")->text(), QTStr("Basic.Main.StopStreaming"));
-    EXPECT_EQ(control("recordButton")->text(), QTStr("Basic.Main.StopRecording"));
+    // The flags are set on librir's threads; the window hears of it a moment later.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return control("streamButton")->text() == QTStr("Basic.Main.StopStreaming"); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return control("recordButton")->text() == QTStr("Basic.Main.StopRecording"); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->CurrentStreamOutput()) >= 60; }, 30000));
     screenshot("outputs_streaming_and_recording");
 
@@ -292,8 +295,10 @@ TEST_F(OutputsControl, StreamsAndRecordsFromTheControlsAndReconnects)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
     click("recordButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
-    EXPECT_EQ(control("streamButton")->text(), QTStr("Basic.Main.StartStreaming"));
-    EXPECT_EQ(control("recordButton")->text(), QTStr("Basic.Main.StartRecording"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return control("streamButton")->text() == QTStr("Basic.Main.StartStreaming"); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return control("recordButton")->text() == QTStr("Basic.Main.StartRecording"); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->ActiveOutputCount() == 0; }, 5000));
 
     const VideoProbe streamed = probeVideo(ingest.recording(QStringLiteral("studio")));
@@ -318,7 +323,11 @@ TEST_F(OutputsControl, RecordingWithItsOwnEncoderPausesAndResumes)
     VEXOutputHandler &outputs = window->OutputHandler();
     click("recordButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 20000));
-    ASSERT_NE(window->PauseButton(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PauseButton() != nullptr; }, 10000));
+    // While an output runs, a settings change only updates the handlers.
+    const BasicOutputHandler *handler = outputs.operator->();
+    window->ResetOutputs();
+    EXPECT_EQ(outputs.operator->(), handler);
     ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->fileOutput) >= 30; }, 30000));
     QTest::mouseClick(window->PauseButton(), Qt::LeftButton);
     EXPECT_TRUE(recording_paused);
@@ -331,7 +340,7 @@ TEST_F(OutputsControl, RecordingWithItsOwnEncoderPausesAndResumes)
     ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->fileOutput) >= resumed + 30; }, 30000));
     click("recordButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
-    EXPECT_EQ(window->PauseButton(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->PauseButton() == nullptr; }, 10000));
     // Its own encoder at the smaller constant quality for a 320x240 output.
     EXPECT_STREQ(rir_encoder_get_name(rir_output_get_video_encoder(outputs->fileOutput)), "simple_video_recording");
     const VideoProbe file = probeVideo(QString::fromStdString(outputs->lastRecordingPath));
@@ -354,7 +363,8 @@ TEST_F(OutputsControl, RefusedStreamKeyEndsWithItsStopCodesAlert)
     EXPECT_EQ(window->LastStreamAlert(), QStringLiteral("The server refused the stream key."));
     screenshot("outputs_refused_key");
     EXPECT_FALSE(window->OutputHandler().streamingActive());
-    EXPECT_EQ(control("streamButton")->text(), QTStr("Basic.Main.StartStreaming"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return control("streamButton")->text() == QTStr("Basic.Main.StartStreaming"); }, 10000));
     holder.kill();
     holder.waitForFinished();
 }
@@ -387,7 +397,8 @@ TEST_F(OutputsControl, ReplayBufferSavesAndVirtualCameraWritesFrames)
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.VirtualCamActive(); }, 20000));
     const qint64 frameSize = kCanvasCX * kCanvasCY * 3 / 2;
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(frames).size() >= frameSize * 20; }, 30000));
-    EXPECT_EQ(control("virtualCamButton")->text(), QTStr("Basic.Main.StopVirtualCam"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return control("virtualCamButton")->text() == QTStr("Basic.Main.StopVirtualCam"); }, 10000));
     click("virtualCamButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.VirtualCamActive(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputs->virtualCamVideo == nullptr; }, 5000));
