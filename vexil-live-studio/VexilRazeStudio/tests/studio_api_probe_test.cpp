@@ -113,7 +113,10 @@ TEST(StudioApiProbe, AModuleReachesEverySlotAndGetsTheMainWindowsAnswers)
         events << event.toInt();
     ASSERT_GE(events.size(), 3);
     EXPECT_EQ(events.first(), RIR_FRONTEND_EVENT_FINISHED_LOADING);
-    EXPECT_EQ(events.at(1), RIR_FRONTEND_EVENT_SCENE_CHANGED) << "the probe's own scene switch";
+    // The probe's new scene is announced (list, preview scene), then comes its own scene switch.
+    EXPECT_EQ(events.mid(1, 3),
+              (QList<int>{RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED, RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED,
+                          RIR_FRONTEND_EVENT_SCENE_CHANGED}));
     EXPECT_EQ(events.last(), RIR_FRONTEND_EVENT_EXIT);
     EXPECT_FALSE(run.log().contains("Tried to call")) << "every call found its table";
 }

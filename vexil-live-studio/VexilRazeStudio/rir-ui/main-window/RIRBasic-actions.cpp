@@ -32,78 +32,6 @@ void RIRBasic::on_actionQuitApp_triggered()
         frame->close();
 }
 
-void RIRBasic::on_actionViewCurrentLog_triggered()
-{
-    notBuilt("on_actionViewCurrentLog_triggered");
-}
-
-void RIRBasic::EditSceneName()
-{
-    notBuilt("EditSceneName");
-}
-
-void RIRBasic::EditSceneItemName()
-{
-    notBuilt("EditSceneItemName");
-}
-
-void RIRBasic::PreviewScalingModeChanged(int)
-{
-    notBuilt("PreviewScalingModeChanged");
-}
-
-void RIRBasic::UpdateContextBar(bool)
-{
-    notBuilt("UpdateContextBar");
-}
-
-void RIRBasic::TogglePreview()
-{
-    notBuilt("TogglePreview");
-}
-
-void RIRBasic::UpdateTitleBar()
-{
-    config_t *global = GetGlobalConfig();
-    const char *profile = global ? config_get_string(global, "Basic", "Profile") : nullptr;
-    const char *collection = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
-    QString title = QStringLiteral("RIR %1").arg(QString::fromStdString(RIRApp::GetVersionString(false)));
-    if (profile && *profile)
-        title += QStringLiteral(" - %1: %2").arg(QTStr("TitleBar.Profile"), QString::fromUtf8(profile));
-    if (collection && *collection)
-        title += QStringLiteral(" - %1: %2").arg(QTStr("TitleBar.Scenes"), QString::fromUtf8(collection));
-    setWindowTitle(title);
-}
-
-void RIRBasic::UpdatePreviewZoomEnabled()
-{
-    config_t *global = GetGlobalConfig();
-    previewZoomEnabled = global && config_get_bool(global, "BasicWindow", "PreviewZoomEnabled");
-}
-
-void RIRBasic::on_resetDocks_triggered(bool)
-{
-    restoreState(startingDockLayout);
-}
-
-void RIRBasic::on_lockDocks_toggled(bool lock)
-{
-    const QDockWidget::DockWidgetFeatures features =
-        lock ? QDockWidget::NoDockWidgetFeatures
-             : QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
-    for (QDockWidget *dock : {static_cast<QDockWidget *>(ui->scenesDock), static_cast<QDockWidget *>(ui->sourcesDock),
-                              static_cast<QDockWidget *>(ui->mixerDock), static_cast<QDockWidget *>(ui->chatDock)})
-        dock->setFeatures(features);
-}
-
-void RIRBasic::on_sideDocks_toggled(bool side)
-{
-    setCorner(Qt::TopLeftCorner, side ? Qt::LeftDockWidgetArea : Qt::TopDockWidgetArea);
-    setCorner(Qt::BottomLeftCorner, side ? Qt::LeftDockWidgetArea : Qt::BottomDockWidgetArea);
-    setCorner(Qt::TopRightCorner, side ? Qt::RightDockWidgetArea : Qt::TopDockWidgetArea);
-    setCorner(Qt::BottomRightCorner, side ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea);
-}
-
 void RIRBasic::SetPreviewProgramMode(bool enabled)
 {
     if (enabled)
@@ -114,11 +42,6 @@ void RIRBasic::SetPreviewProgramMode(bool enabled)
 void RIRBasic::OpenMultiviewWindow()
 {
     notBuilt("OpenMultiviewWindow");
-}
-
-void RIRBasic::OpenMultiviewProjector()
-{
-    notBuilt("OpenMultiviewProjector");
 }
 
 void RIRBasic::UpdateMultiviewProjectorMenu()
@@ -164,47 +87,6 @@ void RIRBasic::handleResizeTrackerEndEvent()
     notBuilt("handleResizeTrackerEndEvent");
 }
 
-void RIRBasic::InitRIRCallbacks()
-{
-    notBuilt("InitRIRCallbacks");
-}
-
-void RIRBasic::InitHotkeys()
-{
-    notBuilt("InitHotkeys");
-}
-
-void RIRBasic::CreateHotkeys()
-{
-    notBuilt("CreateHotkeys");
-}
-
-bool RIRBasic::InitService()
-{
-    notBuilt("InitService");
-    return true;
-}
-
-void RIRBasic::UpdateEditMenu()
-{
-    notBuilt("UpdateEditMenu");
-}
-
-void RIRBasic::InitSceneCollections()
-{
-    notBuilt("InitSceneCollections");
-}
-
-void RIRBasic::RefreshProfiles()
-{
-    notBuilt("RefreshProfiles");
-}
-
-void RIRBasic::LoadAuth()
-{
-    notBuilt("Auth::Load");
-}
-
 void RIRBasic::LoadExtraBrowserDocks()
 {
     notBuilt("LoadExtraBrowserDocks");
@@ -213,11 +95,6 @@ void RIRBasic::LoadExtraBrowserDocks()
 void RIRBasic::loadOcb2bBrowserSettingsDocks()
 {
     notBuilt("loadOcb2bBrowserSettingsDocks");
-}
-
-void RIRBasic::NewYouTubeAppDock()
-{
-    notBuilt("NewYouTubeAppDock");
 }
 
 void RIRBasic::UpdatePreviewProgramIndicators()

@@ -4,6 +4,7 @@
 
 #include <RIRApp.h>
 #include <RIRStudioAPI.h>
+#include <SourceTree.h>
 #include <app-log.h>
 #include <global-vars.h>
 
@@ -64,26 +65,6 @@ RIRSource RIRBasic::GetProgramScene()
 {
     // Without studio mode the programme shows the current scene.
     return RIRSource(currentScene);
-}
-
-QStringList RIRBasic::EnumProfiles()
-{
-    QStringList names;
-    const QDir folder(userFolder("VexilRazeStudio/basic/profiles"));
-    for (const QFileInfo &entry : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString ini = entry.filePath() + QStringLiteral("/basic.ini");
-        if (!QFileInfo::exists(ini))
-            continue;
-        ConfigFile config;
-        QString name = entry.fileName();
-        if (config.Open(ini.toUtf8().constData(), CONFIG_OPEN_EXISTING) == CONFIG_SUCCESS) {
-            const char *stored = config_get_string(config, "General", "Name");
-            if (stored && *stored)
-                name = QString::fromUtf8(stored);
-        }
-        names.append(name);
-    }
-    return names;
 }
 
 QStringList RIRBasic::EnumSceneCollections()
@@ -151,6 +132,8 @@ void RIRBasic::SetCurrentScene(RIRSource scene, bool force)
     const char *name = rir_source_get_name(source);
     collection.currentScene = name ? name : "";
     VEX_LOG_INFO(kModule, "switched to scene '%s'", collection.currentScene.c_str());
+    if (SourceTree *list = findChild<SourceTree *>(QStringLiteral("sources")))
+        list->Reset(rir_scene_from_source(source));
     OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_CHANGED);
 }
 

@@ -1,6 +1,9 @@
 // The main window's scene collection: save scheduling, the save, loading
 // with the backup and the fall-back to an empty collection, clearing.
 #include "RIRBasic.h"
+#include "ui_RIRBasic.h"
+
+#include <SourceTree.h>
 
 #include <RIRApp.h>
 
@@ -156,6 +159,8 @@ void RIRBasic::Save(const char *file)
 void RIRBasic::ClearSceneData()
 {
     ++saveBlockCount;
+    ClearVolumeControls();
+    ui->sources->Reset(nullptr);
     ClearSceneDock();
     if (currentScene) {
         rir_source_release(currentScene);

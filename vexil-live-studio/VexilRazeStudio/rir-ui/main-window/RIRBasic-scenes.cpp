@@ -2,6 +2,9 @@
 // transition: the dock is filled from the loaded collection in its saved order, a
 // click on a tile switches scenes through the transition the transitions view set.
 #include "RIRBasic.h"
+#include "ui_RIRBasic.h"
+
+#include <SourceTree.h>
 
 #include <VEXSceneDataMgr.h>
 #include <VEXSceneItemView.h>
@@ -12,10 +15,33 @@
 #include <rir/rir-scene.h>
 #include <rir/rir-source-info.h>
 #include <rir/rir-transition.h>
+#include <rir/rir-hotkey.h>
+#include <rir/rir-vertical.h>
+#include <rir/calldata.h>
+#include <rir/signal.h>
+
+#include <QItemSelectionModel>
+#include <algorithm>
 
 #include <liblog.h>
 
 #define SCENES_MODULE "main/scene"
+
+namespace {
+
+// The item signals of a scene, connected while the dock keeps its entry.
+SignalContainer<RIRScene> sceneSignals(RIRBasic *window, rir_scene_t *scene)
+{
+    SignalContainer<RIRScene> container;
+    container.ref = RIRScene(scene);
+    signal_handler_t *handler = rir_source_get_signal_handler(rir_scene_get_source(scene));
+    container.handlers.push_back(std::make_shared<RIRSignal>(handler, "item_add", RIRBasic::SceneItemAdded, window));
+    container.handlers.push_back(std::make_shared<RIRSignal>(handler, "reorder", RIRBasic::SceneReordered, window));
+    container.handlers.push_back(std::make_shared<RIRSignal>(handler, "refresh", RIRBasic::SceneRefreshed, window));
+    return container;
+}
+
+} // namespace
 
 VEXSceneListView *RIRBasic::SceneDock() const
 {
@@ -40,6 +66,7 @@ void RIRBasic::SetScene(RIRScene scene)
                      static_cast<void *>(source));
     }
     vex::preview::SetCurrentSceneSource(source);
+    ui->sources->Reset(rir_scene_from_source(source));
 }
 
 void RIRBasic::TransitionToScene(rir_source_t *scene)
@@ -110,7 +137,7 @@ void RIRBasic::FillSceneDock()
         RIRSourceAutoRelease source(rir_get_source_by_name(name.c_str()));
         rir_scene_t *scene = source.Get() ? rir_scene_from_source(source.Get()) : nullptr;
         if (scene)
-            dock->AddScene(QString::fromStdString(name), scene, SignalContainer<RIRScene>{}, true);
+            dock->AddScene(QString::fromStdString(name), scene, sceneSignals(this, scene), true);
     }
 
     // The built-in transitions; the dock's combo keeps them.
@@ -133,6 +160,7 @@ void RIRBasic::FillSceneDock()
     dock->RefreshScene(true);
     if (currentScene)
         dock->SetCurrentItem(QString::fromUtf8(rir_source_get_name(currentScene)));
+    ui->sources->Reset(currentScene ? rir_scene_from_source(currentScene) : nullptr);
     dock->SetRenderCallback();
 }
 
@@ -147,4 +175,241 @@ void RIRBasic::ClearSceneDock()
     if (VEXSceneListView *dock = SceneDock())
         dock->ClearTransition();
     vex::preview::SetCurrentSceneSource(nullptr);
+}
+
+// ---- Scenes and items that the core creates, removes and renames.
+
+namespace {
+
+struct ItemSearch
+{
+    rir_source_t *source = nullptr;
+    bool found = false;
+    bool selected = false;
+};
+
+bool findSourceItem(rir_scene_t *, rir_sceneitem_t *item, void *param)
+{
+    auto *search = static_cast<ItemSearch *>(param);
+    if (rir_sceneitem_get_source(item) == search->source) {
+        search->found = true;
+        search->selected = rir_sceneitem_selected(item);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void RIRBasic::AddScene(RIRSource source)
+{
+    rir_source_t *sceneSource = source.Get();
+    rir_scene_t *scene = sceneSource ? rir_scene_from_source(sceneSource) : nullptr;
+    if (!scene)
+        return;
+    const QString name = QString::fromUtf8(rir_source_get_name(sceneSource));
+
+    const std::string description = QTStr("Basic.Hotkeys.SelectScene").toStdString();
+    rir_hotkey_register_source(
+        sceneSource, "RIRBasic.SelectScene", description.c_str(),
+        [](void *data, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
+            if (!pressed)
+                return;
+            auto *window = RIRBasic::Get();
+            RIRSourceAutoRelease held(rir_source_get_ref(static_cast<rir_source_t *>(data)));
+            if (window && held.Get())
+                window->SetCurrentSceneWithoutInterrupt(RIRSource(held.Get()), false);
+        },
+        sceneSource);
+
+    SignalContainer<RIRScene> container = sceneSignals(this, scene);
+
+    if (vex_is_vertical_scene(scene))
+        return;
+    // A collection being loaded fills the dock in its saved order afterwards.
+    if (loadingCollection)
+        return;
+    VEXSceneListView *dock = SceneDock();
+    if (dock && dock->FindItems(name).isEmpty()) {
+        // A scene a plug-in creates joins the dock without becoming the current one.
+        dock->AddScene(name, scene, container, true);
+        dock->RefreshScene(true);
+    }
+    if (std::find(collection.sceneOrder.begin(), collection.sceneOrder.end(), name.toStdString()) ==
+        collection.sceneOrder.end())
+        collection.sceneOrder.push_back(name.toStdString());
+    if (std::find(collectionSources.begin(), collectionSources.end(), sceneSource) == collectionSources.end())
+        collectionSources.push_back(rir_source_get_ref(sceneSource));
+
+    struct Items
+    {
+        RIRBasic *window;
+    } items{this};
+    rir_scene_enum_items(
+        scene,
+        [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+            static_cast<Items *>(param)->window->AddSceneItem(RIRSceneItem(item));
+            return true;
+        },
+        &items);
+
+    SaveProject();
+    if (saveBlockCount.load() == 0)
+        blog(LOG_INFO, "User added scene '%s'", qUtf8Printable(name));
+    OnEvent(RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED);
+    OnEvent(RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+}
+
+void RIRBasic::RemoveScene(RIRSource source)
+{
+    rir_source_t *sceneSource = source.Get();
+    rir_scene_t *scene = sceneSource ? rir_scene_from_source(sceneSource) : nullptr;
+    if (!scene || vex_is_vertical_scene(scene))
+        return;
+    const QString name = QString::fromUtf8(rir_source_get_name(sceneSource));
+    if (VEXSceneListView *dock = SceneDock()) {
+        for (VEXSceneItemView *view : dock->FindItems(name))
+            if (view->GetData() == scene) {
+                dock->DeleteScene(name);
+                break;
+            }
+    }
+    collection.sceneOrder.erase(
+        std::remove(collection.sceneOrder.begin(), collection.sceneOrder.end(), name.toStdString()),
+        collection.sceneOrder.end());
+    auto held = std::find(collectionSources.begin(), collectionSources.end(), sceneSource);
+    if (held != collectionSources.end()) {
+        collectionSources.erase(held);
+        rir_source_release(sceneSource);
+    }
+    SaveProject();
+    if (saveBlockCount.load() == 0)
+        VEX_LOG_INFO(SCENES_MODULE, "User Removed scene '%s'", qUtf8Printable(name));
+    OnEvent(RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED);
+}
+
+void RIRBasic::RenameSources(RIRSource source, QString newName, QString prevName)
+{
+    if (VEXSceneListView *dock = SceneDock())
+        for (VEXSceneItemView *view : dock->FindItems(prevName))
+            view->SetName(newName);
+    VEXSceneDataMgr::Instance()->RenameSceneData(prevName, newName);
+    for (std::string &name : collection.sceneOrder)
+        if (name == prevName.toStdString())
+            name = newName.toStdString();
+    if (collection.currentScene == prevName.toStdString())
+        collection.currentScene = newName.toStdString();
+    (void)source;
+    SaveProject();
+    QMetaObject::invokeMethod(this, "UpdateContextBar", Qt::QueuedConnection, Q_ARG(bool, false));
+}
+
+void RIRBasic::SceneItemAdded(void *data, calldata_t *params)
+{
+    auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
+    if (item && vex_is_alive(item))
+        QMetaObject::invokeMethod(static_cast<RIRBasic *>(data), "AddSceneItem", Qt::QueuedConnection,
+                                  Q_ARG(RIRSceneItem, RIRSceneItem(item)));
+}
+
+void RIRBasic::SceneReordered(void *data, calldata_t *params)
+{
+    auto *scene = static_cast<rir_scene_t *>(calldata_ptr(params, "scene"));
+    QMetaObject::invokeMethod(static_cast<RIRBasic *>(data), "ReorderSources", Qt::QueuedConnection,
+                              Q_ARG(RIRScene, RIRScene(scene)));
+}
+
+void RIRBasic::SceneRefreshed(void *data, calldata_t *params)
+{
+    auto *scene = static_cast<rir_scene_t *>(calldata_ptr(params, "scene"));
+    QMetaObject::invokeMethod(static_cast<RIRBasic *>(data), "RefreshSources", Qt::QueuedConnection,
+                              Q_ARG(RIRScene, RIRScene(scene)));
+}
+
+void RIRBasic::AddSceneItem(RIRSceneItem item)
+{
+    rir_sceneitem_t *added = item.Get();
+    if (!added)
+        return;
+    rir_scene_t *scene = rir_sceneitem_get_scene(added);
+    if (scene && currentScene && rir_scene_get_source(scene) == currentScene && !vex_is_vertical_sceneitem(added))
+        ui->sources->Reset(scene);
+    if (saveBlockCount.load() != 0)
+        return;
+    SaveProject();
+    rir_source_t *source = rir_sceneitem_get_source(added);
+    blog(LOG_INFO, "User added source '%s' (%s) to scene '%s'", rir_source_get_name(source), rir_source_get_id(source),
+         scene ? rir_source_get_name(rir_scene_get_source(scene)) : "");
+
+    // The new item takes over the selection of the same source in the last other scene showing it.
+    struct Walk
+    {
+        rir_scene_t *own;
+        ItemSearch search;
+    } walk{scene, {source}};
+    rir_enum_scenes(
+        [](void *param, rir_source_t *other) {
+            auto *w = static_cast<Walk *>(param);
+            rir_scene_t *otherScene = rir_scene_from_source(other);
+            if (otherScene && otherScene != w->own) {
+                ItemSearch local{w->search.source};
+                rir_scene_enum_items(otherScene, findSourceItem, &local);
+                if (local.found)
+                    w->search = local;
+            }
+            return true;
+        },
+        &walk);
+    if (walk.search.found)
+        ui->sources->SelectItem(added, walk.search.selected, true);
+    else
+        ui->sources->SelectItem(added, true, false);
+}
+
+void RIRBasic::SelectSceneItem(RIRScene scene, RIRSceneItem item, bool select)
+{
+    if (!scene || !currentScene || rir_scene_get_source(scene) != currentScene)
+        return;
+    if (item && vex_is_vertical_sceneitem(item) && !vex_is_dual_output_on())
+        return;
+    const QSignalBlocker block(ui->sources);
+    ui->sources->SelectItem(item, select, false);
+    QMetaObject::invokeMethod(this, "UpdateContextBar", Qt::QueuedConnection, Q_ARG(bool, false));
+    UpdateEditMenu();
+}
+
+void RIRBasic::ReorderSources(RIRScene scene)
+{
+    if (scene && currentScene && rir_scene_get_source(scene) == currentScene)
+        ui->sources->Reset(scene);
+    SaveProject();
+}
+
+void RIRBasic::RefreshSources(RIRScene scene)
+{
+    if (scene && currentScene && rir_scene_get_source(scene) == currentScene)
+        ui->sources->Reset(scene);
+}
+
+void RIRBasic::AddUndoAction(const QString &name, const RIRUndoFunction &undo, const RIRUndoFunction &redo,
+                             const std::string &undoData, const std::string &redoData, bool repeatable)
+{
+    undo_s.add_action(name, undo, redo, undoData, redoData, repeatable);
+}
+
+int RIRBasic::GetTopSelectedSourceItem()
+{
+    QModelIndexList selected =
+        ui->sources->selectionModel() ? ui->sources->selectionModel()->selectedIndexes() : QModelIndexList();
+    if (selected.isEmpty())
+        return -1;
+    std::sort(selected.begin(), selected.end());
+    return selected.front().row();
+}
+
+rir_sceneitem_t *RIRBasic::GetCurrentSceneItem()
+{
+    auto *model = qobject_cast<SourceTreeModel *>(ui->sources->model());
+    const int row = GetTopSelectedSourceItem();
+    return model && row >= 0 && row < model->rowCount() ? model->Get(row) : nullptr;
 }

@@ -18,6 +18,7 @@
 #include <vex-ui-modal.h>
 
 #include <rir/platform.h>
+#include <rir/rir-hotkey.h>
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -350,6 +351,34 @@ void RIRBasic::FixedScalingHandler(bool fixed)
 
 RIRBasic::~RIRBasic()
 {
+    VEX_LOG_INFO(MAIN_WINDOW_MODULE, "~RIRBasic() enter");
+    ArmExitWatchdog("151");
+    if (cpuUsageTimer)
+        cpuUsageTimer->stop();
+    if (diskFullTimer)
+        diskFullTimer->stop();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    rir_hotkey_set_callback_routing_func(nullptr, nullptr);
+    ClearHotkeys();
+    service = RIRService();
+    signalHandlers.clear();
+    ClearVolumeControls();
+    delete logViewer;
+    if (config_t *global = globalConfig()) {
+        config_set_int(global, "General", "LastVersion", 520093699);
+        config_set_bool(global, "BasicWindow", "PreviewEnabled", previewEnabled);
+        config_set_bool(global, "BasicWindow", "VerticalPreviewEnabled", verticalPreviewEnabled);
+        config_set_bool(global, "BasicWindow", "AlwaysOnTop", ui->actionAlwaysOnTop->isChecked());
+        config_set_bool(global, "BasicWindow", "SceneDuplicationMode", sceneDuplicationMode);
+        config_set_bool(global, "BasicWindow", "EditPropertiesMode", editPropertiesMode);
+        config_set_bool(global, "BasicWindow", "PreviewProgramMode", previewProgramMode);
+        if (collectionLoaded) {
+            config_set_bool(global, "BasicWindow", "DocksLocked", ui->lockDocks->isChecked());
+            config_set_bool(global, "BasicWindow", "SideDocks", ui->sideDocks->isChecked());
+        }
+        config_save_safe(global, "tmp", nullptr);
+    }
     valueTimer.stop();
     DestroyPrimitives();
     if (cpuUsageInfo)
@@ -362,23 +391,13 @@ RIRBasic::~RIRBasic()
         rir_data_release(moduleSaveData);
     if (recentColorConfig)
         rir_data_release(recentColorConfig);
+    DisarmExitWatchdog();
 }
 
 RIRBasic *RIRBasic::Get()
 {
     RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
     return app ? qobject_cast<RIRBasic *>(app->GetMainWindow()) : nullptr;
-}
-
-void RIRBasic::mainViewClose(QCloseEvent *event)
-{
-    VEX_LOG_INFO(MAIN_WINDOW_MODULE, "main window closing");
-    vex_set_main_window_closing(true);
-    OnFrontendEvent(RIR_FRONTEND_EVENT_EXIT);
-    SaveProjectNow();
-    DeferSaveBegin();
-    ClearSceneData();
-    event->accept();
 }
 
 void RIRBasic::closeEvent(QCloseEvent *event)

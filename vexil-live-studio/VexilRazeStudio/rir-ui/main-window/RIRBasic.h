@@ -25,6 +25,11 @@
 #include <QMetaType>
 #include <QTimer>
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <filesystem>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,6 +47,9 @@ class RIRDock;
 class RIRStudioAPI;
 class VEXSceneListView;
 class Ui_RIRBasic;
+class Auth;
+struct calldata;
+typedef struct calldata calldata_t;
 struct os_cpu_usage_info;
 struct gs_vertex_buffer;
 
@@ -412,21 +420,184 @@ private:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
-private:
-    void AddModuleFolders();
-    void InitBrowserModule();
+    // ---- Core signals, streaming service, hotkeys (RIRBasic-signals.cpp,
+    // RIRBasic-service.cpp, RIRBasic-hotkeys.cpp).
+public:
+    static void SourceCreated(void *data, calldata_t *params);
+    static void SourceRemoved(void *data, calldata_t *params);
+    static void SourceActivated(void *data, calldata_t *params);
+    static void SourceDeactivated(void *data, calldata_t *params);
+    static void SourceAudioActivated(void *data, calldata_t *params);
+    static void SourceAudioDeactivated(void *data, calldata_t *params);
+    static void SourceRenamed(void *data, calldata_t *params);
+    static void AnalogCodecNotify(void *data, calldata_t *params);
+    static void SceneItemAdded(void *data, calldata_t *params);
+    static void SceneReordered(void *data, calldata_t *params);
+    static void SceneRefreshed(void *data, calldata_t *params);
+    static void HotkeyTriggered(void *data, rir_hotkey_id id, bool pressed);
+    // The frontend event to the installed main callback table.
+    void OnEvent(rir_frontend_event event);
+    // The number of core signal connections the window holds.
+    size_t CoreSignalCount() const { return signalHandlers.size(); }
+
+    bool LoadService();
+    Q_INVOKABLE void SaveService();
+    // The content of service.json with "type" defaulting to "rtmp_common"; the caller releases it.
+    rir_data_t *LoadServiceData();
+
     void InitRIRCallbacks();
     void InitHotkeys();
     void CreateHotkeys();
-    void CreateMasterAudioControl();
     bool InitService();
     void UpdateEditMenu();
     void InitSceneCollections();
-    void RefreshProfiles();
     void LoadAuth();
+    void NewYouTubeAppDock();
+    void ClearHotkeys();
+    void UpdatePreviewSafeAreas();
+    void UpdatePreviewSpacingHelpers();
+    void UpdatePreviewOverflowSettings();
+    bool ShowSafeAreas() const { return showSafeAreas; }
+    bool SpacingHelpersEnabled() const { return drawSpacingHelpers; }
+    bool PreviewZoomEnabled() const { return previewZoomEnabled; }
+    // Context bar: the toolbar for the selected source, sized to the window.
+    void UpdateContextBarDeferred(bool force = false);
+    void UpdateContextBarVisibility();
+    void ClearContextBar();
+    void SourceToolBarActionsSetEnabled();
+    // Hotkey ids of the window's own hotkeys, by name; the invalid id when not registered.
+    rir_hotkey_id HotkeyId(const char *name) const;
+    Q_INVOKABLE void ProcessHotkey(rir_hotkey_id id, bool pressed);
+
+    // ---- Scenes and items (RIRBasic-scenes.cpp).
+    Q_INVOKABLE void AddScene(RIRSource source);
+    Q_INVOKABLE void RemoveScene(RIRSource source);
+    Q_INVOKABLE void RenameSources(RIRSource source, QString newName, QString prevName);
+    Q_INVOKABLE void AddSceneItem(RIRSceneItem item);
+    Q_INVOKABLE void SelectSceneItem(RIRScene scene, RIRSceneItem item, bool select);
+    Q_INVOKABLE void ActivateAudioSource(RIRSource source);
+    Q_INVOKABLE void DeactivateAudioSource(RIRSource source);
+    // The mixer strips in mixer order.
+    const std::vector<class VolControl *> &VolumeControls() const { return volumes; }
+    void ClearVolumeControls();
+    Q_INVOKABLE void ReorderSources(RIRScene scene);
+    Q_INVOKABLE void RefreshSources(RIRScene scene);
+    Q_INVOKABLE void AddUndoAction(const QString &name, const RIRUndoFunction &undo, const RIRUndoFunction &redo,
+                                   const std::string &undoData, const std::string &redoData, bool repeatable);
+    // Row of the top selected source item, -1 when none.
+    int GetTopSelectedSourceItem();
+    rir_sceneitem_t *GetCurrentSceneItem();
+
+    // ---- Profiles (RIRBasic-profiles.cpp).
+    Q_INVOKABLE bool NewProfile(const QString &name);
+    Q_INVOKABLE bool DuplicateProfile(const QString &name);
+    Q_INVOKABLE void DeleteProfile(const QString &name);
+    Q_INVOKABLE QMenu *GetProfileMenu();
+    bool CreateProfile(const std::string &name, const std::string &dir, bool createNew, bool showWizard, bool rename,
+                       const char *sourceDir);
+    bool AddProfile(bool createNew, const char *title, const char *text, const char *placeholder, bool rename);
+    bool RenameProfile(const char *title, const char *text, const char *oldName, const char *oldDir);
+    void DeleteProfile(const char *name, const char *dir);
+    bool ExportProfile(QString &exportedDir, const QString &chosen);
+    void ImportProfile(const QString &dir);
+    void ResetProfileData();
+    void RefreshProfiles();
+
+    // ---- Scene collections (RIRBasic-scene-collections.cpp).
+    struct RIRSceneCollection
+    {
+        std::string name;
+        std::string fileName;
+        std::filesystem::path filePath;
+    };
+    Q_INVOKABLE bool AddSceneCollection(bool createNew, QWidget *parent, const QString &name, const QString &sourceName,
+                                        const QString &sourceFile);
+    Q_INVOKABLE void SetCurrentSceneCollection(const QString &name);
+    Q_INVOKABLE QString getSceneCollectionFilePath(const QString &name);
+    std::string ExtractFileName(const std::string &path) const;
+    Q_INVOKABLE bool CreateNewSceneCollection(const QString &name);
+    Q_INVOKABLE bool CreateDuplicateSceneCollection(const QString &name);
+    void SetupNewSceneCollection(const std::string &name);
+    void SetupDuplicateSceneCollection(const std::string &name);
+    void SetupRenameSceneCollection(const std::string &name);
+    RIRSceneCollection &CreateSceneCollection(const std::string &name);
+    void ActivateSceneCollection(const RIRSceneCollection &collection, bool remigrate);
+    void RemoveSceneCollection(RIRSceneCollection collection);
+    void DeleteSceneCollection(const QString &name);
+    std::optional<RIRSceneCollection> GetSceneCollectionByName(const std::string &name) const;
+    std::optional<RIRSceneCollection> GetSceneCollectionByFileName(const std::string &fileName) const;
+    RIRSceneCollection &GetCurrentSceneCollection();
+    void RefreshSceneCollections(bool refreshCache = false);
+    void RefreshSceneCollectionCache();
+
+    // ---- Docks and shut-down (RIRBasic-docks.cpp, RIRBasic-shutdown.cpp).
+    void ToggleMixerLayout(bool vertical);
+    bool CloseStarted() const { return closeStarted; }
+    // Seconds the exit watchdogs wait before they end the process.
+    static void SetExitWatchdogTimeout(std::chrono::milliseconds timeout);
+    // The authentication object of the current profile (none without a provider).
+    std::shared_ptr<Auth> auth;
+
+public slots:
+    void ChangeProfile();
+    void ChangeSceneCollection();
+    void on_actionNewProfile_triggered();
+    void on_actionDupProfile_triggered();
+    void on_actionRenameProfile_triggered();
+    void on_actionRemoveProfile_triggered(bool skipConfirmation = false);
+    void on_actionImportProfile_triggered();
+    void on_actionExportProfile_triggered();
+    void on_actionShowProfileFolder_triggered();
+    void on_actionNewSceneCollection_triggered();
+    void SaveProjectDeferredSlot() { SaveProjectDeferred(); }
+
+signals:
+    void mainClosing();
+    void mainCloseFinished();
+
+protected:
+    // Whether closing may go on: asks when an output runs ([General] "ConfirmOnExit").
+    virtual bool checkMainViewClose(QCloseEvent *event);
+    // Hooks of the product main window around the close sequence; the base
+    // stores the dock layout in closeMainBegin.
+    virtual void closeMainBegin();
+    virtual void closeMainFinished() {}
+    // Stops running outputs for the exit and waits at most timeoutMs for them.
+    virtual void ensureStopOutput(int timeoutMs);
+    // The product's collection list (the collection manager); the base has none.
+    virtual void productCollectionAdded(const QString &, const QString &, bool) {}
+    virtual QString productCollectionPath(const QString &name);
+    friend struct RIRBasicProductSignals;
+    virtual void productSourceNotify(calldata_t *) {}
+    virtual void productSourceMessage(calldata_t *) {}
+    virtual void productInvalidVideo(calldata_t *) {}
+    virtual void productSourceLoaded(rir_source_t *) {}
+
+private:
+    bool ProfileNeedsRestart(config_t *newConfig, QString &settings);
+    void addProfileEntry(int &count, const char *name, const char *path);
+    void SwitchToProfileConfig(ConfigFile &incoming);
+    void AfterProfileSwitch(const QString &restartSettings, bool needsRestart);
+    void ProcessSceneRemoved(rir_source_t *scene);
+    std::vector<RIRSignal> signalHandlers;
+    std::vector<class VolControl *> volumes;
+    std::map<std::string, rir_hotkey_id> hotkeyIds;
+    std::map<std::string, rir_hotkey_pair_id> hotkeyPairIds;
+    std::map<std::string, RIRSceneCollection> collectionCache;
+    QString lastProfilePath;
+    bool closeStarted = false;
+    bool restartRequested = false;
+    std::timed_mutex exitWatchdogMutex;
+    std::thread exitWatchdog;
+    void ArmExitWatchdog(const char *field);
+    void DisarmExitWatchdog();
+
+private:
+    void AddModuleFolders();
+    void InitBrowserModule();
+    void CreateMasterAudioControl();
     void LoadExtraBrowserDocks();
     void loadOcb2bBrowserSettingsDocks();
-    void NewYouTubeAppDock();
     void UpdatePreviewProgramIndicators();
     void AddProjectorMenuMonitors(QMenu *parent, QObject *target, const char *slot);
     void BuildForm();
@@ -473,6 +644,7 @@ private:
     QPointer<QAction> showHide;
     QPointer<QAction> sysTrayVirtualCam;
     QPointer<QMenu> multiviewProjectorMenu;
+    QPointer<QWidget> logViewer;
     // Written by ResizePreview and the draw callback; read on both threads.
     std::atomic<float> previewScale{1.0f};
     std::atomic<int> previewX{0};

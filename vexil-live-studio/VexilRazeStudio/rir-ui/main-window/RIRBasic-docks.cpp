@@ -1,0 +1,113 @@
+// Docks and the window layout: the starting layout, locking, side corners,
+// the YouTube control-panel dock and the mixer's orientation; the window title.
+#include "RIRBasic.h"
+#include "ui_RIRBasic.h"
+
+#include <RIRApp.h>
+#include <RIRDock.h>
+#include <VEXAlertView.h>
+#include <YouTubeAppDock.h>
+#include <global-vars.h>
+
+#include <liblog.h>
+
+#include <rir/platform.h>
+
+#include <QDockWidget>
+
+extern bool cef_js_avail;
+
+namespace {
+
+QList<QDockWidget *> mainDocks(Ui_RIRBasic *ui)
+{
+    return {ui->scenesDock, ui->sourcesDock, ui->mixerDock};
+}
+
+} // namespace
+
+void RIRBasic::on_resetDocks_triggered(bool)
+{
+    restoreState(startingDockLayout);
+    for (QDockWidget *dock : mainDocks(ui.get()))
+        dock->show();
+    if (controlsDock)
+        controlsDock->hide();
+    ui->chatDock->hide();
+    if (config_t *global = GetGlobalConfig()) {
+        config_set_bool(global, "ChatConfig", "isResetDockClicked", true);
+        config_save(global);
+    }
+    for (QDockWidget *dock : {static_cast<QDockWidget *>(ui->scenesDock), static_cast<QDockWidget *>(ui->sourcesDock),
+                              static_cast<QDockWidget *>(ui->mixerDock), static_cast<QDockWidget *>(ui->chatDock)})
+        dock->setProperty("vis", dock->isVisible());
+    setDocksVisibleProperty();
+    if (statsDock) {
+        statsDock->hide();
+        statsDock->setFloating(true);
+    }
+    resizeDocks(mainDocks(ui.get()), {210, 210, 210}, Qt::Vertical);
+    resizeDocks(mainDocks(ui.get()), {509, 509, 510}, Qt::Horizontal);
+    activateWindow();
+    ui->sideDocks->setChecked(false);
+}
+
+void RIRBasic::on_lockDocks_toggled(bool lock)
+{
+    const QDockWidget::DockWidgetFeatures mainFeatures =
+        lock ? QDockWidget::NoDockWidgetFeatures : QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+    for (QDockWidget *dock : mainDocks(ui.get()))
+        dock->setFeatures(mainFeatures);
+    if (controlsDock)
+        controlsDock->setFeatures(mainFeatures);
+    const QDockWidget::DockWidgetFeatures otherFeatures =
+        lock ? QDockWidget::NoDockWidgetFeatures
+             : QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+    ui->chatDock->setFeatures(otherFeatures);
+    if (statsDock)
+        statsDock->setFeatures(otherFeatures);
+}
+
+void RIRBasic::on_sideDocks_toggled(bool side)
+{
+    setCorner(Qt::TopLeftCorner, side ? Qt::LeftDockWidgetArea : Qt::TopDockWidgetArea);
+    setCorner(Qt::TopRightCorner, side ? Qt::RightDockWidgetArea : Qt::TopDockWidgetArea);
+    setCorner(Qt::BottomLeftCorner, side ? Qt::LeftDockWidgetArea : Qt::BottomDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, side ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea);
+}
+
+void RIRBasic::NewYouTubeAppDock()
+{
+    if (!cef_js_avail)
+        return;
+    static uint64_t lastCreated = 0;
+    const uint64_t now = os_gettime_ns();
+    if (lastCreated && now - lastCreated < 5000000000ULL)
+        return;
+    lastCreated = now;
+    VEX_LOG_INFO("main/main-frame", "YouTube control panel dock requested");
+}
+
+void RIRBasic::ToggleMixerLayout(bool vertical)
+{
+    ui->stackedMixerArea->setMinimumSize(vertical ? 180 : 220, 0);
+    ui->stackedMixerArea->setCurrentIndex(vertical ? 1 : 0);
+}
+
+void RIRBasic::UpdateTitleBar()
+{
+    config_t *global = GetGlobalConfig();
+    const char *profile = global ? config_get_string(global, "Basic", "Profile") : nullptr;
+    const char *collection = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
+    std::string title = "RIR ";
+    if (previewProgramMode)
+        title += "Studio ";
+    title += RIRApp::GetVersionString(false);
+    if (GlobalVars::safe_mode)
+        title += " (" + QTStr("TitleBar.SafeMode").toStdString() + ")";
+    if (RIRApp::IsPortableMode())
+        title += " - " + QTStr("TitleBar.PortableMode").toStdString();
+    title += " - " + QTStr("TitleBar.Profile").toStdString() + ": " + (profile ? profile : "");
+    title += " - " + QTStr("TitleBar.Scenes").toStdString() + ": " + (collection ? collection : "");
+    setWindowTitle(QString::fromStdString(title));
+}

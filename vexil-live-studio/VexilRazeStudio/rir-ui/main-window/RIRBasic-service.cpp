@@ -1,0 +1,140 @@
+// The streaming service of the profile: service.json in the profile folder.
+// The file holds the stream key, so it is written for its owner only and the
+// key never reaches the log.
+#include "RIRBasic.h"
+
+#include <liblog.h>
+#include <vex-performance.h>
+
+#include <rir/profiler.h>
+#include <rir/rir-data.h>
+#include <rir/rir-encoder.h>
+#include <rir/rir-service.h>
+
+#include <cstring>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#define SERVICE_MODULE "main/main-frame"
+
+namespace {
+
+void replaceService(RIRService &held, rir_service_t *created)
+{
+    held = RIRService(created);
+    if (created)
+        rir_service_release(created);
+}
+
+const char *text(const char *value)
+{
+    return value ? value : "";
+}
+
+// The safe writer gives the new file the old file's mode and creates its
+// temporary with the process's: both are made owner-only before the key is
+// written, so no copy of it is ever readable by others.
+void prepareOwnerOnly(const std::string &path)
+{
+    struct stat info
+    {
+    };
+    if (stat(path.c_str(), &info) == 0 && (info.st_mode & 077) != 0)
+        chmod(path.c_str(), S_IRUSR | S_IWUSR);
+    const std::string temp = path + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+        fchmod(fd, S_IRUSR | S_IWUSR);
+        close(fd);
+    }
+}
+
+} // namespace
+
+bool RIRBasic::InitService()
+{
+    profile_start("RIRBasic::InitService");
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "InitService", __FILE__, __LINE__, "");
+    bool ok = LoadService();
+    if (!ok) {
+        replaceService(service, rir_service_create("rtmp_common", "default_service", nullptr, nullptr));
+        ok = service.Get() != nullptr;
+    }
+    profile_end("RIRBasic::InitService");
+    return ok;
+}
+
+bool RIRBasic::LoadService()
+{
+    char path[512];
+    if (GetProfilePath(path, sizeof(path), "service.json") < 1)
+        return false;
+    rir_data_t *data = rir_data_create_from_json_file_safe(path, "bak");
+    if (!data)
+        return false;
+    rir_data_set_default_string(data, "type", "rtmp_common");
+    const std::string type = text(rir_data_get_string(data, "type"));
+    rir_data_t *settings = rir_data_get_obj(data, "settings");
+    rir_data_t *hotkeys = rir_data_get_obj(data, "hotkeys");
+    rir_service_t *created = rir_service_create(type.c_str(), "default_service", settings, hotkeys);
+    rir_data_release(hotkeys);
+    rir_data_release(settings);
+    rir_data_release(data);
+    if (!created)
+        return false;
+    replaceService(service, created);
+
+    const char *protocol = rir_service_get_protocol(created);
+    if (protocol && strcmp(protocol, "WHIP") == 0) {
+        if (strcmp(text(config_get_string(Config, "SimpleOutput", "StreamAudioEncoder")), "opus") != 0)
+            config_set_string(Config, "SimpleOutput", "StreamAudioEncoder", "opus");
+        const char *codec = rir_get_encoder_codec(text(config_get_string(Config, "AdvOut", "AudioEncoder")));
+        if (!codec || strcmp(codec, "opus") != 0)
+            config_set_string(Config, "AdvOut", "AudioEncoder", "ffmpeg_opus");
+    }
+    return true;
+}
+
+void RIRBasic::SaveService()
+{
+    if (!service) {
+        VEX_LOG_ERROR(SERVICE_MODULE, "save service,the service is null");
+        return;
+    }
+    char path[512];
+    if (GetProfilePath(path, sizeof(path), "service.json") < 1) {
+        VEX_LOG_ERROR(SERVICE_MODULE, "save service,get serviceJsonPath failed");
+        return;
+    }
+    rir_data_t *data = rir_data_create();
+    rir_data_t *settings = rir_service_get_settings(service);
+    rir_data_set_string(data, "type", rir_service_get_type(service));
+    rir_data_set_obj(data, "settings", settings);
+    // The service and server name the destination; the key is never logged.
+    VEX_LOG_INFO(SERVICE_MODULE, "save service,the service is %s,the server is %s",
+                 text(rir_data_get_string(settings, "service")), text(rir_data_get_string(settings, "server")));
+    prepareOwnerOnly(path);
+    const bool saved = rir_data_save_json_safe(data, path, "tmp", "bak");
+    if (!saved)
+        VEX_LOG_ERROR(SERVICE_MODULE, "Failed to save service");
+    rir_data_release(settings);
+    rir_data_release(data);
+}
+
+rir_data_t *RIRBasic::LoadServiceData()
+{
+    char path[512];
+    if (GetProfilePath(path, sizeof(path), "service.json") < 1) {
+        VEX_LOG_ERROR(SERVICE_MODULE, "LoadServiceData path failed");
+        return nullptr;
+    }
+    rir_data_t *data = rir_data_create_from_json_file_safe(path, "bak");
+    if (!data) {
+        VEX_LOG_ERROR(SERVICE_MODULE, "LoadServiceData failed");
+        return nullptr;
+    }
+    rir_data_set_default_string(data, "type", "rtmp_common");
+    return data;
+}

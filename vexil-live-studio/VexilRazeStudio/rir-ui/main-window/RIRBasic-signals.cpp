@@ -1,0 +1,223 @@
+// The core's source signals, received on the core's threads and handed to
+// the main thread; the frontend events of the window.
+#include "RIRBasic.h"
+
+#include <RIRStudioAPI.h>
+
+#include <liblog.h>
+#include <vex-async.h>
+#include <vex-performance.h>
+
+#include <rir/calldata.h>
+#include <rir/profiler.h>
+#include <rir/rir-audio.h>
+#include <rir/rir-scene.h>
+#include <rir/rir-source.h>
+#include <rir/signal.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+
+#include <cstring>
+
+#define SIGNALS_MODULE "main/main-frame"
+
+namespace {
+
+rir_source_t *sourceOf(calldata_t *params)
+{
+    return static_cast<rir_source_t *>(calldata_ptr(params, "source"));
+}
+
+bool onMainThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+bool hasAudio(rir_source_t *source)
+{
+    return (rir_source_get_output_flags(source) & RIR_SOURCE_AUDIO) != 0;
+}
+
+// Queues a slot taking a source; the queued argument holds a reference.
+void queueSourceSlot(RIRBasic *window, const char *slot, rir_source_t *source)
+{
+    QMetaObject::invokeMethod(window, slot, Qt::QueuedConnection, Q_ARG(RIRSource, RIRSource(source)));
+}
+
+void filterChanged(void *data, calldata_t *)
+{
+    auto *window = static_cast<RIRBasic *>(data);
+    vex_async_call(vex::QObjectPtr<QObject>(window), [window] { window->UpdateEditMenu(); });
+}
+
+struct ProductSignal
+{
+    static void notify(void *data, calldata_t *params);
+    static void message(void *data, calldata_t *params);
+    static void invalidVideo(void *data, calldata_t *params);
+    static void loaded(void *data, calldata_t *params);
+};
+
+} // namespace
+
+// The product hooks run on the signalling thread and do their own hand-over.
+struct RIRBasicProductSignals
+{
+    static void notify(RIRBasic *window, calldata_t *params) { window->productSourceNotify(params); }
+    static void message(RIRBasic *window, calldata_t *params) { window->productSourceMessage(params); }
+    static void invalidVideo(RIRBasic *window, calldata_t *params) { window->productInvalidVideo(params); }
+    static void loaded(RIRBasic *window, rir_source_t *source) { window->productSourceLoaded(source); }
+};
+
+void ProductSignal::notify(void *data, calldata_t *params)
+{
+    RIRBasicProductSignals::notify(static_cast<RIRBasic *>(data), params);
+}
+
+void ProductSignal::message(void *data, calldata_t *params)
+{
+    RIRBasicProductSignals::message(static_cast<RIRBasic *>(data), params);
+}
+
+void ProductSignal::invalidVideo(void *data, calldata_t *params)
+{
+    RIRBasicProductSignals::invalidVideo(static_cast<RIRBasic *>(data), params);
+}
+
+void ProductSignal::loaded(void *data, calldata_t *params)
+{
+    auto *window = static_cast<RIRBasic *>(data);
+    RIRSource source(sourceOf(params));
+    vex_async_call(vex::QObjectPtr<QObject>(window),
+                   [window, source] { RIRBasicProductSignals::loaded(window, source.Get()); });
+}
+
+void RIRBasic::InitRIRCallbacks()
+{
+    profile_start("RIRBasic::InitRIRCallbacks");
+    signal_handler_t *handler = rir_get_signal_handler();
+    signal_handler_add(handler, "void using_invalid_video(string plugin_name, string output_name)");
+    signalHandlers.clear();
+    signalHandlers.reserve(14);
+    signalHandlers.emplace_back(handler, "source_create", RIRBasic::SourceCreated, this);
+    signalHandlers.emplace_back(handler, "source_remove", RIRBasic::SourceRemoved, this);
+    signalHandlers.emplace_back(handler, "source_activate", RIRBasic::SourceActivated, this);
+    signalHandlers.emplace_back(handler, "source_deactivate", RIRBasic::SourceDeactivated, this);
+    signalHandlers.emplace_back(handler, "source_audio_activate", RIRBasic::SourceAudioActivated, this);
+    signalHandlers.emplace_back(handler, "source_audio_deactivate", RIRBasic::SourceAudioDeactivated, this);
+    signalHandlers.emplace_back(handler, "source_rename", RIRBasic::SourceRenamed, this);
+    signalHandlers.emplace_back(handler, "source_filter_add", filterChanged, this);
+    signalHandlers.emplace_back(handler, "source_filter_remove", filterChanged, this);
+    signalHandlers.emplace_back(handler, "source_notify", ProductSignal::notify, this);
+    signalHandlers.emplace_back(handler, "source_message", ProductSignal::message, this);
+    signalHandlers.emplace_back(handler, "analog_codec_notify", RIRBasic::AnalogCodecNotify, this);
+    signalHandlers.emplace_back(handler, "source_load", ProductSignal::loaded, this);
+    signalHandlers.emplace_back(handler, "using_invalid_video", ProductSignal::invalidVideo, this);
+    profile_end("RIRBasic::InitRIRCallbacks");
+}
+
+void RIRBasic::SourceCreated(void *data, calldata_t *params)
+{
+    auto *window = static_cast<RIRBasic *>(data);
+    rir_source_t *source = sourceOf(params);
+    if (!source)
+        return;
+    const char *id = rir_source_get_id(source);
+    if (id && strcmp(id, "vexil_bgm_source") == 0)
+        rir_source_set_monitoring_type(source, RIR_MONITORING_TYPE_MONITOR_AND_OUTPUT);
+
+    if (rir_scene_from_source(source)) {
+        // On the main thread the scene is added at once. A core thread never
+        // waits for the main thread here: the main thread may itself be
+        // waiting for that thread, so the scene is queued with a reference.
+        if (onMainThread())
+            window->AddScene(RIRSource(source));
+        else
+            queueSourceSlot(window, "AddScene", source);
+    }
+
+    RIRSource held(source);
+    vex_async_call(vex::QObjectPtr<QObject>(window), [held] {
+        calldata_t cd;
+        calldata_init(&cd);
+        calldata_set_ptr(&cd, "source_address", held.Get());
+        signal_handler_signal(rir_get_signal_handler(), "source_create_finished", &cd);
+        calldata_free(&cd);
+    });
+}
+
+void RIRBasic::SourceRemoved(void *data, calldata_t *params)
+{
+    auto *window = static_cast<RIRBasic *>(data);
+    rir_source_t *source = sourceOf(params);
+    if (!source || !rir_scene_from_source(source))
+        return;
+    if (onMainThread())
+        window->RemoveScene(RIRSource(source));
+    else
+        queueSourceSlot(window, "RemoveScene", source);
+}
+
+void RIRBasic::SourceActivated(void *data, calldata_t *params)
+{
+    rir_source_t *source = sourceOf(params);
+    if (source && hasAudio(source))
+        queueSourceSlot(static_cast<RIRBasic *>(data), "ActivateAudioSource", source);
+}
+
+void RIRBasic::SourceDeactivated(void *data, calldata_t *params)
+{
+    rir_source_t *source = sourceOf(params);
+    if (source && hasAudio(source))
+        queueSourceSlot(static_cast<RIRBasic *>(data), "DeactivateAudioSource", source);
+}
+
+void RIRBasic::SourceAudioActivated(void *data, calldata_t *params)
+{
+    rir_source_t *source = sourceOf(params);
+    if (source && rir_source_active(source))
+        queueSourceSlot(static_cast<RIRBasic *>(data), "ActivateAudioSource", source);
+}
+
+void RIRBasic::SourceAudioDeactivated(void *data, calldata_t *params)
+{
+    if (rir_source_t *source = sourceOf(params))
+        queueSourceSlot(static_cast<RIRBasic *>(data), "DeactivateAudioSource", source);
+}
+
+void RIRBasic::SourceRenamed(void *data, calldata_t *params)
+{
+    rir_source_t *source = sourceOf(params);
+    const char *newName = calldata_string(params, "new_name");
+    const char *prevName = calldata_string(params, "prev_name");
+    if (!source)
+        return;
+    QMetaObject::invokeMethod(static_cast<RIRBasic *>(data), "RenameSources", Qt::QueuedConnection,
+                              Q_ARG(RIRSource, RIRSource(source)), Q_ARG(QString, QString::fromUtf8(newName)),
+                              Q_ARG(QString, QString::fromUtf8(prevName)));
+    blog(LOG_INFO, "Source '%s' renamed to '%s'", prevName ? prevName : "", newName ? newName : "");
+}
+
+void RIRBasic::AnalogCodecNotify(void *data, calldata_t *params)
+{
+    auto *window = static_cast<RIRBasic *>(data);
+    const char *codecText = calldata_string(params, "codec");
+    const char *modeText = calldata_string(params, "encodeDecode");
+    const QString codec = QString::fromUtf8(codecText ? codecText : "");
+    const QString mode = QString::fromUtf8(modeText ? modeText : "");
+    const bool hw = calldata_bool(params, "hw");
+    QMetaObject::invokeMethod(window, [codec, mode, hw] {
+        VEX_LOG_INFO(SIGNALS_MODULE, "codec in use: codec=%s encodeDecode=%s hw=%d", qUtf8Printable(codec),
+                     qUtf8Printable(mode), int(hw));
+    });
+}
+
+void RIRBasic::OnEvent(rir_frontend_event event)
+{
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "OnEvent", __FILE__, __LINE__, "");
+    if (api)
+        api->on_event(event);
+}

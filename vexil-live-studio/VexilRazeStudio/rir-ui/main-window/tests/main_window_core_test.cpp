@@ -1,0 +1,528 @@
+// The main window driven as a user drives it: scenes that the core creates
+// appear in the dock and a click switches to them, a hotkey hides an item,
+// profiles and collections are made and switched with their files on disk
+// following, a moved dock is found there after a restart, and quitting while
+// a recording runs asks, stops it and saves.
+#include <RIRBasic.h>
+#include <ui_RIRBasic.h>
+
+#include <RIRApp.h>
+#include <RIRStudioAPI.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXAlertView.h>
+#include <VEXNameDialog.h>
+#include <VEXSceneItemView.h>
+#include <VEXSceneListView.h>
+#include <SourceTree.h>
+#include <vex-modal-answer.h>
+
+#include <liblog.h>
+#include <vex-async.h>
+
+#include <rir-frontend-api.h>
+#include <rir/rir-hotkey.h>
+#include <rir/rir-module.h>
+#include <rir/rir-scene.h>
+#include <rir/rir-vertical.h>
+#include <rir/rir.h>
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+[[maybe_unused]] const bool kPlatformChosen = [] {
+    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+QString userPath(const char *relative)
+{
+    char path[1024];
+    return GetAppConfigPath(path, sizeof(path), relative) > 0 ? QString::fromUtf8(path) : QString();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QStringList sceneNames(const QJsonObject &collection)
+{
+    QStringList names;
+    for (const QJsonValue &value : collection.value(QStringLiteral("scene_order")).toArray())
+        names << value.toObject().value(QStringLiteral("name")).toString();
+    return names;
+}
+
+const QByteArray kCollection = R"({"name": "Fixture", "current_scene": "Main", "current_program_scene": "Main",
+  "scene_order": [{"name": "Main"}, {"name": "Second"}], "resolution": {"x": 320, "y": 180}, "version": 2,
+  "transition_duration": 300, "current_transition": "",
+  "sources": [
+    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"id_counter": 1, "items": [
+      {"name": "Back", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true}]}},
+    {"id": "scene", "versioned_id": "scene", "name": "Second", "settings": {"id_counter": 0, "items": []}},
+    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Back",
+     "settings": {"color": 4282400832, "width": 320, "height": 180}}]})";
+
+// The product window as far as these tests need it: a recording that stops
+// a moment after it is asked to.
+class ProductWindow : public RIRBasic
+{
+    Q_OBJECT
+public:
+    using RIRBasic::RIRBasic;
+    Q_INVOKABLE void StopRecording()
+    {
+        ++stopRequests;
+        QTimer::singleShot(200, this, [this] { emit RecordingStopped(); });
+    }
+    int stopRequests = 0;
+
+protected:
+    bool IsProductWindowReady() const override { return true; }
+};
+
+std::vector<int> g_events;
+
+void recordEvent(enum rir_frontend_event event, void *)
+{
+    g_events.push_back(int(event));
+}
+
+class MainWindowCore : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/rir-image-source.plugin/Contents";
+        rir_module_t *module = nullptr;
+        ASSERT_EQ(rir_open_module(&module, (contents + "/MacOS/rir-image-source.so").c_str(),
+                                  (contents + "/Resources").c_str()),
+                  MODULE_SUCCESS);
+        ASSERT_TRUE(rir_init_module(module));
+    }
+    static void TearDownTestSuite() { rir_shutdown(); }
+
+    void SetUp() override
+    {
+        QDir(userPath("VexilRazeStudio/basic")).removeRecursively();
+        ASSERT_EQ(config_open(&global, userPath("VexilRazeStudio/global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        config_set_string(global, "Basic", "Profile", "Untitled");
+        config_set_string(global, "Basic", "ProfileDir", "Untitled");
+        config_set_string(global, "Basic", "SceneCollection", "Fixture");
+        config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
+        SetGlobalConfig(global);
+        collectionPath = userPath("VexilRazeStudio/basic/scenes/fixture.json");
+        writeFile(collectionPath, kCollection);
+        writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
+                  "[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
+                  "FPSType=1\nFPSInt=30\n");
+        g_events.clear();
+    }
+
+    void TearDown() override
+    {
+        closeWindow();
+        SetGlobalConfig(nullptr);
+        config_close(global);
+        global = nullptr;
+    }
+
+    void openWindow()
+    {
+        window = new ProductWindow();
+        ASSERT_TRUE(window->InitBasicConfig());
+        ASSERT_TRUE(window->ResetAudio());
+        ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
+        window->InitRIRCallbacks();
+        window->InitHotkeys();
+        ASSERT_TRUE(window->InitService());
+        window->CreateHotkeys();
+        window->InitSceneCollections();
+        window->Load(collectionPath.toUtf8().constData());
+        window->DeferSaveEnd();
+        window->RefreshProfiles();
+        rir_frontend_add_event_callback(recordEvent, nullptr);
+        window->InitPrimitives();
+        window->ConnectPreviewDisplay();
+        window->on_resetDocks_triggered(true);
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    void closeWindow()
+    {
+        if (!window)
+            return;
+        if (!window->CloseStarted()) {
+            window->ClearSceneData();
+        }
+        rir_frontend_remove_event_callback(recordEvent, nullptr);
+        delete window;
+        window = nullptr;
+        vex_set_app_exiting(false);
+        vex_set_rir_exiting(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString currentSceneName()
+    {
+        RIRSource scene = window->GetCurrentSceneSource();
+        return scene ? QString::fromUtf8(rir_source_get_name(scene)) : QString();
+    }
+
+    // The profile submenu of that display name, and its action of that text key.
+    QAction *profileAction(const QString &profile, const char *key)
+    {
+        for (QAction *entry : window->GetProfileMenu()->actions())
+            if (entry->menu() && entry->text() == profile)
+                for (QAction *action : entry->menu()->actions())
+                    if (action->text() == QTStr(key))
+                        return action;
+        return nullptr;
+    }
+
+    QStringList profileEntries()
+    {
+        QStringList names;
+        for (QAction *entry : window->GetProfileMenu()->actions())
+            if (entry->menu() && entry->property("file_name").isValid())
+                names << entry->text();
+        return names;
+    }
+
+    static void answerName(const QString &name)
+    {
+        vex::test::answerNextModal<VEXNameDialog>([name](VEXNameDialog *dialog) {
+            dialog->userText->setText(name);
+            dialog->accept();
+        });
+    }
+
+    static void answerAlert(QDialogButtonBox::StandardButton button, int *seen = nullptr)
+    {
+        vex::test::answerNextModal<VEXAlertView>(
+            [button](VEXAlertView *alert) { alert->buttonBox()->button(button)->click(); }, seen);
+    }
+
+    void screenshot(const char *name)
+    {
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        window->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/") + QLatin1String(name) + QStringLiteral(".png"));
+    }
+
+    QString profileFile(const char *folder, const char *file)
+    {
+        return userPath("VexilRazeStudio/basic/profiles/") + QLatin1String(folder) + QLatin1Char('/') +
+               QLatin1String(file);
+    }
+
+    QString profileName(const char *folder)
+    {
+        ConfigFile config;
+        if (config.Open(profileFile(folder, "basic.ini").toUtf8().constData(), CONFIG_OPEN_EXISTING) != 0)
+            return {};
+        return QString::fromUtf8(config_get_string(config, "General", "Name"));
+    }
+
+    config_t *global = nullptr;
+    QString collectionPath;
+    ProductWindow *window = nullptr;
+};
+
+TEST_F(MainWindowCore, ScenesFromTheCoreAppearInTheDockAndAClickSwitchesToThem)
+{
+    openWindow();
+    VEXSceneListView *dock = window->SceneDock();
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(window->CoreSignalCount(), 14u);
+    ASSERT_EQ(currentSceneName(), QStringLiteral("Main"));
+
+    // A plug-in creates a scene on a thread of its own; that thread never waits for the window.
+    std::thread([] { rir_scene_release(rir_scene_create("Third")); }).join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dock->FindItems(QStringLiteral("Third")).isEmpty(); }, 5000));
+    rir_scene_t *onMain = rir_scene_create("Fourth");
+    EXPECT_EQ(dock->FindItems(QStringLiteral("Fourth")).size(), 1)
+        << "a scene made on the main thread is added at once";
+
+    VEXSceneItemView *third = dock->FindItems(QStringLiteral("Third")).front();
+    QTest::mouseClick(third->Display(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentSceneName() == QStringLiteral("Third"); }, 5000));
+    screenshot("main-window-core-scenes");
+
+    window->SaveProjectNow();
+    EXPECT_EQ(sceneNames(readJson(collectionPath)), (QStringList{"Main", "Second", "Third", "Fourth"}));
+
+    // Removing a scene takes it from the dock and the saved order.
+    rir_source_remove(rir_scene_get_source(onMain));
+    rir_scene_release(onMain);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->FindItems(QStringLiteral("Fourth")).isEmpty(); }, 5000));
+    window->SaveProjectNow();
+    EXPECT_EQ(sceneNames(readJson(collectionPath)), (QStringList{"Main", "Second", "Third"}));
+}
+
+TEST_F(MainWindowCore, AHotkeyPressedOnTheCoresThreadTogglesAnItemOnTheMainThread)
+{
+    openWindow();
+    RIRSourceAutoRelease main(rir_get_source_by_name("Main"));
+    rir_sceneitem_t *back = rir_scene_find_source(rir_scene_from_source(main), "Back");
+    ASSERT_NE(back, nullptr);
+    int64_t ids[2] = {-1, -1};
+    vex_get_sceneitem_hotkey_ids(back, ids);
+    ASSERT_GE(ids[0], 0);
+    ASSERT_GE(ids[1], 0);
+    rir_key_combination_t showKey{0, RIR_KEY_F7};
+    rir_key_combination_t hideKey{0, RIR_KEY_F8};
+    rir_hotkey_load_bindings(rir_hotkey_id(ids[0]), &showKey, 1);
+    rir_hotkey_load_bindings(rir_hotkey_id(ids[1]), &hideKey, 1);
+
+    auto press = [](rir_key_combination_t key) {
+        std::thread([key] {
+            rir_hotkey_inject_event(key, true);
+            rir_hotkey_inject_event(key, false);
+        }).join();
+    };
+    ASSERT_TRUE(rir_sceneitem_visible(back));
+    press(hideKey);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rir_sceneitem_visible(back); }, 5000));
+    press(showKey);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_sceneitem_visible(back); }, 5000));
+
+    // The window's own hotkeys exist with their saved bindings.
+    EXPECT_NE(window->HotkeyId("VEXBasic.Screenshot"), RIR_INVALID_HOTKEY_ID);
+    EXPECT_EQ(window->HotkeyId("VEXBasic.StartVirtualCam"), RIR_INVALID_HOTKEY_ID) << "no virtual camera, no hotkey";
+    window->ClearHotkeys();
+    EXPECT_EQ(window->HotkeyId("VEXBasic.Screenshot"), RIR_INVALID_HOTKEY_ID);
+}
+
+TEST_F(MainWindowCore, ProfilesAreCreatedDuplicatedRenamedSwitchedAndRemovedOnDisk)
+{
+    openWindow();
+    window->SaveService();
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(profileFile("Untitled", "service.json").toUtf8().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the stream key's file is the owner's only";
+
+    // New: from the menu, as a user types a name.
+    answerName(QStringLiteral("My Profile!"));
+    window->Ui()->actionNewProfile->trigger();
+    EXPECT_EQ(profileName("My_Profile"), QStringLiteral("My Profile!"));
+    EXPECT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "My_Profile");
+    EXPECT_EQ(QString::fromUtf8(config_get_string(window->Config, "General", "Name")), QStringLiteral("My Profile!"));
+    EXPECT_EQ(profileEntries(), (QStringList{"Untitled", "My Profile!"}));
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(": My Profile! - ") + QTStr("TitleBar.Scenes") +
+                                               QStringLiteral(": Fixture")))
+        << window->windowTitle().toStdString();
+
+    // Duplicate: copies the current profile's files.
+    config_set_string(window->Config, "Audio", "SampleRate", "44100");
+    config_save(window->Config);
+    window->SaveService();
+    answerName(QStringLiteral("Copy"));
+    ASSERT_NE(profileAction("My Profile!", "Duplicate"), nullptr);
+    profileAction("My Profile!", "Duplicate")->trigger();
+    EXPECT_EQ(profileName("Copy"), QStringLiteral("Copy"));
+    EXPECT_TRUE(QFileInfo::exists(profileFile("Copy", "service.json")));
+    EXPECT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "Copy");
+
+    // Rename the copy (the current profile).
+    answerName(QStringLiteral("Renamed"));
+    profileAction("Copy", "Rename")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(profileFile("Copy", "basic.ini")));
+    EXPECT_EQ(profileName("Renamed"), QStringLiteral("Renamed"));
+    EXPECT_STREQ(config_get_string(global, "Basic", "Profile"), "Renamed");
+    EXPECT_EQ(QString::fromUtf8(config_get_string(window->Config, "General", "Name")), QStringLiteral("Renamed"));
+
+    // Switch back to the first profile.
+    g_events.clear();
+    profileAction("Untitled", "Apply")->trigger();
+    EXPECT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "Untitled");
+    EXPECT_EQ(QString::fromUtf8(config_get_string(window->Config, "General", "Name")), QStringLiteral("Untitled"));
+    EXPECT_EQ(g_events, (std::vector<int>{RIR_FRONTEND_EVENT_PROFILE_CHANGING, RIR_FRONTEND_EVENT_PROFILE_CHANGED}));
+
+    // Remove another profile: asked first; its folder goes and the list event comes.
+    g_events.clear();
+    answerAlert(QDialogButtonBox::Ok);
+    profileAction("Renamed", "Delete")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(userPath("VexilRazeStudio/basic/profiles/Renamed")));
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), RIR_FRONTEND_EVENT_PROFILE_LIST_CHANGED), g_events.end());
+    EXPECT_EQ(profileEntries(), (QStringList{"Untitled", "My Profile!"}));
+
+    // Removing the current profile through the frontend switches first, then removes it.
+    g_events.clear();
+    int restartAsked = 0;
+    answerAlert(QDialogButtonBox::No, &restartAsked);
+    rir_frontend_delete_profile("Untitled");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(userPath("VexilRazeStudio/basic/profiles/Untitled")));
+    EXPECT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "My_Profile");
+    EXPECT_EQ(QString::fromUtf8(config_get_string(window->Config, "General", "Name")), QStringLiteral("My Profile!"));
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), RIR_FRONTEND_EVENT_PROFILE_LIST_CHANGED), g_events.end());
+    config_save(window->Config);
+    EXPECT_FALSE(QFileInfo::exists(userPath("VexilRazeStudio/basic/profiles/Untitled")))
+        << "the removed profile's configuration is not written back";
+    EXPECT_EQ(profileEntries(), (QStringList{"My Profile!"}));
+    EXPECT_EQ(restartAsked, 1) << "the sample rates differ: a restart is offered";
+    screenshot("main-window-core-profiles");
+}
+
+TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)
+{
+    openWindow();
+    ASSERT_TRUE(window->AddSceneCollection(true, window, QStringLiteral("My Scenes"), {}, {}));
+    EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollectionFile"), "My_Scenes");
+    const QString created = userPath("VexilRazeStudio/basic/scenes/My_Scenes.json");
+    ASSERT_TRUE(QFileInfo::exists(created));
+    EXPECT_EQ(sceneNames(readJson(created)).size(), 1);
+    EXPECT_FALSE(window->AddSceneCollection(true, window, QStringLiteral("My Scenes"), {}, {}))
+        << "a taken name is refused";
+
+    QStringList entries;
+    QAction *fixture = nullptr;
+    for (QAction *action : window->Ui()->sceneCollectionMenu->actions())
+        if (action->property("file_name").isValid()) {
+            entries << action->text();
+            if (action->text() == QStringLiteral("Fixture"))
+                fixture = action;
+        }
+    EXPECT_EQ(entries, (QStringList{"Fixture", "My Scenes"}));
+    ASSERT_NE(fixture, nullptr);
+    g_events.clear();
+    fixture->trigger();
+    EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollectionFile"), "fixture");
+    EXPECT_EQ(currentSceneName(), QStringLiteral("Main"));
+    EXPECT_FALSE(window->SceneDock()->FindItems(QStringLiteral("Second")).isEmpty());
+    EXPECT_EQ(g_events.front(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING));
+    EXPECT_EQ(g_events.back(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED));
+    EXPECT_EQ(window->ExtractFileName("a/b/c.d.json"), "c.d");
+}
+
+TEST_F(MainWindowCore, AMovedDockIsThereAfterARestart)
+{
+    openWindow();
+    window->on_resetDocks_triggered(true);
+    ASSERT_EQ(window->dockWidgetArea(window->Ui()->mixerDock), Qt::BottomDockWidgetArea);
+    window->addDockWidget(Qt::LeftDockWidgetArea, window->Ui()->mixerDock);
+    QCloseEvent close;
+    window->mainViewClose(&close);
+    ASSERT_TRUE(close.isAccepted());
+    closeWindow();
+
+    const char *state = config_get_string(global, "BasicWindow", "DockState");
+    ASSERT_TRUE(state && *state);
+    openWindow();
+    ASSERT_TRUE(window->restoreState(QByteArray::fromBase64(state)));
+    EXPECT_EQ(window->dockWidgetArea(window->Ui()->mixerDock), Qt::LeftDockWidgetArea);
+    screenshot("main-window-core-docks");
+}
+
+TEST_F(MainWindowCore, QuittingWhileRecordingAsksStopsTheRecordingAndSaves)
+{
+    openWindow();
+    emit window->RecordingStarted();
+    ASSERT_TRUE(window->IsRecordingActive());
+    rir_scene_release(rir_scene_create("Added"));
+
+    // Declined: nothing changes.
+    int asked = 0;
+    answerAlert(QDialogButtonBox::Cancel, &asked);
+    QCloseEvent first;
+    window->mainViewClose(&first);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(first.isAccepted());
+    EXPECT_TRUE(window->IsRecordingActive());
+    EXPECT_FALSE(window->CloseStarted());
+
+    answerAlert(QDialogButtonBox::Ok, &asked);
+    QCloseEvent second;
+    window->mainViewClose(&second);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(second.isAccepted());
+    EXPECT_EQ(window->stopRequests, 1);
+    EXPECT_FALSE(window->IsRecordingActive());
+    EXPECT_TRUE(window->CloseStarted());
+    EXPECT_EQ(sceneNames(readJson(collectionPath)), (QStringList{"Main", "Second", "Added"}));
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), RIR_FRONTEND_EVENT_EXIT), g_events.end());
+}
+
+TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTurnsOff)
+{
+    openWindow();
+    window->Ui()->contextContainer->show();
+    SourceTree *list = window->Ui()->sources;
+    ASSERT_EQ(list->model()->rowCount(), 1) << "the current scene's items are listed";
+
+    window->UpdateEditMenu();
+    window->UpdateContextBar(true);
+    EXPECT_FALSE(window->Ui()->actionCopySource->isEnabled());
+    EXPECT_FALSE(window->Ui()->actionFitToScreen->isEnabled());
+    EXPECT_EQ(window->Ui()->contextSourceLabel->text(), QTStr("ContextBar.NoSelectedSource"));
+    EXPECT_FALSE(window->Ui()->sourcePropertiesButton->isEnabled());
+
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    ASSERT_EQ(window->GetTopSelectedSourceItem(), 0);
+    window->UpdateEditMenu();
+    window->UpdateContextBar(true);
+    EXPECT_TRUE(window->Ui()->actionCopySource->isEnabled());
+    EXPECT_TRUE(window->Ui()->actionEditTransform->isEnabled());
+    EXPECT_TRUE(window->Ui()->actionFitToScreen->isEnabled());
+    EXPECT_FALSE(window->Ui()->actionPasteRef->isEnabled()) << "nothing was copied";
+    EXPECT_EQ(window->Ui()->contextSourceLabel->text(), QStringLiteral("Back"));
+    EXPECT_TRUE(window->Ui()->actionRemoveSource->isEnabled());
+    screenshot("main-window-core-selection");
+
+    // The title names the profile and the collection.
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("RIR ")));
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - ") + QTStr("TitleBar.Profile") +
+                                               QStringLiteral(": Untitled - ") + QTStr("TitleBar.Scenes") +
+                                               QStringLiteral(": Fixture")))
+        << window->windowTitle().toStdString();
+
+    // Turned off (as the preview's menu does), the button of the disabled panel turns it on again.
+    window->TogglePreview();
+    EXPECT_FALSE(window->PreviewEnabled());
+    EXPECT_TRUE(window->Ui()->previewDisabledWidget->isVisible());
+    EXPECT_FALSE(window->Ui()->previewContainer->isVisible());
+    QTest::mouseClick(window->Ui()->enablePreviewButton, Qt::LeftButton);
+    EXPECT_TRUE(window->PreviewEnabled());
+    EXPECT_TRUE(window->Ui()->previewContainer->isVisible());
+}
+
+} // namespace
+
+#include "main_window_core_test.moc"
