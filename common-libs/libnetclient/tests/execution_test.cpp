@@ -3,6 +3,7 @@
 
 #include "net-test-support.h"
 
+#include <QTest>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThread>
@@ -366,8 +367,10 @@ TEST_F(NetExecution, SharedWorkerCarriesAtMostItsShareOfRequests)
             ++started;
         });
         request(r);
-        // One at a time, so no pending hand-off counts.
+        // One at a time, so no pending hand-off counts; the reply, and with it the request's
+        // second reference, is made on the worker just after its "before" callback.
         ASSERT_TRUE(waitUntil([&] { return started == i + 1; }));
+        QTest::qWait(50);
     }
     EXPECT_EQ(threads.size(), 2);
     abortAll(false);
