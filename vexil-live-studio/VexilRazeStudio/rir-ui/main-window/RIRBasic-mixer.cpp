@@ -4,6 +4,9 @@
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
+#include <RIRBasicAdvAudio.h>
+#include <VEXMessageBox.h>
+#include <VEXNameDialog.h>
 #include <VolControl.h>
 
 #include <liblog.h>
@@ -13,9 +16,27 @@
 #include <rir/rir-data.h>
 #include <rir/rir-source.h>
 
+#include <QAction>
 #include <QBoxLayout>
+#include <QCursor>
+#include <QMenu>
 
 namespace {
+
+void setPrivateFlag(rir_source_t *source, const char *name, bool value)
+{
+    rir_data_t *settings = rir_source_get_private_settings(source);
+    if (!settings)
+        return;
+    rir_data_set_bool(settings, name, value);
+    rir_data_release(settings);
+}
+
+bool verticalLayout()
+{
+    config_t *global = GetGlobalConfig();
+    return global && config_get_bool(global, "BasicWindow", "VerticalVolControl");
+}
 
 bool privateFlag(rir_source_t *source, const char *name)
 {
@@ -55,6 +76,8 @@ void RIRBasic::ActivateAudioSource(RIRSource source)
     strip->setPeakMeterType(config_get_uint(Config, "Audio", "PeakMeterType") == 1 ? TRUE_PEAK_METER
                                                                                    : SAMPLE_PEAK_METER);
     strip->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(strip, &QWidget::customContextMenuRequested, this, &RIRBasic::VolControlContextMenu);
+    connect(strip, &VolControl::ConfigClicked, this, &RIRBasic::VolControlContextMenu);
     for (auto it = volumes.begin(); it != volumes.end(); ++it)
         if ((*it)->GetSource() == audio) {
             delete *it;
@@ -85,4 +108,260 @@ void RIRBasic::ClearVolumeControls()
     for (VolControl *control : volumes)
         delete control;
     volumes.clear();
+}
+
+namespace {
+
+VolControl *stripOf(QObject *sender)
+{
+    auto *action = qobject_cast<QAction *>(sender);
+    return action ? action->property("volControl").value<VolControl *>() : nullptr;
+}
+
+struct ActiveHidden
+{
+    std::vector<RIRSource> sources;
+};
+
+} // namespace
+
+void RIRBasic::HideAudioControl()
+{
+    VolControl *strip = stripOf(sender());
+    if (!strip)
+        return;
+    RIRSource source(strip->GetSource());
+    if (!privateFlag(source, "mixer_hidden")) {
+        setPrivateFlag(source, "mixer_hidden", true);
+        DeactivateAudioSource(source);
+    }
+}
+
+void RIRBasic::UnhideAllAudioControls()
+{
+    ActiveHidden hidden;
+    rir_enum_sources(
+        [](void *param, rir_source_t *source) {
+            if (rir_source_active(source) && privateFlag(source, "mixer_hidden"))
+                static_cast<ActiveHidden *>(param)->sources.emplace_back(source);
+            return true;
+        },
+        &hidden);
+    for (const RIRSource &source : hidden.sources) {
+        setPrivateFlag(source, "mixer_hidden", false);
+        ActivateAudioSource(source);
+    }
+}
+
+void RIRBasic::ToggleHideMixer()
+{
+    rir_sceneitem_t *item = GetCurrentSceneItem();
+    if (!item)
+        return;
+    RIRSource source(rir_sceneitem_get_source(item));
+    const bool hidden = privateFlag(source, "mixer_hidden");
+    setPrivateFlag(source, "mixer_hidden", !hidden);
+    if (hidden)
+        ActivateAudioSource(source);
+    else
+        DeactivateAudioSource(source);
+}
+
+void RIRBasic::LockVolumeControl(bool locked)
+{
+    VolControl *strip = stripOf(sender());
+    if (!strip)
+        return;
+    setPrivateFlag(strip->GetSource(), "volume_locked", locked);
+    strip->EnableSlider(!locked);
+}
+
+void RIRBasic::MixerRenameSource()
+{
+    VolControl *strip = stripOf(sender());
+    if (!strip)
+        return;
+    rir_source_t *source = strip->GetSource();
+    for (;;) {
+        std::string name;
+        if (!VEXNameDialog::AskForName(this, QTStr("Basic.Main.MixerRename.Title"),
+                                       QTStr("Basic.Main.MixerRename.Text"), name,
+                                       QString::fromUtf8(rir_source_get_name(source)), 100))
+            return;
+        if (name.empty()) {
+            VEXMessageBox::warning(this, QTStr("Alert.Title"), QTStr("NoNameEntered.Text"));
+            continue;
+        }
+        RIRSourceAutoRelease existing(rir_get_source_by_name(name.c_str()));
+        if (existing.Get() && existing.Get() != source) {
+            VEXMessageBox::warning(this, QTStr("Alert.Title"), QTStr("NameExists.Text"));
+            continue;
+        }
+        rir_source_set_name(source, name.c_str());
+        return;
+    }
+}
+
+void RIRBasic::AudioMixerCopyFilters()
+{
+    VolControl *strip = stripOf(sender());
+    if (!strip)
+        return;
+    RIRWeakSourceAutoRelease weak(rir_source_get_weak_source(strip->GetSource()));
+    copyFiltersSource = weak.Get();
+    ui->actionPasteFilters->setEnabled(true);
+}
+
+void RIRBasic::AudioMixerPasteFilters()
+{
+    VolControl *strip = stripOf(sender());
+    RIRSourceAutoRelease from(rir_weak_source_get_source(copyFiltersSource));
+    if (!strip || !from.Get() || from.Get() == strip->GetSource())
+        return;
+    rir_source_copy_filters(strip->GetSource(), from.Get());
+    SaveProject();
+}
+
+void RIRBasic::GetAudioSourceFilters()
+{
+    if (VolControl *strip = stripOf(sender()))
+        QMetaObject::invokeMethod(this, "CreateFiltersWindow", Qt::DirectConnection,
+                                  Q_ARG(RIRSource, RIRSource(strip->GetSource())));
+}
+
+void RIRBasic::GetAudioSourceProperties()
+{
+    if (VolControl *strip = stripOf(sender()))
+        QMetaObject::invokeMethod(this, "CreatePropertiesWindow", Qt::DirectConnection,
+                                  Q_ARG(RIRSource, RIRSource(strip->GetSource())));
+}
+
+void RIRBasic::on_actionAdvAudioProperties_triggered()
+{
+    if (advAudioWindow) {
+        advAudioWindow->raise();
+        return;
+    }
+    auto *window = new RIRBasicAdvAudio(this);
+    advAudioWindow = window;
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    window->show();
+}
+
+void RIRBasic::ToggleVolControlLayout()
+{
+    const bool vertical = !verticalLayout();
+    if (config_t *global = GetGlobalConfig())
+        config_set_bool(global, "BasicWindow", "VerticalVolControl", vertical);
+    ToggleMixerLayout(vertical);
+    std::vector<RIRSource> sources;
+    for (VolControl *strip : volumes)
+        sources.emplace_back(strip->GetSource());
+    ClearVolumeControls();
+    for (const RIRSource &source : sources)
+        ActivateAudioSource(source);
+}
+
+void RIRBasic::VolControlContextMenu()
+{
+    auto *strip = qobject_cast<VolControl *>(sender());
+    if (!strip)
+        return;
+    rir_source_t *source = strip->GetSource();
+    QAction lock(QTStr("LockVolume"), this), unhideAll(QTStr("UnhideAll"), this), hide(QTStr("Hide"), this),
+        rename(QTStr("Rename"), this), copyFilters(QTStr("Copy.Filters"), this),
+        pasteFilters(QTStr("Paste.Filters"), this), layout(QTStr("VerticalLayout"), this),
+        filters(QTStr("Filters"), this), properties(QTStr("Properties"), this),
+        advanced(QTStr("Basic.MainMenu.Edit.AdvAudio"), this);
+    lock.setCheckable(true);
+    lock.setChecked(privateFlag(source, "volume_locked"));
+    layout.setCheckable(true);
+    layout.setChecked(verticalLayout());
+    copyFilters.setEnabled(rir_source_filter_count(source) > 0);
+    RIRSourceAutoRelease copied(rir_weak_source_get_source(copyFiltersSource));
+    pasteFilters.setEnabled(copied.Get() != nullptr);
+    for (QAction *action : {&lock, &hide, &rename, &copyFilters, &pasteFilters, &filters, &properties})
+        action->setProperty("volControl", QVariant::fromValue(strip));
+    connect(&lock, &QAction::toggled, this, &RIRBasic::LockVolumeControl);
+    connect(&unhideAll, &QAction::triggered, this, &RIRBasic::UnhideAllAudioControls);
+    connect(&hide, &QAction::triggered, this, &RIRBasic::HideAudioControl);
+    connect(&rename, &QAction::triggered, this, &RIRBasic::MixerRenameSource);
+    connect(&copyFilters, &QAction::triggered, this, &RIRBasic::AudioMixerCopyFilters);
+    connect(&pasteFilters, &QAction::triggered, this, &RIRBasic::AudioMixerPasteFilters);
+    connect(&layout, &QAction::changed, this, &RIRBasic::ToggleVolControlLayout);
+    connect(&filters, &QAction::triggered, this, &RIRBasic::GetAudioSourceFilters);
+    connect(&properties, &QAction::triggered, this, &RIRBasic::GetAudioSourceProperties);
+    connect(&advanced, &QAction::triggered, this, &RIRBasic::on_actionAdvAudioProperties_triggered);
+
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("mixerStripMenu"));
+    menu.addAction(&lock);
+    menu.addSeparator();
+    menu.addAction(&unhideAll);
+    menu.addAction(&hide);
+    menu.addAction(&rename);
+    menu.addSeparator();
+    menu.addAction(&copyFilters);
+    menu.addAction(&pasteFilters);
+    menu.addSeparator();
+    menu.addAction(&layout);
+    menu.addSeparator();
+    menu.addAction(&filters);
+    menu.addAction(&properties);
+    menu.addAction(&advanced);
+    QPointer<VolControl> guard = strip;
+    strip->contextMenu = &menu;
+    QAction *chosen = menu.exec(QCursor::pos());
+    // After the layout switch the strip is gone; the guard says so.
+    if (guard && chosen != &layout)
+        guard->contextMenu = nullptr;
+}
+
+void RIRBasic::StackedMixerAreaContextMenuRequested()
+{
+    QAction unhideAll(QTStr("UnhideAll"), this), layout(QTStr("VerticalLayout"), this),
+        advanced(QTStr("Basic.MainMenu.Edit.AdvAudio"), this);
+    layout.setCheckable(true);
+    layout.setChecked(verticalLayout());
+    connect(&unhideAll, &QAction::triggered, this, &RIRBasic::UnhideAllAudioControls);
+    connect(&layout, &QAction::changed, this, &RIRBasic::ToggleVolControlLayout);
+    connect(&advanced, &QAction::triggered, this, &RIRBasic::on_actionAdvAudioProperties_triggered);
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("mixerAreaMenu"));
+    menu.addAction(&unhideAll);
+    menu.addSeparator();
+    menu.addAction(&layout);
+    menu.addSeparator();
+    menu.addAction(&advanced);
+    menu.exec(QCursor::pos());
+}
+
+void RIRBasic::on_hMixerScrollArea_customContextMenuRequested()
+{
+    StackedMixerAreaContextMenuRequested();
+}
+
+void RIRBasic::on_vMixerScrollArea_customContextMenuRequested()
+{
+    StackedMixerAreaContextMenuRequested();
+}
+
+void RIRBasic::UpdateVolumeControlsDecayRate()
+{
+    const double rate = config_get_double(Config, "Audio", "MeterDecayRate");
+    for (VolControl *strip : volumes)
+        strip->SetMeterDecayRate(rate);
+}
+
+void RIRBasic::UpdateVolumeControlsPeakMeterType()
+{
+    const bool truePeak = config_get_uint(Config, "Audio", "PeakMeterType") == 1;
+    for (VolControl *strip : volumes)
+        strip->setPeakMeterType(truePeak ? TRUE_PEAK_METER : SAMPLE_PEAK_METER);
+}
+
+void RIRBasic::RefreshVolumeColors()
+{
+    for (VolControl *strip : volumes)
+        strip->refreshColors();
 }

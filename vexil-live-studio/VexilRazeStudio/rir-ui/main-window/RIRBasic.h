@@ -480,6 +480,11 @@ public:
     // The mixer strips in mixer order.
     const std::vector<class VolControl *> &VolumeControls() const { return volumes; }
     void ClearVolumeControls();
+    void UpdateVolumeControlsDecayRate();
+    void UpdateVolumeControlsPeakMeterType();
+    void RefreshVolumeColors();
+    // The source whose filters the mixer or the source list copied.
+    RIRWeakSource copyFiltersSource;
     Q_INVOKABLE void ReorderSources(RIRScene scene);
     Q_INVOKABLE void RefreshSources(RIRScene scene);
     Q_INVOKABLE void AddUndoAction(const QString &name, const RIRUndoFunction &undo, const RIRUndoFunction &redo,
@@ -549,6 +554,21 @@ public slots:
     void on_actionExportProfile_triggered();
     void on_actionShowProfileFolder_triggered();
     void on_actionNewSceneCollection_triggered();
+    void HideAudioControl();
+    void UnhideAllAudioControls();
+    void ToggleHideMixer();
+    void LockVolumeControl(bool locked);
+    void MixerRenameSource();
+    void AudioMixerCopyFilters();
+    void AudioMixerPasteFilters();
+    void GetAudioSourceFilters();
+    void GetAudioSourceProperties();
+    void on_actionAdvAudioProperties_triggered();
+    void ToggleVolControlLayout();
+    void VolControlContextMenu();
+    void StackedMixerAreaContextMenuRequested();
+    void on_hMixerScrollArea_customContextMenuRequested();
+    void on_vMixerScrollArea_customContextMenuRequested();
     void SaveProjectDeferredSlot() { SaveProjectDeferred(); }
 
 signals:
@@ -645,6 +665,7 @@ private:
     QPointer<QAction> sysTrayVirtualCam;
     QPointer<QMenu> multiviewProjectorMenu;
     QPointer<QWidget> logViewer;
+    QPointer<QWidget> advAudioWindow;
     // Written by ResizePreview and the draw callback; read on both threads.
     std::atomic<float> previewScale{1.0f};
     std::atomic<int> previewX{0};

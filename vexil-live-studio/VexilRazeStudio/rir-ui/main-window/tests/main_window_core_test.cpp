@@ -14,6 +14,9 @@
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 #include <SourceTree.h>
+#include <VolControl.h>
+
+#include "../../docks/tests/tone-source.h"
 #include <vex-modal-answer.h>
 
 #include <liblog.h>
@@ -521,6 +524,68 @@ TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTu
     QTest::mouseClick(window->Ui()->enablePreviewButton, Qt::LeftButton);
     EXPECT_TRUE(window->PreviewEnabled());
     EXPECT_TRUE(window->Ui()->previewContainer->isVisible());
+}
+
+TEST_F(MainWindowCore, AudioSourcesGetStripsThatTheMixerMenuHidesLocksAndTurns)
+{
+    openWindow();
+    mixertest::register_tone_type();
+    RIRSourceAutoRelease main(rir_get_source_by_name("Main"));
+    rir_source_t *tone = mixertest::make_tone("Tone", -12.0);
+    ASSERT_NE(tone, nullptr);
+    rir_scene_add(rir_scene_from_source(main), tone);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->VolumeControls().size() == 1; }, 5000))
+        << "an active audio source gets a strip";
+    VolControl *strip = window->VolumeControls().front();
+    EXPECT_EQ(strip->GetSource(), tone);
+
+    // The strip's menu, as a user right-clicks it and picks an entry.
+    // Menus are pop-ups, not modal windows: the answer waits for the pop-up.
+    auto pick = [&](const QString &text) {
+        auto *timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, text] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            timer->deleteLater();
+            timer->stop();
+            for (QAction *action : menu->actions())
+                if (action->text() == text) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            menu->close();
+        });
+        timer->start(20);
+    };
+    pick(QTStr("LockVolume"));
+    emit strip->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_FALSE(strip->volumeSlider()->isEnabled()) << "a locked strip's slider is off";
+
+    pick(QTStr("VerticalLayout"));
+    emit strip->customContextMenuRequested(QPoint(5, 5));
+    ASSERT_EQ(window->VolumeControls().size(), 1u) << "the strip is made again, never twice";
+    strip = window->VolumeControls().front();
+    EXPECT_TRUE(strip->isVertical());
+    EXPECT_FALSE(strip->volumeSlider()->isEnabled()) << "the lock lives with the source";
+    EXPECT_EQ(window->Ui()->stackedMixerArea->currentIndex(), 1);
+    EXPECT_EQ(window->Ui()->stackedMixerArea->minimumWidth(), 180);
+    window->ToggleVolControlLayout();
+    strip = window->VolumeControls().front();
+    EXPECT_FALSE(strip->isVertical());
+    EXPECT_EQ(window->Ui()->stackedMixerArea->minimumWidth(), 220);
+
+    pick(QTStr("Hide"));
+    emit strip->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(window->VolumeControls().empty()) << "a hidden source has no strip";
+    window->UnhideAllAudioControls();
+    ASSERT_EQ(window->VolumeControls().size(), 1u);
+    screenshot("main-window-core-mixer");
+
+    window->ClearSceneData();
+    EXPECT_TRUE(window->VolumeControls().empty());
+    mixertest::drop_tone(tone);
 }
 
 } // namespace
