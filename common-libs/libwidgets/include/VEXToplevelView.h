@@ -242,6 +242,9 @@ public:
 protected:
     bool event(QEvent *event) override
     {
+        // A deferred delete destroys this view inside the base handling: touch nothing after it.
+        if (event->type() == QEvent::DeferredDelete)
+            return this->QWidget::event(event);
         const bool result = this->QWidget::event(event);
         vex::ui::toplevelView_event(this, event);
         return result;

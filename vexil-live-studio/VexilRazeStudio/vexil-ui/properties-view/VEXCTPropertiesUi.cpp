@@ -1,0 +1,655 @@
+// The chat-widget source's template lists and style sections.
+#include "VEXCTPropertiesUi.h"
+
+#include "ITextMotionTemplateHelper.h"
+#include "VEXPropertiesView.h"
+#include "VEXTextMotionWidgets.h"
+
+#include "properties-log.h"
+#include "rir-app-text.h"
+#include "SliderIgnoreScroll.h"
+
+#include <VEXAlertView.h>
+#include <VEXCheckBox.h>
+#include <VEXColorDialogView.h>
+#include <VEXComboBox.h>
+#include <VEXEdits.h>
+#include <VEXMessageBox.h>
+#include <VEXNameDialog.h>
+#include <vex-frontend-api.h>
+#include <vex-qobject-id.h>
+#include <vex-ui-pixmap.h>
+
+#include <rir/rir-source-info.h>
+#include <rir-frontend-api.h>
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QSpacerItem>
+
+static QString utf8(const char *text)
+{
+    return QString::fromUtf8(text ? text : "");
+}
+
+ChatTemplate::ChatTemplate(QButtonGroup *group, int id, bool checked)
+{
+    setObjectName("chatTemplateList_template");
+    setProperty("lang", vex_get_current_language());
+    setProperty("style", id);
+    setCheckable(true);
+    setChecked(checked);
+    if (group)
+        group->addButton(this, id);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    auto *icon = new QLabel;
+    icon->setObjectName("icon");
+    icon->setScaledContents(true);
+    auto *text = new QLabel(QString("Style %1").arg(id));
+    text->setObjectName("text");
+    box->addWidget(icon, 1);
+    box->addWidget(text, 0);
+}
+
+ChatTemplate::ChatTemplate(QButtonGroup *group, int id, QString name_, QString resourcePath_, bool isCustom,
+                           const QString &backgroundColour)
+    : name(name_.toStdString()), resourcePath(resourcePath_)
+{
+    enableLabel = new QLabel(this);
+    enableLabel->setObjectName("enableLabel");
+    enableLabel->setMouseTracking(true);
+    createFrame(isCustom);
+    setObjectName("chat_template_btn");
+    setProperty("lang", vex_get_current_language());
+    setProperty("style", id);
+    setProperty("ID", id);
+    setCheckable(true);
+    setChecked(false);
+    if (group)
+        group->addButton(this, id);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    const QString path = QDir::toNativeSeparators(QFileInfo(resourcePath).absoluteFilePath());
+    iconLabel = new QLabel(this);
+    iconLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    iconLabel->setObjectName("icon");
+    iconLabel->setScaledContents(true);
+    if (isCustom) {
+        auto *inner = new QHBoxLayout(iconLabel);
+        inner->setContentsMargins(0, 0, 0, 0);
+        auto *custom = new QLabel;
+        custom->setObjectName("icon_custom");
+        custom->setAlignment(Qt::AlignHCenter);
+        custom->setScaledContents(true);
+        custom->setPixmap(vex_load_svg(path, QSize(392, 172)));
+        inner->addWidget(custom);
+        iconLabel->setStyleSheet(QString("background-color:%1;").arg(backgroundColour));
+    } else {
+        iconLabel->setPixmap(QPixmap(path));
+    }
+    box->addWidget(iconLabel);
+    textLabel = new QLabel(this);
+    textLabel->setObjectName("chat_text");
+    textLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    textLabel->setText(fontMetrics().elidedText(name_, Qt::ElideRight, 100));
+    box->addWidget(textLabel);
+    box->setAlignment(Qt::AlignHCenter);
+}
+
+void ChatTemplate::createFrame(bool isCustom)
+{
+    if (!isCustom)
+        return;
+    selectPixmap = vex_load_svg(":/resource/images/text-template/select.svg", QSize(471, 471));
+    editFrame = new QFrame;
+    editFrame->setObjectName("chatTemplateEditFrame");
+    editFrame->installEventFilter(this);
+    auto *removeButton = new QPushButton;
+    removeButton->setObjectName("chatTemplateRemoveBtn");
+    connect(removeButton, &QPushButton::clicked, this, &ChatTemplate::remove);
+    auto *editButton = new QPushButton;
+    editButton->setObjectName("chatTemplateEditBtn");
+    connect(editButton, &QPushButton::clicked, this, &ChatTemplate::rename);
+    auto *box = new QVBoxLayout(editFrame);
+    box->setSpacing(0);
+    box->setContentsMargins(0, 4, 0, 10);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(0);
+    top->setContentsMargins(0, 0, 4, 0);
+    top->setAlignment(Qt::AlignRight);
+    top->addWidget(removeButton, 0, Qt::AlignRight);
+    box->addLayout(top);
+    box->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding));
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(0);
+    bottom->setContentsMargins(0, 0, 10, 0);
+    bottom->setAlignment(Qt::AlignRight);
+    bottom->addWidget(editButton, 0, Qt::AlignRight);
+    box->addLayout(bottom);
+}
+
+void ChatTemplate::showEvent(QShowEvent *event)
+{
+    QPushButton::showEvent(event);
+    if (editFrame) {
+        editFrame->setParent(this);
+        editFrame->resize(size());
+        editFrame->show();
+        setEditBtnVisible(false);
+    }
+    if (enableLabel) {
+        enableLabel->resize(size());
+        const QVariant enabled = property("isEnable");
+        if (!enabled.isValid() || enabled.toBool()) {
+            enableLabel->hide();
+            setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        } else {
+            enableLabel->show();
+            enableLabel->raise();
+            setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        }
+    }
+}
+
+bool ChatTemplate::event(QEvent *e)
+{
+    if (e->type() == QEvent::HoverEnter)
+        setEditBtnVisible(true);
+    else if (e->type() == QEvent::HoverLeave)
+        setEditBtnVisible(false);
+    return QPushButton::event(e);
+}
+
+void ChatTemplate::setEditBtnVisible(bool visible)
+{
+    if (!editFrame || !vex_object_is_valid(editFrame))
+        return;
+    for (QPushButton *button : editFrame->findChildren<QPushButton *>())
+        button->setVisible(visible);
+}
+
+bool ChatTemplate::eventFilter(QObject *object, QEvent *e)
+{
+    if (object == editFrame && e->type() == QEvent::Paint && isChecked()) {
+        QPainter painter(editFrame);
+        painter.drawPixmap(0, 0,
+                           selectPixmap.scaled(editFrame->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        return true;
+    }
+    return QPushButton::eventFilter(object, e);
+}
+
+void ChatTemplate::updateTemplateRes(const QString &path)
+{
+    resourcePath = path;
+    if (iconLabel)
+        iconLabel->setPixmap(QPixmap(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+}
+
+bool ChatTemplate::isChatTemplateNameExist(const QString &text)
+{
+    ITextMotionTemplateHelper *helper = vex_get_chat_template_helper_instance();
+    return helper && helper->getChatTemplateName().contains(text);
+}
+
+void ChatTemplate::rename()
+{
+    const std::string oldName = name;
+    std::string entered = name;
+    for (;;) {
+        if (!VEXNameDialog::AskForName(this, tr("ChatTemplate.Rename.Title"), tr("ChatTemplate.Rename.Content"),
+                                       entered, QString::fromStdString(entered), 100))
+            return;
+        if (entered == oldName)
+            return;
+        if (entered.empty()) {
+            VEXMessageBox::warning(this, tr("Alert.Title"), tr("NoNameEntered.Text"));
+            continue;
+        }
+        if (isChatTemplateNameExist(QString::fromStdString(entered))) {
+            VEXMessageBox::warning(this, tr("Alert.Title"), tr("ChatTemplate.Rename.Exist"));
+            continue;
+        }
+        ITextMotionTemplateHelper *helper = vex_get_chat_template_helper_instance();
+        if (!helper)
+            return;
+        name = entered;
+        helper->updateCustomTemplateName(QString::fromStdString(entered), property("ID").toInt());
+        textLabel->setText(fontMetrics().elidedText(QString::fromStdString(name), Qt::ElideRight, 100));
+        return;
+    }
+}
+
+void ChatTemplate::remove()
+{
+    const auto answer = VEXAlertView::information(
+        this, tr("Alert.Title"), tr("Ct.Remove.Custom.Template").arg(QString::fromStdString(name)),
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok);
+    if (answer != QDialogButtonBox::Ok)
+        return;
+    const int id = property("ID").toInt();
+    emit resetSourceProperties(id);
+    if (ITextMotionTemplateHelper *helper = vex_get_chat_template_helper_instance())
+        helper->removeCustomTemplate(id);
+}
+
+// Marks the chat page as changed, as every chat-template handler does.
+static void markChanged(VEXPropertiesView *view, rir_data_t *settings, QPushButton *saveButton)
+{
+    (void)view;
+    rir_data_set_bool(settings, "ctParamChanged", true);
+    if (saveButton)
+        saveButton->setEnabled(true);
+}
+
+void VEXPropertiesView::AddChatTemplateList(rir_property_t *property, QFormLayout *layout)
+{
+    const char *name = rir_property_name(property);
+    auto *container = new QWidget;
+    container->setObjectName("chatTemplateList");
+    auto *box = new QVBoxLayout(container);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(15);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(10);
+    auto *nameLabel = new QLabel(utf8(rir_property_description(property)));
+    nameLabel->setObjectName("chatTemplateList_nameLabel");
+    header->addWidget(nameLabel);
+    if (!rir_frontend_streaming_active()) {
+        auto *desc = new QLabel(utf8(rir_property_long_description(property)));
+        desc->setObjectName("chatTemplateList_descLabel");
+        header->addWidget(desc);
+    }
+    header->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(10);
+    const int value = int(rir_data_get_int(settings, name));
+    auto *group = new QButtonGroup(buttons);
+    group->setExclusive(true);
+    group->setProperty("selected", value);
+    for (int id = 1; id <= 4; ++id)
+        buttons->addWidget(new ChatTemplate(group, id, id == value));
+    box->addLayout(header, 0);
+    box->addLayout(buttons, 1);
+    AddSpacer(rir_property_get_type(property), layout);
+    if (layout)
+        layout->addRow(container);
+    VEXWidgetInfo *info = bind(property, group);
+    connect(group, &QButtonGroup::idClicked, info, [group, info](int id) {
+        if (id == group->property("selected").toInt())
+            return;
+        group->property("selected");
+        group->setProperty("selected", id);
+        info->ControlChanged();
+        VEX_PROP_STEP(QString("property window:chat template style %1").arg(id).toUtf8().constData());
+    });
+}
+
+void VEXWidgetInfo::ChatTemplateListChanged(const char *name)
+{
+    if (auto *group = qobject_cast<QButtonGroup *>(object))
+        rir_data_set_int(view->viewSettings(), name, group->checkedId());
+}
+
+void VEXPropertiesView::AddChatFontSize(rir_property_t *property, QFormLayout *layout)
+{
+    auto *container = new QWidget;
+    container->setObjectName("chatFontSize");
+    auto *row = new QHBoxLayout(container);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+    auto *label = new QLabel(utf8(rir_property_description(property)));
+    label->setObjectName("label");
+    row->addWidget(label);
+    auto *inner = new QHBoxLayout;
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(10);
+    row->addLayout(inner, 1);
+    const int min = vex_property_chat_font_size_min(property);
+    const int max = vex_property_chat_font_size_max(property);
+    const int step = std::max(1, vex_property_chat_font_size_step(property));
+    const int value = int(rir_data_get_int(settings, rir_property_name(property)));
+    auto *slider = new SliderIgnoreScroll(Qt::Horizontal);
+    slider->setObjectName("slider");
+    slider->setRange(min, max);
+    slider->setPageStep(step);
+    slider->setValue(value);
+    auto *spin = new VEXSpinBox;
+    spin->setObjectName("spinBox");
+    spin->setRange(min, max);
+    spin->setSingleStep(step);
+    spin->setValue(value);
+    inner->addWidget(slider, 1);
+    inner->addWidget(spin);
+    AddSpacer(rir_property_get_type(property), layout);
+    if (layout)
+        layout->addRow(container);
+    connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
+    connect(spin, &QSpinBox::valueChanged, slider, &QSlider::setValue);
+    VEXWidgetInfo *info = bind(property, spin);
+    connect(spin, &QSpinBox::valueChanged, info, &VEXWidgetInfo::ControlChanged);
+}
+
+void VEXWidgetInfo::ChatFontSizeChanged(const char *name)
+{
+    if (auto *spin = qobject_cast<QSpinBox *>(object))
+        rir_data_set_int(view->viewSettings(), name, spin->value());
+}
+
+void VEXPropertiesView::addCTBKTemplate(rir_property_t *property, QFormLayout *layout)
+{
+    const int value = int(rir_data_get_int(settings, rir_property_name(property)));
+    if (value < 0 || !chatTemplateHelper)
+        return;
+    const bool enabled = rir_property_enabled(property);
+    QButtonGroup *group = chatTemplateHelper->getBKTemplateButtons();
+    if (!group)
+        return;
+    chatTemplateHelper->resetButtonStyle();
+    auto *grid = new QGridLayout;
+    grid->setSpacing(12);
+    grid->setAlignment(Qt::AlignLeft);
+    for (QAbstractButton *button : group->buttons()) {
+        button->setProperty("isEnable", enabled);
+        const int id = button->property("ID").toInt();
+        group->setId(button, id);
+        grid->addWidget(button, id / 4, id % 4);
+    }
+    if (QAbstractButton *button = group->button(value))
+        button->setChecked(true);
+    VEXWidgetInfo *info = bind(property, group);
+    connect(group, &QButtonGroup::idClicked, info, &VEXWidgetInfo::ControlChanged);
+    auto *labelRow = new QHBoxLayout;
+    labelRow->setContentsMargins(0, 20, 0, 20);
+    auto *label = new QLabel(utf8(rir_property_description(property)));
+    label->setObjectName("tmLabel");
+    labelRow->addWidget(label);
+    setLayoutEnable(labelRow, enabled);
+    if (layout) {
+        layout->addRow(labelRow);
+        layout->addRow(grid);
+    }
+}
+
+void VEXWidgetInfo::CTBKColorTemplateChanged(const char *name)
+{
+    auto *group = qobject_cast<QButtonGroup *>(object);
+    VEXPropertiesView *pv = productView();
+    if (!group || !pv)
+        return;
+    const int id = group->checkedId();
+    rir_data_t *settings = pv->viewSettings();
+    if (id >= 0 && id != rir_data_get_int(settings, name)) {
+        markChanged(pv, settings, pv->chatSaveButton);
+        rir_data_set_int(settings, name, id);
+    }
+}
+
+// One colour swatch with its pick button, bound through the swatch.
+static QHBoxLayout *colorButtonNoSlider(VEXPropertiesView *view, rir_property_t *property, long long colour, int index,
+                                        const std::function<VEXWidgetInfo *(QObject *)> &bindFn)
+{
+    auto *row = new QHBoxLayout;
+    row->setAlignment(Qt::AlignLeft);
+    row->setSpacing(0);
+    auto *swatch = new QLabel;
+    swatch->setObjectName("colorLabel");
+    swatch->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    swatch->setProperty("index", index);
+    view->setLabelColor(swatch, colour, 255, true);
+    auto *button = new QPushButton;
+    button->setObjectName("textColorBtn");
+    row->addWidget(swatch);
+    row->addWidget(button);
+    VEXWidgetInfo *info = bindFn(swatch);
+    QObject::connect(button, &QPushButton::clicked, info, &VEXWidgetInfo::ControlChanged);
+    (void)property;
+    return row;
+}
+
+void VEXPropertiesView::addCTBKCustomColor(rir_property_t *property, QFormLayout *layout)
+{
+    const QStringList colours = utf8(rir_data_get_string(settings, rir_property_name(property))).split(',');
+    const bool enabled = rir_property_enabled(property);
+    auto *box = new QHBoxLayout;
+    box->setSpacing(10);
+    box->setContentsMargins(0, 20, 0, 0);
+    box->setAlignment(Qt::AlignLeft);
+    auto bindFn = [this, property](QObject *o) { return bind(property, o); };
+    for (int i = 0; i < colours.size(); ++i)
+        box->addLayout(colorButtonNoSlider(this, property, colours[i].toLongLong(), i, bindFn));
+    setLayoutEnable(box, enabled);
+    if (layout)
+        layout->addRow(nullptr, box);
+}
+
+// A style section of the chat widget: one sub-object, check boxes for its
+// bool keys, colour swatches and value boxes; a change copies the listed keys.
+namespace {
+
+enum class CtField { Check, Colour, Value };
+
+struct CtControl
+{
+    CtField field;
+    const char *key;
+    const char *text;
+    int min = 0;
+    int max = 100;
+};
+
+struct CtSection
+{
+    std::vector<const char *> keys;
+    std::vector<CtControl> controls;
+    int a;
+    int b;
+};
+
+const CtSection &sectionOf(uint32_t kind)
+{
+    static const CtSection font{{"chatFontFamily", "chatFontStyle", "chatFontSize", "chatFontOutlineSize",
+                                 "chatFontOutlineColor", "isEnableChatFontOutlineColor", "isEnableChatFontOutlineSize",
+                                 "isEnableChatCommonFont", "isEnableChatFontSize", "isEnableChatFont"},
+                                {{CtField::Value, "chatFontSize", "textmotion.size", 6, 72},
+                                 {CtField::Colour, "chatFontOutlineColor", "ChatTemplate.Outline"},
+                                 {CtField::Value, "chatFontOutlineSize", "ChatTemplate.Outline.Size", 0, 4}},
+                                0,
+                                27};
+    static const CtSection textColour{
+        {"isCheckNickTextSingleColor", "nickTextDefaultColor", "mgrNickTextColor", "subcribeTextColor",
+         "messageTextColor", "isEnableSingleNickTextColor", "isEnableRadomNickTextColor", "isEnableMgrNickTextColor",
+         "isEnableSubcribeTextColor", "isEnableMessageTextColor", "isEnableChatTextColor"},
+        {{CtField::Check, "isCheckNickTextSingleColor", "ChatTemplate.Nick.Single.Color"},
+         {CtField::Colour, "nickTextDefaultColor", "ChatTemplate.Nick.Color"},
+         {CtField::Colour, "mgrNickTextColor", "ChatTemplate.Manager.Color"},
+         {CtField::Colour, "subcribeTextColor", "ChatTemplate.Subscribe.Color"},
+         {CtField::Colour, "messageTextColor", "ChatTemplate.Message.Color"}},
+        0,
+        23};
+    static const CtSection background{{"chatSingleColorStyle", "chatSingleBkColor", "chatSingleBkAlpha",
+                                       "isCheckChatSingleBkColor", "isEnableChatSingleBkColor", "chatTotalBkColor",
+                                       "chatTotalBkAlpha", "isCheckChatTotalBkColor", "isEnableChatTotalBkColor",
+                                       "chatWindowAlpha", "isEnableChatBackgroundColor"},
+                                      {{CtField::Colour, "chatSingleBkColor", "ChatTemplate.Single.Bk"},
+                                       {CtField::Value, "chatSingleBkAlpha", "textmotion.opacity"},
+                                       {CtField::Check, "isCheckChatTotalBkColor", "ChatTemplate.Total.Bk"},
+                                       {CtField::Colour, "chatTotalBkColor", "ChatTemplate.Total.Bk.Color"},
+                                       {CtField::Value, "chatTotalBkAlpha", "textmotion.opacity"},
+                                       {CtField::Value, "chatWindowAlpha", "ChatTemplate.Window.Alpha"}},
+                                      0,
+                                      23};
+    static const CtSection display{{"selectPlatformList", "isEnablePlatformType", "isCheckPlatformIcon",
+                                    "isCheckLevelIcon", "isCheckIdIcon", "isEnablePlatformIcon", "isEnableLevelIcon",
+                                    "isEnableIdIcon", "isEnablePlatformIconDisplay", "isEnableChatDisplay"},
+                                   {{CtField::Check, "isCheckPlatformIcon", "ChatTemplate.Platform.Icon"},
+                                    {CtField::Check, "isCheckLevelIcon", "ChatTemplate.Level.Icon"},
+                                    {CtField::Check, "isCheckIdIcon", "ChatTemplate.Id.Icon"}},
+                                   30,
+                                   28};
+    static const CtSection options{{"isCheckChatWrap", "isEnableChatWrap", "isCheckLeftChatAlign", "isEnableChatAlign",
+                                    "isCheckChatDisapperEffect", "isEnableChatDisapperEffect", "isEnableChatBoxSize",
+                                    "isEnableChatSort", "isEnableChatOption"},
+                                   {{CtField::Check, "isCheckChatWrap", "ChatTemplate.Wrap"},
+                                    {CtField::Check, "isCheckLeftChatAlign", "ChatTemplate.Align.Left"},
+                                    {CtField::Check, "isCheckChatDisapperEffect", "ChatTemplate.Disappear"}},
+                                   20,
+                                   31};
+    static const CtSection motion{{"chatMotionStyle", "isCheckChatMotion", "isEnableChatMotion"},
+                                  {{CtField::Check, "isCheckChatMotion", "ChatTemplate.Motion"},
+                                   {CtField::Value, "chatMotionStyle", "ChatTemplate.Motion.Style", -1, 2}},
+                                  30,
+                                  31};
+    switch (kind) {
+    case VEX_PROPERTY_CT_FONT:
+        return font;
+    case VEX_PROPERTY_CT_TEXT_COLOR:
+        return textColour;
+    case VEX_PROPERTY_CT_BK_COLOR:
+        return background;
+    case VEX_PROPERTY_CT_DISPLAY:
+        return display;
+    case VEX_PROPERTY_CT_OPTIONS:
+        return options;
+    default:
+        return motion;
+    }
+}
+
+} // namespace
+
+static void addCtSection(VEXPropertiesView *view, rir_data_t *settings, rir_property_t *property, QFormLayout *layout,
+                         const std::function<VEXWidgetInfo *(QObject *)> &bindFn)
+{
+    const CtSection &section = sectionOf(uint32_t(rir_property_get_type(property)));
+    RIRDataAutoRelease sub = rir_data_get_obj(settings, rir_property_name(property));
+    auto *title = new QLabel(utf8(rir_property_description(property)));
+    auto *inner = new QFormLayout;
+    inner->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    inner->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    inner->setHorizontalSpacing(20);
+    inner->setVerticalSpacing(10);
+    for (size_t i = 0; i < section.controls.size(); ++i) {
+        const CtControl &c = section.controls[i];
+        auto *label = new QLabel(QObject::tr(c.text));
+        label->setObjectName("subLabel");
+        switch (c.field) {
+        case CtField::Check: {
+            auto *box = new VEXCheckBox;
+            box->setObjectName("ctCheckBox");
+            box->setProperty("key", c.key);
+            box->setChecked(rir_data_get_bool(sub, c.key));
+            VEXWidgetInfo *info = bindFn(box);
+            QObject::connect(box, &VEXCheckBox::clicked, info, &VEXWidgetInfo::ControlChanged);
+            inner->addRow(label, box);
+            break;
+        }
+        case CtField::Colour: {
+            QHBoxLayout *row = colorButtonNoSlider(view, property, rir_data_get_int(sub, c.key), int(i), bindFn);
+            row->itemAt(0)->widget()->setProperty("key", c.key);
+            inner->addRow(label, row);
+            break;
+        }
+        case CtField::Value: {
+            auto *spin = new VEXSpinBox;
+            spin->setObjectName("spinBox");
+            spin->setProperty("key", c.key);
+            spin->setRange(c.min, c.max);
+            spin->setValue(int(rir_data_get_int(sub, c.key)));
+            VEXWidgetInfo *info = bindFn(spin);
+            QObject::connect(spin, &QSpinBox::valueChanged, info, &VEXWidgetInfo::ControlChanged);
+            inner->addRow(label, spin);
+            break;
+        }
+        }
+    }
+    inner->addItem(new QSpacerItem(10, section.a, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    auto *line = new QWidget;
+    line->setObjectName("horiLine");
+    inner->addRow(line);
+    if (!layout)
+        return;
+    layout->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    title->setObjectName("tmLabel");
+    layout->addRow(title);
+    layout->addItem(new QSpacerItem(10, section.b, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    layout->addRow(inner);
+}
+
+// A chat section change: mark the page, copy the section's keys, set the one changed key.
+static void ctSectionChanged(VEXWidgetInfo *info, VEXPropertiesView *view, rir_property_t *property, QObject *object,
+                             const char *name)
+{
+    if (!view || !object)
+        return;
+    rir_data_t *settings = view->viewSettings();
+    const CtSection &section = sectionOf(uint32_t(rir_property_get_type(property)));
+    markChanged(view, settings, view->findChild<QPushButton *>("CtChatSaveButton"));
+    RIRDataAutoRelease old = rir_data_get_obj(settings, name);
+    RIRDataAutoRelease fresh = rir_data_create();
+    for (const char *key : section.keys) {
+        rir_data_item_t *item = old.Get() ? rir_data_item_byname(old, key) : nullptr;
+        if (!item)
+            continue;
+        switch (rir_data_item_gettype(item)) {
+        case RIR_DATA_STRING:
+            rir_data_set_string(fresh, key, rir_data_item_get_string(item));
+            break;
+        case RIR_DATA_NUMBER:
+            rir_data_set_int(fresh, key, rir_data_item_get_int(item));
+            break;
+        case RIR_DATA_BOOLEAN:
+            rir_data_set_bool(fresh, key, rir_data_item_get_bool(item));
+            break;
+        default:
+            break;
+        }
+        rir_data_item_release(&item);
+    }
+    const QByteArray key = object->property("key").toString().toUtf8();
+    if (auto *box = qobject_cast<VEXCheckBox *>(object)) {
+        rir_data_set_bool(fresh, key.constData(), box->isChecked());
+    } else if (auto *spin = qobject_cast<QSpinBox *>(object)) {
+        rir_data_set_int(fresh, key.constData(), spin->value());
+    } else if (auto *swatch = qobject_cast<QLabel *>(object)) {
+        QColor chosen = VEXColorDialogView::getColor(QColor(swatch->text()), view->parentWidget(),
+                                                     utf8(rir_property_description(property)));
+        chosen.setAlpha(255);
+        if (!chosen.isValid())
+            return;
+        view->setLabelColor(swatch, vex_qcolor_to_qint64(chosen), 255, true);
+        rir_data_set_int(fresh, key.constData(), vex_qcolor_to_qint64(chosen));
+    }
+    rir_data_set_obj(settings, name, fresh);
+    (void)info;
+}
+
+#define VEX_CT_SECTION(Builder, Handler)                                                                               \
+    void VEXPropertiesView::Builder(rir_property_t *property, QFormLayout *layout, QLabel *&label)                     \
+    {                                                                                                                  \
+        addCtSection(this, settings, property, layout, [this, property](QObject *o) { return bind(property, o); });    \
+        label = nullptr;                                                                                               \
+    }                                                                                                                  \
+    void VEXWidgetInfo::Handler(const char *name)                                                                      \
+    {                                                                                                                  \
+        ctSectionChanged(this, productView(), property, object, name);                                                 \
+    }
+
+VEX_CT_SECTION(AddCtDisplay, CTDisplayChanged)
+VEX_CT_SECTION(AddCtOptions, CTOptionsChanged)
+VEX_CT_SECTION(AddCtMotion, CTMotionChanged)
+VEX_CT_SECTION(AddCtFont, CTFontChanged)
+VEX_CT_SECTION(AddCtTextColor, CTTextColorChanged)
+VEX_CT_SECTION(AddCtBkColor, CTBkColorChanged)

@@ -1,0 +1,611 @@
+// The product's source properties dialog under Xvfb: its preview shows the
+// source and follows a colour change made in the form; every product property
+// kind of a fixture source type is edited through its widget and lands in the
+// source's settings; Cancel gives back the settings the source had at opening
+// and ends the edit unsaved; a screenshot of the dialog is written per kind.
+#include "ITextMotionTemplateHelper.h"
+#include "VEXBasicProperties.h"
+#include "VEXPropertiesView.h"
+#include "VEXPropertyModel.h"
+#include "VEXTextMotionWidgets.h"
+
+#include <RIRQTDisplay.h>
+#include <VEXCheckBox.h>
+#include <VEXColorDialogView.h>
+#include <VEXComboBox.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXRadioButton.h>
+#include <vex-ui-pixmap.h>
+
+#include <rir/rir-core.h>
+#include <rir/rir-display-frame.hpp>
+#include <rir/rir-module.h>
+#include <rir/rir-source-info.h>
+#include <rir/rir-video.h>
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <vex-modal-answer.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using vex::test::answerNextModal;
+
+namespace {
+
+// The preview needs a real window system (Xvfb) for its display.
+[[maybe_unused]] const bool kPlatformChosen = [] {
+    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+struct FixtureLog
+{
+    int editStarts = 0;
+    std::vector<bool> editEnds;
+    std::vector<int> buttonClicks;
+};
+FixtureLog g_log;
+
+bool openModule(const char *name)
+{
+    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
+    rir_module_t *module = nullptr;
+    if (rir_open_module(&module, (contents + "/MacOS/" + name + ".so").c_str(), (contents + "/Resources").c_str()) !=
+        MODULE_SUCCESS)
+        return false;
+    return rir_init_module(module);
+}
+
+rir_data_t *subObject(std::initializer_list<std::pair<const char *, long long>> ints,
+                      std::initializer_list<const char *> trueKeys)
+{
+    rir_data_t *obj = rir_data_create();
+    for (const auto &[key, value] : ints)
+        rir_data_set_int(obj, key, value);
+    for (const char *key : trueKeys)
+        rir_data_set_bool(obj, key, true);
+    return obj;
+}
+
+void fixtureDefaults(rir_data_t *settings)
+{
+    const auto setObj = [settings](const char *name, rir_data_t *obj) {
+        rir_data_set_default_obj(settings, name, obj);
+        rir_data_release(obj);
+    };
+    rir_data_set_default_int(settings, "bg", 0);
+    rir_data_set_default_string(settings, "bkc", "255,65280");
+    rir_data_set_default_int(settings, "ctl", 1);
+    rir_data_set_default_int(settings, "cfs", 14);
+    rir_data_set_default_int(settings, "tmtab", 0);
+    rir_data_set_default_int(settings, "tmgroup", 0);
+    rir_data_set_default_int(settings, "tmlist", 1601);
+    rir_data_set_default_int(settings, "TAVIK.Sponsor.Url.Type", 0);
+    rir_data_set_default_bool(settings, "listen_list_btn_enabeled", true);
+    rir_data_set_default_string(settings, "ll", "one");
+    rir_data_t *font = rir_data_create();
+    rir_data_set_string(font, "font-family", "DejaVu Sans");
+    rir_data_set_string(font, "font-weight", "Book");
+    setObj("fs", font);
+    setObj("cc", subObject({{"color_val", 0xFF0000FF}}, {}));
+    setObj("cac", subObject({{"color", 0xFF00FF00}, {"alpha", 80}}, {"enabled"}));
+    rir_data_t *texts = subObject({{"text-count", 2}}, {});
+    rir_data_set_string(texts, "text-content-1", "first");
+    rir_data_set_string(texts, "text-content-2", "second");
+    setObj("tmc", texts);
+    setObj("tmt", subObject({{"font-size", 20}}, {"is-font-settings", "is-font-size"}));
+    setObj("tmcol",
+           subObject({{"text-color-alpha", 50}, {"text-color", 0xFFFFFFFF}}, {"is-color-settings", "is-color"}));
+    setObj("tmm",
+           subObject({{"text-motion", 1}, {"text-motion-speed", 5}}, {"is-motion-settings", "is-text-motion-speed"}));
+    setObj("cto", subObject({}, {"isEnableChatWrap"}));
+    setObj("ctf", subObject({{"chatFontSize", 16}}, {}));
+}
+
+bool onButtonClicked(rir_properties_t *, rir_property_t *, void *, int idx)
+{
+    g_log.buttonClicks.push_back(idx);
+    return false;
+}
+
+rir_properties_t *fixtureProperties(void *)
+{
+    rir_properties_t *props = rir_properties_create();
+    rir_property_t *p = vex_properties_add_bool_group(props, "bg", "Radio group");
+    for (const char *item : {"Left", "Middle", "Right"})
+        vex_property_bool_group_add_item(p, item, nullptr, true, nullptr);
+    p = vex_properties_add_button_group(props, "btn", "Buttons");
+    vex_property_button_group_add_item(p, "Start", "Start", true, onButtonClicked);
+    vex_property_button_group_add_item(p, "Stop", "Stop", true, onButtonClicked);
+    p = vex_properties_add_custom_group(props, "cg", "Custom group", 1, 2);
+    vex_property_custom_group_add_int(p, "cg_a", "px", 0, 100, 1);
+    vex_property_custom_group_add_int(p, "cg_b", "%", 0, 100, 1);
+    p = vex_properties_add_image_group(props, "img", "Images", 1, 2, VEX_IMAGE_STYLE_TYPE_0);
+    vex_property_image_group_add_item(p, "one", "", 0);
+    vex_property_image_group_add_item(p, "two", "", 1);
+    vex_properties_add_line(props, "line", "");
+    vex_properties_add_tips(props, "3 songs", "Tips for the user");
+    p = vex_properties_bgm_add_list(props, "music", "Music");
+    vex_property_bgm_list_add_item(p, "Song", "Band", "", 60, 0, 0);
+    vex_property_bgm_list_add_item(p, "Nameless", "", "", 60, 0, 0);
+    p = vex_properties_create(props, VEX_PROPERTY_TEXT_CONTENT, "content", "Content");
+    vex_property_set_text_content(p, "read only text");
+    vex_properties_create(props, VEX_PROPERTY_CHECKBOX, "chk", "Product checkbox");
+    vex_properties_create(props, VEX_PROPERTY_SWITCH, "sw", "Switch");
+    vex_properties_add_font_simple(props, "fs", "Font");
+    vex_properties_add_color_checkbox(props, "cc", "Colour checkbox");
+    vex_properties_create(props, VEX_PROPERTY_COLOR_ALPHA_CHECKBOX, "cac", "Colour and opacity");
+    vex_properties_create(props, VEX_PROPERTY_SPONSOR, "sponsor", "Sponsor");
+    p = vex_properties_create(props, VEX_PROPERTY_CAPTURE_GUIDE, "guide", "Guide");
+    vex_property_set_capture_guide_url(p, "https://example.invalid/guide");
+    p = rir_properties_add_list(props, "ll", "Listen list", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
+    rir_property_list_add_string(p, "One", "one");
+    rir_property_list_add_string(p, "Two", "two");
+    vex_property_set_flags(p, VEX_PROPERTY_FLAG_LIST_LISTEN_BUTTON);
+    vex_properties_create(props, VEX_PROPERTY_CHAT_TEMPLATE_LIST, "ctl", "Chat style");
+    vex_properties_create(props, VEX_PROPERTY_CHAT_FONT_SIZE, "cfs", "Chat font size");
+    vex_properties_create(props, VEX_PROPERTY_CT_BK_CUSTOM_COLOR, "bkc", "Chat colours");
+    vex_properties_tm_add_tab(props, "tmtab", "Tabs");
+    vex_properties_create(props, VEX_PROPERTY_TM_TEMPLATE_TAB, "tmgroup", "Template groups");
+    vex_properties_create(props, VEX_PROPERTY_TM_TAB_TEMPLATE_LIST, "tmlist", "Templates");
+    vex_properties_create(props, VEX_PROPERTY_TM_TEXT_CONTENT, "tmc", "Texts");
+    vex_properties_create(props, VEX_PROPERTY_TM_TEXT, "tmt", "Text");
+    vex_properties_create(props, VEX_PROPERTY_TM_COLOR, "tmcol", "Colour");
+    vex_properties_create(props, VEX_PROPERTY_TM_MOTION, "tmm", "Motion");
+    vex_properties_create(props, VEX_PROPERTY_CT_OPTIONS, "cto", "Chat options");
+    vex_properties_create(props, VEX_PROPERTY_CT_FONT, "ctf", "Chat font");
+    vex_properties_create(props, VEX_PROPERTY_CAMERA_VIRTUAL_BACKGROUND_STATE, "vbstate", "Virtual background");
+    vex_properties_create(props, VEX_PROPERTY_MOBILE_STATUS, "mstatus", "Mobile status");
+    vex_properties_create(props, VEX_PROPERTY_MOBILE_HELP, "mhelp", "Mobile help");
+    return props;
+}
+
+void registerFixtures()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    rir_source_info info{};
+    info.id = "vex_product_kinds_fixture";
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.get_name = [](void *) { return "Product kinds"; };
+    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+    info.destroy = [](void *data) { delete static_cast<int *>(data); };
+    info.get_defaults = fixtureDefaults;
+    info.get_properties = fixtureProperties;
+    info.update = [](void *, rir_data_t *) {};
+    vex_source_info ext{};
+    ext.properties_edit_start = [](void *, rir_data_t *) { g_log.editStarts++; };
+    ext.properties_edit_end = [](void *, rir_data_t *, bool accepted) { g_log.editEnds.push_back(accepted); };
+    register_vex_source_info(&info, &ext);
+    rir_register_source(&info);
+
+    rir_source_info viewers = info;
+    viewers.id = "vexil_viewer_count_source";
+    viewers.get_defaults = [](rir_data_t *settings) { rir_data_set_default_int(settings, "template", 3); };
+    viewers.get_properties = [](void *) {
+        rir_properties_t *props = rir_properties_create();
+        vex_properties_create(props, VEX_PROPERTY_TEMPLATE_LIST, "template", "Templates");
+        return props;
+    };
+    rir_register_source(&viewers);
+}
+
+// A text-motion template helper with one group of two templates.
+class FixtureTemplateHelper : public ITextMotionTemplateHelper
+{
+public:
+    void initTemplateButtons() override
+    {
+        if (group)
+            return;
+        group = new QButtonGroup;
+        for (int id : {1601, 1602}) {
+            auto *button = new TextMotionTemplateButton;
+            button->setObjectName(QString("template%1").arg(id));
+            button->setProperty("ID", id);
+            button->setCheckable(true);
+            button->setFixedSize(60, 40);
+            group->addButton(button, id);
+            buttons.append(button);
+        }
+    }
+    QMap<int, QString> getTemplateNames() override { return {{0, "basic"}}; }
+    QButtonGroup *getTemplateButtons(const QString &key) override { return key.toLower() == "basic" ? group : nullptr; }
+    void resetButtonStyle() override
+    {
+        group->setExclusive(false);
+        for (QAbstractButton *button : group->buttons())
+            button->setChecked(false);
+        group->setExclusive(true);
+    }
+    QString findTemplateGroupStr(const int &id) override
+    {
+        return group && group->button(id) ? QString("basic") : QString();
+    }
+    int getDefaultTemplateId() override { return 1601; }
+    QStringList getTemplateNameList() override { return {"basic"}; }
+    void removeParent() override
+    {
+        for (QAbstractButton *button : buttons)
+            if (button)
+                button->setParent(nullptr);
+    }
+
+    QPointer<QButtonGroup> group;
+    QList<QPointer<QAbstractButton>> buttons;
+};
+
+class ProductDialog : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        rir_video_info ovi{};
+        ovi.graphics_module = "cpu";
+        ovi.fps_num = 30;
+        ovi.fps_den = 1;
+        ovi.base_width = ovi.output_width = 320;
+        ovi.base_height = ovi.output_height = 180;
+        ovi.output_format = VIDEO_FORMAT_BGRA;
+        ASSERT_EQ(rir_reset_video(&ovi), RIR_VIDEO_SUCCESS);
+        ASSERT_TRUE(openModule("rir-image-source"));
+        registerFixtures();
+        helper = new FixtureTemplateHelper;
+        helper->initTemplateButtons();
+        vex_properties_set_template_helpers(helper, nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        vex_properties_set_template_helpers(nullptr, nullptr);
+        VEXGetPropertiesThread::Instance()->WaitForFinished();
+        QTest::qWait(100);
+        rir_shutdown();
+    }
+    static FixtureTemplateHelper *helper;
+};
+FixtureTemplateHelper *ProductDialog::helper = nullptr;
+
+void screenshot(QWidget *window, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/product-dialog-%1.png").arg(name)));
+}
+
+std::string settingsJson(rir_source_t *source)
+{
+    RIRDataAutoRelease settings = rir_source_get_settings(source);
+    const char *json = rir_data_get_json(settings);
+    return json ? json : "";
+}
+
+// The objects bound to the named property, in binding order.
+std::vector<QObject *> boundObjects(VEXPropertiesView *view, const char *name)
+{
+    std::vector<QObject *> objects;
+    for (const auto &info : view->bindings()) {
+        const char *own = rir_property_name(info->boundProperty());
+        if (!own || std::strcmp(own, name) != 0)
+            continue;
+        if (auto *product = qobject_cast<VEXWidgetInfo *>(info.get()))
+            objects.push_back(product->boundObject());
+        else
+            objects.push_back(info->boundWidget());
+    }
+    return objects;
+}
+
+template <typename T> T *boundAs(VEXPropertiesView *view, const char *name, int nth = 0)
+{
+    int seen = 0;
+    for (QObject *object : boundObjects(view, name))
+        if (auto *typed = qobject_cast<T *>(object))
+            if (seen++ == nth)
+                return typed;
+    return nullptr;
+}
+
+void click(QWidget *w)
+{
+    ASSERT_NE(w, nullptr);
+    if (auto *scroll = qobject_cast<QScrollArea *>(w->window()->findChild<VEXPropertiesView *>()))
+        scroll->ensureWidgetVisible(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+QPoint frameCentre(const QImage &frame)
+{
+    return QPoint(frame.width() / 2, frame.height() / 2);
+}
+
+bool previewShows(RIRQTDisplay *display, QRgb expected)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QImage frame = vex_display_get_frame(display->GetDisplayHandle());
+            if (frame.isNull())
+                return false;
+            const QRgb actual = frame.pixel(frameCentre(frame));
+            return std::abs(qRed(actual) - qRed(expected)) <= 3 && std::abs(qGreen(actual) - qGreen(expected)) <= 3 &&
+                   std::abs(qBlue(actual) - qBlue(expected)) <= 3;
+        },
+        8000);
+}
+
+TEST_F(ProductDialog, PreviewFollowsAColourChangedInTheFormAndCancelRestores)
+{
+    RIRDataAutoRelease start = rir_data_create();
+    rir_data_set_int(start, "color", 0xFF2020E0); // red in the lowest byte
+    rir_data_set_int(start, "width", 320);
+    rir_data_set_int(start, "height", 180);
+    RIRSourceAutoRelease source = rir_source_create("color_source", "colour", start, nullptr);
+    const std::string opening = settingsJson(source);
+
+    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+    QPointer<VEXBasicProperties> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->property("sourceId").toString(), "color_source");
+    EXPECT_NE(dialog->findChild<QSplitter *>("propertyWindowSplitter"), nullptr);
+    auto *display = dialog->findChild<RIRQTDisplay *>("propertyPreview");
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display->GetDisplayHandle() != nullptr; }, 8000));
+    ASSERT_TRUE(previewShows(display, qRgb(0xE0, 0x20, 0x20))) << "the preview does not show the source";
+
+    // The colour row's button opens the picker; the choice reaches the source and its preview.
+    VEXPropertiesView *view = dialog->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("color") != nullptr; }, 5000));
+    QWidget *swatch = view->findBinding("color")->boundWidget();
+    QPushButton *pick = nullptr;
+    for (QPushButton *button : swatch->parentWidget()->findChildren<QPushButton *>())
+        pick = pick ? pick : button;
+    ASSERT_NE(pick, nullptr);
+    answerNextModal<VEXColorDialogView>([](VEXColorDialogView *picker) {
+        picker->setCurrentColor(QColor(0x10, 0x90, 0x30));
+        for (auto *box : picker->colorDialog()->findChildren<QDialogButtonBox *>())
+            if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
+                QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(pick, Qt::LeftButton);
+    ASSERT_TRUE(previewShows(display, qRgb(0x10, 0x90, 0x30))) << "the preview does not follow the colour";
+    screenshot(dialog, "colour-preview");
+
+    // Cancel puts the opening settings back without asking and closes.
+    QPushButton *cancel = dialog->form()->buttonBox->button(QDialogButtonBox::Cancel);
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000)) << "the dialog stayed open";
+    RIRDataAutoRelease after = rir_source_get_settings(source);
+    EXPECT_EQ(rir_data_get_int(after, "color"), 0xFF2020E0);
+    EXPECT_EQ(settingsJson(source), opening);
+}
+
+struct KindCase
+{
+    const char *kind;
+    std::function<void(VEXPropertiesView *)> act;
+    std::function<void(rir_data_t *settings)> check;
+};
+
+TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
+{
+    g_log = FixtureLog{};
+    RIRSourceAutoRelease source = rir_source_create("vex_product_kinds_fixture", "kinds", nullptr, nullptr);
+    const std::string opening = settingsJson(source);
+    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 1);
+    QPointer<VEXBasicProperties> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    VEXPropertiesView *view = dialog->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("bg") != nullptr; }, 5000));
+    // The base announces the edit at once and the dialog again once it is built.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g_log.editStarts == 2; }, 5000));
+    QTest::qWait(50); // queued fills of the font boxes
+
+    const auto sub = [](rir_data_t *settings, const char *name) {
+        return RIRData(RIRDataAutoRelease(rir_data_get_obj(settings, name)).Get());
+    };
+    const std::vector<KindCase> cases = {
+        {"radio-group", [](VEXPropertiesView *v) { click(boundAs<VEXRadioButton>(v, "bg", 2)); },
+         [](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(s, "bg"), 2); }},
+        {"button-group", [](VEXPropertiesView *v) { click(boundAs<QPushButton>(v, "btn", 1)); },
+         [](rir_data_t *) { EXPECT_EQ(g_log.buttonClicks, std::vector<int>{1}); }},
+        {"custom-group", [](VEXPropertiesView *v) { boundAs<QSpinBox>(v, "cg", 1)->setValue(42); },
+         [](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(s, "cg_b"), 42); }},
+        {"image-group", [](VEXPropertiesView *v) { click(boundAs<QButtonGroup>(v, "img")->button(1)); },
+         [](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(s, "img"), 1); }},
+        {"checkbox", [](VEXPropertiesView *v) { click(boundAs<VEXCheckBox>(v, "chk")); },
+         [](rir_data_t *s) { EXPECT_TRUE(rir_data_get_bool(s, "chk")); }},
+        {"switch", [](VEXPropertiesView *v) { click(boundAs<VEXCheckBox>(v, "sw")); },
+         [](rir_data_t *s) { EXPECT_TRUE(rir_data_get_bool(s, "sw")) << "the switch does not store its state"; }},
+        {"simple-font",
+         [](VEXPropertiesView *v) {
+             auto *family = boundAs<QComboBox>(v, "fs", 0);
+             ASSERT_GT(family->count(), 1) << "the family box was not filled";
+             family->setCurrentIndex(family->currentIndex() == 0 ? 1 : 0);
+         },
+         [sub](rir_data_t *s) {
+             RIRData font = sub(s, "fs");
+             const QString chosen = QString::fromUtf8(rir_data_get_string(font, "font-family"));
+             EXPECT_NE(chosen, "DejaVu Sans");
+             EXPECT_EQ(QString::fromUtf8(rir_data_get_string(font, "font-weight")),
+                       QFontDatabase::styles(chosen).value(0));
+         }},
+        {"colour-checkbox", [](VEXPropertiesView *v) { click(boundAs<VEXCheckBox>(v, "cc")); },
+         [sub](rir_data_t *s) {
+             EXPECT_TRUE(rir_data_get_bool(sub(s, "cc"), "is_enable"));
+             EXPECT_EQ(rir_data_get_int(sub(s, "cc"), "color_val"), 0xFF0000FF);
+         }},
+        {"colour-alpha-checkbox",
+         [](VEXPropertiesView *v) {
+             auto *slider = v->findChild<QSlider *>("colorAlphaCheckbox_alphaSlider");
+             ASSERT_NE(slider, nullptr);
+             slider->setValue(40);
+             EXPECT_EQ(v->findChild<QSpinBox *>("colorAlphaCheckbox_alphaSpinBox")->value(), 40);
+             click(boundAs<VEXCheckBox>(v, "cac"));
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_EQ(rir_data_get_int(sub(s, "cac"), "alpha"), 40);
+             EXPECT_FALSE(rir_data_get_bool(sub(s, "cac"), "enabled"));
+             EXPECT_EQ(rir_data_get_int(sub(s, "cac"), "color"), 0xFF00FF00);
+         }},
+        {"sponsor",
+         [](VEXPropertiesView *v) { click(v->findChild<VEXRadioButton *>("TAVIKSponsor.Mission.Sponsorship")); },
+         [](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(s, "TAVIK.Sponsor.Url.Type"), 2); }},
+        {"listen-list",
+         [](VEXPropertiesView *v) {
+             click(v->findChild<QPushButton *>("listenBtn"));
+             EXPECT_TRUE(rir_data_get_bool(v->viewSettings(), "listen_list_btn"));
+             EXPECT_STREQ(rir_data_get_string(v->viewSettings(), "ll"), "one") << "the listen button changed the list";
+             v->findChild<QComboBox *>("combobox")->setCurrentIndex(1);
+         },
+         [](rir_data_t *s) {
+             EXPECT_STREQ(rir_data_get_string(s, "ll"), "two");
+             EXPECT_FALSE(rir_data_get_bool(s, "listen_list_btn"));
+         }},
+        {"chat-style", [](VEXPropertiesView *v) { click(boundAs<QButtonGroup>(v, "ctl")->button(3)); },
+         [](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(s, "ctl"), 3); }},
+        {"chat-font-size", [](VEXPropertiesView *v) { boundAs<QSpinBox>(v, "cfs")->setValue(22); },
+         [](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(s, "cfs"), 22); }},
+        {"chat-custom-colours",
+         [](VEXPropertiesView *v) {
+             QLabel *second = boundAs<QLabel>(v, "bkc", 1);
+             ASSERT_NE(second, nullptr);
+             answerNextModal<VEXColorDialogView>([](VEXColorDialogView *picker) {
+                 picker->setCurrentColor(QColor(0, 0, 255));
+                 for (auto *box : picker->colorDialog()->findChildren<QDialogButtonBox *>())
+                     if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
+                         QTest::mouseClick(ok, Qt::LeftButton);
+             });
+             QPushButton *pick = nullptr;
+             for (QHBoxLayout *row : v->findChildren<QHBoxLayout *>())
+                 if (row->count() == 2 && row->itemAt(0)->widget() == second)
+                     pick = qobject_cast<QPushButton *>(row->itemAt(1)->widget());
+             click(pick);
+         },
+         [](rir_data_t *s) {
+             EXPECT_EQ(QString::fromUtf8(rir_data_get_string(s, "bkc")),
+                       QString("255,%1").arg(vex_qcolor_to_qint64(QColor(0, 0, 255))));
+         }},
+        {"text-motion-tab", [](VEXPropertiesView *v) { click(boundAs<QButtonGroup>(v, "tmtab")->button(1)); },
+         [](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(s, "tmtab"), 1); }},
+        {"text-motion-templates",
+         [](VEXPropertiesView *v) {
+             QAbstractButton *second = v->findChild<QAbstractButton *>("template1602");
+             ASSERT_NE(second, nullptr) << "the template grid does not show the helper's buttons";
+             click(second);
+         },
+         [](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(s, "tmlist"), 1602); }},
+        {"text-motion-texts",
+         [](VEXPropertiesView *v) {
+             auto *edit = v->findChild<QPlainTextEdit *>("plainTextEdit_1");
+             ASSERT_NE(edit, nullptr);
+             edit->setPlainText("  hello  ");
+         },
+         [sub](rir_data_t *s) {
+             RIRData texts = sub(s, "tmc");
+             EXPECT_STREQ(rir_data_get_string(texts, "text-content-1"), "hello");
+             EXPECT_TRUE(rir_data_get_bool(texts, "text-content-change-1"));
+             EXPECT_STREQ(rir_data_get_string(texts, "text-content-2"), "second");
+         }},
+        {"text-motion-text", [](VEXPropertiesView *v) { boundAs<QSpinBox>(v, "tmt")->setValue(33); },
+         [sub](rir_data_t *s) {
+             EXPECT_EQ(rir_data_get_int(sub(s, "tmt"), "font-size"), 33);
+             EXPECT_TRUE(rir_data_get_bool(sub(s, "tmt"), "is-font-settings"));
+         }},
+        {"text-motion-colour", [](VEXPropertiesView *v) { boundAs<QSpinBox>(v, "tmcol")->setValue(70); },
+         [sub](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(sub(s, "tmcol"), "text-color-alpha"), 70); }},
+        {"text-motion-motion", [](VEXPropertiesView *v) { click(boundAs<VEXRadioButtonGroup>(v, "tmm")->button(1)); },
+         [sub](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(sub(s, "tmm"), "text-motion"), 0); }},
+        {"chat-options", [](VEXPropertiesView *v) { click(boundAs<VEXCheckBox>(v, "cto")); },
+         [sub](rir_data_t *s) {
+             EXPECT_TRUE(rir_data_get_bool(sub(s, "cto"), "isCheckChatWrap"));
+             EXPECT_TRUE(rir_data_get_bool(sub(s, "cto"), "isEnableChatWrap"));
+             EXPECT_TRUE(rir_data_get_bool(s, "ctParamChanged"));
+         }},
+        {"chat-font", [](VEXPropertiesView *v) { boundAs<QSpinBox>(v, "ctf")->setValue(30); },
+         [sub](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(sub(s, "ctf"), "chatFontSize"), 30); }},
+    };
+
+    for (const KindCase &c : cases) {
+        SCOPED_TRACE(c.kind);
+        // Each change may rebuild the form: wait for the rebuild before the next case.
+        QTest::qWait(20);
+        c.act(view);
+        RIRDataAutoRelease now = rir_source_get_settings(source);
+        c.check(now);
+        screenshot(dialog, c.kind);
+    }
+
+    // Rows that only show: the read-only text, the music list without its producer-less song,
+    // the tips, the capture guide and the virtual-background state.
+    EXPECT_EQ(view->findChild<QLineEdit *>("lineedit")->text(), "read only text");
+    auto *music = view->findChild<QListWidget *>("propertyMusicList");
+    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(music->count(), 1);
+    EXPECT_EQ(music->item(0)->text(), "Song - Band");
+    EXPECT_EQ(view->findChild<QLabel *>("songCountLabel")->text(), "3 songs");
+    EXPECT_TRUE(view->findChild<QLabel *>("captureGuideLabel")->text().contains("https://example.invalid/guide"));
+    EXPECT_EQ(view->findChild<QLabel *>("cameraVirtualBackgroundState")->text(),
+              "CameraProperties.VirtualBackgroundState.State.None");
+    EXPECT_NE(view->findChild<QWidget *>("horiLine"), nullptr);
+    screenshot(dialog, "fixed-rows");
+
+    // Cancel: the opening settings come back and the edit ends unsaved.
+    EXPECT_NE(settingsJson(source), opening);
+    QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+    EXPECT_EQ(settingsJson(source), opening);
+    ASSERT_FALSE(g_log.editEnds.empty());
+    for (bool saved : g_log.editEnds)
+        EXPECT_FALSE(saved);
+}
+
+TEST_F(ProductDialog, ViewerCountTemplatesAreChosenFromTheirButtons)
+{
+    RIRSourceAutoRelease source = rir_source_create("vexil_viewer_count_source", "viewers", nullptr, nullptr);
+    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+    QPointer<VEXBasicProperties> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    VEXPropertiesView *view = dialog->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findChild<VEXTemplateButtonGroup *>() != nullptr; }, 5000));
+    auto *group = view->findChild<VEXTemplateButtonGroup *>();
+    ASSERT_EQ(group->buttonCount(), 6);
+    ASSERT_NE(group->selectedButton(), nullptr);
+    EXPECT_EQ(group->selectedButton()->value(), 3) << "the stored template is not selected";
+    click(group->findButton(5));
+    RIRDataAutoRelease now = rir_source_get_settings(source);
+    EXPECT_EQ(rir_data_get_int(now, "template"), 5);
+    screenshot(dialog, "viewer-count-templates");
+    QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+    RIRDataAutoRelease after = rir_source_get_settings(source);
+    EXPECT_EQ(rir_data_get_int(after, "template"), 3);
+}
+
+} // namespace

@@ -1,0 +1,418 @@
+#include "window-basic-properties.hpp"
+
+#include "VEXPropertiesView.h"
+#include "ITextMotionTemplateHelper.h"
+#include "properties-log.h"
+
+#include <RIRApp.h>
+#include <RIRBasic.h>
+#include <RIRQTDisplay.h>
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXMessageBox.h>
+#include <VEXPreviewMaskWidget.h>
+#include <QPushButton>
+#include <rir-app-text.h>
+#include <vex-frontend-api.h>
+#include <vex-frontend-lookup.h>
+
+#include <rir/graphics.h>
+#include <rir/rir-source-info.h>
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QScrollBar>
+#include <QSpacerItem>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+void Ui_RIRBasicProperties::setupUi(QWidget *content)
+{
+    if (content->objectName().isEmpty())
+        content->setObjectName("RIRBasicProperties");
+    content->resize(720, 580);
+    content->setProperty("sizeGripEnabled", true);
+    verticalLayout = new QVBoxLayout(content);
+    verticalLayout->setObjectName("verticalLayout");
+    verticalLayout->setSpacing(0);
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+    windowSplitter = new QSplitter(Qt::Vertical, content);
+    windowSplitter->setObjectName("windowSplitter");
+    windowSplitter->setMinimumSize(0, 400);
+    windowSplitter->setChildrenCollapsible(false);
+    previewFrame = new VEXPreviewMaskWidget(nullptr, windowSplitter);
+    previewFrame->setObjectName("previewFrame");
+    QSizePolicy framePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    framePolicy.setVerticalStretch(1);
+    previewFrame->setSizePolicy(framePolicy);
+    // The display is made inside its frame, so that its native window is a child from the start.
+    preview = new RIRQTDisplay(previewFrame);
+    preview->setObjectName("preview");
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    policy.setVerticalStretch(1);
+    preview->setSizePolicy(policy);
+    preview->setMinimumSize(20, 150);
+    verticalLayout_7 = qobject_cast<QVBoxLayout *>(previewFrame->layout());
+    verticalLayout_7->setObjectName("verticalLayout_7");
+    verticalLayout_7->setSpacing(0);
+    verticalLayout_7->setContentsMargins(0, 0, 0, 0);
+    verticalLayout_7->addWidget(preview);
+    windowSplitter->addWidget(previewFrame);
+    propertiesFrame = new QFrame(windowSplitter);
+    propertiesFrame->setObjectName("propertiesFrame");
+    propertiesFrame->setFrameShape(QFrame::NoFrame);
+    propertiesFrame->setFrameShadow(QFrame::Plain);
+    propertiesFrame->setSizePolicy(framePolicy);
+    propertiesLayout = new QVBoxLayout(propertiesFrame);
+    propertiesLayout->setObjectName("propertiesLayout");
+    propertiesLayout->setContentsMargins(10, 0, 0, 0);
+    windowSplitter->addWidget(propertiesFrame);
+    verticalLayout->addWidget(windowSplitter);
+    bottomLineWidget = new QWidget(content);
+    bottomLineWidget->setObjectName("bottomLineWidget");
+    verticalLayout->addWidget(bottomLineWidget);
+    buttonboxWidget = new QWidget(content);
+    buttonboxWidget->setObjectName("buttonboxWidget");
+    buttonboxWidget->setProperty("useFor", "BasicProperties");
+    auto *boxLayout = new QVBoxLayout(buttonboxWidget);
+    boxLayout->setObjectName("verticalLayout_2");
+    boxLayout->setSpacing(0);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    auto *placeholder = new QWidget(buttonboxWidget);
+    placeholder->setObjectName("placholderWidget");
+    boxLayout->addWidget(placeholder);
+    buttonBox = new VEXDialogButtonBox(buttonboxWidget);
+    buttonBox->setObjectName("buttonBox");
+    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults);
+    boxLayout->addWidget(buttonBox);
+    boxLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    verticalLayout->addWidget(buttonboxWidget);
+}
+
+static bool isInputOrScene(rir_source_t *source)
+{
+    const rir_source_type type = rir_source_get_type(source);
+    return type == RIR_SOURCE_TYPE_INPUT || type == RIR_SOURCE_TYPE_SCENE;
+}
+
+static QString windowTitleFor(const char *name)
+{
+    return QString::fromUtf8(Str("Basic.PropertiesWindow")).arg(QString::fromUtf8(name ? name : ""));
+}
+
+RIRBasicProperties::RIRBasicProperties(QWidget *parent, RIRSource source_)
+    : VEXDialogView(parent), ui(std::make_unique<Ui_RIRBasicProperties>()), source(source_)
+{
+    signal_handler_t *handler = rir_source_get_signal_handler(source);
+    removedSignal = RIRSignal(handler, "remove", RIRBasicProperties::SourceRemoved, this);
+    renamedSignal = RIRSignal(handler, "rename", RIRBasicProperties::SourceRenamed, this);
+    openingSettings = RIRDataAutoRelease(rir_data_create());
+
+    ui->setupUi(content());
+    connect(ui->buttonBox, &VEXDialogButtonBox::clicked, this, &RIRBasicProperties::on_buttonBox_clicked);
+
+    config_t *global = GetGlobalConfig();
+    const int cx = global ? int(config_get_int(global, "PropertiesWindow", "cx")) : 0;
+    const int cy = global ? int(config_get_int(global, "PropertiesWindow", "cy")) : 0;
+    const char *id = rir_source_get_id(source);
+    const std::string sourceId = id ? id : "";
+
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    if (QPushButton *ok = ui->buttonBox->button(QDialogButtonBox::Ok))
+        ok->setDefault(true);
+    if (cx > 400 && cy > 400)
+        resize(cx, cy);
+
+    vex_source_properties_edit_start(source);
+    RIRDataAutoRelease current = rir_source_get_settings(source);
+    rir_data_apply(openingSettings, current);
+
+    const bool filters = isInputOrScene(source) && sourceId != "vexil_background_template_source";
+    RIRDataAutoRelease shared = rir_source_get_settings(source);
+    propertiesView = new VEXPropertiesView(
+        RIRData(shared.Get()), source.Get(),
+        [](void *obj) { return rir_source_properties(static_cast<rir_source_t *>(obj)); }, nullptr,
+        [](void *obj, rir_data_t *settings) { rir_source_update(static_cast<rir_source_t *>(obj), settings); }, 0, -1,
+        filters, false, true, true, true);
+    propertiesView->setMouseTracking(true);
+    propertiesView->setCursor(Qt::ArrowCursor);
+    propertiesView->verticalScrollBar()->setObjectName("PropertiesViewVScrollBar");
+    if (sourceId == "text_ft2_source")
+        propertiesView->limitContentWidth = true;
+    if (sourceId == "vexil_background_template_source")
+        propertiesView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    const int top =
+        (sourceId == "vexil_mobile" || sourceId == "vexil_chat_source" || sourceId == "vexil_bgm_source") ? 10 : 0;
+    ui->propertiesLayout->setContentsMargins(15, top, 6, 0);
+    ui->propertiesLayout->addWidget(propertiesView);
+    ui->windowSplitter->setStretchFactor(1, 1);
+    ui->windowSplitter->setObjectName("propertyWindowSplitter");
+    propertiesView->show();
+    if (auto *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
+        installEventFilter(app->CreateShortcutFilter(this));
+
+    setWindowTitle(windowTitleFor(rir_source_get_name(source)));
+    rir_source_inc_showing(source);
+    updatePropertiesSignal = RIRSignal(handler, "update_properties", RIRBasicProperties::UpdateProperties, this);
+
+    const bool drawable = (rir_source_get_output_flags(source) & RIR_SOURCE_VIDEO) && isInputOrScene(source);
+    if (drawable) {
+        ui->preview->show();
+        connect(
+            ui->preview, &RIRQTDisplay::DisplayCreated, this,
+            [this](RIRQTDisplay *display) {
+                rir_display_add_draw_callback(display->GetDisplayHandle(), RIRBasicProperties::DrawPreview, this);
+            },
+            Qt::DirectConnection);
+    } else {
+        ui->preview->hide();
+    }
+    pixelRatio = devicePixelRatioF();
+}
+
+RIRBasicProperties::~RIRBasicProperties()
+{
+    removeDrawCallbacks();
+    vex_source_properties_edit_end(source, saveOnEditEnd);
+    rir_source_dec_showing(source);
+    if (RIRBasic *main = RIRBasic::Get()) {
+        main->SaveProject();
+        main->UpdateContextBar(true);
+    }
+    removedSignal.Disconnect();
+    renamedSignal.Disconnect();
+    updatePropertiesSignal.Disconnect();
+}
+
+void RIRBasicProperties::Init()
+{
+    show();
+}
+
+void RIRBasicProperties::ReloadProperties()
+{
+    if (propertiesView)
+        propertiesView->ReloadProperties();
+}
+
+int RIRBasicProperties::CheckSettings()
+{
+    RIRDataAutoRelease current = rir_source_get_settings(source);
+    const char *now = rir_data_get_json(current);
+    const char *then = rir_data_get_json(openingSettings);
+    return std::strcmp(now ? now : "", then ? then : "") != 0;
+}
+
+bool RIRBasicProperties::ConfirmQuit()
+{
+    raise();
+    activateWindow();
+    VEXAlertView::Properties properties;
+    properties[AlertKeyDisableEsc] = true;
+    properties[AlertKeyDisableAltF4] = true;
+    const auto answer =
+        VEXAlertView::information(this, QString::fromUtf8(Str("Basic.PropertiesWindow.ConfirmTitle")),
+                                  QString::fromUtf8(Str("Basic.PropertiesWindow.Confirm")),
+                                  QDialogButtonBox::Save | QDialogButtonBox::Discard | QDialogButtonBox::Cancel,
+                                  QDialogButtonBox::NoButton, VEXAlertView::Timeout{-1}, properties);
+    switch (answer) {
+    case QDialogButtonBox::Save:
+        userConfirmed = true;
+        saveOnEditEnd = true;
+        if (propertiesView && propertiesView->deferredUpdates())
+            propertiesView->UpdateSettings();
+        return true;
+    case QDialogButtonBox::Cancel:
+        return false;
+    case QDialogButtonBox::Discard:
+        userConfirmed = true;
+        saveOnEditEnd = false;
+        rir_source_reset_settings(source, openingSettings);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void RIRBasicProperties::saveWindowSize()
+{
+    if (config_t *global = GetGlobalConfig()) {
+        config_set_int(global, "PropertiesWindow", "cx", width());
+        config_set_int(global, "PropertiesWindow", "cy", height());
+    }
+}
+
+void RIRBasicProperties::removeDrawCallbacks()
+{
+    if (rir_display_t *display = ui->preview ? ui->preview->GetDisplayHandle() : nullptr)
+        rir_display_remove_draw_callback(display, RIRBasicProperties::DrawPreview, this);
+}
+
+void RIRBasicProperties::Cleanup()
+{
+    saveWindowSize();
+    removeDrawCallbacks();
+}
+
+void RIRBasicProperties::on_buttonBox_clicked(QAbstractButton *button)
+{
+    const QDialogButtonBox::ButtonRole role = ui->buttonBox->buttonRole(button);
+    if (role == QDialogButtonBox::AcceptRole) {
+        RIRBasic *main = RIRBasic::Get();
+        std::string sceneUuid;
+        if (main)
+            if (RIRSource scene = main->GetCurrentSceneSource())
+                sceneUuid = rir_source_get_uuid(scene);
+        RIRDataAutoRelease newSettings = rir_data_create();
+        RIRDataAutoRelease current = rir_source_get_settings(source);
+        rir_data_apply(newSettings, current);
+        const char *uuid = rir_source_get_uuid(source);
+        rir_data_set_string(newSettings, "undo_uuid", uuid);
+        rir_data_set_string(openingSettings, "undo_uuid", uuid);
+        const std::string undoData = rir_data_get_json(openingSettings);
+        const std::string redoData = rir_data_get_json(newSettings);
+        if (main && undoData != redoData) {
+            auto action = [sceneUuid](const std::string &data) {
+                RIRDataAutoRelease parsed = rir_data_create_from_json(data.c_str());
+                RIRSourceAutoRelease target = rir_get_source_by_uuid(rir_data_get_string(parsed, "undo_uuid"));
+                if (!target)
+                    return;
+                rir_source_reset_settings(target, parsed);
+                rir_source_update_properties(target);
+                RIRSourceAutoRelease scene = rir_get_source_by_uuid(sceneUuid.c_str());
+                if (RIRBasic *window = RIRBasic::Get())
+                    window->SetCurrentScene(RIRSource(scene.Get()), true);
+            };
+            main->UndoStack().add_action(
+                QString::fromUtf8(Str("Undo.Properties")).arg(QString::fromUtf8(rir_source_get_name(source))), action,
+                action, undoData, redoData);
+        }
+        userConfirmed = true;
+        saveOnEditEnd = true;
+        close();
+        if (propertiesView && propertiesView->deferredUpdates())
+            propertiesView->UpdateSettings();
+        if (main)
+            QMetaObject::invokeMethod(main, "refreshSceneThumbnail");
+    } else if (role == QDialogButtonBox::RejectRole) {
+        RIRDataAutoRelease settings = rir_source_get_settings(source);
+        rir_data_clear(settings);
+        if (propertiesView && propertiesView->deferredUpdates())
+            rir_data_apply(settings, openingSettings);
+        else
+            rir_source_update(source, openingSettings);
+        close();
+    } else if (role == QDialogButtonBox::ResetRole) {
+        const auto answer = VEXMessageBox::question(
+            this, QString::fromUtf8(Str("ConfirmReset.Title")), QString::fromUtf8(Str("ConfirmReset.Text")),
+            QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::NoButton);
+        if (answer != QDialogButtonBox::Yes)
+            return;
+        RIRDataAutoRelease settings = rir_source_get_settings(source);
+        rir_data_clear(settings);
+        const char *id = rir_source_get_id(source);
+        const std::string sid = id ? id : "";
+        const auto sendDefaults = [this] {
+            RIRDataAutoRelease command = rir_data_create();
+            rir_data_set_string(command, "method", "default_properties");
+            vex_source_set_private_data(source, command);
+        };
+        if (sid == "vexil_audio_visualizer_source" || sid == "vexil_timer_source" || sid == "vexil_tavik_sponsor") {
+            sendDefaults();
+        } else if (sid == "vexil_text_motion_source") {
+            if (ITextMotionTemplateHelper *helper = vex_get_text_motion_template_helper_instance())
+                helper->initTemplateButtons();
+            sendDefaults();
+        } else if (sid == "vexil_chatv2_source") {
+            if (ITextMotionTemplateHelper *helper = vex_get_chat_template_helper_instance())
+                helper->initTemplateButtons();
+        }
+        if (!propertiesView || !propertiesView->deferredUpdates())
+            rir_source_update(source, nullptr);
+        if (sid != "vexil_timer_source")
+            vex_source_properties_edit_start(source);
+        ReloadProperties();
+    }
+}
+
+void RIRBasicProperties::reject()
+{
+    if (!userConfirmed && CheckSettings() != 0 && !ConfirmQuit())
+        return;
+    saveWindowSize();
+    removeDrawCallbacks();
+    done(0);
+}
+
+void RIRBasicProperties::closeEvent(QCloseEvent *event)
+{
+    closing = true;
+    VEXDialogView::closeEvent(event);
+    if (event->isAccepted()) {
+        saveWindowSize();
+        removeDrawCallbacks();
+    }
+}
+
+void RIRBasicProperties::paintEvent(QPaintEvent *event)
+{
+    VEXDialogView::paintEvent(event);
+    pixelRatio = devicePixelRatioF();
+}
+
+void RIRBasicProperties::SourceRemoved(void *data, calldata_t *)
+{
+    QMetaObject::invokeMethod(static_cast<RIRBasicProperties *>(data), "close", Qt::QueuedConnection);
+}
+
+void RIRBasicProperties::SourceRenamed(void *data, calldata_t *params)
+{
+    const QString title = windowTitleFor(calldata_string(params, "new_name"));
+    QMetaObject::invokeMethod(static_cast<RIRBasicProperties *>(data), "setWindowTitle", Q_ARG(QString, title));
+}
+
+void RIRBasicProperties::UpdateProperties(void *data, calldata_t *)
+{
+    auto *window = static_cast<RIRBasicProperties *>(data);
+    if (window->propertiesView)
+        QMetaObject::invokeMethod(window->propertiesView, "ReloadProperties");
+}
+
+void RIRBasicProperties::DrawPreview(void *data, uint32_t cx, uint32_t cy)
+{
+    auto *window = static_cast<RIRBasicProperties *>(data);
+    rir_source_t *source = window->source;
+    if (!source)
+        return;
+    const uint32_t sourceCX = std::max(rir_source_get_width(source), 1u);
+    const uint32_t sourceCY = std::max(rir_source_get_height(source), 1u);
+    // Fitted and centred in the display.
+    const double sourceAspect = double(sourceCX) / double(sourceCY);
+    const double windowAspect = double(cx) / double(cy ? cy : 1);
+    double scale = 0;
+    int fittedCX = 0, fittedCY = 0;
+    if (windowAspect <= sourceAspect) {
+        scale = double(cx) / double(sourceCX);
+        fittedCX = int(cx);
+        fittedCY = int(double(cx) / sourceAspect);
+    } else {
+        scale = double(cy) / double(sourceCY);
+        fittedCX = int(sourceAspect * double(cy));
+        fittedCY = int(cy);
+    }
+    const int x = int(cx) / 2 - fittedCX / 2;
+    const int y = int(cy) / 2 - fittedCY / 2;
+    gs_viewport_push();
+    gs_projection_push();
+    const bool previous = gs_get_linear_srgb();
+    gs_set_linear_srgb(true);
+    gs_ortho(0.0f, float(sourceCX), 0.0f, float(sourceCY), -100.0f, 100.0f);
+    gs_set_viewport(x, y, int(scale * sourceCX), int(scale * sourceCY));
+    rir_source_video_render(source);
+    gs_set_linear_srgb(previous);
+    gs_projection_pop();
+    gs_viewport_pop();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The window that edits one source's settings: a live preview above the
+// properties form, OK (one undo entry), Cancel (the settings at opening come
+// back) and Restore Defaults; closing with changes asks whether to keep them.
+#include <VEXDialogView.h>
+
+#include <rir-metatypes.h>
+#include <rir/rir.hpp>
+
+#include <memory>
+
+#include <QAbstractButton>
+class QFrame;
+class QSplitter;
+class QVBoxLayout;
+class QWidget;
+class RIRQTDisplay;
+class VEXDialogButtonBox;
+class VEXPreviewMaskWidget;
+class VEXPropertiesView;
+
+struct Ui_RIRBasicProperties
+{
+    QVBoxLayout *verticalLayout = nullptr;
+    QSplitter *windowSplitter = nullptr;
+    VEXPreviewMaskWidget *previewFrame = nullptr;
+    QVBoxLayout *verticalLayout_7 = nullptr;
+    RIRQTDisplay *preview = nullptr;
+    QFrame *propertiesFrame = nullptr;
+    QVBoxLayout *propertiesLayout = nullptr;
+    QWidget *bottomLineWidget = nullptr;
+    QWidget *buttonboxWidget = nullptr;
+    VEXDialogButtonBox *buttonBox = nullptr;
+
+    void setupUi(QWidget *content);
+};
+
+class RIRBasicProperties : public VEXDialogView
+{
+    Q_OBJECT
+
+public:
+    RIRBasicProperties(QWidget *parent, RIRSource source);
+    ~RIRBasicProperties() override;
+
+    void Init();
+    RIRSource GetSource() const { return source; }
+    void ReloadProperties();
+    int CheckSettings();
+    bool ConfirmQuit();
+    void Cleanup();
+    VEXPropertiesView *view() const { return propertiesView; }
+    Ui_RIRBasicProperties *form() const { return ui.get(); }
+
+public slots:
+    void on_buttonBox_clicked(QAbstractButton *button);
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+    static void SourceRemoved(void *data, calldata_t *params);
+    static void SourceRenamed(void *data, calldata_t *params);
+    static void UpdateProperties(void *data, calldata_t *params);
+    static void DrawPreview(void *data, uint32_t cx, uint32_t cy);
+    void removeDrawCallbacks();
+    void saveWindowSize();
+
+    std::unique_ptr<Ui_RIRBasicProperties> ui;
+    bool userConfirmed = false;
+    bool closing = false;
+    RIRSource source;
+    RIRSignal removedSignal;
+    RIRSignal renamedSignal;
+    RIRSignal updatePropertiesSignal;
+    RIRData openingSettings;
+    VEXPropertiesView *propertiesView = nullptr;
+    bool saveOnEditEnd = false;
+    double pixelRatio = 1.0;
+};
