@@ -69,7 +69,8 @@ void Ui_RIRBasicProperties::setupUi(QWidget *content)
     propertiesLayout->setObjectName("propertiesLayout");
     propertiesLayout->setContentsMargins(10, 0, 0, 0);
     windowSplitter->addWidget(propertiesFrame);
-    verticalLayout->addWidget(windowSplitter);
+    // The splitter takes the height the window gains; the button row keeps its own.
+    verticalLayout->addWidget(windowSplitter, 1);
     bottomLineWidget = new QWidget(content);
     bottomLineWidget->setObjectName("bottomLineWidget");
     verticalLayout->addWidget(bottomLineWidget);
