@@ -634,15 +634,15 @@ void RIRStudioAPI::rir_frontend_pop_ui_translation()
 
 rir_service_t *RIRStudioAPI::rir_frontend_get_streaming_service()
 {
-    RIRService service;
-    RIR_INVOKE(mainWindow, "GetService", Qt::DirectConnection, Q_RETURN_ARG(RIRService, service));
     // The window keeps its own reference; the caller gets the pointer only.
-    return service.Get();
+    rir_service_t *service = nullptr;
+    RIR_INVOKE(mainWindow, "GetService", Qt::DirectConnection, Q_RETURN_ARG(rir_service_t *, service));
+    return service;
 }
 
 void RIRStudioAPI::rir_frontend_set_streaming_service(rir_service_t *service)
 {
-    RIR_INVOKE(mainWindow, "SetService", Qt::DirectConnection, Q_ARG(RIRService, RIRService(service)));
+    RIR_INVOKE(mainWindow, "SetService", Qt::DirectConnection, Q_ARG(rir_service_t *, service));
 }
 
 void RIRStudioAPI::rir_frontend_save_streaming_service()

@@ -10,3 +10,7 @@ Q_DECLARE_METATYPE(RIRSource)
 Q_DECLARE_METATYPE(RIRSceneItem)
 Q_DECLARE_METATYPE(RIROutput)
 Q_DECLARE_METATYPE(RIRService)
+
+// The raw stream service, as the main window's invokable getter and setter pass it.
+Q_DECLARE_OPAQUE_POINTER(rir_service_t *)
+Q_DECLARE_METATYPE(rir_service_t *)

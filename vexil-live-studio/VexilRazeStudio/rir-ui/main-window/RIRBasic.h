@@ -294,8 +294,9 @@ public:
     // Whether librir has the virtual camera's output type.
     void InitVirtualCamAvailability();
     // The stream services; the window holds one reference to each.
-    rir_service_t *GetService() override;
-    void SetService(rir_service_t *newService);
+    // Invokable: the frontend API's streaming-service slots reach them by name.
+    Q_INVOKABLE rir_service_t *GetService() override;
+    Q_INVOKABLE void SetService(rir_service_t *newService);
     rir_service_t *getVerticalService();
     void setVerticalService(rir_service_t *newService);
     void StopStreaming(DualOutputType outputType);

@@ -403,6 +403,20 @@ TEST_F(MainWindowCore, ProfilesAreCreatedDuplicatedRenamedSwitchedAndRemovedOnDi
     screenshot("main-window-core-profiles");
 }
 
+// Plug-ins read and replace the window's stream service through the frontend's slots.
+TEST_F(MainWindowCore, TheFrontendReadsAndReplacesTheStreamService)
+{
+    openWindow();
+    rir_service_t *current = rir_frontend_get_streaming_service();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current, window->GetService());
+    RIRServiceAutoRelease other = rir_service_create("rtmp_common", "plug-in service", nullptr, nullptr);
+    ASSERT_NE(other.Get(), nullptr);
+    rir_frontend_set_streaming_service(other.Get());
+    EXPECT_EQ(window->GetService(), other.Get());
+    EXPECT_EQ(rir_frontend_get_streaming_service(), other.Get());
+}
+
 TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)
 {
     openWindow();
