@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -249,4 +250,17 @@ TEST(WizardView, CloseCallbackStopsTheViewAfterTheWizardPartRan)
     wizard.show();
     wizard.wizard()->button(QWizard::FinishButton)->click();
     EXPECT_TRUE(wizard.isVisible());
+}
+
+TEST(DialogView, DeleteOnCloseEndsTheViewWithoutTouchingItAfterwards)
+{
+    QPointer<VEXDialogView> dialog(new VEXDialogView);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }));
+    auto *later = new VEXDialogView;
+    QPointer<VEXDialogView> guard(later);
+    later->deleteLater();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
 }

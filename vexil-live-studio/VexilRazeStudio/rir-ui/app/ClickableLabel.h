@@ -1,5 +1,5 @@
 #pragma once
-// A label that emits clicked when pressed.
+// A label that emits clicked on every press, and rightclicked before it for the right button.
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -11,10 +11,13 @@ public:
 
 signals:
     void clicked();
+    void rightclicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
+        if (event->button() == Qt::RightButton)
+            emit rightclicked();
         emit clicked();
         event->accept();
     }

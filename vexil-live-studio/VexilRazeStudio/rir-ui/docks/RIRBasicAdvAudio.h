@@ -3,6 +3,7 @@
 // audio source, kept in name order, with the active-only and percent
 // switches. The list follows librir's global source signals.
 #include <VEXDialogView.h>
+#include <rir-metatypes.h>
 
 #include <rir/rir.hpp>
 

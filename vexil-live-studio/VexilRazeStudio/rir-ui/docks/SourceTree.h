@@ -1,51 +1,200 @@
 #pragma once
-// The source list of the main window (main thread): one row per item of the
-// current scene, each holding a reference to its item. Not built yet: no
-// icons, visibility or lock buttons, groups, inline editing or dragging of
-// rows into librir.
-#include <rir/rir-scene.h>
+// The source list of the main window (main thread): a list view of the current scene's
+// items, one row widget per item, groups with their children, selection kept in step with
+// librir (and the vertical canvas of dual output), renaming, grouping and reordering by
+// drag and drop with undo entries.
+#include "SourceTreeItem.h"
+
+#include <rir-frontend-api.h>
+#include <rir/rir.hpp>
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 
-#include <vector>
+class QLabel;
+class QMimeData;
+class SourceTree;
 
 class SourceTreeModel : public QAbstractListModel
 {
     Q_OBJECT
+    friend class SourceTree;
+    friend class SourceTreeItem;
+
 public:
-    explicit SourceTreeModel(QObject *parent = nullptr);
-    ~SourceTreeModel() override;
+    explicit SourceTreeModel(SourceTree *tree);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    void Add(rir_sceneitem_t *item);
+    int Count() const { return int(items.size()); }
+    QList<RIRSceneItem> GetItems() const { return items; }
+    // The item of a row; null for a row outside the list.
+    RIRSceneItem Get(int row) const;
+    int RowOf(rir_sceneitem_t *item) const;
+
     void Clear();
-    // The item of a row; null for -1 or a row past the end.
-    rir_sceneitem_t *Get(int row) const;
+    void SceneChanged();
+    void ReorderItems();
+    void Add(rir_sceneitem_t *item);
+    void Remove(void *item);
+    QString GetNewGroupName();
+    void AddGroup();
+    void GroupSelectedItems(QModelIndexList &indices);
+    void UngroupSelectedGroups(QModelIndexList &indices);
+    void ExpandGroup(rir_sceneitem_t *item);
+    void CollapseGroup(rir_sceneitem_t *item);
+    void UpdateGroupState(bool update);
+    bool GroupsPresent() const { return groupsPresent; }
+
+    static void RIRFrontendEvent(enum rir_frontend_event event, void *data);
+
+signals:
+    void itemRemoves(QList<RIRSceneItem> items);
+    void itemReorder();
 
 private:
-    std::vector<rir_sceneitem_t *> items;
+    void MoveItem(int from, int to);
+
+    SourceTree *tree = nullptr;
+    QList<RIRSceneItem> items;
+    bool groupsPresent = false;
+};
+
+class SourceTreeDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit SourceTreeDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+class SourceTreeProxyStyle : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+};
+
+class QSourceScrollBar : public QScrollBar
+{
+    Q_OBJECT
+public:
+    explicit QSourceScrollBar(QWidget *parent) : QScrollBar(Qt::Vertical, parent) {}
+
+signals:
+    void SourceScrollShow(bool isShow);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };
 
 class SourceTree : public QListView
 {
     Q_OBJECT
+    friend class SourceTreeModel;
+    friend class SourceTreeItem;
+
 public:
     explicit SourceTree(QWidget *parent = nullptr);
 
     SourceTreeModel *GetStm() const { return stm; }
-    int Count() const;
-    std::vector<rir_sceneitem_t *> GetItems() const;
-    // Rebuilds the rows from the items of scene (top item first); null empties.
-    void Reset(rir_scene_t *scene);
-    void UpdateIcons() const;
-    void Edit(int row);
-    void SelectItem(rir_sceneitem_t *item, bool select, bool dualOutput = false);
-    void resetMousePressed() { mousePressed = false; }
+    QSourceScrollBar *ScrollBar() const { return scrollBar; }
+    SourceTreeItem *GetItemWidget(int row) const;
+
+    void SelectItem(rir_sceneitem_t *item, bool select, bool ignored = false);
+    void SelectGroupItem(rir_sceneitem_t *group, bool select, bool force);
+    int Count() const { return stm->Count(); }
+    QList<RIRSceneItem> GetItems() const { return stm->GetItems(); }
+    void UpdateIcons();
+    void SetIconsVisible(bool visible);
+    bool MultipleBaseSelected() const;
+    bool GroupsSelected() const;
+    void resetMousePressed();
+    void NotifyVerticalItemSelect(int row, rir_sceneitem_t *item, bool select);
+
+    void ResetWidgets();
+    void UpdateWidget(const QModelIndex &index, rir_sceneitem_t *item);
+    void UpdateWidgets(bool force = false);
+    void UpdateGroupSelected();
+
+    bool dropReorderActive = false;
+    bool showTypeIcons = true;
+    bool skipSelectionSync = false;
+    RIRData groupUndoData;
+    bool PressedOnEmpty() const { return pressedOnEmpty; }
+    // The data of a drag of the selected rows: the model's rows and this list's own mark,
+    // without which a drop is refused.
+    QMimeData *CreateDragData() const;
+
+signals:
+    void SelectItemChanged(RIRSceneItem item, bool selected);
+    void VisibleItemChanged(RIRSceneItem item, bool visible);
+    void itemsRemove(QList<RIRSceneItem> items);
+    void itemsReorder();
+
+public slots:
+    void ReorderItems();
+    void RefreshItems();
+    void Remove(RIRSceneItem item, RIRScene scene);
+    void GroupSelectedItems();
+    void UngroupSelectedGroups();
+    void AddGroup();
+    bool Edit(int idx);
+    void NewGroupEdit(int idx);
+    void OnSourceItemRemove(qulonglong sceneItemPtr);
+    void OnSelectItemChanged(RIRSceneItem item, bool selected);
+    void OnVisibleItemChanged(RIRSceneItem item, bool visible);
+    void updateVerItemIconVisible(RIRSceneItem horItem, RIRSceneItem verItem);
+    void updateVisIconVisibleWhenDualoutput();
+    void updateVisibleIcon(int index, RIRSceneItem horItem, RIRSceneItem verItem);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
+    void NotifyItemSelect(rir_sceneitem_t *item, bool select);
+    void SelectItemWithDualOutput(rir_sceneitem_t *item, bool select);
+    void CheckGroupItemUnselectStatus(rir_sceneitem_t *item);
+    bool CheckItemInSelectedGroup(rir_sceneitem_t *item) const;
+    static bool CheckGroupItemSelected(rir_sceneitem_t *item);
+    bool AllChildrenSelected(rir_sceneitem_t *group) const;
+    bool GroupsSelectedWithDualOutput(const QModelIndexList &indices) const;
+    void QueueViewSelection(int row, bool select);
+
+    bool checkDragBreak(QDragMoveEvent *event, int row, DropIndicatorPosition indicator) const;
+    bool GetDestGroupItem(const QPoint &pos, RIRSceneItem &group) const;
+    bool IsValidDrag(rir_sceneitem_t *destGroup, const QList<RIRSceneItem> &items) const;
+    static bool CheckDragSceneToGroup(rir_sceneitem_t *dragged, rir_sceneitem_t *group);
+    void dropEventHasGroups(QModelIndexList &indices);
+    bool FromThisList(const QDropEvent *event) const;
+
     SourceTreeModel *stm = nullptr;
-    bool mousePressed = false;
+    QSourceScrollBar *scrollBar = nullptr;
+    SourceTreeItem *dragOverRow = nullptr;
+    QLabel *noSourceTipsLabel = nullptr;
+    bool lastSelectWasVertical = false;
+    bool listPressed = true;
+    bool pressedOnEmpty = false;
+    bool rangeSelectKeyDown = false;
+    bool leftButtonDown = false;
 };

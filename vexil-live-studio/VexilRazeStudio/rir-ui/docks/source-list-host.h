@@ -1,0 +1,57 @@
+#pragma once
+// What the source list, its rows and the context-bar widgets need of the main window and
+// of the product's map of vertical-canvas twins (main thread). The main window is reached
+// by slot name (it lies above these widgets); the twin map is installed by the product
+// layer, and without one no item has a twin.
+#include <rir/rir.hpp>
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+class undo_stack;
+
+// The map between horizontal items and their twins on the vertical canvas of dual output.
+class ISceneItemTwinMap
+{
+public:
+    virtual ~ISceneItemTwinMap() = default;
+    virtual RIRSceneItem getVerticalSceneitem(RIRSceneItem item) = 0;
+    virtual RIRSceneItem getHorizontalSceneitem(RIRSceneItem item) = 0;
+    virtual bool isMappedVerticalSceneItem(RIRSceneItem item) = 0;
+    virtual void groupItems(const char *sceneName, const char *groupName, QList<rir_sceneitem_t *> items) = 0;
+    virtual void removeItem(RIRSceneItem item, bool keepTwin) = 0;
+    virtual void switchToDualOutputMode() = 0;
+    // A scene order (bottom first) of horizontal items, with each twin placed after its item.
+    virtual QList<rir_sceneitem_order_info> reorderItems(RIRScene scene, QList<rir_sceneitem_order_info> order) = 0;
+};
+
+namespace vex::sourcelist {
+
+void SetTwinMap(ISceneItemTwinMap *map);
+ISceneItemTwinMap *TwinMap();
+// The item's vertical twin, or null (no map installed, or no twin).
+RIRSceneItem VerticalTwin(rir_sceneitem_t *item);
+RIRSceneItem HorizontalTwin(rir_sceneitem_t *item);
+
+// The main window's current scene, or null.
+RIRScene CurrentScene();
+// The source of the current scene, or null.
+RIRSource CurrentSceneSource();
+// Makes the scene current (through the main window's transition), forced.
+void SetCurrentScene(rir_source_t *scene);
+// Queues the context bar's update without force.
+void UpdateContextBarDeferred();
+void UpdateEditMenu();
+void SaveProject();
+bool SavingDisabled();
+undo_stack *UndoStack();
+
+// A scene snapshot for undo entries: "array" holds the given sources (or every item's
+// source when sources is null) followed by the scene's own source; serialised once.
+RIRData BackupScene(rir_scene_t *scene, const std::vector<rir_source_t *> *sources = nullptr);
+// One undo entry whose undo restores undoData's scene and redo redoData's.
+void CreateSceneUndoRedoAction(const QString &name, RIRData undoData, RIRData redoData);
+
+} // namespace vex::sourcelist

@@ -1,0 +1,367 @@
+// The source list driven as a user would: showing, hiding, locking and renaming rows (with
+// undo), reordering by dragging, grouping and ungrouping, with the librir scene following;
+// drops from elsewhere change nothing. Also the icon keys, labels and the scene tree.
+#include "source-list-test-support.h"
+
+#include <SceneTree.h>
+#include <SourceLabel.h>
+#include <SourceTree.h>
+#include <source-icons.h>
+
+#include <vex-modal-answer.h>
+
+#include <rir/rir-data.h>
+#include <rir/rir-source-info.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> SceneOrder(rir_scene_t *scene)
+{
+    std::vector<std::string> names;
+    rir_scene_enum_items(
+        scene,
+        [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+            auto *list = static_cast<std::vector<std::string> *>(param);
+            list->insert(list->begin(), rir_source_get_name(rir_sceneitem_get_source(item)));
+            return true;
+        },
+        &names);
+    return names;
+}
+
+std::vector<std::string> RowNames(SourceTree *tree)
+{
+    std::vector<std::string> names;
+    for (const RIRSceneItem &item : tree->GetItems())
+        names.push_back(rir_source_get_name(rir_sceneitem_get_source(item)));
+    return names;
+}
+
+class SourceList : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(previewtest::StartCore());
+        window = std::make_unique<SourceListMainWindow>();
+        scene = RIRSceneAutoRelease(rir_scene_create("Studio scene"));
+        for (const char *name : {"Backdrop", "Logo", "Caption"}) {
+            RIRSourceAutoRelease color(previewtest::CreateColor(name, 0xFF204080, 32, 32));
+            rir_scene_add(scene, color.Get());
+        }
+        window->current = scene;
+        window->WatchCurrentScene();
+        tree = new SourceTree(window.get());
+        window->setCentralWidget(tree);
+        window->resize(420, 360);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        tree->RefreshItems();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        if (scene)
+            rir_source_remove(rir_scene_get_source(scene));
+        for (const char *name : {"Backdrop", "Logo", "Caption", "Title card", "Group"}) {
+            RIRSourceAutoRelease source(rir_get_source_by_name(name));
+            if (source.Get())
+                rir_source_remove(source.Get());
+        }
+        scene = RIRScene();
+    }
+
+    SourceTreeItem *Row(int row) { return tree->GetItemWidget(row); }
+
+    // Drags the selected rows with this list's own drag data to a point of the list.
+    void DropAt(QPoint at, QMimeData *mime)
+    {
+        QWidget *target = tree->viewport();
+        QDragEnterEvent enter(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QDropEvent drop(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<SourceListMainWindow> window;
+    RIRScene scene;
+    SourceTree *tree = nullptr;
+};
+
+TEST_F(SourceList, RowsShowHideLockAndRenameTheirItemsWithUndo)
+{
+    ASSERT_EQ(RowNames(tree), (std::vector<std::string>{"Caption", "Logo", "Backdrop"}));
+    SourceTreeItem *caption = Row(0);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->IconLabel()->property("type").toString(), QStringLiteral("visible.valid.unselect.color"));
+    EXPECT_FALSE(caption->VisibilityBox()->isVisible());
+
+    // Hovering shows the controls; leaving hides them again.
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(caption, &enter);
+    EXPECT_TRUE(caption->VisibilityBox()->isVisible());
+    EXPECT_TRUE(caption->LockBox()->isVisible());
+    EXPECT_FALSE(caption->HorizontalBox()->isVisible());
+    EXPECT_EQ(caption->property("status").toString(), QStringLiteral("hover"));
+
+    rir_sceneitem_t *item = caption->SceneItem();
+    QTest::mouseClick(caption->VisibilityBox(), Qt::LeftButton);
+    EXPECT_FALSE(rir_sceneitem_visible(item));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return caption->IconLabel()->property("type").toString().startsWith(QLatin1String("invisible")); }));
+    EXPECT_EQ(caption->NameLabel()->property("status").toString(), QStringLiteral("invisible.unselect"));
+    ASSERT_EQ(window->undo.undo_entries().size(), 1u);
+    window->undo.undo();
+    EXPECT_TRUE(rir_sceneitem_visible(item));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caption->VisibilityBox()->isChecked(); }));
+    window->undo.redo();
+    EXPECT_FALSE(rir_sceneitem_visible(item));
+    window->undo.undo();
+    EXPECT_TRUE(rir_sceneitem_visible(item));
+
+    // Locking records nothing; a lock made elsewhere reaches the box.
+    const size_t entries = window->undo.undo_entries().size();
+    QTest::mouseClick(caption->LockBox(), Qt::LeftButton);
+    EXPECT_TRUE(rir_sceneitem_locked(item));
+    EXPECT_EQ(window->undo.undo_entries().size(), entries);
+    rir_sceneitem_set_locked(item, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !caption->LockBox()->isChecked(); }));
+
+    // Renaming: blanks collapse, an empty or taken name is refused with its message, undo
+    // brings the old name back and returns to the scene current at the rename.
+    struct Case
+    {
+        const char *typed;
+        const char *message;
+        const char *nameAfter;
+    };
+    const Case cases[] = {
+        {"   ", "NoNameEntered.Text", "Caption"},
+        {"Logo", "NameExists.Text", "Caption"},
+        {"  Title   card ", nullptr, "Title card"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(tree->Edit(0)) << c.typed;
+        QLineEdit *editor = caption->Editor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QString::fromUtf8(rir_source_get_name(rir_sceneitem_get_source(item))));
+        editor->setText(QString::fromUtf8(c.typed));
+        QString shown;
+        int seen = 0;
+        if (c.message)
+            vex::test::answerNextModal<QDialog>(
+                [&](QDialog *box) {
+                    shown = DialogText(box);
+                    box->reject();
+                },
+                &seen);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !caption->IsEditing() && (!c.message || seen == 1); })) << c.typed;
+        if (c.message) {
+            EXPECT_TRUE(shown.contains(QLatin1String(c.message))) << shown.toStdString();
+        }
+        EXPECT_STREQ(rir_source_get_name(rir_sceneitem_get_source(item)), c.nameAfter);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caption->NameLabel()->GetText() == QStringLiteral("Title card"); }));
+    ASSERT_EQ(window->undo.undo_entries().size(), entries + 1);
+    EXPECT_EQ(window->undo.undo_entries().front().name.toStdString(), "Undo.Rename");
+    window->sceneSwitches.clear();
+    window->undo.undo();
+    EXPECT_STREQ(rir_source_get_name(rir_sceneitem_get_source(item)), "Caption");
+    EXPECT_EQ(window->sceneSwitches, QStringList{QStringLiteral("Studio scene")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caption->NameLabel()->GetText() == QStringLiteral("Caption"); }));
+
+    // Escape ends the edit without renaming.
+    ASSERT_TRUE(tree->Edit(0));
+    caption->Editor()->setText(QStringLiteral("Ignored"));
+    QTest::keyClick(caption->Editor(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !caption->IsEditing(); }));
+    EXPECT_STREQ(rir_source_get_name(rir_sceneitem_get_source(item)), "Caption");
+
+    previewtest::SaveScreenshot(window->grab().toImage(), "source-list-rows");
+}
+
+TEST_F(SourceList, DraggingRowsReordersTheSceneAndForeignDropsAreRefused)
+{
+    // Backdrop (bottom row) dragged above the top row becomes the top item.
+    tree->selectionModel()->select(tree->GetStm()->index(2), QItemSelectionModel::ClearAndSelect);
+    std::unique_ptr<QMimeData> own(tree->CreateDragData());
+    ASSERT_TRUE(own);
+    DropAt(QPoint(100, 5), own.get());
+    EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Backdrop", "Caption", "Logo"}));
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"Backdrop", "Caption", "Logo"}));
+    ASSERT_EQ(window->undo.undo_entries().size(), 1u);
+    EXPECT_EQ(window->undo.undo_entries().front().name.toStdString(), "Undo.ReorderSources");
+    window->undo.undo();
+    EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Caption", "Logo", "Backdrop"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowNames(tree) == SceneOrder(scene); }));
+
+    // Drops that are not this list's own drag, and a row dropped onto itself, change nothing.
+    tree->selectionModel()->select(tree->GetStm()->index(2), QItemSelectionModel::ClearAndSelect);
+    QMimeData foreign;
+    foreign.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"),
+                    own->data(QStringLiteral("application/x-qabstractitemmodeldatalist")));
+    QMimeData text;
+    text.setText(QStringLiteral("Backdrop"));
+    QMimeData otherList;
+    otherList.setData(QStringLiteral("application/x-vex-source-rows"), QByteArray("1:2"));
+    for (QMimeData *mime : {&foreign, &text, &otherList})
+        DropAt(QPoint(100, 5), mime);
+    std::unique_ptr<QMimeData> again(tree->CreateDragData());
+    DropAt(QPoint(100, 2 * 40 + 20), again.get());
+    EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Caption", "Logo", "Backdrop"}));
+    EXPECT_EQ(window->undo.undo_entries().size(), 1u);
+}
+
+TEST_F(SourceList, GroupingAndUngroupingFollowTheScene)
+{
+    QItemSelection selection(tree->GetStm()->index(0), tree->GetStm()->index(1));
+    tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(tree->MultipleBaseSelected());
+    tree->GroupSelectedItems();
+    // The new group opens for naming; Return keeps the proposed name.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Row(0) && Row(0)->IsEditing(); }));
+    EXPECT_EQ(Row(0)->Editor()->text(), QStringLiteral("Group"));
+    QTest::keyClick(Row(0)->Editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Row(0)->IsEditing(); }));
+    EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Group", "Backdrop"}));
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"Group", "Caption", "Logo", "Backdrop"}));
+    EXPECT_EQ(Row(0)->RowKind(), 2);
+    EXPECT_EQ(Row(1)->RowKind(), 3);
+    ASSERT_EQ(window->undo.undo_entries().size(), 1u);
+    EXPECT_EQ(window->undo.undo_entries().front().name.toStdString(), "Undo.GroupItems");
+
+    // Collapsing hides the children's rows and is remembered by the group.
+    QTest::mouseClick(Row(0)->ExpandBox(), Qt::LeftButton);
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"Group", "Backdrop"}));
+    QTest::mouseClick(Row(0)->ExpandBox(), Qt::LeftButton);
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"Group", "Caption", "Logo", "Backdrop"}));
+    previewtest::SaveScreenshot(window->grab().toImage(), "source-list-group");
+
+    // A new group's name is free among every source: "Group" is taken now.
+    EXPECT_EQ(tree->GetStm()->GetNewGroupName(), QStringLiteral("Basic.Main.Group"));
+
+    tree->selectionModel()->select(tree->GetStm()->index(0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(tree->GroupsSelected());
+    tree->UngroupSelectedGroups();
+    EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Caption", "Logo", "Backdrop"}));
+    EXPECT_EQ(RowNames(tree), SceneOrder(scene));
+    ASSERT_EQ(window->undo.undo_entries().size(), 2u);
+    window->undo.undo();
+    EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Group", "Backdrop"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowNames(tree).size() == 4; }));
+}
+
+TEST_F(SourceList, RemovedItemsLeaveTheListAndReordersMoveRowsInPlace)
+{
+    SourceTreeItem *logo = Row(1);
+    rir_sceneitem_t *caption = Row(0)->SceneItem();
+    int reorders = 0;
+    QObject::connect(tree, &SourceTree::itemsReorder, [&] { ++reorders; });
+    rir_sceneitem_set_order(caption, RIR_ORDER_MOVE_BOTTOM);
+    tree->ReorderItems();
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"Logo", "Backdrop", "Caption"}));
+    EXPECT_EQ(reorders, 1);
+    EXPECT_EQ(Row(0), logo);
+
+    rir_sceneitem_remove(Row(1)->SceneItem());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->Count() == 2; }));
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"Logo", "Caption"}));
+    EXPECT_GE(window->saves, 1);
+    EXPECT_EQ(tree->GetStm()->Get(-1).Get(), nullptr);
+    EXPECT_EQ(tree->GetStm()->Get(tree->Count()).Get(), nullptr);
+}
+
+TEST(SourceIconKeys, LibrirAndProductCodes)
+{
+    struct Case
+    {
+        int32_t type;
+        const char *key;
+    };
+    const Case cases[] = {
+        {0, "plugin"},
+        {1, "image"},
+        {13, "plugin"},
+        {14, "appAudio"},
+        {15, "plugin"},
+        {-1, "plugin"},
+        {0x38AF0000, "plugin"},
+        {0x38AF0001, "bgm"},
+        {0x38AF0004, "chat"},
+        {0x38AF0012, "chat"},
+        {0x38AF0005, "monitor"},
+        {0x38AF0009, "vexilMobile"},
+        {0x38AF0014, "capturecard"},
+        {0x38AF0015, "plugin"},
+        {INT32_MAX, "plugin"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetIconKey(rir_icon_type(c.type)).toStdString(), c.key) << c.type;
+}
+
+TEST(SourceLabels, ElideFollowRenamesAndStopAfterClear)
+{
+    ASSERT_NO_FATAL_FAILURE(previewtest::StartCore());
+    RIRSourceAutoRelease source(previewtest::CreateColor("A rather long source name", 0xFF000000, 8, 8, true));
+    RIRSourceLabel first(source.Get());
+    RIRSourceLabel second(source.Get());
+    int renamed = 0;
+    QObject::connect(&first, &RIRSourceLabel::Renamed, [&](const char *) { ++renamed; });
+    QObject::connect(&second, &RIRSourceLabel::Renamed, [&](const char *) { ++renamed; });
+    rir_source_set_name(source.Get(), "Renamed");
+    EXPECT_EQ(first.GetText(), QStringLiteral("Renamed"));
+    EXPECT_EQ(second.GetText(), QStringLiteral("Renamed"));
+    EXPECT_EQ(renamed, 2);
+    second.clearSignals();
+    rir_source_set_name(source.Get(), "Again");
+    EXPECT_EQ(second.GetText(), QStringLiteral("Renamed"));
+    second.setText(static_cast<const char *>(nullptr));
+    EXPECT_TRUE(second.GetText().isEmpty());
+    first.appendDeviceName("Mic", "");
+    EXPECT_EQ(first.GetText(), QStringLiteral("Again"));
+    first.appendDeviceName("Mic", " (USB)");
+    EXPECT_EQ(first.GetText(), QStringLiteral("Mic (USB)"));
+    EXPECT_EQ(first.toolTip(), QStringLiteral("Mic (USB)"));
+
+    VisibilityItemWidget row(source.Get());
+    row.show();
+    QTest::mouseClick(row.VisibilityBox(), Qt::LeftButton);
+    EXPECT_FALSE(rir_source_enabled(source.Get()));
+    rir_source_set_enabled(source.Get(), true);
+    EXPECT_TRUE(row.VisibilityBox()->isChecked());
+}
+
+TEST(SceneTreeGrid, ColumnsFillTheWidth)
+{
+    QWidget parent;
+    auto *tree = new SceneTree(&parent);
+    tree->setFrameShape(QFrame::NoFrame);
+    parent.resize(301 + 0, 200);
+    tree->resize(301, 200);
+    tree->SetGridMode(true);
+    EXPECT_TRUE(parent.property("gridMode").toBool());
+    EXPECT_EQ(tree->AvailableWidth(), 300);
+    EXPECT_EQ(tree->Columns(), 2);
+    tree->resize(311, 200);
+    EXPECT_EQ(tree->Columns(), 3);
+    tree->addItem(QStringLiteral("One"));
+    tree->addItem(QStringLiteral("Two"));
+    EXPECT_EQ(tree->item(0)->sizeHint(), QSize(103, 24));
+    tree->SetGridMode(false);
+    EXPECT_FALSE(tree->gridSize().isValid());
+    EXPECT_FALSE(tree->item(0)->data(Qt::SizeHintRole).isValid());
+}
+
+} // namespace

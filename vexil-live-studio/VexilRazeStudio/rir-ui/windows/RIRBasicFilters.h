@@ -1,0 +1,189 @@
+#pragma once
+// The filters window of one source (main thread): its audio and asynchronous-video filters
+// and its effect filters in two lists, a live preview of the filtered source, the selected
+// filter's properties form, and the operations that add, remove, move, rename, duplicate,
+// copy, paste and reset filters with their undo entries. The lists follow librir's signals.
+#include <rir/rir.hpp>
+
+#include <VEXDialogView.h>
+
+#include <QListWidget>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class ClickableLabel;
+class FocusList;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+class RIRQTDisplay;
+class VEXDialogButtonBox;
+
+// One row of a filter list: the enable switch, the elided name and a "more" button.
+class FilterListRow : public QWidget
+{
+    Q_OBJECT
+public:
+    FilterListRow(rir_source_t *filter, QWidget *parent = nullptr);
+    QCheckBox *EnableBox() const { return visibleButton; }
+    QLabel *NameLabel() const { return nameLabel; }
+    QPushButton *MoreButton() const { return advButton; }
+
+signals:
+    void OnCreateCustomContextMenu(const QPoint &pos, bool async);
+
+private slots:
+    void SourceEnabled(bool enabled);
+    void SourceRenamed(const QString &name);
+
+private:
+    static void OnEnable(void *data, calldata_t *params);
+    static void OnRename(void *data, calldata_t *params);
+
+    RIRSource filter;
+    QCheckBox *visibleButton = nullptr;
+    QLabel *nameLabel = nullptr;
+    QPushButton *advButton = nullptr;
+    RIRSignal enableSignal;
+    RIRSignal renameSignal;
+};
+
+struct Ui_RIRBasicFilters
+{
+    QAction *actionRenameFilter = nullptr;
+    QAction *actionMoveDown = nullptr;
+    QAction *actionMoveUp = nullptr;
+    QAction *actionRemoveFilter = nullptr;
+    QFrame *asyncWidget = nullptr;
+    QLabel *asyncLabel = nullptr;
+    ClickableLabel *asyncEmptyDesLabel = nullptr;
+    FocusList *asyncFilters = nullptr;
+    QPushButton *addAsyncFilter = nullptr;
+    QPushButton *removeAsyncFilter = nullptr;
+    QPushButton *moveAsyncFilterDown = nullptr;
+    QPushButton *moveAsyncFilterUp = nullptr;
+    QFrame *separatorLine = nullptr;
+    QFrame *effectWidget = nullptr;
+    QLabel *effectLabel = nullptr;
+    ClickableLabel *effectEmptyDesLabel = nullptr;
+    FocusList *effectFilters = nullptr;
+    QPushButton *addEffectFilter = nullptr;
+    QPushButton *removeEffectFilter = nullptr;
+    QPushButton *moveEffectFilterDown = nullptr;
+    QPushButton *moveEffectFilterUp = nullptr;
+    QFrame *previewFrame = nullptr;
+    RIRQTDisplay *preview = nullptr;
+    QFrame *propertiesFrame = nullptr;
+    QVBoxLayout *propertiesLayout = nullptr;
+    VEXDialogButtonBox *property_buttonBox = nullptr;
+    void setupUi(QWidget *window, QWidget *content);
+};
+
+class RIRBasicFilters : public VEXDialogView
+{
+    Q_OBJECT
+public:
+    RIRBasicFilters(QWidget *parent, RIRSource source);
+    ~RIRBasicFilters() override;
+
+    void Init();
+    RIRSource GetSource() const { return source; }
+    Ui_RIRBasicFilters *Form() const { return ui.get(); }
+    QWidget *PropertiesView() const { return view; }
+    bool AsyncListActive() const { return isAsync; }
+    QAction *CopyAction() const { return copyAction; }
+    QAction *PasteAction() const { return pasteAction; }
+
+    // The filter copied in any filters window; held weakly for the whole program.
+    static RIRSource CopiedFilter();
+    static void ClearCopiedFilter();
+
+    // The add menu of a list (null when no filter type fits); owned by the caller.
+    QMenu *CreateAddFilterPopupMenu(bool async);
+    void AddNewFilter(const char *type);
+    void EditItem(QListWidgetItem *item, bool async);
+    void DuplicateItem(QListWidgetItem *item);
+    RIRSource FilterAtRow(int row, bool async) const;
+
+public slots:
+    void UpdateFilters();
+    void AddFilter(RIRSource filter, bool focus = true);
+    void RemoveFilter(RIRSource filter);
+    void ReorderFilters();
+    void RenameAsyncFilter();
+    void RenameEffectFilter();
+    void ResetFilters();
+    void CopyFilter();
+    void PasteFilter();
+    void FiltersMoved(const QModelIndex &srcParent, int srcIdxStart, int srcIdxEnd, const QModelIndex &dstParent,
+                      int dstIdx);
+
+private slots:
+    void on_addAsyncFilter_clicked();
+    void on_removeAsyncFilter_clicked();
+    void on_moveAsyncFilterUp_clicked();
+    void on_moveAsyncFilterDown_clicked();
+    void on_asyncFilters_currentRowChanged(int row);
+    void on_asyncFilters_customContextMenuRequested(const QPoint &pos);
+    void on_asyncFilters_GotFocus();
+    void on_addEffectFilter_clicked();
+    void on_removeEffectFilter_clicked();
+    void on_moveEffectFilterUp_clicked();
+    void on_moveEffectFilterDown_clicked();
+    void on_effectFilters_currentRowChanged(int row);
+    void on_effectFilters_customContextMenuRequested(const QPoint &pos);
+    void on_effectFilters_GotFocus();
+    void on_actionRemoveFilter_triggered();
+    void on_actionMoveUp_triggered();
+    void on_actionMoveDown_triggered();
+    void on_actionRenameFilter_triggered();
+    void CustomContextMenu(const QPoint &pos, bool async);
+    void FilterNameEdited(QWidget *editor, QListWidget *list);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    static void RIRSourceFilterAdded(void *data, calldata_t *params);
+    static void RIRSourceFilterRemoved(void *data, calldata_t *params);
+    static void RIRSourceReordered(void *data, calldata_t *params);
+    static void SourceRemoved(void *data, calldata_t *params);
+    static void SourceRenamed(void *data, calldata_t *params);
+    static void UpdateProperties(void *data, calldata_t *params);
+    static void DrawPreview(void *data, uint32_t cx, uint32_t cy);
+
+    void SetupRow(QListWidget *list, QListWidgetItem *item, rir_source_t *filter);
+    void ReorderFilter(QListWidget *list, rir_source_t *filter, size_t idx);
+    void UpdatePropertiesView(int row, bool async);
+    void CheckEnableButtons(bool async, bool enable);
+    void CheckInvertList();
+    void RemoveCurrent(bool async);
+    void MoveCurrent(bool async, bool up);
+    void AddClicked(bool async);
+    void delete_filter(RIRSource filter);
+    QListWidget *FocusedList() const;
+
+    std::unique_ptr<Ui_RIRBasicFilters> ui;
+    RIRSource source;
+    QPointer<QWidget> view;
+    QAction *copyAction = nullptr;
+    QAction *pasteAction = nullptr;
+    RIRSignal addSignal;
+    RIRSignal removeSignal;
+    RIRSignal reorderSignal;
+    RIRSignal removeSourceSignal;
+    RIRSignal renameSourceSignal;
+    RIRSignal updatePropertiesSignal;
+    bool isAsync = false;
+    bool editActive = false;
+    bool previewConnected = false;
+};
+
+// The undo entry of a change made through a filter's properties form; applies the new settings.
+void FilterChangeUndoRedo(void *vp, rir_data_t *oldSettings, rir_data_t *newSettings);

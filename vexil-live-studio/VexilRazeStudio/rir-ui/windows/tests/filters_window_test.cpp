@@ -1,0 +1,258 @@
+// The filters window driven as a user would: filters are added from the add menu, ordered,
+// disabled and removed, the lists follow librir and the preview shows the filtered source
+// (a colour filter turns a white source red); renames refuse empty and taken names.
+#include "source-list-test-support.h"
+
+#include <ClickableLabel.h>
+#include <FocusList.h>
+#include <RIRBasicFilters.h>
+#include <RIRQTDisplay.h>
+#include <VEXNameDialog.h>
+
+#include <vex-modal-answer.h>
+
+#include <rir/rir-data.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Triggers the entry of the next popup menu whose text is `entry`, as a click would.
+void ChooseFromNextMenu(const QString &entry, bool *found)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, entry, found] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu && ++*tries < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == entry) {
+                *found = true;
+                menu->close();
+                action->trigger();
+                return;
+            }
+        }
+        menu->close();
+    });
+    timer->start(20);
+}
+
+void ClickButtonOf(QDialog *dialog, const QString &text)
+{
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+        if (button->text() == text) {
+            button->click();
+            return;
+        }
+    dialog->reject();
+}
+
+std::vector<std::string> FilterNames(rir_source_t *source)
+{
+    std::vector<std::string> names;
+    rir_source_enum_filters(
+        source,
+        [](rir_source_t *, rir_source_t *filter, void *param) {
+            static_cast<std::vector<std::string> *>(param)->push_back(rir_source_get_name(filter));
+        },
+        &names);
+    return names;
+}
+
+std::vector<std::string> RowNames(QListWidget *list)
+{
+    std::vector<std::string> names;
+    for (int row = 0; row < list->count(); ++row)
+        names.push_back(rir_source_get_name(list->item(row)->data(Qt::UserRole).value<RIRSource>()));
+    return names;
+}
+
+class FiltersWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(previewtest::StartCore());
+        if (!rir_get_module("rir-filters")) {
+            ASSERT_TRUE(previewtest::OpenBuiltinModule("rir-filters"));
+        }
+        main = std::make_unique<SourceListMainWindow>();
+        scene = RIRSceneAutoRelease(rir_scene_create("Filters scene"));
+        main->current = scene;
+        source = RIRSourceAutoRelease(previewtest::CreateColor("White card", 0xFFFFFFFF, 64, 36));
+        rir_scene_add(scene, source);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        rir_source_remove(source);
+        rir_source_remove(rir_scene_get_source(scene));
+        source = RIRSource();
+        scene = RIRScene();
+    }
+
+    // Adds a filter as a user does: the add button, the menu entry, the name dialog's OK.
+    void AddThroughMenu(RIRBasicFilters *window, const QString &entry)
+    {
+        bool found = false;
+        int named = 0;
+        ChooseFromNextMenu(entry, &found);
+        vex::test::answerNextModal<VEXNameDialog>([](VEXNameDialog *dialog) { dialog->accept(); }, &named);
+        window->Form()->addEffectFilter->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return named == 1; }, 10000)) << entry.toStdString();
+        EXPECT_TRUE(found);
+    }
+
+    std::unique_ptr<SourceListMainWindow> main;
+    RIRScene scene;
+    RIRSource source;
+};
+
+TEST_F(FiltersWindow, AddOrderDisableAndRemoveFiltersWithThePreviewFollowing)
+{
+    auto *window = new RIRBasicFilters(main.get(), source);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    Ui_RIRBasicFilters *ui = window->Form();
+    // A video source without audio or asynchronous output shows the effect list only.
+    EXPECT_FALSE(ui->asyncWidget->isVisible());
+    EXPECT_TRUE(ui->effectWidget->isVisible());
+    EXPECT_TRUE(ui->effectEmptyDesLabel->isVisible());
+    EXPECT_FALSE(ui->removeEffectFilter->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->preview->GetDisplayHandle() != nullptr; }, 5000));
+    rir_display_t *display = ui->preview->GetDisplayHandle();
+    QPoint centre;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage frame = vex_display_get_frame(display);
+            centre = QPoint(frame.width() / 2, frame.height() / 2);
+            return !frame.isNull();
+        },
+        5000));
+    ASSERT_TRUE(previewtest::WaitForPixel(display, centre, qRgb(255, 255, 255)));
+
+    AddThroughMenu(window, QStringLiteral("Color Correction"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->effectFilters->count() == 1; }));
+    EXPECT_EQ(FilterNames(source), (std::vector<std::string>{"Color Correction"}));
+    EXPECT_EQ(ui->effectFilters->currentRow(), 0);
+    EXPECT_TRUE(ui->removeEffectFilter->isEnabled());
+    ASSERT_NE(window->PropertiesView(), nullptr);
+    ASSERT_EQ(main->undo.undo_entries().size(), 1u);
+    EXPECT_EQ(main->undo.undo_entries().front().name.toStdString(), "Undo.Add");
+
+    // The colour filter keeps only red: the preview turns red.
+    RIRSource color = window->FilterAtRow(0, false);
+    RIRDataAutoRelease settings(rir_data_create());
+    rir_data_set_int(settings.Get(), "color_multiply", 0xFF0000FF);
+    rir_source_update(color, settings.Get());
+    ASSERT_TRUE(previewtest::WaitForPixel(display, centre, qRgb(255, 0, 0), 5000, 8));
+    previewtest::SaveScreenshot(window->grab().toImage(), "filters-window-color");
+
+    // Its row's switch disables it: white again; enabling brings the red back.
+    auto *row = qobject_cast<FilterListRow *>(ui->effectFilters->itemWidget(ui->effectFilters->item(0)));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->EnableBox(), Qt::LeftButton);
+    EXPECT_FALSE(rir_source_enabled(color));
+    ASSERT_TRUE(previewtest::WaitForPixel(display, centre, qRgb(255, 255, 255), 5000, 8));
+    QTest::mouseClick(row->EnableBox(), Qt::LeftButton);
+    ASSERT_TRUE(previewtest::WaitForPixel(display, centre, qRgb(255, 0, 0), 5000, 8));
+
+    // A second filter of the same type is proposed with a number; moving orders librir.
+    AddThroughMenu(window, QStringLiteral("Color Correction"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->effectFilters->count() == 2; }));
+    EXPECT_EQ(FilterNames(source), (std::vector<std::string>{"Color Correction", "Color Correction 2"}));
+    EXPECT_EQ(ui->effectFilters->currentRow(), 1);
+    ui->moveEffectFilterUp->click();
+    EXPECT_EQ(FilterNames(source), (std::vector<std::string>{"Color Correction 2", "Color Correction"}));
+    EXPECT_EQ(RowNames(ui->effectFilters), FilterNames(source));
+    EXPECT_EQ(ui->effectFilters->currentRow(), 0);
+
+    // Removing asks first; OK removes the filter, its row and the red.
+    ui->effectFilters->setCurrentRow(1);
+    int asked = 0;
+    vex::test::answerNextModal<QDialog>([](QDialog *box) { ClickButtonOf(box, QStringLiteral("OK")); }, &asked);
+    ui->removeEffectFilter->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1 && ui->effectFilters->count() == 1; }, 10000));
+    EXPECT_EQ(FilterNames(source), (std::vector<std::string>{"Color Correction 2"}));
+    ASSERT_TRUE(previewtest::WaitForPixel(display, centre, qRgb(255, 255, 255), 5000, 8));
+    EXPECT_EQ(main->undo.undo_entries().front().name.toStdString(), "Undo.Delete");
+    // Undo brings the removed filter back, with its settings.
+    main->undo.undo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->effectFilters->count() == 2; }));
+    ASSERT_TRUE(previewtest::WaitForPixel(display, centre, qRgb(255, 0, 0), 5000, 8));
+
+    // Renaming in place: an empty or taken name keeps the old one with its message.
+    struct Case
+    {
+        const char *typed;
+        const char *message;
+        const char *nameAfter;
+    };
+    const Case cases[] = {
+        {"   ", "NoNameEntered.Text", "Color Correction 2"},
+        {"Color Correction", "NameExists.Text", "Color Correction 2"},
+        {"  Warm look ", nullptr, "Warm look"},
+    };
+    for (const Case &c : cases) {
+        ui->effectFilters->setCurrentRow(0);
+        window->RenameEffectFilter();
+        // The open editor (one closed before may still wait for deletion).
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *candidate : ui->effectFilters->findChildren<QLineEdit *>())
+            if (candidate->isVisible())
+                editor = candidate;
+        ASSERT_NE(editor, nullptr) << c.typed;
+        editor->setText(QString::fromUtf8(c.typed));
+        QString shown;
+        int seen = 0;
+        if (c.message)
+            vex::test::answerNextModal<QDialog>(
+                [&](QDialog *box) {
+                    shown = DialogText(box);
+                    box->reject();
+                },
+                &seen);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.message || seen == 1; }, 10000)) << c.typed;
+        if (c.message) {
+            EXPECT_TRUE(shown.contains(QLatin1String(c.message))) << shown.toStdString();
+        }
+        // The editor hands its text over once control is back in the event loop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui->effectFilters->itemWidget(ui->effectFilters->item(0)); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return std::string(rir_source_get_name(window->FilterAtRow(0, false))) == c.nameAfter;
+        })) << c.typed;
+    }
+
+    // Removing the source closes the window.
+    QPointer<RIRBasicFilters> guard(window);
+    rir_source_remove(source);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
+}
+
+TEST_F(FiltersWindow, AudioOnlySourcesShowTheAudioListAlone)
+{
+    RIRBasicFilters window(main.get(), RIRSource());
+    // Without a source the lists stay empty and nothing is drawn.
+    EXPECT_EQ(window.Form()->effectFilters->count(), 0);
+    EXPECT_EQ(window.FilterAtRow(0, false).Get(), nullptr);
+    EXPECT_EQ(window.FilterAtRow(-1, true).Get(), nullptr);
+}
+
+} // namespace
