@@ -137,6 +137,14 @@ void SourceTree::UpdateIcons()
     stm->SceneChanged();
 }
 
+void SourceTree::Reset(rir_scene_t *scene)
+{
+    if (scene)
+        stm->SceneChanged(scene);
+    else
+        stm->Clear();
+}
+
 void SourceTree::SetIconsVisible(bool visible)
 {
     showTypeIcons = visible;

@@ -40,6 +40,8 @@ public:
 
     void Clear();
     void SceneChanged();
+    // Rebuilds the rows from the given scene (the current one), or empties them for null.
+    void SceneChanged(rir_scene_t *scene);
     void ReorderItems();
     void Add(rir_sceneitem_t *item);
     void Remove(void *item);
@@ -113,6 +115,8 @@ public:
     int Count() const { return stm->Count(); }
     QList<RIRSceneItem> GetItems() const { return stm->GetItems(); }
     void UpdateIcons();
+    // Rebuilds every row from the scene's items (top item first); null empties the list.
+    void Reset(rir_scene_t *scene);
     void SetIconsVisible(bool visible);
     bool MultipleBaseSelected() const;
     bool GroupsSelected() const;

@@ -129,7 +129,11 @@ void SourceTreeModel::Clear()
 
 void SourceTreeModel::SceneChanged()
 {
-    RIRScene scene = host::CurrentScene();
+    SceneChanged(host::CurrentScene());
+}
+
+void SourceTreeModel::SceneChanged(rir_scene_t *scene)
+{
     beginResetModel();
     items.clear();
     if (scene)
