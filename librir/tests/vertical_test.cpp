@@ -62,13 +62,17 @@ TEST(VerticalCanvas, TwinItemsShareTheirUuidAndAreFoundByIdAndUuid)
     const std::string uuid = rir_data_get_string(h, "uuid");
     EXPECT_FALSE(uuid.empty());
     EXPECT_EQ(uuid, rir_data_get_string(v, "uuid"));
-    EXPECT_STREQ(rir_data_get_string(v, "referenceSceneName"), "Dual");
+    // A reference-scene name is the caller's to give.
+    EXPECT_STREQ(rir_data_get_string(v, "referenceSceneName"), "");
     EXPECT_TRUE(rir_data_get_bool(v, "mixerHidden"));
     rir_data_release(h);
     rir_data_release(v);
 
+    // The two canvases of a scene share its ids: the scene finds either item.
     const int64_t id = rir_sceneitem_get_id(t.vertical);
+    EXPECT_NE(id, rir_sceneitem_get_id(t.horizontal));
     EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(vertical_scene, id, uuid.c_str()), t.vertical);
+    EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(t.scene, id, uuid.c_str()), t.vertical);
     EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(vertical_scene, id, "another"), nullptr);
     EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(t.scene, rir_sceneitem_get_id(t.horizontal), nullptr), t.horizontal);
 

@@ -9,6 +9,8 @@
 #include "rir/base.h"
 #include "rir/rir-vertical.h"
 
+#include <algorithm>
+
 namespace {
 
 void set_vec2(rir_data_t *data, const char *name, vec2 v)
@@ -216,8 +218,11 @@ void load_vertical_items(rir_scene_t *scene, rir_data_t *settings)
         }
         rir_sceneitem_t *item = vex_scene_load_item(vertical, record, source, twin);
         if (item && rir_data_has_user_value(record, "id")) {
-            rir_sceneitem_set_id(item, rir_data_get_int(record, "id"));
+            const int64_t id = rir_data_get_int(record, "id");
+            rir_sceneitem_set_id(item, id);
             vex::hotkey::item_id_changed(item);
+            std::lock_guard lock(scene->mutex);
+            scene->id_counter = std::max(scene->id_counter, id);
         }
         rir_source_release(source);
         rir_data_release(record);

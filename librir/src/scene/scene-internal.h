@@ -97,6 +97,8 @@ void update_item_transform(rir_sceneitem_t *item);
 void update_group_size(rir_scene *group);
 // Raises a scene signal with (scene, item) and optional extra values.
 void scene_item_signal(rir_scene *scene, const char *signal, rir_sceneitem_t *item);
+// Moves an item to the end of another scene's list, keeping its placement.
+void move_item_to(rir_sceneitem_t *item, rir_scene *to);
 // Draws the scene's items (graphics context).
 void render_scene(rir_scene *scene);
 // The item whose source is `source` inside the scene's top level, or null.

@@ -1,5 +1,7 @@
 // Scenes and groups: the scene source type, items, lookup, ordering and groups.
 #include "scene/scene-internal.h"
+
+#include "rir/rir-vertical.h"
 #include "vertical/vertical-internal.h"
 
 #include "rir/base.h"
@@ -390,6 +392,12 @@ rir_sceneitem_t *find_item_locked(rir_scene *scene, const std::function<bool(rir
     return nullptr;
 }
 
+void move_item_to(rir_sceneitem_t *item, rir_scene *to)
+{
+    if (item && to)
+        move_item(item, to, to->items.size(), nullptr, false);
+}
+
 } // namespace vex::core
 
 using namespace vex::core;
@@ -508,15 +516,20 @@ rir_sceneitem_t *rir_scene_add(rir_scene_t *scene, rir_source_t *source)
              rir_source_get_name(source), rir_source_get_name(scene->source));
         return nullptr;
     }
-    if (rir_source_is_group(source) && source->scene->group_item) {
+    // A group lies in one scene; a private vertical scene may show it as well.
+    const bool vertical_target = vex_is_vertical_scene(scene);
+    if (rir_source_is_group(source) && source->scene->group_item && !vertical_target) {
         blog(LOG_WARNING, "Group '%s' is already in a scene", rir_source_get_name(source));
         return nullptr;
     }
     rir_sceneitem_t *item = new_item(scene, source);
     {
         std::lock_guard lock(scene->mutex);
+        rir_sceneitem_t *holder = rir_source_is_group(source) ? source->scene->group_item : nullptr;
         item->id = ++scene->id_counter;
         link_locked(scene, item, scene->items.size());
+        if (vertical_target && holder)
+            source->scene->group_item = holder;
     }
     attach_child(scene, source);
     resize_group(scene);
@@ -784,12 +797,14 @@ void rir_sceneitem_remove(rir_sceneitem_t *item)
         return;
     rir_source_addref(scene->source);
     bool visible = false;
+    bool holdsGroup = false;
     {
         std::lock_guard lock(scene->mutex);
         if (item->parent != scene) {
             rir_source_release(scene->source);
             return;
         }
+        holdsGroup = item->source->scene && item->source->scene->is_group && item->source->scene->group_item == item;
         unlink_locked(item);
         item->parent = nullptr;
         visible = item->visible;
@@ -802,8 +817,9 @@ void rir_sceneitem_remove(rir_sceneitem_t *item)
         detach_child(scene, item->source);
     resize_group(scene);
     scene_item_signal(scene, "item_remove", item);
-    // A removed group takes its scene with it.
-    if (rir_scene *group = rir_group_from_source(item->source))
+    // A removed group takes its scene with it; a vertical scene's item that
+    // only shows the group does not.
+    if (rir_scene *group = rir_group_from_source(item->source); group && holdsGroup)
         rir_source_remove(group->source);
     rir_source_release(scene->source);
     rir_sceneitem_release(item);

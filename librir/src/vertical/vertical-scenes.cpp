@@ -186,16 +186,24 @@ rir_sceneitem_t *vex_vertical_scene_add(rir_scene_t *scene, rir_source_t *source
     }
     rir_sceneitem_t *item = rir_scene_add(vertical, source);
     if (item) {
-        std::string uuid = horizontal_item ? item_uuid(horizontal_item) : std::string();
+        // A scene's two canvases share one id counter, so that an id names
+        // one item of the scene whichever canvas it lies on.
+        if (vertical != scene) {
+            int64_t id = 0;
+            {
+                std::lock_guard lock(scene->mutex);
+                id = ++scene->id_counter;
+            }
+            rir_sceneitem_set_id(item, id);
+            vex::hotkey::item_id_changed(item);
+        }
+        const char *given = private_settings ? rir_data_get_string(private_settings, "uuid") : "";
+        std::string uuid = *given ? std::string(given) : horizontal_item ? item_uuid(horizontal_item) : std::string();
         std::lock_guard lock(vertical->mutex);
         if (private_settings)
             rir_data_apply(item->private_settings, private_settings);
         if (!uuid.empty())
             rir_data_set_string(item->private_settings, "uuid", uuid.c_str());
-        if (!vex_is_vertical_scene(scene) || horizontal_item)
-            rir_data_set_string(item->private_settings, "referenceSceneName",
-                                horizontal_item ? rir_source_get_name(horizontal_item->parent->source)
-                                                : rir_source_get_name(scene->source));
     }
     rir_source_release(vertical->source);
     return item;

@@ -115,10 +115,9 @@ int vex_is_vertical_sceneitem(const rir_sceneitem_t *item)
     return item && vex_is_vertical_scene(item->parent) ? 1 : 0;
 }
 
-rir_sceneitem_t *vex_scene_find_sceneitem_by_id_uuid(rir_scene_t *scene, int64_t id, const char *uuid)
+namespace {
+rir_sceneitem_t *find_in_list(rir_scene_t *scene, int64_t id, const char *uuid)
 {
-    if (!scene)
-        return nullptr;
     rir_sceneitem_t *found = nullptr;
     for (rir_sceneitem_t *item : vex::save::scene_items(scene)) {
         if (!found && item->id == id) {
@@ -129,6 +128,24 @@ rir_sceneitem_t *vex_scene_find_sceneitem_by_id_uuid(rir_scene_t *scene, int64_t
         }
         rir_sceneitem_release(item);
     }
+    return found;
+}
+} // namespace
+
+// The scene's item of either canvas (its vertical items lie in the bound vertical scene).
+rir_sceneitem_t *vex_scene_find_sceneitem_by_id_uuid(rir_scene_t *scene, int64_t id, const char *uuid)
+{
+    if (!scene)
+        return nullptr;
+    if (rir_sceneitem_t *found = find_in_list(scene, id, uuid))
+        return found;
+    if (vex_is_vertical_scene(scene))
+        return nullptr;
+    rir_scene_t *vertical = vex::vertical::bound_vertical(scene->source);
+    if (!vertical)
+        return nullptr;
+    rir_sceneitem_t *found = find_in_list(vertical, id, uuid);
+    rir_source_release(vertical->source);
     return found;
 }
 
@@ -272,9 +289,39 @@ rir_sceneitem_t *vex_scene_load_item(rir_scene_t *scene, rir_data_t *data, rir_s
     return item;
 }
 
-void vex_rir_sceneitem_group_add_item(rir_sceneitem_t *group, rir_sceneitem_t *item, rir_sceneitem_t *horizontal_item)
+// A vertical item joins the group's own vertical canvas (the group scene's
+// bound vertical scene), so that it stays an item of the vertical canvas.
+void vex_rir_sceneitem_group_add_item(rir_sceneitem_t *group, rir_sceneitem_t *item, rir_sceneitem_t *)
 {
-    rir_sceneitem_group_add_item(group, item);
+    rir_scene_t *inner = rir_sceneitem_group_get_scene(group);
+    if (!inner || !item)
+        return;
+    if (!vex_is_vertical_sceneitem(item) || vex_is_vertical_scene(group->parent)) {
+        rir_sceneitem_group_add_item(group, item);
+        return;
+    }
+    rir_scene_t *vertical = vex::vertical::bound_vertical(inner->source);
+    if (!vertical) {
+        const std::string name = std::string(rir_source_get_name(inner->source)) + "_vertical";
+        rir_scene_t *created = vex_create_vertical_scene(name.c_str());
+        vex_bind_vertical_scene(inner, created);
+        rir_scene_release(created);
+        vertical = vex::vertical::bound_vertical(inner->source);
+    }
+    if (!vertical)
+        return;
+    if (item->parent != vertical) {
+        vex::core::move_item_to(item, vertical);
+        // Ids of a group's two canvases come from the group's counter.
+        int64_t id = 0;
+        {
+            std::lock_guard lock(inner->mutex);
+            id = ++inner->id_counter;
+        }
+        rir_sceneitem_set_id(item, id);
+        vex::hotkey::item_id_changed(item);
+    }
+    rir_source_release(vertical->source);
 }
 
 void vex_sceneitem_group_ungroup(rir_sceneitem_t *group)
