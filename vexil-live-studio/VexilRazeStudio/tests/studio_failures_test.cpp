@@ -1,5 +1,6 @@
 // Starts that cannot go on: each ends with its failure code and logs the
-// alert text; a second start hands its collection file to the first and ends.
+// alert text; a second start hands its collection file to the first, which
+// takes it in as a collection of its own, and ends.
 #include <vex-browser-test-env.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
@@ -99,9 +100,15 @@ TEST(StudioFailures, ASecondStartHandsItsCollectionToTheFirst)
     ASSERT_TRUE(first.start({QStringLiteral("--from-type=3")}));
     ASSERT_TRUE(first.waitForLog(QStringLiteral("VexilRazeStudio launch duration"))) << first.log().toStdString();
 
+    // A collection file of its own, outside the first's scenes folder.
+    QTemporaryDir shows;
+    const QString talk = shows.filePath(QStringLiteral("Talk.vsc"));
+    vex::test::writeFile(talk, R"({"name": "Late talk", "current_scene": "Talk scene", "sources": [
+        {"id": "scene", "versioned_id": "scene", "name": "Talk scene", "settings": {"id_counter": 0, "items": []}}]})");
+
     StudioRun second;
     second.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
-    ASSERT_TRUE(second.start({QStringLiteral("--from-type=3"), QStringLiteral("--running-path=/shows/Late=Talk.vsc")}));
+    ASSERT_TRUE(second.start({QStringLiteral("--from-type=3"), talk}));
     ASSERT_TRUE(second.waitForExit());
     EXPECT_EQ(second.exitCode(), 116);
     EXPECT_TRUE(second.log().contains(QStringLiteral("failed to initialize, vexil is already running.")));
@@ -109,7 +116,13 @@ TEST(StudioFailures, ASecondStartHandsItsCollectionToTheFirst)
 
     EXPECT_TRUE(first.waitForLog(QStringLiteral("collection file handed over: Talk.vsc"), 10000))
         << first.log().toStdString();
+    // The first imports it as a collection of its own and switches to it.
+    EXPECT_TRUE(first.waitForLog(QStringLiteral("Switched to scene collection 'Late_talk' (Late_talk.json)"), 10000))
+        << first.log().toStdString();
     EXPECT_TRUE(first.waitForLog(QStringLiteral("VEXIL set showing by remote notification"), 10000));
+    const QString imported = configHome() + QStringLiteral("/VexilRazeStudio/basic/scenes/Late_talk.json");
+    EXPECT_TRUE(QFile::exists(imported));
+    EXPECT_TRUE(QFile::exists(talk)) << "the handed-over file is only read";
 
     first.interrupt();
     ASSERT_TRUE(first.waitForExit());

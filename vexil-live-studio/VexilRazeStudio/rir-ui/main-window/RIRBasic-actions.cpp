@@ -1,6 +1,7 @@
 // Main-window slots of the output, studio-mode, settings and editing layers
 // that are not built yet: each logs that it was asked and does nothing.
 #include "RIRBasic.h"
+#include "ISceneCollections.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
@@ -102,8 +103,12 @@ void RIRBasic::UpdatePreviewProgramIndicators()
     notBuilt("UpdatePreviewProgramIndicators");
 }
 
-void RIRBasic::loadProfile(const char *path, const char *, int)
+void RIRBasic::loadProfile(const char *path, const char *file, int way)
 {
+    if (sceneCollections) {
+        sceneCollections->LoadProfile(path, file, way);
+        return;
+    }
     ++saveBlockCount;
     Load(path);
     --saveBlockCount;

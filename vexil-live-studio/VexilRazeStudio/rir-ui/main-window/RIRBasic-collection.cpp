@@ -1,6 +1,7 @@
 // The main window's scene collection: save scheduling, the save, loading
 // with the backup and the fall-back to an empty collection, clearing.
 #include "RIRBasic.h"
+#include "ISceneCollections.h"
 #include "ui_RIRBasic.h"
 
 #include <SourceTree.h>
@@ -150,6 +151,8 @@ void RIRBasic::Save(const char *file)
     if (api)
         api->on_save(moduleSaveData);
     rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig, vex_is_dual_output_on());
+    if (sceneCollections)
+        sceneCollections->CollectionSaving(data);
     if (!vex_collection_write(data, file))
         blog(LOG_ERROR, "Could not save scene data to %s", file);
     rir_data_release(data);
@@ -161,6 +164,8 @@ void RIRBasic::ClearSceneData()
     ++saveBlockCount;
     ClearVolumeControls();
     ui->sources->Reset(nullptr);
+    if (sceneCollections)
+        sceneCollections->CollectionClearing();
     ClearSceneDock();
     if (currentScene) {
         rir_source_release(currentScene);
@@ -214,6 +219,8 @@ void RIRBasic::Load(const char *file)
         if (read.result == VEXCollectionReadResult::LoadedBackup)
             blog(LOG_WARNING, "Scene collection '%s' could not be read, loaded its backup", file);
         loaded = vex_collection_apply(read.data, collection, collectionSources);
+        if (sceneCollections)
+            sceneCollections->CollectionLoaded(read.data);
         rir_data_t *modules = rir_data_get_obj(read.data, "modules");
         if (moduleSaveData)
             rir_data_release(moduleSaveData);

@@ -2,6 +2,7 @@
 // switching collections, and the window's own cache of the collections
 // folder with the menu entries built from it.
 #include "RIRBasic.h"
+#include "ISceneCollections.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
@@ -443,4 +444,7 @@ void RIRBasic::ChangeSceneCollection()
 void RIRBasic::InitSceneCollections()
 {
     RefreshSceneCollections(true);
+    // The product's list of the same folder, in the user's order.
+    if (sceneCollections)
+        sceneCollections->InitSceneCollections();
 }

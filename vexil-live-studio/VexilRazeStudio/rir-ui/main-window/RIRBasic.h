@@ -50,6 +50,7 @@ class Ui_RIRBasic;
 class Auth;
 struct calldata;
 typedef struct calldata calldata_t;
+class ISceneCollections;
 struct os_cpu_usage_info;
 struct gs_vertex_buffer;
 
@@ -204,6 +205,10 @@ public:
     // program runs on an empty collection and leaves both files alone.
     bool CollectionSaveRefused() const { return collectionSaveRefused; }
     const VEXCollectionState &CollectionState() const { return collection; }
+    // The product's collection registry, installed by the product main window;
+    // none before (the window then loads its configured file alone).
+    void SetSceneCollections(ISceneCollections *registry) { sceneCollections = registry; }
+    ISceneCollections *SceneCollections() const { return sceneCollections; }
 
 signals:
     void CanvasResized(uint32_t cx, uint32_t cy);
@@ -694,6 +699,7 @@ private:
     // The collection's sources, held while it is loaded.
     std::vector<rir_source_t *> collectionSources;
     RIRStudioAPI *api = nullptr;
+    ISceneCollections *sceneCollections = nullptr;
     // Last, so that the outputs go first: their events name this window.
     struct OutputHostRegistration
     {

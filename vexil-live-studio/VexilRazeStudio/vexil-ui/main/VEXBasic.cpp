@@ -4,6 +4,7 @@
 #include "main-log.h"
 
 #include <RIRApp.h>
+#include <VEXSceneCollections.h>
 
 #include <vex-path.h>
 
@@ -32,6 +33,7 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
 {
     setObjectName(QStringLiteral("VEXBasic"));
     g_basic = this;
+    new VEXSceneCollections(this);
 }
 
 VEXBasic::~VEXBasic()
@@ -91,5 +93,33 @@ void VEXBasic::singletonWakeup()
     if (path.isEmpty())
         return;
     MAIN_LOG_INFO("collection file handed over: %s", qUtf8Printable(vex_get_path_file_name(path)));
+    if (StartupLoading()) {
+        MAIN_LOG_INFO("application is starting, don't wakeup");
+        return;
+    }
+    if (VEXSceneCollections *collections = VEXSceneCollections::Instance())
+        collections->RunVexilByVscPath();
     emit collectionFileHandedOver(path);
+}
+
+bool VEXBasic::LaunchFileHeld() const
+{
+    return !App()->GetOpenFilePath().empty();
+}
+
+void VEXBasic::productCollectionAdded(const QString &name, const QString &path, bool current)
+{
+    VEXSceneCollections *collections = VEXSceneCollections::Instance();
+    if (!collections)
+        return;
+    collections->AddSceneCollectionItem(name, path, QString());
+    if (current)
+        collections->SetCurrentSceneCollectionText(name, path);
+}
+
+QString VEXBasic::productCollectionPath(const QString &name)
+{
+    VEXSceneCollections *collections = VEXSceneCollections::Instance();
+    const QString path = collections ? collections->GetSceneCollectionPathByName(name) : QString();
+    return path.isEmpty() ? RIRBasic::productCollectionPath(name) : path;
 }

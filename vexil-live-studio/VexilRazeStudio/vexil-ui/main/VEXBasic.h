@@ -1,7 +1,7 @@
 #pragma once
 // The product's main window inside the main frame (main thread). Not built
-// yet: no side bar, settings view or product docks; a collection file handed
-// over by a second start or the system is only logged.
+// yet: no side bar, settings view or product docks. A collection file handed
+// over by a second start or the system becomes the current collection.
 #include <RIRBasic.h>
 
 #include <memory>
@@ -35,6 +35,10 @@ signals:
 
 protected:
     bool IsProductWindowReady() const override { return instance() != nullptr; }
+    bool LaunchFileHeld() const override;
+    // The main window's new and duplicated collections join the product's list.
+    void productCollectionAdded(const QString &name, const QString &path, bool current) override;
+    QString productCollectionPath(const QString &name) override;
 
 private:
     VEXMainView *m_mainView = nullptr;

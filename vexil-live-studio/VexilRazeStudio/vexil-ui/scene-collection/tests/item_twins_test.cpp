@@ -1,0 +1,348 @@
+// The item twins of dual output: the map's file format, the twin pass over a
+// scene with plain items and a group, and a table of edits after each of
+// which every horizontal item has exactly its own vertical twin, found both
+// ways; the map goes through the main window's save, clear and load.
+#include <VEXSceneCollections.h>
+#include <VEXSceneitemMapManager.h>
+#include <scene-collection-util.h>
+
+#include <RIRApp.h>
+#include <RIRBasic.h>
+
+#include <rir/rir-source.h>
+#include <rir/rir-vertical.h>
+#include <rir/rir.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <functional>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class ProductWindow : public RIRBasic
+{
+public:
+    using RIRBasic::RIRBasic;
+
+protected:
+    bool IsProductWindowReady() const override { return true; }
+};
+
+QByteArray uuidOf(rir_sceneitem_t *item)
+{
+    rir_data_t *settings = rir_sceneitem_get_private_settings(item);
+    const QByteArray uuid = settings ? QByteArray(rir_data_get_string(settings, "uuid")) : QByteArray();
+    rir_data_release(settings);
+    return uuid;
+}
+
+QByteArray stringOf(rir_sceneitem_t *item, const char *key)
+{
+    rir_data_t *settings = rir_sceneitem_get_private_settings(item);
+    const QByteArray value = settings ? QByteArray(rir_data_get_string(settings, key)) : QByteArray();
+    rir_data_release(settings);
+    return value;
+}
+
+// The top-level items of a scene on one canvas.
+QList<rir_sceneitem_t *> itemsOf(rir_scene_t *scene, int display)
+{
+    struct Walk
+    {
+        int display;
+        QList<rir_sceneitem_t *> items;
+    } walk{display, {}};
+    vex_scene_enum_items_all(
+        scene,
+        [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+            auto *w = static_cast<Walk *>(param);
+            if (vex_is_vertical_sceneitem(item) == w->display)
+                w->items.append(item);
+            return true;
+        },
+        &walk);
+    return walk.items;
+}
+
+QJsonArray mapsJson(VEXSceneitemMapManager *manager)
+{
+    rir_data_array_t *array = manager->saveConfig();
+    rir_data_t *holder = rir_data_create();
+    rir_data_set_array(holder, "maps", array);
+    const QJsonArray json = QJsonDocument::fromJson(rir_data_get_json(holder)).object().value("maps").toArray();
+    rir_data_release(holder);
+    rir_data_array_release(array);
+    return json;
+}
+
+class ItemTwins : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr)); }
+    static void TearDownTestSuite() { rir_shutdown(); }
+
+    void SetUp() override
+    {
+        scenes = vex_collection_scenes_folder();
+        QDir(scenes).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(scenes));
+        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        config_set_string(global, "Basic", "SceneCollection", "Twins");
+        config_set_string(global, "Basic", "SceneCollectionFile", "Twins");
+        SetGlobalConfig(global);
+        manager = VEXSceneitemMapManager::Instance();
+        manager->setCurrentSceneProvider(
+            [] { return RIRSource(RIRSourceAutoRelease(rir_get_source_by_name("Show"))); });
+        vex_set_dual_output_on(true);
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            window->ClearSceneData();
+            window.reset();
+        }
+        manager->clearSource();
+        manager->setCurrentSceneProvider({});
+        vex_set_dual_output_on(false);
+        SetGlobalConfig(nullptr);
+        config_close(global);
+    }
+
+    // The main window on a collection of one scene, Show, holding colour
+    // sources A, B and C as items.
+    void openShow()
+    {
+        QJsonArray sources{QJsonObject{{"id", "scene"},
+                                       {"versioned_id", "scene"},
+                                       {"name", "Show"},
+                                       {"settings", QJsonObject{{"id_counter", 0}, {"items", QJsonArray{}}}}}};
+        for (const char *name : {"A", "B", "C", "D", "E"})
+            sources.append(QJsonObject{{"id", "color_source"},
+                                       {"versioned_id", "color_source_v3"},
+                                       {"name", name},
+                                       {"settings", QJsonObject{{"width", 32}, {"height", 32}}}});
+        QFile file(scenes + "Twins.json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QJsonDocument(QJsonObject{{"name", "Twins"}, {"current_scene", "Show"}, {"sources", sources}}).toJson());
+        file.close();
+        window = std::make_unique<ProductWindow>();
+        registry = new VEXSceneCollections(window.get());
+        registry->InitSceneCollections();
+        registry->LoadProfile((scenes + "Twins.json").toUtf8().constData(), "Twins", DefaultLoad);
+        window->DeferSaveEnd();
+        show = rir_scene_from_source(RIRSource(RIRSourceAutoRelease(rir_get_source_by_name("Show"))));
+        ASSERT_TRUE(show);
+        for (const char *name : {"A", "B", "C"})
+            add(name);
+    }
+
+    rir_sceneitem_t *add(const char *name)
+    {
+        rir_source_t *source = rir_get_source_by_name(name);
+        rir_sceneitem_t *item = rir_scene_add(show, source);
+        rir_source_release(source);
+        return item;
+    }
+
+    rir_sceneitem_t *find(const char *name, int display)
+    {
+        for (rir_sceneitem_t *item : itemsOf(show, display))
+            if (QByteArray(rir_source_get_name(rir_sceneitem_get_source(item))) == name)
+                return item;
+        return nullptr;
+    }
+
+    // Every horizontal plain item has exactly one twin of its own source and
+    // uuid, found both ways; no vertical plain item is left without one.
+    void expectConsistent(const char *step)
+    {
+        SCOPED_TRACE(step);
+        int plain = 0;
+        for (rir_sceneitem_t *item : itemsOf(show, 0)) {
+            if (rir_sceneitem_is_group(item))
+                continue;
+            ++plain;
+            RIRSceneItem twin = manager->getVerticalSceneitem(item);
+            ASSERT_TRUE(twin) << rir_source_get_name(rir_sceneitem_get_source(item));
+            EXPECT_EQ(vex_is_vertical_sceneitem(twin), 1);
+            EXPECT_EQ(rir_sceneitem_get_source(twin), rir_sceneitem_get_source(item));
+            EXPECT_FALSE(uuidOf(item).isEmpty());
+            EXPECT_EQ(uuidOf(twin), uuidOf(item));
+            EXPECT_EQ(manager->getHorizontalSceneitem(twin).Get(), item);
+        }
+        int verticalPlain = 0;
+        for (rir_sceneitem_t *item : itemsOf(show, 1))
+            if (!VEXSceneitemMapManager::isMappedVerticalSceneItem(item))
+                ++verticalPlain;
+        EXPECT_EQ(verticalPlain, plain);
+    }
+
+    QTemporaryDir folder;
+    QString scenes;
+    config_t *global = nullptr;
+    std::unique_ptr<ProductWindow> window;
+    VEXSceneCollections *registry = nullptr;
+    VEXSceneitemMapManager *manager = nullptr;
+    rir_scene_t *show = nullptr;
+};
+
+} // namespace
+
+TEST_F(ItemTwins, SceneitemMapsReadAndWriteTheirKeys)
+{
+    const QByteArray collection = R"({"sceneitemMaps": [
+        {"sceneName": "Show", "maps": [{"007-abc": "31"}, {"0-abc": "4", "12-": "5"}, {"12-ab-cd": "6", "13-x": ""},
+                                       {"14-y": "8", "15-z": "9"}]},
+        {"sceneName": "", "maps": [{"1-q": "2"}]},
+        {"sceneName": "Group", "maps": []}]})";
+    rir_data_t *data = rir_data_create_from_json(collection.constData());
+    manager->clearConfig();
+    manager->loadConfig(RIRData(data));
+    rir_data_release(data);
+    const QJsonArray expected = QJsonDocument::fromJson(R"([
+        {"sceneName": "Show", "maps": [{"12-ab-cd": "6"}, {"14-y": "8"}, {"15-z": "9"}, {"7-abc": "31"}]}])")
+                                    .array();
+    EXPECT_EQ(mapsJson(manager), expected);
+    EXPECT_EQ(manager->findVerticalItem("Show", 7, "abc"), 31);
+    EXPECT_EQ(manager->findVerticalItem("Show", 31, "abc"), 7) << "a vertical item finds its horizontal one";
+    EXPECT_EQ(manager->findVerticalItem("Nobody", 7, "abc"), -1);
+    manager->clearConfig();
+}
+
+TEST_F(ItemTwins, DualOutputGivesTwinsAndEditsKeepTheMapRight)
+{
+    openShow();
+    int made = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(manager, &VEXSceneitemMapManager::duplicateItemSuccess, manager,
+                         [&](RIRSceneItem, RIRSceneItem vertical) { made += vertical ? 1 : 0; });
+    const auto stopCounting = qScopeGuard([&] { QObject::disconnect(counting); });
+    manager->switchToDualOutputModeForAllScenes();
+    EXPECT_EQ(made, 3);
+    expectConsistent("dual output on");
+    const QByteArray uuidA = uuidOf(find("A", 0));
+    EXPECT_EQ(uuidA.size(), 32);
+
+    struct Edit
+    {
+        const char *name;
+        std::function<void()> apply;
+        int twinsMade;
+    };
+    const Edit edits[] = {
+        {"a second pass changes nothing", [] {}, 0},
+        {"a new item", [&] { add("D"); }, 1},
+        {"an item removed through the map",
+         [&] {
+             rir_sceneitem_t *b = find("B", 0);
+             manager->removeItem(b, false);
+             rir_sceneitem_remove(b);
+         },
+         0},
+        {"a twin deleted on its own is made again", [&] { rir_sceneitem_remove(find("A", 1)); }, 1},
+        {"an item removed behind the map leaves an orphan that goes", [&] { rir_sceneitem_remove(find("C", 0)); }, 0},
+        {"items reordered by the source list",
+         [&] {
+             QList<rir_sceneitem_order_info> order;
+             for (rir_sceneitem_t *item : itemsOf(show, 0))
+                 order.prepend({nullptr, item});
+             const QList<rir_sceneitem_order_info> result = manager->reorderItems(show, order);
+             ASSERT_EQ(result.size(), order.size() * 2);
+             for (qsizetype i = 0; i < result.size(); i += 2)
+                 EXPECT_EQ(vex_is_vertical_sceneitem(result[i].item), 1) << "twin before its item";
+         },
+         0},
+    };
+    for (const Edit &edit : edits) {
+        made = 0;
+        edit.apply();
+        manager->switchToDualOutputMode();
+        EXPECT_EQ(made, edit.twinsMade) << edit.name;
+        expectConsistent(edit.name);
+    }
+    EXPECT_EQ(find("B", 1), nullptr);
+    EXPECT_EQ(find("C", 1), nullptr) << "the orphan twin is removed";
+
+    // The map goes with the collection: saved, emptied with the scene data,
+    // and loaded back with the vertical items, which stay paired.
+    const QJsonArray before = mapsJson(manager);
+    window->SaveProjectNow();
+    QFile file(scenes + "Twins.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value("sceneitemMaps").toArray(), before);
+    file.close();
+    window->ClearSceneData();
+    EXPECT_TRUE(manager->twinMaps().isEmpty());
+    window->Load((scenes + "Twins.json").toUtf8().constData());
+    show = rir_scene_from_source(RIRSource(RIRSourceAutoRelease(rir_get_source_by_name("Show"))));
+    ASSERT_TRUE(show);
+    EXPECT_EQ(mapsJson(manager), before);
+    made = 0;
+    manager->switchToDualOutputModeForAllScenes();
+    EXPECT_EQ(made, 0) << "loaded twins are paired already";
+    expectConsistent("after a reload");
+
+    // A renamed scene keeps its pairs under the new name.
+    RIRSource showSource(rir_scene_get_source(show));
+    rir_source_set_name(showSource, "Renamed show");
+    manager->renameConfig(showSource, "Show", "Renamed show");
+    EXPECT_FALSE(manager->twinMaps().contains("Show"));
+    EXPECT_EQ(manager->twinMaps().value("Renamed show").size(), before.at(0).toObject().value("maps").toArray().size());
+}
+
+TEST_F(ItemTwins, AGroupGetsAReferenceSceneAndItsChildrenTheirTwins)
+{
+    openShow();
+    rir_sceneitem_t *d = add("D");
+    rir_sceneitem_t *group = rir_scene_insert_group(show, "G", &d, 1);
+    ASSERT_TRUE(group);
+    manager->switchToDualOutputModeForAllScenes();
+
+    ASSERT_EQ(manager->referenceSceneNames().size(), 1);
+    const QString referenceName = manager->referenceSceneNames().front();
+    EXPECT_TRUE(referenceName.startsWith("G-"));
+    RIRSceneItem direct = manager->getCurVerticalSceneitem(group);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(stringOf(direct, "referenceSceneName"), referenceName.toUtf8());
+    EXPECT_EQ(stringOf(direct, "referenceGroupName"), QByteArray("G"));
+    EXPECT_TRUE(rir_sceneitem_visible(direct));
+    RIRSceneItem inner = manager->getVerticalSceneitem(group);
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(rir_sceneitem_get_source(inner), rir_sceneitem_get_source(group));
+    EXPECT_EQ(stringOf(inner, "sceneName"), QByteArray("Show"));
+    EXPECT_EQ(uuidOf(inner), uuidOf(group));
+
+    // The child's twin lies on the group's vertical canvas and is paired under the group.
+    RIRSceneItem childTwin = manager->getVerticalSceneitem(d);
+    ASSERT_TRUE(childTwin);
+    EXPECT_EQ(vex_is_vertical_sceneitem(childTwin), 1);
+    EXPECT_EQ(uuidOf(childTwin), uuidOf(d));
+    EXPECT_TRUE(manager->twinMaps().contains("G"));
+    expectConsistent("with a group");
+    const int before = int(itemsOf(show, 1).size());
+    manager->switchToDualOutputModeForAllScenes();
+    EXPECT_EQ(int(itemsOf(show, 1).size()), before) << "each twin is settled once";
+
+    // Removing the group takes its twin, reference scene and pairs along.
+    manager->removeItem(group, false);
+    rir_sceneitem_remove(group);
+    EXPECT_TRUE(manager->referenceSceneNames().isEmpty());
+    EXPECT_FALSE(manager->twinMaps().contains("G"));
+    expectConsistent("group removed");
+}

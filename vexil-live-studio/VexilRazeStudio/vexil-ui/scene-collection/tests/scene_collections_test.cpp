@@ -1,0 +1,700 @@
+// The collection registry with the main window: the scenes folder listed,
+// converted and merged with the order file; exact lookups; the manager window
+// and the popup driven as a user would (create, rename, duplicate, switch,
+// remove) with the files, the order file and the configuration following;
+// export and import back; the hand-over of an opened collection file.
+#include <VEXSceneCollectionItem.h>
+#include <VEXSceneCollectionListView.h>
+#include <VEXSceneCollectionManagement.h>
+#include <VEXSceneCollectionView.h>
+#include <VEXSceneCollections.h>
+#include <scene-collection-util.h>
+
+#include <RIRApp.h>
+#include <RIRBasic.h>
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXMenuPushButton.h>
+#include <VEXNameDialog.h>
+#include <vex-modal-answer.h>
+
+#include <rir/rir.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEnterEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+[[maybe_unused]] const bool kPlatformChosen = [] {
+    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+class ProductWindow : public RIRBasic
+{
+public:
+    using RIRBasic::RIRBasic;
+
+protected:
+    bool IsProductWindowReady() const override { return true; }
+};
+
+QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+// A collection of one scene named after it, holding colour sources.
+QByteArray collectionJson(const QString &name, const QStringList &sourceNames = {})
+{
+    const QString scene = name + QStringLiteral(" scene");
+    QJsonArray sources{QJsonObject{{"id", "scene"},
+                                   {"versioned_id", "scene"},
+                                   {"name", scene},
+                                   {"settings", QJsonObject{{"id_counter", 0}, {"items", QJsonArray{}}}}}};
+    for (const QString &source : sourceNames)
+        sources.append(QJsonObject{{"id", "color_source"},
+                                   {"versioned_id", "color_source_v3"},
+                                   {"name", source},
+                                   {"settings", QJsonObject{{"color", 4282400832.0}, {"width", 64}, {"height", 36}}}});
+    return QJsonDocument(QJsonObject{{"name", name},
+                                     {"current_scene", scene},
+                                     {"current_program_scene", scene},
+                                     {"scene_order", QJsonArray{QJsonObject{{"name", scene}}}},
+                                     {"sources", sources}})
+        .toJson();
+}
+
+QString currentSceneName(RIRBasic *window)
+{
+    rir_source_t *scene = window->GetCurrentScene();
+    const QString name = scene ? QString::fromUtf8(rir_source_get_name(scene)) : QString();
+    rir_source_release(scene);
+    return name;
+}
+
+QStringList namesOf(const QList<VEXSceneCollectionData> &records)
+{
+    QStringList names;
+    for (const VEXSceneCollectionData &record : records)
+        names << record.name;
+    return names;
+}
+
+// The entries of the order file as name and path pairs.
+QList<QPair<QString, QString>> orderFile()
+{
+    QList<QPair<QString, QString>> entries;
+    for (const QJsonValue &value : readJson(VEXSceneCollectionView::ConfigPath()).value("order").toArray())
+        entries.append({value.toObject().value("name").toString(), value.toObject().value("path").toString()});
+    return entries;
+}
+
+QList<QPair<QString, QString>> pairsOf(const QList<VEXSceneCollectionData> &records)
+{
+    QList<QPair<QString, QString>> pairs;
+    for (const VEXSceneCollectionData &record : records)
+        pairs.append({record.name, record.path});
+    return pairs;
+}
+
+// Answers the next name prompt with text (OK) or cancels it.
+void answerName(const QString &text, bool accept = true)
+{
+    vex::test::answerNextModal<VEXNameDialog>([text, accept](VEXNameDialog *dialog) {
+        dialog->userText->setText(text);
+        accept ? dialog->accept() : dialog->reject();
+    });
+}
+
+// Answers the next file dialog: with a path (accepted) or cancelled.
+void answerFileDialog(const QString &path, bool accept = true)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, path, accept] {
+        QFileDialog *dialog = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<QFileDialog *>(widget); candidate && candidate->isVisible())
+                dialog = candidate;
+        if (!dialog && ++*tries < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (!dialog)
+            return;
+        if (accept) {
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+            dialog->reject();
+        }
+    });
+    timer->start(20);
+}
+
+class SceneCollections : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr)); }
+    static void TearDownTestSuite() { rir_shutdown(); }
+
+    void SetUp() override
+    {
+        scenes = vex_collection_scenes_folder();
+        ASSERT_FALSE(scenes.isEmpty());
+        QDir(scenes).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(scenes));
+        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        config_set_string(global, "Basic", "Profile", "Untitled");
+        config_set_string(global, "Basic", "ProfileDir", "Untitled");
+        SetGlobalConfig(global);
+        // Alerts answer OK and keep their texts.
+        VEXAlertView::setRunHook([this](VEXAlertView *) {
+            vex::test::answerNextModal<VEXAlertView>([this](VEXAlertView *box) {
+                alerts << box->messageLabel()->text();
+                box->buttonBox()->button(alertAnswer)->click();
+            });
+        });
+    }
+
+    void TearDown() override
+    {
+        VEXAlertView::setRunHook({});
+        if (window) {
+            window->ClearSceneData();
+            window.reset();
+        }
+        SetGlobalConfig(nullptr);
+        config_close(global);
+    }
+
+    QString pathOf(const QString &file) const { return scenes + file + QStringLiteral(".json"); }
+
+    // The main window with its registry, started on the configured collection.
+    void open(const QString &name, const QString &file)
+    {
+        config_set_string(global, "Basic", "SceneCollection", name.toUtf8().constData());
+        config_set_string(global, "Basic", "SceneCollectionFile", file.toUtf8().constData());
+        window = std::make_unique<ProductWindow>();
+        registry = new VEXSceneCollections(window.get());
+        registry->InitSceneCollections();
+        const QByteArray current = pathOf(file).toUtf8();
+        registry->LoadProfile(current.constData(), file.toUtf8().constData(), DefaultLoad);
+        // Saves are held until the start has finished.
+        window->DeferSaveEnd();
+    }
+
+    void expectOrderFileFollows()
+    {
+        EXPECT_EQ(orderFile(), pairsOf(registry->GetDatas()));
+        EXPECT_EQ(namesOf(registry->Popup()->GetDatas()), namesOf(registry->GetDatas()));
+    }
+
+    QTemporaryDir folder;
+    QString scenes;
+    config_t *global = nullptr;
+    std::unique_ptr<ProductWindow> window;
+    VEXSceneCollections *registry = nullptr;
+    QStringList alerts;
+    QDialogButtonBox::StandardButton alertAnswer = QDialogButtonBox::Ok;
+};
+
+} // namespace
+
+TEST_F(SceneCollections, FolderIsListedConvertedAndWrittenToTheOrderFile)
+{
+    writeBytes(pathOf("Show"), collectionJson("Show"));
+    writeBytes(scenes + "Show.vsc", collectionJson("Carried"));
+    writeBytes(scenes + "Upper.JSON", collectionJson("Upper case"));
+    writeBytes(pathOf("Unnamed"), collectionJson(""));
+    writeBytes(scenes + "notes.txt", "not a collection");
+    open("Show", "Show");
+
+    QStringList names = namesOf(registry->GetDatas());
+    names.sort();
+    // A file of another suffix becomes a free ".json" file named after it;
+    // a file without a name is listed under its file name.
+    EXPECT_EQ(names, (QStringList{"Show", "Show2", "Unnamed", "Upper"}));
+    EXPECT_FALSE(QFile::exists(scenes + "Show.vsc"));
+    EXPECT_EQ(readJson(pathOf("Show2")).value("name").toString(), QStringLiteral("Show2"));
+    EXPECT_EQ(readJson(pathOf("Upper")).value("name").toString(), QStringLiteral("Upper"));
+    EXPECT_EQ(readJson(pathOf("Show")).value("name").toString(), QStringLiteral("Show"));
+    int current = 0;
+    for (const VEXSceneCollectionData &record : registry->GetDatas())
+        current += record.current ? 1 : 0;
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(registry->MenuButton()->GetText(), QStringLiteral("Show"));
+    EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("Show scene"));
+    expectOrderFileFollows();
+
+    // The order the user gave survives the next start; a newcomer joins it.
+    QList<QPair<QString, QString>> reversed = orderFile();
+    std::reverse(reversed.begin(), reversed.end());
+    QJsonArray order;
+    for (const auto &[name, path] : reversed)
+        order.append(QJsonObject{{"name", name}, {"path", path}, {"userLocalPath", ""}});
+    order.append(QJsonObject{{"name", "Gone"}, {"path", pathOf("Gone")}, {"userLocalPath", ""}});
+    writeBytes(VEXSceneCollectionView::ConfigPath(), QJsonDocument(QJsonObject{{"order", order}}).toJson());
+    registry->InitSceneCollections();
+    EXPECT_EQ(pairsOf(registry->GetDatas()), reversed) << "the stored order, without the missing file";
+    expectOrderFileFollows();
+}
+
+TEST_F(SceneCollections, OrderFileMergePlacesNewcomersByBirthTime)
+{
+    const QString a = pathOf("A"), b = pathOf("B"), n = pathOf("N");
+    QJsonArray order{QJsonObject{{"name", "A"}, {"path", a}, {"userLocalPath", "/outside/a.vsc"}},
+                     QJsonObject{{"name", "B"}, {"path", b}, {"userLocalPath", ""}},
+                     QJsonObject{{"name", "B"}, {"path", b.toUpper()}, {"userLocalPath", ""}},
+                     QJsonObject{{"name", "A"}, {"path", a}, {"userLocalPath", "repeated"}}};
+    writeBytes(VEXSceneCollectionView::ConfigPath(), QJsonDocument(QJsonObject{{"order", order}}).toJson());
+    struct Case
+    {
+        qint64 newcomerBorn;
+        QStringList expected;
+    };
+    // A is born at 10 and B at 5: the last stored entry is never displaced.
+    const Case cases[] = {{7, {"A", "B", "N"}}, {12, {"N", "A", "B"}}, {3, {"A", "B", "N"}}};
+    for (const Case &c : cases) {
+        QList<VEXSceneCollectionData> list;
+        for (const auto &[name, path] : {std::pair{"N", n}, std::pair{"B", b}, std::pair{"A", a}}) {
+            VEXSceneCollectionData record;
+            record.name = QString::fromLatin1(name);
+            record.path = path;
+            record.userLocalPath = QStringLiteral("enumerated");
+            list.append(record);
+        }
+        VEXSceneCollectionView::InitSceneCollectionConfig(list, [&](const QString &path) -> qint64 {
+            return path == a ? 10 : path == b ? 5 : c.newcomerBorn;
+        });
+        EXPECT_EQ(namesOf(list), c.expected) << "newcomer born at " << c.newcomerBorn;
+        for (const VEXSceneCollectionData &record : list) {
+            // The stored user-local path wins, also when it is empty.
+            const QString expected = record.name == "A"   ? QStringLiteral("/outside/a.vsc")
+                                     : record.name == "B" ? QString()
+                                                          : QStringLiteral("enumerated");
+            EXPECT_EQ(record.userLocalPath, expected) << record.name.toStdString();
+        }
+    }
+}
+
+TEST_F(SceneCollections, LookupsAreExactAndUnreadableFilesNeverMatch)
+{
+    writeBytes(pathOf("Talk_show"), collectionJson("Talk show"));
+    writeBytes(pathOf("Other"), collectionJson("Other"));
+    open("Other", "Other");
+
+    struct Case
+    {
+        const char *name;
+        bool exists;
+    };
+    const Case cases[] = {{"Talk show", true},   {"Talk", false}, {"talk show", false},
+                          {"Talk show ", false}, {"", false},     {"Other", true}};
+    for (const Case &c : cases)
+        EXPECT_EQ(registry->SceneCollectionExists(c.name), c.exists) << '"' << c.name << '"';
+    EXPECT_EQ(registry->GetSceneCollectionPathByName("Talk"), QString());
+    EXPECT_EQ(registry->GetSceneCollectionPathByName("Talk show"), pathOf("Talk_show"));
+
+    // The same bytes outside the folder are the same collection; a file that
+    // cannot be read matches nothing, not even another unreadable file.
+    const QString copy = folder.filePath("copy.vsc");
+    ASSERT_TRUE(QFile::copy(pathOf("Talk_show"), copy));
+    EXPECT_TRUE(registry->CheckSameSceneCollection("Talk show", copy));
+    EXPECT_FALSE(registry->CheckSameSceneCollection("Other", copy));
+    ASSERT_TRUE(QFile::remove(pathOf("Talk_show")));
+    EXPECT_FALSE(registry->CheckSameSceneCollection("Talk show", folder.filePath("missing.vsc")));
+
+    // Imported names take the first free "name (n)" and a file-safe file.
+    registry->AddSceneCollectionItem("Talk", pathOf("Talk"), QString());
+    registry->AddSceneCollectionItem("Talk (2)", pathOf("Talk_2"), QString());
+    QString name = QStringLiteral("Talk");
+    QString path;
+    ASSERT_TRUE(registry->CheckSceneCollectionNameAndPath(scenes, name, path));
+    EXPECT_EQ(name, QStringLiteral("Talk_3"));
+    EXPECT_EQ(path, pathOf("Talk_3"));
+    name = QStringLiteral("../../up/and/away");
+    ASSERT_TRUE(registry->CheckSceneCollectionNameAndPath(scenes, name, path));
+    EXPECT_EQ(QFileInfo(path).absolutePath() + "/", scenes) << path.toStdString();
+}
+
+TEST(SceneCollectionRow, ModifiedTimeTextAtItsBoundaries)
+{
+    struct Case
+    {
+        qint64 seconds;
+        bool shown;
+        QString text;
+    };
+    const Case cases[] = {
+        {0, true, "Scene.Collection.Save.Minute"},
+        {3600, true, "Scene.Collection.Save.Minute"},
+        {3601, true, "Scene.Collection.Save.Hour"},
+        {86400, true, "Scene.Collection.Save.Hour"},
+        {86401, true, "Scene.Collection.Save.Day"},
+        {604800, true, "Scene.Collection.Save.Day"},
+        {604801, false, ""},
+    };
+    for (const Case &c : cases) {
+        bool shown = !c.shown;
+        const QString text = VEXSceneCollectionItem::ModifiedTimeText(c.seconds, shown);
+        EXPECT_EQ(shown, c.shown) << c.seconds;
+        EXPECT_EQ(text, c.text) << c.seconds;
+    }
+    VEXSceneCollectionItem popupRow("Name", "/none.json", false, true);
+    popupRow.SetButtonVisible(true);
+    EXPECT_FALSE(popupRow.ButtonsVisible());
+    EXPECT_FALSE(popupRow.TimeShown());
+}
+
+namespace {
+
+// The row widget of a collection in a list, or null.
+VEXSceneCollectionItem *rowOf(VEXSceneCollectionListView *list, const QString &name)
+{
+    const QList<VEXSceneCollectionData> records = list->GetDatas();
+    for (int row = 0; row < records.size(); ++row)
+        if (records[row].name == name)
+            return list->GetItemWidget(row);
+    return nullptr;
+}
+
+// The pointer enters the row: its buttons show.
+void hover(VEXSceneCollectionItem *row)
+{
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(row, &enter);
+}
+
+// Chooses an entry of the next popup menu by its position.
+void chooseMenuEntry(int index)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, index] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu && ++*tries < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (menu)
+            menu->actions().at(index)->trigger(), menu->close();
+    });
+    timer->start(20);
+}
+
+} // namespace
+
+TEST_F(SceneCollections, ManagerWindowAndPopupDriveTheCollections)
+{
+    writeBytes(pathOf("First"), collectionJson("First"));
+    writeBytes(pathOf("Second"), collectionJson("Second"));
+    open("First", "First");
+    registry->ShowSceneCollectionView();
+    VEXSceneCollectionView *view = registry->View();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    VEXSceneCollectionListView *list = view->form()->listView;
+    const auto config = [this] { return std::pair{vex_collection_current_name(), vex_collection_current_file()}; };
+
+    // New: the add tile asks for a name, the new empty collection is current.
+    answerName(QStringLiteral("  Third   show "));
+    QTest::mouseClick(view->form()->newButton->baseContent, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registry->SceneCollectionExists("Third show"); }, 10000));
+    EXPECT_EQ(registry->GetDatas().front().name, QStringLiteral("Third show"));
+    EXPECT_TRUE(registry->GetDatas().front().current);
+    EXPECT_EQ(config(), std::pair(QStringLiteral("Third show"), QStringLiteral("Third_show")));
+    EXPECT_TRUE(QFile::exists(pathOf("Third_show")));
+    EXPECT_EQ(readJson(pathOf("First")).value("name").toString(), QStringLiteral("First")) << "saved before";
+    expectOrderFileFollows();
+
+    // Rename a collection that is not current: its file moves, the
+    // configuration stays.
+    VEXSceneCollectionItem *second = rowOf(list, "Second");
+    ASSERT_TRUE(second);
+    hover(second);
+    ASSERT_TRUE(second->ButtonsVisible());
+    answerName(QStringLiteral("Renamed"));
+    QTest::mouseClick(second->findChild<QPushButton *>("renameBtn"), Qt::LeftButton);
+    EXPECT_TRUE(registry->SceneCollectionExists("Renamed"));
+    EXPECT_FALSE(registry->SceneCollectionExists("Second"));
+    EXPECT_FALSE(QFile::exists(pathOf("Second")));
+    EXPECT_EQ(readJson(pathOf("Renamed")).value("name").toString(), QStringLiteral("Renamed"));
+    EXPECT_EQ(config(), std::pair(QStringLiteral("Third show"), QStringLiteral("Third_show")));
+    expectOrderFileFollows();
+
+    // Switch by a double click: the collection left is saved, the new one loads.
+    VEXSceneCollectionItem *first = rowOf(list, "First");
+    ASSERT_TRUE(first);
+    QTest::mouseDClick(first, Qt::LeftButton);
+    EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("First scene"));
+    EXPECT_EQ(config(), std::pair(QStringLiteral("First"), QStringLiteral("First")));
+    EXPECT_TRUE(rowOf(list, "First") && registry->GetDatas().at(list->GetModel()->GetCurrentRow()).name == "First");
+
+    // Duplicate the current collection from the more-menu: the copy becomes
+    // current and holds the same scenes.
+    first = rowOf(list, "First");
+    hover(first);
+    answerName(QStringLiteral("Copy"));
+    chooseMenuEntry(0);
+    QTest::mouseClick(first->findChild<QPushButton *>("advBtn"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registry->SceneCollectionExists("Copy"); }, 10000));
+    EXPECT_EQ(config(), std::pair(QStringLiteral("Copy"), QStringLiteral("Copy")));
+    EXPECT_EQ(readJson(pathOf("Copy")).value("current_scene").toString(), QStringLiteral("First scene"));
+    EXPECT_EQ(readJson(pathOf("Copy")).value("name").toString(), QStringLiteral("Copy"));
+    expectOrderFileFollows();
+
+    // Switch from the popup: a press on its row.
+    VEXSceneCollectionListView *popupList = registry->Popup()->form()->listview;
+    registry->Popup()->show();
+    VEXSceneCollectionItem *renamedRow = rowOf(popupList, "Renamed");
+    ASSERT_TRUE(renamedRow);
+    EXPECT_TRUE(renamedRow->IsPopupStyle());
+    QTest::mousePress(renamedRow, Qt::LeftButton);
+    EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("Second scene"));
+    EXPECT_EQ(config(), std::pair(QStringLiteral("Renamed"), QStringLiteral("Renamed")));
+    EXPECT_TRUE(rowOf(popupList, "Renamed")->IsCurrent());
+    registry->Popup()->hide();
+
+    // Remove a collection that is not current, with the question answered.
+    VEXSceneCollectionItem *third = rowOf(list, "Third show");
+    hover(third);
+    QTest::mouseClick(third->findChild<QPushButton *>("deleteBtn"), Qt::LeftButton);
+    EXPECT_FALSE(registry->SceneCollectionExists("Third show"));
+    EXPECT_FALSE(QFile::exists(pathOf("Third_show")));
+    EXPECT_EQ(config(), std::pair(QStringLiteral("Renamed"), QStringLiteral("Renamed")));
+    expectOrderFileFollows();
+
+    // Cancelled, nothing goes.
+    alertAnswer = QDialogButtonBox::Cancel;
+    VEXSceneCollectionItem *copyRow = rowOf(list, "Copy");
+    hover(copyRow);
+    QTest::mouseClick(copyRow->findChild<QPushButton *>("deleteBtn"), Qt::LeftButton);
+    EXPECT_TRUE(registry->SceneCollectionExists("Copy"));
+    alertAnswer = QDialogButtonBox::Ok;
+
+    // Remove the current one: the first of the list loads, and the removed
+    // file is not written again.
+    VEXSceneCollectionItem *renamed = rowOf(list, "Renamed");
+    hover(renamed);
+    QTest::mouseClick(renamed->findChild<QPushButton *>("deleteBtn"), Qt::LeftButton);
+    EXPECT_FALSE(registry->SceneCollectionExists("Renamed"));
+    const VEXSceneCollectionData top = registry->GetDatas().front();
+    EXPECT_EQ(config(), std::pair(top.name, vex_collection_base_name(top.path)));
+    EXPECT_EQ(currentSceneName(window.get()), readJson(top.path).value("current_scene").toString());
+    window->SaveProjectNow();
+    EXPECT_FALSE(QFile::exists(pathOf("Renamed")));
+    expectOrderFileFollows();
+
+    // One collection left: its delete button is disabled.
+    while (registry->GetDatas().size() > 1) {
+        const VEXSceneCollectionData last = registry->GetDatas().back();
+        VEXSceneCollectionItem *row = rowOf(list, last.name);
+        hover(row);
+        QTest::mouseClick(row->findChild<QPushButton *>("deleteBtn"), Qt::LeftButton);
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !rowOf(list, registry->GetDatas().front().name)->findChild<QPushButton *>("deleteBtn")->isEnabled();
+        },
+        5000));
+    view->grab().save(QString::fromUtf8(std::getenv("VEX_SCREENSHOT_DIR") ? std::getenv("VEX_SCREENSHOT_DIR") : ".") +
+                      QStringLiteral("/scene-collection-manager.png"));
+}
+
+TEST_F(SceneCollections, ARenameThatFailsChangesNothing)
+{
+    writeBytes(pathOf("Keep"), collectionJson("Keep"));
+    writeBytes(pathOf("Other"), collectionJson("Other"));
+    open("Keep", "Keep");
+    const QList<VEXSceneCollectionData> before = registry->GetDatas();
+    // The file goes away behind the registry's back: the rename cannot move it.
+    ASSERT_TRUE(QFile::remove(pathOf("Other")));
+    answerName(QStringLiteral("Moved"));
+    registry->on_actionRenameSceneCollection_triggered("Other", pathOf("Other"));
+    EXPECT_EQ(alerts.size(), 1) << "the failure is reported";
+    EXPECT_EQ(pairsOf(registry->GetDatas()), pairsOf(before));
+    EXPECT_EQ(vex_collection_current_name(), QStringLiteral("Keep"));
+    EXPECT_EQ(vex_collection_current_file(), QStringLiteral("Keep"));
+    EXPECT_FALSE(QFile::exists(pathOf("Moved")));
+    EXPECT_EQ(orderFile(), pairsOf(before));
+}
+
+TEST_F(SceneCollections, RowsDroppedInTheManagerReorderThePopupAndTheOrderFile)
+{
+    for (const char *name : {"R0", "R1", "R2", "R3", "R4"})
+        writeBytes(pathOf(name), collectionJson(name));
+    open("R0", "R0");
+    registry->ShowSceneCollectionView();
+    VEXSceneCollectionListView *list = registry->View()->form()->listView;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(registry->View()));
+    struct Case
+    {
+        int from;
+        int onto;
+        int dy;
+        int expected;
+    };
+    // Upper part of a row (dy up to 19) and lower part (20 and more).
+    const Case cases[] = {{4, 1, 5, 1}, {4, 1, 30, 2}, {1, 3, 30, 3}, {1, 3, 5, 2}, {2, 2, 5, 2}};
+    for (const Case &c : cases) {
+        const QList<VEXSceneCollectionData> before = registry->GetDatas();
+        const int y = list->visualRect(list->GetModel()->index(c.onto)).top() + c.dy;
+        list->DropRow(c.from, y);
+        const QList<VEXSceneCollectionData> after = registry->GetDatas();
+        EXPECT_EQ(after.at(c.expected).name, before.at(c.from).name)
+            << "row " << c.from << " onto " << c.onto << " at " << c.dy;
+        expectOrderFileFollows();
+    }
+}
+
+TEST_F(SceneCollections, ExportSortsSourcesAndImportsBackEqual)
+{
+    writeBytes(pathOf("Show"), collectionJson("Show", {"b", "A", "c"}));
+    writeBytes(pathOf("Bare"), QJsonDocument(QJsonObject{{"name", "Bare"}}).toJson());
+    open("Show", "Show");
+    const QString exported = folder.filePath("exported.vsc");
+    int finished = 0;
+
+    // Cancelled: nothing written, no call back.
+    answerFileDialog(QString(), false);
+    registry->ExportSceneCollection("Show", "Show", window.get(), true, [&] { ++finished; });
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(QFile::exists(exported));
+
+    answerFileDialog(exported);
+    registry->ExportSceneCollection("Show", "Show", window.get(), true, [&] { ++finished; });
+    EXPECT_EQ(finished, 1);
+    QStringList sourceNames;
+    for (const QJsonValue &source : readJson(exported).value("sources").toArray())
+        sourceNames << source.toObject().value("name").toString();
+    EXPECT_EQ(sourceNames, (QStringList{"A", "b", "c", "Show scene"}));
+    // The export is listed once more under a free name, without a switch.
+    EXPECT_TRUE(registry->SceneCollectionExists("Show_2"));
+    EXPECT_EQ(vex_collection_current_name(), QStringLiteral("Show"));
+    expectOrderFileFollows();
+
+    // A collection without sources exports nothing.
+    answerFileDialog(folder.filePath("bare.vsc"));
+    registry->ExportSceneCollection("Bare", "Bare", window.get(), false, [&] { ++finished; });
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(QFile::exists(folder.filePath("bare.vsc")));
+
+    // Imported back from the menu: the same collection under a new name, and current.
+    const QByteArray outsideBefore = [&] {
+        QFile file(exported);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    answerFileDialog(exported);
+    registry->ImportSceneCollectionWithParent(window.get());
+    const VEXSceneCollectionData imported = registry->GetDatas().front();
+    EXPECT_EQ(imported.userLocalPath, QString()) << "a menu import records no outside file";
+    EXPECT_EQ(vex_collection_current_name(), imported.name);
+    QJsonObject back = readJson(imported.path);
+    QJsonObject original = readJson(exported);
+    EXPECT_EQ(back.take("name").toString(), imported.name);
+    original.remove("name");
+    EXPECT_EQ(back, original);
+    EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("Show scene"));
+    QFile outside(exported);
+    ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outside.readAll(), outsideBefore) << "the outside file is only read";
+}
+
+TEST_F(SceneCollections, HandedOverFilesAreFoundOrImportedOnce)
+{
+    writeBytes(pathOf("Home"), collectionJson("Home"));
+    writeBytes(pathOf("Installed"), collectionJson("Installed"));
+    open("Home", "Home");
+    const qsizetype listed = registry->GetDatas().size();
+
+    // An outside file: imported once, then found again by its path.
+    const QString handed = folder.filePath("handed.vsc");
+    writeBytes(handed, collectionJson("Handed"));
+    registry->SetHandedOverPath(handed);
+    registry->RunVexilByVscPath();
+    EXPECT_EQ(registry->GetDatas().size(), listed + 1);
+    EXPECT_EQ(registry->GetDatas().front().userLocalPath, handed);
+    EXPECT_EQ(vex_collection_current_name(), QStringLiteral("Handed"));
+    EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("Handed scene"));
+    registry->on_actionChangeSceneCollection_triggered("Home", pathOf("Home"), false);
+    registry->RunVexilByVscPath();
+    EXPECT_EQ(registry->GetDatas().size(), listed + 1) << "not imported twice";
+    EXPECT_EQ(vex_collection_current_name(), QStringLiteral("Handed"));
+
+    // The same bytes as an installed collection of that name: recognised.
+    const QString copy = folder.filePath("installed-copy.vsc");
+    ASSERT_TRUE(QFile::copy(pathOf("Installed"), copy));
+    registry->SetHandedOverPath(copy);
+    registry->RunVexilByVscPath();
+    EXPECT_EQ(registry->GetDatas().size(), listed + 1);
+    EXPECT_EQ(vex_collection_current_name(), QStringLiteral("Installed"));
+    EXPECT_EQ(registry->GetSceneCollectionDataWithUserLocalPath(copy).name, QStringLiteral("Installed"));
+
+    // A path that only contains the scenes folder's text lies elsewhere: the
+    // file is read and imported, never renamed or written.
+    const QString lookalikeFolder = folder.filePath("x") + scenes;
+    ASSERT_TRUE(QDir().mkpath(lookalikeFolder));
+    const QString lookalike = lookalikeFolder + "Lookalike.vsc";
+    writeBytes(lookalike, collectionJson("Lookalike"));
+    registry->SetHandedOverPath(lookalike);
+    registry->RunVexilByVscPath();
+    EXPECT_TRUE(QFile::exists(lookalike));
+    EXPECT_EQ(readJson(lookalike).value("name").toString(), QStringLiteral("Lookalike"));
+    EXPECT_EQ(vex_collection_current_name(), QStringLiteral("Lookalike"));
+    EXPECT_EQ(registry->GetDatas().size(), listed + 2);
+
+    // A file inside the scenes folder becomes a ".json" collection there.
+    writeBytes(scenes + "Dropped.vsc", collectionJson("Dropped"));
+    registry->SetHandedOverPath(scenes + "Dropped.vsc");
+    registry->RunVexilByVscPath();
+    EXPECT_FALSE(QFile::exists(scenes + "Dropped.vsc"));
+    EXPECT_EQ(vex_collection_current_file(), QStringLiteral("Dropped"));
+    EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("Dropped scene"));
+    EXPECT_EQ(registry->GetDatas().front().path, pathOf("Dropped"));
+    EXPECT_TRUE(registry->GetDatas().front().current);
+
+    // A file that is no collection: one warning, nothing listed or loaded.
+    const QString broken = folder.filePath("broken.vsc");
+    writeBytes(broken, "{ not json");
+    registry->SetHandedOverPath(broken);
+    registry->RunVexilByVscPath();
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(registry->GetDatas().size(), listed + 3);
+    EXPECT_EQ(vex_collection_current_file(), QStringLiteral("Dropped"));
+}

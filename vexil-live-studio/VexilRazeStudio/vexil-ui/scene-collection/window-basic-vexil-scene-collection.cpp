@@ -1,0 +1,649 @@
+// The collection registry of the main window: listing the scenes folder,
+// lookups, switching, renaming, removing, and the popup under the menu button.
+#include "VEXSceneCollectionManagement.h"
+#include "VEXSceneCollectionView.h"
+#include "VEXSceneCollections.h"
+#include "VEXSceneitemMapManager.h"
+#include "scene-collection-importers.h"
+#include "scene-collection-util.h"
+
+#include <RIRApp.h>
+#include <RIRBasic.h>
+#include <RIRStudioAPI.h>
+#include <VEXAlertView.h>
+#include <VEXMenuPushButton.h>
+#include <VEXMessageBox.h>
+#include <VEXNameDialog.h>
+#include <VEXSceneDataMgr.h>
+#include <file-naming.h>
+
+#include <liblog.h>
+#include <vex-path.h>
+
+#include <rir/platform.h>
+#include <rir/rir-data.h>
+#include <rir-frontend-api.h>
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QWidgetAction>
+
+#include <algorithm>
+
+namespace {
+constexpr const char *kMenuModule = "main/main-menu";
+constexpr const char *kCollectionModule = "main/scene-collection";
+constexpr const char *kSeparator = "------------------------------------------------";
+const char *const appSupportSuffix[] = {".json", ".vsc", ".bpres", ".xml", ".xconfig"};
+
+QPointer<VEXSceneCollections> g_registry;
+
+QByteArray fileNameOf(const QString &path)
+{
+    return vex_get_path_file_name(path).toUtf8();
+}
+
+qint64 birthMs(const QFileInfo &info)
+{
+    QDateTime born = info.birthTime();
+    if (!born.isValid())
+        born = info.metadataChangeTime();
+    return born.isValid() ? born.toMSecsSinceEpoch() : 0;
+}
+
+// Sets "name" in a collection file and writes it back safely; a file that is
+// not JSON keeps its content.
+void setCollectionName(const QString &path, const QString &name)
+{
+    rir_data_t *data = rir_data_create_from_json_file(path.toUtf8().constData());
+    if (!data)
+        return;
+    rir_data_set_string(data, "name", name.toUtf8().constData());
+    rir_data_save_json_safe(data, path.toUtf8().constData(), "tmp", "bak");
+    rir_data_release(data);
+}
+
+// Copied sources and filters belong to the collection they came from.
+void disablePasteActions(RIRBasic *main)
+{
+    if (!main)
+        return;
+    for (const char *name : {"actionPasteFilters", "actionPasteRef", "actionPasteDup"})
+        if (auto *action = main->findChild<QAction *>(QLatin1String(name)))
+            action->setEnabled(false);
+}
+
+} // namespace
+
+void EnumSceneCollections(const std::function<bool(const char *name, const char *path)> &callback)
+{
+    char folder[512];
+    if (GetAppConfigPath(folder, sizeof(folder), "VexilRazeStudio/basic/scenes/") <= 0) {
+        VEX_LOG_WARN(kMenuModule, "Failed to get config path for scene collections");
+        return;
+    }
+    QStringList filters;
+    for (const char *suffix : appSupportSuffix)
+        filters << QStringLiteral("*") + QLatin1String(suffix);
+    QDir dir(QString::fromUtf8(folder));
+    dir.setNameFilters(filters);
+    dir.setFilter(QDir::Files);
+    QFileInfoList files = dir.entryInfoList();
+    std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const qint64 ba = birthMs(a);
+        const qint64 bb = birthMs(b);
+        if (ba != bb)
+            return ba > bb;
+        return a.lastModified().toMSecsSinceEpoch() > b.lastModified().toMSecsSinceEpoch();
+    });
+    for (const QFileInfo &info : files) {
+        if (!info.isFile())
+            continue;
+        const QString path = QString::fromUtf8(folder) + info.fileName();
+        QString name = vex_collection_read_name(path);
+        if (name.isEmpty())
+            name = vex_collection_base_name(path);
+        if (!callback(name.toUtf8().constData(), path.toUtf8().constData()))
+            return;
+    }
+}
+
+VEXSceneCollections::VEXSceneCollections(RIRBasic *main_) : QObject(main_), main(main_)
+{
+    setObjectName(QStringLiteral("VEXSceneCollections"));
+    g_registry = this;
+    if (main)
+        main->SetSceneCollections(this);
+}
+
+VEXSceneCollections::~VEXSceneCollections()
+{
+    if (main && main->SceneCollections() == this)
+        main->SetSceneCollections(nullptr);
+    delete sceneCollectionView.data();
+}
+
+VEXSceneCollections *VEXSceneCollections::Instance()
+{
+    return g_registry.data();
+}
+
+QWidget *VEXSceneCollections::ManagerWindow() const
+{
+    return sceneCollectionView;
+}
+
+void VEXSceneCollections::CollectionSaving(rir_data_t *data)
+{
+    if (!data)
+        return;
+    rir_data_array_t *maps = VEXSceneitemMapManager::Instance()->saveConfig();
+    rir_data_set_array(data, "sceneitemMaps", maps);
+    if (rir_data_t *dual = rir_data_get_obj(data, "dualOutput")) {
+        rir_data_set_array(dual, "sceneitemMaps", maps);
+        rir_data_release(dual);
+    }
+    rir_data_array_release(maps);
+}
+
+void VEXSceneCollections::CollectionLoaded(rir_data_t *data)
+{
+    VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
+    manager->loadConfig(RIRData(data));
+    rir_data_array_t *infos = data ? rir_data_get_array(data, "verticalSceneitemsInfo") : nullptr;
+    manager->loadVerticalSceneitemInfo(infos);
+    rir_data_array_release(infos);
+}
+
+void VEXSceneCollections::CollectionClearing()
+{
+    VEXSceneitemMapManager::Instance()->clearSource();
+}
+
+void VEXSceneCollections::CreateSceneCollectionView()
+{
+    if (sceneCollectionView)
+        return;
+    sceneCollectionView = new VEXSceneCollectionView();
+    connect(sceneCollectionView, &VEXSceneCollectionView::currentSceneCollectionChanged, this,
+            [this](const QString &name, const QString &path) {
+                on_actionChangeSceneCollection_triggered(name, path, false);
+            });
+    sceneCollectionView->hide();
+}
+
+void VEXSceneCollections::ShowSceneCollectionView()
+{
+    CreateSceneCollectionView();
+    sceneCollectionView->show();
+    sceneCollectionView->raise();
+}
+
+void VEXSceneCollections::on_actionSceneCollectionManagement_triggered()
+{
+    ShowSceneCollectionView();
+}
+
+bool VEXSceneCollections::addCollection(QList<VEXSceneCollectionData> &list, const char *name, const char *path,
+                                        const QString &currentName, const QString &currentFile)
+{
+    VEXSceneCollectionData record;
+    record.name = QString::fromUtf8(name);
+    record.path = QString::fromUtf8(path);
+    const QString fileName = vex_get_path_file_name(record.path);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot >= 0 ? fileName.mid(dot) : QString();
+    if (extension != QLatin1String(".json")) {
+        QString newName;
+        QString newPath;
+        if (!RenameVscToJsonFile(record.path, newName, newPath))
+            return false;
+        record.name = newName;
+        record.path = newPath;
+    }
+    record.current =
+        QString::fromUtf8(name) == currentName && vex_collection_base_name(QString::fromUtf8(path)) == currentFile;
+    list.append(record);
+    return true;
+}
+
+bool VEXSceneCollections::RenameVscToJsonFile(const QString &path, QString &newName, QString &newPath)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    std::string p = (dot > path.lastIndexOf(QLatin1Char('/')) ? path.left(dot) : path).toStdString();
+    if (!GetClosestUnusedFileName(p, "json")) {
+        VEX_LOG_WARN(kCollectionModule, "Failed to get closest file name for %s",
+                     fileNameOf(QString::fromStdString(p)).constData());
+        return false;
+    }
+    const QString target = QString::fromStdString(p);
+    if (os_rename(path.toUtf8().constData(), p.c_str()) != 0) {
+        VEX_LOG_WARN(kCollectionModule, "Failed to rename vsc file[%s] to json file.", fileNameOf(target).constData());
+        return false;
+    }
+    newName = vex_collection_base_name(target);
+    newPath = target;
+    setCollectionName(target, newName);
+    return true;
+}
+
+bool VEXSceneCollections::CheckVscFileInVexilUserPath(QString &path)
+{
+    QString normal = path;
+    normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // The file itself must lie in the scenes folder: a path that merely
+    // contains the folder's text is not renamed there.
+    if (!vex_collection_in_scenes_folder(normal))
+        return false;
+    QString newName;
+    QString newPath;
+    if (RenameVscToJsonFile(QFileInfo(normal).canonicalFilePath(), newName, newPath))
+        path = newPath;
+    return true;
+}
+
+bool VEXSceneCollections::CheckSceneCollectionNameAndPath(const QString &folder, QString &name, QString &path) const
+{
+    const QString base = name;
+    for (int n = 2; SceneCollectionExists(name.toUtf8().constData()); ++n)
+        name = QStringLiteral("%1 (%2)").arg(base).arg(n);
+    std::string safe;
+    if (!GetFileSafeName(name.toUtf8().constData(), safe)) {
+        VEX_LOG_WARN(kMenuModule, "Failed to create safe file name for '%s'", fileNameOf(name).constData());
+        return false;
+    }
+    std::string target = (folder + QString::fromStdString(safe)).toStdString();
+    if (!GetClosestUnusedFileName(target, "json")) {
+        VEX_LOG_WARN(kMenuModule, "Failed to get closest file name for %s", safe.c_str());
+        return false;
+    }
+    path = QString::fromStdString(target);
+    name = vex_collection_base_name(path);
+    return true;
+}
+
+QList<VEXSceneCollectionData> VEXSceneCollections::GetDatas() const
+{
+    return sceneCollectionView ? sceneCollectionView->GetDatas() : QList<VEXSceneCollectionData>{};
+}
+
+bool VEXSceneCollections::SceneCollectionExists(const char *name) const
+{
+    const QString wanted = QString::fromUtf8(name ? name : "");
+    for (const VEXSceneCollectionData &record : GetDatas())
+        if (record.name == wanted)
+            return true;
+    return false;
+}
+
+QStringList VEXSceneCollections::GetSceneCollections() const
+{
+    QStringList names;
+    for (const VEXSceneCollectionData &record : GetDatas())
+        names << record.name;
+    return names;
+}
+
+QString VEXSceneCollections::GetSceneCollectionPathByName(const QString &name) const
+{
+    if (name.isEmpty())
+        return {};
+    for (const VEXSceneCollectionData &record : GetDatas())
+        if (record.name == name)
+            return record.path;
+    return {};
+}
+
+VEXSceneCollectionData VEXSceneCollections::GetSceneCollectionDataWithUserLocalPath(const QString &localPath) const
+{
+    if (localPath.isEmpty())
+        return {};
+    for (const VEXSceneCollectionData &record : GetDatas())
+        if (record.userLocalPath == localPath)
+            return record;
+    return {};
+}
+
+void VEXSceneCollections::AddCollectionUserLocalPath(const QString &name, const QString &localPath) const
+{
+    if (sceneCollectionView && !name.isEmpty() && !localPath.isEmpty())
+        sceneCollectionView->AddCollectionUserLocalPath(name, localPath);
+}
+
+bool VEXSceneCollections::CheckSameSceneCollection(const QString &name, const QString &path) const
+{
+    if (!sceneCollectionView || path.isEmpty())
+        return false;
+    for (const VEXSceneCollectionData &record : GetDatas()) {
+        if (record.name != name)
+            continue;
+        // Two unreadable files are not the same collection.
+        const QString own = GetHashText(record.path);
+        return !own.isEmpty() && own == GetHashText(path);
+    }
+    return false;
+}
+
+void VEXSceneCollections::InitSceneCollections()
+{
+    const QString currentName = vex_collection_current_name();
+    const QString currentFile = vex_collection_current_file();
+    const QString folder = vex_collection_scenes_folder();
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    CreateSceneCollectionView();
+    QWidget *dock = main ? main->findChild<QWidget *>(QStringLiteral("scenesDock")) : nullptr;
+    if (!sceneCollectionManageTitle) {
+        sceneCollectionManageTitle = new VEXMenuPushButton(dock, true);
+        sceneCollectionManageTitle->setObjectName(QStringLiteral("sceneCollectionManageTitle"));
+        if (auto *dockWidget = qobject_cast<QDockWidget *>(dock))
+            dockWidget->setTitleBarWidget(sceneCollectionManageTitle);
+        connect(sceneCollectionManageTitle, &VEXMenuPushButton::ResizeMenu, this, &VEXSceneCollections::PlacePopup,
+                Qt::DirectConnection);
+        connect(sceneCollectionManageTitle, &VEXMenuPushButton::PopupClicked, this, &VEXSceneCollections::PlacePopup,
+                Qt::QueuedConnection);
+    }
+    if (!sceneCollectionManagement) {
+        QMenu *menu = sceneCollectionManageTitle->GetPopupMenu();
+        auto *action = new QWidgetAction(menu);
+        sceneCollectionManagement = new VEXSceneCollectionManagement(menu);
+        action->setDefaultWidget(sceneCollectionManagement);
+        menu->addAction(action);
+        connect(sceneCollectionManagement, &VEXSceneCollectionManagement::ShowSceneCollectionView, this, [this] {
+            if (sceneCollectionManageTitle)
+                sceneCollectionManageTitle->GetPopupMenu()->hide();
+            ShowSceneCollectionView();
+        });
+    }
+    ImportersInit();
+    QList<VEXSceneCollectionData> list;
+    EnumSceneCollections(
+        [&](const char *name, const char *path) { return addCollection(list, name, path, currentName, currentFile); });
+    const bool found = !list.isEmpty();
+    sceneCollectionView->InitDefaultCollectionItem(list);
+    sceneCollectionManagement->InitDefaultCollectionText(list);
+    sceneCollectionManageTitle->SetText(currentName);
+    if (!found && main)
+        main->SaveProjectNow();
+    disablePasteActions(main);
+}
+
+void VEXSceneCollections::PlacePopup()
+{
+    if (!sceneCollectionManageTitle || !sceneCollectionManagement)
+        return;
+    QWidget *dock = main ? main->findChild<QWidget *>(QStringLiteral("scenesDock")) : nullptr;
+    const QPoint origin = dock ? dock->mapToGlobal(QPoint(0, 0)) : QPoint();
+    const int rows = int(std::min<qsizetype>(GetDatas().size(), 4)) + 1;
+    sceneCollectionManagement->Resize(rows);
+    QMenu *menu = sceneCollectionManageTitle->GetPopupMenu();
+    menu->setFixedSize(200, rows * 40 + 3);
+    menu->move(origin.x() + 20, origin.y() + 45);
+}
+
+void VEXSceneCollections::AddSceneCollectionItem(const QString &name, const QString &path, const QString &userLocalPath)
+{
+    if (sceneCollectionView)
+        sceneCollectionView->AddSceneCollectionItem(name, path, userLocalPath);
+    if (sceneCollectionManagement)
+        sceneCollectionManagement->AddSceneCollection(name, path);
+}
+
+void VEXSceneCollections::SetCurrentSceneCollectionText(const QString &name, const QString &path)
+{
+    if (sceneCollectionManagement)
+        sceneCollectionManagement->SetCurrentText(name, path);
+    if (sceneCollectionView)
+        sceneCollectionView->SetCurrentText(name, path);
+    if (sceneCollectionManageTitle)
+        sceneCollectionManageTitle->SetText(name);
+}
+
+void VEXSceneCollections::on_actionChangeSceneCollection_triggered(const QString &name, const QString &path,
+                                                                   bool fromPopup)
+{
+    if (changingSceneCollection)
+        return;
+    changingSceneCollection = true;
+    if (fromPopup && sceneCollectionView)
+        sceneCollectionView->UpdateMouseLeaveStyle();
+    VEX_LOG_INFO(kCollectionModule, "Start to switch scene collection : %s", name.toUtf8().constData());
+    SetCurrentSceneCollectionText(name, path);
+    LoadSceneCollection(name, path);
+    if (fromPopup && sceneCollectionManageTitle)
+        sceneCollectionManageTitle->GetPopupMenu()->hide();
+    vex_collection_set_current(name, vex_collection_base_name(path));
+    changingSceneCollection = false;
+}
+
+void VEXSceneCollections::LoadSceneCollection(QString name, QString path)
+{
+    if (name.isEmpty() || path.isEmpty() || !main)
+        return;
+    if (RIRStudioAPI *api = main->GetApi())
+        api->on_event(vex_frontend_event(19), {});
+    main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING);
+    rir_source_t *scene = main->GetCurrentScene();
+    const bool hasScene = scene != nullptr;
+    rir_source_release(scene);
+    if (name == vex_collection_current_name() && vex_collection_base_name(path) == vex_collection_current_file() &&
+        hasScene) {
+        VEX_LOG_INFO(kCollectionModule, "The scene set to be switched is the same and does not need to be switched.");
+        return;
+    }
+    main->SaveProjectNow();
+    // The configuration names the new file before it loads, so that a file
+    // without sources is saved as itself and never over the collection left.
+    vex_collection_set_current(name, vex_collection_base_name(path));
+    main->ClearSceneData();
+    main->Load(path.toUtf8().constData());
+    VEX_LOG_INFO(kMenuModule, "Switched to scene collection '%s' (%s.json)",
+                 vex_collection_current_name().toUtf8().constData(),
+                 vex_collection_current_file().toUtf8().constData());
+    VEX_LOG_INFO(kMenuModule, "%s", kSeparator);
+    main->UpdateTitleBar();
+    disablePasteActions(main);
+    main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);
+}
+
+bool VEXSceneCollections::GetSceneCollectionName(QWidget *parent, std::string &name, std::string &file,
+                                                 SceneSetOperatorType type, const char *shown)
+{
+    const char *titleKey = type == SceneSetRename      ? "Basic.Main.RenameSceneCollection.Title"
+                           : type == SceneSetDuplicate ? "Basic.Main.CopySceneCollection.Title"
+                                                       : "Basic.Main.AddSceneCollection.Title";
+    const QString title = vex_collection_text(titleKey);
+    const QString text = vex_collection_text("Basic.Main.AddSceneCollection.Text");
+    for (;;) {
+        std::string answer;
+        if (!VEXNameDialog::AskForName(parent, title, text, answer, QString::fromUtf8(shown ? shown : ""), 100))
+            return false;
+        const QString simplified = QString::fromStdString(answer).simplified();
+        if (simplified.isEmpty()) {
+            VEXMessageBox::warning(parent, vex_collection_text("Alert.Title"),
+                                   vex_collection_text("NoNameEntered.Text"));
+            continue;
+        }
+        if (SceneCollectionExists(simplified.toUtf8().constData())) {
+            VEXMessageBox::warning(parent, vex_collection_text("Alert.Title"), vex_collection_text("NameExists.Text"));
+            continue;
+        }
+        name = simplified.toStdString();
+        return GetUnusedSceneCollectionFile(name.c_str(), file);
+    }
+}
+
+void VEXSceneCollections::collectionCommandDone()
+{
+    if (!main)
+        return;
+    main->UpdateTitleBar();
+    disablePasteActions(main);
+    main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
+    main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);
+}
+
+void VEXSceneCollections::on_actionRenameSceneCollection_triggered(const QString &name, const QString &path)
+{
+    if (path.isEmpty() || name.isEmpty())
+        return;
+    const QString oldFile = vex_collection_base_name(path);
+    std::string newName8;
+    std::string newFile8;
+    if (!GetSceneCollectionName(sceneCollectionView, newName8, newFile8, SceneSetRename, name.toUtf8().constData()))
+        return;
+    const QString newName = QString::fromStdString(newName8);
+    const QString newFile = QString::fromStdString(newFile8);
+    const QString newPath = vex_collection_scenes_folder() + newFile + QStringLiteral(".json");
+    // The file moves first: a rename that fails leaves the configuration,
+    // the lists and the scene views as they were.
+    if (os_rename(path.toUtf8().constData(), newPath.toUtf8().constData()) != 0) {
+        VEX_LOG_WARN(kCollectionModule, "RenameCollection: Failed to rename file %s to %s",
+                     fileNameOf(path).constData(), fileNameOf(newPath).constData());
+        VEXAlertView::warning(sceneCollectionView, vex_collection_text("Alert.Title"),
+                              vex_collection_text("Scene.Collection.Rename.Failed"), QDialogButtonBox::Ok,
+                              QDialogButtonBox::Ok);
+        return;
+    }
+    if (oldFile == vex_collection_current_file() && name == vex_collection_current_name())
+        vex_collection_set_current(newName, newFile);
+    VEXSceneDataMgr::Instance()->MoveSrcToDest(oldFile, newFile);
+    setCollectionName(newPath, newName);
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".bak"));
+    if (sceneCollectionManagement)
+        sceneCollectionManagement->RenameSceneCollection(name, path, newName, newPath);
+    if (sceneCollectionView)
+        sceneCollectionView->RenameCollectionItem(name, path, newName, newPath);
+    if (sceneCollectionManageTitle)
+        sceneCollectionManageTitle->SetText(vex_collection_current_name());
+    VEX_LOG_INFO(kMenuModule, "%s", kSeparator);
+    VEX_LOG_INFO(kMenuModule, "Renamed scene collection to '%s' (%s.json)", newName8.c_str(), newFile8.c_str());
+    VEX_LOG_INFO(kMenuModule, "%s", kSeparator);
+    collectionCommandDone();
+}
+
+void VEXSceneCollections::on_actionRemoveSceneCollection_triggered(const QString &name, const QString &path)
+{
+    if (path.isEmpty() || name.isEmpty() || !main)
+        return;
+    const QString file = vex_collection_base_name(path);
+    const QString text = vex_collection_text("ConfirmRemove.Text.title");
+    const QString quoted = QStringLiteral("'") + name + QStringLiteral("'");
+    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+    const bool korean = app && QLatin1String(app->GetLocale()) == QLatin1String("ko-KR");
+    const QString message = korean ? quoted + QStringLiteral("\n") + text + QStringLiteral("?")
+                                   : text + QStringLiteral("\n") + quoted + QStringLiteral("?");
+    if (VEXMessageBox::question(sceneCollectionView, vex_collection_text("Confirm"), message,
+                                QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+                                QDialogButtonBox::NoButton) != QDialogButtonBox::Ok)
+        return;
+    main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING);
+    if (sceneCollectionView)
+        sceneCollectionView->RemoveCollectionItem(name, path);
+    if (sceneCollectionManagement)
+        sceneCollectionManagement->RemoveSceneCollection(name, path);
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".bak"));
+    if (file == vex_collection_current_file() || name == vex_collection_current_name()) {
+        const QList<VEXSceneCollectionData> remaining = GetDatas();
+        if (!remaining.isEmpty() && !remaining.front().path.isEmpty()) {
+            const VEXSceneCollectionData &first = remaining.front();
+            // The removed file is not saved again: the configuration names
+            // the next collection before it loads.
+            vex_collection_set_current(first.name, vex_collection_base_name(first.path));
+            main->ClearSceneData();
+            main->Load(first.path.toUtf8().constData());
+        }
+    }
+    const QString currentName = vex_collection_current_name();
+    const QString currentFile = vex_collection_current_file();
+    SetCurrentSceneCollectionText(currentName, vex_collection_scenes_folder() + currentFile + QStringLiteral(".json"));
+    VEX_LOG_INFO(kMenuModule, "Removed scene collection '%s' (%s.json), switched to '%s' (%s.json)",
+                 name.toUtf8().constData(), file.toUtf8().constData(), currentName.toUtf8().constData(),
+                 currentFile.toUtf8().constData());
+    VEX_LOG_INFO(kMenuModule, "%s", kSeparator);
+    collectionCommandDone();
+}
+
+void VEXSceneCollections::ReorderSceneCollectionManageView() const
+{
+    if (sceneCollectionManagement)
+        sceneCollectionManagement->InitDefaultCollectionText(GetDatas());
+}
+
+void VEXSceneCollections::on_actionImportFromOtherSceneCollection_triggered()
+{
+    VEX_LOG_INFO(kCollectionModule, "no other program's collections are known on this system");
+}
+
+void VEXSceneCollections::NewSceneCollection(QWidget *parent)
+{
+    if (main && main->metaObject()->indexOfMethod("on_actionNewSceneCollection_triggered_with_parent(QWidget*)") >= 0) {
+        QMetaObject::invokeMethod(main, "on_actionNewSceneCollection_triggered_with_parent", Q_ARG(QWidget *, parent));
+        return;
+    }
+    AddSceneCollection(true, parent, QString(), QString(), QString());
+}
+
+void VEXSceneCollections::DuplicateSceneCollection(const QString &name, const QString &path)
+{
+    if (main && main->metaObject()->indexOfMethod("on_actionDupSceneCollection_triggered(QString,QString)") >= 0) {
+        QMetaObject::invokeMethod(main, "on_actionDupSceneCollection_triggered", Q_ARG(QString, name),
+                                  Q_ARG(QString, path));
+        return;
+    }
+    if (path.isEmpty() || name.isEmpty())
+        return;
+    AddSceneCollection(false, sceneCollectionView, name, name, vex_collection_base_name(path));
+}
+
+bool VEXSceneCollections::AddSceneCollection(bool createNew, QWidget *parent, const QString &name,
+                                             const QString &sourceName, const QString &sourceFile)
+{
+    if (!main)
+        return false;
+    std::string name8 = name.toStdString();
+    std::string file8;
+    if (!GetSceneCollectionName(parent, name8, file8, name.isEmpty() ? SceneSetNew : SceneSetDuplicate, name8.c_str()))
+        return false;
+    const QString newName = QString::fromStdString(name8);
+    const QString newFile = QString::fromStdString(file8);
+    const QString folder = vex_collection_scenes_folder();
+    const QString newPath = folder + newFile + QStringLiteral(".json");
+    main->SaveProjectNow();
+    main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING);
+    bool wasCurrent = false;
+    if (createNew) {
+        vex_collection_set_current(newName, newFile);
+        main->ClearSceneData();
+        main->Load(newPath.toUtf8().constData());
+    } else {
+        VEXSceneDataMgr::Instance()->MoveSrcToDest(sourceFile, newFile);
+        if (sourceFile == vex_collection_current_file() && sourceName == vex_collection_current_name()) {
+            vex_collection_set_current(newName, newFile);
+            wasCurrent = true;
+        } else {
+            const QString source = folder + sourceFile + QStringLiteral(".json");
+            if (os_copyfile(source.toUtf8().constData(), newPath.toUtf8().constData()) != 0)
+                VEX_LOG_WARN(kCollectionModule, "CopyCollection: Failed to copy file %s to %s",
+                             fileNameOf(source).constData(), fileNameOf(newPath).constData());
+            else
+                setCollectionName(newPath, newName);
+        }
+    }
+    main->SaveProjectNow();
+    AddSceneCollectionItem(newName, newPath, QString());
+    if (createNew || wasCurrent)
+        SetCurrentSceneCollectionText(newName, newPath);
+    VEX_LOG_INFO(kMenuModule, "Added scene collection '%s' (%s, %s.json)", name8.c_str(),
+                 createNew ? "clean" : "duplicate", file8.c_str());
+    VEX_LOG_INFO(kMenuModule, "%s", kSeparator);
+    collectionCommandDone();
+    return true;
+}
