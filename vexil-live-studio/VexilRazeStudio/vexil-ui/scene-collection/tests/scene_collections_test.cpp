@@ -170,7 +170,13 @@ void answerFileDialog(const QString &path, bool accept = true)
 class SceneCollections : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr)); }
+    static void SetUpTestSuite()
+    {
+        // The file dialogs are the toolkit's own, which a test can answer (a
+        // desktop portal's are another process).
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+    }
     static void TearDownTestSuite() { rir_shutdown(); }
 
     void SetUp() override
