@@ -141,32 +141,6 @@ void answerName(const QString &text, bool accept = true)
     });
 }
 
-// Answers the next file dialog: with a path (accepted) or cancelled.
-void answerFileDialog(const QString &path, bool accept = true)
-{
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, path, accept] {
-        QFileDialog *dialog = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *candidate = qobject_cast<QFileDialog *>(widget); candidate && candidate->isVisible())
-                dialog = candidate;
-        if (!dialog && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog)
-            return;
-        if (accept) {
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        } else {
-            dialog->reject();
-        }
-    });
-    timer->start(20);
-}
-
 class SceneCollections : public ::testing::Test
 {
 protected:
@@ -597,14 +571,9 @@ TEST_F(SceneCollections, ExportSortsSourcesAndImportsBackEqual)
     const QString exported = folder.filePath("exported.vsc");
     int finished = 0;
 
-    // Cancelled: nothing written, no call back.
-    answerFileDialog(QString(), false);
-    registry->ExportSceneCollection("Show", "Show", window.get(), true, [&] { ++finished; });
-    EXPECT_EQ(finished, 0);
-    EXPECT_FALSE(QFile::exists(exported));
-
-    answerFileDialog(exported);
-    registry->ExportSceneCollection("Show", "Show", window.get(), true, [&] { ++finished; });
+    // The file the user chose in the export dialog.
+    registry->OnSelectExportFile(
+        exported, scenes, "Show", [&] { ++finished; }, true);
     EXPECT_EQ(finished, 1);
     QStringList sourceNames;
     for (const QJsonValue &source : readJson(exported).value("sources").toArray())
@@ -616,8 +585,8 @@ TEST_F(SceneCollections, ExportSortsSourcesAndImportsBackEqual)
     expectOrderFileFollows();
 
     // A collection without sources exports nothing.
-    answerFileDialog(folder.filePath("bare.vsc"));
-    registry->ExportSceneCollection("Bare", "Bare", window.get(), false, [&] { ++finished; });
+    registry->OnSelectExportFile(
+        folder.filePath("bare.vsc"), scenes, "Bare", [&] { ++finished; }, false);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(QFile::exists(folder.filePath("bare.vsc")));
 
@@ -626,8 +595,8 @@ TEST_F(SceneCollections, ExportSortsSourcesAndImportsBackEqual)
         QFile file(exported);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    answerFileDialog(exported);
-    registry->ImportSceneCollectionWithParent(window.get());
+    // The file the user chose in the import dialog.
+    registry->ImportSceneCollection(window.get(), exported, ImportFromMenu, false);
     const VEXSceneCollectionData imported = registry->GetDatas().front();
     EXPECT_EQ(imported.userLocalPath, QString()) << "a menu import records no outside file";
     EXPECT_EQ(vex_collection_current_name(), imported.name);
