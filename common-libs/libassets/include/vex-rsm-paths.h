@@ -15,6 +15,9 @@ QString getDataPath(const QString &relative = QString());
 bool zip(const QString &source, const QString &zipFilePath, QString *error);
 bool zip(const QString &source, const QString &destinationFolder, const QString &zipFileName, QString *error);
 bool unzip(const QString &zipFile, const QString &destinationFolder, bool removeZip, QString *error);
+// The same within bounds of entries and unpacked bytes (0: no bound).
+bool unzip(const QString &zipFile, const QString &destinationFolder, bool removeZip, qint64 maxEntries, qint64 maxBytes,
+           QString *error);
 bool unzip(QList<QString> &names, const QString &zipFile, const QString &destinationFolder, bool removeZip,
            QString *error);
 

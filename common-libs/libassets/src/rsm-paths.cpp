@@ -65,6 +65,12 @@ bool zip(const QString &source, const QString &destinationFolder, const QString 
 
 bool unzip(const QString &zipFile, const QString &destinationFolder, bool removeZip, QString *error)
 {
+    return unzip(zipFile, destinationFolder, removeZip, 0, 0, error);
+}
+
+bool unzip(const QString &zipFile, const QString &destinationFolder, bool removeZip, qint64 maxEntries, qint64 maxBytes,
+           QString *error)
+{
     const QFileInfo info(zipFile);
     if (!info.exists() || !info.isFile()) {
         if (error)
@@ -78,7 +84,7 @@ bool unzip(const QString &zipFile, const QString &destinationFolder, bool remove
         return false;
     }
     // The utility library's unpacking refuses absolute entries, ".." and links.
-    if (!vex_unZipFile(folder, zipFile, error))
+    if (!vex_unZipFile(folder, zipFile, VexUnzipLimits{maxEntries, maxBytes}, error))
         return false;
     if (removeZip)
         return vex_remove_file(zipFile);

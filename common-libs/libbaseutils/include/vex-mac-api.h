@@ -78,6 +78,13 @@ struct VEXMacWindowDetectionResult
     QList<VEXMacWindowInfo> nonVisibleWindows;
 };
 
+// Bounds of an archive's unpacking: entries and unpacked bytes (0: no bound).
+struct VexUnzipLimits
+{
+    qint64 maxEntries = 0;
+    qint64 maxBytes = 0;
+};
+
 class vex_libutil_api_mac
 {
 public:
@@ -161,6 +168,9 @@ public:
     // Files and archives.
     // A refused or failed archive puts its reason into `error`.
     static bool unZip(const QString &destFolder, const QString &zipPath, QString *error = nullptr);
+    // The same, refusing an archive of more entries or more unpacked bytes than the limits (0: no limit).
+    static bool unZip(const QString &destFolder, const QString &zipPath, const VexUnzipLimits &limits,
+                      QString *error = nullptr);
     static bool zip(const QString &zipPath, const QString &item, const QString &folder);
     static bool vex_copy_file(const QString &from, const QString &to, bool overwrite, int &errorCode);
     static bool vex_file_is_existed(const QString &path);

@@ -16,6 +16,10 @@ vex_mac_os_version_t vex_get_mac_systerm_ver();
 // existing files are replaced. Files get the archive's permission bits under
 // the user's umask.
 bool vex_unZipFile(const QString &destFolder, const QString &zipPath, QString *error = nullptr);
+// The same within bounds of entries and unpacked bytes: an archive whose directory exceeds them is
+// refused before anything is written, and unpacking stops where the data itself exceeds them.
+bool vex_unZipFile(const QString &destFolder, const QString &zipPath, const VexUnzipLimits &limits,
+                   QString *error = nullptr);
 bool vex_zipFile(const QString &zipPath, const QString &item, const QString &folder);
 bool vex_copy_file_with_error_code(const QString &from, const QString &to, bool overwrite, int &errorCode);
 QString vex_get_system_identifier();

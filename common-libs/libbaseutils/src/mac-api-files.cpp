@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -119,7 +121,7 @@ bool isInside(const QString &canonicalRoot, const QString &path)
 
 // Writes one entry; on failure the reason goes to `error`.
 bool extractEntry(zip_t *archive, zip_uint64_t index, const QString &target, const EntryCheck &check,
-                  const QString &root, mode_t umask, QString *error)
+                  const QString &root, mode_t umask, qint64 *budget, QString *error)
 {
     if (check.isDir) {
         if (!vex_mkdir(target) || !isInside(root, target)) {
@@ -148,8 +150,23 @@ bool extractEntry(zip_t *archive, zip_uint64_t index, const QString &target, con
     char buffer[64 * 1024];
     zip_int64_t read = 0;
     bool written = true;
-    while (written && (read = zip_fread(entry, buffer, sizeof(buffer))) > 0)
+    bool overBudget = false;
+    while (written && (read = zip_fread(entry, buffer, sizeof(buffer))) > 0) {
+        if (budget) {
+            *budget -= read;
+            if (*budget < 0) {
+                overBudget = true;
+                break;
+            }
+        }
         written = out.write(buffer, read) == read;
+    }
+    if (overBudget) {
+        zip_fclose(entry);
+        out.cancelWriting();
+        *error = QStringLiteral("the archive unpacks to more bytes than allowed");
+        return false;
+    }
     if (read < 0)
         *error = QStringLiteral("it cannot be read: ") + QString::fromUtf8(zip_file_strerror(entry));
     zip_fclose(entry);
@@ -205,6 +222,12 @@ bool addTree(zip_t *archive, const QString &folder, const QString &item)
 
 bool vex_libutil_api_mac::unZip(const QString &destFolder, const QString &zipPath, QString *error)
 {
+    return unZip(destFolder, zipPath, VexUnzipLimits{}, error);
+}
+
+bool vex_libutil_api_mac::unZip(const QString &destFolder, const QString &zipPath, const VexUnzipLimits &limits,
+                                QString *error)
+{
     QString reason;
     const auto fail = [&](const QString &why) {
         VEX_UTIL_INFO("Process", "mac unzip failed, %s", qPrintable(why));
@@ -230,6 +253,23 @@ bool vex_libutil_api_mac::unZip(const QString &destFolder, const QString &zipPat
         return fail(reason);
     }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (limits.maxEntries > 0 && count > limits.maxEntries) {
+        zip_discard(archive);
+        return fail(
+            QStringLiteral("the archive holds %1 entries, more than the %2 allowed").arg(count).arg(limits.maxEntries));
+    }
+    qint64 declared = 0;
+    for (zip_int64_t i = 0; limits.maxBytes > 0 && i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            declared += qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(limits.maxBytes) + 1));
+        if (declared > limits.maxBytes) {
+            zip_discard(archive);
+            return fail(QStringLiteral("the archive unpacks to more than the %1 bytes allowed").arg(limits.maxBytes));
+        }
+    }
+    qint64 budget = limits.maxBytes;
     QList<EntryCheck> checks;
     QStringList names;
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -247,7 +287,7 @@ bool vex_libutil_api_mac::unZip(const QString &destFolder, const QString &zipPat
     const mode_t umask = currentUmask();
     for (zip_int64_t i = 0; i < count; ++i) {
         if (!extractEntry(archive, static_cast<zip_uint64_t>(i), root + QLatin1Char('/') + names.at(i), checks.at(i),
-                          root, umask, &reason)) {
+                          root, umask, limits.maxBytes > 0 ? &budget : nullptr, &reason)) {
             zip_discard(archive);
             return fail(QStringLiteral("entry %1 \"%2\" is not extracted: %3").arg(i).arg(names.at(i), reason));
         }

@@ -20,6 +20,11 @@ bool vex_unZipFile(const QString &destFolder, const QString &zipPath, QString *e
     return api::unZip(destFolder, zipPath, error);
 }
 
+bool vex_unZipFile(const QString &destFolder, const QString &zipPath, const VexUnzipLimits &limits, QString *error)
+{
+    return api::unZip(destFolder, zipPath, limits, error);
+}
+
 bool vex_zipFile(const QString &zipPath, const QString &item, const QString &folder)
 {
     return api::zip(zipPath, item, folder);

@@ -201,6 +201,41 @@ TEST_F(MacLayer, UnzipRefusesEscapingEntriesAndWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(at("evil.txt")));
 }
 
+TEST_F(MacLayer, UnzipWithinBoundsOfEntriesAndBytes)
+{
+    // A megabyte of zeros packs into a few kilobytes.
+    const QByteArray zeros(1 << 20, '\0');
+    ASSERT_TRUE(makeZip(at("bomb.zip"), {{"a.bin", zeros, false, 0100644}, {"b.bin", zeros, false, 0100644}}));
+    ASSERT_TRUE(makeZip(at("many.zip"), {{"1", "x", false, 0100644},
+                                         {"2", "x", false, 0100644},
+                                         {"3", "x", false, 0100644},
+                                         {"4", "x", false, 0100644}}));
+    QDir().mkpath(at("out"));
+    const struct
+    {
+        QString archive;
+        VexUnzipLimits limits;
+        bool ok;
+        QString reason;
+    } cases[] = {
+        {at("bomb.zip"), {0, (2 << 20) - 1}, false, "more than the 2097151 bytes allowed"},
+        {at("many.zip"), {3, 0}, false, "holds 4 entries, more than the 3 allowed"},
+        {at("many.zip"), {4, 4}, true, ""},
+        {at("bomb.zip"), {2, 2 << 20}, true, ""},
+    };
+    for (const auto &c : cases) {
+        const QString out = at("out/" + QFileInfo(c.archive).baseName() + QString::number(c.limits.maxEntries));
+        QDir().mkpath(out);
+        QString error;
+        EXPECT_EQ(vex_unZipFile(out, c.archive, c.limits, &error), c.ok) << c.archive.toStdString();
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        if (!c.ok) {
+            EXPECT_TRUE(QDir(out).isEmpty()) << "an archive over its bounds writes nothing";
+        }
+    }
+    EXPECT_EQ(QFileInfo(at("out/bomb2/b.bin")).size(), 1 << 20);
+}
+
 TEST_F(MacLayer, ZipAndUnzipRoundTripOverExistingFiles)
 {
     writeFile(at("work/pkg/a.txt"), "A");
