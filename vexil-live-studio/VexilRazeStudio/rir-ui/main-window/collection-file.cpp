@@ -334,15 +334,6 @@ void load_audio_device(rir_data_t *data, const char *key, uint32_t channel)
     rir_source_release(source);
 }
 
-void load_array(rir_data_t *data, const char *key, std::vector<rir_source_t *> &held)
-{
-    rir_data_array_t *array = rir_data_get_array(data, key);
-    if (!array)
-        return;
-    vex_load_sources(array, hold_source, &held, nullptr, nullptr);
-    rir_data_array_release(array);
-}
-
 } // namespace
 
 bool vex_collection_apply(rir_data_t *file, VEXCollectionState &state, std::vector<rir_source_t *> &held)
@@ -362,9 +353,18 @@ bool vex_collection_apply(rir_data_t *file, VEXCollectionState &state, std::vect
 
     for (uint32_t channel = 1; channel <= 6; ++channel)
         load_audio_device(data, vexGlobalAudioDeviceKeys[channel - 1], channel);
-    // Groups first: scenes refer to them by name.
-    load_array(data, "groups", held);
-    load_array(data, "sources", held);
+    // One load of groups and sources together: librir creates every record
+    // before it loads any, so groups find their children's sources and scenes
+    // their groups (two loads would leave a group without its children).
+    rir_data_array_t *all = rir_data_array_create();
+    for (const char *key : {"groups", "sources"}) {
+        if (rir_data_array_t *array = rir_data_get_array(data, key)) {
+            rir_data_array_push_back_array(all, array);
+            rir_data_array_release(array);
+        }
+    }
+    vex_load_sources(all, hold_source, &held, nullptr, nullptr);
+    rir_data_array_release(all);
 
     auto text = [data](const char *key) {
         const char *value = rir_data_get_string(data, key);
