@@ -1,7 +1,7 @@
 #pragma once
 
 // Small file helpers that many tests share: writing and reading whole files,
-// reading JSON-lines files, and catching what code prints to standard output.
+// reading JSON and JSON-lines files, and catching what code prints to standard output.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,14 @@ inline QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The JSON object in the file; empty (and the test fails) when it cannot be read.
+inline QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 // One object a non-empty line; empty when the file cannot be read.

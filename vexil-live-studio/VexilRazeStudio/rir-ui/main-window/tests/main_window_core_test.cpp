@@ -18,6 +18,7 @@
 
 #include "../../docks/tests/tone-source.h"
 #include <vex-modal-answer.h>
+#include <vex-test-files.h>
 
 #include <liblog.h>
 #include <vex-async.h>
@@ -51,6 +52,9 @@
 
 namespace {
 
+using vex::test::readJson;
+using vex::test::writeFile;
+
 [[maybe_unused]] const bool kPlatformChosen = [] {
     if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -61,21 +65,6 @@ QString userPath(const char *relative)
 {
     char path[1024];
     return GetAppConfigPath(path, sizeof(path), relative) > 0 ? QString::fromUtf8(path) : QString();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QJsonObject readJson(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 QStringList sceneNames(const QJsonObject &collection)

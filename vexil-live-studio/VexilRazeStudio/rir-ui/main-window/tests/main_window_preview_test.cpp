@@ -30,8 +30,12 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <vex-test-files.h>
 
 namespace {
+
+using vex::test::readJson;
+using vex::test::writeFile;
 
 [[maybe_unused]] const bool kPlatformChosen = [] {
     if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
@@ -56,21 +60,6 @@ QString userPath(const char *relative)
     if (GetAppConfigPath(path, sizeof(path), relative) <= 0)
         return {};
     return QString::fromUtf8(path);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QJsonObject readJson(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 // The collection: three scenes; the first holds a colour back, a picture,

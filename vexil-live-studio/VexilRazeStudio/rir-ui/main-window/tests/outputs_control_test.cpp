@@ -35,8 +35,11 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <vex-test-files.h>
 
 namespace {
+
+using vex::test::writeFile;
 
 [[maybe_unused]] const bool kPlatformChosen = [] {
     if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
@@ -64,14 +67,6 @@ QString userPath(const char *relative)
     if (GetAppConfigPath(path, sizeof(path), relative) <= 0)
         return {};
     return QString::fromUtf8(path);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 struct VideoProbe

@@ -24,25 +24,14 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <vex-test-files.h>
 
 namespace {
 
+using vex::test::readJson;
+using vex::test::writeFile;
+
 using NodeType = VEXNodeManager::NodeType;
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QJsonObject readJson(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 QJsonObject item(const QString &id, const QString &name, const QJsonObject &content, double x = 0, double y = 0)
 {

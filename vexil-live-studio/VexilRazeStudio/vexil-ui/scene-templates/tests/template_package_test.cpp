@@ -40,8 +40,12 @@
 #include <QTest>
 
 #include <zip.h>
+#include <vex-test-files.h>
 
 namespace {
+
+using vex::test::readJson;
+using vex::test::writeFile;
 
 constexpr int kCX = 320;
 constexpr int kCY = 180;
@@ -59,21 +63,6 @@ bool openBundleModule(const char *name)
 QString userPath(const char *relative)
 {
     return QString::fromStdString(GetAppConfigPathString(relative));
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QJsonObject readJson(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 // 0xAABBGGRR as the colour source reads it.
