@@ -185,6 +185,24 @@ void RIRBasic::ShowStatusBarMessage(const QString &message)
     ui->statusbar->showMessage(message, 10000);
 }
 
+namespace {
+
+// A recording's or replay buffer's failure: an alert while the window shows, else a tray notice.
+void ShowRecordFailure(RIRBasic *window, int code, const VEXErrorHandler::ExtraData &extra, QWidget *parent)
+{
+    const QString code10 = QString::number(code, 10);
+    if (window->isVisible()) {
+        VEXErrorHandler::showAlertByErrCode(code10, QStringLiteral("OutputRecord"),
+                                            QStringLiteral("OutputRecordFailed"), extra, parent);
+    } else {
+        const auto record = VEXErrorHandler::getAlertStringByErrCode(code10, QStringLiteral("OutputRecord"),
+                                                                     QStringLiteral("OutputRecordFailed"), extra);
+        window->SysTrayNotify(record.alertMsg, QSystemTrayIcon::Warning);
+    }
+}
+
+} // namespace
+
 void RIRBasic::ShowOutputRecordErrorAlert(int code, const QString &lastError, QWidget *parent)
 {
     if (code == 0)
@@ -199,15 +217,7 @@ void RIRBasic::ShowOutputRecordErrorAlert(int code, const QString &lastError, QW
     const char *id =
         outputHandler && outputHandler->fileOutput.Get() ? rir_output_get_id(outputHandler->fileOutput) : nullptr;
     extra.url = id ? QString::fromUtf8(id) : QStringLiteral("record output");
-    const QString code10 = QString::number(code, 10);
-    if (isVisible()) {
-        VEXErrorHandler::showAlertByErrCode(code10, QStringLiteral("OutputRecord"),
-                                            QStringLiteral("OutputRecordFailed"), extra, parent);
-    } else {
-        const auto record = VEXErrorHandler::getAlertStringByErrCode(code10, QStringLiteral("OutputRecord"),
-                                                                     QStringLiteral("OutputRecordFailed"), extra);
-        SysTrayNotify(record.alertMsg, QSystemTrayIcon::Warning);
-    }
+    ShowRecordFailure(this, code, extra, parent);
 }
 
 void RIRBasic::ShowReplayBufferErrorAlert(int code, const QString &, QWidget *parent)
@@ -218,15 +228,7 @@ void RIRBasic::ShowReplayBufferErrorAlert(int code, const QString &, QWidget *pa
     const char *id =
         outputHandler && outputHandler->replayBuffer.Get() ? rir_output_get_id(outputHandler->replayBuffer) : nullptr;
     extra.url = id ? QString::fromUtf8(id) : QStringLiteral("replay buffer");
-    const QString code10 = QString::number(code, 10);
-    if (isVisible()) {
-        VEXErrorHandler::showAlertByErrCode(code10, QStringLiteral("OutputRecord"),
-                                            QStringLiteral("OutputRecordFailed"), extra, parent);
-    } else {
-        const auto record = VEXErrorHandler::getAlertStringByErrCode(code10, QStringLiteral("OutputRecord"),
-                                                                     QStringLiteral("OutputRecordFailed"), extra);
-        SysTrayNotify(record.alertMsg, QSystemTrayIcon::Warning);
-    }
+    ShowRecordFailure(this, code, extra, parent);
 }
 
 static bool recordingPausable(config_t *config)
