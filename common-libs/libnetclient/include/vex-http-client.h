@@ -46,8 +46,9 @@ public:
     Proxy *proxy() const { return m_proxy; }
 
     QMap<QString, QVariant> defaultHeaders() const;
+    HeadersUrlFilter defaultHeadersFilter() const;
     static void setShareCount(const QString &group, int count);
-    void setFactory(const HeadersFactory &factory);
+    void setFactory(const HeadersFactory &factory, const HeadersUrlFilter &filter = {});
 
     // Hand-offs from any thread.
     void request(const Request &request);
@@ -87,6 +88,7 @@ protected:
 private:
     mutable QMutex m_factoryLock;
     HeadersFactory m_factory;
+    HeadersUrlFilter m_filter;
     QMap<QString, int> m_shareCounts;
     Proxy *m_proxy = nullptr;
     QMap<QThread *, std::weak_ptr<NetworkAccessManager>> m_managers;

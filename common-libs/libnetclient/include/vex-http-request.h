@@ -78,6 +78,9 @@ public:
     QDateTime m_startTime;
     QDateTime m_endTime;
     QByteArray m_loggedBody;
+    // The default headers this request got, and where they may go.
+    QList<QPair<QByteArray, QByteArray>> m_defaultHeaders;
+    HeadersUrlFilter m_defaultHeadersFilter;
 
     void buildUrl();
     void addError(const QString &error);
@@ -256,6 +259,9 @@ quint64 genRequestId();
 QUrl buildHmacUrl(const QUrl &url, const QByteArray &key);
 void setCleanupWaitTimeout(int ms);
 void setDefaultRequestHeadersFactory(const HeadersFactory &factory);
+// As above; the default headers go only to URLs the filter accepts (a
+// header the caller set to another value stays).
+void setDefaultRequestHeadersFactory(const HeadersFactory &factory, const HeadersUrlFilter &filter);
 
 // Sends the request; dropped without callbacks while the client is not running.
 void request(const Request &request);

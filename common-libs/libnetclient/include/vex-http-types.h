@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,8 @@ using MaskFn = std::function<QString(const QString &)>;
 using HookFactory = std::function<std::shared_ptr<IReplyHook>(const Request &)>;
 using MonitorFn = std::function<void(const Request &, const Reply &)>;
 using HeadersFactory = std::function<QMap<QString, QVariant>()>;
+// Whether the default headers may go to a request's URL.
+using HeadersUrlFilter = std::function<bool(const QUrl &)>;
 
 using JsonParseErrorFn = std::function<void(const QJsonParseError &)>;
 using ReplyJsonParseErrorFn = std::function<void(const Reply &, const QJsonParseError &)>;

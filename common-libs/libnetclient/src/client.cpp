@@ -70,11 +70,18 @@ void Client::setShareCount(const QString &group, int count)
                    [client, group, count] { client->m_shareCounts.insert(group, count); });
 }
 
-void Client::setFactory(const HeadersFactory &factory)
+HeadersUrlFilter Client::defaultHeadersFilter() const
 {
-    vex_async_call(vex::QObjectPtr<QObject>(m_proxy), vex::QObjectPtr<QObject>(this), [this, factory] {
+    QMutexLocker lock(&m_factoryLock);
+    return m_filter;
+}
+
+void Client::setFactory(const HeadersFactory &factory, const HeadersUrlFilter &filter)
+{
+    vex_async_call(vex::QObjectPtr<QObject>(m_proxy), vex::QObjectPtr<QObject>(this), [this, factory, filter] {
         QMutexLocker lock(&m_factoryLock);
         m_factory = factory;
+        m_filter = filter;
     });
 }
 
@@ -88,6 +95,12 @@ void setDefaultRequestHeadersFactory(const HeadersFactory &factory)
 {
     if (Client::isRunning())
         Client::s_client->setFactory(factory);
+}
+
+void setDefaultRequestHeadersFactory(const HeadersFactory &factory, const HeadersUrlFilter &filter)
+{
+    if (Client::isRunning())
+        Client::s_client->setFactory(factory, filter);
 }
 
 void setCleanupWaitTimeout(int ms)

@@ -57,6 +57,11 @@ void RequestImpl::buildUrl()
     if (m_hmacKey && !m_url.isEmpty() && !m_hmacKey->isEmpty())
         m_url = vex_mac_hmac_url(m_url, *m_hmacKey);
     m_request.setUrl(m_url);
+    if (m_defaultHeadersFilter && !m_defaultHeadersFilter(m_url)) {
+        for (const auto &header : std::as_const(m_defaultHeaders))
+            if (m_request.rawHeader(header.first) == header.second)
+                m_request.setRawHeader(header.first, QByteArray());
+    }
 }
 
 void RequestImpl::addError(const QString &error)
@@ -86,8 +91,14 @@ void RequestImpl::before(NetworkAccessManager *manager, const std::shared_ptr<Re
 
 Request::Request(Exclude exclude) : d(std::make_shared<RequestImpl>())
 {
-    if ((static_cast<int>(exclude) & static_cast<int>(Exclude::DefaultHeaders)) == 0 && Client::isRunning())
-        rawHeaders(Client::s_client->defaultHeaders());
+    if ((static_cast<int>(exclude) & static_cast<int>(Exclude::DefaultHeaders)) == 0 && Client::isRunning()) {
+        const QMap<QString, QVariant> defaults = Client::s_client->defaultHeaders();
+        rawHeaders(defaults);
+        d->m_defaultHeadersFilter = Client::s_client->defaultHeadersFilter();
+        if (d->m_defaultHeadersFilter)
+            for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+                d->m_defaultHeaders.append({it.key().toUtf8(), it.value().toString().toUtf8()});
+    }
 }
 
 Request::Request(const std::shared_ptr<RequestImpl> &impl) : d(impl) {}

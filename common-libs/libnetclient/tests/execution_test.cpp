@@ -350,6 +350,54 @@ TEST_F(NetExecution, DefaultHeadersFactoryAndExclusion)
     EXPECT_FALSE(server.lastRequest().hasHeader("X-App"));
 }
 
+TEST_F(NetExecution, DefaultHeadersGoOnlyWhereTheFilterAllows)
+{
+    test::StandInServer other;
+    ASSERT_TRUE(other.start());
+    server.route("GET", "/h", test::Reply::text("h"));
+    other.route("GET", "/h", test::Reply::text("h"));
+    const QUrl allowed = server.url("/");
+    setDefaultRequestHeadersFactory(
+        [] {
+            return QMap<QString, QVariant>{{"X-App", "studio"}, {"X-Ver", "1"}};
+        },
+        [allowed](const QUrl &url) {
+            return url.scheme() == allowed.scheme() && url.host() == allowed.host() && url.port() == allowed.port();
+        });
+    ASSERT_TRUE(waitUntil([] { return Request()->m_defaultHeadersFilter != nullptr; }));
+
+    struct Case
+    {
+        const char *name;
+        test::StandInServer *target;
+        QByteArray ownVersion; // set by the caller; empty: none
+        QByteArray app;        // expected "X-App"; null: absent
+        QByteArray version;    // expected "X-Ver"; null: absent
+    };
+    const Case cases[] = {
+        {"own host", &server, {}, "studio", "1"},
+        {"other host", &other, {}, {}, {}},
+        {"other host, caller's own value", &other, "2", {}, "2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.target->clearRequests();
+        Outcome out;
+        Request r = Request().url(c.target->url("/h"));
+        if (!c.ownVersion.isEmpty())
+            r.rawHeader(QByteArray("X-Ver"), c.ownVersion);
+        request(track(r, out));
+        ASSERT_TRUE(waitUntil([&] { return out.done.load(); }));
+        ASSERT_EQ(c.target->requestCount(), 1);
+        const RecordedRequest got = c.target->lastRequest();
+        EXPECT_EQ(got.header("X-App"), c.app);
+        EXPECT_EQ(got.hasHeader("X-App"), !c.app.isNull());
+        EXPECT_EQ(got.header("X-Ver"), c.version);
+        EXPECT_EQ(got.hasHeader("X-Ver"), !c.version.isNull());
+    }
+    setDefaultRequestHeadersFactory({});
+}
+
 TEST_F(NetExecution, SharedWorkerCarriesAtMostItsShareOfRequests)
 {
     server.route("GET", "/stall", test::Reply::stalled());

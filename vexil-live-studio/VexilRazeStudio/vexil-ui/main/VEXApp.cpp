@@ -143,14 +143,7 @@ VEXApp::VEXApp(int &argc, char **argv, profiler_name_store_t *store) : RIRApp(ar
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     vex_add_global_css({QStringLiteral("ThirdPlugins")}, {});
     vex::HotKeyLocker::setHotKeyCb([this] { UpdateHotkeyFocusSetting(true); }, [this] { DisableHotkeys(); });
-    vex::http::setDefaultRequestHeadersFactory([] {
-        QMap<QString, QString> headers;
-        httpRequestHead(headers, true);
-        QMap<QString, QVariant> values;
-        for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-            values.insert(it.key(), it.value());
-        return values;
-    });
+    vex_install_product_request_headers();
     vex_set_log_bridge_services(
         [](const QString &path) { return *VEXPlatformVexil::instance()->getUploadStatusRequest(path).request(); },
         &VEXApp::setAnalogBaseInfo);

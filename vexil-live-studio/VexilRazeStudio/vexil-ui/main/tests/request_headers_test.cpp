@@ -1,0 +1,133 @@
+// The product's request headers: every one of them reaches the product's own
+// services, none reaches a platform's host or any other address.
+#include <vex-main-helpers.h>
+
+#include <VEXUiApp.h>
+#include <vex-deployment.h>
+#include <vex-http-request.h>
+#include <vex-product-stand-in.h>
+#include <vex-stand-in-server.h>
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QUrl>
+
+using vex::test::ProductStandIn;
+using vex::test::StandInServer;
+
+namespace {
+
+class RequestHeaders : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { vex::ui::runAppStartHooks(); }
+    static void TearDownTestSuite() { vex::ui::runAppStopHooks(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(services.start());
+        ASSERT_TRUE(platform.start());
+        qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+        vex_deployment_reload();
+        services.server().route("GET", "/probe", vex::test::Reply::text("ok"));
+        platform.route("GET", "/probe", vex::test::Reply::text("ok"));
+        vex_install_product_request_headers();
+    }
+
+    void TearDown() override
+    {
+        vex::http::setDefaultRequestHeadersFactory({});
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+    }
+
+    // Sends one GET through the HTTP client and returns what the server got.
+    static vex::test::RecordedRequest send(StandInServer &server, const QUrl &url)
+    {
+        server.clearRequests();
+        vex::http::request(vex::http::Request().url(url));
+        EXPECT_TRUE(server.waitForRequests(1, 10000));
+        return server.lastRequest();
+    }
+
+    ProductStandIn services;
+    StandInServer platform;
+};
+
+} // namespace
+
+TEST_F(RequestHeaders, TheProductHeadersGoOnlyToTheProductsOwnServices)
+{
+    QMap<QString, QVariant> expected;
+    httpRequestHead(expected, true);
+    ASSERT_EQ(expected.size(), 8);
+
+    QMap<QString, QVariant> withoutCountry;
+    httpRequestHead(withoutCountry, false);
+    EXPECT_EQ(withoutCountry.size(), 7);
+    EXPECT_FALSE(withoutCountry.contains(QStringLiteral("X-vexil-cc")));
+
+    // The factory is replaced on the client's thread: wait until requests carry it.
+    ASSERT_TRUE(QTest::qWaitFor([] { return vex::http::Request()->m_request.hasRawHeader("X-vexil-device"); }, 5000));
+
+    struct Case
+    {
+        const char *name;
+        StandInServer *server;
+        QUrl url;
+        bool productHeaders;
+    };
+    const QString gateway = vex_deployment_value(QStringLiteral("hosts.gateway"));
+    const Case cases[] = {
+        {"the product's gateway", &services.server(), QUrl(gateway + QStringLiteral("/probe")), true},
+        {"the product's stand-in by its address", &services.server(), services.server().url(QStringLiteral("/probe")),
+         true},
+        {"a platform's host on the same machine", &platform, platform.url(QStringLiteral("/probe")), false},
+        {"a platform's host by name", &platform, QUrl(QStringLiteral("http://localhost:%1/probe").arg(platform.port())),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const vex::test::RecordedRequest got = send(*c.server, c.url);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            const QByteArray name = it.key().toUtf8();
+            const QByteArray value = it.value().toString().toUtf8();
+            if (!c.productHeaders) {
+                // Qt adds its own language and agent headers; the product's values never go.
+                if (got.hasHeader(name)) {
+                    EXPECT_NE(got.header(name), value);
+                }
+                EXPECT_FALSE(name.startsWith("X-vexil") && got.hasHeader(name));
+            } else if (!value.isEmpty()) {
+                EXPECT_EQ(got.header(name), value);
+            }
+        }
+    }
+}
+
+TEST_F(RequestHeaders, OnlyTheProductsHostsCountAsItsServices)
+{
+    const QUrl gateway(vex_deployment_value(QStringLiteral("hosts.gateway")));
+    QUrl otherPort = gateway;
+    otherPort.setPort(platform.port());
+    QUrl otherScheme = gateway;
+    otherScheme.setScheme(QStringLiteral("https"));
+    struct Case
+    {
+        QUrl url;
+        bool product;
+    };
+    const Case cases[] = {
+        {gateway, true},
+        {gateway.resolved(QUrl(QStringLiteral("/a/b?c=d"))), true},
+        {otherPort, false},
+        {otherScheme, false},
+        {QUrl(QStringLiteral("https://www.twitch.tv/")), false},
+        {QUrl(), false},
+        {QUrl(QStringLiteral("file:///tmp/x")), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vex_is_product_service_url(c.url), c.product) << c.url.toString().toStdString();
+}
