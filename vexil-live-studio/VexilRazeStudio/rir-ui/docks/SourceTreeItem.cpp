@@ -8,6 +8,7 @@
 
 #include <RIRMainWindow.h>
 #include <VEXPermissionHelper.h>
+#include <preview-hover.h>
 #include <qt-wrappers.h>
 #include <undo_stack.h>
 #include <vex-async.h>
@@ -646,12 +647,14 @@ void SourceTreeItem::enterEvent(QEnterEvent *event)
     QWidget::enterEvent(event);
     if (!editing)
         OnMouseStatusChanged("hover");
+    vex::preview::ListRowHovered(sceneitem);
 }
 
 void SourceTreeItem::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     OnMouseStatusChanged("normal");
+    vex::preview::ListRowHovered(nullptr);
 }
 
 void SourceTreeItem::mousePressEvent(QMouseEvent *event)

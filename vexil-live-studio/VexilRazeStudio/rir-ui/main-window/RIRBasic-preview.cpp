@@ -4,6 +4,10 @@
 #include "RIRBasic.h"
 #include "ui_RIRBasic.h"
 
+#include "RIRBasicPreview.h"
+
+#include <preview-state.h>
+
 #include <liblog.h>
 #include <vex-performance.h>
 
@@ -151,14 +155,16 @@ void RIRBasic::RenderMain(void *param, uint32_t, uint32_t)
     rir_display_size(window->ui->preview->GetDisplayHandle(), &displayWidth, &displayHeight);
     gs_ortho(float(-x), float(int(displayWidth) - x), float(-y), float(int(displayHeight) - y), -100.0f, 100.0f);
     gs_reset_viewport();
+    RIRBasicPreview *preview = window->ui->preview;
+    preview->DrawOverflow();
 
     gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
     gs_set_viewport(x, y, cx, cy);
     if (window->previewProgramMode) {
-        if (rir_source_t *scene = window->GetCurrentScene()) {
+        window->DrawBackdrop(float(ovi.base_width), float(ovi.base_height));
+        RIRSource scene = vex::preview::CurrentSceneSource();
+        if (scene)
             rir_source_video_render(scene);
-            rir_source_release(scene);
-        }
     } else {
         rir_render_main_texture_src_color_only();
     }
@@ -169,6 +175,10 @@ void RIRBasic::RenderMain(void *param, uint32_t, uint32_t)
     if (window->showSafeAreas)
         for (gs_vertbuffer_t *area : window->safeAreas)
             renderSafeAreas(area, cx, cy);
+    preview->DrawSceneEditing();
+    if (window->drawSpacingHelpers)
+        preview->DrawSpacingHelpers();
+    preview->DrawAlignLines();
 
     gs_projection_pop();
     gs_viewport_pop();

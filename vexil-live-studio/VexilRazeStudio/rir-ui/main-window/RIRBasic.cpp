@@ -90,6 +90,7 @@ RIRBasic::RIRBasic(QWidget *parent)
     api = InitializeAPIInterface(this);
 
     ui->setupUi(this);
+    ui->preview->SetMainWindow(this);
     ui->sourcesToolbar->hide();
     ui->scenesToolbar->hide();
     ui->previewDisabledWidget->hide();
@@ -270,7 +271,10 @@ QObject *RIRBasic::FrameStatusBar()
     return ui->statusbar;
 }
 
-void RIRBasic::addNudgeFunc() {}
+void RIRBasic::addNudgeFunc()
+{
+    AddNudgeShortcuts(ui->preview);
+}
 
 QDockWidget *RIRBasic::StatsDock() const
 {

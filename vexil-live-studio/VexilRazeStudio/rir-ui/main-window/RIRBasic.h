@@ -7,6 +7,7 @@
 #include <RIRStudioAPI.h>
 #include <undo_stack.h>
 
+#include <rir/rir-scene.h>
 #include <rir/rir-source.h>
 #include <rir/rir.hpp>
 
@@ -18,6 +19,7 @@
 #include <VEXOutputHandler.h>
 
 #include <QByteArray>
+#include <QColor>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -25,6 +27,7 @@
 #include <QMetaType>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -45,6 +48,7 @@ class QPushButton;
 struct os_inhibit_info;
 class RIRDock;
 class RIRStudioAPI;
+class RIRBasicPreview;
 class VEXSceneListView;
 class Ui_RIRBasic;
 class Auth;
@@ -109,6 +113,36 @@ public:
     QPoint PreviewOrigin() const { return QPoint(previewX, previewY); }
     QSize PreviewSize() const { return QSize(previewCX, previewCY); }
     QSystemTrayIcon *GetSystemTrayIcon() const { return trayIcon; }
+
+    // ---- Editing in the preview (RIRBasic-transforms.cpp, RIRBasic-overlays.cpp).
+    enum class MoveDir : int { Up = 0, Down = 1, Left = 2, Right = 3 };
+    enum CenterType { CenterBoth = 0, CenterVerticallyOnly = 1, CenterHorizontallyOnly = 2 };
+    float GetDevicePixelRatio() const { return dpi; }
+    // Clears the pressed-mouse state of the source list's rows.
+    void resetSourcesDockPressedEvent();
+    // Moves the selected items of the current scene; a burst of nudges, each
+    // within a second of the last, becomes one undo entry.
+    void Nudge(int distance, MoveDir direction, RIRBasicPreview *preview);
+    // The arrow-key shortcuts of a preview (one and, with Shift, ten pixels).
+    void AddNudgeShortcuts(RIRBasicPreview *preview);
+    void CenterSelectedSceneItems(const CenterType &type);
+    void resetGroupTransforms(RIRSceneItem item);
+    static void resetAllGroupTransforms();
+    // The item of the top selected row of the source list, none without one.
+    RIRSceneItem TopSelectedItem();
+    // The current scene; holder keeps its source alive.
+    rir_scene_t *CurrentSceneForEdit(RIRSource &holder);
+    // One transform-state undo entry around edit, named by undoKey and the scene.
+    void RecordTransformEdit(const char *undoKey, const std::function<void(rir_scene_t *)> &edit);
+    bool TransformCopied() const { return transformCopied; }
+    // Overlay colours ("Accessibility" overrides them when "OverrideColors" is on).
+    QColor GetSelectionColor() const;
+    QColor GetCropColor() const;
+    QColor GetHoverColor() const;
+    QColor GetAlignLineColor() const;
+    // Fills the canvas with opaque black (graphics thread).
+    void DrawBackdrop(float cx, float cy);
+    gs_vertex_buffer *BoxVertices() const { return box; }
 
 protected:
     // Steps of the initialisation that the product main window carries out
@@ -233,6 +267,8 @@ signals:
     void VirtualCamEnabled();
     void VerticalCanvasResized(uint32_t cx, uint32_t cy);
     void VerticalOutputResized(uint32_t cx, uint32_t cy);
+    void PreviewXScrollBarMoved(int value);
+    void PreviewYScrollBarMoved(int value);
 
 public:
     // The scene dock and the scene switch (RIRBasic-scenes.cpp).
@@ -280,6 +316,24 @@ public slots:
     void on_lockDocks_toggled(bool lock);
     void on_sideDocks_toggled(bool side);
     void on_actionViewCurrentLog_triggered();
+    void on_actionCopyTransform_triggered();
+    void on_actionPasteTransform_triggered();
+    void on_actionResetTransform_triggered();
+    void on_actionRotate90CW_triggered();
+    void on_actionRotate90CCW_triggered();
+    void on_actionRotate180_triggered();
+    void on_actionFlipHorizontal_triggered();
+    void on_actionFlipVertical_triggered();
+    void on_actionFitToScreen_triggered();
+    void on_actionStretchToScreen_triggered();
+    void on_actionCenterToScreen_triggered();
+    void on_actionVerticalCenter_triggered();
+    void on_actionHorizontalCenter_triggered();
+    void on_actionLockPreview_triggered();
+    void on_actionMainUndo_triggered();
+    void on_actionMainRedo_triggered();
+    void on_previewXScrollBar_valueChanged(int value);
+    void on_previewYScrollBar_valueChanged(int value);
 
     void EditSceneName();
     void EditSceneItemName();
@@ -678,6 +732,11 @@ private:
     std::atomic<int> previewY{0};
     std::atomic<int> previewCX{0};
     std::atomic<int> previewCY{0};
+    rir_transform_info copiedTransform{};
+    rir_sceneitem_crop copiedCrop{};
+    bool transformCopied = false;
+    QPointer<QTimer> nudgeTimer;
+    bool nudgeBurst = false;
     gs_vertex_buffer *box = nullptr;
     gs_vertex_buffer *boxLeft = nullptr;
     gs_vertex_buffer *boxTop = nullptr;

@@ -1,44 +1,282 @@
 #include "RIRBasicPreview.h"
+#include "RIRBasicPreview-internal.h"
+
+#include "RIRBasic.h"
+#include "ui_RIRBasic.h"
+
+#include <RIRApp.h>
+#include <preview-hover.h>
+
+#include <rir/rir-graphics-lock.h>
+#include <rir/rir-source-info.h>
+#include <rir/rir-vertical.h>
+#include <rir/rir-video.h>
 
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
 
+namespace vex::preview_edit {
+
+vec3 Vec3(float x, float y, float z)
+{
+    vec3 v;
+    vec3_set(&v, x, y, z);
+    return v;
+}
+
+vec3 Transform(const vec3 &p, const matrix4 &m)
+{
+    vec3 out;
+    vec3_transform(&out, &p, &m);
+    return out;
+}
+
+vec2 RotateVec(vec2 v, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return vec2{v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+void GetItemSourceSize(rir_sceneitem_t *item, uint32_t &width, uint32_t &height)
+{
+    rir_source_t *source = rir_sceneitem_get_source(item);
+    const char *id = source ? rir_source_get_id(source) : nullptr;
+    if (id && std::string_view(id) == "scene" && vex_is_vertical_sceneitem(item)) {
+        width = vex_source_get_vertical_width(source);
+        height = vex_source_get_vertical_height(source);
+        return;
+    }
+    width = source ? rir_source_get_width(source) : 0;
+    height = source ? rir_source_get_height(source) : 0;
+}
+
+vec2 GetItemSize(rir_sceneitem_t *item)
+{
+    if (rir_sceneitem_get_bounds_type(item) != RIR_BOUNDS_NONE) {
+        vec2 bounds;
+        rir_sceneitem_get_bounds(item, &bounds);
+        return bounds;
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    GetItemSourceSize(item, width, height);
+    rir_sceneitem_crop crop;
+    rir_sceneitem_get_crop(item, &crop);
+    const auto cropped = [](uint32_t size, int a, int b) {
+        const uint32_t cut = uint32_t(a) + uint32_t(b);
+        return size > cut ? size - cut : 0u;
+    };
+    vec2 scale;
+    rir_sceneitem_get_scale(item, &scale);
+    return vec2{float(cropped(width, crop.left, crop.right)) * scale.x,
+                float(cropped(height, crop.top, crop.bottom)) * scale.y};
+}
+
+bool ItemHasVideo(rir_sceneitem_t *item)
+{
+    rir_source_t *source = rir_sceneitem_get_source(item);
+    return source && (rir_source_get_output_flags(source) & RIR_SOURCE_VIDEO);
+}
+
+bool ItemOnCanvas(rir_sceneitem_t *item, bool verticalCanvas)
+{
+    return (vex_is_vertical_sceneitem(item) != 0) == verticalCanvas;
+}
+
+matrix4 ItemBox(rir_sceneitem_t *item, rir_sceneitem_t *group)
+{
+    matrix4 box;
+    rir_sceneitem_get_box_transform(item, &box);
+    if (group) {
+        matrix4 draw;
+        rir_sceneitem_get_draw_transform(group, &draw);
+        matrix4_mul(&box, &box, &draw);
+    }
+    return box;
+}
+
+bool PointInBox(const matrix4 &box, const vec2 &pos)
+{
+    matrix4 inverse;
+    matrix4_inv(&inverse, &box);
+    const vec3 p = Vec3(pos.x, pos.y);
+    const vec3 t = Transform(p, inverse);
+    const vec3 back = Transform(t, box);
+    if (std::fabs(p.x - back.x) > 0.01f || std::fabs(p.y - back.y) > 0.01f)
+        return false;
+    return t.x >= 0.0f && t.x <= 1.0f && t.y >= 0.0f && t.y <= 1.0f;
+}
+
+SnapSettings ReadSnapSettings()
+{
+    SnapSettings settings;
+    if (config_t *global = GetGlobalConfig()) {
+        settings.enabled = config_get_bool(global, "BasicWindow", "SnappingEnabled");
+        settings.screen = config_get_bool(global, "BasicWindow", "ScreenSnapping");
+        settings.center = config_get_bool(global, "BasicWindow", "CenterSnapping");
+        settings.source = config_get_bool(global, "BasicWindow", "SourceSnapping");
+        settings.distance = config_get_double(global, "BasicWindow", "SnapDistance");
+    }
+    return settings;
+}
+
+vec2 GetRIRScreenSize(bool vertical)
+{
+    rir_video_info ovi{};
+    const bool ok = vertical ? vex_get_vertical_video_info(&ovi) : rir_get_video_info(&ovi);
+    if (!ok)
+        return vec2{0.0f, 0.0f};
+    return vec2{float(ovi.base_width), float(ovi.base_height)};
+}
+
+} // namespace vex::preview_edit
+
 namespace {
 constexpr int maxScalingLevel = 32;
-constexpr float zoomStep = 0.0649826f;
+constexpr float zoomFactor = 1.0671405f;
 } // namespace
 
-RIRBasicPreview::RIRBasicPreview(QWidget *parent) : RIRQTDisplay(parent) {}
+RIRBasicPreview::RIRBasicPreview(QWidget *parent, Qt::WindowFlags flags) : RIRQTDisplay(parent, flags)
+{
+    setAttribute(Qt::WA_MouseTracking);
+    setMouseTracking(true);
+}
+
+RIRBasicPreview::~RIRBasicPreview()
+{
+    vex::preview::ClearListHoverReceiver(this);
+    if (overflowTexture || rectVertices || circleVertices) {
+        rir_enter_graphics();
+        gs_texture_destroy(overflowTexture);
+        gs_vertexbuffer_destroy(rectVertices);
+        gs_vertexbuffer_destroy(circleVertices);
+        rir_leave_graphics();
+    }
+}
+
+RIRBasicPreview *RIRBasicPreview::Get()
+{
+    RIRBasic *main = RIRBasic::Get();
+    return main ? main->Ui()->preview : nullptr;
+}
+
+RIRBasic *RIRBasicPreview::MainWindow() const
+{
+    if (owner)
+        return owner;
+    for (QWidget *widget = parentWidget(); widget; widget = widget->parentWidget())
+        if (auto *main = qobject_cast<RIRBasic *>(widget))
+            return main;
+    return RIRBasic::Get();
+}
+
+rir_scene_t *RIRBasicPreview::CurrentScene(RIRSource &holder) const
+{
+    if (RIRBasic *main = MainWindow())
+        holder = RIRSourceAutoRelease(main->GetCurrentScene());
+    return rir_scene_from_source(holder);
+}
+
+float RIRBasicPreview::PreviewScale() const
+{
+    RIRBasic *main = MainWindow();
+    return main ? main->PreviewScale() : 1.0f;
+}
+
+QPoint RIRBasicPreview::PreviewOriginPx() const
+{
+    RIRBasic *main = MainWindow();
+    return main ? main->PreviewOrigin() : QPoint();
+}
+
+QSize RIRBasicPreview::PreviewPixelSize() const
+{
+    RIRBasic *main = MainWindow();
+    return main ? main->PreviewSize() : QSize();
+}
+
+float RIRBasicPreview::PixelRatio() const
+{
+    RIRBasic *main = MainWindow();
+    return main ? main->GetDevicePixelRatio() : float(devicePixelRatioF());
+}
 
 void RIRBasicPreview::Init()
 {
-    QWidget *window = this->window();
-    auto *x = window->findChild<QScrollBar *>(QStringLiteral("previewXScrollBar"));
-    auto *y = window->findChild<QScrollBar *>(QStringLiteral("previewYScrollBar"));
-    if (x)
-        connect(x, &QScrollBar::valueChanged, this, [this](int value) { SetScrollingOffset(float(value), scrollY); });
-    if (y)
-        connect(y, &QScrollBar::valueChanged, this, [this](int value) { SetScrollingOffset(scrollX, float(value)); });
+    if (RIRBasic *main = MainWindow()) {
+        connect(main, &RIRBasic::PreviewXScrollBarMoved, this, &RIRBasicPreview::XScrollBarMoved, Qt::UniqueConnection);
+        connect(main, &RIRBasic::PreviewYScrollBarMoved, this, &RIRBasicPreview::YScrollBarMoved, Qt::UniqueConnection);
+    }
+}
+
+void RIRBasicPreview::SetMainWindow(RIRBasic *main)
+{
+    owner = main;
+    if (verticalCanvas)
+        return;
+    vex::preview::SetListHoverReceiver(this, [this](rir_sceneitem_t *item) {
+        std::lock_guard lock(itemsMutex);
+        hoveredItems.clear();
+        if (item)
+            hoveredItems.emplace_back(item);
+    });
+}
+
+void RIRBasicPreview::XScrollBarMoved(int value)
+{
+    xScrollUpdating = true;
+    scrollOffset.x = float(-value);
+    emit DisplayResized();
+    xScrollUpdating = false;
+}
+
+void RIRBasicPreview::YScrollBarMoved(int value)
+{
+    yScrollUpdating = true;
+    scrollOffset.y = float(-value);
+    emit DisplayResized();
+    yScrollUpdating = false;
 }
 
 void RIRBasicPreview::SetScalingLevel(int level)
 {
-    scalingLevel = std::clamp(level, -maxScalingLevel, maxScalingLevel);
-    SetScalingAmount(std::exp(zoomStep * float(scalingLevel)));
+    level = std::clamp(level, -maxScalingLevel, maxScalingLevel);
+    const float factor = powf(zoomFactor, float(level));
+    scalingLevel = level;
+    scrollOffset.x *= factor / scalingAmount;
+    scrollOffset.y *= factor / scalingAmount;
+    if (scalingAmount != factor) {
+        scalingAmount = factor;
+        emit scalingChanged(factor);
+    }
 }
 
 void RIRBasicPreview::SetScalingAmount(float amount)
 {
+    scrollOffset.x *= amount / scalingAmount;
+    scrollOffset.y *= amount / scalingAmount;
     if (amount == scalingAmount)
         return;
     scalingAmount = amount;
     emit scalingChanged(amount);
 }
 
+void RIRBasicPreview::SetScalingLevelAndAmount(int level, float amount)
+{
+    scalingLevel = std::clamp(level, -maxScalingLevel, maxScalingLevel);
+    SetScalingAmount(amount);
+}
+
 void RIRBasicPreview::SetScrollingOffset(float x, float y)
 {
-    scrollX = x;
-    scrollY = y;
+    scrollOffset = vec2{x, y};
+}
+
+std::vector<RIRSceneItem> RIRBasicPreview::HoveredItems()
+{
+    std::lock_guard lock(itemsMutex);
+    return hoveredItems;
 }

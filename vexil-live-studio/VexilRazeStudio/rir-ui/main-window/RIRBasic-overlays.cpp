@@ -1,0 +1,103 @@
+// The main window's side of the preview's editing: the overlay colours, the
+// backdrop, the lock, the scroll bars' signals and the source list's pressed
+// state (main thread unless noted).
+#include "RIRBasic.h"
+#include "ui_RIRBasic.h"
+
+#include "RIRBasicPreview.h"
+
+#include <RIRApp.h>
+#include <SourceTree.h>
+
+#include <rir/rir-display.h>
+
+namespace {
+
+QColor OverlayColor(const char *key, const QColor &fallback)
+{
+    config_t *global = GetGlobalConfig();
+    if (!global || !config_get_bool(global, "Accessibility", "OverrideColors"))
+        return fallback;
+    const uint32_t value = uint32_t(config_get_int(global, "Accessibility", key));
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF), int((value >> 24) & 0xFF));
+}
+
+} // namespace
+
+QColor RIRBasic::GetSelectionColor() const
+{
+    return OverlayColor("SelectRed", QColor::fromRgbF(0.937f, 0.988f, 0.208f, 1.0f));
+}
+
+QColor RIRBasic::GetCropColor() const
+{
+    return OverlayColor("SelectGreen", QColor::fromRgb(0, 255, 0, 255));
+}
+
+QColor RIRBasic::GetHoverColor() const
+{
+    return OverlayColor("SelectBlue", QColor::fromRgb(0, 127, 255, 255));
+}
+
+QColor RIRBasic::GetAlignLineColor() const
+{
+    return OverlayColor("SelectPurple", QColor::fromRgb(255, 0, 238, 255));
+}
+
+void RIRBasic::DrawBackdrop(float cx, float cy)
+{
+    if (!box)
+        return;
+    gs_effect_t *solid = rir_get_base_effect(RIR_EFFECT_SOLID);
+    gs_eparam_t *color = gs_effect_get_param_by_name(solid, "color");
+    gs_technique_t *tech = gs_effect_get_technique(solid, "Solid");
+    vec4 black;
+    vec4_set(&black, 0.0f, 0.0f, 0.0f, 1.0f);
+    gs_effect_set_vec4(color, &black);
+    gs_technique_begin(tech);
+    gs_technique_begin_pass(tech, 0);
+    gs_matrix_push();
+    gs_matrix_identity();
+    gs_matrix_scale3f(cx, cy, 1.0f);
+    gs_load_vertexbuffer(box);
+    gs_draw(GS_TRISTRIP, 0, 0);
+    gs_matrix_pop();
+    gs_technique_end_pass(tech);
+    gs_technique_end(tech);
+    gs_load_vertexbuffer(nullptr);
+}
+
+void RIRBasic::resetSourcesDockPressedEvent()
+{
+    ui->sources->resetMousePressed();
+}
+
+void RIRBasic::on_actionLockPreview_triggered()
+{
+    RIRBasicPreview *preview = ui->preview;
+    if (!preview)
+        return;
+    preview->editLocked = !preview->editLocked;
+    preview->userLocked = preview->editLocked;
+    ui->actionLockPreview->setChecked(preview->editLocked);
+}
+
+void RIRBasic::on_previewXScrollBar_valueChanged(int value)
+{
+    emit PreviewXScrollBarMoved(value);
+}
+
+void RIRBasic::on_previewYScrollBar_valueChanged(int value)
+{
+    emit PreviewYScrollBarMoved(value);
+}
+
+void RIRBasic::on_actionMainUndo_triggered()
+{
+    undo_s.undo();
+}
+
+void RIRBasic::on_actionMainRedo_triggered()
+{
+    undo_s.redo();
+}

@@ -1,0 +1,444 @@
+// Editing in the main window's preview, driven with the mouse and the keys as
+// a user would: click and box selection, moves that snap to the canvas edges
+// and centre, corner stretches with and without the aspect kept, cropping
+// with Alt, rotating, arrow-key nudges, each undone and redone; the frames,
+// handles, crop marks, hover frame, selection rectangle and align lines show
+// in the preview's pixels.
+#include <RIRBasic.h>
+#include <RIRBasicPreview.h>
+#include <ui_RIRBasic.h>
+
+#include <RIRApp.h>
+#include <global-config.h>
+
+#include <rir/rir-display.h>
+#include <rir/rir-module.h>
+#include <rir/rir-scene.h>
+#include <rir/rir-vertical.h>
+#include <rir/rir.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vex-test-files.h>
+
+namespace {
+
+using vex::test::writeFile;
+
+[[maybe_unused]] const bool kPlatformChosen = [] {
+    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+bool openBundleModule(const char *name)
+{
+    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
+    const std::string bin = contents + "/MacOS/" + name + ".so";
+    const std::string data = contents + "/Resources";
+    rir_module_t *module = nullptr;
+    if (rir_open_module(&module, bin.c_str(), data.c_str()) != MODULE_SUCCESS)
+        return false;
+    return rir_init_module(module);
+}
+
+QString userPath(const char *relative)
+{
+    char path[1024];
+    if (GetAppConfigPath(path, sizeof(path), relative) <= 0)
+        return {};
+    return QString::fromUtf8(path);
+}
+
+constexpr int kCanvasCX = 400;
+constexpr int kCanvasCY = 240;
+
+// One scene with two plain colour items: "Red" 100 x 60 at (50, 40) and
+// "Blue" 80 x 80 at (280, 130), both aligned top-left.
+QByteArray fixtureCollection()
+{
+    return QStringLiteral(R"({
+  "current_scene": "Main", "current_program_scene": "Main", "name": "Editing",
+  "scene_order": [{"name": "Main"}], "resolution": {"x": %1, "y": %2}, "version": 2,
+  "transition_duration": 300, "current_transition": "",
+  "sources": [
+    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"id_counter": 2, "items": [
+      {"name": "Red", "id": 1, "pos": {"x": 50, "y": 40}, "align": 5, "visible": true},
+      {"name": "Blue", "id": 2, "pos": {"x": 280, "y": 130}, "align": 5, "visible": true}]}},
+    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Red",
+     "settings": {"color": 4278190272, "width": 100, "height": 60}},
+    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Blue",
+     "settings": {"color": 4290772992, "width": 80, "height": 80}}]})")
+        .arg(kCanvasCX)
+        .arg(kCanvasCY)
+        .toUtf8();
+}
+
+struct Transform
+{
+    float x, y, scaleX, scaleY, rot;
+    int cropLeft, cropTop, cropRight, cropBottom;
+};
+
+std::ostream &operator<<(std::ostream &out, const Transform &t)
+{
+    return out << "pos (" << t.x << ", " << t.y << ") scale (" << t.scaleX << ", " << t.scaleY << ") rot " << t.rot
+               << " crop (" << t.cropLeft << ", " << t.cropTop << ", " << t.cropRight << ", " << t.cropBottom << ")";
+}
+
+bool Near(const Transform &a, const Transform &b)
+{
+    const auto close = [](float p, float q) { return std::fabs(p - q) < 0.01f; };
+    return close(a.x, b.x) && close(a.y, b.y) && close(a.scaleX, b.scaleX) && close(a.scaleY, b.scaleY) &&
+           close(a.rot, b.rot) && a.cropLeft == b.cropLeft && a.cropTop == b.cropTop && a.cropRight == b.cropRight &&
+           a.cropBottom == b.cropBottom;
+}
+
+Transform Of(rir_sceneitem_t *item)
+{
+    rir_transform_info info;
+    rir_sceneitem_get_info2(item, &info);
+    rir_sceneitem_crop crop;
+    rir_sceneitem_get_crop(item, &crop);
+    return Transform{info.pos.x, info.pos.y, info.scale.x, info.scale.y, info.rot,
+                     crop.left,  crop.top,   crop.right,   crop.bottom};
+}
+
+bool ColorNear(QRgb pixel, const QColor &color, int tolerance)
+{
+    return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - color.blue()) <= tolerance;
+}
+
+class ProductWindow : public RIRBasic
+{
+public:
+    using RIRBasic::RIRBasic;
+
+protected:
+    bool IsProductWindowReady() const override { return true; }
+};
+
+class PreviewEditing : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        for (const char *name : {"rir-image-source", "rir-text"})
+            ASSERT_TRUE(openBundleModule(name)) << name;
+    }
+    static void TearDownTestSuite() { rir_shutdown(); }
+
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        vex_user_config_defaults(global);
+        config_set_string(global, "Basic", "Profile", "Untitled");
+        config_set_string(global, "Basic", "ProfileDir", "Untitled");
+        config_set_string(global, "Basic", "SceneCollection", "Editing");
+        config_set_string(global, "Basic", "SceneCollectionFile", "editing");
+        config_set_bool(global, "BasicWindow", "SpacingHelpersEnabled", false);
+        SetGlobalConfig(global);
+        collectionPath = userPath("VexilRazeStudio/basic/scenes/editing.json");
+        writeFile(collectionPath, fixtureCollection());
+        writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
+                  QStringLiteral("[General]\nName=Untitled\n[Video]\nBaseCX=%1\nBaseCY=%2\nOutputCX=%1\nOutputCY=%2\n"
+                                 "FPSType=1\nFPSInt=30\nColorFormat=BGRA\n")
+                      .arg(kCanvasCX)
+                      .arg(kCanvasCY)
+                      .toUtf8());
+
+        window = std::make_unique<ProductWindow>();
+        ASSERT_TRUE(window->InitBasicConfig());
+        ASSERT_TRUE(window->ResetAudio());
+        ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
+        window->InitPrimitives();
+        window->Load(collectionPath.toUtf8().constData());
+        window->DeferSaveEnd();
+        window->ConnectPreviewDisplay();
+        preview = window->Ui()->preview;
+        preview->SetFixedScaling(true);
+        preview->SetScalingAmount(1.0f);
+        window->resize(900, 700);
+        window->move(0, 0);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        if (window->devicePixelRatioF() != 1.0)
+            GTEST_SKIP() << "the pixel checks need a pixel ratio of 1";
+        window->ResizePreview(UINT32_MAX, UINT32_MAX);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->PreviewSize() == QSize(kCanvasCX, kCanvasCY); }, 10000));
+
+        RIRSourceAutoRelease scene(window->GetCurrentScene());
+        ASSERT_TRUE(scene.Get());
+        red = rir_scene_find_source(rir_scene_from_source(scene.Get()), "Red");
+        blue = rir_scene_find_source(rir_scene_from_source(scene.Get()), "Blue");
+        ASSERT_TRUE(red && blue);
+        target = preview->windowHandle();
+        ASSERT_TRUE(target);
+    }
+
+    void TearDown() override
+    {
+        red = nullptr;
+        blue = nullptr;
+        if (window) {
+            window->ClearSceneData();
+            window.reset();
+        }
+        SetGlobalConfig(nullptr);
+        if (global)
+            config_close(global);
+    }
+
+    // The widget point of a canvas point (the canvas is shown at its own size).
+    QPoint At(float x, float y) const
+    {
+        const QPoint origin = window->PreviewOrigin();
+        return QPoint(origin.x() + int(std::lround(x)), origin.y() + int(std::lround(y)));
+    }
+    void Press(float x, float y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseEvent(QTest::MousePress, target, Qt::LeftButton, modifiers, At(x, y));
+    }
+    void Move(float x, float y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, modifiers, At(x, y));
+    }
+    void Release(float x, float y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseEvent(QTest::MouseRelease, target, Qt::LeftButton, modifiers, At(x, y));
+    }
+    // A press, moves in even steps to the end point and, unless asked to hold, the release.
+    void Drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool hold = false)
+    {
+        Move(float(from.x()), float(from.y()), modifiers);
+        Press(float(from.x()), float(from.y()), modifiers);
+        constexpr int steps = 4;
+        for (int i = 1; i <= steps; ++i) {
+            const QPointF p = from + (to - from) * (double(i) / steps);
+            Move(float(p.x()), float(p.y()), modifiers);
+        }
+        if (!hold)
+            Release(float(to.x()), float(to.y()), modifiers);
+    }
+
+    size_t UndoCount() { return window->UndoStack().undo_entries().size(); }
+
+    // The canvas as shown once a few more frames have been drawn.
+    QImage ShownCanvas()
+    {
+        auto presented = [&] {
+            vex_display_stats stats{};
+            rir_display_t *display = preview->GetDisplayHandle();
+            return display && vex_display_get_stats(display, &stats) ? stats.presented : uint64_t(0);
+        };
+        const uint64_t before = presented();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return presented() >= before + 3; }, 10000)) << "frames shown";
+        window->raise();
+        const QImage whole = QGuiApplication::primaryScreen()
+                                 ->grabWindow(preview->winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        return whole.copy(QRect(window->PreviewOrigin() - QPoint(20, 20), QSize(kCanvasCX + 40, kCanvasCY + 40)));
+    }
+    // The shown pixel of a canvas point (ShownCanvas keeps a 20-pixel margin).
+    static QRgb Pixel(const QImage &shown, int x, int y) { return shown.pixel(x + 20, y + 20); }
+    static bool AnyNear(const QImage &shown, QRect canvasArea, const QColor &color, int tolerance = 40)
+    {
+        for (int y = canvasArea.top(); y <= canvasArea.bottom(); ++y)
+            for (int x = canvasArea.left(); x <= canvasArea.right(); ++x)
+                if (ColorNear(Pixel(shown, x, y), color, tolerance))
+                    return true;
+        return false;
+    }
+
+    QTemporaryDir folder;
+    config_t *global = nullptr;
+    QString collectionPath;
+    std::unique_ptr<ProductWindow> window;
+    RIRBasicPreview *preview = nullptr;
+    QWindow *target = nullptr;
+    rir_sceneitem_t *red = nullptr;
+    rir_sceneitem_t *blue = nullptr;
+};
+
+TEST_F(PreviewEditing, ClickAndBoxSelectionAndTheirOverlays)
+{
+    const QColor selection = window->GetSelectionColor();
+    const QColor hover = window->GetHoverColor();
+    const size_t entries = UndoCount();
+
+    // A click on Red selects it alone.
+    Move(100, 70);
+    Press(100, 70);
+    Release(100, 70);
+    EXPECT_TRUE(rir_sceneitem_selected(red));
+    EXPECT_FALSE(rir_sceneitem_selected(blue));
+    // Hovering Blue frames it in the hover colour.
+    Move(320, 170);
+    QImage shown = ShownCanvas();
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    shown.save(QStringLiteral(VEX_SCREENSHOT_DIR "/preview-editing-selected.png"));
+    EXPECT_TRUE(ColorNear(Pixel(shown, 50, 70), selection, 40)) << "left side of the frame";
+    EXPECT_TRUE(ColorNear(Pixel(shown, 100, 40), selection, 40)) << "top side of the frame";
+    EXPECT_TRUE(ColorNear(Pixel(shown, 47, 37), selection, 40)) << "top-left handle outside the box";
+    EXPECT_TRUE(ColorNear(Pixel(shown, 152, 102), selection, 40)) << "bottom-right handle outside the box";
+    EXPECT_TRUE(ColorNear(Pixel(shown, 104, 8), selection, 40)) << "rotation handle above the box";
+    EXPECT_FALSE(ColorNear(Pixel(shown, 120, 20), selection, 40)) << "nothing beside the rotation handle";
+    EXPECT_TRUE(ColorNear(Pixel(shown, 280, 170), hover, 40)) << "hover frame of Blue";
+    EXPECT_FALSE(ColorNear(Pixel(shown, 277, 127), selection, 40)) << "Blue has no handles";
+
+    // A click on empty canvas deselects everything.
+    Press(200, 20);
+    Release(200, 20);
+    EXPECT_FALSE(rir_sceneitem_selected(red));
+
+    // A box from empty space over Blue's top-left corner takes Blue only;
+    // the rectangle shows while the button is down.
+    Drag(QPointF(270, 120), QPointF(300, 145), Qt::NoModifier, true);
+    shown = ShownCanvas();
+    shown.save(QStringLiteral(VEX_SCREENSHOT_DIR "/preview-editing-box.png"));
+    EXPECT_TRUE(ColorNear(Pixel(shown, 285, 120), Qt::white, 30)) << "border of the selection rectangle";
+    Release(300, 145);
+    EXPECT_TRUE(rir_sceneitem_selected(blue));
+    EXPECT_FALSE(rir_sceneitem_selected(red));
+
+    // Shift adds to the selection: a box over Red keeps Blue selected.
+    Drag(QPointF(30, 30), QPointF(60, 50), Qt::ShiftModifier);
+    EXPECT_TRUE(rir_sceneitem_selected(red));
+    EXPECT_TRUE(rir_sceneitem_selected(blue));
+    // Control clicks toggle.
+    Press(320, 170, Qt::ControlModifier);
+    Release(320, 170, Qt::ControlModifier);
+    EXPECT_FALSE(rir_sceneitem_selected(blue));
+    EXPECT_TRUE(rir_sceneitem_selected(red));
+    EXPECT_EQ(UndoCount(), entries) << "selection records no transform entry";
+}
+
+TEST_F(PreviewEditing, GesturesFollowTheirNumbersAndUndoAndRedoEach)
+{
+    struct Gesture
+    {
+        const char *what;
+        std::function<void()> setup;
+        std::function<void()> act;
+        Transform expected;
+    };
+    const Transform start = Of(red);
+    ASSERT_TRUE(Near(start, Transform{50, 40, 1, 1, 0, 0, 0, 0, 0})) << start;
+    const auto snapping = [&](bool center) { config_set_bool(global, "BasicWindow", "CenterSnapping", center); };
+
+    const std::vector<Gesture> gestures = {
+        // The left edge ends 8 pixels from the canvas edge (under the snap
+        // distance of 10 at scale 1) and lands on it.
+        {"move snapping to the left edge", [&] { snapping(false); }, [&] { Drag(QPointF(100, 70), QPointF(58, 70)); },
+         Transform{0, 40, 1, 1, 0, 0, 0, 0, 0}},
+        // With Control the same kind of move does not snap.
+        {"move with Control does not snap", [&] { snapping(false); },
+         [&] { Drag(QPointF(50, 70), QPointF(58, 70), Qt::ControlModifier); }, Transform{8, 40, 1, 1, 0, 0, 0, 0, 0}},
+        // The centre ends 3 pixels right of the canvas centre line and snaps onto it.
+        {"move snapping to the centre", [&] { snapping(true); }, [&] { Drag(QPointF(58, 70), QPointF(203, 70)); },
+         Transform{150, 40, 1, 1, 0, 0, 0, 0, 0}},
+        // The bottom-right handle dragged to (300, 110): an unbounded item
+        // keeps its aspect, the width leads (150 / 70 is wider than 100 / 60).
+        {"corner stretch keeping the aspect", [&] { snapping(false); },
+         [&] { Drag(QPointF(250, 100), QPointF(300, 110)); }, Transform{150, 40, 1.5f, 1.5f, 0, 0, 0, 0, 0}},
+        // With Shift the aspect is free: to (320, 130) gives 170 x 90.
+        {"corner stretch with Shift", [&] { snapping(false); },
+         [&] { Drag(QPointF(300, 130), QPointF(320, 130), Qt::ShiftModifier); },
+         Transform{150, 40, 1.7f, 1.5f, 0, 0, 0, 0, 0}},
+        // Alt at the press on the right edge crops: 34 pixels at scale 1.7
+        // are 20 source pixels.
+        {"crop with Alt", [&] { snapping(false); }, [&] { Drag(QPointF(320, 85), QPointF(286, 85), Qt::AltModifier); },
+         Transform{150, 40, 1.7f, 1.5f, 0, 0, 0, 20, 0}},
+        // The rotation handle, 33 pixels above the top centre (218, 40), turned
+        // to the right of the box centre (218, 85): 90 degrees about the centre.
+        {"rotate by the rotation handle", [&] { snapping(false); }, [&] { Drag(QPointF(218, 7), QPointF(300, 86)); },
+         Transform{263, 17, 1.7f, 1.5f, 90, 0, 0, 20, 0}},
+    };
+
+    for (const Gesture &gesture : gestures) {
+        SCOPED_TRACE(gesture.what);
+        gesture.setup();
+        const Transform before = Of(red);
+        const size_t entries = UndoCount();
+        // Each gesture starts with Red selected alone.
+        for (rir_sceneitem_t *item : {red, blue})
+            rir_sceneitem_select(item, item == red);
+        gesture.act();
+        const Transform after = Of(red);
+        EXPECT_TRUE(Near(after, gesture.expected)) << after << " expected " << gesture.expected;
+        ASSERT_EQ(UndoCount(), entries + 1);
+        EXPECT_EQ(window->UndoStack().undo_entries().back().name, QTStr("Undo.Transform").arg(QStringLiteral("Main")));
+        window->Ui()->actionMainUndo->trigger();
+        EXPECT_TRUE(Near(Of(red), before)) << "undo gives " << Of(red) << " expected " << before;
+        window->Ui()->actionMainRedo->trigger();
+        EXPECT_TRUE(Near(Of(red), after)) << "redo gives " << Of(red);
+        EXPECT_TRUE(Near(Of(blue), Transform{280, 130, 1, 1, 0, 0, 0, 0, 0})) << "Blue stays: " << Of(blue);
+    }
+
+    // The cropped side is striped in the crop colour: turned by 90 degrees
+    // about (263, 17), the box spans x 173..263 and y 17..153, and its
+    // cropped right side lies along y = 153.
+    const QImage shown = ShownCanvas();
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    shown.save(QStringLiteral(VEX_SCREENSHOT_DIR "/preview-editing-cropped.png"));
+    EXPECT_TRUE(AnyNear(shown, QRect(178, 148, 80, 6), window->GetCropColor())) << "striped cropped side";
+    EXPECT_FALSE(AnyNear(shown, QRect(178, 14, 80, 6), window->GetCropColor())) << "uncropped side is plain";
+}
+
+TEST_F(PreviewEditing, AlignLineShowsWhileTheMoveSnapsToTheCentre)
+{
+    config_set_bool(global, "BasicWindow", "CenterSnapping", true);
+    rir_sceneitem_select(red, true);
+    Drag(QPointF(100, 70), QPointF(203, 70), Qt::NoModifier, true);
+    const QImage shown = ShownCanvas();
+    shown.save(QStringLiteral(VEX_SCREENSHOT_DIR "/preview-editing-align.png"));
+    EXPECT_TRUE(AnyNear(shown, QRect(196, 110, 8, 130), window->GetAlignLineColor()))
+        << "centre align line below the item";
+    Release(203, 70);
+    EXPECT_TRUE(Near(Of(red), Transform{150, 40, 1, 1, 0, 0, 0, 0, 0})) << Of(red);
+    const QImage after = ShownCanvas();
+    EXPECT_FALSE(AnyNear(after, QRect(196, 110, 8, 130), window->GetAlignLineColor())) << "gone after the release";
+}
+
+TEST_F(PreviewEditing, ArrowKeysNudgeAndABurstIsOneUndoEntry)
+{
+    window->activateWindow();
+    preview->setFocus();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        GTEST_SKIP() << "the window cannot become active on this display";
+    rir_sceneitem_select(red, true);
+    const size_t entries = UndoCount();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(target, Qt::Key_Right);
+    QTest::keyClick(target, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_TRUE(Near(Of(red), Transform{53, 50, 1, 1, 0, 0, 0, 0, 0})) << Of(red);
+    EXPECT_TRUE(Near(Of(blue), Transform{280, 130, 1, 1, 0, 0, 0, 0, 0})) << "unselected Blue stays";
+    EXPECT_EQ(UndoCount(), entries) << "the entry waits for the burst to end";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return UndoCount() == entries + 1; }, 5000));
+    window->Ui()->actionMainUndo->trigger();
+    EXPECT_TRUE(Near(Of(red), Transform{50, 40, 1, 1, 0, 0, 0, 0, 0})) << "one undo for the burst: " << Of(red);
+    window->Ui()->actionMainRedo->trigger();
+    EXPECT_TRUE(Near(Of(red), Transform{53, 50, 1, 1, 0, 0, 0, 0, 0})) << Of(red);
+
+    // A locked preview ignores the keys.
+    preview->editLocked = true;
+    QTest::keyClick(target, Qt::Key_Left);
+    EXPECT_TRUE(Near(Of(red), Transform{53, 50, 1, 1, 0, 0, 0, 0, 0})) << Of(red);
+}
+
+} // namespace
