@@ -104,6 +104,22 @@ bool RIRBasic::IsVerticalStreamingActive()
     return outputHandler && outputHandler.streamingActive(VEXOutputHandler::Vertical);
 }
 
+RIROutput RIRBasic::GetStreamingOutput()
+{
+    return outputHandler ? RIROutput(outputHandler->CurrentStreamOutput()) : RIROutput();
+}
+
+RIROutput RIRBasic::GetVerticalStreamingOutput()
+{
+    BasicOutputHandler *vertical = outputHandler ? outputHandler.verticalHandler() : nullptr;
+    return vertical ? RIROutput(vertical->CurrentStreamOutput()) : RIROutput();
+}
+
+RIROutput RIRBasic::GetRecordingOutput()
+{
+    return outputHandler ? RIROutput(outputHandler->fileOutput) : RIROutput();
+}
+
 bool RIRBasic::IsRecordingActive()
 {
     return recordingActive;

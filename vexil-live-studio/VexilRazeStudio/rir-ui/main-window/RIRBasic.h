@@ -198,6 +198,10 @@ public:
     Q_INVOKABLE bool IsRecordingActive();
     Q_INVOKABLE bool IsPreviewProgramMode();
     Q_INVOKABLE bool IsCreateSourceInLoading();
+    // The current outputs for the frontend API (null while the handlers have none).
+    Q_INVOKABLE RIROutput GetStreamingOutput();
+    Q_INVOKABLE RIROutput GetVerticalStreamingOutput();
+    Q_INVOKABLE RIROutput GetRecordingOutput();
     Q_INVOKABLE config_t *ProfileConfig() { return Config; }
     Q_INVOKABLE void SetCurrentScene(RIRSource scene, bool force);
     // The frontend event to every listener of the callback table.

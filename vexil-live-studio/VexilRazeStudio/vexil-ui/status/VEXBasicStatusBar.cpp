@@ -1,0 +1,593 @@
+#include "VEXBasicStatusBar.h"
+
+#include "VEXBasicStatusPanel.h"
+#include "status-log.h"
+#include "vex-status-figures.h"
+
+#include <RIRBasic.h>
+
+#include <vex-async.h>
+#include <vex-frontend-api.h>
+#include <vex-ui-css.h>
+#include <vex-ui-modal.h>
+
+#include <rir/platform.h>
+#include <rir/rir-output.h>
+#include <rir/rir-video.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+void vex_status_init_resources()
+{
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(status);
+        return true;
+    }();
+    (void)loaded;
+}
+
+// ---- button frame
+
+VEXBasicStatusBarButtonFrame::VEXBasicStatusBarButtonFrame(QWidget *parent, Qt::WindowFlags flags)
+    : QFrame(parent, flags)
+{
+    setAttribute(Qt::WA_NativeWindow);
+    setProperty("ui-step.customButton", true);
+    setProperty("showHandCursor", true);
+    setMouseTracking(true);
+}
+
+void VEXBasicStatusBarButtonFrame::setState(const char *state)
+{
+    setProperty("state", QString::fromLatin1(state));
+    vex_flush_style_recursive(this, -1);
+}
+
+void VEXBasicStatusBarButtonFrame::mousePressEvent(QMouseEvent *event)
+{
+    QFrame::mousePressEvent(event);
+    if (!isEnabled() || event->button() != Qt::LeftButton)
+        return;
+    pressed = true;
+    setState("pressed");
+}
+
+void VEXBasicStatusBarButtonFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (!isEnabled() || event->button() != Qt::LeftButton)
+        return;
+    pressed = false;
+    const QRect global(mapToGlobal(QPoint(0, 0)), size());
+    if (global.contains(event->globalPosition().toPoint()))
+        emit clicked();
+    setState("");
+}
+
+void VEXBasicStatusBarButtonFrame::mouseMoveEvent(QMouseEvent *event)
+{
+    QFrame::mouseMoveEvent(event);
+    if (!isEnabled())
+        return;
+    pressed = pressed && (event->buttons() & Qt::LeftButton);
+    if (rect().contains(event->position().toPoint()))
+        setState(pressed ? "pressed" : "hover");
+    else
+        setState("");
+}
+
+void VEXBasicStatusBarButtonFrame::enterEvent(QEnterEvent *event)
+{
+    QFrame::enterEvent(event);
+    if (isEnabled())
+        setState("hover");
+}
+
+void VEXBasicStatusBarButtonFrame::leaveEvent(QEvent *event)
+{
+    QFrame::leaveEvent(event);
+    if (isEnabled())
+        setState("");
+}
+
+// ---- congestion mark
+
+VEXBasicStatusBarFrameDropState::VEXBasicStatusBarFrameDropState(QWidget *parent) : QFrame(parent) {}
+
+void VEXBasicStatusBarFrameDropState::setStateColor(const QColor &color)
+{
+    stateColor = color;
+    update();
+}
+
+void VEXBasicStatusBarFrameDropState::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.fillRect(rect(), Qt::transparent);
+    QPainterPath pill;
+    const int radius = height() / 2;
+    pill.addRoundedRect(QRectF(0, 0, width(), height()), radius, radius);
+    painter.setClipPath(pill);
+    painter.fillRect(rect(), stateColor);
+}
+
+// ---- live and recording time
+
+static qint64 nowSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+static QString clockText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+VEXBasicStatusBarTimeLabel::VEXBasicStatusBarTimeLabel(QWidget *parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("razeTimeLabel"));
+    tick.setInterval(500);
+    connect(&tick, &QTimer::timeout, this, &VEXBasicStatusBarTimeLabel::refresh);
+    refresh();
+}
+
+void VEXBasicStatusBarTimeLabel::SetRazeStatus(bool live)
+{
+    if (live == (liveSince != 0))
+        return;
+    liveSince = live ? nowSeconds() : 0;
+    refresh();
+}
+
+void VEXBasicStatusBarTimeLabel::SetRecordStatus(bool recording)
+{
+    if (recording == (recordSince != 0))
+        return;
+    recordSince = recording ? nowSeconds() : 0;
+    recordPausedAt = 0;
+    recordPausedTotal = 0;
+    refresh();
+}
+
+void VEXBasicStatusBarTimeLabel::OnRecordPaused(bool paused)
+{
+    if (!recordSince || paused == (recordPausedAt != 0))
+        return;
+    if (paused) {
+        recordPausedAt = nowSeconds();
+    } else {
+        recordPausedTotal += nowSeconds() - recordPausedAt;
+        recordPausedAt = 0;
+    }
+    refresh();
+}
+
+int VEXBasicStatusBarTimeLabel::GetStartTime() const
+{
+    return liveSince ? int(nowSeconds() - liveSince) : 0;
+}
+
+int VEXBasicStatusBarTimeLabel::GetRecordDuration() const
+{
+    if (!recordSince)
+        return 0;
+    const qint64 end = recordPausedAt ? recordPausedAt : nowSeconds();
+    return int(end - recordSince - recordPausedTotal);
+}
+
+void VEXBasicStatusBarTimeLabel::refresh()
+{
+    QStringList parts;
+    if (liveSince)
+        parts << QStringLiteral("%1 %2").arg(QTStr("Basic.StatusBar.Live"), clockText(GetStartTime()));
+    if (recordSince)
+        parts << QStringLiteral("%1 %2").arg(QTStr("Basic.StatusBar.Rec"), clockText(GetRecordDuration()));
+    setText(parts.join(QStringLiteral("   ")));
+    setProperty("raze", liveSince != 0);
+    setProperty("record", recordSince != 0);
+    vex_flush_style(this);
+    if (liveSince || recordSince) {
+        if (!tick.isActive())
+            tick.start();
+    } else {
+        tick.stop();
+    }
+}
+
+// ---- the bar
+
+VEXBasicStatusBar::VEXBasicStatusBar(QWidget *parent) : VEXTransparentForMouseEvents<QFrame>(parent)
+{
+    vex_status_init_resources();
+    setObjectName(QStringLiteral("VEXBasicStatusBar"));
+    encodingFrame = new VEXBasicStatusBarButtonFrame;
+    encodingFrame->setObjectName(QStringLiteral("encodingFrame"));
+    resolutionLabel = new QLabel;
+    resolutionLabel->setObjectName(QStringLiteral("resolutionLabel"));
+    encodesPtLabel = new QLabel;
+    fpsLabel = new QLabel;
+    fpsLabel->setObjectName(QStringLiteral("fpsLabel"));
+    encodingSettingIcon = new QLabel;
+    statsFrame = new VEXBasicStatusBarButtonFrame;
+    statsFrame->setObjectName(QStringLiteral("statsFrame"));
+    frameDropState = new VEXBasicStatusBarFrameDropState;
+    cpuUsageLabel = new QLabel(QStringLiteral("CPU 0% (Total 0%)"));
+    cpuUsageLabel->setObjectName(QStringLiteral("cpuUsageLabel"));
+    statsDropIcon = new QLabel;
+    frameDropState->hide();
+
+    encodesPtLabel->setObjectName(QStringLiteral("encodesPt"));
+    encodingSettingIcon->setObjectName(QStringLiteral("encodingSettingIcon"));
+    frameDropState->setObjectName(QStringLiteral("frameDropState"));
+    statsDropIcon->setObjectName(QStringLiteral("statsDropIcon"));
+    resolutionLabel->setProperty("encodingText", true);
+    fpsLabel->setProperty("encodingText", true);
+    cpuUsageLabel->setProperty("statsText", true);
+    resolutionLabel->setMargin(0);
+    resolutionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    cpuUsageLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto *encodingLayout = new QHBoxLayout(encodingFrame);
+    encodingLayout->setContentsMargins(25, 0, 0, 0);
+    encodingLayout->setSpacing(5);
+    auto *encodingTexts = new QHBoxLayout;
+    encodingTexts->setContentsMargins(0, 0, 0, 0);
+    encodingTexts->setSpacing(5);
+    encodingTexts->addWidget(resolutionLabel, 0, Qt::AlignVCenter);
+    encodingTexts->addWidget(encodesPtLabel, 0, Qt::AlignVCenter);
+    encodingTexts->addWidget(fpsLabel, 0, Qt::AlignVCenter);
+    encodingLayout->addLayout(encodingTexts);
+    encodingLayout->addWidget(encodingSettingIcon, 0, Qt::AlignVCenter);
+    encodingSettingIcon->setStyleSheet(QStringLiteral("margin-top: 1px"));
+
+    auto *statsLayout = new QHBoxLayout(statsFrame);
+    statsLayout->setContentsMargins(0, 0, 0, 0);
+    statsLayout->setSpacing(10);
+    statsLayout->addWidget(frameDropState);
+    auto *statsTexts = new QHBoxLayout;
+    statsTexts->setContentsMargins(0, 0, 0, 0);
+    statsTexts->setSpacing(0);
+    statsTexts->addWidget(cpuUsageLabel);
+    statsTexts->addSpacing(9);
+    statsTexts->addWidget(statsDropIcon);
+    statsLayout->addLayout(statsTexts);
+
+    razeLabel = new VEXBasicStatusBarTimeLabel(this);
+    goRazePanel = new QWidget;
+    goRazePanel->setObjectName(QStringLiteral("goRazePanel"));
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(encodingFrame, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addSpacing(25);
+    layout->addWidget(statsFrame, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addStretch(1);
+    layout->addWidget(razeLabel);
+    layout->addWidget(goRazePanel);
+
+    encodingFrame->setCursor(Qt::ArrowCursor);
+    statsFrame->setCursor(Qt::ArrowCursor);
+    vex_set_css(this, {QStringLiteral("VEXBasicStatusBar")});
+    vex_flush_style(statsDropIcon, "open", false);
+    OnRazeStatus(false);
+    OnRecordStatus(false);
+
+    connect(encodingFrame, &VEXBasicStatusBarButtonFrame::clicked, this, [] {
+        VEX_UI_STEP(STATUS_BAR_MODULE, "encoding", "Click");
+        if (QObject *main = RIRBasic::Get())
+            QMetaObject::invokeMethod(main, "onPopupSettingView", Qt::AutoConnection,
+                                      Q_ARG(QString, QStringLiteral("Video")), Q_ARG(QString, QString()));
+    });
+    // The encoding button waits while a go-live is pending, when the main frame tells of it.
+    if (QWidget *frame = vex_get_toplevel_view(this, vex_get_main_view());
+        frame && frame->metaObject()->indexOfSignal("onGolivePending(bool)") >= 0)
+        connect(frame, SIGNAL(onGolivePending(bool)), encodingFrame, SLOT(setDisabled(bool)));
+    connect(statsFrame, &VEXBasicStatusBarButtonFrame::clicked, this, [this] {
+        VEX_UI_STEP(STATUS_BAR_MODULE, "stats", "Click");
+        if (statsToggle) {
+            statsToggle();
+        } else if (statusPanel) {
+            statusPanel->setVisible(!statusPanel->isVisible());
+            setStatsOpen(statusPanel->isVisible());
+        }
+    });
+
+    cpuUsageInfo = os_cpu_usage_info_start();
+}
+
+VEXBasicStatusBar::~VEXBasicStatusBar()
+{
+    reconnectSignal.Disconnect();
+    reconnectSuccessSignal.Disconnect();
+    if (reportTimer) {
+        reportTimer->deleteLater();
+        reportTimer = nullptr;
+    }
+    os_cpu_usage_info_destroy(cpuUsageInfo);
+}
+
+void VEXBasicStatusBar::setEncoding(int width, int height)
+{
+    resolutionLabel->setText(QStringLiteral("%1x%2").arg(width).arg(height));
+}
+
+void VEXBasicStatusBar::setFps(const QString &fps)
+{
+    fpsLabel->setText(fps);
+}
+
+void VEXBasicStatusBar::setStatsOpen(bool open)
+{
+    vex_flush_style(statsDropIcon, "open", open);
+}
+
+bool VEXBasicStatusBar::isStatsOpen() const
+{
+    return statsDropIcon->property("open").toBool();
+}
+
+void VEXBasicStatusBar::setStatusPanel(VEXBasicStatusPanel *panel)
+{
+    statusPanel = panel;
+}
+
+void VEXBasicStatusBar::setRazeLabel(QWidget *label)
+{
+    if (!label || label == razeLabel)
+        return;
+    if (auto *box = qobject_cast<QHBoxLayout *>(layout())) {
+        const int index = razeLabel ? box->indexOf(razeLabel) : box->count() - 1;
+        box->insertWidget(index < 0 ? box->count() - 1 : index, label);
+    }
+    delete razeLabel.data();
+    razeLabel = label;
+}
+
+void VEXBasicStatusBar::setGoRazePanel(QWidget *panel)
+{
+    if (!panel || panel == goRazePanel)
+        return;
+    if (auto *box = qobject_cast<QHBoxLayout *>(layout()))
+        box->addWidget(panel);
+    delete goRazePanel.data();
+    goRazePanel = panel;
+}
+
+void VEXBasicStatusBar::OnRazeStatus(bool live)
+{
+    QPointer<VEXBasicStatusBar> self(this);
+    vex_async_call(QCoreApplication::instance(), [self, live] {
+        if (self && self->razeLabel)
+            QMetaObject::invokeMethod(self->razeLabel, "SetRazeStatus", Q_ARG(bool, live));
+    });
+}
+
+void VEXBasicStatusBar::OnRecordStatus(bool recording)
+{
+    QPointer<VEXBasicStatusBar> self(this);
+    vex_async_call(QCoreApplication::instance(), [self, recording] {
+        if (self && self->razeLabel)
+            QMetaObject::invokeMethod(self->razeLabel, "SetRecordStatus", Q_ARG(bool, recording));
+    });
+}
+
+void VEXBasicStatusBar::OnRecordPaused(bool paused)
+{
+    if (razeLabel)
+        QMetaObject::invokeMethod(razeLabel, "OnRecordPaused", Q_ARG(bool, paused));
+}
+
+static int labelSeconds(QWidget *label, const char *method)
+{
+    int seconds = 0;
+    if (label)
+        QMetaObject::invokeMethod(label, method, Qt::DirectConnection, Q_RETURN_ARG(int, seconds));
+    return seconds;
+}
+
+int VEXBasicStatusBar::getStartTime() const
+{
+    return labelSeconds(razeLabel, "GetStartTime");
+}
+
+int VEXBasicStatusBar::getRecordDuration() const
+{
+    return labelSeconds(razeLabel, "GetRecordDuration");
+}
+
+void VEXBasicStatusBar::raiseStatus(int event, const VexilStatus &status) const
+{
+    vex_on_frontend_event(static_cast<vex_frontend_event>(event), {QVariant::fromValue(status)});
+}
+
+void VEXBasicStatusBar::Activate()
+{
+    if (active)
+        return;
+    frameDropState->show();
+    active = true;
+}
+
+void VEXBasicStatusBar::Deactivate()
+{
+    if (!active)
+        return;
+    frameDropState->hide();
+    raiseStatus(VEXStatusEventSendRate, {});
+    raiseStatus(VEXStatusEventDroppedFrames, {});
+    UpdateDropFrame(0, 0);
+    UpdateRealBitrate(0);
+    active = false;
+    reconnectSeconds = 0;
+    delayTotalSeconds = 0;
+    delayStartSeconds = 0;
+    delayStopSeconds = 0;
+}
+
+void VEXBasicStatusBar::StreamStarted(rir_output_t *output)
+{
+    streamOutput = output;
+    signal_handler_t *handler = output ? rir_output_get_signal_handler(output) : nullptr;
+    reconnectSignal.Connect(handler, "reconnect", RIROutputReconnect, this);
+    reconnectSuccessSignal.Connect(handler, "reconnect_success", RIROutputReconnectSuccess, this);
+    reconnectAttempts = 0;
+    previousCongestion = 0.0f;
+    Activate();
+}
+
+void VEXBasicStatusBar::StreamStopped()
+{
+    if (!streamOutput)
+        return;
+    reconnectSignal.Disconnect();
+    reconnectSuccessSignal.Disconnect();
+    ReconnectClear();
+    streamOutput = nullptr;
+    Deactivate();
+}
+
+void VEXBasicStatusBar::StreamDelayStopping(int seconds)
+{
+    delayStopSeconds = seconds;
+    delayTotalSeconds = seconds;
+    UpdateDelayMsg();
+}
+
+void VEXBasicStatusBar::UpdateCPUUsage()
+{
+    const double usage = cpuUsageSource ? cpuUsageSource() : os_cpu_usage_info_query(cpuUsageInfo);
+    statusData.cpuPercent = usage;
+    statusData.cpuPercentTotal = usage;
+    cpuUsageLabel->setText(QStringLiteral("CPU %1%").arg(usage, 0, 'f', 1));
+    VexilStatus status;
+    status.cpuUsage = usage;
+    status.cpuUsageTotal = usage;
+    raiseStatus(VEXStatusEventCPU, status);
+    statusData.renderTimeMs = double(rir_get_average_frame_time_ns()) / 1000000.0;
+    if (active) {
+        UpdateRealBitrate(statusData.streamKbps);
+        UpdateDroppedFrames();
+    }
+    if (statusPanel)
+        statusPanel->updateStatusPanel(statusData);
+}
+
+void VEXBasicStatusBar::UpdateStatusBar()
+{
+    UpdateRealBitrate(statusData.streamKbps);
+    UpdateDroppedFrames();
+}
+
+void VEXBasicStatusBar::UpdateDropFrame(double count, double percent)
+{
+    VexilStatus status;
+    status.droppedFrames = int(count);
+    status.droppedPercent = percent;
+    raiseStatus(VEXStatusEventDroppedFrames, status);
+}
+
+void VEXBasicStatusBar::UpdateRealBitrate(double kbps)
+{
+    VexilStatus status;
+    status.bitrate = kbps;
+    raiseStatus(VEXStatusEventSendRate, status);
+}
+
+void VEXBasicStatusBar::UpdateDroppedFrames()
+{
+    if (!streamOutput || statusData.networkTotal == 0)
+        return;
+    UpdateDropFrame(double(uint32_t(statusData.networkDropped)), statusData.networkDropPercent);
+    const float congestion = rir_output_get_congestion(streamOutput);
+    frameDropState->setStateColor(vex::status::congestionColor(congestion, previousCongestion));
+    previousCongestion = congestion;
+}
+
+// ---- reconnects and the delay
+
+void VEXBasicStatusBar::RIROutputReconnect(void *data, calldata_t *params)
+{
+    auto *bar = static_cast<VEXBasicStatusBar *>(data);
+    const int seconds = int(calldata_int(params, "timeout_sec"));
+    const char *name = calldata_string(params, "name");
+    const char *id = calldata_string(params, "id");
+    const vex_log_fields_t fields = {{"outputStats", "Reconnect"}};
+    VEX_LOGEX(VEX_LOG_LEVEL_INFO, OUTPUT_MODULE, fields, "[Output] %s:'%s' reconnecting in %d seconds.", id ? id : "",
+              name ? name : "", seconds);
+    QMetaObject::invokeMethod(bar, "Reconnect", Q_ARG(int, seconds));
+}
+
+void VEXBasicStatusBar::RIROutputReconnectSuccess(void *data, calldata_t *params)
+{
+    auto *bar = static_cast<VEXBasicStatusBar *>(data);
+    const char *name = calldata_string(params, "name");
+    const char *id = calldata_string(params, "id");
+    const vex_log_fields_t fields = {{"outputStats", "Reconnect Success"}};
+    VEX_LOGEX(VEX_LOG_LEVEL_INFO, OUTPUT_MODULE, fields, "[Output] %s:'%s' successfully reconnected.", id ? id : "",
+              name ? name : "");
+    QMetaObject::invokeMethod(bar, "ReconnectSuccess");
+}
+
+static void trayNotify(const char *key, QSystemTrayIcon::MessageIcon icon)
+{
+    if (RIRBasic *main = RIRBasic::Get())
+        main->SysTrayNotify(QTStr(key), icon);
+}
+
+void VEXBasicStatusBar::Reconnect(int seconds)
+{
+    if (reconnectAttempts == 0)
+        trayNotify("Basic.SystemTray.Message.Reconnecting", QSystemTrayIcon::Warning);
+    reconnectSeconds = seconds;
+    if (streamOutput) {
+        delayTotalSeconds = rir_output_get_active_delay(streamOutput);
+        UpdateDelayMsg();
+        ++reconnectAttempts;
+    }
+}
+
+void VEXBasicStatusBar::ReconnectSuccess()
+{
+    trayNotify("Basic.StatusBar.ReconnectSuccessful", QSystemTrayIcon::Information);
+    ReconnectClear();
+    if (streamOutput) {
+        delayTotalSeconds = rir_output_get_active_delay(streamOutput);
+        UpdateDelayMsg();
+    }
+}
+
+void VEXBasicStatusBar::ReconnectClear()
+{
+    reconnectSeconds = 0;
+    delayTotalSeconds = 0;
+    reconnectAttempts = 0;
+    UpdateDelayMsg();
+}
+
+void VEXBasicStatusBar::UpdateDelayMsg() const
+{
+    if (delayTotalSeconds == 0)
+        return;
+    QString text;
+    if (delayStartSeconds && delayStopSeconds)
+        text = QTStr("Basic.StatusBar.DelayStartingStoppingIn")
+                   .arg(QString::number(delayStopSeconds), QString::number(delayStartSeconds));
+    else if (delayStartSeconds)
+        text = QTStr("Basic.StatusBar.DelayStartingIn").arg(delayStartSeconds);
+    else if (delayStopSeconds)
+        text = QTStr("Basic.StatusBar.DelayStoppingIn").arg(delayStopSeconds);
+    else
+        text = QTStr("Basic.StatusBar.Delay").arg(delayTotalSeconds);
+    VEX_LOG_INFO(STATUS_BAR_MODULE, "%s", text.toUtf8().constData());
+    lastDelayText = text;
+}

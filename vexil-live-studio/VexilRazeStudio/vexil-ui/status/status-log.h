@@ -1,0 +1,7 @@
+#pragma once
+// Log modules of the status bar, panel and report.
+#include <liblog.h>
+
+#define STATUS_BAR_MODULE "main/status-bar"
+#define OUTPUT_MODULE "main/output"
+#define VCAM_MODULE "vcam"

@@ -1,0 +1,138 @@
+// The camera extension's client: without an extension (Linux) discovery finds
+// none and the caller hears port 0; with a web socket server on 127.0.0.1 in the
+// extension's place, the client asks for the camera's users and reads the
+// answer entry by entry.
+#include <VEXBasicStatusBar.h>
+#include <VEXCameraExtensionClient.h>
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <vector>
+
+namespace {
+
+TEST(CameraExtension, DiscoveryFindsNoneAndSaysSo)
+{
+    EXPECT_EQ(DNSServiceResolver::ServiceName(QString()), "vexil-vcam-info");
+    EXPECT_EQ(DNSServiceResolver::ServiceName(QStringLiteral("studio")), "studio.vexil-vcam-info");
+
+    std::vector<int> first, second;
+    DNSServiceResolver::Resolve([&](uint16_t port) { first.push_back(port); });
+    DNSServiceResolver::Resolve([&](uint16_t port) { second.push_back(port); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second.empty(); }, 10000));
+    EXPECT_EQ(second, std::vector<int>{0});
+    EXPECT_LE(first.size(), 1u);
+    if (!first.empty()) {
+        EXPECT_EQ(first.front(), 0) << "an answer before the second call";
+    }
+    EXPECT_EQ(DNSServiceResolver::Port(), 0);
+    EXPECT_TRUE(DNSServiceResolver::LastResult().startsWith(QStringLiteral("none found")))
+        << DNSServiceResolver::LastResult().toStdString();
+
+    // The report's request hears of no client and sends nothing.
+    std::vector<int> pids;
+    VEXBasicStatusBar::RequestExtensionClientInfo(
+        [&](int pid, const std::string &signingId, const std::string &, const std::string &) {
+            pids.push_back(pid);
+            EXPECT_TRUE(signingId.empty());
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pids.empty(); }, 10000));
+    EXPECT_EQ(pids, std::vector<int>{0});
+}
+
+struct Client
+{
+    int pid;
+    std::string signingId, clientId, date;
+};
+
+TEST(CameraExtension, TheSocketAsksOnceConnectedAndReadsTheAnswer)
+{
+    QWebSocketServer server(QStringLiteral("camera extension"), QWebSocketServer::NonSecureMode);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QList<QWebSocket *> peers;
+    QStringList requests;
+    QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
+        QWebSocket *peer = server.nextPendingConnection();
+        peers << peer;
+        QObject::connect(peer, &QWebSocket::textMessageReceived, [&](const QString &text) { requests << text; });
+    });
+
+    DNSServiceResolverSocket *socket = DNSServiceResolverSocket::GetInstance();
+    std::vector<Client> clients;
+    const auto collect = [&](int pid, const std::string &signingId, const std::string &clientId,
+                             const std::string &date) {
+        clients.push_back({pid, signingId, clientId, date});
+    };
+    socket->Init(server.serverPort());
+    socket->Init(server.serverPort());
+    EXPECT_EQ(socket->socketsMade(), 1);
+    socket->RequestExtensionClientInfo(collect); // not connected yet: nothing is sent
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket->isConnected() && !peers.isEmpty(); }, 10000));
+    EXPECT_TRUE(requests.isEmpty());
+    socket->RequestExtensionClientInfo(collect);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests.size() == 1; }, 10000));
+    EXPECT_EQ(requests.first(), QStringLiteral("POP_EXTENSION_CLIENT_INFO_REQ"));
+
+    struct Case
+    {
+        QByteArray reply;
+        bool binary;
+        std::vector<int> pids;
+    };
+    const QByteArray valid = R"({"pid": 41, "signingId": "com.example.meet", "clientId": "a", "date": "d1"})";
+    const QByteArray other = R"({"pid": 42, "signingId": "com.example.call", "clientId": "b", "date": "d2"})";
+    const Case cases[] = {
+        {R"({"commandType": "POP_EXTENSION_CLIENT_INFO_RSP", "data": [)" + valid + ", 5, " + other + "]}",
+         false,
+         {41, 42}},
+        {R"({"commandType": "POP_EXTENSION_CLIENT_INFO_RSP", "data": [)" + valid + "," + other + "]}", true, {41, 42}},
+        {R"({"commandType": "POP_EXTENSION_CLIENT_INFO_RSP", "data": [{"pid": "41", "signingId": "x", "clientId": "",
+            "date": ""}, )" +
+             other + "]}",
+         false,
+         {}},
+        {R"({"data": [)" + valid + "]}", false, {}},
+        {R"({"commandType": "OTHER", "data": [)" + valid + "]}", false, {}},
+        {R"({"commandType": "POP_EXTENSION_CLIENT_INFO_RSP", "data": 3})", false, {}},
+        {R"("a bare string")", false, {}},
+        {"not json", true, {}},
+    };
+    for (const Case &c : cases) {
+        clients.clear();
+        if (c.binary)
+            peers.first()->sendBinaryMessage(c.reply);
+        else
+            peers.first()->sendTextMessage(QString::fromUtf8(c.reply));
+        // A marker answer after each case shows that the case has been read.
+        peers.first()->sendTextMessage(QStringLiteral(
+            R"({"commandType": "POP_EXTENSION_CLIENT_INFO_RSP", "data": [{"pid": -1, "signingId": "", "clientId": "",
+            "date": ""}]})"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !clients.empty() && clients.back().pid == -1; }, 10000));
+        std::vector<int> pids;
+        for (const Client &client : clients)
+            if (client.pid != -1)
+                pids.push_back(client.pid);
+        EXPECT_EQ(pids, c.pids) << c.reply.toStdString();
+    }
+    clients.clear();
+    socket->RequestExtensionClientInfo(collect);
+    peers.first()->sendTextMessage(
+        QString::fromUtf8(R"({"commandType": "POP_EXTENSION_CLIENT_INFO_RSP", "data": [)" + valid + "]}"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clients.empty(); }, 10000));
+    EXPECT_EQ(clients.front().signingId, "com.example.meet");
+    EXPECT_EQ(clients.front().clientId, "a");
+    EXPECT_EQ(clients.front().date, "d1");
+
+    // The extension goes away: the socket is down and sends nothing more.
+    peers.first()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !socket->isConnected(); }, 10000));
+    socket->RequestExtensionClientInfo(collect);
+    EXPECT_EQ(requests.size(), 2);
+}
+
+} // namespace
