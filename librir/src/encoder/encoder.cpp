@@ -584,8 +584,15 @@ bool rir_encoder_set_frame_rate_divisor(rir_encoder_t *encoder, uint32_t divisor
 
 void rir_encoder_set_request_keyframe(rir_encoder_t *encoder, bool request)
 {
-    if (encoder)
-        encoder->request_keyframe.store(request);
+    if (!encoder)
+        return;
+    encoder->request_keyframe.store(request);
+    // The tracks of a group keep their key frames in step.
+    if (rir_encoder_group_t *group = encoder->group) {
+        std::lock_guard lock(group->mutex);
+        for (rir_encoder_t *member : group->encoders)
+            member->request_keyframe.store(request);
+    }
 }
 
 bool rir_encoder_get_extra_data(const rir_encoder_t *encoder, uint8_t **extra_data, size_t *size)

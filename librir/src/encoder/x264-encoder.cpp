@@ -139,7 +139,8 @@ bool configure(X264 *x, rir_data_t *settings)
     if (tune && *tune)
         av_opt_set(c->priv_data, "tune", tune, 0);
     std::string params = x264_params(rir_data_get_string(settings, "x264opts"));
-    if (keyint_sec > 0) // fixed key-frame spacing: no scene-cut key frames
+    // Fixed key-frame spacing, or tracks that must keep their key frames in step: no scene-cut key frames.
+    if (keyint_sec > 0 || rir_data_get_bool(settings, "disable_scenecut"))
         params += std::string(params.empty() ? "" : ":") + "scenecut=0";
     if (!params.empty())
         av_opt_set(c->priv_data, "x264-params", params.c_str(), 0);

@@ -115,6 +115,10 @@ void deliver_packet(rir_output_t *output, encoder_packet *shared)
     for (size_t i = 0; i < MAX_OUTPUT_AUDIO_ENCODERS; ++i)
         if (packet.type == RIR_ENCODER_AUDIO && output->audio_encoders[i] == packet.encoder)
             packet.track_idx = i;
+    // A video packet's track is the place of its encoder among the output's video encoders.
+    for (size_t i = 0; i < MAX_OUTPUT_VIDEO_ENCODERS; ++i)
+        if (packet.type == RIR_ENCODER_VIDEO && output->video_encoders[i] == packet.encoder)
+            packet.track_idx = i;
     bool owned = false;
     {
         std::lock_guard lock(output->callback_mutex);

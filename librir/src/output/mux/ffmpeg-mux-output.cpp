@@ -65,6 +65,8 @@ MuxStreams streams_of(rir_output_t *output)
 {
     MuxStreams streams;
     streams.video = rir_output_get_video_encoder(output);
+    for (size_t i = 0; i < MAX_OUTPUT_VIDEO_ENCODERS; ++i)
+        streams.videos[i] = rir_output_get_video_encoder2(output, i);
     for (size_t i = 0; i < MAX_OUTPUT_AUDIO_ENCODERS; ++i)
         streams.audio[i] = rir_output_get_audio_encoder(output, i);
     return streams;

@@ -2,6 +2,7 @@
 #include "output/mux/mux-writer.h"
 
 #include "output/av-helpers.h"
+#include "output/mux/flv-multitrack.h"
 
 #include "encoder/colour-tags.h"
 #include "encoder/encoder-internal.h"
@@ -152,6 +153,8 @@ bool rewrite_with_chapters(const std::string &path, const std::string &format, c
 
 } // namespace
 
+MuxWriter::MuxWriter() = default;
+
 MuxWriter::~MuxWriter()
 {
     abort();
@@ -189,9 +192,16 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
     }
     if (m_prepare)
         m_prepare(m_context);
-    if (streams.video) {
+    size_t video_tracks = 0;
+    for (rir_encoder_t *encoder : streams.videos)
+        video_tracks += encoder ? 1 : 0;
+    const bool multitrack_flv = video_tracks > 1 && std::strcmp(m_context->oformat->name, "flv") == 0;
+    for (size_t track = 0; track < MAX_OUTPUT_VIDEO_ENCODERS; ++track) {
+        rir_encoder_t *encoder = streams.videos[track];
+        m_video_index[track] = -1;
+        if (!encoder || multitrack_flv)
+            continue;
         AVStream *stream = avformat_new_stream(m_context, nullptr);
-        rir_encoder_t *encoder = streams.video;
         const video_output_info *voi = video_output_get_info(encoder->video);
         const uint32_t divisor = encoder->frame_rate_divisor ? encoder->frame_rate_divisor : 1;
         stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
@@ -205,12 +215,13 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
             vex::encoder::apply_colour_tags(stream->codecpar, vex::encoder::colour_tags(voi->colorspace, voi->range));
         }
         set_extra_data(stream->codecpar, encoder);
-        m_video_index = stream->index;
+        m_video_index[track] = stream->index;
     }
     for (size_t i = 0; i < MAX_OUTPUT_AUDIO_ENCODERS; ++i) {
         rir_encoder_t *encoder = streams.audio[i];
         m_audio_encoder[i] = encoder;
-        if (!encoder)
+        m_audio_index[i] = -1;
+        if (!encoder || multitrack_flv)
             continue;
         audio_convert_info info{48000, AUDIO_FORMAT_FLOAT_PLANAR, SPEAKERS_STEREO, false};
         if (encoder->data && encoder->info.get_audio_info)
@@ -242,6 +253,17 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
         m_context = nullptr;
         return false;
     }
+    if (multitrack_flv) {
+        av_dict_free(&options);
+        m_multitrack = std::make_unique<FlvMultitrackMux>();
+        if (!m_multitrack->open(m_context->pb, streams, network, error)) {
+            m_open_code = network ? RIR_OUTPUT_INVALID_STREAM : RIR_OUTPUT_ERROR;
+            abort();
+            return false;
+        }
+        m_header_written = true;
+        return true;
+    }
     const int header = avformat_write_header(m_context, &options);
     av_dict_free(&options);
     if (header < 0) {
@@ -258,9 +280,18 @@ MuxWriteResult MuxWriter::write(const encoder_packet *packet, QString *error)
 {
     if (!m_context)
         return MuxWriteResult::Failed;
+    if (m_multitrack) {
+        const uint64_t start = os_gettime_ns();
+        const bool written = m_multitrack->write(packet, m_offset_usec, error);
+        m_last_write_ns = int64_t(os_gettime_ns() - start);
+        if (!written)
+            return m_context->pb && m_context->pb->error == AVERROR(ENOSPC) ? MuxWriteResult::NoSpace
+                                                                            : MuxWriteResult::Failed;
+        return MuxWriteResult::Ok;
+    }
     int index = -1;
     if (packet->type == RIR_ENCODER_VIDEO)
-        index = m_video_index;
+        index = packet->track_idx < MAX_OUTPUT_VIDEO_ENCODERS ? m_video_index[packet->track_idx] : -1;
     else if (packet->track_idx < MAX_OUTPUT_AUDIO_ENCODERS)
         index = m_audio_index[packet->track_idx];
     if (index < 0)
@@ -302,7 +333,11 @@ bool MuxWriter::close(QString *error)
         AVChapter *last = m_context->chapters[m_context->nb_chapters - 1];
         last->end = std::max(last->start, m_end_usec);
     }
-    if (m_header_written) {
+    if (m_multitrack) {
+        if (m_header_written && !m_multitrack->close(error))
+            ok = false;
+        m_multitrack.reset();
+    } else if (m_header_written) {
         const int ret = av_write_trailer(m_context);
         if (ret < 0) {
             *error = QStringLiteral("Could not finish the file: %1").arg(av_error_text(ret));
@@ -337,6 +372,7 @@ bool MuxWriter::close(QString *error)
 
 void MuxWriter::abort()
 {
+    m_multitrack.reset();
     if (!m_context)
         return;
     if (m_context->pb && !(m_context->oformat->flags & AVFMT_NOFILE))

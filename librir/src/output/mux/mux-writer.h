@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 struct AVFormatContext;
@@ -17,9 +18,12 @@ namespace vex::output {
 
 struct MuxStreams
 {
-    rir_encoder_t *video = nullptr;
+    rir_encoder_t *video = nullptr; // the first video track, videos[0]
+    rir_encoder_t *videos[MAX_OUTPUT_VIDEO_ENCODERS] = {};
     rir_encoder_t *audio[MAX_OUTPUT_AUDIO_ENCODERS] = {};
 };
+
+class FlvMultitrackMux;
 
 // How a stream connects: the local address to bind ("default" or empty: any) and the address
 // families to try ("IPv4+IPv6", "IPv4", "IPv6").
@@ -34,7 +38,7 @@ enum class MuxWriteResult { Ok, NoSpace, Failed };
 class MuxWriter
 {
 public:
-    MuxWriter() = default;
+    MuxWriter();
     MuxWriter(const MuxWriter &) = delete;
     MuxWriter &operator=(const MuxWriter &) = delete;
     ~MuxWriter();
@@ -65,7 +69,10 @@ private:
     void close_io();
 
     AVFormatContext *m_context = nullptr;
-    int m_video_index = -1;
+    int m_video_index[MAX_OUTPUT_VIDEO_ENCODERS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // FLV with more than one video track: written by our own multitrack writer, the context only
+    // holds the connection or file.
+    std::unique_ptr<FlvMultitrackMux> m_multitrack;
     int m_audio_index[MAX_OUTPUT_AUDIO_ENCODERS] = {-1, -1, -1, -1, -1, -1};
     rir_encoder_t *m_audio_encoder[MAX_OUTPUT_AUDIO_ENCODERS] = {};
     int64_t m_offset_usec = 0;
