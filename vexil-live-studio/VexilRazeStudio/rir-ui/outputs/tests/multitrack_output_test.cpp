@@ -195,7 +195,18 @@ TEST_F(MultitrackOutput, ThreeTracksReachTheReceiverAndTheDump)
     ASSERT_EQ(tracks.size(), 3u);
     QString error;
     ASSERT_TRUE(receiver.write_tracks(folder.path(), &error)) << error.toStdString();
-    const std::vector<uint32_t> keys0 = tracks.at(0).keyframe_times();
+    // Key frames are compared up to the time every track has reached: at the stop, a slower encoder's last
+    // frames may not have gone out.
+    uint32_t reached = UINT32_MAX;
+    for (const auto &[id, track] : tracks)
+        reached = std::min(reached, track.frames.empty() ? 0 : track.frames.back().timestamp_ms);
+    auto keysUpTo = [reached](const vex::test::ReceivedVideoTrack &track) {
+        std::vector<uint32_t> keys = track.keyframe_times();
+        std::erase_if(keys, [reached](uint32_t t) { return t > reached; });
+        return keys;
+    };
+    const std::vector<uint32_t> keys0 = keysUpTo(tracks.at(0));
+    EXPECT_GE(keys0.size(), 4u);
     const QVariantMap trackInfo = receiver.metadata().value(QStringLiteral("videoTrackIdInfoMap")).toMap();
     for (int id = 0; id < 3; ++id) {
         SCOPED_TRACE(id);
@@ -218,7 +229,7 @@ TEST_F(MultitrackOutput, ThreeTracksReachTheReceiverAndTheDump)
         EXPECT_LT(kbps, 1.4 * asked[id].bitrate_kbps);
 
         // Key frames in step with the first track, each carrying the metrics.
-        EXPECT_EQ(keys, keys0);
+        EXPECT_EQ(keysUpTo(track), keys0);
         for (const auto &frame : track.frames) {
             if (frame.keyframe) {
                 EXPECT_TRUE(carries_metrics(frame)) << frame.timestamp_ms;
