@@ -1,0 +1,328 @@
+// The contact dialog: its address and message rules, the attachment limits and
+// list, the protected error prefix, the diagnostic file (a fresh file in a
+// folder of its own on every send, removed afterwards) and the send against
+// the product services' stand-in, where a refused upload stays a failure.
+#include <VEXContactAttachments.h>
+#include <VEXContactView.h>
+
+#include <RIRApp.h>
+#include <RIRStudioAPI.h>
+
+#include <VEXAlertView.h>
+#include <VEXRadioButton.h>
+#include <libnetclient.h>
+#include <vex-deployment.h>
+#include <vex-modal-answer.h>
+#include <vex-product-stand-in.h>
+
+#include <rir/rir-module.h>
+#include <rir/rir.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+QString makeFile(const QTemporaryDir &folder, const QString &name, qint64 size)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(file.resize(size));
+    return path;
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void screenshot(QWidget *widget, const char *name)
+{
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+}
+
+TEST(ContactRules, AddressesMessagesAndFileFormats)
+{
+    using namespace vex::contact;
+    const std::pair<const char *, bool> mails[] = {
+        {"user@mail.example", false}, // seven letters in the last label
+        {"user@mail.ex", true},       {"user.name+tag@sub.mail.com", true},
+        {"user@mail.c", false},       {"user@mail_x.com", false},
+        {"user@@mail.com", false},    {"a\\b@mail.com", true},
+        {"usér@mail.com", false},     {"", false},
+    };
+    for (const auto &[mail, valid] : mails)
+        EXPECT_EQ(checkMailValid(QString::fromUtf8(mail)), valid) << mail;
+
+    const std::pair<QString, bool> messages[] = {
+        {QStringLiteral("abcdefghi"), false},
+        {QStringLiteral("abcdefghij"), true},
+        {QStringLiteral("   ...!!!???   "), false},
+        {QString::fromUtf8("😀😀😀😀😀 ❤️❤️ !!!"), false},
+        {QString::fromUtf8("😀😀😀😀😀😀😀😀😀a"), true}, // ten code points, one a letter
+        {QString::fromUtf8("日本語のテキストです"), true},
+    };
+    for (const auto &[message, valid] : messages)
+        EXPECT_EQ(checkMessageValid(message), valid) << message.toStdString();
+
+    const std::pair<const char *, bool> files[] = {
+        {"shot.PNG", true}, {"clip.mp4", true}, {"notes.txt", true}, {"archive.tar.gz", false},
+        {"noext", false},   {"run.exe", false}, {".zip", true},
+    };
+    for (const auto &[name, valid] : files)
+        EXPECT_EQ(checkFileFormatValid(QFileInfo(QString::fromLatin1(name))), valid) << name;
+}
+
+TEST(ContactAttachments, LimitsOfSizeCountAndFormat)
+{
+    QTemporaryDir folder;
+    VEXContactView view;
+    const QString big = makeFile(folder, "big.png", vex::contact::kMaxFileBytes);
+    const QString almost = makeFile(folder, "almost.png", vex::contact::kMaxFileBytes - 1);
+    view.addFiles({big});
+    EXPECT_TRUE(view.attachments().isEmpty());
+    EXPECT_EQ(view.tipText(), QCoreApplication::translate("VEXContactView", "Contact.Report.File.Max10M"));
+    view.addFiles({almost});
+    ASSERT_EQ(view.attachments().size(), 1);
+    EXPECT_TRUE(view.tipText().isEmpty());
+    // Held and selected files of 20 MiB together are refused as a whole.
+    const QString rest = makeFile(folder, "rest.png", vex::contact::kMaxTotalBytes - (vex::contact::kMaxFileBytes - 1));
+    view.addFiles({rest});
+    EXPECT_EQ(view.attachments().size(), 1);
+    EXPECT_EQ(view.tipText(), QCoreApplication::translate("VEXContactView", "Contact.Report.File.Max20M"));
+    // A suffix in capitals passes, one outside the list does not; the good one stays.
+    const QString upper = makeFile(folder, "UPPER.PNG", 10);
+    const QString bad = makeFile(folder, "tool.exe", 10);
+    view.addFiles({upper, bad});
+    EXPECT_EQ(view.attachments().size(), 2);
+    EXPECT_EQ(view.tipText(), QCoreApplication::translate("VEXContactView", "Contact.File.Format.Error"));
+    // Two held and three selected make five: none is added.
+    view.addFiles({makeFile(folder, "a.txt", 1), makeFile(folder, "b.txt", 1), makeFile(folder, "c.txt", 1)});
+    EXPECT_EQ(view.attachments().size(), 2);
+    EXPECT_EQ(view.tipText(), QCoreApplication::translate("VEXContactView", "Contact.File.Max.Count"));
+
+    // A long name is elided to 311 pixels: the item is 349 wide; deleting renumbers.
+    const QString longName = makeFile(folder, QString(120, QLatin1Char('n')) + QStringLiteral(".txt"), 1);
+    view.addFiles({longName});
+    ASSERT_EQ(view.attachments().size(), 3);
+    auto *list = view.findChild<QListWidget *>(QStringLiteral("tagListWidget"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 3);
+    auto *item = qobject_cast<VEXFileItemView *>(list->itemWidget(list->item(2)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->width(), 349);
+    EXPECT_TRUE(item->fileName().endsWith(QChar(0x2026)));
+    QSignalSpy deleted(item, &VEXFileItemView::deleteItem);
+    item->deleteButton()->click();
+    ASSERT_EQ(deleted.size(), 1);
+    EXPECT_EQ(deleted.first().first().toInt(), 2);
+    EXPECT_EQ(view.attachments().size(), 2);
+    EXPECT_TRUE(view.tipText().isEmpty());
+
+    // A disabled file button neither changes nor signals.
+    VEXFileButton button;
+    QSignalSpy selected(&button, &VEXFileButton::fileSelected);
+    button.setFileButtonEnabled(false);
+    QTest::mousePress(&button, Qt::LeftButton);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    EXPECT_EQ(selected.size(), 0);
+    EXPECT_EQ(button.property("status").toString(), QStringLiteral("disable"));
+    button.setFileButtonEnabled(true);
+    QTest::mousePress(&button, Qt::LeftButton);
+    EXPECT_EQ(button.property("status").toString(), QStringLiteral("clicked"));
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    EXPECT_EQ(selected.size(), 1);
+}
+
+TEST(ContactPrefix, TheErrorTextIsProtectedAndCountsTowardsTheLimits)
+{
+    VEXContactView view(QStringLiteral("Error 123456"));
+    view.show();
+    auto *edit = view.findChild<QTextEdit *>(QStringLiteral("textEdit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("Error 123456\n"));
+    // Typing inside the prefix is undone once the queued check runs.
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(3);
+    cursor.insertText(QStringLiteral("X"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->toPlainText() == QStringLiteral("Error 123456\n"); }, 5000));
+    // Typing after it stays; 6000 characters are cut at 5000, prefix included.
+    edit->moveCursor(QTextCursor::End);
+    edit->insertPlainText(QString(6000, QLatin1Char('w')));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->toPlainText().size() == 5000; }, 5000));
+    EXPECT_TRUE(edit->toPlainText().startsWith(QStringLiteral("Error 123456\nwww")));
+    // The send button waits for a type and a valid address.
+    EXPECT_FALSE(view.sendEnabled());
+    view.findChild<QLineEdit *>(QStringLiteral("emailLineEdit"))->setText(QStringLiteral("user@mail.com"));
+    EXPECT_FALSE(view.sendEnabled());
+    QTest::mouseClick(view.findChild<VEXRadioButton *>(QStringLiteral("radioButtonTypeAdvice")), Qt::LeftButton);
+    EXPECT_TRUE(view.sendEnabled());
+    screenshot(&view, "contact_dialog");
+}
+
+class ContactSend : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr)); }
+    static void TearDownTestSuite() { rir_shutdown(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(services.start());
+        qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+        vex_deployment_reload();
+        vex::http::Initializer::startup();
+        api = new RIRStudioAPI(nullptr);
+        vex_frontend_set_callbacks_internal(api);
+        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        SetGlobalConfig(global);
+    }
+    void TearDown() override
+    {
+        SetGlobalConfig(nullptr);
+        config_close(global);
+        vex_frontend_set_callbacks_internal(nullptr);
+        delete api;
+        vex::http::Initializer::cleanup();
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+    }
+
+    void fill(VEXContactView &view)
+    {
+        view.findChild<QLineEdit *>(QStringLiteral("emailLineEdit"))->setText(QStringLiteral("user@mail.com"));
+        view.findChild<QTextEdit *>(QStringLiteral("textEdit"))->setPlainText(QStringLiteral("The preview is dark."));
+        QTest::mouseClick(view.findChild<VEXRadioButton *>(QStringLiteral("radioButtonTypeError")), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.sendEnabled(); }, 5000));
+    }
+
+    QList<vex::test::RecordedRequest> contacts()
+    {
+        QList<vex::test::RecordedRequest> found;
+        for (const auto &request : services.server().requests())
+            if (request.path == vex::test::ProductStandIn::contactPath())
+                found.append(request);
+        return found;
+    }
+
+    QTemporaryDir folder;
+    config_t *global = nullptr;
+    vex::test::ProductStandIn services;
+    RIRStudioAPI *api = nullptr;
+};
+
+TEST_F(ContactSend, TheDiagnosticFileIsFreshForEverySendAndGoesAfterIt)
+{
+    rir_scene_t *scene = rir_scene_create("Main");
+    rir_source_t *colour = rir_source_create("color_source", "Back", nullptr, nullptr);
+    rir_sceneitem_t *back = colour ? rir_scene_add(scene, colour) : nullptr;
+    (void)back;
+    rir_sceneitem_t *group = rir_scene_add_group(scene, "Group");
+    (void)group;
+    VEXContactView view;
+    const QString first = view.WriteUserDetailInfo();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("userInfo.txt"));
+    EXPECT_TRUE(first.startsWith(QDir::tempPath()));
+    EXPECT_NE(QFileInfo(first).absolutePath(), QDir::tempPath()) << "a folder of its own";
+    const QString text = readAll(first);
+    for (const char *part :
+         {"Base Info:\n  VexilRazeStudio Version: ", "\n  VexilSession: ", "\n\nLoaded Scenes:\n", "  scene 'Main':\n",
+          "    source: Group(group)\n", "\n\nDefault Audio Mixer:\n", "\n\nAudio monitoring device:\n  Name: "})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part << "\n" << text.toStdString();
+    // The core runs without video and audio here: their blocks are left out.
+    rir_video_info video{};
+    EXPECT_EQ(text.contains(QStringLiteral("Video Settings:")), rir_get_video_info(&video));
+    rir_audio_info audio{};
+    EXPECT_EQ(text.contains(QStringLiteral("Audio Settings:")), rir_get_audio_info(&audio));
+    if (colour) {
+        EXPECT_TRUE(text.contains(QStringLiteral("    source: Back(color_source)\n")));
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("userID")));
+    // Another program's file of the same name in the temporary folder stays untouched.
+    const QString shared = QDir::temp().filePath(QStringLiteral("userInfo.txt"));
+    QFile::remove(shared);
+    {
+        QFile other(shared);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("someone else's");
+    }
+    const QString second = view.WriteUserDetailInfo();
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(QFile::exists(first)) << "the previous file goes with the next write";
+    EXPECT_EQ(readAll(shared), QStringLiteral("someone else's"));
+    QFile::remove(shared);
+    rir_source_release(colour);
+    rir_scene_release(scene);
+}
+
+TEST_F(ContactSend, ASentInquiryClosesTheDialogAndARefusedOneStaysAFailure)
+{
+    // Sent: the dialog accepts, the address is kept for the next time, the diagnostic file went along and is gone.
+    {
+        VEXContactView view;
+        view.show();
+        fill(view);
+        QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("sendButton")), Qt::LeftButton);
+        EXPECT_EQ(view.result(), QDialog::Accepted);
+        EXPECT_EQ(view.lastResult(), 1);
+        ASSERT_EQ(contacts().size(), 1);
+        EXPECT_TRUE(contacts().first().body.contains("filename=\"userInfo.txt\""));
+        EXPECT_TRUE(contacts().first().body.contains("Base Info:"));
+        EXPECT_STREQ(config_get_string(global, "BasicWindow", "ContactEmail"), "user@mail.com");
+    }
+    VEXContactView next;
+    EXPECT_EQ(next.findChild<QLineEdit *>(QStringLiteral("emailLineEdit"))->text(), QStringLiteral("user@mail.com"));
+
+    // Refused while open: a warning box, the dialog stays open with its content.
+    services.setContactReply(400, R"({"code":1203})");
+    next.show();
+    fill(next);
+    int boxes = 0;
+    QString boxText;
+    vex::test::answerNextModal<VEXAlertView>(
+        [&](VEXAlertView *box) {
+            boxText = box->findChild<QLabel *>(QStringLiteral("messageLabel"))
+                          ? box->findChild<QLabel *>(QStringLiteral("messageLabel"))->text()
+                          : QString();
+            screenshot(box, "contact_dialog_refused");
+            box->done(QDialogButtonBox::Ok);
+        },
+        &boxes);
+    QTest::mouseClick(next.findChild<QPushButton *>(QStringLiteral("sendButton")), Qt::LeftButton);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(next.lastResult(), 4);
+    EXPECT_TRUE(next.isVisible());
+    EXPECT_EQ(next.findChild<QTextEdit *>(QStringLiteral("textEdit"))->toPlainText(),
+              QStringLiteral("The preview is dark."));
+
+    // Refused after the dialog was closed during the upload: it ends rejected, not as sent.
+    services.setContactReply(502, "<html>bad gateway</html>");
+    config_set_string(global, "BasicWindow", "ContactEmail", "kept@mail.com");
+    VEXContactView closing;
+    closing.show();
+    fill(closing);
+    closing.findChild<QLineEdit *>(QStringLiteral("emailLineEdit"))->setText(QStringLiteral("new@mail.com"));
+    QTimer::singleShot(0, &closing, [&] { closing.hide(); });
+    vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *box) { box->done(QDialogButtonBox::Ok); }, &boxes);
+    QTest::mouseClick(closing.findChild<QPushButton *>(QStringLiteral("sendButton")), Qt::LeftButton);
+    EXPECT_EQ(closing.lastResult(), 2);
+    EXPECT_EQ(closing.result(), QDialog::Rejected);
+    EXPECT_EQ(boxes, 2) << "the failure is told";
+    EXPECT_STREQ(config_get_string(global, "BasicWindow", "ContactEmail"), "kept@mail.com");
+}
+
+} // namespace
