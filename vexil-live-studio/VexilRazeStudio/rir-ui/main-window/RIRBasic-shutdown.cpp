@@ -149,6 +149,7 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     ensureStopOutput(15000);
     vex_set_app_exiting(true);
     vex_set_rir_exiting(true);
+    cancelPropertiesWindowForExit();
     blog(LOG_INFO, "==== Shutting down ==================================================");
     closeStarted = true;
     emit mainClosing();

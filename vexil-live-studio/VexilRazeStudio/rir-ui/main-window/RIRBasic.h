@@ -42,6 +42,7 @@
 class QAction;
 class QCloseEvent;
 class QSystemTrayIcon;
+class QDialog;
 class QDockWidget;
 class QMenu;
 class QPushButton;
@@ -599,6 +600,23 @@ public:
     void RefreshSceneCollections(bool refreshCache = false);
     void RefreshSceneCollectionCache();
 
+    // ---- The properties and filters windows (RIRBasic-source-windows.cpp). One at a time: an
+    // open one is asked to close first and keeps its place when it refuses. The
+    // operation code is 1 when the window opens for a newly added source.
+    Q_INVOKABLE void CreatePropertiesWindow(RIRSource source, uint operationFlags = 0);
+    Q_INVOKABLE void CreatePropertiesWindow(rir_source_t *source, uint operationFlags);
+    void updateSpectralizerAudioSources(rir_source_t *source, uint operationFlags);
+    // A null source means the top selected item's source.
+    Q_INVOKABLE void OpenProperties(RIRSource source);
+    // Closes the open properties window when it edits this source.
+    Q_INVOKABLE void DeletePropertiesWindow(RIRSource source);
+    QWidget *GetPropertiesWindow() const;
+    // The filters window likewise; a refusing one keeps its place.
+    Q_INVOKABLE void CreateFiltersWindow(RIRSource source);
+    Q_INVOKABLE void OpenFilters(RIRSource source);
+    Q_INVOKABLE void DeleteFiltersWindow(RIRSource source);
+    QDialog *GetFiltersWindow() const;
+
     // ---- Docks and shut-down (RIRBasic-docks.cpp, RIRBasic-shutdown.cpp).
     void ToggleMixerLayout(bool vertical);
     bool CloseStarted() const { return closeStarted; }
@@ -634,6 +652,10 @@ public slots:
     void on_hMixerScrollArea_customContextMenuRequested();
     void on_vMixerScrollArea_customContextMenuRequested();
     void SaveProjectDeferredSlot() { SaveProjectDeferred(); }
+    void on_actionSourceProperties_triggered();
+    void on_sourcePropertiesButton_clicked();
+    void on_sourceFiltersButton_clicked();
+    void on_actionSceneFilters_triggered();
 
 signals:
     void mainClosing();
@@ -656,6 +678,12 @@ protected:
     virtual void productSourceMessage(calldata_t *) {}
     virtual void productInvalidVideo(calldata_t *) {}
     virtual void productSourceLoaded(rir_source_t *) {}
+    // The product's properties window for a source; the base has none.
+    virtual QWidget *createPropertiesDialog(rir_source_t *source, uint operationFlags);
+    // The filters window for a source; the base's own by default.
+    virtual QDialog *createFiltersDialog(rir_source_t *source);
+    // Cancels a visible properties window (its settings come back) before the exit.
+    void cancelPropertiesWindowForExit();
 
 private:
     bool ProfileNeedsRestart(config_t *newConfig, QString &settings);
@@ -730,6 +758,10 @@ private:
     QPointer<QMenu> multiviewProjectorMenu;
     QPointer<QWidget> logViewer;
     QPointer<QWidget> advAudioWindow;
+    QPointer<QWidget> propertiesWindow;
+    RIRWeakSource propertiesWindowSource;
+    QPointer<QDialog> filtersWindow;
+    RIRWeakSource filtersWindowSource;
     // Written by ResizePreview and the draw callback; read on both threads.
     std::atomic<float> previewScale{1.0f};
     std::atomic<int> previewX{0};

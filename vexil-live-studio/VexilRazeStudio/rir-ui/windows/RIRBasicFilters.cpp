@@ -41,6 +41,12 @@ namespace host = vex::sourcelist;
 
 namespace {
 
+FilterWindowForms &productForms()
+{
+    static FilterWindowForms forms;
+    return forms;
+}
+
 RIRWeakSource g_copiedFilter;
 
 bool IsAsyncFilter(rir_source_t *filter)
@@ -565,8 +571,15 @@ void RIRBasicFilters::SourceRenamed(void *data, calldata_t *params)
 void RIRBasicFilters::UpdateProperties(void *data, calldata_t *)
 {
     auto *window = static_cast<RIRBasicFilters *>(data);
-    if (qobject_cast<RIRPropertiesView *>(window->view.data()))
-        QMetaObject::invokeMethod(window->view.data(), "ReloadProperties");
+    QMetaObject::invokeMethod(window, "RefreshPropertiesForm");
+}
+
+void RIRBasicFilters::RefreshPropertiesForm()
+{
+    if (qobject_cast<RIRPropertiesView *>(view.data()))
+        QMetaObject::invokeMethod(view.data(), "ReloadProperties");
+    else if (view && view->metaObject()->indexOfMethod("resetProperties()") >= 0)
+        QMetaObject::invokeMethod(view.data(), "resetProperties");
 }
 
 void RIRBasicFilters::DrawPreview(void *data, uint32_t cx, uint32_t cy)
@@ -613,8 +626,19 @@ RIRSource RIRBasicFilters::FilterAtRow(int row, bool async) const
     return item ? item->data(Qt::UserRole).value<RIRSource>() : RIRSource();
 }
 
+void RIRBasicFilters::SetForms(FilterWindowForms forms)
+{
+    productForms() = std::move(forms);
+}
+
 void RIRBasicFilters::SetupRow(QListWidget *list, QListWidgetItem *item, rir_source_t *filter)
 {
+    const FilterWindowForms &forms = productForms();
+    if (QWidget *product = forms.row ? forms.row(filter) : nullptr) {
+        connect(product, SIGNAL(OnCreateCustomContextMenu(QPoint, bool)), this, SLOT(CustomContextMenu(QPoint, bool)));
+        list->setItemWidget(item, product);
+        return;
+    }
     auto *row = new FilterListRow(filter);
     connect(row, &FilterListRow::OnCreateCustomContextMenu, this, &RIRBasicFilters::CustomContextMenu);
     list->setItemWidget(item, row);
@@ -744,8 +768,7 @@ void RIRBasicFilters::CheckInvertList()
 void RIRBasicFilters::UpdatePropertiesView(int row, bool async)
 {
     RIRSource filter = FilterAtRow(row, async);
-    auto *generic = qobject_cast<RIRPropertiesView *>(view.data());
-    if (generic && filter && generic->editedSource().Get() == filter.Get())
+    if (view && filter && RIRGetStrongRef(viewFilter).Get() == filter.Get())
         return;
     if (QPushButton *reset = ui->property_buttonBox->button(QDialogButtonBox::RestoreDefaults))
         reset->setEnabled(bool(filter));
@@ -770,20 +793,27 @@ void RIRBasicFilters::UpdatePropertiesView(int row, bool async)
         CheckInvertList();
     }
     RIRDataAutoRelease settings(rir_source_get_settings(filter));
-    auto *form = new RIRPropertiesView(
-        RIRData(settings.Get()), filter.Get(),
-        [](void *obj) { return rir_source_properties(static_cast<rir_source_t *>(obj)); }, FilterChangeUndoRedo,
-        [](void *obj, rir_data_t *newSettings) {
-            if (undo_stack *stack = host::UndoStack())
-                stack->disable();
-            rir_source_update(static_cast<rir_source_t *>(obj), newSettings);
-        });
+    const PropertiesReloadCallback reload = [](void *obj) {
+        return rir_source_properties(static_cast<rir_source_t *>(obj));
+    };
+    const PropertiesVisualUpdateCb visualUpdate = [](void *obj, rir_data_t *newSettings) {
+        if (undo_stack *stack = host::UndoStack())
+            stack->disable();
+        rir_source_update(static_cast<rir_source_t *>(obj), newSettings);
+    };
+    const FilterWindowForms &forms = productForms();
+    QWidget *form = forms.form
+                        ? forms.form(RIRData(settings.Get()), filter.Get(), reload, FilterChangeUndoRedo, visualUpdate)
+                        : nullptr;
+    if (!form)
+        form = new RIRPropertiesView(RIRData(settings.Get()), filter.Get(), reload, FilterChangeUndoRedo, visualUpdate);
     updatePropertiesSignal.Connect(rir_source_get_signal_handler(filter), "update_properties",
                                    &RIRBasicFilters::UpdateProperties, this);
     form->setMinimumHeight(150);
     ui->propertiesLayout->addWidget(form);
     form->show();
     view = form;
+    viewFilter = RIRGetWeakRef(filter);
 }
 
 void RIRBasicFilters::on_asyncFilters_currentRowChanged(int row)
@@ -1175,6 +1205,8 @@ void RIRBasicFilters::ResetFilters()
         if (!form->deferredUpdates())
             rir_source_update(filter, nullptr);
         form->ReloadProperties();
+    } else {
+        RefreshPropertiesForm();
     }
 }
 

@@ -6,11 +6,13 @@
 #include <rir/rir.hpp>
 
 #include <VEXDialogView.h>
+#include <properties-view.hpp>
 
 #include <QListWidget>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class ClickableLabel;
@@ -85,12 +87,27 @@ struct Ui_RIRBasicFilters
     void setupUi(QWidget *window, QWidget *content);
 };
 
+// The row widgets and properties forms the product puts into every filters window;
+// the window's own where a factory is unset or gives none. A row emits
+// OnCreateCustomContextMenu(QPoint, bool); a form with no reload of its own has a
+// resetProperties() slot.
+struct FilterWindowForms
+{
+    std::function<QWidget *(rir_source_t *filter)> row;
+    std::function<QWidget *(RIRData settings, rir_source_t *filter, PropertiesReloadCallback reload,
+                            PropertiesUpdateCallback update, PropertiesVisualUpdateCb visualUpdate)>
+        form;
+};
+
 class RIRBasicFilters : public VEXDialogView
 {
     Q_OBJECT
 public:
     RIRBasicFilters(QWidget *parent, RIRSource source);
     ~RIRBasicFilters() override;
+
+    // Process-wide; set before a window opens.
+    static void SetForms(FilterWindowForms forms);
 
     void Init();
     RIRSource GetSource() const { return source; }
@@ -144,6 +161,8 @@ private slots:
     void on_actionMoveDown_triggered();
     void on_actionRenameFilter_triggered();
     void CustomContextMenu(const QPoint &pos, bool async);
+    // Re-reads the shown form's properties (main thread).
+    void RefreshPropertiesForm();
     void FilterNameEdited(QWidget *editor, QListWidget *list);
 
 protected:
@@ -172,6 +191,7 @@ private:
     std::unique_ptr<Ui_RIRBasicFilters> ui;
     RIRSource source;
     QPointer<QWidget> view;
+    RIRWeakSource viewFilter;
     QAction *copyAction = nullptr;
     QAction *pasteAction = nullptr;
     RIRSignal addSignal;

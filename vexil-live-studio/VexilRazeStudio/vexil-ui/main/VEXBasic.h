@@ -39,6 +39,10 @@ protected:
     // The main window's new and duplicated collections join the product's list.
     void productCollectionAdded(const QString &name, const QString &path, bool current) override;
     QString productCollectionPath(const QString &name) override;
+    // Sources are edited in the product's properties dialog.
+    QWidget *createPropertiesDialog(rir_source_t *source, uint operationFlags) override;
+    // Filters are listed and edited with the product's rows and forms.
+    QDialog *createFiltersDialog(rir_source_t *source) override;
 
 private:
     VEXMainView *m_mainView = nullptr;

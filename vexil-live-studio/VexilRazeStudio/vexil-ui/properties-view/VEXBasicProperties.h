@@ -20,7 +20,7 @@ public:
     ~VEXBasicProperties() override;
 
     void dialogClosedToSendNoti();
-    void cancelSavePropertyData();
+    Q_INVOKABLE void cancelSavePropertyData();
     void setFailedCode(int code) { failedCode = code; }
     int getFailedCode() const { return failedCode; }
     void ShowLoading();

@@ -50,7 +50,7 @@ public:
     VEXVstFilterView(RIRData settings, RIRSource filter, QWidget *parent = nullptr);
     ~VEXVstFilterView() override;
 
-    void resetProperties();
+    Q_INVOKABLE void resetProperties();
     Ui_VEXVstFilterView *form() const { return ui.get(); }
     bool loadingShown() const { return spinner.isActive(); }
     // The folders searched for plug-ins, in order.

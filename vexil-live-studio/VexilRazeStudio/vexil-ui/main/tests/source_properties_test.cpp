@@ -1,0 +1,353 @@
+// The product main window opens a source's properties as a user does: a double
+// click on its row in the source list or the Properties entry of the source
+// toolbar brings up the product's properties dialog for that source; only one
+// is open at a time, an open one with changes asks before another takes its
+// place, and quitting the main window cancels the open dialog, so that the
+// settings the source had at opening come back. The filters window lists a
+// source's filters in the product's rows and edits them in the product's form.
+#include <VEXBasic.h>
+#include <FocusList.h>
+#include <RIRBasicFilters.h>
+#include <VEXBasicProperties.h>
+#include <VEXFiltersItemView.h>
+#include <ui_RIRBasic.h>
+
+#include <RIRApp.h>
+#include <SourceTree.h>
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXPropertiesView.h>
+#include <properties-view.hpp>
+
+#include <vex-modal-answer.h>
+#include <vex-test-files.h>
+#include <vex-ui-modal.h>
+
+#include <rir/rir-module.h>
+#include <rir/rir-scene.h>
+#include <rir/rir.h>
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QCheckBox>
+#include <QEnterEvent>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <cstdlib>
+
+namespace {
+
+[[maybe_unused]] const bool kPlatformChosen = [] {
+    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+QString userPath(const char *relative)
+{
+    char path[1024];
+    return GetAppConfigPath(path, sizeof(path), relative) > 0 ? QString::fromUtf8(path) : QString();
+}
+
+const QByteArray kCollection = R"({"name": "Fixture", "current_scene": "Main", "current_program_scene": "Main",
+  "scene_order": [{"name": "Main"}], "resolution": {"x": 320, "y": 180}, "version": 2,
+  "transition_duration": 300, "current_transition": "",
+  "sources": [
+    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"id_counter": 1, "items": [
+      {"name": "Back", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true}]}},
+    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Back",
+     "settings": {"color": 4282400832, "width": 320, "height": 180}}]})";
+
+int64_t widthOf(rir_source_t *source)
+{
+    RIRDataAutoRelease settings = rir_source_get_settings(source);
+    return rir_data_get_int(settings, "width");
+}
+
+class SourceProperties : public ::testing::Test
+{
+protected:
+    static void openModule(const std::string &name)
+    {
+        const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
+        rir_module_t *module = nullptr;
+        ASSERT_EQ(
+            rir_open_module(&module, (contents + "/MacOS/" + name + ".so").c_str(), (contents + "/Resources").c_str()),
+            MODULE_SUCCESS);
+        ASSERT_TRUE(rir_init_module(module));
+    }
+
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        openModule("rir-image-source");
+        openModule("rir-filters");
+    }
+    static void TearDownTestSuite() { rir_shutdown(); }
+
+    void SetUp() override
+    {
+        QDir(userPath("VexilRazeStudio/basic")).removeRecursively();
+        ASSERT_EQ(config_open(&global, userPath("VexilRazeStudio/global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        config_set_string(global, "Basic", "Profile", "Untitled");
+        config_set_string(global, "Basic", "ProfileDir", "Untitled");
+        config_set_string(global, "Basic", "SceneCollection", "Fixture");
+        config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
+        SetGlobalConfig(global);
+        collectionPath = userPath("VexilRazeStudio/basic/scenes/fixture.json");
+        vex::test::writeFile(collectionPath, kCollection);
+        vex::test::writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
+                             "[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
+                             "FPSType=1\nFPSInt=30\n");
+    }
+
+    void TearDown() override
+    {
+        if (basic && !basic->CloseStarted())
+            basic->ClearSceneData();
+        delete basic;
+        basic = nullptr;
+        vex_set_app_exiting(false);
+        vex_set_rir_exiting(false);
+        vex_set_main_window_closing(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetGlobalConfig(nullptr);
+        config_close(global);
+        global = nullptr;
+    }
+
+    // The main window stands alone here (the sources find it among the top-level
+    // windows, as they find the application's main window in the program).
+    void openWindow()
+    {
+        basic = new VEXBasic(nullptr);
+        ASSERT_TRUE(basic->InitBasicConfig());
+        ASSERT_TRUE(basic->ResetAudio());
+        ASSERT_EQ(basic->ResetVideo(), RIR_VIDEO_SUCCESS);
+        basic->InitRIRCallbacks();
+        basic->InitHotkeys();
+        ASSERT_TRUE(basic->InitService());
+        basic->CreateHotkeys();
+        basic->InitSceneCollections();
+        basic->Load(collectionPath.toUtf8().constData());
+        basic->DeferSaveEnd();
+        basic->InitPrimitives();
+        basic->ConnectPreviewDisplay();
+        basic->on_resetDocks_triggered(true);
+        basic->resize(1100, 760);
+        basic->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(basic));
+    }
+
+    QWidget *sourceRow(int row)
+    {
+        SourceTree *list = basic->Ui()->sources;
+        return list->indexWidget(list->model()->index(row, 0));
+    }
+
+    void selectRow(int row)
+    {
+        SourceTree *list = basic->Ui()->sources;
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    }
+
+    // Counts the questions answered; static, as an answer may outlive its test.
+    static int asked;
+
+    // The dialog the main window holds, once it is shown.
+    VEXBasicProperties *shownDialog()
+    {
+        VEXBasicProperties *dialog = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
+                return dialog && dialog->isVisible();
+            },
+            5000);
+        return shown && QTest::qWaitForWindowExposed(dialog) ? dialog : nullptr;
+    }
+
+    // Types a new width into the dialog's form as the keyboard does.
+    static void typeWidth(VEXBasicProperties *dialog, const char *text)
+    {
+        VEXPropertiesView *form = dialog->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->findBinding("width") != nullptr; }, 5000));
+        auto *spin = qobject_cast<QSpinBox *>(form->findBinding("width")->boundWidget());
+        ASSERT_NE(spin, nullptr);
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QString::fromLatin1(text));
+    }
+
+    void screenshot(QWidget *window, const char *name)
+    {
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        EXPECT_TRUE(
+            window->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/") + QLatin1String(name) + QStringLiteral(".png")));
+    }
+
+    config_t *global = nullptr;
+    QString collectionPath;
+    VEXBasic *basic = nullptr;
+};
+int SourceProperties::asked = 0;
+
+} // namespace
+
+TEST_F(SourceProperties, ADoubleClickOrTheToolbarOpensTheProductDialogAndQuittingCancelsIt)
+{
+    openWindow();
+    RIRSourceAutoRelease back = rir_get_source_by_name("Back");
+    ASSERT_NE(back.Get(), nullptr);
+    ASSERT_EQ(basic->Ui()->sources->model()->rowCount(), 1);
+
+    // A double click on the row opens the product's dialog for its source.
+    QWidget *row = sourceRow(0);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseDClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+    QPointer<VEXBasicProperties> first = shownDialog();
+    ASSERT_FALSE(first.isNull()) << "no properties dialog after a double click";
+    EXPECT_EQ(first->GetSource().Get(), back.Get());
+    EXPECT_EQ(first->property("sourceId").toString(), QString::fromUtf8(rir_source_get_id(back)));
+    EXPECT_EQ(first->parentWidget(), basic);
+    EXPECT_TRUE(first->testAttribute(Qt::WA_DeleteOnClose));
+    typeWidth(first, "200");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widthOf(back) == 200; }, 5000)) << "the edit did not reach the source";
+    screenshot(first, "vexui-main_source_properties_from_list");
+
+    // The toolbar's Properties with changes pending asks first; going on editing keeps the open one.
+    selectRow(0);
+    ASSERT_EQ(basic->GetTopSelectedSourceItem(), 0);
+    asked = 0;
+    vex::test::answerNextModal<VEXAlertView>(
+        [](VEXAlertView *alert) { alert->buttonBox()->button(QDialogButtonBox::Cancel)->click(); }, &asked);
+    basic->Ui()->actionSourceProperties->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(basic->GetPropertiesWindow(), first.data()) << "a refusing dialog keeps its place";
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(widthOf(back), 200);
+
+    // Discarding closes it with the opening settings back, and a fresh dialog opens.
+    vex::test::answerNextModal<VEXAlertView>(
+        [](VEXAlertView *alert) { alert->buttonBox()->button(QDialogButtonBox::Discard)->click(); }, &asked);
+    basic->Ui()->actionSourceProperties->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(widthOf(back), 320);
+    QPointer<VEXBasicProperties> second = shownDialog();
+    ASSERT_FALSE(second.isNull());
+    EXPECT_NE(second.data(), first.data());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000)) << "the first dialog was not deleted";
+    EXPECT_EQ(second->GetSource().Get(), back.Get());
+
+    // Quitting the main window while the dialog shows an edit cancels it.
+    typeWidth(second, "96");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widthOf(back) == 96; }, 5000));
+    screenshot(second, "vexui-main_source_properties_from_toolbar");
+    QCloseEvent quit;
+    basic->mainViewClose(&quit);
+    EXPECT_TRUE(basic->CloseStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 5000)) << "the dialog outlived the exit";
+    EXPECT_EQ(widthOf(back), 320) << "the exit kept an edit the user never confirmed";
+}
+
+TEST_F(SourceProperties, TheFrontendAndTheContextBarOpenTheDialogForTheSelectedSource)
+{
+    openWindow();
+    RIRSourceAutoRelease back = rir_get_source_by_name("Back");
+    ASSERT_NE(back.Get(), nullptr);
+
+    // Nothing selected: the frontend's call with no source opens nothing.
+    QMetaObject::invokeMethod(basic, "OpenProperties", Q_ARG(RIRSource, RIRSource()));
+    EXPECT_EQ(basic->GetPropertiesWindow(), nullptr);
+
+    selectRow(0);
+    basic->UpdateContextBar(true);
+    ASSERT_TRUE(basic->Ui()->sourcePropertiesButton->isEnabled());
+    QTest::mouseClick(basic->Ui()->sourcePropertiesButton, Qt::LeftButton);
+    QPointer<VEXBasicProperties> dialog = shownDialog();
+    ASSERT_FALSE(dialog.isNull()) << "the context bar's button opened nothing";
+    EXPECT_EQ(dialog->GetSource().Get(), back.Get());
+
+    // Unchanged, the dialog gives way without a question; the source list's removal closes it.
+    asked = 0;
+    vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *alert) { alert->reject(); }, &asked);
+    QMetaObject::invokeMethod(basic, "OpenProperties", Q_ARG(RIRSource, RIRSource()));
+    QPointer<VEXBasicProperties> again = shownDialog();
+    ASSERT_FALSE(again.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
+    EXPECT_EQ(asked, 0);
+
+    QMetaObject::invokeMethod(basic, "DeletePropertiesWindow", Q_ARG(RIRSource, RIRSource(back.Get())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isNull(); }, 5000));
+    EXPECT_EQ(basic->GetPropertiesWindow(), nullptr);
+}
+
+TEST_F(SourceProperties, TheFiltersWindowListsAndEditsFiltersInTheProductRowsAndForm)
+{
+    openWindow();
+    RIRSourceAutoRelease back = rir_get_source_by_name("Back");
+    ASSERT_NE(back.Get(), nullptr);
+    RIRSourceAutoRelease crop = rir_source_create_private("crop_filter", "Crop", nullptr);
+    ASSERT_NE(crop.Get(), nullptr);
+    rir_source_filter_add(back, crop);
+
+    selectRow(0);
+    basic->UpdateContextBar(true);
+    ASSERT_TRUE(basic->Ui()->sourceFiltersButton->isEnabled());
+    QTest::mouseClick(basic->Ui()->sourceFiltersButton, Qt::LeftButton);
+    QPointer<RIRBasicFilters> filters = qobject_cast<RIRBasicFilters *>(basic->GetFiltersWindow());
+    ASSERT_FALSE(filters.isNull()) << "the context bar's button opened no filters window";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(filters));
+    EXPECT_EQ(filters->GetSource().Get(), back.Get());
+
+    QListWidget *list = filters->Form()->effectFilters;
+    ASSERT_EQ(list->count(), 1);
+    auto *row = qobject_cast<VEXFiltersItemView *>(list->itemWidget(list->item(0)));
+    ASSERT_NE(row, nullptr) << "the filter is not shown in the product's row";
+    EXPECT_EQ(row->GetFilter().Get(), crop.Get());
+    list->setCurrentRow(0);
+    auto *form = qobject_cast<VEXPropertiesView *>(filters->PropertiesView());
+    ASSERT_NE(form, nullptr) << "the filter is not edited in the product's form";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->findBinding("left") != nullptr; }, 5000));
+
+    // The row's visibility box turns the filter off; the form's edit reaches its settings.
+    QTest::mouseMove(row, row->rect().center());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(row, &enter);
+    ASSERT_TRUE(row->form()->visibleButton->isVisible()) << "hovering the row shows its buttons";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->form()->visibleButton->width() > 1; }, 5000));
+    QCheckBox *box = row->form()->visibleButton;
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect clickable = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, clickable.center());
+    EXPECT_FALSE(rir_source_enabled(crop));
+    auto *left = qobject_cast<QSpinBox *>(form->findBinding("left")->boundWidget());
+    ASSERT_NE(left, nullptr);
+    left->setFocus();
+    left->selectAll();
+    QTest::keyClicks(left, QStringLiteral("12"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            RIRDataAutoRelease settings = rir_source_get_settings(crop);
+            return rir_data_get_int(settings, "left") == 12;
+        },
+        5000));
+    screenshot(filters, "vexui-main_filters_window_product_rows");
+
+    // Removing the source from the list closes its filters window.
+    QMetaObject::invokeMethod(basic, "DeleteFiltersWindow", Q_ARG(RIRSource, RIRSource(back.Get())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filters.isNull(); }, 5000));
+    rir_source_filter_remove(back, crop);
+}

@@ -1,0 +1,26 @@
+#include "VEXFilterWindowForms.h"
+
+#include "VEXFiltersItemView.h"
+#include "VEXPropertiesView.h"
+#include "VEXVstFilterView.h"
+
+#include <RIRBasicFilters.h>
+
+#include <rir/rir-source.h>
+
+#include <cstring>
+
+void VEXInstallFilterWindowForms()
+{
+    FilterWindowForms forms;
+    forms.row = [](rir_source_t *filter) -> QWidget * { return new VEXFiltersItemView(filter); };
+    forms.form = [](RIRData settings, rir_source_t *filter, PropertiesReloadCallback reload,
+                    PropertiesUpdateCallback update, PropertiesVisualUpdateCb visualUpdate) -> QWidget * {
+        const char *id = rir_source_get_id(filter);
+        if (id && std::strcmp(id, "vst_filter") == 0)
+            return new VEXVstFilterView(settings, RIRSource(filter));
+        return new VEXPropertiesView(settings, filter, std::move(reload), std::move(update), std::move(visualUpdate), 0,
+                                     -1, false, false, true, true, true);
+    };
+    RIRBasicFilters::SetForms(std::move(forms));
+}
