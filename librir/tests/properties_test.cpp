@@ -234,6 +234,21 @@ TEST(Properties, ProductReadersKeepWhatWasSet)
     EXPECT_EQ(max, 64);
     EXPECT_EQ(vex_property_visualizer_custom_group_item_type(vis, 1), VEX_CUSTOM_GROUP_END);
 
+    rir_property_t *grid = vex_properties_add_visualizer_custom_group(props.get(), "grid", "Grid", 1, 2);
+    EXPECT_EQ(vex_property_visualizer_custom_group_add_int(grid, "gap", "Gap", 0, 20, 1, " px"), 0u);
+    EXPECT_EQ(vex_property_visualizer_custom_group_add_end(grid), 1u);
+    vex_property_visualizer_custom_group_add_int(custom, "x", "X", 0, 1, 1, nullptr);
+    EXPECT_EQ(vex_property_custom_group_item_count(custom), 1u) << "a plain custom group took a grid item";
+    int first = 0, gridColumns = 0;
+    vex_property_visualizer_custom_group_params(grid, &first, &gridColumns);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(gridColumns, 2);
+    EXPECT_EQ(vex_property_visualizer_custom_group_item_count(grid), 2u);
+    EXPECT_STREQ(vex_property_visualizer_custom_group_item_int_suffix(grid, 0), " px");
+    EXPECT_EQ(vex_property_visualizer_custom_group_item_type(grid, 0), VEX_CUSTOM_GROUP_INT);
+    EXPECT_EQ(vex_property_visualizer_custom_group_item_type(grid, 1), VEX_CUSTOM_GROUP_END);
+    EXPECT_FALSE(vex_property_visualizer_custom_group_item_int_params(grid, &min, &max, &step, 1));
+
     rir_property_t *images = vex_properties_add_image_group(props.get(), "img", "Img", 2, 4, VEX_IMAGE_STYLE_TYPE_3);
     vex_property_image_group_add_item(images, "a", "/a.png", 1);
     int rows = 0, columns = 0;

@@ -93,6 +93,9 @@ EXPORT rir_property_t *vex_properties_add_button_group(rir_properties_t *props, 
                                                        const char *description);
 EXPORT rir_property_t *vex_properties_add_custom_group(rir_properties_t *props, const char *name,
                                                        const char *description, int row, int column);
+/* A grid of labelled integer items, columns wide; an item of kind 0 ends the group. */
+EXPORT rir_property_t *vex_properties_add_visualizer_custom_group(rir_properties_t *props, const char *name,
+                                                                  const char *description, int first, int columns);
 EXPORT rir_property_t *vex_properties_add_line(rir_properties_t *props, const char *name, const char *description);
 EXPORT rir_property_t *vex_properties_add_font_simple(rir_properties_t *props, const char *name,
                                                       const char *description);
@@ -112,6 +115,11 @@ EXPORT size_t vex_property_button_group_add_item(rir_property_t *p, const char *
 EXPORT void vex_property_button_group_set_item_highlight(rir_property_t *p, size_t idx, bool highlight);
 EXPORT size_t vex_property_custom_group_add_int(rir_property_t *p, const char *name, const char *sub_label, int min,
                                                 int max, int step);
+EXPORT size_t vex_property_visualizer_custom_group_add_int(rir_property_t *p, const char *setting, const char *label,
+                                                           int min, int max, int step, const char *suffix);
+EXPORT size_t vex_property_visualizer_custom_group_add_end(rir_property_t *p);
+/* The callback a mobile name row's button runs; true asks for a rebuild of the form. */
+EXPORT void vex_property_set_clicked_callback(rir_property_t *p, rir_property_clicked_t callback);
 EXPORT void vex_property_set_flags(rir_property_t *p, uint32_t flags);
 EXPORT void vex_property_set_length_limit(rir_property_t *p, int max_length);
 EXPORT void vex_property_set_placeholder(rir_property_t *p, const char *placeholder);

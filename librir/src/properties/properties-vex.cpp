@@ -141,6 +141,17 @@ rir_property_t *vex_properties_add_custom_group(rir_properties_t *props, const c
     return p;
 }
 
+rir_property_t *vex_properties_add_visualizer_custom_group(rir_properties_t *props, const char *name,
+                                                           const char *description, int first, int columns)
+{
+    rir_property *p = vex_properties_create(props, VEX_PROPERTY_VISUALIZER_CUSTOM_GROUP, name, description);
+    if (p) {
+        p->rows = first;
+        p->columns = columns;
+    }
+    return p;
+}
+
 rir_property_t *vex_properties_add_line(rir_properties_t *props, const char *name, const char *description)
 {
     return vex_properties_create(props, VEX_PROPERTY_H_LINE, name, description);
@@ -239,6 +250,37 @@ size_t vex_property_custom_group_add_int(rir_property_t *p, const char *name, co
     item.max = max;
     item.step = step;
     return push_item(p, std::move(item));
+}
+
+size_t vex_property_visualizer_custom_group_add_int(rir_property_t *p, const char *setting, const char *label, int min,
+                                                    int max, int step, const char *suffix)
+{
+    if (!is_type(p, VEX_PROPERTY_VISUALIZER_CUSTOM_GROUP))
+        return 0;
+    rir_property_item item;
+    item.type = VEX_CUSTOM_GROUP_INT;
+    item.name = text_of(setting);
+    item.desc = text_of(label);
+    item.suffix = text_of(suffix);
+    item.min = min;
+    item.max = max;
+    item.step = step;
+    return push_item(p, std::move(item));
+}
+
+size_t vex_property_visualizer_custom_group_add_end(rir_property_t *p)
+{
+    if (!is_type(p, VEX_PROPERTY_VISUALIZER_CUSTOM_GROUP))
+        return 0;
+    rir_property_item item;
+    item.type = VEX_CUSTOM_GROUP_END;
+    return push_item(p, std::move(item));
+}
+
+void vex_property_set_clicked_callback(rir_property_t *p, rir_property_clicked_t callback)
+{
+    if (p)
+        p->clicked = callback;
 }
 
 void vex_property_set_flags(rir_property_t *p, uint32_t flags)

@@ -6,6 +6,7 @@
 #include "rir/platform.h"
 #include "rir/rir-data.h"
 #include "rir/rir-display.h"
+#include "rir/rir-properties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +153,21 @@ void tr_defaults(rir_data_t *settings)
 {
     rir_data_set_default_string(settings, "direction", "left");
     rir_data_set_default_bool(settings, "swipe_in", false);
+}
+
+// The direction of the swipe and slide transitions, and whether a swipe brings the new scene in.
+rir_properties_t *tr_properties(void *data)
+{
+    auto *tr = static_cast<rir_source_t *>(data);
+    const TransitionKind kind = tr->transition->kind;
+    rir_properties_t *props = rir_properties_create();
+    rir_property_t *direction =
+        rir_properties_add_list(props, "direction", "Direction", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
+    for (const char *value : {"left", "right", "up", "down"})
+        rir_property_list_add_string(direction, value, value);
+    if (kind == TransitionKind::Swipe)
+        rir_properties_add_bool(props, "swipe_in", "Swipe In");
+    return props;
 }
 
 void tr_destroy(void *data)
@@ -395,6 +411,7 @@ rir_source_info transition_info(const char *id, TransitionKind kind)
     if (kind == TransitionKind::Swipe || kind == TransitionKind::Slide) {
         info.update = tr_update;
         info.get_defaults = tr_defaults;
+        info.get_properties = tr_properties;
     }
     info.destroy = tr_destroy;
     info.get_width = tr_width;

@@ -278,6 +278,10 @@ void VEXPropertiesView::AddvirtualCustomGroup(rir_property_t *property, QFormLay
     columns = std::max(columns, 1);
     const size_t count = vex_property_visualizer_custom_group_item_count(property);
     for (size_t i = 0; i < count; ++i) {
+        const int type = vex_property_visualizer_custom_group_item_type(property, i);
+        // An end item closes the group; the items before it keep their row.
+        if (type == VEX_CUSTOM_GROUP_END)
+            break;
         auto *item = new QHBoxLayout;
         item->setContentsMargins(0, 0, 0, 0);
         item->setSpacing(20);
@@ -286,13 +290,7 @@ void VEXPropertiesView::AddvirtualCustomGroup(rir_property_t *property, QFormLay
         auto *sub = new QLabel(utf8(text));
         sub->setObjectName("subLabel");
         item->addWidget(sub);
-        const int type = vex_property_visualizer_custom_group_item_type(property, i);
         grid->addLayout(item, int(i) / columns, int(i) % columns);
-        if (type == VEX_CUSTOM_GROUP_END) {
-            // An end item closes the group before its row is placed.
-            delete grid;
-            return;
-        }
         if (type == VEX_CUSTOM_GROUP_INT) {
             QWidget *spin = addIntForCustomGroup(property, int(i));
             spin->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -17,7 +17,9 @@
 #include <vex-frontend-lookup.h>
 
 #include <rir/graphics.h>
+#include <rir/rir-scene.h>
 #include <rir/rir-source-info.h>
+#include <rir/rir-transition.h>
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -26,7 +28,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 void Ui_RIRBasicProperties::setupUi(QWidget *content)
 {
@@ -168,16 +172,150 @@ RIRBasicProperties::RIRBasicProperties(QWidget *parent, RIRSource source_)
                 rir_display_add_draw_callback(display->GetDisplayHandle(), RIRBasicProperties::DrawPreview, this);
             },
             Qt::DirectConnection);
+    } else if (rir_source_get_type(source) == RIR_SOURCE_TYPE_TRANSITION) {
+        connect(propertiesView, &RIRPropertiesView::PropertiesRefreshed, this, &RIRBasicProperties::AddPreviewButton);
+        setUpTransitionPreview();
     } else {
         ui->preview->hide();
     }
     pixelRatio = devicePixelRatioF();
 }
 
+namespace {
+
+// A coloured background with a big label across the scene.
+void fillTransitionScene(rir_source_t *sceneSource, const char *label, uint32_t colour)
+{
+    rir_scene_t *scene = rir_scene_from_source(sceneSource);
+    if (!scene)
+        return;
+    const uint32_t cx = rir_source_get_width(sceneSource);
+    const uint32_t cy = rir_source_get_height(sceneSource);
+
+    RIRDataAutoRelease background = rir_data_create();
+    rir_data_set_int(background, "width", cx);
+    rir_data_set_int(background, "height", cy);
+    rir_data_set_int(background, "color", colour);
+    RIRSourceAutoRelease colourSource = rir_source_create_private("color_source", "background", background);
+    if (colourSource)
+        rir_scene_add(scene, colourSource);
+
+    RIRDataAutoRelease font = rir_data_create();
+    rir_data_set_string(font, "face", "Helvetica");
+    rir_data_set_int(font, "flags", 1);
+    rir_data_set_int(font, "size", std::min<uint32_t>(cy, 300));
+    RIRDataAutoRelease text = rir_data_create();
+    rir_data_set_obj(text, "font", font);
+    rir_data_set_string(text, "text", (std::string(" ") + label + " ").c_str());
+    rir_data_set_bool(text, "outline", false);
+    RIRSourceAutoRelease textSource = rir_source_create_private("text_ft2_source", label, text);
+    if (!textSource)
+        return;
+    if (rir_sceneitem_t *item = rir_scene_add(scene, textSource)) {
+        vec2 bounds;
+        vec2_set(&bounds, float(cx), float(cy) * 0.8f);
+        rir_sceneitem_set_bounds_type(item, RIR_BOUNDS_SCALE_INNER);
+        rir_sceneitem_set_bounds(item, &bounds);
+    }
+}
+
+// The main window's transition duration; 300 ms without one.
+uint32_t mainTransitionDuration()
+{
+    int duration = 300;
+    if (RIRBasic *main = RIRBasic::Get())
+        if (main->metaObject()->indexOfMethod("GetTransitionDuration()") >= 0)
+            QMetaObject::invokeMethod(main, "GetTransitionDuration", Qt::DirectConnection, Q_RETURN_ARG(int, duration));
+    return uint32_t(std::max(duration, 0));
+}
+
+} // namespace
+
+void RIRBasicProperties::setUpTransitionPreview()
+{
+    transitionSceneA = rir_source_create_private("scene", "sourceA", nullptr);
+    transitionSceneB = rir_source_create_private("scene", "sourceB", nullptr);
+    fillTransitionScene(transitionSceneA, "A", 0xFFB26F52);
+    fillTransitionScene(transitionSceneB, "B", 0xFF6FB252);
+    RIRDataAutoRelease settings = rir_source_get_settings(source);
+    transitionClone = rir_source_create_private(rir_source_get_id(source), "clone", settings);
+    if (!vex_source_context_data_valid(transitionClone))
+        return;
+    rir_source_inc_active(transitionClone);
+    rir_transition_set(transitionClone, transitionSceneA);
+    connect(
+        propertiesView, &RIRPropertiesView::Changed, this,
+        [this] {
+            RIRDataAutoRelease current = rir_source_get_settings(source);
+            rir_source_update(transitionClone, current);
+            rir_transition_clear(transitionClone);
+            rir_transition_set(transitionClone, transitionSceneA);
+            rir_transition_force_stop(transitionClone);
+            previewForward = true;
+        },
+        Qt::DirectConnection);
+    ui->preview->show();
+    connect(
+        ui->preview, &RIRQTDisplay::DisplayCreated, this,
+        [this](RIRQTDisplay *display) {
+            rir_display_add_draw_callback(display->GetDisplayHandle(), RIRBasicProperties::DrawTransitionPreview, this);
+        },
+        Qt::DirectConnection);
+}
+
+void RIRBasicProperties::AddPreviewButton()
+{
+    auto *button = new QPushButton(QString::fromUtf8(Str("PreviewTransition")));
+    button->setObjectName("previewTransitionButton");
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(button, &QPushButton::clicked, this, &RIRBasicProperties::playTransitionPreview, Qt::DirectConnection);
+    propertiesView->addWidgetToBottom(button);
+}
+
+void RIRBasicProperties::playTransitionPreview()
+{
+    if (!vex_source_context_data_valid(transitionClone))
+        return;
+    rir_source_t *from = previewForward ? transitionSceneA.Get() : transitionSceneB.Get();
+    rir_source_t *to = previewForward ? transitionSceneB.Get() : transitionSceneA.Get();
+    rir_transition_set(transitionClone, from);
+    rir_transition_start(transitionClone, RIR_TRANSITION_MODE_AUTO, mainTransitionDuration(), to);
+    previewForward = !previewForward;
+}
+
+void RIRBasicProperties::DrawTransitionPreview(void *data, uint32_t cx, uint32_t cy)
+{
+    auto *window = static_cast<RIRBasicProperties *>(data);
+    rir_source_t *clone = window->transitionClone;
+    if (!clone)
+        return;
+    const uint32_t sourceCX = std::max(rir_source_get_width(clone), 1u);
+    const uint32_t sourceCY = std::max(rir_source_get_height(clone), 1u);
+    const double sourceAspect = double(sourceCX) / double(sourceCY);
+    const double windowAspect = double(cx) / double(cy ? cy : 1);
+    int fittedCX = 0, fittedCY = 0;
+    if (windowAspect <= sourceAspect) {
+        fittedCX = int(cx);
+        fittedCY = int(double(cx) / sourceAspect);
+    } else {
+        fittedCX = int(sourceAspect * double(cy));
+        fittedCY = int(cy);
+    }
+    gs_viewport_push();
+    gs_projection_push();
+    gs_ortho(0.0f, float(sourceCX), 0.0f, float(sourceCY), -100.0f, 100.0f);
+    gs_set_viewport(int(cx) / 2 - fittedCX / 2, int(cy) / 2 - fittedCY / 2, fittedCX, fittedCY);
+    rir_source_video_render(clone);
+    gs_projection_pop();
+    gs_viewport_pop();
+}
+
 RIRBasicProperties::~RIRBasicProperties()
 {
     removeDrawCallbacks();
     vex_source_properties_edit_end(source, saveOnEditEnd);
+    if (transitionClone && vex_source_context_data_valid(transitionClone))
+        rir_source_dec_active(transitionClone);
     rir_source_dec_showing(source);
     if (RIRBasic *main = RIRBasic::Get()) {
         main->SaveProject();
@@ -248,8 +386,10 @@ void RIRBasicProperties::saveWindowSize()
 
 void RIRBasicProperties::removeDrawCallbacks()
 {
-    if (rir_display_t *display = ui->preview ? ui->preview->GetDisplayHandle() : nullptr)
+    if (rir_display_t *display = ui->preview ? ui->preview->GetDisplayHandle() : nullptr) {
         rir_display_remove_draw_callback(display, RIRBasicProperties::DrawPreview, this);
+        rir_display_remove_draw_callback(display, RIRBasicProperties::DrawTransitionPreview, this);
+    }
 }
 
 void RIRBasicProperties::Cleanup()

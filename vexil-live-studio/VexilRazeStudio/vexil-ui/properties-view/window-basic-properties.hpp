@@ -43,7 +43,7 @@ public:
     RIRBasicProperties(QWidget *parent, RIRSource source);
     ~RIRBasicProperties() override;
 
-    void Init();
+    Q_INVOKABLE void Init();
     RIRSource GetSource() const { return source; }
     void ReloadProperties();
     int CheckSettings();
@@ -52,9 +52,15 @@ public:
     VEXPropertiesView *view() const { return propertiesView; }
     Ui_RIRBasicProperties *form() const { return ui.get(); }
 
+    // Transitions: the preview scenes and the private copy played between them.
+    rir_source_t *previewScene(bool first) const { return first ? transitionSceneA.Get() : transitionSceneB.Get(); }
+    rir_source_t *previewTransition() const { return transitionClone.Get(); }
+
 public slots:
     void on_buttonBox_clicked(QAbstractButton *button);
     void reject() override;
+    // Adds the button that plays the transition between the preview scenes.
+    void AddPreviewButton();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -64,6 +70,9 @@ protected:
     static void SourceRenamed(void *data, calldata_t *params);
     static void UpdateProperties(void *data, calldata_t *params);
     static void DrawPreview(void *data, uint32_t cx, uint32_t cy);
+    static void DrawTransitionPreview(void *data, uint32_t cx, uint32_t cy);
+    void setUpTransitionPreview();
+    void playTransitionPreview();
     void removeDrawCallbacks();
     void saveWindowSize();
 
@@ -76,6 +85,10 @@ protected:
     RIRSignal updatePropertiesSignal;
     RIRData openingSettings;
     VEXPropertiesView *propertiesView = nullptr;
+    RIRSourceAutoRelease transitionSceneA;
+    RIRSourceAutoRelease transitionSceneB;
+    RIRSourceAutoRelease transitionClone;
+    bool previewForward = true;
     bool saveOnEditEnd = false;
     double pixelRatio = 1.0;
 };

@@ -2,7 +2,9 @@
 // source and follows a colour change made in the form; every product property
 // kind of a fixture source type is edited through its widget and lands in the
 // source's settings; Cancel gives back the settings the source had at opening
-// and ends the edit unsaved; a screenshot of the dialog is written per kind.
+// and ends the edit unsaved; a screenshot of the dialog is written per kind. A
+// transition's preview plays between its two scenes, and the region picker
+// stores the region its tool answers.
 #include "ITextMotionTemplateHelper.h"
 #include "VEXBasicProperties.h"
 #include "VEXPropertiesView.h"
@@ -10,6 +12,7 @@
 #include "VEXTextMotionWidgets.h"
 
 #include <RIRQTDisplay.h>
+#include <VEXRegionCapture.h>
 #include <VEXCheckBox.h>
 #include <VEXColorDialogView.h>
 #include <VEXComboBox.h>
@@ -24,7 +27,9 @@
 #include <rir/rir-video.h>
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -62,6 +67,7 @@ struct FixtureLog
     int editStarts = 0;
     std::vector<bool> editEnds;
     std::vector<int> buttonClicks;
+    int mobileNameClicks = 0;
 };
 FixtureLog g_log;
 
@@ -102,6 +108,8 @@ void fixtureDefaults(rir_data_t *settings)
     rir_data_set_default_int(settings, "TAVIK.Sponsor.Url.Type", 0);
     rir_data_set_default_bool(settings, "listen_list_btn_enabeled", true);
     rir_data_set_default_string(settings, "ll", "one");
+    rir_data_set_default_int(settings, "vis_bars", 16);
+    rir_data_set_default_int(settings, "vis_gap", 2);
     rir_data_t *font = rir_data_create();
     rir_data_set_string(font, "font-family", "DejaVu Sans");
     rir_data_set_string(font, "font-weight", "Book");
@@ -119,6 +127,12 @@ void fixtureDefaults(rir_data_t *settings)
            subObject({{"text-motion", 1}, {"text-motion-speed", 5}}, {"is-motion-settings", "is-text-motion-speed"}));
     setObj("cto", subObject({}, {"isEnableChatWrap"}));
     setObj("ctf", subObject({{"chatFontSize", 16}}, {}));
+}
+
+bool onMobileNameClicked(rir_properties_t *, rir_property_t *, void *)
+{
+    g_log.mobileNameClicks++;
+    return true;
 }
 
 bool onButtonClicked(rir_properties_t *, rir_property_t *, void *, int idx)
@@ -142,6 +156,16 @@ rir_properties_t *fixtureProperties(void *)
     p = vex_properties_add_image_group(props, "img", "Images", 1, 2, VEX_IMAGE_STYLE_TYPE_0);
     vex_property_image_group_add_item(p, "one", "", 0);
     vex_property_image_group_add_item(p, "two", "", 1);
+    p = vex_properties_add_visualizer_custom_group(props, "vis", "Bars", 1, 2);
+    vex_property_visualizer_custom_group_add_int(p, "vis_bars", "Count", 4, 64, 4, " bars");
+    vex_property_visualizer_custom_group_add_int(p, "vis_gap", "Gap", 0, 20, 1, nullptr);
+    vex_property_visualizer_custom_group_add_end(p);
+    vex_property_visualizer_custom_group_add_int(p, "vis_after_end", "After the end", 0, 1, 1, nullptr);
+    p = vex_properties_create(props, VEX_PROPERTY_MOBILE_NAME, "mname", "Name");
+    vex_property_set_text_content(p, "Phone of Ana");
+    rir_property_set_long_description(p, "Rename");
+    vex_property_set_clicked_callback(p, onMobileNameClicked);
+    vex_properties_create(props, VEX_PROPERTY_SELECT_REGION, "region", "Region");
     vex_properties_add_line(props, "line", "");
     vex_properties_add_tips(props, "3 songs", "Tips for the user");
     p = vex_properties_bgm_add_list(props, "music", "Music");
@@ -435,6 +459,37 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
          [](rir_data_t *) { EXPECT_EQ(g_log.buttonClicks, std::vector<int>{1}); }},
         {"custom-group", [](VEXPropertiesView *v) { boundAs<QSpinBox>(v, "cg", 1)->setValue(42); },
          [](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(s, "cg_b"), 42); }},
+        {"visualizer-group",
+         [](VEXPropertiesView *v) {
+             auto *bars = boundAs<QSpinBox>(v, "vis", 0);
+             ASSERT_NE(bars, nullptr);
+             EXPECT_EQ(boundObjects(v, "vis").size(), 2u) << "an item after the end item was built";
+             EXPECT_EQ(bars->suffix(), " bars");
+             EXPECT_EQ(bars->minimum(), 4);
+             EXPECT_EQ(bars->maximum(), 64);
+             EXPECT_EQ(bars->singleStep(), 4);
+             EXPECT_EQ(bars->value(), 16);
+             EXPECT_TRUE(bars->isVisible()) << "the group's row was not placed in the form";
+             EXPECT_TRUE(boundAs<QSpinBox>(v, "vis", 1)->isVisible());
+             bars->setValue(32);
+         },
+         [](rir_data_t *s) {
+             EXPECT_EQ(rir_data_get_int(s, "vis_bars"), 32);
+             EXPECT_EQ(rir_data_get_int(s, "vis_gap"), 2);
+             EXPECT_FALSE(rir_data_has_user_value(s, "vis_after_end"));
+         }},
+        {"mobile-name",
+         [](VEXPropertiesView *v) {
+             auto *button = boundAs<QPushButton>(v, "mname");
+             ASSERT_NE(button, nullptr);
+             EXPECT_EQ(button->text(), "Rename");
+             auto *name = button->parentWidget()->findChild<QLineEdit *>("lineedit");
+             ASSERT_NE(name, nullptr);
+             EXPECT_EQ(name->text(), "Phone of Ana");
+             EXPECT_FALSE(name->isEnabled()) << "the shown name is not edited in place";
+             click(button);
+         },
+         [](rir_data_t *) { EXPECT_EQ(g_log.mobileNameClicks, 1); }},
         {"image-group", [](VEXPropertiesView *v) { click(boundAs<QButtonGroup>(v, "img")->button(1)); },
          [](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(s, "img"), 1); }},
         {"checkbox", [](VEXPropertiesView *v) { click(boundAs<VEXCheckBox>(v, "chk")); },
@@ -606,6 +661,110 @@ TEST_F(ProductDialog, ViewerCountTemplatesAreChosenFromTheirButtons)
     ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
     RIRDataAutoRelease after = rir_source_get_settings(source);
     EXPECT_EQ(rir_data_get_int(after, "template"), 3);
+}
+
+TEST_F(ProductDialog, ATransitionPlaysBetweenItsPreviewScenesAndAnEditStartsItOver)
+{
+    RIRSourceAutoRelease transition = rir_source_create_private("swipe_transition", "Swipe", nullptr);
+    ASSERT_NE(transition.Get(), nullptr);
+    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(transition.Get()), 0);
+    QPointer<VEXBasicProperties> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ASSERT_NE(dialog->previewTransition(), nullptr);
+    auto *display = dialog->findChild<RIRQTDisplay *>("propertyPreview");
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(display->isVisible()) << "a transition has its preview";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display->GetDisplayHandle() != nullptr; }, 8000));
+
+    // Scene A is blue-grey, scene B green (stored red in the lowest byte).
+    const QRgb sceneA = qRgb(0x52, 0x6F, 0xB2);
+    const QRgb sceneB = qRgb(0x52, 0xB2, 0x6F);
+    const auto play = [&] {
+        QPushButton *button = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (button = dialog->findChild<QPushButton *>("previewTransitionButton")) != nullptr; }, 5000));
+        click(button);
+    };
+    ASSERT_TRUE(previewShows(display, sceneA)) << "the preview does not start on scene A";
+    play();
+    ASSERT_TRUE(previewShows(display, sceneB)) << "the first press does not play A to B";
+    screenshot(dialog, "transition-preview");
+    play();
+    ASSERT_TRUE(previewShows(display, sceneA)) << "the second press does not play B to A";
+    play();
+    ASSERT_TRUE(previewShows(display, sceneB));
+
+    // A changed setting puts the copy back on A; the next press plays A to B again.
+    VEXPropertiesView *view = dialog->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("direction") != nullptr; }, 5000));
+    auto *direction = qobject_cast<QComboBox *>(view->findBinding("direction")->boundWidget());
+    ASSERT_NE(direction, nullptr);
+    ASSERT_GE(direction->findText(QStringLiteral("up")), 0);
+    direction->setCurrentIndex(direction->findText(QStringLiteral("up")));
+    RIRDataAutoRelease edited = rir_source_get_settings(transition);
+    EXPECT_STREQ(rir_data_get_string(edited, "direction"), "up");
+    ASSERT_TRUE(previewShows(display, sceneA)) << "an edit does not start the preview over";
+    play();
+    ASSERT_TRUE(previewShows(display, sceneB));
+
+    QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+    RIRDataAutoRelease after = rir_source_get_settings(transition);
+    EXPECT_STRNE(rir_data_get_string(after, "direction"), "up") << "Cancel kept the edit";
+}
+
+TEST_F(ProductDialog, TheRegionPickerStoresWhatItsToolAnswers)
+{
+    // The picker runs the region tool beside the program; this one answers at once.
+    const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath("region-capture.exe");
+    struct Case
+    {
+        const char *answer;
+        bool stored;
+    };
+    for (const Case &c : {Case{"10|20|300|200", true}, Case{"cancelled", false}}) {
+        SCOPED_TRACE(c.answer);
+        QFile script(tool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QByteArray("#!/bin/sh\necho '") + c.answer + "'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        RIRSourceAutoRelease source = rir_source_create("vex_product_kinds_fixture", "region", nullptr, nullptr);
+        auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+        QPointer<VEXBasicProperties> guard(dialog);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->Init();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QPushButton *pick = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (pick = dialog->view()->findChild<QPushButton *>("selectRegionBtn")) != nullptr; }, 5000));
+        click(pick);
+        ASSERT_NE(dialog->view()->findChild<VEXRegionCapture *>(), nullptr) << "the tool was not started";
+        // The picker goes once the tool has answered.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->view()->findChild<VEXRegionCapture *>() == nullptr; }, 8000));
+        const auto region = [&] {
+            RIRDataAutoRelease settings = rir_source_get_settings(source);
+            return RIRDataAutoRelease(rir_data_get_obj(settings, "region"));
+        };
+        if (c.stored) {
+            RIRDataAutoRelease stored = region();
+            ASSERT_NE(stored.Get(), nullptr) << "no region was stored";
+            EXPECT_EQ(rir_data_get_int(stored, "left"), 10);
+            EXPECT_EQ(rir_data_get_int(stored, "top"), 20);
+            EXPECT_EQ(rir_data_get_int(stored, "width"), 300);
+            EXPECT_EQ(rir_data_get_int(stored, "height"), 200);
+            screenshot(dialog, "select-region");
+        } else {
+            EXPECT_EQ(region().Get(), nullptr) << "an unreadable answer was stored";
+        }
+        QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+        EXPECT_EQ(region().Get(), nullptr) << "Cancel kept the region";
+    }
+    QFile::remove(tool);
 }
 
 } // namespace
