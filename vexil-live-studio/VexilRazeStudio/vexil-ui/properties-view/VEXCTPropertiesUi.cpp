@@ -11,6 +11,8 @@
 
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
+#include <QFrame>
+#include <VEXRadioButton.h>
 #include <VEXColorDialogView.h>
 #include <VEXComboBox.h>
 #include <VEXEdits.h>
@@ -588,12 +590,10 @@ static void addCtSection(VEXPropertiesView *view, rir_data_t *settings, rir_prop
     layout->addRow(inner);
 }
 
-// A chat section change: mark the page, copy the section's keys, set the one changed key.
-static void ctSectionChanged(VEXWidgetInfo *info, VEXPropertiesView *view, rir_property_t *property, QObject *object,
-                             const char *name)
+// A chat section change marks the page and starts a new sub-object holding the
+// section's keys as they are stored.
+static RIRDataAutoRelease copyCtSection(VEXPropertiesView *view, rir_property_t *property, const char *name)
 {
-    if (!view || !object)
-        return;
     rir_data_t *settings = view->viewSettings();
     const CtSection &section = sectionOf(uint32_t(rir_property_get_type(property)));
     markChanged(view, settings, view->findChild<QPushButton *>("CtChatSaveButton"));
@@ -618,6 +618,16 @@ static void ctSectionChanged(VEXWidgetInfo *info, VEXPropertiesView *view, rir_p
         }
         rir_data_item_release(&item);
     }
+    return fresh;
+}
+
+// A change of a generic section row: the one changed key.
+static void ctSectionChanged(VEXPropertiesView *view, rir_property_t *property, QObject *object, const char *name)
+{
+    if (!view || !object)
+        return;
+    rir_data_t *settings = view->viewSettings();
+    RIRDataAutoRelease fresh = copyCtSection(view, property, name);
     const QByteArray key = object->property("key").toString().toUtf8();
     if (auto *box = qobject_cast<VEXCheckBox *>(object)) {
         rir_data_set_bool(fresh, key.constData(), box->isChecked());
@@ -633,7 +643,6 @@ static void ctSectionChanged(VEXWidgetInfo *info, VEXPropertiesView *view, rir_p
         rir_data_set_int(fresh, key.constData(), vex_qcolor_to_qint64(chosen));
     }
     rir_data_set_obj(settings, name, fresh);
-    (void)info;
 }
 
 #define VEX_CT_SECTION(Builder, Handler)                                                                               \
@@ -644,12 +653,238 @@ static void ctSectionChanged(VEXWidgetInfo *info, VEXPropertiesView *view, rir_p
     }                                                                                                                  \
     void VEXWidgetInfo::Handler(const char *name)                                                                      \
     {                                                                                                                  \
-        ctSectionChanged(this, productView(), property, object, name);                                                 \
+        ctSectionChanged(productView(), property, object, name);                                                       \
     }
 
 VEX_CT_SECTION(AddCtDisplay, CTDisplayChanged)
-VEX_CT_SECTION(AddCtOptions, CTOptionsChanged)
-VEX_CT_SECTION(AddCtMotion, CTMotionChanged)
 VEX_CT_SECTION(AddCtFont, CTFontChanged)
 VEX_CT_SECTION(AddCtTextColor, CTTextColorChanged)
 VEX_CT_SECTION(AddCtBkColor, CTBkColorChanged)
+
+// ---- The options and motion sections, with their own controls.
+
+namespace {
+
+QLabel *ctSubLabel(const char *key)
+{
+    auto *label = new QLabel(QObject::tr(key));
+    label->setObjectName("subLabel");
+    label->setWordWrap(true);
+    return label;
+}
+
+QFrame *ctRowFrame(const char *name, QHBoxLayout *&row, int spacing)
+{
+    auto *frame = new QFrame;
+    frame->setObjectName(name);
+    frame->setFrameStyle(0);
+    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    row = new QHBoxLayout(frame);
+    row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return frame;
+}
+
+VEXRadioButtonGroup *ctRadioGroup(const char *name, QFrame *frame, QHBoxLayout *row, const QStringList &texts)
+{
+    auto *group = new VEXRadioButtonGroup(frame);
+    group->setObjectName(name);
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *button = new VEXRadioButton(texts[i], frame);
+        group->addButton(button, i);
+        row->addWidget(button);
+    }
+    return group;
+}
+
+QFormLayout *ctInnerLayout()
+{
+    auto *inner = new QFormLayout;
+    inner->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    inner->setHorizontalSpacing(20);
+    inner->setVerticalSpacing(0);
+    return inner;
+}
+
+// The closing rows of a section and its place in the page.
+void finishCtSection(rir_property_t *property, QFormLayout *layout, QFormLayout *inner, int a, int b)
+{
+    inner->addItem(new QSpacerItem(10, a, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    auto *line = new QWidget;
+    line->setObjectName("horiLine");
+    inner->addRow(line);
+    if (!layout) {
+        delete inner;
+        return;
+    }
+    auto *title = new QLabel(utf8(rir_property_description(property)));
+    title->setObjectName("tmLabel");
+    layout->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    layout->addRow(title);
+    layout->addItem(new QSpacerItem(10, b, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    layout->addRow(inner);
+}
+
+} // namespace
+
+void VEXPropertiesView::AddCtOptions(rir_property_t *property, QFormLayout *layout, QLabel *&label)
+{
+    RIRDataAutoRelease obj = rir_data_get_obj(settings, rir_property_name(property));
+    const int width = int(rir_data_get_int(settings, "chatWidth"));
+    const int height = int(rir_data_get_int(settings, "chatHeight"));
+    QFormLayout *inner = ctInnerLayout();
+
+    QHBoxLayout *sortRow = nullptr;
+    QFrame *sortFrame = ctRowFrame("CTChatAlignFrame", sortRow, 25);
+    auto *wrap = new VEXCheckBox(tr("ChatTemplate.option.warp"), sortFrame);
+    wrap->setObjectName("CTOptionCheckWarp");
+    wrap->setSpac(5);
+    wrap->setEnabled(rir_data_get_bool(obj, "isEnableChatWrap"));
+    wrap->setChecked(rir_data_get_bool(obj, "isCheckChatWrap"));
+    connect(wrap, &VEXCheckBox::clicked, bind(property, wrap), &VEXWidgetInfo::ControlChanged);
+    sortRow->addWidget(wrap);
+    VEXRadioButtonGroup *align =
+        ctRadioGroup("CTChatAlignGroup", sortFrame, sortRow,
+                     {tr("ChatTemplate.option.left.align"), tr("ChatTemplate.option.right.align")});
+    if (VEXRadioButton *checked = align->button(rir_data_get_bool(obj, "isCheckLeftChatAlign") ? 0 : 1))
+        checked->setChecked(true);
+    for (VEXRadioButton *button : align->buttons())
+        button->setEnabled(rir_data_get_bool(obj, "isEnableChatAlign"));
+    connect(align, &VEXRadioButtonGroup::idClicked, bind(property, align), &VEXWidgetInfo::ControlChanged);
+    inner->addRow(ctSubLabel("ChatTemplate.option.sort"), sortFrame);
+    inner->addItem(new QSpacerItem(10, 30, QSizePolicy::Fixed, QSizePolicy::Fixed));
+
+    QHBoxLayout *disappearRow = nullptr;
+    QFrame *disappearFrame = ctRowFrame("CTChatDisapperFrame", disappearRow, 25);
+    VEXRadioButtonGroup *disappear =
+        ctRadioGroup("CTChatDisapperGroup", disappearFrame, disappearRow,
+                     {tr("ChatTemplate.option.disapper.on"), tr("ChatTemplate.option.disapper.off")});
+    if (VEXRadioButton *checked = disappear->button(rir_data_get_bool(obj, "isCheckChatDisapperEffect") ? 0 : 1))
+        checked->setChecked(true);
+    disappearFrame->setEnabled(rir_data_get_bool(obj, "isEnableChatDisapperEffect"));
+    connect(disappear, &VEXRadioButtonGroup::idClicked, bind(property, disappear), &VEXWidgetInfo::ControlChanged);
+    QLabel *disappearLabel = ctSubLabel("ChatTemplate.option.disapper");
+    disappearLabel->setEnabled(rir_data_get_bool(obj, "isEnableChatDisapperEffect"));
+    inner->addRow(disappearLabel, disappearFrame);
+    inner->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Fixed));
+
+    auto *sizeRow = new QHBoxLayout;
+    sizeRow->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    sizeRow->setContentsMargins(0, 0, 0, 0);
+    sizeRow->setSpacing(20);
+    const auto sizeFrame = [&](const char *frameName, const char *labelName, const char *text, const char *spinName,
+                               int min, int max, int value) {
+        QHBoxLayout *row = nullptr;
+        QFrame *frame = ctRowFrame(frameName, row, 10);
+        auto *caption = new QLabel(tr(text), frame);
+        caption->setObjectName(labelName);
+        auto *spin = new VEXSpinBox(frame);
+        spin->setObjectName(spinName);
+        spin->setRange(min, max);
+        spin->setSingleStep(1);
+        spin->setValue(value);
+        connect(spin, &QSpinBox::valueChanged, bind(property, spin), &VEXWidgetInfo::ControlChanged);
+        row->addWidget(caption);
+        row->addWidget(spin, 1);
+        sizeRow->addWidget(frame);
+    };
+    sizeFrame("CTChatWidthFrame", "CTChatWidthLable", "ChatTemplate.option.width", "widthSpinBox", 150, 1024, width);
+    sizeFrame("CTChatHeightFrame", "CTChatHegihtLable", "ChatTemplate.option.height", "heightSpinBox", 70, 768, height);
+    setLayoutEnable(sizeRow, rir_data_get_bool(obj, "isEnableChatBoxSize"));
+    inner->addRow(ctSubLabel("ChatTemplate.option.size"), sizeRow);
+
+    finishCtSection(property, layout, inner, 20, 31);
+    label = nullptr;
+}
+
+void VEXWidgetInfo::CTOptionsChanged(const char *name)
+{
+    VEXPropertiesView *pv = productView();
+    if (!pv || !object)
+        return;
+    rir_data_t *settings = pv->viewSettings();
+    RIRDataAutoRelease fresh = copyCtSection(pv, property, name);
+    const QString which = object->objectName();
+    if (which == "CTChatAlignGroup") {
+        rir_data_set_bool(fresh, "isCheckLeftChatAlign", static_cast<VEXRadioButtonGroup *>(object)->checkedId() == 0);
+    } else if (which == "CTOptionCheckWarp") {
+        rir_data_set_bool(fresh, "isCheckChatWrap", static_cast<VEXCheckBox *>(object)->isChecked());
+    } else if (which == "CTChatDisapperGroup") {
+        rir_data_set_bool(fresh, "isCheckChatDisapperEffect",
+                          static_cast<VEXRadioButtonGroup *>(object)->checkedId() == 0);
+    } else if (which == "widthSpinBox") {
+        rir_data_set_int(settings, "chatWidth", static_cast<QSpinBox *>(object)->value());
+    } else if (which == "heightSpinBox") {
+        rir_data_set_int(settings, "chatHeight", static_cast<QSpinBox *>(object)->value());
+    }
+    rir_data_set_obj(settings, name, fresh);
+}
+
+void VEXPropertiesView::AddCtMotion(rir_property_t *property, QFormLayout *layout, QLabel *&label)
+{
+    RIRDataAutoRelease obj = rir_data_get_obj(settings, rir_property_name(property));
+    const long long style = rir_data_get_int(obj, "chatMotionStyle");
+    const bool on = rir_data_get_bool(obj, "isCheckChatMotion");
+    const bool enabled = rir_data_get_bool(obj, "isEnableChatMotion");
+    QFormLayout *inner = ctInnerLayout();
+
+    QHBoxLayout *stylesRow = nullptr;
+    QFrame *styles = ctRowFrame("CTMotionGroupFrame", stylesRow, 25);
+    VEXRadioButtonGroup *group = ctRadioGroup(
+        "CTMotionGroup", styles, stylesRow,
+        {tr("ChatTemplate.motion.shaking"), tr("ChatTemplate.motion.random"), tr("ChatTemplate.motion.wave")});
+    if (style != -1 && on)
+        if (VEXRadioButton *checked = group->button(int(style)))
+            checked->setChecked(true);
+    styles->setEnabled(on && enabled);
+    connect(group, &VEXRadioButtonGroup::idClicked, bind(property, group), &VEXWidgetInfo::ControlChanged);
+
+    QHBoxLayout *switchRow = nullptr;
+    QFrame *switchFrame = ctRowFrame("CTMotionCheckboxFrame", switchRow, 6);
+    auto *caption = new QLabel(tr("ChatTemplate.motions"), switchFrame);
+    caption->setProperty("showHandCursor", true);
+    caption->setWordWrap(true);
+    caption->setEnabled(enabled);
+    auto *box = new VEXCheckBox(switchFrame);
+    box->setObjectName("CTMotionCheckbox");
+    box->setEnabled(enabled);
+    box->setChecked(on);
+    switchRow->addWidget(caption);
+    switchRow->addWidget(box);
+    connect(box, &VEXCheckBox::clicked, bind(property, box), &VEXWidgetInfo::ControlChanged);
+    const std::string name = rir_property_name(property) ? rir_property_name(property) : "";
+    connect(box, &VEXCheckBox::clicked, group, [this, group, styles, name](bool checked) {
+        if (checked) {
+            RIRDataAutoRelease stored = rir_data_get_obj(settings, name.c_str());
+            const long long chosen = rir_data_get_int(stored, "chatMotionStyle");
+            if (chosen != -1)
+                if (VEXRadioButton *button = group->button(int(chosen)))
+                    button->setChecked(true);
+        } else {
+            group->uncheckAllBut(nullptr);
+        }
+        styles->setEnabled(checked);
+    });
+    inner->insertRow(0, switchFrame, styles);
+
+    finishCtSection(property, layout, inner, 30, 31);
+    label = nullptr;
+}
+
+void VEXWidgetInfo::CTMotionChanged(const char *name)
+{
+    VEXPropertiesView *pv = productView();
+    if (!pv || !object)
+        return;
+    RIRDataAutoRelease fresh = copyCtSection(pv, property, name);
+    const QString which = object->objectName();
+    if (which == "CTMotionGroup") {
+        const int id = static_cast<VEXRadioButtonGroup *>(object)->checkedId();
+        if (id >= 0)
+            rir_data_set_int(fresh, "chatMotionStyle", id);
+    } else if (which == "CTMotionCheckbox") {
+        rir_data_set_bool(fresh, "isCheckChatMotion", static_cast<VEXCheckBox *>(object)->isChecked());
+    }
+    rir_data_set_obj(pv->viewSettings(), name, fresh);
+}

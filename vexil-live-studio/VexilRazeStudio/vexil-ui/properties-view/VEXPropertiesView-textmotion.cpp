@@ -2,6 +2,7 @@
 // colour and motion sections whose values live in one sub-object each.
 #include "ITextMotionTemplateHelper.h"
 #include "VEXPropertiesView.h"
+#include <functional>
 #include "VEXPropertyButtons.h"
 #include "VEXTextMotionWidgets.h"
 
@@ -649,6 +650,29 @@ void VEXWidgetInfo::TMTextChanged(const char *name)
     rir_data_set_obj(settings, name, fresh);
 }
 
+// A row of preset colour buttons; a button's "color" is its preset, which may name
+// two colours joined by a slash (read as 0).
+static void creatColorList(QGridLayout *grid, int row, int colourIndex, long long selected, const QString &colours,
+                           const std::function<VEXWidgetInfo *(QObject *)> &bindFn)
+{
+    auto *box = new QHBoxLayout;
+    box->setSpacing(6);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto *group = new QButtonGroup(box);
+    group->setObjectName("colorListGroup");
+    group->setProperty("index", colourIndex);
+    const QStringList parts = colours.split(',', Qt::KeepEmptyParts);
+    for (int i = 0; i < parts.size(); ++i)
+        box->addWidget(new BorderImageButton(group, VEX_IMAGE_STYLE_TYPE_3, parts[i], i,
+                                             selected == parts[i].toLongLong(), false));
+    box->addStretch();
+    grid->addLayout(box, row, 1, 1, std::max(grid->columnCount(), 1));
+    VEXWidgetInfo *info = bindFn(group);
+    QObject::connect(group, &QButtonGroup::buttonClicked, info, &VEXWidgetInfo::ControlChanged);
+    grid->addItem(new QSpacerItem(10, 4, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0);
+}
+
 void VEXPropertiesView::AddTmColor(rir_property_t *property, QFormLayout *layout, QLabel *&label)
 {
     RIRDataAutoRelease sub = rir_data_get_obj(settings, rir_property_name(property));
@@ -681,6 +705,15 @@ void VEXPropertiesView::AddTmColor(rir_property_t *property, QFormLayout *layout
         if (!rir_data_get_bool(sub, e.present))
             continue;
         const int row = grid->rowCount();
+        const char *presetKey = index == 0 ? "text-color-list" : index == 1 ? "bk-color-list" : nullptr;
+        const QString presets = presetKey ? utf8(rir_data_get_string(sub, presetKey)) : QString();
+        if (!presets.isEmpty()) {
+            grid->addWidget(subLabel(e.label), row, 0);
+            if (index == 1)
+                grid->setAlignment(Qt::AlignLeft);
+            creatColorList(grid, row, index, rir_data_get_int(sub, e.colour), presets, bindFn);
+            continue;
+        }
         QWidget *head = nullptr;
         VEXCheckBox *toggle = nullptr;
         if (e.on) {
@@ -770,6 +803,19 @@ void VEXWidgetInfo::TMTextColorChanged(const char *name)
         const int id = static_cast<QButtonGroup *>(object)->checkedId();
         if (id >= 0)
             rir_data_set_int(fresh, "color-tab", id);
+    } else if (objectName == "colorListGroup") {
+        QAbstractButton *checked = static_cast<QButtonGroup *>(object)->checkedButton();
+        if (!checked)
+            return;
+        const long long colour = checked->property("color").toString().toLongLong();
+        if (index == 0)
+            rir_data_set_bool(fresh, "text-color-change", true);
+        if (index >= 0 && index < 3)
+            rir_data_set_int(fresh, colourKeys[index], colour);
+        rir_data_set_obj(settings, name, fresh);
+        if (VEXPropertiesView *pv = productView())
+            QMetaObject::invokeMethod(pv, "RefreshProperties", Qt::QueuedConnection);
+        return;
     } else if (auto *swatch = qobject_cast<QLabel *>(object)) {
         QColor chosen = VEXColorDialogView::getColor(QColor(swatch->text()), view->parentWidget(),
                                                      utf8(rir_property_description(property)));

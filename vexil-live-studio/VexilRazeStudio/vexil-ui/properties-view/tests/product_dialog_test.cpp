@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -125,7 +126,14 @@ void fixtureDefaults(rir_data_t *settings)
            subObject({{"text-color-alpha", 50}, {"text-color", 0xFFFFFFFF}}, {"is-color-settings", "is-color"}));
     setObj("tmm",
            subObject({{"text-motion", 1}, {"text-motion-speed", 5}}, {"is-motion-settings", "is-text-motion-speed"}));
-    setObj("cto", subObject({}, {"isEnableChatWrap"}));
+    setObj("cto", subObject({}, {"isEnableChatWrap", "isEnableChatAlign", "isCheckLeftChatAlign", "isEnableChatBoxSize",
+                                 "isEnableChatDisapperEffect"}));
+    rir_data_t *presets = subObject({{"text-color", 4278190335}}, {"is-color-settings", "is-color"});
+    rir_data_set_string(presets, "text-color-list", "4278190335,4278255360,1/2");
+    setObj("tmpre", presets);
+    setObj("ctm", subObject({{"chatMotionStyle", 2}}, {"isCheckChatMotion", "isEnableChatMotion"}));
+    rir_data_set_default_int(settings, "chatWidth", 360);
+    rir_data_set_default_int(settings, "chatHeight", 500);
     setObj("ctf", subObject({{"chatFontSize", 16}}, {}));
 }
 
@@ -197,6 +205,8 @@ rir_properties_t *fixtureProperties(void *)
     vex_properties_create(props, VEX_PROPERTY_TM_MOTION, "tmm", "Motion");
     vex_properties_create(props, VEX_PROPERTY_CT_OPTIONS, "cto", "Chat options");
     vex_properties_create(props, VEX_PROPERTY_CT_FONT, "ctf", "Chat font");
+    vex_properties_create(props, VEX_PROPERTY_CT_MOTION, "ctm", "Chat motion");
+    vex_properties_create(props, VEX_PROPERTY_TM_COLOR, "tmpre", "Preset colours");
     vex_properties_create(props, VEX_PROPERTY_CAMERA_VIRTUAL_BACKGROUND_STATE, "vbstate", "Virtual background");
     vex_properties_create(props, VEX_PROPERTY_MOBILE_STATUS, "mstatus", "Mobile status");
     vex_properties_create(props, VEX_PROPERTY_MOBILE_HELP, "mhelp", "Mobile help");
@@ -600,6 +610,83 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
              EXPECT_TRUE(rir_data_get_bool(sub(s, "cto"), "isCheckChatWrap"));
              EXPECT_TRUE(rir_data_get_bool(sub(s, "cto"), "isEnableChatWrap"));
              EXPECT_TRUE(rir_data_get_bool(s, "ctParamChanged"));
+         }},
+        {"text-motion-preset-colours",
+         [](VEXPropertiesView *v) {
+             auto *group = boundAs<QButtonGroup>(v, "tmpre");
+             ASSERT_NE(group, nullptr);
+             ASSERT_EQ(group->buttons().size(), 3);
+             EXPECT_TRUE(group->button(0)->isChecked()) << "the stored preset is not checked";
+             click(group->button(1));
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_EQ(rir_data_get_int(sub(s, "tmpre"), "text-color"), 4278255360);
+             EXPECT_TRUE(rir_data_get_bool(sub(s, "tmpre"), "text-color-change"));
+         }},
+        {"text-motion-two-colour-preset",
+         [](VEXPropertiesView *v) {
+             // The first preset's click rebuilt the page: the new row shows the new choice.
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     auto *group = boundAs<QButtonGroup>(v, "tmpre");
+                     return group && group->button(1)->isChecked();
+                 },
+                 5000));
+             click(boundAs<QButtonGroup>(v, "tmpre")->button(2));
+         },
+         [sub](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(sub(s, "tmpre"), "text-color"), 0); }},
+        {"chat-alignment",
+         [](VEXPropertiesView *v) {
+             auto *align = v->findChild<VEXRadioButtonGroup *>("CTChatAlignGroup");
+             ASSERT_NE(align, nullptr);
+             ASSERT_TRUE(align->button(0)->isChecked()) << "the stored left alignment is not shown";
+             click(align->button(1));
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_FALSE(rir_data_get_bool(sub(s, "cto"), "isCheckLeftChatAlign"));
+             EXPECT_TRUE(rir_data_get_bool(sub(s, "cto"), "isCheckChatWrap")) << "the wrap was lost";
+         }},
+        {"chat-disappear",
+         [](VEXPropertiesView *v) {
+             auto *group = v->findChild<VEXRadioButtonGroup *>("CTChatDisapperGroup");
+             ASSERT_NE(group, nullptr);
+             EXPECT_TRUE(group->button(1)->isChecked());
+             click(group->button(0));
+         },
+         [sub](rir_data_t *s) { EXPECT_TRUE(rir_data_get_bool(sub(s, "cto"), "isCheckChatDisapperEffect")); }},
+        {"chat-size",
+         [](VEXPropertiesView *v) {
+             auto *width = v->findChild<QSpinBox *>("widthSpinBox");
+             ASSERT_NE(width, nullptr);
+             EXPECT_EQ(width->value(), 360);
+             width->setValue(100);
+             EXPECT_EQ(width->value(), 150) << "the width goes below its floor";
+             width->setValue(400);
+             v->findChild<QSpinBox *>("heightSpinBox")->setValue(300);
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_EQ(rir_data_get_int(s, "chatWidth"), 400);
+             EXPECT_EQ(rir_data_get_int(s, "chatHeight"), 300);
+             EXPECT_FALSE(rir_data_has_user_value(sub(s, "cto"), "chatWidth")) << "the size is a top-level key";
+         }},
+        {"chat-motion",
+         [](VEXPropertiesView *v) {
+             auto *group = v->findChild<VEXRadioButtonGroup *>("CTMotionGroup");
+             auto *box = v->findChild<VEXCheckBox *>("CTMotionCheckbox");
+             ASSERT_NE(group, nullptr);
+             ASSERT_NE(box, nullptr);
+             ASSERT_TRUE(group->button(2)->isChecked());
+             click(box);
+             EXPECT_EQ(group->checkedId(), -1) << "switching off keeps a style checked";
+             EXPECT_FALSE(v->findChild<QFrame *>("CTMotionGroupFrame")->isEnabled());
+             click(box);
+             EXPECT_TRUE(group->button(2)->isChecked()) << "switching on does not bring the stored style back";
+             EXPECT_TRUE(v->findChild<QFrame *>("CTMotionGroupFrame")->isEnabled());
+             click(group->button(0));
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_TRUE(rir_data_get_bool(sub(s, "ctm"), "isCheckChatMotion"));
+             EXPECT_EQ(rir_data_get_int(sub(s, "ctm"), "chatMotionStyle"), 0);
          }},
         {"chat-font", [](VEXPropertiesView *v) { boundAs<QSpinBox>(v, "ctf")->setValue(30); },
          [sub](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(sub(s, "ctf"), "chatFontSize"), 30); }},
