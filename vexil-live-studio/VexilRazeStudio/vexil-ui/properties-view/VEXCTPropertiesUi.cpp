@@ -11,6 +11,9 @@
 
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
+#include <QComboBox>
+#include <QVBoxLayout>
+#include <vex-ui-css.h>
 #include <QFrame>
 #include <VEXRadioButton.h>
 #include <VEXColorDialogView.h>
@@ -657,7 +660,6 @@ static void ctSectionChanged(VEXPropertiesView *view, rir_property_t *property, 
     }
 
 VEX_CT_SECTION(AddCtDisplay, CTDisplayChanged)
-VEX_CT_SECTION(AddCtFont, CTFontChanged)
 VEX_CT_SECTION(AddCtTextColor, CTTextColorChanged)
 VEX_CT_SECTION(AddCtBkColor, CTBkColorChanged)
 
@@ -885,6 +887,291 @@ void VEXWidgetInfo::CTMotionChanged(const char *name)
             rir_data_set_int(fresh, "chatMotionStyle", id);
     } else if (which == "CTMotionCheckbox") {
         rir_data_set_bool(fresh, "isCheckChatMotion", static_cast<VEXCheckBox *>(object)->isChecked());
+    }
+    rir_data_set_obj(pv->viewSettings(), name, fresh);
+}
+
+// ---- The default-font window of the chat font section.
+
+FontSelectionWindow::FontSelectionWindow(const QList<ITextMotionTemplateHelper::VEXChatDefaultFamily> &families,
+                                         const QString &currentFamily, QWidget *parent)
+    : QFrame(parent)
+{
+    vex_add_css(this, {"FontSelectionWindow"});
+    auto *main = new QVBoxLayout;
+    main->setContentsMargins(0, 0, 0, 5);
+    main->setSpacing(10);
+    auto *first = new QFrame(this);
+    first->setWindowFlag(Qt::FramelessWindowHint);
+    auto *firstRow = new QHBoxLayout(first);
+    firstRow->setContentsMargins(0, 0, 0, 0);
+    firstRow->setSpacing(5);
+    auto *rest = new QFrame(this);
+    rest->setWindowFlag(Qt::FramelessWindowHint);
+    // Five buttons a row: the rest wraps below the first row.
+    auto *restGrid = new QGridLayout(rest);
+    restGrid->setContentsMargins(0, 0, 0, 0);
+    restGrid->setHorizontalSpacing(5);
+    restGrid->setVerticalSpacing(10);
+    rest->hide();
+    group = new QButtonGroup(this);
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) { emit clickFontBtn(group->button(id)); });
+    if (families.size() <= 4)
+        VEX_LOG_ERROR("FontSelectionWindow", "init font count error");
+    for (int i = 0; i < families.size(); ++i) {
+        const auto &family = families[i];
+        auto *button = new FontButton(family.resourceName, family.width, 35);
+        button->setProperty("qtFamily", family.qtFamily);
+        button->setCheckable(true);
+        button->setChecked(family.qtFamily == currentFamily);
+        if (i < 5)
+            firstRow->addWidget(button);
+        else
+            restGrid->addWidget(button, (i - 5) / 5, (i - 5) % 5);
+        group->addButton(button, i);
+    }
+    auto *more = new QPushButton(first);
+    more->setObjectName("moreBtn");
+    auto *moreBox = new QHBoxLayout(more);
+    moreBox->setContentsMargins(0, 0, 0, 0);
+    auto *moreIcon = new QLabel(more);
+    moreIcon->setObjectName("moreBtnIcon");
+    moreBox->addWidget(moreIcon, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+    firstRow->addWidget(more);
+    firstRow->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Fixed));
+    connect(more, &QPushButton::clicked, this, [main, rest, more] {
+        main->setContentsMargins(0, 0, 0, 0);
+        rest->show();
+        more->hide();
+    });
+    main->addWidget(first);
+    main->addWidget(rest);
+    setLayout(main);
+}
+
+FontButton::FontButton(const QString &resourceName, int width, int height)
+    : normalPath(QString(":/resource/images/chatv2-source/btn_VEXILChat_%1_normal.svg").arg(resourceName)),
+      overPath(QString(":/resource/images/chatv2-source/btn_VEXILChat_%1_over.svg").arg(resourceName)),
+      selectPath(QString(":/resource/images/chatv2-source/btn_VEXILChat_%1_select.svg").arg(resourceName))
+{
+    auto *box = new QHBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    pictureLabel = new QLabel(this);
+    pictureLabel->setObjectName("fontBgmLabel");
+    pictureLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->addWidget(pictureLabel);
+    updateFontButtonBgm(normalPath);
+    setStyleSheet(QString("width:%1px;height:%2px;margin:0;padding:0;border:none;").arg(width).arg(height));
+}
+
+void FontButton::updateFontButtonBgm(const QString &picturePath)
+{
+    picture = picturePath;
+    pictureLabel->setStyleSheet(QString("QLabel#fontBgmLabel{image:url(%1);}").arg(picturePath));
+}
+
+bool FontButton::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        updateFontButtonBgm(selectPath);
+        break;
+    case QEvent::Enter:
+        updateFontButtonBgm(isChecked() ? selectPath : overPath);
+        break;
+    case QEvent::Leave:
+        updateFontButtonBgm(isChecked() ? selectPath : normalPath);
+        break;
+    default:
+        break;
+    }
+    return QPushButton::event(e);
+}
+
+void FontButton::checkStateSet()
+{
+    QPushButton::checkStateSet();
+    updateFontButtonBgm(isChecked() ? selectPath : normalPath);
+}
+
+namespace {
+
+// The styles a family is shown with; a few of the chat's own fonts have one fixed style.
+void fillFontStyles(const QString &family, QComboBox *box)
+{
+    const bool blocked = box->blockSignals(true);
+    box->clear();
+    if (family == "VelmoraGothic" || family == "VelmoraMyeongjo")
+        box->addItem("ExtraBold");
+    else if (family == "S-Core Dream")
+        box->addItem("5 Medium");
+    else if (!family.isEmpty())
+        box->addItems(QFontDatabase::styles(family));
+    box->blockSignals(blocked);
+}
+
+QStringList filteredFontFamilies()
+{
+    QStringList families;
+    for (const QString &family : QFontDatabase::families())
+        if (!family.startsWith('.'))
+            families << family;
+    return families;
+}
+
+// A slider and its spin box, both bound, each following the other.
+void ctSliderRow(QHBoxLayout *row, int index, int min, int max, int value,
+                 const std::function<VEXWidgetInfo *(QObject *)> &bindFn)
+{
+    auto *slider = new SliderIgnoreScroll(Qt::Horizontal);
+    slider->setObjectName("slider");
+    slider->setProperty("index", index);
+    slider->setRange(min, max);
+    slider->setValue(value);
+    auto *spin = new VEXSpinBox;
+    spin->setObjectName("spinBox");
+    spin->setProperty("index", index);
+    spin->setRange(min, max);
+    spin->setValue(value);
+    row->addWidget(slider, 1);
+    row->addWidget(spin);
+    QObject::connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
+    QObject::connect(spin, &QSpinBox::valueChanged, slider, &QSlider::setValue);
+    QObject::connect(slider, &QSlider::valueChanged, bindFn(slider), &VEXWidgetInfo::ControlChanged);
+    QObject::connect(spin, &QSpinBox::valueChanged, bindFn(spin), &VEXWidgetInfo::ControlChanged);
+}
+
+} // namespace
+
+void VEXPropertiesView::AddCtFont(rir_property_t *property, QFormLayout *layout, QLabel *&label)
+{
+    RIRDataAutoRelease obj = rir_data_get_obj(settings, rir_property_name(property));
+    const QString family = utf8(rir_data_get_string(obj, "chatFontFamily"));
+    auto bindFn = [this, property](QObject *o) { return bind(property, o); };
+    auto *inner = new QFormLayout;
+    inner->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    inner->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    inner->setHorizontalSpacing(20);
+    inner->setVerticalSpacing(10);
+
+    auto *fonts = new FontSelectionWindow(chatTemplateHelper ? chatTemplateHelper->getChatCustomDefaultFamily()
+                                                             : QList<ITextMotionTemplateHelper::VEXChatDefaultFamily>(),
+                                          family);
+    inner->addRow(ctSubLabel("ChatTemplate.Default.Font"), fonts);
+
+    auto *boxes = new QHBoxLayout;
+    boxes->setContentsMargins(0, 0, 0, 0);
+    boxes->setSpacing(10);
+    auto *familyBox = new VEXComboBox;
+    familyBox->setObjectName("tmFontBox");
+    familyBox->addItem(family);
+    familyBox->setCurrentIndex(0);
+    auto *styleBox = new VEXComboBox;
+    styleBox->setObjectName("tmFontStyleBox");
+    fillFontStyles(family, styleBox);
+    styleBox->setCurrentText(utf8(rir_data_get_string(obj, "chatFontStyle")));
+    boxes->addWidget(familyBox, 292);
+    boxes->addWidget(styleBox, 210);
+    inner->addRow(new QLabel, boxes);
+    connect(familyBox, &QComboBox::currentTextChanged, styleBox,
+            [styleBox](const QString &text) { fillFontStyles(text, styleBox); });
+    connect(fonts, &FontSelectionWindow::clickFontBtn, familyBox, [familyBox](QAbstractButton *button) {
+        if (button)
+            familyBox->setCurrentText(button->property("qtFamily").toString());
+    });
+    // The system's families come a turn later, so that building the page does not wait for them.
+    QMetaObject::invokeMethod(
+        familyBox,
+        [familyBox, styleBox, family] {
+            const bool blocked = familyBox->blockSignals(true);
+            familyBox->clear();
+            familyBox->addItems(filteredFontFamilies());
+            if (!family.isEmpty())
+                familyBox->setCurrentText(family);
+            else
+                fillFontStyles(familyBox->currentText(), styleBox);
+            familyBox->blockSignals(blocked);
+        },
+        Qt::QueuedConnection);
+    connect(familyBox, &QComboBox::currentTextChanged, bindFn(familyBox), &VEXWidgetInfo::ControlChanged);
+    connect(styleBox, &QComboBox::currentTextChanged, bindFn(styleBox), &VEXWidgetInfo::ControlChanged);
+
+    auto *sizeRow = new QHBoxLayout;
+    sizeRow->setContentsMargins(0, 0, 0, 0);
+    sizeRow->setSpacing(20);
+    ctSliderRow(sizeRow, 1, 6, 72, int(rir_data_get_int(obj, "chatFontSize")), bindFn);
+    inner->addRow(ctSubLabel("textmotion.size"), sizeRow);
+
+    auto *outline = new QGridLayout;
+    outline->setHorizontalSpacing(20);
+    outline->setVerticalSpacing(10);
+    QLabel *outlineLabel = ctSubLabel("ChatTemplate.Outline");
+    outlineLabel->setEnabled(rir_data_get_bool(obj, "isEnableChatFontOutlineColor"));
+    outline->addWidget(outlineLabel, 0, 0);
+    outline->addLayout(colorButtonNoSlider(this, property, rir_data_get_int(obj, "chatFontOutlineColor"), 0, bindFn), 0,
+                       1);
+    auto *sizeLabel = new QLabel(tr("ChatTemplate.Outline.Size"));
+    sizeLabel->setObjectName("sliderLabel");
+    outline->addWidget(sizeLabel, 0, 2);
+    auto *outlineRow = new QHBoxLayout;
+    outlineRow->setContentsMargins(0, 0, 0, 0);
+    outlineRow->setSpacing(20);
+    ctSliderRow(outlineRow, 0, 0, 4, int(rir_data_get_int(obj, "chatFontOutlineSize")), bindFn);
+    outline->addLayout(outlineRow, 0, 3);
+    inner->addRow(outline);
+
+    finishCtSection(property, layout, inner, 0, 27);
+    label = nullptr;
+}
+
+void VEXWidgetInfo::CTFontChanged(const char *name)
+{
+    VEXPropertiesView *pv = productView();
+    if (!pv || !object)
+        return;
+    RIRDataAutoRelease fresh = copyCtSection(pv, property, name);
+    const QString which = object->objectName();
+    if (which == "tmFontBox") {
+        const QString family = static_cast<QComboBox *>(object)->currentText();
+        const QStringList styles = QFontDatabase::styles(family);
+        QString style;
+        if (!styles.isEmpty()) {
+            if (family == "VelmoraGothic" || family == "VelmoraMyeongjo")
+                style = "ExtraBold";
+            else if (family == "S-Core Dream")
+                style = "5 Medium";
+            else
+                style = styles.first();
+        }
+        rir_data_set_string(fresh, "chatFontFamily", family.toUtf8().constData());
+        rir_data_set_string(fresh, "chatFontStyle", style.toUtf8().constData());
+        VEX_PROP_STEP("property window:chatFontFamily ");
+    } else if (which == "tmFontStyleBox") {
+        rir_data_set_string(fresh, "chatFontStyle",
+                            static_cast<QComboBox *>(object)->currentText().toUtf8().constData());
+        VEX_PROP_STEP("property window:chatFontStyle ");
+    } else if (_isValidComparedObj(object, "index", "spinBox")) {
+        const int index = object->property("index").toInt();
+        const int value = static_cast<QSpinBox *>(object)->value();
+        if (index == 0) {
+            rir_data_set_int(fresh, "chatFontOutlineSize", value);
+            VEX_PROP_STEP("property window:chatFontOutlineSize ");
+        } else if (index == 1) {
+            rir_data_set_int(fresh, "chatFontSize", value);
+            VEX_PROP_STEP("property window:chatFontSize ");
+        }
+    } else if (_isValidComparedObj(object, "index", "slider")) {
+        return; // its spin box follows and stores the value
+    } else if (auto *swatch = qobject_cast<QLabel *>(object)) {
+        QColor chosen = VEXColorDialogView::getColor(QColor(swatch->text()), pv->parentWidget(),
+                                                     utf8(rir_property_description(property)));
+        chosen.setAlpha(255);
+        if (!chosen.isValid())
+            return;
+        pv->setLabelColor(swatch, vex_qcolor_to_qint64(chosen), 255, true);
+        rir_data_set_int(fresh, "chatFontOutlineColor", vex_qcolor_to_qint64(chosen));
+        VEX_PROP_STEP("property window:chatFontOutlineColor ");
     }
     rir_data_set_obj(pv->viewSettings(), name, fresh);
 }

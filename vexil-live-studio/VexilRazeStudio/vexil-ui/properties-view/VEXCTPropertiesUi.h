@@ -1,10 +1,14 @@
 #pragma once
-// Buttons of the chat-widget source's style and template choices.
+// Buttons of the chat-widget source's style and template choices, and the
+// default-font window of its font section.
+#include "ITextMotionTemplateHelper.h"
+
+#include <QFrame>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
 
 class QButtonGroup;
-class QFrame;
 class QLabel;
 
 class ChatTemplate : public QPushButton
@@ -41,4 +45,41 @@ private:
     QPixmap selectPixmap;
     QPointer<QLabel> iconLabel;
     QString resourcePath;
+};
+
+// The default chat fonts as a row of picture buttons; "moreBtn" shows the rest.
+class FontSelectionWindow : public QFrame
+{
+    Q_OBJECT
+public:
+    FontSelectionWindow(const QList<ITextMotionTemplateHelper::VEXChatDefaultFamily> &families,
+                        const QString &currentFamily, QWidget *parent = nullptr);
+    QButtonGroup *buttons() const { return group; }
+
+signals:
+    void clickFontBtn(QAbstractButton *button);
+
+private:
+    QButtonGroup *group = nullptr;
+};
+
+// One default chat font: its picture in three looks (normal, hovered, selected).
+class FontButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    FontButton(const QString &resourceName, int width, int height);
+    void updateFontButtonBgm(const QString &picturePath);
+    QString currentPicture() const { return picture; }
+
+protected:
+    bool event(QEvent *e) override;
+    void checkStateSet() override;
+
+private:
+    QLabel *pictureLabel = nullptr;
+    QString normalPath;
+    QString overPath;
+    QString selectPath;
+    QString picture;
 };

@@ -6,6 +6,7 @@
 // transition's preview plays between its two scenes, and the region picker
 // stores the region its tool answers.
 #include "ITextMotionTemplateHelper.h"
+#include "VEXCTPropertiesUi.h"
 #include "VEXBasicProperties.h"
 #include "VEXPropertiesView.h"
 #include "VEXPropertyModel.h"
@@ -688,6 +689,19 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
              EXPECT_TRUE(rir_data_get_bool(sub(s, "ctm"), "isCheckChatMotion"));
              EXPECT_EQ(rir_data_get_int(sub(s, "ctm"), "chatMotionStyle"), 0);
          }},
+        {"chat-font-family",
+         [](VEXPropertiesView *v) {
+             auto *family = v->findChild<QComboBox *>("tmFontBox");
+             ASSERT_NE(family, nullptr);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return family->count() > 1; }, 5000))
+                 << "the system's families did not arrive";
+             family->setCurrentText("DejaVu Serif");
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_STREQ(rir_data_get_string(sub(s, "ctf"), "chatFontFamily"), "DejaVu Serif");
+             EXPECT_EQ(QString::fromUtf8(rir_data_get_string(sub(s, "ctf"), "chatFontStyle")),
+                       QFontDatabase::styles("DejaVu Serif").value(0));
+         }},
         {"chat-font", [](VEXPropertiesView *v) { boundAs<QSpinBox>(v, "ctf")->setValue(30); },
          [sub](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(sub(s, "ctf"), "chatFontSize"), 30); }},
     };
@@ -852,6 +866,47 @@ TEST_F(ProductDialog, TheRegionPickerStoresWhatItsToolAnswers)
         EXPECT_EQ(region().Get(), nullptr) << "Cancel kept the region";
     }
     QFile::remove(tool);
+}
+
+TEST(ChatFontWindow, ShowsFiveFontsFirstAndTheRestOnDemand)
+{
+    QList<ITextMotionTemplateHelper::VEXChatDefaultFamily> families;
+    for (int i = 0; i < 7; ++i) {
+        ITextMotionTemplateHelper::VEXChatDefaultFamily family;
+        family.qtFamily = QString("Family %1").arg(i);
+        family.resourceName = QString("font%1").arg(i);
+        family.width = 60;
+        families << family;
+    }
+    FontSelectionWindow window(families, "Family 2");
+    window.resize(600, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QButtonGroup *group = window.buttons();
+    ASSERT_EQ(group->buttons().size(), 7);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        auto *button = qobject_cast<FontButton *>(group->button(i));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->property("qtFamily").toString(), families[i].qtFamily);
+        EXPECT_EQ(button->isChecked(), i == 2);
+        EXPECT_EQ(button->isVisible(), i < 5) << "only five fonts show before \"more\"";
+        EXPECT_TRUE(button->currentPicture().endsWith(
+            QString("btn_VEXILChat_font%1_%2.svg").arg(i).arg(i == 2 ? "select" : "normal")));
+    }
+    auto *more = window.findChild<QPushButton *>("moreBtn");
+    ASSERT_NE(more, nullptr);
+    click(more);
+    EXPECT_FALSE(more->isVisible());
+    EXPECT_TRUE(group->button(6)->isVisible());
+
+    QAbstractButton *clicked = nullptr;
+    QObject::connect(&window, &FontSelectionWindow::clickFontBtn, [&](QAbstractButton *b) { clicked = b; });
+    click(group->button(5));
+    EXPECT_EQ(clicked, group->button(5));
+    EXPECT_TRUE(static_cast<FontButton *>(group->button(5))->currentPicture().endsWith("_select.svg"));
+    EXPECT_TRUE(static_cast<FontButton *>(group->button(2))->currentPicture().endsWith("_normal.svg"))
+        << "the font that was chosen before still looks chosen";
 }
 
 } // namespace
