@@ -11,6 +11,7 @@
 
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
+#include <properties-view.hpp>
 #include <QComboBox>
 #include <QVBoxLayout>
 #include <vex-ui-css.h>
@@ -660,7 +661,6 @@ static void ctSectionChanged(VEXPropertiesView *view, rir_property_t *property, 
     }
 
 VEX_CT_SECTION(AddCtDisplay, CTDisplayChanged)
-VEX_CT_SECTION(AddCtTextColor, CTTextColorChanged)
 VEX_CT_SECTION(AddCtBkColor, CTBkColorChanged)
 
 // ---- The options and motion sections, with their own controls.
@@ -1172,6 +1172,96 @@ void VEXWidgetInfo::CTFontChanged(const char *name)
         pv->setLabelColor(swatch, vex_qcolor_to_qint64(chosen), 255, true);
         rir_data_set_int(fresh, "chatFontOutlineColor", vex_qcolor_to_qint64(chosen));
         VEX_PROP_STEP("property window:chatFontOutlineColor ");
+    }
+    rir_data_set_obj(pv->viewSettings(), name, fresh);
+}
+
+// ---- The text colour section.
+
+void VEXPropertiesView::AddCtTextColor(rir_property_t *property, QFormLayout *layout, QLabel *&label)
+{
+    RIRDataAutoRelease obj = rir_data_get_obj(settings, rir_property_name(property));
+    auto bindFn = [this, property](QObject *o) { return bind(property, o); };
+    auto *inner = new QFormLayout;
+    inner->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    inner->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    inner->setHorizontalSpacing(20);
+    inner->setVerticalSpacing(10);
+
+    QHBoxLayout *nickRow = nullptr;
+    QFrame *nickFrame = ctRowFrame("commonNickFrame", nickRow, 25);
+    nickFrame->setObjectName(QString());
+    VEXRadioButtonGroup *nick =
+        ctRadioGroup("commonNickGroup", nickFrame, nickRow, {tr("Radom.Color"), tr("Single.Color")});
+    const bool single = rir_data_get_bool(obj, "isCheckNickTextSingleColor");
+    nick->button(single ? 1 : 0)->setChecked(true);
+    nick->button(0)->setEnabled(rir_data_get_bool(obj, "isEnableRadomNickTextColor"));
+    nick->button(1)->setEnabled(rir_data_get_bool(obj, "isEnableSingleNickTextColor"));
+    QHBoxLayout *nickSwatch =
+        colorButtonNoSlider(this, property, rir_data_get_int(obj, "nickTextDefaultColor"), 0, bindFn);
+    nickRow->addLayout(nickSwatch);
+    setLayoutEnable(nickSwatch, single);
+    connect(nick, &VEXRadioButtonGroup::idClicked, this,
+            [nickSwatch](int id) { setLayoutEnable(nickSwatch, id == 1); });
+    connect(nick, &VEXRadioButtonGroup::idClicked, bindFn(nick), &VEXWidgetInfo::ControlChanged);
+    inner->addRow(ctSubLabel("ChatTemplate.Common.Nick"), nickFrame);
+
+    struct Entry
+    {
+        const char *text;
+        const char *tooltip;
+        const char *colour;
+        const char *enabled;
+    };
+    const Entry entries[] = {
+        {"ChatTemplate.Mgr.Nick", "ChatTemplate.Mgr.Nick.Tooltip", "mgrNickTextColor", "isEnableMgrNickTextColor"},
+        {"ChatTemplate.Subcribe.Text", "ChatTemplate.Subcribe.Text.Tooltip", "subcribeTextColor",
+         "isEnableSubcribeTextColor"},
+        {"ChatTemplate.Message.Text", nullptr, "messageTextColor", "isEnableMessageTextColor"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Entry &e = entries[i];
+        QWidget *head = nullptr;
+        if (e.tooltip) {
+            auto *text = new QLabel(tr(e.text));
+            text->setObjectName("subLabelWithTips");
+            head = vexCreateHelpQWidget(text, tr(e.tooltip), "ChatV2_MoveDown", true);
+            head->setObjectName("subLabel");
+        } else {
+            head = ctSubLabel(e.text);
+        }
+        QHBoxLayout *swatch = colorButtonNoSlider(this, property, rir_data_get_int(obj, e.colour), i + 1, bindFn);
+        setLayoutEnable(swatch, rir_data_get_bool(obj, e.enabled));
+        inner->addRow(head, swatch);
+    }
+
+    finishCtSection(property, layout, inner, 0, 23);
+    label = nullptr;
+}
+
+void VEXWidgetInfo::CTTextColorChanged(const char *name)
+{
+    VEXPropertiesView *pv = productView();
+    if (!pv || !object)
+        return;
+    RIRDataAutoRelease fresh = copyCtSection(pv, property, name);
+    if (object->objectName() == "commonNickGroup") {
+        const int id = static_cast<VEXRadioButtonGroup *>(object)->checkedId();
+        if (id >= 0)
+            rir_data_set_bool(fresh, "isCheckNickTextSingleColor", id != 0);
+        VEX_PROP_STEP("property window:color-tab ");
+    } else if (auto *swatch = qobject_cast<QLabel *>(object)) {
+        static const char *const keys[] = {"nickTextDefaultColor", "mgrNickTextColor", "subcribeTextColor",
+                                           "messageTextColor"};
+        const int index = swatch->property("index").toInt();
+        QColor chosen = VEXColorDialogView::getColor(QColor(swatch->text()), pv->parentWidget(),
+                                                     utf8(rir_property_description(property)));
+        chosen.setAlpha(255);
+        if (!chosen.isValid() || index < 0 || index > 3)
+            return;
+        pv->setLabelColor(swatch, vex_qcolor_to_qint64(chosen), 255, true);
+        rir_data_set_int(fresh, keys[index], vex_qcolor_to_qint64(chosen));
+        VEX_PROP_STEP(QString("property window:%1").arg(keys[index]).toUtf8().constData());
     }
     rir_data_set_obj(pv->viewSettings(), name, fresh);
 }

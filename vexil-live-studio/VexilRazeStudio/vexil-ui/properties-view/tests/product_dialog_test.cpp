@@ -132,6 +132,8 @@ void fixtureDefaults(rir_data_t *settings)
     rir_data_t *presets = subObject({{"text-color", 4278190335}}, {"is-color-settings", "is-color"});
     rir_data_set_string(presets, "text-color-list", "4278190335,4278255360,1/2");
     setObj("tmpre", presets);
+    setObj("ctc", subObject({{"nickTextDefaultColor", 0xFF0000FF}, {"mgrNickTextColor", 0xFF00FF00}},
+                            {"isEnableRadomNickTextColor", "isEnableSingleNickTextColor", "isEnableMgrNickTextColor"}));
     setObj("ctm", subObject({{"chatMotionStyle", 2}}, {"isCheckChatMotion", "isEnableChatMotion"}));
     rir_data_set_default_int(settings, "chatWidth", 360);
     rir_data_set_default_int(settings, "chatHeight", 500);
@@ -207,6 +209,7 @@ rir_properties_t *fixtureProperties(void *)
     vex_properties_create(props, VEX_PROPERTY_CT_OPTIONS, "cto", "Chat options");
     vex_properties_create(props, VEX_PROPERTY_CT_FONT, "ctf", "Chat font");
     vex_properties_create(props, VEX_PROPERTY_CT_MOTION, "ctm", "Chat motion");
+    vex_properties_create(props, VEX_PROPERTY_CT_TEXT_COLOR, "ctc", "Chat text colours");
     vex_properties_create(props, VEX_PROPERTY_TM_COLOR, "tmpre", "Preset colours");
     vex_properties_create(props, VEX_PROPERTY_CAMERA_VIRTUAL_BACKGROUND_STATE, "vbstate", "Virtual background");
     vex_properties_create(props, VEX_PROPERTY_MOBILE_STATUS, "mstatus", "Mobile status");
@@ -636,6 +639,42 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
              click(boundAs<QButtonGroup>(v, "tmpre")->button(2));
          },
          [sub](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(sub(s, "tmpre"), "text-color"), 0); }},
+        {"chat-nick-colour",
+         [](VEXPropertiesView *v) {
+             auto *nick = v->findChild<VEXRadioButtonGroup *>("commonNickGroup");
+             ASSERT_NE(nick, nullptr);
+             ASSERT_TRUE(nick->button(0)->isChecked()) << "random nick colours are not shown";
+             QLabel *swatch = boundAs<QLabel>(v, "ctc", 0);
+             ASSERT_NE(swatch, nullptr);
+             EXPECT_FALSE(swatch->isEnabled()) << "the single colour is offered while colours are random";
+             click(nick->button(1));
+             EXPECT_TRUE(swatch->isEnabled());
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_TRUE(rir_data_get_bool(sub(s, "ctc"), "isCheckNickTextSingleColor"));
+             EXPECT_EQ(rir_data_get_int(sub(s, "ctc"), "nickTextDefaultColor"), 0xFF0000FF);
+         }},
+        {"chat-manager-colour",
+         [](VEXPropertiesView *v) {
+             QLabel *manager = boundAs<QLabel>(v, "ctc", 1);
+             ASSERT_NE(manager, nullptr);
+             EXPECT_EQ(manager->property("index").toInt(), 1);
+             answerNextModal<VEXColorDialogView>([](VEXColorDialogView *picker) {
+                 picker->setCurrentColor(QColor(0, 0, 255));
+                 for (auto *box : picker->colorDialog()->findChildren<QDialogButtonBox *>())
+                     if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
+                         QTest::mouseClick(ok, Qt::LeftButton);
+             });
+             QPushButton *pick = nullptr;
+             for (QHBoxLayout *row : v->findChildren<QHBoxLayout *>())
+                 if (row->count() == 2 && row->itemAt(0)->widget() == manager)
+                     pick = qobject_cast<QPushButton *>(row->itemAt(1)->widget());
+             click(pick);
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_EQ(rir_data_get_int(sub(s, "ctc"), "mgrNickTextColor"), vex_qcolor_to_qint64(QColor(0, 0, 255)));
+             EXPECT_TRUE(rir_data_get_bool(sub(s, "ctc"), "isCheckNickTextSingleColor")) << "the nick choice was lost";
+         }},
         {"chat-alignment",
          [](VEXPropertiesView *v) {
              auto *align = v->findChild<VEXRadioButtonGroup *>("CTChatAlignGroup");
