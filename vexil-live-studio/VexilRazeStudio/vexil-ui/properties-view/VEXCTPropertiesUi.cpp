@@ -661,7 +661,6 @@ static void ctSectionChanged(VEXPropertiesView *view, rir_property_t *property, 
     }
 
 VEX_CT_SECTION(AddCtDisplay, CTDisplayChanged)
-VEX_CT_SECTION(AddCtBkColor, CTBkColorChanged)
 
 // ---- The options and motion sections, with their own controls.
 
@@ -1022,7 +1021,7 @@ QStringList filteredFontFamilies()
 
 // A slider and its spin box, both bound, each following the other.
 void ctSliderRow(QHBoxLayout *row, int index, int min, int max, int value,
-                 const std::function<VEXWidgetInfo *(QObject *)> &bindFn)
+                 const std::function<VEXWidgetInfo *(QObject *)> &bindFn, bool percent = false)
 {
     auto *slider = new SliderIgnoreScroll(Qt::Horizontal);
     slider->setObjectName("slider");
@@ -1034,6 +1033,8 @@ void ctSliderRow(QHBoxLayout *row, int index, int min, int max, int value,
     spin->setProperty("index", index);
     spin->setRange(min, max);
     spin->setValue(value);
+    if (percent)
+        spin->setSuffix("%");
     row->addWidget(slider, 1);
     row->addWidget(spin);
     QObject::connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
@@ -1262,6 +1263,139 @@ void VEXWidgetInfo::CTTextColorChanged(const char *name)
         pv->setLabelColor(swatch, vex_qcolor_to_qint64(chosen), 255, true);
         rir_data_set_int(fresh, keys[index], vex_qcolor_to_qint64(chosen));
         VEX_PROP_STEP(QString("property window:%1").arg(keys[index]).toUtf8().constData());
+    }
+    rir_data_set_obj(pv->viewSettings(), name, fresh);
+}
+
+// ---- The background colour section.
+
+namespace {
+
+// A swatch, an alpha label and an alpha slider row in one grid row; the swatch has
+// the entry's index, the slider and spin box that index plus five.
+void ctColourEntry(VEXPropertiesView *view, rir_property_t *property, QGridLayout *grid, int row, int index,
+                   long long colour, int alpha, const std::function<VEXWidgetInfo *(QObject *)> &bindFn,
+                   QHBoxLayout *&swatch, QHBoxLayout *&sliders, QLabel *&caption)
+{
+    swatch = colorButtonNoSlider(view, property, colour, index, bindFn);
+    grid->addLayout(swatch, row, 1);
+    caption = new QLabel(QObject::tr("textmotion.opacity"));
+    caption->setObjectName("sliderLabel");
+    grid->addWidget(caption, row, 2);
+    sliders = new QHBoxLayout;
+    sliders->setContentsMargins(0, 0, 0, 0);
+    sliders->setSpacing(20);
+    ctSliderRow(sliders, index + 5, 0, 100, alpha, bindFn, true);
+    grid->addLayout(sliders, row, 3);
+}
+
+} // namespace
+
+void VEXPropertiesView::AddCtBkColor(rir_property_t *property, QFormLayout *layout, QLabel *&label)
+{
+    RIRDataAutoRelease obj = rir_data_get_obj(settings, rir_property_name(property));
+    auto bindFn = [this, property](QObject *o) { return bind(property, o); };
+    const long long style = rir_data_get_int(obj, "chatSingleColorStyle");
+    auto *inner = new QFormLayout;
+    inner->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    inner->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    inner->setHorizontalSpacing(20);
+    inner->setVerticalSpacing(10);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(20);
+    grid->setVerticalSpacing(10);
+    QLabel *singleLabel = ctSubLabel("ChatTemplate.Single.Bk.Color");
+    QHBoxLayout *swatch = nullptr;
+    QHBoxLayout *sliders = nullptr;
+    QLabel *caption = nullptr;
+    if (style != -1) {
+        QHBoxLayout *schemeRow = nullptr;
+        QFrame *schemes = ctRowFrame("singleBkFrame", schemeRow, 25);
+        schemes->setObjectName(QString());
+        VEXRadioButtonGroup *group =
+            ctRadioGroup("singleBkGroup", schemes, schemeRow, {tr("Pastel.Color"), tr("Bibid.Color")});
+        if (VEXRadioButton *checked = group->button(int(style)))
+            checked->setChecked(true);
+        connect(group, &VEXRadioButtonGroup::idClicked, bindFn(group), &VEXWidgetInfo::ControlChanged);
+        inner->addRow(singleLabel, schemes);
+    } else {
+        singleLabel->setEnabled(rir_data_get_bool(obj, "isEnableChatSingleBkColor"));
+        grid->addWidget(singleLabel, 0, 0);
+        ctColourEntry(this, property, grid, 0, 0, rir_data_get_int(obj, "chatSingleBkColor"),
+                      int(rir_data_get_int(obj, "chatSingleBkAlpha")), bindFn, swatch, sliders, caption);
+    }
+
+    auto *totalFrame = new QFrame;
+    totalFrame->setObjectName("ctColorFrame");
+    auto *totalRow = new QHBoxLayout(totalFrame);
+    totalRow->setSpacing(6);
+    totalRow->setContentsMargins(0, 0, 0, 0);
+    totalRow->setAlignment(Qt::AlignLeft);
+    auto *totalText = new QLabel(tr("ChatTemplate.Total.Bk"));
+    totalText->setWordWrap(true);
+    totalText->setObjectName("bk_outlineLabel");
+    auto *total = new TMCheckBox;
+    total->setObjectName("checkBox");
+    total->setProperty("index", 1);
+    total->setProperty("name", "totalBk");
+    total->setChecked(rir_data_get_bool(obj, "isCheckChatTotalBkColor"));
+    total->setEnabled(!rir_data_get_bool(obj, "is-bk-init-color-on"));
+    totalRow->addWidget(totalText);
+    totalRow->addWidget(total);
+    connect(total, &VEXCheckBox::clicked, bindFn(total), &VEXWidgetInfo::ControlChanged);
+    grid->addWidget(totalFrame, 1, 0);
+    ctColourEntry(this, property, grid, 1, 1, rir_data_get_int(obj, "chatTotalBkColor"),
+                  int(rir_data_get_int(obj, "chatTotalBkAlpha")), bindFn, swatch, sliders, caption);
+    const auto follow = [swatch, sliders, caption](bool on) {
+        setLayoutEnable(swatch, on);
+        setLayoutEnable(sliders, on);
+        caption->setEnabled(on);
+    };
+    follow(total->isChecked());
+    connect(total, &VEXCheckBox::clicked, this, follow);
+    totalFrame->setEnabled(rir_data_get_int(settings, "Chat.Bk.Control") != 0);
+    inner->addRow(grid);
+
+    auto *windowRow = new QHBoxLayout;
+    windowRow->setContentsMargins(0, 0, 0, 0);
+    windowRow->setSpacing(20);
+    ctSliderRow(windowRow, 7, 0, 100, int(rir_data_get_int(obj, "chatWindowAlpha")), bindFn);
+    inner->addRow(ctSubLabel("ChatTemplate.Window.Alpha"), windowRow);
+
+    finishCtSection(property, layout, inner, 0, 23);
+    label = nullptr;
+}
+
+void VEXWidgetInfo::CTBkColorChanged(const char *name)
+{
+    VEXPropertiesView *pv = productView();
+    if (!pv || !object)
+        return;
+    RIRDataAutoRelease fresh = copyCtSection(pv, property, name);
+    const QString which = object->objectName();
+    const int index = object->property("index").toInt();
+    if ((which == "spinBox" || which == "slider") && object->property("index").isValid()) {
+        static const char *const keys[] = {"chatSingleBkAlpha", "chatTotalBkAlpha", "chatWindowAlpha"};
+        if (index >= 5 && index <= 7) {
+            rir_data_set_int(fresh, keys[index - 5], object->property("value").toInt());
+            VEX_PROP_STEP(QString("property window:%1 ").arg(keys[index - 5]).toUtf8().constData());
+        }
+    } else if (which == "checkBox" && index == 1) {
+        rir_data_set_bool(fresh, "isCheckChatTotalBkColor", static_cast<VEXCheckBox *>(object)->isChecked());
+    } else if (which == "singleBkGroup") {
+        const int id = static_cast<VEXRadioButtonGroup *>(object)->checkedId();
+        if (id >= 0)
+            rir_data_set_int(fresh, "chatSingleColorStyle", id);
+        VEX_PROP_STEP("property window:color-tab ");
+    } else if (auto *swatch = qobject_cast<QLabel *>(object)) {
+        QColor chosen = VEXColorDialogView::getColor(QColor(swatch->text()), pv->parentWidget(),
+                                                     utf8(rir_property_description(property)));
+        chosen.setAlpha(255);
+        if (!chosen.isValid() || index < 0 || index > 1)
+            return;
+        pv->setLabelColor(swatch, vex_qcolor_to_qint64(chosen), 255, true);
+        rir_data_set_int(fresh, index == 0 ? "chatSingleBkColor" : "chatTotalBkColor", vex_qcolor_to_qint64(chosen));
+        VEX_PROP_STEP(index == 0 ? "property window:chatSingleBkColor " : "property window:chatTotalBkColor");
     }
     rir_data_set_obj(pv->viewSettings(), name, fresh);
 }

@@ -134,6 +134,14 @@ void fixtureDefaults(rir_data_t *settings)
     setObj("tmpre", presets);
     setObj("ctc", subObject({{"nickTextDefaultColor", 0xFF0000FF}, {"mgrNickTextColor", 0xFF00FF00}},
                             {"isEnableRadomNickTextColor", "isEnableSingleNickTextColor", "isEnableMgrNickTextColor"}));
+    setObj("ctb", subObject({{"chatSingleColorStyle", -1},
+                             {"chatSingleBkColor", 0xFF202020},
+                             {"chatSingleBkAlpha", 50},
+                             {"chatTotalBkColor", 0xFF404040},
+                             {"chatTotalBkAlpha", 30},
+                             {"chatWindowAlpha", 80}},
+                            {"isEnableChatSingleBkColor"}));
+    rir_data_set_default_int(settings, "Chat.Bk.Control", 1);
     setObj("ctm", subObject({{"chatMotionStyle", 2}}, {"isCheckChatMotion", "isEnableChatMotion"}));
     rir_data_set_default_int(settings, "chatWidth", 360);
     rir_data_set_default_int(settings, "chatHeight", 500);
@@ -209,6 +217,7 @@ rir_properties_t *fixtureProperties(void *)
     vex_properties_create(props, VEX_PROPERTY_CT_OPTIONS, "cto", "Chat options");
     vex_properties_create(props, VEX_PROPERTY_CT_FONT, "ctf", "Chat font");
     vex_properties_create(props, VEX_PROPERTY_CT_MOTION, "ctm", "Chat motion");
+    vex_properties_create(props, VEX_PROPERTY_CT_BK_COLOR, "ctb", "Chat background");
     vex_properties_create(props, VEX_PROPERTY_CT_TEXT_COLOR, "ctc", "Chat text colours");
     vex_properties_create(props, VEX_PROPERTY_TM_COLOR, "tmpre", "Preset colours");
     vex_properties_create(props, VEX_PROPERTY_CAMERA_VIRTUAL_BACKGROUND_STATE, "vbstate", "Virtual background");
@@ -675,6 +684,41 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
              EXPECT_EQ(rir_data_get_int(sub(s, "ctc"), "mgrNickTextColor"), vex_qcolor_to_qint64(QColor(0, 0, 255)));
              EXPECT_TRUE(rir_data_get_bool(sub(s, "ctc"), "isCheckNickTextSingleColor")) << "the nick choice was lost";
          }},
+        {"chat-background-alphas",
+         [](VEXPropertiesView *v) {
+             QSlider *window = nullptr;
+             QSpinBox *single = nullptr;
+             for (QObject *o : boundObjects(v, "ctb")) {
+                 if (o->objectName() == "slider" && o->property("index").toInt() == 7)
+                     window = static_cast<QSlider *>(o);
+                 if (o->objectName() == "spinBox" && o->property("index").toInt() == 5)
+                     single = static_cast<QSpinBox *>(o);
+             }
+             ASSERT_NE(window, nullptr);
+             ASSERT_NE(single, nullptr);
+             EXPECT_EQ(single->suffix(), "%");
+             window->setValue(40);
+             single->setValue(70);
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_EQ(rir_data_get_int(sub(s, "ctb"), "chatWindowAlpha"), 40);
+             EXPECT_EQ(rir_data_get_int(sub(s, "ctb"), "chatSingleBkAlpha"), 70);
+             EXPECT_EQ(rir_data_get_int(sub(s, "ctb"), "chatTotalBkAlpha"), 30);
+         }},
+        {"chat-background-whole-area",
+         [](VEXPropertiesView *v) {
+             auto *frame = v->findChild<QFrame *>("ctColorFrame");
+             ASSERT_NE(frame, nullptr);
+             EXPECT_TRUE(frame->isEnabled());
+             VEXCheckBox *total = frame->findChild<VEXCheckBox *>("checkBox");
+             ASSERT_NE(total, nullptr);
+             QLabel *swatch = boundAs<QLabel>(v, "ctb", 1);
+             ASSERT_NE(swatch, nullptr);
+             EXPECT_FALSE(swatch->isEnabled()) << "the whole-area colour is offered while it is off";
+             click(total);
+             EXPECT_TRUE(swatch->isEnabled());
+         },
+         [sub](rir_data_t *s) { EXPECT_TRUE(rir_data_get_bool(sub(s, "ctb"), "isCheckChatTotalBkColor")); }},
         {"chat-alignment",
          [](VEXPropertiesView *v) {
              auto *align = v->findChild<VEXRadioButtonGroup *>("CTChatAlignGroup");
