@@ -441,83 +441,40 @@ void VEXPropertiesView::addCTBKCustomColor(rir_property_t *property, QFormLayout
         layout->addRow(nullptr, box);
 }
 
-// A style section of the chat widget: one sub-object, check boxes for its
-// bool keys, colour swatches and value boxes; a change copies the listed keys.
+// The keys each chat style section keeps in its sub-object; a change carries these over.
 namespace {
 
-enum class CtField { Check, Colour, Value };
-
-struct CtControl
+const std::vector<const char *> &sectionKeys(uint32_t kind)
 {
-    CtField field;
-    const char *key;
-    const char *text;
-    int min = 0;
-    int max = 100;
-};
-
-struct CtSection
-{
-    std::vector<const char *> keys;
-    std::vector<CtControl> controls;
-    int a;
-    int b;
-};
-
-const CtSection &sectionOf(uint32_t kind)
-{
-    static const CtSection font{{"chatFontFamily", "chatFontStyle", "chatFontSize", "chatFontOutlineSize",
-                                 "chatFontOutlineColor", "isEnableChatFontOutlineColor", "isEnableChatFontOutlineSize",
-                                 "isEnableChatCommonFont", "isEnableChatFontSize", "isEnableChatFont"},
-                                {{CtField::Value, "chatFontSize", "textmotion.size", 6, 72},
-                                 {CtField::Colour, "chatFontOutlineColor", "ChatTemplate.Outline"},
-                                 {CtField::Value, "chatFontOutlineSize", "ChatTemplate.Outline.Size", 0, 4}},
-                                0,
-                                27};
-    static const CtSection textColour{
-        {"isCheckNickTextSingleColor", "nickTextDefaultColor", "mgrNickTextColor", "subcribeTextColor",
-         "messageTextColor", "isEnableSingleNickTextColor", "isEnableRadomNickTextColor", "isEnableMgrNickTextColor",
-         "isEnableSubcribeTextColor", "isEnableMessageTextColor", "isEnableChatTextColor"},
-        {{CtField::Check, "isCheckNickTextSingleColor", "ChatTemplate.Nick.Single.Color"},
-         {CtField::Colour, "nickTextDefaultColor", "ChatTemplate.Nick.Color"},
-         {CtField::Colour, "mgrNickTextColor", "ChatTemplate.Manager.Color"},
-         {CtField::Colour, "subcribeTextColor", "ChatTemplate.Subscribe.Color"},
-         {CtField::Colour, "messageTextColor", "ChatTemplate.Message.Color"}},
-        0,
-        23};
-    static const CtSection background{{"chatSingleColorStyle", "chatSingleBkColor", "chatSingleBkAlpha",
-                                       "isCheckChatSingleBkColor", "isEnableChatSingleBkColor", "chatTotalBkColor",
-                                       "chatTotalBkAlpha", "isCheckChatTotalBkColor", "isEnableChatTotalBkColor",
-                                       "chatWindowAlpha", "isEnableChatBackgroundColor"},
-                                      {{CtField::Colour, "chatSingleBkColor", "ChatTemplate.Single.Bk"},
-                                       {CtField::Value, "chatSingleBkAlpha", "textmotion.opacity"},
-                                       {CtField::Check, "isCheckChatTotalBkColor", "ChatTemplate.Total.Bk"},
-                                       {CtField::Colour, "chatTotalBkColor", "ChatTemplate.Total.Bk.Color"},
-                                       {CtField::Value, "chatTotalBkAlpha", "textmotion.opacity"},
-                                       {CtField::Value, "chatWindowAlpha", "ChatTemplate.Window.Alpha"}},
-                                      0,
-                                      23};
-    static const CtSection display{{"selectPlatformList", "isEnablePlatformType", "isCheckPlatformIcon",
-                                    "isCheckLevelIcon", "isCheckIdIcon", "isEnablePlatformIcon", "isEnableLevelIcon",
-                                    "isEnableIdIcon", "isEnablePlatformIconDisplay", "isEnableChatDisplay"},
-                                   {{CtField::Check, "isCheckPlatformIcon", "ChatTemplate.Platform.Icon"},
-                                    {CtField::Check, "isCheckLevelIcon", "ChatTemplate.Level.Icon"},
-                                    {CtField::Check, "isCheckIdIcon", "ChatTemplate.Id.Icon"}},
-                                   30,
-                                   28};
-    static const CtSection options{{"isCheckChatWrap", "isEnableChatWrap", "isCheckLeftChatAlign", "isEnableChatAlign",
-                                    "isCheckChatDisapperEffect", "isEnableChatDisapperEffect", "isEnableChatBoxSize",
-                                    "isEnableChatSort", "isEnableChatOption"},
-                                   {{CtField::Check, "isCheckChatWrap", "ChatTemplate.Wrap"},
-                                    {CtField::Check, "isCheckLeftChatAlign", "ChatTemplate.Align.Left"},
-                                    {CtField::Check, "isCheckChatDisapperEffect", "ChatTemplate.Disappear"}},
-                                   20,
-                                   31};
-    static const CtSection motion{{"chatMotionStyle", "isCheckChatMotion", "isEnableChatMotion"},
-                                  {{CtField::Check, "isCheckChatMotion", "ChatTemplate.Motion"},
-                                   {CtField::Value, "chatMotionStyle", "ChatTemplate.Motion.Style", -1, 2}},
-                                  30,
-                                  31};
+    static const std::vector<const char *> font{"chatFontFamily",
+                                                "chatFontStyle",
+                                                "chatFontSize",
+                                                "chatFontOutlineSize",
+                                                "chatFontOutlineColor",
+                                                "isEnableChatFontOutlineColor",
+                                                "isEnableChatFontOutlineSize",
+                                                "isEnableChatCommonFont",
+                                                "isEnableChatFontSize",
+                                                "isEnableChatFont"};
+    static const std::vector<const char *> textColour{
+        "isCheckNickTextSingleColor", "nickTextDefaultColor",     "mgrNickTextColor",
+        "subcribeTextColor",          "messageTextColor",         "isEnableSingleNickTextColor",
+        "isEnableRadomNickTextColor", "isEnableMgrNickTextColor", "isEnableSubcribeTextColor",
+        "isEnableMessageTextColor",   "isEnableChatTextColor"};
+    static const std::vector<const char *> background{
+        "chatSingleColorStyle",      "chatSingleBkColor", "chatSingleBkAlpha",          "isCheckChatSingleBkColor",
+        "isEnableChatSingleBkColor", "chatTotalBkColor",  "chatTotalBkAlpha",           "isCheckChatTotalBkColor",
+        "isEnableChatTotalBkColor",  "chatWindowAlpha",   "isEnableChatBackgroundColor"};
+    static const std::vector<const char *> display{
+        "selectPlatformList", "isEnablePlatformType", "isCheckPlatformIcon",
+        "isCheckLevelIcon",   "isCheckIdIcon",        "isEnablePlatformIcon",
+        "isEnableLevelIcon",  "isEnableIdIcon",       "isEnablePlatformIconDisplay",
+        "isEnableChatDisplay"};
+    static const std::vector<const char *> options{
+        "isCheckChatWrap",     "isEnableChatWrap",          "isCheckLeftChatAlign",
+        "isEnableChatAlign",   "isCheckChatDisapperEffect", "isEnableChatDisapperEffect",
+        "isEnableChatBoxSize", "isEnableChatSort",          "isEnableChatOption"};
+    static const std::vector<const char *> motion{"chatMotionStyle", "isCheckChatMotion", "isEnableChatMotion"};
     switch (kind) {
     case VEX_PROPERTY_CT_FONT:
         return font;
@@ -536,74 +493,16 @@ const CtSection &sectionOf(uint32_t kind)
 
 } // namespace
 
-static void addCtSection(VEXPropertiesView *view, rir_data_t *settings, rir_property_t *property, QFormLayout *layout,
-                         const std::function<VEXWidgetInfo *(QObject *)> &bindFn)
-{
-    const CtSection &section = sectionOf(uint32_t(rir_property_get_type(property)));
-    RIRDataAutoRelease sub = rir_data_get_obj(settings, rir_property_name(property));
-    auto *title = new QLabel(utf8(rir_property_description(property)));
-    auto *inner = new QFormLayout;
-    inner->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    inner->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    inner->setHorizontalSpacing(20);
-    inner->setVerticalSpacing(10);
-    for (size_t i = 0; i < section.controls.size(); ++i) {
-        const CtControl &c = section.controls[i];
-        auto *label = new QLabel(QObject::tr(c.text));
-        label->setObjectName("subLabel");
-        switch (c.field) {
-        case CtField::Check: {
-            auto *box = new VEXCheckBox;
-            box->setObjectName("ctCheckBox");
-            box->setProperty("key", c.key);
-            box->setChecked(rir_data_get_bool(sub, c.key));
-            VEXWidgetInfo *info = bindFn(box);
-            QObject::connect(box, &VEXCheckBox::clicked, info, &VEXWidgetInfo::ControlChanged);
-            inner->addRow(label, box);
-            break;
-        }
-        case CtField::Colour: {
-            QHBoxLayout *row = colorButtonNoSlider(view, property, rir_data_get_int(sub, c.key), int(i), bindFn);
-            row->itemAt(0)->widget()->setProperty("key", c.key);
-            inner->addRow(label, row);
-            break;
-        }
-        case CtField::Value: {
-            auto *spin = new VEXSpinBox;
-            spin->setObjectName("spinBox");
-            spin->setProperty("key", c.key);
-            spin->setRange(c.min, c.max);
-            spin->setValue(int(rir_data_get_int(sub, c.key)));
-            VEXWidgetInfo *info = bindFn(spin);
-            QObject::connect(spin, &QSpinBox::valueChanged, info, &VEXWidgetInfo::ControlChanged);
-            inner->addRow(label, spin);
-            break;
-        }
-        }
-    }
-    inner->addItem(new QSpacerItem(10, section.a, QSizePolicy::Fixed, QSizePolicy::Fixed));
-    auto *line = new QWidget;
-    line->setObjectName("horiLine");
-    inner->addRow(line);
-    if (!layout)
-        return;
-    layout->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Fixed));
-    title->setObjectName("tmLabel");
-    layout->addRow(title);
-    layout->addItem(new QSpacerItem(10, section.b, QSizePolicy::Fixed, QSizePolicy::Fixed));
-    layout->addRow(inner);
-}
-
 // A chat section change marks the page and starts a new sub-object holding the
 // section's keys as they are stored.
 static RIRDataAutoRelease copyCtSection(VEXPropertiesView *view, rir_property_t *property, const char *name)
 {
     rir_data_t *settings = view->viewSettings();
-    const CtSection &section = sectionOf(uint32_t(rir_property_get_type(property)));
+    const std::vector<const char *> &keys = sectionKeys(uint32_t(rir_property_get_type(property)));
     markChanged(view, settings, view->findChild<QPushButton *>("CtChatSaveButton"));
     RIRDataAutoRelease old = rir_data_get_obj(settings, name);
     RIRDataAutoRelease fresh = rir_data_create();
-    for (const char *key : section.keys) {
+    for (const char *key : keys) {
         rir_data_item_t *item = old.Get() ? rir_data_item_byname(old, key) : nullptr;
         if (!item)
             continue;
@@ -624,43 +523,6 @@ static RIRDataAutoRelease copyCtSection(VEXPropertiesView *view, rir_property_t 
     }
     return fresh;
 }
-
-// A change of a generic section row: the one changed key.
-static void ctSectionChanged(VEXPropertiesView *view, rir_property_t *property, QObject *object, const char *name)
-{
-    if (!view || !object)
-        return;
-    rir_data_t *settings = view->viewSettings();
-    RIRDataAutoRelease fresh = copyCtSection(view, property, name);
-    const QByteArray key = object->property("key").toString().toUtf8();
-    if (auto *box = qobject_cast<VEXCheckBox *>(object)) {
-        rir_data_set_bool(fresh, key.constData(), box->isChecked());
-    } else if (auto *spin = qobject_cast<QSpinBox *>(object)) {
-        rir_data_set_int(fresh, key.constData(), spin->value());
-    } else if (auto *swatch = qobject_cast<QLabel *>(object)) {
-        QColor chosen = VEXColorDialogView::getColor(QColor(swatch->text()), view->parentWidget(),
-                                                     utf8(rir_property_description(property)));
-        chosen.setAlpha(255);
-        if (!chosen.isValid())
-            return;
-        view->setLabelColor(swatch, vex_qcolor_to_qint64(chosen), 255, true);
-        rir_data_set_int(fresh, key.constData(), vex_qcolor_to_qint64(chosen));
-    }
-    rir_data_set_obj(settings, name, fresh);
-}
-
-#define VEX_CT_SECTION(Builder, Handler)                                                                               \
-    void VEXPropertiesView::Builder(rir_property_t *property, QFormLayout *layout, QLabel *&label)                     \
-    {                                                                                                                  \
-        addCtSection(this, settings, property, layout, [this, property](QObject *o) { return bind(property, o); });    \
-        label = nullptr;                                                                                               \
-    }                                                                                                                  \
-    void VEXWidgetInfo::Handler(const char *name)                                                                      \
-    {                                                                                                                  \
-        ctSectionChanged(productView(), property, object, name);                                                       \
-    }
-
-VEX_CT_SECTION(AddCtDisplay, CTDisplayChanged)
 
 // ---- The options and motion sections, with their own controls.
 
@@ -1397,5 +1259,86 @@ void VEXWidgetInfo::CTBkColorChanged(const char *name)
         rir_data_set_int(fresh, index == 0 ? "chatSingleBkColor" : "chatTotalBkColor", vex_qcolor_to_qint64(chosen));
         VEX_PROP_STEP(index == 0 ? "property window:chatSingleBkColor " : "property window:chatTotalBkColor");
     }
+    rir_data_set_obj(pv->viewSettings(), name, fresh);
+}
+
+// ---- The display section. The chat platforms come from the channel store,
+// which this program does not have yet: the platform row is built empty.
+
+void VEXPropertiesView::AddCtDisplay(rir_property_t *property, QFormLayout *layout, QLabel *&label)
+{
+    RIRDataAutoRelease obj = rir_data_get_obj(settings, rir_property_name(property));
+    auto bindFn = [this, property](QObject *o) { return bind(property, o); };
+    QFormLayout *inner = ctInnerLayout();
+
+    auto *platformText = new QLabel(tr("ChatTemplate.display.platformType"));
+    QWidget *platformHead =
+        vexCreateHelpQWidget(platformText, tr("ChatTemplate.display.platformType.tooltip"), "ChatV2_MoveDown", true);
+    platformHead->setObjectName("platformTypehelp");
+    auto *platforms = new QFrame;
+    platforms->setObjectName("CTChatPlatformTypeFrame");
+    auto *platformRow = new QHBoxLayout(platforms);
+    platformRow->setContentsMargins(0, 0, 0, 0);
+    platformRow->setSpacing(25);
+    platforms->setEnabled(rir_data_get_bool(obj, "isEnablePlatformType"));
+    platformHead->setEnabled(rir_data_get_bool(obj, "isEnablePlatformType"));
+    inner->addRow(platformHead, platforms);
+    inner->addItem(new QSpacerItem(10, 37, QSizePolicy::Fixed, QSizePolicy::Fixed));
+
+    QHBoxLayout *iconRow = nullptr;
+    QFrame *icons = ctRowFrame("CTChatPlatformIconFrame", iconRow, 25);
+    struct Icon
+    {
+        const char *text;
+        const char *name;
+        const char *enabled;
+        const char *checked;
+        const char *tooltip;
+    };
+    const Icon entries[] = {
+        {"ChatTemplate.display.platformIcon", "platformIconCheck", "isEnablePlatformIcon", "isCheckPlatformIcon",
+         nullptr},
+        {"ChatTemplate.display.levelIcon", "levelIconCheck", "isEnableLevelIcon", "isCheckLevelIcon",
+         "ChatTemplate.display.levelIcon.tooltip"},
+        {"ChatTemplate.display.idIcon", "idIconCheck", "isEnableIdIcon", "isCheckIdIcon", nullptr},
+    };
+    for (const Icon &e : entries) {
+        auto *box = new VEXCheckBox(tr(e.text));
+        box->setObjectName(e.name);
+        box->setSpac(5);
+        box->setEnabled(rir_data_get_bool(obj, e.enabled));
+        box->setChecked(rir_data_get_bool(obj, e.checked));
+        connect(box, &VEXCheckBox::clicked, bindFn(box), &VEXWidgetInfo::ControlChanged);
+        if (e.tooltip) {
+            QWidget *wrapped = vexCreateHelpQWidget(box, tr(e.tooltip), "ChatV2_MoveDown", true);
+            wrapped->setObjectName("levelIconWidget");
+            wrapped->setEnabled(rir_data_get_bool(obj, e.enabled));
+            iconRow->addWidget(wrapped);
+        } else {
+            iconRow->addWidget(box);
+        }
+    }
+    icons->setEnabled(rir_data_get_bool(obj, "isEnablePlatformIconDisplay"));
+    inner->addRow(ctSubLabel("ChatTemplate.display.icon.display"), icons);
+
+    finishCtSection(property, layout, inner, 30, 28);
+    setLayoutEnable(inner, rir_data_get_bool(obj, "isEnableChatDisplay"));
+    label = nullptr;
+}
+
+void VEXWidgetInfo::CTDisplayChanged(const char *name)
+{
+    VEXPropertiesView *pv = productView();
+    if (!pv || !object)
+        return;
+    RIRDataAutoRelease fresh = copyCtSection(pv, property, name);
+    const QString which = object->objectName();
+    const bool checked = qobject_cast<VEXCheckBox *>(object) && static_cast<VEXCheckBox *>(object)->isChecked();
+    if (which == "platformIconCheck")
+        rir_data_set_bool(fresh, "isCheckPlatformIcon", checked);
+    else if (which == "levelIconCheck")
+        rir_data_set_bool(fresh, "isCheckLevelIcon", checked);
+    else if (which == "idIconCheck")
+        rir_data_set_bool(fresh, "isCheckIdIcon", checked);
     rir_data_set_obj(pv->viewSettings(), name, fresh);
 }

@@ -142,6 +142,8 @@ void fixtureDefaults(rir_data_t *settings)
                              {"chatWindowAlpha", 80}},
                             {"isEnableChatSingleBkColor"}));
     rir_data_set_default_int(settings, "Chat.Bk.Control", 1);
+    setObj("ctd", subObject({}, {"isEnableChatDisplay", "isEnablePlatformIconDisplay", "isEnablePlatformIcon",
+                                 "isEnableLevelIcon", "isCheckLevelIcon"}));
     setObj("ctm", subObject({{"chatMotionStyle", 2}}, {"isCheckChatMotion", "isEnableChatMotion"}));
     rir_data_set_default_int(settings, "chatWidth", 360);
     rir_data_set_default_int(settings, "chatHeight", 500);
@@ -217,6 +219,7 @@ rir_properties_t *fixtureProperties(void *)
     vex_properties_create(props, VEX_PROPERTY_CT_OPTIONS, "cto", "Chat options");
     vex_properties_create(props, VEX_PROPERTY_CT_FONT, "ctf", "Chat font");
     vex_properties_create(props, VEX_PROPERTY_CT_MOTION, "ctm", "Chat motion");
+    vex_properties_create(props, VEX_PROPERTY_CT_DISPLAY, "ctd", "Chat display");
     vex_properties_create(props, VEX_PROPERTY_CT_BK_COLOR, "ctb", "Chat background");
     vex_properties_create(props, VEX_PROPERTY_CT_TEXT_COLOR, "ctc", "Chat text colours");
     vex_properties_create(props, VEX_PROPERTY_TM_COLOR, "tmpre", "Preset colours");
@@ -719,6 +722,24 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
              EXPECT_TRUE(swatch->isEnabled());
          },
          [sub](rir_data_t *s) { EXPECT_TRUE(rir_data_get_bool(sub(s, "ctb"), "isCheckChatTotalBkColor")); }},
+        {"chat-display-icons",
+         [](VEXPropertiesView *v) {
+             auto *platform = v->findChild<VEXCheckBox *>("platformIconCheck");
+             auto *level = v->findChild<VEXCheckBox *>("levelIconCheck");
+             auto *id = v->findChild<VEXCheckBox *>("idIconCheck");
+             ASSERT_NE(platform, nullptr);
+             ASSERT_NE(level, nullptr);
+             ASSERT_NE(id, nullptr);
+             EXPECT_TRUE(level->isChecked());
+             EXPECT_FALSE(id->isEnabled()) << "a check box the source does not allow is enabled";
+             click(platform);
+             click(level);
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_TRUE(rir_data_get_bool(sub(s, "ctd"), "isCheckPlatformIcon"));
+             EXPECT_FALSE(rir_data_get_bool(sub(s, "ctd"), "isCheckLevelIcon"));
+             EXPECT_FALSE(rir_data_get_bool(sub(s, "ctd"), "isCheckIdIcon"));
+         }},
         {"chat-alignment",
          [](VEXPropertiesView *v) {
              auto *align = v->findChild<VEXRadioButtonGroup *>("CTChatAlignGroup");
