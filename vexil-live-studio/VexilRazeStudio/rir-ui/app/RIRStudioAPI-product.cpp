@@ -101,6 +101,25 @@ VEXLoginInfo *RIRStudioAPI::vex_get_login_info(int index)
     return index >= 0 && index < loginInfos.size() ? loginInfos.at(index) : nullptr;
 }
 
+QDialogButtonBox::StandardButton RIRStudioAPI::vex_alert_error_message(
+    QWidget *parent, const QString &title, const QString &message, const QString &errorCode, const QString &,
+    QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton defaultButton,
+    const std::optional<int> &timeout, const QVariantMap &properties)
+{
+    VEX_LOG_INFO(kModule, "error alert with code %s", qUtf8Printable(errorCode));
+    return VEXAlertView::warning(parent, title, message, buttons, defaultButton, timeout, properties);
+}
+
+QDialogButtonBox::StandardButton
+RIRStudioAPI::vex_alert_error_message(QWidget *parent, const QString &title, const QString &message,
+                                      const QString &errorCode, const QString &, const vex_button_text_map &buttons,
+                                      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
+                                      const QVariantMap &properties)
+{
+    VEX_LOG_INFO(kModule, "error alert with code %s", qUtf8Printable(errorCode));
+    return VEXAlertView::warning(parent, title, message, buttons, defaultButton, timeout, properties);
+}
+
 void RIRStudioAPI::vex_frontend_add_event_callback(vex_frontend_event_cb callback, void *data)
 {
     if (callback)

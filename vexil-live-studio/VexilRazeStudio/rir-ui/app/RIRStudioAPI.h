@@ -78,6 +78,17 @@ public:
     void vex_unregister_login_info(VEXLoginInfo *info) override;
     int vex_get_login_info_count() override;
     VEXLoginInfo *vex_get_login_info(int index) override;
+    // Error alerts: the alert box with the error code beside the message.
+    QDialogButtonBox::StandardButton
+    vex_alert_error_message(QWidget *parent, const QString &title, const QString &message, const QString &errorCode,
+                            const QString &userCode, QDialogButtonBox::StandardButtons buttons,
+                            QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
+                            const QVariantMap &properties) override;
+    QDialogButtonBox::StandardButton
+    vex_alert_error_message(QWidget *parent, const QString &title, const QString &message, const QString &errorCode,
+                            const QString &userCode, const vex_button_text_map &buttons,
+                            QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
+                            const QVariantMap &properties) override;
     void vex_frontend_add_event_callback(vex_frontend_event_cb callback, void *data) override;
     void vex_frontend_remove_event_callback(vex_frontend_event_cb callback, void *data) override;
     void on_event(vex_frontend_event event, const QList<QVariant> &params) override;

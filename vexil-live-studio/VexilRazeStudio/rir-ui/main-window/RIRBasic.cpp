@@ -421,11 +421,13 @@ void RIRBasic::SetShowing(bool showing, bool)
     QWidget *frame = window();
     if (!showing) {
         frame->hide();
+        setDocksVisible(false);
         return;
     }
     if (frame->isMinimized())
         frame->showNormal();
     bringWindowToTop(frame);
+    setDocksVisible(true);
 }
 
 void RIRBasic::SetDisplayAffinity(QWindow *)

@@ -48,8 +48,8 @@ class QMenu;
 class QPushButton;
 struct os_inhibit_info;
 class RIRDock;
-class RIRStudioAPI;
 class RIRBasicPreview;
+class RIRStudioAPI;
 class VEXSceneListView;
 class Ui_RIRBasic;
 class Auth;
@@ -145,6 +145,21 @@ public:
     void DrawBackdrop(float cx, float cy);
     gs_vertex_buffer *BoxVertices() const { return box; }
 
+    // The vertical preview of dual output (RIRBasic-vertical-preview.cpp):
+    // created on first use and kept with the window.
+    RIRBasicPreview *CreateVerticalDisplay();
+    RIRBasicPreview *VerticalDisplay() const { return verticalDisplay; }
+    static void RenderVerticalDisplay(void *param, uint32_t cx, uint32_t cy);
+    void ToggleVerticalPreview(bool show);
+    // Whether the object that sent the current signal carries "isVerticalPreview".
+    bool getIsVerticalPreviewFromAction();
+    // Marks a preview menu, its sub-menus and their actions for one preview.
+    static void setDynamicPropertyForMenuAndAction(QMenu *menu, bool vertical);
+    void setHorizontalPreviewEnabled(bool enabled) { previewEnabled = enabled; }
+    bool getHorizontalPreviewEnabled() const { return previewEnabled; }
+    bool getVerticalPreviewEnabled() const { return verticalPreviewShown; }
+    float VerticalPreviewScale() const { return verticalPreviewScale; }
+
 protected:
     // Steps of the initialisation that the product main window carries out
     // (login gate, product set-up, collection loading, notices, status panel).
@@ -156,6 +171,11 @@ protected:
     virtual void toggleStatusPanel(bool) {}
     virtual void initializeStatusPanelValues() {}
     virtual void setDocksVisibleProperty() {}
+    // Floating docks follow the window's showing and hiding.
+    virtual void setDocksVisible(bool) {}
+    // Shows or hides the vertical preview (the product window builds it).
+    virtual void showVerticalDisplay(bool show) { verticalPreviewShown = show; }
+    bool verticalPreviewShown = false;
     // The channel store's answer whether a YouTube channel existed at start.
     virtual bool youTubeChannelAtStart(QString &) { return false; }
     // True when an installed RIR of a supported version is present.
@@ -781,6 +801,11 @@ private:
     gs_vertex_buffer *circle = nullptr;
     gs_vertex_buffer *safeAreas[6] = {};
     gs_vertex_buffer *verticalSafeAreas[6] = {};
+    RIRBasicPreview *verticalDisplay = nullptr; // a child of the preview area
+    void ResizeVerticalPreview();
+    std::atomic<float> verticalPreviewScale{1.0f};
+    std::atomic<int> verticalPreviewX{0};
+    std::atomic<int> verticalPreviewY{0};
 
     std::atomic<int64_t> saveBlockCount{0};
     bool projectDirty = false;

@@ -9,6 +9,7 @@
 #include <base.h>
 #include <bmem.h>
 
+#include <VEXAlertView.h>
 #include <vex-frontend-api.h>
 
 #include <QFile>
@@ -224,12 +225,16 @@ void onEvent(enum rir_frontend_event event, void *)
 
 bool rir_module_load(void)
 {
+    // The probe calls slots that alert (a missing output path, the virtual
+    // camera): each alert closes by itself, as a user would close it.
+    VEXAlertView::setRunHook([](VEXAlertView *view) { view->delayAutoClick(0, QDialogButtonBox::Ok); });
     rir_frontend_add_event_callback(onEvent, nullptr);
     return true;
 }
 
 void rir_module_unload(void)
 {
+    VEXAlertView::setRunHook({});
     rir_frontend_remove_event_callback(onEvent, nullptr);
     rir_scene_release(g_probeScene);
 }

@@ -3,12 +3,24 @@
 #include "VEXMainView.h"
 #include "main-log.h"
 
+#include <RIRApp.h>
 #include <VEXSceneCollections.h>
+#include <ui_RIRBasic.h>
+
+#include <vex-app-info.h>
+#include <vex-debug.h>
 
 #include <QPointer>
 
 namespace {
 QPointer<VEXBasic> g_basic;
+
+// The notice and update polling interval: "FUTI" seconds, 600 when unset or below 1.
+int pollingIntervalMs()
+{
+    const int seconds = vex_vexil_get_qsetting_value(QStringLiteral("FUTI"), 600).toInt();
+    return seconds < 1 ? 600000 : seconds * 1000;
+}
 } // namespace
 
 VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->content() : nullptr), m_mainView(mainView)
@@ -16,10 +28,26 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     setObjectName(QStringLiteral("VEXBasic"));
     g_basic = this;
     new VEXSceneCollections(this);
+
+    Ui_RIRBasic *form = Ui();
+    form->actionRemoveScene->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    form->actionRemoveSource->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    if (mainView)
+        connect(mainView, &VEXMainView::isshowSignal, this, &VEXBasic::OnMainViewShow, Qt::QueuedConnection);
+
+    m_noticeTimer.setInterval(pollingIntervalMs());
+    rir_frontend_add_event_callback(&VEXBasic::frontendEventHandler, this);
+    vex_frontend_add_event_callback(&VEXBasic::LogoutCallback, this);
 }
 
 VEXBasic::~VEXBasic()
 {
+    rir_frontend_remove_event_callback(&VEXBasic::frontendEventHandler, this);
+    vex_frontend_remove_event_callback(&VEXBasic::LogoutCallback, this);
+    if (m_worker.isRunning()) {
+        m_worker.quit();
+        m_worker.wait(5000);
+    }
     if (g_basic == this)
         g_basic = nullptr;
 }
@@ -32,4 +60,37 @@ VEXBasic *VEXBasic::instance()
 VEXMainView *VEXBasic::getMainView() const
 {
     return m_mainView;
+}
+
+bool VEXBasic::willshow()
+{
+    MAIN_LOG_INFO("the vexil app is in debugger mode: %s", vex_is_debugger_present(-1) ? "YES" : "NO");
+    // No login window exists yet: the start goes on with the stored session.
+    return true;
+}
+
+void VEXBasic::VEXInit()
+{
+    Ui_RIRBasic *form = Ui();
+    adjustFileMenu();
+    for (QAction *action : form->sceneCollectionMenu->actions())
+        if (action->isSeparator() || action->objectName() == QLatin1String("actionShowMissingFiles"))
+            form->sceneCollectionMenu->removeAction(action);
+    for (QAction *action :
+         {form->toggleStatusBar, form->toggleListboxToolbars, form->toggleStats, form->actionDupProfile,
+          form->actionRenameProfile, form->actionRemoveProfile, form->autoConfigure, form->autoConfigure2})
+        if (action)
+            action->setVisible(false);
+    initVirtualCamMenu();
+    form->menuTools->addMenu(m_camMenu);
+    form->actionFullscreenInterface->setShortcutContext(Qt::ApplicationShortcut);
+    form->actionFullscreenInterface->setShortcut(QKeySequence(Qt::CTRL | Qt::META | Qt::Key_F));
+    form->actionFullscreenInterface->setVisible(true);
+    form->viewMenu->addAction(form->actionFullscreenInterface);
+    form->menuLogFiles->menuAction()->setVisible(false);
+    initConnect();
+    config_t *global = GetGlobalConfig();
+    setDockDetachEnabled(global && config_get_bool(global, "BasicWindow", "DocksLocked"));
+    connectHelpActions();
+    InitDualOutputEnabled();
 }

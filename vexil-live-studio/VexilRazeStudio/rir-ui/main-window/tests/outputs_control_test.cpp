@@ -10,9 +10,12 @@
 #include <ui_RIRBasic.h>
 
 #include <RIRApp.h>
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
 
 #include <vex-media-servers.h>
+#include <vex-modal-answer.h>
 
 #include <rir/rir-module.h>
 #include <rir/rir-vertical.h>
@@ -353,8 +356,16 @@ TEST_F(OutputsControl, RefusedStreamKeyEndsWithItsStopCodesAlert)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return QFileInfo(ingest.recording(QStringLiteral("taken"))).size() > 0; }, 20000));
     openWindow(QStringLiteral("taken"));
+    // The alert box opens over the visible window: answer it as a user would.
+    int alerts = 0;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>(
+            [](VEXAlertView *box) { box->buttonBox()->buttons().first()->click(); }, &alerts);
+    });
     click("streamButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->LastStreamAlert().isEmpty(); }, 30000));
+    VEXAlertView::setRunHook({});
+    EXPECT_EQ(alerts, 1);
     EXPECT_EQ(window->LastStreamAlert(), QStringLiteral("The server refused the stream key."));
     screenshot("outputs_refused_key");
     EXPECT_FALSE(window->OutputHandler().streamingActive());

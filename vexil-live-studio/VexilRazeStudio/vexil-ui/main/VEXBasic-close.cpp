@@ -1,0 +1,112 @@
+// Showing and closing the product main window: the first show, the parent
+// of alerts asked for before it, the exit question and the close steps.
+#include "VEXBasic.h"
+
+#include "VEXApp.h"
+#include "VEXMainView.h"
+#include "main-log.h"
+
+#include <RIRApp.h>
+#include <VEXAlertView.h>
+
+#include <vex-frontend-api.h>
+#include <vex-http-client.h>
+#include <vex-ui-modal.h>
+
+#include <QCloseEvent>
+#include <QThread>
+
+namespace {
+// Longest wait for the product's worker thread at close.
+constexpr unsigned long kWorkerWaitMs = 5000;
+} // namespace
+
+void VEXBasic::OnMainViewShow(bool isShow)
+{
+    if (vex_get_app_exiting())
+        return;
+    if (m_firstShowPending && !m_noticeTimer.isActive()) {
+        MAIN_LOG_INFO("start notice timer");
+        m_noticeTimer.start();
+    }
+    if (!isShow)
+        return;
+    if (m_firstShowPending) {
+        m_firstShowPending = false;
+        MAIN_LOG_INFO("enter OnMainViewShow(%d)", 1);
+        UpdateContextBarVisibility();
+        mainViewIsShown();
+    }
+}
+
+void VEXBasic::setAlertParentWithBanner(std::function<void(QWidget *)> fn)
+{
+    if (QThread::currentThread() != thread()) {
+        QPointer<VEXBasic> self(this);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, fn] {
+                if (self)
+                    self->setAlertParentWithBanner(fn);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (m_mainViewShown)
+        fn(m_mainView ? static_cast<QWidget *>(m_mainView) : this);
+    else
+        m_pendingAlerts.append(std::move(fn));
+}
+
+void VEXBasic::mainViewIsShown()
+{
+    m_mainViewShown = true;
+    while (!m_pendingAlerts.isEmpty()) {
+        const std::function<void(QWidget *)> fn = m_pendingAlerts.takeFirst();
+        fn(m_mainView ? static_cast<QWidget *>(m_mainView) : this);
+    }
+}
+
+bool VEXBasic::checkMainViewClose(QCloseEvent *)
+{
+    config_t *global = GetGlobalConfig();
+    const bool confirm = global && config_get_bool(global, "General", "ConfirmOnExit");
+    const bool livingOrRecording = IsStreamingActive() || IsRecordingActive();
+    const bool virtualCam = OutputHandler() && OutputHandler().virtualCamActive();
+    if (!confirm || !(livingOrRecording || virtualCam) || m_logoutRequested || m_restartRequested)
+        return true;
+    SetShowing(true, true);
+    const auto answer = VEXAlertView::question(
+        m_mainView ? static_cast<QWidget *>(m_mainView) : this, QTStr("Confirm"),
+        QTStr(livingOrRecording ? "main.message.exit_broadcasting_alert" : "main.message.exit_virtual_camera_on_alert"),
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    return answer == QDialogButtonBox::Ok;
+}
+
+void VEXBasic::closeMainBegin()
+{
+    vex::http::abortAll(true);
+    // A window never shown has no layout of its own to keep.
+    if (!m_firstShowPending)
+        RIRBasic::closeMainBegin();
+    SetShowing(false, true);
+    vex_notify_close_modal_views();
+    m_noticeTimer.stop();
+    if (m_worker.isRunning()) {
+        m_worker.quit();
+        if (!m_worker.wait(kWorkerWaitMs))
+            MAIN_LOG_WARN("worker thread did not end within %lu ms", kWorkerWaitMs);
+    }
+}
+
+void VEXBasic::closeMainFinished()
+{
+    MAIN_LOG_INFO("main window closed");
+}
+
+void VEXBasic::VexilLogout() const
+{
+    if (auto *app = qobject_cast<VEXApp *>(qApp))
+        app->backupGolbalConfig();
+    vex_vexil_logout();
+}

@@ -1,0 +1,72 @@
+// Frontend events: the main window's reactions to librir's and the
+// product's events, and the chat pages' events of a starting broadcast.
+#include "VEXBasic.h"
+
+#include "main-log.h"
+
+#include <RIRApp.h>
+
+#include <rir-frontend-api.h>
+#include <vex-frontend-api.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+QByteArray VEXBasic::chatSettingEvent(bool singlePlatform, int sequence, int secondSequence)
+{
+    QJsonArray sequences{sequence};
+    if (secondSequence > 0)
+        sequences.append(secondSequence);
+    // The account's session cookie stays out: pages get it from their own
+    // cookie store, never from an event every page script can read.
+    const QJsonObject data{{"singlePlatform", singlePlatform}, {"videoSeq", sequence}, {"videoSeqs", sequences}};
+    return QJsonDocument(QJsonObject{{"type", "setting"}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
+{
+    auto *window = static_cast<VEXBasic *>(data);
+    if (!window || window != instance())
+        return;
+    switch (event) {
+    case RIR_FRONTEND_EVENT_STREAMING_STARTING:
+        if (vex_frontend_get_dispatch_js_event_cb()) {
+            int sequence = 0;
+            int secondSequence = 0;
+            vex_get_vexil_raze_seq(sequence, secondSequence);
+            const QByteArray setting = chatSettingEvent(false, sequence, secondSequence);
+            vex_frontend_call_dispatch_js_event_cb("chatEvent", setting.constData());
+            vex_frontend_call_dispatch_js_event_cb("chatEvent", R"({"type":"razeStart"})");
+            vex_frontend_call_dispatch_js_event_cb("viewerCountEvent", R"({"type":"razeStart"})");
+        }
+        break;
+    case RIR_FRONTEND_EVENT_STREAMING_STARTED:
+    case RIR_FRONTEND_EVENT_STREAMING_STOPPED:
+    case RIR_FRONTEND_EVENT_RECORDING_STARTED:
+    case RIR_FRONTEND_EVENT_RECORDING_STOPPED:
+    case RIR_FRONTEND_EVENT_REPLAY_BUFFER_STARTED:
+    case RIR_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED:
+    case RIR_FRONTEND_EVENT_VIRTUALCAM_STARTED:
+    case RIR_FRONTEND_EVENT_VIRTUALCAM_STOPPED:
+        emit window->outputStateChanged();
+        break;
+    case RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED:
+    case RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED:
+        QMetaObject::invokeMethod(
+            window, [window] { window->UpdateEditMenu(); }, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+}
+
+void VEXBasic::LogoutCallback(vex_frontend_event event, const QList<QVariant> &, void *)
+{
+    if (int(event) != 1)
+        return;
+    if (config_t *global = GetGlobalConfig())
+        config_set_bool(global, "BasicWindow", "PreviewProgramMode", true);
+    if (VEXBasic *window = instance())
+        window->SetPreviewProgramMode(true);
+}

@@ -1,0 +1,271 @@
+// The product's menus: the reshaped File menu with the videos folder, the
+// virtual-camera menu, the flat list of menu actions with Logout and Exit,
+// the help and information actions and studio mode.
+#include "VEXBasic.h"
+
+#include "VEXMainView.h"
+#include "main-log.h"
+
+#include <RIRApp.h>
+#include <VEXAlertView.h>
+#include <ui_RIRBasic.h>
+
+#include <liblog.h>
+#include <vex-app-info.h>
+#include <vex-deployment.h>
+
+#include <QDesktopServices>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUrl>
+#include <QWidgetAction>
+
+namespace {
+const char *const kMenuModule = "main/main-menu";
+
+QUrl siteUrl(const char *host, const QString &path)
+{
+    const QString base = vex_deployment_value(QStringLiteral("hosts.") + QLatin1String(host));
+    if (base.isEmpty()) {
+        MAIN_LOG_WARN("no address configured for %s", host);
+        return {};
+    }
+    return QUrl(base + path);
+}
+
+void openSite(const char *host, const QString &path)
+{
+    const QUrl url = siteUrl(host, path);
+    if (url.isValid())
+        QDesktopServices::openUrl(url);
+}
+} // namespace
+
+void VEXBasic::adjustFileMenu()
+{
+    if (m_fileMenuAdjusted)
+        return;
+    m_fileMenuAdjusted = true;
+    Ui_RIRBasic *form = Ui();
+    QMenu *file = form->menu_File;
+    file->setTitle(QTStr("Basic.MainMenu.File.Settings"));
+    file->removeAction(form->actionShow_Recordings);
+    file->removeAction(form->actionRemux);
+    file->removeAction(form->actionShowProfileFolder);
+    for (QAction *action : file->actions()) {
+        if (action->isSeparator()) {
+            file->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    auto *videos = new QAction(QTStr("Basic.MainMenu.File.ShowVideosFolder"), this);
+    videos->setObjectName(QStringLiteral("actionShowVideosFolder"));
+    connect(videos, &QAction::triggered, this, &VEXBasic::on_actionShowVideosFolder_triggered);
+    file->addAction(videos);
+    file->addAction(form->actionRemux);
+    file->insertSeparator(form->actionShowSettingsFolder);
+    file->insertSeparator(form->actionRemux);
+}
+
+QString VEXBasic::videosFolder() const
+{
+    config_t *profile = const_cast<VEXBasic *>(this)->Config;
+    auto text = [profile](const char *section, const char *name) {
+        const char *value = profile ? config_get_string(profile, section, name) : nullptr;
+        return QString::fromUtf8(value ? value : "");
+    };
+    if (text("Output", "Mode") == QLatin1String("Advanced"))
+        return text("AdvOut", "RecType") == QLatin1String("Standard") ? text("AdvOut", "RecFilePath")
+                                                                      : text("AdvOut", "FFFilePath");
+    return text("SimpleOutput", "FilePath");
+}
+
+void VEXBasic::on_actionShowVideosFolder_triggered()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(videosFolder()));
+}
+
+void VEXBasic::initVirtualCamMenu()
+{
+    if (!m_camMenu) {
+        m_camMenu = new QMenu(QTStr("Basic.MainMenu.virtualCamera"), this);
+        m_camMenu->setObjectName(QStringLiteral("camMenu"));
+    }
+    auto active = [this] { return OutputHandler() && OutputHandler().virtualCamActive(); };
+    if (!m_camAction) {
+        m_camAction = new QAction(this);
+        m_camAction->setCheckable(true);
+        connect(m_camAction, &QAction::triggered, this, &RIRBasic::VirtualCamActionTriggered);
+        connect(
+            this, &VEXBasic::outputStateChanged, this,
+            [this, active] {
+                m_camAction->setChecked(active());
+                m_camAction->setText(QTStr(active() ? "Basic.Main.StopVirtualCam" : "Basic.Main.StartVirtualCam"));
+            },
+            Qt::QueuedConnection);
+    }
+    m_camAction->setText(QTStr(active() ? "Basic.Main.StopVirtualCam" : "Basic.Main.StartVirtualCam"));
+    if (!m_camConfigAction) {
+        m_camConfigAction = new QAction(QTStr("Basic.Main.VirtualCamConfig"), this);
+        connect(m_camConfigAction, &QAction::triggered, this, &RIRBasic::OpenVirtualCamConfig);
+    }
+    m_camMenu->addAction(m_camAction);
+    m_camMenu->addAction(m_camConfigAction);
+    m_camAction->setChecked(active());
+    m_camMenu->setEnabled(VirtualCamAvailable());
+}
+
+QList<QAction *> VEXBasic::adjustedMenu()
+{
+    Ui_RIRBasic *form = Ui();
+    QList<QAction *> actions;
+    for (QMenu *menu :
+         {form->menu_File, form->menuBasic_MainMenu_Help, form->sceneCollectionMenu, form->menuBasic_MainMenu_Edit,
+          form->viewMenu, form->menuDocks, form->profileMenu, form->menuTools, m_camMenu.data()})
+        if (menu)
+            actions.append(menu->menuAction());
+
+    if (!m_logoutAction) {
+        m_logoutAction = new QAction(QTStr("Basic.MainMenu.File.Logout"), this);
+        m_logoutAction->setObjectName(QStringLiteral("actionLogout"));
+        connect(m_logoutAction, &QAction::triggered, this, [this] {
+            const auto answer = VEXAlertView::question(this, QTStr("Confirm"), QTStr("main.message.logout_alert"),
+                                                       QDialogButtonBox::Yes | QDialogButtonBox::No);
+            if (answer == QDialogButtonBox::Yes)
+                VexilLogout();
+        });
+    }
+    actions.append(m_logoutAction);
+    if (!m_exitAction) {
+        m_exitAction = new QAction(QTStr("Basic.MainMenu.File.Exit"), RIRBasic::Get());
+        m_exitAction->setObjectName(QStringLiteral("actionExit"));
+        m_exitAction->setShortcut(QKeySequence(QTStr("Shift+X")));
+        m_exitAction->setShortcutContext(Qt::ApplicationShortcut);
+        connect(m_exitAction, &QAction::triggered, this, [] {
+            if (VEXMainView *frame = VEXMainView::instance())
+                frame->close();
+        });
+    }
+    actions.append(m_exitAction);
+    if (m_mainView && m_mainView->metaObject()->indexOfSignal("onGolivePending(bool)") >= 0)
+        connect(m_mainView, SIGNAL(onGolivePending(bool)), form->action_Settings, SLOT(setDisabled(bool)),
+                Qt::UniqueConnection);
+    if (!m_menuActionsAdded) {
+        m_menuActionsAdded = true;
+        addActions(actions);
+    }
+    return actions;
+}
+
+void VEXBasic::connectHelpActions()
+{
+    Ui_RIRBasic *form = Ui();
+    for (QAction *action : {form->actionHelpPortal, form->actionWebsite, form->actionShowAbout, form->actionRepair,
+                            form->actionHelpOpenSource})
+        action->disconnect();
+    form->actionShowAbout->setMenuRole(QAction::AboutRole);
+    connect(form->actionHelpPortal, &QAction::triggered, this, &VEXBasic::on_actionHelpPortal_triggered);
+    connect(form->actionHelpOpenSource, &QAction::triggered, this, &VEXBasic::on_actionHelpOpenSource_triggered);
+    connect(form->actionVexilDiscord, &QAction::triggered, this, &VEXBasic::on_actionDiscord_triggered);
+    connect(form->actionWebsite, &QAction::triggered, this, &VEXBasic::on_actionWebsite_triggered);
+    connect(form->actionShowAbout, &QAction::triggered, this, &VEXBasic::on_actionShowAbout_triggered);
+    connect(form->actionUserGuide, &QAction::triggered, this, &VEXBasic::on_actionUserGuide_triggered);
+    connect(form->actionRepair, &QAction::triggered, this, &VEXBasic::on_actionRepair_triggered);
+    connect(form->actionStudioMode, &QAction::triggered, this, &VEXBasic::on_actionStudioMode_triggered);
+    connect(form->actionVexilPolicy, &QAction::triggered, this, &VEXBasic::on_actionVexilPolicy_triggered);
+    connect(form->actionContactUs, &QAction::triggered, this, [this] { on_actionContactUs_triggered(); });
+    form->actionRepair->setText(form->actionRepair->text().replace(QStringLiteral("VEXIL"), QStringLiteral("RIR")));
+}
+
+QString VEXBasic::getSupportLanguage()
+{
+    const QString locale = vex_vexil_get_locale();
+    return locale.startsWith(QLatin1String("ko"), Qt::CaseInsensitive) ? QStringLiteral("ko_kr")
+                                                                       : QStringLiteral("en_us");
+}
+
+void VEXBasic::on_actionHelpPortal_triggered()
+{
+    openSite("web", QStringLiteral("/%1/faq/faq.html?app=pcapp").arg(getSupportLanguage()));
+}
+
+void VEXBasic::on_actionHelpOpenSource_triggered()
+{
+    VEX_UI_STEP(kMenuModule, "Main Menu Help Open Source License", "Click");
+    MAIN_LOG_INFO("open-source licences asked for (no licence view yet)");
+}
+
+void VEXBasic::on_actionDiscord_triggered()
+{
+    openSite("community", QStringLiteral("/"));
+}
+
+void VEXBasic::on_actionWebsite_triggered()
+{
+    const bool korean = QLocale(vex_vexil_get_locale()).language() == QLocale::Korean;
+    openSite("web", korean ? QStringLiteral("/ko_kr/") : QStringLiteral("/en_us/"));
+}
+
+void VEXBasic::on_actionShowAbout_triggered()
+{
+    MAIN_LOG_INFO("about view asked for (no about view yet)");
+}
+
+void VEXBasic::on_actionUserGuide_triggered()
+{
+    openSite("userGuide", QStringLiteral("/"));
+}
+
+void VEXBasic::on_actionRepair_triggered()
+{
+    openSite("rirHelp", QString());
+}
+
+void VEXBasic::on_actionVexilPolicy_triggered()
+{
+    const bool korean = vex_vexil_get_locale() == QLatin1String("ko-KR");
+    openSite("web", korean ? QStringLiteral("/ko_kr/policy/privacy_content.html")
+                           : QStringLiteral("/en_us/policy/privacy_content.html"));
+}
+
+void VEXBasic::on_actionStudioMode_triggered()
+{
+    if (sender() == Ui()->actionStudioMode)
+        VEX_UI_STEP(kMenuModule, "Main Menu View Studio Mode", "Click");
+    VEX_UI_STEP("main/main-frame", PreviewProgramMode() ? "Exit studio mode" : "Enter studio mode", "Click");
+    SetPreviewProgramMode(!PreviewProgramMode());
+}
+
+void VEXBasic::on_actionContactUs_triggered(const QString &message, const QString &additionalMessage)
+{
+    MAIN_LOG_INFO("contact view asked for (no contact view yet; %d and %d characters)", int(message.size()),
+                  int(additionalMessage.size()));
+}
+
+void VEXBasic::replaceMenuActionWithWidgetAction(QMenu *menu, QAction *action, QWidgetAction *widgetAction)
+{
+    if (!menu)
+        return;
+    for (QAction *item : menu->actions()) {
+        if (item->isSeparator())
+            continue;
+        if (QMenu *sub = item->menu()) {
+            replaceMenuActionWithWidgetAction(sub, action, widgetAction);
+        } else if (item == action) {
+            menu->insertAction(item, widgetAction);
+            menu->removeAction(item);
+        }
+    }
+}
+
+void VEXBasic::replaceMenuActionWithWidgetAction(QMenuBar *bar, QAction *action, QWidgetAction *widgetAction)
+{
+    if (!bar)
+        return;
+    for (QAction *item : bar->actions()) {
+        MAIN_LOG_DEBUG("action: %s", qUtf8Printable(item->text()));
+        if (QMenu *sub = item->menu())
+            replaceMenuActionWithWidgetAction(sub, action, widgetAction);
+    }
+}

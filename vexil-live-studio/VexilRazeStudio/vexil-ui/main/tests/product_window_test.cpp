@@ -1,0 +1,480 @@
+// The product main window in its frame, with librir running a small fixture
+// collection and the stand-in product services as its deployment: dual output
+// shows and hides the vertical preview, a refused stream shows its alert, a
+// dock is detached and brought back, and the menus' actions do their work.
+#include <VEXBasic.h>
+#include <VEXMainView.h>
+#include <ui_RIRBasic.h>
+
+#include <RIRApp.h>
+#include <RIRBasicPreview.h>
+#include <RIRDock.h>
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXErrorHandler.h>
+#include <VEXUiApp.h>
+#include <vex-deployment.h>
+#include <vex-modal-answer.h>
+#include <vex-product-stand-in.h>
+#include <vex-test-files.h>
+
+#include <rir/rir-module.h>
+#include <rir/rir-vertical.h>
+#include <rir/rir.h>
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
+
+namespace {
+
+using vex::test::writeFile;
+
+[[maybe_unused]] const bool kPlatformChosen = [] {
+    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+bool openBundleModule(const char *name)
+{
+    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
+    rir_module_t *module = nullptr;
+    if (rir_open_module(&module, (contents + "/MacOS/" + name + ".so").c_str(), (contents + "/Resources").c_str()) !=
+        MODULE_SUCCESS)
+        return false;
+    return rir_init_module(module);
+}
+
+QString userPath(const char *relative)
+{
+    char path[1024];
+    return GetAppConfigPath(path, sizeof(path), relative) > 0 ? QString::fromUtf8(path) : QString();
+}
+
+// Every address the window hands to the desktop, in order.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class ProductWindow : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        vex::ui::runAppStartHooks();
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        ASSERT_TRUE(openBundleModule("rir-image-source"));
+        VEXErrorHandler::setDownloadedPathOverride(QString());
+        VEXErrorHandler::instance()->loadJson();
+    }
+    static void TearDownTestSuite()
+    {
+        rir_shutdown();
+        vex::ui::runAppStopHooks();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(services.start());
+        qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+        vex_deployment_reload();
+        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        config_set_string(global, "Basic", "Profile", "Untitled");
+        config_set_string(global, "Basic", "ProfileDir", "Untitled");
+        config_set_string(global, "Basic", "SceneCollection", "Fixture");
+        config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
+        SetGlobalConfig(global);
+        recordings = folder.filePath("recordings");
+        QDir().mkpath(recordings);
+        collectionPath = userPath("VexilRazeStudio/basic/scenes/fixture.json");
+        const QByteArray scene = R"(
+  "current_scene": "Main", "current_program_scene": "Main", "name": "Fixture",
+  "scene_order": [{"name": "Main"}], "version": 2, "transition_duration": 300, "current_transition": "",
+  "sources": [
+    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"id_counter": 2,
+     "items": [{"name": "Back", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true}],
+     "vertical_items": [{"name": "Back", "id": 2, "pos": {"x": 0, "y": 0}, "visible": true}]}},
+    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Back",
+     "settings": {"color": 4282400832, "width": 640, "height": 640}}])";
+        writeFile(collectionPath, "{" + scene + ", \"dualOutput\": {" + scene + "}}");
+        writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
+                  QStringLiteral("[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=240\nOutputCX=320\n"
+                                 "OutputCY=240\nBaseCXV=240\nBaseCYV=320\nOutputCXV=240\nOutputCYV=320\nFPSType=1\n"
+                                 "FPSInt=30\nColorFormat=NV12\n[Output]\nMode=Simple\nRetryDelay=1\nMaxRetries=0\n"
+                                 "[SimpleOutput]\nFilePath=%1\nRecFormat2=mkv\nRecQuality=Stream\nVBitrate=600\n"
+                                 "RecEncoder=x264\n")
+                      .arg(recordings)
+                      .toUtf8());
+        openWindow();
+    }
+
+    void TearDown() override
+    {
+        VEXAlertView::setRunHook({});
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        if (basic)
+            basic->ClearSceneData();
+        delete frame;
+        vex_set_dual_output_on(false);
+        SetGlobalConfig(nullptr);
+        config_close(global);
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+    }
+
+    void openWindow()
+    {
+        frame = new VEXMainView(nullptr);
+        basic = new VEXBasic(frame);
+        auto *layout = new QHBoxLayout(frame->content());
+        layout->setContentsMargins(5, 0, 5, 5);
+        layout->addWidget(basic, 1);
+        ASSERT_TRUE(basic->InitBasicConfig());
+        ASSERT_TRUE(basic->ResetAudio());
+        ASSERT_EQ(basic->ResetVideo(), RIR_VIDEO_SUCCESS);
+        basic->InitVirtualCamAvailability();
+        basic->InitPrimitives();
+        basic->Load(collectionPath.toUtf8().constData());
+        basic->DeferSaveEnd();
+        basic->ConnectPreviewDisplay();
+        // Nothing listens on this port: the ingest refuses the connection.
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        const quint16 closedPort = probe.serverPort();
+        probe.close();
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_string(settings, "server", qPrintable(QStringLiteral("rtmp://127.0.0.1:%1/live").arg(closedPort)));
+        rir_data_set_string(settings, "key", "studio");
+        rir_service_t *service = rir_service_create("rtmp_custom", "test_service", settings, nullptr);
+        rir_data_release(settings);
+        basic->SetService(service);
+        rir_service_release(service);
+        basic->ResetOutputs();
+        basic->VEXInit();
+        frame->resize(1280, 900);
+        frame->move(0, 0);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    }
+
+    void screenshot(const char *name)
+    {
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        QTest::qWait(200);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(VEX_SCREENSHOT_DIR "/vexui-main_%1.png").arg(QLatin1String(name)));
+    }
+
+    QString host(const char *key) const { return vex_deployment_value(QStringLiteral("hosts.") + key); }
+
+    vex::test::ProductStandIn services;
+    QTemporaryDir folder;
+    QString recordings;
+    QString collectionPath;
+    config_t *global = nullptr;
+    VEXMainView *frame = nullptr;
+    VEXBasic *basic = nullptr;
+};
+
+TEST_F(ProductWindow, DualOutputShowsAndHidesTheVerticalPreview)
+{
+    QSignalSpy opened(basic, &VEXBasic::sigOpenDualOutput);
+    EXPECT_EQ(basic->verticalPreviewContainer(), nullptr);
+
+    ASSERT_TRUE(basic->setDualOutputEnabled(true, true));
+    EXPECT_TRUE(vex_is_dual_output_on());
+    ASSERT_NE(basic->verticalPreviewContainer(), nullptr);
+    EXPECT_TRUE(basic->verticalPreviewContainer()->isVisible());
+    EXPECT_TRUE(basic->getVerticalPreviewEnabled());
+    EXPECT_NE(basic->dualOutputTitle(), nullptr);
+    EXPECT_FALSE(basic->Ui()->actionStudioMode->isEnabled());
+    EXPECT_TRUE(config_get_bool(global, "DualOutputConfig", "showMode"));
+    ASSERT_NE(basic->OutputHandler().verticalHandler(), nullptr);
+    RIRBasicPreview *vertical = basic->VerticalDisplay();
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_TRUE(vertical->isVisible());
+    // The vertical canvas (240 x 320) is drawn taller than wide beside the horizontal one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->GetDisplayHandle() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->VerticalPreviewScale() > 0.0f; }, 5000));
+    EXPECT_GT(vertical->mapTo(basic, QPoint()).x(), basic->Ui()->preview->mapTo(basic, QPoint()).x());
+    screenshot("dual_output_on");
+
+    // Switching to the mode in force does nothing more.
+    EXPECT_TRUE(basic->setDualOutputEnabled(true, true));
+    EXPECT_EQ(opened.count(), 1);
+
+    ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
+    EXPECT_FALSE(vex_is_dual_output_on());
+    EXPECT_FALSE(basic->verticalPreviewContainer()->isVisible());
+    EXPECT_FALSE(basic->getVerticalPreviewEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->dualOutputTitle() == nullptr; }, 2000));
+    EXPECT_TRUE(basic->Ui()->actionStudioMode->isEnabled());
+    EXPECT_FALSE(config_get_bool(global, "DualOutputConfig", "showMode"));
+    EXPECT_EQ(basic->OutputHandler().verticalHandler(), nullptr);
+    screenshot("dual_output_off");
+
+    // On again: the same widgets come back.
+    QWidget *container = basic->verticalPreviewContainer();
+    ASSERT_TRUE(basic->setDualOutputEnabled(true, true));
+    EXPECT_EQ(basic->verticalPreviewContainer(), container);
+    EXPECT_EQ(basic->VerticalDisplay(), vertical);
+    ASSERT_EQ(opened.count(), 3);
+    EXPECT_EQ(opened.at(0).first().toBool(), true);
+    EXPECT_EQ(opened.at(1).first().toBool(), false);
+    ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
+}
+
+TEST_F(ProductWindow, ActiveOutputsCountAndNeverGoBelowZero)
+{
+    QSignalSpy changed(basic, &VEXBasic::sigOutputActiveChanged);
+    for (int step : {+1, +1, -1, -1, -1})
+        basic->changeOutputCount(step);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_TRUE(changed.at(0).first().toBool());
+    EXPECT_FALSE(changed.at(1).first().toBool());
+    EXPECT_EQ(basic->activeOutputCountForSwitch(), 0);
+    EXPECT_FALSE(basic->outputActive());
+}
+
+TEST_F(ProductWindow, ARefusedStreamShowsItsAlert)
+{
+    QString shown;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *box) {
+            shown = box->messageLabel()->text();
+            QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QStringLiteral(VEX_SCREENSHOT_DIR "/vexui-main_refused_stream_alert.png"));
+            box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        });
+    });
+    basic->ControlsDock()->show();
+    auto *stream = basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    ASSERT_NE(stream, nullptr);
+    QTest::mouseClick(stream, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->LastStreamAlert().isEmpty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+    EXPECT_EQ(shown, basic->LastStreamAlert());
+    const auto expected = VEXErrorHandler::getAlertStringByErrCode(QStringLiteral("-2"), QStringLiteral("OutputStream"),
+                                                                   QString(), VEXErrorHandler::ExtraData());
+    // The visible window's alert carries the output's last error after the table's text.
+    ASSERT_FALSE(expected.alertMsg.isEmpty());
+    EXPECT_TRUE(shown.startsWith(expected.alertMsg)) << shown.toStdString();
+    EXPECT_GT(shown.size(), expected.alertMsg.size());
+    EXPECT_FALSE(basic->OutputHandler().streamingActive());
+}
+
+TEST_F(ProductWindow, ADockIsDetachedAndBroughtBack)
+{
+    RIRDock *scenes = basic->Ui()->scenesDock;
+    QAction *detach = basic->sceneDetachAction();
+    ASSERT_NE(detach, nullptr);
+    ASSERT_FALSE(scenes->isFloating());
+    EXPECT_EQ(detach->text(), QTStr("main.mainframe.tooltip.detach"));
+    const QPoint docked = basic->mapToGlobal(scenes->pos());
+
+    detach->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scenes->isFloating() && scenes->isVisible(); }, 3000));
+    EXPECT_EQ(detach->text(), QTStr("main.mainframe.tooltip.reattach"));
+    EXPECT_TRUE(scenes->titleWidget()->getCloseButton()->isVisibleTo(scenes->titleWidget()));
+    const QPoint moved = scenes->pos() - docked;
+    EXPECT_FALSE(std::abs(moved.x()) <= 19 && std::abs(moved.y()) <= 19) << "a floating dock leaves its place";
+    screenshot("dock_detached");
+
+    // The floating dock follows the window out of sight and back.
+    scenes->setProperty("vis", true);
+    basic->SetShowing(false);
+    EXPECT_FALSE(scenes->isVisible());
+    basic->SetShowing(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scenes->isVisible(); }, 3000));
+
+    detach->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scenes->isFloating(); }, 3000));
+    EXPECT_EQ(detach->text(), QTStr("main.mainframe.tooltip.detach"));
+    EXPECT_FALSE(scenes->titleWidget()->getCloseButton()->isVisibleTo(scenes->titleWidget()));
+    EXPECT_TRUE(scenes->isVisible());
+    screenshot("dock_back");
+
+    basic->setDockDetachEnabled(true);
+    for (QAction *action : {basic->sceneDetachAction(), basic->sourceDetachAction(), basic->mixerDetachAction(),
+                            basic->chatDetachAction()})
+        EXPECT_FALSE(action->isEnabled()) << action->parent()->objectName().toStdString();
+    basic->setDockDetachEnabled(false);
+    EXPECT_TRUE(detach->isEnabled());
+}
+
+TEST_F(ProductWindow, MenuActionsDoTheirWork)
+{
+    OpenedUrls opened;
+    for (const char *scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
+    Ui_RIRBasic *form = basic->Ui();
+    QAction *videos = form->menu_File->findChild<QAction *>(QStringLiteral("actionShowVideosFolder"));
+    if (!videos)
+        videos = basic->findChild<QAction *>(QStringLiteral("actionShowVideosFolder"));
+    ASSERT_NE(videos, nullptr);
+
+    struct Case
+    {
+        QAction *action;
+        QUrl url;
+    };
+    const Case cases[] = {
+        {form->actionHelpPortal, QUrl(host("web") + "/en_us/faq/faq.html?app=pcapp")},
+        {form->actionWebsite, QUrl(host("web") + "/en_us/")},
+        {form->actionUserGuide, QUrl(host("userGuide") + "/")},
+        {form->actionRepair, QUrl(host("rirHelp"))},
+        {form->actionVexilPolicy, QUrl(host("web") + "/en_us/policy/privacy_content.html")},
+        {form->actionVexilDiscord, QUrl(host("community") + "/")},
+        {videos, QUrl::fromLocalFile(recordings)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action->objectName().toStdString());
+        opened.urls.clear();
+        c.action->trigger();
+        ASSERT_EQ(opened.urls.size(), 1);
+        EXPECT_EQ(opened.urls.first(), c.url);
+    }
+
+    // The File menu is reshaped once; the flat menu list keeps its own actions.
+    basic->adjustFileMenu();
+    int videoEntries = 0;
+    for (QAction *action : form->menu_File->actions())
+        videoEntries += action == videos;
+    EXPECT_EQ(videoEntries, 1);
+    EXPECT_EQ(form->menu_File->title(), QTStr("Basic.MainMenu.File.Settings"));
+    EXPECT_FALSE(form->menu_File->actions().contains(form->actionShow_Recordings));
+    const QList<QAction *> first = basic->adjustedMenu();
+    const QList<QAction *> second = basic->adjustedMenu();
+    ASSERT_EQ(first.size(), 11);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.last()->text(), QTStr("Basic.MainMenu.File.Exit"));
+    EXPECT_EQ(first.at(first.size() - 2)->text(), QTStr("Basic.MainMenu.File.Logout"));
+    EXPECT_TRUE(form->menuTools->actions().contains(basic->virtualCamMenu()->menuAction()));
+
+    // Logout asks first; No changes nothing. Exit closes the main frame.
+    int asked = 0;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>(
+            [&](VEXAlertView *box) { box->buttonBox()->button(QDialogButtonBox::No)->click(); }, &asked);
+    });
+    first.at(first.size() - 2)->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(frame->isVisible());
+    int closes = 0;
+    frame->setCloseEventCallback([&](QCloseEvent *event) {
+        ++closes;
+        event->ignore();
+    });
+    first.last()->trigger();
+    EXPECT_EQ(closes, 1);
+    screenshot("menus");
+}
+
+TEST_F(ProductWindow, OutputAnswersFollowTheirTables)
+{
+    struct Names
+    {
+        int state;
+        const char *stream;
+        const char *record;
+    };
+    for (const Names &n : {Names{0, "readyState", "recordReady"}, Names{3, "streamStarting", "recordStarted"},
+                           Names{6, "canBroadcastStop", "recordStopped"}, Names{7, "streamStopping", ""},
+                           Names{9, "streamEnd", ""}, Names{10, "", ""}, Names{-1, "", ""}}) {
+        EXPECT_EQ(VEXBasic::getStreamStateString(n.state), QLatin1String(n.stream)) << n.state;
+        EXPECT_EQ(VEXBasic::getRecordStateString(n.state), QLatin1String(n.record)) << n.state;
+    }
+
+    const std::pair<const char *, const char *> services[] = {
+        {"Twitch - WHIP", "WHIP"}, {"Twitch - RTMPS", "Twitch"}, {"YouTube", "YouTube - RTMPS"},
+        {"youtube", "youtube"},    {"Custom", "Custom"},         {"", ""},
+    };
+    for (const auto &[given, stored] : services) {
+        basic->setServiceName(QString::fromLatin1(given));
+        EXPECT_EQ(basic->getServiceName(), QLatin1String(stored)) << given;
+    }
+
+    struct Recording
+    {
+        const char *mode, *quality, *recType, *recEncoder;
+        bool toFile;
+        bool tied;
+    };
+    const Recording recordings[] = {
+        {"Simple", "Stream", "", "", false, true},         {"Simple", "Small", "", "", false, false},
+        {"advanced", "", "Standard", "none", false, true}, {"Advanced", "", "Standard", "x264", false, false},
+        {"Advanced", "", "ffmpeg", "none", true, true},    {"Advanced", "", "FFmpeg", "none", false, false},
+    };
+    for (const Recording &r : recordings) {
+        config_set_string(basic->Config, "Output", "Mode", r.mode);
+        config_set_string(basic->Config, "SimpleOutput", "RecQuality", r.quality);
+        config_set_string(basic->Config, "AdvOut", "RecType", r.recType);
+        config_set_string(basic->Config, "AdvOut", "RecEncoder", r.recEncoder);
+        config_set_bool(basic->Config, "AdvOut", "FFOutputToFile", r.toFile);
+        EXPECT_EQ(basic->checkRecEncoder(), r.tied) << r.mode << " " << r.quality << " " << r.recType;
+    }
+}
+
+TEST_F(ProductWindow, ChatPagesGetTheLiveSequencesButNeverTheSessionCookie)
+{
+    struct Case
+    {
+        bool single;
+        int sequence, second;
+        const char *json;
+    };
+    const Case cases[] = {
+        {true, 7, 0, R"({"data":{"singlePlatform":true,"videoSeq":7,"videoSeqs":[7]},"type":"setting"})"},
+        {false, 7, 9, R"({"data":{"singlePlatform":false,"videoSeq":7,"videoSeqs":[7,9]},"type":"setting"})"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray event = VEXBasic::chatSettingEvent(c.single, c.sequence, c.second);
+        EXPECT_EQ(event, QByteArray(c.json));
+        EXPECT_FALSE(event.contains("ZEO_SES"));
+    }
+}
+
+TEST_F(ProductWindow, ClosingAsksOnlyWhileAnOutputRuns)
+{
+    int asked = 0;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>(
+            [&](VEXAlertView *box) { box->buttonBox()->button(QDialogButtonBox::Cancel)->click(); }, &asked);
+    });
+    config_set_bool(global, "General", "ConfirmOnExit", true);
+    QCloseEvent event;
+    EXPECT_TRUE(basic->checkMainViewClose(&event)) << "nothing runs: no question";
+    EXPECT_EQ(asked, 0);
+    // The first show has happened: the dock layout is kept at close.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->mainViewShown(); }, 3000));
+    config_remove_value(global, "BasicWindow", "DockState");
+    basic->closeMainBegin();
+    EXPECT_TRUE(config_has_user_value(global, "BasicWindow", "DockState"));
+}
+
+} // namespace
+
+#include "product_window_test.moc"
