@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -201,6 +202,11 @@ TEST_F(ProductWindow, DualOutputShowsAndHidesTheVerticalPreview)
 {
     QSignalSpy opened(basic, &VEXBasic::sigOpenDualOutput);
     EXPECT_EQ(basic->verticalPreviewContainer(), nullptr);
+    config_set_bool(basic->Config, "Stream1", "EnableMultitrackVideo", true);
+    const QString profileFile = userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini");
+    QFile before(profileFile);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray profileBytes = before.readAll();
 
     ASSERT_TRUE(basic->setDualOutputEnabled(true, true));
     EXPECT_TRUE(vex_is_dual_output_on());
@@ -243,6 +249,12 @@ TEST_F(ProductWindow, DualOutputShowsAndHidesTheVerticalPreview)
     EXPECT_EQ(opened.at(0).first().toBool(), true);
     EXPECT_EQ(opened.at(1).first().toBool(), false);
     ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
+
+    // The switch never rewrites the user's profile behind their back.
+    EXPECT_TRUE(config_get_bool(basic->Config, "Stream1", "EnableMultitrackVideo"));
+    QFile after(profileFile);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), profileBytes);
 }
 
 TEST_F(ProductWindow, ActiveOutputsCountAndNeverGoBelowZero)
