@@ -1,0 +1,87 @@
+// The open-source licences of the running program: the libraries mapped into
+// this process, grouped by their system package with the licences of its
+// copyright file, the program's own libraries as one entry; and the dialog
+// that shows the page.
+#include <VEXOpenSourceView.h>
+#include <vex-open-source.h>
+
+#include <vex-mac-wrappers.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace vex::licenses;
+
+TEST(OpenSourceLicenses, CopyrightFieldsGiveTheLicenceNames)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n\nFiles: *\n"
+         "Copyright: 2020 Someone\nLicense: LGPL-3 or GPL-2\n\nFiles: debian/*\nLicense: GPL-2+\n"
+         "License: LGPL-3 or GPL-2\n This program is free software.\n",
+         {QStringLiteral("LGPL-3 or GPL-2"), QStringLiteral("GPL-2+")}},
+        {"This is free software; see /usr/share/common-licenses/GPL.\n", {}},
+        {"License:\n text only\n", {}},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(licensesOf(QString::fromLatin1(text)), expected) << text;
+}
+
+TEST(OpenSourceLicenses, TheEntriesAreWhatThisProcessHasLoaded)
+{
+    const QStringList loaded = loadedLibraries();
+    ASSERT_FALSE(loaded.isEmpty());
+    const QString bundle = vex_get_bundle_dir();
+    const QList<Entry> entries = collect(loaded, bundle);
+    const Entry *qt = nullptr;
+    const Entry *own = nullptr;
+    for (const Entry &entry : entries) {
+        if (entry.package == QLatin1String("VexilRazeStudio"))
+            own = &entry;
+        for (const QString &library : entry.libraries) {
+            if (library.startsWith(QLatin1String("libQt6Core.so")))
+                qt = &entry;
+            // Every listed library is one this process really maps.
+            EXPECT_TRUE(std::any_of(loaded.cbegin(), loaded.cend(), [&](const QString &path) {
+                return path.endsWith(QLatin1Char('/') + library);
+            })) << library.toStdString();
+        }
+    }
+    ASSERT_NE(qt, nullptr) << "Qt's core library comes from its package";
+    EXPECT_FALSE(qt->licenses.isEmpty());
+    EXPECT_TRUE(QFile::exists(qt->copyrightFile));
+    ASSERT_NE(own, nullptr) << "the bundle's own libraries form one entry";
+    EXPECT_TRUE(own->libraries.contains(QStringLiteral("libwidgets.so"))) << own->libraries.join(' ').toStdString();
+
+    const QString html = page(entries, QStringLiteral("Licences <of> this"));
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>Licences &lt;of&gt; this</title>")));
+    EXPECT_TRUE(html.contains(qt->package.toHtmlEscaped()));
+    EXPECT_TRUE(html.contains(qt->licenses.first().toHtmlEscaped()));
+}
+
+TEST(OpenSourceLicenses, TheDialogShowsThePageAndConfirmCloses)
+{
+    VEXOpenSourceView view;
+    EXPECT_EQ(view.size(), QSize(720, 458));
+    EXPECT_EQ(view.minimumSize(), view.maximumSize());
+    ASSERT_FALSE(view.pagePath().isEmpty());
+    QFile pageFile(view.pagePath());
+    ASSERT_TRUE(pageFile.open(QIODevice::ReadOnly));
+    const QByteArray html = pageFile.readAll();
+    EXPECT_TRUE(html.contains("VexilRazeStudio"));
+    EXPECT_TRUE(html.contains("libQt6Core.so"));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    view.grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/open_source_dialog.png"));
+    QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    EXPECT_EQ(view.result(), QDialog::Accepted);
+    EXPECT_FALSE(view.isVisible());
+}
+
+} // namespace
