@@ -6,6 +6,7 @@
 #include "core/video-internal.h"
 #include "encoder/encoder-internal.h"
 #include "encoder/video-pipeline.h"
+#include "graphics/gs-internal.h"
 #include "graphics/gs-qimage.h"
 #include "output/output-internal.h"
 
@@ -168,7 +169,13 @@ struct Converter
             planes.y_stride = size_t(dst_linesize[0]);
             planes.c_stride = size_t(dst_linesize[1]);
             planes.nv12 = dst_format == AV_PIX_FMT_NV12;
-            vex::core::bgra_to_yuv420(bgra, linesize, src_cx, 0, src_cy, matrix, planes);
+            // In bands of whole row pairs, since a pair shares its chroma row.
+            const qint64 work = qint64(src_cx) * src_cy;
+            vex::gs::run_bands(QRect(0, 0, int(src_cx), int((src_cy + 1) / 2)), work, [&](const QRect &pairs) {
+                const uint32_t y0 = uint32_t(pairs.top()) * 2;
+                const uint32_t y1 = std::min(src_cy, uint32_t(pairs.bottom() + 1) * 2);
+                vex::core::bgra_to_yuv420(bgra, linesize, src_cx, y0, y1, matrix, planes);
+            });
             return true;
         }
         return sws && run_scaler(sws, bgra, linesize, src_cx, src_cy, dst_format, dst_cx, dst_cy, dst, dst_linesize);

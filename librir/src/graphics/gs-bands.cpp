@@ -43,9 +43,17 @@ public:
 
     int threads() const { return int(m_threads.size()) + 1; }
 
-    // Runs job(0..count-1); the caller takes part and returns when all are done.
+    // Runs job(0..count-1); the caller takes part and returns when all are done. Callers on
+    // different threads take turns; a job that bands again runs its bands itself.
     void run(int count, const std::function<void(int)> &job)
     {
+        if (t_inBand) {
+            for (int i = 0; i < count; ++i)
+                job(i);
+            return;
+        }
+        std::lock_guard<std::mutex> turn(m_callers);
+        t_inBand = true;
         std::unique_lock<std::mutex> lock(m_mutex);
         m_job = &job;
         m_count = count;
@@ -58,6 +66,7 @@ public:
         lock.lock();
         m_finished.wait(lock, [this] { return m_done == m_count; });
         m_job = nullptr;
+        t_inBand = false;
     }
 
 private:
@@ -79,6 +88,7 @@ private:
 
     void workerLoop()
     {
+        t_inBand = true;
         raise_render_priority();
         uint64_t seen = 0;
         for (;;) {
@@ -93,7 +103,10 @@ private:
         }
     }
 
+    static thread_local bool t_inBand;
+
     std::vector<std::thread> m_threads;
+    std::mutex m_callers;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_finished;
@@ -104,6 +117,8 @@ private:
     uint64_t m_generation = 0;
     bool m_quit = false;
 };
+
+thread_local bool BandPool::t_inBand = false;
 
 int configured_threads()
 {
