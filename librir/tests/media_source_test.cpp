@@ -5,6 +5,7 @@
 #include "vex-stand-in-server.h"
 
 #include "rir/calldata.h"
+#include "rir/rir-video.h"
 #include "rir/signal.h"
 
 #include <QDir>
@@ -400,6 +401,50 @@ TEST_F(MediaSource, OnlyFilesAndHttpUrlsAreOpened)
         EXPECT_EQ(rir_source_media_get_state(s), c.opens ? RIR_MEDIA_STATE_PLAYING : RIR_MEDIA_STATE_ERROR);
         rir_source_release(s);
     }
+}
+
+// Runs last: it starts the render thread, which ticks every source on its own clock.
+TEST_F(MediaSource, AStalledInputNeverHoldsTheRenderLoopUp)
+{
+    const QString clip = make_clip(dir);
+    ASSERT_EQ(ffmpeg({"-i", clip, "-c", "copy", dir.filePath("clip.mkv")}), 0);
+    QFile mkv(dir.filePath("clip.mkv"));
+    ASSERT_TRUE(mkv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = mkv.readAll();
+    // The server sends the first third of the 3 s clip and then nothing more.
+    vex::test::StandInServer server;
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/stalls.mkv",
+                 vex::test::Reply::withStatus(200, bytes)
+                     .header("Content-Type", "video/x-matroska")
+                     .stalledAfterHeaders(int(bytes.size() / 3)));
+
+    rir_video_info ovi{};
+    ovi.fps_num = 30;
+    ovi.fps_den = 1;
+    ovi.base_width = ovi.output_width = 320;
+    ovi.base_height = ovi.output_height = 180;
+    ovi.output_format = VIDEO_FORMAT_NV12;
+    ovi.colorspace = VIDEO_CS_709;
+    ovi.range = VIDEO_RANGE_PARTIAL;
+    ASSERT_EQ(rir_reset_video(&ovi), RIR_VIDEO_SUCCESS);
+    rir_source_t *s = create_media(server.baseUrl() + "/stalls.mkv", false, false);
+    ASSERT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+    rir_set_output_source(0, s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_source_get_width(s) == 160; }, 10000));
+
+    // Two seconds of media time cannot be decoded from the first second's bytes: the loop and the
+    // clock go on while the decoder waits for the network.
+    const uint32_t frames_before = rir_get_total_frames();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rir_source_media_get_time(s) >= 2000; }, 15000))
+        << "media time " << rir_source_media_get_time(s);
+    EXPECT_GE(rir_get_total_frames() - frames_before, 30u);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+
+    rir_set_output_source(0, nullptr);
+    EXPECT_TRUE(vex_render_frames_offline(0)); // stops the render thread
+    server.stop();
+    rir_source_release(s);
 }
 
 } // namespace

@@ -128,6 +128,9 @@ EXPORT uint64_t rir_get_frame_interval_ns(void);
 /* The exact canvas time (nanoseconds) that the source tick in progress moves on by; sources that
  * keep a clock (media) add these instead of the tick's rounded seconds. 0 outside a tick. */
 EXPORT uint64_t vex_get_video_tick_step_ns(void);
+/* True during a tick of the render thread's clocked loop, which a source must never hold up
+ * (waiting for a decoder or a device); false for offline rendering and ticks from elsewhere. */
+EXPORT bool vex_video_tick_is_live(void);
 /* Rendering without the clock, for tools that need frame N exactly (rir-render): stops the
  * render thread and renders `count` frames one after another, each ticking the sources by one
  * frame interval (the first by zero). False when the video is not set up. */

@@ -1,6 +1,7 @@
 // The decode-ahead thread of a media source and the hand-over of due pictures and audio.
 #include "media-reader.h"
 
+#include <chrono>
 #include <climits>
 
 namespace vex::media {
@@ -178,7 +179,8 @@ void MediaReader::run()
     }
 }
 
-bool MediaReader::advance(int64_t until_ns, VideoPicture *picture, bool *got, const AudioSink &audio)
+bool MediaReader::advance(int64_t until_ns, VideoPicture *picture, bool *got, const AudioSink &audio,
+                          int64_t max_wait_ns)
 {
     *got = false;
     if (!open_)
@@ -190,7 +192,11 @@ bool MediaReader::advance(int64_t until_ns, VideoPicture *picture, bool *got, co
         std::unique_lock lock(queue_mutex_);
         clock_ns_ = until_ns;
         work_.notify_all();
-        done_.wait(lock, [&] { return stop_ || ready(until_ns); });
+        const auto arrived = [&] { return stop_ || ready(until_ns); };
+        if (max_wait_ns < 0)
+            done_.wait(lock, arrived);
+        else
+            done_.wait_for(lock, std::chrono::nanoseconds(max_wait_ns), arrived);
         while (!pictures_.empty() && pictures_.front().pts_ns <= until_ns) {
             if (*got)
                 recycle_locked(std::move(*picture));

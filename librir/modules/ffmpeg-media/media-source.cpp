@@ -26,6 +26,9 @@
 
 namespace {
 
+// How long a tick of the render loop waits for a picture the decoder has not made yet.
+constexpr int64_t kLiveTickWaitNs = 2'000'000;
+
 using vex::media::MediaReader;
 using vex::media::VideoPicture;
 
@@ -178,8 +181,11 @@ void advance(MediaSource *m, int64_t ns)
     m->clock_ns += m->speed_percent == 100 ? ns : ns * m->speed_percent / 100;
     VideoPicture pic;
     bool got = false;
-    const bool more =
-        m->reader.advance(m->clock_ns, &pic, &got, [m](const AVFrame *frame, int64_t) { output_audio(m, frame); });
+    // The render loop waits a moment for a late decoder, never longer: a slow or stalled input
+    // shows its last picture instead of holding every canvas and output up.
+    const int64_t max_wait = vex_video_tick_is_live() ? kLiveTickWaitNs : -1;
+    const bool more = m->reader.advance(
+        m->clock_ns, &pic, &got, [m](const AVFrame *frame, int64_t) { output_audio(m, frame); }, max_wait);
     if (got) {
         output_picture(m, pic);
         m->reader.recycle(std::move(pic));

@@ -115,7 +115,7 @@ void render_frame(VideoState &v, uint64_t step_ns, bool live)
         for (const auto &t : v.ticks.snapshot())
             t.fn(t.param, seconds);
     }
-    tick_all_sources_exact(seconds, step_ns);
+    tick_all_sources_exact(seconds, step_ns, live);
 
     const uint32_t cx = v.base_cx.load(), cy = v.base_cy.load();
     if (v.main_texture) {

@@ -147,8 +147,9 @@ uint32_t source_width(rir_source_t *source);
 uint32_t source_height(rir_source_t *source);
 // Ticks every source (render thread, graphics context).
 void tick_all_sources(float seconds);
-// The same with the exact step of canvas time the tick stands for (vex_get_video_tick_step_ns).
-void tick_all_sources_exact(float seconds, uint64_t step_ns);
+// The same with the exact step of canvas time the tick stands for (vex_get_video_tick_step_ns);
+// `live` for the render thread's clocked loop (vex_video_tick_is_live).
+void tick_all_sources_exact(float seconds, uint64_t step_ns, bool live);
 // Frees the graphics resources of a source (graphics context).
 void free_source_graphics(rir_source_t *source);
 // Object liveness registry for vex_is_alive.

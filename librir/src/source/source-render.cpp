@@ -283,16 +283,19 @@ uint32_t source_height(rir_source_t *source)
 
 namespace {
 std::atomic<uint64_t> g_tick_step_ns{0};
+// Per thread: a media clock thread may ask while the render thread ticks.
+thread_local bool g_tick_live = false;
 } // namespace
 
 void tick_all_sources(float seconds)
 {
-    tick_all_sources_exact(seconds, uint64_t(std::llround(std::max(0.0, double(seconds)) * 1e9)));
+    tick_all_sources_exact(seconds, uint64_t(std::llround(std::max(0.0, double(seconds)) * 1e9)), false);
 }
 
-void tick_all_sources_exact(float seconds, uint64_t step_ns)
+void tick_all_sources_exact(float seconds, uint64_t step_ns, bool live)
 {
     g_tick_step_ns.store(step_ns);
+    g_tick_live = live;
     std::vector<rir_source_t *> list;
     rir_enum_all_sources(
         [](void *param, rir_source_t *s) {
@@ -308,6 +311,7 @@ void tick_all_sources_exact(float seconds, uint64_t step_ns)
     for (rir_source_t *s : list)
         rir_source_release(s);
     g_tick_step_ns.store(0);
+    g_tick_live = false;
 }
 
 void free_source_graphics(rir_source_t *source)
@@ -327,6 +331,11 @@ extern "C" {
 uint64_t vex_get_video_tick_step_ns(void)
 {
     return g_tick_step_ns.load();
+}
+
+bool vex_video_tick_is_live(void)
+{
+    return g_tick_live;
 }
 
 void rir_source_video_render(rir_source_t *source)
