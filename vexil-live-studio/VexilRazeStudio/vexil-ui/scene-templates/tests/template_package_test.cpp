@@ -477,6 +477,14 @@ TEST_F(TemplatePackage, InstallsAsTheCollectionOfThePackageAndExportsBackToIt)
             written += QColor(shown.pixel(x, y)) != kBack;
     EXPECT_GT(written, 20) << "the text is drawn";
 
+    // The export writes items from their sources' sizes: wait until the clip's first picture has
+    // been decoded, as it has by the time a user exports.
+    {
+        RIRSourceAutoRelease clip = rir_get_source_by_name("Clip");
+        ASSERT_TRUE(clip);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rir_source_get_width(clip) > 0; }, 10000));
+    }
+
     // The export: the user's files stay as they were, an old archive and a
     // folder of the package's name beside it are left for the new archive.
     const QString exportFolder = folder.filePath("exports");
