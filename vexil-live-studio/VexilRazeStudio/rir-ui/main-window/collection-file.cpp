@@ -422,6 +422,16 @@ void vex_collection_clear_sources()
     };
     rir_enum_scenes(collect, &all);
     rir_enum_sources(collect, &all);
+    // Groups too: one that outlives the clearing (the render thread may hold it for a tick) must
+    // not be found by its name when the next collection loads a group of that name.
+    rir_enum_all_sources(
+        [](void *param, rir_source_t *source) {
+            if (rir_source_is_group(source) && !rir_source_removed(source))
+                if (rir_source_t *ref = rir_source_get_ref(source))
+                    static_cast<std::vector<rir_source_t *> *>(param)->push_back(ref);
+            return true;
+        },
+        &all);
     for (rir_source_t *source : all) {
         rir_source_remove(source);
         rir_source_release(source);

@@ -223,6 +223,37 @@ void place(rir_scene_t *scene, rir_source_t *source, float x, float y, float rot
 
 } // namespace
 
+// A source the render thread still holds for a tick outlives the clearing: it must no longer be
+// found by its name, or the next collection's item of that name would bind to it.
+TEST(CollectionFile, ClearingRemovesScenesGroupsAndSourcesStillHeldElsewhere)
+{
+    ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+    ASSERT_TRUE(open_builtin_module("rir-image-source"));
+    rir_scene_t *main = rir_scene_create("Main");
+    rir_source_t *color = make_source("color_source_v3", "Red", R"({"color": 4278190335})");
+    rir_sceneitem_t *item = rir_scene_add(main, color);
+    rir_sceneitem_t *group = rir_scene_insert_group(main, "Pair", &item, 1);
+    ASSERT_TRUE(group);
+    rir_source_t *held[] = {rir_source_get_ref(rir_scene_get_source(main)),
+                            rir_source_get_ref(rir_sceneitem_get_source(group)), rir_source_get_ref(color)};
+    rir_source_release(color);
+    rir_scene_release(main);
+
+    vex_collection_clear_sources();
+    rir_wait_for_destroy_queue();
+    for (const char *name : {"Main", "Pair", "Red"}) {
+        SCOPED_TRACE(name);
+        rir_source_t *found = rir_get_source_by_name(name);
+        EXPECT_EQ(found, nullptr);
+        rir_source_release(found);
+    }
+    for (rir_source_t *source : held) {
+        EXPECT_TRUE(rir_source_removed(source)) << rir_source_get_name(source);
+        rir_source_release(source);
+    }
+    rir_shutdown();
+}
+
 TEST(CollectionFile, CollectionLoadsBackToTheSameFile)
 {
     ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
