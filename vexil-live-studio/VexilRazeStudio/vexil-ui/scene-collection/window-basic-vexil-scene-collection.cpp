@@ -488,8 +488,11 @@ void VEXSceneCollections::collectionCommandDone()
     main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);
 }
 
-void VEXSceneCollections::on_actionRenameSceneCollection_triggered(const QString &name, const QString &path)
+void VEXSceneCollections::on_actionRenameSceneCollection_triggered(const QString &nameOfRow, const QString &pathOfRow)
 {
+    // Copies: the texts belong to the row, which the rename updates.
+    const QString name = nameOfRow;
+    const QString path = pathOfRow;
     if (path.isEmpty() || name.isEmpty())
         return;
     const QString oldFile = vex_collection_base_name(path);
@@ -528,8 +531,11 @@ void VEXSceneCollections::on_actionRenameSceneCollection_triggered(const QString
     collectionCommandDone();
 }
 
-void VEXSceneCollections::on_actionRemoveSceneCollection_triggered(const QString &name, const QString &path)
+void VEXSceneCollections::on_actionRemoveSceneCollection_triggered(const QString &nameOfRow, const QString &pathOfRow)
 {
+    // Copies: the texts belong to the row, which is deleted below.
+    const QString name = nameOfRow;
+    const QString path = pathOfRow;
     if (path.isEmpty() || name.isEmpty() || !main)
         return;
     const QString file = vex_collection_base_name(path);
