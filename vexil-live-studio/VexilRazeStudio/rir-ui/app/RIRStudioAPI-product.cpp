@@ -279,3 +279,14 @@ void RIRStudioAPI::vex_sys_tray_notify(const QString &text, QSystemTrayIcon::Mes
     if (auto *window = dynamic_cast<RIRMainWindow *>(mainWindow.data()))
         window->SysTrayNotify(text, icon);
 }
+
+bool RIRStudioAPI::vex_install_scene_template(const SceneTemplateItem &item)
+{
+    bool installed = false;
+    if (!mainWindow)
+        return false;
+    if (!QMetaObject::invokeMethod(mainWindow, "importSceneTemplate", Qt::DirectConnection,
+                                   Q_RETURN_ARG(bool, installed), Q_ARG(SceneTemplateItem, item), Q_ARG(bool, true)))
+        VEX_LOG_WARN(kModule, "main window has no operation importSceneTemplate");
+    return installed;
+}

@@ -121,6 +121,7 @@ public:
     bool vex_frontend_set_preview_program_mode(bool on) override;
     bool vex_get_hotkey_enable() override;
     rir_output_t *vex_frontend_get_streaming_output_v() override;
+    bool vex_install_scene_template(const SceneTemplateItem &item) override;
 
     // The update check and the contact-us upload (main thread; each waits for
     // the gateway's answer with events flowing).

@@ -13,6 +13,7 @@
 #include <string>
 
 class QWidget;
+struct SceneTemplateItem;
 
 // One listed collection; its position in the list is its order.
 struct VEXSceneCollectionData
@@ -89,4 +90,8 @@ public:
     virtual void CollectionSaving(rir_data_t *) {}
     virtual void CollectionLoaded(rir_data_t *) {}
     virtual void CollectionClearing() {}
+
+    // Installs a scene template (from the gallery, or a package of the user's)
+    // as a new collection and switches to it; false when nothing was installed.
+    virtual bool ImportSceneTemplate(const SceneTemplateItem &, bool) { return false; }
 };

@@ -276,9 +276,17 @@ void RIRBasic::ActivateSceneCollection(const RIRSceneCollection &record, bool)
     ClearSceneData();
     Load(target.filePath.string().c_str());
     RefreshSceneCollections(false);
+    markCurrentProductCollection(target);
     UpdateTitleBar();
     OnEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
     OnEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);
+}
+
+void RIRBasic::markCurrentProductCollection(const RIRSceneCollection &record)
+{
+    if (sceneCollections)
+        sceneCollections->SetCurrentSceneCollectionText(QString::fromStdString(record.name),
+                                                        QString::fromStdString(record.filePath.string()));
 }
 
 void RIRBasic::RemoveSceneCollection(RIRSceneCollection record)
@@ -437,6 +445,7 @@ void RIRBasic::ChangeSceneCollection()
          globalString("SceneCollectionFile").c_str());
     blog(LOG_INFO, "%s", kSeparator);
     RefreshSceneCollections(false);
+    markCurrentProductCollection(target);
     UpdateTitleBar();
     OnEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);
 }
@@ -447,4 +456,9 @@ void RIRBasic::InitSceneCollections()
     // The product's list of the same folder, in the user's order.
     if (sceneCollections)
         sceneCollections->InitSceneCollections();
+}
+
+bool RIRBasic::importSceneTemplate(const SceneTemplateItem &description, bool fromGallery)
+{
+    return sceneCollections && sceneCollections->ImportSceneTemplate(description, fromGallery);
 }

@@ -268,6 +268,9 @@ public:
     // none before (the window then loads its configured file alone).
     void SetSceneCollections(ISceneCollections *registry) { sceneCollections = registry; }
     ISceneCollections *SceneCollections() const { return sceneCollections; }
+    // A scene template installed as a new collection through the registry
+    // (the frontend's install call reaches it by name).
+    Q_INVOKABLE bool importSceneTemplate(const SceneTemplateItem &description, bool fromGallery);
 
 signals:
     void CanvasResized(uint32_t cx, uint32_t cy);
@@ -618,6 +621,8 @@ public:
     std::optional<RIRSceneCollection> GetSceneCollectionByFileName(const std::string &fileName) const;
     RIRSceneCollection &GetCurrentSceneCollection();
     void RefreshSceneCollections(bool refreshCache = false);
+    // The product's lists mark the collection the window switched to.
+    void markCurrentProductCollection(const RIRSceneCollection &record);
     void RefreshSceneCollectionCache();
 
     // ---- The properties and filters windows (RIRBasic-source-windows.cpp). One at a time: an

@@ -8,6 +8,7 @@
 
 #include <ISceneCollections.h>
 #include <VEXMenuPushButton.h>
+#include <vex-frontend-api.h>
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <functional>
 
 class RIRBasic;
+class RIRStudioAPI;
 
 // Calls back with (display name, file path) for every collection file of the
 // scenes folder, newest-created first; false from the callback stops.
@@ -53,6 +55,7 @@ public:
     void CollectionSaving(rir_data_t *data) override;
     void CollectionLoaded(rir_data_t *data) override;
     void CollectionClearing() override;
+    bool ImportSceneTemplate(const SceneTemplateItem &description, bool fromGallery) override;
 
     bool addCollection(QList<VEXSceneCollectionData> &list, const char *name, const char *path,
                        const QString &currentName, const QString &currentFile);
@@ -99,6 +102,8 @@ public slots:
 
 private:
     void CreateSceneCollectionView();
+    // The main menu's collection entries (import, export, manager window).
+    void ConnectMenuActions();
     void collectionCommandDone();
     bool AddSceneCollection(bool createNew, QWidget *parent, const QString &name, const QString &sourceName,
                             const QString &sourceFile);
@@ -112,4 +117,6 @@ private:
     bool loadSceneCollectionError = false;
     QString loadSceneCollectionErrorText;
     QString handedOver;
+    // The callback table whose events run the twin pass (it outlives us).
+    RIRStudioAPI *eventApi = nullptr;
 };

@@ -3,13 +3,15 @@
 #include "VEXSceneCollectionManagement.h"
 #include "VEXSceneCollectionView.h"
 #include "VEXSceneCollections.h"
-#include "scene-collection-importers.h"
+#include "VEXVexilShareMemory.h"
 #include "scene-collection-util.h"
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
 #include <RIRStudioAPI.h>
 #include <VEXAlertView.h>
+#include <importers.h>
+#include <VEXSceneTemplateInstaller.h>
 
 #include <liblog.h>
 #include <vex-async.h>
@@ -78,7 +80,7 @@ void VEXSceneCollections::ImportSceneCollectionWithParent(QWidget *parent)
         return;
     lastCollectionFolder = path.left(path.lastIndexOf(QLatin1Char('/')));
     if (path.endsWith(QLatin1String(OVERLAY_FILE))) {
-        VEX_LOG_INFO(kMenuModule, "scene templates cannot be imported yet");
+        VEXSceneTemplateInstaller::instance()->importLocalSceneTemplate(path);
         return;
     }
     ImportSceneCollection(parent, path, ImportFromMenu, false);
@@ -160,7 +162,7 @@ void VEXSceneCollections::ExportSceneCollection(const QString &, const QString &
     if (target.isEmpty())
         return;
     if (target.endsWith(QLatin1String(OVERLAY_FILE))) {
-        VEX_LOG_INFO(kMenuModule, "scene templates cannot be exported yet");
+        VEXSceneTemplateInstaller::instance()->exportSceneTemplate(target);
         return;
     }
     OnSelectExportFile(target, folder, file, finished, reimport);
@@ -269,6 +271,7 @@ void VEXSceneCollections::RunVexilByVscPath()
     VEX_LOG_INFO(kFrameModule, "VEXIL wakeup with vsc name:%s", vex_get_path_file_name(path).toUtf8().constData());
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     SetHandedOverPath(path);
+    VEXVexilShareMemory::instance()->sendFilePathToSharedMemeory(QString());
     const QString fallback = vex_collection_scenes_folder() + vex_collection_current_file();
     const bool inFolder = vex_collection_in_scenes_folder(path);
     LoadProfile(fallback.toUtf8().constData(), vex_collection_current_file().toUtf8().constData(), WakeupWithFile);

@@ -1,20 +1,23 @@
 // The collection registry of the main window: listing the scenes folder,
 // lookups, switching, renaming, removing, and the popup under the menu button.
+#include "VEXImporter.h"
 #include "VEXSceneCollectionManagement.h"
 #include "VEXSceneCollectionView.h"
 #include "VEXSceneCollections.h"
 #include "VEXSceneitemMapManager.h"
-#include "scene-collection-importers.h"
+#include "VEXVexilShareMemory.h"
 #include "scene-collection-util.h"
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
 #include <RIRStudioAPI.h>
 #include <VEXAlertView.h>
+#include <importers.h>
 #include <VEXMenuPushButton.h>
 #include <VEXMessageBox.h>
 #include <VEXNameDialog.h>
 #include <VEXSceneDataMgr.h>
+#include <VEXSceneTemplateInstaller.h>
 #include <file-naming.h>
 
 #include <liblog.h>
@@ -78,6 +81,19 @@ void disablePasteActions(RIRBasic *main)
             action->setEnabled(false);
 }
 
+// While dual output is on, a collection or scene the window changes to gets
+// the vertical twins it lacks.
+void runTwinPass(rir_frontend_event event, void *)
+{
+    VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
+    if (event == RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED) {
+        manager->switchToDualOutputModeForAllScenes();
+        manager->bindMappedVerticalItemHotkeys();
+    } else if (event == RIR_FRONTEND_EVENT_SCENE_CHANGED) {
+        manager->switchToDualOutputMode();
+    }
+}
+
 } // namespace
 
 void EnumSceneCollections(const std::function<bool(const char *name, const char *path)> &callback)
@@ -119,13 +135,49 @@ VEXSceneCollections::VEXSceneCollections(RIRBasic *main_) : QObject(main_), main
     g_registry = this;
     if (main)
         main->SetSceneCollections(this);
+    // Templates install as collections of this registry.
+    VEXSceneTemplateInstaller *installer = VEXSceneTemplateInstaller::instance();
+    installer->setMainWindow(main);
+    installer->setCollectionImporter([](QWidget *parent, const QString &file, int way, bool noSwitch) {
+        VEXSceneCollections *registry = Instance();
+        return registry ? registry->ImportSceneCollection(parent, file, LoadSceneCollectionWay(way), noSwitch)
+                        : QString();
+    });
+    ConnectMenuActions();
+    eventApi = main ? main->GetApi() : nullptr;
+    if (eventApi)
+        eventApi->rir_frontend_add_event_callback(runTwinPass, this);
 }
 
 VEXSceneCollections::~VEXSceneCollections()
 {
     if (main && main->SceneCollections() == this)
         main->SetSceneCollections(nullptr);
+    if (g_registry == this)
+        VEXSceneTemplateInstaller::instance()->setCollectionImporter({});
+    if (eventApi)
+        eventApi->rir_frontend_remove_event_callback(runTwinPass, this);
     delete sceneCollectionView.data();
+}
+
+void VEXSceneCollections::ConnectMenuActions()
+{
+    if (!main)
+        return;
+    const auto connectAction = [this](const char *name, auto &&slot) {
+        if (auto *action = main->findChild<QAction *>(QLatin1String(name)))
+            connect(action, &QAction::triggered, this, slot);
+    };
+    connectAction("actionImportSceneCollection", [this] { ImportSceneCollectionWithParent(main); });
+    connectAction("actionExportSceneCollection", [this] {
+        ExportSceneCollection(vex_collection_current_name(), vex_collection_current_file(), main, true, {});
+    });
+    connectAction("actionSceneCollectionManagement", [this] { ShowSceneCollectionView(); });
+}
+
+bool VEXSceneCollections::ImportSceneTemplate(const SceneTemplateItem &description, bool fromGallery)
+{
+    return VEXSceneTemplateInstaller::instance()->importSceneTemplate(description, fromGallery);
 }
 
 VEXSceneCollections *VEXSceneCollections::Instance()
@@ -158,6 +210,7 @@ void VEXSceneCollections::CollectionLoaded(rir_data_t *data)
     rir_data_array_t *infos = data ? rir_data_get_array(data, "verticalSceneitemsInfo") : nullptr;
     manager->loadVerticalSceneitemInfo(infos);
     rir_data_array_release(infos);
+    VEXSceneTemplateInstaller::instance()->checkSceneTemplateSourceUpdate(data);
 }
 
 void VEXSceneCollections::CollectionClearing()
@@ -361,6 +414,8 @@ void VEXSceneCollections::InitSceneCollections()
         });
     }
     ImportersInit();
+    // The launcher's hand-over slot exists while the window runs.
+    VEXVexilShareMemory::instance();
     QList<VEXSceneCollectionData> list;
     EnumSceneCollections(
         [&](const char *name, const char *path) { return addCollection(list, name, path, currentName, currentFile); });
@@ -446,6 +501,7 @@ void VEXSceneCollections::LoadSceneCollection(QString name, QString path)
                  vex_collection_current_name().toUtf8().constData(),
                  vex_collection_current_file().toUtf8().constData());
     VEX_LOG_INFO(kMenuModule, "%s", kSeparator);
+    main->RefreshSceneCollections(true);
     main->UpdateTitleBar();
     disablePasteActions(main);
     main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);
@@ -585,7 +641,17 @@ void VEXSceneCollections::ReorderSceneCollectionManageView() const
 
 void VEXSceneCollections::on_actionImportFromOtherSceneCollection_triggered()
 {
-    VEX_LOG_INFO(kCollectionModule, "no other program's collections are known on this system");
+    VEXImporter importer(sceneCollectionView);
+    if (importer.exec() != QDialog::Accepted)
+        return;
+    const QList<VEXSceneCollectionData> imported = importer.GetImportFiles();
+    for (const VEXSceneCollectionData &record : imported) {
+        if (sceneCollectionView)
+            sceneCollectionView->AddSceneCollectionItem(record.name, record.path, QString());
+        if (sceneCollectionManagement)
+            sceneCollectionManagement->AddSceneCollection(record.name, record.path);
+    }
+    importer.ClearImportFiles();
 }
 
 void VEXSceneCollections::NewSceneCollection(QWidget *parent)

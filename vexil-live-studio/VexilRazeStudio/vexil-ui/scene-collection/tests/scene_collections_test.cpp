@@ -8,6 +8,7 @@
 #include <VEXSceneCollectionManagement.h>
 #include <VEXSceneCollectionView.h>
 #include <VEXSceneCollections.h>
+#include <VEXVexilShareMemory.h>
 #include <scene-collection-util.h>
 
 #include <RIRApp.h>
@@ -150,6 +151,9 @@ protected:
         // desktop portal's are another process).
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        // This process's own hand-over slot.
+        VEXVexilShareMemory::setInstanceKey(
+            QStringLiteral("VEXLauncherSharedMemory-test-%1").arg(QCoreApplication::applicationPid()));
     }
     static void TearDownTestSuite() { rir_shutdown(); }
 
@@ -622,7 +626,11 @@ TEST_F(SceneCollections, HandedOverFilesAreFoundOrImportedOnce)
     const QString handed = folder.filePath("handed.vsc");
     writeBytes(handed, collectionJson("Handed"));
     registry->SetHandedOverPath(handed);
+    VEXVexilShareMemory *slot = VEXVexilShareMemory::instance();
+    slot->sendFilePathToSharedMemeory(handed);
+    ASSERT_EQ(slot->tryGetMemory(), handed);
     registry->RunVexilByVscPath();
+    EXPECT_EQ(slot->tryGetMemory(), QString()) << "the hand-over clears the slot";
     EXPECT_EQ(registry->GetDatas().size(), listed + 1);
     EXPECT_EQ(registry->GetDatas().front().userLocalPath, handed);
     EXPECT_EQ(vex_collection_current_name(), QStringLiteral("Handed"));
@@ -672,4 +680,34 @@ TEST_F(SceneCollections, HandedOverFilesAreFoundOrImportedOnce)
     EXPECT_EQ(alerts.size(), 1);
     EXPECT_EQ(registry->GetDatas().size(), listed + 3);
     EXPECT_EQ(vex_collection_current_file(), QStringLiteral("Dropped"));
+}
+
+TEST(HandOverSlot, OneStringUnderTheLockReadByAnotherHandle)
+{
+    const QString key = QStringLiteral("VEXLauncherSharedMemory-slot-%1").arg(QCoreApplication::applicationPid());
+    VEXVexilShareMemory creator(key);
+    // A second slot on the same key finds the segment there and reads it.
+    VEXVexilShareMemory reader(key);
+    EXPECT_EQ(reader.tryGetMemory(), QString()) << "a new slot holds nothing";
+    struct Case
+    {
+        QString written;
+        QString read;
+    };
+    // 4 bytes of count and two per code unit: 2046 units fill the slot.
+    const QString longest = QStringLiteral("/") + QString(2045, QLatin1Char('a'));
+    const Case cases[] = {
+        {QStringLiteral("/home/user/Show.vsc"), QStringLiteral("/home/user/Show.vsc")},
+        {QStringLiteral("/tmp/\u00fcber Szene \u540d\u524d.vsc"),
+         QStringLiteral("/tmp/\u00fcber Szene \u540d\u524d.vsc")},
+        {longest, longest},
+        {longest + QLatin1Char('b'), QString()},
+        {QStringLiteral("/short.vsc"), QStringLiteral("/short.vsc")},
+        {QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        creator.sendFilePathToSharedMemeory(c.written);
+        EXPECT_EQ(reader.tryGetMemory(), c.read) << c.written.size();
+        EXPECT_EQ(creator.tryGetMemory(), c.read) << c.written.size();
+    }
 }

@@ -1,0 +1,86 @@
+#include "importers.h"
+
+#include <rir/platform.h>
+
+namespace {
+std::vector<std::unique_ptr<Importer>> importers;
+
+Importer *importerOf(const std::string &program)
+{
+    for (const std::unique_ptr<Importer> &importer : importers)
+        if (importer->Prog() == program)
+            return importer.get();
+    return nullptr;
+}
+} // namespace
+
+void ImportersInit()
+{
+    while (!importers.empty())
+        importers.pop_back();
+    importers.push_back(std::make_unique<StudioImporter>());
+    importers.push_back(std::make_unique<ClassicImporter>());
+}
+
+std::string DetectProgram(const std::string &path)
+{
+    if (!os_file_exists(path.c_str()))
+        return "Null";
+    for (const std::unique_ptr<Importer> &importer : importers)
+        if (importer->Check(path))
+            return importer->Prog();
+    return "Null";
+}
+
+std::string GetSCName(const std::string &path, const std::string &program)
+{
+    Importer *importer = importerOf(program);
+    return importer ? importer->Name(path) : "Null";
+}
+
+int ImportSCFromProg(const std::string &path, std::string &name, const std::string &program, QJsonObject &res)
+{
+    if (!os_file_exists(path.c_str()))
+        return int(ImportResult::FileMissing);
+    Importer *importer = importerOf(program);
+    return importer ? importer->ImportScenes(path, name, res) : int(ImportResult::NoSuchProgram);
+}
+
+int ImportSC(const std::string &path, std::string &name, QJsonObject &res)
+{
+    if (!os_file_exists(path.c_str()))
+        return int(ImportResult::FileMissing);
+    const std::string program = DetectProgram(path);
+    if (program == "Null")
+        return int(ImportResult::NotRecognised);
+    return ImportSCFromProg(path, name, program, res);
+}
+
+std::vector<std::string> ImportersFindFiles()
+{
+    std::vector<std::string> files;
+    for (const std::unique_ptr<Importer> &importer : importers) {
+        std::vector<std::string> found = importer->FindFiles();
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    return files;
+}
+
+std::vector<std::string> ImporterFilesWithSuffix(const std::string &folder, const char *suffix)
+{
+    std::vector<std::string> files;
+    os_dir_t *dir = os_opendir(folder.c_str());
+    if (!dir)
+        return files;
+    const std::string wanted(suffix);
+    while (os_dirent *entry = os_readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (entry->directory || name.empty() || name.front() == '.')
+            continue;
+        const size_t at = name.find(wanted);
+        if (at != std::string::npos && at + wanted.size() == name.size())
+            files.push_back(folder + name);
+    }
+    os_closedir(dir);
+    return files;
+}
