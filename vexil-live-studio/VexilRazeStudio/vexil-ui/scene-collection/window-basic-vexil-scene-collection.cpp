@@ -459,9 +459,12 @@ void VEXSceneCollections::SetCurrentSceneCollectionText(const QString &name, con
         sceneCollectionManageTitle->SetText(name);
 }
 
-void VEXSceneCollections::on_actionChangeSceneCollection_triggered(const QString &name, const QString &path,
+void VEXSceneCollections::on_actionChangeSceneCollection_triggered(const QString &rowName, const QString &rowPath,
                                                                    bool fromPopup)
 {
+    // Copies: the rows are rebuilt while this runs.
+    const QString name = rowName;
+    const QString path = rowPath;
     if (changingSceneCollection)
         return;
     changingSceneCollection = true;
