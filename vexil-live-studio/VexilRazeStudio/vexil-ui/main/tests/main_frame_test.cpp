@@ -4,6 +4,8 @@
 #include <VEXBasic.h>
 #include <VEXMainView.h>
 
+#include <VEXCustomMacWindow.h>
+
 #include <vex-ui-modal.h>
 
 #include <gtest/gtest.h>
@@ -47,7 +49,12 @@ TEST(MainFrame, IsShownWithTheMainWindowInItsContent)
     EXPECT_EQ(frame.basic->getMainView(), frame.view);
     ASSERT_GE(shown.count(), 1);
     EXPECT_TRUE(shown.first().first().toBool());
-    EXPECT_TRUE(frame.view->windowFlags() & Qt::FramelessWindowHint);
+    // The window manager draws the frame's title bar with its own buttons; the custom one stays hidden.
+    EXPECT_FALSE(frame.view->findChild<QWidget *>(QStringLiteral("titleBar"))->isVisible());
+    ASSERT_NE(frame.view->customMacWindow(), nullptr);
+    EXPECT_FALSE(frame.view->customMacWindow()->getMinButtonHidden());
+    EXPECT_FALSE(frame.view->customMacWindow()->getMaxButtonHidden());
+    EXPECT_FALSE(frame.view->customMacWindow()->getCloseButtonHidden());
 
     const QString folder = QStringLiteral(VEX_BUNDLE_DIR "/../screenshots");
     QDir().mkpath(folder);

@@ -1,0 +1,100 @@
+#include "VEXSideBarDialogView.h"
+
+#include <RIRApp.h>
+
+#include <vex-async.h>
+#include <vex-frontend-api.h>
+#include <vex-ui-modal.h>
+
+#include <rir/config-file.h>
+
+#include <QMetaEnum>
+
+namespace {
+
+// The main frame: the one registered as the application's main view.
+QWidget *mainFrame()
+{
+    return vex_get_main_view();
+}
+
+} // namespace
+
+VEXSideBarDialogView::VEXSideBarDialogView(DialogInfo info, QWidget *parent, VEXToplevelWidget::CreateWinId createWinId)
+    : VEXDialogView(info, parent, createWinId), m_info(info)
+{
+    m_info.height -= 40;
+}
+
+VEXSideBarDialogView::~VEXSideBarDialogView()
+{
+    QWidget *frame = mainFrame();
+    const bool frameShown = frame && !frame->property("isFirstShow").toBool();
+    config_t *config = GetGlobalConfig();
+    if (frameShown && !m_neverShown && config) {
+        const QByteArray key = getConfigId().toUtf8();
+        config_set_string(config, key.constData(), "geometry",
+                          vex::ui::toplevelView_saveGeometry(this).toBase64().constData());
+        config_save(config);
+    }
+}
+
+QString VEXSideBarDialogView::getConfigId() const
+{
+    return QString::fromLatin1(QMetaEnum::fromType<WindowConfigEnum::FeatureId>().valueToKey(m_info.featureId));
+}
+
+void VEXSideBarDialogView::onRestoreGeometry()
+{
+    config_t *config = GetGlobalConfig();
+    const QByteArray key = getConfigId().toUtf8();
+    const char *stored = config ? config_get_string(config, key.constData(), "geometry") : nullptr;
+    if (stored && *stored) {
+        vex::ui::toplevelView_restoreGeometry(this, QByteArray::fromBase64(QByteArray(stored)));
+        if (config_get_bool(config, key.constData(), "isMaxState"))
+            showMaximized();
+        return;
+    }
+    if (QWidget *frame = mainFrame()) {
+        QPoint corner = frame->mapToGlobal(QPoint(frame->frameGeometry().width(), 0));
+        corner.rx() += m_info.offset;
+        setGeometry(QRect(corner, QSize(m_info.width, m_info.height)));
+    }
+    vex::QObjectPtr<QWidget> self(this);
+    vex_async_invoke(qApp, [self] {
+        if (!self.isValid())
+            return;
+        QWidget *window = self.get();
+        window->move(window->pos() - QPoint(1, 0));
+        window->move(window->pos() + QPoint(1, 0));
+    });
+}
+
+void VEXSideBarDialogView::writeShowMode()
+{
+    config_t *config = GetGlobalConfig();
+    if (!config)
+        return;
+    config_set_bool(config, getConfigId().toUtf8().constData(), "showMode", isVisible());
+    config_save(config);
+}
+
+void VEXSideBarDialogView::showEvent(QShowEvent *event)
+{
+    m_neverShown = false;
+    disableWinSystemBorder();
+    writeShowMode();
+    vex::QObjectPtr<QWidget> self(this);
+    vex_async_invoke(qApp, [self] {
+        if (self.isValid())
+            vex_window_right_margin_fit(self.get());
+    });
+    VEXDialogView::showEvent(event);
+}
+
+void VEXSideBarDialogView::hideEvent(QHideEvent *event)
+{
+    VEXDialogView::hideEvent(event);
+    if (!vex_get_app_exiting())
+        writeShowMode();
+}

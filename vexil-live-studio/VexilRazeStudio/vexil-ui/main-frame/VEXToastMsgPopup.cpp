@@ -1,0 +1,60 @@
+#include "VEXToastMsgPopup.h"
+
+#include "vex-safe-links.h"
+
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+constexpr int kHideDelayMs = 5000;
+}
+
+VEXToastMsgPopup::VEXToastMsgPopup(QWidget *parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("VEXToastMsgPopup"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    setTextFormat(Qt::AutoText);
+    setScaledContents(true);
+    setWordWrap(true);
+    vex::mainframe::routeLinksSafely(this);
+    setAttribute(Qt::WA_NativeWindow);
+    setFixedWidth(325);
+    hideTimer = new QTimer(this);
+    connect(
+        hideTimer, &QTimer::timeout, this,
+        [this] {
+            hideTimer->stop();
+            hide();
+        },
+        Qt::DirectConnection);
+    style()->unpolish(this);
+    style()->polish(this);
+}
+
+void VEXToastMsgPopup::showMsg(const QString &message, int type)
+{
+    if (hideTimer->isActive())
+        hideTimer->stop();
+    hideTimer->start(kHideDelayMs);
+    if (type == 2 || type == 3)
+        setProperty("toastWaning", true);
+    else if (type == 1)
+        setProperty("toastWaning", false);
+    style()->unpolish(this);
+    style()->polish(this);
+    setText(message);
+    adjustSize();
+}
+
+bool VEXToastMsgPopup::isHideTimerActive() const
+{
+    return hideTimer->isActive();
+}
+
+void VEXToastMsgPopup::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        hide();
+    QLabel::mousePressEvent(event);
+}

@@ -1,0 +1,157 @@
+// The browser dialog on the real browser module: pages come from a loopback
+// server, the dialog follows their address changes and ends on the check's verdict.
+#include "vex-browser-test-env.h"
+
+#include "preview-test-support.h"
+
+#include <VEXBrowserView.h>
+
+#include <vex-stand-in-server.h>
+
+#include <rir-browser-qcef.h>
+#include <rir/platform.h>
+#include <rir/rir-module.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+
+extern VEXQCef *vexCef;
+
+namespace {
+
+using vex::test::Reply;
+using vex::test::StandInServer;
+
+Reply html(const QByteArray &body)
+{
+    return Reply::withStatus(200, body).header("Content-Type", "text/html; charset=utf-8");
+}
+
+// Starts the core with the browser module once per program and keeps its product interface.
+VEXQCef *startBrowser()
+{
+    static VEXQCef *product = nullptr;
+    if (product)
+        return product;
+    previewtest::StartCore(320, 180);
+    if (!rir_get_module("rir-browser") && !previewtest::OpenBuiltinModule("rir-browser"))
+        return nullptr;
+    void *lib = rir_get_module_lib(rir_get_module("rir-browser"));
+    auto create = reinterpret_cast<rir_browser_create_qcef_t>(os_dlsym(lib, "rir_browser_create_qcef"));
+    QCef *cef = create ? create() : nullptr;
+    product = dynamic_cast<VEXQCef *>(cef);
+    if (product) {
+        product->init_browser();
+        product->wait_for_browser_init();
+    }
+    return product;
+}
+
+// Ends a dialog that never decides, so that a broken page fails the test instead of hanging it.
+void guard(QDialog &dialog)
+{
+    QTimer::singleShot(90000, &dialog, [&dialog] { dialog.done(-7); });
+}
+
+} // namespace
+
+TEST(BrowserView, WithoutTheBrowserModuleItEndsAtOnce)
+{
+    VEXQCef *kept = vexCef;
+    vexCef = nullptr;
+    QVariantHash result;
+    VEXBrowserView view(
+        false, &result, QStringLiteral("http://127.0.0.1:9/"),
+        [](QVariantHash &, const QString &, const vex_string_map &) { return VEXResultCheckingSucceeded; });
+    EXPECT_EQ(view.browserWidget(), nullptr);
+    EXPECT_EQ(view.exec(), 0);
+    vexCef = kept;
+}
+
+TEST(BrowserView, ALocalPageFlowEndsAcceptedOrRejectedByTheCheck)
+{
+    vexCef = startBrowser();
+    ASSERT_NE(vexCef, nullptr);
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/login",
+                 html("<html><body style=\"background:#2a6a3a;color:white;font:24px sans-serif\">Sign in to VEXIL"
+                      "<script>setTimeout(function () { location.href = '/callback?token=t0k3n'; }, 1500);</script>"
+                      "</body></html>"));
+    server.route("GET", "/callback", html("<html><body>done</body></html>"));
+    server.route("GET", "/consent", html("<html><body><script>location.replace('/denied');</script></body></html>"));
+    server.route("GET", "/denied", html("<html><body>denied</body></html>"));
+
+    struct Case
+    {
+        const char *start;
+        int expected;
+        const char *token;
+    };
+    const Case cases[] = {{"/login", QDialog::Accepted, "t0k3n"}, {"/consent", QDialog::Rejected, ""}};
+    for (const Case &c : cases) {
+        QVariantHash result;
+        QStringList seen;
+        const auto check = [&seen](QVariantHash &table, const QString &url, const vex_string_map &cookies) {
+            EXPECT_TRUE(cookies.isEmpty()) << "without the cookie flag no cookies are read";
+            seen.append(url);
+            const QUrl parsed(url);
+            if (parsed.path() == QLatin1String("/callback")) {
+                table.insert(QStringLiteral("token"), QUrlQuery(parsed).queryItemValue(QStringLiteral("token")));
+                return VEXResultCheckingSucceeded;
+            }
+            if (parsed.path() == QLatin1String("/denied"))
+                return VEXResultCheckingFailed;
+            return VEXResultCheckingUndecided;
+        };
+        VEXBrowserView view(false, &result, server.url(QString::fromLatin1(c.start)).toString(), check);
+        ASSERT_NE(view.browserWidget(), nullptr);
+        EXPECT_EQ(view.size(), QSize(800, 600));
+        guard(view);
+        QSignalSpy finished(&view, &QDialog::finished);
+        view.show();
+        if (c.expected == QDialog::Accepted) {
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return view.browserWidget()->isVisible() || !finished.isEmpty(); }, 60000));
+            if (finished.isEmpty()) {
+                QTest::qWait(300); // let the page paint before the picture
+                previewtest::SaveScreenshot(view.grab().toImage(), "main-frame-browser-dialog");
+            }
+        }
+        ASSERT_TRUE(finished.wait(60000) || !finished.isEmpty()) << c.start;
+        EXPECT_EQ(finished.first().first().toInt(), c.expected) << c.start;
+        EXPECT_EQ(result.value(QStringLiteral("token")).toString(), c.token);
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_TRUE(seen.first().endsWith(QString::fromLatin1(c.start))) << seen.first().toStdString();
+    }
+}
+
+TEST(BrowserView, InCookieModeTheCheckSeesThePagesCookies)
+{
+    vexCef = startBrowser();
+    ASSERT_NE(vexCef, nullptr);
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/start",
+                 html("<html><body><script>location.replace('/signed-in');</script></body></html>")
+                     .header("Set-Cookie", "session=abc123; Path=/"));
+    server.route("GET", "/signed-in", html("<html><body>welcome</body></html>"));
+    QVariantHash result;
+    const auto check = [](QVariantHash &table, const QString &url, const vex_string_map &cookies) {
+        if (!QUrl(url).path().startsWith(QLatin1String("/signed-in")))
+            return VEXResultCheckingUndecided;
+        table.insert(QStringLiteral("session"), cookies.value(QStringLiteral("session")));
+        return cookies.contains(QStringLiteral("session")) ? VEXResultCheckingSucceeded : VEXResultCheckingFailed;
+    };
+    VEXBrowserView view(true, &result, server.url(QStringLiteral("/start")).toString(), {},
+                        QStringLiteral("test-panel"), check);
+    ASSERT_NE(view.browserWidget(), nullptr);
+    guard(view);
+    EXPECT_EQ(view.exec(), QDialog::Accepted);
+    EXPECT_EQ(result.value(QStringLiteral("session")).toString(), "abc123");
+}

@@ -1,0 +1,153 @@
+// The main frame's help menu and the title-bar logo's update check.
+#include "VEXMainView.h"
+
+#include "VEXBasic.h"
+
+#include <VEXLogo.h>
+#include <VEXNewIconActionWidget.h>
+#include <main-frame-log.h>
+#include <vex-invoke.h>
+
+#include <RIRStudioAPI.h>
+
+#include <vex-async.h>
+#include <vex-performance.h>
+#include <vex-ui-css.h>
+
+#include <QCursor>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QWidgetAction>
+
+namespace {
+
+struct HelpEntry
+{
+    const char *textKey;
+    const char *control;
+    const char *slot;
+};
+
+const HelpEntry kHelpEntries[] = {
+    {"WizardView.UserGuide", "VEXMainView SideBar Help MenuItemList UserGuide Button", "on_actionUserGuide_triggered"},
+    {"MainFrame.SideBar.Help.VexilFAQ", "VEXMainView SideBar Help MenuItemList VexilFAQ Button",
+     "on_actionHelpPortal_triggered"},
+    {"MainFrame.SideBar.Help.VexilWebsite", "VEXMainView SideBar Help MenuItemList VexilWebsite Button",
+     "on_actionWebsite_triggered"},
+    {"MainFrame.SideBar.Help.ContactUs", "VEXMainView SideBar Help MenuItemList ContactUs Button",
+     "on_actionContactUs_triggered"},
+    {"MainFrame.SideBar.Help.checkUpdate", "VEXMainView SideBar Help MenuItemList checkFourUpdate Button",
+     "on_checkUpdate_triggered"},
+};
+constexpr int kCheckUpdateIndex = 4;
+
+// The main window's last update-check result: 1 a newer version exists.
+int lastUpdateResult()
+{
+    VEXBasic *basic = VEXBasic::instance();
+    return basic ? basic->property("updateResult").toInt() : 0;
+}
+
+bool outputActive()
+{
+    VEXBasic *basic = VEXBasic::instance();
+    return basic && basic->getApi() && basic->getApi()->vex_is_output_actived();
+}
+
+} // namespace
+
+void VEXMainView::initHelpMenu()
+{
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "initHelpMenu", __FILE__, __LINE__,
+                                              "");
+    m_helpMenu = new QMenu(this);
+    m_helpMenu->setWindowFlag(Qt::NoDropShadowWindowHint);
+    m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    m_helpList = new QListWidget(this);
+    connect(m_helpList, &QListWidget::itemClicked, this, &VEXMainView::on_listWidget_itemClicked);
+    m_helpList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_helpList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_helpList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_helpList->setFocusPolicy(Qt::NoFocus);
+    m_helpList->setObjectName(QStringLiteral("helpListWidget"));
+    for (int index = 0; index < int(std::size(kHelpEntries)); ++index) {
+        auto *item = new QListWidgetItem;
+        item->setData(Qt::UserRole, index);
+        auto *row = new VEXNewIconActionWidget(QTStr(kHelpEntries[index].textKey));
+        m_helpList->insertItem(m_helpList->count(), item);
+        m_helpList->setItemWidget(item, row);
+    }
+    auto *action = new QWidgetAction(m_helpMenu);
+    action->setDefaultWidget(m_helpList);
+    m_helpMenu->addAction(action);
+    connect(m_helpMenu, &QMenu::aboutToHide, this, &VEXMainView::helpMenuAboutToHide);
+}
+
+void VEXMainView::on_help_clicked()
+{
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "on_help_clicked", __FILE__, __LINE__,
+                                              "");
+    VEX_UI_STEP(MAIN_FRAME_MODULE, "VEXMainView SideBar Help Button", "Click");
+    if (!m_help->isChecked()) {
+        m_helpMenu->hide();
+        return;
+    }
+    QListWidgetItem *item = m_helpList->item(kCheckUpdateIndex);
+    auto *row = qobject_cast<VEXNewIconActionWidget *>(m_helpList->itemWidget(item));
+    if (row)
+        row->setBadgeVisible(lastUpdateResult() == 1);
+    const bool disable = outputActive();
+    item->setFlags(disable ? item->flags() & ~Qt::ItemIsEnabled : item->flags() | Qt::ItemIsEnabled);
+    if (row)
+        row->setItemDisabled(disable);
+    m_helpMenu->exec(QCursor::pos());
+}
+
+void VEXMainView::helpMenuAboutToHide()
+{
+    m_help->setChecked(false);
+}
+
+void VEXMainView::on_listWidget_itemClicked(const QListWidgetItem *item)
+{
+    m_helpMenu->hide();
+    if (!item)
+        return;
+    bool ok = false;
+    const int index = item->data(Qt::UserRole).toInt(&ok);
+    if (!ok || index < 0 || index >= int(std::size(kHelpEntries)))
+        return;
+    VEX_UI_STEP(MAIN_FRAME_MODULE, kHelpEntries[index].control, "Click");
+    if (!vex_invoke_if_present(VEXBasic::instance(), kHelpEntries[index].slot))
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "help entry %d: the main window does not offer it", index);
+}
+
+void VEXMainView::updateAppView()
+{
+    VEX_UI_STEP(MAIN_MENU_MODULE, "Left Corner Logo Check Update", "Click");
+    VEXBasic *basic = VEXBasic::instance();
+    if (!basic || m_updateClickGuard)
+        return;
+    m_updateClickGuard = true;
+    // The main window runs the check and shows its dialogs; without that check
+    // there is no answer and no dialog.
+    const bool checked = vex_invoke_if_present(basic, "checkAppUpdateFromLogo");
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo Finished Check Update");
+    if (vex_get_app_exiting())
+        return;
+    if (!checked)
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "no update check available");
+    m_updateClickGuard = false;
+}
+
+void VEXMainView::setUpdateTipsStatus(bool visible)
+{
+    m_logo->setVisableTips(visible);
+}
+
+void VEXMainView::updateTipsEnableChanged(bool enabled)
+{
+    m_logo->setEnabled(enabled);
+    vex_flush_style(m_logo);
+}

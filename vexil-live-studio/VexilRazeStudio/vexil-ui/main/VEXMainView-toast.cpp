@@ -1,0 +1,109 @@
+// The main frame's toasts: the popup, the alert count and the raze-message list.
+#include "VEXMainView.h"
+
+#include "VEXBasic.h"
+
+#include <VEXLivingMsgView.h>
+#include <VEXToastButton.h>
+#include <VEXToastMsgPopup.h>
+#include <main-frame-log.h>
+
+#include <vex-performance.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+void VEXMainView::setToastClock(const std::function<qint64()> &clock)
+{
+    m_toastClock = clock;
+}
+
+void VEXMainView::initToastMsgView(bool)
+{
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "initToastMsgView", __FILE__, __LINE__,
+                                              "");
+    if (m_livingMsgView)
+        return;
+    VEXDialogView::DialogInfo info;
+    info.width = 300;
+    info.height = 400;
+    info.offset = 5;
+    info.featureId = WindowConfigEnum::LivingMsgView;
+    m_livingMsgView = new VEXLivingMsgView(info, nullptr);
+}
+
+void VEXMainView::setToastMsgViewVisible(bool visible)
+{
+    if (m_livingMsgView)
+        m_livingMsgView->setShow(visible);
+}
+
+void VEXMainView::placeToastPopup()
+{
+    const QPoint corner = mapFromGlobal(m_content->mapToGlobal(QPoint(m_content->width(), 0)));
+    m_toastPopup->show();
+    m_toastPopup->adjustSize();
+    m_toastPopup->move(corner.x() - m_toastPopup->width() - 10, corner.y() + 10);
+    m_toastPopup->raise();
+}
+
+void VEXMainView::toastMessage(int type, const QString &message, int)
+{
+    VEX_LOG_INFO(MAIN_NOTICE_MODULE, "a new toast message:%s", message.toUtf8().constData());
+    const qint64 now = m_toastClock ? m_toastClock() : QDateTime::currentMSecsSinceEpoch();
+    m_toastMessages.insert(m_nextToastId++, ToastEntry{now, message});
+    if (auto *alert = qobject_cast<VEXToastButton *>(getSiderBarButton(QStringLiteral("alert")))) {
+        alert->setNum(getToastMessageCount());
+        raiseFrontendEvent(15, {getToastMessageCount()});
+    }
+    m_toastPopup->showMsg(message, type);
+    placeToastPopup();
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "%s", message.toUtf8().constData());
+    if (m_livingMsgView)
+        m_livingMsgView->addMsgItem(message, now, type);
+}
+
+void VEXMainView::toastMessage(int type, const QString &message, const QString &url, const QString &replaceStr, int)
+{
+    const QString linked =
+        m_livingMsgView ? m_livingMsgView->getInfoWithUrl(message, url, replaceStr) : message.toHtmlEscaped();
+    toastMessage(type, linked, 0);
+    QString plain = message;
+    if (!url.isEmpty())
+        plain.replace(url, replaceStr, Qt::CaseSensitive);
+    // The popup shows rich text: the plain form is escaped so that it stays plain.
+    m_toastPopup->showMsg(plain.toHtmlEscaped(), type);
+    placeToastPopup();
+}
+
+void VEXMainView::toastClear()
+{
+    m_toastPopup->hide();
+    if (m_livingMsgView)
+        m_livingMsgView->clearMsgView();
+    m_toastMessages.clear();
+    if (auto *alert = qobject_cast<VEXToastButton *>(getSiderBarButton(QStringLiteral("alert")))) {
+        alert->setNum(0);
+        raiseFrontendEvent(15, {0});
+    }
+    QCoreApplication::sendPostedEvents();
+}
+
+void VEXMainView::on_alert_clicked()
+{
+    VEX_UI_STEP(MAIN_FRAME_MODULE, "VEXMainView SideBar Alert Button", "Click");
+    if (m_livingMsgView)
+        m_livingMsgView->setShow(m_livingMsgView->isHidden());
+    if (auto *alert = qobject_cast<VEXToastButton *>(getSiderBarButton(QStringLiteral("alert"))))
+        alert->setNum(0);
+}
+
+bool VEXMainView::alert_message_visible() const
+{
+    return m_livingMsgView && m_livingMsgView->isVisible();
+}
+
+int VEXMainView::alert_message_count() const
+{
+    return m_livingMsgView ? m_livingMsgView->messageCount() : 0;
+}
