@@ -214,18 +214,31 @@ bool RIRStudioAPI::vex_rtmp_view(QJsonObject &, VEXLoginInfo *, QWidget *)
     return false;
 }
 
-bool RIRStudioAPI::vex_browser_view(QVariantHash &, const QUrl &, vex_page_check_fn, QWidget *, bool)
-{
-    // The main window holds no browser panel yet: the caller sees a failed login.
-    VEX_LOG_WARN(kModule, "login browser view: the browser module is not loaded");
-    return false;
+namespace {
+RIRStudioAPI::BrowserViewRunner g_browserViewRunner;
 }
 
-bool RIRStudioAPI::vex_browser_view(QVariantHash &, const QUrl &, const vex_std_header_map &, const QString &,
-                                    const std::string &, vex_page_check_fn, QWidget *, bool)
+void RIRStudioAPI::SetBrowserViewRunner(const BrowserViewRunner &runner)
 {
-    VEX_LOG_WARN(kModule, "login browser view: the browser module is not loaded");
-    return false;
+    g_browserViewRunner = runner;
+}
+
+bool RIRStudioAPI::vex_browser_view(QVariantHash &result, const QUrl &url, vex_page_check_fn check, QWidget *parent,
+                                    bool flag)
+{
+    return vex_browser_view(result, url, {}, QString(), std::string(), check, parent, flag);
+}
+
+bool RIRStudioAPI::vex_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers,
+                                    const QString &page, const std::string &script, vex_page_check_fn check,
+                                    QWidget *parent, bool flag)
+{
+    if (!g_browserViewRunner) {
+        // No product browser dialog: the caller sees a failed login.
+        VEX_LOG_WARN(kModule, "login browser view: the browser module is not loaded");
+        return false;
+    }
+    return g_browserViewRunner(result, url, headers, page, script, check, parent, flag);
 }
 
 bool RIRStudioAPI::vex_is_create_souce_in_loading()

@@ -69,6 +69,12 @@ public:
     explicit RIRStudioAPI(QMainWindow *main);
     ~RIRStudioAPI() override;
 
+    // The product's browser dialog, run by both browser views; without one they report failure.
+    using BrowserViewRunner = std::function<bool(
+        QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
+        const std::string &script, vex_page_check_fn check, QWidget *parent, bool cookies)>;
+    static void SetBrowserViewRunner(const BrowserViewRunner &runner);
+
 #define RIR_STUDIO_DECLARE_STANDARD(kind, result, name, parameters, arguments) result name parameters override;
     RIR_FRONTEND_CALLBACK_LIST(RIR_STUDIO_DECLARE_STANDARD)
 #undef RIR_STUDIO_DECLARE_STANDARD

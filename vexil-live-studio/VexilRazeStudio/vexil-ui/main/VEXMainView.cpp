@@ -1,5 +1,6 @@
 #include "VEXMainView.h"
 
+#include "VEXApp.h"
 #include "VEXBasic.h"
 #include "main-log.h"
 
@@ -7,9 +8,14 @@
 #include <VEXLogo.h>
 #include <VEXToastMsgPopup.h>
 #include <main-frame-resources.h>
+#include <vex-browser-view-runner.h>
 #include <main-frame-log.h>
 
 #include <RIRApp.h>
+#include <VEXBlockDump.h>
+#include <VEXLoginUserInfo.h>
+#include <global-vars.h>
+#include <vex-invoke.h>
 #include <RIRStudioAPI.h>
 
 #include <VEXAlertView.h>
@@ -71,6 +77,7 @@ VEXMainView::VEXMainView(QWidget *parent) : VEXToplevelView<QFrame>(nullptr)
     Q_UNUSED(parent);
     vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "VEXMainView", __FILE__, __LINE__, "");
     vex_init_main_frame_resources();
+    vex_install_browser_view();
     g_mainView = this;
     vex_set_main_view(this);
     setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VexilRazeStudio.ico")));
@@ -534,8 +541,16 @@ void VEXMainView::closeEvent(QCloseEvent *event)
 void VEXMainView::showEvent(QShowEvent *event)
 {
     m_firstShow = false;
+    vex_invoke_if_present(m_statusBar, "StartStatusMonitor");
+    auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance());
+    if (app && GlobalVars::isLogined)
+        app->destoryLoadingApp();
     emit isshowSignal(true);
     QFrame::showEvent(event);
+    // The block monitor watches the program's own main thread only.
+    if (app)
+        VEXBlockDump::instance()->startMonitor();
+    m_user->setToolTip(VEXLoginUserInfo::getInstance()->getNickname());
     vex::performance::VEXGlobalStats::globalEnd("VEXILStartup");
 }
 

@@ -5,6 +5,11 @@
 #include "preview-test-support.h"
 
 #include <VEXBrowserView.h>
+#include <vex-browser-view-runner.h>
+
+#include <RIRStudioAPI.h>
+
+#include <vex-ui-modal.h>
 
 #include <vex-stand-in-server.h>
 
@@ -15,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScreen>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -120,7 +127,9 @@ TEST(BrowserView, ALocalPageFlowEndsAcceptedOrRejectedByTheCheck)
                 QTest::qWaitFor([&] { return view.browserWidget()->isVisible() || !finished.isEmpty(); }, 60000));
             if (finished.isEmpty()) {
                 QTest::qWait(300); // let the page paint before the picture
-                previewtest::SaveScreenshot(view.grab().toImage(), "main-frame-browser-dialog");
+                // The page is drawn by the engine into the window: picture the window as the screen shows it.
+                previewtest::SaveScreenshot(view.screen()->grabWindow(view.winId()).toImage(),
+                                            "main-frame-browser-dialog");
             }
         }
         ASSERT_TRUE(finished.wait(60000) || !finished.isEmpty()) << c.start;
@@ -154,4 +163,38 @@ TEST(BrowserView, InCookieModeTheCheckSeesThePagesCookies)
     guard(view);
     EXPECT_EQ(view.exec(), QDialog::Accepted);
     EXPECT_EQ(result.value(QStringLiteral("session")).toString(), "abc123");
+}
+
+TEST(BrowserView, TheFrontendApisBrowserViewRunsTheDialogWithHotkeysLocked)
+{
+    vexCef = startBrowser();
+    ASSERT_NE(vexCef, nullptr);
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/authorize",
+                 html("<html><body><script>location.replace('/granted?code=42');</script>"
+                      "</body></html>"));
+    server.route("GET", "/granted", html("<html><body>granted</body></html>"));
+    QMainWindow window;
+    RIRStudioAPI api(&window);
+    QVariantHash result;
+    RIRStudioAPI::SetBrowserViewRunner({});
+    EXPECT_FALSE(api.vex_browser_view(result, server.url(QStringLiteral("/authorize")), {}, nullptr, false))
+        << "without the dialog a browser view fails";
+
+    vex_install_browser_view();
+    int locksDuringCheck = 0;
+    const auto check = [&](QVariantHash &table, const QString &url, const vex_string_map &) {
+        locksDuringCheck = vex::HotKeyLocker::lockCount();
+        const QUrl parsed(url);
+        if (parsed.path() != QLatin1String("/granted"))
+            return VEXResultCheckingUndecided;
+        table.insert(QStringLiteral("code"), QUrlQuery(parsed).queryItemValue(QStringLiteral("code")));
+        return VEXResultCheckingSucceeded;
+    };
+    EXPECT_TRUE(api.vex_browser_view(result, server.url(QStringLiteral("/authorize")), check, nullptr, false));
+    EXPECT_EQ(result.value(QStringLiteral("code")).toString(), "42");
+    EXPECT_GE(locksDuringCheck, 1);
+    EXPECT_EQ(vex::HotKeyLocker::lockCount(), 0);
+    RIRStudioAPI::SetBrowserViewRunner({});
 }

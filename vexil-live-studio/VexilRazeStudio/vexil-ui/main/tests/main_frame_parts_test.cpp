@@ -6,12 +6,15 @@
 #include <ResolutionTipFrame.h>
 #include <VEXLivingMsgView.h>
 #include <VEXLoadingView.h>
+#include <VEXLogo.h>
+#include <VEXNewIconActionWidget.h>
 #include <VEXPreviewProgramTitle.h>
 #include <VEXTimerDisplay.h>
 #include <VEXToastButton.h>
 #include <VEXToastMsgPopup.h>
 
 #include <RIRApp.h>
+#include <RIRStudioAPI.h>
 
 #include <vex-ui-modal.h>
 
@@ -24,6 +27,10 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -252,7 +259,12 @@ TEST(MainFrameToasts, TwoToastsOfOneMillisecondAreTwoToasts)
     frame.view->toastMessage(3, QStringLiteral("third"), 0);
     EXPECT_EQ(frame.alert()->num(), 3) << "the count is of all toasts since the last clear";
 
-    frame.view->toastClear();
+    // Plug-ins raise and clear toasts through the frontend API, which reaches the frame by name.
+    RIRStudioAPI api(frame.basic);
+    api.vex_toast_message(vex_toast_info_type(1), QStringLiteral("from a plug-in"), 0);
+    EXPECT_EQ(frame.alert()->num(), 4);
+    EXPECT_EQ(popup->text(), "from a plug-in");
+    api.vex_toast_clear();
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(frame.view->getToastMessageCount(), 0);
     EXPECT_EQ(frame.view->alert_message_count(), 0);
@@ -444,6 +456,71 @@ TEST(MainFrameClose, TheRirPluginVersionMatchesOnlyThirtyOneZero)
         EXPECT_EQ(installed, c.installed) << c.version;
     }
     EXPECT_FALSE(VEXMainView::isMatchRIRSupportPluginVersion(QString())) << "no RIR Studio is installed here";
+}
+
+TEST(MainFrameHelp, TheMenuOpensWithTheUpdateBadgeAndUnchecksHelpWhenItCloses)
+{
+    GlobalConfig global;
+    Frame frame;
+    frame.show();
+    auto *help = frame.view->findChild<QPushButton *>(QStringLiteral("help"));
+    ASSERT_NE(help, nullptr);
+    QListWidget *list = frame.view->helpList();
+    ASSERT_EQ(list->count(), 5);
+    auto *update = qobject_cast<VEXNewIconActionWidget *>(list->itemWidget(list->item(4)));
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->titleLabel()->text(), "MainFrame.SideBar.Help.checkUpdate");
+    for (const int result : {1, 2}) {
+        frame.basic->setProperty("updateResult", result);
+        bool badge = false;
+        bool open = false;
+        QTimer::singleShot(0, frame.view, [&] {
+            open = frame.view->helpMenu()->isVisible();
+            badge = update->badgeLabel()->isVisibleTo(update);
+            saveScreenshot(frame.view->helpMenu(), result == 1 ? "help-menu-update" : "help-menu");
+            frame.view->helpMenu()->hide();
+        });
+        help->click();
+        EXPECT_TRUE(open);
+        EXPECT_EQ(badge, result == 1) << result;
+        EXPECT_FALSE(help->isChecked()) << "closing the menu unchecks help";
+    }
+    frame.view->setUpdateTipsStatus(true);
+    EXPECT_TRUE(frame.view->logo()->tipsVisible());
+    EXPECT_TRUE(frame.view->logo()->property("updateSize").toBool());
+}
+
+TEST(MainFrameLayout, TheSeparatorUnderTheScrollAreaFollowsItsScrollRange)
+{
+    GlobalConfig global;
+    Frame frame;
+    frame.show();
+    for (const QSize size : {QSize(1280, 1000), QSize(1000, 633)}) {
+        frame.view->resize(size);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const bool scrolls = frame.view->sideBarScrollArea()->verticalScrollBar()->maximum() > 0;
+        EXPECT_EQ(frame.view->separatorBottom()->isVisible(), scrolls) << size.height();
+    }
+}
+
+TEST(MainFrameClose, TheNextFrameOpensWhereTheLastOneClosed)
+{
+    GlobalConfig global;
+    QRect closedAt;
+    {
+        Frame frame;
+        frame.show();
+        frame.view->setGeometry(40, 50, 1000, 700);
+        QCoreApplication::processEvents();
+        closedAt = frame.view->geometry();
+        frame.view->onSaveGeometry();
+    }
+    ASSERT_NE(config_get_string(global.config, "BasicWindow", "geometry"), nullptr);
+    Frame next;
+    next.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(next.view));
+    EXPECT_EQ(next.view->geometry().size(), closedAt.size());
 }
 
 #include "main_frame_parts_test.moc"

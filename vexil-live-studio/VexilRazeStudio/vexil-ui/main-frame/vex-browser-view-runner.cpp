@@ -1,0 +1,20 @@
+#include "vex-browser-view-runner.h"
+
+#include "VEXBrowserView.h"
+
+#include <RIRStudioAPI.h>
+
+#include <vex-ui-modal.h>
+
+bool vex_run_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
+                          const std::string &script, vex_page_check_fn check, QWidget *parent, bool cookies)
+{
+    vex::HotKeyLocker lock;
+    VEXBrowserView view(cookies, &result, url.toString(), headers, page, script, check, parent);
+    return view.exec() == QDialog::Accepted;
+}
+
+void vex_install_browser_view()
+{
+    RIRStudioAPI::SetBrowserViewRunner(vex_run_browser_view);
+}
