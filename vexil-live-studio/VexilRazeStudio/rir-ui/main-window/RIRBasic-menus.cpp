@@ -119,7 +119,7 @@ void RIRBasic::UpdateEditMenu()
     ui->actionCopySource->setEnabled(n > 0);
     ui->actionEditTransform->setEnabled(videoItems == 1 && n == 1 && !locked);
     ui->actionCopyTransform->setEnabled(videoItems == 1 && n == 1);
-    ui->actionPasteTransform->setEnabled(false);
+    ui->actionPasteTransform->setEnabled(transformCopied && canTransform);
     ui->actionCopyFilters->setEnabled(filters > 0);
     ui->actionPasteFilters->setEnabled(false);
     ui->actionPasteRef->setEnabled(false);

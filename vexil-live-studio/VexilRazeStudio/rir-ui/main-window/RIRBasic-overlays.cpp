@@ -10,6 +10,11 @@
 #include <SourceTree.h>
 
 #include <rir/rir-display.h>
+#include <rir/rir-video.h>
+
+#include <QScrollBar>
+
+#include <cmath>
 
 namespace {
 
@@ -100,4 +105,70 @@ void RIRBasic::on_actionMainUndo_triggered()
 void RIRBasic::on_actionMainRedo_triggered()
 {
     undo_s.redo();
+}
+
+void RIRBasic::on_actionScaleWindow_triggered()
+{
+    RIRBasicPreview *preview = ui->preview;
+    if (preview->IsFixedScaling()) {
+        preview->SetFixedScaling(false);
+        emit preview->fixedScalingChanged(false);
+    }
+    preview->ResetScrollingOffset();
+    emit preview->DisplayResized();
+}
+
+void RIRBasic::on_actionScaleCanvas_triggered()
+{
+    RIRBasicPreview *preview = ui->preview;
+    if (!preview->IsFixedScaling()) {
+        preview->SetFixedScaling(true);
+        emit preview->fixedScalingChanged(true);
+    }
+    preview->SetScalingLevel(0);
+    emit preview->DisplayResized();
+}
+
+void RIRBasic::on_actionScaleOutput_triggered()
+{
+    RIRBasicPreview *preview = ui->preview;
+    rir_video_info ovi{};
+    if (!rir_get_video_info(&ovi) || !ovi.base_width)
+        return;
+    if (!preview->IsFixedScaling()) {
+        preview->SetFixedScaling(true);
+        emit preview->fixedScalingChanged(true);
+    }
+    const float amount = float(ovi.output_width) / float(ovi.base_width);
+    const float steps = logf(amount) / 0.0649826f;
+    const int level = int(steps < 0.0f ? -std::floor(-steps + 0.5f) : std::floor(steps + 0.5f));
+    preview->SetScalingLevelAndAmount(level, amount);
+    emit preview->DisplayResized();
+}
+
+void RIRBasic::on_scalingMenu_aboutToShow()
+{
+    rir_video_info ovi{};
+    if (!rir_get_video_info(&ovi))
+        return;
+    ui->actionScaleCanvas->setText(QTStr("Basic.MainMenu.Edit.Scale.Canvas")
+                                       .arg(QString::number(ovi.base_width), QString::number(ovi.base_height)));
+    ui->actionScaleOutput->setText(QTStr("Basic.MainMenu.Edit.Scale.Output")
+                                       .arg(QString::number(ovi.output_width), QString::number(ovi.output_height)));
+    ui->actionScaleOutput->setVisible(ovi.output_width != ovi.base_width || ovi.output_height != ovi.base_height);
+    RIRBasicPreview *preview = ui->preview;
+    const bool fixed = preview->IsFixedScaling();
+    const float amount = preview->GetScalingAmount();
+    const float output = ovi.base_width ? float(ovi.output_width) / float(ovi.base_width) : 1.0f;
+    ui->actionScaleWindow->setChecked(!fixed);
+    ui->actionScaleCanvas->setChecked(fixed && amount == 1.0f);
+    ui->actionScaleOutput->setChecked(fixed && amount == output && output != 1.0f);
+}
+
+void RIRBasic::UpdatePreviewScrollbars()
+{
+    if (ui->preview->IsFixedScaling())
+        return;
+    ui->previewXScrollBar->setRange(0, 0);
+    ui->previewYScrollBar->setRange(0, 0);
 }

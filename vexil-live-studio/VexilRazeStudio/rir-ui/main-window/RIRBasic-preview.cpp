@@ -101,6 +101,7 @@ void RIRBasic::ResizePreview(uint32_t cx, uint32_t cy)
     int originY = 0;
     if (ui->preview->IsFixedScaling()) {
         scale = ui->preview->GetScalingAmount();
+        ui->preview->ClampScrollingOffsets();
         const int x = int((width - float(cx) * scale) * 0.5f);
         const int y = int((height - float(cy) * scale) * 0.5f);
         originX = int(ui->preview->GetScrollX() + float(x));

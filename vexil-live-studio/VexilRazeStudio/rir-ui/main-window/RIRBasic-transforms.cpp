@@ -7,6 +7,9 @@
 #include "RIRBasicPreview.h"
 #include "transform-undo.h"
 
+#include <RIRApp.h>
+#include <RIRBasicTransform.h>
+
 #include <SourceTree.h>
 #include <liblog.h>
 
@@ -536,4 +539,55 @@ void RIRBasic::Nudge(int distance, MoveDir direction, RIRBasicPreview *preview)
     }
     RIRSource holder;
     vex_scene_enum_items_all(CurrentSceneForEdit(holder), nudge_callback, &offset);
+}
+
+void RIRBasic::on_actionEditTransform_triggered()
+{
+    RIRSceneItem item = TopSelectedItem();
+    if (item)
+        CreateEditTransformWindow(item);
+}
+
+void RIRBasic::OpenEditTransform(RIRSceneItem item)
+{
+    if (!item)
+        item = TopSelectedItem();
+    if (!item)
+        return;
+    if (vex_is_dual_output_on() && rir_sceneitem_is_group(item)) {
+        VEX_LOG_INFO(TRANSFORM_MODULE, "Ingore group source to edit transform action when dual output on.");
+        return;
+    }
+    CreateEditTransformWindow(item);
+}
+
+void RIRBasic::CreateEditTransformWindow(rir_sceneitem_t *item)
+{
+    if (editTransformDialog)
+        editTransformDialog->close();
+    RIRTransformDialogHost host;
+    host.snapshot = [this] {
+        RIRSource holder;
+        return TransformSnapshot(CurrentSceneForEdit(holder));
+    };
+    host.currentSceneName = [this] {
+        RIRSource holder;
+        CurrentSceneForEdit(holder);
+        return QString::fromUtf8(rir_source_get_name(holder));
+    };
+    host.addUndo = [this](const QString &name, const std::string &undo, const std::string &redo) {
+        undo_s.add_action(name, undo_redo, undo_redo, undo, redo, false);
+    };
+    host.reset = [this] { on_actionResetTransform_triggered(); };
+    if (RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
+        host.shortcutFilter = app->CreateShortcutFilter(this);
+    auto *dialog = new RIRBasicTransform(RIRSceneItem(item), this, std::move(host));
+    editTransformDialog = dialog;
+    dialog->show();
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+RIRBasicTransform *RIRBasic::EditTransformDialog() const
+{
+    return editTransformDialog;
 }

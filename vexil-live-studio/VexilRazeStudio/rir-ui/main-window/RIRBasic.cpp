@@ -4,6 +4,7 @@
 #include <RIRApp.h>
 #include <RIRBasicControls.h>
 #include <RIRBasicStatusBar.h>
+#include <RIRBasicTransform.h>
 #include <RIRDock.h>
 #include <RIRStudioAPI.h>
 #include <VEXCopyLabel.h>
@@ -356,6 +357,8 @@ void RIRBasic::FixedScalingHandler(bool fixed)
 RIRBasic::~RIRBasic()
 {
     VEX_LOG_INFO(MAIN_WINDOW_MODULE, "~RIRBasic() enter");
+    // The edit-transform dialog records its undo entry while the window still stands.
+    delete editTransformDialog;
     ArmExitWatchdog("151");
     if (cpuUsageTimer)
         cpuUsageTimer->stop();

@@ -50,6 +50,7 @@ struct os_inhibit_info;
 class RIRDock;
 class RIRBasicPreview;
 class RIRStudioAPI;
+class RIRBasicTransform;
 class VEXSceneListView;
 class Ui_RIRBasic;
 class Auth;
@@ -127,8 +128,8 @@ public:
     // The arrow-key shortcuts of a preview (one and, with Shift, ten pixels).
     void AddNudgeShortcuts(RIRBasicPreview *preview);
     void CenterSelectedSceneItems(const CenterType &type);
-    void resetGroupTransforms(RIRSceneItem item);
-    static void resetAllGroupTransforms();
+    Q_INVOKABLE void resetGroupTransforms(RIRSceneItem item);
+    Q_INVOKABLE static void resetAllGroupTransforms();
     // The item of the top selected row of the source list, none without one.
     RIRSceneItem TopSelectedItem();
     // The current scene; holder keeps its source alive.
@@ -144,6 +145,9 @@ public:
     // Fills the canvas with opaque black (graphics thread).
     void DrawBackdrop(float cx, float cy);
     gs_vertex_buffer *BoxVertices() const { return box; }
+    // Replaces an open edit-transform dialog with one for item.
+    void CreateEditTransformWindow(rir_sceneitem_t *item);
+    RIRBasicTransform *EditTransformDialog() const;
 
     // The vertical preview of dual output (RIRBasic-vertical-preview.cpp):
     // created on first use and kept with the window.
@@ -359,6 +363,14 @@ public slots:
     void on_actionHorizontalCenter_triggered();
     void on_actionLockPreview_triggered();
     void on_actionMainUndo_triggered();
+    void on_actionEditTransform_triggered();
+    void on_actionScaleWindow_triggered();
+    void on_actionScaleCanvas_triggered();
+    void on_actionScaleOutput_triggered();
+    void on_scalingMenu_aboutToShow();
+    void UpdatePreviewScrollbars();
+    // The edit-transform dialog for item (the top selected item when empty).
+    Q_INVOKABLE void OpenEditTransform(RIRSceneItem item);
     void on_actionMainRedo_triggered();
     void on_previewXScrollBar_valueChanged(int value);
     void on_previewYScrollBar_valueChanged(int value);
@@ -537,7 +549,7 @@ public:
     void InitHotkeys();
     void CreateHotkeys();
     bool InitService();
-    void UpdateEditMenu();
+    Q_INVOKABLE void UpdateEditMenu();
     void InitSceneCollections();
     void LoadAuth();
     void NewYouTubeAppDock();
@@ -798,6 +810,7 @@ private:
     bool transformCopied = false;
     QPointer<QTimer> nudgeTimer;
     bool nudgeBurst = false;
+    QPointer<RIRBasicTransform> editTransformDialog;
     gs_vertex_buffer *box = nullptr;
     gs_vertex_buffer *boxLeft = nullptr;
     gs_vertex_buffer *boxTop = nullptr;

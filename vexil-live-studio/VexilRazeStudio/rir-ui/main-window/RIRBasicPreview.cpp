@@ -280,3 +280,51 @@ std::vector<RIRSceneItem> RIRBasicPreview::HoveredItems()
     std::lock_guard lock(itemsMutex);
     return hoveredItems;
 }
+
+void RIRBasicPreview::ClampScrollingOffsets()
+{
+    const vec2 base = vex::preview_edit::GetRIRScreenSize(verticalCanvas);
+    const QSize target = PixelSize(size(), devicePixelRatioF());
+    const float tw = float(target.width());
+    const float th = float(target.height());
+    const vec2 limit{std::max((base.x * scalingAmount - tw) * 0.5f, 0.0f) + tw * 0.5f,
+                     std::max((base.y * scalingAmount - th) * 0.5f, 0.0f) + th * 0.5f};
+    scrollOffset.x = std::clamp(scrollOffset.x, -limit.x, limit.x);
+    scrollOffset.y = std::clamp(scrollOffset.y, -limit.y, limit.y);
+    UpdateXScrollBar(limit.x);
+    UpdateYScrollBar(limit.y);
+}
+
+namespace {
+
+void UpdateScrollBar(QScrollBar *bar, float limit, int page, float offset)
+{
+    if (!bar || !bar->isVisible())
+        return;
+    bar->setRange(int(-limit), int(limit));
+    bar->setPageStep(page);
+    const QSignalBlocker block(bar);
+    bar->setValue(int(-offset));
+}
+
+} // namespace
+
+void RIRBasicPreview::UpdateXScrollBar(float cx)
+{
+    if (xScrollUpdating || verticalCanvas)
+        return;
+    RIRBasic *main = MainWindow();
+    const int tw = PixelSize(size(), devicePixelRatioF()).width();
+    UpdateScrollBar(main ? main->Ui()->previewXScrollBar : nullptr, cx, int(float(tw) / std::min(scalingAmount, 1.0f)),
+                    scrollOffset.x);
+}
+
+void RIRBasicPreview::UpdateYScrollBar(float cy)
+{
+    if (yScrollUpdating || verticalCanvas)
+        return;
+    RIRBasic *main = MainWindow();
+    const int th = PixelSize(size(), devicePixelRatioF()).height();
+    UpdateScrollBar(main ? main->Ui()->previewYScrollBar : nullptr, cy, int(float(th) / std::min(scalingAmount, 1.0f)),
+                    scrollOffset.y);
+}

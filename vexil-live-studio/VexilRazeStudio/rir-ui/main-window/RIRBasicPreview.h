@@ -88,6 +88,10 @@ public:
     float GetScrollY() const { return scrollOffset.y; }
     void SetScrollingOffset(float x, float y);
     void ResetScrollingOffset() { SetScrollingOffset(0.0f, 0.0f); }
+    // Keeps the pan offset within reach of the zoomed canvas and sets the scroll bars to it.
+    void ClampScrollingOffsets();
+    void UpdateXScrollBar(float cx);
+    void UpdateYScrollBar(float cy);
     bool IsEditing() const { return buttonDown; }
     bool IsBoxSelecting() const { return boxSelecting; }
 

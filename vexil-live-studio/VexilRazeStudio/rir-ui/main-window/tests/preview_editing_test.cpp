@@ -6,11 +6,17 @@
 // in the preview's pixels.
 #include <RIRBasic.h>
 #include <RIRBasicPreview.h>
+#include <RIRBasicTransform.h>
+#include <VEXComboBox.h>
+#include <VEXEdits.h>
+#include <SourceTree.h>
+#include <SourceTreeItem.h>
 #include <ui_RIRBasic.h>
 
 #include <RIRApp.h>
 #include <global-config.h>
 
+#include <rir/rir-display-frame.hpp>
 #include <rir/rir-display.h>
 #include <rir/rir-module.h>
 #include <rir/rir-scene.h>
@@ -19,7 +25,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -28,6 +40,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <vex-test-files.h>
 
 namespace {
@@ -247,11 +260,9 @@ protected:
         };
         const uint64_t before = presented();
         EXPECT_TRUE(QTest::qWaitFor([&] { return presented() >= before + 3; }, 10000)) << "frames shown";
-        window->raise();
-        const QImage whole = QGuiApplication::primaryScreen()
-                                 ->grabWindow(preview->winId())
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
+        // The display's own frame: what the preview puts on the screen, whatever
+        // other window may lie over it a moment.
+        const QImage whole = vex_display_get_frame(preview->GetDisplayHandle()).convertToFormat(QImage::Format_RGB32);
         return whole.copy(QRect(window->PreviewOrigin() - QPoint(20, 20), QSize(kCanvasCX + 40, kCanvasCY + 40)));
     }
     // The shown pixel of a canvas point (ShownCanvas keeps a 20-pixel margin).
@@ -288,10 +299,19 @@ TEST_F(PreviewEditing, ClickAndBoxSelectionAndTheirOverlays)
     EXPECT_TRUE(rir_sceneitem_selected(red));
     EXPECT_FALSE(rir_sceneitem_selected(blue));
     // Hovering Blue frames it in the hover colour.
-    Move(320, 170);
-    QImage shown = ShownCanvas();
+    QImage shown;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            Move(320, 170);
+            shown = ShownCanvas();
+            return ColorNear(Pixel(shown, 280, 170), hover, 40);
+        },
+        5000));
     QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
     shown.save(QStringLiteral(VEX_SCREENSHOT_DIR "/preview-editing-selected.png"));
+    QGuiApplication::primaryScreen()
+        ->grabWindow(window->winId())
+        .save(QStringLiteral(VEX_SCREENSHOT_DIR "/preview-editing-window.png"));
     EXPECT_TRUE(ColorNear(Pixel(shown, 50, 70), selection, 40)) << "left side of the frame";
     EXPECT_TRUE(ColorNear(Pixel(shown, 100, 40), selection, 40)) << "top side of the frame";
     EXPECT_TRUE(ColorNear(Pixel(shown, 47, 37), selection, 40)) << "top-left handle outside the box";
@@ -382,7 +402,7 @@ TEST_F(PreviewEditing, GesturesFollowTheirNumbersAndUndoAndRedoEach)
         const Transform after = Of(red);
         EXPECT_TRUE(Near(after, gesture.expected)) << after << " expected " << gesture.expected;
         ASSERT_EQ(UndoCount(), entries + 1);
-        EXPECT_EQ(window->UndoStack().undo_entries().back().name, QTStr("Undo.Transform").arg(QStringLiteral("Main")));
+        EXPECT_EQ(window->UndoStack().undo_entries().front().name, QTStr("Undo.Transform").arg(QStringLiteral("Main")));
         window->Ui()->actionMainUndo->trigger();
         EXPECT_TRUE(Near(Of(red), before)) << "undo gives " << Of(red) << " expected " << before;
         window->Ui()->actionMainRedo->trigger();
@@ -439,6 +459,298 @@ TEST_F(PreviewEditing, ArrowKeysNudgeAndABurstIsOneUndoEntry)
     preview->editLocked = true;
     QTest::keyClick(target, Qt::Key_Left);
     EXPECT_TRUE(Near(Of(red), Transform{53, 50, 1, 1, 0, 0, 0, 0, 0})) << Of(red);
+}
+
+// Sets the item's transform and crop.
+void Place(rir_sceneitem_t *item, const Transform &t)
+{
+    rir_transform_info info;
+    rir_sceneitem_get_info2(item, &info);
+    info.pos = vec2{t.x, t.y};
+    info.scale = vec2{t.scaleX, t.scaleY};
+    info.rot = t.rot;
+    info.alignment = RIR_ALIGN_TOP | RIR_ALIGN_LEFT;
+    info.bounds_type = RIR_BOUNDS_NONE;
+    rir_sceneitem_set_info2(item, &info);
+    const rir_sceneitem_crop crop{t.cropLeft, t.cropTop, t.cropRight, t.cropBottom};
+    rir_sceneitem_set_crop(item, &crop);
+}
+
+// The smallest x and y of the item's box on the canvas.
+QPointF BoxTopLeft(rir_sceneitem_t *item)
+{
+    matrix4 box;
+    rir_sceneitem_get_box_transform(item, &box);
+    QPointF tl(1e9, 1e9);
+    for (const auto &[u, v] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}}) {
+        vec3 p;
+        vec3_set(&p, u, v, 0.0f);
+        vec3_transform(&p, &p, &box);
+        tl.setX(std::min(tl.x(), double(p.x)));
+        tl.setY(std::min(tl.y(), double(p.y)));
+    }
+    return tl;
+}
+
+class PreviewActions : public PreviewEditing
+{
+protected:
+    // Selects exactly these items and waits for the source list to follow.
+    void SelectOnly(std::initializer_list<rir_sceneitem_t *> items)
+    {
+        for (rir_sceneitem_t *item : {red, blue})
+            rir_sceneitem_select(item, std::find(items.begin(), items.end(), item) != items.end());
+        SourceTree *tree = window->Ui()->sources;
+        const auto listed = [&] {
+            std::set<rir_sceneitem_t *> rows;
+            auto *model = qobject_cast<SourceTreeModel *>(tree->model());
+            if (tree->selectionModel() && model)
+                for (const QModelIndex &index : tree->selectionModel()->selectedRows())
+                    rows.insert(model->Get(index.row()).Get());
+            return rows;
+        };
+        const std::set<rir_sceneitem_t *> wanted(items);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listed() == wanted; }, 5000));
+        // The Edit menu follows the selection.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window->Ui()->actionEditTransform->isEnabled() == (items.size() == 1); }, 5000));
+    }
+};
+
+TEST_F(PreviewActions, TransformActionsFollowTheirNumbersWithOneEntryEach)
+{
+    auto *ui = window->Ui();
+    struct Case
+    {
+        const char *what;
+        QAction *action;
+        const char *undoKey;
+        Transform start;
+        Transform expected;
+        bool keepsBoxCorner;
+    };
+    const std::vector<Case> cases = {
+        {"rotate 90 clockwise from 300", ui->actionRotate90CW, "Undo.Transform.Rotate",
+         Transform{100, 100, 1, 1, 300, 0, 0, 0, 0}, Transform{0, 0, 1, 1, 30, 0, 0, 0, 0}, true},
+        {"rotate 90 counter-clockwise from -300", ui->actionRotate90CCW, "Undo.Transform.Rotate",
+         Transform{100, 100, 1, 1, -300, 0, 0, 0, 0}, Transform{0, 0, 1, 1, -30, 0, 0, 0, 0}, true},
+        {"rotate 180 from 200", ui->actionRotate180, "Undo.Transform.Rotate",
+         Transform{100, 100, 1, 1, 200, 0, 0, 0, 0}, Transform{0, 0, 1, 1, 20, 0, 0, 0, 0}, true},
+        {"flip horizontal", ui->actionFlipHorizontal, "Undo.Transform.HFlip", Transform{100, 100, 2, 1, 0, 0, 0, 0, 0},
+         Transform{300, 100, -2, 1, 0, 0, 0, 0, 0}, true},
+        {"flip vertical", ui->actionFlipVertical, "Undo.Transform.VFlip", Transform{100, 100, 1, 1, 0, 0, 0, 0, 0},
+         Transform{100, 160, 1, -1, 0, 0, 0, 0, 0}, true},
+        {"reset", ui->actionResetTransform, "Undo.Transform.Reset", Transform{100, 100, 2, 3, 45, 4, 5, 6, 7},
+         Transform{0, 0, 1, 1, 0, 0, 0, 0, 0}, false},
+        {"centre to screen", ui->actionCenterToScreen, "Undo.Transform.Center",
+         Transform{100, 100, 1, 1, 0, 0, 0, 0, 0}, Transform{150, 90, 1, 1, 0, 0, 0, 0, 0}, false},
+        // Wholly left of and above the canvas: centred all the same.
+        {"centre to screen from outside", ui->actionCenterToScreen, "Undo.Transform.Center",
+         Transform{-300, -200, 1, 1, 0, 0, 0, 0, 0}, Transform{150, 90, 1, 1, 0, 0, 0, 0, 0}, false},
+        {"vertical centre", ui->actionVerticalCenter, "Undo.Transform.VCenter", Transform{10, 10, 1, 1, 0, 0, 0, 0, 0},
+         Transform{10, 90, 1, 1, 0, 0, 0, 0, 0}, false},
+        {"horizontal centre", ui->actionHorizontalCenter, "Undo.Transform.HCenter",
+         Transform{10, 10, 1, 1, 0, 0, 0, 0, 0}, Transform{150, 10, 1, 1, 0, 0, 0, 0, 0}, false},
+    };
+    SelectOnly({red});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Place(red, c.start);
+        const QPointF corner = BoxTopLeft(red);
+        const size_t entries = UndoCount();
+        c.action->trigger();
+        const Transform after = Of(red);
+        if (c.keepsBoxCorner) {
+            EXPECT_NEAR(BoxTopLeft(red).x(), corner.x(), 0.01);
+            EXPECT_NEAR(BoxTopLeft(red).y(), corner.y(), 0.01);
+            // Only the rotation or the scale is given; the position is what keeps the corner.
+            EXPECT_NEAR(after.rot, c.expected.rot, 0.01) << after;
+            EXPECT_NEAR(after.scaleX, c.expected.scaleX, 0.01) << after;
+            EXPECT_NEAR(after.scaleY, c.expected.scaleY, 0.01) << after;
+        } else {
+            EXPECT_TRUE(Near(after, c.expected)) << after << " expected " << c.expected;
+        }
+        ASSERT_EQ(UndoCount(), entries + 1);
+        EXPECT_EQ(window->UndoStack().undo_entries().front().name, QTStr(c.undoKey).arg(QStringLiteral("Main")));
+        ui->actionMainUndo->trigger();
+        EXPECT_TRUE(Near(Of(red), c.start)) << "undo gives " << Of(red);
+        ui->actionMainRedo->trigger();
+        EXPECT_TRUE(Near(Of(red), after)) << "redo gives " << Of(red);
+    }
+
+    // Fit and stretch give the item a bounds box of the canvas size.
+    for (auto [action, type] : {std::pair{ui->actionFitToScreen, RIR_BOUNDS_SCALE_INNER},
+                                std::pair{ui->actionStretchToScreen, RIR_BOUNDS_STRETCH}}) {
+        Place(red, Transform{30, 20, 2, 2, 10, 3, 0, 0, 0});
+        action->trigger();
+        rir_transform_info info;
+        rir_sceneitem_get_info2(red, &info);
+        EXPECT_EQ(info.bounds_type, type);
+        EXPECT_FLOAT_EQ(info.bounds.x, float(kCanvasCX));
+        EXPECT_FLOAT_EQ(info.bounds.y, float(kCanvasCY));
+        EXPECT_TRUE(Near(Of(red), Transform{0, 0, 1, 1, 0, 3, 0, 0, 0})) << Of(red) << " keeps its crop";
+        EXPECT_EQ(info.alignment, uint32_t(RIR_ALIGN_TOP | RIR_ALIGN_LEFT));
+    }
+
+    // A locked item is left alone, yet the action records its entry.
+    Place(red, Transform{100, 100, 1, 1, 0, 0, 0, 0, 0});
+    rir_sceneitem_set_locked(red, true);
+    const size_t entries = UndoCount();
+    ui->actionRotate90CW->trigger();
+    EXPECT_TRUE(Near(Of(red), Transform{100, 100, 1, 1, 0, 0, 0, 0, 0})) << Of(red);
+    EXPECT_EQ(UndoCount(), entries + 1);
+    rir_sceneitem_set_locked(red, false);
+
+    // Copy the transform of Blue, paste it onto Red.
+    Place(blue, Transform{280, 130, 1.5f, 0.5f, 15, 2, 0, 4, 0});
+    SelectOnly({blue});
+    EXPECT_FALSE(ui->actionPasteTransform->isEnabled());
+    ui->actionCopyTransform->trigger();
+    EXPECT_TRUE(ui->actionPasteTransform->isEnabled());
+    SelectOnly({red});
+    ui->actionPasteTransform->trigger();
+    EXPECT_TRUE(Near(Of(red), Transform{280, 130, 1.5f, 0.5f, 15, 2, 0, 4, 0})) << Of(red);
+    EXPECT_EQ(window->UndoStack().undo_entries().front().name,
+              QTStr("Undo.Transform.Paste").arg(QStringLiteral("Main")));
+}
+
+TEST_F(PreviewActions, EditTransformDialogWritesFollowsAndRecordsOneEntry)
+{
+    SelectOnly({red});
+    const size_t entries = UndoCount();
+    window->Ui()->actionEditTransform->trigger();
+    QPointer<RIRBasicTransform> dialog = window->EditTransformDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentItem() == red; }, 2000));
+    RIRBasicTransformForm *form = dialog->Form();
+    EXPECT_DOUBLE_EQ(form->positionX->value(), 50.0);
+    EXPECT_DOUBLE_EQ(form->sizeX->value(), 100.0);
+    EXPECT_FALSE(form->boundsWidth->isEnabled());
+
+    // Typed values reach the item.
+    form->sizeX->setValue(200.0);
+    form->positionY->setValue(12.0);
+    form->cropLeft->setValue(5);
+    EXPECT_TRUE(Near(Of(red), Transform{50, 12, 2, 1, 0, 5, 0, 0, 0})) << Of(red);
+    // A bounds type starts the bounds box at the source's size.
+    form->boundsType->setCurrentIndex(1);
+    EXPECT_TRUE(form->boundsWidth->isEnabled());
+    EXPECT_DOUBLE_EQ(form->boundsWidth->value(), 100.0);
+    EXPECT_DOUBLE_EQ(form->boundsHeight->value(), 60.0);
+    EXPECT_EQ(rir_sceneitem_get_bounds_type(red), RIR_BOUNDS_STRETCH);
+    form->boundsType->setCurrentIndex(0);
+    EXPECT_FALSE(form->boundsWidth->isEnabled());
+
+    // A change made elsewhere shows in the dialog.
+    Place(red, Transform{70, 30, 1, 1, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->positionX->value() == 70.0; }, 2000));
+    // Selecting Blue shows Blue; locking an item greys the controls.
+    rir_sceneitem_select(blue, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentItem() == blue; }, 2000));
+    rir_sceneitem_set_locked(red, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->container->isEnabled(); }, 2000));
+    rir_sceneitem_set_locked(red, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->container->isEnabled(); }, 2000));
+
+    EXPECT_EQ(UndoCount(), entries) << "the entry waits for the dialog to go";
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+    ASSERT_EQ(UndoCount(), entries + 1);
+    EXPECT_EQ(window->UndoStack().undo_entries().front().name, QTStr("Undo.Transform").arg(QStringLiteral("Main")));
+    window->Ui()->actionMainUndo->trigger();
+    EXPECT_TRUE(Near(Of(red), Transform{50, 40, 1, 1, 0, 0, 0, 0, 0})) << Of(red);
+
+    // Opened and closed without a change: no entry (the undone one waits for redo).
+    window->OpenEditTransform(RIRSceneItem(red));
+    dialog = window->EditTransformDialog();
+    ASSERT_TRUE(dialog);
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+    EXPECT_EQ(UndoCount(), entries);
+    EXPECT_EQ(window->UndoStack().redo_entries().size(), 1u);
+}
+
+TEST_F(PreviewActions, ScalingModesZoomAndScrollLimits)
+{
+    auto *ui = window->Ui();
+    struct Case
+    {
+        const char *what;
+        uint32_t outputWidth;
+        QAction *action;
+        bool fixed;
+        int level;
+        float amount;
+    };
+    const std::vector<Case> cases = {
+        {"output size equal to the canvas", kCanvasCX, ui->actionScaleOutput, true, 0, 1.0f},
+        {"output of half the canvas", kCanvasCX / 2, ui->actionScaleOutput, true, -11, 0.5f},
+        {"the canvas at 100 %", kCanvasCX / 2, ui->actionScaleCanvas, true, 0, 1.0f},
+        {"fitted to the window", kCanvasCX / 2, ui->actionScaleWindow, false, 0, -1.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        config_set_uint(window->Config, "Video", "OutputCX", c.outputWidth);
+        config_set_uint(window->Config, "Video", "OutputCY", c.outputWidth * kCanvasCY / kCanvasCX);
+        ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
+        preview->SetScrollingOffset(30.0f, 20.0f);
+        c.action->trigger();
+        EXPECT_EQ(preview->IsFixedScaling(), c.fixed);
+        if (c.fixed) {
+            EXPECT_EQ(preview->GetScalingLevel(), c.level);
+            EXPECT_FLOAT_EQ(preview->GetScalingAmount(), c.amount);
+        } else {
+            EXPECT_EQ(preview->GetScrollX(), 0.0f);
+            EXPECT_EQ(preview->GetScrollY(), 0.0f);
+        }
+        emit ui->scalingMenu->aboutToShow();
+        EXPECT_EQ(ui->actionScaleOutput->isVisible(), c.outputWidth != uint32_t(kCanvasCX));
+    }
+
+    // With the canvas smaller than the widget, the pan reaches half the widget.
+    ui->actionScaleCanvas->trigger();
+    preview->SetScrollingOffset(10000.0f, -10000.0f);
+    window->ResizePreview(UINT32_MAX, UINT32_MAX);
+    const QSize pixels = RIRQTDisplay::PixelSize(preview->size(), preview->devicePixelRatioF());
+    EXPECT_FLOAT_EQ(preview->GetScrollX(), float(pixels.width()) * 0.5f);
+    EXPECT_FLOAT_EQ(preview->GetScrollY(), -float(pixels.height()) * 0.5f);
+
+    // Space held turns the wheel into zoom steps of the level.
+    preview->SetScrollingOffset(0.0f, 0.0f);
+    QTest::keyPress(preview, Qt::Key_Space);
+    QWheelEvent wheel(QPointF(50, 50), preview->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(preview, &wheel);
+    QTest::keyRelease(preview, Qt::Key_Space);
+    EXPECT_EQ(preview->GetScalingLevel(), 1);
+    EXPECT_FLOAT_EQ(preview->GetScalingAmount(), 1.0671405f);
+}
+
+TEST_F(PreviewActions, HoveringARowOfTheSourceListFramesItsItemInThePreview)
+{
+    SourceTree *tree = window->Ui()->sources;
+    SourceTreeItem *row = nullptr;
+    for (int i = 0; i < tree->model()->rowCount(); ++i)
+        if (SourceTreeItem *widget = tree->GetItemWidget(i); widget && widget->SceneItem() == blue)
+            row = widget;
+    ASSERT_TRUE(row);
+    QImage shown;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+            QCoreApplication::sendEvent(row, &enter);
+            const std::vector<RIRSceneItem> hovered = preview->HoveredItems();
+            if (hovered.size() != 1 || hovered.front().Get() != blue)
+                return false;
+            shown = ShownCanvas();
+            return ColorNear(Pixel(shown, 280, 170), window->GetHoverColor(), 40) && preview->HoverDrawn();
+        },
+        5000))
+        << "the row's item is hovered in the preview and framed in the hover colour";
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(row, &leave);
+    EXPECT_TRUE(preview->HoveredItems().empty());
 }
 
 } // namespace
