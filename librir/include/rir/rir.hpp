@@ -267,6 +267,19 @@ public:
         signal_handler_connect(handler, signal.c_str(), callback, param);
     }
 
+    // The same, keeping the handler alive (after its owner went) until this connection is disconnected.
+    void ConnectRef(signal_handler_t *handler_, const char *signal_, signal_callback_t callback_, void *param_)
+    {
+        Disconnect();
+        if (!handler_ || !signal_ || !callback_)
+            return;
+        handler = handler_;
+        signal = signal_;
+        callback = callback_;
+        param = param_;
+        signal_handler_connect_ref(handler, signal.c_str(), callback, param);
+    }
+
     void Disconnect()
     {
         if (handler)

@@ -1,4 +1,6 @@
 #include "advanced-output.h"
+
+#include "multitrack-video-output.h"
 #include "audio-encoders.h"
 #include "outputs-log.h"
 
@@ -511,9 +513,10 @@ std::shared_future<void> AdvancedOutput::SetupStreaming(rir_service_t *service, 
                 }
                 blog(LOG_INFO, "%s-%p output created by VEXIL.", "operator()", (void *)output);
                 AdoptOutput(streamOutput, RIROutputSet::Streaming, output);
-                ConnectStreamSignals(output);
                 outputType = chosen;
             }
+            // Also after a multitrack attempt, which took the connections over.
+            ConnectStreamSignals(streamOutput);
             rir_output_set_video_encoder(streamOutput, videoStreaming);
             rir_output_set_audio_encoder(streamOutput, streamAudioEnc, 0);
             if (MultiTrackProtocol()) {
@@ -532,13 +535,18 @@ bool AdvancedOutput::StartStreaming(rir_service_t *service)
     rir_output_t *output = PrepareStreamStart(service, useStreamEncoder);
     if (!output)
         return false;
-    rir_output_set_service(output, service);
+    const bool multitrack = multitrackVideo && multitrackVideoActive;
+    // The multitrack output keeps the service its configuration made (server, key and configuration id).
+    if (!multitrack)
+        rir_output_set_service(output, service);
     const char *protocol = rir_service_get_protocol(main->GetService());
     if (protocol && strncasecmp(protocol, "rtmp", 4) == 0)
         SetupVodTrack(service);
     vex_log_output_info(output, service, "StartStreaming");
     rir_output_set_orbin_vudizara(output, false);
     if (rir_output_start(output)) {
+        if (multitrack)
+            multitrackVideo->StartedStreaming();
         sendCodecAnalog(rir_output_get_video_encoder(output));
         sendCodecAnalog(rir_output_get_audio_encoder(output, 0));
         return true;
@@ -651,7 +659,12 @@ void AdvancedOutput::StopStreaming(bool force)
     rir_output_t *output = CurrentStreamOutput();
     if (!output)
         return;
-    force ? rir_output_force_stop(output) : rir_output_stop(output);
+    if (force)
+        rir_output_force_stop(output);
+    else if (multitrackVideo && multitrackVideoActive)
+        multitrackVideo->StopStreaming();
+    else
+        rir_output_stop(output);
 }
 
 void AdvancedOutput::StopRecording(bool force)

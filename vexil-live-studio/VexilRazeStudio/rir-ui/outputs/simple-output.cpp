@@ -1,4 +1,6 @@
 #include "simple-output.h"
+
+#include "multitrack-video-output.h"
 #include "audio-encoders.h"
 #include "outputs-log.h"
 
@@ -611,8 +613,11 @@ void SimpleOutput::SetupVodTrack(rir_service_t *service)
 
 bool SimpleOutput::MakeStreamOutput(const char *type, const char *name)
 {
-    if (outputType == type && streamOutput.Get())
+    if (outputType == type && streamOutput.Get()) {
+        // Also after a multitrack attempt, which took the connections over.
+        ConnectStreamSignals(streamOutput);
         return true;
+    }
     DisconnectStreamSignals();
     rir_output_t *output = rir_output_create(type, make_output_name(name, index).c_str(), nullptr, nullptr);
     if (!output) {
@@ -661,10 +666,14 @@ bool SimpleOutput::StartStreaming(rir_service_t *service)
     rir_output_t *output = PrepareStreamStart(service, true);
     if (!output)
         return false;
-    SetupVodTrack(service);
+    const bool multitrack = multitrackVideo && multitrackVideoActive;
+    if (!multitrack)
+        SetupVodTrack(service);
     vex_log_output_info(output, service, "StartStreaming");
     rir_output_set_orbin_vudizara(output, false);
     if (rir_output_start(output)) {
+        if (multitrack)
+            multitrackVideo->StartedStreaming();
         sendCodecAnalog(rir_output_get_video_encoder(output));
         sendCodecAnalog(rir_output_get_audio_encoder(output, 0));
         return true;
@@ -710,6 +719,8 @@ void SimpleOutput::StopStreaming(bool force)
         return;
     if (force)
         rir_output_force_stop(output);
+    else if (multitrackVideo && multitrackVideoActive)
+        multitrackVideo->StopStreaming();
     else
         rir_output_stop(output);
 }

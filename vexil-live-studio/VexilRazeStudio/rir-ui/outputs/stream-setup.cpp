@@ -1,13 +1,18 @@
 // Stream set-up services of both output modes: the stream output type of a
-// service, the (single-track) multitrack set-up path, encoder tuning, the
+// service, the multitrack video set-up (on a worker), encoder tuning, the
 // stream start's shared steps and the stream detail log.
 #include "outputs-log.h"
 #include "window-basic-main-outputs.h"
+
+#include "multitrack-video-output.h"
 
 #include <file-naming.h>
 
 #include <rir/rir-vertical.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <map>
@@ -76,14 +81,102 @@ std::shared_future<void> BasicOutputHandler::SetupMultitrackVideo(rir_service_t 
                                                                   std::optional<size_t> vodTrackMixer,
                                                                   std::function<void(std::optional<bool>)> continuation)
 {
-    (void)service;
-    (void)audioEncoderId;
-    (void)mainAudioMixer;
-    (void)vodTrackMixer;
+    RIRDataAutoRelease settings = rir_service_get_settings(service);
+    if (!multitrackVideo && index == 0 && multitrackByService && settings &&
+        rir_data_has_user_value(settings, "multitrack_video_configuration_url"))
+        multitrackVideo = std::make_shared<MultitrackVideoOutput>();
     auto guard = std::make_shared<StartMultitrackVideoStreamingGuard>();
     auto future = guard->GetFutureWhenCleanupDone();
-    // No multitrack video output exists: the caller sets up the single-track stream.
-    continuation(std::nullopt);
+    const char *serviceName = rir_data_get_string(settings, "service");
+    if (!multitrackVideo || !serviceName || std::string_view(serviceName) != "Twitch") {
+        // The caller sets up the single-track stream.
+        continuation(std::nullopt);
+        guard.reset();
+        return future;
+    }
+    multitrackVideoActive = false;
+    DisconnectStreamSignals();
+
+    config_t *config = Config();
+    std::optional<std::string> customConfig;
+    if (config_get_bool(config, "Stream1", "MultitrackVideoConfigOverrideEnabled")) {
+        const char *text = config_get_string(config, "Stream1", "MultitrackVideoConfigOverride");
+        customConfig = text ? text : "";
+    }
+    const QString key = QString::fromUtf8(rir_data_get_string(settings, "key"));
+    const char *type = rir_service_get_id(service);
+    std::string displayName;
+    if (!type || std::string_view(type).substr(0, 11) != "rtmp_custom")
+        displayName = serviceName;
+    else if (rir_data_has_user_value(settings, "service_name"))
+        displayName = rir_data_get_string(settings, "service_name");
+    else
+        displayName = "<unknown>";
+    const std::string server = rir_data_get_string(settings, "server") ? rir_data_get_string(settings, "server") : "";
+    std::optional<std::string> customUrl;
+    std::optional<bool> useRtmps;
+    if (server.substr(0, 4) != "auto") {
+        customUrl = server;
+        // Only the scheme, host and port: a server of one's own may carry a secret in its address.
+        blog(LOG_INFO, "Using %sserver '%s'", rir_data_get_bool(settings, "using_custom_server") ? "custom " : "",
+             vex_loggable_server(server.c_str()).c_str());
+    } else {
+        useRtmps = QString::fromStdString(server).contains(QLatin1String("rtmps"), Qt::CaseInsensitive);
+    }
+    std::optional<uint32_t> maximumBitrate;
+    if (!config_get_bool(config, "Stream1", "MultitrackVideoMaximumAggregateBitrateAuto"))
+        maximumBitrate = uint32_t(config_get_int(config, "Stream1", "MultitrackVideoMaximumAggregateBitrate"));
+    std::optional<uint32_t> maximumTracks;
+    if (!config_get_bool(config, "Stream1", "MultitrackVideoMaximumVideoTracksAuto"))
+        maximumTracks = uint32_t(config_get_int(config, "Stream1", "MultitrackVideoMaximumVideoTracks"));
+    RIRDataAutoRelease dump = GenerateMultitrackVideoStreamDumpConfig();
+    QWidget *parent = main->OutputAlertParent();
+    QObject *receiver = main->OutputEventReceiver();
+
+    std::shared_ptr<MultitrackVideoOutput> output = multitrackVideo;
+    std::weak_ptr<int> alive = lifetime;
+    rir_service_t *serviceRef = rir_service_get_ref(service);
+    rir_data_t *dumpRef = dump.Take();
+    QThreadPool::globalInstance()->start([=, this]() mutable {
+        std::optional<MultitrackVideoError> failure;
+        try {
+            output->PrepareStreaming(parent, displayName.c_str(), serviceRef, customUrl, key, audioEncoderId.c_str(),
+                                     maximumBitrate, maximumTracks, customConfig, dumpRef, mainAudioMixer,
+                                     vodTrackMixer, useRtmps);
+        } catch (const MultitrackVideoError &error) {
+            failure = error;
+        }
+        rir_data_release(dumpRef);
+        QObject *context = receiver ? receiver : QCoreApplication::instance();
+        QMetaObject::invokeMethod(context, [=, this]() mutable {
+            // A handler replaced meanwhile hears nothing; what was prepared goes with its output.
+            if (alive.lock()) {
+                if (failure) {
+                    RIRDataAutoRelease serviceSettings = rir_service_get_settings(serviceRef);
+                    QString name = OutputStr("Basic.Settings.Stream.MultitrackVideoLabel");
+                    if (rir_data_has_user_value(serviceSettings, "multitrack_video_name"))
+                        name = QString::fromUtf8(rir_data_get_string(serviceSettings, "multitrack_video_name"));
+                    multitrackVideoActive = false;
+                    if (failure->ShowDialog(parent, name))
+                        continuation(std::nullopt);
+                    else
+                        continuation(false);
+                } else {
+                    multitrackVideoActive = true;
+                    // The multitrack output goes when its stream has ended, before these are disconnected.
+                    signal_handler_t *signal = output->StreamingSignalHandler();
+                    streamDelayStarting.ConnectRef(signal, "starting", RIRStreamStarting, this);
+                    streamStopping.ConnectRef(signal, "stopping", RIRStreamStopping, this);
+                    startStreaming.ConnectRef(signal, "start", RIRStartStreaming, this);
+                    stopStreaming.ConnectRef(signal, "stop", RIRStopStreaming, this);
+                    continuation(true);
+                }
+            }
+            rir_service_release(serviceRef);
+            guard.reset();
+        });
+        guard.reset();
+    });
     guard.reset();
     return future;
 }
@@ -198,12 +291,22 @@ rir_output_t *BasicOutputHandler::PrepareStreamStart(rir_service_t *service, boo
     const bool reconnect = config_get_bool(config, "Output", "Reconnect");
     const int retryDelay = int(config_get_uint(config, "Output", "RetryDelay"));
     const int maxRetries = int(config_get_uint(config, "Output", "MaxRetries"));
-    const bool useDelay = config_get_bool(config, "Output", "DelayEnable");
+    bool useDelay = config_get_bool(config, "Output", "DelayEnable");
     const int delaySec = int(config_get_int(config, "Output", "DelaySec"));
     const bool preserveDelay = config_get_bool(config, "Output", "DelayPreserve");
     const char *bindIP = config_get_string(config, "Output", "BindIP");
     const char *ipFamily = config_get_string(config, "Output", "IPFamily");
-    const bool dynBitrate = config_get_bool(config, "Output", "DynamicBitrate");
+    bool dynBitrate = config_get_bool(config, "Output", "DynamicBitrate");
+
+    // A multitrack stream takes neither a delay nor a changing bitrate: the user decides first.
+    if (multitrackVideo && multitrackVideoActive) {
+        bool newSocketLoop = false;
+        if (!multitrackVideo->HandleIncompatibleSettings(main->OutputAlertParent(), config, service, useDelay,
+                                                         newSocketLoop, dynBitrate)) {
+            multitrackVideoActive = false;
+            return nullptr;
+        }
+    }
 
     rir_output_t *output = CurrentStreamOutput();
     if (!output)
@@ -216,12 +319,16 @@ rir_output_t *BasicOutputHandler::PrepareStreamStart(rir_service_t *service, boo
     rir_data_release(settings);
     rir_output_set_delay(output, useDelay ? uint32_t(delaySec) : 0, preserveDelay ? RIR_OUTPUT_DELAY_PRESERVE : 0);
     rir_output_set_reconnect_settings(output, reconnect ? maxRetries : 0, retryDelay);
-    (void)service;
     return output;
 }
 
 void BasicOutputHandler::StreamStartFailed(rir_output_t *output)
 {
+    // A prepared multitrack stream that did not start is let go, or the next preparation would refuse.
+    if (multitrackVideo && multitrackVideoActive) {
+        MultitrackVideoOutput::ReleaseOnMainThread(multitrackVideo->take_current());
+        MultitrackVideoOutput::ReleaseOnMainThread(multitrackVideo->take_current_stream_dump());
+    }
     multitrackVideoActive = false;
     const char *error = output ? rir_output_get_last_error(output) : nullptr;
     lastError = error && *error ? error : "";

@@ -1,4 +1,6 @@
 #include "window-basic-main-outputs.h"
+
+#include "multitrack-video-output.h"
 #include "VEXOutputHandler.h"
 #include "outputs-log.h"
 
@@ -123,9 +125,23 @@ BasicOutputHandler::BasicOutputHandler(IOutputHost *main_, VEXOutputHandler *own
         }
     });
 
-    // Multitrack video needs the go-live configuration service, which this
-    // program does not have: no multitrack video output is made, and the
-    // profile's "EnableMultitrackVideo" is left as the user set it.
+    // Multitrack video: switched on in the profile, or, without a choice there, offered by the
+    // stream service's configuration address. The profile is never written here.
+    // Without a choice in the profile the service decides, which is asked only at the stream's set-up:
+    // asking the main window for its service here would make one before it is loaded.
+    config_t *config = Config();
+    multitrackByService = !config_has_user_value(config, "Stream1", "EnableMultitrackVideo");
+    if (index == 0 && config_get_bool(config, "Stream1", "EnableMultitrackVideo"))
+        multitrackVideo = std::make_shared<MultitrackVideoOutput>();
+}
+
+rir_output_t *BasicOutputHandler::CurrentStreamOutput() const
+{
+    if (multitrackVideo && multitrackVideoActive) {
+        RIROutputAutoRelease current = multitrackVideo->CurrentStreamOutput();
+        return current.Get();
+    }
+    return streamOutput;
 }
 
 BasicOutputHandler::~BasicOutputHandler()
@@ -146,6 +162,7 @@ BasicOutputHandler::~BasicOutputHandler()
     stopRecording.Disconnect();
     startRecording.Disconnect();
     keyframeTimer.reset();
+    multitrackVideo.reset();
     virtualCam.Reset();
     replayBuffer.Reset();
     streamOutput.Reset();

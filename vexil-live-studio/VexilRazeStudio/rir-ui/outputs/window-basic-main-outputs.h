@@ -3,8 +3,8 @@
 // replay-buffer and virtual-camera outputs, the activity flags that the
 // output callbacks keep from librir's threads, and the virtual camera's own
 // view and scene. SimpleOutput and AdvancedOutput are its two modes; the
-// dual-output wrapper VEXOutputHandler creates and owns them. Multitrack video
-// is not built: a handler never has a multitrack video output.
+// dual-output wrapper VEXOutputHandler creates and owns them. The horizontal
+// handler may own a multitrack video output, through which the stream then goes.
 #include "RIROutputSet.h"
 #include "output-host.h"
 
@@ -22,6 +22,7 @@
 #include <string>
 
 class VEXOutputHandler;
+class MultitrackVideoOutput;
 
 // Process-wide copies of the handlers' flags, read by the frontend API.
 extern std::atomic<bool> streaming_active;
@@ -66,6 +67,12 @@ struct BasicOutputHandler
     size_t index = 0;
     bool vertical = false;
     std::atomic<bool> multitrackVideoActive = false;
+    // Shared with a preparation still running on a worker when the handler goes.
+    std::shared_ptr<MultitrackVideoOutput> multitrackVideo;
+    // The profile leaves multitrack video to the service's configuration address.
+    bool multitrackByService = false;
+    // Work queued for the main thread finds out through it whether the handler still exists.
+    std::shared_ptr<int> lifetime = std::make_shared<int>(0);
     std::unique_ptr<QTimer> keyframeTimer;
 
     rir_view_t *virtualCamView = nullptr;
@@ -129,8 +136,9 @@ struct BasicOutputHandler
     RIROutputSet &OutputSet() const { return vertical ? rirOutputSet_v : rirOutputSet; }
     // Takes over a newly created output into a field and registers it in its slot.
     void AdoptOutput(OutputRef &field, RIROutputSet::Slot slot, rir_output_t *output);
-    // The stream output that the current stream goes through.
-    rir_output_t *CurrentStreamOutput() const { return streamOutput; }
+    // The stream output that the current stream goes through: the multitrack one while it is in use.
+    // Not a new reference: slots of the multitrack output are released on the main thread only.
+    rir_output_t *CurrentStreamOutput() const;
 
     std::string GetRecordingFilename(const char *path, const char *container, bool noSpace, bool overwrite,
                                      const char *format, bool ffmpeg);

@@ -5,6 +5,7 @@
 #include <VEXOutputHandler.h>
 #include <advanced-output.h>
 #include <audio-encoders.h>
+#include <multitrack-video-output.h>
 #include <simple-output.h>
 
 #include <RIRApp.h>
@@ -12,7 +13,16 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
+#include <vex-golive-stand-in.h>
 #include <vex-media-servers.h>
+#include <vex-modal-answer.h>
+#include <vex-rtmp-receiver.h>
+
+#include <rir/rir.hpp>
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +32,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -632,6 +643,110 @@ TEST_F(OutputModes, DualWrapperWithoutVerticalHandlerReportsIt)
     EXPECT_FALSE(owner.StartStreaming(nullptr, host.service));
     vex_set_dual_output_on(false);
     owner.reset(&host);
+}
+
+// A Twitch service whose go-live configuration comes from the stand-in service.
+RIRServiceAutoRelease multitrackService(const QString &configUrl, const QString &server)
+{
+    RIRDataAutoRelease settings = rir_data_create();
+    rir_data_set_string(settings, "service", "Twitch");
+    rir_data_set_string(settings, "server", server.toUtf8().constData());
+    rir_data_set_string(settings, "key", "live_handler_key");
+    rir_data_set_string(settings, "multitrack_video_configuration_url", configUrl.toUtf8().constData());
+    return RIRServiceAutoRelease(rir_service_create("rtmp_custom", "multitrack handler service", settings, nullptr));
+}
+
+TEST_F(OutputModes, MultitrackStreamGoesThroughTheHandler)
+{
+    vex::test::GoLiveStandIn configService;
+    vex::test::RtmpReceiver receiver;
+    QString error;
+    ASSERT_TRUE(configService.start(&error)) << error.toStdString();
+    ASSERT_TRUE(receiver.start(&error)) << error.toStdString();
+    configService.answer_tracks({{320, 180, 600}, {160, 90, 200}}, receiver.url() + QStringLiteral("/{stream_key}"));
+    config_set_bool(host.profile, "Stream1", "EnableMultitrackVideo", true);
+    RIRServiceAutoRelease service = multitrackService(configService.url(), QStringLiteral("auto"));
+
+    for (const bool advanced : {false, true}) {
+        SCOPED_TRACE(advanced ? "advanced" : "simple");
+        std::unique_ptr<BasicOutputHandler> handler;
+        if (advanced)
+            handler = make<AdvancedOutput>();
+        else
+            handler = make<SimpleOutput>();
+        ASSERT_TRUE(handler->multitrackVideo);
+        std::optional<bool> ready;
+        auto future = handler->SetupStreaming(service, [&](bool ok) { ready = ok; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ready.has_value(); }, 20000));
+        ASSERT_TRUE(*ready);
+        EXPECT_TRUE(handler->multitrackVideoActive);
+        EXPECT_EQ(future.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        rir_output_t *output = handler->CurrentStreamOutput();
+        ASSERT_NE(output, nullptr);
+        EXPECT_NE(output, handler->streamOutput.Get());
+        EXPECT_STREQ(rir_output_get_name(output), "rtmp multitrack video");
+
+        ASSERT_TRUE(handler->StartStreaming(service));
+        // The receiver forgets the previous stream's tracks when this one publishes.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.publishing(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto tracks = receiver.video_tracks();
+                return tracks.size() == 2 && tracks.at(1).keyframe_times().size() >= 2;
+            },
+            30000));
+        EXPECT_TRUE(handler->StreamingActive());
+        EXPECT_TRUE(receiver.stream_name().startsWith(QStringLiteral("live_handler_key")));
+        handler->StopStreaming();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.finished() && !handler->StreamingActive(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !handler->multitrackVideoActive; }, 10000));
+    }
+}
+
+TEST_F(OutputModes, FailedMultitrackSetUpAsksAndFallsBack)
+{
+    vex::test::GoLiveStandIn configService;
+    QString error;
+    ASSERT_TRUE(configService.start(&error)) << error.toStdString();
+    config_set_bool(host.profile, "Stream1", "EnableMultitrackVideo", true);
+    RIRServiceAutoRelease service = multitrackService(configService.url(), QStringLiteral("auto"));
+    const struct
+    {
+        const char *name;
+        std::function<void()> answer;
+        QDialogButtonBox::StandardButton button;
+        bool ready;
+        bool singleTrack;
+    } cases[] = {
+        {"request failed, single-track chosen", [&] { configService.answer(vex::test::Reply::text("down", 503)); },
+         QDialogButtonBox::Yes, true, true},
+        {"request failed, given up", [&] { configService.answer(vex::test::Reply::text("down", 503)); },
+         QDialogButtonBox::No, false, false},
+        {"error status", [&] { configService.answer_status("error", "Not allowed"); }, QDialogButtonBox::Ok, false,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.answer();
+        auto handler = make<SimpleOutput>();
+        int dialogs = 0;
+        VEXAlertView::setRunHook([&](VEXAlertView *) {
+            ++dialogs;
+            vex::test::answerNextModal<VEXAlertView>(
+                [&](VEXAlertView *box) { box->buttonBox()->button(c.button)->click(); });
+        });
+        std::optional<bool> ready;
+        handler->SetupStreaming(service, [&](bool ok) { ready = ok; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ready.has_value(); }, 20000));
+        VEXAlertView::setRunHook({});
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(*ready, c.ready);
+        EXPECT_FALSE(handler->multitrackVideoActive);
+        if (c.singleTrack) {
+            ASSERT_NE(handler->streamOutput.Get(), nullptr);
+            EXPECT_EQ(handler->CurrentStreamOutput(), handler->streamOutput.Get());
+        }
+    }
 }
 
 } // namespace
