@@ -107,3 +107,27 @@ TEST_F(Capture, ScreenCaptureShowsTheWholeScreenWhereAnXServerRuns)
 }
 
 } // namespace
+
+namespace {
+
+// Each capture closes its connection on the destroy thread while the next one opens its own and asks
+// for the shared-memory extension: many of them coming and going must leave the heap sound.
+TEST_F(Capture, ScreenCapturesComingAndGoingWhileOthersCloseKeepTheHeapSound)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server";
+    for (int i = 0; i < 300; ++i) {
+        rir_source_t *s = rir_source_create_private(i % 2 ? "xshm_input" : "monitor_capture", "screen", nullptr);
+        ASSERT_TRUE(s);
+        if (i % 10 == 0) {
+            EXPECT_FALSE(list_entries("screen_capture", "display").empty());
+        }
+        rir_source_release(s);
+    }
+    rir_wait_for_destroy_queue();
+    // The heap's own checks run on the allocations that follow.
+    std::vector<std::string> after(1000, std::string(100, 'x'));
+    EXPECT_EQ(after.back().size(), 100u);
+}
+
+} // namespace

@@ -37,6 +37,27 @@ struct ScreenCapture
     float since_reopen = 1.0f;
 };
 
+// Opening and closing connections runs the shared-memory extension's display hooks, whose shared
+// bookkeeping breaks (heap corruption) when a close on the destroy thread meets an open or a query on
+// another thread: connection changes and the extension's calls go one at a time.
+std::mutex &connection_mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+Display *open_connection()
+{
+    std::lock_guard lock(connection_mutex());
+    return XOpenDisplay(nullptr);
+}
+
+void close_connection(Display *display)
+{
+    std::lock_guard lock(connection_mutex());
+    XCloseDisplay(display);
+}
+
 int ignore_x_errors(Display *, XErrorEvent *)
 {
     return 0;
@@ -46,6 +67,7 @@ void free_shm(ScreenCapture *s)
 {
     if (!s->shm_image)
         return;
+    std::lock_guard lock(connection_mutex());
     XShmDetach(s->display, &s->shm);
     XDestroyImage(s->shm_image);
     shmdt(s->shm.shmaddr);
@@ -58,7 +80,7 @@ void close_display(ScreenCapture *s)
     if (!s->display)
         return;
     free_shm(s);
-    XCloseDisplay(s->display);
+    close_connection(s->display);
     s->display = nullptr;
 }
 
@@ -68,10 +90,11 @@ bool open_display(ScreenCapture *s)
         return true;
     if (!std::getenv("DISPLAY"))
         return false;
-    s->display = XOpenDisplay(nullptr);
+    s->display = open_connection();
     if (!s->display)
         return false;
     XSetErrorHandler(ignore_x_errors);
+    std::lock_guard lock(connection_mutex());
     s->use_shm = XShmQueryExtension(s->display);
     return true;
 }
@@ -81,6 +104,7 @@ bool alloc_shm(ScreenCapture *s, int width, int height)
     if (s->shm_image && s->shm_image->width == width && s->shm_image->height == height)
         return true;
     free_shm(s);
+    std::lock_guard lock(connection_mutex());
     const int scr = s->screen;
     s->shm_image = XShmCreateImage(s->display, DefaultVisual(s->display, scr), unsigned(DefaultDepth(s->display, scr)),
                                    ZPixmap, nullptr, &s->shm, unsigned(width), unsigned(height));
@@ -148,7 +172,12 @@ void capture_tick(void *data, float seconds)
         return;
     }
     if (!s->window_mode && s->use_shm && alloc_shm(s, attrs.width, attrs.height)) {
-        if (XShmGetImage(s->display, target, s->shm_image, 0, 0, AllPlanes)) {
+        bool got = false;
+        {
+            std::lock_guard lock(connection_mutex());
+            got = XShmGetImage(s->display, target, s->shm_image, 0, 0, AllPlanes);
+        }
+        if (got) {
             output_image(s, s->shm_image);
             return;
         }
@@ -208,14 +237,14 @@ std::vector<Device> screens()
     std::vector<Device> list;
     if (!std::getenv("DISPLAY"))
         return list;
-    Display *d = XOpenDisplay(nullptr);
+    Display *d = open_connection();
     if (!d)
         return list;
     for (int i = 0; i < ScreenCount(d); ++i)
         list.emplace_back("Screen " + std::to_string(i) + " (" + std::to_string(DisplayWidth(d, i)) + "x" +
                               std::to_string(DisplayHeight(d, i)) + ")",
                           std::to_string(i));
-    XCloseDisplay(d);
+    close_connection(d);
     return list;
 }
 
@@ -224,7 +253,7 @@ std::vector<Device> windows()
     std::vector<Device> list;
     if (!std::getenv("DISPLAY"))
         return list;
-    Display *d = XOpenDisplay(nullptr);
+    Display *d = open_connection();
     if (!d)
         return list;
     Window root_ret, parent;
@@ -245,7 +274,7 @@ std::vector<Device> windows()
         if (children)
             XFree(children);
     }
-    XCloseDisplay(d);
+    close_connection(d);
     return list;
 }
 
