@@ -21,6 +21,7 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
+#include "vex-bundle-module.h"
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -53,16 +54,7 @@ using vex::test::writeFile;
 constexpr int kCanvasCX = 320;
 constexpr int kCanvasCY = 240;
 
-bool openBundleModule(const char *name)
-{
-    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
-    const std::string bin = contents + "/MacOS/" + name + ".so";
-    const std::string data = contents + "/Resources";
-    rir_module_t *module = nullptr;
-    if (rir_open_module(&module, bin.c_str(), data.c_str()) != MODULE_SUCCESS)
-        return false;
-    return rir_init_module(module);
-}
+using vex::test::openBundleModule;
 
 QString userPath(const char *relative)
 {

@@ -22,6 +22,7 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
+#include "vex-bundle-module.h"
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
@@ -50,15 +51,7 @@ using vex::test::writeFile;
     return true;
 }();
 
-bool openBundleModule(const char *name)
-{
-    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
-    rir_module_t *module = nullptr;
-    if (rir_open_module(&module, (contents + "/MacOS/" + name + ".so").c_str(), (contents + "/Resources").c_str()) !=
-        MODULE_SUCCESS)
-        return false;
-    return rir_init_module(module);
-}
+using vex::test::openBundleModule;
 
 QString userPath(const char *relative)
 {
