@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include "vex-bundle-module.h"
 
 namespace vex::core {
 // The render loop's tick of every source; called directly so that tests step time exactly.
@@ -24,16 +25,7 @@ void tick_all_sources(float seconds);
 
 namespace rirtest {
 
-inline bool open_builtin_module(const char *name)
-{
-    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
-    const std::string bin = contents + "/MacOS/" + name + ".so";
-    const std::string data = contents + "/Resources";
-    rir_module_t *module = nullptr;
-    if (rir_open_module(&module, bin.c_str(), data.c_str()) != MODULE_SUCCESS)
-        return false;
-    return rir_init_module(module);
-}
+constexpr auto open_builtin_module = vex::test::openBundleModule;
 
 class ModuleTest : public ::testing::Test
 {

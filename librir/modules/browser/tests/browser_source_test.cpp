@@ -29,6 +29,7 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include "vex-bundle-module.h"
 
 namespace {
 
@@ -52,15 +53,7 @@ window.addEventListener('load', function () {
 });
 </script></body></html>)HTML";
 
-bool open_module(const char *name)
-{
-    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
-    rir_module_t *module = nullptr;
-    if (rir_open_module(&module, (contents + "/MacOS/" + name + ".so").c_str(), (contents + "/Resources").c_str()) !=
-        MODULE_SUCCESS)
-        return false;
-    return rir_init_module(module);
-}
+constexpr auto open_module = vex::test::openBundleModule;
 
 QImage main_texture(uint32_t cx, uint32_t cy)
 {

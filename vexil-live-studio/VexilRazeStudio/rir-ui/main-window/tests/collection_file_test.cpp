@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "vex-bundle-module.h"
 
 extern char **environ;
 
@@ -193,15 +194,7 @@ TEST(CollectionFile, ReadingPrefersTheFileThenItsBackupAndNeverTouchesThem)
 
 namespace {
 
-bool open_builtin_module(const char *name)
-{
-    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
-    rir_module_t *module = nullptr;
-    if (rir_open_module(&module, (contents + "/MacOS/" + name + ".so").c_str(), (contents + "/Resources").c_str()) !=
-        MODULE_SUCCESS)
-        return false;
-    return rir_init_module(module);
-}
+constexpr auto open_builtin_module = vex::test::openBundleModule;
 
 rir_source_t *make_source(const char *id, const char *name, const char *json)
 {

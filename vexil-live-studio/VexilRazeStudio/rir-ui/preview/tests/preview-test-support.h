@@ -21,19 +21,11 @@
 
 #include <cstdlib>
 #include <string>
+#include "vex-bundle-module.h"
 
 namespace previewtest {
 
-inline bool OpenBuiltinModule(const char *name)
-{
-    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
-    const std::string bin = contents + "/MacOS/" + name + ".so";
-    const std::string data = contents + "/Resources";
-    rir_module_t *module = nullptr;
-    if (rir_open_module(&module, bin.c_str(), data.c_str()) != MODULE_SUCCESS)
-        return false;
-    return rir_init_module(module);
-}
+constexpr auto OpenBuiltinModule = vex::test::openBundleModule;
 
 inline int ResetVideo(uint32_t cx, uint32_t cy)
 {

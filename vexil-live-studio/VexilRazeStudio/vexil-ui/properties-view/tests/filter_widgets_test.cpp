@@ -24,18 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "vex-bundle-module.h"
 
 namespace {
 
-bool openModule(const char *name)
-{
-    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
-    rir_module_t *module = nullptr;
-    if (rir_open_module(&module, (contents + "/MacOS/" + name + ".so").c_str(), (contents + "/Resources").c_str()) !=
-        MODULE_SUCCESS)
-        return false;
-    return rir_init_module(module);
-}
+constexpr auto openModule = vex::test::openBundleModule;
 
 class FilterWidgets : public ::testing::Test
 {

@@ -52,6 +52,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "vex-bundle-module.h"
 
 using vex::test::answerNextModal;
 
@@ -73,15 +74,7 @@ struct FixtureLog
 };
 FixtureLog g_log;
 
-bool openModule(const char *name)
-{
-    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
-    rir_module_t *module = nullptr;
-    if (rir_open_module(&module, (contents + "/MacOS/" + name + ".so").c_str(), (contents + "/Resources").c_str()) !=
-        MODULE_SUCCESS)
-        return false;
-    return rir_init_module(module);
-}
+constexpr auto openModule = vex::test::openBundleModule;
 
 rir_data_t *subObject(std::initializer_list<std::pair<const char *, long long>> ints,
                       std::initializer_list<const char *> trueKeys)

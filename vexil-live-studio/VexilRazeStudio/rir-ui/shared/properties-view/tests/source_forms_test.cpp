@@ -35,21 +35,13 @@
 
 #include <map>
 #include <set>
+#include "vex-bundle-module.h"
 
 using namespace viewtest;
 
 namespace {
 
-bool openModule(const char *name)
-{
-    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
-    const std::string bin = contents + "/MacOS/" + name + ".so";
-    const std::string data = contents + "/Resources";
-    rir_module_t *module = nullptr;
-    if (rir_open_module(&module, bin.c_str(), data.c_str()) != MODULE_SUCCESS)
-        return false;
-    return rir_init_module(module);
-}
+constexpr auto openModule = vex::test::openBundleModule;
 
 class SourceFormsTest : public ::testing::TestWithParam<const char *>
 {
