@@ -10,6 +10,7 @@
 #include "rir/calldata.h"
 #include "rir/graphics.h"
 #include "rir/platform.h"
+#include "rir/rir-transition.h"
 #include "rir/rir-vertical.h"
 #include "rir/rir-video.h"
 #include "rir/signal.h"
@@ -293,6 +294,17 @@ void vex_source_video_render_vertical(rir_source_t *source)
 {
     if (!source)
         return;
+    // The program is usually a transition: its vertical picture is that of
+    // the scene it shows (the one it goes to while it runs).
+    if (rir_source_get_type(source) == RIR_SOURCE_TYPE_TRANSITION) {
+        rir_source_t *active = rir_transition_get_active_source(source);
+        if (active) {
+            if (active != source)
+                vex_source_video_render_vertical(active);
+            rir_source_release(active);
+            return;
+        }
+    }
     rir_scene_t *vertical = source->id == "scene" && !vex_is_vertical_scene(source->scene)
                                 ? vex::vertical::bound_vertical(source)
                                 : nullptr;

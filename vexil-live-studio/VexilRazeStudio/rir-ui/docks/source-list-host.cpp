@@ -105,6 +105,33 @@ RIRSceneItem HorizontalTwin(rir_sceneitem_t *item)
     return g_twins && item ? g_twins->getHorizontalSceneitem(item) : RIRSceneItem();
 }
 
+RIRSceneItem VerticalSelectedTwin(rir_sceneitem_t *item)
+{
+    RIRSceneItem twin = VerticalTwin(item);
+    return twin && rir_sceneitem_selected(twin) ? twin : RIRSceneItem();
+}
+
+bool IsReferenceSceneItem(rir_sceneitem_t *item)
+{
+    if (!g_twins || !item || !vex_is_dual_output_on())
+        return false;
+    const char *name = g_twins->getMappedVerticalSceneName(RIRSceneItem(item));
+    return name && *name;
+}
+
+rir_scene_t *ReferenceSceneOf(rir_sceneitem_t *item)
+{
+    return IsReferenceSceneItem(item) ? rir_scene_from_source(rir_sceneitem_get_source(item)) : nullptr;
+}
+
+bool ReferenceSceneLocked(rir_sceneitem_t *item)
+{
+    if (!g_twins || !item)
+        return true;
+    const char *name = g_twins->getMappedVerticalSceneName(RIRSceneItem(item));
+    return !name || !*name || g_twins->getMappedVerticalSceneItemLocked(name);
+}
+
 RIRScene CurrentScene()
 {
     RIRMainWindow *main = vex::scenedock::MainWindow();

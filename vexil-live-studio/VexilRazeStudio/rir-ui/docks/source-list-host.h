@@ -25,6 +25,10 @@ public:
     virtual void switchToDualOutputMode() = 0;
     // A scene order (bottom first) of horizontal items, with each twin placed after its item.
     virtual QList<rir_sceneitem_order_info> reorderItems(RIRScene scene, QList<rir_sceneitem_order_info> order) = 0;
+    // The private reference scene a vertical scene or group item shows, or null.
+    virtual const char *getMappedVerticalSceneName(RIRSceneItem) { return nullptr; }
+    // Whether the item that shows the reference scene is locked (or missing).
+    virtual bool getMappedVerticalSceneItemLocked(const char *) { return true; }
 };
 
 namespace vex::sourcelist {
@@ -34,6 +38,14 @@ ISceneItemTwinMap *TwinMap();
 // The item's vertical twin, or null (no map installed, or no twin).
 RIRSceneItem VerticalTwin(rir_sceneitem_t *item);
 RIRSceneItem HorizontalTwin(rir_sceneitem_t *item);
+// The item's vertical twin when that twin is selected, or null.
+RIRSceneItem VerticalSelectedTwin(rir_sceneitem_t *item);
+// While dual output is on, whether a vertical item shows a private reference
+// scene in place of a group or scene; the scene it shows (null for a group
+// source); and whether the item that shows it is locked (or missing).
+bool IsReferenceSceneItem(rir_sceneitem_t *item);
+rir_scene_t *ReferenceSceneOf(rir_sceneitem_t *item);
+bool ReferenceSceneLocked(rir_sceneitem_t *item);
 
 // The main window's current scene, or null.
 RIRScene CurrentScene();

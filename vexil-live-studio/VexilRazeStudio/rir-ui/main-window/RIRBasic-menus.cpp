@@ -57,10 +57,9 @@ void RIRBasic::UpdatePreviewZoomEnabled()
 
 void RIRBasic::PreviewScalingModeChanged(int index)
 {
-    static const char *const scaleSlots[] = {"on_actionScaleWindow_triggered", "on_actionScaleCanvas_triggered",
-                                             "on_actionScaleOutput_triggered"};
+    // The sender, the scaling box of either preview, names the preview.
     if (index >= 0 && index < 3)
-        QMetaObject::invokeMethod(this, scaleSlots[index], Qt::DirectConnection);
+        ApplyPreviewScaling(PreviewForAction(), index);
 }
 
 void RIRBasic::TogglePreview()

@@ -6,6 +6,8 @@
 
 #include "RIRBasicPreview.h"
 
+#include <rir/rir-vertical.h>
+
 #include <RIRApp.h>
 #include <SourceTree.h>
 
@@ -79,7 +81,7 @@ void RIRBasic::resetSourcesDockPressedEvent()
 
 void RIRBasic::on_actionLockPreview_triggered()
 {
-    RIRBasicPreview *preview = ui->preview;
+    RIRBasicPreview *preview = PreviewForAction();
     if (!preview)
         return;
     preview->editLocked = !preview->editLocked;
@@ -107,56 +109,64 @@ void RIRBasic::on_actionMainRedo_triggered()
     undo_s.redo();
 }
 
+void RIRBasic::ApplyPreviewScaling(RIRBasicPreview *preview, int mode)
+{
+    if (!preview)
+        return;
+    const auto fix = [preview](bool fixed) {
+        if (preview->IsFixedScaling() == fixed)
+            return;
+        preview->SetFixedScaling(fixed);
+        emit preview->fixedScalingChanged(fixed);
+    };
+    if (mode == 0) {
+        fix(false);
+        preview->ResetScrollingOffset();
+    } else if (mode == 1) {
+        fix(true);
+        preview->SetScalingLevel(0);
+    } else {
+        rir_video_info ovi{};
+        const bool read = preview->verticalCanvas ? vex_get_vertical_video_info(&ovi) : rir_get_video_info(&ovi);
+        if (!read || !ovi.base_width)
+            return;
+        fix(true);
+        const float amount = float(ovi.output_width) / float(ovi.base_width);
+        const float steps = logf(amount) / 0.0649826f;
+        const int level = int(steps < 0.0f ? -std::floor(-steps + 0.5f) : std::floor(steps + 0.5f));
+        preview->SetScalingLevelAndAmount(level, amount);
+    }
+    emit preview->DisplayResized();
+}
+
 void RIRBasic::on_actionScaleWindow_triggered()
 {
-    RIRBasicPreview *preview = ui->preview;
-    if (preview->IsFixedScaling()) {
-        preview->SetFixedScaling(false);
-        emit preview->fixedScalingChanged(false);
-    }
-    preview->ResetScrollingOffset();
-    emit preview->DisplayResized();
+    ApplyPreviewScaling(PreviewForAction(), 0);
 }
 
 void RIRBasic::on_actionScaleCanvas_triggered()
 {
-    RIRBasicPreview *preview = ui->preview;
-    if (!preview->IsFixedScaling()) {
-        preview->SetFixedScaling(true);
-        emit preview->fixedScalingChanged(true);
-    }
-    preview->SetScalingLevel(0);
-    emit preview->DisplayResized();
+    ApplyPreviewScaling(PreviewForAction(), 1);
 }
 
 void RIRBasic::on_actionScaleOutput_triggered()
 {
-    RIRBasicPreview *preview = ui->preview;
-    rir_video_info ovi{};
-    if (!rir_get_video_info(&ovi) || !ovi.base_width)
-        return;
-    if (!preview->IsFixedScaling()) {
-        preview->SetFixedScaling(true);
-        emit preview->fixedScalingChanged(true);
-    }
-    const float amount = float(ovi.output_width) / float(ovi.base_width);
-    const float steps = logf(amount) / 0.0649826f;
-    const int level = int(steps < 0.0f ? -std::floor(-steps + 0.5f) : std::floor(steps + 0.5f));
-    preview->SetScalingLevelAndAmount(level, amount);
-    emit preview->DisplayResized();
+    ApplyPreviewScaling(PreviewForAction(), 2);
 }
 
 void RIRBasic::on_scalingMenu_aboutToShow()
 {
+    RIRBasicPreview *preview = PreviewForAction();
+    if (!preview)
+        return;
     rir_video_info ovi{};
-    if (!rir_get_video_info(&ovi))
+    if (!(preview->verticalCanvas ? vex_get_vertical_video_info(&ovi) : rir_get_video_info(&ovi)))
         return;
     ui->actionScaleCanvas->setText(QTStr("Basic.MainMenu.Edit.Scale.Canvas")
                                        .arg(QString::number(ovi.base_width), QString::number(ovi.base_height)));
     ui->actionScaleOutput->setText(QTStr("Basic.MainMenu.Edit.Scale.Output")
                                        .arg(QString::number(ovi.output_width), QString::number(ovi.output_height)));
     ui->actionScaleOutput->setVisible(ovi.output_width != ovi.base_width || ovi.output_height != ovi.base_height);
-    RIRBasicPreview *preview = ui->preview;
     const bool fixed = preview->IsFixedScaling();
     const float amount = preview->GetScalingAmount();
     const float output = ovi.base_width ? float(ovi.output_width) / float(ovi.base_width) : 1.0f;

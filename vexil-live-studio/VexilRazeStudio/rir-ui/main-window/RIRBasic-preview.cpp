@@ -5,6 +5,7 @@
 #include "ui_RIRBasic.h"
 
 #include "RIRBasicPreview.h"
+#include "RIRBasicPreview-internal.h"
 
 #include <preview-state.h>
 
@@ -47,17 +48,7 @@ void initSafeAreas(gs_vertbuffer_t *(&areas)[6])
 
 void renderSafeAreas(gs_vertbuffer_t *vb, int cx, int cy)
 {
-    if (!vb)
-        return;
-    gs_effect_t *solid = rir_get_base_effect(RIR_EFFECT_SOLID);
-    gs_eparam_t *color = gs_effect_get_param_by_name(solid, "color");
-    gs_effect_set_color(color, 0xFFD0D0D0);
-    gs_matrix_push();
-    gs_matrix_scale3f(float(cx), float(cy), 1.0f);
-    gs_load_vertexbuffer(vb);
-    while (gs_effect_loop(solid, "Solid"))
-        gs_draw(GS_LINESTRIP, 0, 0);
-    gs_matrix_pop();
+    vex::preview_draw::DrawSafeArea(vb, cx, cy);
 }
 
 bool sampledOncePerHundred()
@@ -126,6 +117,7 @@ void RIRBasic::ResizePreview(uint32_t cx, uint32_t cy)
     previewScale = scale;
     previewX = int(float(originX) + kPreviewMargin);
     previewY = int(float(originY) + kPreviewMargin);
+    vex::preview_edit::NotifyTextMotionBoxSize(cx, cy, false);
 }
 
 void RIRBasic::RenderMain(void *param, uint32_t, uint32_t)

@@ -12,6 +12,7 @@
 
 #include <SourceTree.h>
 #include <liblog.h>
+#include <source-list-host.h>
 
 #include <rir/rir-data.h>
 #include <rir/rir-vertical.h>
@@ -281,6 +282,10 @@ void RIRBasic::on_actionCopyTransform_triggered()
         VEX_LOG_INFO(TRANSFORM_MODULE, "Ingore group source to copy transform action when dual output on.");
         return;
     }
+    // From the vertical preview the twin's transform is the one copied.
+    if (getIsVerticalPreviewFromAction())
+        if (RIRSceneItem twin = vex::sourcelist::VerticalTwin(item))
+            item = twin;
     rir_sceneitem_get_info2(item, &copiedTransform);
     rir_sceneitem_get_crop(item, &copiedCrop);
     ui->actionPasteTransform->setEnabled(true);
@@ -387,6 +392,41 @@ void RIRBasic::on_actionStretchToScreen_triggered()
                         [&](rir_scene_t *scene) { vex_scene_enum_items_all(scene, CenterAlignSelectedItems, &type); });
 }
 
+namespace {
+
+// Centres the items as one block on their canvas (horizontal or vertical).
+void CenterItemsOnCanvas(const std::vector<RIRSceneItem> &items, bool vertical, RIRBasic::CenterType type)
+{
+    if (items.empty())
+        return;
+    // The extent of the selection starts empty on every side, so that items
+    // wholly left of or above the canvas are centred too.
+    vec2 tl{FLT_MAX, FLT_MAX};
+    vec2 br{-FLT_MAX, -FLT_MAX};
+    for (const RIRSceneItem &item : items) {
+        vec2 min;
+        vec2 max;
+        ItemBoxExtent(item, min, max);
+        tl.x = std::min(tl.x, min.x);
+        tl.y = std::min(tl.y, min.y);
+        br.x = std::max(br.x, max.x);
+        br.y = std::max(br.y, max.y);
+    }
+    const vec2 canvas = CanvasSize(vertical);
+    const vec2 offset{canvas.x * 0.5f - (tl.x + br.x) * 0.5f, canvas.y * 0.5f - (tl.y + br.y) * 0.5f};
+    for (const RIRSceneItem &item : items) {
+        const vec2 current = ItemBoxTopLeft(item);
+        vec2 target{current.x + offset.x, current.y + offset.y};
+        if (type == RIRBasic::CenterVerticallyOnly)
+            target.x = current.x;
+        else if (type == RIRBasic::CenterHorizontallyOnly)
+            target.y = current.y;
+        MoveItemBoxTopLeft(item, target);
+    }
+}
+
+} // namespace
+
 void RIRBasic::CenterSelectedSceneItems(const CenterType &type)
 {
     QItemSelectionModel *selection = ui->sources->selectionModel();
@@ -395,6 +435,8 @@ void RIRBasic::CenterSelectedSceneItems(const CenterType &type)
         return;
     auto *model = qobject_cast<SourceTreeModel *>(ui->sources->model());
     std::vector<RIRSceneItem> horizontal;
+    std::vector<RIRSceneItem> vertical;
+    const bool dualOutput = vex_is_dual_output_on();
     for (const QModelIndex &index : indexes) {
         RIRSceneItem item = model ? model->Get(index.row()) : RIRSceneItem();
         if (!item)
@@ -408,33 +450,13 @@ void RIRBasic::CenterSelectedSceneItems(const CenterType &type)
             continue;
         if (rir_sceneitem_selected(item))
             horizontal.push_back(item);
+        // The selected twin is centred on the vertical canvas.
+        if (dualOutput)
+            if (RIRSceneItem twin = vex::sourcelist::VerticalSelectedTwin(item))
+                vertical.push_back(twin);
     }
-    if (horizontal.empty())
-        return;
-    // The extent of the selection starts empty on every side, so that items
-    // wholly left of or above the canvas are centred too.
-    vec2 tl{FLT_MAX, FLT_MAX};
-    vec2 br{-FLT_MAX, -FLT_MAX};
-    for (const RIRSceneItem &item : horizontal) {
-        vec2 min;
-        vec2 max;
-        ItemBoxExtent(item, min, max);
-        tl.x = std::min(tl.x, min.x);
-        tl.y = std::min(tl.y, min.y);
-        br.x = std::max(br.x, max.x);
-        br.y = std::max(br.y, max.y);
-    }
-    const vec2 canvas = CanvasSize(false);
-    const vec2 offset{canvas.x * 0.5f - (tl.x + br.x) * 0.5f, canvas.y * 0.5f - (tl.y + br.y) * 0.5f};
-    for (const RIRSceneItem &item : horizontal) {
-        const vec2 current = ItemBoxTopLeft(item);
-        vec2 target{current.x + offset.x, current.y + offset.y};
-        if (type == CenterVerticallyOnly)
-            target.x = current.x;
-        else if (type == CenterHorizontallyOnly)
-            target.y = current.y;
-        MoveItemBoxTopLeft(item, target);
-    }
+    CenterItemsOnCanvas(horizontal, false, type);
+    CenterItemsOnCanvas(vertical, true, type);
 }
 
 void RIRBasic::on_actionCenterToScreen_triggered()
@@ -544,8 +566,12 @@ void RIRBasic::Nudge(int distance, MoveDir direction, RIRBasicPreview *preview)
 void RIRBasic::on_actionEditTransform_triggered()
 {
     RIRSceneItem item = TopSelectedItem();
-    if (item)
-        CreateEditTransformWindow(item);
+    if (!item)
+        return;
+    if (getIsVerticalPreviewFromAction())
+        if (RIRSceneItem twin = vex::sourcelist::VerticalTwin(item))
+            item = twin;
+    CreateEditTransformWindow(item);
 }
 
 void RIRBasic::OpenEditTransform(RIRSceneItem item)

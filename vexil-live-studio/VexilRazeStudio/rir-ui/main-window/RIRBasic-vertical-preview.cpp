@@ -3,6 +3,7 @@
 // preview menus and actions which preview they act on.
 #include "RIRBasic.h"
 #include "RIRBasicPreview.h"
+#include "RIRBasicPreview-internal.h"
 #include "ui_RIRBasic.h"
 
 #include <liblog.h>
@@ -18,6 +19,7 @@
 
 namespace {
 constexpr float kVerticalPreviewMargin = 10.0f;
+constexpr const char *kPreviewModule = "main/preview";
 const char *const kVerticalPreviewProperty = "isVerticalPreview";
 } // namespace
 
@@ -28,6 +30,11 @@ RIRBasicPreview *RIRBasic::CreateVerticalDisplay()
     verticalDisplay = new RIRBasicPreview(ui->previewContainer);
     verticalDisplay->setObjectName(QStringLiteral("verticalPreview"));
     verticalDisplay->setProperty(kVerticalPreviewProperty, true);
+    // It shows and edits the vertical canvas, with its own layout values.
+    verticalDisplay->verticalCanvas = true;
+    verticalDisplay->SetMainWindow(this);
+    verticalDisplay->setFocusPolicy(Qt::ClickFocus);
+    AddNudgeShortcuts(verticalDisplay);
     verticalDisplay->setMinimumSize(60, 60);
     verticalDisplay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(
@@ -49,23 +56,38 @@ void RIRBasic::ResizeVerticalPreview()
     rir_video_info ovi{};
     if (!vex_get_vertical_video_info(&ovi) || !ovi.base_width || !ovi.base_height)
         return;
+    const uint32_t cx = ovi.base_width;
+    const uint32_t cy = ovi.base_height;
     const QSize target = RIRQTDisplay::PixelSize(verticalDisplay->size(), verticalDisplay->devicePixelRatioF());
-    const int width = std::max(target.width(), 21) - 20;
-    const int height = std::max(target.height(), 21) - 20;
+    int tw = target.width();
+    int th = target.height();
+    if (tw <= 19) {
+        VEX_LOG_WARN(kPreviewModule, "the preview target width:%d was too small, modify to the new value.", tw);
+        tw = 21;
+    }
+    if (th <= 19) {
+        VEX_LOG_WARN(kPreviewModule, "the preview target height:%d was too small, modify to the new value.", th);
+        th = 21;
+    }
+    const int width = tw - 20;
+    const int height = th - 20;
     float scale = 1.0f;
     int originX = 0;
     int originY = 0;
     if (verticalDisplay->IsFixedScaling()) {
+        verticalDisplay->ClampScrollingOffsets();
         scale = verticalDisplay->GetScalingAmount();
-        originX = int(verticalDisplay->GetScrollX() + (width - float(ovi.base_width) * scale) * 0.5f);
-        originY = int(verticalDisplay->GetScrollY() + (height - float(ovi.base_height) * scale) * 0.5f);
+        const int x = int((width - float(cx) * scale) * 0.5f);
+        const int y = int((height - float(cy) * scale) * 0.5f);
+        originX = int(verticalDisplay->GetScrollX() + float(x));
+        originY = int(verticalDisplay->GetScrollY() + float(y));
     } else {
-        const double aspect = double(ovi.base_width) / double(ovi.base_height);
+        const double aspect = double(cx) / double(cy);
         int drawnWidth = width;
         int drawnHeight = int(width / aspect);
-        scale = float(width) / float(ovi.base_width);
+        scale = float(width) / float(cx);
         if (double(width) / double(height) > aspect) {
-            scale = float(height) / float(ovi.base_height);
+            scale = float(height) / float(cy);
             drawnWidth = int(height * aspect);
             drawnHeight = height;
         }
@@ -76,6 +98,7 @@ void RIRBasic::ResizeVerticalPreview()
     verticalPreviewScale = scale;
     verticalPreviewX = int(float(originX) + kVerticalPreviewMargin);
     verticalPreviewY = int(float(originY) + kVerticalPreviewMargin);
+    vex::preview_edit::NotifyTextMotionBoxSize(cx, cy, true);
 }
 
 void RIRBasic::RenderVerticalDisplay(void *param, uint32_t, uint32_t)
@@ -89,20 +112,36 @@ void RIRBasic::RenderVerticalDisplay(void *param, uint32_t, uint32_t)
     const int cy = int(scale * float(ovi.base_height));
     if (cx <= 0 || cy <= 0)
         return;
+    window->verticalPreviewCX = cx;
+    window->verticalPreviewCY = cy;
     const int x = window->verticalPreviewX;
     const int y = window->verticalPreviewY;
     uint32_t displayWidth = 0;
     uint32_t displayHeight = 0;
-    rir_display_size(window->verticalDisplay->GetDisplayHandle(), &displayWidth, &displayHeight);
+    RIRBasicPreview *preview = window->verticalDisplay;
+    rir_display_size(preview->GetDisplayHandle(), &displayWidth, &displayHeight);
 
     gs_viewport_push();
     gs_projection_push();
     gs_ortho(float(-x), float(int(displayWidth) - x), float(-y), float(int(displayHeight) - y), -100.0f, 100.0f);
     gs_reset_viewport();
+    preview->DrawOverflow();
+
     gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
     gs_set_viewport(x, y, cx, cy);
     vex_render_vertical_main_texture_src_color_only();
     gs_load_vertexbuffer(nullptr);
+
+    // The editing overlays, in the display's device pixels as for the horizontal preview.
+    gs_ortho(float(-x), float(int(displayWidth) - x), float(-y), float(int(displayHeight) - y), -100.0f, 100.0f);
+    gs_reset_viewport();
+    if (window->showSafeAreas)
+        for (gs_vertbuffer_t *area : window->verticalSafeAreas)
+            vex::preview_draw::DrawSafeArea(area, cx, cy);
+    preview->DrawSceneEditing();
+    if (window->drawSpacingHelpers)
+        preview->DrawSpacingHelpers();
+    preview->DrawAlignLines();
     gs_projection_pop();
     gs_viewport_pop();
 }
@@ -122,6 +161,13 @@ bool RIRBasic::getIsVerticalPreviewFromAction()
     if (auto *combo = qobject_cast<QComboBox *>(from))
         return combo->property(kVerticalPreviewProperty).toBool();
     return false;
+}
+
+RIRBasicPreview *RIRBasic::PreviewForAction()
+{
+    if (vex_is_dual_output_on() && getIsVerticalPreviewFromAction())
+        return verticalDisplay;
+    return ui->preview;
 }
 
 void RIRBasic::setDynamicPropertyForMenuAndAction(QMenu *menu, bool vertical)

@@ -163,6 +163,14 @@ public:
     bool getHorizontalPreviewEnabled() const { return previewEnabled; }
     bool getVerticalPreviewEnabled() const { return verticalPreviewShown; }
     float VerticalPreviewScale() const { return verticalPreviewScale; }
+    QPoint VerticalPreviewOrigin() const { return QPoint(verticalPreviewX, verticalPreviewY); }
+    // The preview an edit action aims at: the vertical one when dual output is
+    // on and the sender carries "isVerticalPreview" (null while it does not
+    // exist), else the horizontal one.
+    RIRBasicPreview *PreviewForAction();
+    // Window (0), canvas (1) or output (2) scaling of one preview.
+    void ApplyPreviewScaling(RIRBasicPreview *preview, int mode);
+    QSize VerticalPreviewSize() const { return QSize(verticalPreviewCX, verticalPreviewCY); }
 
 protected:
     // Steps of the initialisation that the product main window carries out
@@ -824,6 +832,8 @@ private:
     std::atomic<float> verticalPreviewScale{1.0f};
     std::atomic<int> verticalPreviewX{0};
     std::atomic<int> verticalPreviewY{0};
+    std::atomic<int> verticalPreviewCX{0};
+    std::atomic<int> verticalPreviewCY{0};
 
     std::atomic<int64_t> saveBlockCount{0};
     bool projectDirty = false;

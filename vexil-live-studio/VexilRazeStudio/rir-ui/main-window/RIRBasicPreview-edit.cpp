@@ -4,6 +4,8 @@
 #include "RIRBasicPreview.h"
 #include "RIRBasicPreview-internal.h"
 
+#include <source-list-host.h>
+
 #include <rir/rir-vertical.h>
 
 #include <QGuiApplication>
@@ -11,6 +13,9 @@
 #include <cmath>
 
 using namespace vex::preview_edit;
+using vex::sourcelist::IsReferenceSceneItem;
+using vex::sourcelist::ReferenceSceneLocked;
+using vex::sourcelist::ReferenceSceneOf;
 
 namespace {
 
@@ -86,6 +91,11 @@ bool AddItemBounds(rir_scene_t *, rir_sceneitem_t *item, void *param)
                                        Vec3(inner.br.x, inner.tl.y), Vec3(inner.br.x, inner.br.y)})
                 bounds->Add(Transform(corner, draw));
         }
+    }
+    if (IsReferenceSceneItem(item)) {
+        if (rir_scene_t *reference = ReferenceSceneOf(item))
+            vex_scene_enum_items_all(reference, AddItemBounds, bounds);
+        return true;
     }
     if (!rir_sceneitem_selected(item))
         return true;
@@ -178,6 +188,11 @@ bool FindItemsInBox(rir_scene_t *, rir_sceneitem_t *item, void *param)
     auto *query = static_cast<BoxQuery *>(param);
     if (!ItemOnCanvas(item, query->preview->verticalCanvas) || rir_sceneitem_locked(item))
         return true;
+    if (IsReferenceSceneItem(item)) {
+        if (rir_scene_t *reference = ReferenceSceneOf(item); reference && !ReferenceSceneLocked(item))
+            vex_scene_enum_items_all(reference, FindItemsInBox, query);
+        return true;
+    }
     if (vex_is_dual_output_on() && rir_sceneitem_is_group(item)) {
         rir_sceneitem_t *outer = query->group;
         query->group = item;

@@ -5,6 +5,9 @@
 
 #include "RIRBasic.h"
 
+#include <VEXDrawPenMgr.h>
+#include <source-list-host.h>
+
 #include <rir/rir-vertical.h>
 
 #include <QGuiApplication>
@@ -14,6 +17,9 @@
 #include <cmath>
 
 using namespace vex::preview_edit;
+using vex::sourcelist::IsReferenceSceneItem;
+using vex::sourcelist::ReferenceSceneLocked;
+using vex::sourcelist::ReferenceSceneOf;
 
 namespace {
 
@@ -55,6 +61,12 @@ bool FindItemAtPos(rir_scene_t *, rir_sceneitem_t *item, void *param)
     auto *query = static_cast<HitQuery *>(param);
     if (!ItemOnCanvas(item, query->preview->verticalCanvas) || !ItemHasVideo(item) || rir_sceneitem_locked(item))
         return true;
+    if (IsReferenceSceneItem(item)) {
+        // The items of the scene it shows are found at their own coordinates.
+        if (rir_scene_t *reference = ReferenceSceneOf(item); reference && !ReferenceSceneLocked(item))
+            vex_scene_enum_items_all(reference, FindItemAtPos, query);
+        return true;
+    }
     if (vex_is_dual_output_on() && rir_sceneitem_is_group(item)) {
         rir_sceneitem_t *outer = query->group;
         query->group = item;
@@ -78,6 +90,11 @@ bool CheckItemSelected(rir_scene_t *, rir_sceneitem_t *item, void *param)
     auto *query = static_cast<SelectedQuery *>(param);
     if (!ItemOnCanvas(item, query->verticalCanvas) || !ItemHasVideo(item))
         return true;
+    if (IsReferenceSceneItem(item)) {
+        if (rir_scene_t *reference = ReferenceSceneOf(item))
+            vex_scene_enum_items_all(reference, CheckItemSelected, query);
+        return !query->found;
+    }
     if (rir_sceneitem_is_group(item)) {
         rir_sceneitem_t *outer = query->group;
         query->group = item;
@@ -132,6 +149,9 @@ bool FindHandleAtPos(rir_scene_t *, rir_sceneitem_t *item, void *param)
             query->angle = nested.angle;
             query->rotationCenter = nested.rotationCenter;
             query->rotationOffset = nested.rotationOffset;
+        } else if (IsReferenceSceneItem(item)) {
+            if (rir_scene_t *reference = ReferenceSceneOf(item))
+                vex_scene_enum_items_all(reference, FindHandleAtPos, query);
         }
         return true;
     }
@@ -277,6 +297,11 @@ void RIRBasicPreview::ProcessClick(const vec2 &pos)
 bool RIRBasicPreview::FindSelected(rir_scene_t *, rir_sceneitem_t *item, void *param)
 {
     auto *query = static_cast<CollectQuery *>(param);
+    if (IsReferenceSceneItem(item)) {
+        if (rir_scene_t *reference = ReferenceSceneOf(item); reference && !ReferenceSceneLocked(item))
+            vex_scene_enum_items_all(reference, FindSelected, param);
+        return true;
+    }
     if (vex_is_dual_output_on() && rir_sceneitem_is_group(item)) {
         vex_sceneitem_group_enum_items_all(item, FindSelected, param);
         return true;
@@ -409,8 +434,23 @@ void RIRBasicPreview::UpdateCursor(uint32_t &flags)
         setCursor(Qt::SizeVerCursor);
 }
 
-void RIRBasicPreview::updateCursorStyle(QMouseEvent *)
+QCursor RIRBasicPreview::getCursorAdaptDpi()
 {
+    return QCursor(VEXDrawPenMgr::Instance()->GetCurrentCursorPixmap(), -1, -1);
+}
+
+void RIRBasicPreview::updateCursorStyle(QMouseEvent *event)
+{
+    VEXDrawPenMgr *pen = VEXDrawPenMgr::Instance();
+    if (!verticalCanvas && pen->IsDrawPenMode() && pen->DrawVisible()) {
+        const vec2 p = GetMouseEventPos(event, true);
+        const bool inside = pen->MousePosInPreview(p.x, p.y);
+        if (inside && (!buttonDown || pen->StrokeUnderWay()))
+            setCursor(getCursorAdaptDpi());
+        else
+            setCursor(Qt::ArrowCursor);
+        return;
+    }
     if (buttonDown && dragHandle != 0)
         return;
     if (HoverDrawn() && dragHandle == 0 && !dragStarted)

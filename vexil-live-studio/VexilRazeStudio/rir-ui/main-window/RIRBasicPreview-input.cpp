@@ -7,6 +7,7 @@
 #include "RIRBasic.h"
 #include "transform-undo.h"
 
+#include <VEXDrawPenMgr.h>
 #include <vex-async.h>
 
 #include <rir/rir-vertical.h>
@@ -21,6 +22,16 @@
 #include <cmath>
 
 using namespace vex::preview_edit;
+
+namespace {
+
+// The pen draws on the horizontal canvas while the pen tool bar is in drawing mode.
+bool PenActive(const RIRBasicPreview *preview)
+{
+    return !preview->verticalCanvas && VEXDrawPenMgr::Instance()->IsDrawPenMode();
+}
+
+} // namespace
 
 void RIRBasicPreview::ResetDrag()
 {
@@ -55,6 +66,11 @@ void RIRBasicPreview::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() == Qt::LeftButton)
         buttonDown = true;
+    if (buttonDown && PenActive(this)) {
+        penLastPos = GetMouseEventPos(event, true);
+        VEXDrawPenMgr::Instance()->MousePressd(penLastPos.x, penLastPos.y);
+        return;
+    }
     if (editLocked) {
         QWidget::mousePressEvent(event);
         return;
@@ -107,6 +123,17 @@ void RIRBasicPreview::mouseMoveEvent(QMouseEvent *event)
         scrollOffset.y += float((q.y() - double(panAnchor.y)) * ratio);
         panAnchor = vec2{float(q.x()), float(q.y())};
         emit DisplayResized();
+        return;
+    }
+    if (PenActive(this)) {
+        if (!buttonDown)
+            return;
+        if (event->buttons() != Qt::LeftButton) {
+            mouseReleaseEvent(event);
+            return;
+        }
+        penLastPos = GetMouseEventPos(event, true);
+        VEXDrawPenMgr::Instance()->MouseMoved(penLastPos.x, penLastPos.y);
         return;
     }
     if (editLocked) {
@@ -189,6 +216,13 @@ void RIRBasicPreview::mouseReleaseEvent(QMouseEvent *event)
     if (panMode)
         setCursor(Qt::OpenHandCursor);
     const vec2 p = GetMouseEventPos(event);
+    if (PenActive(this)) {
+        VEXDrawPenMgr::Instance()->MouseReleased(p.x, p.y);
+        penLastPos = p;
+        ResetDrag();
+        RebuildHoverList(p);
+        return;
+    }
     if (editLocked) {
         ResetDrag();
         QWidget::mouseReleaseEvent(event);
@@ -290,6 +324,8 @@ void RIRBasicPreview::keyReleaseEvent(QKeyEvent *event)
 
 void RIRBasicPreview::focusOutEvent(QFocusEvent *event)
 {
+    // A stroke ends when the preview loses the focus (a release without a press does nothing).
+    VEXDrawPenMgr::Instance()->MouseReleased(penLastPos.x, penLastPos.y);
     QWidget::focusOutEvent(event);
 }
 
@@ -304,5 +340,49 @@ void RIRBasicPreview::tabletEvent(QTabletEvent *event)
 {
     if (vex_get_app_exiting())
         return;
-    QWidget::tabletEvent(event);
+    if (!PenActive(this)) {
+        QWidget::tabletEvent(event);
+        return;
+    }
+    VEXDrawPenMgr *pen = VEXDrawPenMgr::Instance();
+    const float ratio = PixelRatio();
+    const float scale = PreviewScale();
+    const QPoint origin = PreviewOriginPx();
+    const QPoint q = event->position().toPoint();
+    const vec2 p{(float(q.x()) - float(origin.x()) / ratio) * ratio / scale,
+                 (float(q.y()) - float(origin.y()) / ratio) * ratio / scale};
+    const bool left = event->buttons() & Qt::LeftButton;
+    switch (event->type()) {
+    case QEvent::TabletPress:
+        if (event->button() == Qt::LeftButton)
+            penDown = true;
+        if (penDown) {
+            pen->MousePressd(p.x, p.y);
+            penLastPos = p;
+        }
+        break;
+    case QEvent::TabletMove:
+        if (left || !penDown) {
+            if (penDown) {
+                pen->MouseMoved(p.x, p.y);
+                penLastPos = p;
+            }
+        } else {
+            // A move without the pen button after a press ends the stroke.
+            pen->MouseReleased(p.x, p.y);
+            penLastPos = p;
+            penDown = false;
+        }
+        break;
+    case QEvent::TabletRelease:
+        if (penDown) {
+            pen->MouseReleased(p.x, p.y);
+            penLastPos = p;
+            penDown = false;
+        }
+        break;
+    default:
+        break;
+    }
+    event->accept();
 }

@@ -52,5 +52,7 @@ void DrawRect(float thickness, const vec2 &scale);
 void DrawSquareAtPos(float x, float y, float pixelRatio);
 void DrawRotationHandle(gs_vertbuffer_t *circle, float rot, float pixelRatio, bool invert);
 void SetColor(float r, float g, float b, float a);
+// One of the safe-area line strips (unit square) over a canvas of cx x cy device pixels.
+void DrawSafeArea(gs_vertbuffer_t *area, int cx, int cy);
 
 } // namespace vex::preview_draw

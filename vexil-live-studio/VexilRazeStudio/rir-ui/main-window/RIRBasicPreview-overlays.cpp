@@ -9,6 +9,7 @@
 #include <RIRApp.h>
 #include <platform.h>
 #include <preview-state.h>
+#include <source-list-host.h>
 
 #include <rir/rir-display.h>
 #include <rir/rir-vertical.h>
@@ -124,6 +125,21 @@ void DrawRect(float thickness, const vec2 &scale)
     gs_vertex2f(0.0f, 0.0f);
     gs_vertex2f(0.0f, ty);
     DrawTemporary(GS_TRISTRIP);
+}
+
+void DrawSafeArea(gs_vertbuffer_t *area, int cx, int cy)
+{
+    if (!area)
+        return;
+    gs_effect_t *solid = rir_get_base_effect(RIR_EFFECT_SOLID);
+    gs_eparam_t *color = gs_effect_get_param_by_name(solid, "color");
+    gs_effect_set_color(color, 0xFFD0D0D0);
+    gs_matrix_push();
+    gs_matrix_scale3f(float(cx), float(cy), 1.0f);
+    gs_load_vertexbuffer(area);
+    while (gs_effect_loop(solid, "Solid"))
+        gs_draw(GS_LINESTRIP, 0, 0);
+    gs_matrix_pop();
 }
 
 void DrawSquareAtPos(float x, float y, float pixelRatio)
@@ -297,6 +313,12 @@ bool RIRBasicPreview::DrawSelectedItem(rir_scene_t *, rir_sceneitem_t *item, voi
         vex_sceneitem_group_enum_items_all(item, DrawSelectedItem, preview);
         gs_matrix_pop();
         preview->groupRotation = 0.0f;
+    }
+    if (vex::sourcelist::IsReferenceSceneItem(item)) {
+        // The reference scene's items are drawn at their own coordinates.
+        if (rir_scene_t *reference = vex::sourcelist::ReferenceSceneOf(item))
+            vex_scene_enum_items_all(reference, DrawSelectedItem, preview);
+        return true;
     }
 
     RIRBasic *main = preview->MainWindow();

@@ -6,6 +6,7 @@
 
 #include <RIRApp.h>
 #include <preview-hover.h>
+#include <vex-frontend-lookup.h>
 
 #include <rir/rir-graphics-lock.h>
 #include <rir/rir-source-info.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace vex::preview_edit {
 
@@ -123,6 +125,18 @@ SnapSettings ReadSnapSettings()
     return settings;
 }
 
+void NotifyTextMotionBoxSize(uint32_t cx, uint32_t cy, bool vertical)
+{
+    if (vertical)
+        return;
+    char json[200];
+    snprintf(json, sizeof(json), "{\"width\":%d,\"height\":%d, \"vertical\":%s}", int(cx), int(cy), "false");
+    std::vector<RIRSource> sources;
+    vex_get_all_source(sources, "vexil_text_motion_source", nullptr, nullptr);
+    for (const RIRSource &source : sources)
+        vex_source_update_extern_params_json(source, json, 3);
+}
+
 vec2 GetRIRScreenSize(bool vertical)
 {
     rir_video_info ovi{};
@@ -180,22 +194,30 @@ rir_scene_t *RIRBasicPreview::CurrentScene(RIRSource &holder) const
     return rir_scene_from_source(holder);
 }
 
+// Each canvas has its own layout values: the vertical preview reads those
+// of the vertical display.
 float RIRBasicPreview::PreviewScale() const
 {
     RIRBasic *main = MainWindow();
-    return main ? main->PreviewScale() : 1.0f;
+    if (!main)
+        return 1.0f;
+    return verticalCanvas ? main->VerticalPreviewScale() : main->PreviewScale();
 }
 
 QPoint RIRBasicPreview::PreviewOriginPx() const
 {
     RIRBasic *main = MainWindow();
-    return main ? main->PreviewOrigin() : QPoint();
+    if (!main)
+        return QPoint();
+    return verticalCanvas ? main->VerticalPreviewOrigin() : main->PreviewOrigin();
 }
 
 QSize RIRBasicPreview::PreviewPixelSize() const
 {
     RIRBasic *main = MainWindow();
-    return main ? main->PreviewSize() : QSize();
+    if (!main)
+        return QSize();
+    return verticalCanvas ? main->VerticalPreviewSize() : main->PreviewSize();
 }
 
 float RIRBasicPreview::PixelRatio() const

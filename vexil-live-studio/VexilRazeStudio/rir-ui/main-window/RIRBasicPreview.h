@@ -7,6 +7,8 @@
 // threads share the hover and press lists under itemsMutex.
 #include <RIRQTDisplay.h>
 
+#include <QCursor>
+
 #include <rir/graphics.h>
 #include <rir/rir-scene.h>
 #include <rir/rir.hpp>
@@ -55,6 +57,9 @@ inline float RoundAway(float value)
 }
 // Rotates (x, y) by angle radians.
 vec2 RotateVec(vec2 v, float angle);
+// Tells every text-motion source the size of the horizontal canvas it lays
+// its text out in; a vertical layout tells them nothing.
+void NotifyTextMotionBoxSize(uint32_t cx, uint32_t cy, bool vertical);
 } // namespace vex::preview_edit
 
 class RIRBasicPreview : public RIRQTDisplay
@@ -108,6 +113,8 @@ public:
     std::vector<RIRSceneItem> SelectedItems();
     void UpdateCursor(uint32_t &flags);
     void updateCursorStyle(QMouseEvent *event);
+    // The drawing pen's cursor, its hot spot in the middle.
+    QCursor getCursorAdaptDpi();
 
     // Editing steps of a drag (canvas positions rounded to whole pixels).
     void MoveItems(const vec2 &pos);

@@ -8,6 +8,7 @@
 
 #include <RIRApp.h>
 #include <VEXAlertView.h>
+#include <VEXSceneitemTwinHooks.h>
 
 #include <vex-frontend-api.h>
 #include <vex-http-client.h>
@@ -31,6 +32,7 @@ void VEXBasic::OnMainViewShow(bool isShow)
     }
     if (!isShow)
         return;
+    VEXSceneitemTwinHooks::MainViewShown();
     if (m_firstShowPending) {
         m_firstShowPending = false;
         MAIN_LOG_INFO("enter OnMainViewShow(%d)", 1);

@@ -76,6 +76,7 @@ public:
     // The menu button's popup placed under the scenes dock.
     void PlacePopup();
 
+    RIRBasic *MainWindow() const { return main; }
     VEXSceneCollectionView *View() const { return sceneCollectionView; }
     VEXSceneCollectionManagement *Popup() const { return sceneCollectionManagement; }
     VEXMenuPushButton *MenuButton() const { return sceneCollectionManageTitle; }

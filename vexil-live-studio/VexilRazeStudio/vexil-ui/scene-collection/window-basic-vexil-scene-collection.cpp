@@ -5,6 +5,7 @@
 #include "VEXSceneCollectionView.h"
 #include "VEXSceneCollections.h"
 #include "VEXSceneitemMapManager.h"
+#include "VEXSceneitemTwinHooks.h"
 #include "VEXVexilShareMemory.h"
 #include "scene-collection-util.h"
 
@@ -83,7 +84,7 @@ void disablePasteActions(RIRBasic *main)
 
 // While dual output is on, a collection or scene the window changes to gets
 // the vertical twins it lacks.
-void runTwinPass(rir_frontend_event event, void *)
+void runTwinPass(rir_frontend_event event, void *registry)
 {
     VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
     if (event == RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED) {
@@ -91,6 +92,7 @@ void runTwinPass(rir_frontend_event event, void *)
         manager->bindMappedVerticalItemHotkeys();
     } else if (event == RIR_FRONTEND_EVENT_SCENE_CHANGED) {
         manager->switchToDualOutputMode();
+        VEXSceneitemTwinHooks::RefreshTwinIcons(static_cast<VEXSceneCollections *>(registry)->MainWindow());
     }
 }
 
@@ -144,6 +146,7 @@ VEXSceneCollections::VEXSceneCollections(RIRBasic *main_) : QObject(main_), main
                         : QString();
     });
     ConnectMenuActions();
+    new VEXSceneitemTwinHooks(main, this);
     eventApi = main ? main->GetApi() : nullptr;
     if (eventApi)
         eventApi->rir_frontend_add_event_callback(runTwinPass, this);

@@ -1,0 +1,104 @@
+#include "VEXSceneitemTwinHooks.h"
+
+#include "VEXSceneitemMapManager.h"
+
+#include <RIRBasic.h>
+#include <SourceTree.h>
+#include <source-list-host.h>
+#include <vex-async.h>
+
+#include <rir/rir-vertical.h>
+
+namespace {
+
+// The twin map of the source list and the previews: the product's manager.
+class TwinMapBridge final : public ISceneItemTwinMap
+{
+public:
+    RIRSceneItem getVerticalSceneitem(RIRSceneItem item) override { return manager()->getVerticalSceneitem(item); }
+    RIRSceneItem getHorizontalSceneitem(RIRSceneItem item) override { return manager()->getHorizontalSceneitem(item); }
+    bool isMappedVerticalSceneItem(RIRSceneItem item) override
+    {
+        return VEXSceneitemMapManager::isMappedVerticalSceneItem(item);
+    }
+    void groupItems(const char *sceneName, const char *groupName, QList<rir_sceneitem_t *> items) override
+    {
+        manager()->groupItems(sceneName, groupName, items);
+    }
+    void removeItem(RIRSceneItem item, bool keepTwin) override { manager()->removeItem(item, keepTwin); }
+    void switchToDualOutputMode() override { manager()->switchToDualOutputMode(); }
+    QList<rir_sceneitem_order_info> reorderItems(RIRScene scene, QList<rir_sceneitem_order_info> order) override
+    {
+        return manager()->reorderItems(scene, order);
+    }
+    const char *getMappedVerticalSceneName(RIRSceneItem item) override
+    {
+        return VEXSceneitemMapManager::getMappedVerticalSceneName(item);
+    }
+    bool getMappedVerticalSceneItemLocked(const char *name) override
+    {
+        return manager()->getMappedVerticalSceneItemLocked(name);
+    }
+
+private:
+    static VEXSceneitemMapManager *manager() { return VEXSceneitemMapManager::Instance(); }
+};
+
+TwinMapBridge g_bridge;
+VEXSceneitemTwinHooks *g_hooks = nullptr;
+
+} // namespace
+
+VEXSceneitemTwinHooks::VEXSceneitemTwinHooks(RIRBasic *main_, QObject *parent) : QObject(parent), main(main_)
+{
+    g_hooks = this;
+    vex::sourcelist::SetTwinMap(&g_bridge);
+    sourceCreated.Connect(rir_get_signal_handler(), "source_create_finished", SourceCreateFinished, this);
+    if (main)
+        sources = main->findChild<SourceTree *>(QStringLiteral("sources"));
+    if (sources)
+        connect(sources, &SourceTree::itemsReorder, this, &VEXSceneitemTwinHooks::RunTwinPass, Qt::QueuedConnection);
+    connect(VEXSceneitemMapManager::Instance(), &VEXSceneitemMapManager::duplicateItemSuccess, this,
+            [this](RIRSceneItem horizontal, RIRSceneItem vertical) {
+                if (sources && horizontal && vertical)
+                    sources->updateVerItemIconVisible(horizontal, vertical);
+            });
+}
+
+VEXSceneitemTwinHooks::~VEXSceneitemTwinHooks()
+{
+    sourceCreated.Disconnect();
+    if (g_hooks == this) {
+        g_hooks = nullptr;
+        vex::sourcelist::SetTwinMap(nullptr);
+    }
+}
+
+void VEXSceneitemTwinHooks::SourceCreateFinished(void *data, calldata_t *)
+{
+    // Signalled on the main thread once a new source is set up; its item
+    // joins the scene in the same turn, so the pass waits for the next one.
+    auto *hooks = static_cast<VEXSceneitemTwinHooks *>(data);
+    vex_async_call(hooks, [hooks] { hooks->RunTwinPass(); });
+}
+
+void VEXSceneitemTwinHooks::RunTwinPass()
+{
+    if (!vex_is_dual_output_on())
+        return;
+    VEXSceneitemMapManager::Instance()->switchToDualOutputMode();
+}
+
+void VEXSceneitemTwinHooks::MainViewShown()
+{
+    VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
+    manager->bindMappedVerticalItemHotkeys();
+    manager->switchToDualOutputMode();
+}
+
+void VEXSceneitemTwinHooks::RefreshTwinIcons(RIRBasic *main)
+{
+    SourceTree *sources = main ? main->findChild<SourceTree *>(QStringLiteral("sources")) : nullptr;
+    if (sources && vex_is_dual_output_on())
+        sources->updateVisIconVisibleWhenDualoutput();
+}
