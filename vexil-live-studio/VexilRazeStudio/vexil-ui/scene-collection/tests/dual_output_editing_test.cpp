@@ -20,6 +20,7 @@
 #include <SourceTreeItem.h>
 #include <VEXDrawPenMgr.h>
 #include <ui_RIRBasic.h>
+#include <vex-bundle-module.h>
 #include <vex-test-files.h>
 
 #include <rir/rir-display-frame.hpp>
@@ -51,6 +52,7 @@
 
 namespace {
 
+using vex::test::openBundleModule;
 using vex::test::writeFile;
 
 [[maybe_unused]] const bool kPlatformChosen = [] {
@@ -63,17 +65,6 @@ constexpr int kCX = 400;
 constexpr int kCY = 240;
 constexpr int kVerticalCX = 180;
 constexpr int kVerticalCY = 300;
-
-bool openBundleModule(const char *name)
-{
-    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
-    const std::string bin = contents + "/MacOS/" + name + ".so";
-    const std::string data = contents + "/Resources";
-    rir_module_t *module = nullptr;
-    if (rir_open_module(&module, bin.c_str(), data.c_str()) != MODULE_SUCCESS)
-        return false;
-    return rir_init_module(module);
-}
 
 // The last canvas size told to the stand-in text-motion sources.
 QByteArray g_textMotionParams;
