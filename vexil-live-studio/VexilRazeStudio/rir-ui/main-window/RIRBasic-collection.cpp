@@ -188,12 +188,14 @@ void RIRBasic::ClearSceneData()
     blog(LOG_INFO, "------------------------------------------------");
 }
 
-void RIRBasic::CreateDefaultScene(bool)
+void RIRBasic::CreateDefaultScene(bool firstStart)
 {
     ++saveBlockCount;
     const QByteArray name = QTStr("Basic.Scene.first").toUtf8();
     const char *sceneName = name == "Basic.Scene.first" ? "Scene" : name.constData();
     rir_scene_t *scene = rir_scene_create(sceneName);
+    if (firstStart)
+        CreateFirstRunSources();
     if (currentScene)
         rir_source_release(currentScene);
     currentScene = rir_source_get_ref(rir_scene_get_source(scene));

@@ -269,6 +269,11 @@ public:
     void Load(const char *file);
     void ClearSceneData();
     void CreateDefaultScene(bool firstStart);
+    // The default desktop audio and microphone of a new collection (RIRBasic-first-run.cpp).
+    void CreateFirstRunSources();
+    // Puts a source of the type on the device on the output channel, or
+    // clears the channel for the device "disabled".
+    void ResetAudioDevice(const char *sourceId, const char *deviceId, const char *deviceDesc, int channel);
     // The file of the current collection, empty when none is configured.
     std::string CurrentCollectionPath() const;
     int64_t SaveBlockCount() const { return saveBlockCount.load(); }

@@ -147,7 +147,9 @@ bool VEXSceneTemplateInstaller::importSceneTemplate(const SceneTemplateItem &des
         // The statistics record of the platform manager is not sent yet.
         VEX_LOG_INFO(SCENE_TEMPLATE_MODULE, "scene template statistics not available yet");
     }
-    // The default audio devices of a new collection are set up by the main window's first-run step.
+    // The new collection gets the default audio devices.
+    if (RIRBasic *main = mainWindow())
+        main->CreateFirstRunSources();
     return true;
 }
 
