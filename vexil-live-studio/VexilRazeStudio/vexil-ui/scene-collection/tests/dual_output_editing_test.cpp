@@ -671,3 +671,41 @@ TEST_F(DualOutputEditing, DrawingPenTakesTheHorizontalPreviewsStrokesOnly)
     EXPECT_TRUE(Near(Of(redTwin), Transform{40, 140})) << Of(redTwin);
     EXPECT_EQ(pen->Strokes(QStringLiteral("Main")).size(), strokes + 1);
 }
+
+TEST_F(DualOutputEditing, AnItemShowingAReferenceSceneIsNeverPickedItself)
+{
+    // Grouping Blue gives the group a twin that shows a private reference
+    // scene; it spans the vertical canvas and lies above Red's twin.
+    rir_sceneitem_t *items[] = {blue};
+    ASSERT_TRUE(rir_scene_insert_group(scene, "Pair", items, 1));
+    manager->switchToDualOutputMode();
+    struct Found
+    {
+        rir_sceneitem_t *item = nullptr;
+    } found;
+    vex_scene_enum_items_all(
+        scene,
+        [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+            if (VEXSceneitemMapManager::isMappedVerticalSceneItem(item))
+                static_cast<Found *>(param)->item = item;
+            return true;
+        },
+        &found);
+    ASSERT_TRUE(found.item);
+    RIRSceneItem groupTwin(found.item);
+    Place(groupTwin, 0, 0);
+
+    // A click on Red's twin under it finds Red's twin.
+    SelectOnly({});
+    Click(vertical, QPointF(70, 130));
+    EXPECT_TRUE(rir_sceneitem_selected(redTwin));
+    EXPECT_FALSE(rir_sceneitem_selected(groupTwin));
+    // A click where only the reference scene's item lies picks nothing.
+    Click(vertical, QPointF(150, 30));
+    EXPECT_FALSE(rir_sceneitem_selected(groupTwin));
+    EXPECT_FALSE(rir_sceneitem_selected(redTwin));
+    // Nor does a box over the whole canvas take it.
+    Drag(vertical, QPointF(2, 2), QPointF(170, 290));
+    EXPECT_FALSE(rir_sceneitem_selected(groupTwin));
+    EXPECT_TRUE(rir_sceneitem_selected(redTwin));
+}
