@@ -128,6 +128,38 @@ public:
     bool vex_get_hotkey_enable() override;
     rir_output_t *vex_frontend_get_streaming_output_v() override;
     bool vex_install_scene_template(const SceneTemplateItem &item) override;
+    // Outputs, broadcasts and queries (RIRStudioAPI-outputs.cpp).
+    bool vex_is_living_or_recording() override;
+    bool vex_is_output_actived() override;
+    bool vex_is_without_third_output_actived() override;
+    int vex_get_actived_chat_channel_count() override;
+    void vex_network_state_monitor(vex_network_state_fn callback) override;
+    bool vex_get_network_state() override;
+    QPixmap vex_load_svg(const QString &path, const QSize &size) override;
+    void vex_set_bgm_visible(bool visible) override;
+    bool vex_set_side_window_visible(int windowId, bool visible) override;
+    void vex_mixer_mute_all(bool mute) override;
+    bool vex_mixer_is_all_mute() override;
+    int vex_get_toast_message_count() override;
+    QString vex_get_stream_state() override;
+    QString vex_get_record_state() override;
+    int vex_get_record_duration() override;
+    void vex_singleton_wakeup() override;
+    qint64 vex_get_raze_start_time() override;
+    bool vex_click_alert_message() override;
+    bool vex_alert_message_visible() override;
+    int vex_alert_message_count() override;
+    bool vex_get_chat_info(QString &seqText, int &seq, int &seqV, QString &cookie, bool &single) override;
+    QList<QVariantMap> vex_get_scene_collections() override;
+    void *vex_get_global_cookie_config() override;
+    void vex_open_kam_vio(const QList<QString> &args, QWidget *parent, bool show) override;
+    bool vex_show_kam_vio_uninstall(QWidget *parent, const QString &a, const QString &b, const QString &c,
+                                    const QString &d) override;
+    bool vex_is_install_kam_vio(QString &version) override;
+    bool vex_is_ocp(QString &name) override;
+    bool vex_is_ocp_first_login(QString &name) override;
+    QString get_channel_cookie_path(const QString &name) override;
+    bool vex_get_output_stream_dealy_active() override;
 
     // The update check and the contact-us upload (main thread; each waits for
     // the gateway's answer with events flowing).
