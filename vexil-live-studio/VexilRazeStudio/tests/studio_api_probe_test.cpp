@@ -105,6 +105,19 @@ TEST(StudioApiProbe, AModuleReachesEverySlotAndGetsTheMainWindowsAnswers)
     for (const char *idle : {"streaming", "recording", "paused", "replayBuffer", "virtualCam", "studioMode"})
         EXPECT_FALSE(answers.value(idle).toBool()) << idle;
 
+    // The product slots answer from the running window: nothing is live, the
+    // master mute follows the calls, the collection list holds the current one.
+    const QJsonObject product = first.value("product").toObject();
+    for (const char *idle : {"livingOrRecording", "outputActive", "withoutThirdOutputActive", "streamDelayActive",
+                             "mutedAfterUnmute", "sceneLoading", "chatInfo"})
+        EXPECT_FALSE(product.value(idle).toBool()) << idle;
+    EXPECT_TRUE(product.value("mutedAfterMute").toBool());
+    EXPECT_TRUE(texts(product.value("collections")).contains(collection));
+    EXPECT_EQ(product.value("sceneCount").toInt(), texts(answers.value("scenesAfterSet")).size());
+    EXPECT_EQ(product.value("sourceCount").toInt(), product.value("sourcesEnumerated").toInt());
+    EXPECT_TRUE(product.value("chatSeqUntouched").toBool()) << "no chat channel: the out-values stay as they were";
+    EXPECT_FALSE(product.value("cookieConfig").toBool()) << "the account's cookies go to no module without its login";
+    EXPECT_TRUE(run.log().contains("vex_get_global_cookie_config refused")) << run.log().toStdString();
     run.interrupt();
     ASSERT_TRUE(run.waitForExit());
     EXPECT_EQ(run.exitCode(), 0);

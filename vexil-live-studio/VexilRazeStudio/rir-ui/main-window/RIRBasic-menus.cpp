@@ -17,7 +17,10 @@
 #include <rir/rir-source.h>
 #include <rir/rir-vertical.h>
 
+#include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLayout>
+#include <QScrollBar>
 
 namespace {
 
@@ -51,8 +54,21 @@ void RIRBasic::UpdatePreviewZoomEnabled()
     previewZoomEnabled = globalBool("PreviewZoomEnabled");
     ui->previewXContainer->setVisible(previewZoomEnabled);
     ui->previewYScrollBar->setVisible(previewZoomEnabled && previewScrollBarsShown);
-    if (!previewZoomEnabled)
+    if (verticalPreviewXContainer)
+        verticalPreviewXContainer->setVisible(previewZoomEnabled);
+    if (verticalPreviewYScrollBar)
+        verticalPreviewYScrollBar->setVisible(previewZoomEnabled && verticalPreviewScrollBarsShown);
+    if (verticalPreviewLayout) {
+        // The vertical preview leaves room for the horizontal one's zoom row.
+        const int bottom =
+            previewZoomEnabled ? ui->previewXContainer->sizeHint().height() + ui->gridLayout->verticalSpacing() : 0;
+        verticalPreviewLayout->setContentsMargins(0, 0, 0, bottom);
+    }
+    if (!previewZoomEnabled) {
         ui->previewScalingMode->setCurrentIndex(0);
+        if (verticalPreviewScalingMode)
+            verticalPreviewScalingMode->setCurrentIndex(0);
+    }
 }
 
 void RIRBasic::PreviewScalingModeChanged(int index)
@@ -66,8 +82,12 @@ void RIRBasic::TogglePreview()
 {
     QObject *from = sender();
     if (from != ui->enablePreviewButton && vex_is_dual_output_on()) {
-        if (from && from->property("isVerticalPreview").toBool())
+        if (getIsVerticalPreviewFromAction()) {
             verticalPreviewEnabled = !verticalPreviewEnabled;
+            showVerticalDisplay(verticalPreviewEnabled);
+        } else {
+            showHorizontalDisplay(!ui->preview->isVisible());
+        }
         return;
     }
     previewEnabled = !previewEnabled;

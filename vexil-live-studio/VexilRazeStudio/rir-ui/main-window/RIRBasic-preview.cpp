@@ -19,6 +19,7 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir-video.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -230,4 +231,49 @@ void RIRBasic::EnablePreviewDisplay(bool enable)
         ui->previewContainer->hide();
         ui->previewDisabledWidget->show();
     }
+}
+
+// ---- Zoom of the vertical preview and the scaling check marks.
+
+void RIRBasic::SetVerticalPreviewZoomWidgets(QWidget *xContainer, QScrollBar *xScrollBar, QScrollBar *yScrollBar,
+                                             QComboBox *scalingMode, QLayout *layout)
+{
+    verticalPreviewXContainer = xContainer;
+    verticalPreviewXScrollBar = xScrollBar;
+    verticalPreviewYScrollBar = yScrollBar;
+    verticalPreviewScalingMode = scalingMode;
+    verticalPreviewLayout = layout;
+    UpdatePreviewZoomEnabled();
+}
+
+int RIRBasic::OutputZoomLevel(uint32_t baseWidth, uint32_t outputWidth)
+{
+    if (!baseWidth || !outputWidth)
+        return 0;
+    const float steps = logf(float(outputWidth) / float(baseWidth)) / 0.0649826f;
+    const int level = int(std::lround(steps));
+    return std::clamp(level, -32, 32);
+}
+
+void RIRBasic::UpdatePreviewScalingMenu(bool vertical)
+{
+    RIRBasicPreview *preview = vertical && verticalDisplay ? verticalDisplay : ui->preview;
+    const bool verticalCanvas = preview == verticalDisplay;
+    if (!preview->IsFixedScaling()) {
+        ui->actionScaleWindow->setChecked(true);
+        ui->actionScaleCanvas->setChecked(false);
+        ui->actionScaleOutput->setChecked(false);
+        return;
+    }
+    rir_video_info ovi{};
+    if (!(verticalCanvas ? vex_get_vertical_video_info(&ovi) : rir_get_video_info(&ovi)))
+        return;
+    ui->actionScaleWindow->setChecked(false);
+    ui->actionScaleCanvas->setChecked(preview->GetScalingAmount() == 1.0f);
+    ui->actionScaleOutput->setChecked(preview->GetScalingLevel() == OutputZoomLevel(ovi.base_width, ovi.output_width));
+}
+
+void RIRBasic::showHorizontalDisplay(bool show)
+{
+    ui->preview->setVisible(show);
 }

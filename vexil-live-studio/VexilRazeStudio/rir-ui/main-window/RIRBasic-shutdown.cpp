@@ -1,12 +1,19 @@
-// The close sequence of the main window and its exit watchdog. The
-// collection and the profile's authentication are saved before the watchdog
-// is armed, so that a slow disk can never have a save cut in half by it; the
-// watchdog only guards the teardown after them.
+// The close sequence of the main window, its destructor and their exit
+// watchdogs. The collection and the profile's authentication are saved
+// before the close sequence's watchdog is armed, so that a slow disk can
+// never have a save cut in half by it; the watchdog only guards the teardown
+// after them. Every wait of both sequences has a limit.
 #include "RIRBasic.h"
+#include "RIRBasicPreview.h"
+#include <RIRBasicTransform.h>
 #include "auth.h"
+#include "browser-panel.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
+#include <RIRStudioAPI.h>
+#include <VEXBlockDump.h>
+#include <vex-lens.h>
 #include <VEXMessageBox.h>
 #include <platform-signals.h>
 
@@ -17,9 +24,12 @@
 #include <vex-shm.h>
 #include <vex-ui-modal.h>
 
+#include <rir-browser-qcef.h>
+
 #include <rir/rir-core.h>
 #include <rir/rir-display.h>
 #include <rir/rir-hotkey.h>
+#include <rir/rir-vertical.h>
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -38,7 +48,37 @@ std::chrono::milliseconds &watchdogTimeout()
     return timeout;
 }
 
+std::function<void(const char *)> &stepObserver()
+{
+    static std::function<void(const char *)> observer;
+    return observer;
+}
+
+void step(const char *name)
+{
+    if (stepObserver())
+        stepObserver()(name);
+}
+
+bool pendingSetup(const std::shared_future<void> &future)
+{
+    return future.valid() && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+// The product's event sent once, when the close can no longer be refused.
+constexpr int kProductMainClosingEvent = 25;
+
 } // namespace
+
+void RIRBasic::startLensIfNeed()
+{
+    vex::lens::startLensIfNeed();
+}
+
+void RIRBasic::SetShutdownStepObserver(std::function<void(const char *)> observer)
+{
+    stepObserver() = std::move(observer);
+}
 
 void RIRBasic::SetExitWatchdogTimeout(std::chrono::milliseconds timeout)
 {
@@ -129,8 +169,16 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
         VEX_LOG_WARN(SHUTDOWN_MODULE, "main view close has been called.");
         return;
     }
+    // A stream set-up still running postpones the close.
+    if (pendingSetup(setupFutures[0]) || pendingSetup(setupFutures[1])) {
+        step("postponed for the stream set-up");
+        QTimer::singleShot(1000, this, [this] { window()->close(); });
+        event->ignore();
+        return;
+    }
     vex_set_main_window_closing(true);
     if (insideEventLoop.load() != 0) {
+        step("postponed for a blocking task");
         vex_set_main_window_closing(false);
         QTimer::singleShot(1000, this, [this] {
             VEX_LOG_INFO(SHUTDOWN_MODULE, "rir basic close");
@@ -140,47 +188,187 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
         return;
     }
     if (!checkMainViewClose(event)) {
+        step("refused");
         event->ignore();
         vex_set_main_window_closing(false);
         restartRequested = false;
         return;
     }
 
+    step("stop outputs");
     ensureStopOutput(15000);
+    step("exiting");
     vex_set_app_exiting(true);
     vex_set_rir_exiting(true);
+    step("lens quit alert");
+    vex::lens::showLensQuitAlert(this);
+    step("properties cancelled");
     cancelPropertiesWindowForExit();
     blog(LOG_INFO, "==== Shutting down ==================================================");
+    step("product closing event");
+    if (api)
+        api->on_event(vex_frontend_event(kProductMainClosingEvent), {});
+    step("closing");
     closeStarted = true;
     emit mainClosing();
 
+    // The displays go in order: the preview's, then the vertical preview's.
+    step("displays destroyed");
     if (ui->preview->GetDisplayHandle())
         rir_display_remove_draw_callback(ui->preview->GetDisplayHandle(), RIRBasic::RenderMain, this);
+    ui->preview->DestroyDisplay();
+    if (verticalDisplay) {
+        if (verticalDisplay->GetDisplayHandle())
+            rir_display_remove_draw_callback(verticalDisplay->GetDisplayHandle(), RIRBasic::RenderVerticalDisplay,
+                                             this);
+        verticalDisplay->DestroyDisplay();
+    }
+    step("virtual camera stopped");
+    if (outputHandler && outputHandler.VirtualCamActive())
+        outputHandler.StopVirtualCam();
+    step("tray hidden");
     if (trayIcon)
         trayIcon->hide();
+    step("exit stage");
     vex_set_temp_sharememory(shared_values::k_daemon_sm_key, QStringLiteral("over"));
+    step("close begins");
     closeMainBegin();
+    step("lens closed");
+    vex::lens::closeLensIfNeed();
+    step("timer stopped");
     valueTimer.stop();
+    step("block monitor told");
+    VEXBlockDump::instance()->signExitEvent();
 
     // Work queued by the core's threads runs before its connections go.
+    step("posted events");
     QCoreApplication::sendPostedEvents(nullptr, 0);
+    step("signals dropped");
     signalHandlers.clear();
 
     // Saved before the watchdog is armed: a save is never cut in half.
+    step("authentication saved");
     Auth::Save();
+    step("collection saved");
     if (saveBlockCount.load() == 0) {
         projectDirty = true;
         SaveProjectDeferred();
     }
     auth.reset();
 
+    step("watchdog armed");
     ArmExitWatchdog("152");
+    step("scripting shutdown");
     OnEvent(RIR_FRONTEND_EVENT_SCRIPTING_SHUTDOWN);
     ++saveBlockCount;
+    step("scene data cleared");
     ClearSceneData();
+    step("exit event");
     OnEvent(RIR_FRONTEND_EVENT_EXIT);
+    step("close finishes");
     closeMainFinished();
     emit mainCloseFinished();
+    step("watchdog released");
     DisarmExitWatchdog();
     event->accept();
+}
+
+void RIRBasic::RunDestructorSteps()
+{
+    VEX_LOG_INFO(SHUTDOWN_MODULE, "~RIRBasic() enter");
+    step("enter");
+    // The edit-transform dialog records its undo entry while the window still stands.
+    delete editTransformDialog;
+    step("watchdog armed");
+    ArmExitWatchdog("151");
+    step("timers stopped");
+    if (cpuUsageTimer)
+        cpuUsageTimer->stop();
+    if (diskFullTimer)
+        diskFullTimer->stop();
+    step("posted events");
+    VEX_LOG_INFO(SHUTDOWN_MODULE, "~RIRBasic() start to sendPostedEvents");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    VEX_LOG_INFO(SHUTDOWN_MODULE, "~RIRBasic() end to sendPostedEvents");
+
+    // Objects made on demand, each only while it still exists.
+    step("objects deleted");
+    delete multiviewProjectorMenu.data();
+    delete shortcutFilter.data();
+    delete cpuUsageTimer.data();
+    step("cpu usage released");
+    if (cpuUsageInfo) {
+        os_cpu_usage_info_destroy(cpuUsageInfo);
+        cpuUsageInfo = nullptr;
+    }
+    step("hotkeys cleared");
+    rir_hotkey_set_callback_routing_func(nullptr, nullptr);
+    ClearHotkeys();
+    step("outputs released");
+    service = RIRService();
+    outputHandler.reset(this);
+    signalHandlers.clear();
+    ClearVolumeControls();
+    step("windows deleted");
+    delete propertiesWindow.data();
+    delete filtersWindow.data();
+    delete advAudioWindow.data();
+    delete logViewer.data();
+    step("draw callbacks removed");
+    if (ui->preview->GetDisplayHandle())
+        rir_display_remove_draw_callback(ui->preview->GetDisplayHandle(), RIRBasic::RenderMain, this);
+    if (verticalDisplay && verticalDisplay->GetDisplayHandle())
+        rir_display_remove_draw_callback(verticalDisplay->GetDisplayHandle(), RIRBasic::RenderVerticalDisplay, this);
+    step("vertical view removed");
+    RemoveVerticalVideo();
+    step("primitives destroyed");
+    DestroyPrimitives();
+    step("posted events again");
+    QCoreApplication::sendPostedEvents();
+
+    step("settings saved");
+    if (config_t *global = GetGlobalConfig()) {
+        config_set_int(global, "General", "LastVersion", 520093699);
+        config_save_safe(global, "tmp", nullptr);
+        config_set_bool(global, "BasicWindow", "PreviewEnabled", previewEnabled);
+        config_set_bool(global, "BasicWindow", "VerticalPreviewEnabled", verticalPreviewEnabled);
+        config_set_bool(global, "BasicWindow", "AlwaysOnTop", ui->actionAlwaysOnTop->isChecked());
+        config_set_bool(global, "BasicWindow", "SceneDuplicationMode", sceneDuplicationMode);
+        config_set_bool(global, "BasicWindow", "EditPropertiesMode", editPropertiesMode);
+        config_set_bool(global, "BasicWindow", "PreviewProgramMode", previewProgramMode);
+        // Only a window that was shown has dock states of its own: the main
+        // frame says so, a window without one has a native window once shown.
+        QWidget *frame = window();
+        const QVariant firstShow = frame ? frame->property("isFirstShow") : QVariant();
+        const bool shown = firstShow.isValid() ? !firstShow.toBool() : frame && frame->windowHandle();
+        if (shown) {
+            config_set_bool(global, "BasicWindow", "DocksLocked", ui->lockDocks->isChecked());
+            config_set_bool(global, "BasicWindow", "SideDocks", ui->sideDocks->isChecked());
+        }
+        config_save_safe(global, "tmp", nullptr);
+    }
+    step("panel cookies released");
+    DestroyPanelCookieManager();
+    step("browser module released");
+    delete cef;
+    cef = nullptr;
+    vexCef = nullptr;
+    step("block monitor stopped");
+    VEXBlockDump::instance()->stopMonitor();
+    valueTimer.stop();
+    for (rir_source_t *source : collectionSources)
+        rir_source_release(source);
+    collectionSources.clear();
+    if (currentScene)
+        rir_source_release(currentScene);
+    currentScene = nullptr;
+    if (moduleSaveData)
+        rir_data_release(moduleSaveData);
+    moduleSaveData = nullptr;
+    if (recentColorConfig)
+        rir_data_release(recentColorConfig);
+    recentColorConfig = nullptr;
+    step("watchdog released");
+    DisarmExitWatchdog();
 }

@@ -356,49 +356,7 @@ void RIRBasic::FixedScalingHandler(bool fixed)
 
 RIRBasic::~RIRBasic()
 {
-    VEX_LOG_INFO(MAIN_WINDOW_MODULE, "~RIRBasic() enter");
-    // The edit-transform dialog records its undo entry while the window still stands.
-    delete editTransformDialog;
-    ArmExitWatchdog("151");
-    if (cpuUsageTimer)
-        cpuUsageTimer->stop();
-    if (diskFullTimer)
-        diskFullTimer->stop();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    rir_hotkey_set_callback_routing_func(nullptr, nullptr);
-    ClearHotkeys();
-    service = RIRService();
-    signalHandlers.clear();
-    ClearVolumeControls();
-    delete logViewer;
-    if (config_t *global = globalConfig()) {
-        config_set_int(global, "General", "LastVersion", 520093699);
-        config_set_bool(global, "BasicWindow", "PreviewEnabled", previewEnabled);
-        config_set_bool(global, "BasicWindow", "VerticalPreviewEnabled", verticalPreviewEnabled);
-        config_set_bool(global, "BasicWindow", "AlwaysOnTop", ui->actionAlwaysOnTop->isChecked());
-        config_set_bool(global, "BasicWindow", "SceneDuplicationMode", sceneDuplicationMode);
-        config_set_bool(global, "BasicWindow", "EditPropertiesMode", editPropertiesMode);
-        config_set_bool(global, "BasicWindow", "PreviewProgramMode", previewProgramMode);
-        if (collectionLoaded) {
-            config_set_bool(global, "BasicWindow", "DocksLocked", ui->lockDocks->isChecked());
-            config_set_bool(global, "BasicWindow", "SideDocks", ui->sideDocks->isChecked());
-        }
-        config_save_safe(global, "tmp", nullptr);
-    }
-    valueTimer.stop();
-    DestroyPrimitives();
-    if (cpuUsageInfo)
-        os_cpu_usage_info_destroy(cpuUsageInfo);
-    for (rir_source_t *source : collectionSources)
-        rir_source_release(source);
-    if (currentScene)
-        rir_source_release(currentScene);
-    if (moduleSaveData)
-        rir_data_release(moduleSaveData);
-    if (recentColorConfig)
-        rir_data_release(recentColorConfig);
-    DisarmExitWatchdog();
+    RunDestructorSteps();
 }
 
 RIRBasic *RIRBasic::Get()

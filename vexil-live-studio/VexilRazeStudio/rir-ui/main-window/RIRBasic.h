@@ -46,6 +46,9 @@ class QDialog;
 class QDockWidget;
 class QMenu;
 class QPushButton;
+class QComboBox;
+class QLayout;
+class QScrollBar;
 struct os_inhibit_info;
 class RIRDock;
 class RIRBasicPreview;
@@ -71,6 +74,9 @@ public:
     ~RIRBasic() override;
 
     static RIRBasic *Get();
+    // The browser module started and the profile's panel cookie store made
+    // (browser-panel.h); nothing without the module.
+    static void InitBrowserPanelSafeBlock();
 
     // The form (built by the constructor, owned by the window).
     Ui_RIRBasic *Ui() const { return ui.get(); }
@@ -187,6 +193,8 @@ protected:
     virtual void setDocksVisible(bool) {}
     // Shows or hides the vertical preview (the product window builds it).
     virtual void showVerticalDisplay(bool show) { verticalPreviewShown = show; }
+    // Shows or hides the horizontal preview while dual output is on.
+    virtual void showHorizontalDisplay(bool show);
     bool verticalPreviewShown = false;
     // The channel store's answer whether a YouTube channel existed at start.
     virtual bool youTubeChannelAtStart(QString &) { return false; }
@@ -194,7 +202,8 @@ protected:
     virtual bool IsRIRPluginVersionSupported() const { return false; }
     // True when the application holds a collection file to open at launch.
     virtual bool LaunchFileHeld() const { return false; }
-    virtual void startLensIfNeed() {}
+    // Starts the camera-effects application when its settings ask for it.
+    virtual void startLensIfNeed();
 
     // Hooks of the product main window (the main frame's status bar and chat
     // view, nudge shortcuts); the defaults serve the window alone.
@@ -396,6 +405,16 @@ public slots:
     void UpdateContextBar(bool force = false);
     void UpdateTitleBar();
     void UpdatePreviewZoomEnabled();
+    // The check marks of the scaling entries for the horizontal or the vertical preview.
+    void UpdatePreviewScalingMenu(bool vertical);
+
+public:
+    // The vertical preview's zoom row, scroll bars, scaling box and layout,
+    // set by the dual-output layer (RIRBasic-preview.cpp); any may be null.
+    void SetVerticalPreviewZoomWidgets(QWidget *xContainer, QScrollBar *xScrollBar, QScrollBar *yScrollBar,
+                                       QComboBox *scalingMode, QLayout *layout);
+    // The zoom level of the output scale: round(ln(output / base) / ln(1.0671405)) within -32..32.
+    static int OutputZoomLevel(uint32_t baseWidth, uint32_t outputWidth);
 
 public:
     // Streaming, recording, replay buffer and virtual camera
@@ -667,11 +686,22 @@ public:
     Q_INVOKABLE void DeleteFiltersWindow(RIRSource source);
     QDialog *GetFiltersWindow() const;
 
+    // ---- Answers the frontend table asks for by name (RIRBasic-product-answers.cpp).
+    Q_INVOKABLE bool IsVirtualCamActive();
+    Q_INVOKABLE bool IsStreamDelayActive();
+    Q_INVOKABLE void SetAllAudioMuted(bool muted);
+    Q_INVOKABLE bool IsAllAudioMuted();
+    // Each collection as {"name", "file", "path"}, by name.
+    Q_INVOKABLE QList<QVariantMap> GetSceneCollectionList();
+
     // ---- Docks and shut-down (RIRBasic-docks.cpp, RIRBasic-shutdown.cpp).
     void ToggleMixerLayout(bool vertical);
     bool CloseStarted() const { return closeStarted; }
     // Seconds the exit watchdogs wait before they end the process.
     static void SetExitWatchdogTimeout(std::chrono::milliseconds timeout);
+    // Sees each step of the close sequence and of the destructor by name, in
+    // order (null: none).
+    static void SetShutdownStepObserver(std::function<void(const char *step)> observer);
     // The authentication object of the current profile (none without a provider).
     std::shared_ptr<Auth> auth;
 
@@ -753,6 +783,8 @@ private:
     std::thread exitWatchdog;
     void ArmExitWatchdog(const char *field);
     void DisarmExitWatchdog();
+    // The destructor's steps (RIRBasic-shutdown.cpp).
+    void RunDestructorSteps();
 
 private:
     void AddModuleFolders();
@@ -795,6 +827,11 @@ private:
     bool previewZoomEnabled = false;
     bool previewScrollBarsShown = true;
     bool verticalPreviewScrollBarsShown = true;
+    QPointer<QWidget> verticalPreviewXContainer;
+    QPointer<QScrollBar> verticalPreviewXScrollBar;
+    QPointer<QScrollBar> verticalPreviewYScrollBar;
+    QPointer<QComboBox> verticalPreviewScalingMode;
+    QPointer<QLayout> verticalPreviewLayout;
     float dpi = 1.0f;
     bool previewProgramMode = false;
     bool verticalView = false;

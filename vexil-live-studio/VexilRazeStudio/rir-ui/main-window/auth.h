@@ -147,6 +147,46 @@ private:
     QString path;
 };
 
+// The sign-in dialog of a provider: the provider's page in the browser
+// module, with the panel cookie store. The dialog ends accepted once the page
+// reaches the redirect prefix with a code (or, in token mode, an access
+// token); with an expected state set, only a redirect that carries exactly
+// that state counts.
+class OAuthLogin : public QDialog
+{
+    Q_OBJECT
+public:
+    OAuthLogin(QWidget *parent, const std::string &url, bool token);
+    ~OAuthLogin() override;
+
+    // 0 (rejected) at once when there is no page.
+    int exec() override;
+    void accept() override;
+    void reject() override;
+
+    const QString &GetCode() const { return code; }
+    bool failed() const { return fail; }
+    // The page widget (a QCefWidget) while the dialog runs; null after it.
+    QWidget *browserWidget() const { return cefWidget; }
+    void SetExpectedState(const QString &state) { expectedState = state; }
+
+    // The prefix redirects must start with: the redirect host of the
+    // authorisation service, an https address ending in a slash.
+    static void SetRedirectPrefix(const QString &prefix);
+    static QString RedirectPrefix();
+
+public slots:
+    void urlChanged(const QString &url);
+
+private:
+    void dropBrowser();
+    QPointer<QWidget> cefWidget;
+    QString code;
+    QString expectedState;
+    bool get_token = false;
+    bool fail = false;
+};
+
 // The code (or the access token) of an authorisation redirect URL, taken
 // only from a URL under redirectPrefix; empty otherwise.
 QString vex_oauth_code_from_redirect(const QString &url, const QString &redirectPrefix, bool tokenMode);

@@ -52,6 +52,12 @@ public:
     // Creates the display unless it exists or the surface is going; without force only once the
     // native window is exposed.
     void CreateDisplay(bool force = false);
+    // Destroys the core display for good (shut-down): no new one is made.
+    void DestroyDisplay()
+    {
+        destroying = true;
+        display.reset();
+    }
     void ResizeDisplay();
     void OnMove();
     void OnDisplayChange();

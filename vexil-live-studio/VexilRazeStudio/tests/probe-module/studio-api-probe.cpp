@@ -87,6 +87,9 @@ void ignoreEvent(enum rir_frontend_event, void *) {}
 #define CALL(name, ...)                                                                                                \
     (blog(LOG_DEBUG, "probe calls %s", #name), g_called.append(QStringLiteral(#name)), name(__VA_ARGS__))
 
+// A product slot's forwarder, kept out of the standard slots' list.
+#define PRODUCT_CALL(name, ...) (blog(LOG_DEBUG, "probe calls %s", #name), name(__VA_ARGS__))
+
 // Every forwarder, in the table's slot order. Slots that change the program
 // get arguments that name nothing, and what is started is stopped again.
 void probe()
@@ -202,6 +205,41 @@ void probe()
     bfree(CALL(rir_frontend_get_last_screenshot));
     bfree(CALL(rir_frontend_get_last_replay));
     CALL(rir_frontend_add_undo_redo_action, "probe", undoStep, undoStep, "u", "r", false);
+
+    // Product slots of the outputs and the queries.
+    QJsonObject product;
+    product.insert("livingOrRecording", PRODUCT_CALL(vex_is_living_or_recording));
+    product.insert("outputActive", PRODUCT_CALL(vex_is_output_actived));
+    product.insert("withoutThirdOutputActive", PRODUCT_CALL(vex_is_without_third_output_actived));
+    product.insert("streamDelayActive", PRODUCT_CALL(vex_get_output_stream_dealy_active));
+    PRODUCT_CALL(vex_mixer_mute_all, true);
+    product.insert("mutedAfterMute", PRODUCT_CALL(vex_mixer_is_all_mute));
+    PRODUCT_CALL(vex_mixer_mute_all, false);
+    product.insert("mutedAfterUnmute", PRODUCT_CALL(vex_mixer_is_all_mute));
+    QJsonArray collectionNames;
+    for (const QVariantMap &entry : PRODUCT_CALL(vex_get_scene_collections))
+        collectionNames.append(entry.value("name").toString());
+    product.insert("collections", collectionNames);
+    product.insert("sceneLoading", PRODUCT_CALL(vex_is_create_souce_in_loading));
+    int scenes = -1, sources = -1;
+    PRODUCT_CALL(vex_get_scene_source_count, scenes, sources);
+    product.insert("sceneCount", scenes);
+    product.insert("sourceCount", sources);
+    int enumerated = 0;
+    rir_enum_sources(
+        [](void *count, rir_source_t *) {
+            ++*static_cast<int *>(count);
+            return true;
+        },
+        &enumerated);
+    product.insert("sourcesEnumerated", enumerated);
+    QString seqText, cookie;
+    int seq = -1, seqV = -1;
+    bool single = false;
+    product.insert("chatInfo", PRODUCT_CALL(vex_get_chat_info, seqText, seq, seqV, cookie, single));
+    product.insert("chatSeqUntouched", seq == -1 && seqText.isEmpty());
+    product.insert("cookieConfig", PRODUCT_CALL(vex_get_global_cookie_config) != nullptr);
+    g_report.insert("product", product);
 
     // The general table: the account and the country.
     answers.insert("userCode", vex_get_vexil_usercode());

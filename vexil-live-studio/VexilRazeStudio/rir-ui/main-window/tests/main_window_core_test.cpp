@@ -43,9 +43,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
@@ -483,6 +487,139 @@ TEST_F(MainWindowCore, QuittingWhileRecordingAsksStopsTheRecordingAndSaves)
     EXPECT_TRUE(window->CloseStarted());
     EXPECT_EQ(sceneNames(readJson(collectionPath)), (QStringList{"Main", "Second", "Added"}));
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), RIR_FRONTEND_EVENT_EXIT), g_events.end());
+}
+
+TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
+{
+    openWindow();
+    std::vector<std::string> steps;
+    RIRBasic::SetShutdownStepObserver([&steps](const char *name) { steps.emplace_back(name); });
+    QCloseEvent close;
+    window->mainViewClose(&close);
+    ASSERT_TRUE(close.isAccepted());
+    const std::vector<std::string> closeSteps = {"stop outputs",          "exiting",
+                                                 "lens quit alert",       "properties cancelled",
+                                                 "product closing event", "closing",
+                                                 "displays destroyed",    "virtual camera stopped",
+                                                 "tray hidden",           "exit stage",
+                                                 "close begins",          "lens closed",
+                                                 "timer stopped",         "block monitor told",
+                                                 "posted events",         "signals dropped",
+                                                 "authentication saved",  "collection saved",
+                                                 "watchdog armed",        "scripting shutdown",
+                                                 "scene data cleared",    "exit event",
+                                                 "close finishes",        "watchdog released"};
+    EXPECT_EQ(steps, closeSteps);
+    EXPECT_EQ(window->Ui()->preview->GetDisplayHandle(), nullptr) << "the preview's display is gone";
+    // The frontend hears the scripting shut-down before the scene data goes and the exit after it.
+    const auto at = [](int event) { return std::find(g_events.begin(), g_events.end(), event) - g_events.begin(); };
+    EXPECT_LT(at(RIR_FRONTEND_EVENT_SCRIPTING_SHUTDOWN), at(RIR_FRONTEND_EVENT_EXIT));
+    EXPECT_LT(at(RIR_FRONTEND_EVENT_EXIT), qsizetype(g_events.size()));
+
+    // A second close is only logged.
+    steps.clear();
+    QCloseEvent again;
+    window->mainViewClose(&again);
+    EXPECT_TRUE(steps.empty());
+
+    config_set_int(global, "General", "LastVersion", 1);
+    closeWindow();
+    RIRBasic::SetShutdownStepObserver(nullptr);
+    const std::vector<std::string> destructorSteps = {"enter",
+                                                      "watchdog armed",
+                                                      "timers stopped",
+                                                      "posted events",
+                                                      "objects deleted",
+                                                      "cpu usage released",
+                                                      "hotkeys cleared",
+                                                      "outputs released",
+                                                      "windows deleted",
+                                                      "draw callbacks removed",
+                                                      "vertical view removed",
+                                                      "primitives destroyed",
+                                                      "posted events again",
+                                                      "settings saved",
+                                                      "panel cookies released",
+                                                      "browser module released",
+                                                      "block monitor stopped",
+                                                      "watchdog released"};
+    EXPECT_EQ(steps, destructorSteps);
+    EXPECT_EQ(config_get_int(global, "General", "LastVersion"), 520093699);
+    EXPECT_TRUE(config_has_user_value(global, "BasicWindow", "DocksLocked"));
+    EXPECT_TRUE(config_has_user_value(global, "BasicWindow", "PreviewEnabled"));
+}
+
+TEST(MainWindowZoom, TheOutputZoomLevelIsRoundedAndClamped)
+{
+    struct Case
+    {
+        uint32_t base, output;
+        int level;
+    } cases[] = {
+        {1920, 1920, 0},
+        {1920, 1280, -6}, // ln(2/3) / ln(1.0671405) = -6.24
+        {1280, 1920, 6},
+        {100, 100 * 9 / 10, -2}, // -1.62
+        {1000, uint32_t(1000 * std::pow(1.0671405, 33)), 32},
+        {1000, uint32_t(1000 * std::pow(1.0671405, -40)) + 1, -32},
+        {0, 1920, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RIRBasic::OutputZoomLevel(c.base, c.output), c.level) << c.base << " -> " << c.output;
+}
+
+TEST_F(MainWindowCore, ZoomAndThePreviewTogglesReachTheVerticalPreview)
+{
+    openWindow();
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(3, 3, 3, 3);
+    auto *xContainer = new QWidget(&host);
+    auto *yScrollBar = new QScrollBar(Qt::Vertical, &host);
+    auto *scaling = new QComboBox(&host);
+    scaling->addItems({"window", "canvas", "output"});
+    scaling->setCurrentIndex(2);
+
+    config_set_bool(global, "BasicWindow", "PreviewZoomEnabled", true);
+    window->SetVerticalPreviewZoomWidgets(xContainer, nullptr, yScrollBar, scaling, layout);
+    EXPECT_FALSE(xContainer->isHidden());
+    EXPECT_FALSE(yScrollBar->isHidden());
+    EXPECT_GT(layout->contentsMargins().bottom(), 0) << "room for the horizontal preview's zoom row";
+    EXPECT_EQ(layout->contentsMargins().top(), 0);
+    EXPECT_EQ(scaling->currentIndex(), 2);
+
+    config_set_bool(global, "BasicWindow", "PreviewZoomEnabled", false);
+    window->UpdatePreviewZoomEnabled();
+    EXPECT_TRUE(xContainer->isHidden());
+    EXPECT_TRUE(yScrollBar->isHidden());
+    EXPECT_EQ(layout->contentsMargins(), QMargins(0, 0, 0, 0));
+    EXPECT_EQ(scaling->currentIndex(), 0) << "zoom off returns to scale to window";
+
+    // With dual output on, a vertical preview's action turns only the vertical preview,
+    // another action shows or hides the horizontal one, the button still turns its display.
+    vex_set_dual_output_on(true);
+    QAction verticalAction;
+    verticalAction.setProperty("isVerticalPreview", true);
+    QAction horizontalAction;
+    QObject::connect(&verticalAction, &QAction::triggered, window, &RIRBasic::TogglePreview);
+    QObject::connect(&horizontalAction, &QAction::triggered, window, &RIRBasic::TogglePreview);
+    verticalAction.trigger();
+    EXPECT_FALSE(window->getVerticalPreviewEnabled());
+    EXPECT_TRUE(window->PreviewEnabled());
+    verticalAction.trigger();
+    EXPECT_TRUE(window->getVerticalPreviewEnabled());
+    ASSERT_TRUE(window->Ui()->preview->isVisible());
+    horizontalAction.trigger();
+    EXPECT_FALSE(window->Ui()->preview->isVisible());
+    EXPECT_TRUE(window->PreviewEnabled()) << "the horizontal display is hidden, not disabled";
+    horizontalAction.trigger();
+    EXPECT_TRUE(window->Ui()->preview->isVisible());
+    window->Ui()->enablePreviewButton->click();
+    EXPECT_FALSE(window->PreviewEnabled());
+    EXPECT_TRUE(window->Ui()->previewContainer->isHidden());
+    window->Ui()->enablePreviewButton->click();
+    EXPECT_TRUE(window->PreviewEnabled());
+    vex_set_dual_output_on(false);
 }
 
 TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTurnsOff)
