@@ -338,10 +338,11 @@ void RIRBasic::RunDestructorSteps()
         config_set_bool(global, "BasicWindow", "EditPropertiesMode", editPropertiesMode);
         config_set_bool(global, "BasicWindow", "PreviewProgramMode", previewProgramMode);
         // Only a window that was shown has dock states of its own: the main
-        // frame says so, a window without one has a native window once shown.
+        // frame says so; a window without one was shown when it was told to.
         QWidget *frame = window();
         const QVariant firstShow = frame ? frame->property("isFirstShow") : QVariant();
-        const bool shown = firstShow.isValid() ? !firstShow.toBool() : frame && frame->windowHandle();
+        const bool shown =
+            firstShow.isValid() ? !firstShow.toBool() : frame && frame->testAttribute(Qt::WA_WState_ExplicitShowHide);
         if (shown) {
             config_set_bool(global, "BasicWindow", "DocksLocked", ui->lockDocks->isChecked());
             config_set_bool(global, "BasicWindow", "SideDocks", ui->sideDocks->isChecked());

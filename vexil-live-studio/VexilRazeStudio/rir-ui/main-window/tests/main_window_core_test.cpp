@@ -549,6 +549,18 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
     EXPECT_TRUE(config_has_user_value(global, "BasicWindow", "PreviewEnabled"));
 }
 
+TEST_F(MainWindowCore, AWindowNeverShownWritesNoDockStatesAtDestruction)
+{
+    config_remove_value(global, "BasicWindow", "DocksLocked");
+    config_remove_value(global, "BasicWindow", "SideDocks");
+    window = new ProductWindow();
+    ASSERT_TRUE(window->InitBasicConfig());
+    closeWindow();
+    EXPECT_TRUE(config_has_user_value(global, "BasicWindow", "PreviewEnabled"));
+    EXPECT_FALSE(config_has_user_value(global, "BasicWindow", "DocksLocked"));
+    EXPECT_FALSE(config_has_user_value(global, "BasicWindow", "SideDocks"));
+}
+
 TEST(MainWindowZoom, TheOutputZoomLevelIsRoundedAndClamped)
 {
     struct Case
