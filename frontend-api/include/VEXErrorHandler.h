@@ -16,25 +16,25 @@
 
 class QWidget;
 
-#define VEX_ERROR_HANDLER_EXPORT __attribute__((visibility("default")))
+#include "vex-frontend-export.h"
 
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrPhaseChannel;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrPhaseLogin;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrPhaseDashBoard;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrCustomKey_LoadRazeInfoFailed;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrCustomKey_StartRazeFailed_Single;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrCustomKey_StartRazeFailed_Multi;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrCustomKey_UpdateRazeInfoFailed;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrCustomKey_StartRehearsalFailed;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrCustomKey_LoadRazeInfoExpired;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrCustomKey_UpdateRazeInfoFailedNoService;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrCustomKey_UploadImageFailed;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrCustomKey_OutputRecordFailed;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrCustomKey_VEXILTempError;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrApiKey_OutputRecord;
-VEX_ERROR_HANDLER_EXPORT extern const QString VEXErrApiKey_OutputStream;
+VEX_FRONTEND_EXPORT extern const QString VEXErrPhaseChannel;
+VEX_FRONTEND_EXPORT extern const QString VEXErrPhaseLogin;
+VEX_FRONTEND_EXPORT extern const QString VEXErrPhaseDashBoard;
+VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_LoadRazeInfoFailed;
+VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_StartRazeFailed_Single;
+VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_StartRazeFailed_Multi;
+VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_UpdateRazeInfoFailed;
+VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_StartRehearsalFailed;
+VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_LoadRazeInfoExpired;
+VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_UpdateRazeInfoFailedNoService;
+VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_UploadImageFailed;
+VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_OutputRecordFailed;
+VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_VEXILTempError;
+VEX_FRONTEND_EXPORT extern const QString VEXErrApiKey_OutputRecord;
+VEX_FRONTEND_EXPORT extern const QString VEXErrApiKey_OutputStream;
 
-class VEX_ERROR_HANDLER_EXPORT VEXErrorHandler : public QObject
+class VEX_FRONTEND_EXPORT VEXErrorHandler : public QObject
 {
     Q_OBJECT
 public:

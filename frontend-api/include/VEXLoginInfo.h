@@ -9,9 +9,11 @@
 
 #include <functional>
 
+#include "vex-frontend-export.h"
+
 class QWidget;
 
-class VEXLoginInfo
+class VEX_FRONTEND_EXPORT VEXLoginInfo
 {
 public:
     enum UseFor {

@@ -38,7 +38,7 @@ class QAbstractButton;
 class QWidget;
 class ITextMotionTemplateHelper;
 
-#define VEX_FRONTEND_EXPORT __attribute__((visibility("default")))
+#include "vex-frontend-export.h"
 
 enum vex_frontend_event : int {};
 enum vex_toast_info_type : int {};
@@ -91,7 +91,7 @@ using vex_frontend_event_cb = void (*)(vex_frontend_event event, const QList<QVa
 #include "vex-frontend-callbacks.h"
 
 // The main table: the RIR table's slots, then the product's.
-struct vex_frontend_callbacks : rir_frontend_callbacks
+struct VEX_FRONTEND_EXPORT vex_frontend_callbacks : rir_frontend_callbacks
 {
     ~vex_frontend_callbacks() override;
 #define VEX_FRONTEND_DECLARE_SLOT(kind, result, name, forwarder, parameters, arguments)                                \
@@ -99,7 +99,7 @@ struct vex_frontend_callbacks : rir_frontend_callbacks
     VEX_FRONTEND_CALLBACK_LIST(VEX_FRONTEND_DECLARE_SLOT)
 };
 
-struct vex_frontend_general_callbacks
+struct VEX_FRONTEND_EXPORT vex_frontend_general_callbacks
 {
     virtual ~vex_frontend_general_callbacks();
     VEX_FRONTEND_GENERAL_CALLBACK_LIST(VEX_FRONTEND_DECLARE_SLOT)

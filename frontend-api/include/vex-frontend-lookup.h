@@ -8,9 +8,7 @@
 #include <functional>
 #include <vector>
 
-#ifndef VEX_FRONTEND_EXPORT
-#define VEX_FRONTEND_EXPORT __attribute__((visibility("default")))
-#endif
+#include "vex-frontend-export.h"
 
 using vex_source_accept_fn = std::function<bool(const char *value)>;
 

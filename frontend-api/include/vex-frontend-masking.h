@@ -4,20 +4,20 @@
 
 #include <QString>
 
-#define VEX_MASKING_EXPORT __attribute__((visibility("default")))
+#include "vex-frontend-export.h"
 
-VEX_MASKING_EXPORT QString fill_mask(const int &count);
+VEX_FRONTEND_EXPORT QString fill_mask(const int &count);
 // Keeps the first 40 per cent of the characters.
-VEX_MASKING_EXPORT QString vex_masking_person_info(const QString &text);
-VEX_MASKING_EXPORT QString vex_masking_int_info(const long long &value);
-VEX_MASKING_EXPORT QString vex_masking_double_info(const double &value);
-VEX_MASKING_EXPORT QString vex_masking_name_info(const QString &name);
-VEX_MASKING_EXPORT QString vex_masking_user_id_info(const QString &id);
-VEX_MASKING_EXPORT QString vex_masking_ip_info(const QString &ip);
-VEX_MASKING_EXPORT QString vex_masking_email_info(const QString &email);
-VEX_MASKING_EXPORT QString vex_masking_identify_info(const QString &text);
-VEX_MASKING_EXPORT QString vex_masking_datetime_info(const QString &text);
-VEX_MASKING_EXPORT QString vex_masking_passport_info(const QString &text);
-VEX_MASKING_EXPORT QString vex_masking_Region_info(const QString &text);
-VEX_MASKING_EXPORT QString vex_masking_bank_card_info(const QString &text);
-VEX_MASKING_EXPORT QString vex_masking_address_info(const QString &text);
+VEX_FRONTEND_EXPORT QString vex_masking_person_info(const QString &text);
+VEX_FRONTEND_EXPORT QString vex_masking_int_info(const long long &value);
+VEX_FRONTEND_EXPORT QString vex_masking_double_info(const double &value);
+VEX_FRONTEND_EXPORT QString vex_masking_name_info(const QString &name);
+VEX_FRONTEND_EXPORT QString vex_masking_user_id_info(const QString &id);
+VEX_FRONTEND_EXPORT QString vex_masking_ip_info(const QString &ip);
+VEX_FRONTEND_EXPORT QString vex_masking_email_info(const QString &email);
+VEX_FRONTEND_EXPORT QString vex_masking_identify_info(const QString &text);
+VEX_FRONTEND_EXPORT QString vex_masking_datetime_info(const QString &text);
+VEX_FRONTEND_EXPORT QString vex_masking_passport_info(const QString &text);
+VEX_FRONTEND_EXPORT QString vex_masking_Region_info(const QString &text);
+VEX_FRONTEND_EXPORT QString vex_masking_bank_card_info(const QString &text);
+VEX_FRONTEND_EXPORT QString vex_masking_address_info(const QString &text);

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#define VEX_MDNS_EXPORT __attribute__((visibility("default")))
+#include "vex-frontend-export.h"
 
 struct ServiceRecord
 {
@@ -22,12 +22,13 @@ struct ServiceRecord
 // Announces (enable) or withdraws the named service; the outcome arrives through the
 // callback on the main thread, exactly once per announcement. Without a DNS-SD daemon
 // the announcement fails with a log line.
-VEX_MDNS_EXPORT void vex_register_mdns_service_ex(const char *name, unsigned short port, const ServiceRecord &record,
-                                                  bool enable, void *context, void (*callback)(void *context, bool ok));
+VEX_FRONTEND_EXPORT void vex_register_mdns_service_ex(const char *name, unsigned short port,
+                                                      const ServiceRecord &record, bool enable, void *context,
+                                                      void (*callback)(void *context, bool ok));
 
 class DNSSDRegistrationImpl;
 
-class VEX_MDNS_EXPORT DNSSDRegistrationCPPClass
+class VEX_FRONTEND_EXPORT DNSSDRegistrationCPPClass
 {
 public:
     DNSSDRegistrationCPPClass();
@@ -41,7 +42,7 @@ private:
     std::unique_ptr<DNSSDRegistrationImpl> m_impl;
 };
 
-class VEX_MDNS_EXPORT DNSSDRegisterManager
+class VEX_FRONTEND_EXPORT DNSSDRegisterManager
 {
 public:
     static DNSSDRegisterManager &getInstance();

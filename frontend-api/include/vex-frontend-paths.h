@@ -12,9 +12,7 @@
 
 #include <rir/config-file.h>
 
-#ifndef VEX_FRONTEND_EXPORT
-#define VEX_FRONTEND_EXPORT __attribute__((visibility("default")))
-#endif
+#include "vex-frontend-export.h"
 
 // Feature ids; each value's name is its section in librir configuration files.
 class VEX_FRONTEND_EXPORT WindowConfigEnum : public QObject

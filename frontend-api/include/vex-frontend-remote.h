@@ -6,9 +6,7 @@
 
 #include <QString>
 
-#ifndef VEX_FRONTEND_EXPORT
-#define VEX_FRONTEND_EXPORT __attribute__((visibility("default")))
-#endif
+#include "vex-frontend-export.h"
 
 // Also raises the librir global signal "remote_control_socket_initialized" (int port).
 VEX_FRONTEND_EXPORT void vex_set_remote_control_server_info(unsigned short port);
