@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -308,6 +309,29 @@ TEST(InterfaceTest, SignalConnectionEndsWithItsWrapper)
     EXPECT_FALSE(refused.Connected());
     calldata_free(&cd);
     signal_handler_destroy(handler);
+}
+
+// A row cleared after its scene went disconnects from a handler its owner already destroyed: the
+// connection keeps the handler alive until then (the memory is refilled in between, as the heap
+// would by then).
+TEST(InterfaceTest, SignalConnectionOutlivesTheHandlersOwner)
+{
+    signal_handler_t *handler = signal_handler_create();
+    ASSERT_TRUE(signal_handler_add(handler, "void ping(int value)"));
+    SignalProbe probe;
+    auto connection = std::make_unique<RIRSignal>(handler, "ping", on_probe, &probe);
+    calldata_t cd;
+    calldata_init(&cd);
+    signal_handler_signal(handler, "ping", &cd);
+    calldata_free(&cd);
+    signal_handler_destroy(handler);
+    std::vector<std::unique_ptr<char[]>> refill;
+    for (int i = 0; i < 1000; ++i) {
+        refill.emplace_back(new char[256]);
+        std::memset(refill.back().get(), 0xff, 256);
+    }
+    connection.reset();
+    EXPECT_EQ(probe.calls, 1);
 }
 
 // Every function a header of this interface declares must exist in the libraries, so that

@@ -229,7 +229,9 @@ inline RIRWeakOutput RIRGetWeakRef(rir_output_t *output)
     return RIRWeakOutputAutoRelease(rir_output_get_weak_output(output));
 }
 
-// A connection to a signal that is undone when the object goes away.
+// A connection to a signal that is undone when the object goes away. It keeps the handler alive
+// until then: a connection that outlives the handler's owner (a row cleared after its scene went)
+// disconnects from a live handler, not from freed memory.
 class RIRSignal
 {
 public:
@@ -264,20 +266,12 @@ public:
         signal = signal_;
         callback = callback_;
         param = param_;
-        signal_handler_connect(handler, signal.c_str(), callback, param);
+        signal_handler_connect_ref(handler, signal.c_str(), callback, param);
     }
 
-    // The same, keeping the handler alive (after its owner went) until this connection is disconnected.
     void ConnectRef(signal_handler_t *handler_, const char *signal_, signal_callback_t callback_, void *param_)
     {
-        Disconnect();
-        if (!handler_ || !signal_ || !callback_)
-            return;
-        handler = handler_;
-        signal = signal_;
-        callback = callback_;
-        param = param_;
-        signal_handler_connect_ref(handler, signal.c_str(), callback, param);
+        Connect(handler_, signal_, callback_, param_);
     }
 
     void Disconnect()
