@@ -778,6 +778,7 @@ TEST_F(DisplayTest, WindowShowsTheSceneWithItsSelectionAndFollowsItsSize)
     QTest::qWait(100);
     shown = grab_when(window, [&](const QImage &image) {
         return image.size() == QSize(480, 270) && near_color(image.pixel(30, 105), kSelection) &&
+               near_color(image.pixel(10, 10), reference.pixel(6, 6), 3) &&
                near_color(image.pixel(479, 269), reference.pixel(319, 179), 6);
     });
     save_screenshot(shown, "display-window-resized");
