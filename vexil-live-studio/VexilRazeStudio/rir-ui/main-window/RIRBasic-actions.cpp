@@ -27,12 +27,6 @@ void RIRBasic::TogglePreviewProgramMode()
     notBuilt("TogglePreviewProgramMode");
 }
 
-void RIRBasic::on_actionQuitApp_triggered()
-{
-    if (QWidget *frame = window())
-        frame->close();
-}
-
 void RIRBasic::SetPreviewProgramMode(bool enabled)
 {
     if (enabled)

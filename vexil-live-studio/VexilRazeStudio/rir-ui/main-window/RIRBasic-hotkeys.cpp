@@ -3,7 +3,11 @@
 #include "RIRBasic.h"
 #include "ui_RIRBasic.h"
 
+#include <VEXChannelDataAPI.h>
+
 #include <liblog.h>
+
+#include <rir-frontend-api.h>
 
 #include <rir/profiler.h>
 #include <rir/rir-data.h>
@@ -12,6 +16,7 @@
 
 #include <QJsonDocument>
 #include <QMetaObject>
+#include <QPushButton>
 
 #define HOTKEYS_MODULE "main/main-frame"
 
@@ -135,7 +140,15 @@ void RIRBasic::InitHotkeys()
 
     rir_hotkey_enable_callback_rerouting(true);
     rir_hotkey_set_callback_routing_func(RIRBasic::HotkeyTriggered, this);
+    hotkeyWindow = this;
     profile_end("RIRBasic::InitHotkeys");
+}
+
+QPointer<RIRBasic> RIRBasic::hotkeyWindow;
+
+RIRBasic *RIRBasic::HotkeyWindow()
+{
+    return hotkeyWindow.data();
 }
 
 void RIRBasic::HotkeyTriggered(void *data, rir_hotkey_id id, bool pressed)
@@ -167,11 +180,6 @@ struct PairRow
     rir_hotkey_active_func first;
     rir_hotkey_active_func second;
 };
-
-bool streamingOn(RIRBasic *window)
-{
-    return window->IsStreamingActive();
-}
 
 } // namespace
 
@@ -209,75 +217,81 @@ void RIRBasic::CreateHotkeys()
 
     pair({"VEXBasic.StartStreaming", "VEXBasic.StopStreaming", "Basic.Main.StartStreaming", "Basic.Main.StopStreaming",
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
-              if (!pressed || streamingOn(windowOf(data)))
+              VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+              if (!pressed || windowOf(data)->StreamingActive() || store->isLiving())
                   return false;
               blog(LOG_INFO, "Starting stream due to hotkey");
-              QMetaObject::invokeMethod(windowOf(data), "StartStreaming", Qt::QueuedConnection);
+              emit store->toStartBroadcast();
               return true;
           },
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
-              if (!pressed || !streamingOn(windowOf(data)))
+              VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+              if (!pressed || !windowOf(data)->StreamingActive() || !store->isLiving())
                   return false;
               blog(LOG_INFO, "Stopping stream due to hotkey");
-              QMetaObject::invokeMethod(windowOf(data), "StopStreaming", Qt::QueuedConnection, Q_ARG(bool, true));
+              emit store->toStopBroadcast(2);
               return true;
           }});
     single("VEXBasic.ForceStopStreaming", "Basic.Main.ForceStopStreaming",
            [](void *data, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
-               if (pressed && streamingOn(windowOf(data)))
+               if (pressed && windowOf(data)->StreamingActive())
                    windowOf(data)->ForceStopStreaming();
            });
     pair({"VEXBasic.StartRecording", "VEXBasic.StopRecording", "Basic.Main.StartRecording", "Basic.Main.StopRecording",
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
-              if (!pressed || windowOf(data)->IsRecordingActive())
+              VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+              if (!pressed || windowOf(data)->HandlerRecordingActive() || store->isRecording())
                   return false;
               blog(LOG_INFO, "Starting recording due to hotkey");
-              QMetaObject::invokeMethod(windowOf(data), "StartRecording", Qt::QueuedConnection);
+              emit store->toStartRecord();
               return true;
           },
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
-              if (!pressed || !windowOf(data)->IsRecordingActive())
+              VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+              if (!pressed || !windowOf(data)->HandlerRecordingActive() || !store->isRecording())
                   return false;
               blog(LOG_INFO, "Stopping recording due to hotkey");
-              QMetaObject::invokeMethod(windowOf(data), "StopRecording", Qt::QueuedConnection);
+              emit store->toStopRecord();
               return true;
           }});
     pair({"VEXBasic.PauseRecording", "VEXBasic.UnpauseRecording", "Basic.Main.PauseRecording",
           "Basic.Main.UnpauseRecording",
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
-              if (!pressed || !windowOf(data)->IsRecordingActive())
+              QPushButton *pause = windowOf(data)->PauseButton();
+              if (!pressed || !pause || pause->isChecked())
                   return false;
               blog(LOG_INFO, "Pausing recording due to hotkey");
-              QMetaObject::invokeMethod(windowOf(data), "PauseRecording", Qt::QueuedConnection);
+              windowOf(data)->PauseRecording();
               return true;
           },
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
-              if (!pressed || !windowOf(data)->IsRecordingActive())
+              QPushButton *pause = windowOf(data)->PauseButton();
+              if (!pressed || !pause || !pause->isChecked())
                   return false;
               blog(LOG_INFO, "Unpausing recording due to hotkey");
-              QMetaObject::invokeMethod(windowOf(data), "UnpauseRecording", Qt::QueuedConnection);
+              windowOf(data)->UnpauseRecording();
               return true;
           }});
-    single("VEXBasic.SplitFile", "Basic.Main.SplitFile", [](void *data, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
+    single("VEXBasic.SplitFile", "Basic.Main.SplitFile", [](void *, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
         if (pressed)
-            QMetaObject::invokeMethod(windowOf(data), "SplitFile", Qt::QueuedConnection);
+            rir_frontend_recording_split_file();
     });
     single("RIRBasic.AddChapterMarker", "Basic.Main.AddChapterMarker",
-           [](void *data, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
+           [](void *, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
                if (pressed)
-                   QMetaObject::invokeMethod(windowOf(data), "AddChapterMarker", Qt::QueuedConnection);
+                   rir_frontend_recording_add_chapter(nullptr);
            });
     pair({"VEXBasic.StartReplayBuffer", "VEXBasic.StopReplayBuffer", "Basic.Main.StartReplayBuffer",
           "Basic.Main.StopReplayBuffer",
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
-              if (!pressed)
+              if (!pressed || windowOf(data)->ReplayBufferActive())
                   return false;
               blog(LOG_INFO, "Starting replay buffer due to hotkey");
               QMetaObject::invokeMethod(windowOf(data), "StartReplayBuffer", Qt::QueuedConnection);
               return true;
           },
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
-              if (!pressed)
+              if (!pressed || !windowOf(data)->ReplayBufferActive())
                   return false;
               blog(LOG_INFO, "Stopping replay buffer due to hotkey");
               QMetaObject::invokeMethod(windowOf(data), "StopReplayBuffer", Qt::QueuedConnection);
@@ -287,14 +301,14 @@ void RIRBasic::CreateHotkeys()
         pair({"VEXBasic.StartVirtualCam", "VEXBasic.StopVirtualCam", "Basic.Main.StartVirtualCam",
               "Basic.Main.StopVirtualCam",
               [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
-                  if (!pressed)
+                  if (!pressed || windowOf(data)->VirtualCamActive())
                       return false;
                   blog(LOG_INFO, "Starting virtual camera due to hotkey");
                   QMetaObject::invokeMethod(windowOf(data), "StartVirtualCam", Qt::QueuedConnection);
                   return true;
               },
               [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
-                  if (!pressed)
+                  if (!pressed || !windowOf(data)->VirtualCamActive())
                       return false;
                   blog(LOG_INFO, "Stopping virtual camera due to hotkey");
                   QMetaObject::invokeMethod(windowOf(data), "StopVirtualCam", Qt::QueuedConnection);
@@ -308,8 +322,10 @@ void RIRBasic::CreateHotkeys()
               if (!pressed || window->previewEnabled)
                   return false;
               blog(LOG_INFO, "Enabling preview due to hotkey");
-              if (!window->previewProgramMode)
-                  window->EnablePreviewDisplay(true);
+              if (!window->previewProgramMode) {
+                  window->previewEnabled = true;
+                  window->SwitchPreviewDisplay(true);
+              }
               return true;
           },
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
@@ -317,8 +333,10 @@ void RIRBasic::CreateHotkeys()
               if (!pressed || !window->previewEnabled)
                   return false;
               blog(LOG_INFO, "Disabling preview due to hotkey");
-              if (!window->previewProgramMode)
-                  window->EnablePreviewDisplay(false);
+              if (!window->previewProgramMode) {
+                  window->previewEnabled = false;
+                  window->SwitchPreviewDisplay(false);
+              }
               return true;
           }});
 
@@ -355,7 +373,7 @@ void RIRBasic::CreateHotkeys()
               if (!pressed || window->ui->contextContainer->isVisible())
                   return false;
               blog(LOG_INFO, "Showing Context Bar due to hotkey");
-              window->ui->contextContainer->show();
+              window->on_toggleContextBar_toggled(true);
               window->ui->toggleContextBar->setChecked(true);
               return true;
           },
@@ -364,7 +382,7 @@ void RIRBasic::CreateHotkeys()
               if (!pressed || !window->ui->contextContainer->isVisible())
                   return false;
               blog(LOG_INFO, "Hiding Context Bar due to hotkey");
-              window->ui->contextContainer->hide();
+              window->on_toggleContextBar_toggled(false);
               window->ui->toggleContextBar->setChecked(false);
               return true;
           }});

@@ -467,8 +467,12 @@ bool RIRBasic::RIRInit()
 
 void RIRBasic::SystemTray(bool firstStarted)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Without a tray, minimising only minimises: nothing hides the window.
+        if (firstStarted)
+            VEX_LOG_INFO(INIT_MODULE, "the desktop has no system tray: the program works without a tray icon");
         return;
+    }
     if (!trayIcon && !firstStarted)
         return;
     const bool sysTrayWhenStarted = globalBool("BasicWindow", "SysTrayWhenStarted");
@@ -490,37 +494,6 @@ void RIRBasic::SystemTray(bool firstStarted)
         blog(LOG_INFO, "trayIcon hide");
         trayIcon->hide();
     }
-}
-
-void RIRBasic::SystemTrayInit(bool)
-{
-    if (trayIcon)
-        return;
-    trayIcon = new QSystemTrayIcon(windowIcon(), this);
-    trayIcon->setObjectName(QStringLiteral("trayIcon"));
-    trayIcon->setToolTip(QStringLiteral("VexilRazeStudio"));
-    auto *menu = new QMenu(this);
-    showHide = menu->addAction(QTStr("Basic.SystemTray.Show"));
-    showHide->setObjectName(QStringLiteral("showHide"));
-    connect(showHide.data(), &QAction::triggered, this, [this] { SetShowing(!window()->isVisible()); });
-    sysTrayStream = menu->addAction(QTStr("Basic.Main.StartStreaming"));
-    sysTrayStream->setObjectName(QStringLiteral("sysTrayStream"));
-    connect(sysTrayStream.data(), &QAction::triggered, this, &RIRBasic::StreamActionTriggered);
-    sysTrayRecord = menu->addAction(QTStr("Basic.Main.StartRecording"));
-    sysTrayRecord->setObjectName(QStringLiteral("sysTrayRecord"));
-    connect(sysTrayRecord.data(), &QAction::triggered, this, &RIRBasic::RecordActionTriggered);
-    sysTrayReplayBuffer = menu->addAction(QTStr("Basic.Main.StartReplayBuffer"));
-    sysTrayReplayBuffer->setObjectName(QStringLiteral("sysTrayReplayBuffer"));
-    sysTrayReplayBuffer->setEnabled(outputHandler && outputHandler->replayBuffer.Get());
-    connect(sysTrayReplayBuffer.data(), &QAction::triggered, this, &RIRBasic::ReplayBufferActionTriggered);
-    sysTrayVirtualCam = menu->addAction(QTStr("Basic.Main.StartVirtualCam"));
-    sysTrayVirtualCam->setObjectName(QStringLiteral("sysTrayVirtualCam"));
-    sysTrayVirtualCam->setEnabled(false);
-    connect(sysTrayVirtualCam.data(), &QAction::triggered, this, &RIRBasic::VirtualCamActionTriggered);
-    menu->addSeparator();
-    QAction *exit = menu->addAction(QTStr("Exit"));
-    connect(exit, &QAction::triggered, this, &RIRBasic::on_actionQuitApp_triggered);
-    trayIcon->setContextMenu(menu);
 }
 
 void RIRBasic::OnFirstLoad()

@@ -61,6 +61,8 @@ rir_service_t *RIRBasic::GetService()
 
 void RIRBasic::SetService(rir_service_t *newService)
 {
+    if (!newService)
+        return;
     service = newService;
 }
 
@@ -75,6 +77,8 @@ rir_service_t *RIRBasic::getVerticalService()
 
 void RIRBasic::setVerticalService(rir_service_t *newService)
 {
+    if (!newService)
+        return;
     verticalService = newService;
 }
 

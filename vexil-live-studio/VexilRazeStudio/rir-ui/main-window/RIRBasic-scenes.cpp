@@ -215,7 +215,9 @@ void RIRBasic::AddScene(RIRSource source)
         [](void *data, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
             if (!pressed)
                 return;
-            auto *window = RIRBasic::Get();
+            RIRBasic *window = RIRBasic::Get();
+            if (!window)
+                window = RIRBasic::HotkeyWindow();
             RIRSourceAutoRelease held(rir_source_get_ref(static_cast<rir_source_t *>(data)));
             if (window && held.Get())
                 window->SetCurrentSceneWithoutInterrupt(RIRSource(held.Get()), false);

@@ -7,6 +7,7 @@
 #include <RIRBasicTransform.h>
 #include <RIRDock.h>
 #include <RIRStudioAPI.h>
+#include <RemoteTextThread.h>
 #include <VEXCopyLabel.h>
 #include <VEXDock.h>
 #include <platform.h>
@@ -265,6 +266,7 @@ RIRBasic::RIRBasic(QWidget *parent)
     UpdatePreviewZoomEnabled();
 
     ui->actionRemigrateSceneCollection->setVisible(false);
+    InitPlumbingActions();
 }
 
 QObject *RIRBasic::FrameStatusBar()
@@ -377,27 +379,8 @@ void RIRBasic::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void RIRBasic::SetShowing(bool showing, bool)
-{
-    QWidget *frame = window();
-    if (!showing) {
-        frame->hide();
-        setDocksVisible(false);
-        return;
-    }
-    if (frame->isMinimized())
-        frame->showNormal();
-    bringWindowToTop(frame);
-    setDocksVisible(true);
-}
-
 void RIRBasic::SetDisplayAffinity(QWindow *)
 {
     if (!SetDisplayAffinitySupported())
         return;
-}
-
-void RIRBasic::SysTrayNotify(const QString &text, QSystemTrayIcon::MessageIcon icon)
-{
-    VEX_LOG_INFO(MAIN_WINDOW_MODULE, "tray notification (%d): %s", int(icon), qUtf8Printable(text));
 }

@@ -19,7 +19,12 @@
 #include <VEXOutputHandler.h>
 
 #include <QByteArray>
+#include <QAction>
 #include <QColor>
+#include <QDialog>
+#include <QMenu>
+#include <QIcon>
+#include <QPixmap>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -49,6 +54,8 @@ class QPushButton;
 class QComboBox;
 class QLayout;
 class QScrollBar;
+class RemoteTextThread;
+class YouTubeAppDock;
 struct os_inhibit_info;
 class RIRDock;
 class RIRBasicPreview;
@@ -69,6 +76,23 @@ QString QTStr(const char *key);
 class RIRBasic : public RIRMainWindow, public IOutputHost
 {
     Q_OBJECT
+    Q_PROPERTY(QIcon imageIcon READ GetImageIcon WRITE SetImageIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon colorIcon READ GetColorIcon WRITE SetColorIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon slideshowIcon READ GetSlideshowIcon WRITE SetSlideshowIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon audioInputIcon READ GetAudioInputIcon WRITE SetAudioInputIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon audioOutputIcon READ GetAudioOutputIcon WRITE SetAudioOutputIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon desktopCapIcon READ GetDesktopCapIcon WRITE SetDesktopCapIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon windowCapIcon READ GetWindowCapIcon WRITE SetWindowCapIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon gameCapIcon READ GetGameCapIcon WRITE SetGameCapIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon cameraIcon READ GetCameraIcon WRITE SetCameraIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon textIcon READ GetTextIcon WRITE SetTextIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon mediaIcon READ GetMediaIcon WRITE SetMediaIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon browserIcon READ GetBrowserIcon WRITE SetBrowserIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon groupIcon READ GetGroupIcon WRITE SetGroupIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon sceneIcon READ GetSceneIcon WRITE SetSceneIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon defaultIcon READ GetDefaultIcon WRITE SetDefaultIcon DESIGNABLE true)
+    Q_PROPERTY(
+        QIcon audioProcessOutputIcon READ GetAudioProcessOutputIcon WRITE SetAudioProcessOutputIcon DESIGNABLE true)
 public:
     explicit RIRBasic(QWidget *parent = nullptr);
     ~RIRBasic() override;
@@ -549,6 +573,210 @@ private:
     os_inhibit_info *sleepInhibitor = nullptr;
     int sleepInhibitCount = 0;
 
+    // ---- Window visibility, tray, utilities, view toggles, log and help
+    // actions (RIRBasic-visibility.cpp, RIRBasic-tray.cpp, RIRBasic-utilities.cpp,
+    // RIRBasic-view-toggles.cpp, RIRBasic-log-actions.cpp).
+public:
+    void EnumDialogs();
+    void CloseDialogs();
+    // The frame that hosts the window (the window itself when it has none).
+    QWidget *MainFrame() const;
+    static bool sysTrayMinimizeToTray();
+    QPointer<QAction> addSysTrayAction(const QString &text, const QString &objectName,
+                                       const std::function<void()> &func);
+    QMenu *TrayMenu() const { return trayMenu; }
+    QMenu *PreviewProjectorMenu() const { return previewProjectorMenu; }
+    QMenu *StudioProgramProjectorMenu() const { return studioProgramProjectorMenu; }
+    QAction *SysTrayBanner() const { return sysTrayBanner; }
+    const QList<QPointer<QDialog>> &VisibleDialogs() const { return visDialogs; }
+    const QList<QDialog *> &ModalDialogs() const { return modalDialogs; }
+    const QList<QDialog *> &VisibleAlerts() const { return visMsgBoxes; }
+    void GetFPSCommon(uint32_t &num, uint32_t &den, const char *key) const;
+    int64_t GetStreamingNetworkMilliTime(bool vertical);
+    double GetStreamingOutputFPS(bool vertical);
+    double GetRecordingOutputFPS();
+    // Empties the stream service's name and server when they belong to the platform.
+    void ClearService(const QString &platformName);
+    rir_output_t *GetSrteamOutput();
+    bool Active() const;
+    // The recording state as the output handler reports it.
+    bool HandlerRecordingActive() const;
+    // The source list's row widget of the item (by item id), none without one.
+    class SourceTreeItem *GetItemWidgetFromSceneItem(rir_sceneitem_t *item);
+    void UploadLog(const char *folder, const char *file, bool crash);
+    QString RecordingFolder(bool followRecordType) const;
+    RemoteTextThread *LogUploadThread() const { return logUploadThread.get(); }
+
+    // Docks of plug-ins and browsers (RIRBasic-plugin-docks.cpp).
+    Q_INVOKABLE QAction *AddDockWidget(QDockWidget *dock);
+    Q_INVOKABLE void AddDockWidget(QDockWidget *dock, Qt::DockWidgetArea area, bool extraBrowser, bool business);
+    Q_INVOKABLE void AddCustomDockWidget(QDockWidget *dock);
+    Q_INVOKABLE bool IsDockObjectNameUsed(const QString &name);
+    Q_INVOKABLE void RemoveDockWidget(const QString &name);
+    class YouTubeAppDock *GetYouTubeAppDock();
+    void DeleteYouTubeAppDock();
+    // A business platform's dock with its page address.
+    void AddBusinessDock(QDockWidget *dock, const QString &url);
+    QAction *ExtraBrowserSeparator() const { return extraBrowserSeparator; }
+    QAction *BusinessSeparator() const { return businessSeparator; }
+
+    // Source-type icons (RIRBasic-source-icons.cpp), set by the style sheet.
+    QIcon GetSourceIcon(const char *id) const;
+    QPixmap GetSourcePixmap(const QString &id, bool selected, const QSize &size) const;
+    QIcon GetImageIcon() const { return imageIcon; }
+    void SetImageIcon(const QIcon &icon) { imageIcon = icon; }
+    QIcon GetColorIcon() const { return colorIcon; }
+    void SetColorIcon(const QIcon &icon) { colorIcon = icon; }
+    QIcon GetSlideshowIcon() const { return slideshowIcon; }
+    void SetSlideshowIcon(const QIcon &icon) { slideshowIcon = icon; }
+    QIcon GetAudioInputIcon() const { return audioInputIcon; }
+    void SetAudioInputIcon(const QIcon &icon) { audioInputIcon = icon; }
+    QIcon GetAudioOutputIcon() const { return audioOutputIcon; }
+    void SetAudioOutputIcon(const QIcon &icon) { audioOutputIcon = icon; }
+    QIcon GetDesktopCapIcon() const { return desktopCapIcon; }
+    void SetDesktopCapIcon(const QIcon &icon) { desktopCapIcon = icon; }
+    QIcon GetWindowCapIcon() const { return windowCapIcon; }
+    void SetWindowCapIcon(const QIcon &icon) { windowCapIcon = icon; }
+    QIcon GetGameCapIcon() const { return gameCapIcon; }
+    void SetGameCapIcon(const QIcon &icon) { gameCapIcon = icon; }
+    QIcon GetCameraIcon() const { return cameraIcon; }
+    void SetCameraIcon(const QIcon &icon) { cameraIcon = icon; }
+    QIcon GetTextIcon() const { return textIcon; }
+    void SetTextIcon(const QIcon &icon) { textIcon = icon; }
+    QIcon GetMediaIcon() const { return mediaIcon; }
+    void SetMediaIcon(const QIcon &icon) { mediaIcon = icon; }
+    QIcon GetBrowserIcon() const { return browserIcon; }
+    void SetBrowserIcon(const QIcon &icon) { browserIcon = icon; }
+    QIcon GetGroupIcon() const { return groupIcon; }
+    void SetGroupIcon(const QIcon &icon) { groupIcon = icon; }
+    QIcon GetSceneIcon() const { return sceneIcon; }
+    void SetSceneIcon(const QIcon &icon) { sceneIcon = icon; }
+    QIcon GetDefaultIcon() const { return defaultIcon; }
+    void SetDefaultIcon(const QIcon &icon) { defaultIcon = icon; }
+    QIcon GetAudioProcessOutputIcon() const { return audioProcessOutputIcon; }
+    void SetAudioProcessOutputIcon(const QIcon &icon) { audioProcessOutputIcon = icon; }
+
+public slots:
+    void ToggleShowHide();
+    Q_INVOKABLE void mainViewChangeEvent(QEvent *event);
+    void on_actionAlwaysOnTop_triggered();
+    void ToggleAlwaysOnTop();
+    void on_actionFullscreenInterface_triggered();
+    void IconActivated(QSystemTrayIcon::ActivationReason reason);
+    bool StreamingActive();
+    bool ReplayBufferActive();
+    bool VirtualCamActive();
+    void ProjectorMenuEntryUnavailable();
+    virtual void ResetStatsHotkey();
+    void on_toggleListboxToolbars_toggled(bool visible);
+    void on_toggleContextBar_toggled(bool visible);
+    void ShowContextBar();
+    void HideContextBar();
+    void on_toggleStatusBar_toggled(bool visible);
+    void on_toggleSourceIcons_toggled(bool visible);
+    void on_resetUI_triggered();
+    void on_actionShowLogs_triggered();
+    void on_actionUploadCurrentLog_triggered();
+    void on_actionUploadLastLog_triggered();
+    void on_actionShowCrashLogs_triggered();
+    void on_actionUploadLastCrashLog_triggered();
+    void logUploadFinished(const QString &text, const QString &error);
+    void crashUploadFinished(const QString &text, const QString &error);
+    void openLogDialog(const QString &text, bool crash);
+    void on_actionHelpPortal_triggered();
+    void on_actionWebsite_triggered();
+    void on_actionDiscord_triggered();
+    void on_actionReleaseNotes_triggered();
+    void CheckForUpdates(bool manualUpdate);
+    void MacBranchesFetched(const QString &branch, bool manualUpdate);
+    void updateCheckFinished();
+    void on_actionCheckForUpdates_triggered();
+    void on_actionRepair_triggered();
+    void on_actionRestartSafe_triggered();
+    void on_actionShowWhatsNew_triggered();
+    void on_autoConfigure_triggered();
+    void on_stats_triggered();
+    void addRIRThirdPlugins();
+    void on_actionShowSettingsFolder_triggered();
+    void on_actionShow_Recordings_triggered();
+    void on_actionRemux_triggered();
+    void on_actionMixerToolbarAdvAudio_triggered();
+    void on_actionMixerToolbarMenu_triggered();
+    void on_actionShowAbout_triggered();
+    void on_sourceInteractButton_clicked();
+    void RepairOldExtraDockName();
+    void RepairCustomExtraDockName();
+    void on_RIRBasic_customContextMenuRequested(const QPoint &position);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+    // The drawing pen of the product main window keeps the context bar hidden.
+    virtual bool DrawPenModeOn() const { return false; }
+    virtual void OnSourceInteractButtonClick(RIRSource source);
+    // The icon of a product icon code; false leaves the icon alone.
+    virtual bool GetSourceIcon(QIcon &icon, int iconType) const;
+
+private:
+    struct RateSample
+    {
+        const void *handler = nullptr;
+        uint64_t timeNs = 0;
+        int frames = 0;
+    };
+    static void fillProjectorMenu(RIRBasic *window, QMenu *menu, const char *slot);
+    static double OutputRate(RateSample &sample, const void *handler, rir_output_t *output);
+    bool OutputReadingsReady();
+    bool trayIconShown() const;
+    void SwitchPreviewDisplay(bool enable);
+    void uploadFinished(const QString &text, const QString &error, bool crash);
+    void InitPlumbingActions();
+    QList<QPointer<QDialog>> visDialogs;
+    QList<QDialog *> modalDialogs;
+    QList<QDialog *> visMsgBoxes;
+    QList<QPoint> visDlgPositions;
+    QPointer<QWidget> launchWizardView;
+    QPointer<QWidget> remuxWindow;
+    QPointer<QWidget> aboutWindow;
+    QPointer<QMenu> trayMenu;
+    QPointer<QMenu> previewProjectorMenu;
+    QPointer<QMenu> studioProgramProjectorMenu;
+    QPointer<QAction> sysTrayBanner;
+    RateSample streamSample;
+    RateSample verticalStreamSample;
+    RateSample recordSample;
+    std::unique_ptr<RemoteTextThread> logUploadThread;
+    static QPointer<RIRBasic> hotkeyWindow;
+    void RepairDockName(const QList<QPointer<QDockWidget>> &docks, const QStringList &names, bool custom);
+    QStringList oldExtraDockNames;
+    QList<QPointer<QDockWidget>> oldExtraDocks;
+    QStringList extraDockNames;
+    std::vector<std::shared_ptr<QDockWidget>> extraDocks;
+    QStringList customDockNames;
+    QList<QPointer<QDockWidget>> customDocks;
+    QStringList businessDockNames;
+    QStringList businessDockUrls;
+    std::vector<std::shared_ptr<QDockWidget>> businessDocks;
+    QPointer<QAction> extraBrowserSeparator;
+    QPointer<QAction> businessSeparator;
+    QPointer<class YouTubeAppDock> youtubeAppDock;
+    QIcon imageIcon;
+    QIcon colorIcon;
+    QIcon slideshowIcon;
+    QIcon audioInputIcon;
+    QIcon audioOutputIcon;
+    QIcon desktopCapIcon;
+    QIcon windowCapIcon;
+    QIcon gameCapIcon;
+    QIcon cameraIcon;
+    QIcon textIcon;
+    QIcon mediaIcon;
+    QIcon browserIcon;
+    QIcon groupIcon;
+    QIcon sceneIcon;
+    QIcon defaultIcon;
+    QIcon audioProcessOutputIcon;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -600,6 +828,9 @@ public:
     // Hotkey ids of the window's own hotkeys, by name; the invalid id when not registered.
     rir_hotkey_id HotkeyId(const char *name) const;
     Q_INVOKABLE void ProcessHotkey(rir_hotkey_id id, bool pressed);
+    // The window the core's hotkey callbacks are routed to (it may stand
+    // without the studio's application object).
+    static RIRBasic *HotkeyWindow();
 
     // ---- Scenes and items (RIRBasic-scenes.cpp).
     Q_INVOKABLE void AddScene(RIRSource source);

@@ -38,6 +38,14 @@ bool RIROutputSet::ResetOutput(rir_output_t *output)
     return held;
 }
 
+void RIROutputSet::CheckResetOutput(rir_output_t **slot, rir_output_t *output)
+{
+    if (!slot || !output || *slot != output)
+        return;
+    *slot = nullptr;
+    rir_output_release(output);
+}
+
 void rir_output_release2(rir_output_t *output)
 {
     if (!output)

@@ -17,6 +17,9 @@ struct RIROutputSet
     rir_output_t *OutputRef(Slot slot);
     // Releases and empties every slot holding the output; true when one did.
     bool ResetOutput(rir_output_t *output);
+    // The one-slot step for a caller that holds the mutex: releases the
+    // output and empties the slot when the slot holds it.
+    static void CheckResetOutput(rir_output_t **slot, rir_output_t *output);
 
     std::recursive_mutex mutex;
     rir_output_t *outputs[SlotCount] = {};

@@ -162,7 +162,7 @@ void VEXBasic::connectHelpActions()
 {
     Ui_RIRBasic *form = Ui();
     for (QAction *action : {form->actionHelpPortal, form->actionWebsite, form->actionShowAbout, form->actionRepair,
-                            form->actionHelpOpenSource})
+                            form->actionHelpOpenSource, form->actionVexilDiscord})
         action->disconnect();
     form->actionShowAbout->setMenuRole(QAction::AboutRole);
     connect(form->actionHelpPortal, &QAction::triggered, this, &VEXBasic::on_actionHelpPortal_triggered);

@@ -1,0 +1,287 @@
+// The Help, File and Tools menus' small actions: the log folders and the log
+// upload, help pages, the settings and recordings folders, the mixer
+// toolbar's menu and the context bar's buttons.
+#include "RIRBasic.h"
+#include "ui_RIRBasic.h"
+
+#include <RIRAbout.h>
+#include <RIRApp.h>
+#include <RIRLogReply.h>
+#include <RemoteTextThread.h>
+#include <VEXChannelDataAPI.h>
+#include <log-masking.h>
+#include <qt-message-hook.h>
+#include <qt-wrappers.h>
+
+#include <liblog.h>
+#include <vex-deployment.h>
+
+#include <rir/rir-core.h>
+#include <rir/rir-data.h>
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMenu>
+#include <QUrl>
+
+#define LOG_ACTIONS_MODULE "main/main-frame"
+
+namespace {
+
+// How long a new upload waits for the previous one before it lets it finish
+// on its own.
+constexpr unsigned long kPreviousUploadWaitMs = 2000;
+constexpr int kUploadTimeoutSec = 30;
+
+QString configFolder(const char *relative)
+{
+    char path[512];
+    if (GetAppConfigPath(path, sizeof(path), relative) <= 0)
+        return {};
+    return QString::fromUtf8(path);
+}
+
+void openFolder(const QString &path)
+{
+    if (!path.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void openPage(const char *host, const QString &suffix = QString())
+{
+    const QString address = vex_deployment_value(QStringLiteral("hosts.") + QLatin1String(host));
+    if (address.isEmpty()) {
+        VEX_LOG_WARN(LOG_ACTIONS_MODULE, "no address for the %s page", host);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(address + suffix));
+}
+
+QString profileString(config_t *config, const char *section, const char *name)
+{
+    const char *value = config ? config_get_string(config, section, name) : nullptr;
+    return QString::fromUtf8(value ? value : "");
+}
+
+} // namespace
+
+void RIRBasic::on_actionShowLogs_triggered()
+{
+    openFolder(configFolder("VexilRazeStudio/logs"));
+}
+
+void RIRBasic::on_actionShowCrashLogs_triggered()
+{
+    openFolder(configFolder("VexilRazeStudio/crashes"));
+}
+
+void RIRBasic::on_actionUploadCurrentLog_triggered()
+{
+    UploadLog("VexilRazeStudio/logs", RIRApp::GetCurrentLog(), false);
+}
+
+void RIRBasic::on_actionUploadLastLog_triggered()
+{
+    UploadLog("VexilRazeStudio/logs", RIRApp::GetLastLog(), false);
+}
+
+void RIRBasic::on_actionUploadLastCrashLog_triggered()
+{
+    UploadLog("VexilRazeStudio/crashes", RIRApp::GetLastCrashLog(), true);
+}
+
+void RIRBasic::UploadLog(const char *folder, const char *file, bool crash)
+{
+    const QString folderPath = configFolder(folder);
+    if (folderPath.isEmpty() || !file || !*file)
+        return;
+    const QString path = folderPath + QLatin1Char('/') + QString::fromUtf8(file);
+    QFile logFile(path);
+    if (!logFile.open(QIODevice::ReadOnly)) {
+        VEX_LOG_WARN(LOG_ACTIONS_MODULE, "Failed to read log file %s", qUtf8Printable(path));
+        return;
+    }
+    const QString text = QString::fromUtf8(logFile.readAll());
+    if (text.isEmpty())
+        return;
+
+    ui->menuLogFiles->setEnabled(false);
+    // Credentials that reached the log stay on this machine.
+    const QString body = QStringLiteral("RIR ") + QString::fromStdString(RIRApp::GetVersionString(false)) +
+                         QStringLiteral(" log file uploaded at ") + QString::fromStdString(CurrentDateTimeString()) +
+                         QStringLiteral("\n\n") + vex_mask_log_line(text);
+
+    if (logUploadThread) {
+        // A running upload gets a short while; after that it finishes unattended.
+        logUploadThread->disconnect(this);
+        if (!logUploadThread->wait(kPreviousUploadWaitMs)) {
+            RemoteTextThread *previous = logUploadThread.release();
+            connect(previous, &QThread::finished, previous, &QObject::deleteLater);
+        }
+        logUploadThread.reset();
+    }
+
+    const QString address = vex_deployment_value(QStringLiteral("hosts.rirLogUpload"));
+    logUploadThread =
+        std::make_unique<RemoteTextThread>(address.toStdString(), "text/plain", body.toStdString(), kUploadTimeoutSec);
+    if (crash)
+        connect(logUploadThread.get(), &RemoteTextThread::Result, this, &RIRBasic::crashUploadFinished);
+    else
+        connect(logUploadThread.get(), &RemoteTextThread::Result, this, &RIRBasic::logUploadFinished);
+    logUploadThread->start(QThread::InheritPriority);
+}
+
+void RIRBasic::logUploadFinished(const QString &text, const QString &error)
+{
+    uploadFinished(text, error, false);
+}
+
+void RIRBasic::crashUploadFinished(const QString &text, const QString &error)
+{
+    uploadFinished(text, error, true);
+}
+
+void RIRBasic::uploadFinished(const QString &text, const QString &error, bool crash)
+{
+    ui->menuLogFiles->setEnabled(true);
+    if (!text.isEmpty()) {
+        openLogDialog(text, crash);
+        return;
+    }
+    RIRMessageBox::critical(this, QTStr("LogReturnDialog.ErrorUploadingLog"), error);
+}
+
+void RIRBasic::openLogDialog(const QString &text, bool crash)
+{
+    QString url;
+    if (rir_data_t *reply = rir_data_create_from_json(text.toUtf8().constData())) {
+        url = QString::fromUtf8(rir_data_get_string(reply, "url"));
+        rir_data_release(reply);
+    }
+    RIRLogReply dialog(this, url, crash);
+    dialog.exec();
+}
+
+void RIRBasic::on_actionHelpPortal_triggered()
+{
+    openPage("rirHelpPortal");
+}
+
+void RIRBasic::on_actionWebsite_triggered()
+{
+    openPage("rirWebsite");
+}
+
+void RIRBasic::on_actionDiscord_triggered()
+{
+    openPage("rirDiscord");
+}
+
+void RIRBasic::on_actionReleaseNotes_triggered()
+{
+    openPage("rirReleases", QStringLiteral("/%1").arg(QString::fromUtf8(rir_get_version_string())));
+}
+
+// Update checks and notices belong to the product main window.
+void RIRBasic::CheckForUpdates(bool) {}
+void RIRBasic::MacBranchesFetched(const QString &, bool) {}
+void RIRBasic::updateCheckFinished() {}
+void RIRBasic::on_actionCheckForUpdates_triggered() {}
+void RIRBasic::on_actionRepair_triggered() {}
+void RIRBasic::on_actionRestartSafe_triggered() {}
+void RIRBasic::on_actionShowWhatsNew_triggered() {}
+void RIRBasic::on_autoConfigure_triggered() {}
+void RIRBasic::on_stats_triggered() {}
+void RIRBasic::addRIRThirdPlugins() {}
+
+void RIRBasic::on_actionShowSettingsFolder_triggered()
+{
+    const RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    openFolder(QString::fromStdString(app->ConfigLocation().string()) + QStringLiteral("/VexilRazeStudio"));
+}
+
+QString RIRBasic::RecordingFolder(bool followRecordType) const
+{
+    if (profileString(Config, "Output", "Mode") == QLatin1String("Advanced")) {
+        if (!followRecordType || profileString(Config, "AdvOut", "RecType") == QLatin1String("Standard"))
+            return profileString(Config, "AdvOut", "RecFilePath");
+        return profileString(Config, "AdvOut", "FFFilePath");
+    }
+    return profileString(Config, "SimpleOutput", "FilePath");
+}
+
+void RIRBasic::on_actionShow_Recordings_triggered()
+{
+    openFolder(RecordingFolder(true));
+}
+
+void RIRBasic::on_actionRemux_triggered()
+{
+    // The remux window comes with the auxiliary windows; its folder is chosen here.
+    VEX_LOG_INFO(LOG_ACTIONS_MODULE, "remux asked for (folder %s): no remux window yet",
+                 qUtf8Printable(RecordingFolder(false)));
+}
+
+void RIRBasic::on_actionMixerToolbarAdvAudio_triggered()
+{
+    on_actionAdvAudioProperties_triggered();
+}
+
+void RIRBasic::on_actionMixerToolbarMenu_triggered()
+{
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("mixerToolbarMenu"));
+    QAction *unhide = menu.addAction(QTStr("UnhideAll"));
+    connect(unhide, &QAction::triggered, this, &RIRBasic::UnhideAllAudioControls);
+    menu.addSeparator();
+    QAction *vertical = menu.addAction(QTStr("VerticalLayout"));
+    vertical->setCheckable(true);
+    config_t *global = GetGlobalConfig();
+    vertical->setChecked(global && config_get_bool(global, "BasicWindow", "VerticalVolControl"));
+    connect(vertical, &QAction::changed, this, &RIRBasic::ToggleVolControlLayout);
+    menu.exec(QCursor::pos());
+}
+
+void RIRBasic::on_sourceInteractButton_clicked()
+{
+    OnSourceInteractButtonClick(RIRSource());
+}
+
+void RIRBasic::OnSourceInteractButtonClick(RIRSource)
+{
+    VEX_LOG_INFO(LOG_ACTIONS_MODULE, "the interaction window belongs to the product main window");
+}
+
+void RIRBasic::on_actionShowAbout_triggered()
+{
+    if (aboutWindow)
+        aboutWindow->close();
+    aboutWindow = new RIRAbout(this);
+    aboutWindow->setAttribute(Qt::WA_DeleteOnClose, true);
+    aboutWindow->show();
+}
+
+void RIRBasic::InitPlumbingActions()
+{
+    // Form actions whose slots do not follow the form's names.
+    connect(ui->actionVexilDiscord, &QAction::triggered, this, &RIRBasic::on_actionDiscord_triggered);
+    connect(ui->actionactionReleaseNotes, &QAction::triggered, this, &RIRBasic::on_actionReleaseNotes_triggered);
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    // The store's go-live and record flows end in the outputs.
+    connect(store, &VEXChannelDataAPI::toStartBroadcast, this, [this, store] {
+        StartStreaming();
+        if (!streamingStartPending && !StreamingActive())
+            store->setLiving(false);
+    });
+    connect(store, &VEXChannelDataAPI::toStopBroadcast, this, [this](int) { StopStreaming(true); });
+    connect(store, &VEXChannelDataAPI::toStartRecord, this, [this] { StartRecording(); });
+    connect(store, &VEXChannelDataAPI::toStopRecord, this, [this] { StopRecording(); });
+    connect(this, &RIRBasic::StreamingStarting, store, [store] { store->setLiving(true); });
+    connect(this, &RIRBasic::StreamingStarted, store, [store] { store->setLiving(true); });
+    connect(this, &RIRBasic::StreamingStopped, store, [store] { store->setLiving(false); });
+    connect(this, &RIRBasic::RecordingStarted, store, [store] { store->setRecording(true); });
+    connect(this, &RIRBasic::RecordingStopped, store, [store] { store->setRecording(false); });
+}
