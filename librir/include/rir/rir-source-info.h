@@ -279,6 +279,8 @@ EXPORT void vex_source_properties_view_ok_button_enable(rir_source_t *source, bo
 /* True when the source exists and its type created its private data. */
 EXPORT bool vex_source_context_data_valid(rir_source_t *source);
 EXPORT int vex_source_get_failed_status_sub_code(rir_source_t *source);
+/* Set by a capture source when its failure changes (0: not failed); any thread. */
+EXPORT void vex_source_set_failed_status_sub_code(rir_source_t *source, int sub_code);
 EXPORT int rir_source_failed_status_sub_code(rir_source_t *source);
 
 RIR_C_END

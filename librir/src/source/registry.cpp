@@ -371,6 +371,12 @@ int vex_source_get_failed_status_sub_code(rir_source_t *source)
     return source ? source->failed_sub_code.load() : 0;
 }
 
+void vex_source_set_failed_status_sub_code(rir_source_t *source, int sub_code)
+{
+    if (source)
+        source->failed_sub_code.store(sub_code);
+}
+
 int rir_source_failed_status_sub_code(rir_source_t *source)
 {
     return vex_source_get_failed_status_sub_code(source);

@@ -925,6 +925,13 @@ public:
     // Each collection as {"name", "file", "path"}, by name.
     Q_INVOKABLE QList<QVariantMap> GetSceneCollectionList();
 
+    // ---- The collection's recent source colours, newest first, at most 8
+    // (RIRBasic-recent-colors.cpp); saved with the collection.
+    Q_INVOKABLE void UpdateSourceRecentColorConfig(const QString &colour);
+    QStringList SourceRecentColors() const;
+    // True while a collection's sources are being loaded.
+    bool IsLoadingCollection() const { return loadingCollection; }
+
     // ---- Docks and shut-down (RIRBasic-docks.cpp, RIRBasic-shutdown.cpp).
     void ToggleMixerLayout(bool vertical);
     bool CloseStarted() const { return closeStarted; }

@@ -42,9 +42,24 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
         }
         break;
     case RIR_FRONTEND_EVENT_STREAMING_STARTED:
+        window->updateRazeStartUI();
+        window->includeHidenAudioToast(true);
+        emit window->outputStateChanged();
+        break;
     case RIR_FRONTEND_EVENT_STREAMING_STOPPED:
+        window->updateRazeEndUI();
+        notifySourceRazeEnd();
+        emit window->outputStateChanged();
+        break;
     case RIR_FRONTEND_EVENT_RECORDING_STARTED:
+        window->updateRecordStartUI();
+        window->includeHidenAudioToast(false);
+        emit window->outputStateChanged();
+        break;
     case RIR_FRONTEND_EVENT_RECORDING_STOPPED:
+        window->updateRecordEndUI();
+        emit window->outputStateChanged();
+        break;
     case RIR_FRONTEND_EVENT_REPLAY_BUFFER_STARTED:
     case RIR_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED:
     case RIR_FRONTEND_EVENT_VIRTUALCAM_STARTED:
@@ -52,6 +67,13 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
         emit window->outputStateChanged();
         break;
     case RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED:
+        window->checkSceneDisplayMethod();
+        QMetaObject::invokeMethod(
+            window, [window] { window->UpdateEditMenu(); }, Qt::QueuedConnection);
+        break;
+    case RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED:
+        QMetaObject::invokeMethod(window, &VEXBasic::showChangeSceneDisplayAlert, Qt::QueuedConnection);
+        break;
     case RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED:
         QMetaObject::invokeMethod(
             window, [window] { window->UpdateEditMenu(); }, Qt::QueuedConnection);

@@ -1,11 +1,103 @@
-// The side bar, its feature windows and the settings view.
+// The side bar, its feature windows and the settings view: what a side-bar
+// button opens, the windows restored at start-up, the status panel beside the
+// status bar and the preview/program title of studio mode.
 #include "VEXBasic.h"
 
+#include "VEXMainView.h"
 #include "main-log.h"
+
+#include "vex-studio-app.h"
+
+#include <RIRApp.h>
+#include <RIRBasicPreview.h>
+#include <VEXBasicStatusPanel.h>
+#include <VEXLoginUserInfo.h>
+#include <VEXPreviewProgramTitle.h>
+#include <ui_RIRBasic.h>
+
+#include <liblog.h>
+#include <vex-async.h>
+#include <vex-frontend-paths.h>
+
+#include <QMetaEnum>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+constexpr const char *kSideBarModule = "main/main-frame";
+
+bool featureShown(WindowConfigEnum::FeatureId id)
+{
+    config_t *global = GetGlobalConfig();
+    return global && vex_config_get_bool(global, id, "showMode");
+}
+
+void featureNotBuilt(const char *feature)
+{
+    MAIN_LOG_INFO("%s: not available in this build", feature);
+}
+} // namespace
 
 void VEXBasic::initSideBarWindowVisible()
 {
-    MAIN_LOG_INFO("side-bar windows: nothing to restore yet");
+    if (featureShown(WindowConfigEnum::GiphyStickersConfig))
+        featureNotBuilt("GIF sticker view");
+    if (featureShown(WindowConfigEnum::VexilStickerConfig))
+        featureNotBuilt("product sticker view");
+    initOcb2bBrowserSettingsVisible();
+    if (featureShown(WindowConfigEnum::BgmConfig))
+        featureNotBuilt("music playlist");
+    if (m_mainView) {
+        m_mainView->setToastMsgViewVisible(featureShown(WindowConfigEnum::LivingMsgView));
+        m_mainView->showChatView(false, true);
+        m_mainView->initRemoteControlView(featureShown(WindowConfigEnum::RemoteControlConfig));
+    }
+    InitDualOutputEnabled();
+}
+
+void VEXBasic::initOcb2bBrowserSettingsVisible()
+{
+    // Shown only for accounts of a cloud business service; no account of this
+    // build has one, so the button stays hidden.
+    const QString service = VEXLoginUserInfo::getInstance()->getOCPPlatformServiceName();
+    if (service.isEmpty() || !m_mainView)
+        return;
+    m_mainView->setSidebarButtonVisible(WindowConfigEnum::Ocb2bBrowserSettings, true);
+    m_mainView->updateSidebarButtonTips(WindowConfigEnum::Ocb2bBrowserSettings,
+                                        QTStr("Ocpb2b.Browser.Settings.Tooltip").replace(QLatin1String("%1"), service));
+    featureNotBuilt("business-platform browser settings");
+}
+
+void VEXBasic::onBrowserSettingsClicked()
+{
+    featureNotBuilt("business-platform browser settings");
+}
+
+void VEXBasic::OnSceneTemplateClicked(int show)
+{
+    if (vex_get_app_exiting())
+        return;
+    MAIN_LOG_INFO("scene templates asked with %d", show);
+    featureNotBuilt("scene templates");
+}
+
+void VEXBasic::actionLaboratory_triggered()
+{
+    featureNotBuilt("laboratory");
+}
+
+void VEXBasic::OnDrawPenClicked() const
+{
+    // Nothing without the drawing-pen view, which this build does not have.
+}
+
+void VEXBasic::OnToolAreaVisible()
+{
+    Ui_RIRBasic *form = Ui();
+    if (!form->toggleContextBar->isChecked())
+        return;
+    form->contextContainer->show();
+    UpdateContextBarDeferred(true);
 }
 
 void VEXBasic::onPopupSettingView(const QString &page, const QString &item)
@@ -15,5 +107,146 @@ void VEXBasic::onPopupSettingView(const QString &page, const QString &item)
 
 void VEXBasic::OnSideBarButtonClicked(int id)
 {
-    MAIN_LOG_INFO("side-bar button %d", id);
+    const QMetaEnum features = QMetaEnum::fromType<WindowConfigEnum::FeatureId>();
+    if (id == WindowConfigEnum::None || !features.valueToKey(id))
+        return;
+    auto step = [](const char *control) { VEX_UI_STEP(kSideBarModule, control, "Click"); };
+    switch (WindowConfigEnum::FeatureId(id)) {
+    case WindowConfigEnum::BeautyConfig:
+        step("VEXMainView SideBar Beauty Button");
+        break;
+    case WindowConfigEnum::GiphyStickersConfig:
+        step("VEXMainView SideBar Stickers Button");
+        featureNotBuilt("GIF sticker view");
+        break;
+    case WindowConfigEnum::BgmConfig:
+        step("VEXMainView SideBar Music Playlist Button");
+        featureNotBuilt("music playlist");
+        break;
+    case WindowConfigEnum::LivingMsgView:
+        if (m_mainView)
+            m_mainView->on_alert_clicked();
+        break;
+    case WindowConfigEnum::ChatConfig:
+        if (m_mainView)
+            m_mainView->on_chat_clicked();
+        break;
+    case WindowConfigEnum::VirtualbackgroundConfig:
+        step("VEXMainView sidebar virtualbackground button");
+        break;
+    case WindowConfigEnum::VexilStickerConfig:
+        step("VEXMainView sidebar vexil sticker button");
+        featureNotBuilt("product sticker view");
+        break;
+    case WindowConfigEnum::VirtualCameraConfig:
+        step("VEXMainView SideBar VirtualCamera Button");
+        VirtualCamActionTriggered();
+        break;
+    case WindowConfigEnum::DrawPenConfig: {
+        const vex_log_fields_t fields{{"X-DP-USE-COUNT", "DrawPenUse"}};
+        VEX_LOGEX(VEX_LOG_LEVEL_INFO, "main/drawpen", fields, "Draw Pen Side Bar Clicked");
+        step("VEXMainView sidebar Drawpen button");
+        OnDrawPenClicked();
+        break;
+    }
+    case WindowConfigEnum::RemoteControlConfig:
+        step("VEXMainView sidebar remote control button");
+        if (m_mainView)
+            m_mainView->remoteControlClicked();
+        break;
+    case WindowConfigEnum::KamvioConfig:
+        featureNotBuilt("camera-effects application");
+        break;
+    case WindowConfigEnum::SceneTemplateConfig:
+        OnSceneTemplateClicked(2);
+        break;
+    case WindowConfigEnum::Ocb2bBrowserSettings:
+        onBrowserSettingsClicked();
+        break;
+    case WindowConfigEnum::DualOutputConfig:
+        onDualOutputClicked();
+        break;
+    default:
+        // Wi-Fi and the laboratory have no action of their own here.
+        break;
+    }
+}
+
+VEXBasicStatusPanel *VEXBasic::statusPanel() const
+{
+    return m_statusPanel;
+}
+
+bool VEXBasic::toggleStatusPanel(int iSwitch)
+{
+    if (!m_statusPanel) {
+        m_statusPanel = new VEXBasicStatusPanel(m_mainView ? static_cast<QWidget *>(m_mainView) : this);
+        m_statusPanel->installEventFilter(this);
+    }
+    const bool show = iSwitch == 1 || (iSwitch == -1 && !m_statusPanel->isVisible());
+    if (show) {
+        m_statusPanel->show();
+        m_statusPanel->adjustSize();
+    } else {
+        m_statusPanel->hide();
+    }
+    if (!m_statusPanel->isVisible())
+        return false;
+    moveStatusPanel();
+    if (RIRApp *app = vex_studio_app()) {
+        QPointer<VEXBasic> self(this);
+        app->SetMousePressHook([self](QObject *, QEvent *event) {
+            if (!self || !self->m_statusPanel || event->type() != QEvent::MouseButtonPress)
+                return;
+            self->statusPanelPressed(static_cast<QMouseEvent *>(event)->points().first().globalPosition().toPoint());
+        });
+    }
+    return true;
+}
+
+bool VEXBasic::statusPanelPressed(const QPoint &global)
+{
+    if (!m_statusPanel || !m_statusPanel->isVisible())
+        return false;
+    if (m_statusPanel->frameGeometry().contains(global))
+        return false;
+    QWidget *bar = m_mainView ? m_mainView->statusBar() : nullptr;
+    QWidget *button = bar ? bar->findChild<QWidget *>(QStringLiteral("statsFrame")) : nullptr;
+    if (button && QRect(button->mapToGlobal(QPoint(0, 0)), button->size()).contains(global))
+        return false;
+    m_statusPanel->hide();
+    if (RIRApp *app = vex_studio_app())
+        app->SetMousePressHook({});
+    return true;
+}
+
+void VEXBasic::moveStatusPanel()
+{
+    if (!m_statusPanel)
+        return;
+    QWidget *frame = m_mainView ? static_cast<QWidget *>(m_mainView) : window();
+    const QPoint topLeft = frame->mapToGlobal(QPoint(0, 0));
+    const int bottomArea = m_mainView ? m_mainView->getBottomAreaHeight() : 0;
+    m_statusPanel->move(topLeft.x() + 5, topLeft.y() + frame->height() - m_statusPanel->height() - bottomArea - 5);
+}
+
+void VEXBasic::on_stats_triggered()
+{
+    toggleStatusPanel(-1);
+}
+
+void VEXBasic::CreatePreviewTitle()
+{
+    if (m_previewTitle)
+        return;
+    config_t *global = GetGlobalConfig();
+    const bool portrait = global && config_get_bool(global, "BasicWindow", "StudioPortraitLayout");
+    m_previewTitle = new VEXPreviewProgramTitle(portrait, Ui()->previewContainer);
+    m_previewTitle->toggleShowHide(false);
+    // The transition is applied by the studio-mode code of the base window.
+    for (QPushButton *apply : {m_previewTitle->horApplyButton(), m_previewTitle->porApplyButton()})
+        connect(apply, &QPushButton::clicked, this, [this] {
+            if (metaObject()->indexOfMethod("TransitionClicked()") >= 0)
+                QMetaObject::invokeMethod(this, "TransitionClicked");
+        });
 }

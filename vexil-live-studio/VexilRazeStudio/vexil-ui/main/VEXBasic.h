@@ -6,14 +6,23 @@
 // handed over by a second start or the system becomes the current collection.
 #include "VEXDualOutputTitle.h"
 
+#include <VEXBasicStatusPanel.h>
+#include <VEXPreviewProgramTitle.h>
+
 #include <RIRBasic.h>
 #include <RIRPreviewScaling.h>
+#include <VEXSceneDisplay.h>
 
 #include <rir-frontend-api.h>
 #include <vex-frontend-api.h>
 
 #include <QAction>
+#include <QIcon>
+#include <QJsonObject>
 #include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QVariantMap>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -21,7 +30,11 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 class QHBoxLayout;
 class QMenuBar;
@@ -29,9 +42,57 @@ class QWidgetAction;
 class VEXDock;
 class VEXMainView;
 
+// How one game-capture source reported its capture; shared by the source
+// message handler and the shut-down report. Every call may come from any thread.
+class GameCaptureResult
+{
+public:
+    struct Result
+    {
+        std::string event;
+        bool captured = false;
+    };
+
+    GameCaptureResult(std::string executable, std::string version, std::string title, std::string sourceName,
+                      std::string sourceId);
+
+    bool foundResult(const Result &result) const;
+    // Appends a result whose event text is new, and logs it; a repeated text is ignored.
+    void insertResult(const Result &result);
+    bool isCaptured() const;
+    std::string getLastFailedResult() const;
+    std::vector<Result> results() const;
+
+    const std::string gameVersion;
+    const std::string gameTitle;
+    const std::string gameExecutable;
+    const std::string sourceName;
+    const std::string sourceId;
+
+private:
+    mutable std::recursive_mutex m_lock;
+    std::vector<Result> m_results;
+};
+
 class VEXBasic : public RIRBasic
 {
     Q_OBJECT
+    // Icons of the product's source types, set by the style sheet.
+    Q_PROPERTY(QIcon viewerCountIcon READ GetViewerCountIcon WRITE SetViewerCountIcon)
+    Q_PROPERTY(QIcon ndiIcon READ GetNdiIcon WRITE SetNdiIcon)
+    Q_PROPERTY(QIcon bgmIcon READ GetBgmIcon WRITE SetBgmIcon)
+    Q_PROPERTY(QIcon stickerIcon READ GetStickerIcon WRITE SetStickerIcon)
+    Q_PROPERTY(QIcon vexilStickerIcon READ GetVexilStickerIcon WRITE SetVexilStickerIcon)
+    Q_PROPERTY(QIcon textMotionIcon READ GetTextMotionIcon WRITE SetTextMotionIcon)
+    Q_PROPERTY(QIcon chatIcon READ GetChatIcon WRITE SetChatIcon)
+    Q_PROPERTY(QIcon audiovIcon READ GetAudiovIcon WRITE SetAudiovIcon)
+    Q_PROPERTY(QIcon virtualBackgroundIcon READ GetVirtualBackgroundIcon WRITE SetVirtualBackgroundIcon)
+    Q_PROPERTY(QIcon vexilMobileIcon READ GetVexilMobileIcon WRITE SetVexilMobileIcon)
+    Q_PROPERTY(QIcon timerIcon READ GetTimerIcon WRITE SetTimerIcon)
+    Q_PROPERTY(QIcon appAudioIcon READ GetAppAudioIcon WRITE SetAppAudioIcon)
+    Q_PROPERTY(QIcon decklinkInputIcon READ GetDecklinkInputIcon WRITE SetDecklinkInputIcon)
+    Q_PROPERTY(QIcon regionIcon READ GetRegionIcon WRITE SetRegionIcon)
+
 public:
     explicit VEXBasic(VEXMainView *mainView);
     ~VEXBasic() override;
@@ -111,6 +172,124 @@ public:
     // The chat pages' "setting" event of a starting broadcast (compact JSON).
     static QByteArray chatSettingEvent(bool singlePlatform, int sequence, int secondSequence);
 
+    // Source notifications (VEXBasic-source-notify.cpp). The static handlers run
+    // on the signalling thread.
+    static void OnSourceNotify(void *data, calldata_t *params);
+    static void OnSourceMessage(void *data, calldata_t *params);
+    static void OnUseVideoException(void *data, calldata_t *params);
+    Q_INVOKABLE static QString getFailedGuideText(int subCode);
+    void handleSourceFailedGuide(const RIRWeakSource &source);
+    // The chat pages' settings object for a chat source of the given type.
+    static QJsonObject chatSourceSettingObject(const QString &sourceId);
+    void includeHidenAudioToast(bool streamingStarted);
+    static void notifySourceRazeEnd();
+    static bool hasSourceMonitor();
+    std::shared_ptr<GameCaptureResult> gameCaptureResult(const std::string &key) const;
+    // Whether the live indicators (titles, scene list, status bar) show a broadcast.
+    bool liveIndicatorsOn() const { return m_liveIndicatorsOn; }
+
+    // Channels, viewer counts and stream codec checks (VEXBasic-channels.cpp).
+    // Until the channel store exists, the selected channels (id to record)
+    // come from this provider; none without one.
+    using SelectedChannelsProvider = std::function<QMap<QString, QVariantMap>()>;
+    static void setSelectedChannelsProvider(SelectedChannelsProvider provider);
+    static QMap<QString, QVariantMap> selectedChannels();
+    // 1 a platform with viewer counts, 2 Tribu, 4 a custom server; name is set for 1 and 4.
+    static int getPlatformType(const QVariantMap &record, QString &name);
+    static QByteArray buildPlatformViewerCount(const QMap<QString, QVariantMap> &channels);
+    static QByteArray buildPlatformViewerCount();
+    static int viewerCountCheckPlatform(const QList<int> &activeTypes);
+    static int viewerCountCheckPlatform();
+    static QStringList getActivedChatChannels();
+    static int getActivedChatChannelCount() { return int(getActivedChatChannels().size()); }
+    static bool hasActivedChatChannel() { return getActivedChatChannelCount() > 0; }
+    static bool hasChatSource();
+    static void updatePlatformViewerCount();
+    static QString supportedCodecKey(const QVariantMap &channel, const QString &service);
+    bool CheckSupportEncoder(QString &codec);
+    bool IsSupportEncoder(const QString &codec);
+    // False when the stream's audio encoder does not suit the platform; a
+    // change is then offered on the main thread.
+    bool CheckAndModifyAAC();
+
+    // Scene display, icons and indicators (VEXBasic-scene-helpers.cpp).
+    static VEXSceneDisplay::DisplayMethod GetSceneDisplayMethod();
+    void SetSceneDisplayMethod(VEXSceneDisplay::DisplayMethod method);
+    QMenu *CreateSceneDisplayMenu();
+    // After a scene was added or removed: more than 10 scenes leave live thumbnails.
+    void checkSceneDisplayMethod();
+    void showChangeSceneDisplayAlert();
+    bool sceneDisplayAlertPending() const { return m_displayMethodAlertPending; }
+    // The icon of a product source type (librir icon type); false for others.
+    bool GetSourceIcon(QIcon &icon, int type) const;
+    QIcon GetViewerCountIcon() const { return m_viewerCountIcon; }
+    void SetViewerCountIcon(const QIcon &icon) { m_viewerCountIcon = icon; }
+    QIcon GetNdiIcon() const { return m_ndiIcon; }
+    void SetNdiIcon(const QIcon &icon) { m_ndiIcon = icon; }
+    QIcon GetBgmIcon() const { return m_bgmIcon; }
+    void SetBgmIcon(const QIcon &icon) { m_bgmIcon = icon; }
+    QIcon GetStickerIcon() const { return m_stickerIcon; }
+    void SetStickerIcon(const QIcon &icon) { m_stickerIcon = icon; }
+    QIcon GetVexilStickerIcon() const { return m_vexilStickerIcon; }
+    void SetVexilStickerIcon(const QIcon &icon) { m_vexilStickerIcon = icon; }
+    QIcon GetTextMotionIcon() const { return m_textMotionIcon; }
+    void SetTextMotionIcon(const QIcon &icon) { m_textMotionIcon = icon; }
+    QIcon GetChatIcon() const { return m_chatIcon; }
+    void SetChatIcon(const QIcon &icon) { m_chatIcon = icon; }
+    QIcon GetAudiovIcon() const { return m_audiovIcon; }
+    void SetAudiovIcon(const QIcon &icon) { m_audiovIcon = icon; }
+    QIcon GetVirtualBackgroundIcon() const { return m_virtualBackgroundIcon; }
+    void SetVirtualBackgroundIcon(const QIcon &icon) { m_virtualBackgroundIcon = icon; }
+    QIcon GetVexilMobileIcon() const { return m_vexilMobileIcon; }
+    void SetVexilMobileIcon(const QIcon &icon) { m_vexilMobileIcon = icon; }
+    QIcon GetTimerIcon() const { return m_timerIcon; }
+    void SetTimerIcon(const QIcon &icon) { m_timerIcon = icon; }
+    QIcon GetAppAudioIcon() const { return m_appAudioIcon; }
+    void SetAppAudioIcon(const QIcon &icon) { m_appAudioIcon = icon; }
+    QIcon GetDecklinkInputIcon() const { return m_decklinkInputIcon; }
+    void SetDecklinkInputIcon(const QIcon &icon) { m_decklinkInputIcon = icon; }
+    QIcon GetRegionIcon() const { return m_regionIcon; }
+    void SetRegionIcon(const QIcon &icon) { m_regionIcon = icon; }
+    void UpdateStudioModeUI(bool studioMode);
+    void updateRazeStartUI();
+    void updateRazeEndUI();
+    void updateRecordStartUI();
+    void updateRecordEndUI();
+    // How often the live indicators were told a new state.
+    int liveIndicatorUpdates() const { return m_liveIndicatorUpdates; }
+
+    // Side bar and feature windows (VEXBasic-sidebar.cpp).
+    void initOcb2bBrowserSettingsVisible();
+    bool toggleStatusPanel(int iSwitch);
+    // A press at this global point hides the open panel unless it lies on the
+    // panel or on the status bar's panel button; true when it hid the panel.
+    bool statusPanelPressed(const QPoint &global);
+    void moveStatusPanel();
+    VEXBasicStatusPanel *statusPanel() const;
+    void CreatePreviewTitle();
+    VEXPreviewProgramTitle *previewTitle() const { return m_previewTitle; }
+    // 0 shows, 1 hides, other values toggle.
+    void OnSceneTemplateClicked(int show);
+
+public slots:
+    void OnMultiviewShowTriggered(bool show);
+    void OnMultiviewHideTriggered(bool show);
+    void OnTransitionAdded();
+    void onTransitionRemoved(RIRSource transition);
+    void OnTransitionRenamed();
+    void OnTransitionSet();
+    void OnTransitionDurationValueChanged(int milliseconds);
+    void checkTwitchAudio();
+    void checkTwitchAudioWithUuid(const QString &channelUuid);
+    void checkTwitchAudioWithLeader(bool leader);
+    void OnSourceNotifyAsync(const QString &sourceName, int message, int subCode);
+    void rehearsalSwitchedToRaze();
+    void on_stats_triggered();
+    void onBrowserSettingsClicked();
+    void actionLaboratory_triggered();
+    void OnDrawPenClicked() const;
+    void OnToolAreaVisible();
+
 public slots:
     void onPopupSettingView(const QString &page, const QString &item);
     void OnSideBarButtonClicked(int id);
@@ -147,6 +326,7 @@ signals:
     void outputStateChanged();
     void sigOpenDualOutput(bool open);
     void sigOutputActiveChanged(bool active);
+    void backgroundTemplateSourceError(int message, int subCode);
 
 protected:
     bool IsProductWindowReady() const override { return instance() != nullptr; }
@@ -161,6 +341,9 @@ protected:
     void setDocksVisibleProperty() override;
     void setDocksVisible(bool visible) override;
     void closeMainFinished() override;
+    void productSourceNotify(calldata_t *params) override;
+    void productSourceMessage(calldata_t *params) override;
+    void productInvalidVideo(calldata_t *params) override;
 
 private:
     QAction *createDetachAction(VEXDock *dock, QWidget *parent);
@@ -169,6 +352,9 @@ private:
     void buildVerticalPreview();
     void alignScalingRows();
     void repaintPreviewsLater();
+    void tellLiveIndicators(bool live);
+    // Sets the current scene's multiview flag when it currently equals onlyWhenShown.
+    bool setCurrentSceneMultiview(bool value, bool onlyWhenShown);
 
     VEXMainView *m_mainView = nullptr;
     bool m_firstShowPending = true;
@@ -203,4 +389,29 @@ private:
     bool m_menuActionsAdded = false;
     bool m_fileMenuAdjusted = false;
     QString m_serviceName;
+
+    // Game-capture records by game title followed by the source's uuid.
+    mutable std::recursive_mutex m_gameCaptureLock;
+    std::map<std::string, std::shared_ptr<GameCaptureResult>> m_gameCaptureResults;
+    bool m_liveIndicatorsOn = false;
+    int m_liveIndicatorUpdates = 0;
+    bool m_displayMethodAutoSwitched = false;
+    bool m_displayMethodAlertPending = false;
+    QIcon m_viewerCountIcon;
+    QIcon m_ndiIcon;
+    QIcon m_bgmIcon;
+    QIcon m_stickerIcon;
+    QIcon m_vexilStickerIcon;
+    QIcon m_textMotionIcon;
+    QIcon m_chatIcon;
+    QIcon m_audiovIcon;
+    QIcon m_virtualBackgroundIcon;
+    QIcon m_vexilMobileIcon;
+    QIcon m_timerIcon;
+    QIcon m_appAudioIcon;
+    QIcon m_decklinkInputIcon;
+    QIcon m_regionIcon;
+
+    QPointer<VEXBasicStatusPanel> m_statusPanel;
+    QPointer<VEXPreviewProgramTitle> m_previewTitle;
 };

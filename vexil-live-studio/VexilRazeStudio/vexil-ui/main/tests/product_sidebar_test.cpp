@@ -1,0 +1,294 @@
+// The product main window's side bar, status panel, scene display method and
+// indicators, driven through the real window in its frame: what each side-bar
+// id opens, where the status panel sits and when a press hides it, how the
+// stored display method reads, the fall-back from live thumbnails past ten
+// scenes, the recent colours, multiview flags and the live indicators.
+#include "product-window-fixture.h"
+
+#include <VEXBasicStatusBar.h>
+#include <VEXLivingMsgView.h>
+#include <VEXSceneDataMgr.h>
+#include <VEXSceneListView.h>
+
+#include <vex-frontend-api.h>
+#include <vex-frontend-paths.h>
+
+namespace {
+
+using vex::test::ProductWindowFixture;
+
+class ProductSideBar : public ProductWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        // The librir signals reach the window as in the program.
+        basic->InitRIRCallbacks();
+    }
+
+    void TearDown() override
+    {
+        for (rir_source_t *scene : scenes)
+            rir_source_remove(scene), rir_source_release(scene);
+        scenes.clear();
+        ProductWindowFixture::TearDown();
+    }
+
+    bool messagesShown() const { return frame->livingMsgView() && frame->livingMsgView()->isVisible(); }
+
+    void addScenesUpTo(int count)
+    {
+        while (VEXSceneDataMgr::Instance()->GetSceneSize() < count) {
+            const QByteArray name = "Scene " + QByteArray::number(int(scenes.size()) + 2);
+            rir_scene_t *scene = rir_scene_create(name.constData());
+            ASSERT_NE(scene, nullptr);
+            scenes.push_back(rir_scene_get_source(scene));
+        }
+    }
+
+    void removeLastScene()
+    {
+        rir_source_t *scene = scenes.back();
+        scenes.pop_back();
+        rir_source_remove(scene);
+        rir_source_release(scene);
+    }
+
+    std::vector<rir_source_t *> scenes;
+};
+
+TEST_F(ProductSideBar, EachButtonIdOpensItsWindow)
+{
+    frame->initToastMsgView(false);
+    ASSERT_NE(frame->livingMsgView(), nullptr);
+    // The window each id opens, as its state after the click: the raze-message
+    // list (id 4) and dual output (id 16) toggle; the others open windows this
+    // build does not have or only log their step, so nothing here changes.
+    struct Case
+    {
+        int id;
+        bool messages;
+        bool dualOutput;
+    } cases[] = {{-1, false, false}, {0, false, false},  {1, false, false},  {6, false, false}, {7, false, false},
+                 {11, false, false}, {17, false, false}, {4, true, false},   {2, true, false},  {3, true, false},
+                 {8, true, false},   {10, true, false},  {13, true, false},  {14, true, false}, {15, true, false},
+                 {16, true, true},   {4, false, true},   {16, false, false}, {99, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        basic->OnSideBarButtonClicked(c.id);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return vex_is_dual_output_on() == c.dualOutput; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return messagesShown() == c.messages; }, 2000));
+        if (c.id == 16 && c.dualOutput)
+            screenshot("side_bar_dual_output");
+    }
+}
+
+TEST_F(ProductSideBar, StatusPanelSitsAboveTheBottomAreaAndClosesOnPressesElsewhere)
+{
+    auto *bar = new VEXBasicStatusBar;
+    frame->setStatusBar(bar);
+    EXPECT_TRUE(basic->toggleStatusPanel(1));
+    VEXBasicStatusPanel *panel = basic->statusPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    const QPoint origin = frame->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(panel->pos().x(), origin.x() + 5);
+    EXPECT_EQ(panel->pos().y(), origin.y() + frame->height() - panel->height() - frame->getBottomAreaHeight() - 5);
+    screenshot("status_panel");
+
+    struct Case
+    {
+        int toggle;
+        bool visible;
+    } toggles[] = {{-1, false}, {-1, true}, {0, false}, {0, false}, {1, true}, {1, true}};
+    for (const Case &c : toggles) {
+        EXPECT_EQ(basic->toggleStatusPanel(c.toggle), c.visible) << c.toggle;
+        EXPECT_EQ(panel->isVisible(), c.visible) << c.toggle;
+    }
+    // Presses on the panel or on the bar's panel button keep it; others close it.
+    EXPECT_FALSE(basic->statusPanelPressed(panel->frameGeometry().center()));
+    QWidget *button = bar->statsButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(basic->statusPanelPressed(button->mapToGlobal(button->rect().center())));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(basic->statusPanelPressed(frame->mapToGlobal(QPoint(frame->width() / 2, 40))));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(basic->statusPanelPressed(QPoint(0, 0)));
+    basic->on_stats_triggered();
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(ProductSideBar, StoredDisplayMethodReadsInEveryForm)
+{
+    config_t *globalConfig = GetGlobalConfig();
+    config_remove_value(globalConfig, "BasicWindow", "SceneDisplayMethod");
+    EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), VEXSceneDisplay::ThumbnailView);
+    EXPECT_STREQ(config_get_string(globalConfig, "BasicWindow", "SceneDisplayMethod"), "ThumbnailView");
+
+    struct Case
+    {
+        const char *stored;
+        int method;
+    } cases[] = {{"", VEXSceneDisplay::ThumbnailView},
+                 {"1", VEXSceneDisplay::ThumbnailView},
+                 {"0", VEXSceneDisplay::DynamicRealtimeView},
+                 {"2", VEXSceneDisplay::TextView},
+                 {"7", 7},
+                 {"TextView", VEXSceneDisplay::TextView},
+                 {"DynamicRealtimeView", VEXSceneDisplay::DynamicRealtimeView},
+                 {"ThumbnailView", VEXSceneDisplay::ThumbnailView},
+                 {"InvalidMethod", VEXSceneDisplay::ThumbnailView},
+                 {"Grid", VEXSceneDisplay::ThumbnailView}};
+    for (const Case &c : cases) {
+        config_set_string(globalConfig, "BasicWindow", "SceneDisplayMethod", c.stored);
+        EXPECT_EQ(int(VEXBasic::GetSceneDisplayMethod()), c.method) << c.stored;
+    }
+
+    basic->SetSceneDisplayMethod(VEXSceneDisplay::TextView);
+    EXPECT_STREQ(config_get_string(globalConfig, "BasicWindow", "SceneDisplayMethod"), "TextView");
+    EXPECT_EQ(basic->SceneDock()->GetSceneDisplayMethod(), VEXSceneDisplay::TextView);
+    basic->SetSceneDisplayMethod(VEXSceneDisplay::ThumbnailView);
+    EXPECT_STREQ(config_get_string(globalConfig, "BasicWindow", "SceneDisplayMethod"), "ThumbnailView");
+}
+
+TEST_F(ProductSideBar, MoreThanTenScenesLeaveLiveThumbnailsOnceWithANotice)
+{
+    int notices = 0;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>(
+            [&](VEXAlertView *box) {
+                EXPECT_EQ(box->messageLabel()->text(), QTStr("Scene.Realtime.Limit.Tips"));
+                box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+            },
+            &notices);
+    });
+    basic->SetSceneDisplayMethod(VEXSceneDisplay::DynamicRealtimeView);
+    addScenesUpTo(10);
+    QTest::qWait(200);
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), VEXSceneDisplay::DynamicRealtimeView);
+
+    addScenesUpTo(11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices == 1; }, 5000));
+    EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), VEXSceneDisplay::ThumbnailView);
+    addScenesUpTo(12);
+    QTest::qWait(200);
+    EXPECT_EQ(notices, 1);
+
+    // The menu keeps live thumbnails out of reach past ten scenes.
+    std::unique_ptr<QMenu> menu(basic->CreateSceneDisplayMenu());
+    EXPECT_EQ(menu->objectName(), "displayMethodMenu");
+    ASSERT_EQ(menu->actions().size(), 3);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions().at(0)->isChecked());
+    EXPECT_FALSE(menu->actions().at(1)->isEnabled());
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), VEXSceneDisplay::TextView);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions().at(2)->isChecked());
+    EXPECT_FALSE(menu->actions().at(0)->isChecked());
+
+    // Back to ten scenes and live thumbnails; the eleventh switches again.
+    removeLastScene();
+    removeLastScene();
+    ASSERT_TRUE(QTest::qWaitFor([] { return VEXSceneDataMgr::Instance()->GetSceneSize() == 10; }, 5000));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions().at(1)->isEnabled());
+    menu->actions().at(1)->trigger();
+    addScenesUpTo(11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices == 2; }, 5000));
+    EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), VEXSceneDisplay::ThumbnailView);
+    screenshot("scene_display_thumbnails");
+}
+
+TEST_F(ProductSideBar, RecentColoursKeepTheNewestEight)
+{
+    struct Step
+    {
+        const char *colour;
+        QStringList after;
+    } steps[] = {
+        {"#000001", {"#000001"}},
+        {"#000002", {"#000002", "#000001"}},
+        {"#000001", {"#000002", "#000001"}},
+        {"#000003", {"#000003", "#000002", "#000001"}},
+    };
+    for (const Step &s : steps) {
+        basic->UpdateSourceRecentColorConfig(QString::fromLatin1(s.colour));
+        EXPECT_EQ(basic->SourceRecentColors(), s.after) << s.colour;
+    }
+    for (int i = 4; i <= 9; ++i)
+        basic->UpdateSourceRecentColorConfig(QStringLiteral("#00000%1").arg(i));
+    const QStringList colours = basic->SourceRecentColors();
+    ASSERT_EQ(colours.size(), 8);
+    EXPECT_EQ(colours.first(), "#000009");
+    EXPECT_EQ(colours.last(), "#000002");
+    basic->UpdateSourceRecentColorConfig(QStringLiteral("#000005"));
+    EXPECT_EQ(basic->SourceRecentColors(), colours);
+}
+
+TEST_F(ProductSideBar, MultiviewFlagsChangeOnlyFromTheOtherState)
+{
+    RIRSource scene = basic->GetCurrentSceneSource();
+    ASSERT_TRUE(scene);
+    RIRData priv = vex_get_source_private_setting(scene);
+    rir_data_set_bool(priv, "show_in_multiview", false);
+    struct Step
+    {
+        bool show;
+        bool hideSlot;
+        bool after;
+    } steps[] = {{true, false, true},  {false, false, true},  {true, true, true},
+                 {false, true, false}, {false, false, false}, {true, true, false}};
+    for (const Step &s : steps) {
+        if (s.hideSlot)
+            basic->OnMultiviewHideTriggered(s.show);
+        else
+            basic->OnMultiviewShowTriggered(s.show);
+        EXPECT_EQ(rir_data_get_bool(priv, "show_in_multiview"), s.after) << s.show << s.hideSlot;
+    }
+}
+
+TEST_F(ProductSideBar, LiveIndicatorsAreToldOncePerBroadcast)
+{
+    auto *bar = new VEXBasicStatusBar;
+    frame->setStatusBar(bar);
+    basic->CreatePreviewTitle();
+    basic->CreatePreviewTitle();
+    ASSERT_NE(basic->previewTitle(), nullptr);
+    EXPECT_EQ(basic->Ui()->previewContainer->findChildren<VEXPreviewProgramTitle *>().size(), 1);
+    const int start = basic->liveIndicatorUpdates();
+    basic->updateRazeStartUI();
+    basic->updateRazeStartUI();
+    basic->rehearsalSwitchedToRaze();
+    EXPECT_EQ(basic->liveIndicatorUpdates(), start + 1);
+    EXPECT_TRUE(basic->liveIndicatorsOn());
+    basic->updateRazeEndUI();
+    EXPECT_FALSE(basic->liveIndicatorsOn());
+    basic->rehearsalSwitchedToRaze();
+    EXPECT_TRUE(basic->liveIndicatorsOn());
+    EXPECT_EQ(basic->liveIndicatorUpdates(), start + 3);
+    basic->updateRazeEndUI();
+
+    // The transition duration reaches the product's listeners as event 0.
+    struct Seen
+    {
+        QList<QVariant> args;
+        int count = 0;
+    } seen;
+    auto listener = [](vex_frontend_event event, const QList<QVariant> &args, void *data) {
+        if (int(event) != 0)
+            return;
+        auto *s = static_cast<Seen *>(data);
+        s->args = args;
+        ++s->count;
+    };
+    vex_frontend_add_event_callback(listener, &seen);
+    basic->OnTransitionDurationValueChanged(450);
+    vex_frontend_remove_event_callback(listener, &seen);
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.args, QList<QVariant>{450});
+}
+
+} // namespace

@@ -1,0 +1,487 @@
+// What the product main window does with its sources' notifications and the
+// broadcast's channels: the chat and viewer-count pages' records, failed
+// capture texts in the open properties window, game-capture records, the
+// alert for a plug-in that used forbidden video, the hidden-audio toast, and
+// the stream's video and audio codec checks.
+#include "product-window-fixture.h"
+
+#include <VEXBasicProperties.h>
+#include <VEXToastMsgPopup.h>
+#include <ui_RIRBasic.h>
+
+#include <rir/rir-source-info.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+
+#include <mutex>
+
+namespace {
+
+using vex::test::ProductWindowFixture;
+using vex::test::userPath;
+using vex::test::writeFile;
+
+// The records every test page source was handed, by source name.
+std::mutex g_recordsLock;
+QMap<QString, QList<QJsonObject>> g_records;
+
+void recordParams(void *data, rir_data_t *params)
+{
+    const char *json = rir_data_get_json(params);
+    std::lock_guard lock(g_recordsLock);
+    g_records[*static_cast<QString *>(data)].append(QJsonDocument::fromJson(json).object());
+}
+
+QList<QJsonObject> recordsOf(const QString &name)
+{
+    std::lock_guard lock(g_recordsLock);
+    return g_records.value(name);
+}
+
+// Registers a page source type that only records what it is handed.
+void registerPageSource(const char *id)
+{
+    static std::vector<std::unique_ptr<rir_source_info>> infos;
+    static vex_source_info ext{};
+    ext.set_private_data = recordParams;
+    auto info = std::make_unique<rir_source_info>();
+    info->id = id;
+    info->type = RIR_SOURCE_TYPE_INPUT;
+    info->output_flags = 0;
+    info->get_name = [](void *) { return "page"; };
+    info->create = [](rir_data_t *, rir_source_t *source) -> void * {
+        return new QString(QString::fromUtf8(rir_source_get_name(source)));
+    };
+    info->destroy = [](void *data) { delete static_cast<QString *>(data); };
+    register_vex_source_info(info.get(), &ext);
+    rir_register_source(info.get());
+    infos.push_back(std::move(info));
+}
+
+class ProductSources : public ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        for (const char *id : {"vexil_chatv2_source", "vexil_chat_source", "vexil_viewer_count_source"})
+            registerPageSource(id);
+    }
+
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        // The librir signals reach the window as in the program.
+        basic->InitRIRCallbacks();
+    }
+
+    void TearDown() override
+    {
+        VEXBasic::setSelectedChannelsProvider({});
+        for (rir_source_t *source : created)
+            rir_source_remove(source), rir_source_release(source);
+        created.clear();
+        ProductWindowFixture::TearDown();
+    }
+
+    rir_source_t *createSource(const char *id, const char *name)
+    {
+        rir_source_t *source = rir_source_create(id, name, nullptr, nullptr);
+        if (source)
+            created.push_back(source);
+        return source;
+    }
+
+    // Sends the notification and waits until the source was handed one more record.
+    QList<QJsonObject> notifyAndWait(rir_source_t *source, int message, int subCode)
+    {
+        const QString name = QString::fromUtf8(rir_source_get_name(source));
+        const qsizetype before = recordsOf(name).size();
+        vex_source_send_notify(source, message, subCode);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return recordsOf(name).size() > before; }, 5000));
+        return recordsOf(name);
+    }
+
+    std::vector<rir_source_t *> created;
+};
+
+TEST_F(ProductSources, ChatPagesGetTheirSettingsWithoutTheSessionCookie)
+{
+    rir_source_t *chatV2 = createSource("vexil_chatv2_source", "Chat two");
+    rir_source_t *chat = createSource("vexil_chat_source", "Chat one");
+    ASSERT_TRUE(chatV2 && chat);
+
+    struct Case
+    {
+        rir_source_t *source;
+        int subCode;
+        bool fake;
+        bool preview;
+    } cases[] = {{chatV2, 1, true, false}, {chatV2, 0, true, false}, {chat, 2, false, true}, {chat, 0, false, true}};
+    for (const Case &c : cases) {
+        const QList<QJsonObject> records = notifyAndWait(c.source, 13, c.subCode);
+        ASSERT_FALSE(records.isEmpty());
+        const QJsonObject record = records.last();
+        SCOPED_TRACE(rir_source_get_name(c.source));
+        EXPECT_EQ(record.value("type").toString(), "setting");
+        EXPECT_EQ(record.value("sub_code").toInt(), c.subCode);
+        const QJsonObject data = record.value("data").toObject();
+        EXPECT_FALSE(data.value("singlePlatform").toBool());
+        EXPECT_EQ(data.contains("isShowFake"), c.fake);
+        // The fixture window has not finished its start: sources count as
+        // created while loading, so pages show no preview and no fake messages.
+        const bool preparing = basic->StartupLoading();
+        if (c.fake) {
+            EXPECT_EQ(data.value("isShowFake").toBool(), !preparing);
+        }
+        EXPECT_EQ(data.contains("preview"), c.preview);
+        if (c.preview) {
+            EXPECT_EQ(data.value("preview").toString(), preparing ? "0" : "1");
+        }
+        // No live sequence numbers yet: neither key is there.
+        EXPECT_FALSE(data.contains("videoSeq"));
+        EXPECT_FALSE(data.contains("videoSeqs"));
+        EXPECT_FALSE(data.contains("ZEO_SES"));
+        EXPECT_TRUE(data.contains("userCode"));
+    }
+
+    // Asking for the broadcast start while nothing streams hands over nothing;
+    // the next settings request is the next record.
+    const qsizetype before = recordsOf("Chat one").size();
+    vex_source_send_notify(chat, 13, 3);
+    notifyAndWait(chat, 13, 1);
+    QTest::qWait(100);
+    const QList<QJsonObject> records = recordsOf("Chat one");
+    ASSERT_EQ(records.size(), before + 1);
+    EXPECT_EQ(records.last().value("type").toString(), "setting");
+}
+
+TEST_F(ProductSources, ViewerCountPagesGetTheSelectedChannels)
+{
+    rir_source_t *viewers = createSource("vexil_viewer_count_source", "Viewers");
+    ASSERT_NE(viewers, nullptr);
+    const QVariantMap youtube{
+        {"data_type", 1}, {"fix_platform_name", "YouTube"}, {"display_line1", "My channel"}, {"views", 12}};
+    const QVariantMap tribu{{"data_type", 1}, {"fix_platform_name", "TRIBU"}, {"views", 3}};
+    const QVariantMap custom{{"data_type", 3}, {"display_line1", "server"}};
+
+    struct Case
+    {
+        const char *name;
+        QMap<QString, QVariantMap> channels;
+        bool visible;
+        QStringList platforms;
+    } cases[] = {
+        {"none", {}, true, {}},
+        {"custom only", {{"a", custom}}, false, {}},
+        {"tribu and custom", {{"a", tribu}, {"b", custom}}, false, {}},
+        {"youtube and custom", {{"a", youtube}, {"b", custom}, {"c", {}}}, true, {"YouTube"}},
+    };
+    int count = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QVariantMap> channels = c.channels;
+        VEXBasic::setSelectedChannelsProvider([channels] { return channels; });
+        const QList<QJsonObject> records = notifyAndWait(viewers, 20, 4);
+        ++count;
+        ASSERT_EQ(records.size(), count);
+        const QJsonObject record = records.last();
+        EXPECT_EQ(record.value("type").toString(), "viewerCount");
+        EXPECT_EQ(record.value("sub_code").toInt(), 4);
+        const QJsonObject data = record.value("data").toObject();
+        EXPECT_EQ(data.value("visiable").toBool(), c.visible);
+        const QJsonArray platforms = data.value("platforms").toArray();
+        ASSERT_EQ(platforms.size(), c.platforms.size());
+        for (int i = 0; i < platforms.size(); ++i) {
+            EXPECT_EQ(platforms.at(i)["platform"].toString(), c.platforms.at(i));
+            EXPECT_EQ(platforms.at(i)["name"].toString(), "My channel");
+            EXPECT_EQ(platforms.at(i)["viewerCount"].toInt(), 12);
+        }
+    }
+}
+
+TEST_F(ProductSources, PlatformMixAndCodecKeysFollowTheChannels)
+{
+    struct Mix
+    {
+        QList<int> types;
+        int mix;
+    } mixes[] = {
+        {{}, 0},     {{1}, 1},    {{4}, 4},   {{1, 1}, 0x2001}, {{1, 2}, 0x2002}, {{1, 4}, 0x2004}, {{1, 2, 4}, 0x2006},
+        {{2, 4}, 6}, {{2, 2}, 4}, {{4, 4}, 4}};
+    for (const Mix &m : mixes)
+        EXPECT_EQ(VEXBasic::viewerCountCheckPlatform(m.types), m.mix) << m.types.size();
+
+    struct Key
+    {
+        int dataType;
+        const char *channel;
+        const char *service;
+        const char *key;
+    } keys[] = {{1, "YouTube", "YouTube - HLS", "YouTube - HLS"},
+                {1, "YouTube", "YouTube - RTMPS", "YouTube - RTMPS"},
+                {1, "YouTube", "", "YouTube - RTMPS"},
+                {1, "Twitch", "twitch", "Twitch"},
+                {1, "Twitch", "WHIP", "WHIP"},
+                {1, "TAVIK", "x", "TAVIK"},
+                {1, "Facebook", "x", "Facebook Raze"},
+                {1, "afreecaTV", "x", "AfreecaTV"},
+                {1, "Somewhere", "x", "DEFALUT"},
+                {3, "Custom", "x", "Custom RTMP"},
+                {5, "SRT", "x", "Custom RTMP"},
+                {0, "Mine", "Own service", "Own service"}};
+    for (const Key &k : keys) {
+        const QVariantMap channel{{"data_type", k.dataType}, {"channel_name", k.channel}};
+        EXPECT_EQ(VEXBasic::supportedCodecKey(channel, QString::fromUtf8(k.service)), QString::fromUtf8(k.key))
+            << k.channel << " / " << k.service;
+    }
+}
+
+TEST_F(ProductSources, StreamCodecIsCheckedAgainstTheSelectedChannel)
+{
+    const QVariantMap youtube{{"data_type", 1}, {"channel_name", "YouTube"}};
+    const QVariantMap custom{{"data_type", 3}, {"channel_name", "Custom"}};
+    writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/service.json"),
+              R"({"type": "rtmp_common", "settings": {"service": "YouTube - HLS", "key": "k"}})");
+    struct Case
+    {
+        QMap<QString, QVariantMap> channels;
+        const char *codec;
+        bool supported;
+    } cases[] = {{{}, "h264", true},
+                 {{}, "hevc", false},
+                 {{{"a", youtube}, {"b", custom}}, "hevc", false},
+                 {{{"a", youtube}, {"b", custom}}, "h264", true},
+                 {{{"a", youtube}}, "av1", false},
+                 {{{"a", youtube}}, "HEVC", true},
+                 {{{"a", custom}}, "hevc", true},
+                 {{{"a", custom}}, "av1", false},
+                 {{{"a", custom}}, "", false}};
+    for (const Case &c : cases) {
+        const QMap<QString, QVariantMap> channels = c.channels;
+        VEXBasic::setSelectedChannelsProvider([channels] { return channels; });
+        EXPECT_EQ(basic->IsSupportEncoder(QString::fromUtf8(c.codec)), c.supported)
+            << c.codec << " with " << c.channels.size() << " channels";
+    }
+    // The fixture profile streams with x264 in simple mode.
+    VEXBasic::setSelectedChannelsProvider({});
+    QString codec;
+    config_set_string(basic->ProfileConfig(), "SimpleOutput", "StreamEncoder", "x264");
+    EXPECT_TRUE(basic->CheckSupportEncoder(codec));
+    EXPECT_EQ(codec, "h264");
+    config_set_string(basic->ProfileConfig(), "SimpleOutput", "StreamEncoder", "");
+    EXPECT_FALSE(basic->CheckSupportEncoder(codec));
+}
+
+TEST_F(ProductSources, AnAudioEncoderThePlatformRefusesIsOfferedAChange)
+{
+    config_t *profile = basic->ProfileConfig();
+    struct Case
+    {
+        const char *mode;
+        const char *encoder;
+        bool passes;
+        bool accept;
+        const char *simpleAfter;
+        const char *advancedAfter;
+    } cases[] = {
+        {"Simple", "aac", true, false, "aac", "ffmpeg_aac"},
+        {"Advanced", "ffmpeg_aac", true, false, "opus", "ffmpeg_aac"},
+        {"Simple", "opus", false, false, "opus", "ffmpeg_opus"},
+        {"Simple", "opus", false, true, "aac", "ffmpeg_aac"},
+        {"Advanced", "ffmpeg_opus", false, true, "aac", "ffmpeg_aac"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.encoder);
+        config_set_string(profile, "Output", "Mode", c.mode);
+        // The key of the other mode keeps what it had, so a refusal is seen to write nothing.
+        if (QByteArray(c.mode) == "Simple") {
+            config_set_string(profile, "SimpleOutput", "StreamAudioEncoder", c.encoder);
+            config_set_string(profile, "AdvOut", "AudioEncoder", c.passes ? "ffmpeg_aac" : "ffmpeg_opus");
+        } else {
+            config_set_string(profile, "AdvOut", "AudioEncoder", c.encoder);
+            config_set_string(profile, "SimpleOutput", "StreamAudioEncoder", c.passes ? "opus" : "opus");
+        }
+        int asked = 0;
+        QString message;
+        VEXAlertView::setRunHook([&](VEXAlertView *) {
+            vex::test::answerNextModal<VEXAlertView>(
+                [&](VEXAlertView *box) {
+                    message = box->messageLabel()->text();
+                    box->buttonBox()->button(c.accept ? QDialogButtonBox::Yes : QDialogButtonBox::No)->click();
+                },
+                &asked);
+        });
+        EXPECT_EQ(basic->CheckAndModifyAAC(), c.passes);
+        if (!c.passes) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 5000));
+            EXPECT_FALSE(message.contains(QStringLiteral("\"\" ")));
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(asked, c.passes ? 0 : 1);
+        EXPECT_STREQ(config_get_string(profile, "SimpleOutput", "StreamAudioEncoder"), c.simpleAfter);
+        if (!c.passes || QByteArray(c.mode) == "Advanced") {
+            EXPECT_STREQ(config_get_string(profile, "AdvOut", "AudioEncoder"), c.advancedAfter);
+        }
+        VEXAlertView::setRunHook({});
+    }
+    config_set_string(profile, "Output", "Mode", "Simple");
+}
+
+TEST_F(ProductSources, FailedCaptureTextsFollowTheSourceInTheOpenPropertiesWindow)
+{
+    struct Guide
+    {
+        int code;
+        const char *key;
+    } guides[] = {{0, nullptr},
+                  {1, "gamecapture.error.open.target.process"},
+                  {6, "gamecapture.error.hook.direct.fail"},
+                  {12, "gamecapture.error.other"},
+                  {13, nullptr},
+                  {202, "windowcapture.error.windowinvisibe"},
+                  {299, "window.monitor.capture.error.unknown"},
+                  {399, "window.monitor.capture.error.unknown"},
+                  {401, "capture.mac.error.no.permission"},
+                  {499, "capture.mac.error.unknown"},
+                  {500, nullptr}};
+    for (const Guide &g : guides)
+        EXPECT_EQ(VEXBasic::getFailedGuideText(g.code), g.key ? QTStr(g.key) : QString()) << g.code;
+
+    RIRSource back = vex_get_source_by_name("Back");
+    ASSERT_TRUE(back);
+    basic->CreatePropertiesWindow(back, 0);
+    auto *properties = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(properties));
+    rir_source_t *other = createSource("color_source", "Other");
+    ASSERT_NE(other, nullptr);
+
+    auto notifyFailed = [&](rir_source_t *source, int code) {
+        vex_source_set_failed_status_sub_code(source, code);
+        vex_source_send_notify(source, 30, code);
+        QTest::qWait(100);
+    };
+    notifyFailed(back, 7);
+    EXPECT_EQ(properties->getFailedCode(), 7);
+    // Another source's failure leaves the window alone.
+    notifyFailed(other, 401);
+    EXPECT_EQ(properties->getFailedCode(), 7);
+    notifyFailed(back, 7);
+    EXPECT_EQ(properties->getFailedCode(), 7);
+    screenshot("properties_failed_capture");
+    notifyFailed(back, 0);
+    EXPECT_EQ(properties->getFailedCode(), 0);
+    basic->DeletePropertiesWindow(back);
+}
+
+TEST_F(ProductSources, GameCaptureEventsAreKeptOncePerTextAndSource)
+{
+    RIRSource back = vex_get_source_by_name("Back");
+    ASSERT_TRUE(back);
+    auto send = [&](int eventType, const char *event, bool withExe) {
+        rir_data_t *message = rir_data_create();
+        if (withExe)
+            rir_data_set_string(message, "game_exe", "game.bin");
+        rir_data_set_string(message, "game_version", "1.2");
+        rir_data_set_string(message, "game_title", "Space");
+        rir_data_set_string(message, "game_event_type", event);
+        calldata_t cd;
+        calldata_init(&cd);
+        calldata_set_ptr(&cd, "source", back.Get());
+        calldata_set_int(&cd, "event_type", eventType);
+        calldata_set_ptr(&cd, "message", message);
+        // The handler takes the message over and releases it.
+        signal_handler_signal(rir_get_signal_handler(), "source_message", &cd);
+        calldata_free(&cd);
+    };
+    send(25, "hook failed", false);
+    send(25, "hook failed", true);
+    const std::string key = std::string("Space") + rir_source_get_uuid(back);
+    std::shared_ptr<GameCaptureResult> record = basic->gameCaptureResult(key);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->gameExecutable, "Unknown");
+    EXPECT_EQ(record->sourceName, "Back");
+    EXPECT_EQ(record->results().size(), 1u);
+    EXPECT_FALSE(record->isCaptured());
+    EXPECT_EQ(record->getLastFailedResult(), "hook failed");
+    send(28, "captured", true);
+    EXPECT_EQ(record->results().size(), 2u);
+    EXPECT_TRUE(record->isCaptured());
+    // Other events and a missing message change nothing.
+    send(26, "other", true);
+    EXPECT_EQ(record->results().size(), 2u);
+    EXPECT_EQ(GameCaptureResult("", "", "", "", "").getLastFailedResult(), "UnDefine error");
+}
+
+TEST_F(ProductSources, ForbiddenVideoUseNamesTheOutputFirst)
+{
+    struct Case
+    {
+        const char *plugin;
+        const char *output;
+        const char *named;
+    } cases[] = {{"plug", "out", "out"}, {"plug", "", "plug"}, {"", "", nullptr}};
+    for (const Case &c : cases) {
+        int asked = 0;
+        QString message;
+        VEXAlertView::setRunHook([&](VEXAlertView *) {
+            vex::test::answerNextModal<VEXAlertView>(
+                [&](VEXAlertView *box) {
+                    message = box->messageLabel()->text();
+                    box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+                },
+                &asked);
+        });
+        calldata_t cd;
+        calldata_init(&cd);
+        calldata_set_string(&cd, "plugin_name", c.plugin);
+        calldata_set_string(&cd, "output_name", c.output);
+        signal_handler_signal(rir_get_signal_handler(), "using_invalid_video", &cd);
+        calldata_free(&cd);
+        if (c.named) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 5000));
+            EXPECT_EQ(message, QTStr("thirdpartyplugin.alert.video.invalid").arg(QLatin1String(c.named)));
+        } else {
+            QTest::qWait(200);
+            EXPECT_EQ(asked, 0);
+        }
+        VEXAlertView::setRunHook({});
+    }
+}
+
+TEST_F(ProductSources, HiddenMixerAudioRaisesOneToast)
+{
+    config_t *globalConfig = GetGlobalConfig();
+    RIRSource back = vex_get_source_by_name("Back");
+    ASSERT_TRUE(back);
+    const int start = frame->getToastMessageCount();
+    basic->includeHidenAudioToast(false);
+    QTest::qWait(100);
+    EXPECT_EQ(frame->getToastMessageCount(), start);
+
+    RIRData priv = vex_get_source_private_setting(back);
+    rir_data_set_bool(priv, "mixer_hidden", true);
+    struct Case
+    {
+        bool recordWhenStreaming;
+        bool streamingStarted;
+        int toasts;
+    } cases[] = {{true, true, 0}, {false, true, 1}, {true, false, 1}};
+    int expected = start;
+    for (const Case &c : cases) {
+        config_set_bool(globalConfig, "BasicWindow", "RecordWhenStreaming", c.recordWhenStreaming);
+        basic->includeHidenAudioToast(c.streamingStarted);
+        expected += c.toasts;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->getToastMessageCount() == expected; }, 2000));
+        QTest::qWait(50);
+        EXPECT_EQ(frame->getToastMessageCount(), expected);
+    }
+    screenshot("hidden_audio_toast");
+    rir_data_set_bool(priv, "mixer_hidden", false);
+}
+
+} // namespace
