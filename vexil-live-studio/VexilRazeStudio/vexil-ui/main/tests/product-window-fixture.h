@@ -17,6 +17,7 @@
 #include <vex-modal-answer.h>
 #include <vex-product-stand-in.h>
 #include <vex-test-files.h>
+#include "vex-bundle-module.h"
 
 #include <rir/rir-module.h>
 #include <rir/rir-vertical.h>
@@ -47,16 +48,6 @@ namespace vex::test {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
     return true;
 }();
-
-inline bool openBundleModule(const char *name)
-{
-    const std::string contents = std::string(VEX_BUNDLE_DIR) + "/plugins/" + name + ".plugin/Contents";
-    rir_module_t *module = nullptr;
-    if (rir_open_module(&module, (contents + "/MacOS/" + name + ".so").c_str(), (contents + "/Resources").c_str()) !=
-        MODULE_SUCCESS)
-        return false;
-    return rir_init_module(module);
-}
 
 inline QString userPath(const char *relative)
 {
