@@ -1,42 +1,29 @@
-// The user's configuration and caches, removed on the user's request.
+// The user's configuration and caches, removed when the user information has
+// expired; the backed-up global configuration comes back.
 #include "VEXBasic.h"
 
 #include "main-log.h"
 
 #include <RIRApp.h>
 
-#include <QDir>
-#include <QFile>
+#include <liblog.h>
 
-namespace {
-void removeUserPath(const char *relative)
-{
-    const std::string path = GetAppConfigPathString(relative);
-    if (path.empty())
-        return;
-    const QString target = QString::fromStdString(path);
-    const QFileInfo info(target);
-    if (info.isDir())
-        QDir(target).removeRecursively();
-    else if (info.exists())
-        QFile::remove(target);
-}
-} // namespace
+#include <QFile>
 
 void VEXBasic::clearVexilConfigInfo()
 {
-    MAIN_LOG_INFO("clear vexil config info");
+    VEX_LOG_INFO("launcher/login", "user info expired, clear user configs");
     static const char *const paths[] = {
-        "VexilRazeStudio/user",
+        "VexilRazeStudio/user/cache",
         "VexilRazeStudio/Cache",
-        "VexilRazeStudio/gcc.json",
-        "VexilRazeStudio/config.json",
+        "VexilRazeStudio/user/gcc.json",
+        "VexilRazeStudio/user/config.ini",
         "VexilRazeStudio/global.ini",
-        "VexilRazeStudio/shopping_live",
-        "VexilRazeStudio/plugin_config/vexil-browser",
+        "VexilRazeStudio/orbin_vudizara",
+        "VexilRazeStudio/plugin_config/rir-browser",
     };
     for (const char *path : paths)
-        removeUserPath(path);
+        removeConfig(path);
     const std::string backup = GetAppConfigPathString("VexilRazeStudio/global.bak");
     const std::string global = GetAppConfigPathString("VexilRazeStudio/global.ini");
     if (!backup.empty() && !global.empty())

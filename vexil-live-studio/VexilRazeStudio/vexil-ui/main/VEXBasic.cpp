@@ -36,6 +36,7 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
         connect(mainView, &VEXMainView::isshowSignal, this, &VEXBasic::OnMainViewShow, Qt::QueuedConnection);
 
     m_noticeTimer.setInterval(pollingIntervalMs());
+    connect(&m_noticeTimer, &QTimer::timeout, this, &VEXBasic::pollNoticeAndUpdate);
     rir_frontend_add_event_callback(&VEXBasic::frontendEventHandler, this);
     vex_frontend_add_event_callback(&VEXBasic::LogoutCallback, this);
 }

@@ -7,6 +7,7 @@
 #include "VEXDualOutputTitle.h"
 
 #include <VEXBasicStatusPanel.h>
+#include <VEXErrorHandler.h>
 #include <VEXPreviewProgramTitle.h>
 
 #include <RIRBasic.h>
@@ -258,6 +259,33 @@ public:
     // How often the live indicators were told a new state.
     int liveIndicatorUpdates() const { return m_liveIndicatorUpdates; }
 
+    // Updates, notices and restarts (VEXBasic-update.cpp).
+    enum RestartAppType { RestartPlain = 0, RestartToLogin = 1, RestartBySettings = 2, RestartUpdate = 3 };
+    enum UpdateCheckResult { UpdateAvailable = 1, UpdateNewest = 2, UpdateCheckFailed = 3, UpdateOtherAnswer = 4 };
+    void CheckAppUpdate(bool showAlert, bool latest);
+    void CheckAppUpdateFinished(bool showAlert, const VEXErrorHandler::RetData &error);
+    int getUpdateResult() const { return m_checkUpdateResult; }
+    bool isAppUpadting() const { return m_appUpdating; }
+    const QString &updateVersion() const { return m_updateVersion; }
+    const QString &updateFileUrl() const { return m_updateFileUrl; }
+    bool ShowUpdateView(QWidget *parent);
+    void checkNoticeAndForceUpdate();
+    // The polling timer's step: nothing while an output runs.
+    void pollNoticeAndUpdate();
+    void restartVexilApp(RestartAppType type, const QList<QString> &args, bool);
+    static void restartApp(const RestartAppType &type, const QList<QString> &args);
+    // The relauncher's arguments for a restart of this type.
+    static QList<QString> restartArguments(RestartAppType type, const QList<QString> &args);
+    RestartAppType restartAppType() const { return m_restartAppType; }
+    void setRestartAppType(RestartAppType type) { m_restartAppType = type; }
+    QStringList getRestartParams(bool withUpdate) const;
+    // Empties a folder of the configuration folder (it stays) or removes a file.
+    static bool removeConfig(const char *name);
+    static bool backupSceneCollection(QString &collection, QString &file);
+    // The version the user declined last ("update.ini").
+    static QString skippedUpdateVersion();
+    static void saveSkippedUpdateVersion(const QString &version);
+
     // Side bar and feature windows (VEXBasic-sidebar.cpp).
     void initOcb2bBrowserSettingsVisible();
     bool toggleStatusPanel(int iSwitch);
@@ -272,6 +300,8 @@ public:
     void OnSceneTemplateClicked(int show);
 
 public slots:
+    void startDownloading(bool forceDownload = false);
+    void on_checkUpdate_triggered();
     void OnMultiviewShowTriggered(bool show);
     void OnMultiviewHideTriggered(bool show);
     void OnTransitionAdded();
@@ -327,6 +357,7 @@ signals:
     void sigOpenDualOutput(bool open);
     void sigOutputActiveChanged(bool active);
     void backgroundTemplateSourceError(int message, int subCode);
+    void sigUpdateUrlChanged(const QString &url);
 
 protected:
     bool IsProductWindowReady() const override { return instance() != nullptr; }
@@ -353,6 +384,7 @@ private:
     void alignScalingRows();
     void repaintPreviewsLater();
     void tellLiveIndicators(bool live);
+    void showNotice(const QVariantMap &notice);
     // Sets the current scene's multiview flag when it currently equals onlyWhenShown.
     bool setCurrentSceneMultiview(bool value, bool onlyWhenShown);
 
@@ -411,6 +443,16 @@ private:
     QIcon m_appAudioIcon;
     QIcon m_decklinkInputIcon;
     QIcon m_regionIcon;
+
+    bool m_updateForceUpdate = false;
+    QString m_updateVersion;
+    QString m_updateFileUrl;
+    QString m_updateInfoUrl;
+    int m_checkUpdateResult = UpdateCheckFailed;
+    bool m_updateCheckRunning = false;
+    bool m_updateViewShowing = false;
+    bool m_appUpdating = false;
+    RestartAppType m_restartAppType = RestartPlain;
 
     QPointer<VEXBasicStatusPanel> m_statusPanel;
     QPointer<VEXPreviewProgramTitle> m_previewTitle;

@@ -1,0 +1,111 @@
+// The product main window's update check against the product services'
+// stand-in, the declined version it remembers, the relauncher's arguments of
+// each restart and the clean-up of user configuration folders.
+#include "product-window-fixture.h"
+
+#include <vex-http-client.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using vex::test::ProductWindowFixture;
+using vex::test::userPath;
+using vex::test::writeFile;
+
+class ProductUpdate : public ProductWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        vex::http::Initializer::startup();
+        ProductWindowFixture::SetUp();
+        QFile::remove(userPath("VexilRazeStudio/updates/update.ini"));
+    }
+    void TearDown() override
+    {
+        ProductWindowFixture::TearDown();
+        vex::http::Initializer::cleanup();
+    }
+};
+
+TEST_F(ProductUpdate, TheCheckKeepsTheOfferedReleaseAndADeclinedVersionIsRemembered)
+{
+    EXPECT_EQ(basic->getUpdateResult(), VEXBasic::UpdateCheckFailed);
+    services.offerRelease("2.0.3", "VexilRazeStudio_2.0.3.280.dmg", "package bytes");
+    basic->CheckAppUpdate(false, false);
+    EXPECT_EQ(basic->getUpdateResult(), VEXBasic::UpdateAvailable);
+    EXPECT_EQ(basic->updateVersion(), "2.0.3");
+    EXPECT_EQ(basic->updateFileUrl(), services.packageUrl("VexilRazeStudio_2.0.3.280.dmg"));
+    EXPECT_EQ(basic->getRestartParams(false), QStringList());
+    const QStringList params = basic->getRestartParams(true);
+    ASSERT_EQ(params.size(), 3);
+    EXPECT_EQ(params.at(0), "--update-file-url=" + services.packageUrl("VexilRazeStudio_2.0.3.280.dmg"));
+    EXPECT_EQ(params.at(1), "--update--version=2.0.3");
+    EXPECT_TRUE(params.at(2).startsWith("--gcc="));
+
+    // No update dialog answers in this build: the offer counts as declined
+    // and its version is remembered as skipped.
+    EXPECT_TRUE(VEXBasic::skippedUpdateVersion().isEmpty());
+    basic->on_checkUpdate_triggered();
+    EXPECT_EQ(VEXBasic::skippedUpdateVersion(), "2.0.3");
+    EXPECT_FALSE(basic->isAppUpadting());
+
+    services.offerNoUpdate();
+    basic->CheckAppUpdate(false, false);
+    EXPECT_EQ(basic->getUpdateResult(), VEXBasic::UpdateNewest);
+    EXPECT_TRUE(basic->updateVersion().isEmpty());
+}
+
+TEST_F(ProductUpdate, EachRestartPassesItsArguments)
+{
+    const QList<QString> given{QStringLiteral("--a=1")};
+    struct Case
+    {
+        VEXBasic::RestartAppType type;
+        QList<QString> args;
+        QList<QString> expected;
+    } cases[] = {
+        {VEXBasic::RestartPlain, given, given},
+        {VEXBasic::RestartBySettings, given, given},
+        {VEXBasic::RestartBySettings, {}, {}},
+        {VEXBasic::RestartToLogin, {}, {"--from-type=1"}},
+        {VEXBasic::RestartUpdate,
+         {"--update-file-url=http://127.0.0.1/p.dmg"},
+         {"--update-file-url=http://127.0.0.1/p.dmg", "--from-type=3"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VEXBasic::restartArguments(c.type, c.args), c.expected) << int(c.type);
+    VEXBasic::restartApp(VEXBasic::RestartBySettings, given);
+    EXPECT_EQ(basic->restartAppType(), VEXBasic::RestartBySettings);
+}
+
+TEST_F(ProductUpdate, RemovingConfigEmptiesAFolderAndKeepsIt)
+{
+    const QString folder = userPath("VexilRazeStudio/test-clean");
+    writeFile(folder + "/a.txt", "a");
+    writeFile(folder + "/.hidden", "h");
+    writeFile(folder + "/sub/b.txt", "b");
+    writeFile(userPath("VexilRazeStudio/test-clean-file.json"), "{}");
+    struct Case
+    {
+        const char *name;
+        bool folderAfter;
+    } cases[] = {{"VexilRazeStudio/test-clean", true},
+                 {"VexilRazeStudio/test-clean-file.json", false},
+                 {"VexilRazeStudio/test-missing", false}};
+    for (const Case &c : cases) {
+        EXPECT_TRUE(VEXBasic::removeConfig(c.name)) << c.name;
+        const QFileInfo info(userPath(c.name));
+        EXPECT_EQ(info.isDir(), c.folderAfter) << c.name;
+        if (c.folderAfter) {
+            EXPECT_TRUE(QDir(info.filePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        } else {
+            EXPECT_FALSE(info.exists()) << c.name;
+        }
+    }
+    QDir(folder).removeRecursively();
+}
+
+} // namespace
