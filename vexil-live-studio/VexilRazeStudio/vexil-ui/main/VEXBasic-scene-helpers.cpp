@@ -188,25 +188,31 @@ bool VEXBasic::setCurrentSceneMultiview(bool value, bool onlyWhenShown)
     return true;
 }
 
+// Modules hear of transitions only once the start-up collection has
+// loaded: their first event stays "finished loading".
 void VEXBasic::OnTransitionAdded()
 {
-    OnEvent(RIR_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
+    if (!StartupLoading())
+        OnEvent(RIR_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
 }
 
 void VEXBasic::onTransitionRemoved(RIRSource transition)
 {
-    OnEvent(RIR_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
+    if (!StartupLoading())
+        OnEvent(RIR_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
     DeletePropertiesWindow(transition);
 }
 
 void VEXBasic::OnTransitionRenamed()
 {
-    OnEvent(RIR_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
+    if (!StartupLoading())
+        OnEvent(RIR_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
 }
 
 void VEXBasic::OnTransitionSet()
 {
-    OnEvent(RIR_FRONTEND_EVENT_TRANSITION_CHANGED);
+    if (!StartupLoading())
+        OnEvent(RIR_FRONTEND_EVENT_TRANSITION_CHANGED);
 }
 
 void VEXBasic::OnTransitionDurationValueChanged(int milliseconds)
