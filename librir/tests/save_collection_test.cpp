@@ -1,9 +1,9 @@
 // Collections as the importers and the dual output write them: load, save, reload, save again.
 #include <gtest/gtest.h>
 
-#include "rir.h"
-#include "rir-hotkey.h"
-#include "rir-vertical.h"
+#include <rir/rir.h>
+#include <rir/rir-hotkey.h>
+#include <rir/rir-vertical.h>
 
 #include <QFile>
 
@@ -207,6 +207,29 @@ TEST_F(SaveDetails, PartialItemsTakeTheirDefaultsAndUnresolvableItemsAreSkipped)
     for (rir_data_t *d : {clip, logo, scale, live, settings, hotkeys, clip_source, logo_source})
         rir_data_release(d);
     rir_data_array_release(items);
+    rir_data_array_release(saved);
+    rir_data_array_release(records);
+    rir_data_release(doc);
+}
+
+// An item record that names no source (no name, no uuid, or not even an object) binds to nothing,
+// not to a source that has no name either: the collection saves as it loads.
+TEST_F(SaveDetails, AnItemThatNamesNoSourceIsSkippedEvenBesideANamelessSource)
+{
+    rir_data_t *doc = rir_data_create_from_json(R"({"sources": [
+        {"id": "color_source"},
+        {"id": "scene", "name": "Main", "settings": {"items": [0, {}, {"name": ""}]}}]})");
+    rir_data_array_t *records = records_of(doc);
+    load_records(records);
+    rir_data_array_t *saved = rir_save_sources();
+    rir_data_t *main = record_named(saved, "Main");
+    ASSERT_NE(main, nullptr);
+    rir_data_t *settings = rir_data_get_obj(main, "settings");
+    rir_data_array_t *items = rir_data_get_array(settings, "items");
+    EXPECT_EQ(rir_data_array_count(items), 0u);
+    rir_data_array_release(items);
+    rir_data_release(settings);
+    rir_data_release(main);
     rir_data_array_release(saved);
     rir_data_array_release(records);
     rir_data_release(doc);

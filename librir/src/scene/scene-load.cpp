@@ -26,7 +26,9 @@ rir_source_t *item_source(rir_data_t *record)
     if (*uuid)
         if (rir_source_t *s = rir_get_source_by_uuid(uuid))
             return s;
-    return rir_get_source_by_name(rir_data_get_string(record, "name"));
+    // An item without a name names no source (a nameless record must not bind to a nameless one).
+    const char *name = rir_data_get_string(record, "name");
+    return *name ? rir_get_source_by_name(name) : nullptr;
 }
 
 void load_item(rir_scene *scene, rir_data_t *record)
