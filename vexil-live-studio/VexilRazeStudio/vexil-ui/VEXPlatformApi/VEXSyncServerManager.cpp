@@ -12,3 +12,13 @@ VEXSyncServerManager::VEXSyncServerManager()
 {
     VEX_LOG_INFO("platform/sync", "policy-sync manager created");
 }
+
+void VEXSyncServerManager::updateChatTagIcon()
+{
+    VEX_LOG_INFO("platform/sync", "chat tag icons: no local policy library");
+}
+
+void VEXSyncServerManager::updateSupportedPlatforms()
+{
+    VEX_LOG_INFO("platform/sync", "supported platforms: no local policy library");
+}

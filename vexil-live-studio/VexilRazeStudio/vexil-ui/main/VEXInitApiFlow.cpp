@@ -2,7 +2,32 @@
 
 #include "main-log.h"
 
+#include <RIRBasic.h>
+#include <VEXKdalData.h>
 #include <VEXLoginDataHandler.h>
+#include <VEXSyncServerManager.h>
+#include <vex-app-info.h>
+#include <vex-deployment.h>
+#include <vex-frontend-paths.h>
+#include <vex-http-reply.h>
+#include <vex-http-requests.h>
+#include <vex-json.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QUrl>
+
+namespace {
+
+constexpr int VEXIL_NET_REQUEST_TIMEOUT = 15000;
+
+QString twitchIngestUrl()
+{
+    const QString host = vex_deployment_value(QStringLiteral("hosts.twitchIngest"));
+    return (host.isEmpty() ? QStringLiteral("https://ingest.twitch.tv") : host) + QStringLiteral("/ingests");
+}
+
+} // namespace
 
 VEXInitApiFlow &VEXInitApiFlow::instance()
 {
@@ -10,12 +35,98 @@ VEXInitApiFlow &VEXInitApiFlow::instance()
     return flow;
 }
 
+VEXInitApiFlow::VEXInitApiFlow()
+{
+    reloadTwitchServiceList();
+    VEXKdalData::instance()->getKdalData(QByteArray());
+    MAIN_LOG_INFO("init gcc = %s, and init kdal data from local data", qUtf8Printable(vex_get_gcc()));
+    VEXSyncServerManager::instance()->updateChatTagIcon();
+    VEXLoginDataHandler::instance()->initCustomChannelObj();
+    VEXSyncServerManager::instance()->updateSupportedPlatforms();
+}
+
+QString VEXInitApiFlow::twitchIngestCachePath()
+{
+    return vex_get_user_path(QStringLiteral("VexilRazeStudio/plugin_config/rtmp-services/twitch_ingests.json"));
+}
+
+bool VEXInitApiFlow::reloadTwitchServiceList()
+{
+    QJsonObject document;
+    const QString path = twitchIngestCachePath();
+    if (!vex_read_json(document, path)) {
+        MAIN_LOG_ERROR("read local twitch service json failed, path = %s", qUtf8Printable(path));
+        m_twitchServiceList = QJsonObject();
+        return false;
+    }
+    m_twitchServiceList = document;
+    return true;
+}
+
 void VEXInitApiFlow::startInitApisFlow()
 {
     MAIN_LOG_INFO("start init api flow");
+    requestTwitchServiceData();
     VEXLoginDataHandler::instance()->refreshVexilToken([](bool) {});
     VEXLoginDataHandler::instance()->getAppInitDataFromRemote([this] {
         MAIN_LOG_INFO("All init api have returned");
         m_appInitDone = true;
     });
+
+    vex::http::Requests thumbnails;
+    if (const auto ocp = VEXLoginDataHandler::instance()->getOCPThumbnail()) {
+        MAIN_LOG_INFO("add ocpThumbnail request");
+        thumbnails.add(*ocp);
+    }
+    if (const auto user = VEXLoginDataHandler::instance()->getUserThumbnail()) {
+        MAIN_LOG_INFO("add userThumbnail request");
+        thumbnails.add(*user);
+    }
+    vex::http::requests(thumbnails);
+}
+
+void VEXInitApiFlow::requestTwitchServiceData()
+{
+    m_twitchRequest =
+        vex::http::Request()
+            .method(vex::http::Method::Get)
+            .jsonContentType()
+            .withLog(QString())
+            .receiver(QCoreApplication::instance())
+            .url(QUrl(twitchIngestUrl()))
+            .timeout(VEXIL_NET_REQUEST_TIMEOUT)
+            .objectOkResult([this](const vex::http::Reply &, const QJsonObject &object) {
+                m_twitchServiceList = object;
+                QString error;
+                if (!vex_write_json(twitchIngestCachePath(), object, &error))
+                    MAIN_LOG_ERROR("write local twitch service json failed: %s", qUtf8Printable(error));
+            })
+            .failResult([this](const vex::http::Reply &reply) {
+                const bool reloaded = reloadTwitchServiceList();
+                MAIN_LOG_ERROR("get twitch service info failed.statusCode = %d, errorData = %s; read "
+                               "local twitch service json is %s",
+                               reply.statusCode(), reply.data().constData(), reloaded ? "success" : "falied");
+            });
+}
+
+QList<QPair<QString, QString>> VEXInitApiFlow::twitchServersOf(const QJsonObject &document)
+{
+    QList<QPair<QString, QString>> servers;
+    const QJsonArray ingests = document.value(QStringLiteral("ingests")).toArray();
+    for (const QJsonValue &value : ingests) {
+        const QJsonObject ingest = value.toObject();
+        QString url = ingest.value(QStringLiteral("url_template")).toString();
+        const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
+        if (slash >= 0)
+            url.truncate(slash);
+        servers.append({ingest.value(QStringLiteral("name")).toString(), url});
+    }
+    if (!servers.isEmpty())
+        servers.first().first = QTStr("setting.output.server.auto");
+    return servers;
+}
+
+QList<QPair<QString, QString>> VEXInitApiFlow::getTwitchServer() const
+{
+    return twitchServersOf(m_twitchServiceList);
 }

@@ -5,6 +5,7 @@
 
 #include <vex-app-info.h>
 #include <vex-deployment.h>
+#include <vex-frontend-paths.h>
 #include <vex-http-reply.h>
 #include <vex-http-request.h>
 #include <vex-http-requests.h>
@@ -54,7 +55,7 @@ void VEXLoginDataHandler::initCustomChannelObj()
 void VEXLoginDataHandler::refreshVexilToken(const std::function<void(bool)> &callback)
 {
     if (VEXLoginUserInfo::getInstance()->getToken().isEmpty()) {
-        LOGIN_LOG_INFO("no stored session to refresh");
+        LOGIN_LOG_INFO("vexil token is invalid need login");
         if (callback)
             callback(false);
         return;
@@ -100,6 +101,48 @@ void VEXLoginDataHandler::getAppInitDataFromRemote(const std::function<void()> &
             done();
     });
     vex::http::requests(batch);
+}
+
+std::optional<vex::http::Request> VEXLoginDataHandler::getOCPThumbnail()
+{
+    const QString serviceId = VEXLoginUserInfo::getInstance()->getOCPServiceId();
+    if (serviceId.isEmpty())
+        return std::nullopt;
+    const QString url = VEXNetUrlValues::VEXIL_OCP_SERVICE_CONFIG_API_ACT.arg(
+                            vex_deployment_value(vex_vexil_is_dev() ? QStringLiteral("hosts.gatewayDev")
+                                                                    : QStringLiteral("hosts.gateway")),
+                            QString::fromUtf8(QUrl::toPercentEncoding(serviceId))) +
+                        QStringLiteral("/logo");
+    return vex::http::Request()
+        .method(vex::http::Method::Get)
+        .url(QUrl(url))
+        .cookie(QStringLiteral("token"), VEXLoginUserInfo::getInstance()->getToken())
+        .forDownload(true)
+        .saveFilePath(vex_get_user_path(QStringLiteral("VexilRazeStudio/user/ocpThumbnail.png")))
+        .receiver(this)
+        .timeout(kRequestTimeoutMs)
+        .okResult([](const vex::http::Reply &) { LOGIN_LOG_INFO("cloud business logo saved"); })
+        .failResult([](const vex::http::Reply &reply) {
+            LOGIN_LOG_WARN("cloud business logo request failed, statusCode = %d", reply.statusCode());
+        });
+}
+
+std::optional<vex::http::Request> VEXLoginDataHandler::getUserThumbnail()
+{
+    const QString url = VEXLoginUserInfo::getInstance()->getprofileThumbanilUrl();
+    if (url.isEmpty())
+        return std::nullopt;
+    return vex::http::Request()
+        .method(vex::http::Method::Get)
+        .url(QUrl(url))
+        .forDownload(true)
+        .saveFilePath(vex_get_user_path(QStringLiteral("VexilRazeStudio/user/vexilThumbnail.png")))
+        .receiver(this)
+        .timeout(kRequestTimeoutMs)
+        .okResult([](const vex::http::Reply &) { LOGIN_LOG_INFO("profile image saved"); })
+        .failResult([](const vex::http::Reply &reply) {
+            LOGIN_LOG_WARN("profile image request failed, statusCode = %d", reply.statusCode());
+        });
 }
 
 QString VEXLoginDataHandler::getVersionFromFileUrl(const QString &fileUrl)

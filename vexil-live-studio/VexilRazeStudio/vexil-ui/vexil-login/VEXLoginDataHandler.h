@@ -4,7 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include <vex-http-request.h>
+
 #include <functional>
+#include <optional>
 
 class VEXLoginDataHandler : public QObject
 {
@@ -18,6 +21,11 @@ public:
     // App initialisation and notices in parallel; done runs on the main
     // thread once both have finished.
     void getAppInitDataFromRemote(const std::function<void()> &done);
+    // The cloud business service's logo (with the session cookie), saved as
+    // "user/ocpThumbnail.png"; empty without a service id.
+    std::optional<vex::http::Request> getOCPThumbnail();
+    // The profile image, saved as "user/vexilThumbnail.png"; empty without an address.
+    std::optional<vex::http::Request> getUserThumbnail();
 
     // The four-part version inside a release file's name ("..._2.0.3.280.dmg"),
     // empty when the name holds none.

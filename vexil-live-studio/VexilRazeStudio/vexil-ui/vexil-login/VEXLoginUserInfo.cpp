@@ -18,7 +18,7 @@ QString VEXLoginUserInfo::getUserCodeWithEncode() const
 
 QString VEXLoginUserInfo::getToken() const
 {
-    return {};
+    return m_token;
 }
 
 QString VEXLoginUserInfo::getOCPPlatformServiceName() const
@@ -28,7 +28,7 @@ QString VEXLoginUserInfo::getOCPPlatformServiceName() const
 
 QString VEXLoginUserInfo::getprofileThumbanilUrl() const
 {
-    return {};
+    return m_thumbnailUrl;
 }
 
 QString VEXLoginUserInfo::getEmail() const

@@ -1,6 +1,6 @@
 #pragma once
-// The signed-in user's state (main thread). Not built yet: no login is ever
-// stored, so every value is empty.
+// The signed-in user's state (main thread). Not built yet: no login window
+// stores one, so every value is empty unless set below.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -23,6 +23,17 @@ public:
     // The cloud business service the account belongs to, empty for other accounts.
     QString getOCPPlatformServiceName() const;
 
+    // The session token, the profile image's address and the cloud business
+    // service id of the signed-in account (in memory only).
+    void setToken(const QString &token) { m_token = token; }
+    void setProfileThumbnailUrl(const QString &url) { m_thumbnailUrl = url; }
+    void setOCPServiceId(const QString &id) { m_ocpServiceId = id; }
+    QString getOCPServiceId() const { return m_ocpServiceId; }
+
 private:
     VEXLoginUserInfo() = default;
+
+    QString m_token;
+    QString m_thumbnailUrl;
+    QString m_ocpServiceId;
 };
