@@ -277,14 +277,34 @@ bool RIRBasic::ResetBroadcastFlow()
 
 void RIRBasic::StopStreaming(bool userStop)
 {
-    // No outro or watermark objects exist in this program: a user stop is a real stop.
+    removeWatermark();
     if (userStop) {
-        SaveProject();
-        if (outputHandler && outputHandler.StreamingActive())
-            outputHandler.StopStreaming(streamingStopping || outputsMustStop, VEXOutputHandler::Both);
-        emit BroadcastStreamReady(ResetBroadcastFlow());
-        OnDeactivate(false);
+        QJsonObject info;
+        buildOutroInfo(info);
+        if (!info.isEmpty() && checkOutroInfo(info) && outputHandler && outputHandler.StreamingActive()) {
+            startOutro(info);
+            return; // the real stop follows when the outro ends
+        }
+        finishStreamStop(true);
+        return;
     }
+    stopOutputsFollowingStream();
+}
+
+void RIRBasic::finishStreamStop(bool emitReady)
+{
+    SaveProject();
+    if (outputHandler && outputHandler.StreamingActive())
+        outputHandler.StopStreaming(streamingStopping || outputsMustStop, VEXOutputHandler::Both);
+    const bool ready = ResetBroadcastFlow();
+    if (emitReady)
+        emit BroadcastStreamReady(ready);
+    OnDeactivate(false);
+    stopOutputsFollowingStream();
+}
+
+void RIRBasic::stopOutputsFollowingStream()
+{
     if (globalBool("BasicWindow", "RecordWhenStreaming") && !globalBool("BasicWindow", "KeepRecordingWhenStreamStops"))
         StopRecording();
     if (globalBool("BasicWindow", "ReplayBufferWhileStreaming") &&
@@ -321,13 +341,6 @@ void RIRBasic::ForceStopStreaming()
     if (globalBool("BasicWindow", "ReplayBufferWhileStreaming") &&
         !globalBool("BasicWindow", "KeepReplayBufferStreamStops"))
         StopReplayBuffer();
-}
-
-void RIRBasic::configureWatermark()
-{
-    if (!globalBool("General", "Watermark"))
-        return;
-    VEX_LOG_INFO(MENU_MODULE, "watermark: no watermark policy is available");
 }
 
 void RIRBasic::StreamDelayStarting(int, int)

@@ -9,6 +9,8 @@
 #include <RIRStudioAPI.h>
 #include <RemoteTextThread.h>
 #include <VEXCopyLabel.h>
+#include <VEXOutro.h>
+#include <VEXWatermark.h>
 #include <VEXDock.h>
 #include <platform.h>
 
@@ -358,6 +360,9 @@ void RIRBasic::FixedScalingHandler(bool fixed)
 
 RIRBasic::~RIRBasic()
 {
+    // The watermark's worker and the outro's mute end before anything else goes.
+    removeWatermark();
+    outro.reset();
     RunDestructorSteps();
 }
 

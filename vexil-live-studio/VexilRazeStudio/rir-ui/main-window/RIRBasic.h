@@ -46,6 +46,9 @@
 
 class QAction;
 class QCloseEvent;
+class QJsonObject;
+class VEXOutro;
+class VEXWatermark;
 class QSystemTrayIcon;
 class QDialog;
 class QDockWidget;
@@ -464,6 +467,16 @@ public:
     void OnActivate(bool force);
     void OnDeactivate(bool force);
     void configureWatermark();
+    // Where the outro description ("file", "text", "timeoutMs") and the
+    // watermark policy with its image come from; the product layer sets them.
+    using OutroInfoSource = std::function<QJsonObject()>;
+    using WatermarkPolicySource = std::function<bool(QJsonObject &policy, QString &imagePath)>;
+    void setOutroInfoSource(OutroInfoSource source) { outroInfoSource = std::move(source); }
+    void setWatermarkPolicySource(WatermarkPolicySource source) { watermarkPolicySource = std::move(source); }
+    void buildOutroInfo(QJsonObject &json) const;
+    static bool checkOutroInfo(const QJsonObject &json);
+    std::shared_ptr<VEXOutro> currentOutro() const { return outro; }
+    VEXWatermark *currentWatermark() const { return watermark.get(); }
     void SetupBroadcast() {}
     const char *GetCurrentOutputPath();
     bool OutputPathValid();
@@ -1023,6 +1036,15 @@ private:
     void DisarmExitWatchdog();
     // The destructor's steps (RIRBasic-shutdown.cpp).
     void RunDestructorSteps();
+    // The closing picture of a user stop and the live watermark.
+    void finishStreamStop(bool emitReady);
+    void stopOutputsFollowingStream();
+    void startOutro(const QJsonObject &info);
+    void removeWatermark();
+    OutroInfoSource outroInfoSource;
+    WatermarkPolicySource watermarkPolicySource;
+    std::shared_ptr<VEXOutro> outro;
+    std::unique_ptr<VEXWatermark> watermark;
 
 private:
     void AddModuleFolders();
