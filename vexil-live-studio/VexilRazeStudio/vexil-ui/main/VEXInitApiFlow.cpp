@@ -15,11 +15,24 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QThread>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
 constexpr int VEXIL_NET_REQUEST_TIMEOUT = 15000;
+
+// The document is replaced on the main thread only.
+void onMainThread(std::function<void()> step)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        step();
+    else
+        QMetaObject::invokeMethod(app, std::move(step), Qt::QueuedConnection);
+}
 
 QString twitchIngestUrl()
 {
@@ -96,16 +109,22 @@ void VEXInitApiFlow::requestTwitchServiceData()
             .url(QUrl(twitchIngestUrl()))
             .timeout(VEXIL_NET_REQUEST_TIMEOUT)
             .objectOkResult([this](const vex::http::Reply &, const QJsonObject &object) {
-                m_twitchServiceList = object;
-                QString error;
-                if (!vex_write_json(twitchIngestCachePath(), object, &error))
-                    MAIN_LOG_ERROR("write local twitch service json failed: %s", qUtf8Printable(error));
+                onMainThread([this, object] {
+                    QString error;
+                    if (!vex_write_json(twitchIngestCachePath(), object, &error))
+                        MAIN_LOG_ERROR("write local twitch service json failed: %s", qUtf8Printable(error));
+                    m_twitchServiceList = object;
+                });
             })
             .failResult([this](const vex::http::Reply &reply) {
-                const bool reloaded = reloadTwitchServiceList();
-                MAIN_LOG_ERROR("get twitch service info failed.statusCode = %d, errorData = %s; read "
-                               "local twitch service json is %s",
-                               reply.statusCode(), reply.data().constData(), reloaded ? "success" : "falied");
+                const int status = reply.statusCode();
+                const QByteArray body = reply.data();
+                onMainThread([this, status, body] {
+                    const bool reloaded = reloadTwitchServiceList();
+                    MAIN_LOG_ERROR("get twitch service info failed.statusCode = %d, errorData = %s; read "
+                                   "local twitch service json is %s",
+                                   status, body.constData(), reloaded ? "success" : "falied");
+                });
             });
 }
 

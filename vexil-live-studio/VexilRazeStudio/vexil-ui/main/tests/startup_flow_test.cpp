@@ -267,6 +267,7 @@ TEST_F(StartupFlow, TheIngestRequestRefreshesTheCacheAndAFailureReloadsIt)
     ASSERT_TRUE(flow.twitchServiceRequest().has_value());
     vex::http::request(*flow.twitchServiceRequest());
     ASSERT_TRUE(QTest::qWaitFor([&] { return flow.getTwitchServiceList() == fresh; }, 15000));
+    // The cache file is written before the document is replaced.
     QJsonObject cached;
     ASSERT_TRUE(vex_read_json(cached, VEXInitApiFlow::twitchIngestCachePath()));
     EXPECT_EQ(cached, fresh);
