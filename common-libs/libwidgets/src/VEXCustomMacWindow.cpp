@@ -193,9 +193,11 @@ public:
         apply();
     }
 
+    // Found by its name: without its own meta-object a typed search would take any child.
     static MaskKeeper *of(QWidget *widget)
     {
-        return widget->findChild<MaskKeeper *>(QString(), Qt::FindDirectChildrenOnly);
+        return static_cast<MaskKeeper *>(
+            widget->findChild<QObject *>(QStringLiteral("vexMaskKeeper"), Qt::FindDirectChildrenOnly));
     }
 
     void apply()

@@ -74,6 +74,10 @@ public:
         QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
         const std::string &script, vex_page_check_fn check, QWidget *parent, bool cookies)>;
     static void SetBrowserViewRunner(const BrowserViewRunner &runner);
+    // The product's update dialog: true when the user chose to update now; without one, false.
+    using UpdateViewRunner = std::function<bool(bool force, const QString &version, const QString &fileUrl,
+                                                const QString &updateInfoUrl, bool manual, QWidget *parent)>;
+    static void SetUpdateViewRunner(const UpdateViewRunner &runner);
 
 #define RIR_STUDIO_DECLARE_STANDARD(kind, result, name, parameters, arguments) result name parameters override;
     RIR_FRONTEND_CALLBACK_LIST(RIR_STUDIO_DECLARE_STANDARD)
@@ -113,6 +117,8 @@ public:
                           const std::string &script, vex_page_check_fn check, QWidget *parent, bool flag) override;
     QString vex_get_win_os_version() override;
     QString vex_get_current_language() override;
+    bool vex_show_update_info_view(bool isForce, const QString &version, const QString &fileUrl,
+                                   const QString &updateInfoUrl, bool manual, QWidget *parent) override;
     bool vex_is_create_souce_in_loading() override;
     void vex_add_tools_menu_seperator() override;
     void vex_get_scene_source_count(int &scenes, int &sources) override;

@@ -211,6 +211,7 @@ bool VEXApp::CreateMainWindows(QWidget *&mainView, RIRMainWindow *&mainWindow)
     layout->setContentsMargins(5, 0, 5, 5);
     layout->setSpacing(0);
     layout->addWidget(basic, 1);
+    frame->attachStatusBar(basic);
     mainView = frame;
     mainWindow = basic;
     return true;

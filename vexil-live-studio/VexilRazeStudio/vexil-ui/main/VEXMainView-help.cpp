@@ -3,6 +3,7 @@
 
 #include "VEXBasic.h"
 
+#include <VEXAboutView.h>
 #include <VEXLogo.h>
 #include <VEXNewIconActionWidget.h>
 #include <main-frame-log.h>
@@ -14,6 +15,7 @@
 #include <vex-performance.h>
 #include <vex-ui-css.h>
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QListWidget>
 #include <QMenu>
@@ -130,14 +132,40 @@ void VEXMainView::updateAppView()
     if (!basic || m_updateClickGuard)
         return;
     m_updateClickGuard = true;
-    // The main window runs the check and shows its dialogs; without that check
-    // there is no answer and no dialog.
-    const bool checked = vex_invoke_if_present(basic, "checkAppUpdateFromLogo");
+    // The main window's check answers 1 (newer version), 2 (this is the latest),
+    // 3 or 4 (failed; the check tells the user itself).
+    int result = 0;
+    const bool checked = basic->metaObject()->indexOfMethod("CheckAppUpdate(bool,bool)") >= 0 &&
+                         QMetaObject::invokeMethod(basic, "CheckAppUpdate", Qt::DirectConnection,
+                                                   Q_RETURN_ARG(int, result), Q_ARG(bool, true), Q_ARG(bool, false));
     VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo Finished Check Update");
     if (vex_get_app_exiting())
         return;
     if (!checked)
         VEX_LOG_INFO(MAIN_MENU_MODULE, "no update check available");
+    const bool force = basic->property("forceUpdate").toBool();
+    if (checked && (result == 1 || force)) {
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo ShowUpdateView");
+        bool accepted = false;
+        if (basic->metaObject()->indexOfMethod("ShowUpdateView(QWidget*)") >= 0)
+            QMetaObject::invokeMethod(basic, "ShowUpdateView", Qt::DirectConnection, Q_RETURN_ARG(bool, accepted),
+                                      Q_ARG(QWidget *, this));
+        if (accepted) {
+            VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo StartDownloading");
+            QPointer<VEXBasic> window(basic);
+            vex_async_call(QCoreApplication::instance(), [window, force] {
+                if (window)
+                    QMetaObject::invokeMethod(window.data(), "startDownloading", Qt::DirectConnection,
+                                              Q_ARG(bool, force));
+            });
+        }
+    } else if (checked && result == 2) {
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo Show About View");
+        VEXAboutView about;
+        if (about.exec() == QDialog::Accepted)
+            vex_invoke_if_present(basic, "on_checkUpdate_triggered");
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo Finished Show About View");
+    }
     m_updateClickGuard = false;
 }
 

@@ -341,30 +341,10 @@ void VEXMainView::AdjustSideBarMenu()
     m_separatorBottom->setVisible(m_scrollArea->verticalScrollBar()->maximum() > 0);
 }
 
-void VEXMainView::showChatView(bool isOnlyShow, bool isOnlyInit) const
-{
-    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "showChatView", __FILE__, __LINE__,
-                                              "");
-    // The main window holds no chat dock yet.
-    VEX_LOG_INFO("VEXChat", "Show chat with parameter \n\tisOnlyShow:%s, \n\tisOnlyInit:%s, \n\tisHiddenNow:%s",
-                 isOnlyShow ? "true" : "false", isOnlyInit ? "true" : "false", "true");
-}
-
 void VEXMainView::on_chat_clicked() const
 {
     VEX_UI_STEP(MAIN_FRAME_MODULE, "VEXMainView SideBar Chat Button", "Click");
     showChatView(true, false);
-}
-
-void VEXMainView::initRemoteControlView(bool visible)
-{
-    VEX_LOG_INFO(MAIN_FRAME_MODULE, "remote control window asked to be %s: not available",
-                 visible ? "shown" : "hidden");
-}
-
-void VEXMainView::remoteControlClicked()
-{
-    VEX_LOG_INFO(MAIN_FRAME_MODULE, "remote control window: not available");
 }
 
 void VEXMainView::on_user_clicked()
@@ -401,13 +381,6 @@ void VEXMainView::on_discordBtn_clicked()
 {
     VEX_UI_STEP(MAIN_FRAME_MODULE, "VEXMainView SideBar discord Button", "Click");
     vex_invoke_if_present(VEXBasic::instance(), "on_actionDiscord_triggered");
-}
-
-void VEXMainView::on_ResolutionBtn_clicked()
-{
-    // The resolution guide is not part of the program yet: the button only unchecks.
-    VEX_LOG_INFO(MAIN_FRAME_MODULE, "resolution guide: not available");
-    m_resolutionBtn->setChecked(false);
 }
 
 void VEXMainView::setUserButtonIcon(const QIcon &icon)

@@ -4,9 +4,11 @@
 #include "VEXBasic.h"
 #include "main-log.h"
 
+#include <VEXBasicStatusBar.h>
 #include <VEXLivingMsgView.h>
 #include <VEXLogo.h>
 #include <VEXToastMsgPopup.h>
+#include <VEXUpdateView.h>
 #include <main-frame-resources.h>
 #include <vex-browser-view-runner.h>
 #include <main-frame-log.h>
@@ -78,6 +80,7 @@ VEXMainView::VEXMainView(QWidget *parent) : VEXToplevelView<QFrame>(nullptr)
     vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "VEXMainView", __FILE__, __LINE__, "");
     vex_init_main_frame_resources();
     vex_install_browser_view();
+    vex_install_update_view();
     g_mainView = this;
     vex_set_main_view(this);
     setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VexilRazeStudio.ico")));
@@ -541,7 +544,8 @@ void VEXMainView::closeEvent(QCloseEvent *event)
 void VEXMainView::showEvent(QShowEvent *event)
 {
     m_firstShow = false;
-    vex_invoke_if_present(m_statusBar, "StartStatusMonitor");
+    if (auto *bar = qobject_cast<VEXBasicStatusBar *>(m_statusBar))
+        bar->StartStatusMonitor();
     auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance());
     if (app && GlobalVars::isLogined)
         app->destoryLoadingApp();

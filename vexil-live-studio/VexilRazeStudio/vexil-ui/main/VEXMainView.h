@@ -29,6 +29,8 @@ class QToolButton;
 class QVBoxLayout;
 class QHBoxLayout;
 class ResolutionTipFrame;
+class RIRBasic;
+class VEXBasicStatusPanel;
 class VEXAlertView;
 class VEXLoadingView;
 class VEXLogo;
@@ -81,6 +83,10 @@ public:
     QWidget *bottomArea() const { return m_bottomArea; }
     QWidget *statusBar() const { return m_statusBar; }
     void setStatusBar(QWidget *statusBar);
+    // Puts the status bar and its panel in place; the window's CPU timer and
+    // output starts and stops drive them (null: the bar alone).
+    void attachStatusBar(RIRBasic *window);
+    VEXBasicStatusPanel *statusPanel() const;
 
     int getCaptionHeight() const { return m_captionHeight; }
     void setCaptionHeight(int value);
@@ -143,6 +149,11 @@ public:
     void setStudioModeDimmed(bool dimmed);
     void initRemoteControlView(bool visible);
     void remoteControlClicked();
+    // The remote-control window the side bar shows and hides (the frame does not own it).
+    void setRemoteControlView(QWidget *view);
+    QWidget *remoteControlView() const { return m_remoteControlView; }
+    // What the resolution button opens, over the frame.
+    static void setResolutionGuideOpener(const std::function<void(QWidget *parent)> &opener);
     QScrollArea *sideBarScrollArea() const { return m_scrollArea; }
     QLabel *separatorBottom() const { return m_separatorBottom; }
 
@@ -233,6 +244,7 @@ private:
     QFrame *m_content = nullptr;
     QFrame *m_bottomArea = nullptr;
     QWidget *m_statusBar = nullptr;
+    QPointer<QWidget> m_statusPanel;
     QFrame *m_rightArea = nullptr;
     QPushButton *m_user = nullptr;
     QPushButton *m_studioMode = nullptr;
@@ -266,7 +278,7 @@ private:
     QButtonGroup *m_buttonGroup = nullptr;
     QList<SideWindowInfo> m_sideWindows;
     QMap<WindowConfigEnum::FeatureId, VEXLoadingView *> m_loadingViews;
-    bool m_remoteControlVisible = false;
+    QPointer<QWidget> m_remoteControlView;
 
     // Help menu and logo.
     QMenu *m_helpMenu = nullptr;

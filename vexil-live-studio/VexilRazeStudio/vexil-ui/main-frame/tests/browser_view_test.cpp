@@ -165,6 +165,52 @@ TEST(BrowserView, InCookieModeTheCheckSeesThePagesCookies)
     EXPECT_EQ(result.value(QStringLiteral("session")).toString(), "abc123");
 }
 
+TEST(BrowserView, ALaterAddressTakesOverTheCookieWaitAndClosingEndsIt)
+{
+    vexCef = startBrowser();
+    ASSERT_NE(vexCef, nullptr);
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/idle", html("<html><body>waiting</body></html>"));
+    const QString first = server.url(QStringLiteral("/first")).toString();
+    const QString second = server.url(QStringLiteral("/second")).toString();
+
+    struct Case
+    {
+        const char *name;
+        bool closeDuringWait;
+        int expected;
+    };
+    for (const Case &c : {Case{"a newer address", false, QDialog::Accepted}, Case{"a close", true, 0}}) {
+        QVariantHash result;
+        QStringList checked;
+        const auto check = [&](QVariantHash &table, const QString &url, const vex_string_map &cookies) {
+            checked.append(QUrl(url).path());
+            if (url != second)
+                return VEXResultCheckingUndecided;
+            table.insert(QStringLiteral("cookies"), int(cookies.size()));
+            return VEXResultCheckingSucceeded;
+        };
+        VEXBrowserView view(true, &result, server.url(QStringLiteral("/idle")).toString(), {},
+                            QStringLiteral("wait-panel"), check);
+        ASSERT_NE(view.browserWidget(), nullptr);
+        guard(view);
+        // The first address's cookie wait is still running when the next event arrives.
+        QTimer::singleShot(0, &view, [&] {
+            QTimer::singleShot(0, &view, [&] {
+                if (c.closeDuringWait)
+                    view.close();
+                else
+                    view.urlChanged(second);
+            });
+            view.urlChanged(first);
+        });
+        EXPECT_EQ(view.exec(), c.expected) << c.name;
+        EXPECT_FALSE(checked.contains(QStringLiteral("/first"))) << c.name << ": the cancelled wait checks nothing";
+        EXPECT_EQ(checked.contains(QStringLiteral("/second")), !c.closeDuringWait) << c.name;
+    }
+}
+
 TEST(BrowserView, TheFrontendApisBrowserViewRunsTheDialogWithHotkeysLocked)
 {
     vexCef = startBrowser();

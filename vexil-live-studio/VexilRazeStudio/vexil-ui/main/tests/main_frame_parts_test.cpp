@@ -360,6 +360,34 @@ TEST(MainFrameTips, EachKindKeepsOneTipBesideItsButton)
     EXPECT_EQ(frame.view->findChild<ResolutionTipFrame *>(QStringLiteral("StudioModeTipsLabel")), nullptr);
 }
 
+TEST(MainFrameTips, ResolutionAndStudioTipsCloseThemselvesTheCameraTipStays)
+{
+    GlobalConfig global;
+    Frame frame;
+    frame.show();
+    frame.view->showResolutionTips(QStringLiteral("Twitch"));
+    frame.view->showStudioModeTips(QStringLiteral("Studio mode is on"));
+    frame.view->showVirtualCameraTips(QStringLiteral("The virtual camera is on"));
+    QPointer<ResolutionTipFrame> resolution =
+        frame.view->findChild<ResolutionTipFrame *>(QStringLiteral("ResolutionTipsLabel"));
+    QPointer<ResolutionTipFrame> studio =
+        frame.view->findChild<ResolutionTipFrame *>(QStringLiteral("StudioModeTipsLabel"));
+    QPointer<ResolutionTipFrame> camera =
+        frame.view->findChild<ResolutionTipFrame *>(QStringLiteral("VirtualCameraTipsLabel"));
+    ASSERT_FALSE(resolution.isNull());
+    ASSERT_FALSE(studio.isNull());
+    ASSERT_FALSE(camera.isNull());
+    EXPECT_TRUE(resolution->isVisible());
+    // The two closing tips go after their 5 s on their own; the camera tip waits for the camera.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resolution.isNull() && studio.isNull(); }, 20000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(camera.isNull());
+    EXPECT_TRUE(camera->isVisible());
+    frame.view->showVirtualCameraTips();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(camera.isNull());
+}
+
 TEST(MainFrameLayout, TheFrameShowsItsTitlesTimerAndStatusBarPlace)
 {
     GlobalConfig global;

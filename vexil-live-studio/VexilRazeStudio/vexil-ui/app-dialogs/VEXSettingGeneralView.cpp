@@ -1,0 +1,235 @@
+#include "VEXSettingGeneralView.h"
+
+#include "VEXComplexHeaderIcon.h"
+
+#include <RIRBasic.h>
+#include <VEXLoginUserInfo.h>
+
+#include <VEXAlertView.h>
+#include <VEXCopyLabel.h>
+#include <liblog.h>
+#include <vex-frontend-api.h>
+#include <vex-ui-modal.h>
+
+#include <QDialog>
+#include <QDirIterator>
+#include <QFile>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char *kModule = "main/setting";
+VEXSettingGeneralView::ChangePasswordRunner g_changePassword;
+
+// The badge image of a platform among the bundled channel resources: the first
+// whose name matches prefix + name (blanks removed) + pattern.
+QString platformImage(const QString &name, const QString &prefix, const QString &pattern)
+{
+    const QString stem = prefix + QString(name).remove(QLatin1Char(' '));
+    const QRegularExpression match(QRegularExpression::escape(stem) + pattern,
+                                   QRegularExpression::CaseInsensitiveOption);
+    QDirIterator it(QStringLiteral(":/channels/resource"), QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (match.match(it.fileName()).hasMatch())
+            return it.filePath();
+    }
+    return {};
+}
+
+// The settings dialog the block sits in: the dialog at the top of its window.
+QDialog *settingsDialog(QWidget *block)
+{
+    return qobject_cast<QDialog *>(vex_get_toplevel_view(block, vex_get_main_view()));
+}
+
+} // namespace
+
+VEXSettingGeneralView::Account VEXSettingGeneralView::Account::current()
+{
+    const VEXLoginUserInfo *info = VEXLoginUserInfo::getInstance();
+    Account account;
+    account.authType = info->getAuthType();
+    account.userCode = info->getUserCode();
+    account.email = info->getEmail();
+    account.nickname = info->getNickname();
+    account.businessServiceName = info->getOCPPlatformServiceName();
+    account.thumbnailPath = vex_vexil_user_thumbnail_path();
+    return account;
+}
+
+VEXSettingGeneralView::VEXSettingGeneralView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("VEXSettingGeneralView"));
+    auto *columns = new QHBoxLayout(this);
+    columns->setObjectName(QStringLiteral("horizontalLayout_3"));
+    columns->setSpacing(0);
+    columns->setContentsMargins(0, 0, 0, 0);
+    auto *iconColumn = new QVBoxLayout;
+    iconColumn->setObjectName(QStringLiteral("verticalLayout"));
+    m_userIcon = new VEXComplexHeaderIcon(this);
+    m_userIcon->setObjectName(QStringLiteral("userIconLabel"));
+    m_userIcon->setScaledContents(false);
+    iconColumn->addWidget(m_userIcon);
+    columns->addLayout(iconColumn);
+
+    auto *text = new QVBoxLayout;
+    text->setObjectName(QStringLiteral("verticalLayout_3"));
+    text->setSpacing(0);
+    text->setContentsMargins(27, 0, 0, 0);
+    text->addStretch(1);
+    auto *nickRow = new QHBoxLayout;
+    nickRow->setObjectName(QStringLiteral("horizontalLayout_4"));
+    nickRow->setSpacing(6);
+    m_nickName = new QLabel(this);
+    m_nickName->setObjectName(QStringLiteral("nickName"));
+    nickRow->addWidget(m_nickName);
+    text->addLayout(nickRow);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->setObjectName(QStringLiteral("horizontalLayout"));
+    codeRow->setSpacing(4);
+    m_codePrefix = new QLabel(this);
+    m_codePrefix->setObjectName(QStringLiteral("label_3"));
+    m_userCode = new VEXCopyLabel(this);
+    m_userCode->setObjectName(QStringLiteral("userCode"));
+    codeRow->addWidget(m_codePrefix);
+    codeRow->addWidget(m_userCode);
+    codeRow->addStretch(1);
+    text->addLayout(codeRow);
+    m_email = new QLabel(QStringLiteral("email"), this);
+    m_email->setObjectName(QStringLiteral("email"));
+    text->addWidget(m_email);
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    m_buttonRow->setSpacing(0);
+    m_buttonRow->setContentsMargins(0, 15, 0, 0);
+    m_logout = new QPushButton(QTStr("Basic.MainMenu.File.Logout"), this);
+    m_logout->setObjectName(QStringLiteral("pushButton_logout"));
+    m_deleteAccount = new QPushButton(QTStr("setting.account.button.signout"), this);
+    m_deleteAccount->setObjectName(QStringLiteral("pushButton_del_account"));
+    m_changePassword = new QPushButton(QTStr("login.change.password"), this);
+    m_changePassword->setObjectName(QStringLiteral("pushButton_change_pwd"));
+    // Each button is 116 x 27 with 6 px after it (the settings dialog's look).
+    for (QPushButton *button : {m_logout, m_deleteAccount, m_changePassword}) {
+        button->setFixedSize(116, 27);
+        m_buttonRow->addWidget(button);
+        m_buttonRow->addSpacing(6);
+    }
+    // Packed to the left: with the change-password button hidden the other two stay in place.
+    m_buttonRow->addStretch(1);
+    text->addLayout(m_buttonRow);
+    text->addStretch(1);
+    columns->addLayout(text, 1);
+    setWindowTitle(QTStr("VEXSettingGeneralView"));
+    QMetaObject::connectSlotsByName(this);
+    initUi();
+}
+
+VEXSettingGeneralView::~VEXSettingGeneralView() = default;
+
+void VEXSettingGeneralView::initUi()
+{
+    initUi(Account::current());
+}
+
+void VEXSettingGeneralView::initUi(const Account &account)
+{
+    m_codePrefix->setText(QTStr("Contact.Email.Report.ID.Prefix") + QLatin1Char(' '));
+    m_userCode->setText(account.userCode);
+    QString avatar = QStringLiteral(":/resource/images/sns-profile/img-setting-profile-blank.svg");
+    const bool emailLogin = account.authType == QLatin1String("email");
+    m_email->setVisible(emailLogin);
+    m_changePassword->setVisible(emailLogin);
+    m_userIcon->platformLabel()->hide();
+    if (emailLogin) {
+        m_email->setText(account.email);
+    } else {
+        if (!account.thumbnailPath.isEmpty() && QFile::exists(account.thumbnailPath))
+            avatar = account.thumbnailPath;
+        const QString platform = account.loginPlatformName.toLower();
+        if (account.authType.toLower() == QLatin1String("drava")) {
+            const QPixmap badge(QStringLiteral(":/resource/images/sns-profile/img-%1-profile.png").arg(platform));
+            m_userIcon->setPlatformPixmap(
+                badge.isNull() ? badge : badge.scaled(136, 136, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        } else {
+            const QString image = platformImage(account.businessServiceName, QString(), QStringLiteral(".*profile"));
+            if (!account.businessServiceName.isEmpty() && !image.isEmpty() && QFile::exists(image))
+                m_userIcon->setPlatformPixmap(QPixmap(image));
+            else
+                m_userIcon->setPlatformPixmap(
+                    QStringLiteral(":/resource/images/sns-profile/img-%1-profile.svg").arg(platform), QSize(136, 136));
+        }
+    }
+    m_userIcon->setPixmap(avatar, QSize(110, 110));
+    m_nickNameText = account.nickname;
+    m_nickName->setText(account.nickname);
+    if (auto *nickRow = findChild<QHBoxLayout *>(QStringLiteral("horizontalLayout_4")))
+        nickRow->setAlignment(Qt::AlignLeft);
+}
+
+void VEXSettingGeneralView::setEnable(bool enabled)
+{
+    m_changePassword->setEnabled(enabled);
+    m_deleteAccount->setEnabled(enabled);
+    m_logout->setEnabled(enabled);
+}
+
+void VEXSettingGeneralView::setNickNameWidth(int width)
+{
+    const int available = width - 180;
+    const QFontMetrics metrics(m_nickName->font());
+    if (metrics.horizontalAdvance(m_nickNameText) > available)
+        m_nickName->setText(metrics.elidedText(m_nickNameText, Qt::ElideRight, available));
+    else
+        m_nickName->setText(m_nickNameText);
+}
+
+void VEXSettingGeneralView::setChangePasswordRunner(const ChangePasswordRunner &runner)
+{
+    g_changePassword = runner;
+}
+
+void VEXSettingGeneralView::confirmAndClose(const char *control, const char *textKey, int result)
+{
+    VEX_UI_STEP(kModule, control, "Click");
+    QDialog *dialog = settingsDialog(this);
+    const auto answer = VEXAlertView::information(dialog, QTStr("Confirm"), QTStr(textKey),
+                                                  QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
+    if (answer != QDialogButtonBox::Yes)
+        return;
+    if (!dialog) {
+        VEX_LOG_WARN(kModule, "account block outside a settings dialog: nothing to close");
+        return;
+    }
+    dialog->setResult(result);
+    dialog->done(result);
+}
+
+void VEXSettingGeneralView::on_pushButton_logout_clicked()
+{
+    confirmAndClose(" logout Button", "main.message.logout_alert", LogoutResult);
+}
+
+void VEXSettingGeneralView::on_pushButton_del_account_clicked()
+{
+    confirmAndClose(" del account Button", "setting.account.note.confirmSignout", DeleteAccountResult);
+}
+
+void VEXSettingGeneralView::on_pushButton_change_pwd_clicked()
+{
+    VEX_UI_STEP(kModule, " change password  Button", "Click");
+    QDialog *dialog = settingsDialog(this);
+    if (!g_changePassword) {
+        VEX_LOG_WARN(kModule, "change password: no change-password dialog in this program");
+        return;
+    }
+    if (g_changePassword(dialog) == 1 && dialog) {
+        dialog->setResult(LogoutResult);
+        dialog->done(LogoutResult);
+    }
+}

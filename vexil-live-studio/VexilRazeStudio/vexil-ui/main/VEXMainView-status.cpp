@@ -1,0 +1,106 @@
+// The status bar in the main frame's bottom area, with its panel: the main
+// window's CPU timer refreshes it, and its outputs' starts and stops reach it.
+#include "VEXMainView.h"
+
+#include "VEXBasic.h"
+
+#include <VEXBasicStatusBar.h>
+#include <VEXBasicStatusPanel.h>
+#include <main-frame-log.h>
+
+#include <RIRBasic.h>
+
+#include <rir-frontend-api.h>
+#include <rir/rir.h>
+
+#include <QLayout>
+#include <QTimer>
+
+namespace {
+
+// Follows the frontend's pause events for the bar while it lives.
+class RecordPauseFollower : public QObject
+{
+public:
+    explicit RecordPauseFollower(VEXBasicStatusBar *bar) : QObject(bar), bar(bar)
+    {
+        rir_frontend_add_event_callback(onEvent, this);
+    }
+    ~RecordPauseFollower() override { rir_frontend_remove_event_callback(onEvent, this); }
+
+private:
+    static void onEvent(rir_frontend_event event, void *data)
+    {
+        auto *self = static_cast<RecordPauseFollower *>(data);
+        if (event == RIR_FRONTEND_EVENT_RECORDING_PAUSED)
+            self->bar->OnRecordPaused(true);
+        else if (event == RIR_FRONTEND_EVENT_RECORDING_UNPAUSED)
+            self->bar->OnRecordPaused(false);
+    }
+    VEXBasicStatusBar *bar;
+};
+
+void showEncoding(VEXBasicStatusBar *bar)
+{
+    rir_video_info info{};
+    if (!rir_get_video_info(&info))
+        return;
+    bar->setEncoding(int(info.output_width), int(info.output_height));
+    const uint32_t den = info.fps_den ? info.fps_den : 1;
+    const double fps = double(info.fps_num) / double(den);
+    bar->setFps(info.fps_num % den == 0 ? QStringLiteral("%1fps").arg(info.fps_num / den)
+                                        : QStringLiteral("%1fps").arg(fps, 0, 'f', 2));
+}
+
+} // namespace
+
+VEXBasicStatusPanel *VEXMainView::statusPanel() const
+{
+    return qobject_cast<VEXBasicStatusPanel *>(m_statusPanel.data());
+}
+
+void VEXMainView::attachStatusBar(RIRBasic *window)
+{
+    auto *bar = new VEXBasicStatusBar(m_bottomArea);
+    setStatusBar(bar);
+    auto *panel = new VEXBasicStatusPanel(this);
+    m_statusPanel = panel;
+    VEXBasicStatusPanel::InitializeValues();
+    bar->setStatusPanel(panel);
+    new RecordPauseFollower(bar);
+    showEncoding(bar);
+    if (!window)
+        return;
+
+    if (QTimer *cpuTimer = window->CPUUsageTimer())
+        connect(cpuTimer, &QTimer::timeout, bar, &VEXBasicStatusBar::UpdateCPUUsage);
+    connect(window, &RIRBasic::OutputResized, bar, [bar] { showEncoding(bar); });
+    connect(window, &RIRBasic::StreamingStarted, bar, [bar, window](bool withDelay) {
+        // A delayed stream reports its start twice; the bar attaches once.
+        if (withDelay || bar->isActive())
+            return;
+        const RIROutput output = window->GetStreamingOutput();
+        if (!output.Get())
+            return;
+        bar->StreamStarted(output.Get());
+        bar->OnRazeStatus(true);
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "status bar follows the streaming output");
+    });
+    connect(window, &RIRBasic::StreamingStopped, bar, [bar](bool withDelay) {
+        if (withDelay)
+            return;
+        bar->StreamStopped();
+        bar->OnRazeStatus(false);
+    });
+    connect(window, &RIRBasic::RecordingStarted, bar, [bar, window] {
+        const RIROutput output = window->GetRecordingOutput();
+        bar->RecordingStarted(output.Get());
+        bar->OnRecordStatus(true);
+    });
+    connect(window, &RIRBasic::RecordingStopped, bar, [bar] {
+        bar->RecordingStopped();
+        bar->OnRecordStatus(false);
+    });
+    if (auto *product = qobject_cast<VEXBasic *>(window))
+        connect(product, &VEXBasic::sigOpenDualOutput, panel, &VEXBasicStatusPanel::onDualOutputChanged);
+}
