@@ -5,8 +5,11 @@
 
 #include <vex-http-client.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -45,10 +48,22 @@ TEST_F(ProductUpdate, TheCheckKeepsTheOfferedReleaseAndADeclinedVersionIsRemembe
     EXPECT_EQ(params.at(1), "--update--version=2.0.3");
     EXPECT_TRUE(params.at(2).startsWith("--gcc="));
 
-    // No update dialog answers in this build: the offer counts as declined
-    // and its version is remembered as skipped.
+    // The user answers the update dialog "later": the offer counts as
+    // declined and its version is remembered as skipped.
     EXPECT_TRUE(VEXBasic::skippedUpdateVersion().isEmpty());
+    bool dialogSeen = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(w); dialog && w->inherits("VEXUpdateView") && w->isVisible()) {
+                dialogSeen = true;
+                dialog->reject();
+            }
+    });
+    answer.start(50);
     basic->on_checkUpdate_triggered();
+    answer.stop();
+    EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(VEXBasic::skippedUpdateVersion(), "2.0.3");
     EXPECT_FALSE(basic->isAppUpadting());
 
