@@ -132,24 +132,16 @@ void VEXMainView::updateAppView()
     if (!basic || m_updateClickGuard)
         return;
     m_updateClickGuard = true;
-    // The main window's check answers 1 (newer version), 2 (this is the latest),
-    // 3 or 4 (failed; the check tells the user itself).
-    int result = 0;
-    const bool checked = basic->metaObject()->indexOfMethod("CheckAppUpdate(bool,bool)") >= 0 &&
-                         QMetaObject::invokeMethod(basic, "CheckAppUpdate", Qt::DirectConnection,
-                                                   Q_RETURN_ARG(int, result), Q_ARG(bool, true), Q_ARG(bool, false));
+    // A failed check tells the user itself.
+    basic->CheckAppUpdate(true, false);
+    const int result = basic->getUpdateResult();
     VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo Finished Check Update");
     if (vex_get_app_exiting())
         return;
-    if (!checked)
-        VEX_LOG_INFO(MAIN_MENU_MODULE, "no update check available");
     const bool force = basic->property("forceUpdate").toBool();
-    if (checked && (result == 1 || force)) {
+    if (result == VEXBasic::UpdateAvailable || force) {
         VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo ShowUpdateView");
-        bool accepted = false;
-        if (basic->metaObject()->indexOfMethod("ShowUpdateView(QWidget*)") >= 0)
-            QMetaObject::invokeMethod(basic, "ShowUpdateView", Qt::DirectConnection, Q_RETURN_ARG(bool, accepted),
-                                      Q_ARG(QWidget *, this));
+        const bool accepted = basic->ShowUpdateView(this);
         if (accepted) {
             VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo StartDownloading");
             QPointer<VEXBasic> window(basic);
@@ -159,7 +151,7 @@ void VEXMainView::updateAppView()
                                               Q_ARG(bool, force));
             });
         }
-    } else if (checked && result == 2) {
+    } else if (result == VEXBasic::UpdateNewest) {
         VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo Show About View");
         VEXAboutView about;
         if (about.exec() == QDialog::Accepted)

@@ -73,6 +73,28 @@ TEST_F(ProductUpdate, TheCheckKeepsTheOfferedReleaseAndADeclinedVersionIsRemembe
     EXPECT_TRUE(basic->updateVersion().isEmpty());
 }
 
+// The frame's logo runs the same check: an offered release opens the update
+// dialog, and "later" leaves the version remembered as skipped.
+TEST_F(ProductUpdate, TheLogoChecksAndOffersTheRelease)
+{
+    services.offerRelease("2.0.4", "VexilRazeStudio_2.0.4.281.dmg", "package bytes");
+    bool dialogSeen = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(w); dialog && w->inherits("VEXUpdateView") && w->isVisible()) {
+                dialogSeen = true;
+                dialog->reject();
+            }
+    });
+    answer.start(50);
+    frame->updateAppView();
+    answer.stop();
+    EXPECT_EQ(basic->getUpdateResult(), VEXBasic::UpdateAvailable);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(VEXBasic::skippedUpdateVersion(), "2.0.4");
+}
+
 TEST_F(ProductUpdate, EachRestartPassesItsArguments)
 {
     const QList<QString> given{QStringLiteral("--a=1")};
