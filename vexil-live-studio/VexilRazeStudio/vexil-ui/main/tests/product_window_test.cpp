@@ -22,6 +22,7 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
+#include "product-window-fixture.h"
 #include "vex-bundle-module.h"
 #include <gtest/gtest.h>
 
@@ -45,19 +46,7 @@ namespace {
 
 using vex::test::writeFile;
 
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
-
-using vex::test::openBundleModule;
-
-QString userPath(const char *relative)
-{
-    char path[1024];
-    return GetAppConfigPath(path, sizeof(path), relative) > 0 ? QString::fromUtf8(path) : QString();
-}
+using vex::test::userPath;
 
 // Every address the window hands to the desktop, in order.
 class OpenedUrls : public QObject
@@ -69,126 +58,8 @@ public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
 
-class ProductWindow : public testing::Test
+class ProductWindow : public vex::test::ProductWindowFixture
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        vex::ui::runAppStartHooks();
-        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
-        ASSERT_TRUE(openBundleModule("rir-image-source"));
-        VEXErrorHandler::setDownloadedPathOverride(QString());
-        VEXErrorHandler::instance()->loadJson();
-    }
-    static void TearDownTestSuite()
-    {
-        rir_shutdown();
-        vex::ui::runAppStopHooks();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(services.start());
-        qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
-        vex_deployment_reload();
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
-        config_set_string(global, "Basic", "Profile", "Untitled");
-        config_set_string(global, "Basic", "ProfileDir", "Untitled");
-        config_set_string(global, "Basic", "SceneCollection", "Fixture");
-        config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
-        SetGlobalConfig(global);
-        recordings = folder.filePath("recordings");
-        QDir().mkpath(recordings);
-        collectionPath = userPath("VexilRazeStudio/basic/scenes/fixture.json");
-        const QByteArray scene = R"(
-  "current_scene": "Main", "current_program_scene": "Main", "name": "Fixture",
-  "scene_order": [{"name": "Main"}], "version": 2, "transition_duration": 300, "current_transition": "",
-  "sources": [
-    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"id_counter": 2,
-     "items": [{"name": "Back", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true}],
-     "vertical_items": [{"name": "Back", "id": 2, "pos": {"x": 0, "y": 0}, "visible": true}]}},
-    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Back",
-     "settings": {"color": 4282400832, "width": 640, "height": 640}}])";
-        writeFile(collectionPath, "{" + scene + ", \"dualOutput\": {" + scene + "}}");
-        writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
-                  QStringLiteral("[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=240\nOutputCX=320\n"
-                                 "OutputCY=240\nBaseCXV=240\nBaseCYV=320\nOutputCXV=240\nOutputCYV=320\nFPSType=1\n"
-                                 "FPSInt=30\nColorFormat=NV12\n[Output]\nMode=Simple\nRetryDelay=1\nMaxRetries=0\n"
-                                 "[SimpleOutput]\nFilePath=%1\nRecFormat2=mkv\nRecQuality=Stream\nVBitrate=600\n"
-                                 "RecEncoder=x264\n")
-                      .arg(recordings)
-                      .toUtf8());
-        openWindow();
-    }
-
-    void TearDown() override
-    {
-        VEXAlertView::setRunHook({});
-        for (const char *scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        if (basic)
-            basic->ClearSceneData();
-        delete frame;
-        vex_set_dual_output_on(false);
-        SetGlobalConfig(nullptr);
-        config_close(global);
-        qunsetenv("VEXIL_DEPLOYMENT_FILE");
-        vex_deployment_reload();
-    }
-
-    void openWindow()
-    {
-        frame = new VEXMainView(nullptr);
-        basic = new VEXBasic(frame);
-        auto *layout = new QHBoxLayout(frame->content());
-        layout->setContentsMargins(5, 0, 5, 5);
-        layout->addWidget(basic, 1);
-        ASSERT_TRUE(basic->InitBasicConfig());
-        ASSERT_TRUE(basic->ResetAudio());
-        ASSERT_EQ(basic->ResetVideo(), RIR_VIDEO_SUCCESS);
-        basic->InitVirtualCamAvailability();
-        basic->InitPrimitives();
-        basic->Load(collectionPath.toUtf8().constData());
-        basic->DeferSaveEnd();
-        basic->ConnectPreviewDisplay();
-        // Nothing listens on this port: the ingest refuses the connection.
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        const quint16 closedPort = probe.serverPort();
-        probe.close();
-        rir_data_t *settings = rir_data_create();
-        rir_data_set_string(settings, "server", qPrintable(QStringLiteral("rtmp://127.0.0.1:%1/live").arg(closedPort)));
-        rir_data_set_string(settings, "key", "studio");
-        rir_service_t *service = rir_service_create("rtmp_custom", "test_service", settings, nullptr);
-        rir_data_release(settings);
-        basic->SetService(service);
-        rir_service_release(service);
-        basic->ResetOutputs();
-        basic->VEXInit();
-        frame->resize(1280, 900);
-        frame->move(0, 0);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    }
-
-    void screenshot(const char *name)
-    {
-        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-        QTest::qWait(200);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QStringLiteral(VEX_SCREENSHOT_DIR "/vexui-main_%1.png").arg(QLatin1String(name)));
-    }
-
-    QString host(const char *key) const { return vex_deployment_value(QStringLiteral("hosts.") + key); }
-
-    vex::test::ProductStandIn services;
-    QTemporaryDir folder;
-    QString recordings;
-    QString collectionPath;
-    config_t *global = nullptr;
-    VEXMainView *frame = nullptr;
-    VEXBasic *basic = nullptr;
 };
 
 TEST_F(ProductWindow, DualOutputShowsAndHidesTheVerticalPreview)
