@@ -281,6 +281,18 @@ protected:
         blueTwin = manager->getVerticalSceneitem(blue);
         ASSERT_TRUE(redTwin && blueTwin);
         ResetPlaces();
+        SettlePostedWork();
+    }
+
+    // Loading and showing queue follow-ups (each created source signals its
+    // creation a turn later, and that queues a twin pass): run them all, so
+    // every case starts from a quiet window.
+    static void SettlePostedWork()
+    {
+        for (int round = 0; round < 8; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
     }
 
     void TearDown() override
@@ -606,7 +618,7 @@ TEST_F(DualOutputEditing, TwinPassesGiveNewAndReorderedItemsTheirTwins)
             added = rir_scene_add(scene, rir_sceneitem_get_source(counter++ ? blue : red));
         }
         ASSERT_TRUE(added);
-        QCoreApplication::processEvents();
+        SettlePostedWork();
         if (!c.newSource) {
             EXPECT_FALSE(manager->getVerticalSceneitem(added)) << "no twin before the pass";
         }
@@ -616,6 +628,7 @@ TEST_F(DualOutputEditing, TwinPassesGiveNewAndReorderedItemsTheirTwins)
         EXPECT_EQ(uuidsOn(scene, 0).size(), uuidsOn(scene, 1).size());
         // The new row shows its twin's visibility.
         EXPECT_TRUE(QTest::qWaitFor([&] { return twinIconChecked(added); }, 5000));
+        SettlePostedWork();
     }
     QGuiApplication::primaryScreen()
         ->grabWindow(window->winId())
