@@ -332,10 +332,12 @@ TEST_F(Scenes, CutAndFadeTransitions)
     EXPECT_TRUE(QTest::qWaitFor([&] { return fade_stops != 0; }, 10000));
     EXPECT_EQ(fade_stops, 1);
     EXPECT_TRUE(rir_transition_start(fade, RIR_TRANSITION_MODE_AUTO, 60000, rir_scene_get_source(blue)));
-    rir_transition_interrupt(fade);
+    EXPECT_TRUE(rir_transition_interrupt(fade)) << "a running fade is cut short";
     active = rir_transition_get_active_source(fade);
     EXPECT_EQ(active, rir_scene_get_source(blue));
     rir_source_release(active);
+    EXPECT_EQ(fade_stops, 2);
+    EXPECT_FALSE(rir_transition_interrupt(fade)) << "nothing runs any more";
     EXPECT_EQ(fade_stops, 2);
 
     // Fading to nothing fades to transparent.

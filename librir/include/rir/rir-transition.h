@@ -42,8 +42,8 @@ EXPORT void rir_transition_enable_fixed(rir_source_t *transition, bool enable, u
 EXPORT bool rir_transition_fixed(rir_source_t *transition);
 EXPORT float rir_transition_get_time(rir_source_t *transition);
 EXPORT void rir_transition_force_stop(rir_source_t *transition);
-/* Ends a running transition at once at its target. */
-EXPORT void rir_transition_interrupt(rir_source_t *transition);
+/* Ends a running transition at once at its target; false when none was running. */
+EXPORT bool rir_transition_interrupt(rir_source_t *transition);
 EXPORT void rir_transition_swap_begin(rir_source_t *tr_dest, rir_source_t *tr_source);
 EXPORT void rir_transition_swap_end(rir_source_t *tr_dest, rir_source_t *tr_source);
 

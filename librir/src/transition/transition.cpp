@@ -640,10 +640,19 @@ void rir_transition_force_stop(rir_source_t *transition)
         finish(transition);
 }
 
-void rir_transition_interrupt(rir_source_t *transition)
+bool rir_transition_interrupt(rir_source_t *transition)
 {
-    if (state_of(transition))
+    TransitionState *s = state_of(transition);
+    if (!s)
+        return false;
+    bool running = false;
+    {
+        std::lock_guard lock(s->mutex);
+        running = s->running;
+    }
+    if (running)
         finish(transition);
+    return running;
 }
 
 void rir_transition_swap_begin(rir_source_t *tr_dest, rir_source_t *tr_source)

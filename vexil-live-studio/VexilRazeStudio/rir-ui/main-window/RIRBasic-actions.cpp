@@ -22,23 +22,6 @@ void notBuilt(const char *operation)
 }
 } // namespace
 
-void RIRBasic::TogglePreviewProgramMode()
-{
-    notBuilt("TogglePreviewProgramMode");
-}
-
-void RIRBasic::SetPreviewProgramMode(bool enabled)
-{
-    if (enabled)
-        notBuilt("SetPreviewProgramMode");
-    previewProgramMode = false;
-}
-
-void RIRBasic::OpenMultiviewWindow()
-{
-    notBuilt("OpenMultiviewWindow");
-}
-
 void RIRBasic::UpdateMultiviewProjectorMenu()
 {
     if (multiviewProjectorMenu) {
@@ -90,11 +73,6 @@ void RIRBasic::LoadExtraBrowserDocks()
 void RIRBasic::loadOcb2bBrowserSettingsDocks()
 {
     notBuilt("loadOcb2bBrowserSettingsDocks");
-}
-
-void RIRBasic::UpdatePreviewProgramIndicators()
-{
-    notBuilt("UpdatePreviewProgramIndicators");
 }
 
 void RIRBasic::loadProfile(const char *path, const char *file, int way)

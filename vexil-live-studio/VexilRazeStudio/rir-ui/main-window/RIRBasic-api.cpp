@@ -64,6 +64,9 @@ RIRSource RIRBasic::GetCurrentSceneSource()
 RIRSource RIRBasic::GetProgramScene()
 {
     // Without studio mode the programme shows the current scene.
+    if (previewProgramMode)
+        if (RIRSource program = ProgramSceneSource())
+            return program;
     return RIRSource(currentScene);
 }
 
@@ -132,25 +135,7 @@ bool RIRBasic::IsCreateSourceInLoading()
 
 bool RIRBasic::IsPreviewProgramMode()
 {
-    return false;
-}
-
-void RIRBasic::SetCurrentScene(RIRSource scene, bool force)
-{
-    rir_source_t *source = scene.Get();
-    if (!source || !rir_scene_from_source(source))
-        return;
-    if (source == currentScene && !force)
-        return;
-    if (currentScene)
-        rir_source_release(currentScene);
-    currentScene = rir_source_get_ref(source);
-    const char *name = rir_source_get_name(source);
-    collection.currentScene = name ? name : "";
-    VEX_LOG_INFO(kModule, "switched to scene '%s'", collection.currentScene.c_str());
-    if (SourceTree *list = findChild<SourceTree *>(QStringLiteral("sources")))
-        list->Reset(rir_scene_from_source(source));
-    OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_CHANGED);
+    return previewProgramMode;
 }
 
 void RIRBasic::OnFrontendEvent(rir_frontend_event event)

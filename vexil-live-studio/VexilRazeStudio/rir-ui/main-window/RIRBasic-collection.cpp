@@ -162,6 +162,7 @@ void RIRBasic::Save(const char *file)
 void RIRBasic::ClearSceneData()
 {
     ++saveBlockCount;
+    ClearProjectors();
     ClearVolumeControls();
     ui->sources->Reset(nullptr);
     if (sceneCollections)

@@ -69,50 +69,6 @@ void RIRBasic::SetScene(RIRScene scene)
     ui->sources->Reset(rir_scene_from_source(source));
 }
 
-void RIRBasic::TransitionToScene(rir_source_t *scene)
-{
-    RIRSourceAutoRelease output(rir_get_output_source(0));
-    if (output.Get() && rir_source_get_type(output.Get()) == RIR_SOURCE_TYPE_TRANSITION) {
-        VEXSceneListView *dock = SceneDock();
-        const int duration = dock ? dock->GetTransitionDurationValue() : collection.transitionDuration;
-        RIRSourceAutoRelease active(rir_transition_get_active_source(output.Get()));
-        if (active.Get() != scene)
-            rir_transition_start(output.Get(), RIR_TRANSITION_MODE_AUTO, uint32_t(std::max(duration, 0)), scene);
-        return;
-    }
-    rir_set_output_source(0, scene);
-}
-
-bool RIRBasic::InterruptPrevTransiton()
-{
-    if (vex::preview::StudioModeActive())
-        return false;
-    RIRSourceAutoRelease output(rir_get_output_source(0));
-    if (!output.Get() || rir_source_get_type(output.Get()) != RIR_SOURCE_TYPE_TRANSITION)
-        return false;
-    const float time = rir_transition_get_time(output.Get());
-    if (time <= 0.0f || time >= 1.0f)
-        return false;
-    rir_transition_interrupt(output.Get());
-    return true;
-}
-
-void RIRBasic::SetCurrentSceneWithoutInterrupt(RIRSource scene, bool)
-{
-    if (!scene)
-        return;
-    TransitionToScene(scene);
-    SetCurrentScene(scene, false);
-    if (VEXSceneListView *dock = SceneDock()) {
-        for (VEXSceneItemView *view : dock->FindItems(QString::fromUtf8(rir_source_get_name(scene))))
-            dock->SetCurrentItem(view);
-    }
-}
-
-void RIRBasic::TransitionStopped() {}
-
-void RIRBasic::TransitionFullyStopped() {}
-
 void RIRBasic::OnScenesCurrentItemChanged()
 {
     UpdateContextBar(false);
@@ -140,19 +96,12 @@ void RIRBasic::FillSceneDock()
             dock->AddScene(QString::fromStdString(name), scene, sceneSignals(this, scene), true);
     }
 
-    // The built-in transitions; the dock's combo keeps them.
-    QList<RIRSource> builtIn;
-    for (const char *id : {"fade_transition", "cut_transition"}) {
-        RIRSourceAutoRelease transition(rir_source_create_private(id, rir_source_get_display_name(id), nullptr));
-        if (transition.Get())
-            builtIn.append(RIRSource(transition.Get()));
-    }
+    // The transitions without settings; the dock's combo keeps them.
     dock->ClearTransition();
-    dock->AddTransitionsItem(builtIn);
-    for (const RIRSource &transition : builtIn)
-        dock->InitTransition(transition);
-    dock->SetLoadTransitionsData(nullptr, builtIn.isEmpty() ? nullptr : builtIn.front().Get(),
-                                 collection.transitionDuration, collection.currentTransition.c_str(), nullptr, nullptr);
+    InitDefaultTransitions();
+    const RIRSource first = dock->GetTransitionComboItem(0);
+    dock->SetLoadTransitionsData(nullptr, fadeTransition ? fadeTransition : first.Get(), collection.transitionDuration,
+                                 collection.currentTransition.c_str(), nullptr, nullptr);
     RIRSourceAutoRelease output(rir_get_output_source(0));
     if (output.Get() && rir_source_get_type(output.Get()) == RIR_SOURCE_TYPE_TRANSITION && currentScene)
         rir_transition_set(output.Get(), currentScene);

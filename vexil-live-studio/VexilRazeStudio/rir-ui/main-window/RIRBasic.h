@@ -9,6 +9,7 @@
 
 #include <rir/rir-scene.h>
 #include <rir/rir-source.h>
+#include <rir/rir-video.h>
 #include <rir/rir.hpp>
 
 #include <rir/config-file.h>
@@ -46,6 +47,10 @@
 
 class QAction;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QJsonObject;
 class VEXOutro;
 class VEXWatermark;
@@ -65,6 +70,11 @@ class RIRBasicPreview;
 class RIRStudioAPI;
 class RIRBasicTransform;
 class VEXSceneListView;
+class RIRQTDisplay;
+class RIRProjector;
+class QComboBox;
+class QLayout;
+class QSpinBox;
 class Ui_RIRBasic;
 class Auth;
 struct calldata;
@@ -325,6 +335,171 @@ public:
     // (the frontend's install call reaches it by name).
     Q_INVOKABLE bool importSceneTemplate(const SceneTemplateItem &description, bool fromGallery);
 
+    // ---- Scene switching, transitions and studio mode (RIRBasic-transitions.cpp,
+    // RIRBasic-studio-mode.cpp). Every change of the current scene goes through
+    // SetCurrentScene or TransitionToScene; in studio mode the current scene is the
+    // preview's and TransitionToScene sends a scene to the program.
+    void InitDefaultTransitions();
+    QComboBox *GetTransitionCombobox();
+    RIRSource GetCurrentTransition();
+    QSpinBox *GetTransitionDurationSpinBox();
+    int GetTransitionDuration();
+    void SetCurrentScene(rir_scene_t *scene, bool force = false);
+    void TransitionToScene(rir_scene_t *scene, bool force = false);
+    void OverrideTransition(RIRSource transition);
+    RIRSource GetOverrideTransition(RIRSource source);
+    int GetOverrideTransitionDuration(RIRSource source);
+    void EnableTransitionWidgets(bool enable);
+    // The current scene's override transition and duration; the caller owns it.
+    QMenu *CreatePerSceneTransitionMenu();
+    rir_source_t *FadeTransition() const { return fadeTransition; }
+    rir_source_t *CutTransition() const { return cutTransition; }
+    bool OverridingTransition() const { return overridingTransition; }
+    // Studio mode: the scenes of preview and program, the program display and its layout.
+    RIRSource PreviewSceneSource() const;
+    RIRSource ProgramSceneSource() const;
+    RIRSource LastProgramSceneSource() const;
+    RIRSource FadeToBlackSource() const { return fadeToBlack; }
+    RIRQTDisplay *ProgramDisplay() const;
+    void CreateProgramDisplay();
+    static void RenderProgram(void *data, uint32_t cx, uint32_t cy);
+    // UINT32_MAX twice takes the canvas size of librir's current video.
+    void ResizeProgram(uint32_t cx, uint32_t cy);
+    QRect ProgramRect() const { return QRect(programX, programY, programCX, programCY); }
+    float ProgramScale() const { return programScale; }
+    void UpdateSudioModeState(bool enabled);
+    void UpdatePreviewProgramIndicators();
+
+signals:
+    // Every studio-mode switch, after the flag is set and before the displays change.
+    void PreviewProgramModeChanged(bool enabled);
+
+public slots:
+    void TransitionToScene(RIRSource source, bool force = false, bool quick = false, int quickDuration = 0,
+                           bool black = false, bool manual = false);
+    void TransitionClicked();
+    void EnablePreviewProgram();
+    void DisablePreviewProgram();
+    void ProgramViewContextMenuRequested();
+
+    // ---- Scene actions (RIRBasic-scene-actions.cpp), each with its undo entry.
+public:
+    // A scene snapshot: the given sources (every item's source without a list), then the scene.
+    RIRData BackupScene(rir_scene_t *scene, const std::vector<rir_source_t *> *sources = nullptr);
+    void CreateSceneUndoRedoAction(const QString &name, RIRData undoData, RIRData redoData);
+    // Asks to confirm the removal; refuses the collection's last scene.
+    bool QueryRemoveSource(rir_source_t *source, QWidget *parent);
+
+public slots:
+    void on_actionAddScene_triggered();
+    void DuplicateSelectedScene();
+    void DeleteSelectedScene(RIRScene scene);
+    void RemoveSelectedScene();
+    void on_actionRemoveScene_triggered();
+    void on_actionSceneUp_triggered();
+    void on_actionSceneDown_triggered();
+    void MoveSceneToTop();
+    void MoveSceneToBottom();
+    // Every open multiview projector takes the scene list's new layout.
+    void UpdateMultiviewProjectors();
+
+    // ---- Projectors (RIRBasic-projectors.cpp): each in a dialog of its own.
+public:
+    // The host dialog, none when the monitor (above 9 or past the last screen) has no place.
+    Q_INVOKABLE QWidget *OpenProjector(RIRSource source, int monitor, int type, bool vertical = false);
+    void DeleteProjector(RIRProjector *projector);
+    void ClearProjectors();
+    std::vector<RIRProjector *> OpenProjectors() const;
+    void UpdateProjectorHideCursor();
+    void UpdateProjectorAlwaysOnTop(bool top);
+    static QStringList GetProjectorMenuMonitorsFormatted();
+
+public slots:
+    void OpenSourceProjector();
+    void OpenSourceWindow();
+    void OpenSceneProjector();
+    void OpenSceneWindow();
+    void OpenPreviewProjector(bool checked = false);
+    void OpenPreviewWindow();
+    void OpenStudioProgramProjector();
+    void OpenStudioProgramWindow();
+    void on_multiviewProjectorWindowed_triggered();
+
+private:
+    RIRSource TopSelectedSource();
+    struct ProjectorEntry
+    {
+        QPointer<QWidget> dialog;
+        RIRProjector *projector = nullptr;
+    };
+    std::vector<ProjectorEntry> projectors;
+
+    // ---- Screenshots (RIRBasic-screenshots.cpp): one at a time.
+public:
+    Q_INVOKABLE QString GetLastScreenshot() const { return lastScreenshot; }
+    void SetLastScreenshot(const QString &path) { lastScreenshot = path; }
+    bool ScreenshotInProgress() const { return !screenshotData.isNull(); }
+
+public slots:
+    // An empty source captures the whole output of the canvas.
+    void Screenshot(RIRSource source = RIRSource(), bool vertical = false);
+    void ScreenshotSelectedSource();
+    void ScreenshotProgram();
+    void ScreenshotScene();
+
+private:
+    QPointer<QObject> screenshotData;
+    QString lastScreenshot;
+
+    // ---- Drops from other applications (RIRBasic-drops.cpp).
+public:
+    enum DropType { DropRawText = 0, DropTextFile = 1, DropImage = 2, DropMedia = 3, DropHtmlFile = 4, DropUrl = 5 };
+    // The kind of a dropped file by its extension; false for anything but a regular file of a known kind.
+    static bool DropTypeOfFile(const QString &path, DropType &type);
+    // Asks whether to add an http or https address as a browser source; other addresses are ignored.
+    void ConfirmDropUrl(const QString &url);
+    void AddDropSource(const char *data, DropType type);
+    void AddDropURL(const char *url, QString &name, rir_data_t *settings, const rir_video_info &videoInfo);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // The product main window learns of a source a drop created.
+    virtual void droppedSourceCreated(const char *) {}
+
+protected:
+    // Hooks of the product main window for studio mode; the defaults serve the window alone.
+    virtual void UpdateStudioModeUI(bool) {}
+    // The main frame's studio-mode button and tip (an empty text closes the tip).
+    virtual void mainViewStudioModeChecked(bool) {}
+    virtual void mainViewStudioModeTips(const QString &) {}
+    // The studio-mode title: the program scene's name, its apply button and name labels.
+    virtual void studioTitleProgramScene(const QString &) {}
+    virtual void studioTitleApplyEnabled(bool) {}
+    virtual void studioTitleShowSceneNames(bool) {}
+    // The mask laid over the program display (none by default) and its rectangle.
+    virtual QWidget *createProgramMaskWidget() { return nullptr; }
+    virtual void setProgramMaskRect(QWidget *, const QRect &) {}
+
+private:
+    RIRWeakSource previewSceneRef;
+    RIRWeakSource programSceneRef;
+    RIRWeakSource lastProgramSceneRef;
+    RIRSource fadeToBlack;
+    rir_source_t *fadeTransition = nullptr;
+    rir_source_t *cutTransition = nullptr;
+    bool overridingTransition = false;
+    QPointer<RIRQTDisplay> programDisplay;
+    QPointer<QWidget> programMask;
+    QPointer<QLayout> programLayout;
+    std::atomic<float> programScale{1.0f};
+    std::atomic<int> programX{0};
+    std::atomic<int> programY{0};
+    std::atomic<int> programCX{0};
+    std::atomic<int> programCY{0};
+
 signals:
     void CanvasResized(uint32_t cx, uint32_t cy);
     void OutputResized(uint32_t cx, uint32_t cy);
@@ -368,7 +543,8 @@ public slots:
 public slots:
     void SaveProjectDeferred();
     void EnablePreviewDisplay(bool enable);
-    void SetPreviewProgramMode(bool enabled);
+    // False when turning studio mode on is refused (dual output is on).
+    bool SetPreviewProgramMode(bool enabled);
     void OpenMultiviewWindow();
     void OpenMultiviewProjector();
     void UpdateMultiviewProjectorMenu();
@@ -1052,13 +1228,11 @@ private:
     void CreateMasterAudioControl();
     void LoadExtraBrowserDocks();
     void loadOcb2bBrowserSettingsDocks();
-    void UpdatePreviewProgramIndicators();
     void AddProjectorMenuMonitors(QMenu *parent, QObject *target, const char *slot);
     void BuildForm();
     void InitSceneDock();
     void FillSceneDock();
     void ClearSceneDock();
-    void TransitionToScene(rir_source_t *scene);
     void DisplayResizeHandler();
     void FixedScalingHandler(bool fixed);
 
@@ -1093,7 +1267,7 @@ private:
     QPointer<QComboBox> verticalPreviewScalingMode;
     QPointer<QLayout> verticalPreviewLayout;
     float dpi = 1.0f;
-    bool previewProgramMode = false;
+    std::atomic<bool> previewProgramMode{false};
     bool verticalView = false;
     bool sceneDuplicationMode = true;
     bool editPropertiesMode = false;
