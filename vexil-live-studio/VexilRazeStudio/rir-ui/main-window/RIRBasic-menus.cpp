@@ -140,9 +140,7 @@ void RIRBasic::UpdateEditMenu()
     ui->actionCopyTransform->setEnabled(videoItems == 1 && n == 1);
     ui->actionPasteTransform->setEnabled(transformCopied && canTransform);
     ui->actionCopyFilters->setEnabled(filters > 0);
-    ui->actionPasteFilters->setEnabled(false);
-    ui->actionPasteRef->setEnabled(false);
-    ui->actionPasteDup->setEnabled(false);
+    UpdateClipboardActions(n);
     for (QAction *action : {ui->actionMoveUp, ui->actionMoveDown, ui->actionMoveToTop, ui->actionMoveToBottom})
         action->setEnabled(n > 0);
     for (QAction *action :

@@ -18,6 +18,7 @@
 #include "collection-file.h"
 
 #include <VEXOutputHandler.h>
+#include <RIRBasicSourceSelect.h>
 
 #include <QByteArray>
 #include <QAction>
@@ -33,6 +34,7 @@
 #include <QMetaType>
 #include <QTimer>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -402,6 +404,45 @@ public slots:
     void MoveSceneToBottom();
     // Every open multiview projector takes the scene list's new layout.
     void UpdateMultiviewProjectors();
+
+    // ---- Source actions on the current scene (RIRBasic-source-actions.cpp).
+public:
+    // A source of the type id through the add-source dialog; its properties open afterwards.
+    void AddSource(const char *id);
+    // movement is a librir order movement; name the undo text with %1 (source) and %2 (scene) open.
+    void MoveSceneItem(int movement, const QString &name);
+    void SourcePasteFilters(RIRSource source, RIRSource dstSource);
+    void CreateFilterPasteUndoRedoAction(const QString &name, rir_source_t *source, rir_data_array_t *undoArray,
+                                         rir_data_array_t *redoArray);
+    size_t ClipboardSize() const { return clipboard.size(); }
+
+public slots:
+    void on_actionAddSource_triggered();
+    void on_actionRemoveSource_triggered();
+    void on_actionSourceUp_triggered();
+    void on_actionSourceDown_triggered();
+    void on_actionMoveUp_triggered();
+    void on_actionMoveDown_triggered();
+    void on_actionMoveToTop_triggered();
+    void on_actionMoveToBottom_triggered();
+    void on_actionCopySource_triggered();
+    void on_actionPasteRef_triggered();
+    void on_actionPasteDup_triggered();
+    void on_actionCopyFilters_triggered();
+    void on_actionPasteFilters_triggered();
+
+protected:
+    // The kind of source to add: the product shows its add-source view; the base a menu of kinds.
+    virtual QString chooseSourceType();
+    // The product shows its sticker panel for its sticker kinds and answers true.
+    virtual bool showStickerView(const char *) { return false; }
+    virtual void sourceCreatedFromMenu(const char *) {}
+
+private:
+    void PasteSources(bool duplicate);
+    // Paste entries follow the clipboard (pairs whose source is gone are dropped) and the filter source.
+    void UpdateClipboardActions(int selectedRows);
+    std::deque<std::pair<SourceCopyInfo, SourceCopyInfo>> clipboard;
 
     // ---- Projectors (RIRBasic-projectors.cpp): each in a dialog of its own.
 public:

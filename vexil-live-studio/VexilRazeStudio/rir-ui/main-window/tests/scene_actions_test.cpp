@@ -6,7 +6,9 @@
 // followed on output channel 0.
 #include <RIRBasic.h>
 #include <RIRBasicPreview.h>
+#include <RIRBasicSourceSelect.h>
 #include <RIRProjector.h>
+#include <SourceTree.h>
 #include <RIRQTDisplay.h>
 #include <VEXSceneDataMgr.h>
 #include <VEXSceneItemView.h>
@@ -31,7 +33,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QComboBox>
 #include <QDir>
@@ -1022,6 +1026,202 @@ TEST_F(MainWindowScenes, ProjectorsShowTheirPictureAndShareTheListOfOpenOnes)
 
     window->ClearProjectors();
     EXPECT_TRUE(window->OpenProjectors().empty());
+}
+
+TEST_F(MainWindowScenes, EachSourceKindIsAddedFromTheMenuAndUndone)
+{
+    // The kinds the menu offers, read from it once.
+    QStringList kinds;
+    auto pickFromMenu = [&](const QString &wanted) {
+        auto *poll = new QTimer(window.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, wanted, &kinds] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->deleteLater();
+            kinds.clear();
+            QAction *chosen = nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                kinds.append(action->text());
+                if (action->text() == wanted)
+                    chosen = action;
+            }
+            if (chosen) {
+                menu->setActiveAction(chosen);
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                menu->close();
+            }
+        });
+        poll->start(20);
+    };
+    pickFromMenu(QString());
+    window->Ui()->actionAddSource->trigger();
+    ASSERT_FALSE(kinds.isEmpty());
+    const QStringList offered = kinds;
+    for (const char *expected : {"image_source", "color_source", "text_ft2_source", "ffmpeg_source", "browser_source"})
+        EXPECT_TRUE(offered.contains(QString::fromUtf8(rir_source_get_display_name(expected)))) << expected;
+
+    int added = 0;
+    for (const QString &kind : offered) {
+        SCOPED_TRACE(kind.toStdString());
+        RIRSourceAutoRelease current(window->GetCurrentScene());
+        rir_scene_t *scene = rir_scene_from_source(current.Get());
+        auto count = [scene] {
+            int n = 0;
+            rir_scene_enum_items(
+                scene, [](rir_scene_t *, rir_sceneitem_t *, void *param) { return ++*static_cast<int *>(param), true; },
+                &n);
+            return n;
+        };
+        const int before = count();
+        const QString name = QStringLiteral("Added %1").arg(added);
+        pickFromMenu(kind);
+        WhenDialogsOpen({[name](QWidget *modal) {
+            auto *dialog = qobject_cast<RIRBasicSourceSelect *>(modal);
+            ASSERT_TRUE(dialog) << "the add-source dialog";
+            dialog->sourceName->setText(name);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        window->Ui()->actionAddSource->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return AllAnswered(); }, 5000));
+        // A properties window that opened for the new source is closed as a user would.
+        if (QWidget *properties = window->GetPropertiesWindow())
+            properties->close();
+        EXPECT_EQ(count(), before + 1);
+        RIRSourceAutoRelease made(rir_get_source_by_name(name.toUtf8().constData()));
+        ASSERT_TRUE(made.Get());
+        EXPECT_EQ(QString::fromUtf8(rir_source_get_display_name(rir_source_get_id(made.Get()))), kind);
+        EXPECT_TRUE(rir_scene_find_source(scene, name.toUtf8().constData()));
+        ++added;
+    }
+    SaveScreenshot("main-window-sources-added-from-menu");
+    // The last one is undone and redone.
+    const QString last = QStringLiteral("Added %1").arg(added - 1);
+    window->Ui()->actionMainUndo->trigger();
+    EXPECT_FALSE(rir_scene_find_source(rir_scene_from_source(redScene), last.toUtf8().constData()));
+    window->Ui()->actionMainRedo->trigger();
+    EXPECT_TRUE(rir_scene_find_source(rir_scene_from_source(redScene), last.toUtf8().constData()));
+}
+
+TEST_F(MainWindowScenes, ItemsAreCopiedToAnotherSceneAsReferencesOrCopiesAndRemovedWithUndo)
+{
+    ClickScene("Blue");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Blue"); }, 5000));
+    SourceTree *list = window->Ui()->sources;
+    auto *model = qobject_cast<SourceTreeModel *>(list->model());
+    ASSERT_TRUE(model);
+    auto clickRow = [&](const char *name, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            rir_sceneitem_t *item = model->Get(row);
+            if (item && strcmp(rir_source_get_name(rir_sceneitem_get_source(item)), name) == 0) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                                  list->visualRect(model->index(row)).center());
+                EXPECT_TRUE(list->selectionModel()->isRowSelected(row, QModelIndex())) << name;
+                window->UpdateEditMenu();
+                window->SourceToolBarActionsSetEnabled();
+                return item;
+            }
+        }
+        return static_cast<rir_sceneitem_t *>(nullptr);
+    };
+
+    rir_sceneitem_t *square = clickRow("WhiteSquare");
+    ASSERT_TRUE(square);
+    rir_sceneitem_crop crop{2, 3, 4, 5};
+    rir_sceneitem_set_crop(square, &crop);
+    window->Ui()->actionCopySource->trigger();
+    EXPECT_EQ(window->ClipboardSize(), 1u);
+
+    // Into Red: a reference shares the source; a copy has a new one with the same settings.
+    ClickScene("Red");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Red"); }, 5000));
+    window->UpdateEditMenu();
+    ASSERT_TRUE(window->Ui()->actionPasteRef->isEnabled());
+    ASSERT_TRUE(window->Ui()->actionPasteDup->isEnabled());
+    window->Ui()->actionPasteRef->trigger();
+    rir_scene_t *red = rir_scene_from_source(redScene);
+    rir_sceneitem_t *reference = rir_scene_find_source(red, "WhiteSquare");
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(rir_sceneitem_get_source(reference), rir_sceneitem_get_source(square));
+    struct vec2 pos = {};
+    rir_sceneitem_get_pos(reference, &pos);
+    EXPECT_FLOAT_EQ(pos.x, 10.0f);
+    rir_sceneitem_crop kept{};
+    rir_sceneitem_get_crop(reference, &kept);
+    EXPECT_EQ(kept.left, 2);
+    EXPECT_EQ(kept.bottom, 5);
+
+    window->Ui()->actionPasteDup->trigger();
+    std::vector<rir_sceneitem_t *> copies;
+    rir_scene_enum_items(
+        red,
+        [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+            const char *id = rir_source_get_unversioned_id(rir_sceneitem_get_source(item));
+            if (id && strcmp(id, "color_source") == 0)
+                static_cast<std::vector<rir_sceneitem_t *> *>(param)->push_back(item);
+            return true;
+        },
+        &copies);
+    ASSERT_EQ(copies.size(), 3u) << "RedPlane, the reference and the copy";
+    rir_sceneitem_t *copy = nullptr;
+    for (rir_sceneitem_t *item : copies)
+        if (item != reference && strcmp(rir_source_get_name(rir_sceneitem_get_source(item)), "RedPlane") != 0)
+            copy = item;
+    ASSERT_TRUE(copy);
+    EXPECT_NE(rir_sceneitem_get_source(copy), rir_sceneitem_get_source(square)) << "a source of its own";
+    RIRDataAutoRelease copied(rir_source_get_settings(rir_sceneitem_get_source(copy)));
+    RIRDataAutoRelease original(rir_source_get_settings(rir_sceneitem_get_source(square)));
+    EXPECT_EQ(rir_data_get_int(copied.Get(), "color"), rir_data_get_int(original.Get(), "color"));
+    EXPECT_EQ(rir_data_get_int(copied.Get(), "width"), 40);
+    SaveScreenshot("main-window-items-pasted");
+
+    // Both pastes undo to Red's own item.
+    window->Ui()->actionMainUndo->trigger();
+    window->Ui()->actionMainUndo->trigger();
+    EXPECT_FALSE(rir_scene_find_source(red, "WhiteSquare"));
+
+    // Two selected items go with one confirmation and come back with one undo.
+    ClickScene("Blue");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Blue"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 2; }, 5000));
+    rir_sceneitem_t *first = clickRow("WhiteSquare");
+    rir_sceneitem_t *second = clickRow("BluePlane", Qt::ControlModifier);
+    EXPECT_TRUE(first && rir_sceneitem_selected(first) && second && rir_sceneitem_selected(second));
+    alerts.clear();
+    WhenDialogsOpen({Press(QDialogButtonBox::Yes)});
+    window->Ui()->actionRemoveSource->trigger();
+    EXPECT_TRUE(AllAnswered());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front(), QTStr("ConfirmRemove.TextMultiple").arg(QStringLiteral("2")));
+    rir_scene_t *blue = rir_scene_from_source(blueScene);
+    EXPECT_FALSE(rir_scene_find_source(blue, "WhiteSquare"));
+    EXPECT_FALSE(rir_scene_find_source(blue, "BluePlane"));
+    window->Ui()->actionMainUndo->trigger();
+    EXPECT_TRUE(rir_scene_find_source(blue, "WhiteSquare"));
+    EXPECT_TRUE(rir_scene_find_source(blue, "BluePlane"));
+
+    // Moving the bottom item to the top, undone (once the list shows the restored items).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            rir_sceneitem_t *restored = rir_scene_find_source(blue, "BluePlane");
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->Get(row) == restored)
+                    return true;
+            return false;
+        },
+        5000));
+    rir_sceneitem_t *plane = clickRow("BluePlane");
+    ASSERT_TRUE(plane);
+    const int bottom = rir_sceneitem_get_order_position(plane);
+    window->Ui()->actionMoveToTop->trigger();
+    plane = rir_scene_find_source(blue, "BluePlane");
+    EXPECT_GT(rir_sceneitem_get_order_position(plane), bottom);
+    EXPECT_EQ(TopUndoName(), QTStr("Undo.MoveToTop").arg(QStringLiteral("BluePlane"), QStringLiteral("Blue")));
+    window->Ui()->actionMainUndo->trigger();
+    EXPECT_EQ(rir_sceneitem_get_order_position(rir_scene_find_source(blue, "BluePlane")), bottom);
 }
 
 } // namespace
