@@ -72,10 +72,17 @@ bool RIRBasic::DropTypeOfFile(const QString &path, DropType &type)
     return true;
 }
 
+bool RIRBasic::DropLandsOnCanvasArea(const QPoint &at) const
+{
+    // Drops on a dock are the dock's: only the preview area takes files and addresses.
+    const QWidget *central = centralWidget();
+    return !central || central->geometry().contains(at);
+}
+
 void RIRBasic::dragEnterEvent(QDragEnterEvent *event)
 {
     // Drags from this program's own widgets (a source row, a scene tile) are not drops.
-    if (event->source()) {
+    if (event->source() || !DropLandsOnCanvasArea(event->position().toPoint())) {
         event->setDropAction(Qt::IgnoreAction);
         return;
     }
@@ -84,6 +91,10 @@ void RIRBasic::dragEnterEvent(QDragEnterEvent *event)
 
 void RIRBasic::dragMoveEvent(QDragMoveEvent *event)
 {
+    if (!DropLandsOnCanvasArea(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
     event->acceptProposedAction();
 }
 
@@ -95,8 +106,11 @@ void RIRBasic::dragLeaveEvent(QDragLeaveEvent *event)
 void RIRBasic::dropEvent(QDropEvent *event)
 {
     const QMimeData *mime = event->mimeData();
-    if (!mime)
+    if (!mime || event->source() || !DropLandsOnCanvasArea(event->position().toPoint())) {
+        event->ignore();
         return;
+    }
+    event->acceptProposedAction();
     if (mime->hasUrls()) {
         for (const QUrl &url : mime->urls()) {
             const QString path = url.toLocalFile();

@@ -501,6 +501,8 @@ public:
     void ConfirmDropUrl(const QString &url);
     void AddDropSource(const char *data, DropType type);
     void AddDropURL(const char *url, QString &name, rir_data_t *settings, const rir_video_info &videoInfo);
+    // Whether a drop at this window point lands on the preview area (not on a dock).
+    bool DropLandsOnCanvasArea(const QPoint &at) const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -637,6 +637,8 @@ TEST_F(CollectionMenu, MenuSwitchMarksTheListsAndTwinsFollowCollectionAndSceneCh
     ASSERT_EQ(views.size(), 1);
     QTest::mouseClick(views.front()->Display(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     ASSERT_TRUE(QTest::qWaitFor([&] { return currentSceneName(window.get()) == QStringLiteral("Side"); }, 10000));
+    // The twin pass follows the scene change, told once the switch's transition has ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return uuidsOn("Side", 1) == uuidsOn("Side", 0); }, 10000));
     EXPECT_EQ(uuidsOn("Side", 1), uuidsOn("Side", 0));
     EXPECT_EQ(uuidsOn("Side", 1).size(), 2);
 }
