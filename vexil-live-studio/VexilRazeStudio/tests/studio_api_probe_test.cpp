@@ -118,18 +118,31 @@ TEST(StudioApiProbe, AModuleReachesEverySlotAndGetsTheMainWindowsAnswers)
     EXPECT_TRUE(product.value("chatSeqUntouched").toBool()) << "no chat channel: the out-values stay as they were";
     EXPECT_FALSE(product.value("cookieConfig").toBool()) << "the account's cookies go to no module without its login";
     EXPECT_TRUE(run.log().contains("vex_get_global_cookie_config refused")) << run.log().toStdString();
+    // The probe's switch is told as a scene change once its transition has ended.
+    const auto eventsIn = [](const QJsonObject &written) {
+        QList<int> list;
+        for (const QJsonValue &event : written.value("events").toArray())
+            list << event.toInt();
+        return list;
+    };
+    QDeadlineTimer ended(30000);
+    while (!eventsIn(readReport(report)).contains(RIR_FRONTEND_EVENT_SCENE_CHANGED) && !ended.hasExpired())
+        QThread::msleep(50);
     run.interrupt();
     ASSERT_TRUE(run.waitForExit());
     EXPECT_EQ(run.exitCode(), 0);
-    QList<int> events;
-    for (const QJsonValue &event : readReport(report).value("events").toArray())
-        events << event.toInt();
-    ASSERT_GE(events.size(), 3);
+    const QList<int> events = eventsIn(readReport(report));
+    ASSERT_GE(events.size(), 6);
     EXPECT_EQ(events.first(), RIR_FRONTEND_EVENT_FINISHED_LOADING);
-    // The probe's new scene is announced (list, preview scene), then comes its own scene switch.
+    // The probe's new scene is announced (list, preview scene), then its own switch shows it in the
+    // scenes list at once and, when the switch's transition has ended, as the program's scene.
     EXPECT_EQ(events.mid(1, 3),
               (QList<int>{RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED, RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED,
-                          RIR_FRONTEND_EVENT_SCENE_CHANGED}));
+                          RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED}));
+    const qsizetype stopped = events.indexOf(RIR_FRONTEND_EVENT_TRANSITION_STOPPED);
+    ASSERT_GT(stopped, 3) << "the switch's transition ends";
+    EXPECT_EQ(events.value(stopped + 1), RIR_FRONTEND_EVENT_SCENE_CHANGED);
+    EXPECT_EQ(events.count(RIR_FRONTEND_EVENT_SCENE_CHANGED), 1);
     EXPECT_EQ(events.last(), RIR_FRONTEND_EVENT_EXIT);
     EXPECT_FALSE(run.log().contains("Tried to call")) << "every call found its table";
 }

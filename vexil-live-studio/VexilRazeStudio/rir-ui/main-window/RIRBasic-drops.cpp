@@ -3,6 +3,7 @@
 // the user confirms it, plain text a text source; each with its undo entry. Only
 // regular files of a known kind and http or https addresses are taken.
 #include "RIRBasic.h"
+#include "ui_RIRBasic.h"
 
 #include <VEXAlertView.h>
 #include <source-list-host.h>
@@ -74,9 +75,15 @@ bool RIRBasic::DropTypeOfFile(const QString &path, DropType &type)
 
 bool RIRBasic::DropLandsOnCanvasArea(const QPoint &at) const
 {
-    // Drops on a dock are the dock's: only the preview area takes files and addresses.
-    const QWidget *central = centralWidget();
-    return !central || central->geometry().contains(at);
+    // Drops on a dock or a scene tile are theirs: only the previews take files and addresses.
+    const QWidget *target = childAt(at);
+    if (!target)
+        return false;
+    const QWidget *previews[] = {ui ? static_cast<const QWidget *>(ui->preview) : nullptr, verticalDisplay};
+    for (const QWidget *preview : previews)
+        if (preview && (target == preview || preview->isAncestorOf(target)))
+            return true;
+    return false;
 }
 
 void RIRBasic::dragEnterEvent(QDragEnterEvent *event)
@@ -84,6 +91,7 @@ void RIRBasic::dragEnterEvent(QDragEnterEvent *event)
     // Drags from this program's own widgets (a source row, a scene tile) are not drops.
     if (event->source() || !DropLandsOnCanvasArea(event->position().toPoint())) {
         event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
         return;
     }
     event->acceptProposedAction();
@@ -91,7 +99,8 @@ void RIRBasic::dragEnterEvent(QDragEnterEvent *event)
 
 void RIRBasic::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!DropLandsOnCanvasArea(event->position().toPoint())) {
+    if (event->source() || !DropLandsOnCanvasArea(event->position().toPoint())) {
+        event->setDropAction(Qt::IgnoreAction);
         event->ignore();
         return;
     }

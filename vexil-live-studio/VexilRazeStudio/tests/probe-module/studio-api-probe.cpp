@@ -252,10 +252,15 @@ void probe()
 
 void onEvent(enum rir_frontend_event event, void *)
 {
+    static bool exited = false;
+    if (exited)
+        return;
     g_events.append(int(event));
     if (event == RIR_FRONTEND_EVENT_FINISHED_LOADING)
         QTimer::singleShot(0, probe);
-    if (event == RIR_FRONTEND_EVENT_EXIT)
+    exited = event == RIR_FRONTEND_EVENT_EXIT;
+    // Once the answers are out, later events (a switch's end, the exit) reach the report too.
+    if (exited || g_report.contains(QLatin1String("answers")))
         writeReport();
 }
 

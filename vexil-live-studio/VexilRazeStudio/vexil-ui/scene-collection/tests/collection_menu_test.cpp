@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QDir>
 #include <QFile>
@@ -635,6 +636,12 @@ TEST_F(CollectionMenu, MenuSwitchMarksTheListsAndTwinsFollowCollectionAndSceneCh
     ASSERT_TRUE(dock);
     const QList<VEXSceneItemView *> views = dock->FindItems(QStringLiteral("Side"));
     ASSERT_EQ(views.size(), 1);
+    // No video runs here, so a fade would never end: the switch goes through the cut.
+    QComboBox *transitions = dock->GetTransitionCombobox();
+    ASSERT_TRUE(transitions);
+    const int cut = transitions->findText(QString::fromUtf8(rir_source_get_display_name("cut_transition")));
+    ASSERT_GE(cut, 0);
+    transitions->setCurrentIndex(cut);
     QTest::mouseClick(views.front()->Display(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     ASSERT_TRUE(QTest::qWaitFor([&] { return currentSceneName(window.get()) == QStringLiteral("Side"); }, 10000));
     // The twin pass follows the scene change, told once the switch's transition has ended.
