@@ -27,7 +27,8 @@ QJsonObject readReport(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
 
-bool waitForReport(const QString &path, const char *key, int timeoutMs = 30000)
+// A whole program start: on a loaded machine it can take most of a minute.
+bool waitForReport(const QString &path, const char *key, int timeoutMs = 120000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!readReport(path).contains(QLatin1String(key))) {
