@@ -5,6 +5,7 @@
 #include "ui_RIRBasic.h"
 
 #include <SourceTree.h>
+#include <VEXSceneListView.h>
 
 #include <RIRApp.h>
 
@@ -125,6 +126,33 @@ rir_source_t *RIRBasic::GetCurrentScene()
     return currentScene ? rir_source_get_ref(currentScene) : nullptr;
 }
 
+// The dock's configured transitions and duration are what the collection
+// saves; a saved transition whose type is not available here is written back
+// as it was read rather than lost.
+void RIRBasic::KeepDockTransitions()
+{
+    VEXSceneListView *dock = SceneDock();
+    if (!dock || dock->GetTransitionComboBoxCount() == 0)
+        return;
+    rir_data_array_t *configured = dock->SaveTransitions();
+    if (!configured)
+        return;
+    if (!collection.kept)
+        collection.kept = vex_data_ref(rir_data_create());
+    rir_data_array_t *read = rir_data_get_array(collection.kept.get(), "transitions");
+    for (size_t i = 0; i < rir_data_array_count(read); ++i) {
+        rir_data_t *entry = rir_data_array_item(read, i);
+        const char *id = rir_data_get_string(entry, "id");
+        if (!rir_source_get_display_name(id))
+            rir_data_array_push_back(configured, entry);
+        rir_data_release(entry);
+    }
+    rir_data_array_release(read);
+    rir_data_set_array(collection.kept.get(), "transitions", configured);
+    rir_data_array_release(configured);
+    collection.transitionDuration = dock->GetTransitionDurationValue();
+}
+
 void RIRBasic::Save(const char *file)
 {
     if (collectionSaveRefused && refusedCollectionPath == file) {
@@ -147,6 +175,7 @@ void RIRBasic::Save(const char *file)
         collection.programScene = collection.currentScene;
     if (!moduleSaveData)
         moduleSaveData = rir_data_create();
+    KeepDockTransitions();
 
     if (api)
         api->on_save(moduleSaveData);

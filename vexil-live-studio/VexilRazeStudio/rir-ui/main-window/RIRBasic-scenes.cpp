@@ -96,12 +96,15 @@ void RIRBasic::FillSceneDock()
             dock->AddScene(QString::fromStdString(name), scene, sceneSignals(this, scene), true);
     }
 
-    // The transitions without settings; the dock's combo keeps them.
+    // The transitions without settings, then the collection's configured ones;
+    // the dock's combo keeps them.
     dock->ClearTransition();
     InitDefaultTransitions();
     const RIRSource first = dock->GetTransitionComboItem(0);
-    dock->SetLoadTransitionsData(nullptr, fadeTransition ? fadeTransition : first.Get(), collection.transitionDuration,
+    rir_data_array_t *saved = collection.kept ? rir_data_get_array(collection.kept.get(), "transitions") : nullptr;
+    dock->SetLoadTransitionsData(saved, fadeTransition ? fadeTransition : first.Get(), collection.transitionDuration,
                                  collection.currentTransition.c_str(), nullptr, nullptr);
+    rir_data_array_release(saved);
     RIRSourceAutoRelease output(rir_get_output_source(0));
     if (output.Get() && rir_source_get_type(output.Get()) == RIR_SOURCE_TYPE_TRANSITION && currentScene)
         rir_transition_set(output.Get(), currentScene);

@@ -310,6 +310,7 @@ public:
 
     // Scene collection.
     void Save(const char *file);
+    void KeepDockTransitions();
     Q_INVOKABLE void SaveProject();
     void SaveProjectNow();
     void DeferSaveBegin();

@@ -740,6 +740,48 @@ TEST_F(MainWindowCore, AudioSourcesGetStripsThatTheMixerMenuHidesLocksAndTurns)
     mixertest::drop_tone(tone);
 }
 
+TEST_F(MainWindowCore, ConfiguredTransitionsLoadIntoTheDockAndAreSavedBack)
+{
+    // A configured swipe, and a transition of a type this build does not have.
+    QJsonObject collection = QJsonDocument::fromJson(kCollection).object();
+    collection["transitions"] = QJsonArray{
+        QJsonObject{
+            {"name", "Slow Swipe"}, {"id", "swipe_transition"}, {"settings", QJsonObject{{"direction", "right"}}}},
+        QJsonObject{{"name", "Elsewhere"}, {"id", "missing_transition"}, {"settings", QJsonObject{{"kept", 7}}}}};
+    collection["current_transition"] = "Slow Swipe";
+    collection["transition_duration"] = 700;
+    writeFile(collectionPath, QJsonDocument(collection).toJson());
+    openWindow();
+
+    VEXSceneListView *dock = window->SceneDock();
+    rir_source_t *swipe = dock->FindTransition("Slow Swipe");
+    ASSERT_NE(swipe, nullptr) << "the configured transition is in the dock";
+    EXPECT_EQ(dock->GetCurrentTransition().Get(), swipe);
+    EXPECT_EQ(dock->GetTransitionDurationValue(), 700);
+    rir_data_t *settings = rir_source_get_settings(swipe);
+    EXPECT_STREQ(rir_data_get_string(settings, "direction"), "right");
+    rir_data_release(settings);
+
+    // What the user changes is saved; the unknown one stays as it was read.
+    rir_data_t *changed = rir_data_create();
+    rir_data_set_string(changed, "direction", "up");
+    rir_source_update(swipe, changed);
+    rir_data_release(changed);
+    dock->SetTransitionDurationValue(450);
+    window->SaveProjectNow();
+
+    const QJsonObject saved = readJson(collectionPath);
+    EXPECT_EQ(saved.value("transition_duration").toInt(), 450);
+    EXPECT_EQ(saved.value("current_transition").toString(), "Slow Swipe");
+    QMap<QString, QJsonObject> byName;
+    for (const QJsonValue &value : saved.value("transitions").toArray())
+        byName.insert(value.toObject().value("name").toString(), value.toObject());
+    ASSERT_EQ(byName.size(), 2) << QJsonDocument(saved.value("transitions").toArray()).toJson().constData();
+    EXPECT_EQ(byName["Slow Swipe"].value("id").toString(), "swipe_transition");
+    EXPECT_EQ(byName["Slow Swipe"].value("settings").toObject().value("direction").toString(), "up");
+    EXPECT_EQ(byName["Elsewhere"].value("settings").toObject().value("kept").toInt(), 7);
+}
+
 } // namespace
 
 #include "main_window_core_test.moc"
