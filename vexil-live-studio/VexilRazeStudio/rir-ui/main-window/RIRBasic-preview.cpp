@@ -2,6 +2,8 @@
 // callback that renders the canvas into the preview display, the vertex
 // buffers it draws with, and switching the display on and off.
 #include "RIRBasic.h"
+
+#include <display-helpers.h>
 #include "ui_RIRBasic.h"
 
 #include "RIRBasicPreview.h"
@@ -22,8 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
-
-#define PREVIEW_MODULE "main/preview"
 
 namespace {
 
@@ -74,46 +74,19 @@ void RIRBasic::ResizePreview(uint32_t cx, uint32_t cy)
     if (!cx || !cy)
         return;
 
-    const QSize target = RIRQTDisplay::PixelSize(ui->preview->size(), ui->preview->devicePixelRatioF());
-    int tw = target.width();
-    int th = target.height();
-    if (tw <= 19) {
-        VEX_LOG_WARN(PREVIEW_MODULE, "the preview target width:%d was too small, modify to the new value.", tw);
-        tw = 21;
-    }
-    if (th <= 19) {
-        VEX_LOG_WARN(PREVIEW_MODULE, "the preview target height:%d was too small, modify to the new value.", th);
-        th = 21;
-    }
-    const int width = tw - 20;
-    const int height = th - 20;
-
-    float scale = 1.0f;
-    int originX = 0;
-    int originY = 0;
+    const QSize area =
+        RIRDisplayLayoutArea(RIRQTDisplay::PixelSize(ui->preview->size(), ui->preview->devicePixelRatioF()), "preview");
+    RIRFittedArea placement;
     if (ui->preview->IsFixedScaling()) {
-        scale = ui->preview->GetScalingAmount();
         ui->preview->ClampScrollingOffsets();
-        const int x = int((width - float(cx) * scale) * 0.5f);
-        const int y = int((height - float(cy) * scale) * 0.5f);
-        originX = int(ui->preview->GetScrollX() + float(x));
-        originY = int(ui->preview->GetScrollY() + float(y));
+        placement = RIRPlaceScaledBase(cx, cy, area, ui->preview->GetScalingAmount(), ui->preview->GetScrollX(),
+                                       ui->preview->GetScrollY());
     } else {
-        int drawnWidth = 0;
-        int drawnHeight = 0;
-        const double aspect = double(cx) / double(cy);
-        if (double(width) / double(height) > aspect) {
-            scale = float(height) / float(cy);
-            drawnWidth = int(height * aspect);
-            drawnHeight = height;
-        } else {
-            scale = float(width) / float(cx);
-            drawnWidth = width;
-            drawnHeight = int(width / aspect);
-        }
-        originX = width / 2 - drawnWidth / 2;
-        originY = height / 2 - drawnHeight / 2;
+        placement = RIRFitBaseIntoWindow(cx, cy, area.width(), area.height());
     }
+    const float scale = placement.scale;
+    const int originX = placement.x;
+    const int originY = placement.y;
     ui->preview->SetScalingAmount(scale);
     previewScale = scale;
     previewX = int(float(originX) + kPreviewMargin);

@@ -2,6 +2,8 @@
 // program display, which shows what goes to the outputs. Switching the mode on and
 // off, the program display's layout and its draw callback.
 #include "RIRBasic.h"
+
+#include <display-helpers.h>
 #include "ui_RIRBasic.h"
 
 #include <RIRQTDisplay.h>
@@ -26,8 +28,6 @@
 
 #include <atomic>
 #include <cmath>
-
-#define PREVIEW_MODULE "main/preview"
 
 namespace {
 
@@ -245,34 +245,13 @@ void RIRBasic::ResizeProgram(uint32_t cx, uint32_t cy)
         return;
 
     const qreal ratio = programDisplay->devicePixelRatioF();
-    int tw = int(std::lround(programDisplay->width() * ratio));
-    int th = int(std::lround(programDisplay->height() * ratio));
-    if (tw <= 19) {
-        VEX_LOG_WARN(PREVIEW_MODULE, "the program target width:%d was too small, modify to the new value.", tw);
-        tw = 21;
-    }
-    if (th <= 19) {
-        VEX_LOG_WARN(PREVIEW_MODULE, "the program target height:%d was too small, modify to the new value.", th);
-        th = 21;
-    }
-    const int w = tw - 20;
-    const int h = th - 20;
-
-    const double aspect = double(cx) / double(cy);
-    float scale = 1.0f;
-    int drawnWidth = 0;
-    int drawnHeight = 0;
-    if (double(w) / double(h) > aspect) {
-        scale = float(h) / float(cy);
-        drawnWidth = int(aspect * h);
-        drawnHeight = h;
-    } else {
-        scale = float(w) / float(cx);
-        drawnWidth = w;
-        drawnHeight = int(w / aspect);
-    }
-    const int x = w / 2 - drawnWidth / 2;
-    const int y = h / 2 - drawnHeight / 2;
+    const QSize area = RIRDisplayLayoutArea(
+        QSize(int(std::lround(programDisplay->width() * ratio)), int(std::lround(programDisplay->height() * ratio))),
+        "program");
+    const RIRFittedArea placement = RIRFitBaseIntoWindow(cx, cy, area.width(), area.height());
+    const float scale = placement.scale;
+    const int x = placement.x;
+    const int y = placement.y;
     programScale = scale;
 
     if (scale < 0.0f && logInvalidScale()) {

@@ -2,6 +2,8 @@
 // renders the vertical canvas into it, its layout, and the marks that tell
 // preview menus and actions which preview they act on.
 #include "RIRBasic.h"
+
+#include <display-helpers.h>
 #include "RIRBasicPreview.h"
 #include "RIRBasicPreview-internal.h"
 #include "ui_RIRBasic.h"
@@ -19,7 +21,6 @@
 
 namespace {
 constexpr float kVerticalPreviewMargin = 10.0f;
-constexpr const char *kPreviewModule = "main/preview";
 const char *const kVerticalPreviewProperty = "isVerticalPreview";
 } // namespace
 
@@ -58,42 +59,19 @@ void RIRBasic::ResizeVerticalPreview()
         return;
     const uint32_t cx = ovi.base_width;
     const uint32_t cy = ovi.base_height;
-    const QSize target = RIRQTDisplay::PixelSize(verticalDisplay->size(), verticalDisplay->devicePixelRatioF());
-    int tw = target.width();
-    int th = target.height();
-    if (tw <= 19) {
-        VEX_LOG_WARN(kPreviewModule, "the preview target width:%d was too small, modify to the new value.", tw);
-        tw = 21;
-    }
-    if (th <= 19) {
-        VEX_LOG_WARN(kPreviewModule, "the preview target height:%d was too small, modify to the new value.", th);
-        th = 21;
-    }
-    const int width = tw - 20;
-    const int height = th - 20;
-    float scale = 1.0f;
-    int originX = 0;
-    int originY = 0;
+    const QSize area = RIRDisplayLayoutArea(
+        RIRQTDisplay::PixelSize(verticalDisplay->size(), verticalDisplay->devicePixelRatioF()), "preview");
+    RIRFittedArea placement;
     if (verticalDisplay->IsFixedScaling()) {
         verticalDisplay->ClampScrollingOffsets();
-        scale = verticalDisplay->GetScalingAmount();
-        const int x = int((width - float(cx) * scale) * 0.5f);
-        const int y = int((height - float(cy) * scale) * 0.5f);
-        originX = int(verticalDisplay->GetScrollX() + float(x));
-        originY = int(verticalDisplay->GetScrollY() + float(y));
+        placement = RIRPlaceScaledBase(cx, cy, area, verticalDisplay->GetScalingAmount(), verticalDisplay->GetScrollX(),
+                                       verticalDisplay->GetScrollY());
     } else {
-        const double aspect = double(cx) / double(cy);
-        int drawnWidth = width;
-        int drawnHeight = int(width / aspect);
-        scale = float(width) / float(cx);
-        if (double(width) / double(height) > aspect) {
-            scale = float(height) / float(cy);
-            drawnWidth = int(height * aspect);
-            drawnHeight = height;
-        }
-        originX = width / 2 - drawnWidth / 2;
-        originY = height / 2 - drawnHeight / 2;
+        placement = RIRFitBaseIntoWindow(cx, cy, area.width(), area.height());
     }
+    const float scale = placement.scale;
+    const int originX = placement.x;
+    const int originY = placement.y;
     verticalDisplay->SetScalingAmount(scale);
     verticalPreviewScale = scale;
     verticalPreviewX = int(float(originX) + kVerticalPreviewMargin);

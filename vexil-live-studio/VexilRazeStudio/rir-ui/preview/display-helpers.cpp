@@ -1,5 +1,7 @@
 #include "display-helpers.h"
 
+#include <liblog.h>
+
 #include <rir/rir-display.h>
 #include <rir/rir-video.h>
 
@@ -22,6 +24,34 @@ RIRFittedArea RIRFitBaseIntoWindow(uint32_t baseCX, uint32_t baseCY, uint32_t wi
     area.x = int(windowCX) / 2 - area.cx / 2;
     area.y = int(windowCY) / 2 - area.cy / 2;
     return area;
+}
+
+RIRFittedArea RIRPlaceScaledBase(uint32_t baseCX, uint32_t baseCY, const QSize &window, float scale, float scrollX,
+                                 float scrollY)
+{
+    RIRFittedArea area;
+    area.scale = scale;
+    area.cx = int(float(baseCX) * scale);
+    area.cy = int(float(baseCY) * scale);
+    area.x = int(scrollX + float(int((window.width() - float(baseCX) * scale) * 0.5f)));
+    area.y = int(scrollY + float(int((window.height() - float(baseCY) * scale) * 0.5f)));
+    return area;
+}
+
+QSize RIRDisplayLayoutArea(const QSize &pixels, const char *what)
+{
+    constexpr int kMargin = 10;
+    int width = pixels.width();
+    int height = pixels.height();
+    if (width < 2 * kMargin) {
+        VEX_LOG_WARN("main/preview", "the %s target width:%d was too small, modify to the new value.", what, width);
+        width = 2 * kMargin + 1;
+    }
+    if (height < 2 * kMargin) {
+        VEX_LOG_WARN("main/preview", "the %s target height:%d was too small, modify to the new value.", what, height);
+        height = 2 * kMargin + 1;
+    }
+    return QSize(width - 2 * kMargin, height - 2 * kMargin);
 }
 
 void RIRDrawProgramPreview(void *, uint32_t cx, uint32_t cy)
