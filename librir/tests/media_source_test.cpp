@@ -2,6 +2,7 @@
 // rir-render, media states and signals, audio through the mixer, and the URL whitelist.
 #include "support/audio-test-support.h"
 #include "support/modules-test-support.h"
+#include "tick-wait.h"
 #include "vex-stand-in-server.h"
 
 #include "rir/calldata.h"
@@ -401,6 +402,28 @@ TEST_F(MediaSource, OnlyFilesAndHttpUrlsAreOpened)
         EXPECT_EQ(rir_source_media_get_state(s), c.opens ? RIR_MEDIA_STATE_PLAYING : RIR_MEDIA_STATE_ERROR);
         rir_source_release(s);
     }
+}
+
+// Every media source of a tick shares one wait for late decoders: twenty late clips hold a frame
+// up no longer than one.
+TEST(MediaTickWait, SourcesOfOneTickShareItsBudget)
+{
+    vex::media::TickWaitBudget budget(2'000'000);
+    const struct
+    {
+        uint64_t tick;
+        int64_t now_ns;
+        int64_t wait_ns;
+    } steps[] = {
+        {7, 100'000'000, 2'000'000},                      // the first source of a tick gets the whole budget
+        {7, 101'500'000, 500'000},                        // the next ones what is left of it
+        {7, 102'000'000, 0},         {7, 103'000'000, 0}, // never less than nothing
+        {8, 103'000'000, 2'000'000},                      // a new tick starts its own
+        {8, 104'900'000, 100'000},   {9, 200'000'000, 2'000'000},
+    };
+    for (const auto &step : steps)
+        EXPECT_EQ(budget.wait_ns(step.tick, step.now_ns), step.wait_ns)
+            << "tick " << step.tick << " at " << step.now_ns;
 }
 
 // Runs last: it starts the render thread, which ticks every source on its own clock.

@@ -5,6 +5,7 @@
 #include "media-source.h"
 
 #include "media-reader.h"
+#include "tick-wait.h"
 
 #include "rir/base.h"
 #include "rir/calldata.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-// How long a tick of the render loop waits for a picture the decoder has not made yet.
+// How long a tick of the render loop waits for pictures the decoders have not made yet, for all
+// media sources together.
 constexpr int64_t kLiveTickWaitNs = 2'000'000;
 
 using vex::media::MediaReader;
@@ -183,7 +185,10 @@ void advance(MediaSource *m, int64_t ns)
     bool got = false;
     // The render loop waits a moment for a late decoder, never longer: a slow or stalled input
     // shows its last picture instead of holding every canvas and output up.
-    const int64_t max_wait = vex_video_tick_is_live() ? kLiveTickWaitNs : -1;
+    // Live ticks run on the render thread only.
+    thread_local vex::media::TickWaitBudget live_wait(kLiveTickWaitNs);
+    const int64_t max_wait =
+        vex_video_tick_is_live() ? live_wait.wait_ns(rir_get_total_frames(), int64_t(os_gettime_ns())) : -1;
     const bool more = m->reader.advance(
         m->clock_ns, &pic, &got, [m](const AVFrame *frame, int64_t) { output_audio(m, frame); }, max_wait);
     if (got) {
