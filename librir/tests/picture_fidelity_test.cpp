@@ -283,21 +283,9 @@ TEST_F(PictureFidelity, LayersMatchFfmpegsComposition)
         cases.push_back({name("still-enlarged"), "still.png", 0, crop, {720, 630}, f.filter, 0, {100, 0}, {}, 40});
         cases.push_back({name("cropped"), "still.png", 0, crop, {144, 126}, f.filter, 0, {500, 300}, {}, 40});
         cases.push_back({name("turned"), "still.png", 0, none, {240, 180}, f.filter, 30, {200, 100}, {300, 280}, 40});
-        // swscale's neighbour filter mixes two source columns at a few positions of these ratios
-        // (34 and 37 dB on the clip's sharp edges); PointSampledMediaCopiesSourcePixels holds the
-        // media path to exact point sampling instead.
-        const double media = f.filter == RIR_SCALE_POINT ? 33 : 40, mediaTurned = f.filter == RIR_SCALE_POINT ? 36 : 40;
-        cases.push_back({name("media"), "clip709.mp4", 12, clipCrop, {192, 120}, f.filter, 0, {600, 80}, {}, media});
-        cases.push_back({name("media-turned"),
-                         "clip709.mp4",
-                         5,
-                         none,
-                         {192, 108},
-                         f.filter,
-                         -20,
-                         {300, 300},
-                         {224, 168},
-                         mediaTurned});
+        cases.push_back({name("media"), "clip709.mp4", 12, clipCrop, {192, 120}, f.filter, 0, {600, 80}, {}, 40});
+        cases.push_back(
+            {name("media-turned"), "clip709.mp4", 5, none, {192, 108}, f.filter, -20, {300, 300}, {224, 168}, 40});
     }
     for (const Layer &c : cases)
         compare(c);

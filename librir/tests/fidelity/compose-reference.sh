@@ -7,9 +7,10 @@
 #                      [--crop X:Y:W:H] [--scale WxH --filter NAME] [--rotate DEGREES:W:H]
 #                      [--shift DX,DY] --at X,Y
 #
-# The layer is decoded (frame N of a clip; YUV with the given matrix and range), cropped, scaled
-# with the named swscale filter, rotated about its centre (bilinear, into a W x H box), moved
-# by a fraction of a pixel (perspective, bilinear) and laid over the canvas at X,Y.
+# The layer is decoded (frame N of a clip; YUV with the given matrix and range) into RGB at its
+# own size, cropped, scaled with the named swscale filter with whole chroma, rotated about its
+# centre (bilinear, into a W x H box), moved by a fraction of a pixel (perspective, bilinear) and
+# laid over the canvas at X,Y.
 #
 # make-fixtures DIR makes the pictures and clips that the cases use.
 set -eu
@@ -72,7 +73,9 @@ CROP
     chain="$chain,crop=$cw:$ch:$cx:$cy"
 fi
 if [ -n "$scale" ]; then
-    chain="$chain,scale=${scale%x*}:${scale#*x}:flags=$filter+accurate_rnd"
+    # swscale scales RGB through YUV and halves that YUV's chroma unless told not to, which would
+    # mix neighbouring columns into a point-sampled picture: keep the chroma whole.
+    chain="$chain,scale=${scale%x*}:${scale#*x}:flags=$filter+accurate_rnd+full_chroma_inp+full_chroma_int"
 fi
 if [ -n "$rotate" ]; then
     IFS=: read -r degrees ow oh <<TURN
