@@ -166,6 +166,15 @@ public:
     bool vex_is_ocp_first_login(QString &name) override;
     QString get_channel_cookie_path(const QString &name) override;
     bool vex_get_output_stream_dealy_active() override;
+    // Broadcasts, rehearsals and records through the channel store
+    // (RIRStudioAPI-channels.cpp).
+    void vex_start_broadcast(bool start) override;
+    void vex_start_broadcast_in_info(bool start) override;
+    void vex_start_rehearsal(bool start) override;
+    void vex_start_record(bool start) override;
+    bool vex_is_rehearsal_info_display() override;
+    bool vex_is_rehearsaling() override;
+    int vex_get_current_selected_channel_count() override;
 
     // The update check and the contact-us upload (main thread; each waits for
     // the gateway's answer with events flowing).

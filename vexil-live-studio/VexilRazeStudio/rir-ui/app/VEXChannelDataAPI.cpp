@@ -1,5 +1,7 @@
 #include "VEXChannelDataAPI.h"
 
+#include <vex_channel_const.h>
+
 #include <QCoreApplication>
 
 VEXChannelDataAPI *VEXChannelDataAPI::getInstance()
@@ -27,4 +29,18 @@ void VEXChannelDataAPI::switchRecording()
         emit toStopRecord();
     else
         emit toStartRecord();
+}
+
+QMap<QString, QVariantMap> VEXChannelDataAPI::getCurrentSelectedChannels(int type) const
+{
+    constexpr int kSelected = 1;
+    QMap<QString, QVariantMap> selected;
+    for (auto it = channels.begin(); it != channels.end(); ++it) {
+        if (it->value(channel_data::g_channelUserStatus).toInt() != kSelected)
+            continue;
+        if (type != 0 && it->value(channel_data::g_data_type).toInt() != type)
+            continue;
+        selected.insert(it.key(), *it);
+    }
+    return selected;
 }

@@ -3,7 +3,10 @@
 // controls need it (main thread). The store decides from its own states
 // whether a click starts or stops; its start and stop signals run the go-live
 // and record flows, which the main window connects to its outputs.
+#include <QMap>
 #include <QObject>
+#include <QString>
+#include <QVariantMap>
 
 class VEXChannelDataAPI : public QObject
 {
@@ -17,6 +20,19 @@ public:
     bool isRecording() const { return recording; }
     void setLiving(bool value) { living = value; }
     void setRecording(bool value) { recording = value; }
+    // True while a rehearsal runs (its start request until it stopped).
+    bool isRehearsal() const { return rehearsal; }
+    void setRehearsal(bool value) { rehearsal = value; }
+
+    // The channel records by channel id (the record keys of vex_channel_const.h).
+    void setChannelData(const QString &id, const QVariantMap &record) { channels.insert(id, record); }
+    QVariantMap getChannelInfo(const QString &id) const { return channels.value(id); }
+    void removeChannel(const QString &id) { channels.remove(id); }
+    void clearAll() { channels.clear(); }
+    // The channels whose user status is "selected" and, for a type other than
+    // 0, whose data type is the type, by channel id.
+    QMap<QString, QVariantMap> getCurrentSelectedChannels(int type = 0) const;
+    int currentSelectedCount() const { return int(getCurrentSelectedChannels().size()); }
 
 public slots:
     // Stops the broadcast while living, otherwise starts it.
@@ -26,6 +42,9 @@ public slots:
 
 signals:
     void toStartBroadcast();
+    void toStartBroadcastInInfoView();
+    void toStartRehearsal();
+    void toStopRehearsal();
     // 0 the horizontal canvas, 1 the vertical one, 2 both.
     void toStopBroadcast(int dualOutputType);
     void toStartRecord();
@@ -35,4 +54,6 @@ private:
     explicit VEXChannelDataAPI(QObject *parent = nullptr) : QObject(parent) {}
     bool living = false;
     bool recording = false;
+    bool rehearsal = false;
+    QMap<QString, QVariantMap> channels;
 };

@@ -1,5 +1,6 @@
 #include "VEXGeneralFrontendAPI.h"
 
+#include <VEXKdalData.h>
 #include <VEXLoginUserInfo.h>
 
 #include <liblog.h>
@@ -13,6 +14,59 @@
     }
 VEX_FRONTEND_GENERAL_CALLBACK_LIST(VEX_GENERAL_API_DEFINE)
 #undef VEX_GENERAL_API_DEFINE
+
+namespace {
+VEXGeneralFrontendAPI::AnalogSender &analogSender()
+{
+    static VEXGeneralFrontendAPI::AnalogSender sender;
+    return sender;
+}
+
+VEXGeneralFrontendAPI::RtmpDestinationReader &rtmpDestinationReader()
+{
+    static VEXGeneralFrontendAPI::RtmpDestinationReader reader;
+    return reader;
+}
+} // namespace
+
+void VEXGeneralFrontendAPI::setAnalogSender(const AnalogSender &sender)
+{
+    analogSender() = sender;
+}
+
+void VEXGeneralFrontendAPI::setRtmpDestinationReader(const RtmpDestinationReader &reader)
+{
+    rtmpDestinationReader() = reader;
+}
+
+void VEXGeneralFrontendAPI::vex_send_analog(AnalogType type, const QVariantMap &fields)
+{
+    if (!analogSender()) {
+        VEX_LOG_DEBUG("main/frontend-api", "analytics event %d: no platform manager", int(type));
+        return;
+    }
+    analogSender()(type, fields);
+}
+
+Common VEXGeneralFrontendAPI::vex_get_common()
+{
+    return VEXKdalData::instance()->getCommon();
+}
+
+vex_string_map VEXGeneralFrontendAPI::vex_get_snscallback_urls()
+{
+    return VEXKdalData::instance()->getSnscallbackUrls();
+}
+
+Connection VEXGeneralFrontendAPI::vex_get_connection()
+{
+    return VEXKdalData::instance()->getConnection();
+}
+
+QVariantList VEXGeneralFrontendAPI::vex_get_rtmpDestination()
+{
+    return rtmpDestinationReader() ? rtmpDestinationReader()() : QVariantList();
+}
 
 QString VEXGeneralFrontendAPI::vex_get_gcc_data()
 {

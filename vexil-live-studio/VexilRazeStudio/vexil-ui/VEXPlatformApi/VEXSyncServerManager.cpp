@@ -22,3 +22,12 @@ void VEXSyncServerManager::updateSupportedPlatforms()
 {
     VEX_LOG_INFO("platform/sync", "supported platforms: no local policy library");
 }
+
+QVariantList VEXSyncServerManager::getRtmpDestination()
+{
+    if (rtmpDestinations.isEmpty()) {
+        VEX_LOG_INFO("platform/sync", "rtmp destinations: none held, no publish policy to rebuild them from");
+        VEX_LOG_INFO("platform/sync", "rtmp destinations: no built-in defaults");
+    }
+    return rtmpDestinations;
+}

@@ -144,6 +144,7 @@ VEXApp::VEXApp(int &argc, char **argv, profiler_name_store_t *store) : RIRApp(ar
     vex_add_global_css({QStringLiteral("ThirdPlugins")}, {});
     vex::HotKeyLocker::setHotKeyCb([this] { UpdateHotkeyFocusSetting(true); }, [this] { DisableHotkeys(); });
     vex_install_product_request_headers();
+    VEXPlatformApi::installGeneralTableHooks();
     vex_set_log_bridge_services(
         [](const QString &path) { return *VEXPlatformVexil::instance()->getUploadStatusRequest(path).request(); },
         &VEXApp::setAnalogBaseInfo);

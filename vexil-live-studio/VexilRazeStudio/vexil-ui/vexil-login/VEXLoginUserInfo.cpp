@@ -1,5 +1,14 @@
 #include "VEXLoginUserInfo.h"
 
+#include <QJsonValue>
+
+namespace {
+QString field(const QJsonObject &data, const char *key)
+{
+    return data.value(QLatin1String(key)).toString();
+}
+} // namespace
+
 VEXLoginUserInfo *VEXLoginUserInfo::getInstance()
 {
     static VEXLoginUserInfo instance;
@@ -8,7 +17,7 @@ VEXLoginUserInfo *VEXLoginUserInfo::getInstance()
 
 QString VEXLoginUserInfo::getAuthType() const
 {
-    return {};
+    return field(m_data, "authType");
 }
 
 QString VEXLoginUserInfo::getUserCodeWithEncode() const
@@ -18,35 +27,35 @@ QString VEXLoginUserInfo::getUserCodeWithEncode() const
 
 QString VEXLoginUserInfo::getToken() const
 {
-    return m_token;
+    return m_token.isEmpty() ? field(m_data, "token") : m_token;
 }
 
 QString VEXLoginUserInfo::getOCPPlatformServiceName() const
 {
-    return {};
+    return field(m_data, "OCP_service_name");
 }
 
 QString VEXLoginUserInfo::getprofileThumbanilUrl() const
 {
-    return m_thumbnailUrl;
+    return m_thumbnailUrl.isEmpty() ? field(m_data, "profileThumbnailUrl") : m_thumbnailUrl;
 }
 
 QString VEXLoginUserInfo::getEmail() const
 {
-    return {};
+    return field(m_data, "email");
 }
 
 QString VEXLoginUserInfo::getNickname() const
 {
-    return {};
+    return field(m_data, "nickname");
 }
 
 QString VEXLoginUserInfo::getUserCode() const
 {
-    return {};
+    return field(m_data, "userCode");
 }
 
 QByteArray VEXLoginUserInfo::getVexilCookie() const
 {
-    return {};
+    return field(m_data, "ZEO_SES").toUtf8();
 }

@@ -2,6 +2,7 @@
 // The signed-in user's state (main thread). Not built yet: no login window
 // stores one, so every value is empty unless set below.
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -29,6 +30,11 @@ public:
     void setProfileThumbnailUrl(const QString &url) { m_thumbnailUrl = url; }
     void setOCPServiceId(const QString &id) { m_ocpServiceId = id; }
     QString getOCPServiceId() const { return m_ocpServiceId; }
+    // The stored account object ("token", "email", "profileThumbnailUrl",
+    // "nickname", "userCode", "authType", "OCP_service_name", "ZEO_SES"); the
+    // token and picture set above take precedence over its values.
+    void setUserData(const QJsonObject &data) { m_data = data; }
+    const QJsonObject &userData() const { return m_data; }
 
 private:
     VEXLoginUserInfo() = default;
@@ -36,4 +42,5 @@ private:
     QString m_token;
     QString m_thumbnailUrl;
     QString m_ocpServiceId;
+    QJsonObject m_data;
 };

@@ -1,0 +1,235 @@
+// The general callback table and the main table's channel slots: each call
+// reaches the class that owns its data (the signed-in user, the policy
+// document, the platform and policy-sync managers, the channel store).
+#include <RIRStudioAPI.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXGeneralFrontendAPI.h>
+#include <VEXKdalData.h>
+#include <VEXLoginUserInfo.h>
+#include <VEXPlatformApi.h>
+#include <VEXSyncServerManager.h>
+
+#include <vex-deployment.h>
+#include <vex-product-stand-in.h>
+#include <vex_channel_const.h>
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QMainWindow>
+#include <QSignalSpy>
+
+#include <functional>
+
+namespace {
+
+class GeneralTable : public testing::Test
+{
+protected:
+    void SetUp() override { InitializeGeneralAPIInterface(); }
+    void TearDown() override
+    {
+        VEXLoginUserInfo::getInstance()->setUserData({});
+        VEXKdalData::instance()->getKdalData(QByteArray("{}"));
+    }
+};
+
+} // namespace
+
+TEST_F(GeneralTable, AccountSlotsReadTheSignedInUserEachItsOwnKey)
+{
+    const QJsonObject account{{"token", "t-1"},     {"email", "e@example.com"}, {"profileThumbnailUrl", "https://p"},
+                              {"nickname", "Nick"}, {"userCode", "U-42"},       {"ZEO_SES", "cookie-9"}};
+    VEXLoginUserInfo::getInstance()->setUserData(account);
+    struct Slot
+    {
+        const char *name;
+        std::function<QString()> call;
+        const char *key;
+    };
+    const Slot accountSlots[] = {
+        {"token", [] { return vex_get_vexil_token(); }, "token"},
+        {"email", [] { return vex_get_vexil_email(); }, "email"},
+        {"thumbnail", [] { return vex_get_vexil_thmbanilurl(); }, "profileThumbnailUrl"},
+        {"nickname", [] { return vex_get_vexil_nickname(); }, "nickname"},
+        {"usercode", [] { return vex_get_vexil_usercode(); }, "userCode"},
+        {"cookie", [] { return QString::fromUtf8(vex_get_vexil_cookie()); }, "ZEO_SES"},
+    };
+    for (const Slot &slot : accountSlots)
+        EXPECT_EQ(slot.call().toStdString(), account.value(slot.key).toString().toStdString()) << slot.name;
+
+    VEXLoginUserInfo::getInstance()->setUserData({});
+    for (const Slot &slot : accountSlots)
+        EXPECT_TRUE(slot.call().isEmpty()) << slot.name << ": no account, no value";
+}
+
+TEST_F(GeneralTable, PolicySlotsReadTheDocumentButTheGatewayOnlyFromTheBundle)
+{
+    vex::test::ProductStandIn services;
+    ASSERT_TRUE(services.start());
+    qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+    vex_deployment_reload();
+
+    const QJsonObject document{
+        {"common", QJsonObject{{"uiBlockingTimeS", 7}, {"notice", "on"}}},
+        {"snscallbackUrls",
+         QJsonObject{{"google", "https://g.example/cb"}, {"apple", QJsonObject{{"url", "https://a.example/cb"}}}}},
+        {"connection", QJsonObject{{"gateway", "https://elsewhere.example"},
+                                   {"webUrl", "https://web.example"},
+                                   {"cdnUrl", "https://cdn.example"}}},
+    };
+    VEXKdalData::instance()->getKdalData(QJsonDocument(document).toJson());
+
+    const Common common = vex_get_kdal_common();
+    EXPECT_EQ(common.value("uiBlockingTimeS").toInt(), 7);
+    EXPECT_EQ(common.value("notice").toString(), "on");
+    const vex_string_map callbacks = vex_get_kdal_snscallback_urls();
+    EXPECT_EQ(callbacks, (vex_string_map{{"apple", "https://a.example/cb"}, {"google", "https://g.example/cb"}}));
+
+    const Connection connection = vex_get_kdal_connection();
+    EXPECT_EQ(std::get<0>(connection), "production");
+    EXPECT_EQ(std::get<1>(connection), vex_deployment_value("hosts.gateway"));
+    EXPECT_EQ(std::get<1>(connection), services.server().baseUrl()) << "the document's gateway is not used";
+    EXPECT_EQ(std::get<2>(connection), "https://web.example");
+    EXPECT_EQ(std::get<3>(connection), "https://cdn.example");
+
+    qunsetenv("VEXIL_DEPLOYMENT_FILE");
+    vex_deployment_reload();
+}
+
+TEST_F(GeneralTable, AnalyticsAndRtmpDestinationsReachTheProductManagers)
+{
+    // Before the product layer installs its hooks the calls end in the table.
+    vex_send_analog(AnalogType(3), {{"dropped", true}});
+    EXPECT_TRUE(vex_get_rtmpDestination().isEmpty());
+
+    VEXPlatformApi::installGeneralTableHooks();
+    QList<QVariantMap> sent;
+    VEXPlatformApi::instance()->setAnalogSender(AnalogType(3), [&sent](const QVariantMap &fields) { sent << fields; });
+    vex_send_analog(AnalogType(3), {{"event", "start"}});
+    vex_send_analog(AnalogType(4), {{"event", "unknown kind"}});
+    ASSERT_EQ(sent.size(), 1) << "only the kind with a sender is sent";
+    EXPECT_EQ(sent.first().value("event").toString(), "start");
+    VEXPlatformApi::instance()->setAnalogSender(AnalogType(3), {});
+
+    const QVariantList destinations{QVariantMap{{"name", "Ingest"}, {"url", "rtmp://127.0.0.1/live"}}};
+    VEXSyncServerManager::instance()->setRtmpDestination(destinations);
+    EXPECT_EQ(vex_get_rtmpDestination(), destinations);
+    VEXSyncServerManager::instance()->setRtmpDestination({});
+}
+
+namespace {
+
+// The main window's broadcast state as the table asks for it.
+class StateWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    QString streamState = QStringLiteral("readyState");
+    Q_INVOKABLE QString getStreamState() { return streamState; }
+};
+
+class ChannelSlots : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        api = new RIRStudioAPI(&window);
+        vex_frontend_set_callbacks_internal(api);
+    }
+    void TearDown() override
+    {
+        vex_frontend_set_callbacks_internal(nullptr);
+        delete api;
+        store()->clearAll();
+        store()->setRehearsal(false);
+    }
+    static VEXChannelDataAPI *store() { return VEXChannelDataAPI::getInstance(); }
+    static QVariantMap channel(const char *name, int dataType, int userStatus)
+    {
+        return {{channel_data::g_channelName, name},
+                {channel_data::g_data_type, dataType},
+                {channel_data::g_channelUserStatus, userStatus}};
+    }
+
+    StateWindow window;
+    RIRStudioAPI *api = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChannelSlots, StartAndStopRequestsBecomeTheStoresSignals)
+{
+    QSignalSpy startBroadcast(store(), &VEXChannelDataAPI::toStartBroadcast);
+    QSignalSpy startInInfo(store(), &VEXChannelDataAPI::toStartBroadcastInInfoView);
+    QSignalSpy stopBroadcast(store(), &VEXChannelDataAPI::toStopBroadcast);
+    QSignalSpy startRehearsal(store(), &VEXChannelDataAPI::toStartRehearsal);
+    QSignalSpy stopRehearsal(store(), &VEXChannelDataAPI::toStopRehearsal);
+    QSignalSpy startRecord(store(), &VEXChannelDataAPI::toStartRecord);
+    QSignalSpy stopRecord(store(), &VEXChannelDataAPI::toStopRecord);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> call;
+        QSignalSpy *expected;
+    };
+    const Case cases[] = {
+        {"broadcast start", [] { vex_start_broadcast(true, ControlSrcApp); }, &startBroadcast},
+        {"broadcast stop", [] { vex_start_broadcast(false, ControlSrcRemoteControl); }, &stopBroadcast},
+        {"info view start", [] { vex_start_broadcast_in_info(true); }, &startInInfo},
+        {"info view stop", [] { vex_start_broadcast_in_info(false); }, &stopBroadcast},
+        {"rehearsal start", [] { vex_start_rehearsal(true); }, &startRehearsal},
+        {"rehearsal stop", [] { vex_start_rehearsal(false); }, &stopRehearsal},
+        {"record start", [] { vex_start_record(true, ControlSrcApp); }, &startRecord},
+        {"record stop", [] { vex_start_record(false, ControlSrcStreamDeck); }, &stopRecord},
+    };
+    QSignalSpy *all[] = {&startBroadcast, &startInInfo, &stopBroadcast, &startRehearsal,
+                         &stopRehearsal,  &startRecord, &stopRecord};
+    for (const Case &c : cases) {
+        for (QSignalSpy *spy : all)
+            spy->clear();
+        c.call();
+        for (QSignalSpy *spy : all)
+            EXPECT_EQ(spy->count(), spy == c.expected ? 1 : 0) << c.name << ": " << spy->signal().toStdString();
+        if (c.expected == &stopBroadcast)
+            EXPECT_EQ(stopBroadcast.first().value(0).toInt(), 2) << c.name << ": both canvases stop";
+    }
+    EXPECT_EQ(vex_previous_record_control_by(), ControlSrcStreamDeck);
+    EXPECT_EQ(vex_previous_broadcast_control_by(), ControlSrcRemoteControl);
+}
+
+TEST_F(ChannelSlots, QueriesAnswerFromTheStoresChannels)
+{
+    store()->setChannelData("a", channel("Twitch", 1, 1));
+    store()->setChannelData("b", channel("Custom RTMP", 3, 1));
+    store()->setChannelData("c", channel("ORBIN TV", 1, 0));
+    EXPECT_EQ(vex_get_current_selected_channel_count(), 2);
+    EXPECT_FALSE(vex_is_rehearsaling());
+    store()->setRehearsal(true);
+    EXPECT_TRUE(vex_is_rehearsaling());
+
+    struct Case
+    {
+        const char *name;
+        QVariantMap selected;
+        const char *state;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"orbin tv at go", channel("ORBIN TV", 1, 1), "broadcastGo", true},
+        {"kasto at go", channel("KASTO", 1, 1), "broadcastGo", true},
+        {"vudizara at go", channel("Orbin Vudizara RAZE", 1, 1), "broadcastGo", true},
+        {"kasto once started", channel("KASTO", 1, 1), "streamStarted", false},
+        {"other platform at go", channel("YouTube", 1, 1), "broadcastGo", false},
+        {"unselected orbin tv", channel("ORBIN TV", 1, 0), "broadcastGo", false},
+        {"orbin tv of another data type", channel("ORBIN TV", 3, 1), "broadcastGo", false},
+        {"name differs in case", channel("Kasto", 1, 1), "broadcastGo", false},
+    };
+    for (const Case &c : cases) {
+        store()->setChannelData("d", c.selected);
+        window.streamState = c.state;
+        EXPECT_EQ(vex_is_rehearsal_info_display(), c.shown) << c.name;
+    }
+}
+
+#include "general_table_test.moc"
