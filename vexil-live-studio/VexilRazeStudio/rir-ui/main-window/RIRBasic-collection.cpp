@@ -5,6 +5,7 @@
 #include "ui_RIRBasic.h"
 
 #include <SourceTree.h>
+#include <VEXMixerOrderHelper.h>
 #include <VEXSceneListView.h>
 
 #include <RIRApp.h>
@@ -180,6 +181,8 @@ void RIRBasic::Save(const char *file)
     if (api)
         api->on_save(moduleSaveData);
     rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig, vex_is_dual_output_on());
+    if (VEXMixerOrderHelper *order = MixerOrder())
+        order->Save(data);
     if (sceneCollections)
         sceneCollections->CollectionSaving(data);
     if (!vex_collection_write(data, file))
@@ -250,7 +253,12 @@ void RIRBasic::Load(const char *file)
     if (read.data) {
         if (read.result == VEXCollectionReadResult::LoadedBackup)
             blog(LOG_WARNING, "Scene collection '%s' could not be read, loaded its backup", file);
+        // The saved mixer order is read before the scenes exist, so their
+        // creation keeps it; the global devices join it once loaded.
+        if (VEXMixerOrderHelper *order = MixerOrder())
+            order->Load(read.data);
         loaded = vex_collection_apply(read.data, collection, collectionSources);
+        EnterGlobalAudioDevicesInMixerOrder();
         if (sceneCollections)
             sceneCollections->CollectionLoaded(read.data);
         rir_data_t *modules = rir_data_get_obj(read.data, "modules");
@@ -306,4 +314,5 @@ void RIRBasic::Load(const char *file)
     --saveBlockCount;
     loadingCollection = false;
     FillSceneDock();
+    SortVolumeControls();
 }

@@ -5,6 +5,8 @@
 
 #include <RIRApp.h>
 #include <RIRBasicAdvAudio.h>
+#include <VEXMixerContent.h>
+#include <VEXMixerOrderHelper.h>
 #include <VEXMessageBox.h>
 #include <VEXNameDialog.h>
 #include <VolControl.h>
@@ -20,6 +22,10 @@
 #include <QBoxLayout>
 #include <QCursor>
 #include <QMenu>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -46,15 +52,10 @@ bool privateFlag(rir_source_t *source, const char *name)
     return value;
 }
 
-QBoxLayout *stripLayout(QWidget *content, bool vertical)
+std::string sceneUuid(rir_source_t *scene)
 {
-    if (auto *layout = qobject_cast<QBoxLayout *>(content->layout()))
-        return layout;
-    auto *layout = new QBoxLayout(vertical ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addStretch();
-    return layout;
+    const char *uuid = scene ? rir_source_get_uuid(scene) : nullptr;
+    return uuid ? uuid : "";
 }
 
 } // namespace
@@ -85,11 +86,95 @@ void RIRBasic::ActivateAudioSource(RIRSource source)
             break;
         }
     volumes.push_back(strip);
-    QWidget *content = vertical ? ui->vVolumeWidgets : ui->hVolumeWidgets;
-    QBoxLayout *layout = stripLayout(content, vertical);
+    const std::string scene = sceneUuid(currentScene);
+    if (VEXMixerOrderHelper *order = MixerOrder(); order && !scene.empty()) {
+        const bool global = (rir_source_get_flags(audio) & VEX_MIXER_GLOBAL_AUDIO_FLAG) != 0;
+        const char *name = rir_source_get_name(audio);
+        const char *uuid = rir_source_get_uuid(audio);
+        if (uuid && *uuid)
+            order->Insert(global ? std::string() : scene, uuid, name ? name : "");
+        order->Reorder(scene, volumes);
+    }
+    PlaceVolumeControls();
+}
+
+void RIRBasic::PlaceVolumeControls()
+{
+    VEXMixerContent *content = verticalLayout() ? static_cast<VEXMixerContent *>(ui->vVolumeWidgets)
+                                                : static_cast<VEXMixerContent *>(ui->hVolumeWidgets);
     for (VolControl *control : volumes) {
-        layout->removeWidget(control);
-        layout->insertWidget(layout->count() - 1, control);
+        content->boxLayout()->removeWidget(control);
+        content->AddWidget(control);
+    }
+}
+
+void RIRBasic::InitMixerContents()
+{
+    for (VEXMixerContent *content :
+         {static_cast<VEXMixerContent *>(ui->hVolumeWidgets), static_cast<VEXMixerContent *>(ui->vVolumeWidgets)}) {
+        content->AddListenDockWidget(ui->mixerDock);
+        connect(content, &VEXMixerContent::mixerReorderd, this, &RIRBasic::MixerStripsReordered);
+    }
+}
+
+void RIRBasic::SortVolumeControls()
+{
+    const std::string scene = sceneUuid(currentScene);
+    VEXMixerOrderHelper *order = MixerOrder();
+    if (!order)
+        return;
+    if (scene.empty())
+        VEX_LOG_WARN("main/main-frame",
+                     "The current scene is empty or scene uuid is NULL, the audio mixer orders maybe wrong.");
+    else
+        order->Reorder(scene, volumes);
+    PlaceVolumeControls();
+}
+
+void RIRBasic::MixerStripsReordered()
+{
+    auto *content = qobject_cast<VEXMixerContent *>(sender());
+    if (!content)
+        content = ui->stackedMixerArea->currentIndex() == 1 ? static_cast<VEXMixerContent *>(ui->vVolumeWidgets)
+                                                            : static_cast<VEXMixerContent *>(ui->hVolumeWidgets);
+    // The vector follows the layout, so later additions keep the dragged order.
+    std::vector<VolControl *> laidOut;
+    std::vector<SourceObject> entries;
+    QBoxLayout *layout = content->boxLayout();
+    for (int i = 0; i < layout->count(); ++i) {
+        auto *strip = qobject_cast<VolControl *>(layout->itemAt(i)->widget());
+        if (!strip || std::find(volumes.begin(), volumes.end(), strip) == volumes.end())
+            continue;
+        laidOut.push_back(strip);
+        rir_source_t *source = strip->GetSource();
+        const char *name = rir_source_get_name(source);
+        const char *uuid = rir_source_get_uuid(source);
+        entries.push_back(SourceObject{name ? name : "", uuid ? uuid : ""});
+    }
+    for (VolControl *strip : volumes)
+        if (std::find(laidOut.begin(), laidOut.end(), strip) == laidOut.end())
+            laidOut.push_back(strip);
+    volumes = laidOut;
+    const std::string scene = sceneUuid(currentScene);
+    if (VEXMixerOrderHelper *order = MixerOrder(); order && !scene.empty()) {
+        order->UpdateOrder(scene, std::move(entries));
+        SaveProject();
+    }
+}
+
+void RIRBasic::EnterGlobalAudioDevicesInMixerOrder()
+{
+    VEXMixerOrderHelper *order = MixerOrder();
+    if (!order)
+        return;
+    for (uint32_t channel = 1; channel <= 6; ++channel) {
+        RIRSourceAutoRelease device(rir_get_output_source(channel));
+        if (!device.Get())
+            continue;
+        const char *name = rir_source_get_name(device.Get());
+        const char *uuid = rir_source_get_uuid(device.Get());
+        if (uuid && *uuid)
+            order->Insert(std::string(), uuid, name ? name : "");
     }
 }
 

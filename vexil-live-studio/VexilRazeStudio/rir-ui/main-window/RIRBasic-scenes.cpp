@@ -67,6 +67,7 @@ void RIRBasic::SetScene(RIRScene scene)
     }
     vex::preview::SetCurrentSceneSource(source);
     ui->sources->Reset(rir_scene_from_source(source));
+    SortVolumeControls();
 }
 
 void RIRBasic::OnScenesCurrentItemChanged()

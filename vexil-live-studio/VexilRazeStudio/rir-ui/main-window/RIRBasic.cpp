@@ -151,10 +151,7 @@ RIRBasic::RIRBasic(QWidget *parent)
     vex_add_css(ui->sourcesDock, {QStringLiteral("VEXSource"), QStringLiteral("SourcesDock")});
     vex_add_css(ui->mixerDock, {QStringLiteral("VEXAudioMixer"), QStringLiteral("MixerDock")});
     vex_add_css(ui->chatDock, {QStringLiteral("ChatDock")});
-    for (QWidget *content : {static_cast<QWidget *>(ui->vVolumeWidgets), static_cast<QWidget *>(ui->hVolumeWidgets)})
-        if (content->metaObject()->indexOfMethod("AddListenDockWidget(QDockWidget*)") >= 0)
-            QMetaObject::invokeMethod(content, "AddListenDockWidget", Qt::DirectConnection,
-                                      Q_ARG(QDockWidget *, ui->mixerDock));
+    InitMixerContents();
     ui->hMixerScrollArea->setVerticalScrollBar(new VEXCommonScrollBar(ui->hMixerScrollArea));
     vex_scroll_area_clips_to_bounds(ui->hMixerScrollArea, true);
     vex_scroll_area_clips_to_bounds(ui->vMixerScrollArea, true);

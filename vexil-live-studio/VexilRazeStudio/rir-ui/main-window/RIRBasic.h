@@ -82,6 +82,7 @@ class Auth;
 struct calldata;
 typedef struct calldata calldata_t;
 class ISceneCollections;
+class VEXMixerOrderHelper;
 struct os_cpu_usage_info;
 struct gs_vertex_buffer;
 
@@ -1235,7 +1236,24 @@ protected:
     virtual QDialog *createFiltersDialog(rir_source_t *source);
     // Cancels a visible properties window (its settings come back) before the exit.
     void cancelPropertiesWindowForExit();
+    // The mixer's order of sources per scene, owned by the product window; the
+    // base has none and keeps strips in the order they came.
+    virtual VEXMixerOrderHelper *MixerOrder() { return nullptr; }
 
+public:
+    // ---- Mixer order (RIRBasic-mixer.cpp).
+    // Sorts the strips by the current scene's mixer order and lays them out so.
+    void SortVolumeControls();
+    // Stores the order the user dragged the strips into for the current scene.
+    void MixerStripsReordered();
+    // Watches the mixer dock's presses and the strips' drops (construction).
+    void InitMixerContents();
+    // Adds every strip, in vector order, to the mixer content in use.
+    void PlaceVolumeControls();
+    // Enters the global audio devices (output channels 1 to 6) in the order.
+    void EnterGlobalAudioDevicesInMixerOrder();
+
+protected:
 private:
     bool ProfileNeedsRestart(config_t *newConfig, QString &settings);
     void addProfileEntry(int &count, const char *name, const char *path);

@@ -342,7 +342,14 @@ void VEXMixerOrderHelper::SourceDestroy(void *data, calldata_t *calldata)
     if (!helper || !source || !isAudio(source))
         return;
     const std::string uuid = stringOf(rir_source_get_uuid(source));
-    if (!uuid.empty())
+    if (uuid.empty())
+        return;
+    // A collection loaded again before the last reference of its earlier
+    // sources went has new sources with the same uuids: their places stay.
+    rir_source_t *owner = rir_get_source_by_uuid(uuid.c_str());
+    const bool takenOver = owner && owner != source;
+    rir_source_release(owner);
+    if (!takenOver)
         helper->Remove(std::string(), uuid, isGlobalAudio(source));
 }
 

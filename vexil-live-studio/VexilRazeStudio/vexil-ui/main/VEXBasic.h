@@ -13,6 +13,7 @@
 #include <RIRBasic.h>
 #include <RIRPreviewScaling.h>
 #include <VEXSceneDisplay.h>
+#include <VEXMixerOrderHelper.h>
 
 #include <rir-frontend-api.h>
 #include <vex-frontend-api.h>
@@ -369,6 +370,8 @@ protected:
     QWidget *createPropertiesDialog(rir_source_t *source, uint operationFlags) override;
     // Filters are listed and edited with the product's rows and forms.
     QDialog *createFiltersDialog(rir_source_t *source) override;
+    // The mixer's order of sources per scene, saved with the collection.
+    VEXMixerOrderHelper *MixerOrder() override { return m_mixerOrder.get(); }
     void setDocksVisibleProperty() override;
     void setDocksVisible(bool visible) override;
     void closeMainFinished() override;
@@ -456,4 +459,7 @@ private:
 
     QPointer<VEXBasicStatusPanel> m_statusPanel;
     QPointer<VEXPreviewProgramTitle> m_previewTitle;
+
+    // Created with the window: it follows librir's scenes and sources from then on.
+    std::unique_ptr<VEXMixerOrderHelper> m_mixerOrder = std::make_unique<VEXMixerOrderHelper>();
 };

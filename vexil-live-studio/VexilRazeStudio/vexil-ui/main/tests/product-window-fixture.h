@@ -17,6 +17,7 @@
 #include <vex-modal-answer.h>
 #include <vex-product-stand-in.h>
 #include <vex-test-files.h>
+#include <vex-ui-modal.h>
 #include "vex-bundle-module.h"
 
 #include <rir/rir-module.h>
@@ -125,6 +126,8 @@ protected:
 
     void openWindow()
     {
+        // The frame of an earlier case in this process marked its window destroyed.
+        vex_set_main_window_destroyed(false);
         frame = new VEXMainView(nullptr);
         basic = new VEXBasic(frame);
         auto *layout = new QHBoxLayout(frame->content());

@@ -16,6 +16,7 @@
 #include <vex-deployment.h>
 #include <vex-modal-answer.h>
 #include <vex-product-stand-in.h>
+#include <vex-async.h>
 #include <vex-test-files.h>
 
 #include <rir/rir-module.h>
@@ -27,12 +28,14 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QJsonArray>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -349,6 +352,62 @@ TEST_F(ProductWindow, ClosingAsksOnlyWhileAnOutputRuns)
     config_remove_value(global, "BasicWindow", "DockState");
     basic->closeMainBegin();
     EXPECT_TRUE(config_has_user_value(global, "BasicWindow", "DockState"));
+}
+
+// Quitting while a real recording runs asks first: a refusal leaves it
+// running; an agreement stops it, finishes its file and saves the collection.
+TEST_F(ProductWindow, QuittingWhileRecordingAsksStopsTheRecordingAndSaves)
+{
+    VEXOutputHandler &outputs = basic->OutputHandler();
+    basic->StartRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive() && basic->IsRecordingActive(); }, 30000));
+    // A scene made since the last save, held as a plug-in holds its scenes.
+    rir_scene_t *added = rir_scene_create("Added");
+    config_set_bool(global, "General", "ConfirmOnExit", true);
+
+    struct Answer
+    {
+        QDialogButtonBox::StandardButton button;
+        bool closes;
+    };
+    int asked = 0;
+    for (const Answer &answer : {Answer{QDialogButtonBox::Cancel, false}, Answer{QDialogButtonBox::Ok, true}}) {
+        SCOPED_TRACE(answer.closes ? "agreed" : "refused");
+        VEXAlertView::setRunHook([&](VEXAlertView *) {
+            vex::test::answerNextModal<VEXAlertView>(
+                [&](VEXAlertView *box) { box->buttonBox()->button(answer.button)->click(); }, &asked);
+        });
+        QCloseEvent event;
+        basic->mainViewClose(&event);
+        EXPECT_EQ(event.isAccepted(), answer.closes);
+        EXPECT_EQ(basic->CloseStarted(), answer.closes);
+        EXPECT_EQ(outputs.RecordingActive(), !answer.closes);
+    }
+    EXPECT_EQ(asked, 2) << "each close asks while the recording runs";
+
+    const QString recorded = QString::fromStdString(outputs->lastRecordingPath);
+    EXPECT_TRUE(recorded.startsWith(recordings)) << recorded.toStdString();
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                              "stream=nb_read_frames", "-of", "csv=p=0", recorded});
+    ASSERT_TRUE(ffprobe.waitForFinished(60000));
+    EXPECT_GT(QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed().toInt(), 0)
+        << "the stopped recording's file is complete";
+
+    QStringList scenes;
+    const QJsonObject saved = vex::test::readJson(collectionPath);
+    for (const QJsonObject &part : {saved, saved.value("dualOutput").toObject()})
+        for (const QJsonValue &source : part.value("sources").toArray())
+            if (source.toObject().value("id").toString() == QStringLiteral("scene"))
+                scenes << source.toObject().value("name").toString();
+    EXPECT_TRUE(scenes.contains(QStringLiteral("Added")))
+        << "the collection was saved at the close: " << scenes.join(',').toStdString();
+
+    rir_scene_release(added);
+    // The window has closed: the fixture only deletes its frame.
+    basic = nullptr;
+    vex_set_app_exiting(false);
+    vex_set_rir_exiting(false);
 }
 
 } // namespace

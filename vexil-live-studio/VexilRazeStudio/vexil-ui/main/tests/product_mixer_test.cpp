@@ -1,0 +1,315 @@
+// The mixer in the product window: strips come for the loaded collection's
+// audio sources in the collection's saved mixer order, an order the user
+// drags is saved with the collection and comes back after a reload, each
+// scene keeps its own order, and a strip's mute and volume changes are
+// entries of the window's undo stack that undo and redo them.
+#include "product-window-fixture.h"
+#include "tone-source.h"
+
+#include <VEXMixerContent.h>
+#include <VEXMixerOrderHelper.h>
+#include <VolControl.h>
+
+#include <rir/rir-audio.h>
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDragMoveEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStackedWidget>
+
+#include <functional>
+
+namespace {
+
+using vex::test::readJson;
+using vex::test::writeFile;
+
+constexpr const char *kMain = "6a1f0c52-2f0e-4c1a-9a51-000000000001";
+constexpr const char *kSecond = "6a1f0c52-2f0e-4c1a-9a51-000000000002";
+constexpr const char *kAlpha = "6a1f0c52-2f0e-4c1a-9a51-00000000000a";
+constexpr const char *kBravo = "6a1f0c52-2f0e-4c1a-9a51-00000000000b";
+constexpr const char *kCharlie = "6a1f0c52-2f0e-4c1a-9a51-00000000000c";
+
+QString uuidOf(const QString &name)
+{
+    if (name == QStringLiteral("Alpha"))
+        return QString::fromLatin1(kAlpha);
+    if (name == QStringLiteral("Bravo"))
+        return QString::fromLatin1(kBravo);
+    return QString::fromLatin1(kCharlie);
+}
+
+QJsonArray orderOf(const QStringList &names)
+{
+    QJsonArray order;
+    for (const QString &name : names)
+        order.append(QJsonObject{{"source_name", name}, {"source_uuid", uuidOf(name)}});
+    return order;
+}
+
+QJsonObject sceneWithTones(const char *name, const char *uuid)
+{
+    QJsonArray items;
+    int id = 0;
+    for (const char *tone : {"Alpha", "Bravo", "Charlie"})
+        items.append(QJsonObject{{"name", tone}, {"id", ++id}, {"visible", true}});
+    return QJsonObject{{"id", "scene"},
+                       {"versioned_id", "scene"},
+                       {"name", name},
+                       {"uuid", uuid},
+                       {"settings", QJsonObject{{"id_counter", id}, {"items", items}}}};
+}
+
+// "Main" and "Second" both hold the three tones; Main's saved order is not
+// their name order, Second has its own.
+QByteArray mixerCollection()
+{
+    QJsonArray sources{sceneWithTones("Main", kMain), sceneWithTones("Second", kSecond)};
+    for (const char *tone : {"Alpha", "Bravo", "Charlie"})
+        sources.append(QJsonObject{{"id", "mixer_test_tone"},
+                                   {"versioned_id", "mixer_test_tone"},
+                                   {"name", tone},
+                                   {"uuid", uuidOf(QString::fromLatin1(tone))},
+                                   {"settings", QJsonObject{{"level_db", -20.0}}}});
+    const QJsonArray mixerOrder{
+        QJsonObject{{"scene_uuid", kMain}, {"order", orderOf({"Charlie", "Alpha", "Bravo"})}},
+        QJsonObject{{"scene_uuid", kSecond}, {"order", orderOf({"Bravo", "Alpha", "Charlie"})}},
+    };
+    const QJsonObject collection{
+        {"current_scene", "Main"},
+        {"current_program_scene", "Main"},
+        {"name", "Fixture"},
+        {"scene_order", QJsonArray{QJsonObject{{"name", "Main"}}, QJsonObject{{"name", "Second"}}}},
+        {"version", 2},
+        {"transition_duration", 0},
+        {"current_transition", ""},
+        {"sources", sources},
+        {"mixer_order", mixerOrder}};
+    return QJsonDocument(collection).toJson();
+}
+
+class ProductMixer : public vex::test::ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        mixertest::register_tone_type();
+    }
+
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The core's source signals, as the window's start connects them.
+        basic->InitRIRCallbacks();
+        basic->Ui()->mixerDock->show();
+        writeFile(collectionPath, mixerCollection());
+        reload();
+    }
+
+    void reload()
+    {
+        basic->ClearSceneData();
+        // As at a restart: the cleared collection's sources are gone first.
+        const auto left = [] {
+            int count = 0;
+            rir_enum_all_sources(
+                [](void *param, rir_source_t *) {
+                    ++*static_cast<int *>(param);
+                    return true;
+                },
+                &count);
+            return count;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return left() == 0; }, 5000)) << left() << " sources outlive the clear";
+        basic->Load(collectionPath.toUtf8().constData());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return basic->VolumeControls().size() == 3; }, 5000))
+            << "each active tone of the collection gets a strip";
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    VEXMixerContent *content() const { return basic->findChild<VEXMixerContent *>(QStringLiteral("hVolumeWidgets")); }
+
+    // The strips' source names as the mixer shows them, and as the window keeps them.
+    QStringList shownOrder() const
+    {
+        QStringList names;
+        QBoxLayout *layout = content()->boxLayout();
+        for (int i = 0; i < layout->count(); ++i)
+            if (auto *strip = qobject_cast<VolControl *>(layout->itemAt(i)->widget()))
+                names << strip->GetName();
+        return names;
+    }
+    QStringList keptOrder() const
+    {
+        QStringList names;
+        for (VolControl *strip : basic->VolumeControls())
+            names << strip->GetName();
+        return names;
+    }
+
+    VolControl *strip(const QString &name) const
+    {
+        for (VolControl *control : basic->VolumeControls())
+            if (control->GetName() == name)
+                return control;
+        return nullptr;
+    }
+
+    // Main's saved order in the collection file.
+    QStringList savedOrder(const char *sceneUuid) const
+    {
+        QStringList names;
+        for (const QJsonValue &list : readJson(collectionPath).value("mixer_order").toArray())
+            if (list.toObject().value("scene_uuid").toString() == QLatin1String(sceneUuid))
+                for (const QJsonValue &entry : list.toObject().value("order").toArray())
+                    names << entry.toObject().value("source_name").toString();
+        return names;
+    }
+
+    // A drag of the strip at a layout index onto a half of another, made of
+    // the events the drag delivers.
+    void dragStrip(int from, int onto, bool lowerHalf)
+    {
+        QBoxLayout *layout = content()->boxLayout();
+        const QRect g = layout->itemAt(onto)->widget()->geometry();
+        const QPoint point(g.right() - 2, lowerHalf ? g.bottom() - 1 : g.top() + 1);
+        QMimeData mime;
+        mime.setData(VEXMixerContent::kMimeType, VEXMixerContent::payloadFor(from));
+        QDragEnterEvent enter(point, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(content(), &enter);
+        QDragMoveEvent move(point, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(content(), &move);
+        QDropEvent drop(QPointF(point), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(content(), &drop);
+    }
+
+    void switchScene(const char *name)
+    {
+        RIRSourceAutoRelease scene(rir_get_source_by_name(name));
+        ASSERT_NE(scene.Get(), nullptr);
+        basic->SetCurrentScene(RIRSource(scene.Get()), true);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(ProductMixer, StripsFollowTheSavedOrderAndADraggedOrderIsSavedAndRestored)
+{
+    ASSERT_NE(content(), nullptr) << "the form's mixer content is the product's";
+    EXPECT_NE(qobject_cast<QScrollArea *>(content()->parentWidget()->parentWidget()), nullptr)
+        << "it sits in the mixer dock's scroll area";
+    ASSERT_NE(basic->findChild<VEXMixerContent *>(QStringLiteral("vVolumeWidgets")), nullptr);
+    EXPECT_EQ(shownOrder(), (QStringList{"Charlie", "Alpha", "Bravo"})) << "the saved order, not the name order";
+    EXPECT_EQ(keptOrder(), shownOrder());
+    screenshot("mixer_strips_saved_order");
+
+    // Bravo onto the upper half of Charlie: it lands first.
+    dragStrip(2, 0, false);
+    EXPECT_EQ(shownOrder(), (QStringList{"Bravo", "Charlie", "Alpha"}));
+    EXPECT_EQ(keptOrder(), shownOrder()) << "the window keeps the dragged order";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return savedOrder(kMain) == QStringList{"Bravo", "Charlie", "Alpha"};
+        },
+        5000))
+        << "the drag saves the collection with the new order";
+    EXPECT_EQ(savedOrder(kSecond), (QStringList{"Bravo", "Alpha", "Charlie"})) << "other scenes keep theirs";
+
+    // Each scene shows its own order; coming back shows Main's again.
+    switchScene("Second");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shownOrder() == QStringList{"Bravo", "Alpha", "Charlie"};
+        },
+        5000))
+        << shownOrder().join(',').toStdString();
+    switchScene("Main");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shownOrder() == QStringList{"Bravo", "Charlie", "Alpha"};
+        },
+        5000))
+        << shownOrder().join(',').toStdString();
+
+    // After a reload (as at the next start) the dragged order comes back.
+    reload();
+    // The strips may come and go more than once while the new scene takes over the program.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shownOrder() == QStringList{"Bravo", "Charlie", "Alpha"};
+        },
+        5000))
+        << shownOrder().join(',').toStdString() << " kept " << keptOrder().join(',').toStdString();
+    screenshot("mixer_strips_restored_order");
+
+    // A new audio source joins the current scene's order at its sorted place.
+    RIRSourceAutoRelease main(rir_get_source_by_name("Main"));
+    rir_source_t *delta = mixertest::make_tone("Delta", -20.0);
+    rir_scene_add(rir_scene_from_source(main.Get()), delta);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shownOrder() == QStringList{"Bravo", "Charlie", "Alpha", "Delta"};
+        },
+        5000))
+        << shownOrder().join(',').toStdString() << " kept " << keptOrder().join(',').toStdString();
+    basic->SaveProjectNow();
+    EXPECT_EQ(savedOrder(kMain), (QStringList{"Bravo", "Charlie", "Alpha", "Delta"}));
+    basic->ClearSceneData();
+    mixertest::drop_tone(delta);
+}
+
+TEST_F(ProductMixer, AStripsMuteAndVolumeChangesAreUndoneFromTheWindow)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(VolControl *)> change;
+        std::function<bool(rir_source_t *)> changed;
+    };
+    const auto sliderPoint = [](QSlider *slider, double deflection) {
+        return slider->orientation() == Qt::Horizontal
+                   ? QPoint(int(slider->width() * deflection), slider->height() / 2)
+                   : QPoint(slider->width() / 2, int(slider->height() * (1.0 - deflection)));
+    };
+    const std::vector<Case> cases = {
+        {"a click on the mute button",
+         [](VolControl *strip) { QTest::mouseClick(strip->muteButton(), Qt::LeftButton); },
+         [](rir_source_t *source) { return rir_source_muted(source); }},
+        {"a click on the slider's groove",
+         [&](VolControl *strip) {
+             QTest::mouseClick(strip->volumeSlider(), Qt::LeftButton, {}, sliderPoint(strip->volumeSlider(), 0.3));
+         },
+         [](rir_source_t *source) { return rir_mul_to_db(rir_source_get_volume(source)) < -3.0f; }},
+    };
+    undo_stack &undo = basic->UndoStack();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        VolControl *alpha = strip(QStringLiteral("Alpha"));
+        ASSERT_NE(alpha, nullptr);
+        rir_source_t *source = alpha->GetSource();
+        ASSERT_FALSE(c.changed(source));
+        const size_t before = undo.undo_entries().size();
+        c.change(alpha);
+        EXPECT_TRUE(c.changed(source)) << "the change reaches the core";
+        ASSERT_EQ(undo.undo_entries().size(), before + 1) << "one entry in the window's undo stack";
+        EXPECT_TRUE(basic->Ui()->actionMainUndo->isEnabled());
+        basic->Ui()->actionMainUndo->trigger();
+        EXPECT_FALSE(c.changed(source)) << "the Edit menu's undo takes it back";
+        basic->Ui()->actionMainRedo->trigger();
+        EXPECT_TRUE(c.changed(source)) << "redo makes it again";
+        undo.undo();
+        EXPECT_FALSE(c.changed(source));
+    }
+    screenshot("mixer_strip_undo");
+}
+
+} // namespace
