@@ -196,7 +196,8 @@ protected:
     {
         RIRSourceAutoRelease scene(rir_get_source_by_name(name));
         ASSERT_NE(scene.Get(), nullptr);
-        basic->SetCurrentScene(RIRSource(scene.Get()), true);
+        // What a click on the scene's row in the dock does.
+        basic->SetScene(RIRScene(rir_scene_from_source(scene.Get())));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
