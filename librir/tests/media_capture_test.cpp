@@ -131,3 +131,76 @@ TEST_F(Capture, ScreenCapturesComingAndGoingWhileOthersCloseKeepTheHeapSound)
 }
 
 } // namespace
+
+namespace {
+
+// The region kind shows its rectangle of the screen, cut to the screen; a rectangle outside it
+// or not chosen yet shows nothing.
+TEST_F(Capture, RegionCaptureShowsItsRectangleOfTheScreen)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server";
+    rir_source_t *screen = rir_source_create_private("screen_capture", "screen", nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            vex::core::tick_all_sources(0.05f);
+            return rir_source_get_width(screen) > 0;
+        },
+        10000));
+    const int screenWidth = int(rir_source_get_width(screen));
+    const int screenHeight = int(rir_source_get_height(screen));
+    rir_source_release(screen);
+    ASSERT_GT(screenWidth, 100);
+    ASSERT_GT(screenHeight, 100);
+
+    struct Case
+    {
+        int left, top, width, height;
+        uint32_t shownWidth, shownHeight;
+    };
+    const Case cases[] = {
+        {10, 20, 64, 48, 64, 48},
+        {0, 0, 1, 1, 1, 1},
+        {screenWidth - 30, screenHeight - 20, 100, 100, 30, 20},
+        {-10, -10, 40, 30, 30, 20},
+        {screenWidth + 5, 0, 50, 50, 0, 0},
+        {0, 0, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top) + " " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        rir_data_t *settings = rir_data_create();
+        rir_data_t *region = rir_data_create();
+        rir_data_set_int(region, "left", c.left);
+        rir_data_set_int(region, "top", c.top);
+        rir_data_set_int(region, "width", c.width);
+        rir_data_set_int(region, "height", c.height);
+        rir_data_set_obj(settings, "region_select", region);
+        rir_data_release(region);
+        rir_source_t *s = rir_source_create_private("vexil_region_source", "region", settings);
+        rir_data_release(settings);
+        ASSERT_TRUE(s);
+        if (c.shownWidth) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    vex::core::tick_all_sources(0.05f);
+                    return rir_source_get_width(s) == c.shownWidth && rir_source_get_height(s) == c.shownHeight;
+                },
+                10000))
+                << rir_source_get_width(s) << "x" << rir_source_get_height(s);
+        } else {
+            for (int i = 0; i < 5; ++i)
+                vex::core::tick_all_sources(0.05f);
+            EXPECT_EQ(rir_source_get_width(s), 0u);
+        }
+        rir_source_release(s);
+    }
+    // Without a region yet the source shows nothing.
+    rir_source_t *unset = rir_source_create_private("vexil_region_source", "region", nullptr);
+    for (int i = 0; i < 5; ++i)
+        vex::core::tick_all_sources(0.05f);
+    EXPECT_EQ(rir_source_get_width(unset), 0u);
+    rir_source_release(unset);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
-// "screen_capture"/"display_capture" (a whole X11 screen through XShm) and "window_capture"
-// (one top-level window). Without an X server the sources show nothing and list "not available".
+// "screen_capture"/"display_capture" (a whole X11 screen through XShm), "vexil_region_source"
+// (a rectangle of the screen, "region_select") and "window_capture" (one top-level window). Without an X server the
+// sources show nothing and list "not available".
 #include "capture-common.h"
 
 #include "rir/platform.h"
@@ -14,6 +15,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -26,7 +28,10 @@ struct ScreenCapture
 {
     rir_source_t *source = nullptr;
     bool window_mode = false;
+    bool region_mode = false;
     std::mutex mutex;
+    // The region kind's rectangle in screen coordinates (empty: nothing chosen yet).
+    int region_x = 0, region_y = 0, region_width = 0, region_height = 0;
     Display *display = nullptr;
     int screen = 0;
     Window window = 0;
@@ -171,11 +176,23 @@ void capture_tick(void *data, float seconds)
         rir_source_output_video(s->source, nullptr);
         return;
     }
-    if (!s->window_mode && s->use_shm && alloc_shm(s, attrs.width, attrs.height)) {
+    int x = 0, y = 0, width = attrs.width, height = attrs.height;
+    if (s->region_mode) {
+        // The chosen rectangle, cut to the screen; nothing when it lies outside.
+        x = std::max(s->region_x, 0);
+        y = std::max(s->region_y, 0);
+        width = std::min(s->region_x + s->region_width, attrs.width) - x;
+        height = std::min(s->region_y + s->region_height, attrs.height) - y;
+        if (s->region_width <= 0 || s->region_height <= 0 || width <= 0 || height <= 0) {
+            rir_source_output_video(s->source, nullptr);
+            return;
+        }
+    }
+    if (!s->window_mode && s->use_shm && alloc_shm(s, width, height)) {
         bool got = false;
         {
             std::lock_guard lock(connection_mutex());
-            got = XShmGetImage(s->display, target, s->shm_image, 0, 0, AllPlanes);
+            got = XShmGetImage(s->display, target, s->shm_image, x, y, AllPlanes);
         }
         if (got) {
             output_image(s, s->shm_image);
@@ -185,8 +202,7 @@ void capture_tick(void *data, float seconds)
         free_shm(s);
         s->use_shm = false;
     }
-    XImage *image =
-        XGetImage(s->display, target, 0, 0, unsigned(attrs.width), unsigned(attrs.height), AllPlanes, ZPixmap);
+    XImage *image = XGetImage(s->display, target, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     output_image(s, image);
     if (image)
         XDestroyImage(image);
@@ -212,15 +228,24 @@ void capture_update(void *data, rir_data_t *settings)
                 key = other;
         const long long screen = rir_data_get_int(settings, key);
         s->screen = screen >= 0 && screen < ScreenCount(s->display) ? int(screen) : DefaultScreen(s->display);
+        if (s->region_mode) {
+            rir_data_t *region = rir_data_get_obj(settings, "region_select");
+            s->region_x = int(rir_data_get_int(region, "left"));
+            s->region_y = int(rir_data_get_int(region, "top"));
+            s->region_width = int(rir_data_get_int(region, "width"));
+            s->region_height = int(rir_data_get_int(region, "height"));
+            rir_data_release(region);
+        }
         free_shm(s);
     }
 }
 
-void *capture_create(rir_data_t *settings, rir_source_t *source, bool window_mode)
+void *capture_create(rir_data_t *settings, rir_source_t *source, bool window_mode, bool region_mode = false)
 {
     auto *s = new ScreenCapture;
     s->source = source;
     s->window_mode = window_mode;
+    s->region_mode = region_mode;
     capture_update(s, settings);
     return s;
 }
@@ -325,6 +350,18 @@ void register_screen_capture()
 {
     for (const char *id : {"screen_capture", "display_capture", "monitor_capture", "xshm_input"})
         register_screen(id);
+    rir_source_info region{};
+    region.id = "vexil_region_source";
+    region.type = RIR_SOURCE_TYPE_INPUT;
+    region.output_flags = RIR_SOURCE_ASYNC_VIDEO | RIR_SOURCE_DO_NOT_DUPLICATE;
+    region.get_name = [](void *) { return rir_module_text("Region"); };
+    region.create = [](rir_data_t *s, rir_source_t *src) { return capture_create(s, src, false, true); };
+    region.destroy = capture_destroy;
+    region.get_properties = screen_properties;
+    region.update = capture_update;
+    region.video_tick = capture_tick;
+    region.icon_type = RIR_ICON_TYPE_DESKTOP_CAPTURE;
+    rir_register_source(&region);
     for (const char *id : {"window_capture", "xcomposite_input"}) {
         rir_source_info info{};
         info.id = id;

@@ -4,6 +4,7 @@
 
 #include "rir/base.h"
 #include "rir/rir-data.h"
+#include "rir/rir-plugin-data.h"
 #include "rir/rir-properties.h"
 
 #include <algorithm>
@@ -306,6 +307,17 @@ void vex_plugin_set_private_data(const char *type_id, rir_data_t *data)
             return true;
         },
         &ctx);
+}
+
+void vex_plugin_get_private_data(const char *type_id, rir_data_t *data)
+{
+    const SourceType *t = find_type(type_id);
+    if (!t || !data)
+        return;
+    Registry &r = registry();
+    std::lock_guard lock(r.types.mutex());
+    if (t->plugin_data)
+        rir_data_apply(data, t->plugin_data);
 }
 
 void vex_source_send_notify(rir_source_t *source, int message, int sub_code)

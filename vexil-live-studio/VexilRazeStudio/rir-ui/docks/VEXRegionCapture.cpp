@@ -5,7 +5,20 @@
 #include <QCoreApplication>
 #include <QDir>
 
+namespace {
+QString &toolOverride()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
 VEXRegionCapture::VEXRegionCapture(QObject *parent) : QObject(parent) {}
+
+void VEXRegionCapture::setToolPath(const QString &path)
+{
+    toolOverride() = path;
+}
 
 VEXRegionCapture::~VEXRegionCapture()
 {
@@ -40,7 +53,10 @@ void VEXRegionCapture::StartCapture(uint64_t maxWidth, uint64_t maxHeight)
                 emit selectedRegion(QRect());
         });
     }
-    const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("region-capture.exe"));
+    const QString tool =
+        toolOverride().isEmpty()
+            ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("region-capture.exe"))
+            : toolOverride();
     process->start(tool,
                    {QStringLiteral("--max-width=%1").arg(maxWidth), QStringLiteral("--max-height=%1").arg(maxHeight)});
 }

@@ -16,6 +16,8 @@ public:
     void StartCapture(uint64_t maxWidth, uint64_t maxHeight);
     // The region of the tool's output "x|y|width|height"; an invalid one otherwise.
     static QRect ParseRegion(const QString &output);
+    // Runs this tool instead of the program folder's (empty: the program folder's again).
+    static void setToolPath(const QString &path);
 
 signals:
     void selectedRegion(const QRect &region);

@@ -94,6 +94,7 @@ void VEXBasic::closeMainBegin()
     SetShowing(false, true);
     vex_notify_close_modal_views();
     m_noticeTimer.stop();
+    stopCheckCamThread();
     if (m_worker.isRunning()) {
         m_worker.quit();
         if (!m_worker.wait(kWorkerWaitMs))

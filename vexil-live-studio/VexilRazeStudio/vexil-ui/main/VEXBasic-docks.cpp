@@ -147,11 +147,26 @@ void VEXBasic::OnChatDockTopLevelChanged()
         title->setCloseButtonVisible(true);
 }
 
+QList<QDockWidget *> VEXBasic::otherDocks() const
+{
+    const QList<VEXDock *> fixed = fixedDocks();
+    QList<QDockWidget *> docks;
+    for (QDockWidget *dock : findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (fixed.contains(qobject_cast<VEXDock *>(dock)) || dock == ControlsDock() || dock == StatsDock())
+            continue;
+        docks.append(dock);
+    }
+    return docks;
+}
+
 void VEXBasic::setDockDetachEnabled(bool locked)
 {
     for (VEXDock *dock : fixedDocks())
         if (VEXDockTitle *title = dock->titleWidget())
             title->setAdvButtonActionsEnabledByObjName(QStringLiteral("detachBtn"), !locked);
+    for (QDockWidget *dock : otherDocks())
+        if (auto *rirDock = qobject_cast<RIRDock *>(dock); rirDock && rirDock->titleWidget())
+            rirDock->titleWidget()->setAdvButtonActionsEnabledByObjName(QStringLiteral("detachBtn"), !locked);
 }
 
 void VEXBasic::setDocksVisibleProperty()
@@ -162,9 +177,15 @@ void VEXBasic::setDocksVisibleProperty()
 
 void VEXBasic::setDocksVisible(bool visible)
 {
+    QList<QDockWidget *> docks;
     for (VEXDock *dock : fixedDocks())
-        if (dock && dock->isFloating())
-            setDockDisplayAsynchronously(dock, visible);
+        docks.append(dock);
+    docks += otherDocks();
+    for (QDockWidget *dock : docks) {
+        auto *vexDock = qobject_cast<VEXDock *>(dock);
+        if (vexDock && vexDock->isFloating())
+            setDockDisplayAsynchronously(vexDock, visible);
+    }
 }
 
 void VEXBasic::setDockDisplayAsynchronously(VEXDock *dock, bool visible)

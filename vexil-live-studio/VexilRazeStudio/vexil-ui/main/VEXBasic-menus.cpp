@@ -7,7 +7,10 @@
 #include "main-log.h"
 
 #include <RIRApp.h>
+#include <VEXAboutView.h>
 #include <VEXAlertView.h>
+#include <VEXContactView.h>
+#include <VEXOpenSourceView.h>
 #include <ui_RIRBasic.h>
 
 #include <liblog.h>
@@ -193,7 +196,8 @@ void VEXBasic::on_actionHelpPortal_triggered()
 void VEXBasic::on_actionHelpOpenSource_triggered()
 {
     VEX_UI_STEP(kMenuModule, "Main Menu Help Open Source License", "Click");
-    MAIN_LOG_INFO("open-source licences asked for (no licence view yet)");
+    VEXOpenSourceView view(this);
+    view.exec();
 }
 
 void VEXBasic::on_actionDiscord_triggered()
@@ -209,7 +213,14 @@ void VEXBasic::on_actionWebsite_triggered()
 
 void VEXBasic::on_actionShowAbout_triggered()
 {
-    MAIN_LOG_INFO("about view asked for (no about view yet)");
+    int result = 0;
+    {
+        VEXAboutView about(this);
+        result = about.exec();
+    }
+    // Result 1 is the dialog's check-for-update button.
+    if (result == QDialog::Accepted)
+        QMetaObject::invokeMethod(this, &VEXBasic::on_checkUpdate_triggered, Qt::QueuedConnection);
 }
 
 void VEXBasic::on_actionUserGuide_triggered()
@@ -239,8 +250,8 @@ void VEXBasic::on_actionStudioMode_triggered()
 
 void VEXBasic::on_actionContactUs_triggered(const QString &message, const QString &additionalMessage)
 {
-    MAIN_LOG_INFO("contact view asked for (no contact view yet; %d and %d characters)", int(message.size()),
-                  int(additionalMessage.size()));
+    VEXContactView contact(message, additionalMessage, this);
+    contact.exec();
 }
 
 void VEXBasic::replaceMenuActionWithWidgetAction(QMenu *menu, QAction *action, QWidgetAction *widgetAction)

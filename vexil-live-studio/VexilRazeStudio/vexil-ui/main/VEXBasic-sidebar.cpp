@@ -155,7 +155,7 @@ void VEXBasic::OnSideBarButtonClicked(int id)
             m_mainView->remoteControlClicked();
         break;
     case WindowConfigEnum::KamvioConfig:
-        featureNotBuilt("camera-effects application");
+        OnKamvioClicked({QStringLiteral("--display_control=top")}, this, false);
         break;
     case WindowConfigEnum::SceneTemplateConfig:
         OnSceneTemplateClicked(2);

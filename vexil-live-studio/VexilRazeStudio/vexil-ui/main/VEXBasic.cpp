@@ -45,6 +45,7 @@ VEXBasic::~VEXBasic()
 {
     rir_frontend_remove_event_callback(&VEXBasic::frontendEventHandler, this);
     vex_frontend_remove_event_callback(&VEXBasic::LogoutCallback, this);
+    stopCheckCamThread();
     if (m_worker.isRunning()) {
         m_worker.quit();
         m_worker.wait(5000);

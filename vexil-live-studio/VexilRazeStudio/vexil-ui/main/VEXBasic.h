@@ -4,11 +4,13 @@
 // the docks' detach actions, the product's menus and help actions, the
 // output alerts, frontend events, and showing and closing. A collection file
 // handed over by a second start or the system becomes the current collection.
+#include "CheckCamProcessWorker.h"
 #include "VEXDualOutputTitle.h"
 
 #include <VEXBasicStatusPanel.h>
 #include <VEXErrorHandler.h>
 #include <VEXPreviewProgramTitle.h>
+#include <VEXRegionCapture.h>
 
 #include <RIRBasic.h>
 #include <RIRPreviewScaling.h>
@@ -462,4 +464,52 @@ private:
 
     // Created with the window: it follows librir's scenes and sources from then on.
     std::unique_ptr<VEXMixerOrderHelper> m_mixerOrder = std::make_unique<VEXMixerOrderHelper>();
+
+    // ---- Source tools: region capture, interaction windows (VEXBasic-source-tools.cpp).
+public slots:
+    void OpenRegionCapture();
+    void AddSelectRegionSource(const char *sourceId, const QRect &region);
+
+public:
+    Q_INVOKABLE void InitInteractData(WId handle, const QFont &font);
+    void SaveInteractData();
+    void OnSourceInteractButtonClick(RIRSource source) override;
+    // Adds the start and cancel entries of a timer or stopwatch source (nothing for other sources).
+    void CreateTimerSourcePopupMenu(QMenu *menu, rir_source_t *source);
+    void ShowInteractionUI(rir_source_t *source, bool show);
+    void HideAllInteraction(rir_source_t *except);
+    bool CheckHideInteraction(rir_sceneitem_t *item);
+    rir_sceneitem_t *interactionItem() const { return m_interactionItem; }
+    VEXRegionCapture *regionCapture() const { return m_regionCapture; }
+
+    // ---- Detach actions of browser and other added docks, the chat dock's first
+    // place (VEXBasic-browser-docks.cpp).
+    void CreateAdvancedButtonForBrowserDock(RIRDock *dock, const QString &uuid, bool forceDetachText);
+    // The window's docks beyond the four of its form and the base window's controls
+    // and stats docks: added, browser and business-platform docks, oldest first.
+    QList<QDockWidget *> otherDocks() const;
+    Q_INVOKABLE void InitChatDockGeometry();
+
+public slots:
+    void OnBrowserDockTopLevelChanged();
+    void OnBrowserDockSeperatedBtnClicked();
+
+    // ---- The camera-effects application (VEXBasic-lens.cpp).
+    Q_INVOKABLE bool CheckKamvioInstalled(QString &program);
+    Q_INVOKABLE bool CheckKamvioInstalled();
+    void createCheckCamThread();
+    // Ends the watch thread (at close and in the destructor).
+    void stopCheckCamThread();
+    CheckCamProcessWorker *camWorker() const { return m_camWorker; }
+
+public slots:
+    void OnKamvioClicked(QStringList arguments, QWidget *parent, bool isMobile);
+    void ShowInstallKamvioTips(QWidget *parent, QString title, QString content, QString okTip, QString cancelTip);
+
+private:
+    QPointer<VEXRegionCapture> m_regionCapture;
+    // The item whose interaction window the current-item button opened; no reference held.
+    rir_sceneitem_t *m_interactionItem = nullptr;
+    QPointer<CheckCamProcessWorker> m_camWorker;
+    QThread m_camThread;
 };

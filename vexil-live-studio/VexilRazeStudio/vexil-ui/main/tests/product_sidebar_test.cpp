@@ -5,17 +5,34 @@
 // scenes, the recent colours, multiview flags and the live indicators.
 #include "product-window-fixture.h"
 
+#include <CheckCamProcessWorker.h>
 #include <VEXBasicStatusBar.h>
 #include <VEXLivingMsgView.h>
 #include <VEXSceneDataMgr.h>
 #include <VEXSceneListView.h>
 
 #include <vex-frontend-api.h>
+#include <vex-mac-api.h>
+#include <vex-path.h>
+
+#include <QAbstractButton>
+#include <QTemporaryDir>
 #include <vex-frontend-paths.h>
 
 namespace {
 
 using vex::test::ProductWindowFixture;
+using vex::test::writeFile;
+
+// Every address the window hands to the desktop, in order.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
 
 class ProductSideBar : public ProductWindowFixture
 {
@@ -74,6 +91,13 @@ TEST_F(ProductSideBar, EachButtonIdOpensItsWindow)
                  {11, false, false}, {17, false, false}, {4, true, false},   {2, true, false},  {3, true, false},
                  {8, true, false},   {10, true, false},  {13, true, false},  {14, true, false}, {15, true, false},
                  {16, true, true},   {4, false, true},   {16, false, false}, {99, false, false}};
+    // The camera-effects button (13) asks to install the application, which is not here: "Cancel".
+    int installAsked = 0;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>(
+            [](VEXAlertView *box) { box->buttonBox()->button(QDialogButtonBox::Cancel)->click(); }, &installAsked);
+    });
+    qputenv("XDG_DATA_DIRS", folder.path().toUtf8());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         basic->OnSideBarButtonClicked(c.id);
@@ -82,6 +106,137 @@ TEST_F(ProductSideBar, EachButtonIdOpensItsWindow)
         if (c.id == 16 && c.dualOutput)
             screenshot("side_bar_dual_output");
     }
+    qunsetenv("XDG_DATA_DIRS");
+    EXPECT_EQ(installAsked, 1);
+}
+
+// The camera-effects application as a system-wide desktop entry whose program
+// records its arguments and runs until told to stop.
+class LensEntry
+{
+public:
+    LensEntry()
+    {
+        program = root.filePath("VexilLens");
+        QFile script(program);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$*\" >> \"" + root.filePath("started").toUtf8() + "\"\nn=0\nwhile [ ! -f \"" +
+                     root.filePath("stop").toUtf8() + "\" ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_DATA_DIRS", root.filePath("system").toUtf8());
+    }
+    ~LensEntry()
+    {
+        stop();
+        QFile::remove(entryIn(vex_get_user_folder(VexUserFolder::Data)));
+        qunsetenv("XDG_DATA_DIRS");
+    }
+    static QString entryIn(const QString &dataFolder)
+    {
+        return dataFolder + "/applications/" + vex_libutil_api_mac::vex_lens_bundle_identifier() + ".desktop";
+    }
+    void installIn(const QString &dataFolder)
+    {
+        QDir().mkpath(dataFolder + "/applications");
+        writeFile(entryIn(dataFolder), "[Desktop Entry]\nType=Application\nName=VexilLens\nExec=" + program.toUtf8() +
+                                           " %U\nX-Vexil-Version=2.0.1\n");
+    }
+    QStringList launches() const
+    {
+        QFile file(root.filePath("started"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    }
+    void stop() const { writeFile(root.filePath("stop"), "stop"); }
+
+    QTemporaryDir root;
+    QString program;
+};
+
+TEST_F(ProductSideBar, TheCameraEffectsButtonStartsTheInstalledApplicationAndWatchesIt)
+{
+    LensEntry lens;
+    // Only a system-wide installation counts; a copy in the user's own folder does not.
+    struct Install
+    {
+        const char *where;
+        bool installed;
+    };
+    for (const Install &c : {Install{"nowhere", false}, Install{"user", false}, Install{"system", true}}) {
+        SCOPED_TRACE(c.where);
+        if (QLatin1String(c.where) == QLatin1String("user"))
+            lens.installIn(vex_get_user_folder(VexUserFolder::Data));
+        else if (QLatin1String(c.where) == QLatin1String("system"))
+            lens.installIn(lens.root.filePath("system"));
+        QString program = QStringLiteral("left over");
+        EXPECT_EQ(basic->CheckKamvioInstalled(program), c.installed);
+        EXPECT_EQ(program, c.installed ? lens.program : QString());
+    }
+
+    // The side bar's button starts it with its argument and starts the watch once.
+    QAbstractButton *button = frame->sideBarButton(13);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(basic->camWorker(), nullptr);
+    basic->OnSideBarButtonClicked(13);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lens.launches().size() == 1; }, 10000));
+    EXPECT_EQ(lens.launches().first(), QStringLiteral("--display_control=top"));
+    CheckCamProcessWorker *worker = basic->camWorker();
+    ASSERT_NE(worker, nullptr);
+    // The running check every 2 s gives the button its running style.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->property("showMode").toBool(); }, 15000));
+    EXPECT_TRUE(worker->getCamProcessState());
+    screenshot("side_bar_camera_effects_running");
+    basic->OnSideBarButtonClicked(13);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lens.launches().size() == 2; }, 10000));
+    EXPECT_EQ(basic->camWorker(), worker) << "one watch for the life of the window";
+
+    // The application ends: the button's style follows.
+    lens.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !button->property("showMode").toBool(); }, 15000));
+    EXPECT_FALSE(worker->getCamProcessState());
+}
+
+TEST_F(ProductSideBar, WithoutTheCameraEffectsApplicationItsDownloadPageIsOffered)
+{
+    LensEntry lens;
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &opened, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
+    struct Case
+    {
+        QDialogButtonBox::StandardButton answer;
+        bool pageOpened;
+    };
+    for (const Case &c : {Case{QDialogButtonBox::Cancel, false}, Case{QDialogButtonBox::Ok, true}}) {
+        SCOPED_TRACE(c.answer);
+        opened.urls.clear();
+        QString okText, cancelText, message;
+        int asked = 0;
+        VEXAlertView::setRunHook([&](VEXAlertView *) {
+            vex::test::answerNextModal<VEXAlertView>(
+                [&](VEXAlertView *box) {
+                    okText = box->buttonBox()->button(QDialogButtonBox::Ok)->text();
+                    cancelText = box->buttonBox()->button(QDialogButtonBox::Cancel)->text();
+                    message = box->messageLabel()->text();
+                    box->buttonBox()->button(c.answer)->click();
+                },
+                &asked);
+        });
+        basic->OnKamvioClicked({QStringLiteral("--display_control=top")}, basic, false);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(message, QTStr("Main.Install.Kam.Vio"));
+        EXPECT_EQ(okText, QTStr("Main.cam.install.now"));
+        EXPECT_EQ(cancelText, QTStr("OK"));
+        if (c.pageOpened) {
+            ASSERT_EQ(opened.urls.size(), 1);
+            EXPECT_EQ(opened.urls.first(), QUrl(host("web") + "/en_us/lens.html"));
+        } else {
+            EXPECT_TRUE(opened.urls.isEmpty());
+        }
+    }
+    EXPECT_TRUE(lens.launches().isEmpty());
+    EXPECT_EQ(basic->camWorker(), nullptr);
 }
 
 TEST_F(ProductSideBar, StatusPanelSitsAboveTheBottomAreaAndClosesOnPressesElsewhere)
@@ -292,3 +447,5 @@ TEST_F(ProductSideBar, LiveIndicatorsAreToldOncePerBroadcast)
 }
 
 } // namespace
+
+#include "product_sidebar_test.moc"

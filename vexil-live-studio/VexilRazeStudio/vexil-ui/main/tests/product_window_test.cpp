@@ -35,11 +35,13 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -204,6 +206,108 @@ TEST_F(ProductWindow, ADockIsDetachedAndBroughtBack)
     EXPECT_TRUE(detach->isEnabled());
 }
 
+// Docks beside the form's own: one another feature added and two of the
+// business platform, each with a detach action tied to it by its uuid.
+TEST_F(ProductWindow, AddedAndBusinessDocksDetachLockAndFollowTheWindow)
+{
+    auto makeDock = [&](const char *name) {
+        auto *dock = new RIRDock(basic);
+        dock->setObjectName(QString::fromLatin1(name));
+        dock->setWindowTitle(QString::fromLatin1(name));
+        dock->setWidget(new QLabel(QString::fromLatin1(name)));
+        return dock;
+    };
+    RIRDock *added = makeDock("addedDock");
+    basic->addDockWidget(Qt::RightDockWidgetArea, added);
+    basic->AddDockWidget(added);
+    RIRDock *shop = makeDock("shop");
+    basic->AddBusinessDock(shop, QStringLiteral("https://shop.example/one"));
+    RIRDock *shopAgain = makeDock("shop");
+    basic->AddBusinessDock(shopAgain, QStringLiteral("https://shop.example/two"));
+    for (auto [dock, uuid] : {std::pair<RIRDock *, const char *>{added, "a1"}, {shop, "b1"}, {shopAgain, "b2"}})
+        basic->CreateAdvancedButtonForBrowserDock(dock, QString::fromLatin1(uuid), false);
+    basic->Ui()->lockDocks->setChecked(false);
+    basic->setDockDetachEnabled(false);
+
+    // Each detach action floats its own dock and brings it back.
+    for (RIRDock *dock : {added, shopAgain}) {
+        SCOPED_TRACE(dock->windowTitle().toStdString());
+        dock->show();
+        const QList<QAction *> actions = dock->titleWidget()->GetAdvButtonActions();
+        ASSERT_EQ(actions.size(), 1);
+        QAction *detach = actions.first();
+        EXPECT_EQ(detach->objectName(), QStringLiteral("detachBtn"));
+        EXPECT_EQ(detach->text(), QTStr("main.mainframe.tooltip.detach"));
+        ASSERT_FALSE(dock->isFloating());
+        detach->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dock->isFloating() && dock->isVisible(); }, 3000));
+        EXPECT_EQ(detach->text(), QTStr("main.mainframe.tooltip.reattach"));
+        EXPECT_TRUE(dock->titleWidget()->getCloseButton()->isVisibleTo(dock->titleWidget()));
+        EXPECT_FALSE(shop->isFloating()) << "the other dock of the same name stays";
+        if (dock == added)
+            screenshot("added_dock_detached");
+        detach->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dock->isFloating(); }, 3000));
+        EXPECT_EQ(detach->text(), QTStr("main.mainframe.tooltip.detach"));
+    }
+
+    // Floating docks hide with the window; only those meant to be visible come back.
+    added->titleWidget()->GetAdvButtonActions().first()->trigger();
+    shop->titleWidget()->GetAdvButtonActions().first()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return added->isFloating() && shop->isFloating(); }, 3000));
+    added->setProperty("vis", true);
+    shop->setProperty("vis", false);
+    shopAgain->show();
+    basic->SetShowing(false);
+    EXPECT_FALSE(added->isVisible());
+    EXPECT_FALSE(shop->isVisible());
+    basic->SetShowing(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return added->isVisible(); }, 3000));
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(shop->isVisible()) << "a floating dock the user had closed stays closed";
+    EXPECT_FALSE(shopAgain->isFloating());
+
+    // Locked docks cannot be detached, and a dock made while locked gets a disabled action.
+    basic->Ui()->lockDocks->setChecked(true);
+    basic->setDockDetachEnabled(true);
+    for (RIRDock *dock : {added, shop, shopAgain})
+        EXPECT_FALSE(dock->titleWidget()->GetAdvButtonActions().first()->isEnabled())
+            << dock->windowTitle().toStdString();
+    RIRDock *late = makeDock("late");
+    basic->AddDockWidget(late);
+    basic->CreateAdvancedButtonForBrowserDock(late, QStringLiteral("c1"), true);
+    EXPECT_FALSE(late->titleWidget()->GetAdvButtonActions().first()->isEnabled());
+    basic->setDockDetachEnabled(false);
+    EXPECT_TRUE(shop->titleWidget()->GetAdvButtonActions().first()->isEnabled());
+
+    // An action whose uuid names no dock does nothing.
+    QAction stray;
+    stray.setProperty("uuid", QStringLiteral("nobody"));
+    QObject::connect(&stray, &QAction::triggered, basic, &VEXBasic::OnBrowserDockSeperatedBtnClicked);
+    stray.trigger();
+    EXPECT_FALSE(shopAgain->isFloating());
+    basic->Ui()->lockDocks->setChecked(config_get_bool(global, "BasicWindow", "DocksLocked"));
+}
+
+// The chat dock's first place: floating to the right of the main frame.
+TEST_F(ProductWindow, TheChatDockFirstFloatsBesideTheFrame)
+{
+    QDockWidget *chat = basic->Ui()->chatDock;
+    chat->setFloating(true);
+    frame->resize(900, 700);
+    frame->move(20, 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->pos() == QPoint(20, 60); }, 3000));
+    basic->InitChatDockGeometry();
+    const QPoint corner = frame->mapToGlobal(QPoint(frame->frameGeometry().width(), 0));
+    EXPECT_EQ(chat->geometry().size(), QSize(300, 817).boundedTo(chat->maximumSize()));
+    EXPECT_EQ(chat->geometry().left(), corner.x() + 5);
+    EXPECT_EQ(chat->geometry().top(), corner.y() - 28);
+    chat->setFloating(false);
+}
+
 TEST_F(ProductWindow, MenuActionsDoTheirWork)
 {
     OpenedUrls opened;
@@ -270,6 +374,127 @@ TEST_F(ProductWindow, MenuActionsDoTheirWork)
     first.last()->trigger();
     EXPECT_EQ(closes, 1);
     screenshot("menus");
+}
+
+// The help menu's dialogs, the about dialog's update check, the videos folder
+// of each recording mode and the virtual-camera menu.
+TEST_F(ProductWindow, MenuDialogsAndModesDoTheirWork)
+{
+    Ui_RIRBasic *form = basic->Ui();
+    services.offerNoUpdate();
+    auto updateChecks = [&] {
+        int count = 0;
+        for (const auto &request : services.server().requests())
+            count += request.target.startsWith(vex::test::ProductStandIn::appUpdatePath());
+        return count;
+    };
+
+    // Each entry opens its modal dialog over the main window; closing it ends the entry.
+    struct DialogCase
+    {
+        QAction *action;
+        const char *dialogClass;
+    };
+    const DialogCase dialogs[] = {
+        {form->actionHelpOpenSource, "VEXOpenSourceView"},
+        {form->actionContactUs, "VEXContactView"},
+        {form->actionShowAbout, "VEXAboutView"},
+    };
+    for (const DialogCase &c : dialogs) {
+        SCOPED_TRACE(c.dialogClass);
+        QString seen;
+        QWidget *parent = nullptr;
+        vex::test::answerNextModal<QDialog>([&](QDialog *dialog) {
+            seen = QString::fromLatin1(dialog->metaObject()->className());
+            parent = dialog->parentWidget();
+            screenshot((QByteArray("menu_") + c.dialogClass).constData());
+            dialog->reject();
+        });
+        c.action->trigger();
+        EXPECT_EQ(seen, QLatin1String(c.dialogClass));
+        EXPECT_EQ(parent, basic);
+    }
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(updateChecks(), 0) << "an about dialog closed without its button checks nothing";
+
+    // The about dialog's update button checks for an update once it has closed.
+    int notices = 0;
+    vex::test::answerNextModal<QDialog>([&](QDialog *dialog) {
+        dialog->findChild<QPushButton *>(QStringLiteral("checkUpdateButton"))->click();
+        vex::test::answerNextModal<QDialog>(
+            [&](QDialog *notice) {
+                EXPECT_TRUE(notice->inherits("VEXNoticeView")) << notice->metaObject()->className();
+                notice->reject();
+            },
+            &notices);
+    });
+    form->actionShowAbout->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices == 1; }, 15000));
+    EXPECT_EQ(updateChecks(), 1);
+    EXPECT_EQ(basic->getUpdateResult(), VEXBasic::UpdateNewest);
+
+    // The contact dialog of an error alert carries the error text.
+    QString prefilled;
+    vex::test::answerNextModal<QDialog>([&](QDialog *dialog) {
+        prefilled = dialog->findChild<QTextEdit *>(QStringLiteral("textEdit"))->toPlainText();
+        dialog->reject();
+    });
+    basic->on_actionContactUs_triggered(QStringLiteral("Error 1234: stream refused"));
+    EXPECT_TRUE(prefilled.contains(QStringLiteral("Error 1234: stream refused"))) << prefilled.toStdString();
+
+    // The videos folder follows the recording mode.
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    basic->adjustFileMenu();
+    QAction *videos = basic->findChild<QAction *>(QStringLiteral("actionShowVideosFolder"));
+    ASSERT_NE(videos, nullptr);
+    struct FolderCase
+    {
+        const char *mode, *recType, *folder;
+    };
+    config_set_string(basic->Config, "AdvOut", "RecFilePath", "/tmp/standard-recordings");
+    config_set_string(basic->Config, "AdvOut", "FFFilePath", "/tmp/custom-recordings");
+    config_set_string(basic->Config, "SimpleOutput", "FilePath", "/tmp/simple-recordings");
+    const FolderCase folders[] = {
+        {"Simple", "Standard", "/tmp/simple-recordings"},
+        {"Advanced", "Standard", "/tmp/standard-recordings"},
+        {"Advanced", "FFmpeg", "/tmp/custom-recordings"},
+        {"advanced", "Standard", "/tmp/simple-recordings"},
+    };
+    for (const FolderCase &c : folders) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.recType);
+        config_set_string(basic->Config, "Output", "Mode", c.mode);
+        config_set_string(basic->Config, "AdvOut", "RecType", c.recType);
+        opened.urls.clear();
+        videos->trigger();
+        ASSERT_EQ(opened.urls.size(), 1);
+        EXPECT_EQ(opened.urls.first(), QUrl::fromLocalFile(QString::fromLatin1(c.folder)));
+    }
+
+    // The virtual-camera menu: one start/stop entry following the output, one
+    // configuration entry, disabled (never hidden) without a virtual camera.
+    QMenu *cam = basic->virtualCamMenu();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->objectName(), QStringLiteral("camMenu"));
+    ASSERT_EQ(cam->actions().size(), 2);
+    EXPECT_TRUE(cam->actions().at(0)->isCheckable());
+    EXPECT_FALSE(cam->actions().at(0)->isChecked());
+    EXPECT_EQ(cam->actions().at(0)->text(), QTStr("Basic.Main.StartVirtualCam"));
+    EXPECT_EQ(cam->actions().at(1)->text(), QTStr("Basic.Main.VirtualCamConfig"));
+    EXPECT_EQ(cam->isEnabled(), basic->VirtualCamAvailable());
+    EXPECT_TRUE(cam->menuAction()->isVisible());
+    basic->initVirtualCamMenu();
+    EXPECT_EQ(cam->actions().size(), 2) << "a second set-up adds no entries";
+
+    // The settings entry is disabled while a go-live request is pending.
+    basic->adjustedMenu();
+    QMetaObject::invokeMethod(frame, "onGolivePending", Q_ARG(bool, true));
+    EXPECT_FALSE(form->action_Settings->isEnabled());
+    QMetaObject::invokeMethod(frame, "onGolivePending", Q_ARG(bool, false));
+    EXPECT_TRUE(form->action_Settings->isEnabled());
 }
 
 TEST_F(ProductWindow, OutputAnswersFollowTheirTables)
