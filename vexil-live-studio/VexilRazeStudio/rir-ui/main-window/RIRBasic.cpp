@@ -345,6 +345,7 @@ void RIRBasic::DisplayResizeHandler()
         ui->previewXScrollBar->setRange(0, 0);
         ui->previewYScrollBar->setRange(0, 0);
     }
+    productDisplayResized();
     dpi = float(devicePixelRatioF());
 }
 
@@ -353,6 +354,7 @@ void RIRBasic::FixedScalingHandler(bool fixed)
     previewScrollBarsShown = fixed;
     ui->previewXScrollBar->setVisible(fixed);
     ui->previewYScrollBar->setVisible(fixed && previewZoomEnabled);
+    AlignScrollBarRows();
 }
 
 RIRBasic::~RIRBasic()

@@ -1014,6 +1014,26 @@ private:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
+    // ---- The chat source's size window (RIRBasic-chat-size.cpp): the selected chat
+    // source shown at its stored size; resizing the window resizes the source.
+public:
+    // Sizes an open, visible window to the chat source's stored size.
+    Q_INVOKABLE void resizeCTView();
+    QWidget *ChatSizeWindow() const;
+    RIRProjector *ChatSizeProjector() const;
+
+public slots:
+    void OnResizeCTClicked();
+
+signals:
+    void updateChatV2PropertBrowserSize(QSize size);
+
+private:
+    void ChatSizeWindowResized(const QSize &size);
+    QPointer<QWidget> chatSizeWindow;
+    QPointer<QWidget> chatSizeProjector;
+    bool ignoreNextChatResize = false;
+
     // ---- Core signals, streaming service, hotkeys (RIRBasic-signals.cpp,
     // RIRBasic-service.cpp, RIRBasic-hotkeys.cpp).
 public:
@@ -1297,7 +1317,15 @@ private:
     void ClearSceneDock();
     void DisplayResizeHandler();
     void FixedScalingHandler(bool fixed);
+    // With the vertical preview's scroll bar (the product's "previewXScrollBarV"), the two bar
+    // rows keep their labels level: the side whose bar is hidden moves down by the other bar.
+    void AlignScrollBarRows();
 
+protected:
+    // After the preview is laid out again: the product resizes its pen cursor and its title.
+    virtual void productDisplayResized() {}
+
+private:
     // The form is allocated before the undo stack, which reads its actions.
     std::unique_ptr<Ui_RIRBasic> ui;
     undo_stack undo_s;

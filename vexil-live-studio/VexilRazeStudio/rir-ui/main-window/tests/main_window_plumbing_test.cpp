@@ -8,10 +8,18 @@
 
 #include <RIRAbout.h>
 #include <RIRApp.h>
+#include <RIRBasicAdvAudio.h>
+#include <RIRBasicTransform.h>
+#include <RIRDock.h>
 #include <RIRLogReply.h>
+#include <RIRLogViewer.h>
+#include <RIRProjector.h>
+#include <SourceTree.h>
 #include <RemoteTextThread.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXAlertView.h>
 #include <VEXErrorHandler.h>
+#include <VEXNameDialog.h>
 #include <platform.h>
 
 #include <vex-bundle-module.h>
@@ -23,6 +31,7 @@
 
 #include <rir/rir-hotkey.h>
 #include <rir/rir-module.h>
+#include <rir/rir-source-info.h>
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
@@ -31,15 +40,24 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolBar>
 #include <QTranslator>
 #include <QUrl>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -81,8 +99,18 @@ class ProductWindow : public RIRBasic
 public:
     using RIRBasic::RIRBasic;
 
+    int displayResizes = 0;
+    rir_source_t *propertiesAskedFor = nullptr;
+
 protected:
     bool IsProductWindowReady() const override { return true; }
+    void productDisplayResized() override { ++displayResizes; }
+    // The product's properties view: a plain dialog here.
+    QWidget *createPropertiesDialog(rir_source_t *source, uint) override
+    {
+        propertiesAskedFor = source;
+        return new QDialog(this);
+    }
 };
 
 // Records the addresses the window hands to the desktop.
@@ -150,6 +178,81 @@ int framesOf(rir_output_t *output)
     return output ? rir_output_get_total_frames(output) : 0;
 }
 
+// Runs the work already queued (hotkeys reach the window through queued calls).
+void settle()
+{
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The product's chat overlay as the window sees it: a pixel size in its private data.
+struct ChatOverlay
+{
+    std::atomic<int> width{360};
+    std::atomic<int> height{650};
+};
+std::atomic<int> g_chatSizeWrites{0};
+
+void registerChatOverlay()
+{
+    static rir_source_info info{};
+    info.id = "vexil_chatv2_source";
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags = RIR_SOURCE_VIDEO;
+    info.get_name = [](void *) { return "Chat"; };
+    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new ChatOverlay; };
+    info.destroy = [](void *data) { delete static_cast<ChatOverlay *>(data); };
+    info.get_width = [](void *data) { return uint32_t(static_cast<ChatOverlay *>(data)->width.load()); };
+    info.get_height = [](void *data) { return uint32_t(static_cast<ChatOverlay *>(data)->height.load()); };
+    static vex_source_info ext{};
+    ext.get_private_data = [](void *data, rir_data_t *params) {
+        auto *chat = static_cast<ChatOverlay *>(data);
+        rir_data_set_int(params, "width", chat->width);
+        rir_data_set_int(params, "height", chat->height);
+    };
+    ext.set_private_data = [](void *data, rir_data_t *params) {
+        auto *chat = static_cast<ChatOverlay *>(data);
+        chat->width = int(rir_data_get_int(params, "width"));
+        chat->height = int(rir_data_get_int(params, "height"));
+        ++g_chatSizeWrites;
+    };
+    register_vex_source_info(&info, &ext);
+    rir_register_source(&info);
+}
+
+// A video filter that passes its target's picture through.
+void registerShadeFilter()
+{
+    static rir_source_info info{};
+    info.id = "plumbing_shade_filter";
+    info.type = RIR_SOURCE_TYPE_FILTER;
+    info.output_flags = RIR_SOURCE_VIDEO;
+    info.get_name = [](void *) { return "Shade"; };
+    info.create = [](rir_data_t *, rir_source_t *source) -> void * { return source; };
+    info.destroy = [](void *) {};
+    info.video_render = [](void *data, gs_effect_t *) {
+        rir_source_skip_video_filter(static_cast<rir_source_t *>(data));
+    };
+    rir_register_source(&info);
+}
+
+QSize storedChatSize(rir_source_t *chat)
+{
+    RIRDataAutoRelease data = rir_data_create();
+    vex_source_get_private_data(chat, data);
+    return QSize(int(rir_data_get_int(data, "width")), int(rir_data_get_int(data, "height")));
+}
+
+void storeChatSize(rir_source_t *chat, QSize size)
+{
+    RIRDataAutoRelease data = rir_data_create();
+    rir_data_set_int(data, "width", size.width());
+    rir_data_set_int(data, "height", size.height());
+    vex_source_set_private_data(chat, data);
+}
+
 class MainWindowPlumbing : public ::testing::Test
 {
 protected:
@@ -157,6 +260,8 @@ protected:
     {
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
         ASSERT_TRUE(openBundleModule("rir-image-source"));
+        registerChatOverlay();
+        registerShadeFilter();
         VEXErrorHandler::setDownloadedPathOverride(QString());
         VEXErrorHandler::instance()->loadJson();
     }
@@ -255,6 +360,40 @@ protected:
     }
 
     Ui_RIRBasic *ui() { return window->Ui(); }
+
+    // Selects the source list's row of the named source only; false when it has none.
+    bool selectSourceRow(const char *name)
+    {
+        return selectSourceRow([name](rir_sceneitem_t *item) {
+            return strcmp(rir_source_get_name(rir_sceneitem_get_source(item)), name) == 0;
+        });
+    }
+    bool selectSourceRow(rir_sceneitem_t *wanted)
+    {
+        return selectSourceRow([wanted](rir_sceneitem_t *item) { return item == wanted; });
+    }
+    bool selectSourceRow(const std::function<bool(rir_sceneitem_t *)> &matches)
+    {
+        SourceTree *list = ui()->sources;
+        auto *model = qobject_cast<SourceTreeModel *>(list->model());
+        int chosen = -1;
+        for (int row = 0; model && row < model->rowCount() && chosen < 0; ++row) {
+            RIRSceneItem item = model->Get(row);
+            if (item && matches(item))
+                chosen = row;
+        }
+        if (chosen < 0)
+            return false;
+        // Selected in the scene, as the preview does: the list follows the scene's selection.
+        for (int row = 0; row < model->rowCount(); ++row)
+            rir_sceneitem_select(model->Get(row), row == chosen);
+        if (!QTest::qWaitFor([&] { return list->selectionModel()->isRowSelected(chosen, QModelIndex()); }, 5000))
+            return false;
+        settle();
+        window->UpdateEditMenu();
+        return list->selectionModel()->isRowSelected(chosen, QModelIndex()) &&
+               list->selectionModel()->selectedRows().size() == 1;
+    }
 
     bool globalFlag(const char *name) { return config_get_bool(global, "BasicWindow", name); }
 
@@ -424,6 +563,255 @@ TEST_F(MainWindowPlumbing, MenuActionsOfTheWindowTakeTheirEffect)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The edit actions on the selected item of the current scene ("Back", 640 by 640 on a
+    // 320 by 240 canvas), then the scene, dock and collection actions.
+    RIRSourceAutoRelease mainScene(rir_get_source_by_name("Main"));
+    rir_scene_t *scene = rir_scene_from_source(mainScene);
+    rir_sceneitem_t *back = rir_scene_find_source(scene, "Back");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(selectSourceRow("Back"));
+    const auto at = [](rir_sceneitem_t *item, float x, float y) {
+        vec2 pos;
+        rir_sceneitem_get_pos(item, &pos);
+        return pos.x == x && pos.y == y;
+    };
+    const auto scaled = [](rir_sceneitem_t *item, float x, float y) {
+        vec2 scale;
+        rir_sceneitem_get_scale(item, &scale);
+        return scale.x == x && scale.y == y;
+    };
+    const auto bounded = [](rir_sceneitem_t *item, rir_bounds_type type) {
+        vec2 bounds;
+        rir_sceneitem_get_bounds(item, &bounds);
+        return rir_sceneitem_get_bounds_type(item) == type &&
+               (type == RIR_BOUNDS_NONE || (bounds.x == kCanvasCX && bounds.y == kCanvasCY));
+    };
+    const auto isReset = [&] {
+        return rir_sceneitem_get_rot(back) == 0.0f && at(back, 0, 0) && scaled(back, 1, 1) &&
+               bounded(back, RIR_BOUNDS_NONE);
+    };
+    // The scene's items, bottom to top.
+    const auto items = [&] {
+        std::vector<rir_sceneitem_t *> all;
+        rir_scene_enum_items(
+            scene,
+            [](rir_scene_t *, rir_sceneitem_t *item, void *data) {
+                static_cast<std::vector<rir_sceneitem_t *> *>(data)->push_back(item);
+                return true;
+            },
+            &all);
+        return all;
+    };
+    const auto uses = [&](rir_source_t *source) {
+        int count = 0;
+        for (rir_sceneitem_t *item : items())
+            count += rir_sceneitem_get_source(item) == source ? 1 : 0;
+        return count;
+    };
+    // The pasted copy of "Back": the one item of another source.
+    rir_sceneitem_t *copied = nullptr;
+    const auto findCopy = [&] {
+        for (rir_sceneitem_t *item : items())
+            if (rir_sceneitem_get_source(item) != rir_sceneitem_get_source(back))
+                copied = item;
+        return copied != nullptr;
+    };
+    // The list's own selection, right before the action (as a click on the row leaves it).
+    const auto selectInList = [&](rir_sceneitem_t *wanted) {
+        auto *model = qobject_cast<SourceTreeModel *>(ui()->sources->model());
+        int found = -1;
+        // A pasted item reaches the list a little later.
+        const bool listed = QTest::qWaitFor(
+            [&] {
+                for (int row = 0; model && row < model->rowCount(); ++row)
+                    if (model->Get(row).Get() == wanted)
+                        found = row;
+                return found >= 0;
+            },
+            5000);
+        if (!listed)
+            return false;
+        ui()->sources->selectionModel()->select(model->index(found), QItemSelectionModel::ClearAndSelect);
+        window->UpdateEditMenu();
+        return true;
+    };
+    const auto selectCopy = [&] { ASSERT_TRUE(copied && selectInList(copied)); };
+    const auto orderOfCopy = [&] { return copied ? rir_sceneitem_get_order_position(copied) : -1; };
+    rir_source_t *backSource = rir_sceneitem_get_source(back);
+    const auto addShadeToBack = [&] {
+        RIRSourceAutoRelease shade(rir_source_create_private("plumbing_shade_filter", "Shade", nullptr));
+        rir_source_filter_add(backSource, shade);
+        ASSERT_TRUE(selectInList(back));
+    };
+    const auto topLevel = [](const char *className) -> QWidget * {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->inherits(className))
+                return widget;
+        return nullptr;
+    };
+    const auto typeName = [](const QString &text) {
+        vex::test::answerNextModal<VEXNameDialog>([text](VEXNameDialog *dialog) {
+            dialog->userText->setText(text);
+            dialog->accept();
+        });
+    };
+    const auto profileFile = [](const char *dir) {
+        return userPath("VexilRazeStudio/basic/profiles/") + QLatin1String(dir) + QStringLiteral("/basic.ini");
+    };
+    const auto globalString = [&](const char *name) {
+        return QString::fromUtf8(config_get_string(global, "Basic", name));
+    };
+    const auto chooseFolder = [](const QString &path) {
+        QDir().mkpath(path);
+        vex::test::answerNextModal<QFileDialog>([path](QFileDialog *dialog) {
+            dialog->setDirectory(path);
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    const auto answerYes = [] {
+        vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *alert) { alert->done(QDialogButtonBox::Yes); });
+    };
+
+    struct StepRow
+    {
+        QAction *action;
+        std::function<void()> before;
+        std::function<bool()> effect;
+    };
+    const std::function<void()> nothing = [] {};
+    const std::vector<StepRow> steps = {
+        {ui()->actionRotate90CW, nothing, [&] { return rir_sceneitem_get_rot(back) == 90.0f; }},
+        {ui()->actionCopyTransform, nothing, [&] { return ui()->actionPasteTransform->isEnabled(); }},
+        {ui()->actionRotate90CCW, nothing, [&] { return rir_sceneitem_get_rot(back) == 0.0f; }},
+        {ui()->actionPasteTransform, nothing, [&] { return rir_sceneitem_get_rot(back) == 90.0f; }},
+        {ui()->actionRotate180, nothing, [&] { return rir_sceneitem_get_rot(back) == 270.0f; }},
+        {ui()->actionResetTransform, nothing, isReset},
+        {ui()->actionFlipHorizontal, nothing, [&] { return scaled(back, -1, 1); }},
+        {ui()->actionFlipVertical, nothing, [&] { return scaled(back, -1, -1); }},
+        {ui()->actionResetTransform, nothing, isReset},
+        {ui()->actionFitToScreen, nothing, [&] { return bounded(back, RIR_BOUNDS_SCALE_INNER); }},
+        {ui()->actionStretchToScreen, nothing, [&] { return bounded(back, RIR_BOUNDS_STRETCH); }},
+        {ui()->actionResetTransform, nothing, isReset},
+        {ui()->actionVerticalCenter, nothing, [&] { return at(back, 0, -200); }},
+        {ui()->actionHorizontalCenter, nothing, [&] { return at(back, -160, -200); }},
+        {ui()->actionResetTransform, nothing, isReset},
+        {ui()->actionCenterToScreen, nothing, [&] { return at(back, -160, -200); }},
+        {ui()->actionEditTransform, nothing,
+         [&] { return window->EditTransformDialog() && window->EditTransformDialog()->isVisible(); }},
+        {ui()->actionLockPreview, nothing, [&] { return ui()->preview->Locked(); }},
+        {ui()->actionLockPreview, nothing, [&] { return !ui()->preview->Locked(); }},
+        {ui()->actionScaleCanvas, nothing,
+         [&] { return ui()->preview->IsFixedScaling() && ui()->preview->GetScalingAmount() == 1.0f; }},
+        {ui()->actionScaleWindow, nothing, [&] { return !ui()->preview->IsFixedScaling(); }},
+        // The canvas and the output have one size here: the output's scale is 1 too.
+        {ui()->actionScaleOutput, nothing,
+         [&] { return ui()->preview->IsFixedScaling() && ui()->preview->GetScalingAmount() == 1.0f; }},
+        {ui()->actionScaleWindow, nothing, [&] { return !ui()->preview->IsFixedScaling(); }},
+        {ui()->actionCopySource, nothing, [&] { return window->ClipboardSize() == 1; }},
+        {ui()->actionPasteRef, nothing, [&] { return uses(backSource) == 2; }},
+        {ui()->actionPasteDup, nothing, [&] { return uses(backSource) == 2 && items().size() == 3 && findCopy(); }},
+        // The copy is on top; the order actions move it and the list's buttons too.
+        {ui()->actionMoveToBottom, selectCopy, [&] { return orderOfCopy() == 0; }},
+        {ui()->actionMoveUp, selectCopy, [&] { return orderOfCopy() == 1; }},
+        {ui()->actionMoveToTop, selectCopy, [&] { return orderOfCopy() == 2; }},
+        {ui()->actionMoveDown, selectCopy, [&] { return orderOfCopy() == 1; }},
+        {ui()->actionSourceUp, selectCopy, [&] { return orderOfCopy() == 2; }},
+        {ui()->actionSourceDown, selectCopy, [&] { return orderOfCopy() == 1; }},
+        {ui()->actionCopyFilters, addShadeToBack, [&] { return ui()->actionPasteFilters->isEnabled(); }},
+        {ui()->actionPasteFilters, selectCopy,
+         [&] {
+             RIRSourceAutoRelease shade(rir_source_get_filter_by_name(rir_sceneitem_get_source(copied), "Shade"));
+             return shade.Get() != nullptr;
+         }},
+        {ui()->actionSourceProperties, selectCopy,
+         [&] {
+             return window->GetPropertiesWindow() && window->GetPropertiesWindow()->isVisible() &&
+                    window->propertiesAskedFor == rir_sceneitem_get_source(copied);
+         }},
+        {ui()->actionRemoveSource,
+         [&] {
+             selectCopy();
+             answerYes();
+         },
+         [&] { return items().size() == 2; }},
+        {ui()->actionSceneFilters, nothing,
+         [&] { return window->GetFiltersWindow() && window->GetFiltersWindow()->isVisible(); }},
+        {ui()->actionAdvAudioProperties, nothing,
+         [&] { return window->findChildren<RIRBasicAdvAudio *>().size() == 1; }},
+        {ui()->actionMixerToolbarAdvAudio, nothing,
+         [&] { return window->findChildren<RIRBasicAdvAudio *>().size() == 1; }},
+        {ui()->actionViewCurrentLog, nothing, [&] { return topLevel("RIRLogViewer") != nullptr; }},
+        {ui()->actionShowProfileFolder, nothing,
+         [&] {
+             return lastUrl() == QUrl::fromLocalFile(userPath("VexilRazeStudio/basic/profiles/Untitled")).toString();
+         }},
+        {ui()->lockDocks, [&] { ui()->lockDocks->setChecked(false); },
+         [&] { return ui()->scenesDock->features() == QDockWidget::NoDockWidgetFeatures; }},
+        {ui()->lockDocks, nothing, [&] { return ui()->scenesDock->features() & QDockWidget::DockWidgetMovable; }},
+        {ui()->sideDocks, nothing, [&] { return window->corner(Qt::TopLeftCorner) == Qt::LeftDockWidgetArea; }},
+        {ui()->scenesDock->toggleViewAction(), nothing, [&] { return !ui()->scenesDock->isVisible(); }},
+        {ui()->sourcesDock->toggleViewAction(), nothing, [&] { return !ui()->sourcesDock->isVisible(); }},
+        {ui()->mixerDock->toggleViewAction(), nothing, [&] { return !ui()->mixerDock->isVisible(); }},
+
+        {ui()->resetDocks, nothing,
+         [&] {
+             return ui()->scenesDock->isVisible() && ui()->sourcesDock->isVisible() && ui()->mixerDock->isVisible() &&
+                    !ui()->chatDock->isVisible() && !ui()->sideDocks->isChecked() &&
+                    window->corner(Qt::TopLeftCorner) == Qt::TopDockWidgetArea;
+         }},
+        // The current scene "Main" moves in the scene dock's order.
+        {ui()->actionSceneDown, nothing, [&] { return window->SceneDock()->GetSceneOrder("Main") == 1; }},
+        {ui()->actionSceneUp, nothing, [&] { return window->SceneDock()->GetSceneOrder("Main") == 0; }},
+        {ui()->actionAddScene, [&] { typeName(QStringLiteral("Third")); },
+         [&] {
+             RIRSourceAutoRelease third(rir_get_source_by_name("Third"));
+             RIRSourceAutoRelease current(window->GetCurrentScene());
+             return third && current.Get() == third.Get();
+         }},
+        {ui()->actionRemoveScene, answerYes,
+         [&] {
+             RIRSourceAutoRelease third(rir_get_source_by_name("Third"));
+             return !third;
+         }},
+        // The profile menu, on real profile folders.
+        {ui()->actionDupProfile, [&] { typeName(QStringLiteral("Copied")); },
+         [&] { return QFile::exists(profileFile("Copied")) && globalString("Profile") == "Copied"; }},
+        {ui()->actionRenameProfile, [&] { typeName(QStringLiteral("Renamed")); },
+         [&] {
+             return QFile::exists(profileFile("Renamed")) && !QFile::exists(profileFile("Copied")) &&
+                    globalString("Profile") == "Renamed";
+         }},
+        {ui()->actionRemoveProfile,
+         [] {
+             vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *alert) { alert->done(QDialogButtonBox::Ok); });
+         },
+         [&] { return !QFile::exists(profileFile("Renamed")) && globalString("Profile") == "Untitled"; }},
+        {ui()->actionExportProfile, [&] { chooseFolder(folder.filePath("exported")); },
+         [&] {
+             return QFile::exists(folder.filePath("exported/basic.ini")) && QFile::exists(profileFile("exported"));
+         }},
+        {ui()->actionImportProfile,
+         [&] {
+             writeFile(folder.filePath("imported/basic.ini"), "[General]\nName=imported\n");
+             chooseFolder(folder.filePath("imported"));
+         },
+         [&] { return QFile::exists(profileFile("imported")); }},
+        {ui()->actionNewProfile, [&] { typeName(QStringLiteral("Newest")); },
+         [&] { return QFile::exists(profileFile("Newest")) && globalString("Profile") == "Newest"; }},
+        {ui()->actionNewSceneCollection, [&] { typeName(QStringLiteral("Fresh")); },
+         [&] { return QString::fromUtf8(config_get_string(global, "Basic", "SceneCollection")) == "Fresh"; }},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const StepRow &row = steps[i];
+        ASSERT_NE(row.action, nullptr) << i;
+        SCOPED_TRACE(row.action->objectName().toStdString() + " step " + std::to_string(i));
+        row.before();
+        row.action->trigger();
+        EXPECT_TRUE(QTest::qWaitFor(row.effect, 5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // The mixer toolbar's menu offers its two entries at the cursor.
     QStringList entries;
     QTimer::singleShot(200, [&] {
@@ -440,6 +828,109 @@ TEST_F(MainWindowPlumbing, MenuActionsOfTheWindowTakeTheirEffect)
     // Quit closes the window.
     ui()->actionE_xit->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+
+    // Every action of the window is run above or named here with the reason.
+    QSet<QAction *> run{ui()->actionMixerToolbarMenu, ui()->actionE_xit};
+    for (const Row &row : table)
+        run.insert(row.action);
+    for (const StepRow &row : steps)
+        run.insert(row.action);
+    const QSet<QString> notRunHere = {
+        // The product window's own slots: its settings view, statistics, studio-mode button,
+        // help pages and repair.
+        "action_Settings",
+        "stats",
+        "actionStudioMode",
+        "actionHelpOpenSource",
+        "actionUserGuide",
+        "actionVexilPolicy",
+        "actionContactUs",
+        "actionRepair",
+        // Empty here: the product window hides them (list tool bars, the configuration wizard)
+        // or runs its own update check.
+        "toggleListboxToolbars",
+        "autoConfigure",
+        "actionCheckForUpdates",
+        "actionRestartSafe",
+        "actionShowWhatsNew",
+        // Connected by the product's collection registry (its collection menu test runs them).
+        "actionImportSceneCollection",
+        "actionDupSceneCollection",
+        "actionRenameSceneCollection",
+        "actionRemoveSceneCollection",
+        "actionExportSceneCollection",
+        "actionSceneCollectionManagement",
+        // Their windows are not built (README: the remux, permissions and missing-files windows);
+        // remigration has no loader flag and the form hides it.
+        "actionRemux",
+        "actionShowMacPermissions",
+        "actionShowMissingFiles",
+        "actionRemigrateSceneCollection",
+        // The log names come from the studio's application object, which a test has not:
+        // the upload itself is run by UploadedLogsAreMaskedAndAStalledUploadHoldsNothingUp.
+        "actionUploadCurrentLog",
+        "actionUploadLastLog",
+        "actionUploadLastCrashLog",
+        // The settings folder is the studio application's configuration folder (none here).
+        "actionShowSettingsFolder",
+        // Adding a source runs the add-source menu and dialog: the scene actions test adds every kind.
+        "actionAddSource",
+        // In no menu or tool bar of the window and with no slot: the form carries them for the product.
+        "actionSceneListMode",
+        "actionSceneGridMode",
+        "actionBasic_Browser_Docks",
+        "actionUndo",
+        "actionRedo",
+        "actionInteract",
+        "autoConfigure2",
+        "toggleScenes",
+        "toggleSources",
+        "toggleMixer",
+        "toggleControls",
+        "toggleStats",
+        "toggleContextToolbars",
+        "actionBasic_chat",
+    };
+    QStringList unlisted;
+    QStringList listedButRun;
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (run.contains(action)) {
+            if (notRunHere.contains(action->objectName()))
+                listedButRun << action->objectName();
+            continue;
+        }
+        // A menu's own entry only opens the menu; separators do nothing.
+        if (action->menu() || action->isSeparator())
+            continue;
+        // A tool bar's own show toggle, and the preview's arrow-key nudges (the preview
+        // editing tests press the keys).
+        if (action->parent() == ui()->preview ||
+            (qobject_cast<QToolBar *>(action->parent()) &&
+             action == static_cast<QToolBar *>(action->parent())->toggleViewAction()))
+            continue;
+        // Renaming in place (F2) in the scene dock and the source list: the docks' own editing.
+        if ((action->parent() == ui()->scenesDock || action->parent() == ui()->sourcesDock) &&
+            action->text() == QTStr("Rename"))
+            continue;
+        // The chat dock's toggle asks the main frame for its chat view, which a test has not;
+        // the controls and statistics docks' toggles are the same dock toggle as the three above.
+        if (action == ui()->chatDock->toggleViewAction() || action == window->ControlsDock()->toggleViewAction() ||
+            action == window->StatsDock()->toggleViewAction())
+            continue;
+        // Each profile's submenu entries run the slots of the form's profile actions above
+        // for the entry's profile; the collection entries switch to their collection.
+        if (action->property("file_name").isValid() || action->parent() == ui()->profileMenu ||
+            qobject_cast<QMenu *>(action->parent()) == ui()->sceneCollectionMenu ||
+            (qobject_cast<QMenu *>(action->parent()) &&
+             qobject_cast<QMenu *>(action->parent())->menuAction()->parent() == ui()->profileMenu))
+            continue;
+        if (notRunHere.contains(action->objectName()))
+            continue;
+        unlisted << (action->objectName().isEmpty() ? QStringLiteral("(unnamed) ") + action->text()
+                                                    : action->objectName());
+    }
+    EXPECT_TRUE(unlisted.isEmpty()) << unlisted.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(listedButRun.isEmpty()) << listedButRun.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(MainWindowPlumbing, HotkeysStartAndStopStreamingAndRecordingAndSwitchScenes)
@@ -484,6 +975,188 @@ TEST_F(MainWindowPlumbing, HotkeysStartAndStopStreamingAndRecordingAndSwitchScen
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isLiving() && !store->isRecording(); }, 10000));
     EXPECT_GT(QFileInfo(QString::fromStdString(outputs->lastRecordingPath)).size(), 0);
+}
+
+TEST_F(MainWindowPlumbing, StudioModeHotkeysSwitchItAndTheTransitionHotkeySendsThePreviewScene)
+{
+    openWindow();
+    bindKey(hotkeyNamed("RIRBasic.EnablePreviewProgram"), RIR_KEY_F1);
+    bindKey(hotkeyNamed("RIRBasic.DisablePreviewProgram"), RIR_KEY_F2);
+    bindKey(hotkeyNamed("VEXBasic.Transition"), RIR_KEY_F3);
+    bindKey(hotkeyNamed("VEXBasic.DisablePreview"), RIR_KEY_F4);
+    RIRSourceAutoRelease second(rir_get_source_by_name("Second"));
+    RIRSourceAutoRelease mainScene(rir_get_source_by_name("Main"));
+
+    // The second half does nothing before the first acted.
+    press({0, RIR_KEY_F2});
+    settle();
+    EXPECT_FALSE(window->IsPreviewProgramMode());
+
+    press({0, RIR_KEY_F1});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsPreviewProgramMode(); }, 10000));
+    EXPECT_TRUE(ui()->actionStudioMode->isChecked());
+    EXPECT_EQ(window->ProgramSceneSource().Get(), mainScene.Get());
+    // Pressed again, the first half is no longer offered.
+    press({0, RIR_KEY_F1});
+    settle();
+    EXPECT_TRUE(window->IsPreviewProgramMode());
+
+    // In studio mode the disable-preview hotkey leaves the preview as it is.
+    press({0, RIR_KEY_F4});
+    settle();
+    EXPECT_TRUE(window->PreviewEnabled());
+    EXPECT_TRUE(ui()->previewContainer->isVisible());
+
+    // A scene switch goes to the preview; the transition hotkey sends it to the program.
+    window->SetCurrentScene(rir_scene_from_source(second));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PreviewSceneSource().Get() == second.Get(); }, 5000));
+    EXPECT_EQ(window->ProgramSceneSource().Get(), mainScene.Get());
+    press({0, RIR_KEY_F3});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ProgramSceneSource().Get() == second.Get(); }, 10000));
+
+    press({0, RIR_KEY_F2});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsPreviewProgramMode(); }, 10000));
+    EXPECT_FALSE(ui()->actionStudioMode->isChecked());
+    RIRSourceAutoRelease current(window->GetCurrentScene());
+    EXPECT_EQ(current.Get(), second.Get()) << "the preview's scene stays current";
+}
+
+TEST_F(MainWindowPlumbing, TheChatSizeWindowShowsTheChatAtItsSizeAndWritesTheUsersSizeBack)
+{
+    openWindow();
+    RIRSourceAutoRelease chat(rir_source_create("vexil_chatv2_source", "Chat", nullptr, nullptr));
+    ASSERT_TRUE(chat);
+    RIRSourceAutoRelease mainScene(rir_get_source_by_name("Main"));
+    ASSERT_TRUE(rir_scene_add(rir_scene_from_source(mainScene), chat));
+    auto *model = qobject_cast<SourceTreeModel *>(ui()->sources->model());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model && model->rowCount() == 2; }, 5000));
+    QSignalSpy told(window.get(), &RIRBasic::updateChatV2PropertBrowserSize);
+
+    // Nothing selected: the button does nothing.
+    ui()->sources->clearSelection();
+    window->OnResizeCTClicked();
+    EXPECT_EQ(window->ChatSizeWindow(), nullptr);
+
+    ASSERT_TRUE(selectSourceRow("Chat"));
+    struct Row
+    {
+        QSize stored;
+        QSize shown;
+        bool writesBack; // later openings resize a shown window, and its new size is the user's
+    };
+    const std::vector<Row> table = {
+        {QSize(400, 300), QSize(400, 300), false},
+        {QSize(2000, 100), QSize(1024, 100), true},
+        {QSize(100, 50), QSize(150, 70), true},
+        {QSize(640, 480), QSize(640, 480), true},
+    };
+    QWidget *first = nullptr;
+    for (const Row &row : table) {
+        SCOPED_TRACE(std::to_string(row.stored.width()) + "x" + std::to_string(row.stored.height()));
+        storeChatSize(chat, row.stored);
+        const int writes = g_chatSizeWrites;
+        window->OnResizeCTClicked();
+        QWidget *shown = window->ChatSizeWindow();
+        ASSERT_NE(shown, nullptr);
+        if (!first)
+            first = shown;
+        EXPECT_EQ(shown, first) << "one window for every opening";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown->isVisible() && shown->size() == row.shown; }, 5000))
+            << shown->width() << "x" << shown->height();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (row.writesBack) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return storedChatSize(chat) == row.shown; }, 5000));
+        } else {
+            EXPECT_EQ(g_chatSizeWrites, writes) << "the first size the window gets is not written back";
+            EXPECT_EQ(storedChatSize(chat), row.stored);
+        }
+        const auto projectors = shown->findChildren<RIRProjector *>();
+        ASSERT_EQ(projectors.size(), 1) << "one live projector";
+        EXPECT_EQ(projectors.first(), window->ChatSizeProjector());
+        EXPECT_EQ(projectors.first()->GetProjectorType(), ProjectorType::ChatSize);
+        EXPECT_EQ(projectors.first()->GetSource().Get(), chat.Get());
+    }
+
+    // The user resizes the window: the chat source and its property view follow.
+    QWidget *shown = window->ChatSizeWindow();
+    told.clear();
+    shown->resize(500, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedChatSize(chat) == QSize(500, 400); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+    EXPECT_EQ(told.last().at(0).toSize(), QSize(500, 400));
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QGuiApplication::primaryScreen()
+        ->grabWindow(shown->winId())
+        .save(QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-chat-size.png"));
+
+    // The source asks the window to follow its own new size: that size is not written back.
+    storeChatSize(chat, QSize(600, 350));
+    const int writes = g_chatSizeWrites;
+    window->resizeCTView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->size() == QSize(600, 350); }, 5000));
+    settle();
+    EXPECT_EQ(g_chatSizeWrites, writes);
+    shown->hide();
+    storeChatSize(chat, QSize(300, 300));
+    window->resizeCTView();
+    settle();
+    EXPECT_EQ(shown->size(), QSize(600, 350)) << "a hidden window does not follow";
+
+    // A selected source of another kind: the button does nothing.
+    RIRProjector *projector = window->ChatSizeProjector();
+    ASSERT_TRUE(selectSourceRow("Back"));
+    window->OnResizeCTClicked();
+    settle();
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_EQ(window->ChatSizeProjector(), projector);
+    rir_sceneitem_remove(rir_scene_find_source(rir_scene_from_source(mainScene), "Chat"));
+}
+
+TEST_F(MainWindowPlumbing, TheScaleRowsStayLevelWhenOnlyOnePreviewShowsItsScrollBar)
+{
+    openWindow();
+    // The vertical preview's bar area as the product builds it: the bar, then its scale row.
+    auto *area = new QWidget(ui()->previewContainer);
+    auto *areaLayout = new QVBoxLayout(area);
+    auto *verticalBar = new QScrollBar(Qt::Horizontal, area);
+    verticalBar->setObjectName(QStringLiteral("previewXScrollBarV"));
+    areaLayout->addWidget(verticalBar);
+    auto *verticalRow = new QHBoxLayout;
+    auto *verticalScaling = new QComboBox(area);
+    verticalScaling->setObjectName(QStringLiteral("previewScalingModeV"));
+    verticalRow->addWidget(verticalScaling);
+    areaLayout->addLayout(verticalRow);
+    area->show();
+
+    struct Row
+    {
+        bool verticalBarShown;
+        QAction *action; // canvas scaling shows the horizontal bar, window scaling hides it
+        bool horizontalMovesDown;
+        bool verticalMovesDown;
+    };
+    // Each row changes the scaling, which is when the rows are placed again.
+    ASSERT_FALSE(ui()->preview->IsFixedScaling());
+    for (const Row &row :
+         {Row{true, ui()->actionScaleCanvas, false, false}, Row{false, ui()->actionScaleWindow, false, false},
+          Row{false, ui()->actionScaleCanvas, false, true}, Row{true, ui()->actionScaleWindow, true, false}}) {
+        SCOPED_TRACE(row.action->objectName().toStdString() + (row.verticalBarShown ? " with" : " without") +
+                     " the vertical bar");
+        verticalBar->setVisible(row.verticalBarShown);
+        row.action->trigger();
+        EXPECT_EQ(ui()->previewXScrollBar->isHidden(), row.action == ui()->actionScaleWindow);
+        // The side without its bar moves down by the other side's bar.
+        const int horizontalTop = row.horizontalMovesDown ? verticalBar->height() + 6 : 6;
+        const int verticalTop = row.verticalMovesDown ? ui()->previewXScrollBar->height() + 6 : 6;
+        EXPECT_EQ(ui()->horizontalLayout_5->contentsMargins(), QMargins(0, horizontalTop, 0, 0));
+        EXPECT_EQ(verticalRow->contentsMargins(), QMargins(0, verticalTop, 0, 0));
+    }
+
+    // A preview laid out again asks the product to follow (its pen cursor and title).
+    const int before = window->displayResizes;
+    window->resize(1100, 820);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->displayResizes > before; }, 5000));
 }
 
 TEST_F(MainWindowPlumbing, MinimisingIntoTheTrayAndRestoringKeepsTheOutputsRunning)
