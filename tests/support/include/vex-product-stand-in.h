@@ -57,6 +57,10 @@ public:
     void setLatestRelease(const QByteArray &platformType, const QString &enPage, const QString &krPage);
     // The package URL of a file name, as the release names it.
     QString packageUrl(const QString &fileName) const;
+    // The notice list the gateway answers (a JSON array of records), "{base}"
+    // standing for the server's base URL; kept over start(), which otherwise
+    // answers the fixture's record without notices.
+    void setNotices(const QByteArray &body);
     // The answer of the contact-us upload (default: 200 {"code":0}).
     void setContactReply(int status, const QByteArray &body);
 
@@ -68,6 +72,7 @@ public:
 private:
     StandInServer m_server;
     QTemporaryDir m_folder;
+    QByteArray m_notices;
 };
 
 } // namespace vex::test

@@ -123,6 +123,12 @@ void ProductStandIn::setLatestRelease(const QByteArray &platformType, const QStr
     m_server.route("GET", latestUpdatePath(), Reply::json(QJsonDocument(latest).toJson()));
 }
 
+void ProductStandIn::setNotices(const QByteArray &body)
+{
+    m_notices = body;
+    m_server.route("GET", noticePath(), Reply::json(QByteArray(body).replace("{base}", m_server.baseUrl().toUtf8())));
+}
+
 void ProductStandIn::setContactReply(int status, const QByteArray &body)
 {
     m_server.route("POST", contactPath(), Reply::json(body, status));
@@ -144,6 +150,8 @@ bool ProductStandIn::start(QString *error)
     setContactReply(200, R"({"code":0})");
     if (!m_server.start(0, error))
         return false;
+    if (!m_notices.isEmpty())
+        setNotices(m_notices);
     QFile file(deploymentFile());
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -120,6 +120,8 @@ public:
     bool vex_show_update_info_view(bool isForce, const QString &version, const QString &fileUrl,
                                    const QString &updateInfoUrl, bool manual, QWidget *parent) override;
     bool vex_is_create_souce_in_loading() override;
+    // The newest notice not shown yet, through the product's notice handler (RIRStudioAPI-notice.cpp).
+    void vex_get_new_notice_Info(vex_notice_fn callback) override;
     void vex_add_tools_menu_seperator() override;
     void vex_get_scene_source_count(int &scenes, int &sources) override;
     const char *vex_source_get_display_name(const char *id) override;

@@ -37,6 +37,7 @@ void VEXBasic::OnMainViewShow(bool isShow)
         m_firstShowPending = false;
         MAIN_LOG_INFO("enter OnMainViewShow(%d)", 1);
         UpdateContextBarVisibility();
+        showMainViewAfter(this);
         mainViewIsShown();
     }
 }

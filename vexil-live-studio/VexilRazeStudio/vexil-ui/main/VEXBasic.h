@@ -275,6 +275,11 @@ public:
     void checkNoticeAndForceUpdate();
     // The polling timer's step: nothing while an output runs.
     void pollNoticeAndUpdate();
+    // Notices and update offers at the frame's first show (VEXBasic-notices.cpp).
+    void showMainViewAfter(QWidget *parent);
+    void firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *parent);
+    bool isNoticePolling() const { return m_noticeTimer.isActive(); }
+    int noticePollingIntervalMs() const { return m_noticeTimer.interval(); }
     void restartVexilApp(RestartAppType type, const QList<QString> &args, bool);
     static void restartApp(const RestartAppType &type, const QList<QString> &args);
     // The relauncher's arguments for a restart of this type.
@@ -390,6 +395,8 @@ private:
     void repaintPreviewsLater();
     void tellLiveIndicators(bool live);
     void showNotice(const QVariantMap &notice);
+    void initNoticeReactions();
+    void onOutputStateForNotices();
     // Sets the current scene's multiview flag when it currently equals onlyWhenShown.
     bool setCurrentSceneMultiview(bool value, bool onlyWhenShown);
 

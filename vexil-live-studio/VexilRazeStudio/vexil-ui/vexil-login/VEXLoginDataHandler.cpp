@@ -1,6 +1,7 @@
 #include "VEXLoginDataHandler.h"
 
 #include "VEXLoginUserInfo.h"
+#include "VEXNoticeHandler.h"
 #include "vexil-login-log.h"
 
 #include <vex-app-info.h>
@@ -95,7 +96,11 @@ void VEXLoginDataHandler::getAppInitDataFromRemote(const std::function<void()> &
                   .rawHeader(QByteArrayLiteral("X-vexil-apptype"), QByteArrayLiteral("RAZE_STUDIO"))
                   .receiver(this)
                   .timeout(kRequestTimeoutMs)
-                  .okResult([](const vex::http::Reply &) { LOGIN_LOG_INFO("notices received"); }));
+                  .okResult([](const vex::http::Reply &reply) {
+                      LOGIN_LOG_INFO("notices received");
+                      VEXNoticeHandler::getInstance()->saveNoticeInfo(reply.data());
+                  })
+                  .failResult([](const vex::http::Reply &) { VEXNoticeHandler::getInstance()->saveNoticeInfo({}); }));
     batch.receiver(this).results([done](const vex::http::Replies &) {
         if (done)
             done();

@@ -1,6 +1,7 @@
 #pragma once
 // The account API client (main thread). Not built yet: the session refresh
-// and the app-initialisation batch are sent, their replies only logged.
+// and the app-initialisation batch are sent and their replies only logged,
+// except the notice list, which goes to the notice handler.
 #include <QObject>
 #include <QString>
 

@@ -3,6 +3,8 @@
 #include <VEXBasic.h>
 #include <VEXMainView.h>
 
+#include "product-services-environment.h"
+
 #include <ResolutionTipFrame.h>
 #include <VEXLivingMsgView.h>
 #include <VEXLoadingView.h>

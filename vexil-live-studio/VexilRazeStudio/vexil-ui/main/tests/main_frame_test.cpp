@@ -4,6 +4,8 @@
 #include <VEXBasic.h>
 #include <VEXMainView.h>
 
+#include "product-services-environment.h"
+
 #include <VEXCustomMacWindow.h>
 
 #include <vex-ui-modal.h>

@@ -1,0 +1,127 @@
+// Service notices and update offers around the main frame's first show, and
+// the notice polling that follows the outputs' state.
+#include "VEXBasic.h"
+
+#include "VEXMainView.h"
+#include "main-log.h"
+
+#include "vex-studio-app.h"
+
+#include <RIRApp.h>
+#include <VEXNoticeHandler.h>
+#include <VEXNoticeView.h>
+#include <global-vars.h>
+#include <ui_RIRBasic.h>
+
+#include <liblog.h>
+#include <vex-async.h>
+#include <vex-frontend-api.h>
+#include <vex-mac-api.h>
+#include <vex-mac-wrappers.h>
+#include <vex-ui-modal.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+constexpr const char *kUpdateModule = "main/update";
+
+void requestNoticeLog()
+{
+    APP_FLOW_INFO("start request vexil notice info.%s", "");
+}
+
+bool anyOutputLive()
+{
+    return vex_is_without_third_output_actived();
+}
+} // namespace
+
+void VEXBasic::initNoticeReactions()
+{
+    // Polling runs only while nothing is live: a start stops it, the last
+    // stop asks at once and starts a full interval again.
+    QObject *context = m_mainView ? static_cast<QObject *>(m_mainView) : this;
+    connect(
+        this, &VEXBasic::outputStateChanged, context, [this] { onOutputStateForNotices(); }, Qt::QueuedConnection);
+}
+
+void VEXBasic::onOutputStateForNotices()
+{
+    const bool active = vex_is_output_actived();
+    Ui()->actionCheckForUpdates->setEnabled(!active);
+    if (m_mainView)
+        m_mainView->updateTipsEnableChanged(!active);
+    if (!anyOutputLive()) {
+        QPointer<VEXBasic> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (!self)
+                    return;
+                self->checkNoticeAndForceUpdate();
+                if (self->m_noticeTimer.isActive())
+                    self->m_noticeTimer.stop();
+                self->m_noticeTimer.start();
+                MAIN_LOG_INFO("restart notice timer");
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (m_noticeTimer.isActive()) {
+        MAIN_LOG_INFO("stop notice timer");
+        m_noticeTimer.stop();
+    }
+}
+
+void VEXBasic::showMainViewAfter(QWidget *parent)
+{
+    if (vex_get_app_exiting())
+        return;
+    vex_libutil_api_mac::vex_activate_vexil_as_active_app();
+    if (m_mainView)
+        vex_bring_mac_window_to_front(static_cast<unsigned long long>(m_mainView->winId()));
+    QPointer<QWidget> guardedParent(parent);
+    // Signed in, the start-up requests normally stored the list already; until
+    // they have, the list is asked for here instead of waiting at first show.
+    if (GlobalVars::isLogined && VEXNoticeHandler::getInstance()->hasNoticeList()) {
+        firstShowNoticeAndUpdate(VEXNoticeHandler::getInstance()->getNewNotice(), guardedParent);
+        return;
+    }
+    requestNoticeLog();
+    QPointer<VEXBasic> self(this);
+    vex_get_new_notice_Info([self, guardedParent](const QVariantMap &notice) {
+        if (self)
+            self->firstShowNoticeAndUpdate(notice, guardedParent);
+    });
+}
+
+void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *parent)
+{
+    QPointer<VEXBasic> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, notice] {
+            if (!self || notice.isEmpty())
+                return;
+            MAIN_LOG_INFO("show notice");
+            VEXNoticeView view(notice.value(QStringLiteral("content")).toString(),
+                               notice.value(QStringLiteral("title")).toString(),
+                               notice.value(QStringLiteral("detailLink")).toString(),
+                               self->m_mainView ? static_cast<QWidget *>(self->m_mainView) : nullptr);
+            view.setWindowTitle(QTStr("Mac.Title.Notice"));
+            view.exec();
+        },
+        Qt::QueuedConnection);
+
+    const bool wanted = m_updateVersion != skippedUpdateVersion() || m_updateForceUpdate;
+    if (m_checkUpdateResult == UpdateAvailable && wanted) {
+        VEX_LOG_INFO(kUpdateModule, "show update window.");
+        if (ShowUpdateView(parent) && QCoreApplication::instance()) {
+            vex_async_invoke(QCoreApplication::instance(), [self] {
+                if (self)
+                    self->startDownloading(false);
+            });
+        }
+    }
+}
