@@ -82,21 +82,25 @@ void VEXBasic::showMainViewAfter(QWidget *parent)
     if (m_mainView)
         vex_bring_mac_window_to_front(static_cast<unsigned long long>(m_mainView->winId()));
     QPointer<QWidget> guardedParent(parent);
+    // The update state found by the start decides the offer, not a check run
+    // while the notice list was on its way.
+    const bool offerUpdate =
+        m_checkUpdateResult == UpdateAvailable && (m_updateVersion != skippedUpdateVersion() || m_updateForceUpdate);
     // Signed in, the start-up requests normally stored the list already; until
     // they have, the list is asked for here instead of waiting at first show.
     if (GlobalVars::isLogined && VEXNoticeHandler::getInstance()->hasNoticeList()) {
-        firstShowNoticeAndUpdate(VEXNoticeHandler::getInstance()->getNewNotice(), guardedParent);
+        firstShowNoticeAndUpdate(VEXNoticeHandler::getInstance()->getNewNotice(), guardedParent, offerUpdate);
         return;
     }
     requestNoticeLog();
     QPointer<VEXBasic> self(this);
-    vex_get_new_notice_Info([self, guardedParent](const QVariantMap &notice) {
+    vex_get_new_notice_Info([self, guardedParent, offerUpdate](const QVariantMap &notice) {
         if (self)
-            self->firstShowNoticeAndUpdate(notice, guardedParent);
+            self->firstShowNoticeAndUpdate(notice, guardedParent, offerUpdate);
     });
 }
 
-void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *parent)
+void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *parent, bool offerUpdate)
 {
     QPointer<VEXBasic> self(this);
     QMetaObject::invokeMethod(
@@ -114,8 +118,7 @@ void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *pare
         },
         Qt::QueuedConnection);
 
-    const bool wanted = m_updateVersion != skippedUpdateVersion() || m_updateForceUpdate;
-    if (m_checkUpdateResult == UpdateAvailable && wanted) {
+    if (offerUpdate) {
         VEX_LOG_INFO(kUpdateModule, "show update window.");
         if (ShowUpdateView(parent) && QCoreApplication::instance()) {
             vex_async_invoke(QCoreApplication::instance(), [self] {

@@ -277,7 +277,7 @@ public:
     void pollNoticeAndUpdate();
     // Notices and update offers at the frame's first show (VEXBasic-notices.cpp).
     void showMainViewAfter(QWidget *parent);
-    void firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *parent);
+    void firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *parent, bool offerUpdate);
     bool isNoticePolling() const { return m_noticeTimer.isActive(); }
     int noticePollingIntervalMs() const { return m_noticeTimer.interval(); }
     void restartVexilApp(RestartAppType type, const QList<QString> &args, bool);

@@ -7,25 +7,29 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace vex::test {
 
 class ProductServicesEnvironment : public testing::Environment
 {
 public:
+    // Built once the test program's folders and application exist.
     void SetUp() override
     {
-        ASSERT_TRUE(services.start());
-        qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+        services = std::make_unique<ProductStandIn>();
+        ASSERT_TRUE(services->start());
+        qputenv("VEXIL_DEPLOYMENT_FILE", services->deploymentFile().toUtf8());
         vex_deployment_reload();
     }
     void TearDown() override
     {
         qunsetenv("VEXIL_DEPLOYMENT_FILE");
         vex_deployment_reload();
-        services.stop();
+        services.reset();
     }
 
-    ProductStandIn services;
+    std::unique_ptr<ProductStandIn> services;
 };
 
 inline testing::Environment *const kProductServices = testing::AddGlobalTestEnvironment(new ProductServicesEnvironment);
