@@ -167,6 +167,9 @@ TEST_F(ProductNotice, PollingStopsWhileRecordingAndAsksAgainAtItsEnd)
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->mainViewShown() && basic->isNoticePolling(); }, 30000));
     QAction *check = basic->Ui()->actionCheckForUpdates;
+    // A recording with its own encoder, no stream needed.
+    config_set_string(basic->ProfileConfig(), "SimpleOutput", "RecQuality", "Small");
+    basic->ResetOutputs();
     basic->StartRecording();
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->IsRecordingActive(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->isNoticePolling(); }, 10000));

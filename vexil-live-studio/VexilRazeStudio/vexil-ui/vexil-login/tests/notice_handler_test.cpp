@@ -3,6 +3,7 @@
 // the seen numbers kept in the user's notice file.
 #include <VEXNoticeHandler.h>
 
+#include <vex-http-client.h>
 #include <vex-stand-in-server.h>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ TEST(NoticeHandler, SeenFileNumbers)
 
 TEST(NoticeHandler, OneNewNoticePerCallFromTheFirstListOfTheProcess)
 {
+    vex::http::Initializer::startup();
     StandInServer gateway;
     ASSERT_TRUE(gateway.start());
     const qint64 inAnHour = QDateTime::currentMSecsSinceEpoch() + 3600 * 1000;
@@ -89,6 +91,7 @@ TEST(NoticeHandler, OneNewNoticePerCallFromTheFirstListOfTheProcess)
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(answers.size(), 3);
+    vex::http::Initializer::cleanup();
     EXPECT_EQ(seenFile(), " 9 5 3");
 }
 
