@@ -178,6 +178,7 @@ void RIRBasic::Save(const char *file)
         moduleSaveData = rir_data_create();
     KeepDockTransitions();
 
+    collection.savedProjectors = OpenProjectorRecords();
     if (api)
         api->on_save(moduleSaveData);
     rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig, vex_is_dual_output_on());
@@ -315,4 +316,11 @@ void RIRBasic::Load(const char *file)
     loadingCollection = false;
     FillSceneDock();
     SortVolumeControls();
+
+    config_t *global = GetGlobalConfig();
+    if (global && config_get_bool(global, "BasicWindow", "SaveProjectors")) {
+        savedProjectorsList = collection.savedProjectors;
+        OpenSavedProjectors();
+        activateWindow();
+    }
 }

@@ -292,5 +292,3 @@ void RIRBasic::RenderProgram(void *data, uint32_t, uint32_t)
     gs_projection_pop();
     gs_viewport_pop();
 }
-
-void RIRBasic::ProgramViewContextMenuRequested() {}

@@ -38,6 +38,9 @@ RIRBasicPreview *RIRBasic::CreateVerticalDisplay()
     AddNudgeShortcuts(verticalDisplay);
     verticalDisplay->setMinimumSize(60, 60);
     verticalDisplay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    verticalDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(verticalDisplay, &QWidget::customContextMenuRequested, this,
+            &RIRBasic::VerticalDisplayContextMenuRequested);
     connect(
         verticalDisplay, &RIRQTDisplay::DisplayCreated, verticalDisplay,
         [this](RIRQTDisplay *display) {

@@ -12,6 +12,11 @@
 
 #include <rir/profiler.h>
 
+namespace {
+// The product event told when the vertical canvas view is made or removed.
+constexpr int kVerticalViewEvent = 24;
+} // namespace
+
 int RIRBasic::ResetVideo()
 {
     vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "ResetVideo", __FILE__, __LINE__, "");
@@ -42,7 +47,10 @@ int RIRBasic::ResetVideo()
 
 void RIRBasic::ResetVerticalVideo()
 {
-    vex_vertical_view_remove();
+    if (verticalView)
+        RemoveVerticalVideo();
+    else
+        vex_vertical_view_remove();
     rir_video_info info;
     vex_video_info_from_profile(Config, "", 0, info);
     info.base_width = uint32_t(config_get_uint(Config, "Video", "BaseCXV"));
@@ -58,6 +66,7 @@ void RIRBasic::ResetVerticalVideo()
         info.output_height = info.base_height;
     }
     verticalView = vex_vertical_view_add(&info) != nullptr;
+    OnVEXEvent(kVerticalViewEvent);
     emit VerticalCanvasResized(info.base_width, info.base_height);
     emit VerticalOutputResized(info.output_width, info.output_height);
 }
@@ -66,8 +75,32 @@ void RIRBasic::RemoveVerticalVideo()
 {
     if (!verticalView)
         return;
-    vex_vertical_view_remove();
+    if (vex_vertical_view_remove() == 0)
+        OnVEXEvent(kVerticalViewEvent);
     verticalView = false;
+}
+
+void RIRBasic::OnVEXEvent(int event)
+{
+    if (api)
+        api->on_event(vex_frontend_event(event), {});
+}
+
+void RIRBasic::GetConfigFPS(uint32_t &num, uint32_t &den) const
+{
+    switch (config_get_uint(Config, "Video", "FPSType")) {
+    case 1:
+        num = uint32_t(config_get_uint(Config, "Video", "FPSInt"));
+        den = 1;
+        break;
+    case 2:
+        num = uint32_t(config_get_uint(Config, "Video", "FPSNum"));
+        den = uint32_t(config_get_uint(Config, "Video", "FPSDen"));
+        break;
+    default:
+        GetFPSCommon(num, den, "FPSCommon");
+        break;
+    }
 }
 
 bool RIRBasic::ResetAudio()

@@ -32,6 +32,7 @@
 #include <QSet>
 #include <QSystemTrayIcon>
 #include <QMetaType>
+#include <QModelIndex>
 #include <QTimer>
 #include <atomic>
 #include <deque>
@@ -72,6 +73,8 @@ class RIRBasicPreview;
 class RIRStudioAPI;
 class RIRBasicTransform;
 class VEXSceneListView;
+class VEXSceneItemView;
+class QWidgetAction;
 class RIRQTDisplay;
 class RIRProjector;
 class QComboBox;
@@ -513,6 +516,87 @@ protected:
     void dropEvent(QDropEvent *event) override;
     // The product main window learns of a source a drop created.
     virtual void droppedSourceCreated(const char *) {}
+
+    // ---- Context menus (RIRBasic-context-menus.cpp): the picture areas', the
+    // source list's and the scene list's, each built anew and run at the cursor.
+public:
+    void CreateSourcePopupMenu(int idx, bool preview, QWidget *parent, bool vertical);
+    QModelIndexList GetAllSelectedSourceItems();
+    // The menu that runs (the popup of the last request) while it is open.
+    QMenu *RunningContextMenu() const { return runningContextMenu; }
+    // Item display menus (RIRBasic-item-display.cpp) and background colours
+    // (RIRBasic-background-colors.cpp).
+    QMenu *AddDeinterlacingMenu(QMenu *menu, rir_source_t *source);
+    QMenu *AddScaleFilteringMenu(QMenu *menu, rir_sceneitem_t *item);
+    QMenu *AddBlendingMethodMenu(QMenu *menu, rir_sceneitem_t *item);
+    QMenu *AddBlendingModeMenu(QMenu *menu, rir_sceneitem_t *item);
+    QMenu *AddBackgroundColorMenu(QMenu *menu, rir_sceneitem_t *item);
+    static const QStringList &presetColorList();
+    static const QStringList &presetColorListWithOpacity();
+    // Show (visible) and hide transitions of items (RIRBasic-item-transitions.cpp).
+    QMenu *CreateVisibilityTransitionMenu(bool visible, bool vertical);
+    void PasteShowHideTransition(rir_sceneitem_t *item, bool visible, rir_source_t *transition, int duration);
+    // Saved projectors (RIRBasic-saved-projectors.cpp).
+    rir_data_array_t *SaveProjectors();
+    std::vector<SavedProjectorInfo> OpenProjectorRecords() const;
+    void LoadSavedProjectors(rir_data_array_t *array);
+    void OpenSavedProjectors();
+    const std::vector<SavedProjectorInfo> &SavedProjectors() const { return savedProjectorsList; }
+    // A product event without arguments to the callback table's listeners; 24 tells
+    // that the vertical canvas view was made or removed.
+    void OnVEXEvent(int event);
+    // The profile's frame rate ([Video] "FPSType" and its keys).
+    void GetConfigFPS(uint32_t &num, uint32_t &den) const;
+
+public slots:
+    void on_preview_customContextMenuRequested();
+    void VerticalDisplayContextMenuRequested();
+    void on_previewDisabledWidget_customContextMenuRequested();
+    void on_sources_customContextMenuRequested(const QPoint &pos);
+    void OnScenesCustomContextMenuRequested(const VEXSceneItemView *item);
+    void OnScenesItemDoubleClicked();
+    void OpenSceneFilters();
+    void SceneCopyFilters();
+    void ScenePasteFilters();
+    void on_actionInteract_triggered();
+    void ResizeOutputSizeOfSource();
+    void SetDeinterlacingMode();
+    void SetDeinterlacingOrder();
+    void SetScaleFilter();
+    void SetBlendingMethod();
+    void SetBlendingMode();
+    void ColorChange();
+    void ShowTransitionProperties();
+    void HideTransitionProperties();
+    void OpenSavedProjector(SavedProjectorInfo *info);
+    void OpenSavedProjector(int type, int monitor, const QString &geometry, const QString &name);
+    void ResetProjectors();
+
+protected:
+    // The timer source's own entries (the product window adds them).
+    virtual void CreateTimerSourcePopupMenu(QMenu *, rir_source_t *) {}
+
+private:
+    void RunContextMenu(QMenu *popup);
+    void ChooseSceneMultiview(bool show);
+    void ChooseItemTransition(bool visible, bool vertical, const QString &id);
+    void RecordItemTransitionUndo(rir_sceneitem_t *item, bool visible, const std::string &before);
+    QPointer<QMenu> runningContextMenu;
+    QPointer<QMenu> previewProjectorSource;
+    QPointer<QMenu> sourceProjector;
+    QPointer<QMenu> scaleFilteringMenu;
+    QPointer<QMenu> blendingMethodMenu;
+    QPointer<QMenu> blendingModeMenu;
+    QPointer<QMenu> colorMenu;
+    QPointer<QWidgetAction> colorWidgetAction;
+    QPointer<QWidget> colorSelect;
+    QPointer<QMenu> deinterlaceMenu;
+    QPointer<QMenu> previewProjectorMain;
+    QPointer<QMenu> sceneProjectorMenu;
+    QPointer<QMenu> perSceneTransitionMenu;
+    RIRWeakSource copiedShowHideTransition;
+    int copiedTransitionDuration = 0;
+    std::vector<SavedProjectorInfo> savedProjectorsList;
 
 protected:
     // Hooks of the product main window for studio mode; the defaults serve the window alone.

@@ -9,6 +9,9 @@
 #include <RIRBasicSourceSelect.h>
 #include <RIRProjector.h>
 #include <SourceTree.h>
+#include <SourceTreeItem.h>
+#include <VEXColorDialogView.h>
+#include <color-select.h>
 #include <RIRQTDisplay.h>
 #include <VEXSceneDataMgr.h>
 #include <VEXSceneItemView.h>
@@ -39,6 +42,8 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QDir>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -49,6 +54,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
+#include <QWidgetAction>
 
 #include <deque>
 #include <functional>
@@ -145,7 +151,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
-        for (const char *name : {"rir-image-source", "rir-text", "rir-ffmpeg-media", "rir-browser"})
+        for (const char *name : {"rir-image-source", "rir-text", "rir-ffmpeg-media", "rir-browser", "rir-filters"})
             ASSERT_TRUE(openBundleModule(name)) << name;
     }
     static void TearDownTestSuite() { rir_shutdown(); }
@@ -1222,6 +1228,662 @@ TEST_F(MainWindowScenes, ItemsAreCopiedToAnotherSceneAsReferencesOrCopiesAndRemo
     EXPECT_EQ(TopUndoName(), QTStr("Undo.MoveToTop").arg(QStringLiteral("BluePlane"), QStringLiteral("Blue")));
     window->Ui()->actionMainUndo->trigger();
     EXPECT_EQ(rir_sceneitem_get_order_position(rir_scene_find_source(blue, "BluePlane")), bottom);
+}
+
+} // namespace
+
+namespace {
+
+// The context menus of the window, opened where a user opens them: a right click
+// delivers a context-menu event to the widget under the mouse, and the menu that runs
+// is read, one of its entries chosen, and closed.
+class MainWindowMenus : public MainWindowScenes
+{
+protected:
+    // An entry per action: "-" for a separator, a sub-menu's title and ">", a shared
+    // action of the form by its object name, any other by its text.
+    static QStringList Entries(QMenu *menu)
+    {
+        QStringList entries;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                entries << QStringLiteral("-");
+            else if (action->menu())
+                entries << action->menu()->title() + QLatin1Char('>');
+            else if (qobject_cast<QWidgetAction *>(action))
+                entries << QStringLiteral("[widget]");
+            else if (action->objectName().startsWith(QLatin1String("action")))
+                entries << action->objectName();
+            else
+                entries << action->text();
+        }
+        return entries;
+    }
+    // The action at a path of sub-menu titles ending in an entry's label.
+    static QAction *Find(QMenu *menu, const QStringList &path)
+    {
+        QAction *found = nullptr;
+        for (int i = 0; menu && i < path.size(); ++i) {
+            found = nullptr;
+            const bool last = i == path.size() - 1;
+            for (QAction *action : menu->actions()) {
+                const QString label = action->menu() ? action->menu()->title()
+                                      : action->objectName().startsWith(QLatin1String("action")) ? action->objectName()
+                                                                                                 : action->text();
+                if (label == path[i] && (last || action->menu())) {
+                    found = action;
+                    break;
+                }
+            }
+            if (!found)
+                return nullptr;
+            menu = last ? nullptr : found->menu();
+        }
+        return found;
+    }
+    static QMenu *SubMenu(QMenu *menu, const QStringList &path)
+    {
+        QAction *action = Find(menu, path);
+        return action ? action->menu() : nullptr;
+    }
+
+    // Right-clicks at a point of a widget (a context-menu event, as the mouse gives it)
+    // and, while the menu runs, hands it to act; the menu is then closed. False when no
+    // menu opened.
+    bool RightClick(QWidget *widget, QPoint at, const std::function<void(QMenu *)> &act)
+    {
+        bool ran = false;
+        QPointer<QTimer> poll = new QTimer(window.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [&ran, act, poll] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || ran)
+                return;
+            ran = true;
+            poll->stop();
+            act(menu);
+            if (QWidget *open = QApplication::activePopupWidget())
+                open->close();
+        });
+        poll->start(20);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QCursor::setPos(widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
+        delete poll.data();
+        return ran;
+    }
+    // Chooses an entry as a click does: the menus close first, then the entry runs.
+    static void Choose(QMenu *menu, const QStringList &path)
+    {
+        QAction *action = Find(menu, path);
+        ASSERT_TRUE(action) << path.join(QLatin1Char('/')).toStdString();
+        ASSERT_TRUE(action->isEnabled()) << path.join(QLatin1Char('/')).toStdString();
+        menu->close();
+        action->trigger();
+    }
+    // The menu shown where a user right-clicks, saved as a screenshot of the screen.
+    static void ScreenOf(const char *name)
+    {
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QString::fromUtf8(name)));
+    }
+
+    SourceTreeModel *Model() { return qobject_cast<SourceTreeModel *>(window->Ui()->sources->model()); }
+    int RowOf(const char *name)
+    {
+        SourceTreeModel *model = Model();
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            rir_sceneitem_t *item = model->Get(row);
+            if (item && strcmp(rir_source_get_name(rir_sceneitem_get_source(item)), name) == 0)
+                return row;
+        }
+        return -1;
+    }
+    QPoint RowPoint(const char *name)
+    {
+        return window->Ui()->sources->visualRect(Model()->index(RowOf(name))).center();
+    }
+    rir_sceneitem_t *ClickRow(const char *name)
+    {
+        const int row = RowOf(name);
+        if (row < 0)
+            return nullptr;
+        SourceTree *list = window->Ui()->sources;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(name));
+        window->UpdateEditMenu();
+        return list->selectionModel()->isRowSelected(row, QModelIndex()) ? Model()->Get(row).Get() : nullptr;
+    }
+    void ShowBlue()
+    {
+        ClickScene("Blue");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Blue"); }, 5000));
+    }
+    // The colour selector inside the background-colour sub-menu.
+    static QWidget *ColourSelector(QMenu *colours)
+    {
+        for (QAction *action : colours ? colours->actions() : QList<QAction *>())
+            if (auto *widgetAction = qobject_cast<QWidgetAction *>(action))
+                return widgetAction->defaultWidget();
+        return nullptr;
+    }
+    static long long ItemSetting(rir_sceneitem_t *item, const char *name)
+    {
+        RIRDataAutoRelease settings(rir_sceneitem_get_private_settings(item));
+        return rir_data_get_int(settings, name);
+    }
+    static QString ItemText(rir_sceneitem_t *item, const char *name)
+    {
+        RIRDataAutoRelease settings(rir_sceneitem_get_private_settings(item));
+        return QString::fromUtf8(rir_data_get_string(settings, name));
+    }
+};
+
+TEST_F(MainWindowMenus, SourceListMenuOfAnItemListsItsEntriesInOrder)
+{
+    ShowBlue();
+    ASSERT_TRUE(ClickRow("WhiteSquare"));
+    SourceTree *list = window->Ui()->sources;
+    QStringList top, advance, order, transform, blending, showTransition;
+    ASSERT_TRUE(RightClick(list->viewport(), RowPoint("WhiteSquare"), [&](QMenu *menu) {
+        top = Entries(menu);
+        advance = Entries(SubMenu(menu, {"Basic.MainMenu.Advance"}));
+        order = Entries(SubMenu(menu, {"Basic.MainMenu.Edit.Order"}));
+        transform = Entries(SubMenu(menu, {"Basic.MainMenu.Edit.Transform"}));
+        blending = Entries(SubMenu(menu, {"BlendingMode"}));
+        showTransition = Entries(SubMenu(menu, {"ShowTransition"}));
+        // Every entry, sub-menus too, tells it came from the horizontal canvas.
+        for (QAction *action : menu->findChildren<QAction *>()) {
+            if (action->property("isVerticalPreview").isValid()) {
+                EXPECT_FALSE(action->property("isVerticalPreview").toBool());
+            }
+        }
+        ScreenOf("context-menu-source-list");
+    }));
+    const QStringList expected{"Add.Source",
+                               "-",
+                               "Basic.Main.GroupItems",
+                               "-",
+                               "actionCopySource",
+                               "actionPasteRef",
+                               "actionPasteDup",
+                               "-",
+                               "Basic.MainMenu.Edit.Order>",
+                               "Basic.MainMenu.Edit.Transform>",
+                               "BlendingMode>",
+                               "BlendingMethod>",
+                               "-",
+                               "Basic.MainMenu.Advance>",
+                               "-",
+                               "Basic.MainMenu.SourceProjector>",
+                               "Screenshot.Source",
+                               "-",
+                               "ShowTransition>",
+                               "HideTransition>",
+                               "-",
+                               "Filters",
+                               "Properties",
+                               "-",
+                               "ChangeBG>",
+                               "Rename",
+                               "Delete"};
+    EXPECT_EQ(top, expected);
+    // A colour plane has video but no audio and is not asynchronous.
+    EXPECT_EQ(advance, QStringList({"actionCopyFilters", "actionPasteFilters", "-", "ResizeOutputSizeOfSource",
+                                    "ScaleFiltering>", "-"}));
+    EXPECT_EQ(order, QStringList({"actionMoveUp", "actionMoveDown", "-", "actionMoveToTop", "actionMoveToBottom"}));
+    EXPECT_EQ(transform.size(), 17);
+    EXPECT_EQ(blending.size(), 7);
+    ASSERT_GE(showTransition.size(), 5);
+    EXPECT_EQ(showTransition.front(), QStringLiteral("None"));
+    EXPECT_TRUE(showTransition.contains(QStringLiteral("[widget]")));
+    EXPECT_EQ(showTransition.mid(showTransition.size() - 2), QStringList({"Copy", "Paste"}));
+
+    // Over empty space below Red's one row: no item entries, and the copy actions stay off afterwards.
+    ClickScene("Red");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Red"); }, 5000));
+    list->clearSelection();
+    ASSERT_EQ(Model()->rowCount(), 1);
+    // A list tall enough to show space below its row.
+    list->setMinimumHeight(200);
+    const QPoint below(10, list->visualRect(Model()->index(0)).bottom() + 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return below.y() < list->viewport()->height(); }, 5000));
+    QStringList empty, emptyAdvance;
+    bool advanceEnabled[2] = {true, true};
+    ASSERT_TRUE(RightClick(list->viewport(), below, [&](QMenu *menu) {
+        empty = Entries(menu);
+        QMenu *sub = SubMenu(menu, {"Basic.MainMenu.Advance"});
+        emptyAdvance = Entries(sub);
+        advanceEnabled[0] = sub->actions().at(0)->isEnabled();
+        advanceEnabled[1] = sub->actions().at(1)->isEnabled();
+    }));
+    EXPECT_EQ(empty, QStringList({"Add.Source", "-", "actionCopySource", "actionPasteRef", "actionPasteDup", "-",
+                                  "Basic.MainMenu.Advance>"}));
+    EXPECT_EQ(emptyAdvance, QStringList({"actionCopyFilters", "actionPasteFilters"}));
+    EXPECT_FALSE(advanceEnabled[0]);
+    EXPECT_FALSE(advanceEnabled[1]);
+    EXPECT_FALSE(window->Ui()->actionCopySource->isEnabled());
+    EXPECT_FALSE(window->Ui()->actionCopyFilters->isEnabled());
+    EXPECT_FALSE(window->Ui()->actionPasteFilters->isEnabled());
+
+    // Opening twice keeps only the second build's per-item sub-menus.
+    ASSERT_TRUE(ClickRow("RedPlane"));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(RightClick(list->viewport(), RowPoint("RedPlane"), [](QMenu *) {}));
+    int colourMenus = 0;
+    for (QMenu *menu : window->findChildren<QMenu *>(QStringLiteral("colorMenu")))
+        colourMenus += menu ? 1 : 0;
+    EXPECT_EQ(colourMenus, 1);
+}
+
+TEST_F(MainWindowMenus, SourceMenuEntriesChangeTheItem)
+{
+    ShowBlue();
+    rir_sceneitem_t *square = ClickRow("WhiteSquare");
+    ASSERT_TRUE(square);
+    SourceTree *list = window->Ui()->sources;
+    const int transitionDuration = window->GetTransitionDuration();
+    struct Case
+    {
+        QStringList path;
+        std::function<bool()> done;
+    };
+    const std::vector<Case> cases = {
+        {{"BlendingMode", "BlendingMode.Additive"},
+         [&] { return rir_sceneitem_get_blending_mode(square) == RIR_BLEND_ADDITIVE; }},
+        {{"BlendingMethod", "BlendingMethod.SrgbOff"},
+         [&] { return rir_sceneitem_get_blending_method(square) == RIR_BLEND_METHOD_SRGB_OFF; }},
+        {{"Basic.MainMenu.Advance", "ScaleFiltering", "ScaleFiltering.Bilinear"},
+         [&] { return rir_sceneitem_get_scale_filter(square) == RIR_SCALE_BILINEAR; }},
+        {{"Basic.MainMenu.Advance", "ScaleFiltering", "ScaleFiltering.Bicubic"},
+         [&] { return rir_sceneitem_get_scale_filter(square) == RIR_SCALE_BICUBIC; }},
+        {{"Basic.MainMenu.Edit.Order", "actionMoveToBottom"}, [&] { return RowOf("WhiteSquare") == 1; }},
+        {{"ShowTransition", "Fade"},
+         [&] {
+             rir_source_t *shown = rir_sceneitem_get_transition(square, true);
+             return shown && strcmp(rir_source_get_id(shown), "fade_transition") == 0 &&
+                    int(rir_sceneitem_get_transition_duration(square, true)) == transitionDuration &&
+                    TopUndoName().startsWith(QStringLiteral("Undo.ShowTransition"));
+         }},
+        {{"HideTransition", "Cut"},
+         [&] {
+             rir_source_t *hidden = rir_sceneitem_get_transition(square, false);
+             return hidden && strcmp(rir_source_get_id(hidden), "cut_transition") == 0;
+         }},
+        {{"ShowTransition", "None"},
+         [&] {
+             return !rir_sceneitem_get_transition(square, true) &&
+                    rir_sceneitem_get_transition_duration(square, true) == 0;
+         }},
+        {{"ChangeBG", "CustomColor"}, [&] { return ItemSetting(square, "color-preset") == 0; }},
+        {{"Basic.MainMenu.SourceProjector", "Basic.MainMenu.SourceProjector.Window"},
+         [&] {
+             const std::vector<RIRProjector *> open = window->OpenProjectors();
+             return open.size() == 1 && open.front()->GetProjectorType() == ProjectorType::Source &&
+                    strcmp(rir_source_get_name(open.front()->GetSource()), "WhiteSquare") == 0;
+         }},
+    };
+    for (const Case &entry : cases) {
+        const std::string label = entry.path.join(QLatin1Char('/')).toStdString();
+        if (entry.path.last() == QLatin1String("CustomColor"))
+            WhenDialogsOpen({Cancel()});
+        ClickRow("WhiteSquare");
+        ASSERT_TRUE(RightClick(list->viewport(), RowPoint("WhiteSquare"), [&](QMenu *menu) {
+            Choose(menu, entry.path);
+        })) << label;
+        EXPECT_TRUE(QTest::qWaitFor(entry.done, 5000)) << label;
+        EXPECT_TRUE(AllAnswered()) << label;
+    }
+    // The menus show the chosen values when they open again.
+    QStringList checked;
+    ClickRow("WhiteSquare");
+    ASSERT_TRUE(RightClick(list->viewport(), RowPoint("WhiteSquare"), [&](QMenu *menu) {
+        for (const QStringList &path :
+             {QStringList{"BlendingMode", "BlendingMode.Additive"},
+              QStringList{"BlendingMethod", "BlendingMethod.SrgbOff"},
+              QStringList{"Basic.MainMenu.Advance", "ScaleFiltering", "ScaleFiltering.Bicubic"},
+              QStringList{"HideTransition", "Cut"}, QStringList{"ShowTransition", "None"}})
+            if (QAction *action = Find(menu, path); action && action->isChecked())
+                checked << path.last();
+    }));
+    EXPECT_EQ(checked.size(), 5) << checked.join(QLatin1Char(',')).toStdString();
+
+    // Undoing the last transition choice brings the fade back.
+    EXPECT_TRUE(TopUndoName().startsWith(QStringLiteral("Undo.ShowTransition")));
+    window->UndoStack().undo();
+    EXPECT_TRUE(rir_sceneitem_get_transition(square, true));
+    window->ClearProjectors();
+
+    // Delete asks first, then removes the item.
+    ClickRow("WhiteSquare");
+    WhenDialogsOpen({Press(QDialogButtonBox::Yes)});
+    ASSERT_TRUE(RightClick(list->viewport(), RowPoint("WhiteSquare"), [&](QMenu *menu) { Choose(menu, {"Delete"}); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RowOf("WhiteSquare") < 0; }, 5000));
+}
+
+TEST_F(MainWindowMenus, BackgroundColoursArePaintedStoredAndRemembered)
+{
+    ShowBlue();
+    rir_sceneitem_t *square = ClickRow("WhiteSquare");
+    ASSERT_TRUE(square);
+    SourceTree *list = window->Ui()->sources;
+    EXPECT_EQ(ItemSetting(square, "color-preset"), 0);
+
+    // An item that never had a colour: "NoColor" is checked; preset 3 marks only itself.
+    bool noneChecked = false;
+    QStringList marked;
+    ASSERT_TRUE(RightClick(list->viewport(), RowPoint("WhiteSquare"), [&](QMenu *menu) {
+        QMenu *colours = SubMenu(menu, {"ChangeBG"});
+        ASSERT_TRUE(colours);
+        noneChecked = Find(colours, {"NoColor"})->isChecked();
+        QWidget *selector = ColourSelector(colours);
+        ASSERT_TRUE(selector);
+        auto *preset = selector->findChild<ColorButton *>(QStringLiteral("preset3"));
+        ASSERT_TRUE(preset);
+        emit preset->released();
+        for (ColorButton *button : selector->findChildren<ColorButton *>())
+            if (button->Selected())
+                marked << button->objectName();
+    }));
+    EXPECT_TRUE(noneChecked);
+    EXPECT_EQ(marked, QStringList({"preset3"}));
+    EXPECT_EQ(ItemSetting(square, "color-preset"), 4);
+    EXPECT_EQ(ItemText(square, "color"), QString());
+    SourceTreeItem *row = list->GetItemWidget(RowOf("WhiteSquare"));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->styleSheet().contains(QStringLiteral("rgba(55,158,55,55%)"))) << row->styleSheet().toStdString();
+
+    // A custom colour chosen in the dialog is stored, painted and becomes the newest recent one.
+    const QColor chosen(10, 200, 30, 128);
+    WhenDialogsOpen({[&](QWidget *modal) {
+        auto *dialog = qobject_cast<VEXColorDialogView *>(modal);
+        ASSERT_TRUE(dialog) << "the colour dialog";
+        EXPECT_EQ(dialog->currentColor().name(QColor::HexArgb), QStringLiteral("#55ff0000"));
+        dialog->setCurrentColor(chosen);
+        dialog->colorDialog()->accept();
+    }});
+    ASSERT_TRUE(RightClick(list->viewport(), RowPoint("WhiteSquare"), [&](QMenu *menu) {
+        Choose(menu, {"ChangeBG", "CustomColor"});
+    }));
+    EXPECT_TRUE(AllAnswered());
+    EXPECT_EQ(ItemSetting(square, "color-preset"), 1);
+    EXPECT_EQ(ItemText(square, "color"), chosen.name(QColor::HexArgb));
+    EXPECT_EQ(window->SourceRecentColors(), QStringList({chosen.name(QColor::HexArgb)}));
+
+    // The recent colour's button is marked; "NoColor" clears the item.
+    QStringList recent;
+    ASSERT_TRUE(RightClick(list->viewport(), RowPoint("WhiteSquare"), [&](QMenu *menu) {
+        QWidget *selector = ColourSelector(SubMenu(menu, {"ChangeBG"}));
+        ASSERT_TRUE(selector);
+        for (ColorButton *button : selector->findChildren<ColorButton *>())
+            if (button->Selected())
+                recent << button->objectName();
+        Choose(menu, {"ChangeBG", "NoColor"});
+    }));
+    EXPECT_EQ(recent, QStringList({"custom1"}));
+    EXPECT_EQ(ItemSetting(square, "color-preset"), 0);
+    EXPECT_EQ(ItemText(square, "color"), QString());
+}
+
+TEST_F(MainWindowMenus, PreviewProgramAndPlaceholderMenus)
+{
+    ShowBlue();
+    window->Ui()->sources->clearSelection();
+    RIRBasicPreview *preview = window->Ui()->preview;
+    const QPoint centre(preview->width() / 2, preview->height() / 2);
+
+    // The preview with no selected item: the preview entries, then the menu of no item.
+    QStringList top, previewEntries;
+    ASSERT_TRUE(RightClick(preview, centre, [&](QMenu *menu) {
+        top = Entries(menu);
+        previewEntries = Entries(SubMenu(menu, {"Basic.Main.Preview"}));
+        ScreenOf("context-menu-preview");
+    }));
+    EXPECT_EQ(top, QStringList({"Basic.Main.Preview>", "Screenshot.Preview", "Add.Source", "-", "actionCopySource",
+                                "actionPasteRef", "actionPasteDup", "-", "Basic.MainMenu.Advance>"}));
+    EXPECT_EQ(previewEntries, QStringList({"Basic.Main.PreviewConextMenu.Enable", "actionLockPreview",
+                                           "Basic.MainMenu.Edit.Scale>", "Basic.MainMenu.PreviewProjector>"}));
+    ASSERT_TRUE(RightClick(preview, centre, [&](QMenu *menu) {
+        Choose(menu,
+               {"Basic.Main.Preview", "Basic.MainMenu.PreviewProjector", "Basic.MainMenu.PreviewProjector.Window"});
+    }));
+    ASSERT_EQ(window->OpenProjectors().size(), 1u);
+    EXPECT_EQ(window->OpenProjectors().front()->GetProjectorType(), ProjectorType::Preview);
+    window->ClearProjectors();
+
+    // In studio mode the enable entry is off and unchecked; the program display has its own menu.
+    ASSERT_TRUE(window->SetPreviewProgramMode(true));
+    bool enableChecked = true, enableEnabled = true;
+    ASSERT_TRUE(RightClick(preview, centre, [&](QMenu *menu) {
+        QAction *enable = Find(menu, {"Basic.Main.Preview", "Basic.Main.PreviewConextMenu.Enable"});
+        enableChecked = enable->isChecked();
+        enableEnabled = enable->isEnabled();
+    }));
+    EXPECT_FALSE(enableChecked);
+    EXPECT_FALSE(enableEnabled);
+    RIRQTDisplay *program = window->ProgramDisplay();
+    ASSERT_TRUE(program);
+    QStringList programEntries;
+    ASSERT_TRUE(RightClick(program, QPoint(program->width() / 2, program->height() / 2), [&](QMenu *menu) {
+        programEntries = Entries(menu);
+        Choose(menu, {"StudioProgramWindow"});
+    }));
+    EXPECT_EQ(programEntries,
+              QStringList({"StudioProgramProjector>", "StudioProgramWindow", "Screenshot.StudioProgram"}));
+    ASSERT_EQ(window->OpenProjectors().size(), 1u);
+    EXPECT_EQ(window->OpenProjectors().front()->GetProjectorType(), ProjectorType::StudioProgram);
+    window->ClearProjectors();
+    ASSERT_TRUE(window->SetPreviewProgramMode(false));
+
+    // The placeholder of a disabled preview: its enable entry turns the preview back on.
+    window->TogglePreview();
+    QWidget *placeholder = window->Ui()->previewDisabledWidget;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return placeholder->isVisible(); }, 5000));
+    QStringList placeholderEntries;
+    bool checked = true;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(RightClick(placeholder, QPoint(10, 10), [&](QMenu *menu) {
+            placeholderEntries = Entries(menu);
+            checked = menu->actions().front()->isChecked();
+        }));
+    EXPECT_EQ(placeholderEntries,
+              QStringList({"Basic.Main.PreviewConextMenu.Enable", "PreviewProjector>", "PreviewWindow"}));
+    EXPECT_FALSE(checked);
+    int projectorMenus = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->title() == QLatin1String("PreviewProjector"))
+            ++projectorMenus;
+    EXPECT_EQ(projectorMenus, 1);
+    ASSERT_TRUE(RightClick(placeholder, QPoint(10, 10),
+                           [&](QMenu *menu) { Choose(menu, {"Basic.Main.PreviewConextMenu.Enable"}); }));
+    EXPECT_TRUE(window->PreviewEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !placeholder->isVisible(); }, 5000));
+}
+
+TEST_F(MainWindowMenus, SceneListMenuListsTheSceneActionsAndCopiesFilters)
+{
+    ShowBlue();
+    // The dock's current scene is the one whose tile was clicked.
+    QStringList top, multiview;
+    bool copyEnabled = true, pasteEnabled = true, showChecked = false;
+    ASSERT_TRUE(RightClick(dock, QPoint(20, 20), [&](QMenu *menu) {
+        top = Entries(menu);
+        multiview = Entries(SubMenu(menu, {"ShowInMultiview"}));
+        copyEnabled = Find(menu, {"Copy.Filters"})->isEnabled();
+        pasteEnabled = Find(menu, {"Paste.Filters"})->isEnabled();
+        showChecked = Find(menu, {"ShowInMultiview", "Show"})->isChecked();
+        ScreenOf("context-menu-scene-list");
+    }));
+    EXPECT_EQ(top,
+              QStringList({"Copy.Scene", "Rename", "Delete", "-", "Filters", "Copy.Filters", "Paste.Filters", "-",
+                           "Projector>", "Screenshot.Scene", "-", "ShowInMultiview>", "TransitionOverride>", "-"}));
+    EXPECT_EQ(multiview, QStringList({"Show", "-", "Hide"}));
+    EXPECT_FALSE(copyEnabled) << "the scene has no filters";
+    EXPECT_FALSE(pasteEnabled) << "nothing copied yet";
+    EXPECT_TRUE(showChecked) << "a scene without the setting shows in the multiview";
+
+    // Hide from the multiview; a window of the scene; filters copied from Blue and pasted on Red.
+    ASSERT_TRUE(RightClick(dock, QPoint(20, 20), [&](QMenu *menu) { Choose(menu, {"ShowInMultiview", "Hide"}); }));
+    {
+        RIRDataAutoRelease settings(rir_source_get_private_settings(blueScene));
+        EXPECT_FALSE(rir_data_get_bool(settings, "show_in_multiview"));
+    }
+    ASSERT_TRUE(RightClick(dock, QPoint(20, 20), [&](QMenu *menu) { Choose(menu, {"Projector", "SceneWindow"}); }));
+    ASSERT_EQ(window->OpenProjectors().size(), 1u);
+    EXPECT_EQ(window->OpenProjectors().front()->GetSource().Get(), blueScene.Get());
+    window->ClearProjectors();
+
+    RIRSourceAutoRelease filter(rir_source_create("color_filter_v2", "Tint", nullptr, nullptr));
+    ASSERT_TRUE(filter.Get()) << "the filters module";
+    rir_source_filter_add(blueScene, filter);
+    ASSERT_TRUE(RightClick(dock, QPoint(20, 20), [&](QMenu *menu) { Choose(menu, {"Copy.Filters"}); }));
+    // Pasting onto the scene it came from changes nothing.
+    ASSERT_TRUE(RightClick(dock, QPoint(20, 20), [&](QMenu *menu) { Choose(menu, {"Paste.Filters"}); }));
+    EXPECT_EQ(rir_source_filter_count(blueScene), 1u);
+    ClickScene("Red");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Red"); }, 5000));
+    ASSERT_TRUE(RightClick(dock, QPoint(20, 20), [&](QMenu *menu) { Choose(menu, {"Paste.Filters"}); }));
+    EXPECT_EQ(rir_source_filter_count(redScene), 1u);
+
+    // A double click sends the scene to the program only in studio mode with the setting on.
+    struct DoubleClick
+    {
+        bool studio;
+        bool setting;
+        bool transitions;
+    };
+    for (const DoubleClick &entry :
+         {DoubleClick{false, true, false}, DoubleClick{true, false, false}, DoubleClick{true, true, true}}) {
+        ClickScene("Red");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Red"); }, 5000));
+        if (entry.studio) {
+            ASSERT_TRUE(window->SetPreviewProgramMode(true));
+        }
+        config_set_bool(global, "BasicWindow", "TransitionOnDoubleClick", entry.setting);
+        ClickScene("Blue");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Blue"); }, 5000));
+        const QString before = QString::fromUtf8(rir_source_get_name(window->ProgramSceneSource()));
+        window->OnScenesItemDoubleClicked();
+        if (entry.transitions) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QString::fromUtf8(rir_source_get_name(window->ProgramSceneSource())) == "Blue"; }, 5000));
+        } else if (entry.studio) {
+            EXPECT_EQ(QString::fromUtf8(rir_source_get_name(window->ProgramSceneSource())), before);
+        }
+        ASSERT_TRUE(window->SetPreviewProgramMode(false));
+    }
+}
+
+TEST_F(MainWindowMenus, ProjectorsAreSavedWithTheCollectionAndReopenAtLoad)
+{
+    ShowBlue();
+    config_set_bool(global, "BasicWindow", "SaveProjectors", true);
+    window->OpenSceneWindow();
+    window->OpenPreviewWindow();
+    std::vector<RIRProjector *> open = window->OpenProjectors();
+    ASSERT_EQ(open.size(), 2u);
+    QWidget *sceneHost = open.front()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sceneHost));
+    sceneHost->setGeometry(140, 160, 500, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sceneHost->geometry().topLeft() == QPoint(140, 160); }, 5000));
+
+    // The save that quitting makes writes one record per open projector.
+    window->SaveProjectNow();
+    QFile file(collectionPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    RIRDataAutoRelease data(rir_data_create_from_json(file.readAll().constData()));
+    file.close();
+    rir_data_array_t *saved = rir_data_get_array(data, "saved_projectors");
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(rir_data_array_count(saved), 2u);
+    RIRDataAutoRelease first(rir_data_array_item(saved, 0));
+    RIRDataAutoRelease second(rir_data_array_item(saved, 1));
+    EXPECT_EQ(rir_data_get_int(first, "type"), 1);
+    EXPECT_STREQ(rir_data_get_string(first, "name"), "Blue");
+    EXPECT_EQ(rir_data_get_int(first, "monitor"), -1);
+    EXPECT_STRNE(rir_data_get_string(first, "geometry"), "");
+    EXPECT_EQ(rir_data_get_int(second, "type"), 2);
+    EXPECT_FALSE(rir_data_has_user_value(second, "name"));
+
+    // Records that no longer match anything: a source renamed since, a screen that does not exist.
+    auto addRecord = [&](int type, int monitor, const char *name) {
+        RIRDataAutoRelease record(rir_data_create());
+        rir_data_set_int(record, "type", type);
+        rir_data_set_int(record, "monitor", monitor);
+        rir_data_set_string(record, "geometry", "");
+        rir_data_set_string(record, "name", name);
+        rir_data_array_push_back(saved, record);
+    };
+    addRecord(0, -1, "Gone");
+    addRecord(4, int(QGuiApplication::screens().size()), "");
+    rir_data_save_json(data, collectionPath.toUtf8().constData());
+    rir_data_array_release(saved);
+
+    struct Reload
+    {
+        bool setting;
+        size_t reopened;
+    };
+    for (const Reload &entry : {Reload{false, 0}, Reload{true, 2}}) {
+        window->ClearSceneData();
+        ASSERT_TRUE(window->OpenProjectors().empty());
+        config_set_bool(global, "BasicWindow", "SaveProjectors", entry.setting);
+        window->Load(collectionPath.toUtf8().constData());
+        open = window->OpenProjectors();
+        ASSERT_EQ(open.size(), entry.reopened) << entry.setting;
+        if (!entry.reopened)
+            continue;
+        EXPECT_EQ(open[0]->GetProjectorType(), ProjectorType::Scene);
+        EXPECT_STREQ(rir_source_get_name(open[0]->GetSource()), "Blue");
+        EXPECT_FALSE(open[0]->isVertical);
+        EXPECT_EQ(open[1]->GetProjectorType(), ProjectorType::Preview);
+        QWidget *host = open[0]->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host->geometry().topLeft() == QPoint(140, 160); }, 5000))
+            << host->geometry().x() << "," << host->geometry().y();
+        host->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-reopened-projector.png"));
+    }
+    window->ClearProjectors();
+}
+
+TEST_F(MainWindowMenus, VerticalViewResetsTellTheProductAndTheFrameRateFollowsTheProfile)
+{
+    std::vector<int> events;
+    auto listener = [](vex_frontend_event event, const QList<QVariant> &, void *data) {
+        static_cast<std::vector<int> *>(data)->push_back(int(event));
+    };
+    ASSERT_TRUE(window->GetApi());
+    window->GetApi()->vex_frontend_add_event_callback(listener, &events);
+    auto viewEvents = [&] { return std::count(events.begin(), events.end(), 24); };
+    // Made once; then removed and made again; then removed.
+    window->ResetVerticalVideo();
+    EXPECT_TRUE(window->HasVerticalView());
+    EXPECT_EQ(viewEvents(), 1);
+    window->ResetVerticalVideo();
+    EXPECT_EQ(viewEvents(), 3);
+    window->RemoveVerticalVideo();
+    EXPECT_FALSE(window->HasVerticalView());
+    EXPECT_EQ(viewEvents(), 4);
+    window->RemoveVerticalVideo();
+    EXPECT_EQ(viewEvents(), 4) << "nothing to remove";
+    window->GetApi()->vex_frontend_remove_event_callback(listener, &events);
+
+    struct Rate
+    {
+        int type;
+        uint32_t num;
+        uint32_t den;
+    };
+    config_set_uint(window->Config, "Video", "FPSInt", 50);
+    config_set_uint(window->Config, "Video", "FPSNum", 60000);
+    config_set_uint(window->Config, "Video", "FPSDen", 1001);
+    config_set_string(window->Config, "Video", "FPSCommon", "30");
+    for (const Rate &rate : {Rate{1, 50, 1}, Rate{2, 60000, 1001}, Rate{0, 30, 1}}) {
+        config_set_uint(window->Config, "Video", "FPSType", uint64_t(rate.type));
+        uint32_t num = 0, den = 0;
+        window->GetConfigFPS(num, den);
+        EXPECT_EQ(num, rate.num) << rate.type;
+        EXPECT_EQ(den, rate.den) << rate.type;
+    }
 }
 
 } // namespace
