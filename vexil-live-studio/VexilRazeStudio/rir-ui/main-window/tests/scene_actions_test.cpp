@@ -1358,6 +1358,16 @@ protected:
         ClickScene("Blue");
         ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Blue"); }, 5000));
     }
+    // Closes the open projectors once each shows its display (a projector is not
+    // closed while its display is still being made).
+    void ClearShownProjectors()
+    {
+        for (RIRProjector *projector : window->OpenProjectors()) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(projector->window()));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return projector->GetDisplayHandle() != nullptr; }, 5000));
+        }
+        window->ClearProjectors();
+    }
     // The colour selector inside the background-colour sub-menu.
     static QWidget *ColourSelector(QMenu *colours)
     {
@@ -1551,7 +1561,7 @@ TEST_F(MainWindowMenus, SourceMenuEntriesChangeTheItem)
     EXPECT_TRUE(TopUndoName().startsWith(QStringLiteral("Undo.ShowTransition")));
     window->UndoStack().undo();
     EXPECT_TRUE(rir_sceneitem_get_transition(square, true));
-    window->ClearProjectors();
+    ClearShownProjectors();
 
     // Delete asks first, then removes the item.
     ClickRow("WhiteSquare");
@@ -1648,7 +1658,7 @@ TEST_F(MainWindowMenus, PreviewProgramAndPlaceholderMenus)
     }));
     ASSERT_EQ(window->OpenProjectors().size(), 1u);
     EXPECT_EQ(window->OpenProjectors().front()->GetProjectorType(), ProjectorType::Preview);
-    window->ClearProjectors();
+    ClearShownProjectors();
 
     // In studio mode the enable entry is off and unchecked; the program display has its own menu.
     ASSERT_TRUE(window->SetPreviewProgramMode(true));
@@ -1671,7 +1681,7 @@ TEST_F(MainWindowMenus, PreviewProgramAndPlaceholderMenus)
               QStringList({"StudioProgramProjector>", "StudioProgramWindow", "Screenshot.StudioProgram"}));
     ASSERT_EQ(window->OpenProjectors().size(), 1u);
     EXPECT_EQ(window->OpenProjectors().front()->GetProjectorType(), ProjectorType::StudioProgram);
-    window->ClearProjectors();
+    ClearShownProjectors();
     ASSERT_TRUE(window->SetPreviewProgramMode(false));
 
     // The placeholder of a disabled preview: its enable entry turns the preview back on.
@@ -1730,7 +1740,7 @@ TEST_F(MainWindowMenus, SceneListMenuListsTheSceneActionsAndCopiesFilters)
     ASSERT_TRUE(RightClick(dock, QPoint(20, 20), [&](QMenu *menu) { Choose(menu, {"Projector", "SceneWindow"}); }));
     ASSERT_EQ(window->OpenProjectors().size(), 1u);
     EXPECT_EQ(window->OpenProjectors().front()->GetSource().Get(), blueScene.Get());
-    window->ClearProjectors();
+    ClearShownProjectors();
 
     RIRSourceAutoRelease filter(rir_source_create("color_filter_v2", "Tint", nullptr, nullptr));
     ASSERT_TRUE(filter.Get()) << "the filters module";
@@ -1842,7 +1852,7 @@ TEST_F(MainWindowMenus, ProjectorsAreSavedWithTheCollectionAndReopenAtLoad)
             << host->geometry().x() << "," << host->geometry().y();
         host->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-reopened-projector.png"));
     }
-    window->ClearProjectors();
+    ClearShownProjectors();
 }
 
 TEST_F(MainWindowMenus, VerticalViewResetsTellTheProductAndTheFrameRateFollowsTheProfile)
