@@ -191,8 +191,9 @@ TEST_F(ChannelSlots, StartAndStopRequestsBecomeTheStoresSignals)
         c.call();
         for (QSignalSpy *spy : all)
             EXPECT_EQ(spy->count(), spy == c.expected ? 1 : 0) << c.name << ": " << spy->signal().toStdString();
-        if (c.expected == &stopBroadcast)
+        if (c.expected == &stopBroadcast) {
             EXPECT_EQ(stopBroadcast.first().value(0).toInt(), 2) << c.name << ": both canvases stop";
+        }
     }
     EXPECT_EQ(vex_previous_record_control_by(), ControlSrcStreamDeck);
     EXPECT_EQ(vex_previous_broadcast_control_by(), ControlSrcRemoteControl);
