@@ -420,7 +420,10 @@ TEST(MacWindows, DetectionStates)
     const VEXMacWindowDetectionResult self =
         vex_libutil_api_mac::detectWindowStateForBundleID(vex_libutil_api_mac::vex_main_bundle_identifier());
     EXPECT_TRUE(self.pids.contains(vex_libutil_api_mac::vex_current_process_id()));
-    EXPECT_EQ(self.state, 1) << "a program without a window";
+    // Other programs of the bundle (the suite runs them side by side) may show windows of their own.
+    if (self.pids.size() == 1) {
+        EXPECT_EQ(self.state, 1) << "a program without a window";
+    }
     vex_bring_mac_window_to_front(0);
 }
 
