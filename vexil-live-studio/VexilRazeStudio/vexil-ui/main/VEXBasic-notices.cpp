@@ -41,9 +41,9 @@ void VEXBasic::initNoticeReactions()
 {
     // Polling runs only while nothing is live: a start stops it, the last
     // stop asks at once and starts a full interval again.
-    QObject *context = m_mainView ? static_cast<QObject *>(m_mainView) : this;
     connect(
-        this, &VEXBasic::outputStateChanged, context, [this] { onOutputStateForNotices(); }, Qt::QueuedConnection);
+        this, &VEXBasic::outputStateChanged, &m_noticeContext, [this] { onOutputStateForNotices(); },
+        Qt::QueuedConnection);
 }
 
 void VEXBasic::onOutputStateForNotices()
@@ -53,16 +53,13 @@ void VEXBasic::onOutputStateForNotices()
     if (m_mainView)
         m_mainView->updateTipsEnableChanged(!active);
     if (!anyOutputLive()) {
-        QPointer<VEXBasic> self(this);
         QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (!self)
-                    return;
-                self->checkNoticeAndForceUpdate();
-                if (self->m_noticeTimer.isActive())
-                    self->m_noticeTimer.stop();
-                self->m_noticeTimer.start();
+            &m_noticeContext,
+            [this] {
+                checkNoticeAndForceUpdate();
+                if (m_noticeTimer.isActive())
+                    m_noticeTimer.stop();
+                m_noticeTimer.start();
                 MAIN_LOG_INFO("restart notice timer");
             },
             Qt::QueuedConnection);

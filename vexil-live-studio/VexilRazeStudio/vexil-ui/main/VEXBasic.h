@@ -407,6 +407,10 @@ private:
     bool m_restartRequested = false;
     QList<std::function<void(QWidget *)>> m_pendingAlerts;
     QTimer m_noticeTimer;
+    // The context of the notice reactions' queued calls: it goes with this
+    // window's members, so a call still queued when the window is destroyed
+    // never runs on them.
+    QObject m_noticeContext;
     QThread m_worker;
 
     int m_activeOutputCount = 0;
