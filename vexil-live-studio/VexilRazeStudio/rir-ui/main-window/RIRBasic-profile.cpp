@@ -1,6 +1,7 @@
 // The main window's profile configuration: basic.ini of the current profile.
 #include "RIRBasic.h"
 #include "profile-config.h"
+#include "../platform/platform.h" // the program platform layer, not the core one of the same name
 
 #include <RIRApp.h>
 
@@ -65,7 +66,8 @@ bool RIRBasic::InitBasicConfigDefaults()
     input.screenPixels = {int(screen.width() * ratio), int(screen.height() * ratio)};
     input.pre19Defaults = global && config_get_bool(global, "General", "Pre19Defaults");
     input.pre24_1Defaults = global && config_get_bool(global, "General", "Pre24.1Defaults");
-    input.videoSavePath = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString();
+    // The videos folder, made when missing (a new Linux account may have none).
+    input.videoSavePath = GetDefaultVideoSavePath().toStdString();
     input.monitoringDeviceName = QTStr("Basic.Settings.Advanced.Audio.MonitoringDevice.Default").toStdString();
     vex_profile_config_defaults(Config, input);
     return true;
