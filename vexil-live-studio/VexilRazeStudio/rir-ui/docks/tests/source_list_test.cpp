@@ -105,6 +105,9 @@ TEST_F(SourceList, RowsShowHideLockAndRenameTheirItemsWithUndo)
     SourceTreeItem *caption = Row(0);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->IconLabel()->property("type").toString(), QStringLiteral("visible.valid.unselect.color"));
+    // The shared display's pointer may rest on the row (other tests move it): start from a row it has left.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(caption, &leave);
     EXPECT_FALSE(caption->VisibilityBox()->isVisible());
 
     // Hovering shows the controls; leaving hides them again.
