@@ -203,4 +203,34 @@ TEST_F(Capture, RegionCaptureShowsItsRectangleOfTheScreen)
     rir_source_release(unset);
 }
 
+// A region chosen while the X server cannot be reached is still the one
+// captured once a later tick reaches the server.
+TEST_F(Capture, ARegionChosenWithoutTheServerIsCapturedOnceItIsReached)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        GTEST_SKIP() << "needs an X server";
+    rir_data_t *settings = rir_data_create();
+    rir_data_t *region = rir_data_create();
+    rir_data_set_int(region, "left", 4);
+    rir_data_set_int(region, "top", 6);
+    rir_data_set_int(region, "width", 40);
+    rir_data_set_int(region, "height", 30);
+    rir_data_set_obj(settings, "region_select", region);
+    rir_data_release(region);
+    qunsetenv("DISPLAY");
+    rir_source_t *s = rir_source_create_private("vexil_region_source", "region", settings);
+    qputenv("DISPLAY", display);
+    rir_data_release(settings);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            vex::core::tick_all_sources(0.05f);
+            return rir_source_get_width(s) == 40 && rir_source_get_height(s) == 30;
+        },
+        10000))
+        << rir_source_get_width(s) << "x" << rir_source_get_height(s);
+    rir_source_release(s);
+}
+
 } // namespace

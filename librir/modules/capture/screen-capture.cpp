@@ -212,15 +212,28 @@ void capture_update(void *data, rir_data_t *settings)
 {
     auto *s = static_cast<ScreenCapture *>(data);
     std::lock_guard lock(s->mutex);
-    if (!open_display(s))
-        return;
+    // What the settings choose is kept even while the server is out of reach,
+    // so that a later tick that reaches it captures the chosen window or region.
     if (s->window_mode) {
         // "capture_window" of the X11 composite kind starts with the window id as well.
         const char *window = rir_data_get_string(settings, "window");
         if (!*window)
             window = rir_data_get_string(settings, "capture_window");
         s->window = Window(std::strtoull(window, nullptr, 10));
-    } else {
+    }
+    if (s->region_mode) {
+        rir_data_t *region = rir_data_get_obj(settings, "region_select");
+        s->region_x = int(rir_data_get_int(region, "left"));
+        s->region_y = int(rir_data_get_int(region, "top"));
+        s->region_width = int(rir_data_get_int(region, "width"));
+        s->region_height = int(rir_data_get_int(region, "height"));
+        rir_data_release(region);
+    }
+    if (!s->window_mode)
+        free_shm(s);
+    if (!open_display(s))
+        return;
+    if (!s->window_mode) {
         // The monitor and X11 screen kinds name the screen "monitor" and "screen".
         const char *key = "display";
         for (const char *other : {"monitor", "screen"})
@@ -228,15 +241,6 @@ void capture_update(void *data, rir_data_t *settings)
                 key = other;
         const long long screen = rir_data_get_int(settings, key);
         s->screen = screen >= 0 && screen < ScreenCount(s->display) ? int(screen) : DefaultScreen(s->display);
-        if (s->region_mode) {
-            rir_data_t *region = rir_data_get_obj(settings, "region_select");
-            s->region_x = int(rir_data_get_int(region, "left"));
-            s->region_y = int(rir_data_get_int(region, "top"));
-            s->region_width = int(rir_data_get_int(region, "width"));
-            s->region_height = int(rir_data_get_int(region, "height"));
-            rir_data_release(region);
-        }
-        free_shm(s);
     }
 }
 
