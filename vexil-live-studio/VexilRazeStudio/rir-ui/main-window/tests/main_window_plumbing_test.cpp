@@ -664,8 +664,14 @@ TEST_F(MainWindowPlumbing, MenuActionsOfTheWindowTakeTheirEffect)
     const auto chooseFolder = [](const QString &path) {
         QDir().mkpath(path);
         vex::test::answerNextModal<QFileDialog>([path](QFileDialog *dialog) {
-            dialog->setDirectory(path);
-            dialog->selectFile(path);
+            // Typed as a user would: selecting in the folder list races the
+            // dialog's own reading of the folders and can leave the parent chosen.
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!edit) {
+                dialog->reject();
+                return;
+            }
+            edit->setText(path);
             QMetaObject::invokeMethod(dialog, "accept");
         });
     };
