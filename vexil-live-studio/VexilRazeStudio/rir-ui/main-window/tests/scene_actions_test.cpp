@@ -1345,13 +1345,24 @@ protected:
     }
     rir_sceneitem_t *ClickRow(const char *name)
     {
-        const int row = RowOf(name);
-        if (row < 0)
-            return nullptr;
         SourceTree *list = window->Ui()->sources;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(name));
-        window->UpdateEditMenu();
-        return list->selectionModel()->isRowSelected(row, QModelIndex()) ? Model()->Get(row).Get() : nullptr;
+        // The list and the scene trade their selections through queued calls:
+        // the click counts once both still hold it after those have run.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int row = RowOf(name);
+            if (row < 0)
+                return nullptr;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(name));
+            window->UpdateEditMenu();
+            for (int round = 0; round < 5; ++round) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+            rir_sceneitem_t *item = Model()->Get(row).Get();
+            if (list->selectionModel()->isRowSelected(row, QModelIndex()) && item && rir_sceneitem_selected(item))
+                return item;
+        }
+        return nullptr;
     }
     void ShowBlue()
     {

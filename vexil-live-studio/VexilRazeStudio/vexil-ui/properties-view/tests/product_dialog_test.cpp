@@ -988,6 +988,9 @@ TEST(ChatFontWindow, ShowsFiveFontsFirstAndTheRestOnDemand)
         EXPECT_EQ(button->property("qtFamily").toString(), families[i].qtFamily);
         EXPECT_EQ(button->isChecked(), i == 2);
         EXPECT_EQ(button->isVisible(), i < 5) << "only five fonts show before \"more\"";
+        // The shared display's pointer may rest on a button (other tests move it).
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
         EXPECT_TRUE(button->currentPicture().endsWith(
             QString("btn_VEXILChat_font%1_%2.svg").arg(i).arg(i == 2 ? "select" : "normal")));
     }
