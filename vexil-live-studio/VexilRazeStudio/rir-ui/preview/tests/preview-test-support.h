@@ -22,22 +22,13 @@
 #include <cstdlib>
 #include <string>
 #include "vex-bundle-module.h"
+#include "vex-core-video.h"
 
 namespace previewtest {
 
 constexpr auto OpenBuiltinModule = vex::test::openBundleModule;
 
-inline int ResetVideo(uint32_t cx, uint32_t cy)
-{
-    rir_video_info ovi{};
-    ovi.graphics_module = "cpu";
-    ovi.fps_num = 30;
-    ovi.fps_den = 1;
-    ovi.base_width = ovi.output_width = cx;
-    ovi.base_height = ovi.output_height = cy;
-    ovi.output_format = VIDEO_FORMAT_BGRA;
-    return rir_reset_video(&ovi);
-}
+constexpr auto ResetVideo = vex::test::resetCpuVideo;
 
 // Shuts the core down after the last test, so that its threads end before the program.
 class CoreEnvironment : public ::testing::Environment

@@ -14,6 +14,8 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir-video.h>
 
+#include <vex-core-video.h>
+
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -112,14 +114,7 @@ protected:
     {
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
         ASSERT_TRUE(openBundleModule("rir-image-source"));
-        rir_video_info ovi{};
-        ovi.graphics_module = "cpu";
-        ovi.fps_num = 30;
-        ovi.fps_den = 1;
-        ovi.base_width = ovi.output_width = kCanvasW;
-        ovi.base_height = ovi.output_height = kCanvasH;
-        ovi.output_format = VIDEO_FORMAT_BGRA;
-        ASSERT_EQ(rir_reset_video(&ovi), RIR_VIDEO_SUCCESS);
+        ASSERT_EQ(vex::test::resetCpuVideo(kCanvasW, kCanvasH), RIR_VIDEO_SUCCESS);
         ASSERT_TRUE(vex_render_frames_offline(0));
         vex_set_log_handler(captureLine, nullptr);
         // No logger program sits beside the test: lines still reach the handler.

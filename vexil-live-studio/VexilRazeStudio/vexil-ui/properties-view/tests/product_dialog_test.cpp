@@ -45,6 +45,8 @@
 #include <QSplitter>
 #include <QTest>
 
+#include <vex-core-video.h>
+
 #include <gtest/gtest.h>
 #include <vex-modal-answer.h>
 
@@ -305,14 +307,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
-        rir_video_info ovi{};
-        ovi.graphics_module = "cpu";
-        ovi.fps_num = 30;
-        ovi.fps_den = 1;
-        ovi.base_width = ovi.output_width = 320;
-        ovi.base_height = ovi.output_height = 180;
-        ovi.output_format = VIDEO_FORMAT_BGRA;
-        ASSERT_EQ(rir_reset_video(&ovi), RIR_VIDEO_SUCCESS);
+        ASSERT_EQ(vex::test::resetCpuVideo(320, 180), RIR_VIDEO_SUCCESS);
         ASSERT_TRUE(openModule("rir-image-source"));
         registerFixtures();
         helper = new FixtureTemplateHelper;

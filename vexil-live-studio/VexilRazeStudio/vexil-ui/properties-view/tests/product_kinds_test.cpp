@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <vex-core-video.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -290,14 +292,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
-        rir_video_info ovi{};
-        ovi.graphics_module = "cpu";
-        ovi.fps_num = 30;
-        ovi.fps_den = 1;
-        ovi.base_width = ovi.output_width = 320;
-        ovi.base_height = ovi.output_height = 180;
-        ovi.output_format = VIDEO_FORMAT_BGRA;
-        ASSERT_EQ(rir_reset_video(&ovi), RIR_VIDEO_SUCCESS);
+        ASSERT_EQ(vex::test::resetCpuVideo(320, 180), RIR_VIDEO_SUCCESS);
         // The ids the form treats as the chat widget and the virtual background.
         registerFixture("vexil_chatv2_source", chatProperties, [](rir_data_t *settings) {
             rir_data_set_default_int(settings, "cttab", 0);
