@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLinearGradient>
 #include <QPainter>
@@ -238,5 +239,6 @@ TEST(StudioCollection, TheProgramShowsTheCollectionAndWritesItBackOnQuit)
     const QJsonObject dual = saved.value("dualOutput").toObject();
     const QJsonObject originalDual = original.value("dualOutput").toObject();
     EXPECT_EQ(scenesOf(dual, true, scenesOf(originalDual, true).keys()), scenesOf(originalDual, true))
-        << "the vertical canvas's items come back";
+        << "the vertical canvas's items come back\n"
+        << QJsonDocument(scenesOf(dual, true)).toJson().toStdString();
 }
