@@ -30,6 +30,10 @@ namespace {
 
 constexpr int kCanvasCX = 320;
 constexpr int kCanvasCY = 180;
+constexpr QLatin1StringView kUuids[] = {
+    QLatin1StringView("6a1f0c3e9b7d4e2a8c5f1b3d7e9a0c21"), QLatin1StringView("0b2d4f6a8c1e3a5c7e9b1d3f5a7c9e02"),
+    QLatin1StringView("c3e5a7c9e1b3d5f7a9c1e3b5d7f9a1c3"), QLatin1StringView("d4f6b8d0f2c4e6a8b0d2f4c6e8a0b2d4"),
+    QLatin1StringView("e5a7c9e1b3d5f7a9c1e3b5d7f9a1c3e5")};
 
 QString userPath(const QString &relative)
 {
@@ -37,20 +41,29 @@ QString userPath(const QString &relative)
 }
 
 // Main holds a colour back, a picture, a media clip of one colour and a text,
-// some moved, scaled or turned, with vertical items of its own.
+// some moved, scaled or turned; with dual output every item has its vertical
+// twin (the same uuid, paired in "sceneitemMaps"), laid out on its own.
 QByteArray fixtureCollection(const QString &picture, const QString &media)
 {
     const QString sources = QStringLiteral(R"(
-    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"id_counter": 6, "items": [
-      {"name": "Back", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true},
-      {"name": "Picture", "id": 2, "pos": {"x": 20, "y": 30}, "rot": 8.0, "visible": true},
-      {"name": "Clip", "id": 3, "pos": {"x": 200, "y": 24}, "scale": {"x": 0.5, "y": 0.5}, "visible": true},
-      {"name": "Label", "id": 4, "pos": {"x": 150, "y": 120}, "visible": true}],
+    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"id_counter": 8, "items": [
+      {"name": "Back", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true, "private_settings": {"uuid": "%3"}},
+      {"name": "Picture", "id": 2, "pos": {"x": 20, "y": 30}, "rot": 8.0, "visible": true,
+       "private_settings": {"uuid": "%4"}},
+      {"name": "Clip", "id": 3, "pos": {"x": 200, "y": 24}, "scale": {"x": 0.5, "y": 0.5}, "visible": true,
+       "private_settings": {"uuid": "%5"}},
+      {"name": "Label", "id": 4, "pos": {"x": 150, "y": 120}, "visible": true, "private_settings": {"uuid": "%6"}}],
      "vertical_items": [
-      {"name": "Back", "id": 5, "pos": {"x": 0, "y": 0}, "visible": true},
-      {"name": "Label", "id": 6, "pos": {"x": 10, "y": 200}, "visible": true}]}},
-    {"id": "scene", "versioned_id": "scene", "name": "Second", "settings": {"id_counter": 1, "items": [
-      {"name": "Other", "id": 1, "pos": {"x": 40, "y": 10}, "visible": false}]}},
+      {"name": "Back", "id": 5, "pos": {"x": 0, "y": 0}, "visible": true, "private_settings": {"uuid": "%3"}},
+      {"name": "Picture", "id": 6, "pos": {"x": 30, "y": 60}, "scale": {"x": 1.5, "y": 1.5}, "visible": true,
+       "private_settings": {"uuid": "%4"}},
+      {"name": "Clip", "id": 7, "pos": {"x": 10, "y": 180}, "rot": 90.0, "visible": false,
+       "private_settings": {"uuid": "%5"}},
+      {"name": "Label", "id": 8, "pos": {"x": 10, "y": 200}, "visible": true, "private_settings": {"uuid": "%6"}}]}},
+    {"id": "scene", "versioned_id": "scene", "name": "Second", "settings": {"id_counter": 2, "items": [
+      {"name": "Other", "id": 1, "pos": {"x": 40, "y": 10}, "visible": false, "private_settings": {"uuid": "%7"}}],
+     "vertical_items": [
+      {"name": "Other", "id": 2, "pos": {"x": 5, "y": 90}, "visible": true, "private_settings": {"uuid": "%7"}}]}},
     {"id": "scene", "versioned_id": "scene", "name": "Third", "settings": {"id_counter": 0, "items": []}},
     {"id": "color_source", "versioned_id": "color_source_v3", "name": "Back",
      "settings": {"color": 4282400832, "width": 320, "height": 180}},
@@ -61,14 +74,19 @@ QByteArray fixtureCollection(const QString &picture, const QString &media)
      "settings": {"is_local_file": true, "local_file": "%2", "looping": true}},
     {"id": "text_ft2_source", "versioned_id": "text_ft2_source_v2", "name": "Label",
      "settings": {"text": "Preview", "font": {"face": "DejaVu Sans", "size": 28, "flags": 1}}})")
-                                .arg(picture, media);
+                                .arg(picture, media, kUuids[0], kUuids[1], kUuids[2], kUuids[3], kUuids[4]);
+    const QString maps = QStringLiteral(R"(
+  "sceneitemMaps": [
+    {"sceneName": "Main", "maps": [{"1-%1": "5"}, {"2-%2": "6"}, {"3-%3": "7"}, {"4-%4": "8"}]},
+    {"sceneName": "Second", "maps": [{"1-%5": "2"}]}],)")
+                             .arg(kUuids[0], kUuids[1], kUuids[2], kUuids[3], kUuids[4]);
     const QString body = QStringLiteral(R"(
   "current_scene": "Main", "current_program_scene": "Main", "name": "Fixture",
   "scene_order": [{"name": "Main"}, {"name": "Second"}, {"name": "Third"}],
   "resolution": {"x": 320, "y": 180}, "version": 2,
-  "transition_duration": 500, "current_transition": "",
-  "sources": [%1])")
-                             .arg(sources);
+  "transition_duration": 500, "current_transition": "",%1
+  "sources": [%2])")
+                             .arg(maps, sources);
     return QStringLiteral("{%1, \"dualOutput\": {%1}}").arg(body).toUtf8();
 }
 

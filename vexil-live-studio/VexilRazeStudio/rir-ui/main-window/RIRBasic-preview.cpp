@@ -91,6 +91,8 @@ void RIRBasic::ResizePreview(uint32_t cx, uint32_t cy)
     previewScale = scale;
     previewX = int(float(originX) + kPreviewMargin);
     previewY = int(float(originY) + kPreviewMargin);
+    // The canvas's place in the widget, for modules that know the window by name only.
+    ui->preview->setProperty("canvasRect", QRect(previewX, previewY, int(scale * float(cx)), int(scale * float(cy))));
     vex::preview_edit::NotifyTextMotionBoxSize(cx, cy, false);
 }
 

@@ -163,8 +163,6 @@ public:
     float PreviewScale() const { return previewScale; }
     QPoint PreviewOrigin() const { return QPoint(previewX, previewY); }
     QSize PreviewSize() const { return QSize(previewCX, previewCY); }
-    // The canvas's place in the preview widget, for callers that know the window by name only.
-    Q_INVOKABLE QRect PreviewCanvasRect() const { return QRect(PreviewOrigin(), PreviewSize()); }
     QSystemTrayIcon *GetSystemTrayIcon() const { return trayIcon; }
 
     // ---- Editing in the preview (RIRBasic-transforms.cpp, RIRBasic-overlays.cpp).

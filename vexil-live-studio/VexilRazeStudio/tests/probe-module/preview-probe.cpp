@@ -23,31 +23,15 @@ namespace {
 
 QTimer *g_timer = nullptr;
 
-// The window that lays out the preview: the table's main window or a main
-// window inside it.
-QObject *previewOwner()
-{
-    auto *main = static_cast<QMainWindow *>(rir_frontend_get_main_window());
-    if (!main)
-        return nullptr;
-    if (main->metaObject()->indexOfMethod("PreviewCanvasRect()") >= 0)
-        return main;
-    for (QMainWindow *inner : main->findChildren<QMainWindow *>()) {
-        if (inner->metaObject()->indexOfMethod("PreviewCanvasRect()") >= 0)
-            return inner;
-    }
-    return nullptr;
-}
-
 void grabPreview()
 {
-    QObject *owner = previewOwner();
-    auto *preview = owner ? owner->findChild<QWidget *>(QStringLiteral("preview")) : nullptr;
+    // The main preview, in the table's main window or a main window inside it.
+    auto *main = static_cast<QMainWindow *>(rir_frontend_get_main_window());
+    auto *preview = main ? main->findChild<QWidget *>(QStringLiteral("preview")) : nullptr;
     if (!preview || !preview->isVisible())
         return;
-    QRect canvas;
-    if (!QMetaObject::invokeMethod(owner, "PreviewCanvasRect", Qt::DirectConnection, Q_RETURN_ARG(QRect, canvas)) ||
-        canvas.isEmpty())
+    const QRect canvas = preview->property("canvasRect").toRect();
+    if (canvas.isEmpty())
         return;
     preview->window()->raise();
     QScreen *screen = preview->screen() ? preview->screen() : QGuiApplication::primaryScreen();

@@ -1,7 +1,9 @@
 // The item twins of dual output: the map's file format, the twin pass over a
 // scene with plain items and a group, and a table of edits after each of
 // which every horizontal item has exactly its own vertical twin, found both
-// ways; the map goes through the main window's save, clear and load.
+// ways; the map goes through the main window's save, clear and load, and a
+// saved vertical layout comes back through the load, the twin passes and the
+// save unchanged.
 #include <VEXSceneCollections.h>
 #include <VEXSceneitemMapManager.h>
 #include <scene-collection-util.h>
@@ -345,4 +347,122 @@ TEST_F(ItemTwins, AGroupGetsAReferenceSceneAndItsChildrenTheirTwins)
     EXPECT_TRUE(manager->referenceSceneNames().isEmpty());
     EXPECT_FALSE(manager->twinMaps().contains("G"));
     expectConsistent("group removed");
+}
+
+// A collection as the program writes it with dual output on: scene Show with
+// items A and B and their moved, scaled, turned or hidden twins, kept either
+// in the scene's own record or in a vertical scene record of their own.
+TEST_F(ItemTwins, ASavedVerticalLayoutComesBackThroughLoadTwinPassesAndSave)
+{
+    const QString uuidA = "0123456789abcdef0123456789abcdef";
+    const QString uuidB = "fedcba9876543210fedcba9876543210";
+    const auto item = [](const char *name, int id, const QString &uuid, QJsonObject transform) {
+        transform.insert("name", name);
+        transform.insert("id", id);
+        transform.insert("private_settings", QJsonObject{{"uuid", uuid}});
+        return transform;
+    };
+    const QJsonArray horizontal{
+        item("A", 1, uuidA, {{"pos", QJsonObject{{"x", 4.0}, {"y", 6.0}}}, {"visible", true}}),
+        item("B", 2, uuidB, {{"pos", QJsonObject{{"x", 40.0}, {"y", 8.0}}}, {"visible", true}})};
+    const QJsonArray vertical{
+        item("A", 3, uuidA,
+             {{"pos", QJsonObject{{"x", 10.0}, {"y", 400.0}}},
+              {"scale", QJsonObject{{"x", 0.5}, {"y", 0.5}}},
+              {"visible", true}}),
+        item("B", 4, uuidB, {{"pos", QJsonObject{{"x", 50.0}, {"y", 20.0}}}, {"rot", 90.0}, {"visible", false}})};
+    const QJsonArray maps{
+        QJsonObject{{"sceneName", "Show"},
+                    {"maps", QJsonArray{QJsonObject{{"1-" + uuidA, "3"}}, QJsonObject{{"2-" + uuidB, "4"}}}}}};
+
+    // Names, places, scales, turns, visibility and uuids of a list of items.
+    const auto layoutOf = [](const QJsonArray &items) {
+        QJsonArray layout;
+        for (const QJsonValue &value : items) {
+            const QJsonObject entry = value.toObject();
+            layout.append(QJsonObject{
+                {"name", entry.value("name")},
+                {"pos", entry.value("pos")},
+                {"scale", entry.contains("scale") ? entry.value("scale") : QJsonObject{{"x", 1.0}, {"y", 1.0}}},
+                {"rot", entry.value("rot").toDouble()},
+                {"visible", entry.value("visible")},
+                {"uuid", entry.value("private_settings").toObject().value("uuid")}});
+        }
+        return layout;
+    };
+
+    struct Form
+    {
+        const char *name;
+        bool ownRecord;
+    };
+    for (const Form &form :
+         {Form{"vertical items in the scene's record", false}, Form{"a vertical scene record of their own", true}}) {
+        SCOPED_TRACE(form.name);
+        QJsonObject showSettings{{"id_counter", 4}, {"items", horizontal}};
+        if (!form.ownRecord)
+            showSettings.insert("vertical_items", vertical);
+        QJsonArray sources{
+            QJsonObject{{"id", "scene"}, {"versioned_id", "scene"}, {"name", "Show"}, {"settings", showSettings}}};
+        if (form.ownRecord)
+            sources.append(
+                QJsonObject{{"id", "scene"},
+                            {"versioned_id", "scene"},
+                            {"name", "Show_vertical"},
+                            {"private_settings", QJsonObject{{"vertical_scene", true}, {"bound_scene", "Show"}}},
+                            {"settings", QJsonObject{{"id_counter", 0}, {"items", vertical}}}});
+        for (const char *name : {"A", "B"})
+            sources.append(QJsonObject{{"id", "color_source"},
+                                       {"versioned_id", "color_source_v3"},
+                                       {"name", name},
+                                       {"settings", QJsonObject{{"width", 32}, {"height", 32}}}});
+        QJsonObject body{{"name", "Twins"}, {"current_scene", "Show"}, {"sceneitemMaps", maps}, {"sources", sources}};
+        QJsonObject file = body;
+        file.insert("dualOutput", body);
+        QFile out(scenes + "Twins.json");
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QJsonDocument(file).toJson());
+        out.close();
+
+        window = std::make_unique<ProductWindow>();
+        registry = new VEXSceneCollections(window.get());
+        registry->InitSceneCollections();
+        registry->LoadProfile((scenes + "Twins.json").toUtf8().constData(), "Twins", DefaultLoad);
+        window->DeferSaveEnd();
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        show = rir_scene_from_source(RIRSource(RIRSourceAutoRelease(rir_get_source_by_name("Show"))));
+        ASSERT_TRUE(show);
+
+        // The passes the product runs when a collection opens and its scene shows.
+        int made = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(manager, &VEXSceneitemMapManager::duplicateItemSuccess, manager,
+                             [&](RIRSceneItem, RIRSceneItem) { ++made; });
+        manager->switchToDualOutputModeForAllScenes();
+        manager->bindMappedVerticalItemHotkeys();
+        manager->switchToDualOutputMode();
+        QObject::disconnect(counting);
+        EXPECT_EQ(made, 0) << "the saved twins are the items' twins";
+        expectConsistent("after loading");
+
+        window->SaveProjectNow();
+        QFile in(scenes + "Twins.json");
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(in.readAll()).object();
+        in.close();
+        QJsonObject savedShow;
+        for (const QJsonValue &value : saved.value("dualOutput").toObject().value("sources").toArray())
+            if (value.toObject().value("name") == "Show")
+                savedShow = value.toObject().value("settings").toObject();
+        EXPECT_EQ(layoutOf(savedShow.value("items").toArray()), layoutOf(horizontal));
+        EXPECT_EQ(layoutOf(savedShow.value("vertical_items").toArray()), layoutOf(vertical))
+            << QJsonDocument(savedShow).toJson().toStdString();
+
+        window->ClearSceneData();
+        window.reset();
+        manager->clearSource();
+    }
 }
