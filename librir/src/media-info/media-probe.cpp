@@ -22,6 +22,8 @@ bool url_scheme_allowed(const char *path)
     return scheme == "http" || scheme == "https" || scheme == "file";
 }
 
+constexpr size_t kScalerSlack = 256;
+
 bool convert_frame(const AVFrame *frame, AVPixelFormat out_format, std::string *pixels, int *width, int *height)
 {
     if (frame->width <= 0 || frame->height <= 0)
@@ -30,11 +32,15 @@ bool convert_frame(const AVFrame *frame, AVPixelFormat out_format, std::string *
                                      frame->height, out_format, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!sws)
         return false;
-    pixels->assign(size_t(frame->width) * size_t(frame->height) * 4, '\0');
+    // The scaler's vector code may write a little past the last row: the buffer has room
+    // for it and is cut to the picture afterwards.
+    const size_t size = size_t(frame->width) * size_t(frame->height) * 4;
+    pixels->assign(size + kScalerSlack, '\0');
     uint8_t *dst[4] = {reinterpret_cast<uint8_t *>(pixels->data()), nullptr, nullptr, nullptr};
     int dst_lines[4] = {frame->width * 4, 0, 0, 0};
     sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dst_lines);
     sws_freeContext(sws);
+    pixels->resize(size);
     *width = frame->width;
     *height = frame->height;
     return true;

@@ -40,10 +40,8 @@ void featureNotBuilt(const char *feature)
 
 void VEXBasic::initSideBarWindowVisible()
 {
-    if (featureShown(WindowConfigEnum::GiphyStickersConfig))
-        featureNotBuilt("GIF sticker view");
-    if (featureShown(WindowConfigEnum::VexilStickerConfig))
-        featureNotBuilt("product sticker view");
+    InitGiphyStickerViewVisible();
+    InitVexilStickerViewVisible();
     initOcb2bBrowserSettingsVisible();
     if (featureShown(WindowConfigEnum::BgmConfig))
         featureNotBuilt("music playlist");
@@ -117,7 +115,7 @@ void VEXBasic::OnSideBarButtonClicked(int id)
         break;
     case WindowConfigEnum::GiphyStickersConfig:
         step("VEXMainView SideBar Stickers Button");
-        featureNotBuilt("GIF sticker view");
+        OnStickerClicked();
         break;
     case WindowConfigEnum::BgmConfig:
         step("VEXMainView SideBar Music Playlist Button");
@@ -136,7 +134,7 @@ void VEXBasic::OnSideBarButtonClicked(int id)
         break;
     case WindowConfigEnum::VexilStickerConfig:
         step("VEXMainView sidebar vexil sticker button");
-        featureNotBuilt("product sticker view");
+        OnVexilStickerClicked();
         break;
     case WindowConfigEnum::VirtualCameraConfig:
         step("VEXMainView SideBar VirtualCamera Button");

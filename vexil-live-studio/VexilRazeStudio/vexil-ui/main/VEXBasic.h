@@ -11,6 +11,8 @@
 #include <VEXErrorHandler.h>
 #include <VEXPreviewProgramTitle.h>
 #include <VEXRegionCapture.h>
+#include <GiphyData.h>
+#include <VEXStickerDataHandler.h>
 
 #include <RIRBasic.h>
 #include <RIRPreviewScaling.h>
@@ -45,6 +47,8 @@ class QMenuBar;
 class QWidgetAction;
 class VEXDock;
 class VEXMainView;
+class VEXGiphyStickerView;
+class VEXVexilSticker;
 
 // How one game-capture source reported its capture; shared by the source
 // message handler and the shut-down report. Every call may come from any thread.
@@ -523,4 +527,61 @@ private:
     rir_sceneitem_t *m_interactionItem = nullptr;
     QPointer<CheckCamProcessWorker> m_camWorker;
     QThread m_camThread;
+    // ---- Stickers: the GIF and the reaction sticker views, stickers applied
+    // as sources of the current scene, GIF files fetched again for loaded
+    // sticker sources (VEXBasic-stickers.cpp).
+public:
+    void OnStickerClicked();
+    void OnVexilStickerClicked();
+    void CreateGiphyStickerView();
+    void CreateVexilStickerView();
+    // True when the id is a sticker kind and its view was shown instead of a dialog.
+    bool ShowStickerView(const char *id);
+    void AddGiphyStickerSource(const QString &file, const GiphyData &giphyData, RIRSource &sourceOut);
+    bool AddVEXILStickerSource(const StickerHandleResult &data, RIRSource &sourceOut);
+    // Creates a source of the type under a free name ("Name", "Name 2", ...).
+    bool CreateSource(const char *id, RIRSource &newSource, rir_data_t *settings);
+    void OnSourceCreated(const char *id);
+    // Fetches the file of a GIF sticker source that librir created (main thread).
+    void CreateStickerDownloader(rir_source_t *source);
+    VEXGiphyStickerView *giphyStickerView() const;
+    VEXVexilSticker *vexilStickerView() const;
+    bool stickerSourcePending(rir_source_t *source) const;
+
+public slots:
+    void InitGiphyStickerViewVisible();
+    void InitVexilStickerViewVisible();
+    void OnStickerApply(const QString &fileName, const GiphyData &taskData);
+    void OnVEXILStickerApplied(const StickerHandleResult &stickerData);
+    void OnStickerDownloadCallback(const TaskResponData &responData);
+    void CheckStickerSource() const;
+    // Deletes the cached GIF files that no sticker source uses.
+    void ClearStickerCache() const;
+
+protected:
+    bool showStickerView(const char *id) override { return ShowStickerView(id); }
+
+private:
+    // The views live from their first use until the window goes.
+    struct StickerViews
+    {
+        QPointer<VEXGiphyStickerView> giphy;
+        QPointer<VEXVexilSticker> vexil;
+        ~StickerViews();
+    };
+    StickerViews m_stickerViews;
+    // GIF sticker sources waiting for their file, by the source's address; a
+    // source leaves it when destroyed (on any thread), so a later source at the
+    // same address is not taken for it.
+    mutable std::mutex m_pendingLock;
+    QMap<quintptr, QString> m_pendingGiphySources;
+    static void StickerSourceCreated(void *data, calldata_t *params);
+    static void StickerSourceDestroyed(void *data, calldata_t *params);
+    // Last: they are disconnected before the other members go.
+    RIRSignal m_stickerSourceCreated{rir_get_signal_handler(), "source_create", &VEXBasic::StickerSourceCreated, this};
+    RIRSignal m_stickerSourceDestroyed{rir_get_signal_handler(), "source_destroy", &VEXBasic::StickerSourceDestroyed,
+                                       this};
 };
+
+// Writes the file and the GIF record into the source's settings and updates it.
+void SetStickerSourceSetting(RIRSource source, const QString &file, const GiphyData &data);

@@ -1,0 +1,167 @@
+// The sticker sources of the sticker module, drawn through the core: a GIF sticker
+// animating and following its file on disk, and a reaction sticker choosing between its
+// video and its still picture.
+#include "support/modules-test-support.h"
+
+#include "support/gs-test-gif.h"
+
+#include "rir/rir-properties.h"
+#include "rir/rir-source-info.h"
+#include "rir/rir-video.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace rirtest;
+
+namespace {
+
+QImage solid(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+class StickerSourceTest : public ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        ASSERT_TRUE(open_builtin_module("rir-ffmpeg-media"));
+        ASSERT_TRUE(open_builtin_module("vexil-sticker-source"));
+    }
+
+    QTemporaryDir dir;
+
+    static void tick(float seconds) { vex::core::tick_all_sources(seconds); }
+};
+
+TEST_F(StickerSourceTest, TheTypesAreRegisteredWithTheirNamesAndIcons)
+{
+    EXPECT_STREQ(rir_source_get_display_name("vexil_sticker_source"), "GIF Sticker");
+    EXPECT_STREQ(rir_source_get_display_name("vexil_sticker_reaction"), "Reaction Sticker");
+    EXPECT_EQ(int(rir_source_get_icon_type("vexil_sticker_source")), int(VEX_ICON_TYPE_GIPHY_STICKER));
+    EXPECT_EQ(int(rir_source_get_icon_type("vexil_sticker_reaction")), int(VEX_ICON_TYPE_STICKER));
+    EXPECT_EQ(rir_get_source_output_flags("vexil_sticker_reaction"), uint32_t(RIR_SOURCE_VIDEO));
+    // Properties asked for without a source: the reaction type has none to give.
+    EXPECT_EQ(rir_get_source_properties("vexil_sticker_reaction"), nullptr);
+    rir_data_t *defaults = rir_get_source_defaults("vexil_sticker_reaction");
+    EXPECT_TRUE(rir_data_get_bool(defaults, "loop"));
+    EXPECT_TRUE(rir_data_get_bool(defaults, "noLabelHeader"));
+    rir_data_release(defaults);
+}
+
+TEST_F(StickerSourceTest, AGifStickerAnimatesWhetherShownOrNotAndFollowsItsFile)
+{
+    const QString file = dir.filePath("sticker_original");
+    ASSERT_TRUE(vexWriteTestGif(file, {solid(8, 6, 0xFFFF0000u), solid(8, 6, 0xFF0000FFu)}, {10, 10}, true));
+    const std::string settings =
+        "{\"file\": \"" + file.toStdString() + "\", \"id\": \"abc\", \"original_width\": 8, \"original_height\": 6}";
+    SourceRef source(create_private("vexil_sticker_source", settings.c_str()));
+    ASSERT_NE(source.get(), nullptr);
+    EXPECT_EQ(rir_source_get_width(source.get()), 8u);
+    EXPECT_EQ(rir_source_get_height(source.get()), 6u);
+    EXPECT_TRUE(near(render(source.get(), 8, 6), 4, 3, 255, 0, 0, 255)) << px(render(source.get(), 8, 6), 4, 3);
+    // Never shown, it still moves on to its second frame.
+    tick(0.15f);
+    EXPECT_TRUE(near(render(source.get(), 8, 6), 4, 3, 0, 0, 255, 255)) << px(render(source.get(), 8, 6), 4, 3);
+
+    // The file goes: the last frame stays until the once-a-second check, then nothing.
+    ASSERT_TRUE(QFile::remove(file));
+    tick(0.5f);
+    EXPECT_EQ(rir_source_get_width(source.get()), 8u);
+    tick(0.6f);
+    EXPECT_EQ(rir_source_get_width(source.get()), 0u);
+    EXPECT_TRUE(near(render(source.get(), 8, 6), 4, 3, 0, 0, 0, 0));
+    // It comes back: the next check loads it again.
+    ASSERT_TRUE(vexWriteTestGif(file, {solid(4, 4, 0xFF00FF00u)}, {10}, true));
+    tick(1.0f);
+    EXPECT_EQ(rir_source_get_width(source.get()), 4u);
+    EXPECT_TRUE(near(render(source.get(), 4, 4), 2, 2, 0, 255, 0, 255));
+}
+
+TEST_F(StickerSourceTest, AnUnloadedGifStickerDecodesOnlyWhileShown)
+{
+    const QString file = dir.filePath("unload_original");
+    ASSERT_TRUE(vexWriteTestGif(file, {solid(5, 5, 0xFFFF0000u)}, {10}, true));
+    struct Case
+    {
+        bool unload;
+        uint32_t hiddenWidth;
+    };
+    for (const Case c : {Case{true, 0u}, Case{false, 5u}}) {
+        SCOPED_TRACE(c.unload ? "unload" : "persistent");
+        const std::string settings =
+            "{\"file\": \"" + file.toStdString() + "\", \"unload\": " + (c.unload ? "true" : "false") + "}";
+        SourceRef source(create_private("vexil_sticker_source", settings.c_str()));
+        EXPECT_EQ(rir_source_get_width(source.get()), c.hiddenWidth);
+        rir_source_inc_showing(source.get());
+        EXPECT_EQ(rir_source_get_width(source.get()), 5u);
+        rir_source_dec_showing(source.get());
+        EXPECT_EQ(rir_source_get_width(source.get()), c.hiddenWidth);
+    }
+}
+
+TEST_F(StickerSourceTest, AReactionStickerPlaysItsVideoOrShowsItsPictureWithLoopingOff)
+{
+    const QString video = dir.filePath("wave.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i", "color=c=0x20B030:s=32x24:d=3:r=10", "-c:v",
+                            "mpeg4", "-q:v", "2", video});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    const QString picture = dir.filePath("wave.png");
+    ASSERT_TRUE(solid(32, 24, 0xFF4050E0u).save(picture, "PNG"));
+
+    SourceRef source(create_private("vexil_sticker_reaction", R"({"loop": true})"));
+    ASSERT_NE(source.get(), nullptr);
+    EXPECT_EQ(rir_source_get_width(source.get()), 0u) << "nothing before its files are known";
+    rir_data_t *priv = rir_source_get_private_settings(source.get());
+    for (const char *key : {"landscapeVideo", "portraitVideo"})
+        rir_data_set_string(priv, key, video.toUtf8().constData());
+    for (const char *key : {"landscapeImage", "portraitImage"})
+        rir_data_set_string(priv, key, picture.toUtf8().constData());
+    rir_data_release(priv);
+    rir_data_t *command = rir_data_create();
+    vex_source_set_private_data(source.get(), command);
+    rir_data_release(command);
+    EXPECT_EQ(rir_source_get_width(source.get()), 32u);
+    EXPECT_EQ(rir_source_get_height(source.get()), 24u);
+
+    rir_source_inc_active(source.get());
+    rir_source_inc_showing(source.get());
+    // Looping: the video's picture.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            tick(0.05f);
+            return near(render(source.get(), 32, 24), 16, 12, 0x20, 0xB0, 0x30, 255, 12);
+        },
+        10000))
+        << px(render(source.get(), 32, 24), 16, 12);
+    // Looping off: the still picture.
+    update(source.get(), R"({"loop": false})");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            tick(0.05f);
+            return near(render(source.get(), 32, 24), 16, 12, 0x40, 0x50, 0xE0, 255, 4);
+        },
+        10000))
+        << px(render(source.get(), 32, 24), 16, 12);
+    rir_source_dec_showing(source.get());
+    rir_source_dec_active(source.get());
+
+    // A video the probe cannot read leaves the sticker empty.
+    priv = rir_source_get_private_settings(source.get());
+    for (const char *key : {"landscapeVideo", "portraitVideo"})
+        rir_data_set_string(priv, key, dir.filePath("missing.mp4").toUtf8().constData());
+    rir_data_release(priv);
+    command = rir_data_create();
+    vex_source_set_private_data(source.get(), command);
+    rir_data_release(command);
+    EXPECT_EQ(rir_source_get_width(source.get()), 0u);
+}
+
+} // namespace

@@ -1,0 +1,459 @@
+// Stickers in the product window with librir running the fixture collection:
+// the GIF sticker window fed by a stand-in sticker API, a clicked sticker
+// becoming a source that shows in the preview, its undo and redo, the
+// collection saved and loaded again with the sticker's file fetched anew,
+// failed downloads and lists, and reaction stickers placed into the canvas.
+#include "product-window-fixture.h"
+
+#include <GiphyDownloader.h>
+#include <VEXGiphyStickerView.h>
+#include <VEXVexilSticker.h>
+#include <vex-frontend-paths.h>
+
+#include <rir/rir-display-frame.hpp>
+#include <rir/rir-display.h>
+#include <rir/rir-scene.h>
+#include <rir/rir-source-info.h>
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vex::test::openBundleModule;
+using vex::test::readFile;
+using vex::test::Reply;
+
+constexpr QRgb kStickerColour = qRgb(0xD0, 0x40, 0x10);
+constexpr QRgb kReactionColour = qRgb(0x20, 0xB0, 0x30);
+
+bool near(QRgb actual, QRgb expected, int tolerance = 24)
+{
+    return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
+           std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+           std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+bool ffmpeg(const QStringList &args)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("ffmpeg"),
+               QStringList{QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error")} + args);
+    return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// A solid animated GIF of the colour.
+QByteArray makeGif(const QString &path, QRgb colour, int size)
+{
+    const QString filter = QStringLiteral("color=c=0x%1:s=%2x%2:d=0.5:r=4")
+                               .arg(QString::number(colour & 0xFFFFFF, 16).rightJustified(6, QLatin1Char('0')))
+                               .arg(size);
+    if (!ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), filter, path}))
+        return {};
+    return readFile(path);
+}
+
+bool makeVideo(const QString &path, QRgb colour, int width, int height)
+{
+    const QString filter = QStringLiteral("color=c=0x%1:s=%2x%3:d=3:r=10")
+                               .arg(QString::number(colour & 0xFFFFFF, 16).rightJustified(6, QLatin1Char('0')))
+                               .arg(width)
+                               .arg(height);
+    return ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), filter, QStringLiteral("-c:v"),
+                   QStringLiteral("mpeg4"), QStringLiteral("-q:v"), QStringLiteral("2"), path});
+}
+
+class ProductStickers : public vex::test::ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        // The user folder the program's start gives the frontend API.
+        vex_set_config_path(GetAppConfigPath);
+        ASSERT_FALSE(GiphyDownloader::cacheFolder().isEmpty());
+        ASSERT_TRUE(openBundleModule("vexil-sticker-source"));
+        ASSERT_TRUE(openBundleModule("rir-ffmpeg-media"));
+    }
+
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        // The librir signals and the side bar reach the window as in the program.
+        basic->InitRIRCallbacks();
+        QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+        base = services.server().baseUrl();
+    }
+
+    void TearDown() override
+    {
+        const QString cache = GiphyDownloader::cacheFolder();
+        if (cache.endsWith(QLatin1String("/sticker/cache")))
+            QDir(cache).removeRecursively();
+        ProductWindowFixture::TearDown();
+    }
+
+    rir_scene_t *currentScene() { return rir_scene_from_source(basic->GetCurrentScene()); }
+
+    std::vector<std::string> itemNames()
+    {
+        std::vector<std::string> names;
+        rir_scene_enum_items(
+            currentScene(),
+            [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+                static_cast<std::vector<std::string> *>(param)->emplace_back(
+                    rir_source_get_name(rir_sceneitem_get_source(item)));
+                return true;
+            },
+            &names);
+        return names;
+    }
+
+    // One sticker of the trending answer: its renditions below /giphy/<id>/.
+    QByteArray stickerJson(const QString &id, int size) const
+    {
+        const QString text =
+            QStringLiteral(R"({"id":"%1","type":"sticker","title":"Sticker %1","rating":"g","images":{)"
+                           R"("fixed_width_downsampled":{"url":"%2/giphy/%1/preview.gif","width":"%3","height":"%3"},)"
+                           R"("original":{"url":"%2/giphy/%1/original.gif","width":"%3","height":"%3"}}})")
+                .arg(id, base)
+                .arg(size);
+        return text.toUtf8();
+    }
+
+    void serveTrending(const QByteArray &stickers, int count)
+    {
+        services.server().route("GET", "/v1/stickers/trending",
+                                Reply::json(R"({"data":[)" + stickers +
+                                            R"(],"pagination":{"total_count":100,"count":)" +
+                                            QByteArray::number(count) +
+                                            R"(,"offset":0},"meta":{"status":200,"msg":"OK","response_id":"r1"}})"));
+    }
+
+    void serveGif(const QByteArray &path, const QByteArray &bytes)
+    {
+        services.server().route("GET", path, Reply::withStatus(200, bytes).header("Content-Type", "image/gif"));
+    }
+
+    int requestsTo(const QByteArray &path)
+    {
+        int count = 0;
+        for (const auto &request : services.server().requests())
+            count += request.path == path ? 1 : 0;
+        return count;
+    }
+
+    VEXGiphyStickerView *openGiphyView()
+    {
+        QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::GiphyStickersConfig);
+        EXPECT_NE(button, nullptr);
+        if (!button)
+            return nullptr;
+        button->click();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return basic->giphyStickerView() && basic->giphyStickerView()->isVisible(); }, 5000));
+        return basic->giphyStickerView();
+    }
+
+    // The shown colour of a canvas point in the main preview, once frames were drawn.
+    bool previewShows(QPointF canvasPoint, QRgb colour)
+    {
+        RIRBasicPreview *preview = basic->Ui()->preview;
+        return QTest::qWaitFor(
+            [&] {
+                rir_display_t *display = preview->GetDisplayHandle();
+                if (!display)
+                    return false;
+                const QImage frameImage = vex_display_get_frame(display);
+                const QPoint at = basic->PreviewOrigin() + (canvasPoint * basic->PreviewScale()).toPoint();
+                return !frameImage.isNull() && frameImage.rect().contains(at) && near(frameImage.pixel(at), colour);
+            },
+            15000);
+    }
+
+    QString settingOf(const char *source, const char *key)
+    {
+        RIRSourceAutoRelease found = rir_get_source_by_name(source);
+        if (!found)
+            return {};
+        RIRDataAutoRelease settings = rir_source_get_settings(found);
+        return QString::fromUtf8(rir_data_get_string(settings, key));
+    }
+
+    QString base;
+};
+
+TEST_F(ProductStickers, AClickedGifStickerShowsInThePreviewAndComesBackWithTheCollection)
+{
+    const QByteArray original = makeGif(folder.filePath("original.gif"), kStickerColour, 64);
+    const QByteArray preview = makeGif(folder.filePath("preview.gif"), kStickerColour, 32);
+    ASSERT_FALSE(original.isEmpty());
+    serveTrending(stickerJson("abc123", 64), 1);
+    serveGif("/giphy/abc123/original.gif", original);
+    serveGif("/giphy/abc123/preview.gif", preview);
+
+    VEXGiphyStickerView *view = openGiphyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().size() == 1; }, 10000));
+    // The list request as the sticker API expects it, on the API's host.
+    ASSERT_EQ(requestsTo("/v1/stickers/trending"), 1);
+    for (const auto &request : services.server().requests()) {
+        if (request.path != "/v1/stickers/trending")
+            continue;
+        EXPECT_EQ(request.queryValue("limit"), "24");
+        EXPECT_EQ(request.queryValue("rating"), "G");
+        EXPECT_EQ(request.queryValue("offset"), "0");
+        EXPECT_EQ(request.queryValue("lang"), "en");
+        for (const auto &header : request.headers)
+            EXPECT_FALSE(header.first.toLower().startsWith("x-vexil")) << "a product header went to the sticker API";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->tiles().first()->icon().isNull(); }, 10000))
+        << "the tile shows its preview";
+    screenshot("giphy_sticker_view");
+
+    // A click adds the sticker to the current scene under the type's name, with its record.
+    const QString type = QString::fromUtf8(rir_source_get_display_name("vexil_sticker_source"));
+    ASSERT_EQ(type, QStringLiteral("GIF Sticker"));
+    const size_t before = itemNames().size();
+    const size_t undoBefore = basic->UndoStack().undo_entries().size();
+    QTest::mouseClick(view->tiles().first(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemNames().size() == before + 1; }, 10000));
+    EXPECT_EQ(itemNames().back(), "GIF Sticker");
+    const QString file = settingOf("GIF Sticker", "file");
+    EXPECT_EQ(QFileInfo(file).canonicalFilePath(),
+              QFileInfo(GiphyDownloader::cacheFolder() + "/abc123_original.gif").canonicalFilePath())
+        << file.toStdString();
+    EXPECT_EQ(readFile(file), original);
+    EXPECT_EQ(settingOf("GIF Sticker", "id"), "abc123");
+    EXPECT_EQ(settingOf("GIF Sticker", "original_url"), base + "/giphy/abc123/original.gif");
+    ASSERT_EQ(basic->UndoStack().undo_entries().size(), undoBefore + 1);
+    EXPECT_TRUE(basic->UndoStack().undo_entries().back().name.startsWith(QTStr("Undo.Add")));
+
+    // Its picture shows at the item's default place, the canvas's top left.
+    EXPECT_TRUE(previewShows(QPointF(32, 32), kStickerColour));
+    screenshot("giphy_sticker_in_preview");
+
+    // The same sticker again gets the next free name; undo removes it, redo brings it back
+    // with the same item id.
+    QTest::mouseClick(view->tiles().first(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemNames().size() == before + 2; }, 10000));
+    EXPECT_EQ(itemNames().back(), "GIF Sticker 2");
+    const int64_t secondId = rir_sceneitem_get_id(rir_scene_find_source(currentScene(), "GIF Sticker 2"));
+    basic->UndoStack().undo();
+    EXPECT_EQ(itemNames().size(), before + 1);
+    EXPECT_FALSE(RIRSourceAutoRelease(rir_get_source_by_name("GIF Sticker 2")));
+    basic->UndoStack().redo();
+    ASSERT_EQ(itemNames().size(), before + 2);
+    rir_sceneitem_t *again = rir_scene_find_source(currentScene(), "GIF Sticker 2");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(rir_sceneitem_get_id(again), secondId);
+    basic->UndoStack().undo();
+    EXPECT_EQ(itemNames().size(), before + 1) << "the undo after a redo removes the recreated item";
+
+    // Saved and loaded again without the file on disk: the original is fetched once and
+    // the sticker shows again.
+    basic->SaveProjectNow();
+    services.server().clearRequests();
+    ASSERT_TRUE(QFile::remove(file));
+    basic->ClearSceneData();
+    basic->Load(collectionPath.toUtf8().constData());
+    ASSERT_EQ(itemNames().size(), before + 1);
+    EXPECT_EQ(itemNames().back(), "GIF Sticker");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(file) == original; }, 10000));
+    EXPECT_TRUE(previewShows(QPointF(32, 32), kStickerColour));
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(requestsTo("/giphy/abc123/original.gif"), 1);
+    RIRSourceAutoRelease loaded = rir_get_source_by_name("GIF Sticker");
+    EXPECT_FALSE(basic->stickerSourcePending(loaded)) << "the answer was taken";
+    screenshot("giphy_sticker_loaded");
+}
+
+TEST_F(ProductStickers, FailedDownloadsAndListsGiveTheirMessageAndAddNothing)
+{
+    // The list itself fails: the sticker API's server error leaves only the toast.
+    services.server().route("GET", "/v1/stickers/trending", Reply::withStatus(500, "{}"));
+    VEXGiphyStickerView *view = openGiphyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->errorText().isEmpty(); }, 10000));
+    EXPECT_EQ(view->errorText(), QTStr("main.giphy.network.unknownError"));
+    EXPECT_TRUE(view->tiles().isEmpty());
+
+    // A readable list whose sticker cannot be downloaded: the download message, no source.
+    view->hide();
+    delete view;
+    ASSERT_FALSE(basic->giphyStickerView());
+    const QByteArray preview = makeGif(folder.filePath("preview.gif"), kStickerColour, 32);
+    serveTrending(stickerJson("gone", 64), 1);
+    serveGif("/giphy/gone/preview.gif", preview);
+    services.server().route("GET", "/giphy/gone/original.gif", Reply::withStatus(404, "not here"));
+    view = openGiphyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().size() == 1; }, 10000));
+    const size_t before = itemNames().size();
+    const size_t undoBefore = basic->UndoStack().undo_entries().size();
+    QTest::mouseClick(view->tiles().first(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->errorText() == QTStr("main.giphy.network.download.faild"); }, 10000))
+        << view->errorText().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(itemNames().size(), before);
+    EXPECT_EQ(basic->UndoStack().undo_entries().size(), undoBefore);
+    EXPECT_FALSE(RIRSourceAutoRelease(rir_get_source_by_name("GIF Sticker")));
+    screenshot("giphy_sticker_download_failed");
+
+    // An applied sticker with an empty file, and a download answer for no pending source,
+    // change nothing either.
+    basic->OnStickerApply(QString(), GiphyData());
+    EXPECT_EQ(itemNames().size(), before);
+    TaskResponData stray;
+    stray.filePath = folder.filePath("preview.gif");
+    stray.taskData.requester = 1234;
+    basic->OnStickerDownloadCallback(stray);
+    EXPECT_EQ(itemNames().size(), before);
+}
+
+TEST_F(ProductStickers, ReactionStickersFitIntoTheCanvasAndSurviveUndoAndReload)
+{
+    // The fixture canvas is 320 x 240.
+    struct Case
+    {
+        const char *name;
+        int width; // 0: no readable video
+        int height;
+        QPointF pos;
+        float scale;
+    };
+    const Case cases[] = {
+        {"Reaction Sticker", 90, 160, {160, 120}, 1.5f},   // taller than the canvas: fits its height
+        {"Reaction Sticker 2", 160, 90, {160, 120}, 2.0f}, // wider: fits its width
+        {"Reaction Sticker 3", 0, 0, {0, 0}, 1.0f},        // size 0 keeps the default transform
+    };
+    ASSERT_EQ(QString::fromUtf8(rir_source_get_display_name("vexil_sticker_reaction")), "Reaction Sticker");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StickerHandleResult sticker;
+        if (c.width) {
+            sticker.landscapeVideo = folder.filePath(QStringLiteral("%1x%2.mp4").arg(c.width).arg(c.height));
+            ASSERT_TRUE(makeVideo(sticker.landscapeVideo, kReactionColour, c.width, c.height));
+        } else {
+            sticker.landscapeVideo = folder.filePath("missing.mp4");
+        }
+        sticker.portraitVideo = sticker.landscapeVideo;
+        sticker.resourceId = QStringLiteral("r-%1").arg(c.width);
+        sticker.categoryId = QStringLiteral("reaction");
+        sticker.version = 3;
+        basic->OnVEXILStickerApplied(sticker);
+        rir_sceneitem_t *item = rir_scene_find_source(currentScene(), c.name);
+        ASSERT_NE(item, nullptr);
+        rir_transform_info info{};
+        rir_sceneitem_get_info2(item, &info);
+        EXPECT_FLOAT_EQ(info.pos.x, float(c.pos.x()));
+        EXPECT_FLOAT_EQ(info.pos.y, float(c.pos.y()));
+        EXPECT_FLOAT_EQ(info.scale.x, c.scale);
+        EXPECT_FLOAT_EQ(info.scale.y, c.scale);
+        RIRSourceAutoRelease source = rir_get_source_by_name(c.name);
+        RIRDataAutoRelease priv = rir_source_get_private_settings(source);
+        EXPECT_EQ(QString::fromUtf8(rir_data_get_string(priv, "resourceId")), sticker.resourceId);
+        EXPECT_EQ(QString::fromUtf8(rir_data_get_string(priv, "category")), "reaction");
+        EXPECT_EQ(rir_data_get_int(priv, "version"), 3);
+        RIRDataAutoRelease settings = rir_source_get_settings(source);
+        EXPECT_TRUE(rir_data_get_bool(settings, "loop"));
+    }
+    // The first sticker's video plays where it was placed: the centre of the canvas.
+    EXPECT_TRUE(previewShows(QPointF(160, 120), kReactionColour));
+    screenshot("reaction_sticker_in_preview");
+
+    // Undo removes the last one; redo brings it back with its item id.
+    const int64_t id = rir_sceneitem_get_id(rir_scene_find_source(currentScene(), "Reaction Sticker 3"));
+    basic->UndoStack().undo();
+    EXPECT_EQ(rir_scene_find_source(currentScene(), "Reaction Sticker 3"), nullptr);
+    basic->UndoStack().redo();
+    rir_sceneitem_t *again = rir_scene_find_source(currentScene(), "Reaction Sticker 3");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(rir_sceneitem_get_id(again), id);
+
+    // Saved and loaded, the stickers keep their files and play again.
+    basic->SaveProjectNow();
+    basic->ClearSceneData();
+    basic->Load(collectionPath.toUtf8().constData());
+    RIRSourceAutoRelease loaded = rir_get_source_by_name("Reaction Sticker");
+    ASSERT_TRUE(loaded);
+    RIRDataAutoRelease priv = rir_source_get_private_settings(loaded);
+    EXPECT_EQ(QString::fromUtf8(rir_data_get_string(priv, "landscapeVideo")), folder.filePath("90x160.mp4"));
+    EXPECT_TRUE(previewShows(QPointF(160, 120), kReactionColour));
+    EXPECT_EQ(VEXStickerDataHandler::CheckStickerSource(), QStringList{"Reaction Sticker 3"})
+        << "only the sticker without its video misses files";
+}
+
+TEST_F(ProductStickers, StickerKindsOpenTheirViewsInsteadOfTheAddSourceDialog)
+{
+    struct Case
+    {
+        const char *id;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"vexil_sticker_source", true},
+        {"vexil_sticker_reaction", true},
+        {"image_source", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id ? c.id : "null");
+        EXPECT_EQ(basic->ShowStickerView(c.id), c.shown);
+    }
+    ASSERT_TRUE(basic->giphyStickerView());
+    ASSERT_TRUE(basic->vexilStickerView());
+    EXPECT_TRUE(basic->giphyStickerView()->isVisible());
+    EXPECT_TRUE(basic->vexilStickerView()->isVisible());
+
+    // The side-bar buttons toggle their window.
+    QAbstractButton *reaction = frame->sideBarButton(WindowConfigEnum::VexilStickerConfig);
+    ASSERT_NE(reaction, nullptr);
+    reaction->click();
+    EXPECT_FALSE(basic->vexilStickerView()->isVisible());
+    reaction->click();
+    EXPECT_TRUE(basic->vexilStickerView()->isVisible());
+
+    // A tile of the reaction window applies its sticker to the current scene.
+    StickerHandleResult sticker;
+    sticker.landscapeVideo = folder.filePath("90x160.mp4");
+    ASSERT_TRUE(makeVideo(sticker.landscapeVideo, kReactionColour, 90, 160));
+    sticker.portraitVideo = sticker.landscapeVideo;
+    sticker.resourceId = QStringLiteral("wave");
+    basic->vexilStickerView()->setStickers({sticker});
+    ASSERT_EQ(basic->vexilStickerView()->tiles().size(), 1);
+    QTest::mouseClick(basic->vexilStickerView()->tiles().first(), Qt::LeftButton);
+    EXPECT_NE(rir_scene_find_source(currentScene(), "Reaction Sticker"), nullptr);
+    screenshot("sticker_views");
+}
+
+TEST_F(ProductStickers, TheCacheCleanKeepsTheFilesOfUsedStickersOnly)
+{
+    const QString cache = GiphyDownloader::cacheFolder();
+    for (const char *name :
+         {"used_original.gif", "used_thumbnail.gif", "old_original.gif", "old_thumbnail.gif", "notes.txt", "other.GIF"})
+        vex::test::writeFile(cache + "/" + name);
+    GiphyData data;
+    data.id = QStringLiteral("used");
+    basic->OnStickerApply(cache + "/used_original.gif", data);
+    ASSERT_TRUE(RIRSourceAutoRelease(rir_get_source_by_name("GIF Sticker")));
+    basic->ClearStickerCache();
+    QStringList left = QDir(cache).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"notes.txt", "other.GIF", "used_original.gif", "used_thumbnail.gif"}));
+}
+
+} // namespace
