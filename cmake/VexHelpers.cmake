@@ -102,6 +102,11 @@ function(vex_add_gtest target)
         target_link_libraries(${target} PRIVATE vex_test_main)
     endif()
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    # Each test program carries the program's static modules: with their debug information a
+    # build's tests take about 8 GB. The sanitizers keep it for their reports.
+    if(NOT VEX_SANITIZE AND NOT VEX_TEST_DEBUG_INFO)
+        target_link_options(${target} PRIVATE -Wl,--strip-debug)
+    endif()
     set_target_properties(${target} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY "${VEX_TEST_BIN}"
         INSTALL_RPATH "${VEX_BUNDLE_LIB}")
