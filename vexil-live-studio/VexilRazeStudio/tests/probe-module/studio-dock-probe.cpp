@@ -1,0 +1,163 @@
+// A plug-in module for the dock-layout restart test. Loaded by the program
+// from a plug-in folder of its own once its start-up has finished loading, it
+// writes where every dock of the main window is to the JSON file that
+// VEX_DOCK_PROBE_REPORT names. With VEX_DOCK_PROBE_STEP "move" it first drags
+// the mixer dock by its title bar onto the window's left side, as a user
+// would; with "read" it only reports, and saves a picture of the window to
+// VEX_DOCK_PROBE_SHOT. Either way it then quits with the frame's close button.
+#include <rir-frontend-api.h>
+#include <rir-module.h>
+#include <base.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+RIR_DECLARE_MODULE()
+
+namespace {
+
+QJsonObject g_report;
+
+void writeReport()
+{
+    QFile file(qEnvironmentVariable("VEX_DOCK_PROBE_REPORT"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(g_report).toJson());
+}
+
+QMainWindow *mainWindow()
+{
+    return static_cast<QMainWindow *>(rir_frontend_get_main_window());
+}
+
+QJsonObject dockPlaces(QMainWindow *window)
+{
+    QJsonObject docks;
+    for (const char *name : {"scenesDock", "sourcesDock", "mixerDock", "chatDock", "controlsDock"}) {
+        auto *dock = window->findChild<QDockWidget *>(QLatin1String(name));
+        if (!dock)
+            continue;
+        const QRect place = dock->geometry();
+        docks.insert(QLatin1String(name), QJsonObject{{"area", int(window->dockWidgetArea(dock))},
+                                                      {"floating", dock->isFloating()},
+                                                      {"visible", dock->isVisible()},
+                                                      {"width", place.width()},
+                                                      {"height", place.height()}});
+    }
+    return docks;
+}
+
+// One mouse event where the pointer is, delivered as the window system
+// delivers it: to the widget holding the mouse grab, else to the widget under
+// the press; an event a child ignores goes on to its parents.
+void mouseAt(QEvent::Type type, QWidget *pressed, const QPoint &global, Qt::MouseButtons buttons)
+{
+    QWidget *receiver = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : pressed;
+    const QPoint local = receiver->mapFromGlobal(global);
+    QMouseEvent event(type, local, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(receiver, &event);
+    QCoreApplication::processEvents();
+}
+
+// Press on the dock's title, move in small steps to the target, release.
+void dragByTitle(QDockWidget *dock, const QPoint &target)
+{
+    QWidget *title = dock->titleBarWidget() ? dock->titleBarWidget() : dock;
+    const QPoint start = title->mapToGlobal(QPoint(title->width() / 4, title->height() / 2));
+    mouseAt(QEvent::MouseButtonPress, title, start, Qt::LeftButton);
+    constexpr int steps = 24;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = start + (target - start) * i / steps;
+        mouseAt(QEvent::MouseMove, title, at, Qt::LeftButton);
+        QTest::qWait(20);
+    }
+    // The main window opens its drop gap while the pointer rests there.
+    QTest::qWait(300);
+    mouseAt(QEvent::MouseMove, title, target, Qt::LeftButton);
+    mouseAt(QEvent::MouseButtonRelease, title, target, Qt::NoButton);
+}
+
+void quitWithTheCloseButton(QMainWindow *window)
+{
+    auto *close = window->window()->findChild<QToolButton *>(QStringLiteral("close"));
+    g_report.insert("closeButton", close != nullptr);
+    writeReport();
+    if (close)
+        QTest::mouseClick(close, Qt::LeftButton);
+}
+
+void act()
+{
+    QPointer<QMainWindow> window = mainWindow();
+    if (!window)
+        return;
+    if (!QTest::qWaitForWindowExposed(window->window(), 30000))
+        g_report.insert("notExposed", true);
+    g_report.insert("docks", dockPlaces(window));
+
+    if (qEnvironmentVariable("VEX_DOCK_PROBE_STEP") == QLatin1String("move")) {
+        auto *mixer = window->findChild<QDockWidget *>(QStringLiteral("mixerDock"));
+        if (mixer) {
+            const QRect central = window->centralWidget()->geometry();
+            dragByTitle(mixer, window->mapToGlobal(QPoint(12, central.center().y())));
+            // The drop animates the dock into its place: it is docked once that has ended.
+            const bool docked = QTest::qWaitFor(
+                [&] {
+                    return window && !mixer->isFloating() && window->dockWidgetArea(mixer) == Qt::LeftDockWidgetArea;
+                },
+                10000);
+            g_report.insert("dockedLeft", docked);
+        }
+        if (!window)
+            return;
+        g_report.insert("moved", dockPlaces(window));
+    } else {
+        const QString shot = qEnvironmentVariable("VEX_DOCK_PROBE_SHOT");
+        if (!shot.isEmpty())
+            g_report.insert("shotSaved", window->window()->grab().save(shot));
+    }
+    writeReport();
+    // The click closes the program: it runs from the event loop, not inside this call.
+    QTimer::singleShot(0, window.data(), [window] {
+        if (window)
+            quitWithTheCloseButton(window);
+    });
+}
+
+void onEvent(enum rir_frontend_event event, void *)
+{
+    if (event == RIR_FRONTEND_EVENT_FINISHED_LOADING)
+        QTimer::singleShot(0, act);
+    if (event == RIR_FRONTEND_EVENT_EXIT) {
+        g_report.insert("exitEvent", true);
+        writeReport();
+    }
+}
+
+} // namespace
+
+bool rir_module_load(void)
+{
+    rir_frontend_add_event_callback(onEvent, nullptr);
+    return true;
+}
+
+void rir_module_unload(void)
+{
+    rir_frontend_remove_event_callback(onEvent, nullptr);
+}
+
+const char *rir_module_description(void)
+{
+    return "Dock layout probe";
+}

@@ -1,0 +1,139 @@
+// The program started twice for real: a dock dragged elsewhere in the first
+// run, which ends with the frame's close button, is where it was in the next.
+// A plug-in module loaded by the program drags, reports and quits.
+#include <vex-product-stand-in.h>
+#include <vex-studio-run.h>
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+using vex::test::ProductStandIn;
+using vex::test::StudioRun;
+
+namespace {
+
+QJsonObject readReport(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+// A whole program start: on a loaded machine it can take most of a minute.
+bool waitForReport(const QString &path, const char *key, int timeoutMs = 120000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!readReport(path).contains(QLatin1String(key))) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QString globalConfigFile()
+{
+    QDirIterator it(QDir::homePath(), {QStringLiteral("global.ini")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QStringLiteral("/VexilRazeStudio/")))
+            return path;
+    }
+    return {};
+}
+
+QString savedDockState()
+{
+    const QString path = globalConfigFile();
+    return path.isEmpty() ? QString() : QSettings(path, QSettings::IniFormat).value("BasicWindow/DockState").toString();
+}
+
+int area(const QJsonObject &docks, const char *name)
+{
+    return docks.value(QLatin1String(name)).toObject().value("area").toInt(-1);
+}
+
+struct ProbeRun
+{
+    QString step;
+    QString report;
+};
+
+// Starts the program with the probe, waits for its report and for the program
+// to end after the probe's click on the close button.
+void runOnce(const ProductStandIn &services, const ProbeRun &probe, const QString &shot = {})
+{
+    StudioRun run;
+    run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
+    run.environment().insert("RIR_PLUGINS_PATH", VEX_DOCK_PROBE_PLUGINS);
+    run.environment().insert("RIR_PLUGINS_DATA_PATH", VEX_DOCK_PROBE_PLUGINS);
+    run.environment().insert("VEX_DOCK_PROBE_STEP", probe.step);
+    run.environment().insert("VEX_DOCK_PROBE_REPORT", probe.report);
+    if (!shot.isEmpty())
+        run.environment().insert("VEX_DOCK_PROBE_SHOT", shot);
+    ASSERT_TRUE(run.start({}));
+    ASSERT_TRUE(waitForReport(probe.report, "closeButton")) << run.log().toStdString();
+    ASSERT_TRUE(readReport(probe.report).value("closeButton").toBool()) << "the frame has its close button";
+    ASSERT_TRUE(run.waitForExit(120000)) << "the close button ends the program";
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0);
+    const QString log = run.log();
+    EXPECT_TRUE(log.contains("==== Shutting down")) << "the main window's own close sequence ran";
+    EXPECT_TRUE(log.contains("End invoking rir_shutdown")) << log.toStdString();
+    EXPECT_FALSE(log.contains("VEXIL exit timeout"));
+    EXPECT_TRUE(readReport(probe.report).value("exitEvent").toBool());
+}
+
+} // namespace
+
+TEST(StudioDockLayout, ADockMovedBeforeQuittingIsThereAfterARestart)
+{
+    ProductStandIn services;
+    QString error;
+    ASSERT_TRUE(services.start(&error)) << error.toStdString();
+    StudioRun::enableLocalLog();
+    QTemporaryDir folder;
+
+    // First start: the starting layout; the mixer dragged to the left side.
+    const ProbeRun moving{"move", folder.filePath("move.json")};
+    runOnce(services, moving);
+    if (HasFatalFailure())
+        return;
+    const QJsonObject first = readReport(moving.report);
+    EXPECT_EQ(area(first.value("docks").toObject(), "mixerDock"), int(Qt::BottomDockWidgetArea));
+    const QJsonObject moved = first.value("moved").toObject();
+    ASSERT_EQ(area(moved, "mixerDock"), int(Qt::LeftDockWidgetArea)) << QJsonDocument(first).toJson().toStdString();
+    EXPECT_FALSE(moved.value("mixerDock").toObject().value("floating").toBool())
+        << QJsonDocument(first).toJson().toStdString();
+    EXPECT_FALSE(savedDockState().isEmpty()) << "the close saved the layout";
+
+    // Second start: the layout as it was left, not the starting one.
+    const ProbeRun reading{"read", folder.filePath("read.json")};
+    const QString shot = QStringLiteral(VEX_SCREENSHOT_DIR "/studio-dock-layout-restored.png");
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    runOnce(services, reading, shot);
+    if (HasFatalFailure())
+        return;
+    const QJsonObject second = readReport(reading.report);
+    const QJsonObject docks = second.value("docks").toObject();
+    EXPECT_EQ(area(docks, "mixerDock"), int(Qt::LeftDockWidgetArea)) << QJsonDocument(second).toJson().toStdString();
+    const QJsonObject mixer = docks.value("mixerDock").toObject();
+    EXPECT_FALSE(mixer.value("floating").toBool());
+    EXPECT_TRUE(mixer.value("visible").toBool());
+    for (const char *name : {"scenesDock", "sourcesDock"}) {
+        EXPECT_EQ(area(docks, name), area(moved, name)) << name;
+        EXPECT_EQ(docks.value(name).toObject().value("visible").toBool(),
+                  moved.value(name).toObject().value("visible").toBool())
+            << name;
+    }
+    EXPECT_TRUE(second.value("shotSaved").toBool());
+}
