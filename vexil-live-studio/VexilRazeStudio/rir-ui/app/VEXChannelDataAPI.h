@@ -28,6 +28,8 @@ public:
     void setChannelData(const QString &id, const QVariantMap &record) { channels.insert(id, record); }
     QVariantMap getChannelInfo(const QString &id) const { return channels.value(id); }
     void removeChannel(const QString &id) { channels.remove(id); }
+    // Every record, in channel-id order.
+    QMap<QString, QVariantMap> getAllChannelInfo() const { return channels; }
     void clearAll() { channels.clear(); }
     // The channels whose user status is "selected" and, for a type other than
     // 0, whose data type is the type, by channel id.

@@ -76,16 +76,23 @@ void RIRBasic::on_sideDocks_toggled(bool side)
     setCorner(Qt::BottomRightCorner, side ? Qt::RightDockWidgetArea : Qt::BottomDockWidgetArea);
 }
 
+uint64_t RIRBasic::youTubeDockClock() const
+{
+    return os_gettime_ns();
+}
+
 void RIRBasic::NewYouTubeAppDock()
 {
     if (!cef_js_avail)
         return;
-    static uint64_t lastCreated = 0;
-    const uint64_t now = os_gettime_ns();
-    if (lastCreated && now - lastCreated < 5000000000ULL)
+    const uint64_t now = youTubeDockClock();
+    if (now - lastYouTubeDockCreated < 5000000000ULL)
         return;
-    lastCreated = now;
-    VEX_LOG_INFO("main/main-frame", "YouTube control panel dock requested");
+    lastYouTubeDockCreated = now;
+    if (youtubeAppDock)
+        RemoveDockWidget(youtubeAppDock->objectName());
+    youtubeAppDock = new YouTubeAppDock(QStringLiteral("YouTube Raze Control Panel"), this);
+    VEX_LOG_INFO("main/main-frame", "YouTube control panel dock created");
 }
 
 void RIRBasic::ToggleMixerLayout(bool vertical)

@@ -10,6 +10,7 @@
 #include <VEXAudioControl.h>
 #include <VEXErrorHandler.h>
 #include <VEXMessageBox.h>
+#include <YouTubeAppDock.h>
 
 #include <vex-async.h>
 #include <vex-ui-modal.h>
@@ -380,6 +381,8 @@ void RIRBasic::StreamingStart()
         StartReplayBuffer();
     blog(LOG_INFO, "==== Streaming Start ===============================================");
     configureWatermark();
+    if (youtubeAppDock && YouTubeAppDock::IsYTServiceSelected())
+        youtubeAppDock->IngestionStarted();
 }
 
 void RIRBasic::StreamStopping()
@@ -422,6 +425,8 @@ void RIRBasic::StreamingStop(int errorcode, QString last_error, int verrorcode, 
     OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STOPPED);
     OnDeactivate(false);
     blog(LOG_INFO, "==== Streaming Stop ================================================");
+    if (youtubeAppDock && YouTubeAppDock::IsYTServiceSelected())
+        youtubeAppDock->IngestionStopped();
     ShowOutputStreamErrorAlert(errorcode, last_error, false, this);
     ShowOutputStreamErrorAlert(verrorcode, vlast_error, true, this);
     if (!broadcastActive)

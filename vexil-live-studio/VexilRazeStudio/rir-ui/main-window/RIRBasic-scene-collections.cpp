@@ -265,7 +265,7 @@ void RIRBasic::SetupRenameSceneCollection(const std::string &name)
     OnEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_RENAMED);
 }
 
-void RIRBasic::ActivateSceneCollection(const RIRSceneCollection &record, bool)
+void RIRBasic::ActivateSceneCollection(const RIRSceneCollection &record, bool remigrate)
 {
     const std::string current = globalString("SceneCollection");
     if (collectionCache.count(current) && current != record.name)
@@ -274,7 +274,7 @@ void RIRBasic::ActivateSceneCollection(const RIRSceneCollection &record, bool)
     config_set_string(global(), "Basic", "SceneCollectionFile", baseName(record.fileName).c_str());
     const RIRSceneCollection target = record;
     ClearSceneData();
-    Load(target.filePath.string().c_str());
+    Load(target.filePath.string().c_str(), remigrate);
     RefreshSceneCollections(false);
     markCurrentProductCollection(target);
     UpdateTitleBar();

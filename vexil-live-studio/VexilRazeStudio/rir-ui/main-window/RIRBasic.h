@@ -241,6 +241,8 @@ protected:
     bool verticalPreviewShown = false;
     // The channel store's answer whether a YouTube channel existed at start.
     virtual bool youTubeChannelAtStart(QString &) { return false; }
+    // The monotonic clock that spaces YouTube dock creations (os_gettime_ns).
+    virtual uint64_t youTubeDockClock() const;
     // True when an installed RIR of a supported version is present.
     virtual bool IsRIRPluginVersionSupported() const { return false; }
     // True when the application holds a collection file to open at launch.
@@ -320,6 +322,10 @@ public:
     void DeferSaveBegin();
     void DeferSaveEnd();
     void Load(const char *file);
+    // With remigrate the loaded collection's coordinates count as absolute anew.
+    void Load(const char *file, bool remigrate);
+    // Absolute coordinates on or off, in the core and for the next save.
+    void DisableRelativeCoordinates(bool enable);
     void ClearSceneData();
     void CreateDefaultScene(bool firstStart);
     // The default desktop audio and microphone of a new collection (RIRBasic-first-run.cpp).
@@ -933,6 +939,10 @@ public:
     Q_INVOKABLE void RemoveDockWidget(const QString &name);
     class YouTubeAppDock *GetYouTubeAppDock();
     void DeleteYouTubeAppDock();
+    // The product window's detach action on a browser dock's title bar.
+    virtual void createBrowserDockButton(class RIRDock *, const QString &, bool) {}
+    // The YouTube channel id the channel store gave at start (empty when none).
+    QString YouTubeChannelAtStart() const { return youTubeAtStart; }
     // A business platform's dock with its page address.
     void AddBusinessDock(QDockWidget *dock, const QString &url);
     QAction *ExtraBrowserSeparator() const { return extraBrowserSeparator; }
@@ -1292,6 +1302,8 @@ public slots:
     void on_actionExportProfile_triggered();
     void on_actionShowProfileFolder_triggered();
     void on_actionNewSceneCollection_triggered();
+    // Saves the current collection at its migration base size and loads it again.
+    void on_actionRemigrateSceneCollection_triggered();
     void HideAudioControl();
     void UnhideAllAudioControls();
     void ToggleHideMixer();
@@ -1447,6 +1459,8 @@ private:
     bool editPropertiesMode = false;
     bool vcamEnabled = false;
     QString youTubeAtStart;
+    // os_gettime_ns() of the last YouTube dock creation; 0 before the first.
+    uint64_t lastYouTubeDockCreated = 0;
     QPointer<QSystemTrayIcon> trayIcon;
     QPointer<QAction> showHide;
     QPointer<QAction> sysTrayVirtualCam;

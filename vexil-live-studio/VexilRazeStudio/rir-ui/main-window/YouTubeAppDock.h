@@ -1,16 +1,85 @@
 #pragma once
-// The browser dock of the YouTube live control panel (main thread). Not
-// built yet: the dock has no page; only the one-time clean-up of the legacy
-// YouTube browser docks is done.
-#include <RIRDock.h>
+// The browser dock of the YouTube live control panel (main thread): the
+// studio site's live console for the signed-in channel. The page is told of
+// the broadcast through a start-up script, which carries the last event so
+// that a reload replays it, and through events run in the page.
+#include <BrowserDock.h>
 
-class YouTubeAppDock : public RIRDock
+#include <QPointer>
+#include <QString>
+
+#include <string>
+
+class QCefWidget;
+
+class YouTubeAppDock : public BrowserDock
 {
     Q_OBJECT
 public:
-    explicit YouTubeAppDock(const QString &title);
+    enum streaming_mode_t : int32_t { YTSM_ACCOUNT = 0, YTSM_STREAM_KEY = 1 };
+
+    // main: the window the dock joins (the application's when null).
+    explicit YouTubeAppDock(const QString &title, class RIRBasic *main = nullptr);
+
+    // A channel of the store named like YouTube with the platform-channel type.
+    static bool IsYouTubeService();
+    static bool IsYTServiceSelected();
+
+    void AccountConnected();
+    void AccountDisconnected();
+    // Reloads the console for the current channel and broadcast.
+    void Update();
+    // The platform's answer when the live information was saved.
+    void setVideoId(bool created, QString videoId);
+    void IngestionStarted();
+    void IngestionStopped();
+    void IngestionStarted(const char *videoId, streaming_mode_t mode);
+    void IngestionStopped(const char *videoId, streaming_mode_t mode);
+    void BroadcastCreated(const char *videoId);
+    void BroadcastSelected(const char *videoId);
+    void SetVisibleYTAppDockInMenu(bool visible);
+
+    bool IsUserSignedIntoYT() { return true; }
+    void *GetYTApi() { return nullptr; }
+    void ReloadChatDock() {}
+
+    QString channelId() const { return channel; }
+    QString videoId() const { return video; }
 
     // Once per installation (global [General] "YtDockCleanupDone"): removes
-    // the legacy YouTube docks from [BasicWindow] "ExtraBrowserDocks".
+    // the custom browser docks that show an old studio video page.
     static void CleanupYouTubeUrls();
+
+    // The studio site (global [YouTube] "StudioAddress", https; plain http
+    // only to a loopback host) and the sites whose sign-in cookies a sign-out
+    // clears ([YouTube] "CookieAddress", "AccountAddress").
+    static QString StudioAddress();
+    static QString CookieAddress();
+    static QString AccountAddress();
+    // The scripts run in the console page.
+    static std::string EventScript(const std::string &host, const char *event, const char *channelId,
+                                   const char *videoId, streaming_mode_t mode);
+    static std::string InitScript(const std::string &host, const std::string &version, streaming_mode_t mode,
+                                  const char *event, const char *channelId, const char *videoId);
+
+public slots:
+    void SettingsUpdated(bool cleanup = false);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void AddYouTubeAppDock();
+    std::string InitYTUserUrl();
+    void CreateBrowserWidget(const std::string &url);
+    void DispatchYTEvent(const char *event, const char *videoId, streaming_mode_t mode);
+    void SetInitEvent(streaming_mode_t mode, const char *event = nullptr, const char *videoId = nullptr,
+                      const char *channelId = nullptr);
+    void UpdateChannelId();
+    void UpdateVideoId();
+
+    QPointer<class RIRBasic> owner;
+    QString channel;
+    QString video;
+    QPointer<QCefWidget> cefWidget;
 };

@@ -500,6 +500,10 @@ public:
     // ---- Detach actions of browser and other added docks, the chat dock's first
     // place (VEXBasic-browser-docks.cpp).
     void CreateAdvancedButtonForBrowserDock(RIRDock *dock, const QString &uuid, bool forceDetachText);
+    void createBrowserDockButton(RIRDock *dock, const QString &uuid, bool forceDetachText) override
+    {
+        CreateAdvancedButtonForBrowserDock(dock, uuid, forceDetachText);
+    }
     // The window's docks beyond the four of its form and the base window's controls
     // and stats docks: added, browser and business-platform docks, oldest first.
     QList<QDockWidget *> otherDocks() const;

@@ -785,3 +785,101 @@ TEST_F(MainWindowCore, ConfiguredTransitionsLoadIntoTheDockAndAreSavedBack)
 } // namespace
 
 #include "main_window_core_test.moc"
+
+// The canvas width when the collection is about to be saved for a migration.
+uint32_t g_widthAtChanging = 0;
+
+void noteCanvasAtChanging(enum rir_frontend_event event, void *)
+{
+    rir_video_info video = {};
+    if (event == RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING && rir_get_video_info(&video))
+        g_widthAtChanging = video.base_width;
+}
+
+TEST_F(MainWindowCore, RemigrationRefusesWhereItCannotAndOtherwiseReloadsWithAbsoluteCoordinates)
+{
+    struct Case
+    {
+        const char *name;
+        const char *coordinates; // replaces the fixture's "version": 2
+        QDialogButtonBox::StandardButton answer;
+        const char *warning; // the refusal's text key; null when it asks
+        bool reloads;
+        uint32_t savedAtWidth; // the canvas while the migrating save runs
+    };
+    const Case cases[] = {
+        {"relative, no base size", R"("version": 2)", QDialogButtonBox::NoButton,
+         "Basic.Main.RemigrateSceneCollection.CannotMigrate.UnknownBaseResolution", false, 0},
+        {"relative, base size of the canvas", R"("version": 2, "migration_resolution": {"x": 320, "y": 180})",
+         QDialogButtonBox::NoButton, "Basic.Main.RemigrateSceneCollection.CannotMigrate.BaseResolutionMatches", false,
+         0},
+        {"relative, declined", R"("version": 2, "migration_resolution": {"x": 640, "y": 360})", QDialogButtonBox::No,
+         nullptr, false, 0},
+        {"relative, accepted", R"("version": 2, "migration_resolution": {"x": 640, "y": 360})", QDialogButtonBox::Yes,
+         nullptr, true, 640},
+        {"absolute, accepted", R"("version": 1)", QDialogButtonBox::Yes, nullptr, true, 320},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray file = kCollection;
+        file.replace(R"("version": 2)", c.coordinates);
+        writeFile(collectionPath, file);
+        openWindow();
+        rir_frontend_add_event_callback(noteCanvasAtChanging, nullptr);
+        const QByteArray before = vex::test::readFile(collectionPath);
+        const bool wasAbsolute = window->CollectionState().absoluteCoordinates;
+        g_events.clear();
+        g_widthAtChanging = 0;
+
+        int alerts = 0;
+        QString message;
+        vex::test::answerNextModal<VEXAlertView>(
+            [&message, &c](VEXAlertView *alert) {
+                message = alert->messageLabel()->text();
+                const auto button = c.warning ? QDialogButtonBox::Ok : c.answer;
+                alert->buttonBox()->button(button)->click();
+            },
+            &alerts);
+        window->Ui()->actionRemigrateSceneCollection->trigger();
+        EXPECT_EQ(alerts, 1);
+        const QString asked = c.warning
+                                  ? QTStr(c.warning)
+                                  : QTStr("Basic.Main.RemigrateSceneCollection.Text").arg("Fixture").arg(320).arg(180);
+        EXPECT_EQ(message, asked);
+
+        rir_video_info video = {};
+        ASSERT_TRUE(rir_get_video_info(&video));
+        EXPECT_EQ(video.base_width, 320u) << "the configured canvas is back";
+        EXPECT_EQ(video.base_height, 180u);
+        if (!c.reloads) {
+            EXPECT_TRUE(g_events.empty());
+            EXPECT_EQ(vex::test::readFile(collectionPath), before) << "nothing saved";
+            EXPECT_EQ(window->CollectionState().absoluteCoordinates, wasAbsolute);
+        } else {
+            std::vector<int> told;
+            for (int event : g_events)
+                if (event == RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING ||
+                    event == RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED ||
+                    event == RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED)
+                    told.push_back(event);
+            EXPECT_EQ(told, (std::vector<int>{RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING,
+                                              RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED,
+                                              RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED}));
+            EXPECT_EQ(g_widthAtChanging, c.savedAtWidth);
+            EXPECT_TRUE(window->CollectionState().absoluteCoordinates);
+            if (!wasAbsolute) {
+                EXPECT_EQ(window->Ui()->actionRemigrateSceneCollection->text(),
+                          QTStr("Basic.MainMenu.SceneCollection.Migrate"));
+            }
+            EXPECT_EQ(currentSceneName(), QStringLiteral("Main")) << "the collection is loaded again";
+            EXPECT_EQ(window->SceneDock()->FindItems(QStringLiteral("Second")).size(), 1);
+            window->SaveProjectNow();
+            const QJsonObject saved = readJson(collectionPath);
+            EXPECT_EQ(saved.value("version").toInt(), 1) << "saved with absolute coordinates";
+            EXPECT_EQ(saved.value("resolution").toObject().value("x").toInt(), 320);
+            EXPECT_EQ(sceneNames(saved), (QStringList{"Main", "Second"}));
+        }
+        rir_frontend_remove_event_callback(noteCanvasAtChanging, nullptr);
+        closeWindow();
+    }
+}
