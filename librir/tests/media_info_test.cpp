@@ -115,6 +115,38 @@ TEST_F(MediaInfo, VideoSizeFrameCountAndFirstFrameMatchFfmpeg)
     mi_free(&info);
 }
 
+TEST_F(MediaInfo, FirstFramesOfNarrowAndOddSizesAreWholeAndLeaveTheHeapIntact)
+{
+    // Rows whose bytes are no multiple of the scaler's vector width: it writes past the
+    // picture's last row, which once overran the buffer (and broke the heap at its free).
+    struct Case
+    {
+        int width;
+        int height;
+    };
+    for (const Case c : {Case{90, 160}, Case{18, 10}, Case{2, 2}, Case{162, 90}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const QString clip = path(qPrintable(QStringLiteral("odd-%1x%2.mp4").arg(c.width).arg(c.height)));
+        ASSERT_EQ(
+            ffmpeg({"-f", "lavfi", "-i", QStringLiteral("color=c=0x20B030:s=%1x%2:r=10:d=1").arg(c.width).arg(c.height),
+                    "-c:v", "mpeg4", "-q:v", "2", clip}),
+            0);
+        for (int round = 0; round < 3; ++round) {
+            media_info_t info{};
+            ASSERT_TRUE(mi_open(&info, clip.toUtf8().constData(), MI_OPEN_TAGS_AND_PICTURES));
+            mi_obj *first = mi_get_obj(&info, "first_frame_obj");
+            ASSERT_TRUE(first);
+            EXPECT_EQ(first->width, c.width);
+            EXPECT_EQ(first->height, c.height);
+            EXPECT_EQ(first->size, size_t(c.width) * size_t(c.height) * 4);
+            const QImage picture(first->data, c.width, c.height, c.width * 4, QImage::Format_RGBX8888);
+            const QColor centre = picture.pixelColor(c.width / 2, c.height / 2);
+            EXPECT_NEAR(centre.green(), 0xB0, 24);
+            mi_free(&info);
+        }
+    }
+}
+
 TEST_F(MediaInfo, OpensOnlyMediaFromFilesAndHttp)
 {
     ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", "aevalsrc=0:s=8000:d=1", path("quiet.wav")}), 0);
