@@ -2,15 +2,20 @@
 // with the backup and the fall-back to an empty collection, clearing.
 #include "RIRBasic.h"
 #include "ISceneCollections.h"
+#include "RIRBasicPreview.h"
+#include "collection-load.h"
 #include "ui_RIRBasic.h"
 
 #include <SourceTree.h>
+#include <VEXAudioControl.h>
+#include <VEXDrawPenMgr.h>
 #include <VEXMixerOrderHelper.h>
 #include <VEXSceneListView.h>
 
 #include <RIRApp.h>
 
 #include <liblog.h>
+#include <vex-performance.h>
 
 #include <rir/rir-scene.h>
 #include <rir/rir-transition.h>
@@ -19,8 +24,10 @@
 #include <RIRStudioAPI.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <cstdio>
 #include <algorithm>
+#include <filesystem>
 #include <QMessageBox>
 #include <QMetaObject>
 
@@ -53,6 +60,32 @@ std::vector<std::string> ordered_scenes(const std::vector<std::string> &saved)
         if (std::find(order.begin(), order.end(), name) == order.end())
             order.push_back(name);
     return order;
+}
+
+VEXPreviewLayout layoutOf(const RIRBasicPreview *preview)
+{
+    VEXPreviewLayout layout;
+    layout.locked = preview->UserLocked();
+    layout.scalingEnabled = preview->IsFixedScaling();
+    layout.scalingLevel = preview->GetScalingLevel();
+    layout.scrollX = preview->GetScrollX();
+    layout.scrollY = preview->GetScrollY();
+    return layout;
+}
+
+// The saved zoom and offsets of a fixed-scaled preview; the preview is told
+// when its fixed scaling changes and that it was resized.
+void applyScaling(RIRBasicPreview *preview, const VEXPreviewLayout &layout)
+{
+    if (layout.scalingEnabled) {
+        preview->SetScalingLevel(layout.scalingLevel);
+        preview->SetScrollingOffset(layout.scrollX, layout.scrollY);
+    }
+    if (preview->IsFixedScaling() != layout.scalingEnabled) {
+        preview->SetFixedScaling(layout.scalingEnabled);
+        emit preview->fixedScalingChanged(layout.scalingEnabled);
+    }
+    emit preview->DisplayResized();
 }
 
 void tell_user(QWidget *parent, const QString &text)
@@ -182,6 +215,20 @@ void RIRBasic::Save(const char *file)
     if (api)
         api->on_save(moduleSaveData);
     rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig, vex_is_dual_output_on());
+    // The previews' lock and scaling and the virtual camera as they are now,
+    // in the collection and its dual-output copy.
+    const auto setLive = [this](rir_data_t *target) {
+        vex_collection_set_preview_layout(target, layoutOf(ui->preview), false);
+        if (verticalDisplay)
+            vex_collection_set_preview_layout(target, layoutOf(verticalDisplay), true);
+        if (vcamEnabled)
+            vex_collection_set_vcam_config(target, vcamConfig);
+    };
+    setLive(data);
+    if (rir_data_t *dual = rir_data_get_obj(data, "dualOutput")) {
+        setLive(dual);
+        rir_data_release(dual);
+    }
     if (VEXMixerOrderHelper *order = MixerOrder())
         order->Save(data);
     if (sceneCollections)
@@ -244,6 +291,7 @@ void RIRBasic::CreateDefaultScene(bool firstStart)
 
 void RIRBasic::Load(const char *file)
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "Load", __FILE__, __LINE__, "");
     ++saveBlockCount;
     loadingCollection = true;
     collectionSaveRefused = false;
@@ -251,26 +299,32 @@ void RIRBasic::Load(const char *file)
 
     VEXCollectionRead read = vex_collection_read(file);
     bool loaded = false;
+    bool masterMuteSaved = false;
     if (read.data) {
         if (read.result == VEXCollectionReadResult::LoadedBackup)
             blog(LOG_WARNING, "Scene collection '%s' could not be read, loaded its backup", file);
-        // The saved mixer order is read before the scenes exist, so their
-        // creation keeps it; the global devices join it once loaded.
-        if (VEXMixerOrderHelper *order = MixerOrder())
-            order->Load(read.data);
-        loaded = vex_collection_apply(read.data, collection, collectionSources);
-        EnterGlobalAudioDevicesInMixerOrder();
-        if (sceneCollections)
-            sceneCollections->CollectionLoaded(read.data);
+        // The modules see their data before any source exists.
         rir_data_t *modules = rir_data_get_obj(read.data, "modules");
         if (moduleSaveData)
             rir_data_release(moduleSaveData);
         moduleSaveData = modules;
-        rir_data_t *colors = rir_data_get_obj(read.data, "source_recent_color_config");
-        if (recentColorConfig)
-            rir_data_release(recentColorConfig);
-        recentColorConfig = colors;
-        rir_data_release(read.data);
+        if (api && moduleSaveData)
+            api->on_preload(moduleSaveData);
+        // The saved mixer order is read before the scenes exist, so their
+        // creation keeps it; the global devices join it once loaded.
+        if (VEXMixerOrderHelper *order = MixerOrder())
+            order->Load(read.data);
+        if (VEXAudioControl::Exists())
+            masterMuteSaved = VEXAudioControl::instance()->CheckMasterAudioStatus(read.data);
+        blog(LOG_INFO, "----------- prepare load sources");
+        const uint64_t start = os_gettime_ns();
+        loaded = vex_collection_apply(read.data, collection, collectionSources);
+        if (loaded) {
+            blog(LOG_INFO, "------------- finish load sources");
+            VEX_LOG_INFO("main/scene", "rir_load_sources take %u seconds for %s",
+                         unsigned((os_gettime_ns() - start) / 1000000000ULL), file);
+        }
+        EnterGlobalAudioDevicesInMixerOrder();
     }
 
     if (read.result == VEXCollectionReadResult::Unreadable) {
@@ -285,6 +339,8 @@ void RIRBasic::Load(const char *file)
     }
 
     if (!loaded) {
+        if (read.data)
+            rir_data_release(read.data);
         if (read.data == nullptr && read.result == VEXCollectionReadResult::Missing)
             blog(LOG_INFO, "No scene collection file found, creating default scene");
         CreateDefaultScene(true);
@@ -294,6 +350,19 @@ void RIRBasic::Load(const char *file)
         if (!collectionSaveRefused)
             SaveProjectNow();
         return;
+    }
+
+    // The collection's name, and its file when it lies in the collections
+    // folder (saves go to the configured file there), are the configured ones.
+    if (config_t *global = GetGlobalConfig()) {
+        if (!collection.name.empty())
+            config_set_string(global, "Basic", "SceneCollection", collection.name.c_str());
+        char folder[1024];
+        const std::filesystem::path path = std::filesystem::path(file).lexically_normal();
+        if (GetAppConfigPath(folder, sizeof(folder), "VexilRazeStudio/basic/scenes/") > 0 &&
+            path.parent_path() == std::filesystem::path(folder).lexically_normal().parent_path() &&
+            !path.stem().empty())
+            config_set_string(global, "Basic", "SceneCollectionFile", path.stem().string().c_str());
     }
 
     rir_source_t *scene =
@@ -312,9 +381,15 @@ void RIRBasic::Load(const char *file)
     }
     collection.sceneOrder = ordered_scenes(collection.sceneOrder);
 
-    --saveBlockCount;
-    loadingCollection = false;
     FillSceneDock();
+    if (VEXAudioControl::Exists())
+        VEXAudioControl::instance()->InitControlStatus(read.data, masterMuteSaved);
+    if (sceneCollections)
+        sceneCollections->CollectionLoaded(read.data);
+    rir_data_t *colors = rir_data_get_obj(read.data, "source_recent_color_config");
+    if (recentColorConfig)
+        rir_data_release(recentColorConfig);
+    recentColorConfig = colors;
     SortVolumeControls();
 
     config_t *global = GetGlobalConfig();
@@ -323,4 +398,44 @@ void RIRBasic::Load(const char *file)
         OpenSavedProjectors();
         activateWindow();
     }
+
+    // The previews' lock and scaling; the drawing pen keeps the horizontal one locked.
+    const VEXPreviewLayout horizontal = vex_collection_preview_layout(read.data, false);
+    ui->preview->SetUserLocked(horizontal.locked);
+    const bool locked = horizontal.locked || VEXDrawPenMgr::Instance()->IsDrawPenMode();
+    ui->preview->SetLocked(locked);
+    ui->actionLockPreview->setChecked(locked);
+    const VEXPreviewLayout vertical = vex_collection_preview_layout(read.data, true);
+    if (vertical.locked) {
+        RIRBasicPreview *display = CreateVerticalDisplay();
+        display->SetUserLocked(true);
+        display->SetLocked(true);
+    }
+    if (!horizontal.scalingEnabled) {
+        previewScrollBarsShown = false;
+        ui->previewXScrollBar->hide();
+        ui->previewYScrollBar->hide();
+    }
+    applyScaling(ui->preview, horizontal);
+    if (verticalDisplay)
+        applyScaling(verticalDisplay, vertical);
+
+    if (vcamEnabled)
+        vcamConfig = vex_collection_vcam_config(read.data);
+
+    // The modules get their data back once the collection stands.
+    if (api && moduleSaveData)
+        api->on_load(moduleSaveData);
+    rir_data_release(read.data);
+
+    vex_collection_log_scenes(collection.sceneOrder);
+
+    --saveBlockCount;
+    if (vcamEnabled && outputHandler.operator->())
+        outputHandler->UpdateVirtualCamOutputSource();
+    OnEvent(RIR_FRONTEND_EVENT_SCENE_CHANGED);
+    OnEvent(RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+    loadingCollection = false;
+    if (VEXSceneListView *dock = SceneDock())
+        dock->RefreshScene(true);
 }

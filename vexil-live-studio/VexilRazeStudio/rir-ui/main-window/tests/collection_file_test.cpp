@@ -1,6 +1,7 @@
 // The scene-collection file: a writer killed at any moment leaves the old
 // or the new collection; unreadable files are reported and left alone; a
-// collection of scenes and sources loads back to the same file.
+// collection of scenes and sources loads back to the same file; the virtual
+// camera's and the previews' keys read their older forms and write back.
 #include "collection-file.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include "vex-bundle-module.h"
+// After <csignal>: the core's own signal.h, reached through these headers, would hide the system one.
+#include "collection-load.h"
 
 extern char **environ;
 
@@ -302,4 +305,56 @@ TEST(CollectionFile, CollectionLoadsBackToTheSameFile)
         rir_source_release(source);
     vex_collection_clear_sources();
     rir_shutdown();
+}
+
+TEST(CollectionFile, TheVirtualCameraAndPreviewKeysReadTheirOlderFormsAndWriteBack)
+{
+    struct Case
+    {
+        const char *json;
+        int type;
+        const char *scene;
+        const char *source;
+    };
+    const Case cases[] = {
+        {R"({})", 3, "", ""},
+        {R"({"virtual-camera": {"type2": 1, "scene": "Main"}})", 1, "Main", ""},
+        {R"({"virtual-camera": {"type2": 2, "source": "Cam"}})", 2, "", "Cam"},
+        {R"({"virtual-camera": {"type2": 0, "type": 2, "source": "Cam"}})", 2, "", "Cam"},
+        {R"({"virtual-camera": {"type2": 0, "type": 0, "internal": 1}})", 4, "", ""},
+        {R"({"virtual-camera": {"internal": 0}})", 3, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        rir_data_t *data = rir_data_create_from_json(c.json);
+        const VCamConfig config = vex_collection_vcam_config(data);
+        EXPECT_EQ(config.type, c.type);
+        EXPECT_EQ(config.scene, c.scene);
+        EXPECT_EQ(config.source, c.source);
+        rir_data_t *written = rir_data_create();
+        vex_collection_set_vcam_config(written, config);
+        const VCamConfig back = vex_collection_vcam_config(written);
+        EXPECT_EQ(back.type, config.type);
+        EXPECT_EQ(back.scene, config.scene);
+        EXPECT_EQ(back.source, config.source);
+        rir_data_release(written);
+        rir_data_release(data);
+    }
+
+    // Each preview's five keys, written and read back without touching the other's.
+    rir_data_t *data = rir_data_create();
+    vex_collection_set_preview_layout(data, VEXPreviewLayout{true, true, -2, 3.5f, 8.0f}, true);
+    vex_collection_set_preview_layout(data, VEXPreviewLayout{false, true, 4, -1.0f, 0.5f}, false);
+    const VEXPreviewLayout vertical = vex_collection_preview_layout(data, true);
+    const VEXPreviewLayout horizontal = vex_collection_preview_layout(data, false);
+    EXPECT_TRUE(vertical.locked && vertical.scalingEnabled);
+    EXPECT_EQ(vertical.scalingLevel, -2);
+    EXPECT_FLOAT_EQ(vertical.scrollX, 3.5f);
+    EXPECT_FLOAT_EQ(vertical.scrollY, 8.0f);
+    EXPECT_FALSE(horizontal.locked);
+    EXPECT_EQ(horizontal.scalingLevel, 4);
+    EXPECT_FLOAT_EQ(horizontal.scrollX, -1.0f);
+    EXPECT_TRUE(rir_data_get_bool(data, "vertical_preview_locked"));
+    EXPECT_EQ(rir_data_get_int(data, "vertical_scaling_level"), -2);
+    rir_data_release(data);
 }

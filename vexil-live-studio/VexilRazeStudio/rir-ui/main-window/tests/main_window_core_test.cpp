@@ -2,8 +2,10 @@
 // appear in the dock and a click switches to them, a hotkey hides an item,
 // profiles and collections are made and switched with their files on disk
 // following, a moved dock is found there after a restart, and quitting while
-// a recording runs asks, stops it and saves.
+// a recording runs asks, stops it and saves; loading hands the modules their
+// data in its order and restores the previews' lock and scaling.
 #include <RIRBasic.h>
+#include <RIRBasicPreview.h>
 #include <ui_RIRBasic.h>
 
 #include <RIRApp.h>
@@ -44,6 +46,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTest>
@@ -780,6 +783,125 @@ TEST_F(MainWindowCore, ConfiguredTransitionsLoadIntoTheDockAndAreSavedBack)
     EXPECT_EQ(byName["Slow Swipe"].value("id").toString(), "swipe_transition");
     EXPECT_EQ(byName["Slow Swipe"].value("settings").toObject().value("direction").toString(), "up");
     EXPECT_EQ(byName["Elsewhere"].value("settings").toObject().value("kept").toInt(), 7);
+}
+
+// What the loading order lets a module see: its data before any source
+// exists, then once the scenes stand with the current one chosen, then the
+// scene events; the previews get the file's lock and scaling, and the save
+// writes what the user made of them.
+struct LoadStep
+{
+    std::string what;
+    int scenes = 0;
+    std::string current;
+    long long moduleValue = 0;
+};
+std::vector<LoadStep> g_loadSteps;
+ProductWindow *g_loadingWindow = nullptr;
+
+int sceneCount()
+{
+    int count = 0;
+    rir_enum_scenes(
+        [](void *param, rir_source_t *) {
+            ++*static_cast<int *>(param);
+            return true;
+        },
+        &count);
+    return count;
+}
+
+LoadStep loadStep(const char *what, rir_data_t *modules)
+{
+    LoadStep step{what, sceneCount(), {}, 0};
+    if (g_loadingWindow)
+        if (RIRSource scene = g_loadingWindow->GetCurrentSceneSource())
+            step.current = rir_source_get_name(scene);
+    if (rir_data_t *probe = modules ? rir_data_get_obj(modules, "probe") : nullptr) {
+        step.moduleValue = rir_data_get_int(probe, "value");
+        rir_data_release(probe);
+    }
+    return step;
+}
+
+void recordPreload(rir_data_t *data, bool, void *)
+{
+    g_loadSteps.push_back(loadStep("preload", data));
+}
+
+void recordLoadOrSave(rir_data_t *data, bool saving, void *)
+{
+    if (!saving)
+        g_loadSteps.push_back(loadStep("load", data));
+}
+
+void recordSceneEvent(enum rir_frontend_event event, void *)
+{
+    if (event == RIR_FRONTEND_EVENT_SCENE_CHANGED)
+        g_loadSteps.push_back(loadStep("scene changed", nullptr));
+    else if (event == RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED)
+        g_loadSteps.push_back(loadStep("preview scene changed", nullptr));
+}
+
+TEST_F(MainWindowCore, LoadingHandsModulesTheirDataInOrderAndRestoresThePreviewsLayout)
+{
+    QJsonObject collection = QJsonDocument::fromJson(kCollection).object();
+    collection["modules"] = QJsonObject{{"probe", QJsonObject{{"value", 7}}}};
+    collection["preview_locked"] = true;
+    collection["scaling_enabled"] = true;
+    collection["scaling_level"] = 3;
+    collection["scaling_off_x"] = 12.5;
+    collection["scaling_off_y"] = -4.0;
+    writeFile(collectionPath, QJsonDocument(collection).toJson());
+    openWindow();
+    config_set_string(global, "Basic", "SceneCollection", "Elsewhere");
+
+    g_loadingWindow = window;
+    g_loadSteps.clear();
+    rir_frontend_add_preload_callback(recordPreload, nullptr);
+    rir_frontend_add_save_callback(recordLoadOrSave, nullptr);
+    rir_frontend_add_event_callback(recordSceneEvent, nullptr);
+    const auto stop = qScopeGuard([] {
+        rir_frontend_remove_preload_callback(recordPreload, nullptr);
+        rir_frontend_remove_save_callback(recordLoadOrSave, nullptr);
+        rir_frontend_remove_event_callback(recordSceneEvent, nullptr);
+        g_loadingWindow = nullptr;
+    });
+    window->ClearSceneData();
+    window->Load(collectionPath.toUtf8().constData());
+
+    std::vector<std::string> order;
+    for (const LoadStep &step : g_loadSteps)
+        order.push_back(step.what);
+    ASSERT_EQ(order, (std::vector<std::string>{"preload", "load", "scene changed", "preview scene changed"}));
+    EXPECT_EQ(g_loadSteps[0].scenes, 0) << "the modules' data comes before the sources";
+    EXPECT_EQ(g_loadSteps[0].moduleValue, 7);
+    EXPECT_EQ(g_loadSteps[1].scenes, 2);
+    EXPECT_EQ(g_loadSteps[1].current, "Main") << "the scene is chosen before the modules load";
+    EXPECT_EQ(g_loadSteps[1].moduleValue, 7);
+    EXPECT_EQ(g_loadSteps[2].current, "Main");
+    EXPECT_FALSE(window->IsLoadingCollection());
+    EXPECT_EQ(window->SaveBlockCount(), 0);
+    EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollection"), "Fixture") << "the file names its collection";
+    EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollectionFile"), "fixture");
+
+    RIRBasicPreview *preview = window->Ui()->preview;
+    EXPECT_TRUE(preview->UserLocked());
+    EXPECT_TRUE(preview->Locked());
+    EXPECT_TRUE(window->Ui()->actionLockPreview->isChecked());
+    EXPECT_TRUE(preview->IsFixedScaling());
+    EXPECT_EQ(preview->GetScalingLevel(), 3);
+    EXPECT_FLOAT_EQ(preview->GetScrollX(), 12.5f);
+    EXPECT_FLOAT_EQ(preview->GetScrollY(), -4.0f);
+
+    // The user unlocks the preview and goes back to fitting it in the window.
+    window->Ui()->actionLockPreview->trigger();
+    window->Ui()->actionScaleWindow->trigger();
+    window->SaveProjectNow();
+    const QJsonObject saved = readJson(collectionPath);
+    EXPECT_FALSE(saved.value("preview_locked").toBool());
+    EXPECT_FALSE(saved.value("scaling_enabled").toBool());
+    EXPECT_EQ(saved.value("modules").toObject().value("probe").toObject().value("value").toInt(), 7);
 }
 
 } // namespace
