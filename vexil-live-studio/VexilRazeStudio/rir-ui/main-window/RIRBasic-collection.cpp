@@ -74,7 +74,9 @@ VEXPreviewLayout layoutOf(const RIRBasicPreview *preview)
 }
 
 // The saved zoom and offsets of a fixed-scaled preview; the preview is told
-// when its fixed scaling changes and that it was resized.
+// when its fixed scaling changes, and a shown one that it was resized (one
+// not shown yet lays itself out when it shows: told before, the window sized
+// its context bar for no width and left the source actions disabled).
 void applyScaling(RIRBasicPreview *preview, const VEXPreviewLayout &layout)
 {
     if (layout.scalingEnabled) {
@@ -85,7 +87,8 @@ void applyScaling(RIRBasicPreview *preview, const VEXPreviewLayout &layout)
         preview->SetFixedScaling(layout.scalingEnabled);
         emit preview->fixedScalingChanged(layout.scalingEnabled);
     }
-    emit preview->DisplayResized();
+    if (preview->isVisible())
+        emit preview->DisplayResized();
 }
 
 void tell_user(QWidget *parent, const QString &text)
