@@ -27,7 +27,7 @@ public:
 
     // Only while detached.
     void setKey(const QString &key);
-    QString key() const { return key_; }
+    QString key() const { return m_key; }
     // The name under /dev/shm that the key maps to.
     static QByteArray nativeName(const QString &key);
     // Removes the segments of this kind whose users all ended without
@@ -38,17 +38,17 @@ public:
     bool attach();
     // The last process to detach removes the segment.
     bool detach();
-    bool isAttached() const { return header_ != nullptr; }
+    bool isAttached() const { return m_header != nullptr; }
 
     bool lock();
     bool unlock();
 
     void *data();
     const void *constData() const;
-    qsizetype size() const { return size_; }
+    qsizetype size() const { return m_size; }
 
-    Error error() const { return error_; }
-    QString errorString() const { return errorString_; }
+    Error error() const { return m_error; }
+    QString errorString() const { return m_errorString; }
 
 private:
     struct Header;
@@ -56,12 +56,12 @@ private:
     bool fail(Error error, const QString &text);
     bool mapOpened(int fd, qsizetype mappedBytes);
 
-    QString key_;
-    Header *header_ = nullptr;
-    qsizetype mappedBytes_ = 0;
-    qsizetype size_ = 0;
-    Error error_ = Error::NoError;
-    QString errorString_;
+    QString m_key;
+    Header *m_header = nullptr;
+    qsizetype m_mappedBytes = 0;
+    qsizetype m_size = 0;
+    Error m_error = Error::NoError;
+    QString m_errorString;
 };
 
 } // namespace vex::shm

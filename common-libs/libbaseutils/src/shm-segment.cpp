@@ -89,7 +89,7 @@ bool anyUserAlive(const pid_t *users)
 
 } // namespace
 
-NamedSegment::NamedSegment(const QString &key) : key_(key) {}
+NamedSegment::NamedSegment(const QString &key) : m_key(key) {}
 
 NamedSegment::~NamedSegment()
 {
@@ -99,7 +99,7 @@ NamedSegment::~NamedSegment()
 void NamedSegment::setKey(const QString &key)
 {
     if (!isAttached())
-        key_ = key;
+        m_key = key;
 }
 
 QByteArray NamedSegment::nativeName(const QString &key)
@@ -117,8 +117,8 @@ QByteArray NamedSegment::nativeName(const QString &key)
 
 bool NamedSegment::fail(Error error, const QString &text)
 {
-    error_ = error;
-    errorString_ = QStringLiteral("NamedSegment %1: %2").arg(key_, text);
+    m_error = error;
+    m_errorString = QStringLiteral("NamedSegment %1: %2").arg(m_key, text);
     return false;
 }
 
@@ -128,8 +128,8 @@ bool NamedSegment::mapOpened(int fd, qsizetype mappedBytes)
     ::close(fd);
     if (address == MAP_FAILED)
         return fail(Error::Unavailable, systemError("mmap"));
-    header_ = static_cast<Header *>(address);
-    mappedBytes_ = mappedBytes;
+    m_header = static_cast<Header *>(address);
+    m_mappedBytes = mappedBytes;
     return true;
 }
 
@@ -190,9 +190,9 @@ bool NamedSegment::create(qsizetype size)
     std::call_once(swept, [] { sweepAbandoned(); });
     if (isAttached())
         return fail(Error::AlreadyExists, QStringLiteral("already attached"));
-    if (key_.isEmpty() || size <= 0)
+    if (m_key.isEmpty() || size <= 0)
         return fail(Error::InvalidSize, QStringLiteral("no key or no size"));
-    const QByteArray name = nativeName(key_);
+    const QByteArray name = nativeName(m_key);
     const int fd = ::shm_open(name.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         return fail(errno == EEXIST ? Error::AlreadyExists : Error::Unavailable, systemError("shm_open"));
@@ -207,20 +207,20 @@ bool NamedSegment::create(qsizetype size)
         ::shm_unlink(name.constData());
         return false;
     }
-    header_->magic = kMagic;
-    header_->size = size;
-    std::fill(std::begin(header_->users), std::end(header_->users), pid_t(0));
-    header_->users[0] = ::getpid();
+    m_header->magic = kMagic;
+    m_header->size = size;
+    std::fill(std::begin(m_header->users), std::end(m_header->users), pid_t(0));
+    m_header->users[0] = ::getpid();
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
     pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
     pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
-    pthread_mutex_init(&header_->mutex, &attributes);
+    pthread_mutex_init(&m_header->mutex, &attributes);
     pthread_mutexattr_destroy(&attributes);
-    header_->ready.store(1, std::memory_order_release);
-    size_ = size;
-    error_ = Error::NoError;
-    errorString_.clear();
+    m_header->ready.store(1, std::memory_order_release);
+    m_size = size;
+    m_error = Error::NoError;
+    m_errorString.clear();
     return true;
 }
 
@@ -228,9 +228,9 @@ bool NamedSegment::attach()
 {
     if (isAttached())
         return fail(Error::AlreadyExists, QStringLiteral("already attached"));
-    if (key_.isEmpty())
+    if (m_key.isEmpty())
         return fail(Error::NotFound, QStringLiteral("no key"));
-    const int fd = ::shm_open(nativeName(key_).constData(), O_RDWR, 0);
+    const int fd = ::shm_open(nativeName(m_key).constData(), O_RDWR, 0);
     if (fd < 0)
         return fail(errno == ENOENT ? Error::NotFound : Error::Unavailable, systemError("shm_open"));
     // The creator sizes the object right after making it.
@@ -251,34 +251,34 @@ bool NamedSegment::attach()
     }
     if (!mapOpened(fd, qsizetype(info.st_size)))
         return false;
-    for (int waited = 0; header_->ready.load(std::memory_order_acquire) != 1; waited += 5) {
+    for (int waited = 0; m_header->ready.load(std::memory_order_acquire) != 1; waited += 5) {
         if (waited >= kSetUpWaitMs) {
-            ::munmap(header_, size_t(mappedBytes_));
-            header_ = nullptr;
+            ::munmap(m_header, size_t(m_mappedBytes));
+            m_header = nullptr;
             return fail(Error::InvalidSize, QStringLiteral("segment was never set up"));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (header_->magic != kMagic || header_->size <= 0 || header_->size > mappedBytes_ - kDataOffset) {
-        ::munmap(header_, size_t(mappedBytes_));
-        header_ = nullptr;
+    if (m_header->magic != kMagic || m_header->size <= 0 || m_header->size > m_mappedBytes - kDataOffset) {
+        ::munmap(m_header, size_t(m_mappedBytes));
+        m_header = nullptr;
         return fail(Error::InvalidSize, QStringLiteral("not a segment of this kind"));
     }
     if (!lock()) {
-        ::munmap(header_, size_t(mappedBytes_));
-        header_ = nullptr;
+        ::munmap(m_header, size_t(m_mappedBytes));
+        m_header = nullptr;
         return false;
     }
-    const bool added = addUser(header_->users);
+    const bool added = addUser(m_header->users);
     unlock();
     if (!added) {
-        ::munmap(header_, size_t(mappedBytes_));
-        header_ = nullptr;
+        ::munmap(m_header, size_t(m_mappedBytes));
+        m_header = nullptr;
         return fail(Error::Unavailable, QStringLiteral("too many users"));
     }
-    size_ = qsizetype(header_->size);
-    error_ = Error::NoError;
-    errorString_.clear();
+    m_size = qsizetype(m_header->size);
+    m_error = Error::NoError;
+    m_errorString.clear();
     return true;
 }
 
@@ -287,15 +287,15 @@ bool NamedSegment::detach()
     if (!isAttached())
         return false;
     const bool locked = lock();
-    removeUser(header_->users, ::getpid());
-    if (!anyUserAlive(header_->users))
-        ::shm_unlink(nativeName(key_).constData());
+    removeUser(m_header->users, ::getpid());
+    if (!anyUserAlive(m_header->users))
+        ::shm_unlink(nativeName(m_key).constData());
     if (locked)
         unlock();
-    ::munmap(header_, size_t(mappedBytes_));
-    header_ = nullptr;
-    mappedBytes_ = 0;
-    size_ = 0;
+    ::munmap(m_header, size_t(m_mappedBytes));
+    m_header = nullptr;
+    m_mappedBytes = 0;
+    m_size = 0;
     return true;
 }
 
@@ -303,10 +303,10 @@ bool NamedSegment::lock()
 {
     if (!isAttached())
         return fail(Error::NotFound, QStringLiteral("not attached"));
-    const int result = pthread_mutex_lock(&header_->mutex);
+    const int result = pthread_mutex_lock(&m_header->mutex);
     if (result == EOWNERDEAD) {
         // Its holder died; the records it guards are checked by their readers.
-        pthread_mutex_consistent(&header_->mutex);
+        pthread_mutex_consistent(&m_header->mutex);
         return true;
     }
     if (result != 0) {
@@ -320,17 +320,17 @@ bool NamedSegment::unlock()
 {
     if (!isAttached())
         return false;
-    return pthread_mutex_unlock(&header_->mutex) == 0;
+    return pthread_mutex_unlock(&m_header->mutex) == 0;
 }
 
 void *NamedSegment::data()
 {
-    return header_ ? reinterpret_cast<char *>(header_) + kDataOffset : nullptr;
+    return m_header ? reinterpret_cast<char *>(m_header) + kDataOffset : nullptr;
 }
 
 const void *NamedSegment::constData() const
 {
-    return header_ ? reinterpret_cast<const char *>(header_) + kDataOffset : nullptr;
+    return m_header ? reinterpret_cast<const char *>(m_header) + kDataOffset : nullptr;
 }
 
 } // namespace vex::shm

@@ -1,6 +1,6 @@
 // Main-process side of the channel: server, registry, child programs, monitor.
 
-#include "mainproc-impl.h"
+#include "mainproc-internal.h"
 
 #include "ipc-log.h"
 #include "peer-process.h"

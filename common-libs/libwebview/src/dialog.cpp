@@ -1,7 +1,7 @@
 // The browser dialog, modeless or modal.
-#include "dialog-impl.h"
+#include "dialog-internal.h"
 
-#include "widget-impl.h"
+#include "widget-internal.h"
 
 #include <vex-qobject-id.h>
 

@@ -1,8 +1,8 @@
 // The browser widget over the module's page widget.
-#include "widget-impl.h"
+#include "widget-internal.h"
 
 #include "browser-log.h"
-#include "dialog-impl.h"
+#include "dialog-internal.h"
 
 #include <rir-browser-qcef.h>
 #include <vex-async.h>

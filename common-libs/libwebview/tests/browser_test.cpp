@@ -3,7 +3,7 @@
 #include "vex-browser-test-env.h"
 
 #include "vex-browser.h"
-#include "widget-impl.h"
+#include "widget-internal.h"
 
 #include <rir-browser-qcef.h>
 #include <vex-stand-in-server.h>
