@@ -1,6 +1,6 @@
 // Ini files: every section that loads can be read and written again.
-#include "config-file.h"
-#include "base.h"
+#include <rir/config-file.h>
+#include <rir/base.h>
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Settings objects from JSON text: what parses is written out, and the written
 // text parses again into the same text.
-#include "rir-data.h"
-#include "base.h"
+#include <rir/rir-data.h>
+#include <rir/base.h>
 
 #include <cstdlib>
 #include <string>

@@ -1,8 +1,8 @@
 // Scene collections from outside: the core loads the sources, scenes, groups,
 // items and hotkeys of any JSON document, saves them, and what it saved loads
 // again into the same collection. Everything loaded is removed afterwards.
-#include "rir.h"
-#include "rir-vertical.h"
+#include <rir/rir.h>
+#include <rir/rir-vertical.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // Reference-holding look-ups of librir sources, scenes and scene items from names or
 // bare addresses. A null wrapper means "not found" (or "being destroyed").
 
-#include <rir.hpp>
+#include <rir/rir.hpp>
 
 #include <functional>
 #include <vector>

@@ -6,7 +6,7 @@
 #include <vex-app-info.h>
 
 #include <rir-frontend-api.h>
-#include <rir.h>
+#include <rir/rir.h>
 
 #include <QFile>
 

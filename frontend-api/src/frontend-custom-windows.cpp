@@ -5,7 +5,7 @@
 #include <VEXAlertView.h>
 #include <VEXToplevelView.h>
 
-#include <rir.h>
+#include <rir/rir.h>
 
 #include <QDir>
 #include <QFile>

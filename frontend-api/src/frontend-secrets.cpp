@@ -4,7 +4,7 @@
 
 #include "frontend-internal.h"
 
-#include <rir-module.h>
+#include <rir/rir-module.h>
 
 #include <QFileInfo>
 

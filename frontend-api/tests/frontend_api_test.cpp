@@ -1,8 +1,8 @@
 #include "studioapi-test-support.h"
 
 #include <VEXAlertView.h>
-#include <rir-module.h>
-#include <rir.h>
+#include <rir/rir-module.h>
+#include <rir/rir.h>
 
 #include <gtest/gtest.h>
 

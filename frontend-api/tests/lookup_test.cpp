@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <rir-frontend-api.h>
-#include <rir.h>
+#include <rir/rir.h>
 
 #include <algorithm>
 #include <string>

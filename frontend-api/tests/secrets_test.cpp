@@ -5,7 +5,7 @@
 
 #include <vex-frontend-oauth.h>
 
-#include <rir-module.h>
+#include <rir/rir-module.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Forwarders of the frontend interface to the installed callback table.
 #include "rir-frontend-api.h"
 
-#include "base.h"
-#include "bmem.h"
-#include "rir-source.h"
+#include <rir/base.h>
+#include <rir/bmem.h>
+#include <rir/rir-source.h>
 
 #include <atomic>
 #include <cstring>

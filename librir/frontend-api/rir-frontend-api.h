@@ -3,7 +3,7 @@
  * logs "Tried to call <name> with no callbacks!" and answers with a neutral value. */
 #pragma once
 
-#include "rir-defs.h"
+#include <rir/rir-defs.h>
 
 #ifdef __cplusplus
 #include <string>

@@ -1,8 +1,8 @@
 // The growing list of source references handed out by the frontend table.
 #include "rir-frontend-api.h"
 
-#include "bmem.h"
-#include "rir-source.h"
+#include <rir/bmem.h>
+#include <rir/rir-source.h>
 
 void rir_frontend_source_list_push(rir_frontend_source_list *list, rir_source_t *source)
 {

@@ -1,9 +1,9 @@
 // Log hooks, fatal errors, memory helpers and growable strings.
 #include <gtest/gtest.h>
 
-#include "base.h"
-#include "bmem.h"
-#include "dstr.h"
+#include <rir/base.h>
+#include <rir/bmem.h>
+#include <rir/dstr.h>
 
 #include <cstdio>
 #include <cstdlib>

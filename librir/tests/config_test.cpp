@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <vex-test-files.h>
 
-#include "base.h"
-#include "config-file.h"
-#include "platform.h"
-#include "profiler.h"
-#include "rir-core.h"
+#include <rir/base.h>
+#include <rir/config-file.h>
+#include <rir/platform.h>
+#include <rir/profiler.h>
+#include <rir/rir-core.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Life cycle of the core: start-up once, the core's own settings, the UI task route, switches.
-#include "rir-core.h"
+#include <rir/rir-core.h>
 
-#include "rir-data.h"
-#include "rir-module.h"
+#include <rir/rir-data.h>
+#include <rir/rir-module.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <vex-test-files.h>
 
-#include "rir-data.h"
+#include <rir/rir-data.h>
 
 #include <QByteArray>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Compositing of scene items: position, scale, rotation, crop, bounds, alignment, groups, alpha.
 #include "support/engine-test-support.h"
-#include "rir-vertical.h"
+#include <rir/rir-vertical.h>
 
 #include <functional>
 #include <vector>

@@ -2,8 +2,8 @@
 // reach the slot at the position the main program implements.
 #include "rir-frontend-api.h"
 
-#include "base.h"
-#include "bmem.h"
+#include <rir/base.h>
+#include <rir/bmem.h>
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Hotkeys: injected presses on scene items, bindings through save and load, signals, routing and key texts.
 #include <gtest/gtest.h>
 
-#include "rir.h"
-#include "rir-hotkey.h"
-#include "rir-source-info.h"
-#include "rir-vertical.h"
+#include <rir/rir.h>
+#include <rir/rir-hotkey.h>
+#include <rir/rir-source-info.h>
+#include <rir/rir-vertical.h>
 
-#include "dstr.h"
+#include <rir/dstr.h>
 
 #include <string>
 #include <vector>

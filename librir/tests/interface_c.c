@@ -1,6 +1,6 @@
 /* Compiled as C: the whole interface must be valid C, with the same layouts as in C++. */
 #include "rir-frontend-api.h"
-#include "rir.h"
+#include <rir/rir.h>
 
 #include "interface_c.h"
 

@@ -1,6 +1,6 @@
 // The whole interface of the core in one C++ translation unit (and, in interface_c.c, in C).
 #include "rir-frontend-api.h"
-#include "rir.hpp"
+#include <rir/rir.hpp>
 
 #include "interface_c.h"
 

@@ -1,6 +1,6 @@
 // Media information of files made with the ffmpeg command, and frame folders to video.
 #include "support/audio-test-support.h"
-#include "rir-media-info.h"
+#include <rir/rir-media-info.h>
 #include "vex-stand-in-server.h"
 
 #include <QColor>

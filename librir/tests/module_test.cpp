@@ -1,12 +1,12 @@
 // The module loader, module text and rir-selftest against modules in temporary bundles.
 #include <gtest/gtest.h>
 
-#include "base.h"
-#include "platform.h"
-#include "calldata.h"
-#include "rir-module.h"
-#include "rir-output.h"
-#include "signal.h"
+#include <rir/base.h>
+#include <rir/platform.h>
+#include <rir/calldata.h>
+#include <rir/rir-module.h>
+#include <rir/rir-output.h>
+#include <rir/signal.h>
 
 #include "../src/module/module-hooks.h"
 

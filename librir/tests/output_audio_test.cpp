@@ -5,7 +5,7 @@
 
 #include "../src/encoder/encoder-internal.h"
 
-#include "rir-encoder.h"
+#include <rir/rir-encoder.h>
 
 #include <QRegularExpression>
 

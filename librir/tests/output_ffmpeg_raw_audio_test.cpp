@@ -3,8 +3,8 @@
 #include "support/audio-test-support.h"
 #include "support/output-environments.h"
 
-#include "rir-audio.h"
-#include "rir-data.h"
+#include <rir/rir-audio.h>
+#include <rir/rir-data.h>
 
 #include <QRegularExpression>
 

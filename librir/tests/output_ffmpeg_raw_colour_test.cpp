@@ -2,7 +2,7 @@
 // format or as BGRA that the output converts: each quadrant of the pattern decoded back from the file.
 #include "support/output-test-support.h"
 
-#include "rir-data.h"
+#include <rir/rir-data.h>
 
 #include <QProcess>
 

@@ -5,8 +5,8 @@
 #include "../src/output/av-helpers.h"
 #include "../src/output/ffmpeg-raw/ffmpeg-raw-muxer.h"
 
-#include "rir-audio.h"
-#include "rir-data.h"
+#include <rir/rir-audio.h>
+#include <rir/rir-data.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

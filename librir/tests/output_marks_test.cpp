@@ -2,8 +2,8 @@
 // callback puts into the video, and the stored product flag.
 #include "support/output-test-support.h"
 
-#include "bmem.h"
-#include "rir-sei.h"
+#include <rir/bmem.h>
+#include <rir/rir-sei.h>
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // Paused recordings keep a gap-free timeline; a delayed stream holds its packets back.
 #include "support/output-test-support.h"
 
-#include "rir-properties.h"
+#include <rir/rir-properties.h>
 
 #include <QProcess>
 

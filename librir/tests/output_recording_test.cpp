@@ -2,8 +2,8 @@
 // the replay buffer and the failures a recording reports.
 #include "support/output-test-support.h"
 
-#include "rir-encoder.h"
-#include "rir-properties.h"
+#include <rir/rir-encoder.h>
+#include <rir/rir-properties.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "support/modules-test-support.h"
 #include "support/output-environments.h"
 
-#include "rir-properties.h"
+#include <rir/rir-properties.h>
 
 #include <QFile>
 #include <QFileInfo>

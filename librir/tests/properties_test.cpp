@@ -1,9 +1,9 @@
 // Property sets: every kind, settings through JSON, callbacks that ask for a rebuild, groups and threads.
 #include <gtest/gtest.h>
 
-#include "rir-data.h"
-#include "rir-properties-vex.h"
-#include "rir-properties.h"
+#include <rir/rir-data.h>
+#include <rir/rir-properties-vex.h>
+#include <rir/rir-properties.h>
 
 #include <future>
 #include <memory>

@@ -1,9 +1,9 @@
 // Transform states of both canvases restored exactly, and missing-file lists.
 #include <gtest/gtest.h>
 
-#include "rir.h"
-#include "rir-missing-files.h"
-#include "rir-vertical.h"
+#include <rir/rir.h>
+#include <rir/rir-missing-files.h>
+#include <rir/rir-vertical.h>
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // SEI NAL units, AV1 metadata OBUs and the memory serializer that builds their payloads.
-#include "bmem.h"
-#include "rir-sei.h"
-#include "rir-serializer.h"
+#include <rir/bmem.h>
+#include <rir/rir-sei.h>
+#include <rir/rir-serializer.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Signals, procedures and calldata.
 #include <gtest/gtest.h>
 
-#include "calldata.h"
-#include "proc.h"
-#include "signal.h"
+#include <rir/calldata.h>
+#include <rir/proc.h>
+#include <rir/signal.h>
 
 #include <atomic>
 #include <chrono>

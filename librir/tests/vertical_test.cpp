@@ -1,9 +1,9 @@
 // The vertical canvas: vertical scenes and their twin items, enumeration, and rir-render's vertical frame.
 #include <gtest/gtest.h>
 
-#include "rir.h"
-#include "rir-hotkey.h"
-#include "rir-vertical.h"
+#include <rir/rir.h>
+#include <rir/rir-hotkey.h>
+#include <rir/rir-vertical.h>
 
 #include <QImage>
 #include <QProcess>

@@ -4,9 +4,9 @@
 #include "../src/output/output-internal.h"
 #include "support/output-test-support.h"
 
-#include "rir-encoder.h"
-#include "rir-vertical.h"
-#include "rir-view.h"
+#include <rir/rir-encoder.h>
+#include <rir/rir-vertical.h>
+#include <rir/rir-view.h>
 
 #include <QProcess>
 

@@ -2,7 +2,7 @@
 #include "support/modules-test-support.h"
 #include "support/output-environments.h"
 
-#include "rir-view.h"
+#include <rir/rir-view.h>
 
 #include <QFile>
 

@@ -5,11 +5,11 @@
 // (and of every --plugins folder), shows the collection's program scene on the canvas
 // ("resolution", or 1920x1080) and writes frame N (0 is the first) as a PNG. With --vout it
 // also writes the same frame of the vertical canvas (WxH, 1080x1920 by default).
-#include "rir.h"
-#include "rir-display.h"
-#include "rir-module.h"
-#include "rir-vertical.h"
-#include "rir-video.h"
+#include <rir/rir.h>
+#include <rir/rir-display.h>
+#include <rir/rir-module.h>
+#include <rir/rir-vertical.h>
+#include <rir/rir-video.h>
 
 #include <QCoreApplication>
 #include <QDir>

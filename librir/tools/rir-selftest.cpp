@@ -2,9 +2,9 @@
 //
 // Loads the modules of <bundle>/plugins (or of <bundle> itself when it has no plugins folder)
 // and prints each module's name, description and locale texts.
-#include "base.h"
-#include "platform.h"
-#include "rir-module.h"
+#include <rir/base.h>
+#include <rir/platform.h>
+#include <rir/rir-module.h>
 
 #include <cstdio>
 #include <cstring>

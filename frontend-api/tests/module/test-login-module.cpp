@@ -1,5 +1,5 @@
 // A login plug-in for the loader test: registers its descriptor when loaded.
-#include "rir-module.h"
+#include <rir/rir-module.h>
 
 #include <VEXLoginInfo.h>
 #include <vex-frontend-api.h>

@@ -1,8 +1,8 @@
 // Calldata keeps its values in one byte buffer of records:
 //   [name size][name + 0][value size][value bytes]
 // Setting a name again replaces its value.
-#include "calldata.h"
-#include "base.h"
+#include <rir/calldata.h>
+#include <rir/base.h>
 
 #include <cstring>
 

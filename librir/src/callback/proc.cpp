@@ -1,6 +1,6 @@
 // Procedure handlers: a name bound to a callback and its data.
-#include "proc.h"
-#include "base.h"
+#include <rir/proc.h>
+#include <rir/base.h>
 #include "decl.h"
 
 #include <map>

@@ -1,8 +1,8 @@
 // Signal handlers. Each signal has a recursive lock held while it runs, so a
 // handler may connect or disconnect on its own thread, and a disconnect from
 // another thread returns only once the callback is no longer running.
-#include "signal.h"
-#include "base.h"
+#include <rir/signal.h>
+#include <rir/base.h>
 #include "decl.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // SEI messages rendered into an H.264 SEI NAL unit, and AV1 metadata OBUs.
-#include "rir-sei.h"
+#include <rir/rir-sei.h>
 
-#include "bmem.h"
+#include <rir/bmem.h>
 
 #include <cstring>
 #include <vector>

@@ -1,7 +1,7 @@
 // The memory serializer used to build byte payloads.
-#include "rir-serializer.h"
+#include <rir/rir-serializer.h>
 
-#include "bmem.h"
+#include <rir/bmem.h>
 
 #include <cstring>
 

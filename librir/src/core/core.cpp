@@ -1,10 +1,10 @@
 // Life cycle of the core and the process-wide switches.
-#include "rir-core.h"
+#include <rir/rir-core.h>
 
-#include "base.h"
-#include "config-file.h"
-#include "rir-data.h"
-#include "rir-module.h"
+#include <rir/base.h>
+#include <rir/config-file.h>
+#include <rir/rir-data.h>
+#include <rir/rir-module.h>
 #include "source/source-internal.h"
 #include "core/display-render.h"
 

@@ -1,7 +1,7 @@
 // Inner shape of data objects, arrays and items.
 #pragma once
 
-#include "rir-data.h"
+#include <rir/rir-data.h>
 
 #include <nlohmann/json.hpp>
 

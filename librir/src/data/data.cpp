@@ -1,6 +1,6 @@
 // Data objects: ordered items with user, default and autoselect layers.
 #include "data-internal.h"
-#include "base.h"
+#include <rir/base.h>
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // JSON text and files of data objects, with the safe save and the safe load.
 #include "data-internal.h"
-#include "base.h"
+#include <rir/base.h>
 #include "util/file-io.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 // Hooks of the module loader for the core's own registries.
 #pragma once
 
-#include "rir-module.h"
+#include <rir/rir-module.h>
 
 // The module whose rir_module_load is running on this thread, or null: registries tag
 // what they register with it.

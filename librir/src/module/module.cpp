@@ -1,8 +1,8 @@
 // Module loader: search paths, opening and loading, lookup and module text.
-#include "rir-module.h"
+#include <rir/rir-module.h>
 #include "module/module-hooks.h"
-#include "base.h"
-#include "platform.h"
+#include <rir/base.h>
+#include <rir/platform.h>
 
 #include <dlfcn.h>
 #include <limits.h>

@@ -1,8 +1,8 @@
 // The one property record behind every stock and product property kind.
 #pragma once
 
-#include "rir-properties-vex.h"
-#include "rir-properties.h"
+#include <rir/rir-properties-vex.h>
+#include <rir/rir-properties.h>
 
 #include <memory>
 #include <optional>

@@ -1,5 +1,5 @@
 // Log and crash hooks. Handlers are swapped under a lock and called outside it.
-#include "base.h"
+#include <rir/base.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Allocation helpers; failures are fatal through bcrash.
-#include "bmem.h"
-#include "base.h"
+#include <rir/bmem.h>
+#include <rir/base.h>
 
 #include <atomic>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Ini files: ordered sections of ordered keys; lines split at the first '='.
-#include "config-file.h"
-#include "base.h"
-#include "dstr.h"
+#include <rir/config-file.h>
+#include <rir/base.h>
+#include <rir/dstr.h>
 #include "util/file-io.h"
 #include "util/text-trim.h"
 

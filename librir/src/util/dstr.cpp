@@ -1,5 +1,5 @@
 // Growable strings.
-#include "dstr.h"
+#include <rir/dstr.h>
 
 #include <cctype>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Whole-file reads and writes.
 #include "util/file-io.h"
-#include "base.h"
+#include <rir/base.h>
 
 #include <cerrno>
 #include <cstring>

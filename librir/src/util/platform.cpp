@@ -1,7 +1,7 @@
 // os_* helpers on Linux.
-#include "platform.h"
-#include "base.h"
-#include "dstr.h"
+#include <rir/platform.h>
+#include <rir/base.h>
+#include <rir/dstr.h>
 #include "util/file-io.h"
 
 #include <QCoreApplication>

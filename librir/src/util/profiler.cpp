@@ -1,7 +1,7 @@
 // Timing tree per root scope, fed by per-thread scope stacks.
-#include "profiler.h"
-#include "base.h"
-#include "platform.h"
+#include <rir/profiler.h>
+#include <rir/base.h>
+#include <rir/platform.h>
 
 #include <cstdio>
 #include <deque>

@@ -1,6 +1,6 @@
 // Locale text tables: key="text" lines, later files override earlier keys.
-#include "text-lookup.h"
-#include "base.h"
+#include <rir/text-lookup.h>
+#include <rir/base.h>
 #include "util/text-trim.h"
 
 #include <fstream>

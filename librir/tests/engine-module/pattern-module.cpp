@@ -1,6 +1,6 @@
 // A module that registers the engine tests' pattern source, for the rir-render tests.
 #include "../support/engine-pattern.h"
-#include "rir-module.h"
+#include <rir/rir-module.h>
 
 RIR_DECLARE_MODULE()
 

@@ -1,5 +1,5 @@
 // A module for the loader tests, written in C++, that says it ships with the application.
-#include "rir-module.h"
+#include <rir/rir-module.h>
 
 RIR_DECLARE_MODULE()
 RIR_MODULE_USE_DEFAULT_LOCALE("rir-test-internal", "en-US")

@@ -1,6 +1,6 @@
 /* A module for the loader tests, written in C. RIR_TEST_VARIANT picks its behaviour:
  * 0 a normal module, 1 built for a newer interface, 2 its load fails. */
-#include "rir-module.h"
+#include <rir/rir-module.h>
 
 #include <stdio.h>
 #include <stdlib.h>

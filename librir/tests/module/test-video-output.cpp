@@ -1,6 +1,6 @@
 // A module from outside the bundle whose output type takes the program's raw video.
-#include "rir-module.h"
-#include "rir-output.h"
+#include <rir/rir-module.h>
+#include <rir/rir-output.h>
 
 RIR_DECLARE_MODULE()
 

@@ -3,7 +3,7 @@
 // Helpers of the audio and media tests: tone files made with the ffmpeg command, a WAV
 // reader and writer, and a source type that plays audio handed to it.
 
-#include "rir.h"
+#include <rir/rir.h>
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 // The pattern source type of the engine tests (also built into a test module for rir-render).
 
-#include "rir.h"
-#include "rir-graphics-lock.h"
+#include <rir/rir.h>
+#include <rir/rir-graphics-lock.h>
 
 #include <QColor>
 #include <QImage>

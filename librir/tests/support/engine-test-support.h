@@ -4,9 +4,9 @@
 // off-screen rendering of a source and pixel checks.
 
 #include "engine-pattern.h"
-#include "rir.h"
-#include "rir-display.h"
-#include "rir-graphics-lock.h"
+#include <rir/rir.h>
+#include <rir/rir-display.h>
+#include <rir/rir-graphics-lock.h>
 
 #include <gtest/gtest.h>
 

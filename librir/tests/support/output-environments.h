@@ -6,7 +6,7 @@
 #include "modules-test-support.h"
 #include "output-test-support.h"
 
-#include "rir-audio.h"
+#include <rir/rir-audio.h>
 
 namespace output_test {
 

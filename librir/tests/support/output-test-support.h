@@ -4,9 +4,9 @@
 // exact frame counts through the render loop's frame function.
 
 #include "engine-test-support.h"
-#include "rir-output.h"
-#include "rir-service.h"
-#include "rir-video.h"
+#include <rir/rir-output.h>
+#include <rir/rir-service.h>
+#include <rir/rir-video.h>
 #include "vex-media-servers.h"
 
 #include <QTest>

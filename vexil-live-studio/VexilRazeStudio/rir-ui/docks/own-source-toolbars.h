@@ -5,7 +5,7 @@
 // (a button that opens the main window's resize window).
 #include "SourceToolbar.h"
 
-#include <calldata.h>
+#include <rir/calldata.h>
 
 class QPushButton;
 

@@ -3,7 +3,7 @@
 // it to the PNG file that VEX_STUDIO_PREVIEW_SHOT names (replaced whole, so a
 // reader never sees half a picture).
 #include <rir-frontend-api.h>
-#include <rir-module.h>
+#include <rir/rir-module.h>
 
 #include <QFile>
 #include <QGuiApplication>

@@ -3,11 +3,11 @@
 // main window answered, with every frontend event it saw, to the JSON file that
 // VEX_STUDIO_PROBE_REPORT names.
 #include <rir-frontend-api.h>
-#include <rir-module.h>
-#include <rir-scene.h>
-#include <rir-source.h>
-#include <base.h>
-#include <bmem.h>
+#include <rir/rir-module.h>
+#include <rir/rir-scene.h>
+#include <rir/rir-source.h>
+#include <rir/base.h>
+#include <rir/bmem.h>
 
 #include <VEXAlertView.h>
 #include <vex-frontend-api.h>

@@ -6,8 +6,8 @@
 // would; with "read" it only reports, and saves a picture of the window to
 // VEX_DOCK_PROBE_SHOT. Either way it then quits with the frame's close button.
 #include <rir-frontend-api.h>
-#include <rir-module.h>
-#include <base.h>
+#include <rir/rir-module.h>
+#include <rir/base.h>
 
 #include <QApplication>
 #include <QDockWidget>

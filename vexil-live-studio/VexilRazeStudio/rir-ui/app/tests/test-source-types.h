@@ -2,7 +2,7 @@
 
 // A 16x16 source type of the tests that shows nothing; flags say what it outputs.
 
-#include <rir.h>
+#include <rir/rir.h>
 
 inline void registerTestSourceType(const char *id, uint32_t flags, rir_source_type type = RIR_SOURCE_TYPE_INPUT)
 {
