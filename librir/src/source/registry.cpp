@@ -20,6 +20,16 @@ struct Registry
     // Under the types' lock:
     std::map<std::string, vex_source_info> pending_ext;
     std::unique_ptr<SourceType> placeholders[4];
+
+    // The types live as long as the process; their type-wide data goes with them.
+    ~Registry()
+    {
+        std::lock_guard lock(types.mutex());
+        types.for_each_locked([](SourceType &type) {
+            rir_data_release(type.plugin_data);
+            type.plugin_data = nullptr;
+        });
+    }
 };
 
 Registry &registry()
