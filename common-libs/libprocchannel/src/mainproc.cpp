@@ -740,7 +740,9 @@ void Main::onAttrsReq(TcpSocket *socket)
 
 void Main::onNewSocket(qintptr handle)
 {
+    // A connection ends itself when it closes; one still open at shutdown goes with the server.
     auto *socket = new TcpSocket(true, QString());
+    socket->setParent(m_server);
     connect(socket, &TcpSocket::attrsReq, m_server, [this](TcpSocket *s) { onAttrsReq(s); });
     connect(socket, &TcpSocket::okReq, m_server, [this](TcpSocket *s) {
         if (auto impl = lookup(s, true)) {
