@@ -44,6 +44,8 @@ public:
     static QByteArray latestUpdatePath();
     static QByteArray contactPath();
     static QByteArray packagePrefix();
+    static QByteArray categoriesPath();
+    static QByteArray businessServicePath(const QString &serviceId);
 
     // The release the update check answers: version, package file name (its
     // bytes are served below packagePrefix()) and the checksum the reply gives
@@ -61,6 +63,15 @@ public:
     // standing for the server's base URL; kept over start(), which otherwise
     // answers the fixture's record without notices.
     void setNotices(const QByteArray &body);
+    // The resource categories list with the "library" category, whose
+    // catalogue names the policy library item with this archive (a zip of the
+    // folder "Library_Policy_PC"), served at an address of that version.
+    void offerPolicyLibrary(const QByteArray &archive, int itemVersion = 1);
+    // The cloud business service's configuration with its outro text, and its
+    // pictures: the outro and the watermark (PNG bytes); the four logos are
+    // the watermark's bytes.
+    void offerBusinessService(const QString &serviceId, const QString &outroText, const QByteArray &outroPng,
+                              const QByteArray &watermarkPng);
     // The answer of the contact-us upload (default: 200 {"code":0}).
     void setContactReply(int status, const QByteArray &body);
 

@@ -3,7 +3,9 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrl>
 #include <QThread>
 
 namespace vex::test {
@@ -80,6 +82,66 @@ QByteArray ProductStandIn::contactPath()
 QByteArray ProductStandIn::packagePrefix()
 {
     return "/downloads/";
+}
+
+QByteArray ProductStandIn::categoriesPath()
+{
+    return "/vexil_pc/vexil-sync-api/resource/v3/latest/categories";
+}
+
+QByteArray ProductStandIn::businessServicePath(const QString &serviceId)
+{
+    return "/vexil_pc/vexil-api/partner/ocp/service/" + QUrl::toPercentEncoding(serviceId);
+}
+
+void ProductStandIn::offerPolicyLibrary(const QByteArray &archive, int itemVersion)
+{
+    const QString base = m_server.baseUrl();
+    // Each version of the archive has an address of its own, as a new upload would.
+    const QString archivePath = QStringLiteral("/res/%1/Library_Policy_PC.zip").arg(itemVersion);
+    const QJsonArray categories{QJsonObject{{QStringLiteral("categoryId"), QStringLiteral("library")},
+                                            {QStringLiteral("version"), itemVersion},
+                                            {QStringLiteral("categoryUniqueKey"), QStringLiteral("library")},
+                                            {QStringLiteral("resourceUrl"), base + QStringLiteral("/res/library.json")},
+                                            {QStringLiteral("fallbackUrl"), QString()}}};
+    m_server.route("GET", categoriesPath(), Reply::json(QJsonDocument(categories).toJson()));
+    const QJsonObject catalogue{
+        {QStringLiteral("version"), itemVersion},
+        {QStringLiteral("items"),
+         QJsonArray{
+             QJsonObject{{QStringLiteral("itemId"), QStringLiteral("LIBRARY_1225")},
+                         {QStringLiteral("title"), QStringLiteral("Library_Policy_PC")},
+                         {QStringLiteral("version"), itemVersion},
+                         {QStringLiteral("resourceUrl"), base + archivePath}},
+             QJsonObject{{QStringLiteral("itemId"), QStringLiteral("LIBRARY_1452")},
+                         {QStringLiteral("title"), QStringLiteral("Library_Policy_PC_dev")},
+                         {QStringLiteral("version"), itemVersion},
+                         {QStringLiteral("resourceUrl"), base + QStringLiteral("/res/dev/Library_Policy_PC.zip")}}}}};
+    m_server.route("GET", "/res/library.json", Reply::json(QJsonDocument(catalogue).toJson()));
+    m_server.route("GET", archivePath.toUtf8(),
+                   Reply::withStatus(200, archive).header("Content-Type", "application/zip"));
+}
+
+void ProductStandIn::offerBusinessService(const QString &serviceId, const QString &outroText,
+                                          const QByteArray &outroPng, const QByteArray &watermarkPng)
+{
+    const QString pictures = m_server.baseUrl() + QStringLiteral("/ocp-res/");
+    const QJsonObject config{
+        {QStringLiteral("serviceId"), serviceId},
+        {QStringLiteral("serviceName"), QStringLiteral("Stand-in business")},
+        {QStringLiteral("serviceLogoWithBackgroundPath"), pictures + QStringLiteral("logo-bg.png")},
+        {QStringLiteral("serviceLogoWithoutBackgroundPath"), pictures + QStringLiteral("logo-nbg.png")},
+        {QStringLiteral("serviceLogoForPcColorPath"), pictures + QStringLiteral("logo-color.png")},
+        {QStringLiteral("serviceLogoForPcWhitePath"), pictures + QStringLiteral("logo-white.png")},
+        {QStringLiteral("serviceOutroPath"), pictures + QStringLiteral("outro.png")},
+        {QStringLiteral("serviceWatermarkPath"), pictures + QStringLiteral("watermark.png")},
+        {QStringLiteral("serviceOutroText"), outroText},
+    };
+    m_server.route("GET", businessServicePath(serviceId), Reply::json(QJsonDocument(config).toJson()));
+    for (const char *logo : {"logo-bg.png", "logo-nbg.png", "logo-color.png", "logo-white.png", "watermark.png"})
+        m_server.route("GET", QByteArray("/ocp-res/") + logo,
+                       Reply::withStatus(200, watermarkPng).header("Content-Type", "image/png"));
+    m_server.route("GET", "/ocp-res/outro.png", Reply::withStatus(200, outroPng).header("Content-Type", "image/png"));
 }
 
 QString ProductStandIn::packageUrl(const QString &fileName) const

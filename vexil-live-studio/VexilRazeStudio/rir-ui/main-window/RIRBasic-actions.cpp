@@ -5,6 +5,8 @@
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
+#include <RIRBasicPreview.h>
+#include <RIRQTDisplay.h>
 #include <RIRStudioAPI.h>
 
 #include <QGuiApplication>
@@ -55,14 +57,42 @@ void RIRBasic::ManageExtraBrowserDocks()
     notBuilt("ManageExtraBrowserDocks");
 }
 
+namespace {
+
+// Displays hidden for a resize carry this mark; only they show again after it.
+constexpr char kHiddenForResize[] = "hiddenForResize";
+
+void hideForResize(QWidget *display)
+{
+    if (!display || !display->isVisible())
+        return;
+    display->setProperty(kHiddenForResize, true);
+    display->hide();
+}
+
+void showAfterResize(QWidget *display)
+{
+    if (!display || !display->property(kHiddenForResize).toBool())
+        return;
+    display->setProperty(kHiddenForResize, QVariant());
+    display->show();
+}
+
+} // namespace
+
+// The displays hide while the central area is being resized.
 void RIRBasic::handleResizeTrackerBeginEvent()
 {
-    notBuilt("handleResizeTrackerBeginEvent");
+    hideForResize(ui->preview);
+    hideForResize(programDisplay.data());
+    hideForResize(verticalDisplay);
 }
 
 void RIRBasic::handleResizeTrackerEndEvent()
 {
-    notBuilt("handleResizeTrackerEndEvent");
+    showAfterResize(ui->preview);
+    showAfterResize(programDisplay.data());
+    showAfterResize(verticalDisplay);
 }
 
 void RIRBasic::LoadExtraBrowserDocks()

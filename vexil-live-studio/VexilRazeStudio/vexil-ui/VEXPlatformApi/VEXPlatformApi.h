@@ -1,13 +1,17 @@
 #pragma once
-// The process-wide platform manager (main thread). Not built yet: it manages
-// no platform.
+// The process-wide platform manager (main thread). It keeps one platform
+// object per selected channel of the channel store, made when a broadcast is
+// prepared; the go-live steps are not built yet.
 #include <vex-frontend-api.h>
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QVariantMap>
 
 #include <functional>
+
+class VEXPlatformBase;
 
 class VEXPlatformApi : public QObject
 {
@@ -25,7 +29,14 @@ public:
     // the policy-sync manager (once, at start-up).
     static void installGeneralTableHooks();
 
+    // The platforms selected for going live, in display order (a copy).
+    QList<VEXPlatformBase *> getActivePlatforms() const { return activePlatforms; }
+    // Makes the platform objects of the selected channels and marks each as
+    // part of the broadcast (run when the channel store starts a broadcast).
+    void prepareBroadcastPlatforms();
+
 private:
     VEXPlatformApi();
     QHash<int, AnalogSender> analogSenders;
+    QList<VEXPlatformBase *> activePlatforms;
 };

@@ -9,9 +9,25 @@
 #include <rir-frontend-api.h>
 #include <vex-frontend-api.h>
 
+#include <VEXInfoCollector.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <thread>
+
+namespace {
+
+// The collection's scenes, sources and filters go to the log on a thread that
+// nobody waits for.
+void logOutputContext(const char *caption)
+{
+    const QString text = QString::fromLatin1(caption);
+    std::thread([text] { VEXInfoCollector::logMsg(text, RIROutput()); }).detach();
+}
+
+} // namespace
 
 QByteArray VEXBasic::chatSettingEvent(bool singlePlatform, int sequence, int secondSequence)
 {
@@ -42,21 +58,25 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
         }
         break;
     case RIR_FRONTEND_EVENT_STREAMING_STARTED:
+        logOutputContext("Start Streaming");
         window->updateRazeStartUI();
         window->includeHidenAudioToast(true);
         emit window->outputStateChanged();
         break;
     case RIR_FRONTEND_EVENT_STREAMING_STOPPED:
+        logOutputContext("Stop Streaming");
         window->updateRazeEndUI();
         notifySourceRazeEnd();
         emit window->outputStateChanged();
         break;
     case RIR_FRONTEND_EVENT_RECORDING_STARTED:
+        logOutputContext("Start Recording");
         window->updateRecordStartUI();
         window->includeHidenAudioToast(false);
         emit window->outputStateChanged();
         break;
     case RIR_FRONTEND_EVENT_RECORDING_STOPPED:
+        logOutputContext("Stop Recording");
         window->updateRecordEndUI();
         emit window->outputStateChanged();
         break;
@@ -72,7 +92,15 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
             window, [window] { window->UpdateEditMenu(); }, Qt::QueuedConnection);
         break;
     case RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED:
+        logOutputContext("Scene Collection Changed");
         QMetaObject::invokeMethod(window, &VEXBasic::showChangeSceneDisplayAlert, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window,
+            [window] {
+                window->UpdateEditMenu();
+                QMetaObject::invokeMethod(window, &VEXBasic::refreshSceneThumbnail, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
         break;
     case RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED:
         QMetaObject::invokeMethod(

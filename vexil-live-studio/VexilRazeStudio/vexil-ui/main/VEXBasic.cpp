@@ -38,6 +38,7 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     m_noticeTimer.setInterval(pollingIntervalMs());
     connect(&m_noticeTimer, &QTimer::timeout, this, &VEXBasic::pollNoticeAndUpdate);
     initNoticeReactions();
+    initPolicyOverlays();
     rir_frontend_add_event_callback(&VEXBasic::frontendEventHandler, this);
     vex_frontend_add_event_callback(&VEXBasic::LogoutCallback, this);
 }

@@ -48,6 +48,7 @@ class QWidgetAction;
 class VEXDock;
 class VEXMainView;
 class VEXGiphyStickerView;
+class VEXPreviewMaskWidget;
 class VEXVexilSticker;
 
 // How one game-capture source reported its capture; shared by the source
@@ -400,6 +401,10 @@ private:
     void tellLiveIndicators(bool live);
     void showNotice(const QVariantMap &notice);
     void initNoticeReactions();
+    // The outro and watermark read the policy-sync manager (VEXBasic-policy.cpp).
+    void initPolicyOverlays();
+    // The preview's mask (VEXBasic-masks.cpp).
+    QPointer<VEXPreviewMaskWidget> m_previewMask;
     void onOutputStateForNotices();
     // Sets the current scene's multiview flag when it currently equals onlyWhenShown.
     bool setCurrentSceneMultiview(bool value, bool onlyWhenShown);
@@ -479,6 +484,20 @@ private:
 
     // Created with the window: it follows librir's scenes and sources from then on.
     std::unique_ptr<VEXMixerOrderHelper> m_mixerOrder = std::make_unique<VEXMixerOrderHelper>();
+
+    // ---- The preview's mask, thumbnails, group selection, statistics (VEXBasic-masks.cpp).
+public:
+    void createPreviewMaskWidget() override;
+    VEXPreviewMaskWidget *previewMask() const;
+    void ResetStatsHotkey() override;
+    // Pauses the status panel's dropped-frame samples and librir's render-drop count.
+    void pauseStatistics(bool pause);
+
+public slots:
+    // Queues a refresh of the scene list's thumbnails (dropped when the window goes).
+    void refreshSceneThumbnail();
+    // Re-applies every group item's selection to the source list.
+    void resetAllGroupSelectStatus();
 
     // ---- Source tools: region capture, interaction windows (VEXBasic-source-tools.cpp).
 public slots:

@@ -37,6 +37,7 @@ public:
     const SourceSet &verticalSet() const { return m_vertical; }
     bool hasVertical() const { return m_hasVertical; }
     rir_scene_t *scene() const { return m_scene; }
+    const QJsonObject &description() const { return m_description; }
 
     // The image's box on the canvas: (bounds width, bounds height).
     static void imageBounds(uint32_t width, uint32_t height, float &boundsWidth, float &boundsHeight);

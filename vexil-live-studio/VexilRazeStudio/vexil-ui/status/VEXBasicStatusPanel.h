@@ -101,6 +101,8 @@ public:
 
     static void InitializeValues();
     void Reset();
+    // While paused the panel takes no dropped-frame samples (setPaused).
+    bool isPaused() const { return paused; }
     void setTextAndAlignment(QLabel *label, const QString &text);
 
     void checkDroppedCount(unsigned total, unsigned dropped, double percent, StreamingNoticeType warning,

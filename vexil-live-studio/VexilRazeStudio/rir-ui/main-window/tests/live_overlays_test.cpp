@@ -11,6 +11,7 @@
 #include <VEXOutroZuzerez.h>
 #include <VEXWatermark.h>
 
+#include <vex-live-checks.h>
 #include <vex-media-servers.h>
 #include <vex-test-files.h>
 
@@ -39,6 +40,10 @@
 
 namespace {
 
+using vex::test::framesOf;
+using vex::test::Meter;
+using vex::test::nearColour;
+using vex::test::runTool;
 using vex::test::writeFile;
 
 [[maybe_unused]] const bool kPlatformChosen = [] {
@@ -69,43 +74,6 @@ QString userPath(const char *relative)
     return QString::fromUtf8(path);
 }
 
-bool runTool(const QString &program, const QStringList &arguments, QString *output = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    const bool ok =
-        process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (output)
-        *output = QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput());
-    return ok;
-}
-
-// The recording's pictures, `fps` a second, in order.
-QList<QImage> framesOf(const QString &recording, const QString &folder, int fps)
-{
-    QDir().mkpath(folder);
-    QString log;
-    if (!runTool(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-i", recording, "-vf", QStringLiteral("fps=%1").arg(fps),
-                  QDir(folder).filePath(QStringLiteral("f%04d.png"))},
-                 &log)) {
-        ADD_FAILURE() << log.toStdString();
-        return {};
-    }
-    QList<QImage> frames;
-    const QStringList names = QDir(folder).entryList({QStringLiteral("f*.png")}, QDir::Files, QDir::Name);
-    for (const QString &name : names)
-        frames.append(QImage(QDir(folder).filePath(name)));
-    return frames;
-}
-
-// Close to the colour, as an encoded picture gives it back.
-bool near(const QColor &got, const QColor &wanted, int tolerance = 40)
-{
-    return std::abs(got.red() - wanted.red()) <= tolerance && std::abs(got.green() - wanted.green()) <= tolerance &&
-           std::abs(got.blue() - wanted.blue()) <= tolerance;
-}
-
 rir_service_t *customService(const QString &server, const QString &key)
 {
     rir_data_t *settings = rir_data_create();
@@ -115,43 +83,6 @@ rir_service_t *customService(const QString &server, const QString &key)
     rir_data_release(settings);
     return service;
 }
-
-// The loudest sample of every output's mix, over a window the test opens and closes.
-struct Meter
-{
-    std::atomic<bool> measuring{false};
-    std::atomic<int> blocks{0};
-    std::atomic<float> peak{0.0f};
-
-    static void onAudio(void *param, size_t, audio_data *data)
-    {
-        auto *meter = static_cast<Meter *>(param);
-        if (!meter->measuring.load())
-            return;
-        float loudest = 0.0f;
-        for (int channel = 0; channel < 2; ++channel) {
-            const auto *samples = reinterpret_cast<const float *>(data->data[channel]);
-            for (uint32_t i = 0; samples && i < data->frames; ++i)
-                loudest = std::max(loudest, std::fabs(samples[i]));
-        }
-        float previous = meter->peak.load();
-        while (loudest > previous && !meter->peak.compare_exchange_weak(previous, loudest)) {
-        }
-        meter->blocks.fetch_add(1);
-    }
-
-    // Measures for at least `blocks` mixes (about 21 ms each) and gives the peak.
-    float measure(int wanted)
-    {
-        peak = 0.0f;
-        blocks = 0;
-        measuring = true;
-        const bool got = QTest::qWaitFor([&] { return blocks.load() >= wanted; }, 20000);
-        measuring = false;
-        EXPECT_TRUE(got);
-        return peak.load();
-    }
-};
 
 class ProductWindow : public RIRBasic
 {
@@ -367,17 +298,17 @@ TEST_F(LiveOverlays, TheWatermarkIsInTheStreamedPictureWhereAndWhenThePolicySays
         for (int i = 0; i < frames.size(); ++i) {
             const QImage &frame = frames.at(i);
             ASSERT_EQ(frame.size(), QSize(kCanvasCX, kCanvasCY));
-            const bool shows = near(frame.pixel(260, 196), QColor(0, 255, 0));
+            const bool shows = nearColour(frame.pixel(260, 196), QColor(0, 255, 0));
             if (shows) {
                 ++marked;
-                EXPECT_TRUE(near(frame.pixel(210, 196), kBack)) << "left of the box, frame " << i;
-                EXPECT_TRUE(near(frame.pixel(260, 160), kBack)) << "above the box, frame " << i;
-                EXPECT_TRUE(near(frame.pixel(260, 230), kBack)) << "in the bottom padding, frame " << i;
+                EXPECT_TRUE(nearColour(frame.pixel(210, 196), kBack)) << "left of the box, frame " << i;
+                EXPECT_TRUE(nearColour(frame.pixel(260, 160), kBack)) << "above the box, frame " << i;
+                EXPECT_TRUE(nearColour(frame.pixel(260, 230), kBack)) << "in the bottom padding, frame " << i;
             } else {
                 ++unmarked;
-                EXPECT_TRUE(near(frame.pixel(260, 196), kBack)) << "frame " << i;
+                EXPECT_TRUE(nearColour(frame.pixel(260, 196), kBack)) << "frame " << i;
             }
-            EXPECT_TRUE(near(frame.pixel(100, 100), kBack)) << "the programme elsewhere, frame " << i;
+            EXPECT_TRUE(nearColour(frame.pixel(100, 100), kBack)) << "the programme elsewhere, frame " << i;
             if (i > 0 && shows != last)
                 ++changes;
             last = shows;
@@ -387,7 +318,8 @@ TEST_F(LiveOverlays, TheWatermarkIsInTheStreamedPictureWhereAndWhenThePolicySays
         if (c.scheduled) {
             EXPECT_GT(unmarked, 15) << "hidden during the start-up delay and the intervals";
             EXPECT_GE(changes, 3) << "shown and hidden in turn";
-            EXPECT_FALSE(near(frames.at(3).pixel(260, 196), QColor(0, 255, 0))) << "not during the start-up delay";
+            EXPECT_FALSE(nearColour(frames.at(3).pixel(260, 196), QColor(0, 255, 0)))
+                << "not during the start-up delay";
         } else {
             EXPECT_LE(changes, 2) << "on air from the start to the stop";
         }
@@ -442,9 +374,9 @@ TEST_F(LiveOverlays, AUserStopPlaysTheOutroWithSilentAudioThenStops)
     const QList<QImage> frames = framesOf(ingest.recording(QStringLiteral("outro")), folder.filePath("outro"), 10);
     ASSERT_GT(frames.size(), 30);
     const QImage &end = frames.at(frames.size() - 3);
-    EXPECT_TRUE(near(end.pixel(160, int(imagePos.y) + 40), QColor(255, 0, 0))) << "the image in the middle";
-    EXPECT_TRUE(near(end.pixel(10, 10), QColor(0, 0, 0))) << "the black background";
-    EXPECT_TRUE(near(frames.at(5).pixel(10, 10), kBack)) << "the programme before the stop";
+    EXPECT_TRUE(nearColour(end.pixel(160, int(imagePos.y) + 40), QColor(255, 0, 0))) << "the image in the middle";
+    EXPECT_TRUE(nearColour(end.pixel(10, 10), QColor(0, 0, 0))) << "the black background";
+    EXPECT_TRUE(nearColour(frames.at(5).pixel(10, 10), kBack)) << "the programme before the stop";
 
     // The stream's audio: the tone, then silence at the end.
     QString log;

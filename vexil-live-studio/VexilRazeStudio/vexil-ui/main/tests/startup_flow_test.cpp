@@ -4,6 +4,7 @@
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
+#include <VEXLoginDataHandler.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXUiApp.h>
 #include <liblog.h>
@@ -113,8 +114,8 @@ protected:
         ASSERT_TRUE(services.start());
         qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
         vex_deployment_reload();
-        services.server().route("GET", "/vexil_pc/vexil-api/partner/ocp/service/" + QByteArray(kOcpService) + "/logo",
-                                Reply::withStatus(200, "ocp-logo-bytes").header("Content-Type", "image/png"));
+        services.offerBusinessService(QString::fromLatin1(kOcpService), QStringLiteral("Thanks"), "outro-bytes",
+                                      "watermark-bytes");
         services.server().route("GET", "/profile/me.png",
                                 Reply::withStatus(200, "profile-bytes").header("Content-Type", "image/png"));
     }
@@ -140,7 +141,9 @@ TEST_F(StartupFlow, TheStartRequestsGoOutInOrderAndNothingWaitsForThem)
                                                             QStringLiteral("/profile/me.png"));
     VEXLoginUserInfo::getInstance()->setOCPServiceId(QString::fromLatin1(kOcpService));
     const QString profileImage = vex_get_user_path(QStringLiteral("VexilRazeStudio/user/vexilThumbnail.png"));
-    const QString ocpImage = vex_get_user_path(QStringLiteral("VexilRazeStudio/user/ocpThumbnail.png"));
+    // The service's configuration is stored and its pictures downloaded.
+    const QString ocpImage =
+        VEXLoginDataHandler::getFilePath(QString::fromLatin1(kOcpService) + QStringLiteral("_service_watermark.png"));
     QFile::remove(profileImage);
     QFile::remove(ocpImage);
 
@@ -149,7 +152,7 @@ TEST_F(StartupFlow, TheStartRequestsGoOutInOrderAndNothingWaitsForThem)
     // Returned before any reply was handled: the replies need the event loop.
     EXPECT_FALSE(flow.appInitDone());
 
-    const QByteArray ocpPath = "/vexil_pc/vexil-api/partner/ocp/service/" + QByteArray(kOcpService) + "/logo";
+    const QByteArray ocpPath = ProductStandIn::businessServicePath(QString::fromLatin1(kOcpService));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return !requestsTo(services, ProductStandIn::sessionPath()).isEmpty() &&
@@ -159,7 +162,8 @@ TEST_F(StartupFlow, TheStartRequestsGoOutInOrderAndNothingWaitsForThem)
         },
         20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return flow.appInitDone(); }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(profileImage) && QFileInfo::exists(ocpImage); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(profileImage) && QFileInfo::exists(ocpImage); }, 10000))
+        << lines().join(QLatin1Char('\n')).toStdString();
 
     // Each request once, the session refresh with its cookie, the logo with it too.
     EXPECT_EQ(requestsTo(services, ProductStandIn::sessionPath()).size(), 1);
@@ -168,6 +172,11 @@ TEST_F(StartupFlow, TheStartRequestsGoOutInOrderAndNothingWaitsForThem)
     EXPECT_TRUE(requestsTo(services, ProductStandIn::sessionPath()).first().header("Cookie").contains("session-token"));
     EXPECT_TRUE(requestsTo(services, ocpPath).first().header("Cookie").contains("session-token"));
     EXPECT_EQ(requestsTo(services, ocpPath).first().method, "GET");
+    EXPECT_EQ(VEXLoginDataHandler::instance()->getOCB2BServiceConnfigRes().value("serviceOutroText").toString(),
+              QStringLiteral("Thanks"));
+    QFile picture(ocpImage);
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(picture.readAll(), QByteArray("watermark-bytes"));
 
     // The ingest list is only built: nothing asks Twitch.
     EXPECT_TRUE(requestsTo(services, "/ingests").isEmpty());
