@@ -95,16 +95,6 @@ void RIRBasic::handleResizeTrackerEndEvent()
     showAfterResize(verticalDisplay);
 }
 
-void RIRBasic::LoadExtraBrowserDocks()
-{
-    notBuilt("LoadExtraBrowserDocks");
-}
-
-void RIRBasic::loadOcb2bBrowserSettingsDocks()
-{
-    notBuilt("loadOcb2bBrowserSettingsDocks");
-}
-
 void RIRBasic::loadProfile(const char *path, const char *file, int way)
 {
     if (sceneCollections) {

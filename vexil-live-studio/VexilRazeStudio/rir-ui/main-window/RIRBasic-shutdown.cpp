@@ -233,6 +233,13 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     vex_set_temp_sharememory(shared_values::k_daemon_sm_key, QStringLiteral("over"));
     step("close begins");
     closeMainBegin();
+    // Only a run that loaded the stored browser docks writes them back.
+    step("browser docks saved");
+    if (cef) {
+        SaveExtraBrowserDocks();
+        saveOcb2bBrowserSettingsDocks();
+        ClearExtraBrowserDocks();
+    }
     step("lens closed");
     vex::lens::closeLensIfNeed();
     step("timer stopped");

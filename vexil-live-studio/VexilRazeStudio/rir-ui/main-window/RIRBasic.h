@@ -69,6 +69,7 @@ class RemoteTextThread;
 class YouTubeAppDock;
 struct os_inhibit_info;
 class RIRDock;
+class BrowserDock;
 class RIRBasicPreview;
 class RIRStudioAPI;
 class RIRBasicTransform;
@@ -1512,6 +1513,40 @@ private:
     std::vector<rir_source_t *> collectionSources;
     RIRStudioAPI *api = nullptr;
     ISceneCollections *sceneCollections = nullptr;
+    // ---- Browser docks: the user's custom browser docks and the business
+    // platform's docks, kept in the global configuration (RIRBasic-browser-docks.cpp).
+public:
+    // A dock showing the page; floating over the window and shown on first
+    // creation, else placed by the saved geometry. Needs the browser module.
+    BrowserDock *createBrowserDock(const QString &title, const QString &url, const QString &uuid, bool firstCreate,
+                                   const QByteArray &state, bool business);
+    void AddExtraBrowserDock(const QString &title, const QString &url, const QString &uuid, bool firstCreate);
+    void SaveExtraBrowserDocks();
+    void saveOcb2bBrowserSettingsDocks();
+    // Deletes the custom browser docks (the business docks stay).
+    void ClearExtraBrowserDocks();
+    QList<QDockWidget *> ExtraBrowserDocks() const;
+    QStringList ExtraBrowserDockTitles() const { return extraBrowserDockTitles; }
+    QStringList ExtraBrowserDockUrls() const { return extraBrowserDockUrls; }
+    // Loads both stored lists again (at start-up with the browser module).
+    void LoadBrowserDocks();
+
+    BrowserDock *addOcb2bCustomDock(const QString &title, const QString &url, const QString &uuid, bool firstCreate,
+                                    QByteArray state);
+    std::vector<std::shared_ptr<QDockWidget>> getOcb2bCustomDocks() const { return businessDocks; }
+    QStringList getOcb2bCustomDocksUrls() const { return businessDockUrls; }
+    QStringList getOcb2bCustomDocksNames() const { return businessDockNames; }
+    // The first business dock of that name; null for an unknown name.
+    QDockWidget *getOcb2bCustomDock(const QString &name) const;
+    void updateOcb2bDockUrl(int index, const QString &url);
+    void updateOcb2bDockName(int index, const QString &name);
+
+    // The custom browser docks' lists: index i of each describes one dock.
+private:
+    std::vector<std::shared_ptr<QDockWidget>> extraBrowserDocks;
+    QStringList extraBrowserDockTitles;
+    QStringList extraBrowserDockUrls;
+
     // Last, so that the outputs go first: their events name this window.
     struct OutputHostRegistration
     {

@@ -53,56 +53,6 @@ void VEXBasic::initSideBarWindowVisible()
     InitDualOutputEnabled();
 }
 
-void VEXBasic::initOcb2bBrowserSettingsVisible()
-{
-    // Shown only for accounts of a cloud business service; no account of this
-    // build has one, so the button stays hidden.
-    const QString service = VEXLoginUserInfo::getInstance()->getOCPPlatformServiceName();
-    if (service.isEmpty() || !m_mainView)
-        return;
-    m_mainView->setSidebarButtonVisible(WindowConfigEnum::Ocb2bBrowserSettings, true);
-    m_mainView->updateSidebarButtonTips(WindowConfigEnum::Ocb2bBrowserSettings,
-                                        QTStr("Ocpb2b.Browser.Settings.Tooltip").replace(QLatin1String("%1"), service));
-    featureNotBuilt("business-platform browser settings");
-}
-
-void VEXBasic::onBrowserSettingsClicked()
-{
-    featureNotBuilt("business-platform browser settings");
-}
-
-void VEXBasic::OnSceneTemplateClicked(int show)
-{
-    if (vex_get_app_exiting())
-        return;
-    MAIN_LOG_INFO("scene templates asked with %d", show);
-    featureNotBuilt("scene templates");
-}
-
-void VEXBasic::actionLaboratory_triggered()
-{
-    featureNotBuilt("laboratory");
-}
-
-void VEXBasic::OnDrawPenClicked() const
-{
-    // Nothing without the drawing-pen view, which this build does not have.
-}
-
-void VEXBasic::OnToolAreaVisible()
-{
-    Ui_RIRBasic *form = Ui();
-    if (!form->toggleContextBar->isChecked())
-        return;
-    form->contextContainer->show();
-    UpdateContextBarDeferred(true);
-}
-
-void VEXBasic::onPopupSettingView(const QString &page, const QString &item)
-{
-    MAIN_LOG_INFO("settings view asked for %s / %s (not available yet)", qUtf8Printable(page), qUtf8Printable(item));
-}
-
 void VEXBasic::OnSideBarButtonClicked(int id)
 {
     const QMetaEnum features = QMetaEnum::fromType<WindowConfigEnum::FeatureId>();

@@ -96,5 +96,6 @@ void VEXBasic::VEXInit()
     config_t *global = GetGlobalConfig();
     setDockDetachEnabled(global && config_get_bool(global, "BasicWindow", "DocksLocked"));
     connectHelpActions();
+    CreateToolArea();
     InitDualOutputEnabled();
 }

@@ -174,6 +174,8 @@ public:
     void setAlertParentWithBanner(std::function<void(QWidget *)> fn);
     void mainViewIsShown();
     bool mainViewShown() const { return m_mainViewShown; }
+    bool logoutRequested() const { return m_logoutRequested; }
+    bool restartRequested() const { return m_restartRequested; }
 
     // Frontend events (VEXBasic-events.cpp).
     static void frontendEventHandler(rir_frontend_event event, void *data);
@@ -334,6 +336,9 @@ public slots:
     void OnToolAreaVisible();
 
 public slots:
+    // The settings dialog on a page (VEXBasic-settings-view.cpp): its result, or
+    // -1 when it was not shown now.
+    int showSettingView(const QString &tab, const QString &group);
     void onPopupSettingView(const QString &page, const QString &item);
     void OnSideBarButtonClicked(int id);
     // Takes over the collection file the application object holds.
@@ -365,6 +370,8 @@ private slots:
     void OnMainViewShow(bool isShow);
 
 signals:
+    // The settings dialog closed without a log-out or restart.
+    void goRazeCheckTooltip();
     void collectionFileHandedOver(const QString &path);
     void outputStateChanged();
     void sigOpenDualOutput(bool open);
@@ -550,6 +557,23 @@ private:
     rir_sceneitem_t *m_interactionItem = nullptr;
     QPointer<CheckCamProcessWorker> m_camWorker;
     QThread m_camThread;
+    // ---- Feature windows of the side bar: the drawing-pen tool area, the
+    // scene-template gallery, the laboratory and the business platform's
+    // browser-dock settings (VEXBasic-feature-windows.cpp).
+public:
+    void CreateToolArea();
+    void createOcb2bBrowserSettings();
+    QWidget *drawPenView() const { return m_drawPenView; }
+    QWidget *sceneTemplateView() const { return m_sceneTemplateView.get(); }
+    QWidget *ocb2bBrowserSettings() const { return m_ocb2bSettings; }
+    // The open laboratory dialog; null when none.
+    static QDialog *laboratoryDialog();
+
+private:
+    QPointer<QWidget> m_drawPenView;
+    QPointer<QWidget> m_ocb2bSettings;
+    std::unique_ptr<QWidget> m_sceneTemplateView;
+
     // ---- Stickers: the GIF and the reaction sticker views, stickers applied
     // as sources of the current scene, GIF files fetched again for loaded
     // sticker sources (VEXBasic-stickers.cpp).

@@ -500,18 +500,31 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
     QCloseEvent close;
     window->mainViewClose(&close);
     ASSERT_TRUE(close.isAccepted());
-    const std::vector<std::string> closeSteps = {"stop outputs",          "exiting",
-                                                 "lens quit alert",       "properties cancelled",
-                                                 "product closing event", "closing",
-                                                 "displays destroyed",    "virtual camera stopped",
-                                                 "tray hidden",           "exit stage",
-                                                 "close begins",          "lens closed",
-                                                 "timer stopped",         "block monitor told",
-                                                 "posted events",         "signals dropped",
-                                                 "authentication saved",  "collection saved",
-                                                 "watchdog armed",        "scripting shutdown",
-                                                 "scene data cleared",    "exit event",
-                                                 "close finishes",        "watchdog released"};
+    const std::vector<std::string> closeSteps = {"stop outputs",
+                                                 "exiting",
+                                                 "lens quit alert",
+                                                 "properties cancelled",
+                                                 "product closing event",
+                                                 "closing",
+                                                 "displays destroyed",
+                                                 "virtual camera stopped",
+                                                 "tray hidden",
+                                                 "exit stage",
+                                                 "close begins",
+                                                 "browser docks saved",
+                                                 "lens closed",
+                                                 "timer stopped",
+                                                 "block monitor told",
+                                                 "posted events",
+                                                 "signals dropped",
+                                                 "authentication saved",
+                                                 "collection saved",
+                                                 "watchdog armed",
+                                                 "scripting shutdown",
+                                                 "scene data cleared",
+                                                 "exit event",
+                                                 "close finishes",
+                                                 "watchdog released"};
     EXPECT_EQ(steps, closeSteps);
     EXPECT_EQ(window->Ui()->preview->GetDisplayHandle(), nullptr) << "the preview's display is gone";
     // The frontend hears the scripting shut-down before the scene data goes and the exit after it.

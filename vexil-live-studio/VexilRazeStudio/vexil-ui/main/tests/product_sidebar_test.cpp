@@ -5,7 +5,10 @@
 // scenes, the recent colours, multiview flags and the live indicators.
 #include "product-window-fixture.h"
 
+#include <BrowserDock.h>
 #include <CheckCamProcessWorker.h>
+#include <VEXFeatureWindows.h>
+#include <VEXLoginUserInfo.h>
 #include <VEXBasicStatusBar.h>
 #include <VEXLivingMsgView.h>
 #include <VEXSceneDataMgr.h>
@@ -16,6 +19,8 @@
 #include <vex-path.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <vex-frontend-paths.h>
 
@@ -80,8 +85,9 @@ TEST_F(ProductSideBar, EachButtonIdOpensItsWindow)
     frame->initToastMsgView(false);
     ASSERT_NE(frame->livingMsgView(), nullptr);
     // The window each id opens, as its state after the click: the raze-message
-    // list (id 4) and dual output (id 16) toggle; the others open windows this
-    // build does not have or only log their step, so nothing here changes.
+    // list (id 4) and dual output (id 16) toggle; the others open windows of
+    // their own (checked in FeatureWindowsOpenFromTheirButtons) or only log
+    // their step, so nothing here changes.
     struct Case
     {
         int id;
@@ -108,6 +114,123 @@ TEST_F(ProductSideBar, EachButtonIdOpensItsWindow)
     }
     qunsetenv("XDG_DATA_DIRS");
     EXPECT_EQ(installAsked, 1);
+}
+
+// The feature windows behind the side bar, opened by clicking its buttons as a
+// user does: the scene-template gallery, the business platform's browser-dock
+// settings, the drawing-pen tool area with its preview lock, and the laboratory.
+TEST_F(ProductSideBar, FeatureWindowsOpenFromTheirButtons)
+{
+    // As the application start connects them.
+    QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+    auto click = [&](WindowConfigEnum::FeatureId id) {
+        QAbstractButton *button = frame->sideBarButton(id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isVisibleTo(frame)) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+
+    // Scene templates: asked hidden first, it is made hidden; then each ask.
+    EXPECT_EQ(basic->sceneTemplateView(), nullptr);
+    basic->OnSceneTemplateClicked(1);
+    QWidget *gallery = basic->sceneTemplateView();
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_FALSE(gallery->isVisible());
+    EXPECT_TRUE(gallery->inherits("VEXSceneTemplateContainer"));
+    ASSERT_NO_FATAL_FAILURE(click(WindowConfigEnum::SceneTemplateConfig));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gallery->isVisible(); }, 5000));
+    EXPECT_TRUE(config_get_bool(global, "SceneTemplateConfig", "showMode"));
+    screenshot("scene_templates");
+    ASSERT_NO_FATAL_FAILURE(click(WindowConfigEnum::SceneTemplateConfig));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gallery->isVisible(); }, 5000));
+    EXPECT_FALSE(config_get_bool(global, "SceneTemplateConfig", "showMode"));
+    for (auto [show, visible] : {std::pair{0, true}, {0, true}, {1, false}, {1, false}, {7, true}, {2, false}}) {
+        SCOPED_TRACE(show);
+        basic->OnSceneTemplateClicked(show);
+        EXPECT_EQ(gallery->isVisible(), visible);
+        EXPECT_EQ(basic->sceneTemplateView(), gallery);
+    }
+
+    // Business browser settings: only an account of a business service gets the button.
+    basic->initOcb2bBrowserSettingsVisible();
+    EXPECT_EQ(basic->ocb2bBrowserSettings(), nullptr);
+    EXPECT_FALSE(frame->sideBarButton(WindowConfigEnum::Ocb2bBrowserSettings)->isVisibleTo(frame));
+    VEXLoginUserInfo::getInstance()->setUserData(QJsonObject{{"OCP_service_name", "Acme"}});
+    BrowserDock *shop = basic->addOcb2bCustomDock(QStringLiteral("Acme_Shop"), QStringLiteral("http://127.0.0.1:9/"),
+                                                  QString(), true, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shop->isVisible(); }, 5000));
+    basic->initOcb2bBrowserSettingsVisible();
+    QWidget *settings = basic->ocb2bBrowserSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->isVisible()) << "made hidden at start-up";
+    EXPECT_TRUE(frame->sideBarButton(WindowConfigEnum::Ocb2bBrowserSettings)->isVisibleTo(frame));
+    EXPECT_EQ(frame->sideBarButton(WindowConfigEnum::Ocb2bBrowserSettings)->toolTip(),
+              QTStr("Ocpb2b.Browser.Settings.Tooltip").replace(QLatin1String("%1"), QLatin1String("Acme")));
+    ASSERT_NO_FATAL_FAILURE(click(WindowConfigEnum::Ocb2bBrowserSettings));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 5000));
+    auto *view = qobject_cast<VEXOCB2bBrowserSettings *>(settings);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->rows().size(), 1);
+    EXPECT_EQ(view->rows().first()->text(), QStringLiteral("Acme_Shop"));
+    EXPECT_TRUE(view->rows().first()->isChecked());
+    screenshot("business_browser_settings");
+    // Unticked and applied, the dock goes and stays away when the window shows again.
+    QCheckBox *row = view->rows().first();
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(8, row->height() / 2));
+    EXPECT_FALSE(view->rows().first()->isChecked());
+    QTest::mouseClick(view->findChild<VEXDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_FALSE(shop->isVisible());
+    EXPECT_FALSE(shop->property("vis").toBool());
+    ASSERT_NO_FATAL_FAILURE(click(WindowConfigEnum::Ocb2bBrowserSettings));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 5000));
+    EXPECT_FALSE(view->rows().first()->isChecked());
+    ASSERT_NO_FATAL_FAILURE(click(WindowConfigEnum::Ocb2bBrowserSettings));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->isVisible(); }, 5000));
+    VEXLoginUserInfo::getInstance()->setUserData({});
+
+    // The drawing pen locks the previews while it draws; off, the user's own lock comes back.
+    QWidget *pen = basic->drawPenView();
+    ASSERT_NE(pen, nullptr);
+    EXPECT_FALSE(pen->isVisible());
+    EXPECT_TRUE(basic->Ui()->centralwidget->isAncestorOf(pen));
+    RIRBasicPreview *preview = basic->Ui()->preview;
+    basic->Ui()->toggleContextBar->setChecked(true);
+    for (bool userLocked : {false, true}) {
+        SCOPED_TRACE(userLocked ? "locked by the user" : "unlocked");
+        if (preview->UserLocked() != userLocked)
+            basic->Ui()->actionLockPreview->trigger();
+        ASSERT_EQ(preview->UserLocked(), userLocked);
+        ASSERT_NO_FATAL_FAILURE(click(WindowConfigEnum::DrawPenConfig));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pen->isVisible(); }, 5000));
+        EXPECT_FALSE(basic->Ui()->contextContainer->isVisible());
+        EXPECT_TRUE(preview->Locked());
+        EXPECT_TRUE(basic->Ui()->actionLockPreview->isChecked());
+        if (!userLocked)
+            screenshot("draw_pen_on");
+        ASSERT_NO_FATAL_FAILURE(click(WindowConfigEnum::DrawPenConfig));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pen->isVisible(); }, 5000));
+        EXPECT_EQ(preview->Locked(), userLocked);
+        EXPECT_EQ(basic->Ui()->actionLockPreview->isChecked(), userLocked);
+        EXPECT_TRUE(basic->Ui()->contextContainer->isVisible());
+    }
+    if (preview->UserLocked())
+        basic->Ui()->actionLockPreview->trigger();
+
+    // The laboratory: one dialog over the window, shown again while it lives.
+    EXPECT_EQ(VEXBasic::laboratoryDialog(), nullptr);
+    basic->actionLaboratory_triggered();
+    QPointer<QDialog> lab = VEXBasic::laboratoryDialog();
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(lab->objectName(), QStringLiteral("VEXLaboratory"));
+    EXPECT_EQ(lab->parentWidget(), basic);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lab->isVisible(); }, 5000));
+    lab->hide();
+    basic->actionLaboratory_triggered();
+    EXPECT_EQ(VEXBasic::laboratoryDialog(), lab.data());
+    EXPECT_TRUE(lab->isVisible());
+    delete lab;
+    EXPECT_EQ(VEXBasic::laboratoryDialog(), nullptr);
 }
 
 // The camera-effects application as a system-wide desktop entry whose program

@@ -36,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -46,6 +47,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -65,6 +67,52 @@ public slots:
 
 class ProductWindow : public vex::test::ProductWindowFixture
 {
+protected:
+    // Opens the menu bar's menu that holds the action (and the sub-menus on the
+    // way) with the pointer and clicks the entry, as a user does.
+    void chooseFromMenuBar(QAction *action)
+    {
+        ASSERT_NE(action, nullptr);
+        QList<QMenu *> path;
+        std::function<bool(QMenu *)> holds = [&](QMenu *menu) {
+            for (QAction *entry : menu->actions()) {
+                if (entry == action || (entry->menu() && holds(entry->menu()))) {
+                    path.prepend(menu);
+                    return true;
+                }
+            }
+            return false;
+        };
+        QMenuBar *bar = basic->menuBar();
+        for (QAction *top : bar->actions())
+            if (top->menu() && holds(top->menu()))
+                break;
+        ASSERT_FALSE(path.isEmpty()) << action->objectName().toStdString() << " is in no menu of the menu bar";
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path.first()->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return path.first()->isVisible(); }, 10000));
+        for (qsizetype i = 1; i < path.size(); ++i) {
+            const QRect place = path[i - 1]->actionGeometry(path[i]->menuAction());
+            QTest::mouseClick(path[i - 1], Qt::LeftButton, {}, place.center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return path[i]->isVisible(); }, 10000));
+        }
+        clickEntry(path.last(), action);
+    }
+
+    // Pops the menu up over the window and clicks the entry.
+    void chooseFromMenu(QMenu *menu, QAction *action)
+    {
+        menu->popup(frame->mapToGlobal(QPoint(60, 60)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 10000));
+        clickEntry(menu, action);
+    }
+
+    void clickEntry(QMenu *menu, QAction *action)
+    {
+        const QRect place = menu->actionGeometry(action);
+        ASSERT_FALSE(place.isEmpty()) << action->text().toStdString();
+        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, place.center());
+    }
 };
 
 TEST_F(ProductWindow, DualOutputShowsAndHidesTheVerticalPreview)
@@ -336,9 +384,17 @@ TEST_F(ProductWindow, MenuActionsDoTheirWork)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action->objectName().toStdString());
         opened.urls.clear();
-        c.action->trigger();
+        ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(c.action));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.urls.isEmpty(); }, 5000));
         ASSERT_EQ(opened.urls.size(), 1);
         EXPECT_EQ(opened.urls.first(), c.url);
+    }
+
+    // Studio mode is entered and left from the View menu.
+    const bool studioBefore = basic->IsPreviewProgramMode();
+    for (bool expected : {!studioBefore, studioBefore}) {
+        ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(form->actionStudioMode));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return basic->IsPreviewProgramMode() == expected; }, 5000));
     }
 
     // The File menu is reshaped once; the flat menu list keeps its own actions.
@@ -363,7 +419,10 @@ TEST_F(ProductWindow, MenuActionsDoTheirWork)
         vex::test::answerNextModal<VEXAlertView>(
             [&](VEXAlertView *box) { box->buttonBox()->button(QDialogButtonBox::No)->click(); }, &asked);
     });
-    first.at(first.size() - 2)->trigger();
+    // The flat list is offered as one menu; its entries are clicked there.
+    QMenu flat;
+    flat.addActions(first);
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(&flat, first.at(first.size() - 2)));
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(frame->isVisible());
     int closes = 0;
@@ -371,8 +430,8 @@ TEST_F(ProductWindow, MenuActionsDoTheirWork)
         ++closes;
         event->ignore();
     });
-    first.last()->trigger();
-    EXPECT_EQ(closes, 1);
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(&flat, first.last()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closes == 1; }, 5000));
     screenshot("menus");
 }
 
@@ -410,7 +469,8 @@ TEST_F(ProductWindow, MenuDialogsAndModesDoTheirWork)
             screenshot((QByteArray("menu_") + c.dialogClass).constData());
             dialog->reject();
         });
-        c.action->trigger();
+        ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(c.action));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 10000));
         EXPECT_EQ(seen, QLatin1String(c.dialogClass));
         EXPECT_EQ(parent, basic);
     }
@@ -431,7 +491,7 @@ TEST_F(ProductWindow, MenuDialogsAndModesDoTheirWork)
             },
             &notices);
     });
-    form->actionShowAbout->trigger();
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(form->actionShowAbout));
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices == 1; }, 15000));
     EXPECT_EQ(updateChecks(), 1);
     EXPECT_EQ(basic->getUpdateResult(), VEXBasic::UpdateNewest);
@@ -469,7 +529,8 @@ TEST_F(ProductWindow, MenuDialogsAndModesDoTheirWork)
         config_set_string(basic->Config, "Output", "Mode", c.mode);
         config_set_string(basic->Config, "AdvOut", "RecType", c.recType);
         opened.urls.clear();
-        videos->trigger();
+        ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(videos));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.urls.isEmpty(); }, 5000));
         ASSERT_EQ(opened.urls.size(), 1);
         EXPECT_EQ(opened.urls.first(), QUrl::fromLocalFile(QString::fromLatin1(c.folder)));
     }

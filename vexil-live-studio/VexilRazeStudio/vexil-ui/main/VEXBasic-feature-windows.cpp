@@ -1,0 +1,161 @@
+// The feature windows behind the side bar that the product window owns: the
+// business platform's browser-dock settings, the scene-template gallery, the
+// laboratory and the drawing-pen tool area with its preview lock.
+#include "VEXBasic.h"
+
+#include "VEXFeatureWindows.h"
+#include "VEXMainView.h"
+#include "main-log.h"
+
+#include <RIRApp.h>
+#include <RIRBasicPreview.h>
+#include <VEXLoginUserInfo.h>
+#include <VEXPreviewProgramTitle.h>
+#include <platform.h>
+#include <ui_RIRBasic.h>
+
+#include <liblog.h>
+#include <vex-async.h>
+#include <vex-frontend-paths.h>
+#include <vex-performance.h>
+
+#include <QLayout>
+
+namespace {
+constexpr const char *kDrawPenModule = "main/drawpen";
+
+QPointer<VEXLaboratory> laboratory;
+
+bool featureShown(WindowConfigEnum::FeatureId id)
+{
+    config_t *global = GetGlobalConfig();
+    return global && vex_config_get_bool(global, id, "showMode");
+}
+
+void showAndRaise(QWidget *window)
+{
+    window->show();
+    window->raise();
+}
+} // namespace
+
+void VEXBasic::initOcb2bBrowserSettingsVisible()
+{
+    const QString service = VEXLoginUserInfo::getInstance()->getOCPPlatformServiceName();
+    if (service.isEmpty() || !m_mainView)
+        return;
+    m_mainView->setSidebarButtonVisible(WindowConfigEnum::Ocb2bBrowserSettings, true);
+    m_mainView->updateSidebarButtonTips(WindowConfigEnum::Ocb2bBrowserSettings,
+                                        QTStr("Ocpb2b.Browser.Settings.Tooltip").replace(QLatin1String("%1"), service));
+    createOcb2bBrowserSettings();
+    if (featureShown(WindowConfigEnum::Ocb2bBrowserSettings))
+        showAndRaise(m_ocb2bSettings);
+}
+
+void VEXBasic::createOcb2bBrowserSettings()
+{
+    if (m_ocb2bSettings)
+        return;
+    auto *view = new VEXOCB2bBrowserSettings({300, 800, 5, WindowConfigEnum::Ocb2bBrowserSettings});
+    view->hide();
+    m_ocb2bSettings = view;
+    // The settings window has no parent; it goes with the main window.
+    connect(this, &QObject::destroyed, view, &QObject::deleteLater);
+}
+
+void VEXBasic::onBrowserSettingsClicked()
+{
+    if (!m_ocb2bSettings) {
+        createOcb2bBrowserSettings();
+        showAndRaise(m_ocb2bSettings);
+        return;
+    }
+    m_ocb2bSettings->setVisible(!m_ocb2bSettings->isVisible());
+    if (m_ocb2bSettings->isVisible())
+        m_ocb2bSettings->raise();
+}
+
+void VEXBasic::OnSceneTemplateClicked(int show)
+{
+    if (vex_get_app_exiting())
+        return;
+    if (!m_sceneTemplateView)
+        m_sceneTemplateView = std::make_unique<VEXSceneTemplateContainer>(
+            VEXDialogView::DialogInfo{1145, 762, 5, WindowConfigEnum::SceneTemplateConfig});
+    QWidget *view = m_sceneTemplateView.get();
+    if (show == 0)
+        view->show();
+    else if (show == 1)
+        view->hide();
+    else
+        view->setVisible(!view->isVisible());
+    if (view->isVisible()) {
+        view->activateWindow();
+        bringWindowToTop(view);
+    }
+}
+
+QDialog *VEXBasic::laboratoryDialog()
+{
+    return laboratory;
+}
+
+void VEXBasic::actionLaboratory_triggered()
+{
+    if (laboratory) {
+        laboratory->show();
+        return;
+    }
+    laboratory = new VEXLaboratory(this);
+    laboratory->setObjectName(QStringLiteral("VEXLaboratory"));
+    laboratory->show();
+}
+
+void VEXBasic::CreateToolArea()
+{
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "CreateToolArea", __FILE__, __LINE__,
+                                              "");
+    if (m_drawPenView)
+        return;
+    QWidget *central = Ui()->centralwidget;
+    auto *view = new VEXDrawPenView(central);
+    m_drawPenView = view;
+    if (central->layout())
+        central->layout()->addWidget(view);
+    view->hide();
+}
+
+void VEXBasic::OnDrawPenClicked() const
+{
+    if (!m_drawPenView)
+        return;
+    Ui_RIRBasic *form = Ui();
+    form->contextContainer->hide();
+    const bool shown = !m_drawPenView->isVisible();
+    m_drawPenView->setVisible(shown);
+    if (m_previewTitle)
+        m_previewTitle->OnDrawPenModeStatus(shown, const_cast<VEXBasic *>(this)->IsPreviewProgramMode());
+
+    // Drawing locks the previews; turning the pen off gives back the user's own lock.
+    RIRBasicPreview *horizontal = form->preview;
+    RIRBasicPreview *vertical = VerticalDisplay();
+    for (RIRBasicPreview *preview : {horizontal, vertical})
+        if (preview)
+            preview->SetLocked(shown || preview->UserLocked());
+    form->actionLockPreview->setChecked(shown || (vertical ? vertical->Locked() : horizontal->Locked()));
+    const QByteArray step = QByteArray("Drawpen mode switched to ") + (shown ? "on" : "off");
+    VEX_UI_STEP(kDrawPenModule, step.constData(), "Click");
+}
+
+void VEXBasic::OnToolAreaVisible()
+{
+    Ui_RIRBasic *form = Ui();
+    if (!form->toggleContextBar->isChecked())
+        return;
+    if (m_drawPenView && m_drawPenView->isVisible()) {
+        form->contextContainer->hide();
+        return;
+    }
+    form->contextContainer->show();
+    UpdateContextBarDeferred(true);
+}

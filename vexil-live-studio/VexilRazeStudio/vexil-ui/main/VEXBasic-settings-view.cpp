@@ -1,0 +1,94 @@
+// The settings dialog opened on a page, one at a time, and what the window
+// does with its result: log out, sign out, restart now or after a question.
+#include "VEXApp.h"
+#include "VEXBasic.h"
+#include "VEXMainView.h"
+#include "main-log.h"
+
+#include <RIRBasicSettings.h>
+#include <VEXMessageBox.h>
+#include <qt-wrappers.h>
+
+#include <vex-async.h>
+#include <vex-performance.h>
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+constexpr int kBlockedRetryMs = 1000;
+bool settingsShowing = false;
+} // namespace
+
+int VEXBasic::showSettingView(const QString &tab, const QString &group)
+{
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "showSettingView", __FILE__, __LINE__,
+                                              "");
+    // A modal dialog inside a blocking call would run its loop inside that call.
+    if (insideEventLoop.load() > 0) {
+        MAIN_LOG_INFO("settings view asked inside a blocking call: opened later");
+        QTimer::singleShot(kBlockedRetryMs, this, [this, tab, group] { onPopupSettingView(tab, group); });
+        return -1;
+    }
+    if (settingsShowing)
+        return -1;
+    settingsShowing = true;
+
+    vex::performance::VEXRangeStats toShow(&timing, "SettingsFromInitToShow", __func__, __FILE__, __LINE__, "");
+    QPointer<RIRBasicSettings> dialog = new RIRBasicSettings(this);
+    connect(
+        dialog, &VEXDialogView::shown, this, [&toShow] { toShow.complete(); }, Qt::SingleShotConnection);
+    connect(this, &RIRBasic::mainClosing, dialog, &RIRBasicSettings::cancel);
+    dialog->switchToDualOutputMode(tab, group);
+    const int result = dialog->exec();
+    delete dialog;
+    if (vex_get_app_exiting())
+        return -1;
+    SystemTray(false);
+    settingsShowing = false;
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    return result;
+}
+
+void VEXBasic::onPopupSettingView(const QString &page, const QString &item)
+{
+    if (m_mainView && !m_mainView->isSettingEnabled())
+        return;
+    if (m_mainView)
+        m_mainView->setSettingIconCheck(true);
+    const int result = showSettingView(page, item);
+    if (vex_get_app_exiting())
+        return;
+    if (m_mainView)
+        m_mainView->setSettingIconCheck(false);
+    auto backUpGlobalConfig = [] {
+        if (auto *app = qobject_cast<VEXApp *>(qApp))
+            app->backupGolbalConfig();
+    };
+    switch (result) {
+    case RIRBasicSettings::LogOut:
+        m_logoutRequested = true;
+        backUpGlobalConfig();
+        vex_vexil_logout();
+        break;
+    case RIRBasicSettings::SignOut:
+        m_logoutRequested = true;
+        backUpGlobalConfig();
+        vex_vexil_signout();
+        break;
+    case RIRBasicSettings::RestartNow:
+        m_restartRequested = true;
+        restartVexilApp(RestartBySettings, {}, false);
+        break;
+    case RIRBasicSettings::RestartNeeded:
+        if (VEXMessageBox::question(this, QTStr("Confirm"), QTStr("Basic.Settings.NeedRestart"),
+                                    QDialogButtonBox::Yes | QDialogButtonBox::No,
+                                    QDialogButtonBox::NoButton) == QDialogButtonBox::Yes)
+            restartVexilApp(RestartPlain, {}, false);
+        break;
+    default:
+        emit goRazeCheckTooltip();
+        break;
+    }
+}

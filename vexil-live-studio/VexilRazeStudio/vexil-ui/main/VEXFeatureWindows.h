@@ -1,0 +1,67 @@
+#pragma once
+// The side bar's feature windows that the product window owns (main thread),
+// each in its least form: the scene-template gallery and the business
+// platform's browser-dock settings as side-bar dialogs, the laboratory dialog,
+// and the drawing-pen tool area in the central widget.
+#include <VEXSideBarDialogView.h>
+
+#include <QFrame>
+
+class QCheckBox;
+class QLabel;
+class QVBoxLayout;
+
+// The gallery of downloadable scene templates; its tiles are not built yet.
+class VEXSceneTemplateContainer : public VEXSideBarDialogView
+{
+    Q_OBJECT
+public:
+    VEXSceneTemplateContainer(DialogInfo info, QWidget *parent = nullptr);
+};
+
+// The business platform's pages as browser docks: one row per dock with a
+// check box that shows or hides it when the user applies.
+class VEXOCB2bBrowserSettings : public VEXSideBarDialogView
+{
+    Q_OBJECT
+public:
+    VEXOCB2bBrowserSettings(DialogInfo info, QWidget *parent = nullptr);
+
+    // Lists the main window's business docks again.
+    void refreshUI();
+    QList<QCheckBox *> rows() const { return m_rows; }
+
+public slots:
+    void onOkButtonClicked();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QVBoxLayout *m_list = nullptr;
+    QLabel *m_empty = nullptr;
+    QList<QCheckBox *> m_rows;
+};
+
+// The laboratory's switches of features under trial; none are offered yet.
+class VEXLaboratory : public VEXDialogView
+{
+    Q_OBJECT
+public:
+    explicit VEXLaboratory(QWidget *parent);
+};
+
+// The drawing pen's tool bar; showing and hiding it tells the main window,
+// which then hides or shows the context bar.
+class VEXDrawPenView : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit VEXDrawPenView(QWidget *parent);
+
+    bool IsDrawPenMode() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+};
