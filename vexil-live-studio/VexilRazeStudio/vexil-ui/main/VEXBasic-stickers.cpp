@@ -31,6 +31,7 @@
 #include <QSet>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 constexpr const char *kGiphyId = "vexil_sticker_source";
@@ -118,6 +119,46 @@ GiphyData giphyDataFromSettings(rir_data_t *settings)
     data.previewUrl = QString::fromUtf8(rir_data_get_string(settings, "preview_url"));
     data.originalUrl = QString::fromUtf8(rir_data_get_string(settings, "original_url"));
     return data;
+}
+
+// The undo entry of a sticker just added to the current scene: undo removes it and goes back to
+// that scene; redo goes back to the scene, adds the sticker again through `addAgain` and gives
+// the new item the first one's id.
+void addStickerUndo(VEXBasic *window, const char *typeId, rir_source_t *source,
+                    std::function<RIRSource(VEXBasic *)> addAgain)
+{
+    const RIRSource scene = window->GetCurrentSceneSource();
+    const char *sceneText = scene ? rir_source_get_name(scene) : nullptr;
+    const std::string sceneName = sceneText ? sceneText : "";
+    rir_scene_t *current = rir_scene_from_source(scene);
+    const std::string name = rir_source_get_name(source);
+    QPointer<VEXBasic> self(window);
+    auto undo = [self, sceneName](const std::string &data) {
+        if (!self)
+            return;
+        RIRSourceAutoRelease added = rir_get_source_by_name(data.c_str());
+        if (added)
+            rir_source_remove(added);
+        RIRSourceAutoRelease owner = rir_get_source_by_name(sceneName.c_str());
+        if (owner)
+            self->SetCurrentScene(RIRSource(owner.Get()), true);
+    };
+    auto redo = [self, sceneName, addAgain](const std::string &data) {
+        if (!self)
+            return;
+        RIRSourceAutoRelease owner = rir_get_source_by_name(sceneName.c_str());
+        if (owner)
+            self->SetCurrentScene(RIRSource(owner.Get()), true);
+        const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(data)).object();
+        const RIRSource again = addAgain(self.data());
+        if (!again)
+            return;
+        rir_scene_t *scene = rir_scene_from_source(self->GetCurrentScene());
+        if (rir_sceneitem_t *item = scene ? rir_scene_find_source(scene, rir_source_get_name(again)) : nullptr)
+            rir_sceneitem_set_id(item, qint64(record.value(QStringLiteral("item_id")).toDouble()));
+    };
+    window->UndoStack().add_action(QTStr("Undo.Add").arg(QString::fromStdString(name)), undo, redo, name,
+                                   stickerRecord(typeId, current, source), false);
 }
 } // namespace
 
@@ -339,39 +380,11 @@ void VEXBasic::OnStickerApply(const QString &fileName, const GiphyData &taskData
     AddGiphyStickerSource(fileName, taskData, source);
     if (!source)
         return;
-    const RIRSource scene = GetCurrentSceneSource();
-    const char *sceneText = scene ? rir_source_get_name(scene) : nullptr;
-    const std::string sceneName = sceneText ? sceneText : "";
-    rir_scene_t *current = rir_scene_from_source(scene);
-    const std::string name = rir_source_get_name(source);
-    QPointer<VEXBasic> self(this);
-    auto undo = [self, sceneName](const std::string &data) {
-        if (!self)
-            return;
-        RIRSourceAutoRelease added = rir_get_source_by_name(data.c_str());
-        if (added)
-            rir_source_remove(added);
-        RIRSourceAutoRelease owner = rir_get_source_by_name(sceneName.c_str());
-        if (owner)
-            self->SetCurrentScene(RIRSource(owner.Get()), true);
-    };
-    auto redo = [self, sceneName, fileName, taskData](const std::string &data) {
-        if (!self)
-            return;
-        RIRSourceAutoRelease owner = rir_get_source_by_name(sceneName.c_str());
-        if (owner)
-            self->SetCurrentScene(RIRSource(owner.Get()), true);
-        const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(data)).object();
+    addStickerUndo(this, kGiphyId, source, [fileName, taskData](VEXBasic *window) {
         RIRSource again;
-        self->AddGiphyStickerSource(fileName, taskData, again);
-        if (!again)
-            return;
-        rir_scene_t *scene = rir_scene_from_source(self->GetCurrentScene());
-        if (rir_sceneitem_t *item = scene ? rir_scene_find_source(scene, rir_source_get_name(again)) : nullptr)
-            rir_sceneitem_set_id(item, qint64(record.value(QStringLiteral("item_id")).toDouble()));
-    };
-    UndoStack().add_action(QTStr("Undo.Add").arg(QString::fromStdString(name)), undo, redo, name,
-                           stickerRecord(kGiphyId, current, source), false);
+        window->AddGiphyStickerSource(fileName, taskData, again);
+        return again;
+    });
 }
 
 void VEXBasic::OnVEXILStickerApplied(const StickerHandleResult &stickerData)
@@ -382,38 +395,12 @@ void VEXBasic::OnVEXILStickerApplied(const StickerHandleResult &stickerData)
     RIRSource source;
     if (!AddVEXILStickerSource(stickerData, source) || !source)
         return;
-    const RIRSource scene = GetCurrentSceneSource();
-    const char *sceneText = scene ? rir_source_get_name(scene) : nullptr;
-    const std::string sceneName = sceneText ? sceneText : "";
-    rir_scene_t *current = rir_scene_from_source(scene);
-    const std::string name = rir_source_get_name(source);
-    QPointer<VEXBasic> self(this);
-    auto undo = [self, sceneName](const std::string &data) {
-        if (!self)
-            return;
-        RIRSourceAutoRelease added = rir_get_source_by_name(data.c_str());
-        if (added)
-            rir_source_remove(added);
-        RIRSourceAutoRelease owner = rir_get_source_by_name(sceneName.c_str());
-        if (owner)
-            self->SetCurrentScene(RIRSource(owner.Get()), true);
-    };
-    auto redo = [self, sceneName, stickerData](const std::string &data) {
-        if (!self)
-            return;
-        RIRSourceAutoRelease owner = rir_get_source_by_name(sceneName.c_str());
-        if (owner)
-            self->SetCurrentScene(RIRSource(owner.Get()), true);
-        const QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(data)).object();
+    addStickerUndo(this, kReactionId, source, [stickerData](VEXBasic *window) {
         RIRSource again;
-        if (!self->AddVEXILStickerSource(stickerData, again) || !again)
-            return;
-        rir_scene_t *scene = rir_scene_from_source(self->GetCurrentScene());
-        if (rir_sceneitem_t *item = scene ? rir_scene_find_source(scene, rir_source_get_name(again)) : nullptr)
-            rir_sceneitem_set_id(item, qint64(record.value(QStringLiteral("item_id")).toDouble()));
-    };
-    UndoStack().add_action(QTStr("Undo.Add").arg(QString::fromStdString(name)), undo, redo, name,
-                           stickerRecord(kReactionId, current, source), false);
+        if (!window->AddVEXILStickerSource(stickerData, again))
+            return RIRSource();
+        return again;
+    });
 }
 
 void VEXBasic::StickerSourceCreated(void *data, calldata_t *params)
