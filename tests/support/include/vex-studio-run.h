@@ -5,6 +5,7 @@
 // local log, and a display of its own choice (xcb when DISPLAY is set, else
 // offscreen).
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -51,5 +52,11 @@ private:
     QString m_session;
     QByteArray m_output;
 };
+
+// The JSON report a test module of the program writes (empty while there is none).
+QJsonObject readReport(const QString &path);
+// Waits until the report holds the key: a whole program start can take most of a minute on a
+// loaded machine.
+bool waitForReport(const QString &path, const char *key, int timeoutMs = 120000);
 
 } // namespace vex::test

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QThread>
 #include <QUuid>
@@ -159,6 +160,23 @@ QList<qint64> StudioRun::bundleProcessesWith(const QString &text)
             found.append(pid);
     }
     return found;
+}
+
+QJsonObject readReport(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+bool waitForReport(const QString &path, const char *key, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!readReport(path).contains(QLatin1String(key))) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
 }
 
 } // namespace vex::test

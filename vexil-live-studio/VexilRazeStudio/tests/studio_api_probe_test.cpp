@@ -17,27 +17,11 @@
 #include <QThread>
 
 using vex::test::ProductStandIn;
+using vex::test::readReport;
 using vex::test::StudioRun;
+using vex::test::waitForReport;
 
 namespace {
-
-QJsonObject readReport(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
-}
-
-// A whole program start: on a loaded machine it can take most of a minute.
-bool waitForReport(const QString &path, const char *key, int timeoutMs = 120000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!readReport(path).contains(QLatin1String(key))) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 // The table's slots that a module reaches through its forwarders, in order.
 QStringList forwardedSlots()
