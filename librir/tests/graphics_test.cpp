@@ -375,6 +375,9 @@ TEST_F(GraphicsTest, WholeTargetFillsComposeWithLaterDraws)
     QImage full(16, 16, QImage::Format_ARGB32_Premultiplied);
     full.fill(0xFF00FF00);
     gs_texture_t *opaque = textureOf(full);
+    QImage small(8, 8, QImage::Format_ARGB32_Premultiplied);
+    small.fill(0xFF0000FF);
+    gs_texture_t *opaqueSmall = textureOf(small);
 
     struct Case
     {
@@ -408,6 +411,34 @@ TEST_F(GraphicsTest, WholeTargetFillsComposeWithLaterDraws)
              gs_set_scissor_rect(nullptr);
          },
          {{1, 1, 0xFFFFFFFF}, {8, 8, 0xFF00FF00}}},
+        {"solid fill, then an opaque picture over a part: the fill stays on every side",
+         [&] {
+             setSolidColor(0xFFFF0000);
+             drawWith("Solid", "Solid", [] { gs_draw_sprite(nullptr, 0, 16, 16); });
+             gs_matrix_translate3f(5, 3, 0);
+             drawWith("Draw", "Draw", [&] { gs_draw_sprite(opaqueSmall, 0, 0, 0); });
+         },
+         {{5, 3, 0xFF0000FF},
+          {12, 10, 0xFF0000FF},
+          {4, 5, 0xFFFF0000},
+          {13, 5, 0xFFFF0000},
+          {6, 2, 0xFFFF0000},
+          {6, 11, 0xFFFF0000},
+          {0, 0, 0xFFFF0000},
+          {15, 15, 0xFFFF0000}}},
+        {"solid fill, then an opaque picture scaled past the bottom right corner",
+         [&] {
+             setSolidColor(0xFFFF0000);
+             drawWith("Solid", "Solid", [] { gs_draw_sprite(nullptr, 0, 16, 16); });
+             gs_matrix_translate3f(11, 12, 0);
+             drawWith("Draw", "Draw", [&] { gs_draw_sprite(opaqueSmall, 0, 16, 16); });
+         },
+         {{11, 12, 0xFF0000FF},
+          {15, 15, 0xFF0000FF},
+          {10, 13, 0xFFFF0000},
+          {12, 11, 0xFFFF0000},
+          {0, 15, 0xFFFF0000},
+          {15, 0, 0xFFFF0000}}},
         {"clear only: the read-back has the colour", [] {}, {{0, 0, 0xFF404040}, {15, 15, 0xFF404040}}},
         {"translucent solid fill of everything blends over the clear",
          [&] {
@@ -438,6 +469,7 @@ TEST_F(GraphicsTest, WholeTargetFillsComposeWithLaterDraws)
     gs_texrender_destroy(tr);
     gs_texture_destroy(translucent);
     gs_texture_destroy(opaque);
+    gs_texture_destroy(opaqueSmall);
 }
 
 TEST_F(GraphicsTest, BrokenGeometryDrawsNothingAndDoesNotCrash)

@@ -47,7 +47,7 @@ void target_changed()
 
 // Runs fn with one painter per band of area (device pixels, within the target).
 // fn gets the painter and the transform that maps device pixels into its band.
-// replacesAll: the draw covers every pixel opaquely, so a pending fill is dropped.
+// replaced: the pixels the draw covers opaquely, where a pending fill need not be written.
 // The clips of cropped items that a draw on the current target must keep to and does not keep by
 // itself, as one device-space path; none when there is nothing to clip.
 std::optional<QPainterPath> pending_clip_path()
@@ -67,16 +67,14 @@ std::optional<QPainterPath> pending_clip_path()
 }
 
 void paint(const QRect &area, QPainter::CompositionMode mode, bool smooth,
-           const std::function<void(QPainter &, const QTransform &)> &fn, bool replacesAll = false)
+           const std::function<void(QPainter &, const QTransform &)> &fn, std::optional<QRect> replaced = {})
 {
     if (area.isEmpty())
         return;
     const std::optional<QPainterPath> clipPath = pending_clip_path();
-    if (clipPath)
-        replacesAll = false;
     gs_texture_t *target = state().target;
-    if (replacesAll)
-        discard_pending_fill(target);
+    if (replaced && !clipPath)
+        flush_pending_fill_around(target, *replaced & area);
     else
         flush_pending_fill(target);
     QImage &image = target->image;
@@ -96,13 +94,6 @@ void paint(const QRect &area, QPainter::CompositionMode mode, bool smooth,
         fn(painter, QTransform::fromTranslate(0, -band.top()));
     });
     target_changed();
-}
-
-// Whether a draw of rect (device pixels) reaches every pixel of the target.
-bool covers_target(const QRect &rect, const QRect &clip)
-{
-    const QRect all = state().target->image.rect();
-    return clip == all && rect.contains(all);
 }
 
 bool replacing_mode(QPainter::CompositionMode mode)
@@ -313,7 +304,7 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
                 p.setTransform(band);
                 p.drawImage(at, image, src);
             },
-            opaque && covers_target(rect, clip));
+            opaque ? std::optional<QRect>(rect & clip) : std::nullopt);
         return;
     }
     const QRectF mapped = t.mapRect(QRectF(src));
@@ -357,7 +348,7 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
                 p.setTransform(band);
                 p.drawImage(box.topLeft(), picture);
             },
-            scaledOpaque && covers_target(box, clip));
+            scaledOpaque ? std::optional<QRect>(box & clip) : std::nullopt);
         return;
     }
 

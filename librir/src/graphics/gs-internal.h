@@ -161,6 +161,8 @@ uchar *writable_bits(gs_texture_t *tex);
 // Writes a deferred fill; discard_pending_fill drops it when all pixels get replaced.
 void flush_pending_fill(gs_texture_t *tex);
 void discard_pending_fill(gs_texture_t *tex);
+// Writes a deferred fill only outside `covered`, which the caller is about to cover opaquely.
+void flush_pending_fill_around(gs_texture_t *tex, const QRect &covered);
 void defer_fill(gs_texture_t *tex, const QColor &color);
 void fill_rect(gs_texture_t *tex, const QRect &rect, const QColor &color);
 bool image_is_opaque(const QImage &image);

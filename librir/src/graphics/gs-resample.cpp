@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace vex::gs {
@@ -169,6 +171,101 @@ inline uint32_t store_pixel(__m128 v, bool opaque)
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// One axis's weights with the same number of taps for every output pixel (the missing ones weigh
+// 0 and read zeros), each weight in all four lanes: the pixel loops then run a fixed count, which
+// the processor predicts, and a zero tap adds nothing to the sum.
+struct Taps
+{
+    int taps = 1;
+    std::vector<float> weights; // output i's tap k at (i * taps + k) * 4
+};
+
+Taps padded(const AxisWeights &a)
+{
+    Taps out;
+    for (const int n : a.count)
+        out.taps = std::max(out.taps, n);
+    out.weights.assign(a.count.size() * size_t(out.taps) * 4, 0.0f);
+    for (size_t i = 0; i < a.count.size(); ++i)
+        for (int k = 0; k < a.count[i]; ++k)
+            std::fill_n(out.weights.data() + (i * size_t(out.taps) + size_t(k)) * 4, 4,
+                        a.weights[size_t(a.offset[i] + k)]);
+    return out;
+}
+
+// The sum of `taps` pixels `step` floats apart, each times its weight, in tap order.
+template <int Fixed> inline __m128 weighted(const float *p, size_t step, const float *w, int taps)
+{
+    const int n = Fixed > 0 ? Fixed : taps;
+    __m128 acc = _mm_setzero_ps();
+    for (int k = 0; k < n; ++k)
+        acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(p + size_t(k) * step), _mm_loadu_ps(w + size_t(k) * 4)));
+    return acc;
+}
+
+// A row of 8-bit pixels as four floats each (the channels' own values).
+void to_floats(const uint32_t *pixels, int count, float *out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + i));
+        const __m128i low = _mm_unpacklo_epi8(p, zero);
+        const __m128i high = _mm_unpackhi_epi8(p, zero);
+        _mm_storeu_ps(out + size_t(i) * 4, _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)));
+        _mm_storeu_ps(out + size_t(i) * 4 + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)));
+        _mm_storeu_ps(out + size_t(i) * 4 + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)));
+        _mm_storeu_ps(out + size_t(i) * 4 + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)));
+    }
+    for (; i < count; ++i)
+        _mm_storeu_ps(out + size_t(i) * 4, load_pixel(pixels[i]));
+}
+
+// Filters one source row (as floats) along x into `width` pixels.
+template <int Fixed>
+void filter_row(const float *line, const std::vector<int> &first, int colFirst, const Taps &tx, int width, float *dst)
+{
+    for (int i = 0; i < width; ++i) {
+        const float *p = line + size_t(first[size_t(i)] - colFirst) * 4;
+        const float *w = tx.weights.data() + size_t(i) * size_t(tx.taps) * 4;
+        _mm_storeu_ps(dst + size_t(i) * 4, weighted<Fixed>(p, 4, w, tx.taps));
+    }
+}
+
+// Filters rows filtered along x (`stride` floats apart) along y into one output row.
+template <int Fixed>
+void filter_column(const float *base, size_t stride, const float *w, int taps, int width, bool opaque, uint32_t *out)
+{
+    for (int i = 0; i < width; ++i)
+        out[i] = store_pixel(weighted<Fixed>(base + size_t(i) * 4, stride, w, taps), opaque);
+}
+
+template <typename Row, typename Column> void by_taps(int taps, Row &&row, Column &&column)
+{
+    switch (taps) {
+    case 1:
+        row(std::integral_constant<int, 1>{});
+        column(std::integral_constant<int, 1>{});
+        break;
+    case 2:
+        row(std::integral_constant<int, 2>{});
+        column(std::integral_constant<int, 2>{});
+        break;
+    case 3:
+        row(std::integral_constant<int, 3>{});
+        column(std::integral_constant<int, 3>{});
+        break;
+    case 4:
+        row(std::integral_constant<int, 4>{});
+        column(std::integral_constant<int, 4>{});
+        break;
+    default:
+        row(std::integral_constant<int, 0>{});
+        column(std::integral_constant<int, 0>{});
+        break;
+    }
+}
+
 // Output pixel i averages source pixels first[0] + 2i and the next one, in full coverage.
 bool halves(const AxisWeights &w)
 {
@@ -258,44 +355,57 @@ QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, c
         return out;
     }
     const int width = box.width();
+    const Taps tx = padded(wx);
+    const Taps ty = padded(wy);
+    // The source columns any output pixel reads (padding taps included).
+    int colFirst = wx.first[0], colLast = colFirst;
+    for (int i = 0; i < width; ++i) {
+        colFirst = std::min(colFirst, wx.first[size_t(i)]);
+        colLast = std::max(colLast, wx.first[size_t(i)] + wx.count[size_t(i)] - 1);
+    }
+    const int cols = colLast - colFirst + 1;
+    const int lineLength = std::max(colLast, wx.first.back() + tx.taps - 1) - colFirst + 1;
     const qint64 work = qint64(width) * box.height() * 4;
     run_bands(QRect(0, 0, width, box.height()), work, [&](const QRect &band) {
         const int r0 = band.top(), r1 = band.bottom();
-        int rowFirst = wy.first[size_t(r0)], rowLast = rowFirst;
+        int rowFirst = wy.first[size_t(r0)], rowLast = rowFirst, rowEnd = rowFirst;
         for (int r = r0; r <= r1; ++r) {
             rowFirst = std::min(rowFirst, wy.first[size_t(r)]);
             rowLast = std::max(rowLast, wy.first[size_t(r)] + wy.count[size_t(r)] - 1);
+            rowEnd = std::max(rowEnd, wy.first[size_t(r)] + ty.taps - 1);
         }
         const int rows = rowLast - rowFirst + 1;
-        // Rows of the source, filtered along x, as four floats per pixel.
-        std::vector<float> across(size_t(rows) * size_t(width) * 4);
-        for (int r = 0; r < rows; ++r) {
-            const auto *line =
-                reinterpret_cast<const uint32_t *>(image.constScanLine(src.top() + rowFirst + r)) + src.left();
-            float *dst = across.data() + size_t(r) * size_t(width) * 4;
-            for (int i = 0; i < width; ++i) {
-                const float *w = wx.weights.data() + wx.offset[size_t(i)];
-                const uint32_t *p = line + wx.first[size_t(i)];
-                __m128 acc = _mm_setzero_ps();
-                for (int k = 0, n = wx.count[size_t(i)]; k < n; ++k)
-                    acc = _mm_add_ps(acc, _mm_mul_ps(load_pixel(p[k]), _mm_set1_ps(w[k])));
-                _mm_storeu_ps(dst + size_t(i) * 4, acc);
-            }
-        }
-        for (int r = r0; r <= r1; ++r) {
-            auto *line = reinterpret_cast<uint32_t *>(out.scanLine(r));
-            const float *w = wy.weights.data() + wy.offset[size_t(r)];
-            const int n = wy.count[size_t(r)];
-            const float *base = across.data() + size_t(wy.first[size_t(r)] - rowFirst) * size_t(width) * 4;
-            for (int i = 0; i < width; ++i) {
-                __m128 acc = _mm_setzero_ps();
-                const float *p = base + size_t(i) * 4;
-                for (int k = 0; k < n; ++k)
-                    acc =
-                        _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(p + size_t(k) * size_t(width) * 4), _mm_set1_ps(w[k])));
-                line[i] = store_pixel(acc, opaque);
-            }
-        }
+        const int allRows = std::max(rowLast, rowEnd) - rowFirst + 1;
+        // Rows of the source, filtered along x, as four floats per pixel; the rows that only
+        // padding taps reach hold zeros.
+        const size_t stride = size_t(width) * 4;
+        std::unique_ptr<float[]> across(new float[size_t(allRows) * stride]);
+        std::fill(across.get() + size_t(rows) * stride, across.get() + size_t(allRows) * stride, 0.0f);
+        std::unique_ptr<float[]> line(new float[size_t(lineLength) * 4]);
+        std::fill(line.get() + size_t(cols) * 4, line.get() + size_t(lineLength) * 4, 0.0f);
+        by_taps(
+            tx.taps,
+            [&](auto fixed) {
+                for (int r = 0; r < rows; ++r) {
+                    const auto *pixels =
+                        reinterpret_cast<const uint32_t *>(image.constScanLine(src.top() + rowFirst + r)) + src.left() +
+                        colFirst;
+                    to_floats(pixels, cols, line.get());
+                    filter_row<decltype(fixed)::value>(line.get(), wx.first, colFirst, tx, width,
+                                                       across.get() + size_t(r) * stride);
+                }
+            },
+            [](auto) {});
+        by_taps(
+            ty.taps, [](auto) {},
+            [&](auto fixed) {
+                for (int r = r0; r <= r1; ++r) {
+                    const float *base = across.get() + size_t(wy.first[size_t(r)] - rowFirst) * stride;
+                    const float *w = ty.weights.data() + size_t(r) * size_t(ty.taps) * 4;
+                    filter_column<decltype(fixed)::value>(base, stride, w, ty.taps, width, opaque,
+                                                          reinterpret_cast<uint32_t *>(out.scanLine(r)));
+                }
+            });
     });
     return out;
 }

@@ -114,6 +114,26 @@ void flush_pending_fill(gs_texture_t *tex)
     fill_rect(tex, tex->image.rect(), tex->pendingColor);
 }
 
+void flush_pending_fill_around(gs_texture_t *tex, const QRect &covered)
+{
+    if (!tex || !tex->pendingFill)
+        return;
+    const QRect all = tex->image.rect();
+    const QRect inner = covered & all;
+    if (inner.isEmpty()) {
+        flush_pending_fill(tex);
+        return;
+    }
+    tex->pendingFill = false;
+    // The strips above and below the covered rectangle, then beside it.
+    fill_rect(tex, QRect(all.left(), all.top(), all.width(), inner.top() - all.top()), tex->pendingColor);
+    fill_rect(tex, QRect(all.left(), inner.bottom() + 1, all.width(), all.bottom() - inner.bottom()),
+              tex->pendingColor);
+    fill_rect(tex, QRect(all.left(), inner.top(), inner.left() - all.left(), inner.height()), tex->pendingColor);
+    fill_rect(tex, QRect(inner.right() + 1, inner.top(), all.right() - inner.right(), inner.height()),
+              tex->pendingColor);
+}
+
 void discard_pending_fill(gs_texture_t *tex)
 {
     if (tex)
