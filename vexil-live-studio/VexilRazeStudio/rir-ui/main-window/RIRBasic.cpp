@@ -8,6 +8,7 @@
 #include <RIRDock.h>
 #include <RIRStudioAPI.h>
 #include <RemoteTextThread.h>
+#include <VEXChannelDataAPI.h>
 #include <VEXCopyLabel.h>
 #include <VEXOutro.h>
 #include <VEXWatermark.h>
@@ -120,7 +121,8 @@ RIRBasic::RIRBasic(QWidget *parent)
     addDockWidget(Qt::BottomDockWidgetArea, controlsDock);
     controlsDock->hide();
     connect(controls, &RIRBasicControls::StreamButtonClicked, this, &RIRBasic::StreamActionTriggered);
-    connect(controls, &RIRBasicControls::StartStreamMenuActionClicked, this, &RIRBasic::StartStreaming);
+    connect(controls, &RIRBasicControls::StartStreamMenuActionClicked, this,
+            [] { emit VEXChannelDataAPI::getInstance()->toStartBroadcast(); });
     connect(controls, &RIRBasicControls::StopStreamMenuActionClicked, this, [this] { StopStreaming(true); });
     connect(controls, &RIRBasicControls::ForceStopStreamMenuActionClicked, this, &RIRBasic::ForceStopStreaming);
     connect(controls, &RIRBasicControls::BroadcastButtonClicked, this, &RIRBasic::BroadcastButtonClicked);

@@ -298,3 +298,51 @@ TEST_F(ProductLivePolicy, TheBusinessOutroPlaysAtAUserStopWithSilentAudioThenThe
     EXPECT_TRUE(loudest.captured(1) == QStringLiteral("-inf") || loudest.captured(1).toDouble() < -60.0)
         << log.toStdString();
 }
+
+TEST_F(ProductLivePolicy, TheControlsStreamButtonGoesLiveThroughTheChannelStoreWithWatermarkAndOutro)
+{
+    syncPolicy();
+    streamTo(QStringLiteral("button"));
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    QSignalSpy starts(store, &VEXChannelDataAPI::toStartBroadcast);
+    QSignalSpy stops(store, &VEXChannelDataAPI::toStopBroadcast);
+    basic->ControlsDock()->show();
+    auto *button = basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(button->window()));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->OutputHandler().StreamingActive(); }, 30000));
+    EXPECT_EQ(starts.count(), 1) << "the click asks the channel store to go live";
+    EXPECT_TRUE(store->isLiving());
+    const QList<VEXPlatformBase *> platforms = VEXPlatformApi::instance()->getActivePlatforms();
+    ASSERT_EQ(platforms.size(), 1) << "the store's start prepared the selected channel's platform";
+    EXPECT_EQ(platforms.first()->getChannelUUID(), QStringLiteral("b2b-channel"));
+    EXPECT_TRUE(platforms.first()->isRazeActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->currentWatermark() != nullptr; }, 30000));
+    EXPECT_EQ(basic->currentWatermark()->getConfig()->imagePath,
+              VEXLoginDataHandler::instance()->getOCB2BServiceWatermark().toStdString());
+    const int started = streamedFrames();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streamedFrames() >= started + 120; }, 60000));
+    screenshot("controls_stream_button_live");
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(stops.count(), 1) << "the second click asks the store to stop";
+    EXPECT_EQ(stops.first().first().toInt(), 2) << "both canvases";
+    std::shared_ptr<VEXOutro> outro = basic->currentOutro();
+    ASSERT_TRUE(outro) << "a user stop of the broadcast plays the platform's outro";
+    EXPECT_TRUE(outro->IsRunning());
+    EXPECT_EQ(basic->currentWatermark(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().StreamingActive(); }, 30000));
+    EXPECT_FALSE(outro->IsRunning());
+    EXPECT_FALSE(store->isLiving());
+
+    const QList<QImage> frames = framesOf(ingest.recording(QStringLiteral("button")), folder.filePath("button"), 10);
+    ASSERT_GT(frames.size(), 30);
+    int marked = 0;
+    for (const QImage &frame : frames)
+        marked += nearColour(frame.pixel(60, 196), QColor(0, 255, 0)) ? 1 : 0;
+    EXPECT_GT(marked, 3) << "the policy's watermark is in the streamed picture";
+    const QImage &end = frames.at(frames.size() - 3);
+    EXPECT_TRUE(nearColour(end.pixel(5, 5), QColor(0, 0, 0))) << "the stream ends on the outro's black background";
+}
