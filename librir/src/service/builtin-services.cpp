@@ -213,6 +213,19 @@ rir_properties_t *whip_properties(void *)
     return props;
 }
 
+// The chosen service's servers fill the server list.
+bool common_service_modified(rir_properties_t *props, rir_property_t *, rir_data_t *settings)
+{
+    rir_property_t *servers = rir_properties_get(props, "server");
+    if (!servers)
+        return false;
+    rir_property_list_clear(servers);
+    if (const CatalogueEntry *entry = find_service(rir_data_get_string(settings, "service")))
+        for (const auto &[name, url] : entry->servers)
+            rir_property_list_add_string(servers, name, url);
+    return true;
+}
+
 rir_properties_t *common_properties(void *)
 {
     rir_properties_t *props = rir_properties_create();
@@ -220,6 +233,8 @@ rir_properties_t *common_properties(void *)
         rir_properties_add_list(props, "service", "Service", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
     for (const CatalogueEntry &entry : catalogue())
         rir_property_list_add_string(list, entry.name, entry.name);
+    rir_property_set_modified_callback(list, common_service_modified);
+    rir_properties_add_list(props, "server", "Server", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
     rir_properties_add_text(props, "key", "Stream Key", RIR_TEXT_PASSWORD);
     return props;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 class VEXChannelDataAPI : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,16 @@ public:
     QMap<QString, QVariantMap> getCurrentSelectedChannels(int type = 0) const;
     int currentSelectedCount() const { return int(getCurrentSelectedChannels().size()); }
 
+    // Checks the server address of every custom server channel (data type
+    // above 2) against its platform with the installed check and emits
+    // sigRtmpUrlIsInvalid with the display name of each one that fails.
+    // Account channels are never checked. Without a check nothing is reported.
+    void checkAllRtmpUrlIsValid();
+    // The address check: platform name and address (the check may trim the
+    // address); true when the address belongs to the platform.
+    using RtmpUrlCheck = std::function<bool(const QString &platform, QString &url)>;
+    static void setRtmpUrlCheck(RtmpUrlCheck check);
+
 public slots:
     // Stops the broadcast while living, otherwise starts it.
     void switchStreaming();
@@ -51,6 +63,10 @@ signals:
     void toStopBroadcast(int dualOutputType);
     void toStartRecord();
     void toStopRecord();
+    // A custom server channel's address does not belong to its platform.
+    void sigRtmpUrlIsInvalid(const QString &displayName);
+    // The custom server channels' refresh has finished.
+    void sigEndRefreshRtmp();
 
 private:
     explicit VEXChannelDataAPI(QObject *parent = nullptr) : QObject(parent) {}

@@ -35,6 +35,11 @@ public:
     // part of the broadcast (run when the channel store starts a broadcast).
     void prepareBroadcastPlatforms();
 
+signals:
+    // A broadcast has ended: whether every platform was prepared and whether
+    // the broadcast had started.
+    void razeEnded(bool apiPrepared, bool apiStarted);
+
 private:
     VEXPlatformApi();
     QHash<int, AnalogSender> analogSenders;

@@ -51,8 +51,11 @@ void VEXBasic::InitDualOutputEnabled()
             callFrame(m_mainView, "updateSideBarButtonStyle", kDualOutputFeature, false);
         }
     }
-    connect(this, &VEXBasic::sigOutputActiveChanged, this,
-            [this](bool active) { callFrame(m_mainView, "setSidebarButtonEnabled", kDualOutputFeature, !active); });
+    // Called directly: the frame's setter is no slot, so a call by name never arrived.
+    connect(this, &VEXBasic::sigOutputActiveChanged, this, [this](bool active) {
+        if (m_mainView)
+            m_mainView->setSidebarButtonEnabled(kDualOutputFeature, !active);
+    });
 }
 
 void VEXBasic::changeOutputCount(int step)

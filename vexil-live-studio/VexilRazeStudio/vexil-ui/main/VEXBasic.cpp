@@ -98,4 +98,5 @@ void VEXBasic::VEXInit()
     connectHelpActions();
     CreateToolArea();
     InitDualOutputEnabled();
+    initMenuReactions();
 }

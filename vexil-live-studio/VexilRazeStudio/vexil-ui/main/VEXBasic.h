@@ -628,6 +628,23 @@ private:
     RIRSignal m_stickerSourceCreated{rir_get_signal_handler(), "source_create", &VEXBasic::StickerSourceCreated, this};
     RIRSignal m_stickerSourceDestroyed{rir_get_signal_handler(), "source_destroy", &VEXBasic::StickerSourceDestroyed,
                                        this};
+
+    // ---- Menu reactions and the custom servers' address check
+    // (VEXBasic-menu-reactions.cpp).
+public:
+    void initMenuReactions();
+    // The virtual-camera entry's check and text follow the camera.
+    void updateVirtualCamMenu();
+    // The language test tool's Help entry; null unless the setting asks for it.
+    QAction *languageTestAction() const { return m_languageTestAction; }
+
+private:
+    void checkRtmpUrlsWhenReady();
+    void showInvalidRtmpUrl(const QString &displayName);
+    // Set once each and never cleared: the check needs both.
+    bool m_rtmpRefreshEnded = false;
+    bool m_policyLibraryUpdated = false;
+    QPointer<QAction> m_languageTestAction;
 };
 
 // Writes the file and the GIF record into the source's settings and updates it.

@@ -1,0 +1,392 @@
+// The product window's menu and channel reactions, driven through the real
+// window: the scene display menu in the scene dock's title, the virtual-camera
+// entry, the language test tool in the Help menu, the dual-output side-bar
+// entry while an output runs, and the alerts about custom server addresses
+// that run once both the channels' refresh and the policy library are in.
+#include "product-window-fixture.h"
+
+#include <MutiLanguageTestView.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXDock.h>
+#include <VEXIconButton.h>
+#include <VEXPlatformApi.h>
+#include <VEXSceneDataMgr.h>
+#include <VEXSyncServerManager.h>
+#include <vex-rtmp-url-check.h>
+#include <vex_channel_const.h>
+
+#include <vex-app-info.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace vex::test;
+
+namespace {
+
+// Hands the next popup menu that opens (within 10 s) to the step; the step
+// runs inside the menu's own loop, as a user's clicks would.
+void onNextPopup(std::function<void(QMenu *)> step)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, step] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu && ++*tries < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (menu)
+            step(menu);
+        // Whatever the step did, no menu stays open to hold the caller's loop.
+        while (QWidget *open = QApplication::activePopupWidget())
+            open->close();
+    });
+    timer->start(20);
+}
+
+void clickEntry(QMenu *menu, QAction *action)
+{
+    const QRect place = menu->actionGeometry(action);
+    ASSERT_FALSE(place.isEmpty()) << action->text().toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, place.center());
+}
+
+class ProductMenuReactions : public ProductWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        // The librir signals reach the window as in the program.
+        basic->InitRIRCallbacks();
+    }
+
+    void TearDown() override
+    {
+        for (rir_source_t *scene : scenes)
+            rir_source_remove(scene), rir_source_release(scene);
+        scenes.clear();
+        VEXChannelDataAPI::getInstance()->clearAll();
+        ProductWindowFixture::TearDown();
+    }
+
+    void addScenesUpTo(int count)
+    {
+        while (VEXSceneDataMgr::Instance()->GetSceneSize() < count) {
+            const QByteArray name = "Scene " + QByteArray::number(int(scenes.size()) + 2);
+            rir_scene_t *scene = rir_scene_create(name.constData());
+            ASSERT_NE(scene, nullptr);
+            scenes.push_back(rir_scene_get_source(scene));
+        }
+    }
+
+    struct DisplayMenuState
+    {
+        QStringList texts;
+        QList<bool> checked;
+        QList<bool> enabled;
+    };
+
+    // Opens the scene dock title's menu with a click, opens its display-method
+    // entry and clicks the entry at index choose (-1: none, the menus are closed).
+    DisplayMenuState chooseDisplayMethod(int choose)
+    {
+        DisplayMenuState state;
+        VEXDockTitle *title = basic->Ui()->scenesDock->titleWidget();
+        EXPECT_NE(title, nullptr);
+        if (!title)
+            return state;
+        onNextPopup([&](QMenu *top) {
+            QAction *entry = nullptr;
+            for (QAction *action : top->actions())
+                if (action->menu() && action->menu()->objectName() == QLatin1String("displayMethodMenu"))
+                    entry = action;
+            ASSERT_NE(entry, nullptr) << "the dock title's menu holds the display-method menu";
+            EXPECT_EQ(entry->text(), QTStr("Setting.Scene.Display.Method"));
+            QMenu *methods = entry->menu();
+            clickEntry(top, entry);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return methods->isVisible(); }, 10000));
+            for (QAction *action : methods->actions()) {
+                state.texts << action->text();
+                state.checked << action->isChecked();
+                state.enabled << action->isEnabled();
+            }
+            screenshot("scene_display_menu");
+            if (choose >= 0)
+                clickEntry(methods, methods->actions().at(choose));
+        });
+        QTest::mouseClick(title->getAdvButton(), Qt::LeftButton);
+        return state;
+    }
+
+    std::vector<rir_source_t *> scenes;
+};
+
+} // namespace
+
+TEST_F(ProductMenuReactions, TheScenesDockTitleOffersTheDisplayMethodsAndAppliesTheChosenOne)
+{
+    basic->SetSceneDisplayMethod(VEXSceneDisplay::ThumbnailView);
+    const QStringList texts{QTStr("Setting.Scene.Display.Thumbnail.View"), QTStr("Setting.Scene.Display.Realtime.View"),
+                            QTStr("Setting.Scene.Display.Text.View")};
+    struct Step
+    {
+        int choose;
+        VEXSceneDisplay::DisplayMethod after;
+        QList<bool> checkedBefore;
+    };
+    const Step steps[] = {
+        {2, VEXSceneDisplay::TextView, {true, false, false}},
+        {1, VEXSceneDisplay::DynamicRealtimeView, {false, false, true}},
+        {0, VEXSceneDisplay::ThumbnailView, {false, true, false}},
+        {1, VEXSceneDisplay::DynamicRealtimeView, {true, false, false}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.choose);
+        const DisplayMenuState state = chooseDisplayMethod(step.choose);
+        EXPECT_EQ(state.texts, texts);
+        EXPECT_EQ(state.checked, step.checkedBefore);
+        EXPECT_EQ(state.enabled, (QList<bool>{true, true, true}));
+        EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), step.after);
+    }
+
+    // Past ten scenes live thumbnails cannot be chosen, but the active method
+    // (as a stored setting can leave it) still shows.
+    basic->SetSceneDisplayMethod(VEXSceneDisplay::ThumbnailView);
+    addScenesUpTo(11);
+    basic->SetSceneDisplayMethod(VEXSceneDisplay::DynamicRealtimeView);
+    const DisplayMenuState crowded = chooseDisplayMethod(-1);
+    EXPECT_EQ(crowded.checked, (QList<bool>{false, true, false}));
+    EXPECT_EQ(crowded.enabled, (QList<bool>{true, false, true}));
+    EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), VEXSceneDisplay::DynamicRealtimeView);
+}
+
+TEST_F(ProductMenuReactions, TheDualOutputEntryIsDisabledWhileAnOutputRuns)
+{
+    QAbstractButton *entry = frame->sideBarButton(WindowConfigEnum::DualOutputConfig);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isEnabled());
+    basic->StartRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->OutputHandler().RecordingActive(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !entry->isEnabled(); }, 10000)) << "no switch while recording";
+    screenshot("dual_output_entry_while_recording");
+    basic->StopRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().RecordingActive(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->isEnabled(); }, 10000));
+
+    // A platform's activation counts as an output until its broadcast has ended.
+    basic->changeOutputCount(+1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !entry->isEnabled(); }, 10000));
+    emit VEXPlatformApi::instance()->razeEnded(true, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->isEnabled(); }, 10000));
+    EXPECT_EQ(basic->activeOutputCountForSwitch(), 0);
+}
+
+TEST_F(ProductMenuReactions, TheVirtualCameraEntryFollowsTheCameraWhenItsMenuOpens)
+{
+    QMenu *cam = basic->virtualCamMenu();
+    ASSERT_NE(cam, nullptr);
+    QAction *entry = cam->actions().value(0);
+    ASSERT_NE(entry, nullptr);
+    entry->setChecked(true);
+    entry->setText(QStringLiteral("stale"));
+    emit cam->aboutToShow();
+    EXPECT_EQ(entry->isChecked(), basic->VirtualCamActive());
+    EXPECT_EQ(entry->text(),
+              QTStr(basic->VirtualCamActive() ? "Basic.Main.StopVirtualCam" : "Basic.Main.StartVirtualCam"));
+}
+
+TEST_F(ProductMenuReactions, TheLanguageTestToolIsOfferedOnlyWhenTheSettingAsks)
+{
+    const QString setting = QStringLiteral("MultiLanguageTest");
+    QMenu *help = basic->Ui()->menuBasic_MainMenu_Help;
+    auto toolEntries = [&] {
+        int count = 0;
+        for (QAction *action : help->actions())
+            count += action->text() == QLatin1String("MultiLanguageTest Tool");
+        return count;
+    };
+    EXPECT_EQ(basic->languageTestAction(), nullptr) << "the setting is off";
+    EXPECT_EQ(toolEntries(), 0);
+
+    // A window made while the setting is on offers the tool; it opens modally without a parent.
+    vex_vexil_set_qsetting_value(setting, true);
+    basic->ClearSceneData();
+    delete frame;
+    frame = nullptr;
+    basic = nullptr;
+    openWindow();
+    vex_vexil_set_qsetting_value(setting, false);
+    help = basic->Ui()->menuBasic_MainMenu_Help;
+    ASSERT_NE(basic->languageTestAction(), nullptr);
+    EXPECT_EQ(toolEntries(), 1);
+
+    QString opened;
+    answerNextModal<QDialog>([&](QDialog *dialog) {
+        opened = QString::fromLatin1(dialog->metaObject()->className());
+        screenshot("language_test_tool");
+        dialog->reject();
+    });
+    QMenuBar *bar = basic->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(clickEntry(help, basic->languageTestAction()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000));
+    EXPECT_EQ(opened, QStringLiteral("MutiLanguageTestView"));
+}
+
+namespace {
+
+struct Channel
+{
+    const char *id;
+    int dataType;
+    const char *platform;
+    const char *url;
+    const char *displayName;
+};
+
+class ProductRtmpCheck : public ProductMenuReactions
+{
+protected:
+    void SetUp() override
+    {
+        ProductMenuReactions::SetUp();
+        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+        store->clearAll();
+        const Channel channels[] = {
+            {"c1", 3, "Twitch", "rtmp://203.0.113.5/app", "Stray Twitch"},
+            {"c2", 3, "Custom RTMP", "rtmp://203.0.113.6/live", "Own server"},
+            {"c3", 3, "YouTube", "rtmps://a.rtmps.youtube.com:443/live2/", "My YouTube"},
+            {"c4", 1, "Facebook", "rtmp://203.0.113.7/wrong", "Account channel"},
+            {"c5", 4, "Facebook", "srt://203.0.113.9:9000", "Stray Facebook"},
+            {"c6", 3, "Twitch", "rtmp://live.twitch.tv/app/", "My Twitch"},
+        };
+        for (const Channel &c : channels)
+            store->setChannelData(QString::fromLatin1(c.id),
+                                  {{channel_data::g_channelUUID, QString::fromLatin1(c.id)},
+                                   {channel_data::g_data_type, c.dataType},
+                                   {channel_data::g_channelName, QString::fromLatin1(c.platform)},
+                                   {channel_data::g_channelRtmpUrl, QString::fromLatin1(c.url)},
+                                   {QStringLiteral("display_name"), QString::fromLatin1(c.displayName)}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return basic->mainViewShown(); }, 5000));
+        VEXAlertView::setRunHook([this](VEXAlertView *) {
+            answerNextModal<VEXAlertView>([this](VEXAlertView *box) {
+                alerts << box->messageLabel()->text();
+                parents << box->parentWidget();
+                if (alerts.size() == 1)
+                    screenshot("rtmp_url_invalid_alert");
+                box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+            });
+        });
+    }
+
+    void refreshEnded() { emit VEXChannelDataAPI::getInstance()->sigEndRefreshRtmp(); }
+    void libraryUpdated() { emit VEXSyncServerManager::instance()->libraryUpdateDone(); }
+
+    // The two alerts of the stray channels, in the store's order.
+    QStringList expectedAlerts() const
+    {
+        QStringList expected;
+        for (const char *name : {"Stray Twitch", "Stray Facebook"})
+            expected << QTStr("Channels.RtmpUrlInvalid").arg(QString::fromLatin1(name));
+        return expected;
+    }
+
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // The first event alone checks nothing; the second runs the check, and
+    // every later one of either kind runs it again.
+    void runInOrder(const std::function<void()> &first, const std::function<void()> &second)
+    {
+        QSignalSpy invalid(VEXChannelDataAPI::getInstance(), &VEXChannelDataAPI::sigRtmpUrlIsInvalid);
+        first();
+        first();
+        settle();
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+        second();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() >= 2; }, 15000));
+        settle();
+        EXPECT_EQ(alerts, expectedAlerts());
+        ASSERT_EQ(invalid.count(), 2);
+        EXPECT_EQ(invalid.at(0).first().toString(), QStringLiteral("Stray Twitch"));
+        EXPECT_EQ(invalid.at(1).first().toString(), QStringLiteral("Stray Facebook"));
+        for (QWidget *parent : parents)
+            EXPECT_EQ(parent, frame) << "the alerts sit over the main frame";
+        for (const auto &again : {first, second}) {
+            alerts.clear();
+            again();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() >= 2; }, 15000));
+            settle();
+            EXPECT_EQ(alerts, expectedAlerts());
+        }
+    }
+
+    QStringList alerts;
+    QList<QWidget *> parents;
+};
+
+} // namespace
+
+TEST_F(ProductRtmpCheck, TheRefreshThenTheLibraryRunTheCheck)
+{
+    runInOrder([this] { refreshEnded(); }, [this] { libraryUpdated(); });
+}
+
+TEST_F(ProductRtmpCheck, TheLibraryThenTheRefreshRunTheCheck)
+{
+    runInOrder([this] { libraryUpdated(); }, [this] { refreshEnded(); });
+}
+
+TEST(RtmpUrlCheck, AddressesAreMatchedWithTheirPlatformsServers)
+{
+    ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+    struct Case
+    {
+        const char *platform;
+        const char *url;
+        bool valid;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"Custom RTMP", "anything at all", true, "anything at all"},
+        {"Custom SRT", "", true, ""},
+        {"Custom RIST", "rist://203.0.113.1/", true, "rist://203.0.113.1/"},
+        {"Twitch", "rtmp://live.twitch.tv/app", true, "rtmp://live.twitch.tv/app"},
+        {"Twitch", "rtmp://fra.contribute.live-video.net/app/key/", true,
+         "rtmp://fra.contribute.live-video.net/app/key"},
+        {"Twitch", "RTMP://LIVE.TWITCH.TV/app", false, "RTMP://LIVE.TWITCH.TV/app"},
+        {"Twitch", "rtmps://a.rtmps.youtube.com:443/live2", false, "rtmps://a.rtmps.youtube.com:443/live2"},
+        {"YouTube", "rtmps://a.rtmps.youtube.com:443/live2/", true, "rtmps://a.rtmps.youtube.com:443/live2"},
+        {"YouTube", "rtmps://b.rtmps.youtube.com:443/live2?backup=1", true,
+         "rtmps://b.rtmps.youtube.com:443/live2?backup=1"},
+        {"YouTube", "rtmp://live.twitch.tv/app", false, "rtmp://live.twitch.tv/app"},
+        // No preset for these platforms: only an empty address passes.
+        {"Facebook", "rtmps://live-api-s.facebook.com:443/rtmp", false, "rtmps://live-api-s.facebook.com:443/rtmp"},
+        {"Facebook", "/", true, ""},
+        {"custom rtmp", "rtmp://203.0.113.1/app", false, "rtmp://203.0.113.1/app"},
+    };
+    for (const Case &c : cases) {
+        QString url = QString::fromLatin1(c.url);
+        EXPECT_EQ(vex::channels::checkRtmpUrlIsValid(QString::fromLatin1(c.platform), url), c.valid)
+            << c.platform << " " << c.url;
+        EXPECT_EQ(url, QLatin1String(c.after)) << c.platform << " " << c.url;
+    }
+    const auto twitch = vex::channels::getRirServer(QStringLiteral("Twitch"));
+    ASSERT_FALSE(twitch.isEmpty());
+    EXPECT_EQ(twitch.first().second, QStringLiteral("rtmp://live.twitch.tv/app"));
+    EXPECT_TRUE(vex::channels::getRirServer(QStringLiteral("No such service")).isEmpty());
+    rir_shutdown();
+}
