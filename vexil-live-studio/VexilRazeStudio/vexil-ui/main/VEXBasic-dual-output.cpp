@@ -34,12 +34,6 @@ void callFrame(QObject *frame, const char *method, int id, bool value)
     if (frame && !QMetaObject::invokeMethod(frame, method, Q_ARG(int, id), Q_ARG(bool, value)))
         MAIN_LOG_DEBUG("main frame has no %s", method);
 }
-
-void callFrame(QObject *frame, const char *method, bool value)
-{
-    if (frame && !QMetaObject::invokeMethod(frame, method, Q_ARG(bool, value)))
-        MAIN_LOG_DEBUG("main frame has no %s", method);
-}
 } // namespace
 
 void VEXBasic::InitDualOutputEnabled()
@@ -137,7 +131,8 @@ bool VEXBasic::setDualOutputEnabled(bool enabled, bool invokeCore)
         config_save_safe(global, "tmp", nullptr);
     }
     callFrame(m_mainView, "updateSideBarButtonStyle", kDualOutputFeature, enabled);
-    callFrame(m_mainView, "setStudioModeDimmed", enabled);
+    if (m_mainView)
+        m_mainView->setStudioModeDimmed(enabled);
     Ui()->actionStudioMode->setEnabled(!enabled);
 
     if (invokeCore)

@@ -188,6 +188,27 @@ TEST_F(ProductMenuReactions, TheDualOutputEntryIsDisabledWhileAnOutputRuns)
     EXPECT_EQ(basic->activeOutputCountForSwitch(), 0);
 }
 
+// The side bar's entry switches dual output; while it is on, studio mode is dimmed.
+TEST_F(ProductMenuReactions, TheDualOutputEntrySwitchesDualOutputAndDimsStudioMode)
+{
+    // As the application start connects them.
+    QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+    QAbstractButton *entry = frame->sideBarButton(WindowConfigEnum::DualOutputConfig);
+    auto *studioMode = frame->findChild<QPushButton *>(QStringLiteral("studioMode"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(studioMode, nullptr);
+    for (bool on : {true, false, true, false}) {
+        SCOPED_TRACE(on);
+        QTest::mouseClick(entry, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return vex_is_dual_output_on() == on; }, 10000));
+        EXPECT_EQ(studioMode->property("dimmed").toBool(), on);
+        EXPECT_EQ(entry->property("showMode").toBool(), on);
+        EXPECT_EQ(basic->verticalPreviewContainer() && basic->verticalPreviewContainer()->isVisible(), on);
+        if (on)
+            screenshot("dual_output_from_side_bar");
+    }
+}
+
 TEST_F(ProductMenuReactions, TheVirtualCameraEntryFollowsTheCameraWhenItsMenuOpens)
 {
     QMenu *cam = basic->virtualCamMenu();
