@@ -8,6 +8,7 @@
 #include <MutiLanguageTestView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXDock.h>
+#include <VEXInitApiFlow.h>
 #include <VEXIconButton.h>
 #include <VEXPlatformApi.h>
 #include <VEXSceneDataMgr.h>
@@ -16,8 +17,12 @@
 #include <vex_channel_const.h>
 
 #include <vex-app-info.h>
+#include <vex-frontend-paths.h>
+#include <vex-json.h>
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -405,6 +410,22 @@ TEST(RtmpUrlCheck, AddressesAreMatchedWithTheirPlatformsServers)
             << c.platform << " " << c.url;
         EXPECT_EQ(url, QLatin1String(c.after)) << c.platform << " " << c.url;
     }
+
+    // Servers of the start-up ingest list count for Twitch too.
+    const QString ingest = QStringLiteral("rtmp://ingest.example.test/app");
+    QString url = ingest + QStringLiteral("/key");
+    EXPECT_FALSE(vex::channels::checkRtmpUrlIsValid(QStringLiteral("Twitch"), url)) << "not in the ingest list yet";
+    const QJsonObject document{
+        {"ingests", QJsonArray{QJsonObject{{"name", "Nearby"}, {"url_template", ingest + "/{stream_key}"}}}}};
+    vex_set_config_path(GetAppConfigPath);
+    QDir().mkpath(QFileInfo(VEXInitApiFlow::twitchIngestCachePath()).absolutePath());
+    ASSERT_TRUE(vex_write_json(VEXInitApiFlow::twitchIngestCachePath(), document));
+    ASSERT_TRUE(VEXInitApiFlow::instance().reloadTwitchServiceList());
+    EXPECT_TRUE(vex::channels::checkRtmpUrlIsValid(QStringLiteral("Twitch"), url));
+    EXPECT_FALSE(vex::channels::checkRtmpUrlIsValid(QStringLiteral("YouTube"), url));
+    QFile::remove(VEXInitApiFlow::twitchIngestCachePath());
+    VEXInitApiFlow::instance().reloadTwitchServiceList();
+
     const auto twitch = vex::channels::getRirServer(QStringLiteral("Twitch"));
     ASSERT_FALSE(twitch.isEmpty());
     EXPECT_EQ(twitch.first().second, QStringLiteral("rtmp://live.twitch.tv/app"));
