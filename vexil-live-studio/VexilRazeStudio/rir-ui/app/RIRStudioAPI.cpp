@@ -714,9 +714,7 @@ void RIRStudioAPI::on_save(rir_data_t *settings)
 
 void RIRStudioAPI::on_event(rir_frontend_event event)
 {
-    int saveBlock = 0;
-    if (mainWindow)
-        QMetaObject::invokeMethod(mainWindow, "SaveBlockCount", Qt::DirectConnection, Q_RETURN_ARG(int, saveBlock));
+    const qint64 saveBlock = mainWindow ? mainWindow->property("saveBlockCount").toLongLong() : 0;
     if (saveBlock != 0 && event != RIR_FRONTEND_EVENT_EXIT && event != RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP)
         return;
     for (auto it = eventCallbacks.rbegin(); it != eventCallbacks.rend(); ++it)

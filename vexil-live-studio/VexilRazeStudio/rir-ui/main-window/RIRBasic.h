@@ -96,6 +96,9 @@ QString QTStr(const char *key);
 class RIRBasic : public RIRMainWindow, public IOutputHost
 {
     Q_OBJECT
+    // Read by name by the frontend API (events are held while saves are
+    // blocked) and by the source list.
+    Q_PROPERTY(qint64 saveBlockCount READ SaveBlockCount)
     Q_PROPERTY(QIcon imageIcon READ GetImageIcon WRITE SetImageIcon DESIGNABLE true)
     Q_PROPERTY(QIcon colorIcon READ GetColorIcon WRITE SetColorIcon DESIGNABLE true)
     Q_PROPERTY(QIcon slideshowIcon READ GetSlideshowIcon WRITE SetSlideshowIcon DESIGNABLE true)
@@ -336,7 +339,7 @@ public:
     void ResetAudioDevice(const char *sourceId, const char *deviceId, const char *deviceDesc, int channel);
     // The file of the current collection, empty when none is configured.
     std::string CurrentCollectionPath() const;
-    int64_t SaveBlockCount() const { return saveBlockCount.load(); }
+    qint64 SaveBlockCount() const { return saveBlockCount.load(); }
     // True after a load found the file and its backup unreadable: the
     // program runs on an empty collection and leaves both files alone.
     bool CollectionSaveRefused() const { return collectionSaveRefused; }

@@ -21,6 +21,7 @@
 class StudioWindow : public QMainWindow
 {
     Q_OBJECT
+    Q_PROPERTY(qint64 saveBlockCount READ SaveBlockCount)
 public:
     QStringList calls;
     QList<RIRSource> scenes;
@@ -45,7 +46,7 @@ public:
     Q_INVOKABLE bool IsRecordingPaused() { return paused; }
     Q_INVOKABLE bool IsStreamingActive() { return false; }
     Q_INVOKABLE bool IsVerticalStreamingActive() { return true; }
-    Q_INVOKABLE int SaveBlockCount() { return saveBlock; }
+    qint64 SaveBlockCount() const { return saveBlock; }
     Q_INVOKABLE int GetTransitionDuration() { return 300; }
     Q_INVOKABLE QStringList EnumProfiles() { return {"Untitled", "Night"}; }
     Q_INVOKABLE QStringList EnumSceneCollections() { return {"Main"}; }

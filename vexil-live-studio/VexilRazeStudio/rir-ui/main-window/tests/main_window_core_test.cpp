@@ -292,6 +292,30 @@ TEST_F(MainWindowCore, ScenesFromTheCoreAppearInTheDockAndAClickSwitchesToThem)
     EXPECT_EQ(sceneNames(readJson(collectionPath)), (QStringList{"Main", "Second", "Third"}));
 }
 
+TEST_F(MainWindowCore, FrontendEventsAreHeldWhileSavingIsBlocked)
+{
+    openWindow();
+    const auto switchTo = [&](const char *name) {
+        RIRSourceAutoRelease scene(rir_get_source_by_name(name));
+        window->SetCurrentScene(rir_scene_from_source(scene), true);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    const auto sceneChanges = [] {
+        return std::count(g_events.begin(), g_events.end(), RIR_FRONTEND_EVENT_SCENE_CHANGED);
+    };
+
+    g_events.clear();
+    window->DeferSaveBegin(); // as while a collection loads
+    switchTo("Second");
+    EXPECT_EQ(currentSceneName(), QStringLiteral("Second"));
+    EXPECT_EQ(sceneChanges(), 0) << "listeners hear nothing while saving is blocked";
+
+    window->DeferSaveEnd();
+    switchTo("Main");
+    EXPECT_EQ(sceneChanges(), 1);
+}
+
 TEST_F(MainWindowCore, AHotkeyPressedOnTheCoresThreadTogglesAnItemOnTheMainThread)
 {
     openWindow();
