@@ -289,10 +289,12 @@ TEST_F(Recording, KilledOrFullRecordingsAreReadableUpToWhereTheyStopped)
         int min_frames;
     };
     // Killed after 8 s with a key frame each second; a fragment or cluster may be lost.
+    // On the full disk the real-time audio takes more of the file the slower the machine
+    // renders, so only the first key frame's fragment is sure to be complete.
     const Case cases[] = {
         {"mp4", 0, "mp4", 150},          {"mov", 0, "mov", 150},     {"mkv", 0, "matroska", 60},
-        {"flv", 0, "flv", 150},          {"mp4", 400000, "mp4", 30}, {"mov", 400000, "mov", 30},
-        {"mkv", 400000, "matroska", 30}, {"flv", 400000, "flv", 30},
+        {"flv", 0, "flv", 150},          {"mp4", 400000, "mp4", 20}, {"mov", 400000, "mov", 20},
+        {"mkv", 400000, "matroska", 20}, {"flv", 400000, "flv", 20},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.extension) + (c.limit ? " on a full disk" : " killed"));
