@@ -12,6 +12,7 @@
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
+#include <VEXSceneDataMgr.h>
 #include <VEXUiApp.h>
 #include <vex-deployment.h>
 #include <vex-modal-answer.h>
@@ -41,6 +42,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <vector>
 
 namespace vex::test {
 
@@ -111,6 +113,9 @@ protected:
 
     void TearDown() override
     {
+        for (rir_source_t *scene : addedScenes)
+            rir_source_remove(scene), rir_source_release(scene);
+        addedScenes.clear();
         VEXAlertView::setRunHook({});
         for (const char *scheme : {"http", "https", "file"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
@@ -171,6 +176,27 @@ protected:
 
     QString host(const char *key) const { return vex_deployment_value(QStringLiteral("hosts.") + key); }
 
+    // Adds scenes ("Scene 2", "Scene 3", ...) until the scene list holds count;
+    // the window must follow librir's signals (InitRIRCallbacks). They are
+    // removed again at the end of the test.
+    void addScenesUpTo(int count)
+    {
+        while (VEXSceneDataMgr::Instance()->GetSceneSize() < count) {
+            const QByteArray name = "Scene " + QByteArray::number(int(addedScenes.size()) + 2);
+            rir_scene_t *scene = rir_scene_create(name.constData());
+            ASSERT_NE(scene, nullptr);
+            addedScenes.push_back(rir_scene_get_source(scene));
+        }
+    }
+
+    void removeLastScene()
+    {
+        rir_source_t *scene = addedScenes.back();
+        addedScenes.pop_back();
+        rir_source_remove(scene);
+        rir_source_release(scene);
+    }
+
     vex::test::ProductStandIn services;
     QTemporaryDir folder;
     QString recordings;
@@ -178,6 +204,7 @@ protected:
     config_t *global = nullptr;
     VEXMainView *frame = nullptr;
     VEXBasic *basic = nullptr;
+    std::vector<rir_source_t *> addedScenes;
 };
 
 } // namespace vex::test

@@ -74,21 +74,8 @@ protected:
 
     void TearDown() override
     {
-        for (rir_source_t *scene : scenes)
-            rir_source_remove(scene), rir_source_release(scene);
-        scenes.clear();
         VEXChannelDataAPI::getInstance()->clearAll();
         ProductWindowFixture::TearDown();
-    }
-
-    void addScenesUpTo(int count)
-    {
-        while (VEXSceneDataMgr::Instance()->GetSceneSize() < count) {
-            const QByteArray name = "Scene " + QByteArray::number(int(scenes.size()) + 2);
-            rir_scene_t *scene = rir_scene_create(name.constData());
-            ASSERT_NE(scene, nullptr);
-            scenes.push_back(rir_scene_get_source(scene));
-        }
     }
 
     struct DisplayMenuState
@@ -129,8 +116,6 @@ protected:
         QTest::mouseClick(title->getAdvButton(), Qt::LeftButton);
         return state;
     }
-
-    std::vector<rir_source_t *> scenes;
 };
 
 } // namespace

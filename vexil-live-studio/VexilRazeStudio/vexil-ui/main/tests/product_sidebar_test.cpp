@@ -49,35 +49,7 @@ protected:
         basic->InitRIRCallbacks();
     }
 
-    void TearDown() override
-    {
-        for (rir_source_t *scene : scenes)
-            rir_source_remove(scene), rir_source_release(scene);
-        scenes.clear();
-        ProductWindowFixture::TearDown();
-    }
-
     bool messagesShown() const { return frame->livingMsgView() && frame->livingMsgView()->isVisible(); }
-
-    void addScenesUpTo(int count)
-    {
-        while (VEXSceneDataMgr::Instance()->GetSceneSize() < count) {
-            const QByteArray name = "Scene " + QByteArray::number(int(scenes.size()) + 2);
-            rir_scene_t *scene = rir_scene_create(name.constData());
-            ASSERT_NE(scene, nullptr);
-            scenes.push_back(rir_scene_get_source(scene));
-        }
-    }
-
-    void removeLastScene()
-    {
-        rir_source_t *scene = scenes.back();
-        scenes.pop_back();
-        rir_source_remove(scene);
-        rir_source_release(scene);
-    }
-
-    std::vector<rir_source_t *> scenes;
 };
 
 TEST_F(ProductSideBar, EachButtonIdOpensItsWindow)
