@@ -5,6 +5,7 @@
 #include <vex-cross-process-notification.h>
 #include <vex-mac-wrappers.h>
 #include <vex-path.h>
+#include <vex-test-wait.h>
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,7 @@
 namespace {
 
 using api = vex_libutil_api_mac;
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
+using vex::test::waitUntil;
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
@@ -61,7 +58,7 @@ protected:
         s_server->start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
         ASSERT_TRUE(s_server->waitForStarted(10000));
         QByteArray number;
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(waitUntil([&] {
             s_server->waitForReadyRead(100);
             number += s_server->readAllStandardOutput();
             return number.contains('\n');
@@ -129,7 +126,7 @@ protected:
         client.process->start(QStringLiteral(VEX_X11_CLIENT), arguments);
         EXPECT_TRUE(client.process->waitForStarted(5000));
         QByteArray output;
-        EXPECT_TRUE(waitFor([&] {
+        EXPECT_TRUE(waitUntil([&] {
             client.process->waitForReadyRead(100);
             output += client.process->readAllStandardOutput();
             return output.contains("ready\n");
@@ -247,7 +244,7 @@ TEST_F(X11Windows, ActivationBringsTheWindowForwardWithOrWithoutAWindowManager)
         << "found through the manager's client list";
     EXPECT_TRUE(api::vex_activiate_app_pid(int(lens.pid())));
     bool asked = false;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
             if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                 const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/log-test-support.h"
+#include <vex-test-wait.h>
 
 #include <liblog.h>
 #include <vex-log-callbacks.h>
@@ -19,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-using vex::logtest::wait_until;
+using vex::test::waitUntil;
 
 namespace {
 
@@ -60,7 +61,7 @@ std::optional<SeenLine> find(const QByteArray &part)
 std::optional<SeenLine> waitFor(const QByteArray &part)
 {
     std::optional<SeenLine> found;
-    wait_until([&] { return (found = find(part)).has_value(); });
+    waitUntil([&] { return (found = find(part)).has_value(); });
     return found;
 }
 
@@ -230,7 +231,7 @@ TEST_F(LogCalls, LocalLogLinesHaveTheExactFormat)
     ASSERT_EQ(files.size(), 1) << sessionFolder().toStdString();
     const QString path = sessionFolder() + "/" + files.first();
     QStringList lines;
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(waitUntil([&] {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return false;

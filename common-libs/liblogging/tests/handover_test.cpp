@@ -2,6 +2,7 @@
 #include <vex-test-files.h>
 
 #include "support/log-test-support.h"
+#include <vex-test-wait.h>
 
 #include <vex-log-record.h>
 
@@ -15,7 +16,7 @@
 #include <vex-shm-segment.h>
 #include <QTemporaryDir>
 
-using vex::logtest::wait_until;
+using vex::test::waitUntil;
 
 namespace {
 
@@ -74,7 +75,7 @@ struct Emitter
     }
     bool readUntil(const QByteArray &text, qsizetype from = 0)
     {
-        return wait_until([&] {
+        return waitUntil([&] {
             process.waitForReadyRead(50);
             out += process.readAllStandardOutput();
             return out.indexOf(text, from) >= 0;
@@ -96,7 +97,7 @@ TEST(LoggerHandOver, EveryLineReachesTheLoggerInOrderWithQuitLast)
     EXPECT_EQ(emitter.process.exitCode(), 0);
 
     const QString folder = spoolFolder(vex_libutil_api_mac::vex_get_mac_app_data_dir(), "hand_over");
-    ASSERT_TRUE(wait_until([&] { return spoolEndsWithQuit(folder); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return spoolEndsWithQuit(folder); }, 60000));
     const QString spool = findSpool(folder);
     const QList<QJsonObject> entries = readSpool(spool);
 
@@ -185,7 +186,7 @@ TEST(LoggerHandOver, TokensTravelInTheEnvironmentAndAKilledParentEndsTheLogger)
 
     const QString folder = spoolFolder(vex_libutil_api_mac::vex_get_mac_app_data_dir(), "parent_gone");
     ASSERT_TRUE(emitter.readUntil("logged\n"));
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(waitUntil([&] {
         for (const QJsonObject &e : readSpool(findSpool(folder)))
             if (e["record"].toString() == "subprocessException")
                 return true;
@@ -197,7 +198,7 @@ TEST(LoggerHandOver, TokensTravelInTheEnvironmentAndAKilledParentEndsTheLogger)
     emitter.process.kill();
     ASSERT_TRUE(emitter.process.waitForFinished(10000));
     // The logger checks its parent every 500 ms.
-    ASSERT_TRUE(wait_until([&] { return processEnded(logger); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return processEnded(logger); }, 15000));
     vex::shm::NamedSegment segment(key);
     EXPECT_FALSE(segment.attach()) << "the channel is removed";
     const QList<QJsonObject> entries = readSpool(findSpool(folder));
@@ -216,7 +217,7 @@ TEST(LoggerHandOver, WithTheLocalLogSwitchesOffNoLogFolderIsMade)
     EXPECT_EQ(emitter.process.exitCode(), 0);
     EXPECT_FALSE(QDir(config.path() + "/VexilRazeStudio/log").exists());
     // The logger still got the lines.
-    EXPECT_TRUE(wait_until([&] { return spoolEndsWithQuit(spoolFolder(config.path(), "off_session")); }, 60000));
+    EXPECT_TRUE(waitUntil([&] { return spoolEndsWithQuit(spoolFolder(config.path(), "off_session")); }, 60000));
 }
 
 TEST(LoggerHandOver, SessionIdThatIsNotAPlainNameIsReplacedForTheLocalLog)
@@ -297,7 +298,7 @@ TEST(LoggerHandOver, AFloodLargerThanTheRingLosesNoLine)
     EXPECT_EQ(emitter.process.exitCode(), 0);
 
     const QString folder = spoolFolder(vex_libutil_api_mac::vex_get_mac_app_data_dir(), "flood");
-    ASSERT_TRUE(wait_until([&] { return spoolEndsWithQuit(folder); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return spoolEndsWithQuit(folder); }, 60000));
     QFile spool(findSpool(folder));
     ASSERT_TRUE(spool.open(QIODevice::ReadOnly));
     int nextA = 0;
@@ -331,7 +332,7 @@ TEST(LoggerHandOver, ALineThatCannotBeKeptIsCountedAndTheCountLogged)
     EXPECT_EQ(emitter.process.exitCode(), 0);
 
     const QString folder = spoolFolder(vex_libutil_api_mac::vex_get_mac_app_data_dir(), "oversize");
-    ASSERT_TRUE(wait_until([&] { return spoolEndsWithQuit(folder); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return spoolEndsWithQuit(folder); }, 60000));
     QStringList messages;
     for (const QJsonObject &e : readSpool(findSpool(folder)))
         if (e["record"].toString() == "line")

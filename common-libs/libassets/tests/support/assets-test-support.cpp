@@ -12,11 +12,6 @@
 
 namespace vex::assetstest {
 
-bool waitUntil(const std::function<bool()> &predicate, int timeoutMs)
-{
-    return QTest::qWaitFor(predicate, timeoutMs);
-}
-
 int runDownloadAll()
 {
     auto calls = std::make_shared<std::atomic<int>>(0);

@@ -5,6 +5,7 @@
 
 #include <vex-rsm-downloader.h>
 #include <vex-stand-in-server.h>
+#include <vex-test-wait.h>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,7 @@
 
 namespace vex::assetstest {
 
-// Processes events until the predicate holds or the time is up.
-bool waitUntil(const std::function<bool()> &predicate, int timeoutMs = 15000);
+using vex::test::waitUntil;
 
 // Runs download-all, waits for the callback and for the whole run to end, and
 // answers how often the callback came.

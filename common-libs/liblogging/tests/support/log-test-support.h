@@ -30,9 +30,4 @@ inline QString log_root()
     return vex_libutil_api_mac::vex_get_mac_app_data_dir() + QStringLiteral("/VexilRazeStudio/log");
 }
 
-inline bool wait_until(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
-
 } // namespace vex::logtest

@@ -6,11 +6,6 @@
 
 namespace vex::nettest {
 
-bool waitUntil(const std::function<bool()> &predicate, int timeoutMs)
-{
-    return QTest::qWaitFor(predicate, timeoutMs);
-}
-
 void settle(int ms)
 {
     QTest::qWait(ms);

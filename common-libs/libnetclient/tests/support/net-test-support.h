@@ -5,6 +5,7 @@
 
 #include <libnetclient.h>
 #include <vex-stand-in-server.h>
+#include <vex-test-wait.h>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,7 @@
 
 namespace vex::nettest {
 
-// Processes the calling thread's events until the predicate holds or the time is up.
-bool waitUntil(const std::function<bool()> &predicate, int timeoutMs = 10000);
+using vex::test::waitUntil;
 // Lets events flow for the given time (to show that something does not happen).
 void settle(int ms);
 
