@@ -123,6 +123,18 @@ template <typename Type> void raise_stop_later(Type *type, int code)
         return;
     type->stopper = std::thread([type, code] { signal_stop(type->output, code); });
 }
+// Asks a type's writer thread to end and waits for it. The type has `mutex`, `cv`, `stop_requested`
+// and `writer`; the writer ends once `stop_requested` is set and it has written what it holds.
+template <typename Type> void join_writer_thread(Type *type)
+{
+    {
+        std::lock_guard lock(type->mutex);
+        type->stop_requested = true;
+    }
+    type->cv.notify_all();
+    if (type->writer.joinable())
+        type->writer.join();
+}
 // Ends a type's stopper thread: joined, unless a "stop" handler runs this on that very thread (it may
 // start or release the output there), which cannot wait for itself and is left to end on its own.
 void join_stopper_thread(std::thread &stopper);

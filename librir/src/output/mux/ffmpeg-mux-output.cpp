@@ -372,29 +372,11 @@ void *replay_create(rir_data_t *, rir_output_t *output)
     return mux_create(Kind::Replay, output);
 }
 
-// A "stop" handler may restart or release the output on the stopper thread itself: that thread
-// cannot wait for itself and is left to end on its own.
-void join_stopper(MuxOutput *m)
-{
-    join_stopper_thread(m->stopper);
-}
-
-void join_threads(MuxOutput *m)
-{
-    {
-        std::lock_guard lock(m->mutex);
-        m->stop_requested = true;
-    }
-    m->cv.notify_all();
-    if (m->writer.joinable())
-        m->writer.join();
-}
-
 void mux_destroy(void *data)
 {
     auto *m = static_cast<MuxOutput *>(data);
-    join_threads(m);
-    join_stopper(m);
+    join_writer_thread(m);
+    join_stopper_thread(m->stopper);
     QString ignored;
     m->mux.close(&ignored);
     delete m;
@@ -404,8 +386,8 @@ bool mux_start(void *data)
 {
     auto *m = static_cast<MuxOutput *>(data);
     rir_output_t *output = m->output;
-    join_threads(m);
-    join_stopper(m);
+    join_writer_thread(m);
+    join_stopper_thread(m->stopper);
     {
         std::lock_guard lock(m->mutex);
         m->stop_requested = false;
@@ -490,7 +472,7 @@ void mux_stop(void *data, uint64_t ts)
         m->queue.clear();
     }
     // What is left in the queue is written out before the thread ends.
-    join_threads(m);
+    join_writer_thread(m);
     if (m->mux.is_open())
         add_pending_chapters(m, nullptr); // marks of the last frames
     QString error;

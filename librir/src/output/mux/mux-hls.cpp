@@ -408,23 +408,6 @@ void writer_main(HlsOutput *m)
     }
 }
 
-void join_threads(HlsOutput *m)
-{
-    {
-        std::lock_guard lock(m->mutex);
-        m->stop_requested = true;
-    }
-    m->cv.notify_all();
-    if (m->writer.joinable())
-        m->writer.join();
-}
-
-// A "stop" handler may start or release the output on the stopper thread itself.
-void join_stopper(HlsOutput *m)
-{
-    join_stopper_thread(m->stopper);
-}
-
 void *hls_create(rir_data_t *, rir_output_t *output)
 {
     auto *m = new HlsOutput;
@@ -436,8 +419,8 @@ void hls_destroy(void *data)
 {
     auto *m = static_cast<HlsOutput *>(data);
     m->abort_io.store(true);
-    join_threads(m);
-    join_stopper(m);
+    join_writer_thread(m);
+    join_stopper_thread(m->stopper);
     abort_muxer(m);
     delete m;
 }
@@ -445,8 +428,8 @@ void hls_destroy(void *data)
 bool hls_start(void *data)
 {
     auto *m = static_cast<HlsOutput *>(data);
-    join_threads(m);
-    join_stopper(m);
+    join_writer_thread(m);
+    join_stopper_thread(m->stopper);
     {
         std::lock_guard lock(m->mutex);
         m->stop_requested = false;
@@ -480,7 +463,7 @@ void hls_stop(void *data, uint64_t ts)
         m->queue.clear();
         m->abort_io.store(true);
     }
-    join_threads(m);
+    join_writer_thread(m);
     // The last segment and the ended playlist go up with the trailer.
     m->closing = true;
     QString error;
