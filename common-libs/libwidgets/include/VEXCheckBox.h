@@ -4,19 +4,12 @@
 // from the application object's pictures and shows its text in a label.
 
 #include "VEXElideText.h"
+#include "VEXIndicatorButton.h"
 
-#include <QPixmap>
-#include <QWidget>
-
-class QHBoxLayout;
-class QLabel;
-
-class VEXCheckBox : public QWidget
+class VEXCheckBox : public VEXIndicatorButton
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
-    Q_PROPERTY(bool checkable READ isCheckable)
-    Q_PROPERTY(bool checked READ isChecked WRITE setChecked NOTIFY toggled)
 public:
     explicit VEXCheckBox(QWidget *parent = nullptr);
     explicit VEXCheckBox(const QString &text, QWidget *parent = nullptr);
@@ -24,51 +17,23 @@ public:
                 QWidget *parent = nullptr);
     ~VEXCheckBox() override;
 
-    QString text() const;
-    void setText(const QString &text);
-    bool isCheckable() const { return true; }
-    bool isChecked() const { return m_checked; }
-    Qt::CheckState checkState() const { return m_checked ? Qt::Checked : Qt::Unchecked; }
+    Qt::CheckState checkState() const { return isChecked() ? Qt::Checked : Qt::Unchecked; }
     void setCheckState(Qt::CheckState state);
     void setWordWrap(bool on);
     bool wordWrap() const;
     int getSpac() const { return m_spac; }
     void setSpac(int spac);
-    QSize iconSize() const { return QSize(15, 15); }
-    QPixmap getIcon() const;
-    QLabel *textLabel() const { return m_textLabel; }
-    bool isPressed() const { return m_pressed; }
-    bool isHovered() const { return m_hovered; }
 
 public slots:
-    void setIconSize(const QSize &) {}
-    void animateClick() {}
-    void click();
-    void toggle();
-    void setChecked(bool checked);
+    void toggle() override;
 
 signals:
-    void pressed();
-    void released();
-    void clicked(bool checked = false);
-    void toggled(bool checked);
     void stateChanged(int state);
 
 protected:
-    bool event(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void setState(const char *name, bool &flag, bool value);
+    void emitCheckedChange() override;
 
 private:
-    void build(const QString &text);
-    void emitStateChange();
-
-    QPixmap m_defaultPixmap;
-    QHBoxLayout *m_layout = nullptr;
-    QLabel *m_textLabel = nullptr;
-    bool m_checked = false;
-    bool m_hovered = false;
-    bool m_pressed = false;
     int m_spac = 10;
 };
 

@@ -1,18 +1,15 @@
 #include "VEXRadioButton.h"
 
-#include "VEXUiApp.h"
-#include "indicator-icon.h"
 #include "vex-ui-step.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 
 namespace {
 
 constexpr int k_indicator = 18;
+constexpr int k_textMargin = 24;
 
 } // namespace
 
@@ -107,16 +104,12 @@ void VEXRadioButtonGroup::uncheckAllBut(VEXRadioButton *button)
 
 VEXRadioButton::VEXRadioButton(QWidget *parent) : VEXRadioButton(QString(), parent) {}
 
-VEXRadioButton::VEXRadioButton(const QString &text, QWidget *parent) : QWidget(parent)
+VEXRadioButton::VEXRadioButton(const QString &text, QWidget *parent)
+    : VEXIndicatorButton(Indicator::RadioButton, k_indicator, k_textMargin, text, QStringLiteral("vexRadioButton_text"),
+                         parent)
 {
     initGroup(parent);
-    m_textLayout = new QHBoxLayout(this);
-    m_textLayout->setContentsMargins(24, 0, 0, 0);
-    m_textLayout->setSpacing(0);
-    m_textLabel = new QLabel(text, this);
-    m_textLabel->setObjectName(QStringLiteral("vexRadioButton_text"));
-    m_textLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_textLayout->addWidget(m_textLabel);
+    textLayout()->addWidget(textLabel());
 }
 
 VEXRadioButton::~VEXRadioButton() = default;
@@ -145,130 +138,24 @@ void VEXRadioButton::initGroup(QWidget *parent)
     m_group->addButton(this, -1);
 }
 
-QString VEXRadioButton::text() const
-{
-    return m_textLabel->text();
-}
-
-void VEXRadioButton::setText(const QString &text)
-{
-    m_textLabel->setText(text);
-}
-
-void VEXRadioButton::click()
-{
-    m_pressed = false;
-    emit released();
-    emit clicked(m_checked);
-}
-
 void VEXRadioButton::toggle()
 {
-    if (m_checked)
-        return;
-    m_checked = true;
-    update();
-    emit toggled(true);
-}
-
-void VEXRadioButton::setChecked(bool checked)
-{
-    if (checked == m_checked)
-        return;
-    m_checked = checked;
-    update();
-    emit toggled(checked);
+    if (!isChecked())
+        setChecked(true);
 }
 
 void VEXRadioButton::setCheckedSilently(bool checked)
 {
     const bool blocked = blockSignals(true);
-    m_checked = checked;
-    update();
+    setChecked(checked);
     blockSignals(blocked);
-}
-
-void VEXRadioButton::setState(const char *, bool &flag, bool value)
-{
-    if (flag == value)
-        return;
-    flag = value;
-    update();
-}
-
-QPixmap VEXRadioButton::getIcon() const
-{
-    VEXUiApp *app = VEXUiApp::instance();
-    if (!app)
-        return m_fallbackPicture;
-    return app->radioButtonIcon(vex_indicator_icon(m_checked, isEnabled(), m_pressed, m_hovered));
 }
 
 bool VEXRadioButton::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (isEnabled()) {
-            setState("pressed", m_pressed, true);
-            emit pressed();
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (isEnabled()) {
-            setState("pressed", m_pressed, false);
-            if (rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
-                if (!m_checked) {
-                    m_checked = true;
-                    update();
-                    emit toggled(true);
-                }
-                m_pressed = false;
-                emit released();
-                emit clicked(m_checked);
-            }
-        }
-        break;
-    case QEvent::MouseMove:
-        if (isEnabled())
-            setState("hovered", m_hovered, rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()));
-        break;
-    case QEvent::Enter:
-        if (isEnabled())
-            setState("hovered", m_hovered, true);
-        break;
-    case QEvent::Leave:
-        if (isEnabled())
-            setState("hovered", m_hovered, false);
-        break;
-    case QEvent::ParentChange:
+    if (event->type() == QEvent::ParentChange)
         initGroup(parentWidget());
-        break;
-    case QEvent::LayoutDirectionChange:
-        if (m_textLayout)
-            m_textLayout->setContentsMargins(0, 0, 24, 0);
-        update();
-        break;
-    case QEvent::EnabledChange:
-        update();
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(event);
-}
-
-void VEXRadioButton::paintEvent(QPaintEvent *)
-{
-    const QPixmap icon = getIcon();
-    if (icon.isNull())
-        return;
-    const qreal ratio = devicePixelRatioF();
-    const int side = qRound(k_indicator * ratio);
-    QPixmap scaled = icon.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    QPainter painter(this);
-    const qreal x = layoutDirection() == Qt::RightToLeft ? width() - 19 : 0;
-    painter.drawPixmap(QPointF(x, (height() - k_indicator) / 2.0), scaled);
+    return VEXIndicatorButton::event(event);
 }
 
 VEXElideRadioButton::~VEXElideRadioButton() = default;

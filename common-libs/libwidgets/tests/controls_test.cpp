@@ -13,6 +13,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Records the signals of a check box in order.
@@ -91,6 +95,38 @@ TEST(CheckBox, TextSitsRightOfTheIndicatorAndSpacingMovesIt)
     box.setSpac(4);
     EXPECT_EQ(box.layout()->contentsMargins().left(), 19);
     EXPECT_EQ(box.iconSize(), QSize(15, 15));
+}
+
+// The text keeps its room on the indicator's side whichever way the layout runs, also when the
+// direction turns back (it used to stay on the right) and when the spacing changes while it runs
+// right to left.
+TEST(IndicatorButton, TextRoomFollowsTheLayoutDirection)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<VEXIndicatorButton *()> make;
+        int room;
+        QSize indicator;
+    };
+    const std::vector<Case> cases = {
+        {"check box", [] { return new VEXCheckBox("Text"); }, 25, QSize(15, 15)},
+        {"radio button", [] { return new VEXRadioButton("Text"); }, 24, QSize(18, 18)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<VEXIndicatorButton> button(c.make());
+        EXPECT_EQ(button->iconSize(), c.indicator);
+        EXPECT_EQ(button->layout()->contentsMargins(), QMargins(c.room, 0, 0, 0));
+        button->setLayoutDirection(Qt::RightToLeft);
+        EXPECT_EQ(button->layout()->contentsMargins(), QMargins(0, 0, c.room, 0));
+        button->setLayoutDirection(Qt::LeftToRight);
+        EXPECT_EQ(button->layout()->contentsMargins(), QMargins(c.room, 0, 0, 0));
+    }
+    VEXCheckBox box("Text");
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.setSpac(4);
+    EXPECT_EQ(box.layout()->contentsMargins(), QMargins(0, 0, 19, 0));
 }
 
 TEST(CheckBox, ElidedBoxShowsAtMostItsWidthLessTheIndicator)
