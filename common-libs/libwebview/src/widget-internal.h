@@ -3,7 +3,7 @@
 // The browser widget: one page of the browser module, its events as signals and callbacks, its
 // cookie store and the done protocol. Main thread only.
 
-#include "vex-browser.h"
+#include "browser-calls-internal.h"
 
 #include <QPointer>
 
@@ -20,17 +20,7 @@ public:
     BrowserWidgetImpl(const Params &params, const std::function<void(Browser *, int)> &done);
     ~BrowserWidgetImpl() override;
 
-    QString url() const override;
-    void url(const QString &url) override;
-    void doneAlias(int code) override;
-    void getAllCookie(QObject *receiver, const CookiesCallback &callback) const override;
-    void getCookie(const QString &url, bool flag, QObject *receiver, const CookiesCallback &callback) const override;
-    void setCookie(const QString &url, const Cookie &cookie) const override;
-    void deleteCookie(const QString &url, const QString &name) const override;
-    void flush() const override;
-    void send(const QString &type, const QJsonObject &msg) const override;
-    void closeBrowser() override;
-    void refreshBrowser() override;
+    VEX_BROWSER_CALLS_OVERRIDE
 
     // The module's widget while it lives (tests and the dialog look at it).
     QWidget *moduleWidget() const;
