@@ -102,7 +102,7 @@ TEST(MacRestart, RelauncherStartsTheProgramAgainWithANewProcessId)
     const QStringList second = lines[1].split(' ');
     ASSERT_GE(second.size(), 5);
     EXPECT_TRUE(second[2].endsWith("/VexilRelaunch"));
-    EXPECT_TRUE(second[3].endsWith("/vex-utilfiles-probe"));
+    EXPECT_TRUE(second[3].endsWith("/libbaseutils_files_probe"));
     EXPECT_EQ(second[4], pid1);
     EXPECT_TRUE(lines[1].endsWith("--restarted"));
 }

@@ -21,7 +21,7 @@ using namespace crashtest;
 
 namespace {
 
-const std::string kName = "crashscan_child";
+const std::string kName = "libcrashscan_child";
 
 QString process_file()
 {
@@ -116,12 +116,12 @@ TEST_F(AnalysisTest, LatestReportNamesCrashingFunctionAndModule)
     vex::ModuleSet modules;
     std::string file;
     mac_get_latest_dump_data(info, text, location, stack, modules, &file);
-    EXPECT_EQ(location.rfind("crashscan_child +", 0), 0u) << location;
+    EXPECT_EQ(location.rfind("libcrashscan_child +", 0), 0u) << location;
     EXPECT_NE(location.find(" main +"), std::string::npos) << location;
     EXPECT_NE(text.find("vex_test_plugin_segv"), std::string::npos);
     EXPECT_NE(text.find("SIGSEGV"), std::string::npos);
     EXPECT_NE(text.find("Thread 0 Crashed:"), std::string::npos);
-    EXPECT_NE(stack.find("crashscan_child main\n"), std::string::npos);
+    EXPECT_NE(stack.find("libcrashscan_child main\n"), std::string::npos);
     EXPECT_EQ(stack.find("vex_test_plugin_segv"), std::string::npos);
     bool pluginModule = false;
     for (const vex::ModuleRecord &record : modules) {

@@ -66,12 +66,12 @@ TEST_P(CrashCaptureTest, CrashingChildLeavesOneReportInItsFolder)
 {
     const CrashCase c = GetParam();
     const QString plugin = install_plugin();
-    const ChildResult child = run_child({c.mode, "crashscan_child", "4711", plugin});
+    const ChildResult child = run_child({c.mode, "libcrashscan_child", "4711", plugin});
     ASSERT_TRUE(child.finished);
     EXPECT_TRUE(child.crashed) << child.err.constData();
 
     auto log = std::make_shared<LogCapture>();
-    const vex::ProcessInfo info = crash_info("crashscan_child", "4711", log);
+    const vex::ProcessInfo info = crash_info("libcrashscan_child", "4711", log);
     const QStringList reports = report_files(info);
     ASSERT_EQ(reports.size(), 1) << child.err.constData();
     EXPECT_TRUE(reports.first().endsWith(".json"));
@@ -83,13 +83,13 @@ TEST_P(CrashCaptureTest, CrashingChildLeavesOneReportInItsFolder)
     if (c.signal) {
         EXPECT_EQ(crash.value("error").toObject().value("signal").toObject().value("signal").toInt(), c.signal);
     }
-    EXPECT_EQ(report.value("report").toObject().value("process_name").toString(), "crashscan_child");
+    EXPECT_EQ(report.value("report").toObject().value("process_name").toString(), "libcrashscan_child");
 
     const QJsonArray threads = crash.value("threads").toArray();
     ASSERT_FALSE(threads.isEmpty());
     const QJsonObject crashed = threads.first().toObject();
     EXPECT_TRUE(crashed.value("crashed").toBool());
-    const QString object = c.inPlugin ? plugin_file_name() : QStringLiteral("crashscan_child");
+    const QString object = c.inPlugin ? plugin_file_name() : QStringLiteral("libcrashscan_child");
     EXPECT_TRUE(has_frame(frames_of(crashed), c.symbol, object)) << QJsonDocument(crashed).toJson().constData();
 
     // Every frame's image is among the loaded modules, with the same load address.
@@ -123,11 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CrashCaptureTest,
 TEST(CrashCapture, CrashOfAWorkerThreadAlsoRecordsTheMainThread)
 {
     const QString plugin = install_plugin();
-    const ChildResult child = run_child({"thread-segv", "crashscan_child", "98", plugin});
+    const ChildResult child = run_child({"thread-segv", "libcrashscan_child", "98", plugin});
     ASSERT_TRUE(child.finished);
     EXPECT_TRUE(child.crashed);
     auto log = std::make_shared<LogCapture>();
-    const QStringList reports = report_files(crash_info("crashscan_child", "98", log));
+    const QStringList reports = report_files(crash_info("libcrashscan_child", "98", log));
     ASSERT_EQ(reports.size(), 1);
     const QJsonObject report = read_json(reports.first());
     const QJsonArray threads = report.value("crash").toObject().value("threads").toArray();
@@ -143,7 +143,7 @@ TEST(CrashCapture, CrashOfAWorkerThreadAlsoRecordsTheMainThread)
         if (thread.value("tid").toInt() == report.value("report").toObject().value("pid").toInt()) {
             mainSeen = true;
             EXPECT_FALSE(thread.value("crashed").toBool());
-            EXPECT_TRUE(has_frame(frames_of(thread), "main", "crashscan_child"));
+            EXPECT_TRUE(has_frame(frames_of(thread), "main", "libcrashscan_child"));
         }
     }
     EXPECT_EQ(crashedCount, 1);
@@ -152,10 +152,10 @@ TEST(CrashCapture, CrashOfAWorkerThreadAlsoRecordsTheMainThread)
 
 TEST(CrashCapture, UncaughtExceptionReportNamesTheExceptionAndTheThrowSite)
 {
-    const ChildResult child = run_child({"throw", "crashscan_child", "99"});
+    const ChildResult child = run_child({"throw", "libcrashscan_child", "99"});
     ASSERT_TRUE(child.finished);
     auto log = std::make_shared<LogCapture>();
-    const QStringList reports = report_files(crash_info("crashscan_child", "99", log));
+    const QStringList reports = report_files(crash_info("libcrashscan_child", "99", log));
     ASSERT_EQ(reports.size(), 1);
     const QJsonObject error = read_json(reports.first()).value("crash").toObject().value("error").toObject();
     EXPECT_EQ(error.value("reason").toString(), "thrown by the child");
@@ -165,13 +165,13 @@ TEST(CrashCapture, UncaughtExceptionReportNamesTheExceptionAndTheThrowSite)
 TEST(CrashCapture, OnDemandReportOfBlockedMainThreadIsMovedToBlockDump)
 {
     const QString plugin = install_plugin();
-    const ChildResult child = run_child({"block", "crashscan_child", "321", plugin});
+    const ChildResult child = run_child({"block", "libcrashscan_child", "321", plugin});
     ASSERT_TRUE(child.finished);
     ASSERT_EQ(child.exitCode, 0) << child.err.constData();
     const QString path = QString::fromUtf8(child.out).trimmed();
 
     auto log = std::make_shared<LogCapture>();
-    const vex::ProcessInfo info = crash_info("crashscan_child", "321", log);
+    const vex::ProcessInfo info = crash_info("libcrashscan_child", "321", log);
     const QString expectedFolder = QString::fromStdString(vex::report_folder(info)) + "/BlockDump";
     EXPECT_EQ(QFileInfo(path).absolutePath(), expectedFolder);
     ASSERT_TRUE(QFileInfo::exists(path));
@@ -185,7 +185,7 @@ TEST(CrashCapture, OnDemandReportOfBlockedMainThreadIsMovedToBlockDump)
     // The blocked main thread comes first, with its frames; none is marked crashed.
     const QJsonObject mainThread = threads.first().toObject();
     EXPECT_TRUE(has_frame(frames_of(mainThread), "vex_test_plugin_block", plugin_file_name()));
-    EXPECT_TRUE(has_frame(frames_of(mainThread), "main", "crashscan_child"));
+    EXPECT_TRUE(has_frame(frames_of(mainThread), "main", "libcrashscan_child"));
     for (const QJsonValue &thread : threads)
         EXPECT_FALSE(thread.toObject().value("crashed").toBool());
     bool monitorWritten = false;
@@ -197,11 +197,11 @@ TEST(CrashCapture, OnDemandReportOfBlockedMainThreadIsMovedToBlockDump)
 TEST(CrashCapture, CrashAfterAnOnDemandReportStaysInReports)
 {
     const QString plugin = install_plugin();
-    const ChildResult child = run_child({"dump-then-segv", "crashscan_child", "322", plugin});
+    const ChildResult child = run_child({"dump-then-segv", "libcrashscan_child", "322", plugin});
     ASSERT_TRUE(child.finished);
     EXPECT_TRUE(child.crashed);
     auto log = std::make_shared<LogCapture>();
-    const vex::ProcessInfo info = crash_info("crashscan_child", "322", log);
+    const vex::ProcessInfo info = crash_info("libcrashscan_child", "322", log);
     const QStringList blockDumps = report_files(info, "BlockDump");
     ASSERT_EQ(blockDumps.size(), 1);
     EXPECT_EQ(blockDumps.first(), QString::fromUtf8(child.out).trimmed());

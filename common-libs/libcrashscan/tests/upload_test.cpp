@@ -25,7 +25,7 @@ using vex::test::Reply;
 
 namespace {
 
-const std::string kName = "crashscan_child";
+const std::string kName = "libcrashscan_child";
 
 void crash_child(const char *mode, const std::string &pid)
 {
@@ -86,8 +86,8 @@ TEST_F(UploadTest, CrashRecordReachesCollectorAndOnlyThatReportIsRemoved)
     const std::pair<const char *, const char *> expected[] = {
         {"projectName", "vexil-project"},
         {"projectVersion", "2.0.2.271"},
-        {"abnormalProcess", "crashscan_child"},
-        {"processName", "crashscan_child"},
+        {"abnormalProcess", "libcrashscan_child"},
+        {"processName", "libcrashscan_child"},
         {"processId", "20"},
         {"OSType", "mac"},
         {"logLevel", "FATAL"},
@@ -108,9 +108,9 @@ TEST_F(UploadTest, CrashRecordReachesCollectorAndOnlyThatReportIsRemoved)
     };
     for (const auto &[key, value] : expected)
         EXPECT_EQ(sent.value(key).toString(), value) << key;
-    EXPECT_TRUE(sent.value("body").toString().startsWith("Crash Dump File [crashscan_child PID : 20] (0) "));
+    EXPECT_TRUE(sent.value("body").toString().startsWith("Crash Dump File [libcrashscan_child PID : 20] (0) "));
     const QString location = sent.value("DumpLocation").toString();
-    EXPECT_TRUE(location.startsWith("crashscan_child +")) << location.toStdString();
+    EXPECT_TRUE(location.startsWith("libcrashscan_child +")) << location.toStdString();
     EXPECT_EQ(sent.value("MainGeneralCrash").toString(), location);
     EXPECT_EQ(sent.value("DumpStackTraceHashkey").toString().size(), 32);
     EXPECT_FALSE(sent.value("Platform").toString().isEmpty());
@@ -123,7 +123,7 @@ TEST_F(UploadTest, CrashRecordReachesCollectorAndOnlyThatReportIsRemoved)
     EXPECT_TRUE(before.contains(after.first()));
     EXPECT_TRUE(log->contains("Send dump to sylo success."));
     EXPECT_TRUE(log->contains("Remove dump file success."));
-    EXPECT_TRUE(log->contains("[crashscan_child PID : 20] (0) Crash happened "));
+    EXPECT_TRUE(log->contains("[libcrashscan_child PID : 20] (0) Crash happened "));
 }
 
 TEST_F(UploadTest, ThirdIdenticalCrashIsNotSent)
@@ -204,7 +204,7 @@ TEST_F(UploadTest, UiBlockRecordHasBlockDurationAndNoClassification)
     for (const char *key : {"MainGeneralCrash", "SubGeneralCrash", ""})
         EXPECT_FALSE(sent.contains(key)) << key;
     // The blocked main thread, at its innermost frame in the process's own image.
-    EXPECT_TRUE(sent.value("DumpLocation").toString().startsWith("crashscan_child +"));
+    EXPECT_TRUE(sent.value("DumpLocation").toString().startsWith("libcrashscan_child +"));
     EXPECT_TRUE(sent.value("DumpLocation").toString().contains(" main +"));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(info.dump_path)));
 }

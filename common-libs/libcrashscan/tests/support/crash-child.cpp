@@ -1,5 +1,5 @@
 // Installs crash capture, then crashes, throws or blocks as its first argument says.
-// crashscan_child <segv|thread-segv|dump-then-segv|abort|throw|block> <process name> <pid text> [plug-in path]
+// libcrashscan_child <segv|thread-segv|dump-then-segv|abort|throw|block> <process name> <pid text> [plug-in path]
 
 #include "vex-crashscan.h"
 
@@ -18,7 +18,7 @@ extern "C" __attribute__((noinline, visibility("default"))) void crashscan_child
 int main(int argc, char **argv)
 {
     if (argc < 4) {
-        fprintf(stderr, "usage: crashscan_child mode name pid [plugin]\n");
+        fprintf(stderr, "usage: libcrashscan_child mode name pid [plugin]\n");
         return 2;
     }
     const std::string mode = argv[1];
