@@ -135,6 +135,21 @@ template <typename Type> void join_writer_thread(Type *type)
     if (type->writer.joinable())
         type->writer.join();
 }
+// A file or stream begins on a video key frame: until the first one, packets are left out (the
+// video ones counted as dropped). True when the packet is to be written. The type has
+// `waiting_keyframe` and an OutputCounters `counters`.
+template <typename Type> bool past_first_keyframe(Type *type, const encoder_packet &packet)
+{
+    if (!type->waiting_keyframe)
+        return true;
+    if (packet.type != RIR_ENCODER_VIDEO || !packet.keyframe) {
+        if (packet.type == RIR_ENCODER_VIDEO)
+            type->counters.dropped.fetch_add(1);
+        return false;
+    }
+    type->waiting_keyframe = false;
+    return true;
+}
 // Ends a type's stopper thread: joined, unless a "stop" handler runs this on that very thread (it may
 // start or release the output there), which cannot wait for itself and is left to end on its own.
 void join_stopper_thread(std::thread &stopper);

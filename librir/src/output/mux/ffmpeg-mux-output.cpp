@@ -141,14 +141,8 @@ void add_pending_chapters(MuxOutput *m, const encoder_packet *packet)
 void write_or_fail(MuxOutput *m, OwnedPacket &owned)
 {
     encoder_packet &packet = owned.packet;
-    if (m->waiting_keyframe) {
-        if (packet.type != RIR_ENCODER_VIDEO || !packet.keyframe) {
-            if (packet.type == RIR_ENCODER_VIDEO)
-                m->counters.dropped.fetch_add(1);
-            return;
-        }
-        m->waiting_keyframe = false;
-    }
+    if (!past_first_keyframe(m, packet))
+        return;
     if (m->kind == Kind::File && packet.type == RIR_ENCODER_VIDEO && packet.keyframe) {
         // Split times count in presentation time: key frames sit on whole frame steps there.
         const int64_t pts_usec =

@@ -345,14 +345,8 @@ bool open_muxer(HlsOutput *m, QString *error)
 void write_packet(HlsOutput *m, OwnedPacket &owned)
 {
     encoder_packet &packet = owned.packet;
-    if (m->waiting_keyframe) {
-        if (packet.type != RIR_ENCODER_VIDEO || !packet.keyframe) {
-            if (packet.type == RIR_ENCODER_VIDEO)
-                m->counters.dropped.fetch_add(1);
-            return;
-        }
-        m->waiting_keyframe = false;
-    }
+    if (!past_first_keyframe(m, packet))
+        return;
     QString error;
     const MuxWriteResult result = m->mux.write(&packet, &error);
     if (m->failed_code != RIR_OUTPUT_SUCCESS) {
