@@ -17,7 +17,7 @@ public:
     void done(int result) override;
 
 private:
-    VEXColorDialogView *view;
+    VEXColorDialogView *m_view;
 };
 
 class VEXColorDialogView : public VEXDialogView

@@ -18,8 +18,8 @@ public:
     void SetMiddleVisible(bool visible);
     int GetTextSpacing() const;
 
-    QLabel *additional() const { return additionalLabel; }
-    QLabel *middle() const { return middleLabel; }
+    QLabel *additional() const { return m_additionalLabel; }
+    QLabel *middle() const { return m_middleLabel; }
 
 public slots:
     void UpdataUi();
@@ -31,11 +31,11 @@ private:
     int reservedWidth() const;
     void fitAdditionalLabel();
 
-    QLabel *additionalLabel = nullptr;
-    QLabel *middleLabel = nullptr;
-    int spacing = 5;
-    QString showText;
-    QString additionalText;
+    QLabel *m_additionalLabel = nullptr;
+    QLabel *m_middleLabel = nullptr;
+    int m_spacing = 5;
+    QString m_showText;
+    QString m_additionalText;
 };
 
 class VEXScrollingLabel : public QLabel
@@ -50,9 +50,9 @@ public:
     void StartTimer(int interval);
     void StopTimer();
 
-    bool isScrolling() const { return timerId != -1; }
-    int scrollOffset() const { return offset; }
-    QString text() const { return scrollText; }
+    bool isScrolling() const { return m_timerId != -1; }
+    int scrollOffset() const { return m_offset; }
+    QString text() const { return m_scrollText; }
 
 public slots:
     void handleScorllingText();
@@ -63,7 +63,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    int timerId = -1;
-    int offset = 0;
-    QString scrollText;
+    int m_timerId = -1;
+    int m_offset = 0;
+    QString m_scrollText;
 };

@@ -29,7 +29,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool animateComboWasEnabled = false;
+    bool m_animateComboWasEnabled = false;
 };
 
 class VEXEditableComboBox : public VEXComboBox
@@ -73,14 +73,16 @@ public:
 
     int itemPosition() const;
     void updateText(int width);
-    int textWidth() const { return width; }
-    QString fullText;
+    int textWidth() const { return m_width; }
+    QString fullText() const { return m_fullText; }
+    void setFullText(const QString &text) { m_fullText = text; }
 
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
-    VEXComboBoxListView *view = nullptr;
-    int width = 0;
+    QString m_fullText;
+    VEXComboBoxListView *m_view = nullptr;
+    int m_width = 0;
 };

@@ -17,14 +17,14 @@ public:
     explicit VEXCopyLabel(const QString &text, QWidget *parent = nullptr);
 
     void setText(const QString &text);
-    QString getText() const { return text; }
+    QString getText() const { return m_text; }
     void setSpacing(int value);
-    int getSpacing() const { return spacing; }
+    int getSpacing() const { return m_spacing; }
     // The copy button's tool tip; the frame keeps none.
     void setToolTip(const QString &tip);
 
-    QPushButton *button() const { return copyButton; }
-    QLabel *label() const { return textLabel; }
+    QPushButton *button() const { return m_copyButton; }
+    QLabel *label() const { return m_textLabel; }
 
 public slots:
     void onCopyButtonClicked();
@@ -32,11 +32,11 @@ public slots:
 private:
     void setUp();
 
-    QLabel *textLabel = nullptr;
-    QPushButton *copyButton = nullptr;
-    QHBoxLayout *layout = nullptr;
-    int spacing = 2;
-    QString text;
+    QLabel *m_textLabel = nullptr;
+    QPushButton *m_copyButton = nullptr;
+    QHBoxLayout *m_layout = nullptr;
+    int m_spacing = 2;
+    QString m_text;
 };
 
 class VEXCommonScrollBar : public QScrollBar

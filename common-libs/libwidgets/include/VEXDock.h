@@ -32,19 +32,19 @@ class VEXDockTitle : public QFrame
 public:
     explicit VEXDockTitle(VEXDock *dock);
 
-    int getCaptionHeight() const { return captionHeight; }
+    int getCaptionHeight() const { return m_captionHeight; }
     void setCaptionHeight(int value);
-    int getMarginLeft() const { return marginLeft; }
+    int getMarginLeft() const { return m_marginLeft; }
     void setMarginLeft(int value);
-    int getMarginRight() const { return marginRight; }
+    int getMarginRight() const { return m_marginRight; }
     void setMarginRight(int value);
-    int getContentSpacing() const { return contentSpacing; }
+    int getContentSpacing() const { return m_contentSpacing; }
     void setContentSpacing(int value);
 
-    QList<QToolButton *> getButtons() const { return buttons; }
-    VEXIconButton *getAdvButton() const { return advButton; }
-    QLabel *getTitleLabel() const { return titleLabel; }
-    QToolButton *getCloseButton() const { return closeButton; }
+    QList<QToolButton *> getButtons() const { return m_buttons; }
+    VEXIconButton *getAdvButton() const { return m_advButton; }
+    QLabel *getTitleLabel() const { return m_titleLabel; }
+    QToolButton *getCloseButton() const { return m_closeButton; }
 
     void setButtonActions(QList<QAction *> actions);
     void setAdvButtonMenu(QMenu *menu);
@@ -54,7 +54,7 @@ public:
     void setAdvButtonActionsEnabledByObjName(const QString &name, bool enabled);
     void setWidgets(QList<QWidget *> widgets);
     void setTitleWidgets(QList<QWidget *> widgets);
-    void setHasCloseButton(bool value) { hasCloseButton = value; }
+    void setHasCloseButton(bool value) { m_hasCloseButton = value; }
     void setCloseButtonVisible(bool visible);
     void updateTitle(const QString &title = QString());
 
@@ -69,22 +69,22 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    VEXDock *dock;
-    int captionHeight = 22;
-    int marginLeft = 0;
-    int marginRight = 0;
-    int contentSpacing = 10;
-    QLabel *titleLabel = nullptr;
-    QList<QToolButton *> buttons;
-    QList<QWidget *> titleWidgets;
-    QList<QAction *> buttonActions;
-    VEXIconButton *advButton = nullptr;
-    QMenu *advMenu = nullptr;
-    QHBoxLayout *buttonsLayout = nullptr;
-    QHBoxLayout *titleLayout = nullptr;
-    QHBoxLayout *mainLayout = nullptr;
-    QToolButton *closeButton = nullptr;
-    bool hasCloseButton = false;
+    VEXDock *m_dock;
+    int m_captionHeight = 22;
+    int m_marginLeft = 0;
+    int m_marginRight = 0;
+    int m_contentSpacing = 10;
+    QLabel *m_titleLabel = nullptr;
+    QList<QToolButton *> m_buttons;
+    QList<QWidget *> m_titleWidgets;
+    QList<QAction *> m_buttonActions;
+    VEXIconButton *m_advButton = nullptr;
+    QMenu *m_advMenu = nullptr;
+    QHBoxLayout *m_buttonsLayout = nullptr;
+    QHBoxLayout *m_titleLayout = nullptr;
+    QHBoxLayout *m_mainLayout = nullptr;
+    QToolButton *m_closeButton = nullptr;
+    bool m_hasCloseButton = false;
 };
 
 class VEXDock : public VEXWidgetCloseHookQt<QDockWidget>
@@ -100,26 +100,26 @@ public:
     explicit VEXDock(QWidget *parent = nullptr);
     ~VEXDock() override;
 
-    VEXDockTitle *titleWidget() const { return title; }
-    QWidget *widget() const { return clientWidget; }
-    QFrame *getContent() const { return content; }
+    VEXDockTitle *titleWidget() const { return m_title; }
+    QWidget *widget() const { return m_clientWidget; }
+    QFrame *getContent() const { return m_content; }
     void setWidget(QWidget *widget);
 
-    bool isMoving() const { return moving; }
+    bool isMoving() const { return m_moving; }
     void setMoving(bool value);
-    bool isMovingAndFloating() const { return moving && isWindow(); }
+    bool isMovingAndFloating() const { return m_moving && isWindow(); }
 
-    int getContentMarginLeft() const { return contentMarginLeft; }
-    int getContentMarginTop() const { return contentMarginTop; }
-    int getContentMarginRight() const { return contentMarginRight; }
-    int getContentMarginBottom() const { return contentMarginBottom; }
+    int getContentMarginLeft() const { return m_contentMarginLeft; }
+    int getContentMarginTop() const { return m_contentMarginTop; }
+    int getContentMarginRight() const { return m_contentMarginRight; }
+    int getContentMarginBottom() const { return m_contentMarginBottom; }
     void setContentMarginLeft(int value);
     void setContentMarginTop(int value);
     void setContentMarginRight(int value);
     void setContentMarginBottom(int value);
 
-    QRect getLastFloatingGeometry() const { return lastFloatingGeometry; }
-    bool isReleasePending() const { return releasePending; }
+    QRect getLastFloatingGeometry() const { return m_lastFloatingGeometry; }
+    bool isReleasePending() const { return m_releasePending; }
     void printChatGeometryLog(const QString &prefix);
 
 public slots:
@@ -134,23 +134,23 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-    bool releasePending = false;
+    bool m_releasePending = false;
 
 private:
     void applyContentMargins();
     void flushAll();
     void logAdjust(const QSize &oldSize, const QSize &newSize, const QRect &screen);
 
-    VEXDockTitle *title = nullptr;
-    bool moving = false;
-    int contentMarginLeft = 0;
-    int contentMarginTop = 0;
-    int contentMarginRight = 0;
-    int contentMarginBottom = 0;
-    QFrame *content = nullptr;
-    QHBoxLayout *contentLayout = nullptr;
-    QWidget *clientWidget = nullptr;
-    QRect lastFloatingGeometry;
-    std::shared_ptr<QTimer> delayReleaseTimer;
-    QTimer movingTimer;
+    VEXDockTitle *m_title = nullptr;
+    bool m_moving = false;
+    int m_contentMarginLeft = 0;
+    int m_contentMarginTop = 0;
+    int m_contentMarginRight = 0;
+    int m_contentMarginBottom = 0;
+    QFrame *m_content = nullptr;
+    QHBoxLayout *m_contentLayout = nullptr;
+    QWidget *m_clientWidget = nullptr;
+    QRect m_lastFloatingGeometry;
+    std::shared_ptr<QTimer> m_delayReleaseTimer;
+    QTimer m_movingTimer;
 };

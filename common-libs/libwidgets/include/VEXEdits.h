@@ -44,8 +44,8 @@ public:
 
     void SetDeleteBtnVisible(bool visible);
     void updatePlaceHolderColor();
-    QToolButton *getSearchButton() const { return searchButton; }
-    QPushButton *getDeleteButton() const { return deleteButton; }
+    QToolButton *getSearchButton() const { return m_searchButton; }
+    QPushButton *getDeleteButton() const { return m_deleteButton; }
 
 signals:
     void SearchTrigger(const QString &key);
@@ -59,8 +59,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    QToolButton *searchButton = nullptr;
-    QPushButton *deleteButton = nullptr;
+    QToolButton *m_searchButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
 };
 
 class VEXSpinBox : public QSpinBox

@@ -15,7 +15,7 @@ public:
     void done(int result) override;
 
 private:
-    VEXFontDialogView *view;
+    VEXFontDialogView *m_view;
 };
 
 class VEXFontDialogView : public VEXDialogView

@@ -44,9 +44,9 @@ public:
     void setSuggestedGeometry(const QRect &geometry);
     void setSuggestedGeometry(const QPoint &pos, const QSize &size);
     QSize calcSuggestedSize(const QSize &size) const;
-    void setAbsoluteTop(int value) { absoluteTop = value; }
+    void setAbsoluteTop(int value) { m_absoluteTop = value; }
 
-    int currentFrame() const { return frameIndex; }
+    int currentFrame() const { return m_frameIndex; }
     // The rectangle the picture is drawn into.
     QRect pictureRect() const;
 
@@ -59,15 +59,15 @@ protected:
 private:
     QSize minimumViewSize() const;
 
-    QPointer<QWidget> autoResizeFrom;
-    GetViewRect getViewRect;
-    std::array<std::unique_ptr<QSvgRenderer>, 8> frames;
-    int timerId = 0;
-    int frameIndex = 0;
-    int absoluteTop = -1;
-    double scale = 1.0;
-    std::optional<QColor> bgColor;
-    QSize iconSize{24, 24};
+    QPointer<QWidget> m_autoResizeFrom;
+    GetViewRect m_getViewRect;
+    std::array<std::unique_ptr<QSvgRenderer>, 8> m_frames;
+    int m_timerId = 0;
+    int m_frameIndex = 0;
+    int m_absoluteTop = -1;
+    double m_scale = 1.0;
+    std::optional<QColor> m_bgColor;
+    QSize m_iconSize{24, 24};
 };
 
 class VEXLoadingButton : public QPushButton
@@ -77,20 +77,20 @@ public:
     explicit VEXLoadingButton(const QString &text = QString(), QWidget *parent = nullptr);
 
     void setLoading(bool on);
-    bool isLoading() const { return loading; }
+    bool isLoading() const { return m_loading; }
     void setNormalText(const QString &text);
     void setLoadingText(const QString &text);
-    QLabel *textLabel() const { return label; }
-    VEXLoadingView *view() const { return loadingView; }
+    QLabel *textLabel() const { return m_label; }
+    VEXLoadingView *view() const { return m_loadingView; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    bool loading = false;
-    QString normalText;
-    QString loadingText;
-    QWidget *content = nullptr;
-    QLabel *label = nullptr;
-    VEXLoadingView *loadingView = nullptr;
+    bool m_loading = false;
+    QString m_normalText;
+    QString m_loadingText;
+    QWidget *m_content = nullptr;
+    QLabel *m_label = nullptr;
+    VEXLoadingView *m_loadingView = nullptr;
 };

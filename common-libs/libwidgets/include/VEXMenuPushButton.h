@@ -16,20 +16,20 @@ public:
     explicit VEXMenuPushButton(QWidget *parent = nullptr, bool withTipsDelegate = false);
 
     void SetText(const QString &text);
-    QString GetText() const { return text; }
-    QMenu *GetPopupMenu() const { return popupMenu; }
-    QPushButton *GetPopupButton() const { return popupButton; }
+    QString GetText() const { return m_text; }
+    QMenu *GetPopupMenu() const { return m_popupMenu; }
+    QPushButton *GetPopupButton() const { return m_popupButton; }
 
-    int LeftSpacing() const { return leftSpacing; }
-    int RightSpacing() const { return rightSpacing; }
-    int Spacing() const { return spacing; }
+    int LeftSpacing() const { return m_leftSpacing; }
+    int RightSpacing() const { return m_rightSpacing; }
+    int Spacing() const { return m_spacing; }
     void SetLeftSpacing(int value);
     void SetRightSpacing(int value);
     void SetSpacing(int value);
 
-    int ContentWidth() const { return contentRect.width(); }
-    QRect ContentRect() const { return contentRect; }
-    int PopupX() const { return popupX; }
+    int ContentWidth() const { return m_contentRect.width(); }
+    QRect ContentRect() const { return m_contentRect; }
+    int PopupX() const { return m_popupX; }
 
     void checkNeedUpdate();
     void asyncUpdate();
@@ -53,17 +53,17 @@ private:
     bool inActiveArea(int x) const;
     void reposition();
 
-    QPushButton *popupButton = nullptr;
-    QWidget *tipsDelegate = nullptr;
-    QMenu *popupMenu = nullptr;
-    QString text;
-    QRect contentRect;
-    bool overContent = false;
-    int popupX = 0;
-    int leftSpacing = 6;
-    int rightSpacing = 6;
-    int spacing = 6;
-    bool needUpdate = true;
+    QPushButton *m_popupButton = nullptr;
+    QWidget *m_tipsDelegate = nullptr;
+    QMenu *m_popupMenu = nullptr;
+    QString m_text;
+    QRect m_contentRect;
+    bool m_overContent = false;
+    int m_popupX = 0;
+    int m_leftSpacing = 6;
+    int m_rightSpacing = 6;
+    int m_spacing = 6;
+    bool m_needUpdate = true;
 };
 
 class VEXMenu : public QMenu

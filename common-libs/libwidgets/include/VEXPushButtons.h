@@ -25,8 +25,8 @@ public:
     void onlyHideContent(bool hide);
     void setFileButtonEnabled(bool enabled);
 
-    QLabel *getImageLabel() const { return imageLabel; }
-    QLabel *getTextLabel() const { return textLabel; }
+    QLabel *getImageLabel() const { return m_imageLabel; }
+    QLabel *getTextLabel() const { return m_textLabel; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -38,13 +38,13 @@ protected:
 private:
     void setStatus(const char *status);
 
-    QLabel *labelLeft = nullptr;
-    QLabel *labelRight = nullptr;
-    QPointer<QLabel> imageLabel;
-    QPointer<QLabel> textLabel;
-    QSpacerItem *leadingSpacer = nullptr;
-    QString labelText;
-    bool elide = false;
+    QLabel *m_labelLeft = nullptr;
+    QLabel *m_labelRight = nullptr;
+    QPointer<QLabel> m_imageLabel;
+    QPointer<QLabel> m_textLabel;
+    QSpacerItem *m_leadingSpacer = nullptr;
+    QString m_labelText;
+    bool m_elide = false;
 };
 
 class VEXBorderButton : public QPushButton
@@ -52,10 +52,10 @@ class VEXBorderButton : public QPushButton
     Q_OBJECT
 public:
     explicit VEXBorderButton(QWidget *parent = nullptr);
-    QLabel *label() const { return boderLabel; }
+    QLabel *label() const { return m_boderLabel; }
 
 private:
-    QLabel *boderLabel = nullptr;
+    QLabel *m_boderLabel = nullptr;
 };
 
 class VEXPushButton : public QPushButton
@@ -66,13 +66,13 @@ public:
 
     void setText(const QString &text);
     QString GetNameElideString() const;
-    QString fullTextValue() const { return fullText; }
+    QString fullTextValue() const { return m_fullText; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QString fullText;
+    QString m_fullText;
 };
 
 class VEXDelayResponseButton : public QPushButton
@@ -82,7 +82,7 @@ public:
     explicit VEXDelayResponseButton(QWidget *parent = nullptr);
     ~VEXDelayResponseButton() override;
 
-    void setDelayRespInterval(int interval) { delayRespInterval = interval; }
+    void setDelayRespInterval(int interval) { m_delayRespInterval = interval; }
     void startTimer();
     void stopTimer();
 
@@ -92,9 +92,9 @@ signals:
 private:
     void onPressed();
 
-    int delayRespInterval = 200;
-    QTimer delayTimer;
-    QTime lastPressTime;
+    int m_delayRespInterval = 200;
+    QTimer m_delayTimer;
+    QTime m_lastPressTime;
 };
 
 class VEXCategoryButton : public QPushButton

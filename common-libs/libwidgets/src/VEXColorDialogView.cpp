@@ -7,7 +7,7 @@
 #include <QLayout>
 
 VEXColorDialogImpl::VEXColorDialogImpl(VEXColorDialogView *view, const QColor &initial, QWidget *parent)
-    : QColorDialog(initial, parent), view(view)
+    : QColorDialog(initial, parent), m_view(view)
 {
     setWindowFlags(Qt::Widget);
     if (layout())
@@ -21,8 +21,8 @@ VEXColorDialogImpl::~VEXColorDialogImpl() = default;
 void VEXColorDialogImpl::done(int result)
 {
     QColorDialog::done(result);
-    if (view)
-        view->done(result);
+    if (m_view)
+        m_view->done(result);
 }
 
 VEXColorDialogView::VEXColorDialogView(QWidget *parent) : VEXColorDialogView(QColor(Qt::white), parent) {}

@@ -13,11 +13,11 @@ const QString k_gap = QStringLiteral("   ");
 
 VEXCombinedLabel::VEXCombinedLabel(QWidget *parent) : QLabel(parent)
 {
-    additionalLabel = new QLabel(this);
-    additionalLabel->setObjectName(QStringLiteral("additionalLabel"));
-    middleLabel = new QLabel(this);
-    middleLabel->setObjectName(QStringLiteral("middleLabel"));
-    for (QLabel *label : {additionalLabel, middleLabel}) {
+    m_additionalLabel = new QLabel(this);
+    m_additionalLabel->setObjectName(QStringLiteral("additionalLabel"));
+    m_middleLabel = new QLabel(this);
+    m_middleLabel->setObjectName(QStringLiteral("middleLabel"));
+    for (QLabel *label : {m_additionalLabel, m_middleLabel}) {
         label->hide();
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -27,11 +27,11 @@ VEXCombinedLabel::VEXCombinedLabel(QWidget *parent) : QLabel(parent)
 int VEXCombinedLabel::reservedWidth() const
 {
     // isHidden: the children's own choice, also while this label is not shown.
-    if (additionalLabel->isHidden())
+    if (m_additionalLabel->isHidden())
         return 0;
-    int reserved = additionalLabel->width() + spacing;
-    if (!middleLabel->isHidden())
-        reserved += middleLabel->width();
+    int reserved = m_additionalLabel->width() + m_spacing;
+    if (!m_middleLabel->isHidden())
+        reserved += m_middleLabel->width();
     return reserved;
 }
 
@@ -44,36 +44,36 @@ void VEXCombinedLabel::UpdataUi()
 {
     const int available = width() - reservedWidth();
     const QFontMetrics metrics(font());
-    QString shown = showText;
+    QString shown = m_showText;
     if (metrics.horizontalAdvance(shown) > available)
-        shown = metrics.elidedText(showText, Qt::ElideRight, available);
+        shown = metrics.elidedText(m_showText, Qt::ElideRight, available);
     setText(shown);
     const int shownWidth = metrics.horizontalAdvance(shown);
-    if (!middleLabel->isHidden()) {
-        middleLabel->move(shownWidth + spacing, (height() - middleLabel->height()) / 2);
-        if (!additionalLabel->isHidden())
-            additionalLabel->move(shownWidth + spacing + middleLabel->width(),
-                                  (height() - additionalLabel->height()) / 2);
-    } else if (!additionalLabel->isHidden()) {
-        additionalLabel->move(shownWidth + spacing, (height() - additionalLabel->height()) / 2);
+    if (!m_middleLabel->isHidden()) {
+        m_middleLabel->move(shownWidth + m_spacing, (height() - m_middleLabel->height()) / 2);
+        if (!m_additionalLabel->isHidden())
+            m_additionalLabel->move(shownWidth + m_spacing + m_middleLabel->width(),
+                                    (height() - m_additionalLabel->height()) / 2);
+    } else if (!m_additionalLabel->isHidden()) {
+        m_additionalLabel->move(shownWidth + m_spacing, (height() - m_additionalLabel->height()) / 2);
     }
 }
 
 void VEXCombinedLabel::SetShowText(const QString &text)
 {
-    showText = text;
+    m_showText = text;
     UpdataUi();
 }
 
 void VEXCombinedLabel::fitAdditionalLabel()
 {
-    additionalLabel->setFixedSize(additionalLabel->fontMetrics().horizontalAdvance(additionalText), height());
+    m_additionalLabel->setFixedSize(m_additionalLabel->fontMetrics().horizontalAdvance(m_additionalText), height());
 }
 
 void VEXCombinedLabel::SetAdditionalText(const QString &text)
 {
-    additionalText = text;
-    additionalLabel->setText(text);
+    m_additionalText = text;
+    m_additionalLabel->setText(text);
     vex_async_call(this, [this]() {
         fitAdditionalLabel();
         UpdataUi();
@@ -83,19 +83,19 @@ void VEXCombinedLabel::SetAdditionalText(const QString &text)
 
 void VEXCombinedLabel::SetSpacing(int value)
 {
-    spacing = value;
+    m_spacing = value;
     UpdataUi();
 }
 
 void VEXCombinedLabel::SetAdditionalVisible(bool visible)
 {
-    additionalLabel->setVisible(visible);
+    m_additionalLabel->setVisible(visible);
     UpdataUi();
 }
 
 void VEXCombinedLabel::SetMiddleVisible(bool visible)
 {
-    middleLabel->setVisible(visible);
+    m_middleLabel->setVisible(visible);
     UpdataUi();
 }
 
@@ -104,7 +104,7 @@ void VEXCombinedLabel::resizeEvent(QResizeEvent *event)
     UpdataUi();
     QLabel::resizeEvent(event);
     vex_async_call(this, [this]() {
-        if (!additionalText.isEmpty())
+        if (!m_additionalText.isEmpty())
             fitAdditionalLabel();
         UpdataUi();
     });
@@ -119,17 +119,17 @@ VEXScrollingLabel::~VEXScrollingLabel()
 
 void VEXScrollingLabel::SetText(const QString &text)
 {
-    scrollText = text;
+    m_scrollText = text;
     UpateRollingStatus();
     repaint();
 }
 
 void VEXScrollingLabel::UpateRollingStatus()
 {
-    offset = 0;
-    if (fontMetrics().horizontalAdvance(scrollText) > width()) {
-        if (timerId == -1)
-            timerId = startTimer(100, Qt::CoarseTimer);
+    m_offset = 0;
+    if (fontMetrics().horizontalAdvance(m_scrollText) > width()) {
+        if (m_timerId == -1)
+            m_timerId = startTimer(100, Qt::CoarseTimer);
     } else {
         StopTimer();
     }
@@ -137,30 +137,30 @@ void VEXScrollingLabel::UpateRollingStatus()
 
 void VEXScrollingLabel::StartTimer(int interval)
 {
-    if (timerId == -1)
-        timerId = startTimer(interval, Qt::CoarseTimer);
+    if (m_timerId == -1)
+        m_timerId = startTimer(interval, Qt::CoarseTimer);
 }
 
 void VEXScrollingLabel::StopTimer()
 {
-    if (timerId != -1) {
-        killTimer(timerId);
-        timerId = -1;
+    if (m_timerId != -1) {
+        killTimer(m_timerId);
+        m_timerId = -1;
     }
 }
 
 void VEXScrollingLabel::handleScorllingText()
 {
-    ++offset;
+    ++m_offset;
     const QFontMetrics metrics(font());
-    if (offset > metrics.horizontalAdvance(scrollText) + metrics.horizontalAdvance(k_gap))
-        offset = 0;
+    if (m_offset > metrics.horizontalAdvance(m_scrollText) + metrics.horizontalAdvance(k_gap))
+        m_offset = 0;
     repaint();
 }
 
 void VEXScrollingLabel::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == timerId && isVisible())
+    if (event->timerId() == m_timerId && isVisible())
         handleScorllingText();
     QLabel::timerEvent(event);
 }
@@ -169,12 +169,12 @@ void VEXScrollingLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QFontMetrics metrics(font());
-    if (timerId == -1) {
-        const int x = (width() - 1 - metrics.horizontalAdvance(scrollText)) / 2;
-        painter.drawText(QRect(QPoint(x, 0), QPoint(width() - 1, height() - 1)), Qt::AlignVCenter, scrollText);
+    if (m_timerId == -1) {
+        const int x = (width() - 1 - metrics.horizontalAdvance(m_scrollText)) / 2;
+        painter.drawText(QRect(QPoint(x, 0), QPoint(width() - 1, height() - 1)), Qt::AlignVCenter, m_scrollText);
     } else {
-        painter.drawText(QRect(QPoint(-offset, 0), QPoint(width() - 1, height() - 1)), Qt::AlignVCenter,
-                         scrollText + k_gap + scrollText);
+        painter.drawText(QRect(QPoint(-m_offset, 0), QPoint(width() - 1, height() - 1)), Qt::AlignVCenter,
+                         m_scrollText + k_gap + m_scrollText);
     }
 }
 

@@ -19,21 +19,21 @@ namespace {
 class VEXComboBoxListViewResize : public QObject
 {
 public:
-    VEXComboBoxListViewResize(VEXComboBoxListView *view, QObject *parent) : QObject(parent), view(view) {}
+    VEXComboBoxListViewResize(VEXComboBoxListView *view, QObject *parent) : QObject(parent), m_view(view) {}
     ~VEXComboBoxListViewResize() override = default;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && view && view->model()) {
-            const int popupWidth = view->window()->width();
-            for (int row = 0; row < view->model()->rowCount(); ++row) {
-                const QModelIndex index = view->model()->index(row, view->modelColumn());
-                auto *label = qobject_cast<VEXComboBoxListViewLabel *>(view->indexWidget(index));
+        if (event->type() == QEvent::Show && m_view && m_view->model()) {
+            const int popupWidth = m_view->window()->width();
+            for (int row = 0; row < m_view->model()->rowCount(); ++row) {
+                const QModelIndex index = m_view->model()->index(row, m_view->modelColumn());
+                auto *label = qobject_cast<VEXComboBoxListViewLabel *>(m_view->indexWidget(index));
                 if (!label)
                     continue;
-                QRect rect = view->visualRect(index);
-                rect.setWidth(view->contentsRect().width());
+                QRect rect = m_view->visualRect(index);
+                rect.setWidth(m_view->contentsRect().width());
                 label->setGeometry(rect);
                 label->updateText(popupWidth);
             }
@@ -42,14 +42,14 @@ protected:
     }
 
 private:
-    VEXComboBoxListView *view;
+    VEXComboBoxListView *m_view;
 };
 
 } // namespace
 
 VEXComboBox::VEXComboBox(QWidget *parent) : QComboBox(parent)
 {
-    animateComboWasEnabled = QApplication::isEffectEnabled(Qt::UI_AnimateCombo);
+    m_animateComboWasEnabled = QApplication::isEffectEnabled(Qt::UI_AnimateCombo);
     auto *view = new VEXComboBoxListView(this);
     view->setObjectName(QStringLiteral("VEXComboBoxListView"));
     auto *resize = new VEXComboBoxListViewResize(view, this);
@@ -159,7 +159,7 @@ void VEXComboBox::showPopup()
 void VEXComboBox::hidePopup()
 {
     QComboBox::hidePopup();
-    QApplication::setEffectEnabled(Qt::UI_AnimateCombo, animateComboWasEnabled);
+    QApplication::setEffectEnabled(Qt::UI_AnimateCombo, m_animateComboWasEnabled);
     emit popupShown(false);
 }
 
@@ -253,9 +253,9 @@ void VEXComboBoxListView::dataChanged(const QModelIndex &topLeft, const QModelIn
         auto *label = qobject_cast<VEXComboBoxListViewLabel *>(indexWidget(index));
         if (!label)
             continue;
-        label->fullText = index.data(Qt::DisplayRole).toString();
+        label->setFullText(index.data(Qt::DisplayRole).toString());
         if (label->textWidth() < 1)
-            label->setText(label->fullText);
+            label->setText(label->fullText());
         else
             label->updateText(label->textWidth());
         if (model()->flags(index) != Qt::NoItemFlags) {
@@ -269,7 +269,7 @@ void VEXComboBoxListView::dataChanged(const QModelIndex &topLeft, const QModelIn
 }
 
 VEXComboBoxListViewLabel::VEXComboBoxListViewLabel(VEXComboBoxListView *view, QString text)
-    : QLabel(text), fullText(text), view(view)
+    : QLabel(text), m_fullText(text), m_view(view)
 {
     setMouseTracking(true);
     setObjectName(QStringLiteral("itemLabel"));
@@ -294,23 +294,23 @@ void VEXComboBoxListViewLabel::leaveEvent(QEvent *event)
 
 void VEXComboBoxListViewLabel::updateText(int width)
 {
-    this->width = width;
+    m_width = width;
     int available = width - 26;
-    if (view && view->verticalScrollBar() && view->verticalScrollBar()->isVisible())
-        available -= view->verticalScrollBar()->width();
-    const QString shown = fontMetrics().elidedText(fullText, Qt::ElideRight, available);
+    if (m_view && m_view->verticalScrollBar() && m_view->verticalScrollBar()->isVisible())
+        available -= m_view->verticalScrollBar()->width();
+    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, available);
     setText(shown);
-    setToolTip(shown != fullText ? fullText : QString());
+    setToolTip(shown != m_fullText ? m_fullText : QString());
 }
 
 int VEXComboBoxListViewLabel::itemPosition() const
 {
-    if (!view)
+    if (!m_view)
         return 3;
     const QPoint centre = mapToGlobal(rect().center());
-    const QPoint viewTop = view->mapToGlobal(QPoint(0, 0));
+    const QPoint viewTop = m_view->mapToGlobal(QPoint(0, 0));
     const QRect top(viewTop, size());
-    const QRect bottom(view->mapToGlobal(QPoint(0, view->height() - height())), size());
+    const QRect bottom(m_view->mapToGlobal(QPoint(0, m_view->height() - height())), size());
     const bool inTop = top.contains(centre);
     const bool inBottom = bottom.contains(centre);
     if (inTop && inBottom)

@@ -10,7 +10,7 @@
 
 VEXCopyLabel::VEXCopyLabel(QWidget *parent) : VEXCopyLabel(QString(), parent) {}
 
-VEXCopyLabel::VEXCopyLabel(const QString &text, QWidget *parent) : QFrame(parent), text(text)
+VEXCopyLabel::VEXCopyLabel(const QString &text, QWidget *parent) : QFrame(parent), m_text(text)
 {
     setUp();
 }
@@ -18,48 +18,48 @@ VEXCopyLabel::VEXCopyLabel(const QString &text, QWidget *parent) : QFrame(parent
 void VEXCopyLabel::setUp()
 {
     vex_add_css(this, {QStringLiteral("VEXCopyLabel")});
-    layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    m_layout = new QHBoxLayout;
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(m_spacing);
 
-    textLabel = new QLabel(text, this);
-    textLabel->setObjectName(QStringLiteral("textLabel"));
-    textLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_textLabel = new QLabel(m_text, this);
+    m_textLabel->setObjectName(QStringLiteral("textLabel"));
+    m_textLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
-    copyButton = new QPushButton(QString(), this);
-    copyButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    copyButton->setToolTip(tr("Copy.UserId.ToolTip"));
-    copyButton->setObjectName(QStringLiteral("copyButton"));
-    connect(copyButton, &QPushButton::clicked, this, &VEXCopyLabel::onCopyButtonClicked);
-    copyButton->setEnabled(!text.isEmpty());
+    m_copyButton = new QPushButton(QString(), this);
+    m_copyButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_copyButton->setToolTip(tr("Copy.UserId.ToolTip"));
+    m_copyButton->setObjectName(QStringLiteral("copyButton"));
+    connect(m_copyButton, &QPushButton::clicked, this, &VEXCopyLabel::onCopyButtonClicked);
+    m_copyButton->setEnabled(!m_text.isEmpty());
 
-    layout->addWidget(textLabel);
-    layout->addWidget(copyButton);
-    setLayout(layout);
+    m_layout->addWidget(m_textLabel);
+    m_layout->addWidget(m_copyButton);
+    setLayout(m_layout);
 }
 
 void VEXCopyLabel::setText(const QString &value)
 {
-    text = value;
-    copyButton->setEnabled(!text.isEmpty());
-    textLabel->setText(text);
+    m_text = value;
+    m_copyButton->setEnabled(!m_text.isEmpty());
+    m_textLabel->setText(m_text);
 }
 
 void VEXCopyLabel::setSpacing(int value)
 {
-    spacing = value;
-    layout->setSpacing(value);
+    m_spacing = value;
+    m_layout->setSpacing(value);
 }
 
 void VEXCopyLabel::setToolTip(const QString &tip)
 {
-    copyButton->setToolTip(tip);
+    m_copyButton->setToolTip(tip);
 }
 
 void VEXCopyLabel::onCopyButtonClicked()
 {
-    if (!text.isEmpty())
-        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    if (!m_text.isEmpty())
+        QGuiApplication::clipboard()->setText(m_text, QClipboard::Clipboard);
 }
 
 VEXCommonScrollBar::VEXCommonScrollBar(QWidget *parent) : QScrollBar(parent) {}

@@ -49,84 +49,84 @@ QString rectText(const QRect &rect)
 
 } // namespace
 
-VEXDockTitle::VEXDockTitle(VEXDock *dock) : QFrame(dock), dock(dock)
+VEXDockTitle::VEXDockTitle(VEXDock *dock) : QFrame(dock), m_dock(dock)
 {
-    titleLayout = new QHBoxLayout;
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    titleLayout->setSpacing(0);
-    titleLayout->setAlignment(Qt::AlignLeft | Qt::AlignCenter);
+    m_titleLayout = new QHBoxLayout;
+    m_titleLayout->setContentsMargins(0, 0, 0, 0);
+    m_titleLayout->setSpacing(0);
+    m_titleLayout->setAlignment(Qt::AlignLeft | Qt::AlignCenter);
 
-    titleLabel = new QLabel(dock->windowTitle(), this);
-    titleLabel->setObjectName(QStringLiteral("titleLabel"));
-    titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    titleLayout->addWidget(titleLabel);
+    m_titleLabel = new QLabel(dock->windowTitle(), this);
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    m_titleLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_titleLayout->addWidget(m_titleLabel);
 
-    advButton = new VEXDockAdvButton(this);
-    advButton->setObjectName(QStringLiteral("advButton"));
-    advButton->setProperty("useFor", QStringLiteral("dockTitle"));
-    advButton->setToolTip(tr("Dock.Advance.More"));
+    m_advButton = new VEXDockAdvButton(this);
+    m_advButton->setObjectName(QStringLiteral("advButton"));
+    m_advButton->setProperty("useFor", QStringLiteral("dockTitle"));
+    m_advButton->setToolTip(tr("Dock.Advance.More"));
 
-    buttonsLayout = new QHBoxLayout;
-    buttonsLayout->setSpacing(contentSpacing);
-    buttonsLayout->setContentsMargins(0, 0, 0, 0);
-    buttonsLayout->setAlignment(Qt::AlignRight | Qt::AlignCenter);
+    m_buttonsLayout = new QHBoxLayout;
+    m_buttonsLayout->setSpacing(m_contentSpacing);
+    m_buttonsLayout->setContentsMargins(0, 0, 0, 0);
+    m_buttonsLayout->setAlignment(Qt::AlignRight | Qt::AlignCenter);
 
-    closeButton = new QToolButton(this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    connect(closeButton, &QToolButton::clicked, this, [this]() {
-        this->dock->setProperty("vis", false);
-        this->dock->hide();
+    m_closeButton = new QToolButton(this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    connect(m_closeButton, &QToolButton::clicked, this, [this]() {
+        m_dock->setProperty("vis", false);
+        m_dock->hide();
     });
 
-    mainLayout = new QHBoxLayout(this);
-    mainLayout->setSpacing(contentSpacing);
-    mainLayout->setContentsMargins(1, 1, 1, 1);
-    mainLayout->addLayout(titleLayout, 1);
-    mainLayout->addLayout(buttonsLayout, 0);
-    mainLayout->addWidget(advButton, 0, Qt::AlignRight);
-    mainLayout->addWidget(closeButton, 0, Qt::AlignRight);
+    m_mainLayout = new QHBoxLayout(this);
+    m_mainLayout->setSpacing(m_contentSpacing);
+    m_mainLayout->setContentsMargins(1, 1, 1, 1);
+    m_mainLayout->addLayout(m_titleLayout, 1);
+    m_mainLayout->addLayout(m_buttonsLayout, 0);
+    m_mainLayout->addWidget(m_advButton, 0, Qt::AlignRight);
+    m_mainLayout->addWidget(m_closeButton, 0, Qt::AlignRight);
 
-    closeButton->hide();
-    advButton->hide();
-    titleLabel->installEventFilter(this);
+    m_closeButton->hide();
+    m_advButton->hide();
+    m_titleLabel->installEventFilter(this);
     connect(dock, &QDockWidget::windowTitleChanged, this, [this](const QString &text) { updateTitle(text); });
-    connect(advButton, &QPushButton::clicked, this, [this]() {
-        if (advMenu)
-            advMenu->exec(QCursor::pos());
-        advButton->repaint();
+    connect(m_advButton, &QPushButton::clicked, this, [this]() {
+        if (m_advMenu)
+            m_advMenu->exec(QCursor::pos());
+        m_advButton->repaint();
     });
 }
 
 void VEXDockTitle::setCaptionHeight(int value)
 {
-    captionHeight = value;
+    m_captionHeight = value;
     update();
 }
 
 void VEXDockTitle::setMarginLeft(int value)
 {
-    marginLeft = value;
-    setContentsMargins(marginLeft, 0, marginRight, 0);
+    m_marginLeft = value;
+    setContentsMargins(m_marginLeft, 0, m_marginRight, 0);
     update();
 }
 
 void VEXDockTitle::setMarginRight(int value)
 {
-    marginRight = value;
-    setContentsMargins(marginLeft, 0, marginRight, 0);
+    m_marginRight = value;
+    setContentsMargins(m_marginLeft, 0, m_marginRight, 0);
     update();
 }
 
 void VEXDockTitle::setContentSpacing(int value)
 {
-    contentSpacing = value;
-    mainLayout->setSpacing(value);
+    m_contentSpacing = value;
+    m_mainLayout->setSpacing(value);
     update();
 }
 
 void VEXDockTitle::setButtonActions(QList<QAction *> actions)
 {
-    buttonActions = actions;
+    m_buttonActions = actions;
     for (QAction *action : actions) {
         auto *button = new QToolButton(this);
         button->setObjectName(action->objectName());
@@ -139,53 +139,53 @@ void VEXDockTitle::setButtonActions(QList<QAction *> actions)
                 emit guarded->triggered(checked);
         });
         button->setToolTip(action->toolTip());
-        buttonsLayout->addWidget(button);
-        buttons.append(button);
+        m_buttonsLayout->addWidget(button);
+        m_buttons.append(button);
     }
 }
 
 void VEXDockTitle::setAdvButtonMenu(QMenu *menu)
 {
-    if (menu == advMenu) {
+    if (menu == m_advMenu) {
         // Already installed: keep it rather than delete a menu we would keep.
         if (menu)
-            advButton->show();
+            m_advButton->show();
         return;
     }
-    delete advMenu;
-    advMenu = nullptr;
+    delete m_advMenu;
+    m_advMenu = nullptr;
     if (menu) {
         menu->setParent(this, menu->windowFlags());
-        advMenu = menu;
-        advButton->show();
+        m_advMenu = menu;
+        m_advButton->show();
     }
 }
 
 void VEXDockTitle::setAdvButtonActions(QList<QAction *> actions)
 {
-    delete advMenu;
-    advMenu = new QMenu(this);
-    advMenu->setWindowFlags(advMenu->windowFlags() | Qt::NoDropShadowWindowHint);
-    advMenu->addActions(actions);
-    advButton->show();
+    delete m_advMenu;
+    m_advMenu = new QMenu(this);
+    m_advMenu->setWindowFlags(m_advMenu->windowFlags() | Qt::NoDropShadowWindowHint);
+    m_advMenu->addActions(actions);
+    m_advButton->show();
 }
 
 void VEXDockTitle::addAdvButtonMenu(QMenu *menu)
 {
-    if (menu && advMenu)
-        advMenu->addMenu(menu);
+    if (menu && m_advMenu)
+        m_advMenu->addMenu(menu);
 }
 
 QList<QAction *> VEXDockTitle::GetAdvButtonActions() const
 {
-    return advMenu ? advMenu->actions() : QList<QAction *>();
+    return m_advMenu ? m_advMenu->actions() : QList<QAction *>();
 }
 
 void VEXDockTitle::setAdvButtonActionsEnabledByObjName(const QString &name, bool enabled)
 {
-    if (!advMenu)
+    if (!m_advMenu)
         return;
-    for (QAction *action : advMenu->actions()) {
+    for (QAction *action : m_advMenu->actions()) {
         if (action->objectName() == name)
             action->setEnabled(enabled);
     }
@@ -194,50 +194,50 @@ void VEXDockTitle::setAdvButtonActionsEnabledByObjName(const QString &name, bool
 void VEXDockTitle::setWidgets(QList<QWidget *> widgets)
 {
     for (QWidget *widget : widgets)
-        buttonsLayout->addWidget(widget);
+        m_buttonsLayout->addWidget(widget);
 }
 
 void VEXDockTitle::setTitleWidgets(QList<QWidget *> widgets)
 {
     for (QWidget *widget : widgets) {
-        titleLayout->addWidget(widget);
-        titleWidgets.append(widget);
+        m_titleLayout->addWidget(widget);
+        m_titleWidgets.append(widget);
     }
 }
 
 void VEXDockTitle::setCloseButtonVisible(bool visible)
 {
-    closeButton->setVisible(visible && hasCloseButton);
+    m_closeButton->setVisible(visible && m_hasCloseButton);
 }
 
 void VEXDockTitle::updateTitle(const QString &text)
 {
-    const QString shownTitle = text.isEmpty() ? dock->windowTitle() : text;
+    const QString shownTitle = text.isEmpty() ? m_dock->windowTitle() : text;
 
-    int used = contentSpacing * (static_cast<int>(buttons.size()) + 1);
-    for (QToolButton *button : buttons)
+    int used = m_contentSpacing * (static_cast<int>(m_buttons.size()) + 1);
+    for (QToolButton *button : m_buttons)
         used += button->width();
-    if (!titleWidgets.isEmpty())
+    if (!m_titleWidgets.isEmpty())
         used += 10;
-    for (QWidget *widget : titleWidgets) {
+    for (QWidget *widget : m_titleWidgets) {
         if (auto *menuButton = qobject_cast<VEXMenuPushButton *>(widget))
             used += menuButton->ContentWidth();
     }
 
-    int available = width() - advButton->width() - marginLeft - marginRight - used;
-    if (closeButton->isVisible())
-        available -= closeButton->width();
+    int available = width() - m_advButton->width() - m_marginLeft - m_marginRight - used;
+    if (m_closeButton->isVisible())
+        available -= m_closeButton->width();
 
-    const QFontMetrics metrics(titleLabel->font());
+    const QFontMetrics metrics(m_titleLabel->font());
     const int labelWidth = std::max(std::min(available, metrics.horizontalAdvance(shownTitle) + 2), 30);
-    titleLabel->setFixedWidth(labelWidth);
-    titleLabel->setText(metrics.elidedText(shownTitle, Qt::ElideRight, labelWidth));
+    m_titleLabel->setFixedWidth(labelWidth);
+    m_titleLabel->setText(metrics.elidedText(shownTitle, Qt::ElideRight, labelWidth));
 }
 
 QSize VEXDockTitle::minimumSizeHint() const
 {
-    QSize size(20, captionHeight);
-    if (dock->features() & QDockWidget::DockWidgetVerticalTitleBar)
+    QSize size(20, m_captionHeight);
+    if (m_dock->features() & QDockWidget::DockWidgetVerticalTitleBar)
         size.transpose();
     return size;
 }
@@ -249,8 +249,8 @@ QSize VEXDockTitle::sizeHint() const
 
 bool VEXDockTitle::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == titleLabel && event->type() == QEvent::MouseButtonDblClick) {
-        emit dock->doubleClicked();
+    if (watched == m_titleLabel && event->type() == QEvent::MouseButtonDblClick) {
+        emit m_dock->doubleClicked();
         return true;
     }
     return QFrame::eventFilter(watched, event);
@@ -258,13 +258,13 @@ bool VEXDockTitle::eventFilter(QObject *watched, QEvent *event)
 
 void VEXDockTitle::mousePressEvent(QMouseEvent *event)
 {
-    dock->setMoving(event->button() == Qt::LeftButton);
+    m_dock->setMoving(event->button() == Qt::LeftButton);
     QFrame::mousePressEvent(event);
 }
 
 void VEXDockTitle::mouseReleaseEvent(QMouseEvent *event)
 {
-    dock->setMoving(false);
+    m_dock->setMoving(false);
     QFrame::mouseReleaseEvent(event);
 }
 
@@ -283,28 +283,28 @@ void VEXDockTitle::showEvent(QShowEvent *event)
 VEXDock::VEXDock(QWidget *parent) : VEXWidgetCloseHookQt<QDockWidget>(parent)
 {
     vex_add_css(this, {QStringLiteral("VEXDock")});
-    title = new VEXDockTitle(this);
-    setTitleBarWidget(title);
+    m_title = new VEXDockTitle(this);
+    setTitleBarWidget(m_title);
     setContextMenuPolicy(Qt::PreventContextMenu);
 
-    content = new QFrame(this);
-    content->setObjectName(QStringLiteral("content"));
-    content->setFrameShadow(QFrame::Plain);
-    content->setFrameShape(QFrame::StyledPanel);
-    contentLayout = new QHBoxLayout(content);
+    m_content = new QFrame(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    m_content->setFrameShadow(QFrame::Plain);
+    m_content->setFrameShape(QFrame::StyledPanel);
+    m_contentLayout = new QHBoxLayout(m_content);
     applyContentMargins();
-    QDockWidget::setWidget(content);
+    QDockWidget::setWidget(m_content);
     setCursor(Qt::ArrowCursor);
 
     connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
         flushAll();
         if (floating) {
-            vex_async_call(this, [this]() { lastFloatingGeometry = geometry(); });
+            vex_async_call(this, [this]() { m_lastFloatingGeometry = geometry(); });
         } else {
             setMoving(false);
         }
     });
-    connect(&movingTimer, &QTimer::timeout, this, [this]() {
+    connect(&m_movingTimer, &QTimer::timeout, this, [this]() {
         if (!vex_is_mouse_pressed(Qt::LeftButton))
             setMoving(false);
     });
@@ -318,66 +318,67 @@ void VEXDock::setWidget(QWidget *widget)
         return;
     if (!widget->windowTitle().isEmpty())
         setWindowTitle(widget->windowTitle());
-    clientWidget = widget;
-    widget->setParent(content);
-    contentLayout->addWidget(widget);
+    m_clientWidget = widget;
+    widget->setParent(m_content);
+    m_contentLayout->addWidget(widget);
 }
 
 void VEXDock::flushAll()
 {
     vex_flush_style(this);
-    vex_flush_style(title);
-    vex_flush_style(content);
+    vex_flush_style(m_title);
+    vex_flush_style(m_content);
 }
 
 void VEXDock::setMoving(bool value)
 {
-    if (value == moving)
+    if (value == m_moving)
         return;
-    moving = value;
+    m_moving = value;
     flushAll();
-    if (moving)
-        movingTimer.start(100);
+    if (m_moving)
+        m_movingTimer.start(100);
     else
-        movingTimer.stop();
+        m_movingTimer.stop();
 }
 
 void VEXDock::applyContentMargins()
 {
-    contentLayout->setContentsMargins(contentMarginLeft, contentMarginTop, contentMarginRight, contentMarginBottom);
+    m_contentLayout->setContentsMargins(m_contentMarginLeft, m_contentMarginTop, m_contentMarginRight,
+                                        m_contentMarginBottom);
 }
 
 void VEXDock::setContentMarginLeft(int value)
 {
-    contentMarginLeft = value;
+    m_contentMarginLeft = value;
     applyContentMargins();
 }
 void VEXDock::setContentMarginTop(int value)
 {
-    contentMarginTop = value;
+    m_contentMarginTop = value;
     applyContentMargins();
 }
 void VEXDock::setContentMarginRight(int value)
 {
-    contentMarginRight = value;
+    m_contentMarginRight = value;
     applyContentMargins();
 }
 void VEXDock::setContentMarginBottom(int value)
 {
-    contentMarginBottom = value;
+    m_contentMarginBottom = value;
     applyContentMargins();
 }
 
 void VEXDock::delayReleaseState()
 {
-    if (!delayReleaseTimer) {
-        delayReleaseTimer = std::make_shared<QTimer>();
-        delayReleaseTimer->setSingleShot(true);
-        delayReleaseTimer->setInterval(500);
-        connect(delayReleaseTimer.get(), &QTimer::timeout, this, [this]() { releasePending = false; });
+    if (!m_delayReleaseTimer) {
+        m_delayReleaseTimer = std::make_shared<QTimer>();
+        m_delayReleaseTimer->setSingleShot(true);
+        m_delayReleaseTimer->setInterval(500);
+        connect(m_delayReleaseTimer.get(), &QTimer::timeout, this, [this]() { m_releasePending = false; });
     }
-    releasePending = true;
-    delayReleaseTimer->start();
+    m_releasePending = true;
+    m_delayReleaseTimer->start();
 }
 
 void VEXDock::printChatGeometryLog(const QString &prefix)
@@ -411,7 +412,7 @@ void VEXDock::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (isWindow() || moving) {
+    if (isWindow() || m_moving) {
         QStyleOptionFrame option;
         option.initFrom(this);
         style()->drawPrimitive(QStyle::PE_FrameDockWidget, &option, &painter, this);

@@ -69,26 +69,26 @@ VEXSearchLineEdit::VEXSearchLineEdit(QWidget *parent) : QLineEdit(parent)
     layout->setContentsMargins(0, 8, 9, 10);
     layout->setSpacing(0);
 
-    deleteButton = new QPushButton(this);
-    deleteButton->setObjectName(QStringLiteral("deleteBtn"));
-    deleteButton->hide();
-    deleteButton->setAutoDefault(false);
-    deleteButton->setDefault(false);
-    deleteButton->setFocusPolicy(Qt::NoFocus);
-    connect(deleteButton, &QPushButton::clicked, this, [this]() {
+    m_deleteButton = new QPushButton(this);
+    m_deleteButton->setObjectName(QStringLiteral("deleteBtn"));
+    m_deleteButton->hide();
+    m_deleteButton->setAutoDefault(false);
+    m_deleteButton->setDefault(false);
+    m_deleteButton->setFocusPolicy(Qt::NoFocus);
+    connect(m_deleteButton, &QPushButton::clicked, this, [this]() {
         clear();
-        deleteButton->hide();
+        m_deleteButton->hide();
     });
 
-    searchButton = new QToolButton(this);
-    searchButton->setObjectName(QStringLiteral("toolBtnSearch"));
-    connect(searchButton, &QToolButton::clicked, this, [this]() { emit SearchIconClicked(text()); });
-    vex_flush_style(searchButton, "searchOn", false);
+    m_searchButton = new QToolButton(this);
+    m_searchButton->setObjectName(QStringLiteral("toolBtnSearch"));
+    connect(m_searchButton, &QToolButton::clicked, this, [this]() { emit SearchIconClicked(text()); });
+    vex_flush_style(m_searchButton, "searchOn", false);
 
     layout->addStretch();
-    layout->addWidget(deleteButton);
+    layout->addWidget(m_deleteButton);
     layout->addSpacing(7);
-    layout->addWidget(searchButton);
+    layout->addWidget(m_searchButton);
     updatePlaceHolderColor();
 }
 
@@ -99,19 +99,19 @@ void VEXSearchLineEdit::updatePlaceHolderColor()
 
 void VEXSearchLineEdit::SetDeleteBtnVisible(bool visible)
 {
-    deleteButton->setVisible(visible);
+    m_deleteButton->setVisible(visible);
 }
 
 void VEXSearchLineEdit::focusInEvent(QFocusEvent *event)
 {
-    vex_flush_style(searchButton, "searchOn", true);
+    vex_flush_style(m_searchButton, "searchOn", true);
     QLineEdit::focusInEvent(event);
 }
 
 void VEXSearchLineEdit::focusOutEvent(QFocusEvent *event)
 {
     emit SearchMenuRequested(false);
-    vex_flush_style(searchButton, "searchOn", false);
+    vex_flush_style(m_searchButton, "searchOn", false);
     QLineEdit::focusOutEvent(event);
 }
 

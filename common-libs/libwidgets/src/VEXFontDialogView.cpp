@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 VEXFontDialogImpl::VEXFontDialogImpl(VEXFontDialogView *view, const QFont &initial, QWidget *parent)
-    : QFontDialog(initial, parent), view(view)
+    : QFontDialog(initial, parent), m_view(view)
 {
     setWindowFlags(Qt::Widget);
     if (auto *box = findChild<QDialogButtonBox *>())
@@ -27,8 +27,8 @@ VEXFontDialogImpl::VEXFontDialogImpl(VEXFontDialogView *view, const QFont &initi
 void VEXFontDialogImpl::done(int result)
 {
     QFontDialog::done(result);
-    if (view)
-        view->done(result);
+    if (m_view)
+        m_view->done(result);
 }
 
 VEXFontDialogView::VEXFontDialogView(QWidget *parent)

@@ -11,17 +11,17 @@ VEXLoadingView::VEXLoadingView(QWidget *parent, QString pathImage) : QFrame(pare
     if (pathImage.isEmpty())
         pathImage = QStringLiteral(":resource/images/loading/loading-%1.svg");
     for (int i = 1; i <= 8; ++i)
-        frames[i - 1] = std::make_unique<QSvgRenderer>(pathImage.arg(i));
-    timerId = startTimer(100, Qt::CoarseTimer);
+        m_frames[i - 1] = std::make_unique<QSvgRenderer>(pathImage.arg(i));
+    m_timerId = startTimer(100, Qt::CoarseTimer);
     setFocusPolicy(Qt::NoFocus);
 }
 
 VEXLoadingView::~VEXLoadingView()
 {
-    if (autoResizeFrom)
-        autoResizeFrom->removeEventFilter(this);
-    if (timerId)
-        killTimer(timerId);
+    if (m_autoResizeFrom)
+        m_autoResizeFrom->removeEventFilter(this);
+    if (m_timerId)
+        killTimer(m_timerId);
 }
 
 VEXLoadingView *VEXLoadingView::newLoadingView(QWidget *parent, const GetViewRect &getViewRect)
@@ -33,9 +33,9 @@ VEXLoadingView *VEXLoadingView::newLoadingView(QWidget *parent, int absoluteTop,
                                                const QString &pathImage, std::optional<QColor> bgColor)
 {
     auto *view = new VEXLoadingView(parent, pathImage);
-    view->bgColor = bgColor;
-    view->absoluteTop = absoluteTop;
-    view->getViewRect = getViewRect;
+    view->m_bgColor = bgColor;
+    view->m_absoluteTop = absoluteTop;
+    view->m_getViewRect = getViewRect;
     view->raise();
     view->setAutoResizeFrom(parent);
     view->show();
@@ -68,8 +68,8 @@ VEXLoadingView *VEXLoadingView::newLoadingView(QWidget *parent, int absoluteTop,
                                                const QSize &iconSize)
 {
     auto *view = new VEXLoadingView(parent, pathImage);
-    view->absoluteTop = absoluteTop;
-    view->iconSize = iconSize;
+    view->m_absoluteTop = absoluteTop;
+    view->m_iconSize = iconSize;
     view->raise();
     view->setAutoResizeFrom(parent);
     view->show();
@@ -88,8 +88,8 @@ void VEXLoadingView::deleteLoadingView(VEXLoadingView *&loadingView)
 
 QSize VEXLoadingView::minimumViewSize() const
 {
-    return QSize(static_cast<int>(iconSize.width() * scale),
-                 static_cast<int>((iconSize.height() + absoluteTop + 1) * scale));
+    return QSize(static_cast<int>(m_iconSize.width() * m_scale),
+                 static_cast<int>((m_iconSize.height() + m_absoluteTop + 1) * m_scale));
 }
 
 QSize VEXLoadingView::calcSuggestedSize(const QSize &size) const
@@ -100,9 +100,9 @@ QSize VEXLoadingView::calcSuggestedSize(const QSize &size) const
 void VEXLoadingView::setSuggestedGeometry(const QRect &geometry)
 {
     QRect target = geometry;
-    if (getViewRect) {
+    if (m_getViewRect) {
         QRect custom;
-        if (getViewRect(custom, this))
+        if (m_getViewRect(custom, this))
             target = custom;
     }
     setGeometry(QRect(target.topLeft(), calcSuggestedSize(target.size())));
@@ -115,26 +115,26 @@ void VEXLoadingView::setSuggestedGeometry(const QPoint &pos, const QSize &size)
 
 void VEXLoadingView::setAutoResizeFrom(QWidget *widget)
 {
-    if (widget == autoResizeFrom)
+    if (widget == m_autoResizeFrom)
         return;
-    if (autoResizeFrom)
-        autoResizeFrom->removeEventFilter(this);
-    autoResizeFrom = widget;
-    if (autoResizeFrom) {
-        autoResizeFrom->installEventFilter(this);
-        setSuggestedGeometry(QRect(0, 0, autoResizeFrom->width(), autoResizeFrom->height()));
+    if (m_autoResizeFrom)
+        m_autoResizeFrom->removeEventFilter(this);
+    m_autoResizeFrom = widget;
+    if (m_autoResizeFrom) {
+        m_autoResizeFrom->installEventFilter(this);
+        setSuggestedGeometry(QRect(0, 0, m_autoResizeFrom->width(), m_autoResizeFrom->height()));
     }
 }
 
 void VEXLoadingView::updateViewGeometry()
 {
-    if (autoResizeFrom)
-        setSuggestedGeometry(QRect(0, 0, autoResizeFrom->width(), autoResizeFrom->height()));
+    if (m_autoResizeFrom)
+        setSuggestedGeometry(QRect(0, 0, m_autoResizeFrom->width(), m_autoResizeFrom->height()));
 }
 
 bool VEXLoadingView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == autoResizeFrom && event->type() == QEvent::Resize) {
+    if (watched == m_autoResizeFrom && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent *>(event)->size();
         setSuggestedGeometry(QRect(0, 0, size.width(), size.height()));
     }
@@ -143,8 +143,8 @@ bool VEXLoadingView::eventFilter(QObject *watched, QEvent *event)
 
 void VEXLoadingView::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == timerId) {
-        frameIndex = (frameIndex + 1) % 8;
+    if (event->timerId() == m_timerId) {
+        m_frameIndex = (m_frameIndex + 1) % 8;
         update();
         return;
     }
@@ -153,13 +153,13 @@ void VEXLoadingView::timerEvent(QTimerEvent *event)
 
 QRect VEXLoadingView::pictureRect() const
 {
-    const QSize size(static_cast<int>(iconSize.width() * scale), static_cast<int>(iconSize.height() * scale));
+    const QSize size(static_cast<int>(m_iconSize.width() * m_scale), static_cast<int>(m_iconSize.height() * m_scale));
     const QRect area = rect();
     const QPoint centre((area.left() + area.right()) / 2, (area.top() + area.bottom()) / 2);
     QRect picture(QPoint(0, 0), size);
     picture.moveCenter(centre);
-    if (absoluteTop >= 0)
-        picture.moveTop(static_cast<int>(absoluteTop * scale));
+    if (m_absoluteTop >= 0)
+        picture.moveTop(static_cast<int>(m_absoluteTop * m_scale));
     return picture;
 }
 
@@ -168,62 +168,62 @@ void VEXLoadingView::paintEvent(QPaintEvent *event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), bgColor.value_or(QColor(Qt::transparent)));
-    QSvgRenderer *renderer = frames[frameIndex].get();
+    painter.fillRect(rect(), m_bgColor.value_or(QColor(Qt::transparent)));
+    QSvgRenderer *renderer = m_frames[m_frameIndex].get();
     if (renderer && renderer->isValid())
         renderer->render(&painter, pictureRect());
 }
 
 void VEXLoadingView::resizeEvent(QResizeEvent *event)
 {
-    scale = 1.0;
+    m_scale = 1.0;
     QFrame::resizeEvent(event);
 }
 
 VEXLoadingButton::VEXLoadingButton(const QString &text, QWidget *parent)
-    : QPushButton(parent), normalText(text), loadingText(text)
+    : QPushButton(parent), m_normalText(text), m_loadingText(text)
 {
-    content = new QWidget(this);
-    content->setAttribute(Qt::WA_TransparentForMouseEvents);
-    content->setStyleSheet(QStringLiteral("background: transparent;"));
-    auto *layout = new QHBoxLayout(content);
+    m_content = new QWidget(this);
+    m_content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_content->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *layout = new QHBoxLayout(m_content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->setAlignment(Qt::AlignCenter);
-    label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("font-weight: normal;"));
-    layout->addWidget(label);
-    loadingView = new VEXLoadingView(nullptr);
-    loadingView->setFixedSize(24, 24);
-    loadingView->hide();
-    layout->addWidget(loadingView);
+    m_label = new QLabel(text);
+    m_label->setStyleSheet(QStringLiteral("font-weight: normal;"));
+    layout->addWidget(m_label);
+    m_loadingView = new VEXLoadingView(nullptr);
+    m_loadingView->setFixedSize(24, 24);
+    m_loadingView->hide();
+    layout->addWidget(m_loadingView);
     QPushButton::setText(QString());
 }
 
 void VEXLoadingButton::setLoading(bool on)
 {
-    loading = on;
-    loadingView->setVisible(on);
-    label->setText(on ? loadingText : normalText);
+    m_loading = on;
+    m_loadingView->setVisible(on);
+    m_label->setText(on ? m_loadingText : m_normalText);
     setEnabled(!on);
 }
 
 void VEXLoadingButton::setNormalText(const QString &text)
 {
-    normalText = text;
-    if (!loading)
-        label->setText(text);
+    m_normalText = text;
+    if (!m_loading)
+        m_label->setText(text);
 }
 
 void VEXLoadingButton::setLoadingText(const QString &text)
 {
-    loadingText = text;
-    if (loading)
-        label->setText(text);
+    m_loadingText = text;
+    if (m_loading)
+        m_label->setText(text);
 }
 
 void VEXLoadingButton::resizeEvent(QResizeEvent *event)
 {
     QPushButton::resizeEvent(event);
-    content->setGeometry(0, 0, width(), height());
+    m_content->setGeometry(0, 0, width(), height());
 }

@@ -13,56 +13,56 @@ VEXMenuPushButton::VEXMenuPushButton(QWidget *parent, bool withTipsDelegate) : Q
     vex_add_css(this, {QStringLiteral("VEXMenuPushButton")});
     setMouseTracking(true);
 
-    popupButton = new QPushButton(this);
-    popupButton->setObjectName(QStringLiteral("menuPushButtonPopupBtn"));
-    popupButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_popupButton = new QPushButton(this);
+    m_popupButton->setObjectName(QStringLiteral("menuPushButtonPopupBtn"));
+    m_popupButton->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    popupMenu = new QMenu(this);
-    popupMenu->setObjectName(QStringLiteral("menuPushButtonPopupMenu"));
-    popupMenu->setWindowFlags(popupMenu->windowFlags() | Qt::NoDropShadowWindowHint);
-    setMenu(popupMenu);
-    popupMenu->installEventFilter(this);
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("menuPushButtonPopupMenu"));
+    m_popupMenu->setWindowFlags(m_popupMenu->windowFlags() | Qt::NoDropShadowWindowHint);
+    setMenu(m_popupMenu);
+    m_popupMenu->installEventFilter(this);
 
     if (withTipsDelegate) {
-        tipsDelegate = new QWidget(this);
-        tipsDelegate->setObjectName(QStringLiteral("dockTipsDelegate"));
-        tipsDelegate->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_tipsDelegate = new QWidget(this);
+        m_tipsDelegate->setObjectName(QStringLiteral("dockTipsDelegate"));
+        m_tipsDelegate->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 }
 
 void VEXMenuPushButton::SetText(const QString &value)
 {
-    text = value;
-    needUpdate = true;
+    m_text = value;
+    m_needUpdate = true;
     update();
 }
 
 void VEXMenuPushButton::SetLeftSpacing(int value)
 {
-    leftSpacing = value;
-    needUpdate = true;
+    m_leftSpacing = value;
+    m_needUpdate = true;
     update();
 }
 
 void VEXMenuPushButton::SetRightSpacing(int value)
 {
-    rightSpacing = value;
-    needUpdate = true;
+    m_rightSpacing = value;
+    m_needUpdate = true;
     update();
 }
 
 void VEXMenuPushButton::SetSpacing(int value)
 {
-    spacing = value;
-    needUpdate = true;
+    m_spacing = value;
+    m_needUpdate = true;
     update();
 }
 
 void VEXMenuPushButton::reposition()
 {
-    popupButton->move(popupX, (height() - popupButton->height()) / 2 - 1);
-    if (tipsDelegate)
-        tipsDelegate->setGeometry(contentRect);
+    m_popupButton->move(m_popupX, (height() - m_popupButton->height()) / 2 - 1);
+    if (m_tipsDelegate)
+        m_tipsDelegate->setGeometry(m_contentRect);
 }
 
 void VEXMenuPushButton::asyncUpdate()
@@ -76,10 +76,10 @@ void VEXMenuPushButton::asyncUpdate()
 
 void VEXMenuPushButton::checkNeedUpdate()
 {
-    if (!needUpdate)
+    if (!m_needUpdate)
         return;
     asyncUpdate();
-    needUpdate = false;
+    m_needUpdate = false;
     update();
 }
 
@@ -90,31 +90,31 @@ void VEXMenuPushButton::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setFont(font());
     const QFontMetrics metrics(font());
-    const int textWidth = metrics.horizontalAdvance(text);
+    const int textWidth = metrics.horizontalAdvance(m_text);
     const int dotsWidth = metrics.horizontalAdvance(QStringLiteral("..."));
     painter.setPen(palette().color(QPalette::Current, QPalette::ButtonText));
 
     const int w = width();
     const int h = height();
-    if (leftSpacing + rightSpacing + dotsWidth + 12 < w) {
-        const int free = w - textWidth - spacing - leftSpacing - rightSpacing - 12;
+    if (m_leftSpacing + m_rightSpacing + dotsWidth + 12 < w) {
+        const int free = w - textWidth - m_spacing - m_leftSpacing - m_rightSpacing - 12;
         QRect box;
         QString shown;
         if (free < 0) {
-            box = QRect(leftSpacing, 0, textWidth + free, h);
-            shown = metrics.elidedText(text, Qt::ElideRight, box.width());
-            popupX = leftSpacing + box.width() - 1;
+            box = QRect(m_leftSpacing, 0, textWidth + free, h);
+            shown = metrics.elidedText(m_text, Qt::ElideRight, box.width());
+            m_popupX = m_leftSpacing + box.width() - 1;
         } else {
-            box = QRect(leftSpacing, 0, textWidth, h);
-            shown = text;
-            popupX = leftSpacing + textWidth + spacing - 1;
+            box = QRect(m_leftSpacing, 0, textWidth, h);
+            shown = m_text;
+            m_popupX = m_leftSpacing + textWidth + m_spacing - 1;
         }
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-        const int right = popupX + popupButton->width() - 1 + rightSpacing;
-        contentRect = QRect(QPoint(0, (h - 22) / 2), QPoint(right, (h - 22) / 2 + 21));
+        const int right = m_popupX + m_popupButton->width() - 1 + m_rightSpacing;
+        m_contentRect = QRect(QPoint(0, (h - 22) / 2), QPoint(right, (h - 22) / 2 + 21));
     } else {
-        popupX = std::max((w - 12) / 2, 6);
-        contentRect = QRect(0, (h - 22) / 2, w, 22);
+        m_popupX = std::max((w - 12) / 2, 6);
+        m_contentRect = QRect(0, (h - 22) / 2, w, 22);
     }
     painter.end();
     checkNeedUpdate();
@@ -122,13 +122,13 @@ void VEXMenuPushButton::paintEvent(QPaintEvent *event)
 
 bool VEXMenuPushButton::inActiveArea(int x) const
 {
-    return x <= popupButton->geometry().right() + rightSpacing;
+    return x <= m_popupButton->geometry().right() + m_rightSpacing;
 }
 
 void VEXMenuPushButton::setMouseStatus(const char *status)
 {
     vex_flush_style(this, "status", QString::fromLatin1(status));
-    vex_flush_style(popupButton, "status", QString::fromLatin1(status));
+    vex_flush_style(m_popupButton, "status", QString::fromLatin1(status));
 }
 
 void VEXMenuPushButton::mousePressEvent(QMouseEvent *event)
@@ -146,17 +146,17 @@ void VEXMenuPushButton::mouseMoveEvent(QMouseEvent *event)
 {
     if (!inActiveArea(qRound(event->position().x()))) {
         setCursor(Qt::ArrowCursor);
-        if (overContent) {
+        if (m_overContent) {
             setMouseStatus("normal");
-            overContent = false;
+            m_overContent = false;
         }
         event->ignore();
         return;
     }
     setCursor(Qt::PointingHandCursor);
-    if (!overContent) {
+    if (!m_overContent) {
         setMouseStatus("hover");
-        overContent = true;
+        m_overContent = true;
     }
     QPushButton::mouseMoveEvent(event);
 }
@@ -164,26 +164,26 @@ void VEXMenuPushButton::mouseMoveEvent(QMouseEvent *event)
 void VEXMenuPushButton::leaveEvent(QEvent *event)
 {
     setMouseStatus("normal");
-    overContent = false;
+    m_overContent = false;
     QPushButton::leaveEvent(event);
 }
 
 void VEXMenuPushButton::resizeEvent(QResizeEvent *event)
 {
-    needUpdate = true;
+    m_needUpdate = true;
     QPushButton::resizeEvent(event);
 }
 
 bool VEXMenuPushButton::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == popupMenu) {
+    if (watched == m_popupMenu) {
         if (event->type() == QEvent::Hide) {
             emit HideMenu();
-            vex_flush_style(popupButton, "menuStatus", QStringLiteral("off"));
+            vex_flush_style(m_popupButton, "menuStatus", QStringLiteral("off"));
         } else if (event->type() == QEvent::Show) {
             emit ResizeMenu();
             emit ShowMenu();
-            vex_flush_style(popupButton, "menuStatus", QStringLiteral("on"));
+            vex_flush_style(m_popupButton, "menuStatus", QStringLiteral("on"));
         }
     }
     return QPushButton::eventFilter(watched, event);

@@ -10,16 +10,16 @@ VEXImageTextButton::VEXImageTextButton(QWidget *parent) : QPushButton(parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 0, 1, 0);
     layout->setSpacing(4);
-    leadingSpacer = new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum);
-    layout->addItem(leadingSpacer);
-    labelLeft = new QLabel(this);
-    labelLeft->setObjectName(QStringLiteral("labelLeft"));
-    labelRight = new QLabel(this);
-    labelRight->setObjectName(QStringLiteral("labelRight"));
-    layout->addWidget(labelLeft, 0);
-    layout->addWidget(labelRight, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    imageLabel = labelLeft;
-    textLabel = labelRight;
+    m_leadingSpacer = new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    layout->addItem(m_leadingSpacer);
+    m_labelLeft = new QLabel(this);
+    m_labelLeft->setObjectName(QStringLiteral("labelLeft"));
+    m_labelRight = new QLabel(this);
+    m_labelRight->setObjectName(QStringLiteral("labelRight"));
+    layout->addWidget(m_labelLeft, 0);
+    layout->addWidget(m_labelRight, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    m_imageLabel = m_labelLeft;
+    m_textLabel = m_labelRight;
     setStatus("normal");
 }
 
@@ -33,19 +33,19 @@ void VEXImageTextButton::setStatus(const char *status)
 
 void VEXImageTextButton::setLabelText(const QString &text, bool elideText, bool imageLeft)
 {
-    labelText = text;
-    imageLabel = imageLeft ? labelLeft : labelRight;
-    textLabel = imageLeft ? labelRight : labelLeft;
-    textLabel->setText(text);
-    elide = elideText;
+    m_labelText = text;
+    m_imageLabel = imageLeft ? m_labelLeft : m_labelRight;
+    m_textLabel = imageLeft ? m_labelRight : m_labelLeft;
+    m_textLabel->setText(text);
+    m_elide = elideText;
     elidedLabelText();
 }
 
 void VEXImageTextButton::elidedLabelText()
 {
-    if (!elide || !textLabel)
+    if (!m_elide || !m_textLabel)
         return;
-    textLabel->setText(textLabel->fontMetrics().elidedText(labelText, Qt::ElideRight, width() - 22));
+    m_textLabel->setText(m_textLabel->fontMetrics().elidedText(m_labelText, Qt::ElideRight, width() - 22));
 }
 
 void VEXImageTextButton::modifyContentCenter()
@@ -53,12 +53,12 @@ void VEXImageTextButton::modifyContentCenter()
     auto *box = qobject_cast<QHBoxLayout *>(layout());
     if (!box)
         return;
-    leadingSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
-    box->removeWidget(textLabel);
-    box->removeWidget(imageLabel);
+    m_leadingSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    box->removeWidget(m_textLabel);
+    box->removeWidget(m_imageLabel);
     box->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    box->addWidget(textLabel, 0, Qt::AlignCenter);
-    box->addWidget(imageLabel, 0, Qt::AlignCenter);
+    box->addWidget(m_textLabel, 0, Qt::AlignCenter);
+    box->addWidget(m_imageLabel, 0, Qt::AlignCenter);
     box->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     box->invalidate();
 }
@@ -67,21 +67,21 @@ void VEXImageTextButton::seIsLeftAlign(bool left)
 {
     if (!left)
         return;
-    leadingSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_leadingSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (layout())
         layout()->invalidate();
 }
 
 void VEXImageTextButton::setWordWrap(bool wrap)
 {
-    if (textLabel)
-        textLabel->setWordWrap(wrap);
+    if (m_textLabel)
+        m_textLabel->setWordWrap(wrap);
 }
 
 void VEXImageTextButton::onlyHideContent(bool hide)
 {
-    labelLeft->setVisible(!hide);
-    labelRight->setVisible(!hide);
+    m_labelLeft->setVisible(!hide);
+    m_labelRight->setVisible(!hide);
     setEnabled(!hide);
 }
 
@@ -134,25 +134,25 @@ VEXBorderButton::VEXBorderButton(QWidget *parent) : QPushButton(parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    boderLabel = new QLabel(this);
-    boderLabel->setObjectName(QStringLiteral("boderLabel"));
-    layout->addWidget(boderLabel);
+    m_boderLabel = new QLabel(this);
+    m_boderLabel->setObjectName(QStringLiteral("boderLabel"));
+    layout->addWidget(m_boderLabel);
 }
 
 VEXPushButton::VEXPushButton(QWidget *parent) : QPushButton(parent) {}
 
 void VEXPushButton::setText(const QString &text)
 {
-    fullText = text;
+    m_fullText = text;
     QPushButton::setText(GetNameElideString());
 }
 
 QString VEXPushButton::GetNameElideString() const
 {
     const QFontMetrics metrics(font());
-    if (metrics.horizontalAdvance(fullText) <= width())
-        return fullText;
-    return metrics.elidedText(fullText, Qt::ElideRight, width());
+    if (metrics.horizontalAdvance(m_fullText) <= width())
+        return m_fullText;
+    return metrics.elidedText(m_fullText, Qt::ElideRight, width());
 }
 
 void VEXPushButton::resizeEvent(QResizeEvent *event)
@@ -163,8 +163,8 @@ void VEXPushButton::resizeEvent(QResizeEvent *event)
 
 VEXDelayResponseButton::VEXDelayResponseButton(QWidget *parent) : QPushButton(parent)
 {
-    delayTimer.setSingleShot(true);
-    connect(&delayTimer, &QTimer::timeout, this, &VEXDelayResponseButton::buttonClicked);
+    m_delayTimer.setSingleShot(true);
+    connect(&m_delayTimer, &QTimer::timeout, this, &VEXDelayResponseButton::buttonClicked);
     connect(this, &QPushButton::pressed, this, &VEXDelayResponseButton::onPressed);
 }
 
@@ -176,28 +176,28 @@ VEXDelayResponseButton::~VEXDelayResponseButton()
 void VEXDelayResponseButton::onPressed()
 {
     const QTime now = QTime::currentTime();
-    if (delayTimer.isActive()) {
-        if (lastPressTime.isValid() && lastPressTime.msecsTo(now) >= delayRespInterval) {
-            lastPressTime = now;
+    if (m_delayTimer.isActive()) {
+        if (m_lastPressTime.isValid() && m_lastPressTime.msecsTo(now) >= m_delayRespInterval) {
+            m_lastPressTime = now;
             return;
         }
-        delayTimer.stop();
+        m_delayTimer.stop();
     }
-    if (!delayTimer.isActive())
-        delayTimer.start(delayRespInterval);
-    lastPressTime = now;
+    if (!m_delayTimer.isActive())
+        m_delayTimer.start(m_delayRespInterval);
+    m_lastPressTime = now;
 }
 
 void VEXDelayResponseButton::startTimer()
 {
-    if (!delayTimer.isActive())
-        delayTimer.start(delayRespInterval);
+    if (!m_delayTimer.isActive())
+        m_delayTimer.start(m_delayRespInterval);
 }
 
 void VEXDelayResponseButton::stopTimer()
 {
-    if (delayTimer.isActive())
-        delayTimer.stop();
+    if (m_delayTimer.isActive())
+        m_delayTimer.stop();
 }
 
 VEXCategoryButton::VEXCategoryButton(QWidget *parent) : QPushButton(parent)

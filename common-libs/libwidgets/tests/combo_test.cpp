@@ -119,11 +119,11 @@ TEST_F(Combo, PopupShowsFiveRowsWithAScrollBarAndMarksFirstAndLast)
 
     // Labels leave room for the scroll bar: a long row is elided to width - 26 - bar.
     const int popupWidth = view->window()->width();
-    labels[0]->fullText = QString(200, QLatin1Char('W'));
+    labels[0]->setFullText(QString(200, QLatin1Char('W')));
     labels[0]->updateText(popupWidth);
     const int available = popupWidth - 26 - view->verticalScrollBar()->width();
     EXPECT_LE(labels[0]->fontMetrics().horizontalAdvance(labels[0]->text()), available);
-    EXPECT_EQ(labels[0]->toolTip(), labels[0]->fullText);
+    EXPECT_EQ(labels[0]->toolTip(), labels[0]->fullText());
 
     box->hidePopup();
     ASSERT_EQ(shown.size(), 2);
@@ -148,7 +148,7 @@ TEST_F(Combo, ItemWithEmptyFlagsTurnsGreyAndStopsBeingCurrent)
     model->item(1)->setFlags(Qt::NoItemFlags);
     EXPECT_FALSE(labels[1]->property("enable").toBool());
     EXPECT_FALSE(labels[1]->property("isCurrent").toBool());
-    EXPECT_EQ(labels[1]->fullText, QStringLiteral("beta (gone)"));
+    EXPECT_EQ(labels[1]->fullText(), QStringLiteral("beta (gone)"));
 
     model->item(2)->setText(QStringLiteral("gamma 2"));
     EXPECT_TRUE(labels[2]->property("enable").toBool());
