@@ -143,6 +143,71 @@ TEST_F(Recording, ScaledSizeAndFrameRateDivisorShapeTheEncodedVideo)
     EXPECT_EQ(QString::fromLocal8Bit(size.readAllStandardOutput()).trimmed(), QStringLiteral("160,90"));
 }
 
+// The mean grey (full range) of each frame of the file's video, decoded at cx x cy; empty on failure.
+std::vector<double> frame_lumas(const QString &file, int cx, int cy)
+{
+    QProcess decode;
+    // Every decoded frame once, none repeated for a constant rate.
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file, QStringLiteral("-vsync"),
+                  QStringLiteral("passthrough"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("gray"), QStringLiteral("-")});
+    if (!decode.waitForFinished(60000) || decode.exitCode() != 0)
+        return {};
+    const QByteArray bytes = decode.readAllStandardOutput();
+    const qsizetype size = qsizetype(cx) * cy;
+    std::vector<double> lumas;
+    for (qsizetype at = 0; at + size <= bytes.size(); at += size) {
+        double sum = 0.0;
+        for (qsizetype i = 0; i < size; ++i)
+            sum += uint8_t(bytes[at + i]);
+        lumas.push_back(sum / double(size));
+    }
+    return lumas;
+}
+
+TEST_F(Recording, FramesRenderedFasterThanTheEncoderTakesThemKeepTheirOwnPictures)
+{
+    // Each frame is a different grey and all are rendered at once, so that several wait in the
+    // encoder's queue together: none may show another's picture.
+    struct Case
+    {
+        uint32_t cx, cy; // the encoder's size: the canvas's, or scaled
+    };
+    const Case cases[] = {{kWidth, kHeight}, {160, 90}};
+    constexpr int kFrames = 24;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cx);
+        Encoders encoders(1, 2);
+        if (c.cx != kWidth)
+            rir_encoder_set_scaled_size(encoders.video, c.cx, c.cy);
+        const QString file = path(QStringLiteral("burst-%1.mkv").arg(c.cx));
+        rir_output_t *output = file_output(file);
+        encoders.attach(output);
+        ASSERT_TRUE(vex_render_frames_offline(0));
+        ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+        rir_data_t *settings = rir_data_create();
+        for (int i = 0; i < kFrames; ++i) {
+            const uint32_t grey = uint32_t(20 + 9 * i);
+            rir_data_set_int(settings, "color", 0xFF000000u | grey * 0x010101u);
+            rir_source_update(pattern, settings);
+            ASSERT_TRUE(vex_render_frames_offline(1));
+        }
+        rir_data_release(settings);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rir_encoder_get_encoded_frames(encoders.video) >= uint32_t(kFrames); },
+                                    30000));
+        rir_output_stop(output);
+        rir_output_release(output);
+
+        const std::vector<double> lumas = frame_lumas(file, int(c.cx), int(c.cy));
+        ASSERT_EQ(lumas.size(), size_t(kFrames));
+        for (int i = 0; i < kFrames; ++i) {
+            // Decoded to full-range grey, the grey the frame was rendered with.
+            EXPECT_NEAR(lumas[size_t(i)], 20.0 + 9.0 * i, 2.5) << "frame " << i;
+        }
+    }
+}
+
 TEST_F(Recording, SplitByTimeGivesTwoFilesAndFileChanged)
 {
     Encoders encoders(1);

@@ -34,19 +34,21 @@ struct Output
     std::vector<uint8_t> y, u, v;
     Yuv420Planes planes;
 
-    Output(uint32_t cx, uint32_t cy, bool nv12)
+    // `fill`: what the planes hold before the conversion, which must write every sample (the
+    // encoders' frames are not cleared first).
+    Output(uint32_t cx, uint32_t cy, bool nv12, uint8_t fill = 0)
     {
         const uint32_t ccx = (cx + 1) / 2, ccy = (cy + 1) / 2;
-        y.assign(size_t(cx) * cy, 0);
+        y.assign(size_t(cx) * cy, fill);
         planes.y = y.data();
         planes.y_stride = cx;
         planes.nv12 = nv12;
         if (nv12) {
-            u.assign(size_t(ccx) * 2 * ccy, 0);
+            u.assign(size_t(ccx) * 2 * ccy, fill);
             planes.c_stride = ccx * 2;
         } else {
-            u.assign(size_t(ccx) * ccy, 0);
-            v.assign(size_t(ccx) * ccy, 0);
+            u.assign(size_t(ccx) * ccy, fill);
+            v.assign(size_t(ccx) * ccy, fill);
             planes.v = v.data();
             planes.c_stride = ccx;
         }
@@ -96,7 +98,7 @@ TEST(VideoConvert, VectorAndPlainPathsMatchTheFormulasForEverySizeAndMatrix)
                          << size[0] << "x" << size[1] << " bt601=" << bt601 << " full=" << full << " nv12=" << nv12);
             const Frame frame(size[0], size[1], uint32_t(variant * 131 + size[0]));
             const YuvMatrix m = yuv_matrix(bt601, full);
-            Output fast(frame.cx, frame.cy, nv12), plain(frame.cx, frame.cy, nv12);
+            Output fast(frame.cx, frame.cy, nv12, 0xA5), plain(frame.cx, frame.cy, nv12, 0x5A);
             bgra_to_yuv420(frame.bgra.data(), frame.cx * 4, frame.cx, 0, frame.cy, m, fast.planes);
             bgra_to_yuv420_scalar(frame.bgra.data(), frame.cx * 4, frame.cx, 0, frame.cy, m, plain.planes);
             ASSERT_EQ(fast.y, plain.y);

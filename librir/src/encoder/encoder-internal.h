@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,10 +24,21 @@ struct rir_encoder_group
 
 namespace vex::encoder {
 
-// One raw frame waiting for the encoder thread; the planes are owned copies.
+// The pixels of a converted video frame in one block: the video pipeline writes them once and
+// reuses the block when nobody holds it any more; an encoder may keep a reference past its call.
+struct FrameBlock
+{
+    std::shared_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+};
+
+// One raw frame waiting for the encoder thread: audio in owned planes, video in a block (the
+// planes point into it).
 struct PendingFrame
 {
     std::vector<uint8_t> planes[MAX_AV_PLANES];
+    FrameBlock block;
+    uint8_t *block_planes[MAX_AV_PLANES] = {};
     uint32_t linesize[MAX_AV_PLANES] = {};
     uint32_t frames = 0;
     int64_t pts = 0;
@@ -89,6 +101,8 @@ bool shared_with_others(rir_encoder_t *encoder, void *owner);
 size_t sink_count(rir_encoder_t *encoder);
 // True while a video frame queued before `ns` has not come out of the encoder yet.
 bool holds_frames_queued_before(rir_encoder_t *encoder, uint64_t ns);
+// The block of the video frame that the calling encoder thread encodes now, or null.
+const FrameBlock *encoding_frame_block();
 // Queues a frame; false when it was skipped for a full queue (and counted) or the encoder is not running.
 bool push_frame(rir_encoder_t *encoder, PendingFrame &&frame);
 // The video format the encoder wants, after its own get_video_info and the owner's wish.

@@ -65,6 +65,7 @@ FrameTimesRegistry &frame_times()
 constexpr size_t kMaxFrameTimes = 256;
 
 thread_local const encoder_packet_time *t_delivering = nullptr;
+thread_local const FrameBlock *t_encoding_block = nullptr;
 
 void remember_frame(const rir_encoder_t *encoder, int64_t pts, uint64_t queued_ns, uint64_t request_ns)
 {
@@ -183,13 +184,20 @@ void worker(rir_encoder_t *encoder)
         if (encoder->failed.load())
             continue;
         encoder_frame frame{};
+        const bool in_block = bool(pending.block.bytes);
         for (int i = 0; i < MAX_AV_PLANES; ++i) {
-            frame.data[i] = pending.planes[i].empty() ? nullptr : pending.planes[i].data();
+            if (in_block)
+                frame.data[i] = pending.block_planes[i];
+            else
+                frame.data[i] = pending.planes[i].empty() ? nullptr : pending.planes[i].data();
             frame.linesize[i] = pending.linesize[i];
         }
         frame.frames = pending.frames;
         frame.pts = pending.pts;
-        if (!encode_one(encoder, &frame, pending.queued_ns))
+        t_encoding_block = in_block ? &pending.block : nullptr;
+        const bool encoded = encode_one(encoder, &frame, pending.queued_ns);
+        t_encoding_block = nullptr;
+        if (!encoded)
             encoder->failed.store(true);
         else
             encoder->encoded_frames.fetch_add(1);
@@ -203,6 +211,11 @@ void worker(rir_encoder_t *encoder)
 const encoder_packet_time *delivering_packet_time()
 {
     return t_delivering;
+}
+
+const FrameBlock *encoding_frame_block()
+{
+    return t_encoding_block;
 }
 
 const rir_encoder_info *find_type(const char *id)

@@ -26,8 +26,10 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <new>
 #include <thread>
 
 namespace vex::output {
@@ -182,11 +184,46 @@ struct Converter
     }
 };
 
+// Frame blocks of one size for a target's converted frames. A block is reused once the encoder
+// (and whatever it handed the pixels to) let go of it, so steady frames need no new memory.
+class BlockPool
+{
+public:
+    vex::encoder::FrameBlock take(size_t size)
+    {
+        if (size != m_size) {
+            m_free.clear();
+            m_size = size;
+        }
+        for (const std::shared_ptr<uint8_t[]> &bytes : m_free) {
+            if (bytes.use_count() == 1) {
+                // Pairs with the release of the last other owner, whose reads come before our writes.
+                std::atomic_thread_fence(std::memory_order_acquire);
+                return {bytes, size};
+            }
+        }
+        // Uninitialised: the conversion writes every byte.
+        std::shared_ptr<uint8_t[]> bytes(static_cast<uint8_t *>(::operator new[](size, kAlign)),
+                                         [](uint8_t *p) { ::operator delete[](p, kAlign); });
+        if (m_free.size() < kKept)
+            m_free.push_back(bytes);
+        return {bytes, size};
+    }
+
+private:
+    // Enough for the frames in flight when the encoder keeps up; a backed-up queue gets one-off blocks.
+    static constexpr size_t kKept = 4;
+    static constexpr std::align_val_t kAlign{64};
+    std::vector<std::shared_ptr<uint8_t[]>> m_free;
+    size_t m_size = 0;
+};
+
 struct VideoTarget
 {
     rir_encoder_t *encoder = nullptr;
     video_t *video = nullptr; // the frames it takes
     Converter converter;
+    BlockPool blocks;
 };
 
 // An output that encodes itself: frames converted to its format and size.
@@ -280,20 +317,28 @@ bool convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32
     const bool full = voi && voi->range == VIDEO_RANGE_FULL;
     if (!target.converter.prepare(cx, cy, out_cx, out_cy, dst_format, sws_flags(encoder->scale_type), bt601, full))
         return true;
+    // The planes lie in one block, each starting on a 64-byte boundary; the conversion writes into
+    // it and the encoder reads it from there.
     vex::encoder::PendingFrame frame;
-    const int planes = av_pix_fmt_count_planes(dst_format);
-    uint8_t *dst[4] = {};
+    const int planes = std::min(av_pix_fmt_count_planes(dst_format), 4);
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(dst_format);
+    size_t offsets[4] = {};
+    size_t total = 0;
     int dst_linesize[4] = {};
     for (int i = 0; i < planes; ++i) {
         const int line = av_image_get_linesize(dst_format, int(out_cx), i);
-        int rows = int(out_cy);
-        if (i > 0 && (dst_format == AV_PIX_FMT_YUV420P || dst_format == AV_PIX_FMT_NV12))
-            rows = int((out_cy + 1) / 2);
-        frame.planes[i].resize(size_t(line) * size_t(rows));
+        if (line <= 0)
+            return true;
+        const uint32_t rows = i > 0 && desc ? uint32_t(AV_CEIL_RSHIFT(int(out_cy), desc->log2_chroma_h)) : out_cy;
+        offsets[i] = total;
+        total += (size_t(line) * rows + 63) & ~size_t(63);
         frame.linesize[i] = uint32_t(line);
-        dst[i] = frame.planes[i].data();
         dst_linesize[i] = line;
     }
+    frame.block = target.blocks.take(total);
+    uint8_t *dst[4] = {};
+    for (int i = 0; i < planes; ++i)
+        dst[i] = frame.block_planes[i] = frame.block.bytes.get() + offsets[i];
     if (!target.converter.run(bgra, linesize, dst, dst_linesize))
         return true;
     frame.pts = encoder->next_pts++;

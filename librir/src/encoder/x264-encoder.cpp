@@ -9,6 +9,7 @@
 #include "rir/base.h"
 
 extern "C" {
+#include <libavutil/buffer.h>
 #include <libavutil/opt.h>
 }
 
@@ -17,6 +18,7 @@ extern "C" {
 #include <QStringList>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace vex::encoder {
@@ -190,6 +192,23 @@ void *x264_create(rir_data_t *settings, rir_encoder_t *encoder)
     return x;
 }
 
+void release_block(void *opaque, uint8_t *)
+{
+    delete static_cast<std::shared_ptr<uint8_t[]> *>(opaque);
+}
+
+// A buffer reference that keeps the block alive for as long as FFmpeg holds it; null without a block.
+AVBufferRef *reference_block(const FrameBlock *block)
+{
+    if (!block || !block->bytes)
+        return nullptr;
+    auto *keep = new std::shared_ptr<uint8_t[]>(block->bytes);
+    AVBufferRef *ref = av_buffer_create(keep->get(), block->size, release_block, keep, AV_BUFFER_FLAG_READONLY);
+    if (!ref)
+        delete keep;
+    return ref;
+}
+
 bool x264_encode(void *data, encoder_frame *frame, encoder_packet *packet, bool *received)
 {
     auto *x = static_cast<X264 *>(data);
@@ -203,7 +222,10 @@ bool x264_encode(void *data, encoder_frame *frame, encoder_packet *packet, bool 
         x->frame->pts = frame->pts;
         const bool key = x->encoder->request_keyframe.exchange(false);
         x->frame->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        // A frame in a block goes in by reference (FFmpeg copies a frame it cannot reference).
+        x->frame->buf[0] = reference_block(encoding_frame_block());
         ret = avcodec_send_frame(x->context, x->frame);
+        av_buffer_unref(&x->frame->buf[0]);
     } else {
         ret = avcodec_send_frame(x->context, nullptr);
         if (ret == AVERROR_EOF)
