@@ -15,6 +15,8 @@
 namespace {
 
 constexpr uint32_t kMaxSize = 16384;
+// The longest a display waits for a frame while the render loop runs late.
+constexpr uint64_t kMaxPreviewGapNs = 200000000;
 
 } // namespace
 
@@ -116,20 +118,23 @@ void render_display(rir_display *display)
 
 void render_displays(uint64_t deadline_ns)
 {
-    // Late frames leave the displays out, but never two in a row: a busy machine slows the
-    // previews down instead of stopping them.
-    static bool skipped_last = false;
-    if (deadline_ns && os_gettime_ns() > deadline_ns && !skipped_last) {
-        skipped_last = true;
+    // A frame that the displays would carry past the deadline leaves them out, yet they still get
+    // a frame every kMaxPreviewGapNs: a busy machine slows the previews down instead of stopping
+    // them, and their drawing does not make the outputs' frames late. Graphics lock held.
+    static uint64_t last_drawn_ns = 0;
+    static uint64_t cost_ns = 0; // of drawing them all, a moving average
+    const uint64_t now = os_gettime_ns();
+    if (deadline_ns && now + cost_ns > deadline_ns && now - last_drawn_ns < kMaxPreviewGapNs)
         return;
-    }
-    skipped_last = false;
     // A callback may create or destroy displays (the list is copied).
     const std::vector<rir_display *> list = displays();
     for (rir_display *display : list) {
         if (display->enabled.load() && std::find(displays().begin(), displays().end(), display) != displays().end())
             render_display(display);
     }
+    const uint64_t took = os_gettime_ns() - now;
+    cost_ns = list.empty() ? 0 : (cost_ns * 3 + took) / 4;
+    last_drawn_ns = now;
 }
 
 size_t close_open_displays()
