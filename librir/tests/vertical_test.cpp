@@ -103,6 +103,26 @@ TEST(VerticalCanvas, TwinItemsShareTheirUuidAndAreFoundByIdAndUuid)
     EXPECT_EQ(rir_get_source_by_name("Dual_vertical"), nullptr);
 }
 
+TEST(VerticalCanvas, AScenesVerticalTwinGoesWithTheScene)
+{
+    // Private scenes (an outro's, a projector's) send no global destroy signal; their twin must go too.
+    for (const bool is_private : {false, true}) {
+        SCOPED_TRACE(is_private ? "private scene" : "public scene");
+        rir_scene_t *scene = is_private ? rir_scene_create_private("Twin owner") : rir_scene_create("Twin owner");
+        rir_source_t *input = rir_source_create_private("vertical_test_input", "Twin owner input", nullptr);
+        rir_sceneitem_t *item = vex_vertical_scene_add(scene, input, nullptr, nullptr);
+        ASSERT_NE(item, nullptr);
+        rir_weak_source_t *weak = rir_source_get_weak_source(rir_scene_get_source(rir_sceneitem_get_scene(item)));
+
+        rir_source_remove(rir_scene_get_source(scene));
+        rir_scene_release(scene);
+        rir_source_release(input);
+        rir_wait_for_destroy_queue();
+        EXPECT_TRUE(rir_weak_source_expired(weak));
+        rir_weak_source_release(weak);
+    }
+}
+
 TEST(VerticalCanvas, DualOutputSwitchAndSizes)
 {
     vex_set_dual_output_on(true);

@@ -45,6 +45,7 @@ void scene_destroy(void *data)
 {
     auto *scene = static_cast<rir_scene *>(data);
     vex::vertical::forget_canvases(scene);
+    vex::vertical::forget_twin(scene->source);
     {
         SceneList &l = scene_list();
         std::lock_guard lock(l.mutex);

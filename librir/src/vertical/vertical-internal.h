@@ -11,6 +11,9 @@ rir_scene_t *bound_vertical(rir_source_t *horizontal);
 void bind_loaded(rir_source_t *vertical_source);
 // The program's channel-0 source drawn with the vertical item lists into the current target.
 void render_program();
+// Releases the vertical scene bound to a horizontal scene that goes away. Private scenes send
+// no global "source_destroy", so their scene's own destroy calls this too.
+void forget_twin(rir_source_t *horizontal);
 // Drops the drawing layers of a scene that goes away (the scene's address may be reused).
 void forget_canvases(const rir_scene_t *scene);
 

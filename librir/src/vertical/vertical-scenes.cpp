@@ -35,7 +35,11 @@ Bindings &bindings()
     return b;
 }
 
-void forget(rir_source_t *horizontal)
+} // namespace
+
+namespace vex::vertical {
+
+void forget_twin(rir_source_t *horizontal)
 {
     rir_source_t *vertical = nullptr;
     {
@@ -50,10 +54,14 @@ void forget(rir_source_t *horizontal)
     rir_source_release(vertical);
 }
 
+} // namespace vex::vertical
+
+namespace {
+
 void on_source_destroy(void *, calldata_t *cd)
 {
     if (auto *source = static_cast<rir_source_t *>(calldata_ptr(cd, "source")))
-        forget(source);
+        vex::vertical::forget_twin(source);
 }
 
 struct Hooks
