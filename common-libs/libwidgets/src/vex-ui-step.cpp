@@ -114,7 +114,10 @@ void logOwnStep(QObject *sender, const QString &action)
     logStep(lookupModule(sender), control, action);
 }
 
-void recordSignal(QObject *sender, int signalIndex, void **)
+// Runs for every signal of every object in the process, including objects of libraries built
+// without type information (the browser engine's items, some still being constructed), whose
+// dynamic type the vptr check cannot read. Only widgets go further.
+__attribute__((no_sanitize("vptr"))) void recordSignal(QObject *sender, int signalIndex, void **)
 {
     if (vex::ui::detail::appExiting() || !sender || !sender->isWidgetType())
         return;
