@@ -155,11 +155,12 @@ TEST(GoLiveRecords, RecordsWriteEveryKey)
         EXPECT_EQ(j.at("html_en_us"), nullptr);
     }
 
+    // 7 names no filter but lies in the enumeration's range (a value past it is undefined to hold).
     const struct
     {
         int value;
         const char *expected;
-    } scales[] = {{5, "RIR_SCALE_AREA"}, {2, "RIR_SCALE_BICUBIC"}, {0, "RIR_SCALE_DISABLE"}, {9, "RIR_SCALE_DISABLE"}};
+    } scales[] = {{5, "RIR_SCALE_AREA"}, {2, "RIR_SCALE_BICUBIC"}, {0, "RIR_SCALE_DISABLE"}, {7, "RIR_SCALE_DISABLE"}};
     for (const auto &s : scales) {
         GoRazeApi::VideoEncoderConfiguration entry;
         entry.gpu_scale_type = rir_scale_type(s.value);
