@@ -424,8 +424,12 @@ TEST_F(Sources, FiltersDrawInOrderAndCanBeSkippedDisabledAndReordered)
         rir_source_release(s);
 }
 
-TEST_F(Sources, AsynchronousFramesShowTheLatestPicture)
+void register_async_type()
 {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     static rir_source_info info{};
     info.id = "engine_test_async";
     info.type = RIR_SOURCE_TYPE_INPUT;
@@ -433,6 +437,11 @@ TEST_F(Sources, AsynchronousFramesShowTheLatestPicture)
     info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
     info.destroy = [](void *data) { delete static_cast<int *>(data); };
     rir_register_source(&info);
+}
+
+TEST_F(Sources, AsynchronousFramesShowTheLatestPicture)
+{
+    register_async_type();
     rir_source_t *source = rir_source_create_private("engine_test_async", "async", nullptr);
     EXPECT_EQ(rir_source_get_width(source), 0u);
 
@@ -500,6 +509,101 @@ TEST_F(Sources, AsynchronousFramesShowTheLatestPicture)
     rir_source_output_video(source, nullptr);
     EXPECT_EQ(rir_source_get_width(source), 0u) << "no frame: nothing to show";
     rir_source_release(source);
+}
+
+// A frame of 3 x 2 pixels of one 32-bit value (memory order B, G, R, A) in rows of `linesize` bytes.
+struct KeptFrame
+{
+    std::vector<uint32_t> pixels;
+    rir_source_frame frame{};
+    int released = 0;
+
+    KeptFrame(video_format format, uint32_t value, uint32_t linesize = 16, uint32_t width = 3, uint32_t height = 2)
+        : pixels(linesize * height / 4 + 1, value)
+    {
+        frame.data[0] = reinterpret_cast<uint8_t *>(pixels.data());
+        frame.linesize[0] = linesize;
+        frame.width = width;
+        frame.height = height;
+        frame.format = format;
+    }
+    void hand_over(rir_source_t *source)
+    {
+        vex_source_output_video_kept(
+            source, &frame, [](void *self) { ++static_cast<KeptFrame *>(self)->released; }, this);
+    }
+};
+
+TEST_F(Sources, KeptFramesAreShownWhereTheyLieAndGivenBackOnceLetGo)
+{
+    register_async_type();
+    rir_source_t *source = rir_source_create_private("engine_test_async", "kept", nullptr);
+
+    KeptFrame blue(VIDEO_FORMAT_BGRX, 0xFF0000FFu);
+    blue.hand_over(source);
+    EXPECT_EQ(blue.released, 0) << "kept, not copied";
+    EXPECT_EQ(rir_source_get_width(source), 3u);
+    expect_pixels(render_source(source, 8, 4), {{2, 1, kBlue}, {3, 1, kBlack}}, 0, "opaque kept frame");
+
+    // Straight alpha is premultiplied where it lies; the texture lets go of the last frame once it
+    // shows the next.
+    KeptFrame red(VIDEO_FORMAT_BGRA, 0x80FF0000u);
+    red.hand_over(source);
+    EXPECT_EQ(red.pixels[0], 0x80800000u) << "premultiplied in place";
+    EXPECT_EQ(blue.released, 0) << "still shown until the next drawing";
+    expect_pixels(render_source(source, 8, 4), {{0, 0, qRgb(128, 0, 0)}, {3, 0, kBlack}}, 1, "translucent kept frame");
+    EXPECT_EQ(blue.released, 1);
+    EXPECT_EQ(red.released, 0);
+
+    // Frames the core cannot show where they lie are copied and given back at once.
+    struct CopyCase
+    {
+        const char *name;
+        KeptFrame frame;
+        bool flip;
+        std::vector<Probe> expected;
+    };
+    std::vector<CopyCase> copies;
+    copies.reserve(3);
+    copies.push_back({"flipped", KeptFrame(VIDEO_FORMAT_BGRX, 0x000000FFu), true, {{2, 1, kBlue}, {3, 1, kBlack}}});
+    copies.push_back({"rows of 6 bytes",
+                      KeptFrame(VIDEO_FORMAT_BGRX, 0xFFFFFFFFu, 6, 1, 2),
+                      false,
+                      {{0, 1, kWhite}, {1, 1, kBlack}}});
+    copies.push_back({"RGBA", KeptFrame(VIDEO_FORMAT_RGBA, 0xFF0000FFu), false, {{2, 1, kRed}, {3, 1, kBlack}}});
+    for (CopyCase &c : copies) {
+        c.frame.frame.flip = c.flip;
+        c.frame.hand_over(source);
+        EXPECT_EQ(c.frame.released, 1) << c.name;
+        expect_pixels(render_source(source, 8, 4), c.expected, 0, c.name);
+    }
+    EXPECT_EQ(red.released, 1) << "a copy replaced it";
+
+    // One pixel, kept; given back when the source shows nothing.
+    KeptFrame dot(VIDEO_FORMAT_BGRX, 0xFFFFFFFFu, 4, 1, 1);
+    dot.hand_over(source);
+    expect_pixels(render_source(source, 8, 4), {{0, 0, kWhite}, {1, 0, kBlack}, {0, 1, kBlack}}, 0, "one pixel");
+    rir_source_output_video(source, nullptr);
+    render_source(source, 8, 4);
+    EXPECT_EQ(dot.released, 1);
+
+    // A source with filters gets a copy; a source going away gives its kept frame back.
+    register_filter_type();
+    rir_source_t *filtered = rir_source_create_private("engine_test_async", "kept filtered", nullptr);
+    rir_source_t *mark = make_filter("kept mark", kDraw);
+    rir_source_filter_add(filtered, mark);
+    KeptFrame behind_filter(VIDEO_FORMAT_BGRX, 0xFF0000FFu);
+    behind_filter.hand_over(filtered);
+    EXPECT_EQ(behind_filter.released, 1);
+    rir_source_filter_remove(filtered, mark);
+    rir_source_release(mark);
+    KeptFrame last(VIDEO_FORMAT_BGRX, 0xFF0000FFu);
+    last.hand_over(filtered);
+    expect_pixels(render_source(filtered, 8, 4), {{2, 1, kBlue}}, 0, "kept after the filter went");
+    rir_source_release(filtered);
+    rir_source_release(source);
+    rir_wait_for_destroy_queue();
+    EXPECT_EQ(last.released, 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The CPU graphics layer: small golden images checked pixel by pixel.
+#include "../src/graphics/gs-item.h"
 #include "../src/graphics/gs-qimage.h"
 #include "support/gs-test-gif.h"
 #include "rir/graphics.h"
@@ -364,6 +365,180 @@ TEST_F(GraphicsTest, CopiesOfScaledAndRotatedPicturesFollowTheirChanges)
                 differing += a.pixel(x, y) != b.pixel(x + 3, y + 2);
         EXPECT_EQ(differing, 0);
         gs_texture_destroy(tex);
+    }
+}
+
+// A changing picture, scaled, is resampled straight into the target (opaque) or drawn through a
+// copy kept while it does not change: either way the pixels a static picture gives.
+TEST_F(GraphicsTest, ChangingPicturesScaleToTheSamePixelsAsStaticOnes)
+{
+    auto picture = [](int w, int h, bool opaque) {
+        QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int a = opaque ? 255 : 60 + (x * 37 + y * 11) % 196;
+                img.setPixel(x, y, qPremultiply(qRgba((x * 53) % 256, (y * 29) % 256, (x * y * 7) % 256, a)));
+            }
+        return img;
+    };
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        bool opaque;
+        int filter;
+        std::function<void()> transform;
+        QRect region; // empty: the whole picture
+        bool scissor;
+        QRectF crop = {}; // of a cropped item, in the picture's pixels
+    };
+    const std::vector<Case> cases = {
+        {"shrunk, fractional place",
+         {37, 23},
+         true,
+         0,
+         [] {
+             gs_matrix_translate3f(3.3f, 2.6f, 0);
+             gs_matrix_scale3f(0.61f, 0.73f, 1);
+         },
+         {},
+         false},
+        {"enlarged, past the bottom right",
+         {9, 7},
+         true,
+         0,
+         [] {
+             gs_matrix_translate3f(30.5f, 25, 0);
+             gs_matrix_scale3f(2.3f, 1.9f, 1);
+         },
+         {},
+         false},
+        {"odd crop, shrunk",
+         {37, 23},
+         true,
+         0,
+         [] {
+             gs_matrix_translate3f(4, 5, 0);
+             gs_matrix_scale3f(0.6f, 0.6f, 1);
+         },
+         {3, 5, 27, 13},
+         false},
+        {"one pixel, enlarged",
+         {1, 1},
+         true,
+         0,
+         [] {
+             gs_matrix_translate3f(7, 9, 0);
+             gs_matrix_scale3f(5, 3, 1);
+         },
+         {},
+         false},
+        {"one-pixel crop of a row",
+         {37, 1},
+         true,
+         3,
+         [] {
+             gs_matrix_translate3f(2, 2, 0);
+             gs_matrix_scale3f(4, 6, 1);
+         },
+         {17, 0, 1, 1},
+         false},
+        {"bicubic under a scissor",
+         {37, 23},
+         true,
+         2,
+         [] {
+             gs_matrix_translate3f(1, 1, 0);
+             gs_matrix_scale3f(1.4f, 1.2f, 1);
+         },
+         {},
+         true},
+        {"lanczos, translucent",
+         {37, 23},
+         false,
+         4,
+         [] {
+             gs_matrix_translate3f(2.5f, 1, 0);
+             gs_matrix_scale3f(0.8f, 1.3f, 1);
+         },
+         {},
+         false},
+        {"point, translucent crop",
+         {37, 23},
+         false,
+         1,
+         [] {
+             gs_matrix_translate3f(6, 3, 0);
+             gs_matrix_scale3f(1.7f, 0.55f, 1);
+         },
+         {5, 2, 19, 17},
+         false},
+        {"cropped item, shrunk",
+         {37, 23},
+         true,
+         0,
+         [] {
+             gs_matrix_translate3f(3, 2, 0);
+             gs_matrix_scale3f(0.7f, 0.9f, 1);
+         },
+         {},
+         false,
+         {4, 3, 25, 15}},
+        {"cropped item off whole pixels",
+         {37, 23},
+         true,
+         0,
+         [] {
+             gs_matrix_translate3f(3, 2, 0);
+             gs_matrix_scale3f(1.3f, 0.9f, 1);
+         },
+         {},
+         false,
+         {4.5, 3, 20, 15.25}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage pic = picture(c.size.width(), c.size.height(), c.opaque);
+        gs_texture_t *still = textureOf(pic);
+        gs_texture_t *changing = textureOf(pic, GS_BGRA, GS_DYNAMIC);
+        gs_texture_t *changingOpaque = c.opaque ? textureOf(pic, GS_BGRX, GS_DYNAMIC) : nullptr;
+        auto draw = [&](gs_texture_t *tex, bool changed) {
+            if (changed)
+                gs_texture_set_image(tex, pic.constBits(), uint32_t(pic.bytesPerLine()), false);
+            return render(40, 32, 0xFF204060, [&] {
+                // A whole-target fill still pending under the picture.
+                setSolidColor(0xFF806040);
+                drawWith("Solid", "Solid", [] { gs_draw_sprite(nullptr, 0, 40, 32); });
+                const gs_rect part{2, 3, 30, 20};
+                if (c.scissor)
+                    gs_set_scissor_rect(&part);
+                c.transform();
+                vex::gs::push_scale_filter(c.filter);
+                if (!c.crop.isEmpty())
+                    vex::gs::push_source_clip(c.crop);
+                drawWith("Draw", "Draw", [&] {
+                    if (c.region.isEmpty())
+                        gs_draw_sprite(tex, 0, 0, 0);
+                    else
+                        gs_draw_sprite_subregion(tex, 0, uint32_t(c.region.x()), uint32_t(c.region.y()),
+                                                 uint32_t(c.region.width()), uint32_t(c.region.height()));
+                });
+                if (!c.crop.isEmpty())
+                    vex::gs::pop_source_clip();
+                vex::gs::pop_scale_filter();
+                if (c.scissor)
+                    gs_set_scissor_rect(nullptr);
+            });
+        };
+        const QImage expected = draw(still, false);
+        EXPECT_EQ(draw(changing, true), expected) << "just changed";
+        EXPECT_EQ(draw(changing, false), expected) << "drawn again unchanged";
+        EXPECT_EQ(draw(changing, true), expected) << "changed again";
+        if (changingOpaque) {
+            EXPECT_EQ(draw(changingOpaque, true), expected) << "opaque by its format";
+        }
+        for (gs_texture_t *tex : {still, changing, changingOpaque})
+            gs_texture_destroy(tex);
     }
 }
 

@@ -223,6 +223,13 @@ TEST_F(MediaSource, EveryTickShowsTheFrameDueAtTheClockAlsoAfterASeek)
     // Half a frame in, then whole frames: the clock stays between two frames' times.
     vex::core::tick_all_sources(1.0f / 60);
     EXPECT_EQ(frame_shown(s), 0);
+    // The picture is drawn from the decoder's own pixels as an opaque one: every alpha byte is 255.
+    const QImage first = rirtest::render(s, 32, 16);
+    int translucent = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            translucent += qAlpha(first.pixel(x, y)) != 255;
+    EXPECT_EQ(translucent, 0);
     for (int n = 1; n < 20; ++n) {
         vex::core::tick_all_sources(1.0f / 30);
         ASSERT_EQ(frame_shown(s), n) << "tick " << n;

@@ -135,6 +135,14 @@ EXPORT void rir_source_remove_audio_capture_callback(rir_source_t *source, rir_s
 
 /* Asynchronous sources. */
 EXPORT void rir_source_output_video(rir_source_t *source, const struct rir_source_frame *frame);
+/* Like rir_source_output_video for a frame of 32-bit pixels that the core keeps and draws from where
+ * they lie instead of copying them: VIDEO_FORMAT_BGRX with the unused byte of every pixel at 255, or
+ * VIDEO_FORMAT_BGRA (straight alpha, premultiplied in place). release(param) runs once the core no
+ * longer reads the pixels, on whichever thread lets go of them last, and must not call into the
+ * source. Frames the core copies instead (other formats, flipped frames, rows not a multiple of 4
+ * bytes, a source with filters) are released before the call returns. */
+EXPORT void vex_source_output_video_kept(rir_source_t *source, const struct rir_source_frame *frame,
+                                         void (*release)(void *param), void *param);
 EXPORT void rir_source_output_audio(rir_source_t *source, const struct rir_source_audio *audio);
 
 /* Deinterlacing (stored). */

@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace vex::media {
@@ -73,6 +74,15 @@ bool full_range_source(const AVFrame *frame, const AVPixFmtDescriptor *desc)
 }
 
 } // namespace
+
+bool buffer_free(const VideoPicture &picture)
+{
+    if (!picture.bgra || picture.bgra.use_count() != 1)
+        return false;
+    // What the core did with the pixels happened before it let go of them.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+}
 
 MediaDecoder::~MediaDecoder()
 {
@@ -195,10 +205,12 @@ bool MediaDecoder::convert(const AVFrame *frame, VideoPicture &pic)
     pic.height = uint32_t(frame->height);
     pic.alpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
     const size_t size = size_t(pic.width) * pic.height * 4;
+    if (!buffer_free(pic))
+        pic.bgra = std::make_shared<std::vector<uint8_t>>();
     // A reused buffer keeps its pages; resize only writes where it grows.
-    if (pic.bgra.size() != size)
-        pic.bgra.resize(size);
-    uint8_t *dst[4] = {pic.bgra.data(), nullptr, nullptr, nullptr};
+    if (pic.bgra->size() != size)
+        pic.bgra->resize(size);
+    uint8_t *dst[4] = {pic.bgra->data(), nullptr, nullptr, nullptr};
     int lines[4] = {int(pic.width) * 4, 0, 0, 0};
     return sws_scale(sws_, frame->data, frame->linesize, 0, frame->height, dst, lines) == frame->height;
 }
@@ -208,8 +220,12 @@ void MediaDecoder::emit_picture(const AVFrame *frame, int64_t ns, std::vector<Vi
 {
     VideoPicture pic;
     if (!spare.empty()) {
-        pic = std::move(spare.back());
-        spare.pop_back();
+        // One the core has let go of, when there is one.
+        auto it = std::find_if(spare.begin(), spare.end(), [](const VideoPicture &p) { return buffer_free(p); });
+        if (it == spare.end())
+            it = spare.end() - 1;
+        pic = std::move(*it);
+        spare.erase(it);
     }
     pic.pts_ns = ns;
     if (convert(frame, pic))

@@ -10,6 +10,7 @@ extern "C" {
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,17 @@ namespace vex::media {
 
 struct VideoPicture
 {
-    std::vector<uint8_t> bgra;
+    // Rows of width * 4 bytes; shared with the core while it shows them, so a buffer is written
+    // again only once it is the picture's alone (see writable_pixels).
+    std::shared_ptr<std::vector<uint8_t>> bgra;
     uint32_t width = 0;
     uint32_t height = 0;
     int64_t pts_ns = 0; // from the stream's start, rounded from its exact time
     bool alpha = false; // straight alpha from the media; otherwise every pixel is opaque
 };
+
+// Whether the picture's buffer is its own alone (the core no longer shows it), so it may be written.
+bool buffer_free(const VideoPicture &picture);
 
 class MediaDecoder
 {

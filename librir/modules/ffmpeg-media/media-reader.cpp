@@ -243,7 +243,7 @@ bool MediaReader::seek(int64_t ns)
 
 void MediaReader::recycle_locked(VideoPicture &&picture)
 {
-    if (spare_.size() < kSpareBuffers && !picture.bgra.empty())
+    if (spare_.size() < kSpareBuffers && picture.bgra && !picture.bgra->empty())
         spare_.push_back(std::move(picture));
 }
 

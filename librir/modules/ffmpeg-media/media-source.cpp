@@ -90,15 +90,21 @@ void output_picture(MediaSource *m, const VideoPicture &pic)
 {
     if (m->bgm_source.load())
         return;
+    if (!pic.bgra)
+        return;
     rir_source_frame frame{};
-    frame.data[0] = const_cast<uint8_t *>(pic.bgra.data());
+    frame.data[0] = pic.bgra->data();
     frame.linesize[0] = pic.width * 4;
     frame.width = pic.width;
     frame.height = pic.height;
-    // Media without alpha comes out opaque, which lets the core copy it rather than blend it.
+    // Media without alpha comes out opaque (the conversion sets every alpha byte to 255), which lets
+    // the core copy it rather than blend it.
     frame.format = pic.alpha ? VIDEO_FORMAT_BGRA : VIDEO_FORMAT_BGRX;
     frame.timestamp = uint64_t(pic.pts_ns);
-    rir_source_output_video(m->source, &frame);
+    // The core shows the converted pixels where they lie and lets go of them later.
+    using Shared = std::shared_ptr<std::vector<uint8_t>>;
+    vex_source_output_video_kept(
+        m->source, &frame, [](void *held) { delete static_cast<Shared *>(held); }, new Shared(pic.bgra));
 }
 
 enum audio_format audio_format_of(int format)

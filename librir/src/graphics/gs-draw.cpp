@@ -292,7 +292,7 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
     const ScaleFilter filter = current_filter();
 
     const bool opaque = image.format() == QImage::Format_RGB32 && replacing_mode(mode);
-    // Pictures that change every frame gain nothing from a cached copy.
+    // Pictures that change every frame gain nothing from a cached copy, unless drawn again unchanged.
     const bool changing = tex->flags & (GS_DYNAMIC | GS_RENDER_TARGET);
 
     if (t.type() <= QTransform::TxTranslate && near_integer(t.dx()) && near_integer(t.dy())) {
@@ -319,18 +319,37 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
     }
     if (t.type() == QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
         // Scaled on the target's axes: resampled with the item's filter at its exact (sub-pixel)
-        // place, then blended 1:1. Static pictures keep the result while nothing changes.
+        // place, then blended 1:1. Static pictures, and changing ones drawn again before they
+        // change, keep the result while nothing changes; a changing opaque picture is resampled
+        // straight into the target.
         const AxisPlacement ax{t.m11(), t.m11() * src.x() + t.dx()};
         const AxisPlacement ay{t.m22(), t.m22() * src.y() + t.dy()};
         const QRect whole = placed_box(src, ax, ay);
         if (whole.isEmpty() || whole.width() > 16384 || whole.height() > 16384)
             return;
-        const QRect box = changing ? whole & clip : whole;
+        const bool fresh = changing && tex->drawnSerial != tex->serial;
+        if (changing)
+            tex->drawnSerial = tex->serial;
+        const QRect box = fresh ? whole & clip : whole;
         if (box.isEmpty())
             return;
         QImage made;
         const QImage *scaled = &made;
-        if (changing) {
+        if (fresh) {
+            gs_texture_t *target = state().target;
+            const QImage::Format format = target->image.format();
+            const bool direct = replacing_mode(mode) && !pending_clip_path() &&
+                                (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32);
+            if (direct && resample_opaque_into(image, src, ax, ay, box, filter, [&] {
+                    flush_pending_fill_around(target, box);
+                    uchar *bits = writable_bits(target);
+                    const qsizetype bpl = target->image.bytesPerLine();
+                    return QImage(bits + box.top() * bpl + qsizetype(box.left()) * 4, box.width(), box.height(), bpl,
+                                  format);
+                })) {
+                target_changed();
+                return;
+            }
             made = resample(image, src, ax, ay, box, filter);
         } else {
             CacheEntry key{kScaledBase + kind, tex->serial, aux, param, src, box.size(), {}};

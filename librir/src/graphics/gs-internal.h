@@ -55,6 +55,7 @@ struct gs_texture
     QColor pendingColor;
     QImage drawView; // ARGB32_Premultiplied or RGB32 view for drawing
     uint64_t drawViewSerial = 0;
+    uint64_t drawnSerial = 0; // of the pixels last drawn scaled (a changing texture drawn again unchanged)
     std::vector<vex::gs::CacheEntry> cache;
 };
 

@@ -34,7 +34,7 @@ bool texture_set_qimage(gs_texture_t *tex, const QImage &image)
     } else {
         tex->image = image.convertToFormat(format);
     }
-    tex->opaque = tex->format == GS_BGRX || image_is_opaque(tex->image);
+    tex->opaque = tex->format == GS_BGRX || !image.hasAlphaChannel() || image_is_opaque(tex->image);
     tex->cache.clear();
     texture_changed(tex);
     return true;

@@ -5,7 +5,7 @@
 
 #include "gs-internal.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -221,6 +221,18 @@ void to_floats(const uint32_t *pixels, int count, float *out)
         _mm_storeu_ps(out + size_t(i) * 4, load_pixel(pixels[i]));
 }
 
+// The same, two pixels per step, where the processor has AVX2.
+__attribute__((target("avx2"))) void to_floats_avx2(const uint32_t *pixels, int count, float *out)
+{
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(pixels + i));
+        _mm256_storeu_ps(out + size_t(i) * 4, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two)));
+    }
+    for (; i < count; ++i)
+        _mm_storeu_ps(out + size_t(i) * 4, load_pixel(pixels[i]));
+}
+
 // Filters one source row (as floats) along x into `width` pixels.
 template <int Fixed>
 void filter_row(const float *line, const std::vector<int> &first, int colFirst, const Taps &tx, int width, float *dst)
@@ -240,28 +252,97 @@ void filter_column(const float *base, size_t stride, const float *w, int taps, i
         out[i] = store_pixel(weighted<Fixed>(base + size_t(i) * 4, stride, w, taps), opaque);
 }
 
-template <typename Row, typename Column> void by_taps(int taps, Row &&row, Column &&column)
+// The same sums for two pixels at once in the eight lanes of AVX (no fused multiply-add, so every
+// lane rounds as the four-lane path does), where the processor has it.
+bool have_avx()
+{
+    static const bool avx = __builtin_cpu_supports("avx") && !qEnvironmentVariableIsSet("VEX_GS_NO_AVX");
+    return avx;
+}
+
+bool have_avx2()
+{
+    static const bool avx2 = have_avx() && __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// Output i's weights beside output i + 1's: pair j's tap k at (j * taps + k) * 8.
+std::vector<float> paired(const Taps &t, int width)
+{
+    const size_t taps = size_t(t.taps);
+    std::vector<float> out(size_t(width / 2) * taps * 8);
+    for (size_t j = 0; j < size_t(width / 2); ++j)
+        for (size_t k = 0; k < taps; ++k) {
+            std::copy_n(t.weights.data() + ((2 * j) * taps + k) * 4, 4, out.data() + (j * taps + k) * 8);
+            std::copy_n(t.weights.data() + ((2 * j + 1) * taps + k) * 4, 4, out.data() + (j * taps + k) * 8 + 4);
+        }
+    return out;
+}
+
+template <int Fixed>
+__attribute__((target("avx"))) void filter_row_avx(const float *line, const std::vector<int> &first, int colFirst,
+                                                   const Taps &tx, const std::vector<float> &pairs, int width,
+                                                   float *dst)
+{
+    const int n = Fixed > 0 ? Fixed : tx.taps;
+    int i = 0;
+    for (; i + 2 <= width; i += 2) {
+        const float *p0 = line + size_t(first[size_t(i)] - colFirst) * 4;
+        const float *p1 = line + size_t(first[size_t(i) + 1] - colFirst) * 4;
+        const float *w = pairs.data() + size_t(i / 2) * size_t(tx.taps) * 8;
+        __m256 acc = _mm256_setzero_ps();
+        for (int k = 0; k < n; ++k) {
+            const __m256 v = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p0 + size_t(k) * 4)),
+                                                  _mm_loadu_ps(p1 + size_t(k) * 4), 1);
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(v, _mm256_loadu_ps(w + size_t(k) * 8)));
+        }
+        _mm256_storeu_ps(dst + size_t(i) * 4, acc);
+    }
+    for (; i < width; ++i) {
+        const float *p = line + size_t(first[size_t(i)] - colFirst) * 4;
+        const float *w = tx.weights.data() + size_t(i) * size_t(tx.taps) * 4;
+        _mm_storeu_ps(dst + size_t(i) * 4, weighted<Fixed>(p, 4, w, tx.taps));
+    }
+}
+
+template <int Fixed>
+__attribute__((target("avx"))) void filter_column_avx(const float *base, size_t stride, const float *w, int taps,
+                                                      int width, bool opaque, uint32_t *out)
+{
+    const int n = Fixed > 0 ? Fixed : taps;
+    int i = 0;
+    for (; i + 2 <= width; i += 2) {
+        const float *p = base + size_t(i) * 4;
+        __m256 acc = _mm256_setzero_ps();
+        for (int k = 0; k < n; ++k) {
+            const __m256 weight = _mm256_broadcast_ps(reinterpret_cast<const __m128 *>(w + size_t(k) * 4));
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_loadu_ps(p + size_t(k) * stride), weight));
+        }
+        out[i] = store_pixel(_mm256_castps256_ps128(acc), opaque);
+        out[i + 1] = store_pixel(_mm256_extractf128_ps(acc, 1), opaque);
+    }
+    for (; i < width; ++i)
+        out[i] = store_pixel(weighted<Fixed>(base + size_t(i) * 4, stride, w, taps), opaque);
+}
+
+// Runs fn with the tap count as a constant for the common counts (0: any other).
+template <typename Fn> void by_taps(int taps, Fn &&fn)
 {
     switch (taps) {
     case 1:
-        row(std::integral_constant<int, 1>{});
-        column(std::integral_constant<int, 1>{});
+        fn(std::integral_constant<int, 1>{});
         break;
     case 2:
-        row(std::integral_constant<int, 2>{});
-        column(std::integral_constant<int, 2>{});
+        fn(std::integral_constant<int, 2>{});
         break;
     case 3:
-        row(std::integral_constant<int, 3>{});
-        column(std::integral_constant<int, 3>{});
+        fn(std::integral_constant<int, 3>{});
         break;
     case 4:
-        row(std::integral_constant<int, 4>{});
-        column(std::integral_constant<int, 4>{});
+        fn(std::integral_constant<int, 4>{});
         break;
     default:
-        row(std::integral_constant<int, 0>{});
-        column(std::integral_constant<int, 0>{});
+        fn(std::integral_constant<int, 0>{});
         break;
     }
 }
@@ -337,26 +418,24 @@ QRect placed_box(const QRect &src, const AxisPlacement &x, const AxisPlacement &
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y, const QRect &box,
-                ScaleFilter filter)
+namespace {
+
+// Writes the box-sized result into out.
+void resample_with(const QImage &image, const QRect &src, const AxisWeights &wx, const AxisWeights &wy,
+                   const QRect &box, bool opaque, QImage &out)
 {
-    if (box.isEmpty() || src.isEmpty() || x.scale <= 0 || y.scale <= 0)
-        return QImage();
-    const AxisWeights wx = axis_weights(src.width(), x, box.left(), box.width(), filter);
-    const AxisWeights wy = axis_weights(src.height(), y, box.top(), box.height(), filter);
-    const bool opaque = image.format() == QImage::Format_RGB32 && wx.full && wy.full;
-    QImage out(box.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    if (out.isNull())
-        return out;
     const bool premultiplied =
         image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
     if (premultiplied && halves(wx) && halves(wy)) {
         halve(image, src, wx, wy, out);
-        return out;
+        return;
     }
     const int width = box.width();
     const Taps tx = padded(wx);
     const Taps ty = padded(wy);
+    const bool avx = have_avx();
+    const bool avx2 = have_avx2();
+    const std::vector<float> xPairs = avx ? paired(tx, width) : std::vector<float>();
     // The source columns any output pixel reads (padding taps included).
     int colFirst = wx.first[0], colLast = colFirst;
     for (int i = 0; i < width; ++i) {
@@ -383,31 +462,67 @@ QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, c
         std::fill(across.get() + size_t(rows) * stride, across.get() + size_t(allRows) * stride, 0.0f);
         std::unique_ptr<float[]> line(new float[size_t(lineLength) * 4]);
         std::fill(line.get() + size_t(cols) * 4, line.get() + size_t(lineLength) * 4, 0.0f);
-        by_taps(
-            tx.taps,
-            [&](auto fixed) {
-                for (int r = 0; r < rows; ++r) {
-                    const auto *pixels =
-                        reinterpret_cast<const uint32_t *>(image.constScanLine(src.top() + rowFirst + r)) + src.left() +
-                        colFirst;
+        by_taps(tx.taps, [&](auto fixed) {
+            constexpr int kTaps = decltype(fixed)::value;
+            for (int r = 0; r < rows; ++r) {
+                const auto *pixels = reinterpret_cast<const uint32_t *>(image.constScanLine(src.top() + rowFirst + r)) +
+                                     src.left() + colFirst;
+                if (avx2)
+                    to_floats_avx2(pixels, cols, line.get());
+                else
                     to_floats(pixels, cols, line.get());
-                    filter_row<decltype(fixed)::value>(line.get(), wx.first, colFirst, tx, width,
-                                                       across.get() + size_t(r) * stride);
-                }
-            },
-            [](auto) {});
-        by_taps(
-            ty.taps, [](auto) {},
-            [&](auto fixed) {
-                for (int r = r0; r <= r1; ++r) {
-                    const float *base = across.get() + size_t(wy.first[size_t(r)] - rowFirst) * stride;
-                    const float *w = ty.weights.data() + size_t(r) * size_t(ty.taps) * 4;
-                    filter_column<decltype(fixed)::value>(base, stride, w, ty.taps, width, opaque,
-                                                          reinterpret_cast<uint32_t *>(out.scanLine(r)));
-                }
-            });
+                float *dst = across.get() + size_t(r) * stride;
+                if (avx)
+                    filter_row_avx<kTaps>(line.get(), wx.first, colFirst, tx, xPairs, width, dst);
+                else
+                    filter_row<kTaps>(line.get(), wx.first, colFirst, tx, width, dst);
+            }
+        });
+        by_taps(ty.taps, [&](auto fixed) {
+            constexpr int kTaps = decltype(fixed)::value;
+            for (int r = r0; r <= r1; ++r) {
+                const float *base = across.get() + size_t(wy.first[size_t(r)] - rowFirst) * stride;
+                const float *w = ty.weights.data() + size_t(r) * size_t(ty.taps) * 4;
+                auto *dst = reinterpret_cast<uint32_t *>(out.scanLine(r));
+                if (avx)
+                    filter_column_avx<kTaps>(base, stride, w, ty.taps, width, opaque, dst);
+                else
+                    filter_column<kTaps>(base, stride, w, ty.taps, width, opaque, dst);
+            }
+        });
     });
+}
+
+} // namespace
+
+QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y, const QRect &box,
+                ScaleFilter filter)
+{
+    if (box.isEmpty() || src.isEmpty() || x.scale <= 0 || y.scale <= 0)
+        return QImage();
+    const AxisWeights wx = axis_weights(src.width(), x, box.left(), box.width(), filter);
+    const AxisWeights wy = axis_weights(src.height(), y, box.top(), box.height(), filter);
+    const bool opaque = image.format() == QImage::Format_RGB32 && wx.full && wy.full;
+    QImage out(box.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (!out.isNull())
+        resample_with(image, src, wx, wy, box, opaque, out);
     return out;
+}
+
+bool resample_opaque_into(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y,
+                          const QRect &box, ScaleFilter filter, const std::function<QImage()> &target)
+{
+    if (box.isEmpty() || src.isEmpty() || x.scale <= 0 || y.scale <= 0 || image.format() != QImage::Format_RGB32)
+        return false;
+    const AxisWeights wx = axis_weights(src.width(), x, box.left(), box.width(), filter);
+    const AxisWeights wy = axis_weights(src.height(), y, box.top(), box.height(), filter);
+    if (!wx.full || !wy.full)
+        return false;
+    QImage out = target();
+    if (out.size() != box.size())
+        return false;
+    resample_with(image, src, wx, wy, box, true, out);
+    return true;
 }
 
 } // namespace vex::gs

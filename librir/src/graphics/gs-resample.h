@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <functional>
+
 namespace vex::gs {
 
 // The filters an item may ask for (RIR_SCALE_* values). Default shrinks by area and enlarges
@@ -26,6 +28,12 @@ struct AxisPlacement
 // the band threads when large.
 QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y, const QRect &box,
                 ScaleFilter filter);
+
+// The same pixels as resample, written straight into the box-sized image that `target` gives (a
+// view of a render target's pixels), when they are opaque: an opaque picture that covers every
+// pixel of the box. False, with `target` not called, otherwise.
+bool resample_opaque_into(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y,
+                          const QRect &box, ScaleFilter filter, const std::function<QImage()> &target);
 
 // The target pixels that a placed picture touches (edges within 1/1000 of a pixel snap).
 QRect placed_box(const QRect &src, const AxisPlacement &x, const AxisPlacement &y);

@@ -184,7 +184,8 @@ gs_texture_t *texture_from_image(const QImage &image, uint32_t flags)
     tex->format = GS_BGRA;
     tex->flags = flags;
     tex->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    tex->opaque = image_is_opaque(tex->image);
+    // A format without alpha says so; only pictures with alpha are scanned.
+    tex->opaque = !image.hasAlphaChannel() || image_is_opaque(tex->image);
     texture_changed(tex);
     return tex;
 }

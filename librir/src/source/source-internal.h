@@ -114,9 +114,6 @@ struct rir_source
     bool async_first = true;
     gs_texture_t *async_texture = nullptr;
 
-    // Scratch target of rendering a cropped item (graphics context).
-    gs_texrender_t *crop_render = nullptr;
-
     // Scene or group behind a source of type "scene" or "group".
     rir_scene *scene = nullptr;
     // Transition state of transition sources.

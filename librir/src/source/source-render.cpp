@@ -113,6 +113,7 @@ struct vex::core::AsyncFrames
     QImage frame;
     QImage spare;
     bool opaque = false;
+    bool kept = false; // `frame` lies in the sender's memory (never written over)
 };
 
 namespace {
@@ -318,8 +319,6 @@ void free_source_graphics(rir_source_t *source)
 {
     gs_texrender_destroy(source->filter_render);
     source->filter_render = nullptr;
-    gs_texrender_destroy(source->crop_render);
-    source->crop_render = nullptr;
     gs_texture_destroy(source->async_texture);
     source->async_texture = nullptr;
 }
@@ -424,6 +423,15 @@ static const rir_source_frame *filter_frame(rir_source_t *source, const rir_sour
 
 static void store_frame(rir_source_t *source, const struct rir_source_frame *frame);
 
+static void signal_first_frame(rir_source_t *source)
+{
+    calldata_t cd;
+    calldata_init(&cd);
+    calldata_set_ptr(&cd, "source", source);
+    signal_handler_signal(rir_get_signal_handler(), "source_got_first_video_frame", &cd);
+    calldata_free(&cd);
+}
+
 void rir_source_output_video(rir_source_t *source, const struct rir_source_frame *frame)
 {
     if (!source)
@@ -471,19 +479,89 @@ static void store_frame(rir_source_t *source, const struct rir_source_frame *fra
         }
         frames.opaque = convert_frame(frame, buffer.bits(), buffer.bytesPerLine());
         std::swap(frames.frame, frames.spare);
+        if (frames.kept) {
+            // The sender's memory is given back once the texture lets go of it, not reused.
+            frames.spare = QImage();
+            frames.kept = false;
+        }
         source->async_width = frame->width;
         source->async_height = frame->height;
         source->async_dirty = true;
         first = source->async_first;
         source->async_first = false;
     }
-    if (first) {
-        calldata_t cd;
-        calldata_init(&cd);
-        calldata_set_ptr(&cd, "source", source);
-        signal_handler_signal(rir_get_signal_handler(), "source_got_first_video_frame", &cd);
-        calldata_free(&cd);
+    if (first)
+        signal_first_frame(source);
+}
+
+namespace {
+
+struct KeptPixels
+{
+    void (*release)(void *param);
+    void *param;
+
+    static void free(void *info)
+    {
+        auto *kept = static_cast<KeptPixels *>(info);
+        kept->release(kept->param);
+        delete kept;
     }
+};
+
+bool keepable(const rir_source_frame *frame)
+{
+    return (frame->format == VIDEO_FORMAT_BGRX || frame->format == VIDEO_FORMAT_BGRA) && frame->data[0] &&
+           frame->width > 0 && frame->height > 0 && frame->width <= 16384 && frame->height <= 16384 && !frame->flip &&
+           frame->linesize[0] >= frame->width * 4 && frame->linesize[0] % 4 == 0 &&
+           reinterpret_cast<uintptr_t>(frame->data[0]) % 4 == 0;
+}
+
+} // namespace
+
+void vex_source_output_video_kept(rir_source_t *source, const struct rir_source_frame *frame,
+                                  void (*release)(void *param), void *param)
+{
+    if (!source || !frame || !release || !keepable(frame) || rir_source_filter_count(source) != 0) {
+        rir_source_output_video(source, frame);
+        if (release)
+            release(param);
+        return;
+    }
+    const uint32_t w = frame->width, h = frame->height;
+    auto *kept = new KeptPixels{release, param};
+    QImage image(frame->data[0], int(w), int(h), qsizetype(frame->linesize[0]), QImage::Format_ARGB32_Premultiplied,
+                 &KeptPixels::free, kept);
+    if (image.isNull()) {
+        KeptPixels::free(kept);
+        return;
+    }
+    // Opaque pixels are drawn as they lie; straight alpha becomes premultiplied where it lies.
+    bool opaque = true;
+    if (frame->format == VIDEO_FORMAT_BGRA) {
+        for (uint32_t row = 0; row < h; ++row) {
+            uint8_t *line = frame->data[0] + size_t(row) * frame->linesize[0];
+            if (!convert_rgb_row(frame, line, line, w))
+                opaque = false;
+        }
+    }
+    bool first = false;
+    {
+        std::lock_guard lock(source->async_mutex);
+        if (!source->async_frames)
+            source->async_frames = std::make_shared<AsyncFrames>();
+        AsyncFrames &frames = *source->async_frames;
+        frames.frame = std::move(image);
+        frames.opaque = opaque;
+        frames.kept = true;
+        source->async_width = w;
+        source->async_height = h;
+        source->async_dirty = true;
+        first = source->async_first;
+        source->async_first = false;
+    }
+    if (first)
+        signal_first_frame(source);
 }
 
 } // extern "C"
