@@ -14,6 +14,7 @@
 #include <rir/rir.h>
 #include <rir/rir-source-info.h>
 
+#include <QApplication>
 #include <QJsonValue>
 #include <QMainWindow>
 #include <QMenu>
@@ -152,6 +153,14 @@ QString RIRStudioAPI::vex_vexil_user_thumbnail_path()
     if (VEXLoginUserInfo::getInstance()->getprofileThumbanilUrl().isEmpty())
         return {};
     return vex_get_user_path(QStringLiteral("VexilRazeStudio/user/vexilThumbnail.png"));
+}
+
+QWidget *RIRStudioAPI::vex_get_banner_widget()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->inherits("VEXLaunchWizardView"))
+            return widget;
+    return nullptr;
 }
 
 QString RIRStudioAPI::vex_get_theme_dir_path()

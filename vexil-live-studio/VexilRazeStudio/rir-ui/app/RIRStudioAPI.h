@@ -105,6 +105,8 @@ public:
     QJsonObject vex_ssmap_to_json(const vex_string_map &map) override;
     QString vex_vexil_user_thumbnail_path() override;
     QString vex_get_theme_dir_path() override;
+    // The launch wizard window when one exists, else null.
+    QWidget *vex_get_banner_widget() override;
     QString vex_get_color_filter_dir_path() override;
     void vex_toast_message(vex_toast_info_type type, const QString &message, int autoClose) override;
     void vex_toast_message(vex_toast_info_type type, const QString &message, const QString &url, const QString &urlText,

@@ -30,16 +30,28 @@ void VEXBasic::OnMainViewShow(bool isShow)
         MAIN_LOG_INFO("start notice timer");
         m_noticeTimer.start();
     }
-    if (!isShow)
+    if (!isShow) {
+        statusPanelFollowsFrameShown(false);
         return;
+    }
     VEXSceneitemTwinHooks::MainViewShown();
     if (m_firstShowPending) {
         m_firstShowPending = false;
         MAIN_LOG_INFO("enter OnMainViewShow(%d)", 1);
         UpdateContextBarVisibility();
-        showMainViewAfter(this);
+        if (pendingBanner()) {
+            // The notices and the update offer wait for the wizard and take it as parent.
+            QPointer<VEXBasic> self(this);
+            setAlertParentWithBanner([self](QWidget *parent) {
+                if (self)
+                    self->showMainViewAfter(parent);
+            });
+        } else {
+            showMainViewAfter(this);
+        }
         mainViewIsShown();
     }
+    statusPanelFollowsFrameShown(true);
 }
 
 void VEXBasic::setAlertParentWithBanner(std::function<void(QWidget *)> fn)
@@ -55,6 +67,8 @@ void VEXBasic::setAlertParentWithBanner(std::function<void(QWidget *)> fn)
             Qt::QueuedConnection);
         return;
     }
+    if (alertParentFromBanner(fn))
+        return;
     if (m_mainViewShown)
         fn(m_mainView ? static_cast<QWidget *>(m_mainView) : this);
     else

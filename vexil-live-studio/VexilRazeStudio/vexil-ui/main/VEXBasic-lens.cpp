@@ -10,6 +10,7 @@
 
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
+#include <properties-view.hpp>
 #include <vex-lens.h>
 
 #include <liblog.h>
@@ -44,14 +45,13 @@ QStringList systemApplicationFolders()
 
 bool isPropertiesView(QWidget *widget)
 {
-    return widget && widget->inherits("RIRPropertiesView");
+    return qobject_cast<RIRPropertiesView *>(widget) != nullptr;
 }
 
-void callView(QWidget *view, const char *method, bool value)
+void showLensLoading(QWidget *view, bool loading)
 {
-    const QByteArray signature = QByteArray(method) + "(bool)";
-    if (view && view->metaObject()->indexOfMethod(signature.constData()) >= 0)
-        QMetaObject::invokeMethod(view, method, Qt::DirectConnection, Q_ARG(bool, value));
+    if (auto *properties = qobject_cast<RIRPropertiesView *>(view))
+        properties->showOpenLensLoading(loading);
 }
 } // namespace
 
@@ -92,7 +92,7 @@ void VEXBasic::OnKamvioClicked(QStringList arguments, QWidget *parent, bool isMo
     }
     const bool propertiesView = isPropertiesView(parent);
     if (propertiesView && vex_is_cam_window_visible() == kNotRunning)
-        callView(parent, "showOpenLensLoading", true);
+        showLensLoading(parent, true);
 
     vex_process_t *process = vex_process_create(program, arguments, false);
     if (process) {
@@ -106,7 +106,7 @@ void VEXBasic::OnKamvioClicked(QStringList arguments, QWidget *parent, bool isMo
                 [view, connection](bool running) {
                     if (!running)
                         return;
-                    callView(view, "showOpenLensLoading", false);
+                    showLensLoading(view, false);
                     QObject::disconnect(*connection);
                 },
                 Qt::QueuedConnection);
@@ -121,8 +121,9 @@ void VEXBasic::OnKamvioClicked(QStringList arguments, QWidget *parent, bool isMo
     if (m_mainView)
         m_mainView->updateLoadingState(int(WindowConfigEnum::KamvioConfig), false);
     if (propertiesView) {
-        callView(parent, "showOpenLensLoading", false);
-        callView(parent, "showOpenLensNotice", isMobile);
+        showLensLoading(parent, false);
+        if (auto *properties = qobject_cast<RIRPropertiesView *>(parent))
+            properties->showOpenLensNotice(isMobile);
         return;
     }
     if (error == kLaunchRefused && m_camWorker && !m_camWorker->getCamProcessState())

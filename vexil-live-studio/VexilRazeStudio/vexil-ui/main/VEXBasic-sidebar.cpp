@@ -128,7 +128,10 @@ VEXBasicStatusPanel *VEXBasic::statusPanel() const
 bool VEXBasic::toggleStatusPanel(int iSwitch)
 {
     if (!m_statusPanel) {
-        m_statusPanel = new VEXBasicStatusPanel(m_mainView ? static_cast<QWidget *>(m_mainView) : this);
+        // The frame's status bar feeds the panel it made; without one the window makes its own.
+        m_statusPanel = m_mainView ? m_mainView->statusPanel() : nullptr;
+        if (!m_statusPanel)
+            m_statusPanel = new VEXBasicStatusPanel(m_mainView ? static_cast<QWidget *>(m_mainView) : this);
         m_statusPanel->installEventFilter(this);
     }
     const bool show = iSwitch == 1 || (iSwitch == -1 && !m_statusPanel->isVisible());

@@ -39,6 +39,7 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     connect(&m_noticeTimer, &QTimer::timeout, this, &VEXBasic::pollNoticeAndUpdate);
     initNoticeReactions();
     initPolicyOverlays();
+    initWindowStateReactions();
     rir_frontend_add_event_callback(&VEXBasic::frontendEventHandler, this);
     vex_frontend_add_event_callback(&VEXBasic::LogoutCallback, this);
 }

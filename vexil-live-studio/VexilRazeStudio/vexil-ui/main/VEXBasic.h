@@ -492,6 +492,31 @@ private:
     // Created with the window: it follows librir's scenes and sources from then on.
     std::unique_ptr<VEXMixerOrderHelper> m_mixerOrder = std::make_unique<VEXMixerOrderHelper>();
 
+    // ---- Window state beside the frame: always on top, the status panel
+    // following the frame, the mixer areas' margins, the start-up banner as
+    // the parent of alerts (VEXBasic-window-state.cpp).
+public slots:
+    // Applies always-on-top to the frame again, in a queued step, while the action is checked.
+    void updateMainViewAlwayTop();
+
+public:
+    // The launch wizard when it is to be shown at this start; null otherwise.
+    static QWidget *pendingBanner();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void initWindowStateReactions();
+    // Moves the panel now and once more when queued work has run.
+    void statusPanelFollowsFrame();
+    // A panel open while the frame hides comes back when the frame shows again.
+    void statusPanelFollowsFrameShown(bool shown);
+    // With a banner to be shown, fn gets it as parent once it is on screen; false without one.
+    bool alertParentFromBanner(const std::function<void(QWidget *)> &fn);
+    bool m_statusPanelHiddenWithFrame = false;
+
     // ---- The preview's mask, thumbnails, group selection, statistics (VEXBasic-masks.cpp).
 public:
     void createPreviewMaskWidget() override;

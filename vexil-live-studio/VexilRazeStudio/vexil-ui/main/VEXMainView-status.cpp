@@ -67,6 +67,15 @@ void VEXMainView::attachStatusBar(RIRBasic *window)
     m_statusPanel = panel;
     VEXBasicStatusPanel::InitializeValues();
     bar->setStatusPanel(panel);
+    // The statistics button opens and closes the panel through the product window.
+    bar->setStatsToggle([bar, panel = QPointer<VEXBasicStatusPanel>(panel)] {
+        if (VEXBasic *basic = VEXBasic::instance()) {
+            basic->toggleStatusPanel(-1);
+        } else if (panel) {
+            panel->setVisible(!panel->isVisible());
+            bar->setStatsOpen(panel->isVisible());
+        }
+    });
     new RecordPauseFollower(bar);
     showEncoding(bar);
     if (!window)

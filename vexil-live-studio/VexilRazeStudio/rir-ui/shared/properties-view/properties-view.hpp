@@ -88,6 +88,7 @@ public:
     static int getVexilLensOutputIndexByText(const QString &text);
     void showLensUninstallTips(bool isMobile);
     void showOpenLensLoading(bool loading);
+    bool openLensLoadingShown() const { return isLensLoading; }
     void showOpenLensNotice(bool isMobile);
     bool getIsCustomContentMargins(const char *sourceId);
 

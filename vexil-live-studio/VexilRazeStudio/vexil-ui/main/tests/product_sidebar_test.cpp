@@ -1,12 +1,15 @@
 // The product main window's side bar, status panel, scene display method and
 // indicators, driven through the real window in its frame: what each side-bar
-// id opens, where the status panel sits and when a press hides it, how the
+// id opens, the camera-effects application's watch and a properties view's
+// loading indicator while it starts, where the status panel sits and when a press hides it, how the
 // stored display method reads, the fall-back from live thumbnails past ten
 // scenes, the recent colours, multiview flags and the live indicators.
+#include "lens-entry.h"
 #include "product-window-fixture.h"
 
 #include <BrowserDock.h>
 #include <CheckCamProcessWorker.h>
+#include <properties-view.hpp>
 #include <VEXFeatureWindows.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXBasicStatusBar.h>
@@ -26,6 +29,7 @@
 
 namespace {
 
+using vex::test::LensEntry;
 using vex::test::ProductWindowFixture;
 using vex::test::writeFile;
 
@@ -205,50 +209,6 @@ TEST_F(ProductSideBar, FeatureWindowsOpenFromTheirButtons)
     EXPECT_EQ(VEXBasic::laboratoryDialog(), nullptr);
 }
 
-// The camera-effects application as a system-wide desktop entry whose program
-// records its arguments and runs until told to stop.
-class LensEntry
-{
-public:
-    LensEntry()
-    {
-        program = root.filePath("VexilLens");
-        QFile script(program);
-        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho \"$*\" >> \"" + root.filePath("started").toUtf8() + "\"\nn=0\nwhile [ ! -f \"" +
-                     root.filePath("stop").toUtf8() + "\" ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_DATA_DIRS", root.filePath("system").toUtf8());
-    }
-    ~LensEntry()
-    {
-        stop();
-        QFile::remove(entryIn(vex_get_user_folder(VexUserFolder::Data)));
-        qunsetenv("XDG_DATA_DIRS");
-    }
-    static QString entryIn(const QString &dataFolder)
-    {
-        return dataFolder + "/applications/" + vex_libutil_api_mac::vex_lens_bundle_identifier() + ".desktop";
-    }
-    void installIn(const QString &dataFolder)
-    {
-        QDir().mkpath(dataFolder + "/applications");
-        writeFile(entryIn(dataFolder), "[Desktop Entry]\nType=Application\nName=VexilLens\nExec=" + program.toUtf8() +
-                                           " %U\nX-Vexil-Version=2.0.1\n");
-    }
-    QStringList launches() const
-    {
-        QFile file(root.filePath("started"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
-                                              : QStringList();
-    }
-    void stop() const { writeFile(root.filePath("stop"), "stop"); }
-
-    QTemporaryDir root;
-    QString program;
-};
-
 TEST_F(ProductSideBar, TheCameraEffectsButtonStartsTheInstalledApplicationAndWatchesIt)
 {
     LensEntry lens;
@@ -290,6 +250,50 @@ TEST_F(ProductSideBar, TheCameraEffectsButtonStartsTheInstalledApplicationAndWat
     lens.stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !button->property("showMode").toBool(); }, 15000));
     EXPECT_FALSE(worker->getCamProcessState());
+}
+
+// Opened from a source's properties view: the view shows its loading indicator
+// until the watch finds the application running, then the view is let go.
+TEST_F(ProductSideBar, APropertiesViewKeepsItsCameraEffectsLoadingUntilTheApplicationRuns)
+{
+    // The entry's command takes a while before the application itself runs.
+    LensEntry lens(5);
+    lens.installSystemWide();
+    RIRSourceAutoRelease back = rir_get_source_by_name("Back");
+    ASSERT_NE(back.Get(), nullptr);
+    basic->CreatePropertiesWindow(RIRSource(back.Get()));
+    QPointer<QWidget> dialog = basic->GetPropertiesWindow();
+    ASSERT_FALSE(dialog.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    auto *view = dialog->findChild<RIRPropertiesView *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->openLensLoadingShown());
+
+    // As the view's open button asks for it.
+    vex_open_kam_vio({QStringLiteral("--display_control=top")}, view, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->camWorker() != nullptr; }, 5000));
+    EXPECT_TRUE(view->openLensLoadingShown());
+    QList<bool> reports;
+    QObject context;
+    QObject::connect(
+        basic->camWorker(), &CheckCamProcessWorker::checkRunning, &context,
+        [&reports](bool running) { reports.append(running); }, Qt::QueuedConnection);
+
+    // Not running yet: the indicator stays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(false); }, 15000));
+    EXPECT_TRUE(view->openLensLoadingShown());
+    screenshot("camera_effects_properties_loading");
+    // Running: the indicator goes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.contains(true); }, 30000));
+    EXPECT_FALSE(view->openLensLoadingShown());
+    EXPECT_EQ(lens.launches(), QStringList{QStringLiteral("--display_control=top")});
+
+    // The view was let go: the next report of the running application leaves it as it is.
+    view->showOpenLensLoading(true);
+    const qsizetype seen = reports.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() > seen && reports.last(); }, 15000));
+    EXPECT_TRUE(view->openLensLoadingShown());
+    view->showOpenLensLoading(false);
 }
 
 TEST_F(ProductSideBar, WithoutTheCameraEffectsApplicationItsDownloadPageIsOffered)

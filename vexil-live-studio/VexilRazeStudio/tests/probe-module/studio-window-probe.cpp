@@ -1,0 +1,162 @@
+// A plug-in module for the window-state and restart test. Loaded by the
+// program from a plug-in folder of its own once its start-up has finished
+// loading, it writes what it saw to the JSON file that VEX_WINDOW_PROBE_REPORT
+// names. In a first run it clicks and presses around the status panel as a
+// user would, recording after each step whether the panel is open, and then
+// asks the main window for the update hand-over, which ends the program and
+// restarts it. In the restarted run (its command line carries the start
+// type) it records its arguments and quits with the frame's close button.
+#include <rir-frontend-api.h>
+#include <rir/rir-module.h>
+#include <rir/base.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+RIR_DECLARE_MODULE()
+
+namespace {
+
+QString reportPath()
+{
+    return qEnvironmentVariable("VEX_WINDOW_PROBE_REPORT");
+}
+
+QJsonObject readReport()
+{
+    QFile file(reportPath());
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+void writeReport(const QJsonObject &report)
+{
+    QFile file(reportPath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(report).toJson());
+}
+
+QWidget *statusPanel(QWidget *frame)
+{
+    for (QWidget *widget : frame->findChildren<QWidget *>())
+        if (widget->inherits("VEXBasicStatusPanel"))
+            return widget;
+    return nullptr;
+}
+
+// A press and release at a point of a widget, through the application as the window system delivers it.
+void clickAt(QWidget *widget, const QPoint &local)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, local);
+    QTest::qWait(100);
+}
+
+QJsonObject panelSteps(QMainWindow *window)
+{
+    QWidget *frame = window->window();
+    QWidget *button = frame->findChild<QWidget *>(QStringLiteral("statsFrame"));
+    QWidget *central = window->centralWidget();
+    QJsonObject result;
+    if (!button || !central) {
+        result.insert("missing", true);
+        return result;
+    }
+    QJsonArray open;
+    auto record = [&open, frame] {
+        QWidget *panel = statusPanel(frame);
+        open.append(panel && panel->isVisible());
+    };
+    auto clickButton = [button] { clickAt(button, button->rect().center()); };
+    auto clickPanel = [frame] {
+        if (QWidget *panel = statusPanel(frame))
+            clickAt(panel, panel->rect().center());
+    };
+    auto clickElsewhere = [central] { clickAt(central, QPoint(central->width() / 2, 30)); };
+
+    clickButton();
+    record();
+    if (QWidget *panel = statusPanel(frame)) {
+        const QPoint origin = frame->mapToGlobal(QPoint(0, 0));
+        result.insert("panelLeft", panel->pos().x() - origin.x());
+        result.insert("panelBottom", origin.y() + frame->height() - (panel->pos().y() + panel->height()));
+    }
+    clickPanel();
+    record();
+    clickElsewhere();
+    record();
+    clickElsewhere();
+    record();
+    clickButton();
+    record();
+    clickButton();
+    record();
+    result.insert("open", open);
+    return result;
+}
+
+void quitWithTheCloseButton(QMainWindow *window)
+{
+    auto *close = window->window()->findChild<QToolButton *>(QStringLiteral("close"));
+    if (close)
+        QTest::mouseClick(close, Qt::LeftButton);
+}
+
+void act()
+{
+    QPointer<QMainWindow> window = static_cast<QMainWindow *>(rir_frontend_get_main_window());
+    if (!window)
+        return;
+    QJsonObject report = readReport();
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool restarted = arguments.contains(QStringLiteral("--from-type=3"));
+    QJsonObject run{{"exposed", QTest::qWaitForWindowExposed(window->window(), 30000)}};
+    if (restarted) {
+        run.insert("arguments", QJsonArray::fromStringList(arguments));
+        report.insert("restarted", run);
+        writeReport(report);
+        QTimer::singleShot(0, window.data(), [window] {
+            if (window)
+                quitWithTheCloseButton(window);
+        });
+        return;
+    }
+    run.insert("panel", panelSteps(window));
+    if (!window)
+        return;
+    // The update dialog's "update now": the program ends and starts again.
+    run.insert("restartAsked",
+               QMetaObject::invokeMethod(window, "startDownloading", Qt::QueuedConnection, Q_ARG(bool, false)));
+    report.insert("first", run);
+    writeReport(report);
+}
+
+void onEvent(enum rir_frontend_event event, void *)
+{
+    if (event == RIR_FRONTEND_EVENT_FINISHED_LOADING)
+        QTimer::singleShot(0, act);
+}
+
+} // namespace
+
+bool rir_module_load(void)
+{
+    rir_frontend_add_event_callback(onEvent, nullptr);
+    return true;
+}
+
+void rir_module_unload(void)
+{
+    rir_frontend_remove_event_callback(onEvent, nullptr);
+}
+
+const char *rir_module_description(void)
+{
+    return "Window state probe";
+}

@@ -1,0 +1,98 @@
+// The program started for real with a probe plug-in: the status panel opened
+// from the status bar closes on a press elsewhere but not on one inside it or
+// on the bar's button, and the update hand-over ends the program and the
+// relauncher starts it again with its start type once the first has gone.
+#include <vex-product-stand-in.h>
+#include <vex-studio-run.h>
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+using vex::test::ProductStandIn;
+using vex::test::readReport;
+using vex::test::StudioRun;
+using vex::test::waitForReport;
+
+namespace {
+
+bool waitUntilGone(const QString &commandLineText, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!StudioRun::bundleProcessesWith(commandLineText).isEmpty()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// Ends the restarted program and its relauncher if the test stops before they do.
+struct RestartedRunGuard
+{
+    ~RestartedRunGuard()
+    {
+        for (qint64 pid : StudioRun::bundleProcessesWith(QStringLiteral("--from-type=3")))
+            ::kill(pid_t(pid), SIGTERM);
+    }
+};
+
+} // namespace
+
+TEST(StudioWindowState, TheStatusPanelClosesOnOutsidePressesAndTheUpdateHandOverRestartsTheProgram)
+{
+    ProductStandIn services;
+    QString error;
+    ASSERT_TRUE(services.start(&error)) << error.toStdString();
+    StudioRun::enableLocalLog();
+    QTemporaryDir folder;
+    const QString report = folder.filePath("report.json");
+
+    StudioRun run;
+    run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
+    run.environment().insert("RIR_PLUGINS_PATH", VEX_WINDOW_PROBE_PLUGINS);
+    run.environment().insert("RIR_PLUGINS_DATA_PATH", VEX_WINDOW_PROBE_PLUGINS);
+    run.environment().insert("VEX_WINDOW_PROBE_REPORT", report);
+    RestartedRunGuard guard;
+    ASSERT_TRUE(run.start({}));
+    const qint64 firstPid = run.processId();
+    ASSERT_TRUE(waitForReport(report, "first")) << run.log().toStdString();
+    const QJsonObject first = readReport(report).value("first").toObject();
+    EXPECT_TRUE(first.value("exposed").toBool());
+
+    // Opened by the button; a press inside keeps it; one elsewhere closes it,
+    // and a later one does nothing more; the button opens it again, and its
+    // own press does not close it before its click does.
+    const QJsonObject panel = first.value("panel").toObject();
+    const QJsonArray expected{true, true, false, false, true, false};
+    EXPECT_EQ(panel.value("open").toArray(), expected) << QJsonDocument(panel).toJson().toStdString();
+    EXPECT_EQ(panel.value("panelLeft").toInt(), 5);
+    EXPECT_GT(panel.value("panelBottom").toInt(), 5) << "above the frame's bottom area";
+
+    // The hand-over ends this run; the relauncher waits for it to be gone.
+    EXPECT_TRUE(first.value("restartAsked").toBool());
+    ASSERT_TRUE(run.waitForExit(120000)) << run.log().toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    ASSERT_TRUE(waitForReport(report, "restarted")) << run.log().toStdString();
+    const QJsonObject restarted = readReport(report).value("restarted").toObject();
+    EXPECT_TRUE(restarted.value("exposed").toBool());
+    QStringList arguments;
+    for (const QJsonValue &value : restarted.value("arguments").toArray())
+        arguments << value.toString();
+    EXPECT_TRUE(arguments.contains("--from-type=3")) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(arguments.contains("--update-file-url=")) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(arguments.contains(QString::number(firstPid)))
+        << "the relauncher names the process it waited for: " << arguments.join(' ').toStdString();
+    const QString log = run.log();
+    EXPECT_TRUE(log.contains("restart app param = --update-file-url= --from-type=3")) << log.toStdString();
+
+    // The restarted program quits with its close button.
+    EXPECT_TRUE(waitUntilGone("--from-type=3", 120000));
+}

@@ -1,0 +1,157 @@
+// The product window's state beside its frame: always on top, the status
+// panel that follows the frame and goes with it while it is hidden, the
+// mixer areas' margins beside their scroll bars, and the start-up banner
+// that parents alerts asked for before it is on screen.
+#include "VEXBasic.h"
+
+#include "VEXMainView.h"
+#include "main-log.h"
+
+#include <VEXBasicStatusBar.h>
+#include <VEXToplevelView.h>
+#include <platform.h>
+#include <ui_RIRBasic.h>
+
+#include <vex-async.h>
+#include <vex-frontend-api.h>
+
+#include <QLayout>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+const char *const kUpdateModule = "main/update";
+
+// The margins of a mixer area's content, with its scroll bar shown or not.
+void setMixerMargins(QScrollArea *area, QScrollBar *bar, const QMargins &shown, const QMargins &hidden)
+{
+    QWidget *content = area->widget();
+    if (content && content->layout())
+        content->layout()->setContentsMargins(bar->isVisibleTo(area) ? shown : hidden);
+}
+} // namespace
+
+void VEXBasic::initWindowStateReactions()
+{
+    if (m_mainView)
+        m_mainView->installEventFilter(this);
+
+    // The scroll area shows or hides a bar after its range changed, in a queued
+    // step of its own; the margins follow once that has run.
+    Ui_RIRBasic *form = Ui();
+    QScrollArea *horizontal = form->hMixerScrollArea;
+    QScrollArea *vertical = form->vMixerScrollArea;
+    auto horizontalMargins = [horizontal] {
+        if (!vex_get_app_exiting())
+            setMixerMargins(horizontal, horizontal->verticalScrollBar(), QMargins(3, 1, 0, 1), QMargins(3, 1, 9, 1));
+    };
+    auto verticalMargins = [vertical] {
+        if (!vex_get_app_exiting())
+            setMixerMargins(vertical, vertical->horizontalScrollBar(), QMargins(14, 0, 20, 10),
+                            QMargins(14, 0, 20, 20));
+    };
+    connect(horizontal->verticalScrollBar(), &QScrollBar::rangeChanged, this, horizontalMargins, Qt::QueuedConnection);
+    connect(vertical->horizontalScrollBar(), &QScrollBar::rangeChanged, this, verticalMargins, Qt::QueuedConnection);
+}
+
+void VEXBasic::updateMainViewAlwayTop()
+{
+    QAction *action = Ui()->actionAlwaysOnTop;
+    if (!action || !action->isChecked())
+        return;
+    QPointer<QAction> guardedAction(action);
+    QPointer<VEXMainView> frame(m_mainView);
+    QObject *app = qApp;
+    QMetaObject::invokeMethod(
+        app,
+        [guardedAction, frame] {
+            if (guardedAction)
+                SetAlwaysOnTop(frame.data(), true);
+        },
+        Qt::QueuedConnection);
+}
+
+void VEXBasic::statusPanelFollowsFrame()
+{
+    moveStatusPanel();
+    QMetaObject::invokeMethod(this, &VEXBasic::moveStatusPanel, Qt::QueuedConnection);
+}
+
+void VEXBasic::resizeEvent(QResizeEvent *event)
+{
+    if (m_statusPanel && m_statusPanel->isVisible())
+        statusPanelFollowsFrame();
+    if (m_previewTitle)
+        m_previewTitle->CustomResize();
+    RIRBasic::resizeEvent(event);
+}
+
+bool VEXBasic::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_mainView && type == QEvent::Move) {
+        if (m_statusPanel && m_statusPanel->isVisible())
+            statusPanelFollowsFrame();
+    } else if (watched == m_statusPanel && (type == QEvent::Show || type == QEvent::Hide)) {
+        const bool open = type == QEvent::Show;
+        if (QAction *stats = Ui()->stats)
+            stats->setChecked(open);
+        if (auto *bar = m_mainView ? qobject_cast<VEXBasicStatusBar *>(m_mainView->statusBar()) : nullptr)
+            bar->setStatsOpen(open);
+    }
+    return RIRBasic::eventFilter(watched, event);
+}
+
+void VEXBasic::statusPanelFollowsFrameShown(bool shown)
+{
+    if (!shown) {
+        if (m_statusPanel && m_statusPanel->isVisible()) {
+            m_statusPanelHiddenWithFrame = true;
+            toggleStatusPanel(0);
+        }
+        return;
+    }
+    if (m_statusPanelHiddenWithFrame) {
+        m_statusPanelHiddenWithFrame = false;
+        toggleStatusPanel(1);
+    }
+}
+
+QWidget *VEXBasic::pendingBanner()
+{
+    QWidget *banner = vex_get_banner_widget();
+    if (!banner || !banner->inherits("VEXLaunchWizardView"))
+        return nullptr;
+    bool needShow = false;
+    if (!QMetaObject::invokeMethod(banner, "isNeedShow", Qt::DirectConnection, Q_RETURN_ARG(bool, needShow)))
+        return nullptr;
+    return needShow ? banner : nullptr;
+}
+
+bool VEXBasic::alertParentFromBanner(const std::function<void(QWidget *)> &fn)
+{
+    QWidget *banner = pendingBanner();
+    if (!banner) {
+        VEX_LOG_INFO(kUpdateModule, "vex_get_banner_widget object is empty");
+        return false;
+    }
+    VEX_LOG_INFO(kUpdateModule, "vex_get_banner_widget object is existed");
+    QPointer<VEXShowWatcher> watcher = new VEXShowWatcher(banner);
+    QPointer<QWidget> watched(banner);
+    connect(
+        watcher, &VEXShowWatcher::signalShow, this,
+        [watcher, watched, fn](QWidget *) {
+            VEX_LOG_INFO(kUpdateModule, "VEXShowWatcher notify banner show event");
+            if (watcher)
+                watcher->deleteLater();
+            fn(watched.data());
+            if (!vex_get_app_exiting() && watched) {
+                watched->activateWindow();
+                watched->raise();
+            }
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    return true;
+}

@@ -1,0 +1,295 @@
+// The product main window's state beside its frame, driven through the real
+// window under the frame: the status panel opened by the status bar's
+// statistics button follows the frame when it moves or resizes and goes with
+// it while it is hidden; always on top is applied again only while checked;
+// floating docks come back as they were; the mixer areas' margins follow
+// their scroll bars; alerts asked for while the launch wizard is to be shown
+// wait for it and take it as their parent.
+#include "product-window-fixture.h"
+
+#include <VEXBasicStatusBar.h>
+#include <VEXBasicStatusPanel.h>
+#include <VEXDock.h>
+#include <platform.h>
+
+#include <QComboBox>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+
+#include <thread>
+
+// The start-up wizard window, as the program's wizard presents itself: the
+// window of this class, asked whether it is to be shown at this start.
+class VEXLaunchWizardView : public QWidget
+{
+    Q_OBJECT
+public:
+    VEXLaunchWizardView() { resize(400, 300); }
+    Q_INVOKABLE bool isNeedShow() const { return needShow; }
+    bool needShow = true;
+};
+
+namespace {
+
+using vex::test::ProductWindowFixture;
+
+void runQueuedWork()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+class ProductWindowState : public ProductWindowFixture
+{
+protected:
+    // Where the panel sits: 5 px right of the frame's left edge, 5 px above its bottom area.
+    QPoint panelPlace(const QWidget *panel) const
+    {
+        const QPoint origin = frame->mapToGlobal(QPoint(0, 0));
+        return {origin.x() + 5, origin.y() + frame->height() - panel->height() - frame->getBottomAreaHeight() - 5};
+    }
+
+    bool panelInPlace(const QWidget *panel) const { return panel->isVisible() && panel->pos() == panelPlace(panel); }
+};
+
+TEST_F(ProductWindowState, TheStatisticsButtonsPanelFollowsTheFrameAndGoesWithItWhileHidden)
+{
+    frame->attachStatusBar(basic);
+    auto *bar = qobject_cast<VEXBasicStatusBar *>(frame->statusBar());
+    ASSERT_NE(bar, nullptr);
+    QWidget *button = bar->statsButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 10000));
+    QAction *stats = basic->Ui()->stats;
+
+    // The button opens the one panel the bar feeds.
+    QTest::mouseClick(button, Qt::LeftButton);
+    VEXBasicStatusPanel *panel = basic->statusPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel, frame->statusPanel());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    EXPECT_TRUE(panelInPlace(panel));
+    EXPECT_TRUE(stats->isChecked());
+    EXPECT_TRUE(bar->isStatsOpen());
+    screenshot("window_state_panel_open");
+
+    // It follows the frame's moves and resizes.
+    struct Change
+    {
+        const char *what;
+        QPoint pos;
+        QSize size;
+    };
+    for (const Change &c : {Change{"moved", {120, 80}, {1280, 900}}, Change{"resized", {120, 80}, {1100, 760}},
+                            Change{"both", {30, 20}, {1240, 860}}}) {
+        SCOPED_TRACE(c.what);
+        frame->move(c.pos);
+        frame->resize(c.size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->size() == c.size && panelInPlace(panel); }, 10000))
+            << panel->pos().x() << "," << panel->pos().y() << " expected " << panelPlace(panel).x() << ","
+            << panelPlace(panel).y();
+    }
+
+    // Hidden with the frame, back with it; a panel closed before stays closed.
+    struct Round
+    {
+        bool openBefore;
+    };
+    for (const Round &r : {Round{true}, Round{false}}) {
+        SCOPED_TRACE(r.openBefore);
+        if (!r.openBefore) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_FALSE(panel->isVisible());
+            EXPECT_FALSE(stats->isChecked());
+            EXPECT_FALSE(bar->isStatsOpen());
+        }
+        frame->hide();
+        runQueuedWork();
+        EXPECT_FALSE(panel->isVisible());
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        if (r.openBefore) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panelInPlace(panel); }, 10000));
+            EXPECT_TRUE(stats->isChecked());
+        } else {
+            runQueuedWork();
+            EXPECT_FALSE(panel->isVisible());
+        }
+    }
+}
+
+TEST_F(ProductWindowState, AlwaysOnTopIsAppliedAgainOnlyWhileItsActionIsChecked)
+{
+    QAction *action = basic->Ui()->actionAlwaysOnTop;
+    for (bool checked : {false, true}) {
+        SCOPED_TRACE(checked);
+        SetAlwaysOnTop(frame, false);
+        action->setChecked(checked);
+        basic->updateMainViewAlwayTop();
+        EXPECT_FALSE(IsAlwaysOnTop(frame)) << "applied in a queued step";
+        runQueuedWork();
+        EXPECT_EQ(IsAlwaysOnTop(frame), checked);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    }
+    SetAlwaysOnTop(frame, false);
+    action->setChecked(false);
+}
+
+TEST_F(ProductWindowState, AFloatingDockComesBackOnlyWhenItWasShown)
+{
+    VEXDock *dock = basic->Ui()->scenesDock;
+    dock->setFloating(true);
+    dock->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+    struct Case
+    {
+        bool wasShown;
+        bool show;
+        bool shownAfter;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wasShown << c.show);
+        dock->hide();
+        dock->setProperty("vis", c.wasShown);
+        basic->setDockDisplayAsynchronously(dock, c.show);
+        EXPECT_FALSE(dock->isVisible()) << "shown only by a queued step";
+        runQueuedWork();
+        if (c.shownAfter) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+        }
+        EXPECT_EQ(dock->isVisible(), c.shownAfter);
+    }
+    // A shown dock asked to hide goes at once.
+    dock->show();
+    dock->setProperty("vis", false);
+    basic->setDockDisplayAsynchronously(dock, true);
+    EXPECT_FALSE(dock->isVisible());
+    dock->setFloating(false);
+}
+
+TEST_F(ProductWindowState, TheMixerAreasMarginsFollowTheirScrollBars)
+{
+    Ui_RIRBasic *form = basic->Ui();
+    struct Case
+    {
+        const char *area;
+        QScrollArea *scroll;
+        QScrollBar *bar;
+        int stackIndex;
+        QMargins withBar;
+        QMargins withoutBar;
+    } cases[] = {
+        {"horizontal mixer", form->hMixerScrollArea, form->hMixerScrollArea->verticalScrollBar(), 0,
+         QMargins(3, 1, 0, 1), QMargins(3, 1, 9, 1)},
+        {"vertical mixer", form->vMixerScrollArea, form->vMixerScrollArea->horizontalScrollBar(), 1,
+         QMargins(14, 0, 20, 10), QMargins(14, 0, 20, 20)},
+    };
+    auto *stack = basic->findChild<QStackedWidget *>(QStringLiteral("stackedMixerArea"));
+    ASSERT_NE(stack, nullptr);
+    // The mixer dock as the Docks menu shows it.
+    form->mixerDock->show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.area);
+        stack->setCurrentIndex(c.stackIndex);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.scroll->isVisible(); }, 5000));
+        QWidget *content = c.scroll->widget();
+        ASSERT_NE(content, nullptr);
+        ASSERT_NE(content->layout(), nullptr);
+        // Rows enough to scroll, as a long list of audio sources gives; then a short list again.
+        const QSize many(c.stackIndex == 0 ? 0 : c.scroll->width() * 3, c.stackIndex == 0 ? c.scroll->height() * 3 : 0);
+        content->setMinimumSize(many);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return c.bar->isVisibleTo(c.scroll) && content->layout()->contentsMargins() == c.withBar; }, 10000))
+            << "bar shown " << c.bar->isVisibleTo(c.scroll) << ", range " << c.bar->minimum() << ".."
+            << c.bar->maximum() << ", area shown " << c.scroll->isVisible() << ", right margin "
+            << content->layout()->contentsMargins().right() << ", bottom "
+            << content->layout()->contentsMargins().bottom();
+        screenshot(c.stackIndex == 0 ? "window_state_mixer_scrolling" : "window_state_vertical_mixer_scrolling");
+        content->setMinimumSize(0, 0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !c.bar->isVisibleTo(c.scroll) && content->layout()->contentsMargins() == c.withoutBar; },
+            10000));
+    }
+    stack->setCurrentIndex(0);
+}
+
+TEST_F(ProductWindowState, TheVerticalPreviewsScrollBarsShowOnlyAtAFixedScaleWithZoomingOn)
+{
+    // Zooming on when the vertical preview is made.
+    config_set_bool(global, "BasicWindow", "PreviewZoomEnabled", true);
+    basic->UpdatePreviewZoomEnabled();
+    ASSERT_TRUE(basic->setDualOutputEnabled(true, true));
+    QWidget *container = basic->verticalPreviewContainer();
+    ASSERT_NE(container, nullptr);
+    auto *xBar = container->findChild<QScrollBar *>(QStringLiteral("previewXScrollBarV"));
+    auto *yBar = container->findChild<QScrollBar *>(QStringLiteral("previewYScrollBarV"));
+    auto *scaling = container->findChild<QComboBox *>(QStringLiteral("previewScalingModeV"));
+    ASSERT_NE(xBar, nullptr);
+    ASSERT_NE(yBar, nullptr);
+    ASSERT_NE(scaling, nullptr);
+    // The scaling box's entries: 0 fits the canvas to the window, 1 shows it at a fixed scale.
+    struct Case
+    {
+        bool zooming;
+        int scale;
+        bool barsShown;
+    } cases[] = {{true, 1, true}, {true, 0, false}, {true, 1, true}, {false, 0, false}, {false, 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "zooming " << c.zooming << ", scale " << c.scale);
+        config_set_bool(global, "BasicWindow", "PreviewZoomEnabled", c.zooming);
+        basic->UpdatePreviewZoomEnabled();
+        // A change from the other entry, as the user picks it.
+        scaling->setCurrentIndex(1 - c.scale);
+        scaling->setCurrentIndex(c.scale);
+        EXPECT_EQ(xBar->isVisibleTo(container), c.barsShown);
+        EXPECT_EQ(yBar->isVisibleTo(container), c.barsShown);
+    }
+    screenshot("window_state_vertical_preview_fixed_scale");
+    ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
+}
+
+TEST_F(ProductWindowState, AlertsWaitForTheLaunchWizardAndTakeItAsTheirParent)
+{
+    ASSERT_TRUE(basic->mainViewShown());
+    VEXLaunchWizardView wizard;
+    EXPECT_EQ(VEXBasic::pendingBanner(), &wizard);
+    QList<QWidget *> parents;
+    auto record = [&parents](QWidget *parent) { parents.append(parent); };
+
+    basic->setAlertParentWithBanner(record);
+    runQueuedWork();
+    EXPECT_TRUE(parents.isEmpty()) << "nothing before the wizard is on screen";
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parents.size() == 1; }, 10000));
+    EXPECT_EQ(parents.first(), &wizard);
+    // Shown again: the request was answered once.
+    wizard.hide();
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    runQueuedWork();
+    EXPECT_EQ(parents.size(), 1);
+
+    // Asked from another thread: answered on the main thread once the wizard shows.
+    wizard.hide();
+    std::thread other([&] { basic->setAlertParentWithBanner(record); });
+    other.join();
+    runQueuedWork();
+    EXPECT_EQ(parents.size(), 1);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parents.size() == 2; }, 10000));
+    EXPECT_EQ(parents.last(), &wizard);
+
+    // A wizard not to be shown at this start, or none: the frame at once.
+    wizard.needShow = false;
+    EXPECT_EQ(VEXBasic::pendingBanner(), nullptr);
+    basic->setAlertParentWithBanner(record);
+    ASSERT_EQ(parents.size(), 3);
+    EXPECT_EQ(parents.last(), frame);
+}
+
+} // namespace
+
+#include "product_window_state_test.moc"
