@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMetaObject>
+#include <QSpinBox>
 #include <QThread>
 
 #include <algorithm>
@@ -208,8 +209,8 @@ int RIRStudioAPI::rir_frontend_get_transition_duration()
 
 void RIRStudioAPI::rir_frontend_set_transition_duration(int duration)
 {
-    QObject *spin = nullptr;
-    RIR_INVOKE(mainWindow, "GetTransitionDurationSpinBox", Qt::DirectConnection, Q_RETURN_ARG(QObject *, spin));
+    QSpinBox *spin = nullptr;
+    RIR_INVOKE(mainWindow, "GetTransitionDurationSpinBox", Qt::DirectConnection, Q_RETURN_ARG(QSpinBox *, spin));
     if (spin)
         QMetaObject::invokeMethod(spin, "setValue", Qt::AutoConnection, Q_ARG(int, duration));
 }

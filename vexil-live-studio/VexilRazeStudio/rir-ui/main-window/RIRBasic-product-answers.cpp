@@ -1,10 +1,13 @@
 // What the frontend table's product slots read from the main window: the
 // virtual camera, the stream delay, the master mute and the collections.
 #include "RIRBasic.h"
+#include "ui_RIRBasic.h"
 
 #include <VEXAudioControl.h>
+#include <VEXSceneListView.h>
 #include <window-basic-main-outputs.h>
 
+#include <QSystemTrayIcon>
 #include <QVariantMap>
 
 bool RIRBasic::IsVirtualCamActive()
@@ -35,4 +38,50 @@ QList<QVariantMap> RIRBasic::GetSceneCollectionList()
                      {QStringLiteral("file"), QString::fromStdString(collection.fileName)},
                      {QStringLiteral("path"), QString::fromStdString(collection.filePath.string())}});
     return list;
+}
+
+bool RIRBasic::IsRecordingPaused()
+{
+    return outputHandler && outputHandler->fileOutput && rir_output_paused(outputHandler->fileOutput);
+}
+
+bool RIRBasic::IsReplayBufferActive()
+{
+    return outputHandler && outputHandler.ReplayBufferActive();
+}
+
+RIROutput RIRBasic::GetReplayBufferOutput()
+{
+    return outputHandler ? RIROutput(outputHandler->replayBuffer) : RIROutput();
+}
+
+RIROutput RIRBasic::GetVirtualCamOutput()
+{
+    return outputHandler ? RIROutput(outputHandler->virtualCam) : RIROutput();
+}
+
+QObject *RIRBasic::GetSystemTray() const
+{
+    return trayIcon;
+}
+
+QMenu *RIRBasic::GetToolsMenu() const
+{
+    return ui ? ui->menuTools : nullptr;
+}
+
+void RIRBasic::SetTransition(RIRSource transition)
+{
+    if (VEXSceneListView *dock = SceneDock())
+        dock->SetTransition(transition);
+}
+
+QList<RIRSource> RIRBasic::GetTransitions()
+{
+    QList<RIRSource> transitions;
+    if (VEXSceneListView *dock = SceneDock())
+        for (int i = 0; i < dock->GetTransitionComboBoxCount(); ++i)
+            if (RIRSource transition = dock->GetTransitionComboItem(i))
+                transitions.append(transition);
+    return transitions;
 }

@@ -174,7 +174,7 @@ public:
     enum CenterType { CenterBoth = 0, CenterVerticallyOnly = 1, CenterHorizontallyOnly = 2 };
     float GetDevicePixelRatio() const { return dpi; }
     // Clears the pressed-mouse state of the source list's rows.
-    void resetSourcesDockPressedEvent();
+    Q_INVOKABLE void resetSourcesDockPressedEvent();
     // Moves the selected items of the current scene; a burst of nudges, each
     // within a second of the last, becomes one undo entry.
     void Nudge(int distance, MoveDir direction, RIRBasicPreview *preview);
@@ -309,7 +309,7 @@ public:
     int GetProfilePath(char *path, size_t size, const char *file) const;
 
     // librir video and audio from the profile; librir's results.
-    int ResetVideo();
+    Q_INVOKABLE int ResetVideo();
     bool ResetAudio();
     // The vertical canvas of dual output from [Video] "BaseCXV" and the rest.
     void ResetVerticalVideo();
@@ -323,8 +323,8 @@ public:
     void KeepDockTransitions();
     Q_INVOKABLE void SaveProject();
     void SaveProjectNow();
-    void DeferSaveBegin();
-    void DeferSaveEnd();
+    Q_INVOKABLE void DeferSaveBegin();
+    Q_INVOKABLE void DeferSaveEnd();
     void Load(const char *file);
     // With remigrate the loaded collection's coordinates count as absolute anew.
     void Load(const char *file, bool remigrate);
@@ -358,9 +358,9 @@ public:
     // preview's and TransitionToScene sends a scene to the program.
     void InitDefaultTransitions();
     QComboBox *GetTransitionCombobox();
-    RIRSource GetCurrentTransition();
-    QSpinBox *GetTransitionDurationSpinBox();
-    int GetTransitionDuration();
+    Q_INVOKABLE RIRSource GetCurrentTransition();
+    Q_INVOKABLE QSpinBox *GetTransitionDurationSpinBox();
+    Q_INVOKABLE int GetTransitionDuration();
     void SetCurrentScene(rir_scene_t *scene, bool force = false);
     void TransitionToScene(rir_scene_t *scene, bool force = false);
     void OverrideTransition(RIRSource transition);
@@ -1276,6 +1276,18 @@ public:
     Q_INVOKABLE bool IsAllAudioMuted();
     // Each collection as {"name", "file", "path"}, by name.
     Q_INVOKABLE QList<QVariantMap> GetSceneCollectionList();
+    Q_INVOKABLE bool IsPreviewEnabled() const { return previewEnabled; }
+    Q_INVOKABLE bool IsRecordingPaused();
+    Q_INVOKABLE bool IsReplayBufferActive();
+    Q_INVOKABLE RIROutput GetReplayBufferOutput();
+    Q_INVOKABLE RIROutput GetVirtualCamOutput();
+    Q_INVOKABLE QString GetLastReplay() const { return lastReplay; }
+    Q_INVOKABLE QObject *GetSystemTray() const;
+    Q_INVOKABLE QMenu *GetToolsMenu() const;
+    // Through the scene dock, where the transitions are chosen.
+    Q_INVOKABLE void SetTransition(RIRSource transition);
+    // The dock's transitions in their order.
+    Q_INVOKABLE QList<RIRSource> GetTransitions();
 
     // ---- The collection's recent source colours, newest first, at most 8
     // (RIRBasic-recent-colors.cpp); saved with the collection.

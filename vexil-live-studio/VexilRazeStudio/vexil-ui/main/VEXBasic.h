@@ -171,7 +171,7 @@ public:
     bool checkRecEncoder();
 
     // Alerts asked for before the main view was first shown wait for it.
-    void setAlertParentWithBanner(std::function<void(QWidget *)> fn);
+    Q_INVOKABLE void setAlertParentWithBanner(std::function<void(QWidget *)> fn);
     void mainViewIsShown();
     bool mainViewShown() const { return m_mainViewShown; }
     bool logoutRequested() const { return m_logoutRequested; }
@@ -275,6 +275,7 @@ public:
     void CheckAppUpdate(bool showAlert, bool latest);
     void CheckAppUpdateFinished(bool showAlert, const VEXErrorHandler::RetData &error);
     int getUpdateResult() const { return m_checkUpdateResult; }
+    bool isForceUpdate() const { return m_updateForceUpdate; }
     bool isAppUpadting() const { return m_appUpdating; }
     const QString &updateVersion() const { return m_updateVersion; }
     const QString &updateFileUrl() const { return m_updateFileUrl; }
@@ -291,7 +292,7 @@ public:
     static void restartApp(const RestartAppType &type, const QList<QString> &args);
     // The relauncher's arguments for a restart of this type.
     static QList<QString> restartArguments(RestartAppType type, const QList<QString> &args);
-    RestartAppType restartAppType() const { return m_restartAppType; }
+    Q_INVOKABLE int restartAppType() const { return m_restartAppType; }
     void setRestartAppType(RestartAppType type) { m_restartAppType = type; }
     QStringList getRestartParams(bool withUpdate) const;
     // Empties a folder of the configuration folder (it stays) or removes a file.
@@ -307,12 +308,12 @@ public:
     // A press at this global point hides the open panel unless it lies on the
     // panel or on the status bar's panel button; true when it hid the panel.
     bool statusPanelPressed(const QPoint &global);
-    void moveStatusPanel();
+    Q_INVOKABLE void moveStatusPanel();
     VEXBasicStatusPanel *statusPanel() const;
     void CreatePreviewTitle();
     VEXPreviewProgramTitle *previewTitle() const { return m_previewTitle; }
     // 0 shows, 1 hides, other values toggle.
-    void OnSceneTemplateClicked(int show);
+    Q_INVOKABLE void OnSceneTemplateClicked(int show);
 
 public slots:
     void startDownloading(bool forceDownload = false);

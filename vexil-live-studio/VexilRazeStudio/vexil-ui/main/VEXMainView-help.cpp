@@ -138,7 +138,7 @@ void VEXMainView::updateAppView()
     VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo Finished Check Update");
     if (vex_get_app_exiting())
         return;
-    const bool force = basic->property("forceUpdate").toBool();
+    const bool force = basic->isForceUpdate();
     if (result == VEXBasic::UpdateAvailable || force) {
         VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo ShowUpdateView");
         const bool accepted = basic->ShowUpdateView(this);

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -52,6 +53,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -820,6 +822,69 @@ TEST_F(MainWindowCore, ConfiguredTransitionsLoadIntoTheDockAndAreSavedBack)
     EXPECT_EQ(byName["Slow Swipe"].value("id").toString(), "swipe_transition");
     EXPECT_EQ(byName["Slow Swipe"].value("settings").toObject().value("direction").toString(), "up");
     EXPECT_EQ(byName["Elsewhere"].value("settings").toObject().value("kept").toInt(), 7);
+}
+
+// The frontend table reaches the window's answers by name: each of these
+// reaches an operation the window offers, else it answers its neutral value.
+TEST_F(MainWindowCore, TheFrontendReachesTheTransitionsAndOutputStatesOfTheWindow)
+{
+    QJsonObject collection = QJsonDocument::fromJson(kCollection).object();
+    collection["transitions"] =
+        QJsonArray{QJsonObject{{"name", "Slow Swipe"}, {"id", "swipe_transition"}, {"settings", QJsonObject{}}},
+                   QJsonObject{{"name", "Quick Swipe"}, {"id", "swipe_transition"}, {"settings", QJsonObject{}}}};
+    collection["current_transition"] = "Slow Swipe";
+    collection["transition_duration"] = 700;
+    writeFile(collectionPath, QJsonDocument(collection).toJson());
+    openWindow();
+    VEXSceneListView *dock = window->SceneDock();
+    rir_source_t *slow = dock->FindTransition("Slow Swipe");
+    rir_source_t *quick = dock->FindTransition("Quick Swipe");
+    ASSERT_NE(slow, nullptr);
+    ASSERT_NE(quick, nullptr);
+
+    rir_source_t *current = rir_frontend_get_current_transition();
+    EXPECT_EQ(current, slow);
+    rir_source_release(current);
+    EXPECT_EQ(rir_frontend_get_transition_duration(), 700);
+
+    rir_frontend_source_list transitions = {};
+    rir_frontend_get_transitions(&transitions);
+    std::vector<rir_source_t *> listed;
+    for (size_t i = 0; i < transitions.num; ++i)
+        listed.push_back(transitions.array[i]);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), slow), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), quick), listed.end());
+    rir_frontend_source_list_free(&transitions);
+
+    rir_frontend_set_transition_duration(450);
+    EXPECT_EQ(dock->GetTransitionDurationValue(), 450);
+    rir_frontend_set_current_transition(quick);
+    EXPECT_EQ(dock->GetCurrentTransition().Get(), quick);
+
+    struct Answer
+    {
+        const char *what;
+        bool answer;
+        bool expected;
+    };
+    const Answer answers[] = {
+        {"recording paused", rir_frontend_recording_paused(), false},
+        {"replay buffer active", rir_frontend_replay_buffer_active(), false},
+        {"preview enabled", rir_frontend_preview_enabled(), window->PreviewEnabled()},
+    };
+    for (const Answer &row : answers)
+        EXPECT_EQ(row.answer, row.expected) << row.what;
+    EXPECT_EQ(rir_frontend_get_system_tray(), static_cast<void *>(window->GetSystemTrayIcon()));
+
+    // The tools menu takes an added entry; saving waits while it is deferred.
+    auto *action = static_cast<QAction *>(rir_frontend_add_tools_menu_qaction("Helper Tool"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(window->findChild<QMenu *>("menuTools")->actions().contains(action));
+    const qint64 blocked = window->property("saveBlockCount").toLongLong();
+    rir_frontend_defer_save_begin();
+    EXPECT_EQ(window->property("saveBlockCount").toLongLong(), blocked + 1);
+    rir_frontend_defer_save_end();
+    EXPECT_EQ(window->property("saveBlockCount").toLongLong(), blocked);
 }
 
 // What the loading order lets a module see: its data before any source
