@@ -17,7 +17,7 @@ VEXChannelDataAPI *VEXChannelDataAPI::getInstance()
 
 void VEXChannelDataAPI::switchStreaming()
 {
-    if (living)
+    if (isLiving())
         emit toStopBroadcast(2);
     else
         emit toStartBroadcast();
@@ -25,7 +25,7 @@ void VEXChannelDataAPI::switchStreaming()
 
 void VEXChannelDataAPI::switchRecording()
 {
-    if (recording)
+    if (isRecording())
         emit toStopRecord();
     else
         emit toStartRecord();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 
 class VEXChannelDataAPI : public QObject
@@ -16,15 +17,59 @@ class VEXChannelDataAPI : public QObject
 public:
     static VEXChannelDataAPI *getInstance();
 
-    // True while a broadcast (from its start request until it stopped) or a
-    // recording is in progress.
-    bool isLiving() const { return living; }
-    bool isRecording() const { return recording; }
+    // True while a broadcast is starting, streaming or stopping, or a
+    // recording is starting, recording or stopping: by the state machines
+    // below, or by the outputs themselves for starts that went around them.
+    bool isLiving() const;
+    bool isRecording() const;
     void setLiving(bool value) { living = value; }
     void setRecording(bool value) { recording = value; }
     // True while a rehearsal runs (its start request until it stopped).
     bool isRehearsal() const { return rehearsal; }
-    void setRehearsal(bool value) { rehearsal = value; }
+    // Emits razeTypeChanged() when the flag changes.
+    void setRehearsal(bool value);
+
+    // ---- Broadcast and record state machines (VEXChannelDataAPI-states.cpp).
+    // Broadcast states 0 ready, 1 go, 2 can broadcast, 3 starting, 4 started,
+    // 5 stop go, 6 can stop, 7 stopping, 8 stopped, 9 end; record states 0
+    // ready, 1 can record, 2 starting, 3 started, 4 stop go, 5 stopping,
+    // 6 stopped.
+    int currentBroadcastState() const { return broadcastState; }
+    int currentReocrdState() const { return recordState; }
+    // Enters a state (logged, announced, then its entry action; the current
+    // state again only logs).
+    void setBroadcastState(int state);
+    void setRecordState(int state);
+    bool isLivingOrRecording() const { return isLiving() || isRecording(); }
+    bool isShifting() const;
+    bool isPrepareLiving() const;
+    bool isInEndingStream() const;
+    bool isInWholeRecording() const;
+    // Set by the go-live controls when the user stops a recording.
+    bool isClickToStopRecord = false;
+
+    // The steps where the machines need the main window's answer: checks
+    // whether an output may start or stop, and the starts and stops. A step
+    // without its function answers false.
+    struct StateBridge
+    {
+        std::function<bool()> startStreamingCheck;
+        std::function<bool()> toGoRaze;
+        std::function<bool()> stopStreamingCheck;
+        std::function<bool()> toStopRaze;
+        std::function<bool()> startRecordCheck;
+        std::function<bool()> toRecord;
+        std::function<bool()> stopRecordCheck;
+        std::function<bool()> toTryStopRecord;
+        // Leaving a broadcast: the platforms' live data, then every channel.
+        std::function<void()> resetPlatformsData;
+        std::function<void()> resetAllChannels;
+        // Whether the platforms stop for the program's exit (no end view).
+        std::function<bool()> stoppingForExit;
+        // The end view after a recording stopped (true when it was stopping).
+        std::function<void(bool)> showEndView;
+    };
+    void setStateBridge(StateBridge bridge) { stateBridge = std::move(bridge); }
 
     // The channel records by channel id (the record keys of vex_channel_const.h).
     void setChannelData(const QString &id, const QVariantMap &record) { channels.insert(id, record); }
@@ -55,6 +100,34 @@ public slots:
     void switchRecording();
 
 signals:
+    // Broadcast machine.
+    void razeStateChanged(int state);
+    void broadcastGo();
+    void canBroadcast();
+    void toBeBroadcasting();
+    void broadcasting();
+    void stopBroadcastGo();
+    void stopping();
+    void broadcastStopped();
+    void broadCastEnded();
+    void startFailed();
+    void holdOnGolive(bool hold);
+    void holdOnChannelArea(bool hold);
+    void razeTypeChanged();
+    void rehearsalBegin();
+    // Record machine.
+    void recordingChanged(int state);
+    void recordReady();
+    void canRecord();
+    void recordStarting();
+    void recordStarted();
+    void recordStopGo();
+    void recordStopping();
+    void recordStopped();
+    // State requests, handled a turn later.
+    void sigTrySetBroadcastState(int state);
+    void sigTrySetRecordState(int state);
+
     void toStartBroadcast();
     void toStartBroadcastInInfoView();
     void toStartRehearsal();
@@ -69,9 +142,14 @@ signals:
     void sigEndRefreshRtmp();
 
 private:
-    explicit VEXChannelDataAPI(QObject *parent = nullptr) : QObject(parent) {}
+    explicit VEXChannelDataAPI(QObject *parent = nullptr);
+    bool bridgeAnswer(const std::function<bool()> &step, const char *name) const;
     bool living = false;
     bool recording = false;
     bool rehearsal = false;
+    // Read from other threads (hotkeys, the callback table).
+    std::atomic<int> broadcastState{0};
+    std::atomic<int> recordState{0};
+    StateBridge stateBridge;
     QMap<QString, QVariantMap> channels;
 };

@@ -53,6 +53,11 @@ RIRBasicPreview *RIRBasic::CreateVerticalDisplay()
     return verticalDisplay;
 }
 
+void RIRBasic::ResizeVerticalDisplay(uint32_t, uint32_t)
+{
+    ResizeVerticalPreview();
+}
+
 void RIRBasic::ResizeVerticalPreview()
 {
     if (!verticalDisplay)

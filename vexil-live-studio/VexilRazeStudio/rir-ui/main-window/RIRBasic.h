@@ -206,6 +206,9 @@ public:
     // created on first use and kept with the window.
     RIRBasicPreview *CreateVerticalDisplay();
     RIRBasicPreview *VerticalDisplay() const { return verticalDisplay; }
+    // Lays the vertical canvas into its display again (the sizes are not used:
+    // librir's vertical canvas gives them).
+    void ResizeVerticalDisplay(uint32_t cx, uint32_t cy);
     static void RenderVerticalDisplay(void *param, uint32_t cx, uint32_t cy);
     void ToggleVerticalPreview(bool show);
     // Whether the object that sent the current signal carries "isVerticalPreview".

@@ -5,10 +5,13 @@
 
 #include "main-log.h"
 
+#include "VEXChatHelper.h"
 #include "vex-studio-app.h"
 
 #include <RIRApp.h>
 #include <VEXAlertView.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformBase.h>
 #include <simple-output.h>
 
 #include <vex-async.h>
@@ -19,6 +22,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaObject>
+
+#include <algorithm>
 
 namespace {
 VEXBasic::SelectedChannelsProvider &channelsProvider()
@@ -155,8 +160,19 @@ int VEXBasic::viewerCountCheckPlatform()
 
 QStringList VEXBasic::getActivedChatChannels()
 {
-    // Chat tabs come from the platform manager's active platforms; none exist in this build.
-    return {};
+    QList<VEXPlatformBase *> platforms = VEXPlatformApi::instance()->getActivePlatforms();
+    std::stable_sort(platforms.begin(), platforms.end(), [](const VEXPlatformBase *a, const VEXPlatformBase *b) {
+        return a->getChannelOrder() < b->getChannelOrder();
+    });
+    QStringList names;
+    const VEXChatHelper *chat = VEXChatHelper::instance();
+    for (const VEXPlatformBase *platform : std::as_const(platforms)) {
+        if (!chat->isCefWidgetIndex(chat->getIndexFromInfo(platform->getInitData())))
+            continue;
+        const QString name = platform->getPlatFormName();
+        names.append(name == QLatin1String("Orbin Vudizara RAZE") ? QTStr("orbinshopping.liveinfo.title") : name);
+    }
+    return names;
 }
 
 bool VEXBasic::hasChatSource()

@@ -11,6 +11,7 @@
 #include <RIRBasicPreview.h>
 #include <RIRPreviewScaling.h>
 #include <VEXAlertView.h>
+#include <VEXPreviewMaskWidget.h>
 #include <ui_RIRBasic.h>
 
 #include <vex-async.h>
@@ -208,9 +209,9 @@ void VEXBasic::buildVerticalPreview()
     auto *grid = new QGridLayout(m_verticalContainer);
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
-    display->setParent(m_verticalContainer);
+    createVerticalPreviewMaskWidget();
     display->show();
-    grid->addWidget(display, 0, 0);
+    grid->addWidget(m_verticalPreviewMask, 0, 0);
     m_verticalYScroll = new QScrollBar(Qt::Vertical, m_verticalContainer);
     m_verticalYScroll->setObjectName(QStringLiteral("previewYScrollBarV"));
     grid->addWidget(m_verticalYScroll, 0, 1);
@@ -290,6 +291,8 @@ void VEXBasic::showVerticalDisplay(bool show)
     } else {
         m_verticalContainer->setVisible(show);
     }
+    if (m_verticalPreviewMask)
+        m_verticalPreviewMask->setVisible(show);
     verticalPreviewShown = show;
     if (!show)
         repaintPreviewsLater();

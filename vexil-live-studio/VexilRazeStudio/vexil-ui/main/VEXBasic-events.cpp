@@ -45,6 +45,7 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
     auto *window = static_cast<VEXBasic *>(data);
     if (!window || window != instance())
         return;
+    feedChannelStore(event);
     switch (event) {
     case RIR_FRONTEND_EVENT_STREAMING_STARTING:
         if (vex_frontend_get_dispatch_js_event_cb()) {
@@ -70,6 +71,7 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
         emit window->outputStateChanged();
         break;
     case RIR_FRONTEND_EVENT_RECORDING_STARTED:
+        window->checkRecordingMonitor();
         logOutputContext("Start Recording");
         window->updateRecordStartUI();
         window->includeHidenAudioToast(false);
@@ -85,6 +87,9 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
     case RIR_FRONTEND_EVENT_VIRTUALCAM_STARTED:
     case RIR_FRONTEND_EVENT_VIRTUALCAM_STOPPED:
         emit window->outputStateChanged();
+        break;
+    case RIR_FRONTEND_EVENT_SCENE_CHANGED:
+        queueMixerReorder(window);
         break;
     case RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED:
         window->checkSceneDisplayMethod();

@@ -1,10 +1,12 @@
-// The mask around the preview, the queued scene-thumbnail refresh, the group
-// selection reset and the statistics hooks of the status panel.
+// The masks around the preview, the program and the vertical display, the
+// queued scene-thumbnail refresh, the group selection reset and the
+// statistics hooks of the status panel.
 #include "VEXBasic.h"
 
 #include <ui_RIRBasic.h>
 
 #include <RIRBasicPreview.h>
+#include <RIRQTDisplay.h>
 #include <SourceTree.h>
 #include <VEXBasicStatusPanel.h>
 #include <VEXPreviewMaskWidget.h>
@@ -32,6 +34,54 @@ void VEXBasic::createPreviewMaskWidget()
 VEXPreviewMaskWidget *VEXBasic::previewMask() const
 {
     return m_previewMask;
+}
+
+VEXPreviewMaskWidget *VEXBasic::programMask() const
+{
+    return m_programMask;
+}
+
+VEXPreviewMaskWidget *VEXBasic::verticalPreviewMask() const
+{
+    return m_verticalPreviewMask;
+}
+
+QWidget *VEXBasic::createProgramMaskWidget()
+{
+    if (m_programMask)
+        return m_programMask;
+    Ui_RIRBasic *form = Ui();
+    RIRQTDisplay *display = ProgramDisplay();
+    // The program display sits in a layout of its own in the preview row; the
+    // mask takes its place there and hosts it.
+    QLayout *holder = nullptr;
+    for (int i = 0; display && i < form->perviewLayoutHrz->count(); ++i) {
+        QLayout *layout = form->perviewLayoutHrz->itemAt(i)->layout();
+        if (layout && layout->indexOf(display) >= 0)
+            holder = layout;
+    }
+    if (holder)
+        holder->removeWidget(display);
+    m_programMask = new VEXPreviewMaskWidget(display, form->previewContainer);
+    m_programMask->setUpdatePreviewRectCallback([this] { ResizeProgram(UINT32_MAX, UINT32_MAX); });
+    if (holder)
+        holder->addWidget(m_programMask);
+    return m_programMask;
+}
+
+void VEXBasic::setProgramMaskRect(QWidget *mask, const QRect &rect)
+{
+    if (auto *programMask = qobject_cast<VEXPreviewMaskWidget *>(mask))
+        programMask->setPreviewRect(rect);
+}
+
+void VEXBasic::createVerticalPreviewMaskWidget()
+{
+    if (m_verticalPreviewMask)
+        return;
+    m_verticalPreviewMask = new VEXPreviewMaskWidget(VerticalDisplay(), Ui()->previewContainer);
+    m_verticalPreviewMask->setUpdatePreviewRectCallback([this] { ResizeVerticalDisplay(UINT32_MAX, UINT32_MAX); });
+    m_verticalPreviewMask->hide();
 }
 
 void VEXBasic::refreshSceneThumbnail()

@@ -40,6 +40,7 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     initNoticeReactions();
     initPolicyOverlays();
     initWindowStateReactions();
+    initOutputStateReactions();
     rir_frontend_add_event_callback(&VEXBasic::frontendEventHandler, this);
     vex_frontend_add_event_callback(&VEXBasic::LogoutCallback, this);
 }
@@ -48,6 +49,7 @@ VEXBasic::~VEXBasic()
 {
     rir_frontend_remove_event_callback(&VEXBasic::frontendEventHandler, this);
     vex_frontend_remove_event_callback(&VEXBasic::LogoutCallback, this);
+    vex_frontend_remove_event_callback(&VEXBasic::productEventReactions, this);
     stopCheckCamThread();
     if (m_worker.isRunning()) {
         m_worker.quit();

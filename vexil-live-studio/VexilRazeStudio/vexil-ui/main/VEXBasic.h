@@ -532,6 +532,48 @@ public slots:
     // Re-applies every group item's selection to the source list.
     void resetAllGroupSelectStatus();
 
+    // ---- The program and vertical masks (VEXBasic-masks.cpp).
+public:
+    VEXPreviewMaskWidget *programMask() const;
+    VEXPreviewMaskWidget *verticalPreviewMask() const;
+public slots:
+    // Made hidden; shown and hidden with the vertical display.
+    void createVerticalPreviewMaskWidget();
+
+public:
+    // The mask over the program display, made at most once while it lives.
+    QWidget *createProgramMaskWidget() override;
+
+protected:
+    void setProgramMaskRect(QWidget *mask, const QRect &rect) override;
+
+private:
+    QPointer<VEXPreviewMaskWidget> m_programMask;
+    QPointer<VEXPreviewMaskWidget> m_verticalPreviewMask;
+
+    // ---- Output state mirror, mixer order, source-list reorders (VEXBasic-reactions.cpp).
+public:
+    // Re-applies the current scene's mixer order (nothing without a current scene).
+    void ReorderAudioMixer();
+
+signals:
+    // The source list was reordered and the window has followed.
+    void itemsReorderd();
+
+private:
+    void initOutputStateReactions();
+    // Feeds the channel store's machines from the outputs' frontend events.
+    static void feedChannelStore(rir_frontend_event event);
+    // Raises product event 16 or 17 with a state's name (not before the callback table exists).
+    void raiseStateEvent(int event, const QString &stateName);
+    void onSourceListReordered();
+    static void queueMixerReorder(VEXBasic *window);
+    // At a recording start: one toast while a monitored audio source exists,
+    // shown again only after the next broadcast or recording stop (event 7).
+    void checkRecordingMonitor();
+    static void productEventReactions(vex_frontend_event event, const QList<QVariant> &args, void *data);
+    bool m_monitorToastShown = false;
+
     // ---- Source tools: region capture, interaction windows (VEXBasic-source-tools.cpp).
 public slots:
     void OpenRegionCapture();

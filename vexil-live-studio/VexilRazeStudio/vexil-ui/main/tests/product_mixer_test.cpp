@@ -1,11 +1,13 @@
 // The mixer in the product window: strips come for the loaded collection's
 // audio sources in the collection's saved mixer order, an order the user
 // drags is saved with the collection and comes back after a reload, each
-// scene keeps its own order, and a strip's mute and volume changes are
-// entries of the window's undo stack that undo and redo them.
+// scene keeps its own order (laid out again when the scene changes), and a
+// strip's mute and volume changes are entries of the window's undo stack that
+// undo and redo them.
 #include "product-window-fixture.h"
 #include "tone-source.h"
 
+#include <RIRStudioAPI.h>
 #include <VEXMixerContent.h>
 #include <VEXMixerOrderHelper.h>
 #include <VolControl.h>
@@ -266,6 +268,23 @@ TEST_F(ProductMixer, StripsFollowTheSavedOrderAndADraggedOrderIsSavedAndRestored
     EXPECT_EQ(savedOrder(kMain), (QStringList{"Bravo", "Charlie", "Alpha", "Delta"}));
     basic->ClearSceneData();
     mixertest::drop_tone(delta);
+}
+
+TEST_F(ProductMixer, ASceneChangeLaysTheStripsOutInTheScenesOrderAgainATurnLater)
+{
+    const QStringList stored{"Charlie", "Alpha", "Bravo"};
+    ASSERT_EQ(shownOrder(), stored);
+    // The first strip moved to the end by hand: the stored order is unchanged.
+    QBoxLayout *layout = content()->boxLayout();
+    QWidget *first = layout->itemAt(0)->widget();
+    layout->removeWidget(first);
+    layout->insertWidget(2, first);
+    const QStringList moved{"Alpha", "Bravo", "Charlie"};
+    ASSERT_EQ(shownOrder(), moved);
+
+    basic->getApi()->on_event(RIR_FRONTEND_EVENT_SCENE_CHANGED);
+    EXPECT_EQ(shownOrder(), moved) << "queued, not at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownOrder() == stored; }, 5000)) << shownOrder().join(',').toStdString();
 }
 
 TEST_F(ProductMixer, AStripsMuteAndVolumeChangesAreUndoneFromTheWindow)

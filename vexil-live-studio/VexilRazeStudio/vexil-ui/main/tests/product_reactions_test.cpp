@@ -1,0 +1,325 @@
+// The product window's reactions around its outputs and lists: the channel
+// store's states told to product listeners by name while a real broadcast and
+// recording run, the program and vertical displays in their masks, the
+// source list's reorder followed, the chat channels in channel order, and the
+// toast for monitored audio at a recording's start.
+#include "product-window-fixture.h"
+
+#include <RIRQTDisplay.h>
+#include <RIRStudioAPI.h>
+#include <SourceTree.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXPlatformApi.h>
+#include <VEXPreviewMaskWidget.h>
+#include <vex-media-servers.h>
+#include <vex_channel_const.h>
+
+#include <rir/rir-core.h>
+
+#include <QDragMoveEvent>
+#include <QLayout>
+#include <QMimeData>
+
+#include <memory>
+
+using vex::test::ProductWindowFixture;
+using vex::test::RtmpIngest;
+
+namespace {
+
+class ProductReactions : public ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        ASSERT_TRUE(vex::test::openBundleModule("rir-ffmpeg-media"));
+    }
+
+    void TearDown() override
+    {
+        VEXChannelDataAPI::getInstance()->clearAll();
+        VEXPlatformApi::instance()->prepareBroadcastPlatforms();
+        ProductWindowFixture::TearDown();
+    }
+
+    void useServer(const QString &server)
+    {
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_string(settings, "server", server.toUtf8().constData());
+        rir_data_set_string(settings, "key", "states");
+        rir_service_t *service = rir_service_create("rtmp_custom", "states_service", settings, nullptr);
+        rir_data_release(settings);
+        basic->SetService(service);
+        rir_service_release(service);
+        basic->ResetOutputs();
+    }
+};
+
+// The state names of product events 16 (broadcast) and 17 (record).
+struct StateNames
+{
+    QStringList stream;
+    QStringList record;
+    static void listen(vex_frontend_event event, const QList<QVariant> &args, void *data)
+    {
+        auto *names = static_cast<StateNames *>(data);
+        const QString name = args.value(0).toString();
+        if (int(event) == 16)
+            names->stream.append(name);
+        else if (int(event) == 17)
+            names->record.append(name);
+    }
+};
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+QLayout *layoutHolding(QLayout *row, QWidget *widget)
+{
+    for (int i = 0; row && i < row->count(); ++i) {
+        QLayout *layout = row->itemAt(i)->layout();
+        if (layout && layout->indexOf(widget) >= 0)
+            return layout;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ProductReactions, TheStoresBroadcastAndRecordStatesReachProductListenersByName)
+{
+    RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXOutputHandler &outputs = basic->OutputHandler();
+
+    struct Case
+    {
+        const char *name;
+        bool reachable;
+        QStringList stream;
+    };
+    const Case cases[] = {
+        // Started and stopped by the outputs, around the go-live steps: the
+        // stop falls back to ready twice (stopping, then stopped).
+        {"to the ingest", true, {"streamStarted", "streamStopping", "readyState", "streamStopped", "readyState"}},
+        // A refused connection never started: stopped, then ready.
+        {"refused", false, {"streamStopped", "readyState"}},
+    };
+    // One listener for the whole test: a listener removed and added again
+    // before the next event stays removed.
+    StateNames names;
+    vex_frontend_add_event_callback(&StateNames::listen, &names);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        useServer(c.reachable ? ingest.server_url() : QStringLiteral("rtmp://127.0.0.1:1/live"));
+        names = {};
+        // The refused stream's alert is read and closed as a user would.
+        VEXAlertView::setRunHook([](VEXAlertView *) {
+            vex::test::answerNextModal<VEXAlertView>(
+                [](VEXAlertView *box) { box->buttonBox()->button(QDialogButtonBox::Ok)->click(); });
+        });
+        emit store->toStartBroadcast();
+        if (c.reachable) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return names.stream.contains(QStringLiteral("streamStarted")); }, 30000));
+            EXPECT_TRUE(outputs.StreamingActive());
+            EXPECT_EQ(store->currentBroadcastState(), 4);
+            EXPECT_TRUE(store->isLiving());
+            emit store->toStopBroadcast(2);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return names.stream.size() >= c.stream.size(); }, 30000))
+            << names.stream.join(QLatin1Char(' ')).toStdString();
+        settle();
+        VEXAlertView::setRunHook({});
+        EXPECT_EQ(names.stream, c.stream);
+        EXPECT_TRUE(names.record.isEmpty());
+        EXPECT_EQ(store->currentBroadcastState(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive() && !store->isLiving(); }, 30000));
+    }
+
+    // A recording through the store: each of its states, then ready again.
+    names = {};
+    emit store->toStartRecord();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names.record.contains(QStringLiteral("recordStarted")); }, 30000));
+    EXPECT_TRUE(outputs.RecordingActive());
+    EXPECT_TRUE(store->isRecording());
+    screenshot("reactions-recording");
+    emit store->toStopRecord();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names.record.contains(QStringLiteral("recordReady")); }, 30000))
+        << names.record.join(QLatin1Char(' ')).toStdString();
+    settle();
+    vex_frontend_remove_event_callback(&StateNames::listen, &names);
+    EXPECT_EQ(names.record,
+              (QStringList{"recordStarting", "recordStarted", "recordStopping", "recordStopped", "recordReady"}));
+    EXPECT_TRUE(names.stream.isEmpty());
+    EXPECT_FALSE(store->isRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+}
+
+TEST_F(ProductReactions, StudioModeAndDualOutputShowTheirDisplaysInMasks)
+{
+    Ui_RIRBasic *form = basic->Ui();
+    EXPECT_EQ(basic->programMask(), nullptr);
+    ASSERT_TRUE(basic->SetPreviewProgramMode(true));
+    QPointer<VEXPreviewMaskWidget> first = basic->programMask();
+    ASSERT_NE(first, nullptr);
+    RIRQTDisplay *program = basic->ProgramDisplay();
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->parentWidget(), first.data()) << "the mask hosts the program";
+    EXPECT_NE(layoutHolding(form->perviewLayoutHrz, first), nullptr) << "in the program's place in the preview row";
+    EXPECT_EQ(layoutHolding(form->perviewLayoutHrz, program), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isVisible() && program->isVisible(); }, 5000));
+    // The canvas rectangle the window lays the program into reaches the mask
+    // (once the program has been drawn at its scale).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            basic->ResizeProgram(UINT32_MAX, UINT32_MAX);
+            return !first->previewRect().isEmpty();
+        },
+        5000));
+    EXPECT_NEAR(first->previewRect().width() / first->previewRect().height(), 320.0 / 240.0, 0.02);
+    EXPECT_LE(first->previewRect().right(), first->width() + 1);
+    EXPECT_LE(first->previewRect().bottom(), first->height() + 1);
+    EXPECT_EQ(basic->createProgramMaskWidget(), first.data()) << "made once while it lives";
+    screenshot("reactions-program-mask");
+
+    ASSERT_TRUE(basic->SetPreviewProgramMode(false));
+    EXPECT_TRUE(first.isNull()) << "the mask goes with the program display";
+    EXPECT_EQ(basic->programMask(), nullptr);
+    ASSERT_TRUE(basic->SetPreviewProgramMode(true));
+    ASSERT_NE(basic->programMask(), nullptr);
+    EXPECT_EQ(basic->ProgramDisplay()->parentWidget(), basic->programMask()) << "a new mask for the new display";
+    ASSERT_TRUE(basic->SetPreviewProgramMode(false));
+
+    ASSERT_TRUE(basic->setDualOutputEnabled(true, true));
+    VEXPreviewMaskWidget *vertical = basic->verticalPreviewMask();
+    ASSERT_NE(vertical, nullptr);
+    RIRBasicPreview *verticalDisplay = basic->VerticalDisplay();
+    ASSERT_NE(verticalDisplay, nullptr);
+    EXPECT_EQ(verticalDisplay->parentWidget(), vertical);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->isVisible() && verticalDisplay->isVisible(); }, 5000));
+    screenshot("reactions-vertical-mask");
+
+    // A resize of the central area hides both displays, its end shows them.
+    basic->handleResizeTrackerBeginEvent();
+    EXPECT_FALSE(form->preview->isVisible());
+    EXPECT_FALSE(verticalDisplay->isVisible());
+    basic->handleResizeTrackerEndEvent();
+    EXPECT_TRUE(form->preview->isVisible());
+    EXPECT_TRUE(verticalDisplay->isVisible());
+
+    ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
+    EXPECT_FALSE(vertical->isVisible()) << "hidden with the vertical display";
+    basic->createVerticalPreviewMaskWidget();
+    EXPECT_EQ(basic->verticalPreviewMask(), vertical) << "not made again";
+    EXPECT_FALSE(vertical->isVisible()) << "nor shown";
+}
+
+TEST_F(ProductReactions, AReorderedSourceListIsFollowedAndTold)
+{
+    // The list tells of a reorder after a drop of its own rows (a drag that
+    // only the list itself can start, so the test sends what the drop sends).
+    SourceTree *tree = basic->Ui()->sources;
+    QSignalSpy told(basic, &VEXBasic::itemsReorderd);
+    emit tree->itemsReorder();
+    EXPECT_EQ(told.count(), 1) << "told at once, after the window followed";
+    settle();
+    EXPECT_EQ(told.count(), 1);
+}
+
+TEST_F(ProductReactions, ChatChannelsOfTheBroadcastComeInChannelOrder)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    struct Channel
+    {
+        const char *id;
+        int dataType;
+        const char *platform;
+        int order;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Channel> channels;
+        QStringList expected;
+    };
+    const QString shopping = QTStr("orbinshopping.liveinfo.title");
+    const std::vector<Case> cases = {
+        {"ascending order",
+         {{"a", 1, "YouTube", 3}, {"b", 1, "Twitch", 1}, {"c", 1, "Facebook", 2}},
+         {"Twitch", "Facebook", "YouTube"}},
+        {"equal orders keep the collected order",
+         {{"a", 1, "Twitch", 1}, {"b", 1, "YouTube", 1}},
+         {"Twitch", "YouTube"}},
+        {"channels without a chat page left out",
+         {{"a", 3, "Custom RTMP", 0}, {"b", 1, "Unknown Platform", 1}, {"c", 1, "TAVIK", 2}},
+         {"TAVIK"}},
+        {"the shopping live by its title", {{"a", 1, "Orbin Vudizara RAZE", 0}}, {shopping}},
+        {"none", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->clearAll();
+        for (const Channel &channel : c.channels) {
+            store->setChannelData(QString::fromLatin1(channel.id),
+                                  {{channel_data::g_channelUUID, QString::fromLatin1(channel.id)},
+                                   {channel_data::g_data_type, channel.dataType},
+                                   {channel_data::g_fixPlatformName, QString::fromLatin1(channel.platform)},
+                                   {channel_data::g_channelName, QString::fromLatin1(channel.platform)},
+                                   {channel_data::g_displayOrder, channel.order},
+                                   {channel_data::g_channelUserStatus, 1}});
+        }
+        VEXPlatformApi::instance()->prepareBroadcastPlatforms();
+        settle(); // platforms left out go a turn later
+        EXPECT_EQ(VEXBasic::getActivedChatChannels(), c.expected);
+        EXPECT_EQ(VEXBasic::getActivedChatChannelCount(), c.expected.size());
+    }
+}
+
+TEST_F(ProductReactions, AMonitoredAudioSourceIsToastedOnceAtARecordingStartUntilAnOutputStops)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXOutputHandler &outputs = basic->OutputHandler();
+    auto record = [&] {
+        emit store->toStartRecord();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 30000));
+        settle();
+        emit store->toStopRecord();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive() && !store->isRecording(); }, 30000));
+        settle();
+    };
+    const int start = frame->getToastMessageCount();
+    record();
+    EXPECT_EQ(frame->getToastMessageCount(), start) << "no monitored source yet";
+
+    rir_source_t *media = rir_source_create("ffmpeg_source", "Monitored", nullptr, nullptr);
+    ASSERT_NE(media, nullptr);
+    rir_source_set_monitoring_type(media, RIR_MONITORING_TYPE_MONITOR_AND_OUTPUT);
+    struct Step
+    {
+        const char *name;
+        bool stopEventFirst; // product event 7 before the recording
+        int toasts;
+    };
+    const Step steps[] = {
+        {"first recording", false, 1}, {"again without a stop event", false, 0}, {"after a stop event", true, 1}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.stopEventFirst)
+            basic->getApi()->on_event(vex_frontend_event(7), {});
+        const int before = frame->getToastMessageCount();
+        record();
+        (void)QTest::qWaitFor([&] { return frame->getToastMessageCount() >= before + step.toasts; }, 5000);
+        settle();
+        EXPECT_EQ(frame->getToastMessageCount(), before + step.toasts);
+    }
+    screenshot("reactions-monitor-toast");
+    rir_source_release(media);
+}
