@@ -82,7 +82,7 @@ function(vex_add_studio_module target)
     vex_target_warnings(${target})
 endfunction()
 
-# vex_add_gtest(<target> SOURCES ... LIBS ... [GUI] [TIMEOUT s] [ENV k=v ...])
+# vex_add_gtest(<target> SOURCES ... LIBS ... [GUI] [TIMEOUT s] [RESOURCE_LOCK name] [ENV k=v ...])
 # One GoogleTest program whose main gives each run a fresh HOME and XDG folders,
 # sets VEX_BUNDLE_DIR to the build's bundle and the ENV entries.
 # GUI links the QApplication main (offscreen platform) instead of QCoreApplication.
@@ -91,7 +91,7 @@ function(vex_add_gtest target)
     if(NOT VEX_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
@@ -121,14 +121,20 @@ function(vex_add_gtest target)
     # entries on the way through test discovery.
     list(JOIN ARG_ENV "\n" test_env_text)
     target_compile_definitions(${target} PRIVATE VEX_TEST_EXTRA_ENV="${test_env_text}")
+    # RESOURCE_LOCK keeps the program's tests from running at the same time as each other
+    # (and as other holders of the lock), for tests that watch machine-wide state.
+    set(lock "")
+    if(ARG_RESOURCE_LOCK)
+        set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${lock})
 endfunction()
 
 # vex_add_tests(<prefix> TESTS <name>... [DIR folder] [SOURCES ...] [LIBS ...]
 #               [INCLUDES dir...] [DEFINITIONS def...] [DEPENDS target...]
-#               [GUI] [TIMEOUT s] [ENV k=v ...])
+#               [GUI] [TIMEOUT s] [RESOURCE_LOCK name] [ENV k=v ...])
 # One test program per <DIR>/<name>_test.cpp (DIR defaults to tests), named
 # <prefix>_<name>_test, built from that file and SOURCES and linked with LIBS.
 # INCLUDES, DEFINITIONS and DEPENDS (targets built first, such as helpers) apply
@@ -138,7 +144,7 @@ function(vex_add_tests prefix)
     if(NOT VEX_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "GUI" "DIR;TIMEOUT" "TESTS;SOURCES;LIBS;INCLUDES;DEFINITIONS;DEPENDS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "DIR;TIMEOUT;RESOURCE_LOCK" "TESTS;SOURCES;LIBS;INCLUDES;DEFINITIONS;DEPENDS;ENV" ${ARGN})
     if(NOT ARG_TESTS)
         message(FATAL_ERROR "vex_add_tests(${prefix}): no TESTS named")
     endif()
@@ -152,6 +158,9 @@ function(vex_add_tests prefix)
     set(timeout "")
     if(ARG_TIMEOUT)
         set(timeout TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND timeout RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
     endif()
     get_filename_component(dir "${ARG_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     foreach(name IN LISTS ARG_TESTS)
