@@ -13,6 +13,7 @@
 #include <VEXPlatformApi.h>
 #include <VEXSceneDataMgr.h>
 #include <VEXSyncServerManager.h>
+#include <vex-modal-answer.h>
 #include <vex-rtmp-url-check.h>
 #include <vex_channel_const.h>
 
@@ -33,27 +34,6 @@
 using namespace vex::test;
 
 namespace {
-
-// Hands the next popup menu that opens (within 10 s) to the step; the step
-// runs inside the menu's own loop, as a user's clicks would.
-void onNextPopup(std::function<void(QMenu *)> step)
-{
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, step] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (menu)
-            step(menu);
-        // Whatever the step did, no menu stays open to hold the caller's loop.
-        while (QWidget *open = QApplication::activePopupWidget())
-            open->close();
-    });
-    timer->start(20);
-}
 
 void clickEntry(QMenu *menu, QAction *action)
 {

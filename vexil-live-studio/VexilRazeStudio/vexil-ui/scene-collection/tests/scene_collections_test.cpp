@@ -389,18 +389,7 @@ void hover(VEXSceneCollectionItem *row)
 // Chooses an entry of the next popup menu by its position.
 void chooseMenuEntry(int index)
 {
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, index] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (menu)
-            menu->actions().at(index)->trigger(), menu->close();
-    });
-    timer->start(20);
+    vex::test::onNextPopup([index](QMenu *menu) { menu->actions().at(index)->trigger(); });
 }
 
 } // namespace
