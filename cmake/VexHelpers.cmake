@@ -39,11 +39,38 @@ function(vex_add_shared_library target)
         LIBRARY_OUTPUT_DIRECTORY "${VEX_BUNDLE_LIB}"
         RUNTIME_OUTPUT_DIRECTORY "${VEX_BUNDLE_LIB}"
         INSTALL_RPATH "$ORIGIN"
-        CXX_VISIBILITY_PRESET default)
+        CXX_VISIBILITY_PRESET hidden)
     foreach(inc IN LISTS ARG_PUBLIC_INCLUDE)
         target_include_directories(${target} PUBLIC "${inc}")
     endforeach()
     vex_target_warnings(${target})
+endfunction()
+
+# vex_add_static_twin(<library>): <library>_static, a static library of the same sources,
+# include folders, definitions and links, for the library's own tests that call what the
+# shared library keeps hidden. Call it after the library's last setting.
+function(vex_add_static_twin library)
+    if(NOT VEX_BUILD_TESTS)
+        return()
+    endif()
+    set(twin ${library}_static)
+    get_target_property(sources ${library} SOURCES)
+    add_library(${twin} STATIC ${sources})
+    _vex_lib_name(${twin})
+    foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS LINK_LIBRARIES)
+        get_target_property(values ${library} ${property})
+        if(NOT values)
+            continue()
+        endif()
+        if(property STREQUAL INCLUDE_DIRECTORIES)
+            target_include_directories(${twin} PUBLIC ${values})
+        elseif(property STREQUAL COMPILE_DEFINITIONS)
+            target_compile_definitions(${twin} PUBLIC ${values})
+        else()
+            target_link_libraries(${twin} PUBLIC ${values})
+        endif()
+    endforeach()
+    vex_target_warnings(${twin})
 endfunction()
 
 # vex_add_program(<target> SOURCES ...)

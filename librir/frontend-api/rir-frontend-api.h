@@ -213,7 +213,7 @@ RIR_C_END
 
 /* The table the main program implements. Its slots follow RIR_FRONTEND_CALLBACK_LIST
  * exactly; derived tables append their own operations after the last one. */
-struct rir_frontend_callbacks
+struct EXPORT rir_frontend_callbacks
 {
     virtual ~rir_frontend_callbacks();
 

@@ -7,3 +7,9 @@
 #include "OMacCommonManager.h"
 #include "OMacManager.h"
 #include "OPercentEscapedStringFromString.h"
+
+#include "vex-hmacsigner-export.h"
+
+VEX_HMACSIGNER_BEGIN_EXPORTS
+
+VEX_HMACSIGNER_END_EXPORTS

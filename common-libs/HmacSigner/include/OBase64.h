@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include "vex-hmacsigner-export.h"
+
+VEX_HMACSIGNER_BEGIN_EXPORTS
+
 class OBase64
 {
 public:
@@ -14,3 +18,5 @@ public:
     // breaks). No bytes give an empty, non-null text; a null QByteArray gives null.
     static QString encode(const QByteArray &data);
 };
+
+VEX_HMACSIGNER_END_EXPORTS

@@ -11,6 +11,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include "vex-hmacsigner-export.h"
+
+VEX_HMACSIGNER_BEGIN_EXPORTS
+
 // The HMAC state: SHA-1 and a key. It is a plain value that every
 // digest copies before use, so one context signs any number of messages, from
 // any number of threads at once.
@@ -52,3 +56,5 @@ public:
     // non-null bytes.
     static QByteArray latin1Bytes(const QString &text);
 };
+
+VEX_HMACSIGNER_END_EXPORTS

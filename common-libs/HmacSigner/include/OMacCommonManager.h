@@ -5,6 +5,10 @@
 
 #include <QMetaObject>
 
+#include "vex-hmacsigner-export.h"
+
+VEX_HMACSIGNER_BEGIN_EXPORTS
+
 class OMacCommonManager
 {
     Q_GADGET
@@ -17,3 +21,5 @@ public:
     // getBundleClass: the stored reference, or OMacCommonManager's own when none is stored.
     static const QMetaObject *getBundleClass();
 };
+
+VEX_HMACSIGNER_END_EXPORTS

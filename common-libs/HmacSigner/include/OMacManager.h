@@ -21,6 +21,10 @@
 #include <atomic>
 #include <functional>
 
+#include "vex-hmacsigner-export.h"
+
+VEX_HMACSIGNER_BEGIN_EXPORTS
+
 class QNetworkAccessManager;
 class QThread;
 
@@ -98,3 +102,5 @@ private:
     QThread *m_thread = nullptr;
     std::atomic<QNetworkAccessManager *> m_session{nullptr};
 };
+
+VEX_HMACSIGNER_END_EXPORTS

@@ -6,6 +6,10 @@
 
 #include <list>
 
+#include "vex-assets-export.h"
+
+VEX_ASSETS_BEGIN_EXPORTS
+
 namespace vex::rsm {
 
 class IResourceManager;
@@ -85,3 +89,5 @@ public:
 };
 
 } // namespace vex::rsm
+
+VEX_ASSETS_END_EXPORTS

@@ -19,6 +19,10 @@
 #include <memory>
 #include <optional>
 
+#include "vex-assets-export.h"
+
+VEX_ASSETS_BEGIN_EXPORTS
+
 namespace vex::rsm {
 
 class UrlAndHowSave;
@@ -153,3 +157,5 @@ public:
 };
 
 } // namespace vex::rsm
+
+VEX_ASSETS_END_EXPORTS

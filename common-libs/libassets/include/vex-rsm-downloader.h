@@ -13,6 +13,10 @@
 #include <list>
 #include <memory>
 
+#include "vex-assets-export.h"
+
+VEX_ASSETS_BEGIN_EXPORTS
+
 namespace vex::rsm {
 
 using ResultFn = std::function<void(const DownloadResult &)>;
@@ -91,3 +95,5 @@ private:
 };
 
 } // namespace vex::rsm
+
+VEX_ASSETS_END_EXPORTS

@@ -9,6 +9,10 @@
 
 #include <functional>
 
+#include "vex-assets-export.h"
+
+VEX_ASSETS_BEGIN_EXPORTS
+
 namespace vex::rsm {
 
 template <typename R> using AnswerFn = std::function<void(R)>;
@@ -154,3 +158,5 @@ inline constexpr const char *DOWNLOAD_CATEGORY_GROUP = "downloadCategoryGroup/";
 inline constexpr const char *DOWNLOAD_CATEGORY_ITEM = "downloadCategoryItem/";
 
 } // namespace vex::rsm
+
+VEX_ASSETS_END_EXPORTS

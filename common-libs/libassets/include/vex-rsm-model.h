@@ -10,6 +10,10 @@
 
 #include <memory>
 
+#include "vex-assets-export.h"
+
+VEX_ASSETS_BEGIN_EXPORTS
+
 namespace vex::rsm {
 
 class CategoryImpl;
@@ -157,3 +161,5 @@ public:
 };
 
 } // namespace vex::rsm
+
+VEX_ASSETS_END_EXPORTS

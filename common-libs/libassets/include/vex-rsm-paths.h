@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include "vex-assets-export.h"
+
+VEX_ASSETS_BEGIN_EXPORTS
+
 namespace vex::rsm {
 
 // A path in the writable resources folder of the user's data folder.
@@ -28,3 +32,5 @@ bool isSafePathName(const QString &name);
 bool isSafeRelativePath(const QString &relative);
 
 } // namespace vex::rsm
+
+VEX_ASSETS_END_EXPORTS

@@ -8,6 +8,10 @@
 #include <list>
 #include <utility>
 
+#include "vex-assets-export.h"
+
+VEX_ASSETS_BEGIN_EXPORTS
+
 namespace vex::rsm {
 
 enum class State : qint32 { Initial = 0, Downloading = 1, Ok = 2, Failed = 3 };
@@ -42,3 +46,5 @@ const char *pathFromText(PathFrom from);
 inline constexpr const char *LOG_MODULE = "libasset";
 
 } // namespace vex::rsm
+
+VEX_ASSETS_END_EXPORTS

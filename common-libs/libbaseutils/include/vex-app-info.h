@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <string>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 // 1 the studio, 2 the camera-effects application, 0 unknown; decided once.
 int vex_product_type();
 // 1 VexilRazeStudio, 2 VexilLens, 3 VexilLogger, 4 VexilDaemon, 0 other; decided once.
@@ -55,3 +59,5 @@ QString vex_vexil_get_locale();
 QString vex_resolve_locale();
 
 const char *vex_bool_2_string(bool value);
+
+VEX_BASEUTILS_END_EXPORTS

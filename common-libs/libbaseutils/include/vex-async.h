@@ -20,6 +20,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 namespace vex {
 
 // Names one object by its live-object id and address.
@@ -266,3 +270,5 @@ template <typename T> vex::Application<T>::~Application()
 {
     vex_qapp_deconstruct();
 }
+
+VEX_BASEUTILS_END_EXPORTS

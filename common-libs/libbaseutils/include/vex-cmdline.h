@@ -10,6 +10,10 @@
 #include <optional>
 #include <utility>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 namespace shared_values {
 extern const QString errorContent;
 extern const QString errorTitle;
@@ -58,3 +62,5 @@ std::optional<int32_t> vex_cmdline_get_int32_arg(const QStringList &args, const 
 std::optional<uint32_t> vex_cmdline_get_uint32_arg(const QStringList &args, const QString &prefix);
 std::optional<int64_t> vex_cmdline_get_int64_arg(const QStringList &args, const QString &prefix);
 std::optional<uint64_t> vex_cmdline_get_uint64_arg(const QStringList &args, const QString &prefix);
+
+VEX_BASEUTILS_END_EXPORTS

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 class CrossProcessNotification : public QObject
 {
     Q_OBJECT
@@ -52,3 +56,5 @@ bool vex_request_lens_show_settings();
 // 0 a window is on screen, 1 it runs without one on screen, 2 it does not run.
 int vex_is_cam_window_visible();
 bool vex_active_cam_window();
+
+VEX_BASEUTILS_END_EXPORTS

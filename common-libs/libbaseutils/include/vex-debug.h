@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 // Whether the process (-1: the calling one) is traced. Asked once per argument
 // and remembered; an unanswerable query counts as not traced.
 bool vex_is_debugger_present(int32_t processId);
@@ -46,3 +50,5 @@ void vex_env_add_path(const QString &folder);
 // In list order, so the last element ends up first.
 void vex_env_add_paths(const QList<QByteArray> &folders);
 void vex_env_add_paths(const QList<QString> &folders);
+
+VEX_BASEUTILS_END_EXPORTS

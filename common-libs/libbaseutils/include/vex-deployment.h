@@ -8,6 +8,10 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 // The path of the deployment settings file in use.
 QString vex_deployment_file_path();
 
@@ -20,3 +24,5 @@ QString vex_deployment_value(const QString &dottedPath);
 
 // Drops the cached settings so the next call reads the file again.
 void vex_deployment_reload();
+
+VEX_BASEUTILS_END_EXPORTS

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 struct vex_cpu_info
 {
     std::string name;
@@ -65,3 +69,5 @@ std::string vex_print_monitors_info(const std::vector<vex_monitor_info> &monitor
 bool vex_parse_model_identifier(const std::string &identifier, std::string &name, int &major, int &minor);
 // "AMD", "Apple", "NVidia", "Broadcom", "Qualcomm", "Intel" or "Unknown".
 std::string vex_convert_vendor_id(uint32_t vendorId);
+
+VEX_BASEUTILS_END_EXPORTS

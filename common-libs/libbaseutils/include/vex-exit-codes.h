@@ -6,6 +6,10 @@
 #include <QObject>
 #include <QString>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 class VEXCode
 {
     Q_GADGET
@@ -47,3 +51,5 @@ QString vex_get_init_exit_code_str(VEXCode::init_exception_code code);
 // Whether the exit-watch daemon starts the program again: not after a normal
 // exit (0), a kill (9), a start-up failure or a run-time time-out (101-199).
 bool vex_is_repull_exit_code(int code);
+
+VEX_BASEUTILS_END_EXPORTS

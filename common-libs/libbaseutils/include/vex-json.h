@@ -20,6 +20,10 @@
 
 #include <optional>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 // One step of a typed key path: an object key, or "[]" with an index into an
 // array (-2 every element, -1 the last, 0..size-1 that element).
 struct vex_attr_name_t
@@ -84,3 +88,5 @@ std::optional<QVariant> vex_get_attr(const QHash<QString, QVariant> &hash, const
                                      qint64 count = -1);
 std::optional<QVariant> vex_get_attr(const QMap<QString, QVariant> &map, const QStringList &keys, qint64 start = 0,
                                      qint64 count = -1);
+
+VEX_BASEUTILS_END_EXPORTS

@@ -7,6 +7,10 @@
 #include <list>
 #include <utility>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 // Ordered key/value fields of a log line, borrowed for the duration of a call.
 using vex_log_fields_t = std::list<std::pair<const char *, const char *>>;
 
@@ -48,3 +52,5 @@ vex_logex_cb_t logex_cb();
 #define VEX_UTIL_WARN(module, fmt, ...) VEX_UTIL_LOG_(log_warn_cb, module, fmt __VA_OPT__(, ) __VA_ARGS__)
 #define VEX_UTIL_INFO(module, fmt, ...) VEX_UTIL_LOG_(log_info_cb, module, fmt __VA_OPT__(, ) __VA_ARGS__)
 #define VEX_UTIL_DEBUG(module, fmt, ...) VEX_UTIL_LOG_(log_debug_cb, module, fmt __VA_OPT__(, ) __VA_ARGS__)
+
+VEX_BASEUTILS_END_EXPORTS

@@ -18,6 +18,10 @@
 #include <cstdint>
 #include <string>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 // Operating-system version of the running system.
 struct vex_mac_os_version_t
 {
@@ -195,3 +199,5 @@ public:
 // The bundle of the running program: $VEX_BUNDLE_DIR when set (tests run
 // outside the bundle), else the parent of the executable's folder.
 QString vex_bundle_dir_of_process();
+
+VEX_BASEUTILS_END_EXPORTS

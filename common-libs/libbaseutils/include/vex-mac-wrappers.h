@@ -11,6 +11,10 @@
 
 #include <string>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 vex_mac_os_version_t vex_get_mac_systerm_ver();
 // Refuses archives with absolute entries, ".." or links, saying why in `error`;
 // existing files are replaced. Files get the archive's permission bits under
@@ -60,3 +64,5 @@ bool vex_show_in_graphical_shell(const QString &path);
 int vex_get_platform_window_height_by_windows_height(int height);
 // The platform layer built here is the macOS layer's interface.
 bool vex_is_os_sys_macos();
+
+VEX_BASEUTILS_END_EXPORTS

@@ -13,6 +13,10 @@
 #include <functional>
 #include <memory>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 // What one look at the machine's network path found.
 struct VexNetworkPath
 {
@@ -105,3 +109,5 @@ QString vex_get_local_hostname();
 bool vex_check_local_host();
 // Whether an IPv4 text lies in the ranges treated as the internal network.
 bool vex_is_internal_address(const QString &address);
+
+VEX_BASEUTILS_END_EXPORTS

@@ -13,6 +13,10 @@
 #include <functional>
 #include <optional>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 // The user's base folders (XDG on Linux). Relative XDG values are ignored.
 enum class VexUserFolder {
     Config,  // $XDG_CONFIG_HOME or ~/.config: the user's application-support folder
@@ -82,3 +86,5 @@ const wchar_t *vex_get_path_file_name(const wchar_t *path);
 QString vex_get_path_file_name(const QString &path);
 QString vex_get_path_file_suffix(const QString &path);
 QString vex_remove_path_file_name(const QString &path);
+
+VEX_BASEUTILS_END_EXPORTS

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 namespace vex::performance {
 
 struct StatsKey
@@ -169,3 +173,5 @@ public:
 };
 
 } // namespace vex::performance
+
+VEX_BASEUTILS_END_EXPORTS

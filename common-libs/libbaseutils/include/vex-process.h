@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 struct vex_process_t;
 
 // Starts the program with exactly these arguments. A program outside the
@@ -59,3 +63,5 @@ bool vex_is_valid_process_id(uint32_t processId);
 using vex_process_started_cb_t = void (*)(void *context, bool success, int processId);
 void vex_mac_create_process_with_not_inherit(const QString &program, const QList<QString> &arguments, void *context,
                                              vex_process_started_cb_t callback);
+
+VEX_BASEUTILS_END_EXPORTS

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 class QObject;
 
 using vex_object_valid_fn_t = std::function<bool(const QObject *)>;
@@ -42,3 +46,5 @@ QVariant vex_call_object_getter(const QObject *object, const QByteArray &name);
 bool vex_add_object_setter(const QObject *object, const QByteArray &name, const vex_object_setter_t &setter);
 void vex_remove_object_setter(const QObject *object, const QByteArray &name);
 void vex_call_object_setter(const QObject *object, const QByteArray &name, const QVariant &value);
+
+VEX_BASEUTILS_END_EXPORTS

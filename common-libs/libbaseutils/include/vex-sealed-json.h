@@ -17,6 +17,10 @@
 
 #include "vex-json.h"
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 // The digest of a sealed file's content at a time stamp, as lowercase hex.
 QByteArray vex_sealed_json_digest(qint64 timestamp, const QJsonDocument &content);
 
@@ -30,3 +34,5 @@ VEX_SEALED_JSON_OPS(QList<QVariant>)
 VEX_SEALED_JSON_OPS(vex_variant_map_t)
 VEX_SEALED_JSON_OPS(vex_variant_hash_t)
 #undef VEX_SEALED_JSON_OPS
+
+VEX_BASEUTILS_END_EXPORTS

@@ -12,6 +12,10 @@
 
 #include <QString>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 namespace vex::shm {
 
 class NamedSegment
@@ -65,3 +69,5 @@ private:
 };
 
 } // namespace vex::shm
+
+VEX_BASEUTILS_END_EXPORTS

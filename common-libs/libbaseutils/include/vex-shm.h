@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 struct vex_shm_t;
 struct vex_shm_base_t;
 
@@ -80,3 +84,5 @@ int vex_shm_base_read(vex_shm_base_t *shm, void *destination, int size);
 
 // Writes value, as a data-stream text, to the start of the existing segment key.
 bool vex_set_temp_sharememory(const QString &key, const QString &value);
+
+VEX_BASEUTILS_END_EXPORTS

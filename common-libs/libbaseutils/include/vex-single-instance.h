@@ -10,6 +10,10 @@
 
 #include <memory>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 class QLocalServer;
 class QLockFile;
 
@@ -50,3 +54,5 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };
+
+VEX_BASEUTILS_END_EXPORTS

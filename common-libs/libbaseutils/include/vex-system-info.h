@@ -8,6 +8,10 @@
 
 #include "vex-mac-api.h"
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 enum vex_language_t : int {
     VEX_LANGUAGE_ZH_CN = 0,
     VEX_LANGUAGE_ZH_TW,
@@ -27,3 +31,5 @@ QString vex_get_os_language(vex_language_t language);
 
 // The URL signed with the key by the URL-signing library; empty when it gives nothing.
 QUrl vex_mac_hmac_url(const QUrl &url, const QByteArray &key);
+
+VEX_BASEUTILS_END_EXPORTS

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 // The link that heads every queued message. The queue only links and unlinks
 // messages; whoever pops one owns it.
 struct vex_list_t
@@ -58,3 +62,5 @@ bool vex_sem_try_acquire(vex_sem_t *sem);
 uint32_t vex_current_thread_id();
 void vex_sleep(unsigned seconds);
 void vex_sleep_ms(unsigned milliseconds);
+
+VEX_BASEUTILS_END_EXPORTS

@@ -16,6 +16,10 @@
 #include <functional>
 #include <optional>
 
+#include "vex-baseutils-export.h"
+
+VEX_BASEUTILS_BEGIN_EXPORTS
+
 // One entry of the stack that evaluates a version condition.
 struct Condition
 {
@@ -91,3 +95,5 @@ QString vex_datetime_to_string(const vex_datetime_t &dt);
 time_t vex_datetime_to_time_t(const vex_datetime_t &dt);
 
 QMap<QString, QString> vex_parse(const QString &text, const QRegularExpression &separator);
+
+VEX_BASEUTILS_END_EXPORTS

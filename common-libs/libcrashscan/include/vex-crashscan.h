@@ -18,6 +18,10 @@
 #include <set>
 #include <string>
 
+#include "vex-crashscan-export.h"
+
+VEX_CRASHSCAN_BEGIN_EXPORTS
+
 namespace vex {
 
 using CrashExitCallback = std::function<void(const std::string &, const std::string &)>;
@@ -166,3 +170,5 @@ void mac_get_latest_dump_data(const vex::ProcessInfo &info, std::string &report_
 bool mac_send_data(const std::string &body, std::string *error = nullptr);
 // Removes the given report file and the on-demand report of the description.
 bool mac_remove_crash_logs(const vex::ProcessInfo &info, const std::string &report_file);
+
+VEX_CRASHSCAN_END_EXPORTS

@@ -26,6 +26,10 @@
 #include <string>
 #include <utility>
 
+#include "vex-logging-export.h"
+
+VEX_LOGGING_BEGIN_EXPORTS
+
 #if defined(__GNUC__) || defined(__clang__)
 #define VEX_LOG_PRINTF(format_index, first_arg) __attribute__((format(printf, format_index, first_arg)))
 #else
@@ -166,3 +170,5 @@ QList<uint32_t> vex_get_logger_pids();
               fmt __VA_OPT__(, ) __VA_ARGS__)
 
 #define VEX_UI_STEP(module, control, action) vex_ui_step(false, module, control, action, __FILE__, __LINE__)
+
+VEX_LOGGING_END_EXPORTS

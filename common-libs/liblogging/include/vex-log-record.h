@@ -20,6 +20,10 @@
 #include <map>
 #include <string>
 
+#include "vex-logging-export.h"
+
+VEX_LOGGING_BEGIN_EXPORTS
+
 namespace vex::log {
 
 constexpr int32_t kRecordQuit = 1;
@@ -120,3 +124,5 @@ QByteArray datetime_to_string(const RecordTime &time);
 bool is_plain_name(const QString &name);
 
 } // namespace vex::log
+
+VEX_LOGGING_END_EXPORTS

@@ -11,3 +11,9 @@
 #include "vex-http-requests.h"
 #include "vex-http-types.h"
 #include "vex-http-worker.h"
+
+#include "vex-netclient-export.h"
+
+VEX_NETCLIENT_BEGIN_EXPORTS
+
+VEX_NETCLIENT_END_EXPORTS

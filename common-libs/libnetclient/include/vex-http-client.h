@@ -16,6 +16,10 @@
 #include <atomic>
 #include <set>
 
+#include "vex-netclient-export.h"
+
+VEX_NETCLIENT_BEGIN_EXPORTS
+
 namespace vex::http {
 
 class Proxy : public QObject
@@ -115,3 +119,5 @@ void setWorkerGroupShareCount(const QString &group, int count);
 void setCleanupHardLimit(int ms);
 
 } // namespace vex::http
+
+VEX_NETCLIENT_END_EXPORTS

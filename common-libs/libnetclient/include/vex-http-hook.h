@@ -13,6 +13,10 @@
 
 #include <optional>
 
+#include "vex-netclient-export.h"
+
+VEX_NETCLIENT_BEGIN_EXPORTS
+
 namespace vex::http {
 
 class IReplyHook
@@ -87,3 +91,5 @@ void monitor(const QString &name, const MonitorFn &monitor);
 void unmonitor(const QString &name);
 
 } // namespace vex::http
+
+VEX_NETCLIENT_END_EXPORTS

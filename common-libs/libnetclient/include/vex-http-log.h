@@ -11,6 +11,10 @@
 
 #include <utility>
 
+#include "vex-netclient-export.h"
+
+VEX_NETCLIENT_BEGIN_EXPORTS
+
 namespace vex::http {
 
 std::pair<QString, bool> getMaskingUrl(const MaskFn &mask, const QString &url);
@@ -30,3 +34,5 @@ QString maskSecrets(const QString &text);
 QByteArray maskHeaderValue(const QByteArray &name, const QByteArray &value);
 
 } // namespace vex::http
+
+VEX_NETCLIENT_END_EXPORTS

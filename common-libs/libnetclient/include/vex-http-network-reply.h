@@ -14,6 +14,10 @@
 
 #include <optional>
 
+#include "vex-netclient-export.h"
+
+VEX_NETCLIENT_BEGIN_EXPORTS
+
 namespace vex::http {
 
 // A manager of the client; emits readyToClose when a thread the client does
@@ -85,3 +89,5 @@ template <typename T> std::shared_ptr<T> makeQtShared(T *object)
 }
 
 } // namespace vex::http
+
+VEX_NETCLIENT_END_EXPORTS

@@ -15,6 +15,10 @@
 
 #include <optional>
 
+#include "vex-netclient-export.h"
+
+VEX_NETCLIENT_BEGIN_EXPORTS
+
 namespace vex::http {
 
 class RepliesImpl;
@@ -153,3 +157,5 @@ private:
 bool checkResult(const Reply &reply);
 
 } // namespace vex::http
+
+VEX_NETCLIENT_END_EXPORTS

@@ -22,6 +22,10 @@
 #include <optional>
 #include <string>
 
+#include "vex-netclient-export.h"
+
+VEX_NETCLIENT_BEGIN_EXPORTS
+
 class QHttpMultiPart;
 class QThread;
 
@@ -271,3 +275,5 @@ QString contentType2Suffix(const QString &contentType);
 QString suffix2ContentType(const QString &suffix);
 
 } // namespace vex::http
+
+VEX_NETCLIENT_END_EXPORTS

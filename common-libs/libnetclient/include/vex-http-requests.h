@@ -5,6 +5,10 @@
 #include "vex-http-reply.h"
 #include "vex-http-request.h"
 
+#include "vex-netclient-export.h"
+
+VEX_NETCLIENT_BEGIN_EXPORTS
+
 namespace vex::http {
 
 using RepliesFn = std::function<void(const Replies &)>;
@@ -114,3 +118,5 @@ private:
 void requests(const Requests &requests);
 
 } // namespace vex::http
+
+VEX_NETCLIENT_END_EXPORTS

@@ -15,6 +15,10 @@
 #include <functional>
 #include <memory>
 
+#include "vex-netclient-export.h"
+
+VEX_NETCLIENT_BEGIN_EXPORTS
+
 class QJsonParseError;
 class QNetworkRequest;
 
@@ -66,3 +70,5 @@ using ReplyArrayFn = std::function<void(const Reply &, const QJsonArray &)>;
 using ReplyObjectFn = std::function<void(const Reply &, const QJsonObject &)>;
 
 } // namespace vex::http
+
+VEX_NETCLIENT_END_EXPORTS

@@ -14,6 +14,10 @@
 
 #include <functional>
 
+#include "vex-netclient-export.h"
+
+VEX_NETCLIENT_BEGIN_EXPORTS
+
 namespace vex::http {
 
 class Worker : public QThread
@@ -59,3 +63,5 @@ public:
 };
 
 } // namespace vex::http
+
+VEX_NETCLIENT_END_EXPORTS

@@ -2,6 +2,7 @@
 
 #include "net-log.h"
 #include "vex-http-client.h"
+#include "vex-http-hook.h"
 
 #include <vex-async.h>
 

@@ -23,6 +23,10 @@
 #include <functional>
 #include <memory>
 
+#include "vex-procchannel-export.h"
+
+VEX_PROCCHANNEL_BEGIN_EXPORTS
+
 namespace vex::ipc::mainproc {
 
 enum class CloseWay {
@@ -125,3 +129,5 @@ void waitAll(int timeoutMs);
 void shutdown();
 
 } // namespace vex::ipc::mainproc
+
+VEX_PROCCHANNEL_END_EXPORTS

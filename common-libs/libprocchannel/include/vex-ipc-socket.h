@@ -19,6 +19,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "vex-procchannel-export.h"
+
+VEX_PROCCHANNEL_BEGIN_EXPORTS
+
 namespace vex::ipc {
 
 enum MsgType : int {
@@ -113,3 +117,5 @@ private:
 };
 
 } // namespace vex::ipc
+
+VEX_PROCCHANNEL_END_EXPORTS

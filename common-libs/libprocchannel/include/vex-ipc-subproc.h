@@ -17,6 +17,10 @@
 #include <functional>
 #include <memory>
 
+#include "vex-procchannel-export.h"
+
+VEX_PROCCHANNEL_BEGIN_EXPORTS
+
 namespace vex::ipc::subproc {
 
 class Subproc;
@@ -82,3 +86,5 @@ Subproc init(const Params &params);
 void cleanup();
 
 } // namespace vex::ipc::subproc
+
+VEX_PROCCHANNEL_END_EXPORTS

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+#include "vex-procchannel-export.h"
+
+VEX_PROCCHANNEL_BEGIN_EXPORTS
+
 namespace vex::ipc {
 
 enum class Event {
@@ -51,3 +55,5 @@ using EventParams = QHash<QString, QVariant>;
 const char *vex_ipc_event_name(Event event);
 
 } // namespace vex::ipc
+
+VEX_PROCCHANNEL_END_EXPORTS

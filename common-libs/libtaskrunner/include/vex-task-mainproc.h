@@ -17,6 +17,10 @@
 #include <functional>
 #include <memory>
 
+#include "vex-taskrunner-export.h"
+
+VEX_TASKRUNNER_BEGIN_EXPORTS
+
 namespace vex::task::mainproc {
 
 enum class State {
@@ -91,3 +95,5 @@ void wait(int timeoutMs);
 void shutdown();
 
 } // namespace vex::task::mainproc
+
+VEX_TASKRUNNER_END_EXPORTS

@@ -15,6 +15,10 @@
 #include <functional>
 #include <memory>
 
+#include "vex-taskrunner-export.h"
+
+VEX_TASKRUNNER_BEGIN_EXPORTS
+
 namespace vex::task::subproc {
 
 class Task;
@@ -77,3 +81,5 @@ private:
 Task init(const Params &params);
 
 } // namespace vex::task::subproc
+
+VEX_TASKRUNNER_END_EXPORTS

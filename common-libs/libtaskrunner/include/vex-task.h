@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "vex-taskrunner-export.h"
+
+VEX_TASKRUNNER_BEGIN_EXPORTS
+
 namespace vex::task {
 
 enum class Event {
@@ -35,3 +39,5 @@ vex::ipc::mainproc::CloseWay getCloseWay(const QJsonObject &object, const QStrin
                                          vex::ipc::mainproc::CloseWay defaultValue);
 
 } // namespace vex::task
+
+VEX_TASKRUNNER_END_EXPORTS

@@ -10,6 +10,10 @@
 #include <QNetworkCookie>
 #include <QString>
 
+#include "vex-webview-export.h"
+
+VEX_WEBVIEW_BEGIN_EXPORTS
+
 class QCefCookieManager;
 class VEXQCef;
 
@@ -57,3 +61,5 @@ QNetworkCookie toNetworkCookie(const Cookie &cookie);
 QList<QNetworkCookie> toNetworkCookieList(const QList<Cookie> &cookies);
 
 } // namespace vex::browser
+
+VEX_WEBVIEW_END_EXPORTS

@@ -18,6 +18,10 @@
 #include <memory>
 #include <optional>
 
+#include "vex-webview-export.h"
+
+VEX_WEBVIEW_BEGIN_EXPORTS
+
 namespace vex::browser {
 
 class Browser;
@@ -101,3 +105,5 @@ private:
 };
 
 } // namespace vex::browser
+
+VEX_WEBVIEW_END_EXPORTS

@@ -15,6 +15,10 @@
 
 #include <functional>
 
+#include "vex-webview-export.h"
+
+VEX_WEBVIEW_BEGIN_EXPORTS
+
 namespace vex::browser {
 
 using CookiesCallback = std::function<void(const QList<Cookie> &)>;
@@ -82,3 +86,5 @@ BrowserDialog *newBrowserDialog(const Params &params);
 int openBrowser(const Params &params);
 
 } // namespace vex::browser
+
+VEX_WEBVIEW_END_EXPORTS

@@ -18,6 +18,10 @@
 #include <functional>
 #include <optional>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -269,3 +273,5 @@ private:
     QHBoxLayout *m_horizontalLayout = nullptr;
     VEXDialogButtonBox *m_buttonBox = nullptr;
 };
+
+VEX_WIDGETS_END_EXPORTS

@@ -6,6 +6,10 @@
 #include "VEXElideText.h"
 #include "VEXIndicatorButton.h"
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXCheckBox : public VEXIndicatorButton
 {
     Q_OBJECT
@@ -44,3 +48,5 @@ public:
     using VEXElideText::VEXElideText;
     ~VEXElideCheckBox() override;
 };
+
+VEX_WIDGETS_END_EXPORTS

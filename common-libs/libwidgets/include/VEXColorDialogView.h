@@ -6,6 +6,10 @@
 
 #include <QColorDialog>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXColorDialogView;
 
 class VEXColorDialogImpl : public QColorDialog
@@ -55,3 +59,5 @@ signals:
 private:
     VEXColorDialogImpl *m_colorDialog = nullptr;
 };
+
+VEX_WIDGETS_END_EXPORTS

@@ -5,6 +5,10 @@
 
 #include <QLabel>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXCombinedLabel : public QLabel
 {
     Q_OBJECT
@@ -67,3 +71,5 @@ private:
     int m_offset = 0;
     QString m_scrollText;
 };
+
+VEX_WIDGETS_END_EXPORTS

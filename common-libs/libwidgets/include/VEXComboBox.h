@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QListView>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXComboBoxListView;
 
 class VEXComboBox : public QComboBox
@@ -86,3 +90,5 @@ private:
     VEXComboBoxListView *m_view = nullptr;
     int m_width = 0;
 };
+
+VEX_WIDGETS_END_EXPORTS

@@ -5,6 +5,10 @@
 #include <QFrame>
 #include <QScrollBar>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -53,3 +57,5 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 };
+
+VEX_WIDGETS_END_EXPORTS

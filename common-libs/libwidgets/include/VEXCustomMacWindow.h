@@ -13,6 +13,10 @@
 
 #include <optional>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXCustomMacWindow
 {
 public:
@@ -107,3 +111,5 @@ bool sendVexilActiveSignal();
 QString vexilActiveSignalName();
 
 } // namespace vex::mac
+
+VEX_WIDGETS_END_EXPORTS

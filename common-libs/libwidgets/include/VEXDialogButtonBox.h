@@ -9,6 +9,10 @@
 
 #include <functional>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QAbstractButton;
 class QHBoxLayout;
 class QPushButton;
@@ -80,3 +84,5 @@ private:
     int m_layoutPolicy = 0;
     bool m_centerButtons = false;
 };
+
+VEX_WIDGETS_END_EXPORTS

@@ -9,6 +9,10 @@
 
 #include <QDialog>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXDialogView : public VEXToplevelView<QDialog>
 {
     Q_OBJECT
@@ -67,3 +71,5 @@ private:
     std::function<bool(QCloseEvent *)> m_closeEventCallback;
     DialogInfo m_dialogInfo;
 };
+
+VEX_WIDGETS_END_EXPORTS

@@ -14,6 +14,10 @@
 
 #include <memory>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QAction;
 class QHBoxLayout;
 class QLabel;
@@ -154,3 +158,5 @@ private:
     std::shared_ptr<QTimer> m_delayReleaseTimer;
     QTimer m_movingTimer;
 };
+
+VEX_WIDGETS_END_EXPORTS

@@ -9,6 +9,10 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QPushButton;
 class QToolButton;
 
@@ -83,3 +87,5 @@ public:
 protected:
     void wheelEvent(QWheelEvent *event) override;
 };
+
+VEX_WIDGETS_END_EXPORTS

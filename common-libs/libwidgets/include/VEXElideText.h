@@ -8,6 +8,10 @@
 #include <QSize>
 #include <QString>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QWidget;
 
 template <typename Button, int Reserved> class VEXElideText : public Button
@@ -54,3 +58,5 @@ protected:
 private:
     QString m_fullText;
 };
+
+VEX_WIDGETS_END_EXPORTS

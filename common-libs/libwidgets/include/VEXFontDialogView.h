@@ -6,6 +6,10 @@
 
 #include <QFontDialog>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXFontDialogView;
 
 class VEXFontDialogImpl : public QFontDialog
@@ -48,3 +52,5 @@ signals:
 private:
     VEXFontDialogImpl *m_fontDialog = nullptr;
 };
+
+VEX_WIDGETS_END_EXPORTS

@@ -8,6 +8,10 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXIconButton : public QPushButton
 {
     Q_OBJECT
@@ -93,3 +97,5 @@ private:
     bool m_checked = false;
     int m_state = 0;
 };
+
+VEX_WIDGETS_END_EXPORTS

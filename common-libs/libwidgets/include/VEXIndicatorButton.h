@@ -7,6 +7,10 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QHBoxLayout;
 class QLabel;
 
@@ -71,3 +75,5 @@ private:
     bool m_hovered = false;
     bool m_pressed = false;
 };
+
+VEX_WIDGETS_END_EXPORTS

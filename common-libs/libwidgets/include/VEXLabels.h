@@ -4,6 +4,10 @@
 
 #include <QLabel>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXElideLabel : public QLabel
 {
     Q_OBJECT
@@ -93,3 +97,5 @@ protected:
 private:
     bool m_handleTooltip = true;
 };
+
+VEX_WIDGETS_END_EXPORTS

@@ -13,6 +13,10 @@
 #include <memory>
 #include <optional>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QLabel;
 class QSvgRenderer;
 
@@ -94,3 +98,5 @@ private:
     QLabel *m_label = nullptr;
     VEXLoadingView *m_loadingView = nullptr;
 };
+
+VEX_WIDGETS_END_EXPORTS

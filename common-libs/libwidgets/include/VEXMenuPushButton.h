@@ -6,6 +6,10 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXMenuPushButton : public QPushButton
 {
     Q_OBJECT
@@ -79,3 +83,5 @@ signals:
 protected:
     bool event(QEvent *event) override;
 };
+
+VEX_WIDGETS_END_EXPORTS

@@ -9,6 +9,10 @@
 #include <QTime>
 #include <QTimer>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QSpacerItem;
 
 class VEXImageTextButton : public QPushButton
@@ -103,3 +107,5 @@ class VEXCategoryButton : public QPushButton
 public:
     explicit VEXCategoryButton(QWidget *parent = nullptr);
 };
+
+VEX_WIDGETS_END_EXPORTS

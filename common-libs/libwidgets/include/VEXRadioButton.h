@@ -9,6 +9,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXRadioButton;
 
 class VEXRadioButtonGroup : public QObject
@@ -78,3 +82,5 @@ public:
     using VEXElideText::VEXElideText;
     ~VEXElideRadioButton() override;
 };
+
+VEX_WIDGETS_END_EXPORTS

@@ -10,6 +10,10 @@
 
 #include <functional>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QCloseEvent;
 class QEvent;
 class QKeyEvent;
@@ -324,3 +328,5 @@ int titledView_visibleButtonWidth(QWidget *w);
     {                                                                                                                  \
         m_closeEventCallback = callback;                                                                               \
     }
+
+VEX_WIDGETS_END_EXPORTS

@@ -18,6 +18,10 @@
 #include <functional>
 #include <utility>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXCustomMacWindow;
 class VEXToplevelWidget;
 class QWindowStateChangeEvent;
@@ -257,3 +261,5 @@ protected:
         return this->QWidget::nativeEvent(eventType, message, result);
     }
 };
+
+VEX_WIDGETS_END_EXPORTS

@@ -9,6 +9,13 @@
 #include <QPointer>
 #include <QProxyStyle>
 
+// vex::Application: the utility library's start hooks after the Qt application, its stop hooks before it goes.
+#include <vex-async.h>
+
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 namespace vex::ui {
 
 // The utility library's start and stop hook lists.
@@ -16,9 +23,6 @@ void runAppStartHooks();
 void runAppStopHooks();
 
 } // namespace vex::ui
-
-// vex::Application: the utility library's start hooks after the Qt application, its stop hooks before it goes.
-#include <vex-async.h>
 
 class VEXUiApp : public vex::Application<QApplication>
 {
@@ -81,3 +85,5 @@ public:
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
 };
+
+VEX_WIDGETS_END_EXPORTS

@@ -8,6 +8,10 @@
 
 #include <QWidget>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXWindow : public VEXToplevelView<QWidget>
 {
     Q_OBJECT
@@ -43,3 +47,5 @@ private:
     VEXTitledViewData m_d;
     std::function<bool(QCloseEvent *)> m_closeEventCallback;
 };
+
+VEX_WIDGETS_END_EXPORTS

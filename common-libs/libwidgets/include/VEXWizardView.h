@@ -8,6 +8,10 @@
 
 #include <QWizard>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class VEXWizardView;
 
 class VEXWizard
@@ -100,3 +104,5 @@ signals:
 private:
     VEXWizardImpl *m_wizard = nullptr;
 };
+
+VEX_WIDGETS_END_EXPORTS

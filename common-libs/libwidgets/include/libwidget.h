@@ -9,3 +9,9 @@
 #include "vex-ui-pixmap.h"
 #include "vex-ui-step.h"
 #include "vex-ui-text.h"
+
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
+VEX_WIDGETS_END_EXPORTS

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QWidget;
 
 QString vex_load_css(const QStringList &names);
@@ -21,3 +25,5 @@ void vex_flush_style_if_visible(QWidget *widget, const char *property, const QVa
 // depth -1 reaches the whole subtree; 0 flushes the widget and its direct children only.
 void vex_flush_style_recursive(QWidget *widget, int depth = -1);
 void vex_flush_style_recursive(QWidget *widget, const char *property, const QVariant &value, int depth = -1);
+
+VEX_WIDGETS_END_EXPORTS

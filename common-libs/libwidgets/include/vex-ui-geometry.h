@@ -6,6 +6,10 @@
 #include <QMessageBox>
 #include <QRect>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QWidget;
 
 bool vex_is_visible_in_some_screen(const QRect &rect);
@@ -17,3 +21,5 @@ QDialogButtonBox::StandardButton vex_to_standard_button(QMessageBox::StandardBut
 QMessageBox::StandardButton vex_to_standard_button(QDialogButtonBox::StandardButton button);
 QFlags<QDialogButtonBox::StandardButton> vex_to_standard_buttons(QFlags<QMessageBox::StandardButton> buttons);
 QFlags<QMessageBox::StandardButton> vex_to_standard_buttons(QFlags<QDialogButtonBox::StandardButton> buttons);
+
+VEX_WIDGETS_END_EXPORTS

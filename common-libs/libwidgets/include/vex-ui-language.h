@@ -7,6 +7,10 @@
 #include <QString>
 #include <QTranslator>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class Translator : public QTranslator
 {
     Q_OBJECT
@@ -33,3 +37,5 @@ QHash<QByteArray, QByteArray> vex_load_language_values_utf8(const QString &dir, 
 const QByteArray &vex_translate_language_utf8(QHash<QByteArray, QByteArray> &table, const QByteArray &key);
 Translator *vex_load_language_translator(const QString &dir, const QString &language, const QString &defaultLanguage);
 void vex_load_language(const QString &dir, const QString &language, const QString &defaultLanguage);
+
+VEX_WIDGETS_END_EXPORTS

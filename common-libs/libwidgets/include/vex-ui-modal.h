@@ -8,6 +8,10 @@
 
 #include <functional>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QDialog;
 class QMenu;
 
@@ -54,3 +58,5 @@ public:
 };
 
 } // namespace vex
+
+VEX_WIDGETS_END_EXPORTS

@@ -9,6 +9,10 @@
 #include <QSize>
 #include <QString>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QSvgRenderer;
 
 // Colour as 0xAABBGGRR in the low 32 bits.
@@ -22,3 +26,5 @@ void vex_shared_get_cube_pix(QPixmap &pixmap);
 void vex_shared_circle_mask_image(QPixmap &pixmap);
 QPixmap vex_load_thumbnail(const QString &path);
 QImage vex_make_overlay(const QRect &rect, int xRadius, int yRadius, const QColor &color);
+
+VEX_WIDGETS_END_EXPORTS

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 struct vex_process_t;
 
 enum class Progress : int {
@@ -31,3 +35,5 @@ QString vex_get_process_code_str(Progress code, bool next);
 vex_process_t *vex_create_loading_app(const QString &session, const QString &subSession);
 // Ends the loading window with exit code 0 and frees the handle; null does nothing.
 void vex_destory_loading_app(vex_process_t *process);
+
+VEX_WIDGETS_END_EXPORTS

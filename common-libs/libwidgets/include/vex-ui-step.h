@@ -9,6 +9,10 @@
 
 #include <functional>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 using vex_uistep_getter_t = std::function<QVariant()>;
 
 void vex_button_uistep_custom(QObject *object, const QString &signal, const QString &moduleName,
@@ -46,3 +50,5 @@ void vex_control_uistep_custom(QObject *object, const QString &signal, const QSt
 // The control path the recorder logs for a widget: classes and object names up to its top-level view.
 QString vex_uistep_control_text(QObject *sender, const QString &fullName, const QString &controls,
                                 const QString &additional);
+
+VEX_WIDGETS_END_EXPORTS

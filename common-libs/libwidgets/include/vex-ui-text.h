@@ -6,6 +6,10 @@
 #include <QSize>
 #include <QString>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 class QLabel;
 
 QString vex_get_orignal_text(const QString &text);
@@ -14,3 +18,5 @@ QString vex_get_elided_text(const QString &text, const QFont &font, const QSize 
 // Shows text elided in label and keeps it elided while the label is resized.
 void vex_elided_text(QLabel *label, const QString &text, bool showTooltip);
 void vex_elided_text(QLabel *label, bool showTooltip);
+
+VEX_WIDGETS_END_EXPORTS

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "vex-widgets-export.h"
+
+VEX_WIDGETS_BEGIN_EXPORTS
+
 namespace channel_data {
 
 extern const char *const SHARE_URL_KEY;
@@ -204,3 +208,5 @@ extern const QString g_context;
 extern const QString g_taskName;
 
 } // namespace channel_transactions_keys
+
+VEX_WIDGETS_END_EXPORTS

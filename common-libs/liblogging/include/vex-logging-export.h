@@ -1,0 +1,7 @@
+#pragma once
+// The library builds with hidden visibility: what its public headers declare
+// between VEX_LOGGING_BEGIN_EXPORTS and VEX_LOGGING_END_EXPORTS is its interface,
+// everything else stays inside.
+#define VEX_LOGGING_EXPORT __attribute__((visibility("default")))
+#define VEX_LOGGING_BEGIN_EXPORTS _Pragma("GCC visibility push(default)")
+#define VEX_LOGGING_END_EXPORTS _Pragma("GCC visibility pop")
