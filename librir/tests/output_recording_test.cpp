@@ -16,6 +16,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <vector>
 
 using namespace output_test;
 
@@ -396,6 +400,126 @@ TEST_F(Recording, KilledOrFullRecordingsAreReadableUpToWhereTheyStopped)
         EXPECT_GE(probe.video_frames, c.min_frames);
         EXPECT_LE(probe.video_frames, 240);
     }
+}
+
+// The pts of each video track's packets that an output gets, and those of its key frames.
+struct TrackPackets
+{
+    std::mutex mutex;
+    std::map<size_t, std::vector<int64_t>> pts;
+    std::map<size_t, std::vector<int64_t>> keys;
+
+    static void record(rir_output_t *, encoder_packet *packet, encoder_packet_time *, void *param)
+    {
+        if (packet->type != RIR_ENCODER_VIDEO)
+            return;
+        auto *seen = static_cast<TrackPackets *>(param);
+        std::lock_guard lock(seen->mutex);
+        seen->pts[packet->track_idx].push_back(packet->pts);
+        if (packet->keyframe)
+            seen->keys[packet->track_idx].push_back(packet->pts);
+    }
+};
+
+// Holds the encoder thread that hands an output its video packets, for as long as asked.
+struct PacketHold
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool hold = false;
+    bool holding = false;
+
+    static void on_packet(rir_output_t *, encoder_packet *packet, encoder_packet_time *, void *param)
+    {
+        if (packet->type != RIR_ENCODER_VIDEO)
+            return;
+        auto *h = static_cast<PacketHold *>(param);
+        std::unique_lock lock(h->mutex);
+        if (!h->hold)
+            return;
+        h->holding = true;
+        h->cv.wait(lock, [h] { return !h->hold; });
+        h->holding = false;
+    }
+    void set(bool on)
+    {
+        std::lock_guard lock(mutex);
+        hold = on;
+        cv.notify_all();
+    }
+    bool is_holding()
+    {
+        std::lock_guard lock(mutex);
+        return holding;
+    }
+};
+
+TEST_F(Recording, TracksOfOneGroupKeepTheirKeyFramesOnTheSameTimesWhileOneSkipsFrames)
+{
+    // Two tracks with a key frame each second (30 frames). A second recording shares the first
+    // track's encoder and holds its thread for 90 frames: its queue fills and it skips frames,
+    // the frames on a key-frame time among them, while the other track takes every frame.
+    constexpr int64_t kInterval = 30;
+    Encoders first(1, 2);
+    Encoders second(1, 2);
+    rir_encoder_group_t *group = rir_encoder_group_create();
+    ASSERT_TRUE(rir_encoder_set_group(first.video, group));
+    ASSERT_TRUE(rir_encoder_set_group(second.video, group));
+    rir_output_t *tracks = file_output(path(QStringLiteral("tracks.mkv")));
+    rir_output_set_video_encoder2(tracks, first.video, 0);
+    rir_output_set_video_encoder2(tracks, second.video, 1);
+    rir_output_set_audio_encoder(tracks, first.audio, 0);
+    TrackPackets seen;
+    rir_output_add_packet_callback(tracks, TrackPackets::record, &seen);
+    rir_output_t *holder = file_output(path(QStringLiteral("held.mkv")));
+    first.attach(holder);
+    PacketHold hold;
+    rir_output_add_packet_callback(holder, PacketHold::on_packet, &hold);
+
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_TRUE(rir_output_start(tracks)) << rir_output_get_last_error(tracks);
+    ASSERT_TRUE(rir_output_start(holder)) << rir_output_get_last_error(holder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_output_active(tracks) && rir_output_active(holder); }, 20000));
+    ASSERT_TRUE(render_frames(first.video, 10));
+
+    hold.set(true);
+    // The next packet of the first track stops its thread (x264 hands packets out a few frames late).
+    for (int i = 0; i < 20 && !hold.is_holding(); ++i) {
+        const uint32_t before = rir_encoder_get_encoded_frames(first.video);
+        ASSERT_TRUE(vex_render_frames_offline(1));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return hold.is_holding() || rir_encoder_get_encoded_frames(first.video) > before; }, 30000));
+    }
+    ASSERT_TRUE(hold.is_holding());
+    ASSERT_TRUE(render_frames(second.video, 90));
+    hold.set(false);
+    ASSERT_TRUE(render_frames(second.video, 60));
+
+    rir_output_stop(holder); // the first track's encoder goes on for the other recording
+    rir_output_stop(tracks); // which takes whatever the encoders still hold
+    rir_output_release(holder);
+    rir_output_release(tracks);
+    rir_encoder_set_group(first.video, nullptr);
+    rir_encoder_set_group(second.video, nullptr);
+    rir_encoder_group_destroy(group);
+
+    std::lock_guard lock(seen.mutex);
+    const std::vector<int64_t> &taken = seen.pts[0], &all = seen.pts[1];
+    ASSERT_FALSE(taken.empty());
+    ASSERT_FALSE(all.empty());
+    EXPECT_LT(taken.size() + 30, all.size()) << "the held track skipped frames";
+    const int64_t last =
+        std::min(*std::max_element(taken.begin(), taken.end()), *std::max_element(all.begin(), all.end()));
+    std::vector<int64_t> expected;
+    for (int64_t t = 0; t <= last; t += kInterval)
+        expected.push_back(t);
+    auto upTo = [last](std::vector<int64_t> keys) {
+        std::erase_if(keys, [last](int64_t t) { return t > last; });
+        return keys;
+    };
+    EXPECT_GE(expected.size(), 5u);
+    EXPECT_EQ(upTo(seen.keys[1]), expected) << "a key frame each second on the track that took every frame";
+    EXPECT_EQ(upTo(seen.keys[0]), expected) << "and on the same times on the track that skipped frames";
 }
 
 TEST(EncoderTypes, SettingsDefaultsAndProperties)

@@ -77,6 +77,8 @@ struct rir_encoder
     void *data = nullptr;
     bool active = false;
     std::atomic<bool> request_keyframe{false};
+    // Set by the type: frames whose pts is a multiple of it become key frames (0: none fixed).
+    std::atomic<int64_t> key_frame_interval{0};
     std::atomic<uint32_t> encoded_frames{0};
     std::atomic<uint32_t> skipped_frames{0};
     std::atomic<bool> failed{false};

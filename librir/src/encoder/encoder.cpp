@@ -360,7 +360,11 @@ bool push_frame(rir_encoder_t *encoder, PendingFrame &&frame)
         std::lock_guard lock(encoder->mutex);
         if (!encoder->active || encoder->stopping)
             return false;
-        if (encoder->queue.size() >= kMaxQueuedFrames) {
+        // A frame on a fixed key-frame time is kept past the usual bound, so that the tracks
+        // of one stream still have their key frames together when one of them falls behind.
+        const int64_t interval = encoder->key_frame_interval.load();
+        const bool key_time = interval > 0 && frame.pts % interval == 0;
+        if (encoder->queue.size() >= (key_time ? 2 * kMaxQueuedFrames : kMaxQueuedFrames)) {
             encoder->skipped_frames.fetch_add(1);
             return false;
         }

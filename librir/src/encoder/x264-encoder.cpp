@@ -17,6 +17,7 @@ extern "C" {
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,6 +32,11 @@ struct X264
     AVFrame *frame = nullptr;
     AvPacketQueue packets;
     std::vector<uint8_t> extra;
+    // With a fixed spacing, key frames fall on the frames' times, not on a count of the frames
+    // taken: an encoder that skips frames keeps them where the other tracks of its stream have
+    // theirs. In pts units; 0 leaves them to x264.
+    int64_t key_interval = 0;
+    int64_t next_key_pts = 0;
 };
 
 void x264_defaults(rir_data_t *settings)
@@ -142,8 +148,11 @@ bool configure(X264 *x, rir_data_t *settings)
         av_opt_set(c->priv_data, "tune", tune, 0);
     std::string params = x264_params(rir_data_get_string(settings, "x264opts"));
     // Fixed key-frame spacing, or tracks that must keep their key frames in step: no scene-cut key frames.
-    if (keyint_sec > 0 || rir_data_get_bool(settings, "disable_scenecut"))
+    const bool fixed_spacing = keyint_sec > 0 || rir_data_get_bool(settings, "disable_scenecut");
+    if (fixed_spacing)
         params += std::string(params.empty() ? "" : ":") + "scenecut=0";
+    x->key_interval = fixed_spacing ? std::max(c->gop_size, 1) : 0;
+    x->next_key_pts = 0;
     if (!params.empty())
         av_opt_set(c->priv_data, "x264-params", params.c_str(), 0);
     return true;
@@ -180,6 +189,7 @@ void *x264_create(rir_data_t *settings, rir_encoder_t *encoder)
         x264_destroy(x);
         return nullptr;
     }
+    encoder->key_frame_interval.store(x->key_interval);
     x->frame = av_frame_alloc();
     x->frame->format = x->context->pix_fmt;
     x->frame->width = x->context->width;
@@ -220,7 +230,11 @@ bool x264_encode(void *data, encoder_frame *frame, encoder_packet *packet, bool 
             x->frame->linesize[i] = int(frame->linesize[i]);
         }
         x->frame->pts = frame->pts;
-        const bool key = x->encoder->request_keyframe.exchange(false);
+        bool key = x->encoder->request_keyframe.exchange(false);
+        if (x->key_interval > 0 && frame->pts >= x->next_key_pts)
+            key = true;
+        if (key && x->key_interval > 0)
+            x->next_key_pts = (frame->pts / x->key_interval + 1) * x->key_interval;
         x->frame->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
         // A frame in a block goes in by reference (FFmpeg copies a frame it cannot reference).
         x->frame->buf[0] = reference_block(encoding_frame_block());
