@@ -186,6 +186,31 @@ TEST_F(DisplayWidgetTest, GuideAndFailureTextsStackGuideFirst)
     EXPECT_FALSE(failed->isVisible());
 }
 
+// The screen where the display lies. A window of another test program on the same X server
+// may cover it a moment (and a frame put into a covered window is not kept): raise the window,
+// let a frame be presented after that and grab again, until the pixel at `at` shows `expected`
+// or the time is up.
+QImage GrabWhenShown(QWidget &window, RIRQTDisplay &display, QPoint at, QRgb expected)
+{
+    auto presented = [&] {
+        vex_display_stats stats{};
+        vex_display_get_stats(display.GetDisplayHandle(), &stats);
+        return stats.presented;
+    };
+    QImage shown;
+    (void)QTest::qWaitFor(
+        [&] {
+            window.raise();
+            const uint64_t before = presented();
+            if (!QTest::qWaitFor([&] { return presented() >= before + 2; }, 5000))
+                return false;
+            shown = QGuiApplication::primaryScreen()->grabWindow(display.winId()).toImage();
+            return !shown.isNull() && shown.rect().contains(at) && previewtest::NearColor(shown.pixel(at), expected, 4);
+        },
+        20000);
+    return shown;
+}
+
 TEST_F(DisplayWidgetTest, ProgramPictureReachesTheWindowInsideItsMask)
 {
     if (!previewtest::OnX11())
@@ -219,19 +244,11 @@ TEST_F(DisplayWidgetTest, ProgramPictureReachesTheWindowInsideItsMask)
     const QImage frame = vex_display_get_frame(display->GetDisplayHandle());
     EXPECT_TRUE(previewtest::NearColor(frame.pixel(centre.x(), area.y / 2), qRgb(0x15, 0x15, 0x15)));
 
-    vex_display_stats stats{};
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            vex_display_get_stats(display->GetDisplayHandle(), &stats);
-            return stats.presented >= 3;
-        },
-        5000));
-    QTest::qWait(100);
-    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
-    previewtest::SaveScreenshot(shown, "preview-display");
-    ASSERT_FALSE(shown.isNull());
     const QPoint shownCentre(int(centre.x() / display->devicePixelRatioF()),
                              int(centre.y() / display->devicePixelRatioF()));
+    const QImage shown = GrabWhenShown(window, *display, shownCentre, qRgb(0x10, 0x40, 0xD0));
+    previewtest::SaveScreenshot(shown, "preview-display");
+    ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(previewtest::NearColor(shown.pixel(shownCentre), qRgb(0x10, 0x40, 0xD0), 4));
 
     window.close();
