@@ -42,6 +42,33 @@ void clickEntry(QMenu *menu, QAction *action)
     QTest::mouseClick(menu, Qt::LeftButton, {}, place.center());
 }
 
+// Other test programs on the shared X server move its one pointer, and an open menu takes that
+// motion as the user's: it picks the entry under the pointer and closes the submenu just opened.
+// While one lives, the menus here take only the clicks of the test, which stand for the user's
+// pointer (they come without motion).
+class OnlyTheTestsPointer : public QObject
+{
+public:
+    OnlyTheTestsPointer() { qApp->installEventFilter(this); }
+    ~OnlyTheTestsPointer() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+        case QEvent::HoverLeave:
+            return qobject_cast<QMenu *>(watched) != nullptr;
+        default:
+            return false;
+        }
+    }
+};
+
 class ProductMenuReactions : public ProductWindowFixture
 {
 protected:
@@ -74,6 +101,7 @@ protected:
         EXPECT_NE(title, nullptr);
         if (!title)
             return state;
+        OnlyTheTestsPointer pointer;
         onNextPopup([&](QMenu *top) {
             QAction *entry = nullptr;
             for (QAction *action : top->actions())
