@@ -18,23 +18,25 @@ class QWidget;
 
 #include "vex-frontend-export.h"
 
-VEX_FRONTEND_EXPORT extern const QString VEXErrPhaseChannel;
-VEX_FRONTEND_EXPORT extern const QString VEXErrPhaseLogin;
-VEX_FRONTEND_EXPORT extern const QString VEXErrPhaseDashBoard;
-VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_LoadRazeInfoFailed;
-VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_StartRazeFailed_Single;
-VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_StartRazeFailed_Multi;
-VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_UpdateRazeInfoFailed;
-VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_StartRehearsalFailed;
-VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_LoadRazeInfoExpired;
-VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_UpdateRazeInfoFailedNoService;
-VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_UploadImageFailed;
-VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_OutputRecordFailed;
-VEX_FRONTEND_EXPORT extern const QString VEXErrCustomKey_VEXILTempError;
-VEX_FRONTEND_EXPORT extern const QString VEXErrApiKey_OutputRecord;
-VEX_FRONTEND_EXPORT extern const QString VEXErrApiKey_OutputStream;
+VEX_FRONTEND_BEGIN_EXPORTS
 
-class VEX_FRONTEND_EXPORT VEXErrorHandler : public QObject
+extern const QString VEXErrPhaseChannel;
+extern const QString VEXErrPhaseLogin;
+extern const QString VEXErrPhaseDashBoard;
+extern const QString VEXErrCustomKey_LoadRazeInfoFailed;
+extern const QString VEXErrCustomKey_StartRazeFailed_Single;
+extern const QString VEXErrCustomKey_StartRazeFailed_Multi;
+extern const QString VEXErrCustomKey_UpdateRazeInfoFailed;
+extern const QString VEXErrCustomKey_StartRehearsalFailed;
+extern const QString VEXErrCustomKey_LoadRazeInfoExpired;
+extern const QString VEXErrCustomKey_UpdateRazeInfoFailedNoService;
+extern const QString VEXErrCustomKey_UploadImageFailed;
+extern const QString VEXErrCustomKey_OutputRecordFailed;
+extern const QString VEXErrCustomKey_VEXILTempError;
+extern const QString VEXErrApiKey_OutputRecord;
+extern const QString VEXErrApiKey_OutputStream;
+
+class VEXErrorHandler : public QObject
 {
     Q_OBJECT
 public:
@@ -319,5 +321,7 @@ private:
     bool m_logEnabled = true;
     mutable std::shared_mutex m_lock;
 };
+
+VEX_FRONTEND_END_EXPORTS
 
 Q_DECLARE_METATYPE(VEXErrorHandler::RetData)

@@ -11,9 +11,11 @@
 
 #include "vex-frontend-export.h"
 
+VEX_FRONTEND_BEGIN_EXPORTS
+
 class QWidget;
 
-class VEX_FRONTEND_EXPORT VEXLoginInfo
+class VEXLoginInfo
 {
 public:
     enum UseFor {
@@ -36,3 +38,5 @@ public:
     virtual QString rtmpUrl() const;
     virtual bool rtmpView(QJsonObject &result, UseFor use, QWidget *parent) const;
 };
+
+VEX_FRONTEND_END_EXPORTS

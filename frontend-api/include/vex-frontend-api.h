@@ -8,6 +8,7 @@
 #include "VEXErrorHandler.h"
 #include "VEXLoginInfo.h"
 #include "vex-frontend-constants.h"
+#include "vex-frontend-callbacks.h"
 
 #include <QByteArray>
 #include <QDialogButtonBox>
@@ -39,6 +40,8 @@ class QWidget;
 class ITextMotionTemplateHelper;
 
 #include "vex-frontend-export.h"
+
+VEX_FRONTEND_BEGIN_EXPORTS
 
 enum vex_frontend_event : int {};
 enum vex_toast_info_type : int {};
@@ -88,10 +91,8 @@ using vex_bytes_fn = std::function<void(const QByteArray &)>;
 using vex_channel_share_list = QList<std::tuple<QString, QString>>;
 using vex_frontend_event_cb = void (*)(vex_frontend_event event, const QList<QVariant> &params, void *data);
 
-#include "vex-frontend-callbacks.h"
-
 // The main table: the RIR table's slots, then the product's.
-struct VEX_FRONTEND_EXPORT vex_frontend_callbacks : rir_frontend_callbacks
+struct vex_frontend_callbacks : rir_frontend_callbacks
 {
     ~vex_frontend_callbacks() override;
 #define VEX_FRONTEND_DECLARE_SLOT(kind, result, name, forwarder, parameters, arguments)                                \
@@ -99,7 +100,7 @@ struct VEX_FRONTEND_EXPORT vex_frontend_callbacks : rir_frontend_callbacks
     VEX_FRONTEND_CALLBACK_LIST(VEX_FRONTEND_DECLARE_SLOT)
 };
 
-struct VEX_FRONTEND_EXPORT vex_frontend_general_callbacks
+struct vex_frontend_general_callbacks
 {
     virtual ~vex_frontend_general_callbacks();
     VEX_FRONTEND_GENERAL_CALLBACK_LIST(VEX_FRONTEND_DECLARE_SLOT)
@@ -108,20 +109,19 @@ struct VEX_FRONTEND_EXPORT vex_frontend_general_callbacks
 
 // Installation (main thread, at start-up). The main table is not owned; the general
 // table is owned from here on and the one it replaces is deleted.
-VEX_FRONTEND_EXPORT void vex_frontend_set_callbacks_internal(vex_frontend_callbacks *callbacks);
-VEX_FRONTEND_EXPORT void vex_frontend_set_general_callbacks_internal(vex_frontend_general_callbacks *callbacks);
+void vex_frontend_set_callbacks_internal(vex_frontend_callbacks *callbacks);
+void vex_frontend_set_general_callbacks_internal(vex_frontend_general_callbacks *callbacks);
 
 using vex_translate_cb = const char *(*)(const char *key);
-VEX_FRONTEND_EXPORT void vex_set_translate_cb(vex_translate_cb cb);
+void vex_set_translate_cb(vex_translate_cb cb);
 // The callback's text; "" without a callback (never the key itself).
-VEX_FRONTEND_EXPORT const char *vex_translate(const char *key);
-VEX_FRONTEND_EXPORT QString vex_translate_qstr(const char *key);
+const char *vex_translate(const char *key);
+QString vex_translate_qstr(const char *key);
 
 // Forwarders with the slot's form.
 #define VEX_FRONTEND_DECLARE_FORWARDER(kind, result, name, forwarder, parameters, arguments)                           \
     VEX_FRONTEND_DECLARE_FORWARDER_##kind(result, forwarder, parameters)
-#define VEX_FRONTEND_DECLARE_FORWARDER_plain(result, forwarder, parameters)                                            \
-    VEX_FRONTEND_EXPORT result forwarder parameters;
+#define VEX_FRONTEND_DECLARE_FORWARDER_plain(result, forwarder, parameters) result forwarder parameters;
 #define VEX_FRONTEND_DECLARE_FORWARDER_custom(result, forwarder, parameters)
 VEX_FRONTEND_CALLBACK_LIST(VEX_FRONTEND_DECLARE_FORWARDER)
 VEX_FRONTEND_GENERAL_CALLBACK_LIST(VEX_FRONTEND_DECLARE_FORWARDER)
@@ -133,69 +133,65 @@ VEX_FRONTEND_GENERAL_CALLBACK_LIST(VEX_FRONTEND_DECLARE_FORWARDER)
 // product account's own ("VEXIL") and the whole cookie configuration reach no
 // module. The program and its own libraries get them all. A refused call logs a
 // warning and answers the empty value.
-VEX_FRONTEND_EXPORT QString vex_get_vexil_token();
-VEX_FRONTEND_EXPORT QByteArray vex_get_vexil_cookie();
-VEX_FRONTEND_EXPORT bool vex_get_b2b_acctoken(const QString &id);
-VEX_FRONTEND_EXPORT bool vex_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers,
-                                          const QString &page, const std::string &script, vex_page_check_fn check,
-                                          QWidget *parent, bool flag);
-VEX_FRONTEND_EXPORT bool vex_get_chat_info(QString &seqText, int &seq, int &seqV, QString &cookie, bool &single);
-VEX_FRONTEND_EXPORT void *vex_get_global_cookie_config();
-VEX_FRONTEND_EXPORT QString get_channel_cookie_path(const QString &name);
+QString vex_get_vexil_token();
+QByteArray vex_get_vexil_cookie();
+bool vex_get_b2b_acctoken(const QString &id);
+bool vex_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
+                      const std::string &script, vex_page_check_fn check, QWidget *parent, bool flag);
+bool vex_get_chat_info(QString &seqText, int &seq, int &seqV, QString &cookie, bool &single);
+void *vex_get_global_cookie_config();
+QString get_channel_cookie_path(const QString &name);
 // The platform name of the product account's own secrets.
 inline constexpr const char *VEX_OWN_PLATFORM_NAME = "VEXIL";
 // True when the code at the return address may receive the platform's secrets.
-VEX_FRONTEND_EXPORT bool vex_frontend_caller_may_receive(const void *returnAddress, const QString &platform,
-                                                         const char *what);
-VEX_FRONTEND_EXPORT const char *vex_basic_config_get_string(const char *section, const char *name, const char *def);
-VEX_FRONTEND_EXPORT int64_t vex_basic_config_get_int(const char *section, const char *name, int64_t def);
-VEX_FRONTEND_EXPORT uint64_t vex_basic_config_get_uint(const char *section, const char *name, uint64_t def);
-VEX_FRONTEND_EXPORT bool vex_basic_config_get_bool(const char *section, const char *name, bool def);
-VEX_FRONTEND_EXPORT double vex_basic_config_get_double(const char *section, const char *name, double def);
-VEX_FRONTEND_EXPORT vex_check_update_result_t vex_check_app_update(bool &isForce, QString &version, QString &fileUrl,
-                                                                   QString &updateInfoUrl,
-                                                                   VEXErrorHandler::RetData &result, bool manual);
+bool vex_frontend_caller_may_receive(const void *returnAddress, const QString &platform, const char *what);
+const char *vex_basic_config_get_string(const char *section, const char *name, const char *def);
+int64_t vex_basic_config_get_int(const char *section, const char *name, int64_t def);
+uint64_t vex_basic_config_get_uint(const char *section, const char *name, uint64_t def);
+bool vex_basic_config_get_bool(const char *section, const char *name, bool def);
+double vex_basic_config_get_double(const char *section, const char *name, double def);
+vex_check_update_result_t vex_check_app_update(bool &isForce, QString &version, QString &fileUrl,
+                                               QString &updateInfoUrl, VEXErrorHandler::RetData &result, bool manual);
 // 1 sent, 2 failed (also without a table), 3/4/5 for the server's codes.
-VEX_FRONTEND_EXPORT int vex_upload_contactus_files(VEX_CONTACTUS_QUESTION_TYPE type, const QString &email,
-                                                   const QString &question, QList<QFileInfo> files);
+int vex_upload_contactus_files(VEX_CONTACTUS_QUESTION_TYPE type, const QString &email, const QString &question,
+                               QList<QFileInfo> files);
 // True without a table: the network counts as available.
-VEX_FRONTEND_EXPORT bool vex_get_network_state();
-VEX_FRONTEND_EXPORT void vex_orbinshopping_get_store_login_url(QWidget *parent, vex_text_fn success,
-                                                               vex_bytes_fn failure);
-VEX_FRONTEND_EXPORT QObject *vex_get_property_model(rir_source_t *source, rir_data_t *settings, rir_properties_t *props,
-                                                    rir_property_t *prop);
-VEX_FRONTEND_EXPORT void vex_open_kam_vio(QList<QString> args, QWidget *parent, bool show);
-VEX_FRONTEND_EXPORT void vex_show_kam_vio_uninstall(QWidget *parent, QString a, QString b, QString c, QString d);
-VEX_FRONTEND_EXPORT vex_string_map vex_http_request_default_headers(bool withCountry);
+bool vex_get_network_state();
+void vex_orbinshopping_get_store_login_url(QWidget *parent, vex_text_fn success, vex_bytes_fn failure);
+QObject *vex_get_property_model(rir_source_t *source, rir_data_t *settings, rir_properties_t *props,
+                                rir_property_t *prop);
+void vex_open_kam_vio(QList<QString> args, QWidget *parent, bool show);
+void vex_show_kam_vio_uninstall(QWidget *parent, QString a, QString b, QString c, QString d);
+vex_string_map vex_http_request_default_headers(bool withCountry);
 
 // Who controls a broadcast or recording.
-VEX_FRONTEND_EXPORT void vex_start_broadcast(bool start, const ControlSrcType &by);
-VEX_FRONTEND_EXPORT void vex_start_record(bool start, const ControlSrcType &by);
-VEX_FRONTEND_EXPORT void vex_set_broadcast_control(const ControlSrcType &by);
-VEX_FRONTEND_EXPORT ControlSrcType vex_previous_broadcast_control_by();
-VEX_FRONTEND_EXPORT ControlSrcType vex_previous_record_control_by();
-VEX_FRONTEND_EXPORT ControlSrcType vex_get_current_raze_control_type();
+void vex_start_broadcast(bool start, const ControlSrcType &by);
+void vex_start_record(bool start, const ControlSrcType &by);
+void vex_set_broadcast_control(const ControlSrcType &by);
+ControlSrcType vex_previous_broadcast_control_by();
+ControlSrcType vex_previous_record_control_by();
+ControlSrcType vex_get_current_raze_control_type();
 
 // False at once while another installation runs.
-VEX_FRONTEND_EXPORT bool vex_install_scene_template(const SceneTemplateItem &item);
+bool vex_install_scene_template(const SceneTemplateItem &item);
 
 // Error alerts with the signed-in user's code; without an error code an empty one is passed.
-VEX_FRONTEND_EXPORT QDialogButtonBox::StandardButton
+QDialogButtonBox::StandardButton
 vex_alert_error_message(QWidget *parent, const QString &title, const QString &message,
                         QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok,
                         QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton,
                         const std::optional<int> &timeout = {}, const QVariantMap &properties = {});
-VEX_FRONTEND_EXPORT QDialogButtonBox::StandardButton
+QDialogButtonBox::StandardButton
 vex_alert_error_message(QWidget *parent, const QString &title, const QString &message, const QString &errorCode,
                         QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok,
                         QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton,
                         const std::optional<int> &timeout = {}, const QVariantMap &properties = {});
-VEX_FRONTEND_EXPORT QDialogButtonBox::StandardButton
+QDialogButtonBox::StandardButton
 vex_alert_error_message(QWidget *parent, const QString &title, const QString &message,
                         const vex_button_text_map &buttons,
                         QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton,
                         const std::optional<int> &timeout = {}, const QVariantMap &properties = {});
-VEX_FRONTEND_EXPORT QDialogButtonBox::StandardButton
+QDialogButtonBox::StandardButton
 vex_alert_error_message(QWidget *parent, const QString &title, const QString &message, const QString &errorCode,
                         const vex_button_text_map &buttons,
                         QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton,
@@ -204,55 +200,56 @@ vex_alert_error_message(QWidget *parent, const QString &title, const QString &me
 // Runs the named platform's sign-in. The callback is called exactly once: with false and
 // an empty hash when the network is down or no descriptor has that name.
 using vex_login_done_fn = std::function<void(bool, const QHash<QString, QVariant> &)>;
-VEX_FRONTEND_EXPORT void vex_login_async(const vex_login_done_fn &callback, const QString &platformName,
-                                         QWidget *parent, VEXLoginInfo::UseFor useFor);
-VEX_FRONTEND_EXPORT void vex_channel_login_async(const vex_login_done_fn &callback, const QString &platformName,
-                                                 QWidget *parent);
+void vex_login_async(const vex_login_done_fn &callback, const QString &platformName, QWidget *parent,
+                     VEXLoginInfo::UseFor useFor);
+void vex_channel_login_async(const vex_login_done_fn &callback, const QString &platformName, QWidget *parent);
 
 // Account sign-out through the main table, at the remote policy's account service.
-VEX_FRONTEND_EXPORT void vex_vexil_logout();
-VEX_FRONTEND_EXPORT void vex_vexil_signout();
+void vex_vexil_logout();
+void vex_vexil_signout();
 // The signed-in user's picture: a file holding a PNG in Base64.
-VEX_FRONTEND_EXPORT bool vex_get_vexil_user_thumbnail(QPixmap &pixmap);
+bool vex_get_vexil_user_thumbnail(QPixmap &pixmap);
 
 // Windows and screens (main thread).
-VEX_FRONTEND_EXPORT bool vex_inside_visible_screen_area(QRect rect);
+bool vex_inside_visible_screen_area(QRect rect);
 // Moves the widget left when it reaches past the right edge of every screen.
-VEX_FRONTEND_EXPORT void vex_window_right_margin_fit(QWidget *widget);
+void vex_window_right_margin_fit(QWidget *widget);
 // The files' contents joined in order; a file that cannot be read adds nothing.
-VEX_FRONTEND_EXPORT void vex_load_stylesheet(QWidget *widget, const QList<QString> &files);
-VEX_FRONTEND_EXPORT bool vex_is_always_on_top(const QWidget *widget);
+void vex_load_stylesheet(QWidget *widget, const QList<QString> &files);
+bool vex_is_always_on_top(const QWidget *widget);
 
 // Whether the frontend's streaming or recording output exists and is active.
-VEX_FRONTEND_EXPORT bool vex_is_streaming();
-VEX_FRONTEND_EXPORT bool vex_is_recording();
+bool vex_is_streaming();
+bool vex_is_recording();
 
 // Registers the folder's *.ttf, *.otf and *.ttc files with Qt and librir.
-VEX_FRONTEND_EXPORT void vex_add_custom_font(const QString &dir);
-VEX_FRONTEND_EXPORT bool vex_get_media_size(QSize &size, const char *path);
+void vex_add_custom_font(const QString &dir);
+bool vex_get_media_size(QSize &size, const char *path);
 
 using vex_load_ndi_runtime_fn = int (*)();
-VEX_FRONTEND_EXPORT void vex_set_load_ndi_runtime(vex_load_ndi_runtime_fn fn);
-VEX_FRONTEND_EXPORT vex_load_ndi_runtime_fn vex_get_load_ndi_runtime();
+void vex_set_load_ndi_runtime(vex_load_ndi_runtime_fn fn);
+vex_load_ndi_runtime_fn vex_get_load_ndi_runtime();
 
 // Retry (Ok) or OK (Cancel) after a failed resource download.
-VEX_FRONTEND_EXPORT QDialogButtonBox::StandardButton vex_show_download_failed_alert(QWidget *parent);
+QDialogButtonBox::StandardButton vex_show_download_failed_alert(QWidget *parent);
 
 // Plain-symbol forms.
 extern "C" {
-VEX_FRONTEND_EXPORT void vex_get_chat_source_url_c(QString *out);
-VEX_FRONTEND_EXPORT int vex_get_actived_chat_channel_count_c();
-VEX_FRONTEND_EXPORT bool vex_is_create_souce_in_loading_c();
-VEX_FRONTEND_EXPORT void vex_network_state_monitor_c(void (*callback)(bool));
-VEX_FRONTEND_EXPORT bool vex_get_network_state_c();
-VEX_FRONTEND_EXPORT void vex_get_vexil_usercode_c(QString *out);
+void vex_get_chat_source_url_c(QString *out);
+int vex_get_actived_chat_channel_count_c();
+bool vex_is_create_souce_in_loading_c();
+void vex_network_state_monitor_c(void (*callback)(bool));
+bool vex_get_network_state_c();
+void vex_get_vexil_usercode_c(QString *out);
 // The nearest frameless top-level view above the widget, else the main view.
-VEX_FRONTEND_EXPORT QWidget *vex_get_toplevel_view_c(QWidget *widget);
+QWidget *vex_get_toplevel_view_c(QWidget *widget);
 }
 
 // Analytics names of filters.
-VEX_FRONTEND_EXPORT QString vex_get_analog_filter_id(const char *id);
-VEX_FRONTEND_EXPORT bool vex_source_support_rnnoise(const char *id);
+QString vex_get_analog_filter_id(const char *id);
+bool vex_source_support_rnnoise(const char *id);
+
+VEX_FRONTEND_END_EXPORTS
 
 // Paths and language, source and scene look-ups, remote-control information.
 #include "vex-frontend-lookup.h"

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include "vex-frontend-export.h"
+
+VEX_FRONTEND_BEGIN_EXPORTS
+
 static const QString ZEO_SESKEY = QStringLiteral("ZEO_SESKEY");
 
 static const QString RTMP_CHANNEL_ORBINTV_DEFAULT_URL = QStringLiteral("rtmp://rtmp.orbintv.example:11935/raze/");
@@ -58,3 +62,5 @@ static const QString g_userGuide = QStringLiteral("https://guide.vexillive.examp
 static const QString g_streamKeyVexilHelper =
     g_userGuide +
     QStringLiteral("/desktop/guides/streaming/rtmp-streaming/how-to-check-the-stream-key-of-an-rtmp-server");
+
+VEX_FRONTEND_END_EXPORTS

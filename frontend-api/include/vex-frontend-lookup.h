@@ -10,24 +10,28 @@
 
 #include "vex-frontend-export.h"
 
+VEX_FRONTEND_BEGIN_EXPORTS
+
 using vex_source_accept_fn = std::function<bool(const char *value)>;
 
-VEX_FRONTEND_EXPORT RIRSource vex_get_source_by_name(const char *name);
-VEX_FRONTEND_EXPORT RIRData vex_get_source_setting(const rir_source_t *source);
-VEX_FRONTEND_EXPORT RIRData vex_get_source_private_setting(rir_source_t *source);
+RIRSource vex_get_source_by_name(const char *name);
+RIRData vex_get_source_setting(const rir_source_t *source);
+RIRData vex_get_source_private_setting(rir_source_t *source);
 // Any source librir holds, private ones included.
-VEX_FRONTEND_EXPORT RIRSource vex_get_source_by_pointer_address(const void *address);
+RIRSource vex_get_source_by_pointer_address(const void *address);
 // A scene of the frontend's scene list.
-VEX_FRONTEND_EXPORT RIRScene vex_get_scene_by_pointer_address(const void *address);
+RIRScene vex_get_scene_by_pointer_address(const void *address);
 // An item of scene, or of a group in it at any depth.
-VEX_FRONTEND_EXPORT RIRSceneItem vex_get_sceneitem_by_pointer_address(const RIRScene &scene, void *address);
+RIRSceneItem vex_get_sceneitem_by_pointer_address(const RIRScene &scene, void *address);
 // An item of any scene.
-VEX_FRONTEND_EXPORT RIRSceneItem vex_get_sceneitem_by_pointer_address(void *address);
+RIRSceneItem vex_get_sceneitem_by_pointer_address(void *address);
 // Replaces the content with all public sources, in enumeration order.
-VEX_FRONTEND_EXPORT void vex_get_all_source(std::vector<RIRSource> &sources);
+void vex_get_all_source(std::vector<RIRSource> &sources);
 // Appends the public sources of type id (any type when id is null or empty) whose setting
 // key passes accept (every source of the type when key or accept is missing).
-VEX_FRONTEND_EXPORT void vex_get_all_source(std::vector<RIRSource> &sources, const char *id, const char *key,
-                                            const vex_source_accept_fn &accept);
+void vex_get_all_source(std::vector<RIRSource> &sources, const char *id, const char *key,
+                        const vex_source_accept_fn &accept);
 // Calls visit for each public source while it returns true.
-VEX_FRONTEND_EXPORT void vex_enum_sources(const std::function<bool(rir_source_t *)> &visit);
+void vex_enum_sources(const std::function<bool(rir_source_t *)> &visit);
+
+VEX_FRONTEND_END_EXPORTS

@@ -10,6 +10,8 @@
 
 #include "vex-frontend-export.h"
 
+VEX_FRONTEND_BEGIN_EXPORTS
+
 struct ServiceRecord
 {
     const char *first;  // "id"
@@ -22,13 +24,12 @@ struct ServiceRecord
 // Announces (enable) or withdraws the named service; the outcome arrives through the
 // callback on the main thread, exactly once per announcement. Without a DNS-SD daemon
 // the announcement fails with a log line.
-VEX_FRONTEND_EXPORT void vex_register_mdns_service_ex(const char *name, unsigned short port,
-                                                      const ServiceRecord &record, bool enable, void *context,
-                                                      void (*callback)(void *context, bool ok));
+void vex_register_mdns_service_ex(const char *name, unsigned short port, const ServiceRecord &record, bool enable,
+                                  void *context, void (*callback)(void *context, bool ok));
 
 class DNSSDRegistrationImpl;
 
-class VEX_FRONTEND_EXPORT DNSSDRegistrationCPPClass
+class DNSSDRegistrationCPPClass
 {
 public:
     DNSSDRegistrationCPPClass();
@@ -42,7 +43,7 @@ private:
     std::unique_ptr<DNSSDRegistrationImpl> m_impl;
 };
 
-class VEX_FRONTEND_EXPORT DNSSDRegisterManager
+class DNSSDRegisterManager
 {
 public:
     static DNSSDRegisterManager &getInstance();
@@ -54,3 +55,5 @@ private:
     std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<DNSSDRegistrationCPPClass>> m_services;
 };
+
+VEX_FRONTEND_END_EXPORTS

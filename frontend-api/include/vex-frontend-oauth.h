@@ -12,14 +12,16 @@
 
 #include "vex-frontend-export.h"
 
+VEX_FRONTEND_BEGIN_EXPORTS
+
 // The value of "access_token" in the fragment, found by its exact key (any case); empty when absent.
-VEX_FRONTEND_EXPORT QString vex_get_oauth_token_from_url(const QString &url);
+QString vex_get_oauth_token_from_url(const QString &url);
 // The value of "code" in the query, found by its exact key (any case); empty when absent.
-VEX_FRONTEND_EXPORT QString vex_get_code_from_url(const QString &url);
-VEX_FRONTEND_EXPORT QList<QNetworkCookie> vex_get_cookies(const QJsonObject &cookies);
+QString vex_get_code_from_url(const QString &url);
+QList<QNetworkCookie> vex_get_cookies(const QJsonObject &cookies);
 // The value of the "ZEO_SES" cookie of the signed-in user, found by its exact name.
-VEX_FRONTEND_EXPORT QByteArray vex_get_vexil_cookie_value();
-extern "C" VEX_FRONTEND_EXPORT void vex_get_vexil_cookie_value_c(QString *out);
+QByteArray vex_get_vexil_cookie_value();
+extern "C" void vex_get_vexil_cookie_value_c(QString *out);
 
 using vex_http_server_callback = std::function<void(const QString &address, const QJsonObject &result)>;
 
@@ -30,6 +32,7 @@ using vex_http_server_callback = std::function<void(const QString &address, cons
 // With a non-empty expectedState a callback whose "state" differs is refused with 400.
 // Request lines are capped in length, idle connections are closed, and the server gives
 // up after a time limit without calling back. Runs on the caller's thread's event loop.
-VEX_FRONTEND_EXPORT bool vex_run_http_server(const char *path, QString &address,
-                                             const vex_http_server_callback &callback,
-                                             const QString &expectedState = QString());
+bool vex_run_http_server(const char *path, QString &address, const vex_http_server_callback &callback,
+                         const QString &expectedState = QString());
+
+VEX_FRONTEND_END_EXPORTS

@@ -8,11 +8,15 @@
 
 #include "vex-frontend-export.h"
 
+VEX_FRONTEND_BEGIN_EXPORTS
+
 // Also raises the librir global signal "remote_control_socket_initialized" (int port).
-VEX_FRONTEND_EXPORT void vex_set_remote_control_server_info(unsigned short port);
-VEX_FRONTEND_EXPORT void vex_get_remote_control_server_info(unsigned short &port);
+void vex_set_remote_control_server_info(unsigned short port);
+void vex_get_remote_control_server_info(unsigned short &port);
 // Also raises the frontend event 21 with the peer name and the connected flag.
-VEX_FRONTEND_EXPORT void vex_set_remote_control_client_info(const QString &peerName, bool connected);
-VEX_FRONTEND_EXPORT void vex_get_remote_control_client_info(QString &peerName, bool &connected);
-VEX_FRONTEND_EXPORT bool vex_set_remote_control_log_file(const QString &path);
-VEX_FRONTEND_EXPORT void vex_get_remote_control_log_file(QString &path);
+void vex_set_remote_control_client_info(const QString &peerName, bool connected);
+void vex_get_remote_control_client_info(QString &peerName, bool &connected);
+bool vex_set_remote_control_log_file(const QString &path);
+void vex_get_remote_control_log_file(QString &path);
+
+VEX_FRONTEND_END_EXPORTS

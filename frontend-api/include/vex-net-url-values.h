@@ -9,6 +9,8 @@
 
 #include "vex-frontend-export.h"
 
+VEX_FRONTEND_BEGIN_EXPORTS
+
 // X(NAME, development value, production value); "%1" is the gateway base filled by callers.
 #define VEX_NET_SWITCHED_VALUES(X)                                                                                     \
     X(VEX_TERM_OF_USE_URL, web(true) + "/%1/policy/terms_content.html", web(false) + "/%1/policy/terms_content.html")  \
@@ -189,34 +191,36 @@
     X(g_vexAppleIDCallbackUrl, g_vexAppleIDCustomScheme + "://request_token")                                          \
     X(g_vexOnBoardingUrl, host("userGuide") + "/desktop/guides/using-vexil-lens/using-lens-app-on-desktop")
 
-#define VEX_NET_DECLARE_DEV(name, dev, prod) VEX_FRONTEND_EXPORT extern QString name##_DEV;
+#define VEX_NET_DECLARE_DEV(name, dev, prod) extern QString name##_DEV;
 VEX_NET_SWITCHED_VALUES(VEX_NET_DECLARE_DEV)
 #undef VEX_NET_DECLARE_DEV
 
 namespace VEXNetUrlValues {
-#define VEX_NET_DECLARE_ACT(name, dev, prod) VEX_FRONTEND_EXPORT extern QString name##_ACT;
+#define VEX_NET_DECLARE_ACT(name, dev, prod) extern QString name##_ACT;
 VEX_NET_SWITCHED_VALUES(VEX_NET_DECLARE_ACT)
 #undef VEX_NET_DECLARE_ACT
-#define VEX_NET_DECLARE_PRODUCTION(name, value) VEX_FRONTEND_EXPORT extern QString name##_ACT;
+#define VEX_NET_DECLARE_PRODUCTION(name, value) extern QString name##_ACT;
 VEX_NET_PRODUCTION_VALUES(VEX_NET_DECLARE_PRODUCTION)
 #undef VEX_NET_DECLARE_PRODUCTION
 } // namespace VEXNetUrlValues
 
-#define VEX_NET_DECLARE_FIXED(name, value) VEX_FRONTEND_EXPORT extern QString name;
+#define VEX_NET_DECLARE_FIXED(name, value) extern QString name;
 VEX_NET_FIXED_VALUES(VEX_NET_DECLARE_FIXED)
 #undef VEX_NET_DECLARE_FIXED
 
-VEX_FRONTEND_EXPORT extern const int VEXIL_NET_REQUEST_TIMEOUT;
-VEX_FRONTEND_EXPORT extern const int VEXIL_NET_DOWNLOAD_TIMEOUT;
+extern const int VEXIL_NET_REQUEST_TIMEOUT;
+extern const int VEXIL_NET_DOWNLOAD_TIMEOUT;
 
 // Builds every value again from the deployment settings (production values in use).
-VEX_FRONTEND_EXPORT void vex_net_values_reload();
+void vex_net_values_reload();
 
-VEX_FRONTEND_EXPORT bool vex_is_dev_server();
+bool vex_is_dev_server();
 // Copies every development value over its twin in use; the others stay.
-VEX_FRONTEND_EXPORT void vex_load_dev_server();
-VEX_FRONTEND_EXPORT QString vex_get_md5(const QString &text, const QString &prefix = QString());
-VEX_FRONTEND_EXPORT QString vex_get_orbinshopping_deviceId();
-VEX_FRONTEND_EXPORT bool vex_is_test_mode();
-VEX_FRONTEND_EXPORT bool vex_is_immersive_audio();
-VEX_FRONTEND_EXPORT bool vex_get_random_bool();
+void vex_load_dev_server();
+QString vex_get_md5(const QString &text, const QString &prefix = QString());
+QString vex_get_orbinshopping_deviceId();
+bool vex_is_test_mode();
+bool vex_is_immersive_audio();
+bool vex_get_random_bool();
+
+VEX_FRONTEND_END_EXPORTS

@@ -3,6 +3,10 @@
 // Only the saved list is offered here; editing lives in the helper's owner.
 #include <QJsonArray>
 
+#include "vex-frontend-export.h"
+
+VEX_FRONTEND_BEGIN_EXPORTS
+
 class ITextMotionTemplateHelper
 {
 public:
@@ -10,3 +14,5 @@ public:
     // A copy of the user's saved templates.
     virtual QJsonArray getSaveTemplate() = 0;
 };
+
+VEX_FRONTEND_END_EXPORTS
