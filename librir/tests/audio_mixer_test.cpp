@@ -9,7 +9,9 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -220,6 +222,80 @@ TEST_F(Audio, TrackOneRecordingHoldsOnlyItsSourcesAtTheirLevel)
     rir_source_release(idle);
     rir_source_dec_active(monitored);
     rir_source_release(monitored);
+}
+
+TEST_F(Audio, AReceiverDisconnectedWhileABlockIsMixedGetsNoMoreBlocks)
+{
+    // The meter of a playing source holds the audio thread inside a block, after its mixing and
+    // before its hand-over, while the receiver disconnects; the block then goes on.
+    struct Race
+    {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool armed = false;
+        bool held = false;
+        bool disconnected = false;
+        int meter_calls = 0;
+        int blocks = 0;
+        int blocks_after_disconnect = 0;
+    } race;
+    auto on_levels = [](void *param, const float *, const float *, const float *) {
+        auto *r = static_cast<Race *>(param);
+        std::unique_lock lock(r->mutex);
+        ++r->meter_calls;
+        if (!r->armed)
+            return;
+        r->armed = false;
+        r->held = true;
+        r->wake.notify_all();
+        // Bounded so that a failing test cannot hang the audio thread.
+        r->wake.wait_for(lock, std::chrono::seconds(20), [r] { return r->disconnected; });
+    };
+    auto on_track = [](void *param, size_t, audio_data *) {
+        auto *r = static_cast<Race *>(param);
+        std::lock_guard lock(r->mutex);
+        ++r->blocks;
+        if (r->disconnected)
+            ++r->blocks_after_disconnect;
+    };
+    auto locked = [&race](auto read) {
+        std::lock_guard lock(race.mutex);
+        return read();
+    };
+
+    audio_t *audio = rir_get_audio();
+    ASSERT_TRUE(audio);
+    ASSERT_TRUE(audio_output_connect(audio, 0, on_track, &race));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return locked([&] { return race.blocks > 0; }); }, 10000));
+
+    rir_source_t *source = rir_source_create_private("audio_test_player", "held meter", nullptr);
+    ASSERT_TRUE(source);
+    rir_volmeter_t *meter = rir_volmeter_create(RIR_FADER_LOG);
+    ASSERT_TRUE(rir_volmeter_attach_source(meter, source));
+    rir_volmeter_add_callback(meter, on_levels, &race);
+    {
+        std::lock_guard lock(race.mutex);
+        race.armed = true;
+    }
+    play_wav(source, tone);
+    const bool held = QTest::qWaitFor([&] { return locked([&] { return race.held; }); }, 10000);
+
+    audio_output_disconnect(audio, 0, on_track, &race);
+    int calls_at_release = 0;
+    {
+        std::lock_guard lock(race.mutex);
+        race.disconnected = true;
+        calls_at_release = race.meter_calls;
+        race.wake.notify_all();
+    }
+    ASSERT_TRUE(held) << "the meter never ran";
+    // A later block's meter call: the held block has been handed over by then.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return locked([&] { return race.meter_calls > calls_at_release; }); }, 10000));
+    EXPECT_EQ(locked([&] { return race.blocks_after_disconnect; }), 0);
+
+    rir_volmeter_remove_callback(meter, on_levels, &race);
+    rir_volmeter_destroy(meter);
+    rir_source_release(source);
 }
 
 TEST_F(Audio, SyncOffsetDelaysASourceAgainstAnother)

@@ -216,7 +216,6 @@ bool key_gate_open(SourceQueue &q, rir_source_t *source, uint64_t now)
 void tick(Engine &e, uint64_t timestamp)
 {
     const size_t frames = AUDIO_OUTPUT_FRAMES;
-    std::vector<Receiver> receivers;
     size_t channels;
     std::vector<std::vector<float>> tracks;
     std::vector<std::pair<rir_source_t *, SourceLevels>> levels;
@@ -229,7 +228,6 @@ void tick(Engine &e, uint64_t timestamp)
         channels = e.output->channels;
         rate = e.output->info.samples_per_sec;
         tracks.assign(MAX_AUDIO_MIXES * channels, std::vector<float>(frames, 0.0f));
-        receivers = e.receivers;
         std::vector<float> buf(frames);
         for (auto it = e.queues.begin(); it != e.queues.end();) {
             SourceQueue &q = it->second;
@@ -320,6 +318,13 @@ void tick(Engine &e, uint64_t timestamp)
         for (auto &track : tracks)
             std::fill(track.begin(), track.end(), 0.0f);
     std::lock_guard dispatch(e.dispatch);
+    std::vector<Receiver> receivers;
+    {
+        // Read under the dispatch lock: a receiver disconnected while this block was mixed has
+        // returned from its disconnect and may be freed already.
+        std::lock_guard lock(e.mutex);
+        receivers = e.receivers;
+    }
     for (const Receiver &r : receivers) {
         audio_data data{};
         for (size_t c = 0; c < channels && c < MAX_AV_PLANES; ++c)
