@@ -1,9 +1,13 @@
 // The crop, scroll and colour filters of the built-in modules on a source's filter chain.
 #include "support/modules-test-support.h"
 
+#include "rir/rir-display.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,124 @@ TEST_F(VideoFilterTest, CropThatRemovesEverythingDrawsNothing)
     EXPECT_EQ(rir_source_get_width(base.get()), 0u);
     const QImage image = render(base.get(), 8, 4);
     EXPECT_TRUE(near(image, 0, 0, 0, 0, 0, 0, 0)) << px(image, 0, 0);
+}
+
+// Draws with `draw` into a transparent cx x cy picture.
+QImage drawn(uint32_t cx, uint32_t cy, const std::function<void()> &draw)
+{
+    QImage out;
+    rir_enter_graphics();
+    gs_texrender_t *tr = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    if (gs_texrender_begin(tr, cx, cy)) {
+        vec4 clear;
+        vec4_set(&clear, 0, 0, 0, 0);
+        gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
+        gs_matrix_push();
+        gs_matrix_identity();
+        draw();
+        gs_matrix_pop();
+        gs_texrender_end(tr);
+        gs_stagesurf_t *stage = gs_stagesurface_create(cx, cy, GS_BGRA);
+        gs_stage_texture(stage, gs_texrender_get_texture(tr));
+        uint8_t *data = nullptr;
+        uint32_t linesize = 0;
+        if (gs_stagesurface_map(stage, &data, &linesize)) {
+            out = QImage(data, int(cx), int(cy), int(linesize), QImage::Format_ARGB32_Premultiplied).copy();
+            gs_stagesurface_unmap(stage);
+        }
+        gs_stagesurface_destroy(stage);
+    }
+    gs_texrender_destroy(tr);
+    rir_leave_graphics();
+    return out;
+}
+
+// The crop renders only the part of its input that stays; its picture is the one a render of the
+// whole input, cut to that part, gives: for crops inside, padding and past the edge, drawn 1:1,
+// shrunk and enlarged at fractional places, from a translucent picture.
+TEST_F(VideoFilterTest, CropGivesThePicturesOfACutWholeRender)
+{
+    constexpr int kPictureW = 37, kPictureH = 23;
+    QImage picture(kPictureW, kPictureH, QImage::Format_ARGB32);
+    for (int y = 0; y < kPictureH; ++y)
+        for (int x = 0; x < kPictureW; ++x)
+            picture.setPixel(x, y,
+                             qRgba((x * 53) % 256, (y * 29) % 256, (x * y * 7) % 256, 60 + (x * 37 + y * 11) % 196));
+    const QString file = dir.filePath("translucent.png");
+    ASSERT_TRUE(picture.save(file, "PNG"));
+    SourceRef source(create_private("image_source", ("{\"file\": \"" + file.toStdString() + "\"}").c_str()));
+    ASSERT_NE(source.get(), nullptr);
+
+    struct Place
+    {
+        const char *name;
+        float x, y, sx, sy;
+    };
+    const Place places[] = {{"1:1", 0, 0, 1, 1}, {"shrunk", 3.25f, 1.5f, 0.6f, 0.7f}, {"enlarged", 1, 2, 2.3f, 1.9f}};
+    const char *crops[] = {
+        R"({"left": 5, "top": 3, "right": 7, "bottom": 4})",
+        R"({"left": -3, "top": 2, "right": 4, "bottom": -2})",
+        R"({"relative": false, "left": 30, "top": 18, "cx": 12, "cy": 9})",
+        R"({"relative": false, "left": -2, "top": -1, "cx": 20, "cy": 10})",
+    };
+    for (const char *settings : crops) {
+        rir_source_t *crop = create_private("crop_filter", settings);
+        ASSERT_NE(crop, nullptr);
+        rir_source_filter_add(source.get(), crop);
+        rir_data_t *data = rir_data_create_from_json(settings);
+        const int left = int(rir_data_get_int(data, "left")), top = int(rir_data_get_int(data, "top"));
+        rir_data_release(data);
+        const uint32_t cx = rir_source_get_width(source.get()), cy = rir_source_get_height(source.get());
+        ASSERT_GT(cx, 0u);
+        for (const Place &place : places) {
+            SCOPED_TRACE(std::string(settings) + " " + place.name);
+            auto at = [&] {
+                gs_matrix_translate3f(place.x, place.y, 0);
+                gs_matrix_scale3f(place.sx, place.sy, 1);
+            };
+            rir_source_set_enabled(crop, true);
+            const QImage ours = drawn(96, 64, [&] {
+                at();
+                rir_source_video_render(source.get());
+            });
+            // The whole input rendered, then the part inside the crop's rectangle drawn from it.
+            rir_source_set_enabled(crop, false);
+            const QImage expected = drawn(96, 64, [&] {
+                gs_texrender_t *whole = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+                ASSERT_TRUE(gs_texrender_begin(whole, kPictureW, kPictureH));
+                vec4 clear;
+                vec4_set(&clear, 0, 0, 0, 0);
+                gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
+                gs_matrix_push();
+                gs_matrix_identity();
+                rir_source_video_render(source.get());
+                gs_matrix_pop();
+                gs_texrender_end(whole);
+                gs_texture_t *tex = gs_texrender_get_texture(whole);
+                const int sx = std::max(0, left), sy = std::max(0, top);
+                const int ex = std::min(kPictureW, int(cx) + left), ey = std::min(kPictureH, int(cy) + top);
+                at();
+                gs_matrix_translate3f(float(sx - left), float(sy - top), 0);
+                gs_effect_t *effect = rir_get_base_effect(RIR_EFFECT_DEFAULT);
+                gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), tex);
+                while (gs_effect_loop(effect, "Draw"))
+                    gs_draw_sprite_subregion(tex, 0, uint32_t(sx), uint32_t(sy), uint32_t(ex - sx), uint32_t(ey - sy));
+                gs_texrender_destroy(whole);
+            });
+            ASSERT_FALSE(ours.isNull());
+            int differing = 0;
+            for (int y = 0; y < ours.height(); ++y)
+                for (int x = 0; x < ours.width(); ++x)
+                    if (ours.pixel(x, y) != expected.pixel(x, y) && ++differing <= 3)
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": " << px(ours, x, y) << " against "
+                                      << px(expected, x, y);
+            EXPECT_EQ(differing, 0);
+            const int midX = int(place.x + place.sx * float(cx) / 2), midY = int(place.y + place.sy * float(cy) / 2);
+            EXPECT_NE(ours.pixel(midX, midY), 0u) << "the middle of the kept part is drawn";
+        }
+        rir_source_filter_remove(source.get(), crop);
+        rir_source_release(crop);
+    }
 }
 
 TEST_F(VideoFilterTest, ScrollMovesThePictureWithTheTicksAndWrapsAround)

@@ -461,3 +461,72 @@ TEST(Resample, HalvingGivesTheRoundedMeanOfEachBlock)
         EXPECT_EQ(wrong, 0);
     }
 }
+
+// Point, bilinear and area scaling run in fixed point: over random pictures, crops, places,
+// scales (shrinking and enlarging) and target boxes, every channel lies within one level of the
+// float path, partly covered edges included, and a flat picture keeps its colour exactly.
+TEST(Resample, FixedPointStaysWithinOneLevelOfTheFloatPath)
+{
+    using vex::gs::ScaleFilter;
+    QRandomGenerator random(48);
+    const ScaleFilter filters[] = {ScaleFilter::Default, ScaleFilter::Point, ScaleFilter::Bilinear, ScaleFilter::Area};
+    int casesDiffering = 0, worst = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const bool opaque = n % 2 == 0;
+        const bool flat = n % 10 == 1;
+        QImage image(1 + random.bounded(60), 1 + random.bounded(40),
+                     opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        const uint32_t flatPixel = 0xFF000000u | random.generate();
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<uint32_t *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const uint32_t a = opaque ? 255 : random.bounded(256);
+                const auto channel = [&] { return uint32_t(random.bounded(int(a) + 1)); };
+                line[x] = flat ? flatPixel : (a << 24) | (channel() << 16) | (channel() << 8) | channel();
+            }
+        }
+        const int sx = random.bounded(image.width()), sy = random.bounded(image.height());
+        const QRect src(sx, sy, 1 + random.bounded(image.width() - sx), 1 + random.bounded(image.height() - sy));
+        // Scales from a tenth to four times, at fractional places.
+        const auto scale = [&] { return std::exp(random.generateDouble() * std::log(40.0)) / 10.0; };
+        const vex::gs::AxisPlacement px{scale(), random.generateDouble() * 8.0};
+        const vex::gs::AxisPlacement py{scale(), random.generateDouble() * 8.0};
+        const ScaleFilter filter = filters[n % 4];
+        const QRect placed = vex::gs::placed_box(src, px, py);
+        // Sometimes only part of the placed box (a clipped draw), sometimes a margin around it.
+        QRect box = placed;
+        if (n % 3 == 1)
+            box = placed.adjusted(random.bounded(placed.width()), 0, 0, -random.bounded(placed.height()));
+        else if (n % 3 == 2)
+            box = placed.adjusted(-2, -1, 1, 2);
+        SCOPED_TRACE(testing::Message() << "case " << n << ": " << image.width() << "x" << image.height() << " src "
+                                        << src.x() << "," << src.y() << " " << src.width() << "x" << src.height()
+                                        << " scale " << px.scale << "," << py.scale << " filter " << int(filter));
+        const QImage fast = vex::gs::resample(image, src, px, py, box, filter);
+        const QImage floats = vex::gs::resample_in_floats(image, src, px, py, box, filter);
+        ASSERT_EQ(fast.size(), box.size());
+        ASSERT_EQ(fast.format(), floats.format());
+        bool differs = false;
+        for (int y = 0; y < box.height(); ++y) {
+            const auto *a = reinterpret_cast<const uint32_t *>(fast.constScanLine(y));
+            const auto *b = reinterpret_cast<const uint32_t *>(floats.constScanLine(y));
+            for (int x = 0; x < box.width(); ++x) {
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const int d = std::abs(int((a[x] >> shift) & 0xFF) - int((b[x] >> shift) & 0xFF));
+                    worst = std::max(worst, d);
+                    differs |= d != 0;
+                    if (d > 1)
+                        FAIL() << "pixel " << x << "," << y << ": " << std::hex << a[x] << " against " << b[x];
+                }
+                // A flat opaque picture keeps its colour exactly wherever it covers a whole pixel.
+                if (flat && opaque && fast.format() == QImage::Format_RGB32) {
+                    ASSERT_EQ(a[x], flatPixel) << "pixel " << x << "," << y;
+                }
+            }
+        }
+        casesDiffering += differs;
+    }
+    EXPECT_LE(worst, 1);
+    // The fixed-point path was taken: now and then it rounds the other way.
+    EXPECT_GT(casesDiffering, 0);
+}

@@ -133,10 +133,18 @@ void crop_render(void *data, gs_effect_t *)
         return;
     uint32_t in_cx = 0, in_cy = 0;
     vex::modules::filter_input_size(f->self, &in_cx, &in_cy);
+    // The part of the output that shows the input; the rest is transparent padding.
+    const int left = std::max(0, -r.x), top = std::max(0, -r.y);
+    const long long right = std::min<long long>(r.cx, (long long)in_cx - r.x);
+    const long long bottom = std::min<long long>(r.cy, (long long)in_cy - r.y);
+    if (right <= left || bottom <= top)
+        return;
     if (!f->texrender)
         f->texrender = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
-    gs_texture_t *input = vex::modules::filter_render_input(f->self, f->texrender, in_cx, in_cy);
-    vex::modules::draw_clipped(input, -r.x, -r.y, r.cx, r.cy);
+    // Only the kept part of the input is rendered, into a target of its size.
+    gs_texture_t *kept = vex::modules::filter_render_input_part(f->self, f->texrender, r.x + left, r.y + top,
+                                                                uint32_t(right - left), uint32_t(bottom - top));
+    vex::modules::draw_clipped(kept, left, top, r.cx, r.cy);
 }
 
 } // namespace

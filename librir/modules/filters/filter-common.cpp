@@ -49,6 +49,29 @@ gs_texture_t *filter_render_input(rir_source_t *filter, gs_texrender_t *texrende
     return gs_texrender_get_texture(texrender);
 }
 
+gs_texture_t *filter_render_input_part(rir_source_t *filter, gs_texrender_t *texrender, int x, int y, uint32_t cx,
+                                       uint32_t cy)
+{
+    if (!texrender || cx == 0 || cy == 0)
+        return nullptr;
+    gs_texrender_reset(texrender);
+    if (!gs_texrender_begin(texrender, cx, cy))
+        return nullptr;
+    vec4 clear;
+    vec4_set(&clear, 0.0f, 0.0f, 0.0f, 0.0f);
+    gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
+    gs_matrix_push();
+    gs_matrix_identity();
+    gs_matrix_translate3f(-float(x), -float(y), 0.0f);
+    gs_blend_state_push();
+    gs_reset_blend_state();
+    rir_source_skip_video_filter(filter);
+    gs_blend_state_pop();
+    gs_matrix_pop();
+    gs_texrender_end(texrender);
+    return gs_texrender_get_texture(texrender);
+}
+
 void draw_clipped(gs_texture_t *tex, int x, int y, uint32_t cx, uint32_t cy)
 {
     if (!tex)

@@ -16,6 +16,11 @@ void filter_input_size(rir_source_t *filter, uint32_t *cx, uint32_t *cy);
 // Renders the picture beneath the filter into texrender at cx x cy; null when there is none.
 gs_texture_t *filter_render_input(rir_source_t *filter, gs_texrender_t *texrender, uint32_t cx, uint32_t cy);
 
+// Renders the cx x cy part of that picture from (x, y) on, drawn straight into texrender (no
+// render of the whole picture first); null when there is none.
+gs_texture_t *filter_render_input_part(rir_source_t *filter, gs_texrender_t *texrender, int x, int y, uint32_t cx,
+                                       uint32_t cy);
+
 // Draws tex with its top-left corner at (x, y), clipped to the rectangle (0, 0)-(cx, cy).
 void draw_clipped(gs_texture_t *tex, int x, int y, uint32_t cx, uint32_t cy);
 

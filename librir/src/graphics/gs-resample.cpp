@@ -407,6 +407,299 @@ void halve(const QImage &image, const QRect &src, const AxisWeights &wx, const A
     });
 }
 
+// Filters without negative weights (point, bilinear, area) also run in fixed point: weights
+// of 14 bits whose sum keeps the pixel's coverage exactly, rows filtered along x into 16 bits
+// with 7 bits of fraction, kept in a ring of the few rows the next output row reads (so the
+// intermediate rows stay in the cache). Within one level per channel of the float path.
+constexpr int kWeightBits = 14;
+constexpr int kFractionBits = 7;
+constexpr int kMaxFixedTaps = 16; // beyond, the rounding of the weights could reach a level
+
+// One output pixel's weights in units of 2^-14, summing to its coverage's rounded count of them.
+void quantize(const float *w, int count, int16_t *out)
+{
+    double sum = 0.0;
+    int total = 0, largest = 0;
+    for (int k = 0; k < count; ++k) {
+        sum += w[k];
+        out[k] = int16_t(std::lround(double(w[k]) * (1 << kWeightBits)));
+        total += out[k];
+        if (out[k] > out[largest])
+            largest = k;
+    }
+    out[largest] = int16_t(out[largest] + int(std::lround(sum * (1 << kWeightBits))) - total);
+}
+
+bool fixed_point_fits(const AxisWeights &w)
+{
+    for (const int n : w.count)
+        if (n > kMaxFixedTaps)
+            return false;
+    for (const float v : w.weights)
+        if (v < 0.0f)
+            return false;
+    return true;
+}
+
+// Along x: output i's taps in pairs, each pair's two weights repeated for the four channels.
+struct FixedRow
+{
+    int pairs = 1;
+    std::vector<int16_t> weights; // output i, pair j: 8 values at (i * pairs + j) * 8
+    std::vector<int16_t> plain;   // output i's tap k at i * pairs * 2 + k (for the row's end)
+    std::vector<int16_t> twin;    // outputs 2m and 2m + 1, pair j: 16 values at (m * pairs + j) * 16
+};
+
+FixedRow fixed_row(const AxisWeights &a)
+{
+    FixedRow out;
+    int taps = 1;
+    for (const int n : a.count)
+        taps = std::max(taps, n);
+    out.pairs = (taps + 1) / 2;
+    const size_t n = a.count.size(), perPixel = size_t(out.pairs) * 2;
+    out.plain.assign(n * perPixel, 0);
+    out.weights.assign(n * perPixel * 4, 0);
+    for (size_t i = 0; i < n; ++i) {
+        int16_t *q = out.plain.data() + i * perPixel;
+        quantize(a.weights.data() + a.offset[i], a.count[i], q);
+        for (size_t k = 0; k < perPixel; ++k)
+            for (size_t c = 0; c < 4; ++c)
+                out.weights[(i * perPixel + (k & ~size_t(1))) * 4 + c * 2 + (k & 1)] = q[k];
+    }
+    if (have_avx2()) {
+        const size_t pairs = size_t(out.pairs);
+        out.twin.assign(n / 2 * pairs * 16, 0);
+        for (size_t m = 0; m < n / 2; ++m)
+            for (size_t j = 0; j < pairs; ++j) {
+                std::copy_n(out.weights.data() + ((2 * m) * pairs + j) * 8, 8, out.twin.data() + (m * pairs + j) * 16);
+                std::copy_n(out.weights.data() + ((2 * m + 1) * pairs + j) * 8, 8,
+                            out.twin.data() + (m * pairs + j) * 16 + 8);
+            }
+    }
+    return out;
+}
+
+// One row of source pixels filtered along x into four 16-bit channels per output pixel.
+void fixed_filter_row(const uint32_t *pixels, int pixelsLeft, const std::vector<int> &first, const FixedRow &fx,
+                      int width, int16_t *dst, int from = 0)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(1 << (kWeightBits - kFractionBits - 1));
+    const int pairs = fx.pairs;
+    auto sums = [&](int i) {
+        const uint32_t *p = pixels + first[size_t(i)];
+        const auto *w = reinterpret_cast<const __m128i *>(fx.weights.data() + size_t(i) * size_t(pairs) * 8);
+        __m128i acc = half;
+        for (int j = 0; j < pairs; ++j) {
+            __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 2 * j));
+            v = _mm_unpacklo_epi8(_mm_unpacklo_epi8(v, _mm_srli_si128(v, 4)), zero);
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(v, _mm_loadu_si128(w + j)));
+        }
+        return _mm_srai_epi32(acc, kWeightBits - kFractionBits);
+    };
+    // Pairs read up to 2 * pairs pixels from first[i]; the last outputs may have fewer left.
+    int safe = width;
+    while (safe > 0 && first[size_t(safe - 1)] + 2 * pairs > pixelsLeft)
+        --safe;
+    int i = from;
+    for (; i + 2 <= safe; i += 2)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + size_t(i) * 4), _mm_packs_epi32(sums(i), sums(i + 1)));
+    for (; i < width; ++i) {
+        const uint32_t *p = pixels + first[size_t(i)];
+        const int16_t *q = fx.plain.data() + size_t(i) * size_t(pairs) * 2;
+        for (int c = 0; c < 4; ++c) {
+            int acc = 1 << (kWeightBits - kFractionBits - 1);
+            for (int k = 0; k < 2 * pairs && first[size_t(i)] + k < pixelsLeft; ++k)
+                acc += int((p[k] >> (8 * c)) & 0xFF) * q[k];
+            dst[size_t(i) * 4 + size_t(c)] = int16_t(acc >> (kWeightBits - kFractionBits));
+        }
+    }
+}
+
+// The same for up to four taps, two outputs at once with AVX2: each output's four pixels loaded
+// at once and spread into channel pairs by one shuffle per two taps. Outputs i and i + 1 as
+// 32-bit sums.
+template <int Pairs>
+__attribute__((target("avx2"), always_inline)) inline __m256i two_sums_avx2(const uint32_t *pixels, const int *first,
+                                                                            const int16_t *twin)
+{
+    const __m256i tapsLow = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 0, -1, 4, -1, 1,
+                                             -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
+    const __m256i tapsHigh = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8, -1, 12,
+                                              -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + first[0]));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + first[1]));
+    const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+    const auto *w = reinterpret_cast<const __m256i *>(twin);
+    __m256i acc = _mm256_add_epi32(_mm256_set1_epi32(1 << (kWeightBits - kFractionBits - 1)),
+                                   _mm256_madd_epi16(_mm256_shuffle_epi8(v, tapsLow), _mm256_loadu_si256(w)));
+    if constexpr (Pairs == 2)
+        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(v, tapsHigh), _mm256_loadu_si256(w + 1)));
+    return _mm256_srai_epi32(acc, kWeightBits - kFractionBits);
+}
+
+template <int Pairs>
+__attribute__((target("avx2"))) void fixed_filter_row_avx2(const uint32_t *pixels, int pixelsLeft,
+                                                           const std::vector<int> &first, const FixedRow &fx, int width,
+                                                           int16_t *dst)
+{
+    int safe = width;
+    while (safe > 0 && first[size_t(safe - 1)] + 4 > pixelsLeft)
+        --safe;
+    const int16_t *twin = fx.twin.data();
+    int i = 0;
+    for (; i + 4 <= safe; i += 4) {
+        const __m256i a = two_sums_avx2<Pairs>(pixels, first.data() + i, twin + size_t(i / 2) * Pairs * 16);
+        const __m256i b = two_sums_avx2<Pairs>(pixels, first.data() + i + 2, twin + size_t(i / 2 + 1) * Pairs * 16);
+        // Packing works per lane: outputs i, i + 2, i + 1, i + 3, put back in order.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + size_t(i) * 4), packed);
+    }
+    fixed_filter_row(pixels, pixelsLeft, first, fx, width, dst, i);
+}
+
+// Rows filtered along x, weighted along y into one output row of 8-bit pixels.
+// `rows` holds one row more than `count` when that is odd (its weight is 0).
+void fixed_filter_column(const int16_t *const *rows, const int16_t *weights, int count, int width, bool opaque,
+                         uint32_t *out, int from = 0)
+{
+    constexpr int kShift = kWeightBits + kFractionBits;
+    const __m128i half = _mm_set1_epi32(1 << (kShift - 1));
+    const __m128i alphaBits = _mm_set1_epi32(int(0xFF000000u));
+    auto two = [&](int x) {
+        __m128i low = half, high = half;
+        for (int k = 0; k < count; k += 2) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k] + size_t(x) * 4));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(rows[k + 1] + size_t(x) * 4));
+            const __m128i w =
+                _mm_set1_epi32(int(uint32_t(uint16_t(weights[k])) | (uint32_t(uint16_t(weights[k + 1])) << 16)));
+            low = _mm_add_epi32(low, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
+            high = _mm_add_epi32(high, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), w));
+        }
+        __m128i v = _mm_packs_epi32(_mm_srai_epi32(low, kShift), _mm_srai_epi32(high, kShift));
+        if (!opaque) {
+            // Premultiplied: no channel above alpha.
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+            v = _mm_min_epi16(v, alpha);
+        }
+        return v;
+    };
+    int x = from;
+    for (; x + 4 <= width; x += 4) {
+        __m128i p = _mm_packus_epi16(two(x), two(x + 2));
+        if (opaque)
+            p = _mm_or_si128(p, alphaBits);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), p);
+    }
+    for (; x < width; ++x) {
+        uint32_t pixel = 0;
+        int values[4];
+        for (int c = 0; c < 4; ++c) {
+            int acc = 1 << (kShift - 1);
+            for (int k = 0; k < count; ++k)
+                acc += int(rows[k][size_t(x) * 4 + size_t(c)]) * weights[k];
+            values[c] = std::clamp(acc >> kShift, 0, 255);
+        }
+        if (opaque)
+            values[3] = 255;
+        for (int c = 0; c < 4; ++c)
+            pixel |= uint32_t(std::min(values[c], values[3])) << (8 * c);
+        out[x] = pixel;
+    }
+}
+
+// Four pixels of an output row along y with AVX2, as 16-bit channels.
+__attribute__((target("avx2"), always_inline)) inline __m256i
+four_pixels_avx2(const int16_t *const *rows, const __m256i *w, int count, size_t at, bool opaque)
+{
+    constexpr int kShift = kWeightBits + kFractionBits;
+    __m256i low = _mm256_set1_epi32(1 << (kShift - 1)), high = low;
+    for (int k = 0; k < count; k += 2) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows[k] + at));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows[k + 1] + at));
+        low = _mm256_add_epi32(low, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w[k / 2]));
+        high = _mm256_add_epi32(high, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w[k / 2]));
+    }
+    __m256i v = _mm256_packs_epi32(_mm256_srai_epi32(low, kShift), _mm256_srai_epi32(high, kShift));
+    if (!opaque)
+        v = _mm256_min_epi16(v, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF));
+    return v;
+}
+
+// The column filter, eight pixels a step with AVX2.
+__attribute__((target("avx2"))) void fixed_filter_column_avx2(const int16_t *const *rows, const int16_t *weights,
+                                                              int count, int width, bool opaque, uint32_t *out)
+{
+    const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
+    __m256i w[kMaxFixedTaps / 2];
+    for (int k = 0; k < count; k += 2)
+        w[k / 2] = _mm256_set1_epi32(int(uint32_t(uint16_t(weights[k])) | (uint32_t(uint16_t(weights[k + 1])) << 16)));
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i a = four_pixels_avx2(rows, w, count, size_t(x) * 4, opaque);
+        const __m256i b = four_pixels_avx2(rows, w, count, size_t(x + 4) * 4, opaque);
+        // Packing works per lane: pixels 0-1, 4-5, 2-3, 6-7, put back in order.
+        __m256i p = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+        if (opaque)
+            p = _mm256_or_si256(p, alphaBits);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), p);
+    }
+    fixed_filter_column(rows, weights, count, width, opaque, out, x);
+}
+
+void resample_fixed(const QImage &image, const QRect &src, const AxisWeights &wx, const AxisWeights &wy,
+                    const QRect &box, bool opaque, QImage &out)
+{
+    const int width = box.width();
+    const FixedRow fx = fixed_row(wx);
+    // Along y: output r's weights from r * kMaxFixedTaps.
+    std::vector<int16_t> qy(wy.count.size() * kMaxFixedTaps, 0);
+    int rowsPerOutput = 1;
+    for (size_t r = 0; r < wy.count.size(); ++r) {
+        quantize(wy.weights.data() + wy.offset[r], wy.count[r], qy.data() + r * kMaxFixedTaps);
+        rowsPerOutput = std::max(rowsPerOutput, wy.count[r]);
+    }
+    const int pixelsLeft = image.width() - src.left();
+    const qint64 work = qint64(width) * box.height() * 4;
+    run_bands(QRect(0, 0, width, box.height()), work, [&](const QRect &band) {
+        // A ring of source rows filtered along x, tagged with their row.
+        const int ringRows = rowsPerOutput;
+        const size_t stride = size_t(width) * 4;
+        std::unique_ptr<int16_t[]> ring(new int16_t[size_t(ringRows) * stride]);
+        std::vector<int> tags(size_t(ringRows), -1);
+        const int16_t *rows[kMaxFixedTaps + 1];
+        const bool avx2 = have_avx2();
+        for (int r = band.top(); r <= band.bottom(); ++r) {
+            const int count = wy.count[size_t(r)];
+            for (int k = 0; k < count; ++k) {
+                const int row = wy.first[size_t(r)] + k;
+                const size_t slot = size_t(row % ringRows);
+                int16_t *line = ring.get() + slot * stride;
+                if (tags[slot] != row) {
+                    const auto *pixels =
+                        reinterpret_cast<const uint32_t *>(image.constScanLine(src.top() + row)) + src.left();
+                    if (avx2 && fx.pairs == 1)
+                        fixed_filter_row_avx2<1>(pixels, pixelsLeft, wx.first, fx, width, line);
+                    else if (avx2 && fx.pairs == 2)
+                        fixed_filter_row_avx2<2>(pixels, pixelsLeft, wx.first, fx, width, line);
+                    else
+                        fixed_filter_row(pixels, pixelsLeft, wx.first, fx, width, line);
+                    tags[slot] = row;
+                }
+                rows[k] = line;
+            }
+            rows[count] = rows[count - 1]; // weighs 0 when count is odd
+            const int16_t *weights = qy.data() + size_t(r) * kMaxFixedTaps;
+            auto *dst = reinterpret_cast<uint32_t *>(out.scanLine(r));
+            if (avx2)
+                fixed_filter_column_avx2(rows, weights, count, width, opaque, dst);
+            else
+                fixed_filter_column(rows, weights, count, width, opaque, dst);
+        }
+    });
+}
+
 } // namespace
 
 QRect placed_box(const QRect &src, const AxisPlacement &x, const AxisPlacement &y)
@@ -422,12 +715,16 @@ namespace {
 
 // Writes the box-sized result into out.
 void resample_with(const QImage &image, const QRect &src, const AxisWeights &wx, const AxisWeights &wy,
-                   const QRect &box, bool opaque, QImage &out)
+                   const QRect &box, bool opaque, QImage &out, bool inFloats = false)
 {
     const bool premultiplied =
         image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
     if (premultiplied && halves(wx) && halves(wy)) {
         halve(image, src, wx, wy, out);
+        return;
+    }
+    if (premultiplied && !inFloats && fixed_point_fits(wx) && fixed_point_fits(wy)) {
+        resample_fixed(image, src, wx, wy, box, opaque, out);
         return;
     }
     const int width = box.width();
@@ -495,8 +792,10 @@ void resample_with(const QImage &image, const QRect &src, const AxisWeights &wx,
 
 } // namespace
 
-QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y, const QRect &box,
-                ScaleFilter filter)
+namespace {
+
+QImage resample_to_image(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y,
+                         const QRect &box, ScaleFilter filter, bool inFloats)
 {
     if (box.isEmpty() || src.isEmpty() || x.scale <= 0 || y.scale <= 0)
         return QImage();
@@ -505,8 +804,22 @@ QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, c
     const bool opaque = image.format() == QImage::Format_RGB32 && wx.full && wy.full;
     QImage out(box.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (!out.isNull())
-        resample_with(image, src, wx, wy, box, opaque, out);
+        resample_with(image, src, wx, wy, box, opaque, out, inFloats);
     return out;
+}
+
+} // namespace
+
+QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y, const QRect &box,
+                ScaleFilter filter)
+{
+    return resample_to_image(image, src, x, y, box, filter, false);
+}
+
+QImage resample_in_floats(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y,
+                          const QRect &box, ScaleFilter filter)
+{
+    return resample_to_image(image, src, x, y, box, filter, true);
 }
 
 bool resample_opaque_into(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y,

@@ -29,6 +29,11 @@ struct AxisPlacement
 QImage resample(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y, const QRect &box,
                 ScaleFilter filter);
 
+// The same in floats for every filter. resample takes a fixed-point path for filters without
+// negative weights, within one level per channel of this.
+QImage resample_in_floats(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y,
+                          const QRect &box, ScaleFilter filter);
+
 // The same pixels as resample, written straight into the box-sized image that `target` gives (a
 // view of a render target's pixels), when they are opaque: an opaque picture that covers every
 // pixel of the box. False, with `target` not called, otherwise.
