@@ -614,6 +614,23 @@ TEST_F(GraphicsTest, WholeTargetFillsComposeWithLaterDraws)
           {12, 11, 0xFFFF0000},
           {0, 15, 0xFFFF0000},
           {15, 0, 0xFFFF0000}}},
+        {"solid fill, then an opaque picture off the top left under a scissor: the fill stays outside it",
+         [&] {
+             setSolidColor(0xFFFF0000);
+             drawWith("Solid", "Solid", [] { gs_draw_sprite(nullptr, 0, 16, 16); });
+             const gs_rect part{2, 2, 10, 10};
+             gs_set_scissor_rect(&part);
+             gs_matrix_translate3f(-3, -2, 0);
+             drawWith("Draw", "Draw", [&] { gs_draw_sprite(opaqueSmall, 0, 0, 0); });
+             gs_set_scissor_rect(nullptr);
+         },
+         {{2, 2, 0xFF0000FF},
+          {4, 5, 0xFF0000FF},
+          {1, 1, 0xFFFF0000},
+          {0, 0, 0xFFFF0000},
+          {5, 5, 0xFFFF0000},
+          {3, 6, 0xFFFF0000},
+          {15, 15, 0xFFFF0000}}},
         {"clear only: the read-back has the colour", [] {}, {{0, 0, 0xFF404040}, {15, 15, 0xFF404040}}},
         {"translucent solid fill of everything blends over the clear",
          [&] {

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <cstring>
 
 namespace vex::gs {
 namespace {
@@ -99,6 +100,49 @@ void paint(const QRect &area, QPainter::CompositionMode mode, bool smooth,
 bool replacing_mode(QPainter::CompositionMode mode)
 {
     return mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Source;
+}
+
+// An opaque picture's `src` pixels copied 1:1 to `at` on the target (within `clip`), with a
+// pending fill of the target written around them in the same pass over its rows. False, with
+// nothing drawn, where a plain copy would not give the draw's pixels.
+bool copy_opaque(const QImage &image, const QRect &src, const QPoint &at, const QRect &clip,
+                 QPainter::CompositionMode mode)
+{
+    gs_texture_t *target = state().target;
+    const QImage::Format format = target->image.format();
+    if (image.format() != QImage::Format_RGB32 || !replacing_mode(mode) || pending_clip_path() ||
+        (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32))
+        return false;
+    const QRect dest = QRect(at, src.size()) & clip;
+    if (dest.isEmpty())
+        return true;
+    uint32_t fill = 0;
+    const bool filling = target->pendingFill && fill_value(target, target->pendingColor, fill);
+    if (target->pendingFill && !filling)
+        return false;
+    target->pendingFill = false;
+    uchar *bits = writable_bits(target);
+    const qsizetype bpl = target->image.bytesPerLine();
+    const int width = target->image.width();
+    const QRect rows = filling ? target->image.rect() : dest;
+    const size_t bytes = size_t(dest.width()) * 4;
+    const int fromX = src.left() + dest.left() - at.x(), fromY = src.top() - at.y();
+    run_bands(rows, qint64(rows.width()) * rows.height(), [&](const QRect &band) {
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            auto *row = reinterpret_cast<uint32_t *>(bits + y * bpl);
+            if (y < dest.top() || y > dest.bottom()) {
+                fill_pixels(row, width, fill);
+                continue;
+            }
+            if (filling)
+                fill_pixels(row, dest.left(), fill);
+            std::memcpy(row + dest.left(), image.constScanLine(fromY + y) + size_t(fromX) * 4, bytes);
+            if (filling)
+                fill_pixels(row + dest.right() + 1, width - dest.right() - 1, fill);
+        }
+    });
+    target_changed();
+    return true;
 }
 
 const QImage &cached(gs_texture_t *tex, const CacheEntry &key, const std::function<QImage()> &make)
@@ -298,6 +342,8 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
     if (t.type() <= QTransform::TxTranslate && near_integer(t.dx()) && near_integer(t.dy())) {
         const QPoint at(int(std::lround(t.dx())) + src.x(), int(std::lround(t.dy())) + src.y());
         const QRect rect(at, src.size());
+        if (copy_opaque(image, src, at, clip, mode))
+            return;
         paint(
             rect & clip, mode, false,
             [&](QPainter &p, const QTransform &band) {
@@ -361,6 +407,8 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
             return;
         const bool scaledOpaque = scaled->format() == QImage::Format_RGB32 && replacing_mode(mode);
         const QImage picture = *scaled; // shared: the cache may move
+        if (copy_opaque(picture, picture.rect(), box.topLeft(), clip, mode))
+            return;
         paint(
             box & clip, mode, false,
             [&](QPainter &p, const QTransform &band) {

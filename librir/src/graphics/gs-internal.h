@@ -166,6 +166,10 @@ void discard_pending_fill(gs_texture_t *tex);
 void flush_pending_fill_around(gs_texture_t *tex, const QRect &covered);
 void defer_fill(gs_texture_t *tex, const QColor &color);
 void fill_rect(gs_texture_t *tex, const QRect &rect, const QColor &color);
+// A row of 32-bit pixels set to value; the colour as a pixel of the texture's format (false for
+// formats other than RGB32 and ARGB32_Premultiplied).
+void fill_pixels(uint32_t *row, int count, uint32_t value);
+bool fill_value(const gs_texture_t *tex, const QColor &color, uint32_t &value);
 bool image_is_opaque(const QImage &image);
 gs_texture_t *texture_from_image(const QImage &image, uint32_t flags);
 

@@ -554,7 +554,7 @@ __attribute__((target("avx2"))) void fixed_filter_row_avx2(const uint32_t *pixel
         const __m256i b = two_sums_avx2<Pairs>(pixels, first.data() + i + 2, twin + size_t(i / 2 + 1) * Pairs * 16);
         // Packing works per lane: outputs i, i + 2, i + 1, i + 3, put back in order.
         const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + size_t(i) * 4), packed);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(dst + size_t(i) * 4), packed);
     }
     fixed_filter_row(pixels, pixelsLeft, first, fx, width, dst, i);
 }
@@ -635,7 +635,11 @@ __attribute__((target("avx2"))) void fixed_filter_column_avx2(const int16_t *con
     __m256i w[kMaxFixedTaps / 2];
     for (int k = 0; k < count; k += 2)
         w[k / 2] = _mm256_set1_epi32(int(uint32_t(uint16_t(weights[k])) | (uint32_t(uint16_t(weights[k + 1])) << 16)));
-    int x = 0;
+    // The first pixels up to a 32-byte boundary of the output go the narrower way: stores that
+    // straddle cache lines cost more.
+    const int head = std::min(width, int((32 - (reinterpret_cast<uintptr_t>(out) & 31)) & 31) / 4);
+    fixed_filter_column(rows, weights, count, head, opaque, out);
+    int x = head;
     for (; x + 8 <= width; x += 8) {
         const __m256i a = four_pixels_avx2(rows, w, count, size_t(x) * 4, opaque);
         const __m256i b = four_pixels_avx2(rows, w, count, size_t(x + 4) * 4, opaque);
@@ -643,7 +647,7 @@ __attribute__((target("avx2"))) void fixed_filter_column_avx2(const int16_t *con
         __m256i p = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
         if (opaque)
             p = _mm256_or_si256(p, alphaBits);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), p);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(out + x), p);
     }
     fixed_filter_column(rows, weights, count, width, opaque, out, x);
 }
@@ -665,8 +669,10 @@ void resample_fixed(const QImage &image, const QRect &src, const AxisWeights &wx
     run_bands(QRect(0, 0, width, box.height()), work, [&](const QRect &band) {
         // A ring of source rows filtered along x, tagged with their row.
         const int ringRows = rowsPerOutput;
-        const size_t stride = size_t(width) * 4;
-        std::unique_ptr<int16_t[]> ring(new int16_t[size_t(ringRows) * stride]);
+        // Rows start on 32-byte boundaries.
+        const size_t stride = (size_t(width) * 4 + 15) & ~size_t(15);
+        std::vector<int16_t> ringMemory(size_t(ringRows) * stride + 16);
+        int16_t *ring = ringMemory.data() + ((32 - (reinterpret_cast<uintptr_t>(ringMemory.data()) & 31)) & 31) / 2;
         std::vector<int> tags(size_t(ringRows), -1);
         const int16_t *rows[kMaxFixedTaps + 1];
         const bool avx2 = have_avx2();
@@ -675,7 +681,7 @@ void resample_fixed(const QImage &image, const QRect &src, const AxisWeights &wx
             for (int k = 0; k < count; ++k) {
                 const int row = wy.first[size_t(r)] + k;
                 const size_t slot = size_t(row % ringRows);
-                int16_t *line = ring.get() + slot * stride;
+                int16_t *line = ring + slot * stride;
                 if (tags[slot] != row) {
                     const auto *pixels =
                         reinterpret_cast<const uint32_t *>(image.constScanLine(src.top() + row)) + src.left();

@@ -3,6 +3,8 @@
 
 #include <QImageReader>
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 namespace vex::gs {
@@ -82,6 +84,36 @@ uchar *writable_bits(gs_texture_t *tex)
     return tex->image.bits();
 }
 
+void fill_pixels(uint32_t *row, int count, uint32_t value)
+{
+    int i = 0;
+    for (; i < count && (reinterpret_cast<uintptr_t>(row + i) & 15); ++i)
+        row[i] = value;
+    const __m128i v = _mm_set1_epi32(int(value));
+    for (; i + 16 <= count; i += 16) {
+        _mm_store_si128(reinterpret_cast<__m128i *>(row + i), v);
+        _mm_store_si128(reinterpret_cast<__m128i *>(row + i + 4), v);
+        _mm_store_si128(reinterpret_cast<__m128i *>(row + i + 8), v);
+        _mm_store_si128(reinterpret_cast<__m128i *>(row + i + 12), v);
+    }
+    for (; i + 4 <= count; i += 4)
+        _mm_store_si128(reinterpret_cast<__m128i *>(row + i), v);
+    for (; i < count; ++i)
+        row[i] = value;
+}
+
+bool fill_value(const gs_texture_t *tex, const QColor &color, uint32_t &value)
+{
+    const QImage::Format format = tex->image.format();
+    if (format == QImage::Format_RGB32)
+        value = color.rgb() | 0xFF000000u;
+    else if (format == QImage::Format_ARGB32_Premultiplied)
+        value = qPremultiply(color.rgba());
+    else
+        return false;
+    return true;
+}
+
 void fill_rect(gs_texture_t *tex, const QRect &rect, const QColor &color)
 {
     QImage &image = tex->image;
@@ -89,15 +121,12 @@ void fill_rect(gs_texture_t *tex, const QRect &rect, const QColor &color)
     if (area.isEmpty())
         return;
     uchar *bits = writable_bits(tex);
-    if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32) {
-        const QRgb value =
-            image.format() == QImage::Format_RGB32 ? (color.rgb() | 0xFF000000u) : qPremultiply(color.rgba());
+    uint32_t value = 0;
+    if (fill_value(tex, color, value)) {
         const qsizetype bpl = image.bytesPerLine();
         run_bands(area, qint64(area.width()) * area.height(), [&](const QRect &band) {
-            for (int y = band.top(); y <= band.bottom(); ++y) {
-                auto *row = reinterpret_cast<QRgb *>(bits + y * bpl) + band.left();
-                std::fill(row, row + band.width(), value);
-            }
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                fill_pixels(reinterpret_cast<uint32_t *>(bits + y * bpl) + band.left(), band.width(), value);
         });
     } else {
         QPainter painter(&image);
