@@ -231,6 +231,52 @@ TEST_F(Pause, TheEdgesFollowTheTimeEachFrameWasRendered)
     rir_source_release(blue);
 }
 
+class HeldEncoder : public OutputTest
+{
+};
+
+// A second recording shares the audio encoder and holds its thread while three seconds of
+// frames are rendered: the audio of that time waits for the thread, none of it is skipped.
+TEST_F(HeldEncoder, AudioOfAMomentlyHeldEncoderLeavesNoGapInTheFile)
+{
+    Encoders encoders(1, 0);
+    Encoders other(1, 0);
+    const QString file = path(QStringLiteral("held-audio.mkv"));
+    rir_output_t *output = recording("ffmpeg_muxer", file);
+    encoders.attach(output);
+    rir_output_t *holder = recording("ffmpeg_muxer", path(QStringLiteral("holder.mkv")));
+    rir_output_set_video_encoder(holder, other.video);
+    rir_output_set_audio_encoder(holder, encoders.audio, 0);
+    PacketHold hold;
+    hold.type = RIR_ENCODER_AUDIO;
+    rir_output_add_packet_callback(holder, PacketHold::on_packet, &hold);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+    ASSERT_TRUE(rir_output_start(holder)) << rir_output_get_last_error(holder);
+    ASSERT_TRUE(render_frames(encoders.video, 30));
+
+    hold.set(true);
+    // The audio encoder's next packet stops its thread; the frames bring the audio it encodes.
+    for (int i = 0; i < 60 && !hold.is_holding(); ++i)
+        ASSERT_TRUE(render_frames(encoders.video, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hold.is_holding(); }, 30000));
+    ASSERT_TRUE(render_frames(encoders.video, 90));
+    hold.set(false);
+    ASSERT_TRUE(render_frames(encoders.video, 30));
+    rir_output_stop(holder);
+    rir_output_stop(output);
+    rir_output_release(holder);
+    rir_output_release(output);
+
+    const QList<double> video = packet_times(file, "v:0");
+    ASSERT_GE(video.size(), 150);
+    const QList<double> audio = packet_times(file, "a:0");
+    ASSERT_GE(audio.size(), 2);
+    EXPECT_LT(audio.front(), 0.1);
+    EXPECT_LT(largest_step(audio), 0.1) << "the audio timeline is continuous";
+    EXPECT_NEAR(audio.back(), video.back(), 0.2) << "the audio ends with the video";
+}
+
 TEST(StreamDelay, PacketsReachTheIngestOnlyAfterTheDelay)
 {
     ASSERT_TRUE(reset_video());

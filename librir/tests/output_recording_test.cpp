@@ -16,7 +16,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -418,39 +417,6 @@ struct TrackPackets
         seen->pts[packet->track_idx].push_back(packet->pts);
         if (packet->keyframe)
             seen->keys[packet->track_idx].push_back(packet->pts);
-    }
-};
-
-// Holds the encoder thread that hands an output its video packets, for as long as asked.
-struct PacketHold
-{
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool hold = false;
-    bool holding = false;
-
-    static void on_packet(rir_output_t *, encoder_packet *packet, encoder_packet_time *, void *param)
-    {
-        if (packet->type != RIR_ENCODER_VIDEO)
-            return;
-        auto *h = static_cast<PacketHold *>(param);
-        std::unique_lock lock(h->mutex);
-        if (!h->hold)
-            return;
-        h->holding = true;
-        h->cv.wait(lock, [h] { return !h->hold; });
-        h->holding = false;
-    }
-    void set(bool on)
-    {
-        std::lock_guard lock(mutex);
-        hold = on;
-        cv.notify_all();
-    }
-    bool is_holding()
-    {
-        std::lock_guard lock(mutex);
-        return holding;
     }
 };
 

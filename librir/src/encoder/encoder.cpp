@@ -20,6 +20,9 @@ namespace vex::encoder {
 namespace {
 
 constexpr size_t kMaxQueuedFrames = 30;
+// Audio frames are small and a gap in them is heard: an audio encoder whose thread is held up a
+// moment keeps about ten seconds (at 48 kHz, 1024 samples a frame) before it skips any.
+constexpr size_t kMaxQueuedAudioFrames = 470;
 
 vex::core::TypeRegistry<rir_encoder_info> &registry()
 {
@@ -364,7 +367,10 @@ bool push_frame(rir_encoder_t *encoder, PendingFrame &&frame)
         // of one stream still have their key frames together when one of them falls behind.
         const int64_t interval = encoder->key_frame_interval.load();
         const bool key_time = interval > 0 && frame.pts % interval == 0;
-        if (encoder->queue.size() >= (key_time ? 2 * kMaxQueuedFrames : kMaxQueuedFrames)) {
+        const size_t bound = encoder->info.type == RIR_ENCODER_AUDIO ? kMaxQueuedAudioFrames
+                             : key_time                              ? 2 * kMaxQueuedFrames
+                                                                     : kMaxQueuedFrames;
+        if (encoder->queue.size() >= bound) {
             encoder->skipped_frames.fetch_add(1);
             return false;
         }

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -168,6 +169,40 @@ inline rir_output_t *make_stream_output(const char *type, const QString &server,
     rir_service_release(service);
     return output;
 }
+
+// Holds the encoder thread that hands an output its packets of one type, for as long as asked.
+struct PacketHold
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    rir_encoder_type type = RIR_ENCODER_VIDEO;
+    bool hold = false;
+    bool holding = false;
+
+    static void on_packet(rir_output_t *, encoder_packet *packet, encoder_packet_time *, void *param)
+    {
+        auto *h = static_cast<PacketHold *>(param);
+        if (packet->type != h->type)
+            return;
+        std::unique_lock lock(h->mutex);
+        if (!h->hold)
+            return;
+        h->holding = true;
+        h->cv.wait(lock, [h] { return !h->hold; });
+        h->holding = false;
+    }
+    void set(bool on)
+    {
+        std::lock_guard lock(mutex);
+        hold = on;
+        cv.notify_all();
+    }
+    bool is_holding()
+    {
+        std::lock_guard lock(mutex);
+        return holding;
+    }
+};
 
 inline bool wait_total_frames(rir_output_t *output, int frames, int timeout_ms = 30000)
 {
