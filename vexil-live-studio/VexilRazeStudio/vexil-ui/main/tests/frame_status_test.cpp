@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -135,6 +136,7 @@ protected:
         basic->CPUUsageTimer()->start(500);
         frame->resize(1280, 900);
         frame->move(0, 0);
+        monitorStartedAfter = QDateTime::currentMSecsSinceEpoch();
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         bar = qobject_cast<VEXBasicStatusBar *>(frame->statusBar());
@@ -181,6 +183,7 @@ protected:
     VEXMainView *frame = nullptr;
     VEXBasic *basic = nullptr;
     VEXBasicStatusBar *bar = nullptr;
+    qint64 monitorStartedAfter = 0; // ms since the epoch
 };
 
 TEST_F(FrameStatus, TheBarInTheBottomAreaFollowsTheStreamAndTheReportReachesTheService)
@@ -227,10 +230,11 @@ TEST_F(FrameStatus, TheBarInTheBottomAreaFollowsTheStreamAndTheReportReachesTheS
         EXPECT_EQ(record.value(QStringLiteral("renderFPS")).toInt(), 30);
         EXPECT_EQ(record.value(QStringLiteral("dropNetworkFrame")).toInt(), 0);
     }
-    const qint64 gap = records.last().value(QStringLiteral("unixTime")).toInteger() -
-                       records[records.size() - 2].value(QStringLiteral("unixTime")).toInteger();
-    // Periodic, not a burst: a timer held up by a busy machine may bring the next report closer.
-    EXPECT_GE(gap, 1500);
+    const qint64 last = records.last().value(QStringLiteral("unixTime")).toInteger();
+    const qint64 gap = last - records[records.size() - 2].value(QStringLiteral("unixTime")).toInteger();
+    // Periodic, not a burst: a report held up by a busy machine comes late and the next one closer,
+    // but there are never more reports than intervals (a coarse timer may be 5% early) since the start.
+    EXPECT_LE(qint64(records.size()), (last - monitorStartedAfter) / 2850) << "gap " << gap;
     EXPECT_LE(gap, 6000);
     EXPECT_GT(records.last().value(QStringLiteral("memoryUsing")).toInteger(), 1);
     // While live the about dialog offers no update check, and keeps it so after the stop.
