@@ -10,6 +10,8 @@
 #include "rir/rir-display.h"
 #include "rir/rir-video.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -18,7 +20,7 @@
 #include <vector>
 
 namespace vex::gs {
-void raise_render_priority(); // gs-bands.cpp
+void raise_render_threads(); // gs-bands.cpp
 } // namespace vex::gs
 
 namespace vex::core {
@@ -143,7 +145,8 @@ void render_frame(VideoState &v, uint64_t step_ns, bool live)
 
 void render_thread(VideoState *v)
 {
-    vex::gs::raise_render_priority();
+    pthread_setname_np(pthread_self(), "vex-render");
+    vex::gs::raise_render_threads();
     rir_video_info ovi;
     {
         std::lock_guard lock(v->info_mutex);

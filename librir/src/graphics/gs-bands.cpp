@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -14,12 +16,80 @@
 #include <atomic>
 #include <condition_variable>
 #include <thread>
+#include <vector>
 
 namespace vex::gs {
 namespace {
 
 // Below this many pixels of work a draw stays on the calling thread.
 constexpr qint64 kParallelWork = 160 * 1024;
+
+// A low real-time priority: above every normal thread, below what audio servers take.
+constexpr int kRealTimePriority = 4;
+
+// Whether the render threads ask for real-time scheduling (VEX_RENDER_REALTIME=0 turns it off).
+std::atomic<bool> g_realtime{true};
+
+enum class Scheduling { RealTime, Raised, Normal };
+
+pid_t current_tid()
+{
+    return pid_t(syscall(SYS_gettid));
+}
+
+// Gives thread `tid` the render threads' scheduling, as far as the process may: round-robin real-time
+// scheduling (with CAP_SYS_NICE, or up to RLIMIT_RTPRIO), else nice -10, else what it has.
+// Threads started from a render thread do not inherit it.
+Scheduling apply_scheduling(pid_t tid, bool realtime, int *priority)
+{
+    *priority = 0;
+    if (realtime) {
+        sched_param param{};
+        param.sched_priority = kRealTimePriority;
+        if (sched_setscheduler(tid, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) {
+            *priority = param.sched_priority;
+            return Scheduling::RealTime;
+        }
+        rlimit limit{};
+        if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0) {
+            param.sched_priority = int(std::min<rlim_t>(limit.rlim_cur, kRealTimePriority));
+            if (sched_setscheduler(tid, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) {
+                *priority = param.sched_priority;
+                return Scheduling::RealTime;
+            }
+        }
+    }
+    // Leaving real-time scheduling is always allowed.
+    sched_param normal{};
+    sched_setscheduler(tid, SCHED_OTHER | SCHED_RESET_ON_FORK, &normal);
+    if (setpriority(PRIO_PROCESS, id_t(tid), -10) == 0)
+        return Scheduling::Raised;
+    return Scheduling::Normal;
+}
+
+// Logs what the render threads got, once for each change of it.
+void note_scheduling(Scheduling got, int priority)
+{
+    static std::mutex mutex;
+    static int last = -1;
+    const int key = int(got) * 100 + priority;
+    std::lock_guard lock(mutex);
+    if (key == last)
+        return;
+    last = key;
+    switch (got) {
+    case Scheduling::RealTime:
+        blog(LOG_INFO, "The render threads run with real-time scheduling (round-robin, priority %d)", priority);
+        break;
+    case Scheduling::Raised:
+        blog(LOG_INFO, "The render threads run with a raised share (nice -10)%s",
+             g_realtime.load() ? ": real-time scheduling was refused" : "");
+        break;
+    case Scheduling::Normal:
+        blog(LOG_INFO, "The render threads keep their normal priority (raising it was refused)");
+        break;
+    }
+}
 
 class BandPool
 {
@@ -28,6 +98,9 @@ public:
     {
         for (int i = 0; i < workers; ++i)
             m_threads.emplace_back([this] { workerLoop(); });
+        // Every worker has its name and scheduling once the pool is there.
+        std::unique_lock lock(m_tidMutex);
+        m_started.wait(lock, [&] { return int(m_tids.size()) == workers; });
     }
 
     ~BandPool()
@@ -69,6 +142,17 @@ public:
         t_inBand = false;
     }
 
+    // Gives every worker the render threads' scheduling; workers that start later take it themselves.
+    void applyScheduling(bool realtime)
+    {
+        std::lock_guard lock(m_tidMutex);
+        for (pid_t tid : m_tids) {
+            int priority = 0;
+            const Scheduling got = apply_scheduling(tid, realtime, &priority);
+            note_scheduling(got, priority);
+        }
+    }
+
 private:
     void work()
     {
@@ -89,7 +173,15 @@ private:
     void workerLoop()
     {
         t_inBand = true;
-        raise_render_priority();
+        pthread_setname_np(pthread_self(), "vex-band");
+        {
+            std::lock_guard lock(m_tidMutex);
+            m_tids.push_back(current_tid());
+            int priority = 0;
+            const Scheduling got = apply_scheduling(current_tid(), g_realtime.load(), &priority);
+            note_scheduling(got, priority);
+        }
+        m_started.notify_all();
         uint64_t seen = 0;
         for (;;) {
             {
@@ -106,6 +198,9 @@ private:
     static thread_local bool t_inBand;
 
     std::vector<std::thread> m_threads;
+    std::mutex m_tidMutex;
+    std::condition_variable m_started;
+    std::vector<pid_t> m_tids;
     std::mutex m_callers;
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -143,16 +238,17 @@ namespace {
 std::atomic<int> g_band_limit{0};
 } // namespace
 
-void raise_render_priority()
+void raise_render_threads()
 {
-    // A busy machine must not starve the frame: the render thread and its band threads ask for a
-    // higher share (nice -10). Without the right to, they keep the normal one.
-    const pid_t tid = pid_t(syscall(SYS_gettid));
-    if (setpriority(PRIO_PROCESS, id_t(tid), -10) != 0) {
-        static std::atomic<bool> told{false};
-        if (!told.exchange(true))
-            blog(LOG_DEBUG, "The render threads keep their normal priority (raising it was refused)");
-    }
+    // A busy machine must not starve the frame: the render thread and its band threads take the
+    // scheduling a media thread gets (every wait of theirs sleeps, so they cannot hold a core).
+    bool ok = false;
+    const int fromEnv = qEnvironmentVariableIntValue("VEX_RENDER_REALTIME", &ok);
+    g_realtime.store(!ok || fromEnv != 0);
+    int priority = 0;
+    const Scheduling got = apply_scheduling(current_tid(), g_realtime.load(), &priority);
+    note_scheduling(got, priority);
+    pool().applyScheduling(g_realtime.load());
 }
 
 int band_threads()

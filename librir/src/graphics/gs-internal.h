@@ -187,7 +187,8 @@ QTransform to_qtransform(const matrix4 &m);
 // Runs fn over row bands of rect in parallel (fn(band) gets the sub-rect).
 void run_bands(const QRect &rect, qint64 work, const std::function<void(const QRect &)> &fn);
 int band_threads();
-// Gives the calling thread (the render thread or a band thread) a higher scheduling share when allowed.
-void raise_render_priority();
+// Gives the calling thread (the render thread) and the band threads real-time scheduling where the
+// process may, else a higher share; VEX_RENDER_REALTIME=0 asks for the higher share only.
+void raise_render_threads();
 
 } // namespace vex::gs
