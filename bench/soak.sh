@@ -45,6 +45,8 @@ if [ "$reference" = 1 ]; then
 fi
 c() { counter "$1" "$work/core.counters"; }
 ratio="$(awk -v a="${core_cpu%%;*}" -v b="${ref_cpu%%;*}" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "null"}')"
+# The scheduling the render threads got, as the core logged it (to standard output).
+scheduling="$(grep -o -m1 'The render threads [^(]*([^)]*)' "$work/core.counters" 2>/dev/null | sed 's/^The render threads //' || true)"
 per_frame_cost="$(awk -v r="$(c display_render_ms)" -v p="$(c display_present_ms)" 'BEGIN {printf "%.2f", r + p}')"
 
 {
@@ -65,6 +67,7 @@ per_frame_cost="$(awk -v r="$(c display_render_ms)" -v p="$(c display_present_ms
     echo "| skipped frames (encoder) | $(c frames_skipped) |"
     echo "| dropped frames (stream) | $(c frames_dropped) |"
     echo "| render loop, mean / max of the 1 s means (ms) | $(c render_ms_mean) / $(c render_ms_max) |"
+    echo "| render threads' scheduling | ${scheduling:-not logged} |"
     echo "| preview frames drawn / put into the window | $(c display_frames) / $(c display_presented) |"
     echo "| preview cost per frame: drawing on the graphics thread (ms) | $(c display_render_ms) |"
     echo "| preview cost per frame: putting it into the window on the main thread (ms) | $(c display_present_ms) |"
@@ -88,5 +91,5 @@ cat > "$json_out" <<JSON
  "display_frames": $(c display_frames), "display_presented": $(c display_presented),
  "display_render_ms": $(c display_render_ms), "display_present_ms": $(c display_present_ms),
  "core_cpu_s": ${core_cpu%%;*}, "ffmpeg_cpu_s": ${ref_cpu%%;*}, "cpu_ratio": $ratio,
- "load_before": "$load_start", "load_after_core": "$load_core"}
+ "load_before": "$load_start", "load_after_core": "$load_core", "render_scheduling": "${scheduling:-}"}
 JSON
