@@ -57,6 +57,19 @@ void readSize(const char *text, uint32_t &cx, uint32_t &cy)
         cx = cy = 0;
 }
 
+// The profile's rescale filter; a number that names no scale type (the file may say anything)
+// leaves the output unscaled.
+rir_scale_type rescaleFilter(config_t *config, const char *key)
+{
+    const int64_t value = config_get_int(config, "AdvOut", key);
+    if (value < RIR_SCALE_DISABLE || value > RIR_SCALE_AREA) {
+        blog(LOG_WARNING, "AdvOut %s %lld names no scale filter: the output is not rescaled", key,
+             static_cast<long long>(value));
+        return RIR_SCALE_DISABLE;
+    }
+    return static_cast<rir_scale_type>(value);
+}
+
 std::string fragmentedMuxerSettings(const char *format, const char *custom)
 {
     const bool fragmented = format && strncmp(format, "fragmented", 10) == 0;
@@ -311,10 +324,10 @@ void AdvancedOutput::Update()
 void AdvancedOutput::SetupStreaming()
 {
     config_t *config = Config();
-    const int filter = vertical ? 0 : int(config_get_int(config, "AdvOut", "RescaleFilter"));
+    const rir_scale_type filter = vertical ? RIR_SCALE_DISABLE : rescaleFilter(config, "RescaleFilter");
     uint32_t cx = 0;
     uint32_t cy = 0;
-    if (filter != 0)
+    if (filter != RIR_SCALE_DISABLE)
         readSize(config_get_string(config, "AdvOut", "RescaleRes"), cx, cy);
     if (streamOutput.Get()) {
         if (MultiTrackProtocol()) {
@@ -328,7 +341,7 @@ void AdvancedOutput::SetupStreaming()
         }
     }
     rir_encoder_set_scaled_size(videoStreaming, cx, cy);
-    rir_encoder_set_gpu_scale_type(videoStreaming, rir_scale_type(filter));
+    rir_encoder_set_gpu_scale_type(videoStreaming, filter);
     if (same(rir_service_get_id(main->GetService()), "rtmp_custom")) {
         rir_data_t *settings = rir_data_create();
         rir_service_apply_encoder_settings(main->GetService(), settings, nullptr);
@@ -350,11 +363,11 @@ void AdvancedOutput::SetupRecording()
     if (!useStreamEncoder) {
         uint32_t cx = 0;
         uint32_t cy = 0;
-        const int filter = int(config_get_int(config, "AdvOut", "RecRescaleFilter"));
-        if (filter != 0)
+        const rir_scale_type filter = rescaleFilter(config, "RecRescaleFilter");
+        if (filter != RIR_SCALE_DISABLE)
             readSize(config_get_string(config, "AdvOut", "RecRescaleRes"), cx, cy);
         rir_encoder_set_scaled_size(videoRecording, cx, cy);
-        rir_encoder_set_gpu_scale_type(videoRecording, rir_scale_type(filter));
+        rir_encoder_set_gpu_scale_type(videoRecording, filter);
         video = videoRecording;
     }
     blog(LOG_INFO, "%s useStreamEncoder: %s", "SetupRecording", useStreamEncoder ? "true" : "false");

@@ -487,6 +487,31 @@ TEST_F(OutputModes, AdvancedStreamAndTrackSettings)
     EXPECT_EQ(rir_output_get_audio_encoder(handler->fileOutput, 0), handler->recordTrack[0].Get());
 }
 
+// The profile's rescale filter is a number from a file: only the scale types' own numbers rescale.
+TEST_F(OutputModes, AdvancedRescaleFiltersOutsideTheScaleTypesLeaveTheOutputUnscaled)
+{
+    struct Case
+    {
+        long long filter;
+        uint32_t width;
+    } cases[] = {
+        {0, 320}, {1, 160}, {3, 160}, {5, 160}, {6, 320}, {99, 320}, {-1, 320}, {(1LL << 32) + 3, 320},
+    };
+    for (const Case &c : cases) {
+        TestHost local;
+        config_set_string(local.profile, "AdvOut", "RecEncoder", "rir_x264");
+        config_set_int(local.profile, "AdvOut", "RescaleFilter", c.filter);
+        config_set_string(local.profile, "AdvOut", "RescaleRes", "160x90");
+        config_set_int(local.profile, "AdvOut", "RecRescaleFilter", c.filter);
+        config_set_string(local.profile, "AdvOut", "RecRescaleRes", "160x90");
+        AdvancedOutput handler(&local, &owner, 0);
+        ASSERT_NE(handler.videoRecording.Get(), nullptr);
+        handler.SetupOutputs();
+        EXPECT_EQ(rir_encoder_get_width(handler.videoStreaming), c.width) << "filter " << c.filter;
+        EXPECT_EQ(rir_encoder_get_width(handler.videoRecording), c.width) << "filter " << c.filter;
+    }
+}
+
 TEST_F(OutputModes, AdvancedRecordingTracksTable)
 {
     struct Case
