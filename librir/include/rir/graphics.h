@@ -15,6 +15,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "rir-defs.h"
 #include "rir-graphics-lock.h"
 
 #ifdef __cplusplus
@@ -56,31 +57,31 @@ struct gs_rect
     int x, y, cx, cy;
 };
 
-void vec2_set(struct vec2 *dst, float x, float y);
-void vec2_zero(struct vec2 *dst);
-void vec2_abs(struct vec2 *dst, const struct vec2 *v);
-void vec3_set(struct vec3 *dst, float x, float y, float z);
-void vec3_zero(struct vec3 *dst);
+EXPORT void vec2_set(struct vec2 *dst, float x, float y);
+EXPORT void vec2_zero(struct vec2 *dst);
+EXPORT void vec2_abs(struct vec2 *dst, const struct vec2 *v);
+EXPORT void vec3_set(struct vec3 *dst, float x, float y, float z);
+EXPORT void vec3_zero(struct vec3 *dst);
 /* dst = v * m with w taken as 1. */
-void vec3_transform(struct vec3 *dst, const struct vec3 *v, const struct matrix4 *m);
-void vec4_set(struct vec4 *dst, float x, float y, float z, float w);
+EXPORT void vec3_transform(struct vec3 *dst, const struct vec3 *v, const struct matrix4 *m);
+EXPORT void vec4_set(struct vec4 *dst, float x, float y, float z, float w);
 /* 0xAABBGGRR (red in the lowest byte) to floats. */
-void vec4_from_rgba(struct vec4 *dst, uint32_t rgba);
-void axisang_set(struct axisang *dst, float x, float y, float z, float angle);
+EXPORT void vec4_from_rgba(struct vec4 *dst, uint32_t rgba);
+EXPORT void axisang_set(struct axisang *dst, float x, float y, float z, float angle);
 
-void matrix4_identity(struct matrix4 *dst);
-void matrix4_copy(struct matrix4 *dst, const struct matrix4 *m);
-void matrix4_mul(struct matrix4 *dst, const struct matrix4 *m1, const struct matrix4 *m2);
+EXPORT void matrix4_identity(struct matrix4 *dst);
+EXPORT void matrix4_copy(struct matrix4 *dst, const struct matrix4 *m);
+EXPORT void matrix4_mul(struct matrix4 *dst, const struct matrix4 *m1, const struct matrix4 *m2);
 /* Returns false (and leaves dst the identity) for a singular matrix. */
-bool matrix4_inv(struct matrix4 *dst, const struct matrix4 *m);
+EXPORT bool matrix4_inv(struct matrix4 *dst, const struct matrix4 *m);
 /* The following apply the operation after m: dst = m * op. */
-void matrix4_translate3v(struct matrix4 *dst, const struct matrix4 *m, const struct vec3 *v);
-void matrix4_translate3f(struct matrix4 *dst, const struct matrix4 *m, float x, float y, float z);
-void matrix4_translate(struct matrix4 *dst, const struct matrix4 *m, const struct vec3 *v);
-void matrix4_scale(struct matrix4 *dst, const struct matrix4 *m, const struct vec3 *v);
-void matrix4_scale3f(struct matrix4 *dst, const struct matrix4 *m, float x, float y, float z);
-void matrix4_rotate_aa(struct matrix4 *dst, const struct matrix4 *m, const struct axisang *aa);
-void matrix4_rotate_aa4f(struct matrix4 *dst, const struct matrix4 *m, float x, float y, float z, float rot);
+EXPORT void matrix4_translate3v(struct matrix4 *dst, const struct matrix4 *m, const struct vec3 *v);
+EXPORT void matrix4_translate3f(struct matrix4 *dst, const struct matrix4 *m, float x, float y, float z);
+EXPORT void matrix4_translate(struct matrix4 *dst, const struct matrix4 *m, const struct vec3 *v);
+EXPORT void matrix4_scale(struct matrix4 *dst, const struct matrix4 *m, const struct vec3 *v);
+EXPORT void matrix4_scale3f(struct matrix4 *dst, const struct matrix4 *m, float x, float y, float z);
+EXPORT void matrix4_rotate_aa(struct matrix4 *dst, const struct matrix4 *m, const struct axisang *aa);
+EXPORT void matrix4_rotate_aa4f(struct matrix4 *dst, const struct matrix4 *m, float x, float y, float z, float rot);
 
 /* ---- enumerations --------------------------------------------------------- */
 
@@ -176,109 +177,110 @@ typedef struct gs_zstencil_buffer gs_zstencil_t;
 /* ---- adapters and colour space -------------------------------------------- */
 
 /* One adapter: index 0, "CPU renderer". The callback returns false to stop. */
-void gs_enum_adapters(bool (*callback)(void *param, const char *name, uint32_t id), void *param);
-enum gs_color_space gs_get_color_space(void);
-void gs_set_linear_srgb(bool linear);
-bool gs_get_linear_srgb(void);
-void gs_enable_framebuffer_srgb(bool enable);
-bool gs_framebuffer_srgb_enabled(void);
+EXPORT void gs_enum_adapters(bool (*callback)(void *param, const char *name, uint32_t id), void *param);
+EXPORT enum gs_color_space gs_get_color_space(void);
+EXPORT void gs_set_linear_srgb(bool linear);
+EXPORT bool gs_get_linear_srgb(void);
+EXPORT void gs_enable_framebuffer_srgb(bool enable);
+EXPORT bool gs_framebuffer_srgb_enabled(void);
 
 /* ---- textures -------------------------------------------------------------- */
 
 /* data[0], when given, holds height rows of width pixels in the format's byte
  * order, premultiplied, tightly packed. levels is accepted and ignored. */
-gs_texture_t *gs_texture_create(uint32_t width, uint32_t height, enum gs_color_format format, uint32_t levels,
-                                const uint8_t **data, uint32_t flags);
+EXPORT gs_texture_t *gs_texture_create(uint32_t width, uint32_t height, enum gs_color_format format, uint32_t levels,
+                                       const uint8_t **data, uint32_t flags);
 /* Decodes PNG, JPEG, WebP, GIF (first frame), BMP...; null when unreadable. */
-gs_texture_t *gs_texture_create_from_file(const char *file);
-void gs_texture_destroy(gs_texture_t *tex);
-uint32_t gs_texture_get_width(const gs_texture_t *tex);
-uint32_t gs_texture_get_height(const gs_texture_t *tex);
-enum gs_color_format gs_texture_get_color_format(const gs_texture_t *tex);
+EXPORT gs_texture_t *gs_texture_create_from_file(const char *file);
+EXPORT void gs_texture_destroy(gs_texture_t *tex);
+EXPORT uint32_t gs_texture_get_width(const gs_texture_t *tex);
+EXPORT uint32_t gs_texture_get_height(const gs_texture_t *tex);
+EXPORT enum gs_color_format gs_texture_get_color_format(const gs_texture_t *tex);
 /* Only GS_DYNAMIC textures map; the pixels change when unmapped. */
-bool gs_texture_map(gs_texture_t *tex, uint8_t **ptr, uint32_t *linesize);
-void gs_texture_unmap(gs_texture_t *tex);
+EXPORT bool gs_texture_map(gs_texture_t *tex, uint8_t **ptr, uint32_t *linesize);
+EXPORT void gs_texture_unmap(gs_texture_t *tex);
 /* Replaces the pixels (rows of linesize bytes in the texture's format). */
-void gs_texture_set_image(gs_texture_t *tex, const uint8_t *data, uint32_t linesize, bool invert);
+EXPORT void gs_texture_set_image(gs_texture_t *tex, const uint8_t *data, uint32_t linesize, bool invert);
 /* Copies src into dst; textures of different sizes are left alone. */
-void gs_copy_texture(gs_texture_t *dst, gs_texture_t *src);
+EXPORT void gs_copy_texture(gs_texture_t *dst, gs_texture_t *src);
 
 /* ---- stage surfaces (read-back) -------------------------------------------- */
 
-gs_stagesurf_t *gs_stagesurface_create(uint32_t width, uint32_t height, enum gs_color_format format);
-void gs_stagesurface_destroy(gs_stagesurf_t *stagesurf);
-uint32_t gs_stagesurface_get_width(const gs_stagesurf_t *stagesurf);
-uint32_t gs_stagesurface_get_height(const gs_stagesurf_t *stagesurf);
+EXPORT gs_stagesurf_t *gs_stagesurface_create(uint32_t width, uint32_t height, enum gs_color_format format);
+EXPORT void gs_stagesurface_destroy(gs_stagesurf_t *stagesurf);
+EXPORT uint32_t gs_stagesurface_get_width(const gs_stagesurf_t *stagesurf);
+EXPORT uint32_t gs_stagesurface_get_height(const gs_stagesurf_t *stagesurf);
 /* Copies the texture into the surface; a size mismatch copies nothing. */
-void gs_stage_texture(gs_stagesurf_t *dst, gs_texture_t *src);
+EXPORT void gs_stage_texture(gs_stagesurf_t *dst, gs_texture_t *src);
 /* False until a texture has been staged into the surface. */
-bool gs_stagesurface_map(gs_stagesurf_t *stagesurf, uint8_t **data, uint32_t *linesize);
-void gs_stagesurface_unmap(gs_stagesurf_t *stagesurf);
+EXPORT bool gs_stagesurface_map(gs_stagesurf_t *stagesurf, uint8_t **data, uint32_t *linesize);
+EXPORT void gs_stagesurface_unmap(gs_stagesurf_t *stagesurf);
 
 /* ---- texture render targets ------------------------------------------------- */
 
-gs_texrender_t *gs_texrender_create(enum gs_color_format format, enum gs_zstencil_format zsformat);
-void gs_texrender_destroy(gs_texrender_t *texrender);
+EXPORT gs_texrender_t *gs_texrender_create(enum gs_color_format format, enum gs_zstencil_format zsformat);
+EXPORT void gs_texrender_destroy(gs_texrender_t *texrender);
 /* Makes the texrender's texture (created or resized to cx x cy) the render
  * target, with the viewport over it and the projection (0, cx, 0, cy). The
  * previous target, viewport and projection return at gs_texrender_end. */
-bool gs_texrender_begin(gs_texrender_t *texrender, uint32_t cx, uint32_t cy);
-bool gs_texrender_begin_with_color_space(gs_texrender_t *texrender, uint32_t cx, uint32_t cy,
-                                         enum gs_color_space space);
-void gs_texrender_end(gs_texrender_t *texrender);
-void gs_texrender_reset(gs_texrender_t *texrender);
-gs_texture_t *gs_texrender_get_texture(const gs_texrender_t *texrender);
+EXPORT bool gs_texrender_begin(gs_texrender_t *texrender, uint32_t cx, uint32_t cy);
+EXPORT bool gs_texrender_begin_with_color_space(gs_texrender_t *texrender, uint32_t cx, uint32_t cy,
+                                                enum gs_color_space space);
+EXPORT void gs_texrender_end(gs_texrender_t *texrender);
+EXPORT void gs_texrender_reset(gs_texrender_t *texrender);
+EXPORT gs_texture_t *gs_texrender_get_texture(const gs_texrender_t *texrender);
 
 /* ---- render target and state ------------------------------------------------ */
 
-void gs_set_render_target(gs_texture_t *tex, gs_zstencil_t *zstencil);
-void gs_set_render_target_with_color_space(gs_texture_t *tex, gs_zstencil_t *zstencil, enum gs_color_space space);
-gs_texture_t *gs_get_render_target(void);
+EXPORT void gs_set_render_target(gs_texture_t *tex, gs_zstencil_t *zstencil);
+EXPORT void gs_set_render_target_with_color_space(gs_texture_t *tex, gs_zstencil_t *zstencil,
+                                                  enum gs_color_space space);
+EXPORT gs_texture_t *gs_get_render_target(void);
 
-void gs_set_viewport(int x, int y, int width, int height);
-void gs_get_viewport(struct gs_rect *rect);
+EXPORT void gs_set_viewport(int x, int y, int width, int height);
+EXPORT void gs_get_viewport(struct gs_rect *rect);
 /* The viewport over the whole render target. */
-void gs_reset_viewport(void);
-void gs_viewport_push(void);
-void gs_viewport_pop(void);
+EXPORT void gs_reset_viewport(void);
+EXPORT void gs_viewport_push(void);
+EXPORT void gs_viewport_pop(void);
 
-void gs_ortho(float left, float right, float top, float bottom, float znear, float zfar);
-void gs_projection_push(void);
-void gs_projection_pop(void);
+EXPORT void gs_ortho(float left, float right, float top, float bottom, float znear, float zfar);
+EXPORT void gs_projection_push(void);
+EXPORT void gs_projection_pop(void);
 
 /* Null clears the scissor. */
-void gs_set_scissor_rect(const struct gs_rect *rect);
+EXPORT void gs_set_scissor_rect(const struct gs_rect *rect);
 
 /* color is straight (not premultiplied) RGBA. */
-void gs_clear(uint32_t clear_flags, const struct vec4 *color, float depth, uint8_t stencil);
+EXPORT void gs_clear(uint32_t clear_flags, const struct vec4 *color, float depth, uint8_t stencil);
 
-void gs_blend_state_push(void);
-void gs_blend_state_pop(void);
-void gs_reset_blend_state(void);
-void gs_enable_blending(bool enable);
-void gs_blend_function(enum gs_blend_type src, enum gs_blend_type dest);
-void gs_blend_function_separate(enum gs_blend_type src_c, enum gs_blend_type dest_c, enum gs_blend_type src_a,
-                                enum gs_blend_type dest_a);
-void gs_enable_depth_test(bool enable);
-void gs_enable_stencil_test(bool enable);
-void gs_set_cull_mode(enum gs_cull_mode mode);
-void gs_enable_color(bool red, bool green, bool blue, bool alpha);
+EXPORT void gs_blend_state_push(void);
+EXPORT void gs_blend_state_pop(void);
+EXPORT void gs_reset_blend_state(void);
+EXPORT void gs_enable_blending(bool enable);
+EXPORT void gs_blend_function(enum gs_blend_type src, enum gs_blend_type dest);
+EXPORT void gs_blend_function_separate(enum gs_blend_type src_c, enum gs_blend_type dest_c, enum gs_blend_type src_a,
+                                       enum gs_blend_type dest_a);
+EXPORT void gs_enable_depth_test(bool enable);
+EXPORT void gs_enable_stencil_test(bool enable);
+EXPORT void gs_set_cull_mode(enum gs_cull_mode mode);
+EXPORT void gs_enable_color(bool red, bool green, bool blue, bool alpha);
 
 /* ---- model matrix stack ----------------------------------------------------- */
 
 /* Each operation is applied before the current matrix (to the local space). */
-void gs_matrix_push(void);
-void gs_matrix_pop(void);
-void gs_matrix_identity(void);
-void gs_matrix_set(const struct matrix4 *matrix);
-void gs_matrix_get(struct matrix4 *dst);
-void gs_matrix_mul(const struct matrix4 *matrix);
-void gs_matrix_rotaa(const struct axisang *rot);
-void gs_matrix_rotaa4f(float x, float y, float z, float angle);
-void gs_matrix_translate(const struct vec3 *pos);
-void gs_matrix_translate3f(float x, float y, float z);
-void gs_matrix_scale(const struct vec3 *scale);
-void gs_matrix_scale3f(float x, float y, float z);
+EXPORT void gs_matrix_push(void);
+EXPORT void gs_matrix_pop(void);
+EXPORT void gs_matrix_identity(void);
+EXPORT void gs_matrix_set(const struct matrix4 *matrix);
+EXPORT void gs_matrix_get(struct matrix4 *dst);
+EXPORT void gs_matrix_mul(const struct matrix4 *matrix);
+EXPORT void gs_matrix_rotaa(const struct axisang *rot);
+EXPORT void gs_matrix_rotaa4f(float x, float y, float z, float angle);
+EXPORT void gs_matrix_translate(const struct vec3 *pos);
+EXPORT void gs_matrix_translate3f(float x, float y, float z);
+EXPORT void gs_matrix_scale(const struct vec3 *scale);
+EXPORT void gs_matrix_scale3f(float x, float y, float z);
 
 /* ---- effects ---------------------------------------------------------------- */
 
@@ -286,73 +288,74 @@ void gs_matrix_scale3f(float x, float y, float z);
  * "multiplier"), "Solid" (technique "Solid"; "color"), "Repeat" ("image",
  * "scale"), "Opaque" ("image"), "PremultipliedAlpha" ("image") and
  * "DrawMasked" ("image", "mask"). Every effect also has "ViewProj". */
-gs_effect_t *vex_gs_get_base_effect(const char *name);
+EXPORT gs_effect_t *vex_gs_get_base_effect(const char *name);
 /* Known effect files map onto the catalogue ("mask-mixer.effect" is
  * "DrawMasked"); anything else gives null and an error text. *error_string,
  * when set, is freed with vex_gs_free. */
-gs_effect_t *gs_effect_create_from_file(const char *file, char **error_string);
-gs_effect_t *gs_effect_create(const char *effect_string, const char *filename, char **error_string);
-void gs_effect_destroy(gs_effect_t *effect);
-void vex_gs_free(void *ptr);
+EXPORT gs_effect_t *gs_effect_create_from_file(const char *file, char **error_string);
+EXPORT gs_effect_t *gs_effect_create(const char *effect_string, const char *filename, char **error_string);
+EXPORT void gs_effect_destroy(gs_effect_t *effect);
+EXPORT void vex_gs_free(void *ptr);
 
 /* At most this many threads (the caller included) draw the bands of one draw; 0 for as many as
  * the pool has. Benchmarks use it for their one-core figures. */
-void vex_gs_set_band_limit(int threads);
+EXPORT void vex_gs_set_band_limit(int threads);
 
 /* The effect whose technique is running, or null. */
-gs_effect_t *gs_get_effect(void);
-gs_technique_t *gs_effect_get_technique(const gs_effect_t *effect, const char *name);
-gs_technique_t *gs_effect_get_current_technique(const gs_effect_t *effect);
+EXPORT gs_effect_t *gs_get_effect(void);
+EXPORT gs_technique_t *gs_effect_get_technique(const gs_effect_t *effect, const char *name);
+EXPORT gs_technique_t *gs_effect_get_current_technique(const gs_effect_t *effect);
 /* Runs the technique once: true on the first call, false (and ended) on the next. */
-bool gs_effect_loop(gs_effect_t *effect, const char *name);
+EXPORT bool gs_effect_loop(gs_effect_t *effect, const char *name);
 
-size_t gs_technique_begin(gs_technique_t *technique);
-void gs_technique_end(gs_technique_t *technique);
-bool gs_technique_begin_pass(gs_technique_t *technique, size_t pass);
-bool gs_technique_begin_pass_by_name(gs_technique_t *technique, const char *name);
-void gs_technique_end_pass(gs_technique_t *technique);
+EXPORT size_t gs_technique_begin(gs_technique_t *technique);
+EXPORT void gs_technique_end(gs_technique_t *technique);
+EXPORT bool gs_technique_begin_pass(gs_technique_t *technique, size_t pass);
+EXPORT bool gs_technique_begin_pass_by_name(gs_technique_t *technique, const char *name);
+EXPORT void gs_technique_end_pass(gs_technique_t *technique);
 
-size_t gs_effect_get_num_params(const gs_effect_t *effect);
-gs_eparam_t *gs_effect_get_param_by_idx(const gs_effect_t *effect, size_t param);
-gs_eparam_t *gs_effect_get_param_by_name(const gs_effect_t *effect, const char *name);
-gs_eparam_t *gs_effect_get_viewproj_matrix(const gs_effect_t *effect);
-const char *gs_effect_get_param_name(const gs_eparam_t *param);
-enum gs_shader_param_type gs_effect_get_param_type(const gs_eparam_t *param);
+EXPORT size_t gs_effect_get_num_params(const gs_effect_t *effect);
+EXPORT gs_eparam_t *gs_effect_get_param_by_idx(const gs_effect_t *effect, size_t param);
+EXPORT gs_eparam_t *gs_effect_get_param_by_name(const gs_effect_t *effect, const char *name);
+EXPORT gs_eparam_t *gs_effect_get_viewproj_matrix(const gs_effect_t *effect);
+EXPORT const char *gs_effect_get_param_name(const gs_eparam_t *param);
+EXPORT enum gs_shader_param_type gs_effect_get_param_type(const gs_eparam_t *param);
 
-void gs_effect_set_bool(gs_eparam_t *param, bool val);
-void gs_effect_set_float(gs_eparam_t *param, float val);
-void gs_effect_set_int(gs_eparam_t *param, int val);
-void gs_effect_set_matrix4(gs_eparam_t *param, const struct matrix4 *val);
-void gs_effect_set_vec2(gs_eparam_t *param, const struct vec2 *val);
-void gs_effect_set_vec3(gs_eparam_t *param, const struct vec3 *val);
-void gs_effect_set_vec4(gs_eparam_t *param, const struct vec4 *val);
+EXPORT void gs_effect_set_bool(gs_eparam_t *param, bool val);
+EXPORT void gs_effect_set_float(gs_eparam_t *param, float val);
+EXPORT void gs_effect_set_int(gs_eparam_t *param, int val);
+EXPORT void gs_effect_set_matrix4(gs_eparam_t *param, const struct matrix4 *val);
+EXPORT void gs_effect_set_vec2(gs_eparam_t *param, const struct vec2 *val);
+EXPORT void gs_effect_set_vec3(gs_eparam_t *param, const struct vec3 *val);
+EXPORT void gs_effect_set_vec4(gs_eparam_t *param, const struct vec4 *val);
 /* 0xAARRGGBB. */
-void gs_effect_set_color(gs_eparam_t *param, uint32_t argb);
-void gs_effect_set_texture(gs_eparam_t *param, gs_texture_t *val);
-void gs_effect_set_texture_srgb(gs_eparam_t *param, gs_texture_t *val);
-void gs_effect_set_default(gs_eparam_t *param);
+EXPORT void gs_effect_set_color(gs_eparam_t *param, uint32_t argb);
+EXPORT void gs_effect_set_texture(gs_eparam_t *param, gs_texture_t *val);
+EXPORT void gs_effect_set_texture_srgb(gs_eparam_t *param, gs_texture_t *val);
+EXPORT void gs_effect_set_default(gs_eparam_t *param);
 
 /* ---- vertex buffers and drawing --------------------------------------------- */
 
 /* Immediate mode: gs_render_start, vertices (and texture coordinates), then
  * gs_render_save for a buffer or gs_render_stop to draw at once. */
-void gs_render_start(bool b_new);
-void gs_render_stop(enum gs_draw_mode mode);
-gs_vertbuffer_t *gs_render_save(void);
-void gs_vertex2f(float x, float y);
-void gs_vertex3f(float x, float y, float z);
-void gs_texcoord(float x, float y, int unit);
-void gs_vertexbuffer_destroy(gs_vertbuffer_t *vertbuffer);
-size_t vex_gs_vertexbuffer_get_num_vertices(const gs_vertbuffer_t *vertbuffer);
-void gs_load_vertexbuffer(gs_vertbuffer_t *vertbuffer);
+EXPORT void gs_render_start(bool b_new);
+EXPORT void gs_render_stop(enum gs_draw_mode mode);
+EXPORT gs_vertbuffer_t *gs_render_save(void);
+EXPORT void gs_vertex2f(float x, float y);
+EXPORT void gs_vertex3f(float x, float y, float z);
+EXPORT void gs_texcoord(float x, float y, int unit);
+EXPORT void gs_vertexbuffer_destroy(gs_vertbuffer_t *vertbuffer);
+EXPORT size_t vex_gs_vertexbuffer_get_num_vertices(const gs_vertbuffer_t *vertbuffer);
+EXPORT void gs_load_vertexbuffer(gs_vertbuffer_t *vertbuffer);
 
 /* Draws the loaded buffer with the current effect; num_verts 0 means all. */
-void gs_draw(enum gs_draw_mode draw_mode, uint32_t start_vert, uint32_t num_verts);
+EXPORT void gs_draw(enum gs_draw_mode draw_mode, uint32_t start_vert, uint32_t num_verts);
 /* The rectangle (0, 0)-(width, height) (0 takes the texture's size) with the
  * current effect; tex null takes the effect's "image" (Solid needs none). */
-void gs_draw_sprite(gs_texture_t *tex, uint32_t flip, uint32_t width, uint32_t height);
+EXPORT void gs_draw_sprite(gs_texture_t *tex, uint32_t flip, uint32_t width, uint32_t height);
 /* The texture's region (x, y, cx, cy) drawn 1:1 at the origin. */
-void gs_draw_sprite_subregion(gs_texture_t *tex, uint32_t flip, uint32_t x, uint32_t y, uint32_t cx, uint32_t cy);
+EXPORT void gs_draw_sprite_subregion(gs_texture_t *tex, uint32_t flip, uint32_t x, uint32_t y, uint32_t cx,
+                                     uint32_t cy);
 
 /* ---- animated images ---------------------------------------------------------- */
 
@@ -382,20 +385,20 @@ typedef struct gs_image_file gs_image_file_t;
 typedef struct gs_image_file2 gs_image_file2_t;
 
 /* Decodes every frame of the file (CPU only). loaded is false on failure. */
-void gs_image_file_init(gs_image_file_t *image, const char *file);
-void gs_image_file_free(gs_image_file_t *image);
+EXPORT void gs_image_file_init(gs_image_file_t *image, const char *file);
+EXPORT void gs_image_file_free(gs_image_file_t *image);
 /* Creates the texture of the current frame (graphics context). */
-void gs_image_file_init_texture(gs_image_file_t *image);
+EXPORT void gs_image_file_init_texture(gs_image_file_t *image);
 /* Advances the animation; true when another frame is due. */
-bool gs_image_file_tick(gs_image_file_t *image, uint64_t elapsed_time_ns);
+EXPORT bool gs_image_file_tick(gs_image_file_t *image, uint64_t elapsed_time_ns);
 /* Uploads the current frame into the texture. */
-void gs_image_file_update_texture(gs_image_file_t *image);
+EXPORT void gs_image_file_update_texture(gs_image_file_t *image);
 
-void gs_image_file2_init(gs_image_file2_t *if2, const char *file);
-void gs_image_file2_free(gs_image_file2_t *if2);
-void gs_image_file2_init_texture(gs_image_file2_t *if2);
-bool gs_image_file2_tick(gs_image_file2_t *if2, uint64_t elapsed_time_ns);
-void gs_image_file2_update_texture(gs_image_file2_t *if2);
+EXPORT void gs_image_file2_init(gs_image_file2_t *if2, const char *file);
+EXPORT void gs_image_file2_free(gs_image_file2_t *if2);
+EXPORT void gs_image_file2_init_texture(gs_image_file2_t *if2);
+EXPORT bool gs_image_file2_tick(gs_image_file2_t *if2, uint64_t elapsed_time_ns);
+EXPORT void gs_image_file2_update_texture(gs_image_file2_t *if2);
 
 #ifdef __cplusplus
 }

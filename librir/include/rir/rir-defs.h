@@ -7,7 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* The one export macro of the core's interface. */
+/* The one export macro of the core's interface (the core builds with hidden visibility). */
 #define EXPORT __attribute__((visibility("default")))
 
 #ifdef __cplusplus

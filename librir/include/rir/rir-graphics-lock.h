@@ -4,12 +4,14 @@
  * The render thread holds it while it renders; other threads take it around
  * every texture or effect operation. */
 
+#include "rir-defs.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-void rir_enter_graphics(void);
-void rir_leave_graphics(void);
+EXPORT void rir_enter_graphics(void);
+EXPORT void rir_leave_graphics(void);
 
 #ifdef __cplusplus
 }

@@ -103,12 +103,13 @@ template <typename Data> int counted_connect_time_ms(void *data)
 }
 
 // The type is connected (or its file is open): encoders feed it and "activate"/"start" follow.
-void begin_capture(rir_output_t *output);
+// Exported with signal_stop for the output modules.
+EXPORT void begin_capture(rir_output_t *output);
 // The same from a type's own worker thread: a stop holds the state lock while it waits for that thread,
 // so this never blocks on the lock; false (nothing raised) once `stopping()` answers true.
 bool begin_capture_from_worker(rir_output_t *output, const std::function<bool()> &stopping);
 // The type stopped on its own (refused, dropped, write error): everything ends with `code`.
-void signal_stop(rir_output_t *output, int code);
+EXPORT void signal_stop(rir_output_t *output, int code);
 void signal_reconnect(rir_output_t *output, int timeout_sec);
 // The server and key a stream connects with: the service's, or the output's own "url" (else "server")
 // and "key" settings.

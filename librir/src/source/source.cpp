@@ -3,6 +3,7 @@
 #include "source/source-internal.h"
 
 #include "rir/base.h"
+#include "rir/rir-core.h"
 #include "rir/bmem.h"
 #include "rir/platform.h"
 #include "rir/rir-data.h"
