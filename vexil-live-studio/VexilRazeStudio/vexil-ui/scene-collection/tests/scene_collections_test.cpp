@@ -506,8 +506,8 @@ TEST_F(SceneCollections, ManagerWindowAndPopupDriveTheCollections)
             return !rowOf(list, registry->GetDatas().front().name)->findChild<QPushButton *>("deleteBtn")->isEnabled();
         },
         5000));
-    view->grab().save(QString::fromUtf8(std::getenv("VEX_SCREENSHOT_DIR") ? std::getenv("VEX_SCREENSHOT_DIR") : ".") +
-                      QStringLiteral("/scene-collection-manager.png"));
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    view->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/scene-collection-manager.png"));
 }
 
 TEST_F(SceneCollections, ARenameThatFailsChangesNothing)
