@@ -3,6 +3,7 @@
 #include "support/engine-test-support.h"
 
 #include <rir/base.h>
+#include <rir/rir-display.h>
 #include <rir/rir-video.h>
 
 #include <vex-test-wait.h>
@@ -19,6 +20,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <climits>
 #include <cstdio>
 #include <mutex>
@@ -107,8 +110,9 @@ void capture_log(int, const char *format, va_list args, void *)
     char line[512];
     std::vsnprintf(line, sizeof(line), format, args);
     std::lock_guard lock(g_log_mutex);
-    if (std::string(line).find("The render threads") != std::string::npos)
-        g_lines.emplace_back(line);
+    const std::string text(line);
+    if (text.find("The render threads") != std::string::npos || text.find("Late frame") != std::string::npos)
+        g_lines.emplace_back(text);
 }
 
 std::vector<std::string> take_lines()
@@ -218,6 +222,37 @@ TEST(RenderScheduling, RenderAndBandThreadsTakeWhatTheProcessMayAndTheSwitchKeep
     setrlimit(RLIMIT_RTPRIO, &saved_rtprio);
     setrlimit(RLIMIT_NICE, &saved_nice);
     base_set_log_handler(nullptr, nullptr);
+}
+
+// A frame held up in one stage is logged with that stage's time when it passes the trace's threshold.
+TEST(RenderScheduling, FramesOverTheTraceThresholdAreLoggedWithTheirStages)
+{
+    base_set_log_handler(capture_log, nullptr);
+    qputenv("VEX_FRAME_TRACE_MS", "2");
+    const auto slow_tick = [](void *, float) { std::this_thread::sleep_for(std::chrono::milliseconds(4)); };
+    rir_add_tick_callback(slow_tick, nullptr);
+    take_lines();
+    ASSERT_TRUE(restart_video());
+    std::string late;
+    ASSERT_TRUE(vex::test::waitUntil([&] {
+        for (const std::string &line : take_lines())
+            if (line.rfind("Late frame", 0) == 0)
+                late = line;
+        return !late.empty();
+    }));
+    rir_remove_tick_callback(slow_tick, nullptr);
+    qunsetenv("VEX_FRAME_TRACE_MS");
+    ASSERT_TRUE(restart_video());
+    base_set_log_handler(nullptr, nullptr);
+
+    double ticks = 0, compositing = -1;
+    const size_t at = late.find("ticks ");
+    ASSERT_NE(at, std::string::npos) << late;
+    ASSERT_EQ(std::sscanf(late.c_str() + at, "ticks %lf, compositing %lf", &ticks, &compositing), 2) << late;
+    EXPECT_GE(ticks, 4.0) << late;
+    EXPECT_GE(compositing, 0.0) << late;
+    for (const char *stage : {"graphics lock", "views", "outputs", "displays", "wake-up"})
+        EXPECT_NE(late.find(stage), std::string::npos) << stage << " in " << late;
 }
 
 } // namespace

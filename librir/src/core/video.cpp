@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <thread>
@@ -106,18 +107,28 @@ uint64_t slot_time_ns(const rir_video_info &ovi, uint64_t frame)
     return uint64_t((scaled + ovi.fps_num / 2) / ovi.fps_num);
 }
 
-// `live`: a frame of the render thread, whose displays give way when the frame runs late.
-void render_frame(VideoState &v, uint64_t step_ns, bool live)
+// When each stage of a frame ended, for the trace of late frames.
+struct FrameStages
 {
+    uint64_t locked = 0, ticked = 0, composed = 0, views = 0, outputs = 0, displays = 0;
+};
+
+// `live`: a frame of the render thread, whose displays give way when the frame runs late.
+void render_frame(VideoState &v, uint64_t step_ns, bool live, FrameStages *stages = nullptr)
+{
+    FrameStages local;
+    FrameStages &at = stages ? *stages : local;
     const uint64_t started = os_gettime_ns();
     const float seconds = float(double(step_ns) / 1e9);
     rir_enter_graphics();
+    at.locked = os_gettime_ns();
     {
         std::lock_guard lock(v.callback_mutex);
         for (const auto &t : v.ticks.snapshot())
             t.fn(t.param, seconds);
     }
     tick_all_sources_exact(seconds, step_ns, live);
+    at.ticked = os_gettime_ns();
 
     const uint32_t cx = v.base_cx.load(), cy = v.base_cy.load();
     if (v.main_texture) {
@@ -128,6 +139,7 @@ void render_frame(VideoState &v, uint64_t step_ns, bool live)
                 r.fn(r.param, cx, cy);
         });
     }
+    at.composed = os_gettime_ns();
     // The extra videos on the same tick; a callback may stop one (the list is copied).
     const std::vector<video_output *> extras = v.extras;
     for (video_output *extra : extras) {
@@ -137,10 +149,32 @@ void render_frame(VideoState &v, uint64_t step_ns, bool live)
                     [&] { extra->render(extra->param, extra->base_cx, extra->base_cy); });
         extra->total_frames.fetch_add(1);
     }
+    at.views = os_gettime_ns();
     for (const auto &h : v.frame_hooks.snapshot())
         h.fn(h.param);
+    at.outputs = os_gettime_ns();
     render_displays(live ? started + v.interval_ns.load() * 3 / 4 : 0);
+    at.displays = os_gettime_ns();
     rir_leave_graphics();
+}
+
+// VEX_FRAME_TRACE_MS=<ms>: frames of the render thread that take longer are logged with their stages.
+uint64_t frame_trace_threshold_ns()
+{
+    const char *value = std::getenv("VEX_FRAME_TRACE_MS");
+    const long ms = value ? std::strtol(value, nullptr, 10) : 0;
+    return ms > 0 ? uint64_t(ms) * 1000000u : 0;
+}
+
+void trace_frame(uint64_t slot, uint64_t due, uint64_t start, const FrameStages &at)
+{
+    const auto ms = [](uint64_t from, uint64_t to) { return double(to - from) / 1e6; };
+    blog(LOG_INFO,
+         "Late frame %llu: %.1f ms after a wake-up %.1f ms late (graphics lock %.1f, ticks %.1f, compositing "
+         "%.1f, views %.1f, outputs %.1f, displays %.1f)",
+         static_cast<unsigned long long>(slot), ms(start, at.displays), start > due ? ms(due, start) : 0.0,
+         ms(start, at.locked), ms(at.locked, at.ticked), ms(at.ticked, at.composed), ms(at.composed, at.views),
+         ms(at.views, at.outputs), ms(at.outputs, at.displays));
 }
 
 void render_thread(VideoState *v)
@@ -161,6 +195,7 @@ void render_thread(VideoState *v)
     std::deque<uint64_t> times;
     std::deque<uint64_t> starts;
     uint64_t sum = 0;
+    const uint64_t trace_ns = frame_trace_threshold_ns();
     for (;;) {
         const uint64_t due = origin + slot_time_ns(ovi, slot);
         {
@@ -175,8 +210,11 @@ void render_thread(VideoState *v)
         const uint64_t step = first ? 0 : slot_time_ns(ovi, slot) - slot_time_ns(ovi, previous_slot);
         first = false;
         previous_slot = slot;
-        render_frame(*v, step, true);
+        FrameStages stages;
+        render_frame(*v, step, true, &stages);
         const uint64_t end = os_gettime_ns();
+        if (trace_ns && end - start > trace_ns)
+            trace_frame(slot, due, start, stages);
 
         const uint64_t took = end - start;
         times.push_back(took);
