@@ -5,7 +5,8 @@
 # ffmpeg command doing the same encode for the same time, for the CPU ratio. Writes a Markdown
 # report to OUT (default bench/results/soak.md) and JSON to JSON_OUT.
 #
-#   bench/soak.sh [BUILD_DIR]     environment: SOAK_SECONDS (300), REFERENCE (1), OUT, JSON_OUT
+#   bench/soak.sh [BUILD_DIR]     environment: SOAK_SECONDS (300), REFERENCE (1), OUT, JSON_OUT,
+#                                 VEX_FRAME_TRACE_MS (late frames' stages into OUT's -late-frames.txt)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -45,6 +46,10 @@ if [ "$reference" = 1 ]; then
 fi
 c() { counter "$1" "$work/core.counters"; }
 ratio="$(awk -v a="${core_cpu%%;*}" -v b="${ref_cpu%%;*}" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "null"}')"
+# Frames the core traced as late (VEX_FRAME_TRACE_MS=<ms>) go beside the report.
+if grep -q 'Late frame' "$work/core.counters" 2>/dev/null; then
+    grep 'Late frame' "$work/core.counters" > "${out%.md}-late-frames.txt"
+fi
 # The scheduling the render threads got, as the core logged it (to standard output).
 scheduling="$(grep -o -m1 'The render threads [^(]*([^)]*)' "$work/core.counters" 2>/dev/null | sed 's/^The render threads //' || true)"
 per_frame_cost="$(awk -v r="$(c display_render_ms)" -v p="$(c display_present_ms)" 'BEGIN {printf "%.2f", r + p}')"
