@@ -235,6 +235,45 @@ TEST_F(SaveDetails, AnItemThatNamesNoSourceIsSkippedEvenBesideANamelessSource)
     rir_data_release(doc);
 }
 
+// A source record may load as a transition (a record that gives its type twice takes the last);
+// an item naming it is refused at load, since the save keeps transitions out of the sources and a
+// reload would lose the item: the collection saves the same twice.
+TEST_F(SaveDetails, AnItemNamingATransitionIsSkippedSoTheCollectionSavesAsItLoads)
+{
+    rir_data_t *doc = rir_data_create_from_json(R"({"sources": [
+        {"id": "window_capture", "name": "Game", "id": "fade_transition"},
+        {"id": "color_source", "name": "Card"},
+        {"id": "scene", "name": "Main", "settings": {"items": [{"name": "Game"}, {"name": "Card"}]}}]})");
+    rir_data_array_t *records = records_of(doc);
+    load_records(records);
+    rir_data_array_t *saved = rir_save_sources();
+    rir_data_t *main = record_named(saved, "Main");
+    ASSERT_NE(main, nullptr);
+    rir_data_t *settings = rir_data_get_obj(main, "settings");
+    rir_data_array_t *items = rir_data_get_array(settings, "items");
+    ASSERT_EQ(rir_data_array_count(items), 1u);
+    rir_data_t *card = rir_data_array_item(items, 0);
+    EXPECT_STREQ(rir_data_get_string(card, "name"), "Card");
+
+    remove_all_sources();
+    load_records(saved);
+    rir_data_array_t *again = rir_save_sources();
+    rir_data_t *main_again = record_named(again, "Main");
+    ASSERT_NE(main_again, nullptr);
+    rir_data_t *settings_again = rir_data_get_obj(main_again, "settings");
+    rir_data_array_t *items_again = rir_data_get_array(settings_again, "items");
+    EXPECT_EQ(rir_data_array_count(items_again), 1u);
+
+    for (rir_data_t *d : {card, settings, main, settings_again, main_again})
+        rir_data_release(d);
+    rir_data_array_release(items);
+    rir_data_array_release(items_again);
+    rir_data_array_release(again);
+    rir_data_array_release(saved);
+    rir_data_array_release(records);
+    rir_data_release(doc);
+}
+
 TEST_F(SaveDetails, SmartSaveCarriesTheVerticalItemsThatMakeANewTwin)
 {
     rir_data_t *doc = read_fixture("save-dual-output.json");

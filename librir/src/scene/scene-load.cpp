@@ -39,6 +39,14 @@ void load_item(rir_scene *scene, rir_data_t *record)
              rir_data_get_string(record, "name"));
         return;
     }
+    // Transitions are saved apart from the sources, so an item shown on one would be lost at the
+    // next load: such an item is refused here, and the collection saves as it loaded.
+    if (rir_source_get_type(source) == RIR_SOURCE_TYPE_TRANSITION) {
+        blog(LOG_WARNING, "Scene '%s': the item '%s' names a transition and was skipped",
+             rir_source_get_name(scene->source), rir_data_get_string(record, "name"));
+        rir_source_release(source);
+        return;
+    }
     rir_sceneitem_t *item = rir_scene_add(scene, source);
     rir_source_release(source);
     if (!item)
