@@ -111,36 +111,6 @@ TEST_F(VideoFilterTest, CropThatRemovesEverythingDrawsNothing)
     EXPECT_TRUE(near(image, 0, 0, 0, 0, 0, 0, 0)) << px(image, 0, 0);
 }
 
-// Draws with `draw` into a transparent cx x cy picture.
-QImage drawn(uint32_t cx, uint32_t cy, const std::function<void()> &draw)
-{
-    QImage out;
-    rir_enter_graphics();
-    gs_texrender_t *tr = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
-    if (gs_texrender_begin(tr, cx, cy)) {
-        vec4 clear;
-        vec4_set(&clear, 0, 0, 0, 0);
-        gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
-        gs_matrix_push();
-        gs_matrix_identity();
-        draw();
-        gs_matrix_pop();
-        gs_texrender_end(tr);
-        gs_stagesurf_t *stage = gs_stagesurface_create(cx, cy, GS_BGRA);
-        gs_stage_texture(stage, gs_texrender_get_texture(tr));
-        uint8_t *data = nullptr;
-        uint32_t linesize = 0;
-        if (gs_stagesurface_map(stage, &data, &linesize)) {
-            out = QImage(data, int(cx), int(cy), int(linesize), QImage::Format_ARGB32_Premultiplied).copy();
-            gs_stagesurface_unmap(stage);
-        }
-        gs_stagesurface_destroy(stage);
-    }
-    gs_texrender_destroy(tr);
-    rir_leave_graphics();
-    return out;
-}
-
 // The crop renders only the part of its input that stays; its picture is the one a render of the
 // whole input, cut to that part, gives: for crops inside, padding and past the edge, drawn 1:1,
 // shrunk and enlarged at fractional places, from a translucent picture.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include "vex-bundle-module.h"
 
@@ -66,8 +67,8 @@ inline void update(rir_source_t *source, const char *json)
     rir_data_release(settings);
 }
 
-// Draws the source (with its filters) into a transparent cx x cy picture.
-inline QImage render(rir_source_t *source, uint32_t cx, uint32_t cy)
+// Draws with `draw` into a transparent cx x cy picture.
+inline QImage drawn(uint32_t cx, uint32_t cy, const std::function<void()> &draw)
 {
     QImage out;
     rir_enter_graphics();
@@ -76,7 +77,10 @@ inline QImage render(rir_source_t *source, uint32_t cx, uint32_t cy)
         vec4 clear;
         vec4_set(&clear, 0, 0, 0, 0);
         gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
-        rir_source_video_render(source);
+        gs_matrix_push();
+        gs_matrix_identity();
+        draw();
+        gs_matrix_pop();
         gs_texrender_end(tr);
         gs_stagesurf_t *stage = gs_stagesurface_create(cx, cy, GS_BGRA);
         gs_stage_texture(stage, gs_texrender_get_texture(tr));
@@ -91,6 +95,12 @@ inline QImage render(rir_source_t *source, uint32_t cx, uint32_t cy)
     gs_texrender_destroy(tr);
     rir_leave_graphics();
     return out;
+}
+
+// Draws the source (with its filters) into a transparent cx x cy picture.
+inline QImage render(rir_source_t *source, uint32_t cx, uint32_t cy)
+{
+    return drawn(cx, cy, [source] { rir_source_video_render(source); });
 }
 
 // Premultiplied channels of one pixel, as "r,g,b,a" for readable failures.
