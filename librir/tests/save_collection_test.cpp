@@ -112,6 +112,26 @@ rir_data_t *record_named(rir_data_array_t *array, const char *name)
     return nullptr;
 }
 
+// The names of the items a saved scene record holds, or one "(no scene)" entry when it is missing.
+std::vector<std::string> saved_item_names(rir_data_array_t *saved, const char *scene)
+{
+    rir_data_t *record = record_named(saved, scene);
+    if (!record)
+        return {"(no scene)"};
+    rir_data_t *settings = rir_data_get_obj(record, "settings");
+    rir_data_array_t *items = rir_data_get_array(settings, "items");
+    std::vector<std::string> names;
+    for (size_t i = 0, n = rir_data_array_count(items); i < n; ++i) {
+        rir_data_t *item = rir_data_array_item(items, i);
+        names.emplace_back(rir_data_get_string(item, "name"));
+        rir_data_release(item);
+    }
+    rir_data_array_release(items);
+    rir_data_release(settings);
+    rir_data_release(record);
+    return names;
+}
+
 class SaveCollection : public ::testing::TestWithParam<const char *>
 {
 protected:
@@ -222,14 +242,7 @@ TEST_F(SaveDetails, AnItemThatNamesNoSourceIsSkippedEvenBesideANamelessSource)
     rir_data_array_t *records = records_of(doc);
     load_records(records);
     rir_data_array_t *saved = rir_save_sources();
-    rir_data_t *main = record_named(saved, "Main");
-    ASSERT_NE(main, nullptr);
-    rir_data_t *settings = rir_data_get_obj(main, "settings");
-    rir_data_array_t *items = rir_data_get_array(settings, "items");
-    EXPECT_EQ(rir_data_array_count(items), 0u);
-    rir_data_array_release(items);
-    rir_data_release(settings);
-    rir_data_release(main);
+    EXPECT_EQ(saved_item_names(saved, "Main"), std::vector<std::string>{});
     rir_data_array_release(saved);
     rir_data_array_release(records);
     rir_data_release(doc);
@@ -247,27 +260,13 @@ TEST_F(SaveDetails, AnItemNamingATransitionIsSkippedSoTheCollectionSavesAsItLoad
     rir_data_array_t *records = records_of(doc);
     load_records(records);
     rir_data_array_t *saved = rir_save_sources();
-    rir_data_t *main = record_named(saved, "Main");
-    ASSERT_NE(main, nullptr);
-    rir_data_t *settings = rir_data_get_obj(main, "settings");
-    rir_data_array_t *items = rir_data_get_array(settings, "items");
-    ASSERT_EQ(rir_data_array_count(items), 1u);
-    rir_data_t *card = rir_data_array_item(items, 0);
-    EXPECT_STREQ(rir_data_get_string(card, "name"), "Card");
+    EXPECT_EQ(saved_item_names(saved, "Main"), std::vector<std::string>{"Card"});
 
     remove_all_sources();
     load_records(saved);
     rir_data_array_t *again = rir_save_sources();
-    rir_data_t *main_again = record_named(again, "Main");
-    ASSERT_NE(main_again, nullptr);
-    rir_data_t *settings_again = rir_data_get_obj(main_again, "settings");
-    rir_data_array_t *items_again = rir_data_get_array(settings_again, "items");
-    EXPECT_EQ(rir_data_array_count(items_again), 1u);
+    EXPECT_EQ(saved_item_names(again, "Main"), std::vector<std::string>{"Card"});
 
-    for (rir_data_t *d : {card, settings, main, settings_again, main_again})
-        rir_data_release(d);
-    rir_data_array_release(items);
-    rir_data_array_release(items_again);
     rir_data_array_release(again);
     rir_data_array_release(saved);
     rir_data_array_release(records);

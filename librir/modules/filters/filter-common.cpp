@@ -27,7 +27,10 @@ void filter_input_size(rir_source_t *filter, uint32_t *cx, uint32_t *cy)
     }
 }
 
-gs_texture_t *filter_render_input(rir_source_t *filter, gs_texrender_t *texrender, uint32_t cx, uint32_t cy)
+namespace {
+
+// Renders `draw` into the cleared texrender with an identity matrix and the default blending.
+template <typename Draw> gs_texture_t *render_cleared(gs_texrender_t *texrender, uint32_t cx, uint32_t cy, Draw draw)
 {
     if (!texrender || cx == 0 || cy == 0)
         return nullptr;
@@ -41,35 +44,30 @@ gs_texture_t *filter_render_input(rir_source_t *filter, gs_texrender_t *texrende
     gs_matrix_identity();
     gs_blend_state_push();
     gs_reset_blend_state();
-    rir_source_process_filter_begin(filter, GS_RGBA, 0);
-    rir_source_process_filter_end(filter, rir_get_base_effect(RIR_EFFECT_DEFAULT), cx, cy);
+    draw();
     gs_blend_state_pop();
     gs_matrix_pop();
     gs_texrender_end(texrender);
     return gs_texrender_get_texture(texrender);
 }
 
+} // namespace
+
+gs_texture_t *filter_render_input(rir_source_t *filter, gs_texrender_t *texrender, uint32_t cx, uint32_t cy)
+{
+    return render_cleared(texrender, cx, cy, [&] {
+        rir_source_process_filter_begin(filter, GS_RGBA, 0);
+        rir_source_process_filter_end(filter, rir_get_base_effect(RIR_EFFECT_DEFAULT), cx, cy);
+    });
+}
+
 gs_texture_t *filter_render_input_part(rir_source_t *filter, gs_texrender_t *texrender, int x, int y, uint32_t cx,
                                        uint32_t cy)
 {
-    if (!texrender || cx == 0 || cy == 0)
-        return nullptr;
-    gs_texrender_reset(texrender);
-    if (!gs_texrender_begin(texrender, cx, cy))
-        return nullptr;
-    vec4 clear;
-    vec4_set(&clear, 0.0f, 0.0f, 0.0f, 0.0f);
-    gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
-    gs_matrix_push();
-    gs_matrix_identity();
-    gs_matrix_translate3f(-float(x), -float(y), 0.0f);
-    gs_blend_state_push();
-    gs_reset_blend_state();
-    rir_source_skip_video_filter(filter);
-    gs_blend_state_pop();
-    gs_matrix_pop();
-    gs_texrender_end(texrender);
-    return gs_texrender_get_texture(texrender);
+    return render_cleared(texrender, cx, cy, [&] {
+        gs_matrix_translate3f(-float(x), -float(y), 0.0f);
+        rir_source_skip_video_filter(filter);
+    });
 }
 
 void draw_clipped(gs_texture_t *tex, int x, int y, uint32_t cx, uint32_t cy)
