@@ -664,6 +664,45 @@ TEST_F(GraphicsTest, WholeTargetFillsComposeWithLaterDraws)
     gs_texture_destroy(opaqueSmall);
 }
 
+// Targets larger than the caches take the streaming stores: the pixels are those of the plain
+// path, at offsets and widths off the 16-byte rows too.
+TEST_F(GraphicsTest, FillsAndCopiesOfATargetLargerThanTheCachesKeepEveryPixel)
+{
+    QImage picture(1601, 903, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+    gs_texture_t *tex = textureOf(picture);
+    struct Case
+    {
+        const char *name;
+        QPoint at;
+        bool fill;
+    };
+    const std::vector<Case> cases = {
+        {"on a pending fill, off the rows' 16 bytes", {3, 5}, true},
+        {"on a pending fill, aligned", {160, 90}, true},
+        {"over the clear only", {1, 0}, false},
+        {"past the right edge", {1000, 300}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage img = render(1923, 1091, 0xFF404040, [&] {
+            if (c.fill) {
+                setSolidColor(0xFF806040);
+                drawWith("Solid", "Solid", [] { gs_draw_sprite(nullptr, 0, 1923, 1091); });
+            }
+            gs_matrix_translate3f(float(c.at.x()), float(c.at.y()), 0);
+            drawWith("Draw", "Draw", [&] { gs_draw_sprite(tex, 0, 0, 0); });
+        });
+        QImage expected(1923, 1091, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(c.fill ? 0xFF806040 : 0xFF404040);
+        QPainter(&expected).drawImage(c.at, picture);
+        EXPECT_TRUE(img.convertToFormat(QImage::Format_ARGB32_Premultiplied) == expected);
+    }
+    gs_texture_destroy(tex);
+}
+
 TEST_F(GraphicsTest, BrokenGeometryDrawsNothingAndDoesNotCrash)
 {
     gs_texture_t *tex = textureOf(quadrants(8));

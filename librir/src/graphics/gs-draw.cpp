@@ -127,19 +127,27 @@ bool copy_opaque(const QImage &image, const QRect &src, const QPoint &at, const 
     const QRect rows = filling ? target->image.rect() : dest;
     const size_t bytes = size_t(dest.width()) * 4;
     const int fromX = src.left() + dest.left() - at.x(), fromY = src.top() - at.y();
+    const bool streaming = streams(qint64(rows.width()) * rows.height() * 4);
+    const auto fillRow = streaming ? stream_fill_pixels : fill_pixels;
     run_bands(rows, qint64(rows.width()) * rows.height(), [&](const QRect &band) {
         for (int y = band.top(); y <= band.bottom(); ++y) {
             auto *row = reinterpret_cast<uint32_t *>(bits + y * bpl);
             if (y < dest.top() || y > dest.bottom()) {
-                fill_pixels(row, width, fill);
+                fillRow(row, width, fill);
                 continue;
             }
             if (filling)
-                fill_pixels(row, dest.left(), fill);
-            std::memcpy(row + dest.left(), image.constScanLine(fromY + y) + size_t(fromX) * 4, bytes);
+                fillRow(row, dest.left(), fill);
+            const uchar *from = image.constScanLine(fromY + y) + size_t(fromX) * 4;
+            if (streaming)
+                stream_copy_pixels(row + dest.left(), reinterpret_cast<const uint32_t *>(from), dest.width());
+            else
+                std::memcpy(row + dest.left(), from, bytes);
             if (filling)
-                fill_pixels(row + dest.right() + 1, width - dest.right() - 1, fill);
+                fillRow(row + dest.right() + 1, width - dest.right() - 1, fill);
         }
+        if (streaming)
+            end_streaming();
     });
     target_changed();
     return true;

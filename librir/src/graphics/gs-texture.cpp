@@ -102,6 +102,45 @@ void fill_pixels(uint32_t *row, int count, uint32_t value)
         row[i] = value;
 }
 
+void stream_fill_pixels(uint32_t *row, int count, uint32_t value)
+{
+    int i = 0;
+    for (; i < count && (reinterpret_cast<uintptr_t>(row + i) & 15); ++i)
+        row[i] = value;
+    const __m128i v = _mm_set1_epi32(int(value));
+    for (; i + 4 <= count; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i *>(row + i), v);
+    for (; i < count; ++i)
+        row[i] = value;
+}
+
+void stream_copy_pixels(uint32_t *row, const uint32_t *from, int count)
+{
+    int i = 0;
+    for (; i < count && (reinterpret_cast<uintptr_t>(row + i) & 15); ++i)
+        row[i] = from[i];
+    for (; i + 16 <= count; i += 16) {
+        const auto *s = reinterpret_cast<const __m128i *>(from + i);
+        auto *d = reinterpret_cast<__m128i *>(row + i);
+        const __m128i a = _mm_loadu_si128(s), b = _mm_loadu_si128(s + 1);
+        const __m128i c = _mm_loadu_si128(s + 2), e = _mm_loadu_si128(s + 3);
+        _mm_stream_si128(d, a);
+        _mm_stream_si128(d + 1, b);
+        _mm_stream_si128(d + 2, c);
+        _mm_stream_si128(d + 3, e);
+    }
+    for (; i + 4 <= count; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i *>(row + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i)));
+    for (; i < count; ++i)
+        row[i] = from[i];
+}
+
+void end_streaming()
+{
+    _mm_sfence();
+}
+
 bool fill_value(const gs_texture_t *tex, const QColor &color, uint32_t &value)
 {
     const QImage::Format format = tex->image.format();
@@ -124,9 +163,13 @@ void fill_rect(gs_texture_t *tex, const QRect &rect, const QColor &color)
     uint32_t value = 0;
     if (fill_value(tex, color, value)) {
         const qsizetype bpl = image.bytesPerLine();
+        const bool streaming = streams(qint64(area.width()) * area.height() * 4);
+        const auto fillRow = streaming ? stream_fill_pixels : fill_pixels;
         run_bands(area, qint64(area.width()) * area.height(), [&](const QRect &band) {
             for (int y = band.top(); y <= band.bottom(); ++y)
-                fill_pixels(reinterpret_cast<uint32_t *>(bits + y * bpl) + band.left(), band.width(), value);
+                fillRow(reinterpret_cast<uint32_t *>(bits + y * bpl) + band.left(), band.width(), value);
+            if (streaming)
+                end_streaming();
         });
     } else {
         QPainter painter(&image);
