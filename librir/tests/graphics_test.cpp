@@ -700,6 +700,19 @@ TEST_F(GraphicsTest, FillsAndCopiesOfATargetLargerThanTheCachesKeepEveryPixel)
         QPainter(&expected).drawImage(c.at, picture);
         EXPECT_TRUE(img.convertToFormat(QImage::Format_ARGB32_Premultiplied) == expected);
     }
+
+    // A changing picture scaled into the large target gives the pixels it gives in a small one.
+    gs_texture_t *changing = textureOf(picture, GS_BGRX, GS_DYNAMIC);
+    const auto scaled = [&](int w, int h) {
+        gs_texture_set_image(changing, picture.constBits(), uint32_t(picture.bytesPerLine()), false);
+        return render(w, h, 0xFF404040, [&] {
+            gs_matrix_translate3f(7, 9, 0);
+            drawWith("Draw", "Draw", [&] { gs_draw_sprite(changing, 0, 961, 541); });
+        });
+    };
+    const QImage small = scaled(1000, 600);
+    EXPECT_TRUE(scaled(1923, 1091).copy(small.rect()) == small);
+    gs_texture_destroy(changing);
     gs_texture_destroy(tex);
 }
 

@@ -127,7 +127,7 @@ bool copy_opaque(const QImage &image, const QRect &src, const QPoint &at, const 
     const QRect rows = filling ? target->image.rect() : dest;
     const size_t bytes = size_t(dest.width()) * 4;
     const int fromX = src.left() + dest.left() - at.x(), fromY = src.top() - at.y();
-    const bool streaming = streams(qint64(rows.width()) * rows.height() * 4);
+    const bool streaming = streams(target->image.sizeInBytes());
     const auto fillRow = streaming ? stream_fill_pixels : fill_pixels;
     run_bands(rows, qint64(rows.width()) * rows.height(), [&](const QRect &band) {
         for (int y = band.top(); y <= band.bottom(); ++y) {
@@ -394,13 +394,16 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
             const QImage::Format format = target->image.format();
             const bool direct = replacing_mode(mode) && !pending_clip_path() &&
                                 (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32);
-            if (direct && resample_opaque_into(image, src, ax, ay, box, filter, [&] {
-                    flush_pending_fill_around(target, box);
-                    uchar *bits = writable_bits(target);
-                    const qsizetype bpl = target->image.bytesPerLine();
-                    return QImage(bits + box.top() * bpl + qsizetype(box.left()) * 4, box.width(), box.height(), bpl,
-                                  format);
-                })) {
+            if (direct && resample_opaque_into(
+                              image, src, ax, ay, box, filter,
+                              [&] {
+                                  flush_pending_fill_around(target, box);
+                                  uchar *bits = writable_bits(target);
+                                  const qsizetype bpl = target->image.bytesPerLine();
+                                  return QImage(bits + box.top() * bpl + qsizetype(box.left()) * 4, box.width(),
+                                                box.height(), bpl, format);
+                              },
+                              streams(target->image.sizeInBytes()))) {
                 target_changed();
                 return;
             }

@@ -170,9 +170,9 @@ void fill_rect(gs_texture_t *tex, const QRect &rect, const QColor &color);
 // formats other than RGB32 and ARGB32_Premultiplied).
 void fill_pixels(uint32_t *row, int count, uint32_t value);
 bool fill_value(const gs_texture_t *tex, const QColor &color, uint32_t &value);
-// Whole rows of a target larger than the caches are written with streaming stores (a plain store
-// reads each cache line in first); the thread that streamed calls end_streaming before its rows
-// are handed on.
+// Pixels that replace those of a target larger than the caches are written with streaming stores
+// (a plain store reads each cache line in first); the thread that streamed calls end_streaming
+// before its rows are handed on.
 constexpr qint64 kStreamingBytes = qint64(4) << 20;
 inline bool streams(qint64 bytes)
 {

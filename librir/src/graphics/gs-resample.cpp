@@ -628,8 +628,10 @@ four_pixels_avx2(const int16_t *const *rows, const __m256i *w, int count, size_t
 }
 
 // The column filter, eight pixels a step with AVX2.
+// streaming: the row goes out with streaming stores (a target larger than the caches).
 __attribute__((target("avx2"))) void fixed_filter_column_avx2(const int16_t *const *rows, const int16_t *weights,
-                                                              int count, int width, bool opaque, uint32_t *out)
+                                                              int count, int width, bool opaque, bool streaming,
+                                                              uint32_t *out)
 {
     const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
     __m256i w[kMaxFixedTaps / 2];
@@ -647,13 +649,16 @@ __attribute__((target("avx2"))) void fixed_filter_column_avx2(const int16_t *con
         __m256i p = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
         if (opaque)
             p = _mm256_or_si256(p, alphaBits);
-        _mm256_store_si256(reinterpret_cast<__m256i *>(out + x), p);
+        if (streaming)
+            _mm256_stream_si256(reinterpret_cast<__m256i *>(out + x), p);
+        else
+            _mm256_store_si256(reinterpret_cast<__m256i *>(out + x), p);
     }
     fixed_filter_column(rows, weights, count, width, opaque, out, x);
 }
 
 void resample_fixed(const QImage &image, const QRect &src, const AxisWeights &wx, const AxisWeights &wy,
-                    const QRect &box, bool opaque, QImage &out)
+                    const QRect &box, bool opaque, bool streaming, QImage &out)
 {
     const int width = box.width();
     const FixedRow fx = fixed_row(wx);
@@ -699,10 +704,12 @@ void resample_fixed(const QImage &image, const QRect &src, const AxisWeights &wx
             const int16_t *weights = qy.data() + size_t(r) * kMaxFixedTaps;
             auto *dst = reinterpret_cast<uint32_t *>(out.scanLine(r));
             if (avx2)
-                fixed_filter_column_avx2(rows, weights, count, width, opaque, dst);
+                fixed_filter_column_avx2(rows, weights, count, width, opaque, streaming, dst);
             else
                 fixed_filter_column(rows, weights, count, width, opaque, dst);
         }
+        if (streaming)
+            _mm_sfence();
     });
 }
 
@@ -721,7 +728,7 @@ namespace {
 
 // Writes the box-sized result into out.
 void resample_with(const QImage &image, const QRect &src, const AxisWeights &wx, const AxisWeights &wy,
-                   const QRect &box, bool opaque, QImage &out, bool inFloats = false)
+                   const QRect &box, bool opaque, QImage &out, bool inFloats = false, bool streaming = false)
 {
     const bool premultiplied =
         image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
@@ -730,7 +737,7 @@ void resample_with(const QImage &image, const QRect &src, const AxisWeights &wx,
         return;
     }
     if (premultiplied && !inFloats && fixed_point_fits(wx) && fixed_point_fits(wy)) {
-        resample_fixed(image, src, wx, wy, box, opaque, out);
+        resample_fixed(image, src, wx, wy, box, opaque, streaming, out);
         return;
     }
     const int width = box.width();
@@ -829,7 +836,7 @@ QImage resample_in_floats(const QImage &image, const QRect &src, const AxisPlace
 }
 
 bool resample_opaque_into(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y,
-                          const QRect &box, ScaleFilter filter, const std::function<QImage()> &target)
+                          const QRect &box, ScaleFilter filter, const std::function<QImage()> &target, bool streaming)
 {
     if (box.isEmpty() || src.isEmpty() || x.scale <= 0 || y.scale <= 0 || image.format() != QImage::Format_RGB32)
         return false;
@@ -840,7 +847,7 @@ bool resample_opaque_into(const QImage &image, const QRect &src, const AxisPlace
     QImage out = target();
     if (out.size() != box.size())
         return false;
-    resample_with(image, src, wx, wy, box, true, out);
+    resample_with(image, src, wx, wy, box, true, out, false, streaming);
     return true;
 }
 

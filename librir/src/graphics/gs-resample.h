@@ -36,9 +36,11 @@ QImage resample_in_floats(const QImage &image, const QRect &src, const AxisPlace
 
 // The same pixels as resample, written straight into the box-sized image that `target` gives (a
 // view of a render target's pixels), when they are opaque: an opaque picture that covers every
-// pixel of the box. False, with `target` not called, otherwise.
+// pixel of the box. False, with `target` not called, otherwise. streaming: rows go out with
+// streaming stores (a target larger than the caches).
 bool resample_opaque_into(const QImage &image, const QRect &src, const AxisPlacement &x, const AxisPlacement &y,
-                          const QRect &box, ScaleFilter filter, const std::function<QImage()> &target);
+                          const QRect &box, ScaleFilter filter, const std::function<QImage()> &target,
+                          bool streaming = false);
 
 // The target pixels that a placed picture touches (edges within 1/1000 of a pixel snap).
 QRect placed_box(const QRect &src, const AxisPlacement &x, const AxisPlacement &y);

@@ -163,7 +163,7 @@ void fill_rect(gs_texture_t *tex, const QRect &rect, const QColor &color)
     uint32_t value = 0;
     if (fill_value(tex, color, value)) {
         const qsizetype bpl = image.bytesPerLine();
-        const bool streaming = streams(qint64(area.width()) * area.height() * 4);
+        const bool streaming = streams(image.sizeInBytes());
         const auto fillRow = streaming ? stream_fill_pixels : fill_pixels;
         run_bands(area, qint64(area.width()) * area.height(), [&](const QRect &band) {
             for (int y = band.top(); y <= band.bottom(); ++y)
