@@ -468,7 +468,9 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
             key.filter = int(filter);
             const QImage &made = cached(tex, key, [&] {
                 const QImage picture = prescale ? prescaled() : image;
-                QImage out(box.size(), QImage::Format_ARGB32_Premultiplied);
+                QImage out = new_image(box.size(), QImage::Format_ARGB32_Premultiplied);
+                if (out.isNull())
+                    return out;
                 out.fill(Qt::transparent);
                 QPainter p(&out);
                 p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -181,6 +181,13 @@ inline bool streams(qint64 bytes)
 void stream_fill_pixels(uint32_t *row, int count, uint32_t value);
 void stream_copy_pixels(uint32_t *row, const uint32_t *from, int count);
 void end_streaming();
+// An image of w x h pixels; one of 2 MB or more starts on a 2 MB boundary and asks for 2 MB pages
+// (fewer page-table misses on every pass over it). Null when out of memory.
+QImage new_image(int w, int h, QImage::Format format);
+inline QImage new_image(const QSize &size, QImage::Format format)
+{
+    return new_image(size.width(), size.height(), format);
+}
 bool image_is_opaque(const QImage &image);
 gs_texture_t *texture_from_image(const QImage &image, uint32_t flags);
 

@@ -815,7 +815,7 @@ QImage resample_to_image(const QImage &image, const QRect &src, const AxisPlacem
     const AxisWeights wx = axis_weights(src.width(), x, box.left(), box.width(), filter);
     const AxisWeights wy = axis_weights(src.height(), y, box.top(), box.height(), filter);
     const bool opaque = image.format() == QImage::Format_RGB32 && wx.full && wy.full;
-    QImage out(box.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    QImage out = new_image(box.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (!out.isNull())
         resample_with(image, src, wx, wy, box, opaque, out, inFloats);
     return out;

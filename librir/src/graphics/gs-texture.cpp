@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace vex::gs {
 
 QImage::Format qimage_format(gs_color_format format)
@@ -139,6 +141,50 @@ void stream_copy_pixels(uint32_t *row, const uint32_t *from, int count)
 void end_streaming()
 {
     _mm_sfence();
+}
+
+namespace {
+
+constexpr size_t kPage = 4096;
+constexpr size_t kHugePage = size_t(2) << 20;
+
+struct Mapping
+{
+    void *base;
+    size_t length;
+};
+
+void unmap_image(void *info)
+{
+    auto *m = static_cast<Mapping *>(info);
+    munmap(m->base, m->length);
+    delete m;
+}
+
+} // namespace
+
+QImage new_image(int w, int h, QImage::Format format)
+{
+    if (w <= 0 || h <= 0)
+        return QImage();
+    const qsizetype bpl = ((qsizetype(w) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
+    const size_t bytes = size_t(bpl) * size_t(h);
+    if (bytes < kHugePage)
+        return QImage(w, h, format);
+    // Mapped with room to start on a 2 MB boundary; the unused ends go back at once.
+    const size_t length = (bytes + kPage - 1) & ~(kPage - 1);
+    void *mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return QImage();
+    auto *start = static_cast<uchar *>(mapped);
+    auto *aligned = reinterpret_cast<uchar *>((reinterpret_cast<uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
+    if (aligned > start)
+        munmap(start, size_t(aligned - start));
+    const size_t tail = size_t(start + length + kHugePage - (aligned + length));
+    if (tail > 0)
+        munmap(aligned + length, tail);
+    madvise(aligned, length, MADV_HUGEPAGE);
+    return QImage(aligned, w, h, bpl, format, unmap_image, new Mapping{aligned, length});
 }
 
 bool fill_value(const gs_texture_t *tex, const QColor &color, uint32_t &value)
@@ -298,7 +344,7 @@ gs_texture_t *gs_texture_create(uint32_t width, uint32_t height, gs_color_format
     const QImage::Format qformat = qimage_format(format);
     if (qformat == QImage::Format_Invalid || width == 0 || height == 0 || width > 16384 || height > 16384)
         return nullptr;
-    QImage image(int(width), int(height), qformat);
+    QImage image = new_image(int(width), int(height), qformat);
     if (image.isNull())
         return nullptr;
     bool opaque = false;
@@ -413,7 +459,7 @@ gs_stagesurf_t *gs_stagesurface_create(uint32_t width, uint32_t height, gs_color
     if (qformat == QImage::Format_Invalid || width == 0 || height == 0 || width > 16384 || height > 16384)
         return nullptr;
     auto *stage = new gs_stage_surface;
-    stage->image = QImage(int(width), int(height), qformat);
+    stage->image = new_image(int(width), int(height), qformat);
     if (stage->image.isNull()) {
         delete stage;
         return nullptr;
