@@ -389,7 +389,7 @@ TEST_F(Flows, ASecondRequesterOfARunningItemGetsItsOwnCall)
 {
     serveCatalogue({}, {entry("itemId", "slow")});
     server.route("GET", "/files/slow.bin",
-                 test::Reply::withStatus(200, "slow body").header("Content-Type", "audio/mpeg").delayed(1500));
+                 test::Reply::withStatus(200, "slow body").header("Content-Type", "audio/mpeg").delayed(6000));
     FlowCategory category("flow");
     start(category);
     auto calls = std::make_shared<std::atomic<int>>(0);

@@ -210,7 +210,8 @@ TEST_F(Downloads, StalledDownloadTimesOut)
 
 TEST_F(Downloads, SecondDownloadOfARunningKeyDoesNotStartAnother)
 {
-    server.route("GET", "/slow.json", test::Reply::json("{}").delayed(1500));
+    // Slow enough that the second call comes while the first runs, also on a busy machine.
+    server.route("GET", "/slow.json", test::Reply::json("{}").delayed(6000));
     Results first;
     getDownloader()->download(std::list<UrlAndHowSave>{descriptor("/slow.json", "busy")}, first.callback());
     ASSERT_TRUE(vex::assetstest::waitUntil([&] { return requestCount("/slow.json") == 1; }));
