@@ -176,6 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto reply = std::make_shared<ReplyImpl>(manager, request.impl(), network);
     ReplyImpl::finish(reply);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A typed call leaves the delivered entries in the thread's posted-event list; this one drops
+    // them. Without it the list, and the walk of it above, grows with every input.
+    QCoreApplication::sendPostedEvents();
 
     // What the adapters should have done.
     QJsonParseError error{-1, QJsonParseError::NoError};
