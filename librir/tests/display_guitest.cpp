@@ -719,6 +719,8 @@ TEST_F(DisplayTest, WindowShowsTheSceneWithItsSelectionAndFollowsItsSize)
     const QImage reference = opaque(fixture->reference());
     ASSERT_EQ(reference.size(), QSize(kCanvasWidth, kCanvasHeight));
 
+    // Declared before the window: the display calls back into it until the window destroys the display.
+    Preview preview;
     DisplayWindow window;
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.resize(int(kCanvasWidth), int(kCanvasHeight));
@@ -729,7 +731,6 @@ TEST_F(DisplayTest, WindowShowsTheSceneWithItsSelectionAndFollowsItsSize)
         GTEST_SKIP() << "the comparison needs a pixel ratio of 1";
     window.create_display();
     ASSERT_NE(window.display, nullptr);
-    Preview preview;
     preview.scene = scene();
     rir_display_add_draw_callback(window.display, preview_draw, &preview);
 
