@@ -709,7 +709,7 @@ void resample_fixed(const QImage &image, const QRect &src, const AxisWeights &wx
                 fixed_filter_column(rows, weights, count, width, opaque, dst);
         }
         if (streaming)
-            _mm_sfence();
+            end_streaming();
     });
 }
 
