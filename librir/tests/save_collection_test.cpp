@@ -273,6 +273,83 @@ TEST_F(SaveDetails, AnItemNamingATransitionIsSkippedSoTheCollectionSavesAsItLoad
     rir_data_release(doc);
 }
 
+// The names of the saved scene records that carry vertical items, i.e. the scenes a vertical scene is bound to.
+std::vector<std::string> scenes_with_vertical_items(const std::string &json)
+{
+    rir_data_t *doc = rir_data_create_from_json(json.c_str());
+    rir_data_array_t *records = rir_data_get_array(doc, "sources");
+    std::vector<std::string> names;
+    for (size_t i = 0, n = rir_data_array_count(records); i < n; ++i) {
+        rir_data_t *record = rir_data_array_item(records, i);
+        rir_data_t *settings = rir_data_get_obj(record, "settings");
+        if (rir_data_has_user_value(settings, "vertical_items"))
+            names.emplace_back(rir_data_get_string(record, "name"));
+        rir_data_release(settings);
+        rir_data_release(record);
+    }
+    rir_data_array_release(records);
+    rir_data_release(doc);
+    return names;
+}
+
+// A vertical scene binds to the scene its "bound_scene" names, and to none when it names none. The
+// lookup must not land on a source the save leaves out (a transition first of that name): the next
+// load would bind it elsewhere and the collection would not save as it loads.
+TEST_F(SaveDetails, AVerticalSceneBindsToTheSceneItNamesOrToNone)
+{
+    const struct
+    {
+        const char *what;
+        const char *json;
+        std::vector<std::string> bound;
+        const char *bound_scene; // null: the saved vertical scene has no "bound_scene"
+    } cases[] = {
+        {"names no scene, beside a nameless transition and a nameless scene",
+         R"({"sources": [
+            {"id": "fade_transition"},
+            {"id": "scene"},
+            {"id": "scene", "name": "Show_vertical", "private_settings": {"vertical_scene": true}}]})",
+         {},
+         nullptr},
+        {"names a scene that a transition's name comes before",
+         R"({"sources": [
+            {"id": "fade_transition", "name": "Show"},
+            {"id": "scene", "name": "Show"},
+            {"id": "scene", "name": "Show_vertical",
+             "private_settings": {"vertical_scene": true, "bound_scene": "Show"}}]})",
+         {"Show"},
+         "Show"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        rir_data_t *doc = rir_data_create_from_json(c.json);
+        ASSERT_NE(doc, nullptr);
+        rir_data_array_t *records = records_of(doc);
+        load_records(records);
+        const std::string first = saved_json(true);
+        EXPECT_EQ(scenes_with_vertical_items(first), c.bound);
+        rir_data_t *saved = rir_data_create_from_json(first.c_str());
+        rir_data_array_t *sources = rir_data_get_array(saved, "sources");
+        rir_data_t *vertical = record_named(sources, "Show_vertical");
+        ASSERT_NE(vertical, nullptr);
+        rir_data_t *priv = rir_data_get_obj(vertical, "private_settings");
+        EXPECT_EQ(rir_data_has_user_value(priv, "bound_scene"), c.bound_scene != nullptr);
+        if (c.bound_scene) {
+            EXPECT_STREQ(rir_data_get_string(priv, "bound_scene"), c.bound_scene);
+        }
+
+        remove_all_sources();
+        load_records(sources);
+        EXPECT_EQ(saved_json(true), first);
+        remove_all_sources();
+
+        for (rir_data_t *d : {priv, vertical, saved, doc})
+            rir_data_release(d);
+        rir_data_array_release(sources);
+        rir_data_array_release(records);
+    }
+}
+
 TEST_F(SaveDetails, SmartSaveCarriesTheVerticalItemsThatMakeANewTwin)
 {
     rir_data_t *doc = read_fixture("save-dual-output.json");

@@ -98,6 +98,27 @@ void vertical_size(uint32_t *cx, uint32_t *cy)
     }
 }
 
+// The first scene of a name, with a reference. Other sources of the name are passed over: a
+// transition of it, which the save leaves out, would bind nothing now and the scene at the next load.
+rir_source_t *scene_named(const std::string &name)
+{
+    struct Find
+    {
+        const std::string &name;
+        rir_source_t *found = nullptr;
+    } find{name};
+    rir_enum_scenes(
+        [](void *data, rir_source_t *source) {
+            auto *f = static_cast<Find *>(data);
+            if (rir_source_get_name(source) != f->name)
+                return true;
+            f->found = rir_source_get_ref(source);
+            return !f->found;
+        },
+        &find);
+    return find.found;
+}
+
 } // namespace
 
 namespace vex::vertical {
@@ -115,14 +136,21 @@ rir_scene_t *bound_vertical(rir_source_t *horizontal)
 
 void bind_loaded(rir_source_t *vertical_source)
 {
+    bool names_one = false;
     std::string bound;
     {
         std::lock_guard lock(vertical_source->mutex);
+        names_one = rir_data_has_user_value(vertical_source->private_settings, "bound_scene");
         bound = rir_data_get_string(vertical_source->private_settings, "bound_scene");
     }
-    rir_source_t *horizontal = rir_get_source_by_name(bound.c_str());
-    if (rir_scene_t *scene = rir_scene_from_source(horizontal))
-        vex_bind_vertical_scene(scene, rir_scene_from_source(vertical_source));
+    // A record without the key names no scene, not a nameless one.
+    if (!names_one) {
+        blog(LOG_WARNING, "The vertical scene '%s' names no scene it belongs to", rir_source_get_name(vertical_source));
+        return;
+    }
+    rir_source_t *horizontal = scene_named(bound);
+    if (horizontal)
+        vex_bind_vertical_scene(rir_scene_from_source(horizontal), rir_scene_from_source(vertical_source));
     else
         blog(LOG_WARNING, "The vertical scene '%s' names no scene '%s'", rir_source_get_name(vertical_source),
              bound.c_str());
