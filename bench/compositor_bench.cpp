@@ -370,6 +370,17 @@ Scene &scene()
     return s;
 }
 
+// How frames are drawn during a benchmark: again only where they changed (the default), or
+// whole. Each frame ends with gs_flush, as reading its target for an output would.
+class Redrawing
+{
+public:
+    explicit Redrawing(bool partial) { vex_gs_set_partial_redraw(partial); }
+    ~Redrawing() { vex_gs_set_partial_redraw(true); }
+    Redrawing(const Redrawing &) = delete;
+    Redrawing &operator=(const Redrawing &) = delete;
+};
+
 bool ready(benchmark::State &state)
 {
     if (scene().valid())
@@ -396,21 +407,25 @@ void BM_S10Frame(benchmark::State &state)
         return;
     Scene &s = scene();
     std::vector<double> ms;
+    const Redrawing redrawing(state.range(0) != 0);
     rir_enter_graphics();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         s.tick();
         s.renderS10();
+        gs_flush();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     rir_leave_graphics();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     reportFrameTimes(state, ms);
 }
-BENCHMARK(BM_S10Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arg 1: frames drawn again only where they changed; 0: whole.
+BENCHMARK(BM_S10Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Runs `frame` per iteration, with `threads` band threads (0: all); with one, the calling
-// thread is pinned to the core it runs on.
+// thread is pinned to the core it runs on. The benchmark's argument says how frames are drawn
+// (1: again only where they changed, 0: whole).
 template <typename Frame> void runFrames(benchmark::State &state, int threads, Frame &&frame)
 {
     if (!ready(state))
@@ -425,10 +440,12 @@ template <typename Frame> void runFrames(benchmark::State &state, int threads, F
     }
     vex_gs_set_band_limit(threads);
     std::vector<double> ms;
+    const Redrawing redrawing(state.range(0) != 0);
     rir_enter_graphics();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         frame();
+        gs_flush();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     rir_leave_graphics();
@@ -442,30 +459,32 @@ void BM_FiveLayers(benchmark::State &state)
 {
     runFrames(state, 0, [] { scene().renderFiveLayers(); });
 }
-BENCHMARK(BM_FiveLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FiveLayers)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FiveLayersOneCore(benchmark::State &state)
 {
     runFrames(state, 1, [] { scene().renderFiveLayers(); });
 }
-BENCHMARK(BM_FiveLayersOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FiveLayersOneCore)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FiveCopiesOneCore(benchmark::State &state)
 {
     runFrames(state, 1, [] { scene().renderFiveCopies(); });
 }
-BENCHMARK(BM_FiveCopiesOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FiveCopiesOneCore)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_S10FrameWithPreview(benchmark::State &state)
 {
     if (!ready(state))
         return;
     Scene &s = scene();
+    const Redrawing redrawing(true);
     rir_enter_graphics();
     for (auto _ : state) {
         s.tick();
         s.renderS10();
         s.renderPreview();
+        gs_flush();
     }
     rir_leave_graphics();
 }
@@ -476,11 +495,13 @@ void BM_S10DualOutput(benchmark::State &state)
     if (!ready(state))
         return;
     Scene &s = scene();
+    const Redrawing redrawing(true);
     rir_enter_graphics();
     for (auto _ : state) {
         s.tick();
         s.renderS10();
         s.renderS10Vertical();
+        gs_flush();
     }
     rir_leave_graphics();
 }
@@ -491,6 +512,7 @@ void BM_Preview960(benchmark::State &state)
     if (!ready(state))
         return;
     Scene &s = scene();
+    const Redrawing redrawing(true);
     rir_enter_graphics();
     s.renderS10();
     for (auto _ : state)
@@ -507,6 +529,8 @@ void BM_S10Item(benchmark::State &state)
         return;
     Scene &s = scene();
     const int64_t index = state.range(0);
+    // The parts' own cost: drawn whole.
+    const Redrawing redrawing(false);
     rir_enter_graphics();
     for (auto _ : state) {
         if (index == 8)
@@ -526,9 +550,12 @@ void BM_ClearCanvas(benchmark::State &state)
     if (!ready(state))
         return;
     Scene &s = scene();
+    const Redrawing redrawing(false);
     rir_enter_graphics();
-    for (auto _ : state)
+    for (auto _ : state) {
         s.clearCanvas();
+        gs_flush();
+    }
     rir_leave_graphics();
 }
 BENCHMARK(BM_ClearCanvas)->Unit(benchmark::kMicrosecond)->UseRealTime();

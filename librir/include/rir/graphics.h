@@ -300,6 +300,12 @@ EXPORT void vex_gs_free(void *ptr);
 /* At most this many threads (the caller included) draw the bands of one draw; 0 for as many as
  * the pool has. Benchmarks use it for their one-core figures. */
 EXPORT void vex_gs_set_band_limit(int threads);
+/* On (the default): a render target's frame, from a fill or clear of the whole target on, is drawn
+ * again only where it differs from the last frame drawn there. Off: every frame is drawn whole
+ * (benchmarks' full-redraw figures; frames in progress are drawn first). */
+EXPORT void vex_gs_set_partial_redraw(bool enabled);
+/* Draws every frame kept so far, as reading their targets would. */
+EXPORT void gs_flush(void);
 
 /* The effect whose technique is running, or null. */
 EXPORT gs_effect_t *gs_get_effect(void);

@@ -8,6 +8,7 @@
 // Large draws run in row bands on the band threads.
 #include "gs-internal.h"
 #include "gs-item.h"
+#include "gs-redraw.h"
 #include "gs-resample.h"
 
 #include <QPainterPath>
@@ -36,6 +37,8 @@ bool draw_clip(QRect &clip)
     clip = s.target->image.rect() & QRect(s.viewport.x, s.viewport.y, s.viewport.cx, s.viewport.cy);
     if (s.scissor)
         clip &= *s.scissor;
+    if (s.damage)
+        clip &= *s.damage;
     return !clip.isEmpty();
 }
 
@@ -83,16 +86,18 @@ void paint(const QRect &area, QPainter::CompositionMode mode, bool smooth,
     const qsizetype bpl = image.bytesPerLine();
     const int width = image.width();
     const QImage::Format format = image.format();
+    // Each band paints the whole target clipped to its rows, so that a pixel comes out the same
+    // whichever band (or part of a frame drawn again) paints it.
     run_bands(area, qint64(area.width()) * area.height(), [&](const QRect &band) {
-        QImage view(bits + band.top() * bpl, width, band.height(), bpl, format);
+        QImage view(bits, width, image.height(), bpl, format);
         QPainter painter(&view);
         painter.setCompositionMode(mode);
         if (smooth)
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setClipRect(band.translated(0, -band.top()));
+        painter.setClipRect(band);
         if (clipPath)
-            painter.setClipPath(clipPath->translated(0, -band.top()), Qt::IntersectClip);
-        fn(painter, QTransform::fromTranslate(0, -band.top()));
+            painter.setClipPath(*clipPath, Qt::IntersectClip);
+        fn(painter, QTransform());
     });
     target_changed();
 }
@@ -127,7 +132,7 @@ bool copy_opaque(const QImage &image, const QRect &src, const QPoint &at, const 
     const QRect rows = filling ? target->image.rect() : dest;
     const size_t bytes = size_t(dest.width()) * 4;
     const int fromX = src.left() + dest.left() - at.x(), fromY = src.top() - at.y();
-    const bool streaming = streams(target->image.sizeInBytes());
+    const bool streaming = streams_into(target);
     const auto fillRow = streaming ? stream_fill_pixels : fill_pixels;
     run_bands(rows, qint64(rows.width()) * rows.height(), [&](const QRect &band) {
         for (int y = band.top(); y <= band.bottom(); ++y) {
@@ -271,18 +276,27 @@ QRect device_bounds(const QTransform &t, const QRectF &rect, const QRect &clip)
     return clipped_bounds(t.mapRect(rect), clip, 1);
 }
 
+// Whether a solid draw replaces every pixel of the target (and so starts its frame afresh).
+bool fills_target(gs_effect *effect, float w, float h, const QRect &clip)
+{
+    const QTransform device = device_transform();
+    const QPainter::CompositionMode mode = composition_mode(state().blend);
+    return device.type() <= QTransform::TxScale && replacing_mode(mode) &&
+           (solid_color(effect).alpha() == 255 || mode == QPainter::CompositionMode_Source) &&
+           clip == state().target->image.rect() && device.mapRect(QRectF(0, 0, w, h)).contains(QRectF(clip));
+}
+
 void draw_solid_rect(gs_effect *effect, float w, float h, const QRect &clip)
 {
     const QTransform device = device_transform();
     const QRectF rect(0, 0, w, h);
     const QColor color = solid_color(effect);
     const QPainter::CompositionMode mode = composition_mode(state().blend);
-    // An opaque fill of the whole target is kept as a pending fill: a later
+    // An opaque fill of the whole target starts a frame, or is kept as a pending fill: a later
     // opaque full-size draw (a background picture) then costs no extra pass.
-    if (device.type() <= QTransform::TxScale && replacing_mode(mode) &&
-        (color.alpha() == 255 || mode == QPainter::CompositionMode_Source) && clip == state().target->image.rect() &&
-        device.mapRect(rect).contains(QRectF(clip))) {
-        defer_fill(state().target, color);
+    if (fills_target(effect, w, h, clip)) {
+        if (!begin_frame(state().target, color))
+            defer_fill(state().target, color);
         return;
     }
     paint(device_bounds(device, rect, clip), mode, false, [&](QPainter &p, const QTransform &band) {
@@ -403,7 +417,7 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
                                   return QImage(bits + box.top() * bpl + qsizetype(box.left()) * 4, box.width(),
                                                 box.height(), bpl, format);
                               },
-                              streams(target->image.sizeInBytes()))) {
+                              streams_into(target))) {
                 target_changed();
                 return;
             }
@@ -531,33 +545,58 @@ bool clip_sprite(QRect &src, QRectF &local)
     return true;
 }
 
+// What a sprite draw draws: the effect and program it runs, the texture and texels it reads (none
+// for a solid fill) and the size of its rectangle in model space. False when it draws nothing.
+struct Sprite
+{
+    gs_effect *effect = nullptr;
+    Program program = Program::Draw;
+    gs_texture_t *tex = nullptr;
+    QRect src;
+    float w = 0, h = 0;
+};
+
+bool resolve_sprite(gs_texture_t *tex, const QRect *region, uint32_t width, uint32_t height, Sprite &out)
+{
+    const State &s = state();
+    out.effect = s.effect ? s.effect : builtin_effect("Draw");
+    out.program = out.effect->current ? out.effect->current->program : out.effect->techniques.front()->program;
+    if (out.program == Program::Solid) {
+        out.w = width ? float(width) : float(gs_texture_get_width(tex));
+        out.h = height ? float(height) : float(gs_texture_get_height(tex));
+        return out.w > 0 && out.h > 0;
+    }
+    if (!tex)
+        tex = param_texture(out.effect, "image");
+    if (!tex || tex->image.isNull() || tex == s.target)
+        return false;
+    out.tex = tex;
+    out.src = tex->image.rect();
+    if (region)
+        out.src &= *region;
+    if (out.src.isEmpty())
+        return false;
+    out.w = region ? float(out.src.width()) : (width ? float(width) : float(out.src.width()));
+    out.h = region ? float(out.src.height()) : (height ? float(height) : float(out.src.height()));
+    return true;
+}
+
 void draw_sprite(gs_texture_t *tex, uint32_t flip, const QRect *region, uint32_t width, uint32_t height)
 {
     State &s = state();
     QRect clip;
-    if (!draw_clip(clip))
+    Sprite sprite;
+    if (!draw_clip(clip) || !resolve_sprite(tex, region, width, height, sprite))
         return;
-    gs_effect *effect = s.effect ? s.effect : builtin_effect("Draw");
-    const Program program = effect->current ? effect->current->program : effect->techniques.front()->program;
-
+    gs_effect *effect = sprite.effect;
+    const Program program = sprite.program;
     if (program == Program::Solid) {
-        const float w = width ? float(width) : float(gs_texture_get_width(tex));
-        const float h = height ? float(height) : float(gs_texture_get_height(tex));
-        if (w > 0 && h > 0)
-            draw_solid_rect(effect, w, h, clip);
+        draw_solid_rect(effect, sprite.w, sprite.h, clip);
         return;
     }
-    if (!tex)
-        tex = param_texture(effect, "image");
-    if (!tex || tex->image.isNull() || tex == s.target)
-        return;
-    QRect src = tex->image.rect();
-    if (region)
-        src &= *region;
-    if (src.isEmpty())
-        return;
-    const float w = region ? float(src.width()) : (width ? float(width) : float(src.width()));
-    const float h = region ? float(src.height()) : (height ? float(height) : float(src.height()));
+    tex = sprite.tex;
+    QRect src = sprite.src;
+    const float w = sprite.w, h = sprite.h;
     if (program == Program::Repeat) {
         draw_repeat(effect, tex, w, h, clip);
         return;
@@ -711,7 +750,97 @@ void draw_buffer(gs_vertex_buffer *vb, gs_draw_mode mode, uint32_t start, uint32
     });
 }
 
+// Whether the sprite takes a path whose pixels depend on where a clip cuts it: Qt's filtered turns
+// step through the picture from the first pixel of each span they draw. Straight copies, the
+// resampler's scaling and the kept turned pictures (drawn 1:1) give each pixel on its own.
+bool clip_sensitive(const Sprite &sprite, uint32_t flip)
+{
+    const QTransform device = device_transform();
+    if (sprite.program == Program::Solid)
+        return device.type() > QTransform::TxScale;
+    if (sprite.program == Program::Repeat)
+        return true;
+    QTransform t = QTransform::fromTranslate(-sprite.src.x(), -sprite.src.y());
+    t *= QTransform::fromScale(sprite.w / sprite.src.width(), sprite.h / sprite.src.height());
+    t *= device;
+    const bool copied = t.type() <= QTransform::TxTranslate && near_integer(t.dx()) && near_integer(t.dy());
+    const bool scaled = t.type() == QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
+    if (!flip && (copied || scaled))
+        return false;
+    const bool changing = sprite.tex->flags & (GS_DYNAMIC | GS_RENDER_TARGET);
+    return changing || composition_mode(state().blend) != QPainter::CompositionMode_SourceOver;
+}
+
+// A sprite drawn on a target whose frame is in progress is kept there. False when it is to be drawn
+// now (no frame, or a fill of the whole target, which starts the next one).
+bool keep_sprite(gs_texture_t *tex, uint32_t flip, const QRect *region, uint32_t width, uint32_t height)
+{
+    State &s = state();
+    if (!frame_open(s.target))
+        return false;
+    QRect clip;
+    Sprite sprite;
+    if (!draw_clip(clip) || !resolve_sprite(tex, region, width, height, sprite))
+        return true; // draws nothing
+    if (sprite.program == Program::Solid && fills_target(sprite.effect, sprite.w, sprite.h, clip))
+        return false;
+    if (sprite.tex)
+        settle(sprite.tex);
+    DrawOp op;
+    if (!capture_state(sprite.effect, op))
+        return false;
+    op.tex = tex;
+    op.flip = flip;
+    if (region)
+        op.region = *region;
+    op.width = width;
+    op.height = height;
+    op.drawn = sprite.tex;
+    op.drawnSerial = sprite.tex ? sprite.tex->serial : 0;
+    // Filtering reaches a pixel past the rectangle's edges.
+    op.bounds = clipped_bounds(device_transform().mapRect(QRectF(0, 0, sprite.w, sprite.h)), clip, 2);
+    op.clipSensitive = clip_sensitive(sprite, flip);
+    if (op.bounds.isEmpty())
+        return true;
+    keep_draw(std::move(op));
+    return true;
+}
+
+bool keep_clear(const QRect &rect, const QColor &color)
+{
+    if (!frame_open(state().target))
+        return false;
+    DrawOp op;
+    if (!capture_state(nullptr, op))
+        return false;
+    op.kind = DrawOp::Kind::Clear;
+    op.rect = rect;
+    op.color = color;
+    op.bounds = rect;
+    keep_draw(std::move(op));
+    return true;
+}
+
+void clear_rect(const QRect &rect, const QColor &color)
+{
+    gs_texture_t *target = state().target;
+    flush_pending_fill(target);
+    fill_rect(target, rect, color);
+    target_changed();
+}
+
 } // namespace
+
+void draw_kept(const DrawOp &op)
+{
+    if (op.kind == DrawOp::Kind::Clear) {
+        const QRect rect = state().damage ? op.rect & *state().damage : op.rect;
+        if (!rect.isEmpty())
+            clear_rect(rect, op.color);
+        return;
+    }
+    draw_sprite(op.tex, op.flip, op.region ? &*op.region : nullptr, op.width, op.height);
+}
 
 void push_scale_filter(int filter)
 {
@@ -764,18 +893,19 @@ void gs_clear(uint32_t clear_flags, const vec4 *color, float, uint8_t)
     const QColor straight = QColor::fromRgbF(std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f),
                                              std::clamp(c.z, 0.0f, 1.0f), std::clamp(c.w, 0.0f, 1.0f));
     if (rect == image.rect()) {
-        defer_fill(s.target, straight);
+        if (!begin_frame(s.target, straight))
+            defer_fill(s.target, straight);
         return;
     }
-    flush_pending_fill(s.target);
-    fill_rect(s.target, rect, straight);
-    target_changed();
+    if (!keep_clear(rect, straight))
+        clear_rect(rect, straight);
 }
 
 void gs_draw_sprite(gs_texture_t *tex, uint32_t flip, uint32_t width, uint32_t height)
 {
     Lock lock(graphics_mutex());
-    draw_sprite(tex, flip, nullptr, width, height);
+    if (!keep_sprite(tex, flip, nullptr, width, height))
+        draw_sprite(tex, flip, nullptr, width, height);
 }
 
 void gs_draw_sprite_subregion(gs_texture_t *tex, uint32_t flip, uint32_t x, uint32_t y, uint32_t cx, uint32_t cy)
@@ -784,7 +914,8 @@ void gs_draw_sprite_subregion(gs_texture_t *tex, uint32_t flip, uint32_t x, uint
         return;
     Lock lock(graphics_mutex());
     const QRect region{int(x), int(y), int(cx), int(cy)};
-    draw_sprite(tex, flip, &region, cx, cy);
+    if (!keep_sprite(tex, flip, &region, cx, cy))
+        draw_sprite(tex, flip, &region, cx, cy);
 }
 
 void gs_render_start(bool)
@@ -871,6 +1002,8 @@ void gs_load_vertexbuffer(gs_vertbuffer_t *vertbuffer)
 void gs_draw(gs_draw_mode draw_mode, uint32_t start_vert, uint32_t num_verts)
 {
     Lock lock(graphics_mutex());
+    // Buffers are drawn at once: the frame kept so far goes first.
+    settle(state().target);
     draw_buffer(state().loaded, draw_mode, start_vert, num_verts);
 }
 

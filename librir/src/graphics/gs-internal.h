@@ -41,6 +41,8 @@ struct CacheEntry
 
 enum class Program { Draw, DrawMultiply, Solid, Repeat, Opaque, Premultiplied, Masked };
 
+struct Redraw;
+
 } // namespace vex::gs
 
 struct gs_texture
@@ -57,6 +59,7 @@ struct gs_texture
     uint64_t drawViewSerial = 0;
     uint64_t drawnSerial = 0; // of the pixels last drawn scaled (a changing texture drawn again unchanged)
     std::vector<vex::gs::CacheEntry> cache;
+    vex::gs::Redraw *redraw = nullptr; // of a render target: its frame in progress and the last one drawn
 };
 
 struct gs_stage_surface
@@ -149,7 +152,9 @@ struct State
     bool framebufferSrgb = false;
     std::vector<int> scaleFilters; // of the items being drawn, innermost last
     std::vector<SourceClip> clips;
-    uint64_t clipsHonoured = 0; // clips the draw in progress keeps by drawing less (bit per clip)
+    uint64_t clipsHonoured = 0;  // clips the draw in progress keeps by drawing less (bit per clip)
+    std::optional<QRect> damage; // a frame's draws are being drawn again inside it only
+    bool replaying = false;      // a kept frame is being drawn: draws go to their targets at once
 };
 
 State &state();
@@ -177,6 +182,12 @@ constexpr qint64 kStreamingBytes = qint64(4) << 20;
 inline bool streams(qint64 bytes)
 {
     return bytes >= kStreamingBytes;
+}
+// Whether draws into the target stream their stores: not while a frame's changed part is drawn again,
+// whose few rows the next draws read back from the cache.
+inline bool streams_into(const gs_texture_t *target)
+{
+    return streams(target->image.sizeInBytes()) && !state().damage;
 }
 void stream_fill_pixels(uint32_t *row, int count, uint32_t value);
 void stream_copy_pixels(uint32_t *row, const uint32_t *from, int count);

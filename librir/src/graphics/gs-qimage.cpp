@@ -2,6 +2,7 @@
 #include "gs-qimage.h"
 
 #include "gs-internal.h"
+#include "gs-redraw.h"
 
 namespace vex::gs {
 
@@ -46,6 +47,7 @@ bool texture_share_qimage(gs_texture_t *tex, const QImage &image, bool opaque)
         return texture_set_qimage(tex, image);
     Lock lock(graphics_mutex());
     discard_pending_fill(tex);
+    readers_first(tex);
     tex->drawView = QImage();
     tex->drawViewSerial = 0;
     tex->image = image;

@@ -1,5 +1,6 @@
 // Textures, stage surfaces and texture render targets.
 #include "gs-internal.h"
+#include "gs-redraw.h"
 
 #include <QImageReader>
 
@@ -81,6 +82,8 @@ void texture_changed(gs_texture_t *tex)
 
 uchar *writable_bits(gs_texture_t *tex)
 {
+    settle(tex);
+    readers_first(tex);
     tex->drawView = QImage();
     tex->drawViewSerial = 0;
     return tex->image.bits();
@@ -226,6 +229,7 @@ void fill_rect(gs_texture_t *tex, const QRect &rect, const QColor &color)
 
 void flush_pending_fill(gs_texture_t *tex)
 {
+    settle(tex);
     if (!tex || !tex->pendingFill)
         return;
     tex->pendingFill = false;
@@ -234,6 +238,7 @@ void flush_pending_fill(gs_texture_t *tex)
 
 void flush_pending_fill_around(gs_texture_t *tex, const QRect &covered)
 {
+    settle(tex);
     if (!tex || !tex->pendingFill)
         return;
     const QRect all = tex->image.rect();
@@ -254,12 +259,15 @@ void flush_pending_fill_around(gs_texture_t *tex, const QRect &covered)
 
 void discard_pending_fill(gs_texture_t *tex)
 {
+    settle(tex);
     if (tex)
         tex->pendingFill = false;
 }
 
 void defer_fill(gs_texture_t *tex, const QColor &color)
 {
+    settle(tex);
+    readers_first(tex);
     tex->pendingFill = true;
     tex->pendingColor = color;
     tex->opaque = color.alpha() == 255 || tex->format == GS_BGRX;
@@ -383,6 +391,7 @@ void gs_texture_destroy(gs_texture_t *tex)
     if (!tex)
         return;
     Lock lock(graphics_mutex());
+    forget_frames(tex);
     forget_texture(tex);
     State &s = state();
     if (s.target == tex)
