@@ -1,6 +1,7 @@
 // Frames drawn again only where they changed: every pixel as a whole draw gives it.
 #include "../src/graphics/gs-internal.h"
 #include "rir/graphics.h"
+#include "support/gs-test-pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,33 +13,6 @@
 #include <vector>
 
 namespace {
-
-gs_texture_t *textureOf(const QImage &image, gs_color_format format = GS_BGRA, uint32_t flags = 0)
-{
-    const QImage img = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::vector<uint8_t> bytes(size_t(img.width()) * size_t(img.height()) * 4);
-    for (int y = 0; y < img.height(); ++y)
-        std::memcpy(bytes.data() + size_t(y) * size_t(img.width()) * 4, img.constScanLine(y), size_t(img.width()) * 4);
-    const uint8_t *planes[] = {bytes.data()};
-    return gs_texture_create(uint32_t(img.width()), uint32_t(img.height()), format, 1, planes, flags);
-}
-
-QImage pixelsOf(gs_texture_t *tex)
-{
-    const uint32_t w = gs_texture_get_width(tex), h = gs_texture_get_height(tex);
-    gs_stagesurf_t *stage = gs_stagesurface_create(w, h, GS_BGRA);
-    gs_stage_texture(stage, tex);
-    uint8_t *data = nullptr;
-    uint32_t linesize = 0;
-    QImage out;
-    if (gs_stagesurface_map(stage, &data, &linesize)) {
-        out = QImage(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
-        for (uint32_t y = 0; y < h; ++y)
-            std::memcpy(out.scanLine(int(y)), data + size_t(y) * linesize, size_t(w) * 4);
-    }
-    gs_stagesurface_destroy(stage);
-    return out;
-}
 
 QImage gradient(int w, int h, int seed, bool alpha)
 {
@@ -70,11 +44,6 @@ std::string differences(const QImage &a, const QImage &b)
            std::to_string(where.y()) + " " + std::to_string(where.width()) + "x" + std::to_string(where.height());
 }
 
-void setSolidColor(uint32_t argb)
-{
-    gs_effect_set_color(gs_effect_get_param_by_name(vex_gs_get_base_effect("Solid"), "color"), argb);
-}
-
 void drawWith(const char *effectName, const char *technique, const std::function<void()> &body)
 {
     gs_effect_t *effect = vex_gs_get_base_effect(effectName);
@@ -103,6 +72,24 @@ struct Pictures
     gs_texture_t *label = nullptr;   // changing, alpha, 1:1
     gs_texrender_t *nested = nullptr;
 };
+
+Pictures makePictures()
+{
+    Pictures p;
+    p.photo = textureOf(gradient(800, 450, 1, false));
+    p.sticker = textureOf(gradient(200, 150, 2, true));
+    p.video = textureOf(gradient(640, 360, 3, false), GS_BGRX, GS_DYNAMIC);
+    p.label = textureOf(gradient(120, 40, 4, true), GS_BGRA, GS_DYNAMIC);
+    p.nested = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    return p;
+}
+
+void destroyPictures(Pictures &p)
+{
+    gs_texrender_destroy(p.nested);
+    for (gs_texture_t *tex : {p.photo, p.sticker, p.video, p.label})
+        gs_texture_destroy(tex);
+}
 
 // The nested target's own frame, then the canvas's.
 void drawScene(gs_texture_t *canvas, int w, int h, const Pictures &p, const Look &look)
@@ -230,12 +217,7 @@ TEST_F(Redraw, FramesDrawnAgainWhereTheyChangedMatchWholeFramesPixelForPixel)
         // Two canvases with the same pictures: one drawn again where it changed, one whole.
         gs_texture_t *partial = gs_texture_create(uint32_t(w), uint32_t(h), GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
         gs_texture_t *whole = gs_texture_create(uint32_t(w), uint32_t(h), GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
-        Pictures p;
-        p.photo = textureOf(gradient(800, 450, 1, false));
-        p.sticker = textureOf(gradient(200, 150, 2, true));
-        p.video = textureOf(gradient(640, 360, 3, false), GS_BGRX, GS_DYNAMIC);
-        p.label = textureOf(gradient(120, 40, 4, true), GS_BGRA, GS_DYNAMIC);
-        p.nested = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+        Pictures p = makePictures();
         Look look;
         for (size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE(steps[i].name);
@@ -249,9 +231,9 @@ TEST_F(Redraw, FramesDrawnAgainWhereTheyChangedMatchWholeFramesPixelForPixel)
             ASSERT_FALSE(expected.isNull());
             EXPECT_TRUE(got == expected) << differences(got, expected);
         }
-        gs_texrender_destroy(p.nested);
-        for (gs_texture_t *tex : {p.photo, p.sticker, p.video, p.label, partial, whole})
-            gs_texture_destroy(tex);
+        destroyPictures(p);
+        gs_texture_destroy(partial);
+        gs_texture_destroy(whole);
     }
 }
 
@@ -261,12 +243,7 @@ TEST_F(Redraw, AFrameIsDrawnAgainOnlyWhereAPictureChanged)
 {
     const int w = 640, h = 360;
     gs_texture_t *canvas = gs_texture_create(uint32_t(w), uint32_t(h), GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
-    Pictures p;
-    p.photo = textureOf(gradient(800, 450, 1, false));
-    p.sticker = textureOf(gradient(200, 150, 2, true));
-    p.video = textureOf(gradient(640, 360, 3, false), GS_BGRX, GS_DYNAMIC);
-    p.label = textureOf(gradient(120, 40, 4, true), GS_BGRA, GS_DYNAMIC);
-    p.nested = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    Pictures p = makePictures();
     Look look;
     drawScene(canvas, w, h, p, look);
     const QImage before = pixelsOf(canvas);
@@ -281,9 +258,8 @@ TEST_F(Redraw, AFrameIsDrawnAgainOnlyWhereAPictureChanged)
 
     EXPECT_EQ(after.pixel(mark), 0xFF00FF00u);
     EXPECT_NE(after.pixel(w / 2, h / 2), before.pixel(w / 2, h / 2)); // inside the video
-    gs_texrender_destroy(p.nested);
-    for (gs_texture_t *tex : {p.photo, p.sticker, p.video, p.label, canvas})
-        gs_texture_destroy(tex);
+    destroyPictures(p);
+    gs_texture_destroy(canvas);
 }
 
 // Draws kept for later see their pictures as they were when drawn, whatever happens to the
