@@ -1,10 +1,12 @@
 // Main-thread cost of the mixer's meters: N strips (default 20) on playing
 // tone sources, shown in one window, repainted by the shared 16 ms timer.
 //
-//   vex-bench-mixer-meters [strips=20] [seconds=10]
+//   vex-bench-mixer-meters [strips=20] [seconds=10] [--report]
 //
 // Prints the CPU time of the main thread and of the whole process as a share
-// of one core over the measured seconds (after one second of warm-up).
+// of one core over the measured seconds (after one second of warm-up), and
+// exits with 2 when the main thread took 10 % or more; --report only prints
+// (the test suite's smoke run, which a busy machine must not fail).
 #include "tone-source.h"
 
 #include <VolControl.h>
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sys/resource.h>
 #include <vector>
@@ -54,6 +57,7 @@ int main(int argc, char **argv)
 {
     const int strips = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    const bool reportOnly = argc > 3 && std::strcmp(argv[3], "--report") == 0;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
@@ -103,5 +107,5 @@ int main(int argc, char **argv)
         rir_source_release(source);
     }
     rir_shutdown();
-    return mainShare < 10.0 ? 0 : 2;
+    return reportOnly || mainShare < 10.0 ? 0 : 2;
 }
