@@ -63,6 +63,17 @@ rir_data_t *generation(int g)
     return data;
 }
 
+// The generation that reading the collection gives now (-1: none).
+long long saved_generation(const std::string &path)
+{
+    VEXCollectionRead read = vex_collection_read(path);
+    if (!read.data)
+        return -1;
+    const long long g = rir_data_get_int(read.data, "generation");
+    rir_data_release(read.data);
+    return g;
+}
+
 // A complete collection of one generation: every source carries it.
 bool complete(rir_data_t *data)
 {
@@ -126,7 +137,15 @@ TEST(CollectionFile, KilledWriterLeavesOldOrNewCollection)
         char *argv[] = {self, const_cast<char *>(filter), nullptr};
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, self, nullptr, nullptr, argv, env.data()), 0);
-        usleep(useconds_t(40000 + delayUs(random)));
+        // Once the writer has saved (a busy machine starts it slowly), it dies at a random moment
+        // of its next saves.
+        for (int waited = 0; saved_generation(path) <= lastGeneration; ++waited) {
+            if (waited == 30000)
+                ::kill(pid, SIGKILL);
+            ASSERT_LT(waited, 30000) << "kill " << kill << ": the writer saved nothing in 30 s";
+            usleep(1000);
+        }
+        usleep(useconds_t(delayUs(random)));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
