@@ -592,4 +592,50 @@ TEST_F(SaveDetails, TransformNumbersThatNoFloatHoldsTakeTheirDefaults)
     rir_data_array_release(records);
 }
 
+// A group's children are moved so that its box starts at (0, 0) once, when all of them are in:
+// moved child by child, each move undid what the children before it needed, and the group saved
+// another way on every load.
+TEST_F(SaveDetails, AGroupTakesItsBoxOnceAllItsChildrenAreLoaded)
+{
+    rir_data_t *doc = rir_data_create_from_json(R"({"sources": [
+        {"id": "color_source", "name": "Red", "settings": {"width": 200, "height": 200}},
+        {"id": "group", "name": "Pair", "settings": {"custom_size": false, "cx": 41, "cy": 0, "items": [
+            {"name": "Red", "id": 1, "pos": {"x": 40, "y": 200}},
+            {"name": "Red", "id": 2, "pos": {"x": -41, "y": 0}}]}},
+        {"id": "scene", "name": "Show", "settings": {"items": [{"name": "Pair", "id": 1}]}}]})");
+    ASSERT_NE(doc, nullptr);
+    rir_data_array_t *records = records_of(doc);
+    load_records(records);
+    const std::string first = saved_json(false);
+    rir_data_t *saved = rir_data_create_from_json(first.c_str());
+    rir_data_array_t *sources = rir_data_get_array(saved, "sources");
+    rir_data_t *pair = record_named(sources, "Pair");
+    ASSERT_NE(pair, nullptr);
+    rir_data_t *settings = rir_data_get_obj(pair, "settings");
+    // "Red" is of a type this core lacks: its items have no size, and the box spans their positions.
+    EXPECT_EQ(rir_data_get_int(settings, "cx"), 81);
+    EXPECT_EQ(rir_data_get_int(settings, "cy"), 200);
+    rir_data_array_t *items = rir_data_get_array(settings, "items");
+    ASSERT_EQ(rir_data_array_count(items), 2u);
+    const double expected[2][2] = {{81, 200}, {0, 0}};
+    for (size_t i = 0; i < 2; ++i) {
+        rir_data_t *item = rir_data_array_item(items, i);
+        rir_data_t *pos = rir_data_get_obj(item, "pos");
+        EXPECT_EQ(rir_data_get_double(pos, "x"), expected[i][0]) << "item " << i;
+        EXPECT_EQ(rir_data_get_double(pos, "y"), expected[i][1]) << "item " << i;
+        rir_data_release(pos);
+        rir_data_release(item);
+    }
+
+    remove_all_sources();
+    load_records(sources);
+    EXPECT_EQ(saved_json(false), first);
+
+    for (rir_data_t *d : {settings, pair, saved, doc})
+        rir_data_release(d);
+    rir_data_array_release(items);
+    rir_data_array_release(sources);
+    rir_data_array_release(records);
+}
+
 } // namespace

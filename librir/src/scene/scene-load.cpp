@@ -111,6 +111,12 @@ void scene_load(void *data, rir_data_t *settings)
         scene->cx = uint32_t(std::max(0LL, rir_data_get_int(settings, "cx")));
         scene->cy = uint32_t(std::max(0LL, rir_data_get_int(settings, "cy")));
     }
+    // A group's box is taken once all its children are in: taken child by child, each move of the
+    // children would undo what those before them needed.
+    if (scene->is_group) {
+        std::lock_guard lock(scene->mutex);
+        scene->resizing = true;
+    }
     if (rir_data_array_t *items = rir_data_get_array(settings, "items")) {
         for (size_t i = 0, n = rir_data_array_count(items); i < n; ++i) {
             rir_data_t *record = rir_data_array_item(items, i);
@@ -118,6 +124,13 @@ void scene_load(void *data, rir_data_t *settings)
             rir_data_release(record);
         }
         rir_data_array_release(items);
+    }
+    if (scene->is_group) {
+        {
+            std::lock_guard lock(scene->mutex);
+            scene->resizing = false;
+        }
+        update_group_size(scene);
     }
     {
         std::lock_guard lock(scene->mutex);
