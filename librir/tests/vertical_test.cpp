@@ -138,6 +138,27 @@ TEST(VerticalCanvas, DualOutputSwitchAndSizes)
     EXPECT_FALSE(vex_sceneitem_get_cropping(t.vertical));
 }
 
+// A preview or a save may still hold an item that another thread has just removed from its scene.
+TEST(VerticalCanvas, AnItemHeldAfterItsRemovalStillAnswers)
+{
+    Twins t;
+    rir_sceneitem_addref(t.horizontal);
+    rir_sceneitem_remove(t.horizontal);
+    vex_sceneitem_set_cropping(t.horizontal, true);
+    EXPECT_TRUE(vex_sceneitem_get_cropping(t.horizontal));
+    rir_data_t *record = rir_data_create();
+    vex_scene_save_item(record, t.horizontal);
+    EXPECT_STREQ(rir_data_get_string(record, "name"), "Twin input");
+    rir_sceneitem_t *twin = vex_vertical_scene_add(t.scene, t.input, t.horizontal, nullptr);
+    ASSERT_NE(twin, nullptr);
+    rir_data_t *hpriv = rir_sceneitem_get_private_settings(t.horizontal);
+    rir_data_t *priv = rir_sceneitem_get_private_settings(twin);
+    EXPECT_STREQ(rir_data_get_string(priv, "uuid"), rir_data_get_string(hpriv, "uuid"));
+    for (rir_data_t *d : {record, priv, hpriv})
+        rir_data_release(d);
+    rir_sceneitem_release(t.horizontal);
+}
+
 TEST(VerticalCanvas, ViewSettingsAndSingleItemRecords)
 {
     rir_video_info ovi{};

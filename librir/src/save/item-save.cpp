@@ -24,7 +24,7 @@ void set_vec2(rir_data_t *data, const char *name, vec2 v)
 
 bool has_transition(rir_sceneitem_t *item, bool show)
 {
-    std::lock_guard lock(item->parent->mutex);
+    std::lock_guard lock(vex::core::scene_mutex());
     return show ? item->show_transition || item->show_record : item->hide_transition || item->hide_record;
 }
 
@@ -127,7 +127,7 @@ extern "C" void vex_scene_save_item(rir_data_t *data, rir_sceneitem_t *item)
     rir_data_set_string(data, "name", rir_source_get_name(source));
     rir_data_set_string(data, "source_uuid", rir_source_get_uuid(source));
     {
-        std::lock_guard lock(item->parent->mutex);
+        std::lock_guard lock(vex::core::scene_mutex());
         rir_data_set_int(data, "id", item->id);
         rir_data_set_bool(data, "visible", item->visible);
         rir_data_set_bool(data, "locked", item->locked);

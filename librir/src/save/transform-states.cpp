@@ -31,7 +31,7 @@ vec2 get_vec2(rir_data_t *data, const char *name)
 
 std::string item_uuid(rir_sceneitem_t *item)
 {
-    std::lock_guard lock(item->parent->mutex);
+    std::lock_guard lock(vex::core::scene_mutex());
     return item->private_settings ? rir_data_get_string(item->private_settings, "uuid") : "";
 }
 

@@ -38,14 +38,10 @@ void split_excess(uint32_t align, uint32_t low_flag, uint32_t high_flag, int exc
     }
 }
 
-template <typename Fn> void locked(const rir_sceneitem_t *item, Fn &&fn)
+template <typename Fn> void locked(const rir_sceneitem_t *, Fn &&fn)
 {
-    if (item->parent) {
-        std::lock_guard lock(item->parent->mutex);
-        fn();
-    } else {
-        fn();
-    }
+    std::lock_guard lock(scene_mutex());
+    fn();
 }
 
 bool deferred(rir_sceneitem_t *item)

@@ -13,7 +13,8 @@
 
 namespace vex::core {
 // One lock for every scene and group: nested groups and the render thread never wait on
-// each other in opposite orders. Nothing may take the graphics context while holding it.
+// each other in opposite orders. Nothing may take the graphics context while holding it. It also
+// guards the items, those held by reference after leaving their scene (parent null) among them.
 std::recursive_mutex &scene_mutex();
 } // namespace vex::core
 

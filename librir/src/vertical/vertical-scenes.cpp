@@ -71,7 +71,7 @@ struct Hooks
 
 std::string item_uuid(rir_sceneitem_t *item)
 {
-    std::lock_guard lock(item->parent->mutex);
+    std::lock_guard lock(vex::core::scene_mutex());
     std::string uuid = rir_data_get_string(item->private_settings, "uuid");
     if (uuid.empty()) {
         char *fresh = os_generate_uuid();

@@ -159,7 +159,7 @@ void vex_sceneitem_set_cropping(rir_sceneitem_t *item, bool cropping)
 {
     if (!item)
         return;
-    std::lock_guard lock(item->parent->mutex);
+    std::lock_guard lock(vex::core::scene_mutex());
     item->cropping = cropping;
 }
 
@@ -167,7 +167,7 @@ bool vex_sceneitem_get_cropping(const rir_sceneitem_t *item)
 {
     if (!item)
         return false;
-    std::lock_guard lock(item->parent->mutex);
+    std::lock_guard lock(vex::core::scene_mutex());
     return item->cropping;
 }
 
