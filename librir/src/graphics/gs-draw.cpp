@@ -771,6 +771,34 @@ bool clip_sensitive(const Sprite &sprite, uint32_t flip)
     return changing || composition_mode(state().blend) != QPainter::CompositionMode_SourceOver;
 }
 
+// The target pixels that the sprite replaces with opaque pixels of its own: an opaque picture,
+// unflipped and uncut by the clips of cropped items, copied or scaled onto whole pixels. Empty
+// when that is not sure.
+QRect opaque_cover(const Sprite &sprite, uint32_t flip, const QRect &clip)
+{
+    const State &s = state();
+    if (flip || !sprite.tex || (sprite.program != Program::Draw && sprite.program != Program::Opaque) ||
+        !replacing_mode(composition_mode(s.blend)))
+        return {};
+    if (sprite.program == Program::Draw && drawable(sprite.tex).format() != QImage::Format_RGB32)
+        return {};
+    for (const SourceClip &c : s.clips)
+        if (c.target == s.target)
+            return {};
+    QTransform t = QTransform::fromTranslate(-sprite.src.x(), -sprite.src.y());
+    t *= QTransform::fromScale(sprite.w / sprite.src.width(), sprite.h / sprite.src.height());
+    t *= device_transform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
+        return {};
+    const QRectF placed = t.mapRect(QRectF(sprite.src));
+    for (const double edge : {placed.left(), placed.top(), placed.right(), placed.bottom()})
+        if (std::fabs(edge) > 1e6 || !near_integer(edge))
+            return {};
+    return QRect(QPoint(int(std::lround(placed.left())), int(std::lround(placed.top()))),
+                 QPoint(int(std::lround(placed.right())) - 1, int(std::lround(placed.bottom())) - 1)) &
+           clip;
+}
+
 // A sprite drawn on a target whose frame is in progress is kept there. False when it is to be drawn
 // now (no frame, or a fill of the whole target, which starts the next one).
 bool keep_sprite(gs_texture_t *tex, uint32_t flip, const QRect *region, uint32_t width, uint32_t height)
@@ -800,6 +828,9 @@ bool keep_sprite(gs_texture_t *tex, uint32_t flip, const QRect *region, uint32_t
     // Filtering reaches a pixel past the rectangle's edges.
     op.bounds = clipped_bounds(device_transform().mapRect(QRectF(0, 0, sprite.w, sprite.h)), clip, 2);
     op.clipSensitive = clip_sensitive(sprite, flip);
+    op.cover = opaque_cover(sprite, flip, clip);
+    if (!op.cover.isEmpty())
+        op.bounds = op.cover; // on whole pixels, filtering reaches no pixel past them
     if (op.bounds.isEmpty())
         return true;
     keep_draw(std::move(op));

@@ -196,11 +196,23 @@ void flush(gs_texture_t *target)
     } else if (!damage.empty()) {
         flush_pending_fill(target);
         for (const QRect &r : damage) {
-            s.damage = r;
-            fill_rect(target, r, frame.color);
-            s.damage.reset();
-            for (const DrawOp &op : frame.ops)
-                replay(op, r);
+            // Under an opaque draw that covers the whole place, neither the fill nor the draws
+            // before it are seen.
+            size_t first = 0;
+            bool covered = false;
+            for (size_t i = frame.ops.size(); i-- > 0 && !covered;) {
+                if (frame.ops[i].cover.contains(r)) {
+                    first = i;
+                    covered = true;
+                }
+            }
+            if (!covered) {
+                s.damage = r;
+                fill_rect(target, r, frame.color);
+                s.damage.reset();
+            }
+            for (size_t i = first; i < frame.ops.size(); ++i)
+                replay(frame.ops[i], r);
         }
         texture_changed(target);
         target->opaque = target->format == GS_BGRX || (frame.color.alpha() == 255 && frame.ops.empty());

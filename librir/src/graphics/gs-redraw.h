@@ -53,6 +53,9 @@ struct DrawOp
     uint64_t drawnSerial = 0;
 
     QRect bounds; // the target pixels it may touch
+    // The target pixels it replaces with opaque pixels of its own, whatever lay there (empty when
+    // that is not sure): what was drawn before it is not seen there.
+    QRect cover;
     // Drawn through a filtered turn whose pixels depend on where the clip cuts it: drawn again,
     // it is drawn whole (its bounds join the changed places it meets).
     bool clipSensitive = false;
