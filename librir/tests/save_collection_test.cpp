@@ -551,22 +551,54 @@ TEST_F(SaveDetails, ARecordWhoseUuidIsTakenGetsItsOwnAndTheCollectionSavesAsLoad
     rir_data_array_release(records);
 }
 
+// A collection loaded and saved once: the save as JSON and as records, the settings of one of them,
+// and whether those records load again into the same save.
+struct SavedOnce
+{
+    SavedOnce(const char *json, const char *name) : doc(rir_data_create_from_json(json)), records(records_of(doc))
+    {
+        load_records(records);
+        first = saved_json(false);
+        saved = rir_data_create_from_json(first.c_str());
+        sources = rir_data_get_array(saved, "sources");
+        record = record_named(sources, name);
+        settings = rir_data_get_obj(record, "settings");
+    }
+    ~SavedOnce()
+    {
+        for (rir_data_t *d : {settings, record, saved, doc})
+            rir_data_release(d);
+        rir_data_array_release(sources);
+        rir_data_array_release(records);
+    }
+    SavedOnce(const SavedOnce &) = delete;
+    SavedOnce &operator=(const SavedOnce &) = delete;
+
+    std::string savedAgain()
+    {
+        remove_all_sources();
+        load_records(sources);
+        return saved_json(false);
+    }
+
+    rir_data_t *doc = nullptr;
+    rir_data_array_t *records = nullptr;
+    std::string first;
+    rir_data_t *saved = nullptr;
+    rir_data_array_t *sources = nullptr;
+    rir_data_t *record = nullptr;
+    rir_data_t *settings = nullptr;
+};
+
 TEST_F(SaveDetails, TransformNumbersThatNoFloatHoldsTakeTheirDefaults)
 {
-    rir_data_t *doc = rir_data_create_from_json(R"({"sources": [
+    SavedOnce once(R"({"sources": [
         {"id": "color_source", "name": "Red"},
         {"id": "scene", "name": "Show", "settings": {"items": [{"name": "Red", "id": 1, "rot": -1e300,
-            "pos": {"x": 2e68, "y": 50}, "scale": {"x": 1e39, "y": 2}, "bounds": {"x": 1e300, "y": 8}}]}}]})");
-    ASSERT_NE(doc, nullptr);
-    rir_data_array_t *records = records_of(doc);
-    load_records(records);
-    const std::string first = saved_json(false);
-    rir_data_t *saved = rir_data_create_from_json(first.c_str());
-    rir_data_array_t *sources = rir_data_get_array(saved, "sources");
-    rir_data_t *show = record_named(sources, "Show");
-    ASSERT_NE(show, nullptr);
-    rir_data_t *settings = rir_data_get_obj(show, "settings");
-    rir_data_array_t *items = rir_data_get_array(settings, "items");
+            "pos": {"x": 2e68, "y": 50}, "scale": {"x": 1e39, "y": 2}, "bounds": {"x": 1e300, "y": 8}}]}}]})",
+                   "Show");
+    ASSERT_NE(once.record, nullptr);
+    rir_data_array_t *items = rir_data_get_array(once.settings, "items");
     ASSERT_EQ(rir_data_array_count(items), 1u);
     rir_data_t *item = rir_data_array_item(items, 0);
     rir_data_t *pos = rir_data_get_obj(item, "pos");
@@ -578,18 +610,13 @@ TEST_F(SaveDetails, TransformNumbersThatNoFloatHoldsTakeTheirDefaults)
     EXPECT_EQ(rir_data_get_double(scale, "y"), 2.0);
     EXPECT_EQ(rir_data_get_double(bounds, "x"), 0.0);
     EXPECT_EQ(rir_data_get_double(item, "rot"), 0.0);
-    EXPECT_EQ(first.find("null"), std::string::npos) << first;
+    EXPECT_EQ(once.first.find("null"), std::string::npos) << once.first;
 
-    // What was saved loads into the same collection.
-    remove_all_sources();
-    load_records(sources);
-    EXPECT_EQ(saved_json(false), first);
+    EXPECT_EQ(once.savedAgain(), once.first);
 
-    for (rir_data_t *d : {pos, scale, bounds, item, settings, show, saved, doc})
+    for (rir_data_t *d : {pos, scale, bounds, item})
         rir_data_release(d);
     rir_data_array_release(items);
-    rir_data_array_release(sources);
-    rir_data_array_release(records);
 }
 
 // A group's children are moved so that its box starts at (0, 0) once, when all of them are in:
@@ -597,25 +624,18 @@ TEST_F(SaveDetails, TransformNumbersThatNoFloatHoldsTakeTheirDefaults)
 // another way on every load.
 TEST_F(SaveDetails, AGroupTakesItsBoxOnceAllItsChildrenAreLoaded)
 {
-    rir_data_t *doc = rir_data_create_from_json(R"({"sources": [
+    SavedOnce once(R"({"sources": [
         {"id": "color_source", "name": "Red", "settings": {"width": 200, "height": 200}},
         {"id": "group", "name": "Pair", "settings": {"custom_size": false, "cx": 41, "cy": 0, "items": [
             {"name": "Red", "id": 1, "pos": {"x": 40, "y": 200}},
             {"name": "Red", "id": 2, "pos": {"x": -41, "y": 0}}]}},
-        {"id": "scene", "name": "Show", "settings": {"items": [{"name": "Pair", "id": 1}]}}]})");
-    ASSERT_NE(doc, nullptr);
-    rir_data_array_t *records = records_of(doc);
-    load_records(records);
-    const std::string first = saved_json(false);
-    rir_data_t *saved = rir_data_create_from_json(first.c_str());
-    rir_data_array_t *sources = rir_data_get_array(saved, "sources");
-    rir_data_t *pair = record_named(sources, "Pair");
-    ASSERT_NE(pair, nullptr);
-    rir_data_t *settings = rir_data_get_obj(pair, "settings");
+        {"id": "scene", "name": "Show", "settings": {"items": [{"name": "Pair", "id": 1}]}}]})",
+                   "Pair");
+    ASSERT_NE(once.record, nullptr);
     // "Red" is of a type this core lacks: its items have no size, and the box spans their positions.
-    EXPECT_EQ(rir_data_get_int(settings, "cx"), 81);
-    EXPECT_EQ(rir_data_get_int(settings, "cy"), 200);
-    rir_data_array_t *items = rir_data_get_array(settings, "items");
+    EXPECT_EQ(rir_data_get_int(once.settings, "cx"), 81);
+    EXPECT_EQ(rir_data_get_int(once.settings, "cy"), 200);
+    rir_data_array_t *items = rir_data_get_array(once.settings, "items");
     ASSERT_EQ(rir_data_array_count(items), 2u);
     const double expected[2][2] = {{81, 200}, {0, 0}};
     for (size_t i = 0; i < 2; ++i) {
@@ -626,16 +646,9 @@ TEST_F(SaveDetails, AGroupTakesItsBoxOnceAllItsChildrenAreLoaded)
         rir_data_release(pos);
         rir_data_release(item);
     }
-
-    remove_all_sources();
-    load_records(sources);
-    EXPECT_EQ(saved_json(false), first);
-
-    for (rir_data_t *d : {settings, pair, saved, doc})
-        rir_data_release(d);
     rir_data_array_release(items);
-    rir_data_array_release(sources);
-    rir_data_array_release(records);
+
+    EXPECT_EQ(once.savedAgain(), once.first);
 }
 
 } // namespace
