@@ -139,6 +139,9 @@ void render_frame(VideoState &v, uint64_t step_ns, bool live, FrameStages *stage
                 r.fn(r.param, cx, cy);
         });
     }
+    // Kept draws are drawn here rather than when an output first reads the canvas, so that the
+    // frame's stages count them as compositing.
+    gs_flush();
     at.composed = os_gettime_ns();
     // The extra videos on the same tick; a callback may stop one (the list is copied).
     const std::vector<video_output *> extras = v.extras;
@@ -149,6 +152,7 @@ void render_frame(VideoState &v, uint64_t step_ns, bool live, FrameStages *stage
                     [&] { extra->render(extra->param, extra->base_cx, extra->base_cy); });
         extra->total_frames.fetch_add(1);
     }
+    gs_flush();
     at.views = os_gettime_ns();
     for (const auto &h : v.frame_hooks.snapshot())
         h.fn(h.param);
