@@ -750,6 +750,14 @@ void draw_buffer(gs_vertex_buffer *vb, gs_draw_mode mode, uint32_t start, uint32
     });
 }
 
+// The sprite's texels onto the target's pixels (unflipped).
+QTransform texels_to_device(const Sprite &sprite)
+{
+    QTransform t = QTransform::fromTranslate(-sprite.src.x(), -sprite.src.y());
+    t *= QTransform::fromScale(sprite.w / sprite.src.width(), sprite.h / sprite.src.height());
+    return t * device_transform();
+}
+
 // Whether the sprite takes a path whose pixels depend on where a clip cuts it: Qt's filtered turns
 // step through the picture from the first pixel of each span they draw. Straight copies, the
 // resampler's scaling and the kept turned pictures (drawn 1:1) give each pixel on its own.
@@ -760,9 +768,7 @@ bool clip_sensitive(const Sprite &sprite, uint32_t flip)
         return device.type() > QTransform::TxScale;
     if (sprite.program == Program::Repeat)
         return true;
-    QTransform t = QTransform::fromTranslate(-sprite.src.x(), -sprite.src.y());
-    t *= QTransform::fromScale(sprite.w / sprite.src.width(), sprite.h / sprite.src.height());
-    t *= device;
+    const QTransform t = texels_to_device(sprite);
     const bool copied = t.type() <= QTransform::TxTranslate && near_integer(t.dx()) && near_integer(t.dy());
     const bool scaled = t.type() == QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
     if (!flip && (copied || scaled))
@@ -785,9 +791,7 @@ QRect opaque_cover(const Sprite &sprite, uint32_t flip, const QRect &clip)
     for (const SourceClip &c : s.clips)
         if (c.target == s.target)
             return {};
-    QTransform t = QTransform::fromTranslate(-sprite.src.x(), -sprite.src.y());
-    t *= QTransform::fromScale(sprite.w / sprite.src.width(), sprite.h / sprite.src.height());
-    t *= device_transform();
+    const QTransform t = texels_to_device(sprite);
     if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
         return {};
     const QRectF placed = t.mapRect(QRectF(sprite.src));
