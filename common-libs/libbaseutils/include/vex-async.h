@@ -119,15 +119,21 @@ bool vex_objects_is_valid(const QSet<vex::QObjectPtr<QObject>> &objects, const v
 bool vex_objects_is_valid(const QSet<const QObject *> &objects);
 bool vex_objects_is_valid(const QSet<const QObject *> &objects, const vex_object_valid_fn_t &valid);
 
+// Queues function on the receiver's thread while the receiver is alive; the
+// receiver cannot be torn down between the test and the queueing.
+template <typename T> void vex_async_invoke_alive(const vex::QObjectPtr<T> &receiver, const vex_function_t &function)
+{
+    QObject *object = receiver.get();
+    vex_while_qobject_alive(object, receiver.id(), [object, &function]() { vex_async_invoke(object, function); });
+}
+
 // Guarded calls: each tests its guards now (nothing is queued when one fails)
 // and again on the receiver's thread right before the callable runs.
 
 // Form 1: guarded by the receiver.
 template <typename T, typename Fn> void vex_async_call(const vex::QObjectPtr<T> &receiver, Fn callable)
 {
-    if (!receiver.isValid())
-        return;
-    vex_async_invoke(receiver.get(), [receiver, callable]() mutable {
+    vex_async_invoke_alive(receiver, [receiver, callable]() mutable {
         if (receiver.isValid())
             std::invoke(callable);
     });
@@ -143,9 +149,9 @@ template <typename T, typename Fn> void vex_async_call(const T *receiver, Fn cal
 template <typename T, typename U, typename Fn>
 void vex_async_call(const vex::QObjectPtr<T> &receiver, const vex::QObjectPtr<U> &other, Fn callable)
 {
-    if (!receiver.isValid() || !other.isValid())
+    if (!other.isValid())
         return;
-    vex_async_invoke(receiver.get(), [receiver, other, callable]() mutable {
+    vex_async_invoke_alive(receiver, [receiver, other, callable]() mutable {
         if (receiver.isValid() && other.isValid())
             std::invoke(callable);
     });
@@ -156,9 +162,9 @@ template <typename Fn>
 void vex_async_call(const vex::QObjectPtr<QObject> &receiver, const vex::QObjectPtr<QObject> &other,
                     const vex_object_valid_fn_t &valid, Fn callable)
 {
-    if (!receiver.isValid() || !other.isValid(valid))
+    if (!other.isValid(valid))
         return;
-    vex_async_invoke(receiver.get(), [receiver, other, valid, callable]() mutable {
+    vex_async_invoke_alive(receiver, [receiver, other, valid, callable]() mutable {
         if (receiver.isValid() && other.isValid(valid))
             std::invoke(callable);
     });
@@ -168,9 +174,7 @@ void vex_async_call(const vex::QObjectPtr<QObject> &receiver, const vex::QObject
 template <typename Fn>
 void vex_async_call(const vex::QObjectPtr<QObject> &receiver, const QSet<const QObject *> &objects, Fn callable)
 {
-    if (!receiver.isValid())
-        return;
-    vex_async_invoke(receiver.get(), [receiver, objects, callable]() mutable {
+    vex_async_invoke_alive(receiver, [receiver, objects, callable]() mutable {
         if (receiver.isValid() && vex_objects_is_valid(objects))
             std::invoke(callable);
     });

@@ -119,6 +119,21 @@ bool vex_object_is_valid(const QObject *object)
     return p.objects.find(object) != p.objects.end();
 }
 
+bool vex_while_qobject_alive(const QObject *object, uint64_t id, const std::function<void()> &fn)
+{
+    if (!object || id == 0)
+        return false;
+    object_pool_t &p = pool();
+    // A dying object's removal takes this lock exclusively before its QObject
+    // part is torn down, so the object stays whole while fn runs.
+    std::shared_lock lock(p.lock);
+    const auto it = p.objects.find(object);
+    if (it == p.objects.end() || it->second.id != id)
+        return false;
+    fn();
+    return true;
+}
+
 bool vex_object_is_valid(const QObject *object, const vex_object_valid_fn_t &valid)
 {
     if (!vex_object_is_valid(object))

@@ -5,6 +5,7 @@
 #include "vex-ipc-mainproc.h"
 #include "vex-ipc-socket.h"
 
+#include <vex-async.h>
 #include <vex-http-worker.h>
 
 #include <QMap>
@@ -32,7 +33,9 @@ struct ParamsImpl
     CloseWay closeWay = CloseWay::Kill;
     int closeTimeout = 1000;
     int killExitCode = 0;
-    QObject *receiver = nullptr;
+    // Named with its id when listen() is called, so that a later object at the
+    // same address never receives this sub-process's events.
+    vex::QObjectPtr<QObject> receiver;
     Listener listener;
 };
 

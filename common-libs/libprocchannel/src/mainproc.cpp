@@ -263,7 +263,7 @@ void SubprocImpl::setExitInfo(const QHash<QString, QVariant> &attrs, const QStri
 
 void SubprocImpl::raise(Event event, const QHash<QString, QVariant> &params)
 {
-    QObject *receiver = nullptr;
+    vex::QObjectPtr<QObject> receiver;
     Listener listener;
     {
         QMutexLocker locker(&m_params->lock);
@@ -271,10 +271,9 @@ void SubprocImpl::raise(Event event, const QHash<QString, QVariant> &params)
         listener = m_params->listener;
     }
     const std::shared_ptr<SubprocImpl> self = weak_from_this().lock();
-    if (self && receiver && listener) {
+    if (self && receiver.get() && listener) {
         const Subproc handle(self);
-        vex_async_call(vex::QObjectPtr<QObject>(receiver),
-                       [listener, handle, event, params]() { listener(handle, event, params); });
+        vex_async_call(receiver, [listener, handle, event, params]() { listener(handle, event, params); });
     }
     IPC_INFO("main process trigger Event::%s, name: %s", vex_ipc_event_name(event), IPC_STR(name()));
 }

@@ -32,7 +32,9 @@ struct ParamsImpl
     mutable QMutex lock;
     std::optional<QString> name;
     std::optional<uint16_t> serverPort;
-    QObject *receiver = nullptr;
+    // Named with its id when listen() is called, so that a later object at the
+    // same address never receives the events.
+    vex::QObjectPtr<QObject> receiver;
     Listener listener;
 };
 
@@ -126,7 +128,7 @@ bool onAppThread()
 
 void SubprocImpl::trigger(Event event, const QHash<QString, QVariant> &eventParams)
 {
-    QObject *receiver = nullptr;
+    vex::QObjectPtr<QObject> receiver;
     Listener listener;
     {
         QMutexLocker locker(&params->lock);
@@ -134,10 +136,10 @@ void SubprocImpl::trigger(Event event, const QHash<QString, QVariant> &eventPara
         listener = params->listener;
     }
     IPC_INFO("sub process trigger Event::%s, name: %s", vex_ipc_event_name(event), IPC_STR(name()));
-    if (!receiver)
+    if (!receiver.get())
         return;
     const std::shared_ptr<SubprocImpl> instance = self.lock();
-    vex_async_call(vex::QObjectPtr<QObject>(receiver), [instance, listener, event, eventParams]() {
+    vex_async_call(receiver, [instance, listener, event, eventParams]() {
         if (listener)
             listener(Subproc(instance), event, eventParams);
     });

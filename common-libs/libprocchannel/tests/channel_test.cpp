@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -340,6 +341,35 @@ TEST(ChannelTest, ReleasingTheLastHandleLeavesTheChildRunning)
         kWait));
     EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), 0) << "the child still runs";
     ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+TEST(ChannelTest, EventsOfAGoneListenerNeverReachALaterObjectAtItsAddress)
+{
+    // One storage for two recorders in turn, so that the second has the first's address.
+    struct Storage
+    {
+        alignas(Recorder) unsigned char bytes[sizeof(Recorder)];
+        Recorder *live = nullptr;
+        Recorder *make()
+        {
+            if (live)
+                live->~Recorder();
+            return live = new (bytes) Recorder;
+        }
+        ~Storage()
+        {
+            if (live)
+                live->~Recorder();
+        }
+    } storage;
+
+    const Params params = storage.make()->params("outlived", {"progress"});
+    Recorder *later = storage.make();
+    Subproc sub = mainproc::create(params);
+    ASSERT_TRUE(sub.open());
+    EXPECT_TRUE(sub.wait(kWait));
+    QTest::qWait(200); // lets every queued event arrive
+    EXPECT_TRUE(later->records.empty());
 }
 
 TEST(ChannelTest, SubSideReportsWhyItCouldNotJoin)
