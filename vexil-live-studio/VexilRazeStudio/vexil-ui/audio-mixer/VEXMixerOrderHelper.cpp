@@ -82,6 +82,8 @@ void VEXMixerOrderHelper::Load(rir_data_t *data)
         std::lock_guard lock(mutex);
         sceneOrders.clear();
         placedSources.clear();
+        createdSinceLoad.clear();
+        loaded = true;
     }
     if (!rir_data_has_user_value(data, "mixer_order"))
         return;
@@ -313,12 +315,29 @@ std::map<std::string, SourceObject> VEXMixerOrderHelper::GlobalDevices() const
     return globalDevices;
 }
 
+void VEXMixerOrderHelper::NoteCreated(const rir_source_t *source)
+{
+    std::lock_guard lock(mutex);
+    createdSinceLoad.insert(source);
+}
+
+bool VEXMixerOrderHelper::FromAnEarlierLoad(const rir_source_t *source)
+{
+    std::lock_guard lock(mutex);
+    return createdSinceLoad.erase(source) == 0 && loaded;
+}
+
 void VEXMixerOrderHelper::SourceCreated(void *data, calldata_t *calldata)
 {
     auto *helper = static_cast<VEXMixerOrderHelper *>(data);
     rir_source_t *source = static_cast<rir_source_t *>(calldata_ptr(calldata, "source"));
-    if (!helper || !source || !rir_scene_from_source(source))
+    if (!helper || !source)
         return;
+    if (!rir_scene_from_source(source)) {
+        if (isAudio(source))
+            helper->NoteCreated(source);
+        return;
+    }
     const std::string uuid = stringOf(rir_source_get_uuid(source));
     if (!uuid.empty())
         helper->AddScene(uuid);
@@ -341,6 +360,9 @@ void VEXMixerOrderHelper::SourceDestroy(void *data, calldata_t *calldata)
     rir_source_t *source = static_cast<rir_source_t *>(calldata_ptr(calldata, "source"));
     if (!helper || !source || !isAudio(source))
         return;
+    const bool global = isGlobalAudio(source);
+    if (helper->FromAnEarlierLoad(source) && !global)
+        return;
     const std::string uuid = stringOf(rir_source_get_uuid(source));
     if (uuid.empty())
         return;
@@ -350,7 +372,7 @@ void VEXMixerOrderHelper::SourceDestroy(void *data, calldata_t *calldata)
     const bool takenOver = owner && owner != source;
     rir_source_release(owner);
     if (!takenOver)
-        helper->Remove(std::string(), uuid, isGlobalAudio(source));
+        helper->Remove(std::string(), uuid, global);
 }
 
 void VEXMixerOrderHelper::SourceRenamed(void *data, calldata_t *calldata)

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class VolControl;
@@ -59,10 +60,16 @@ private:
     static void SourceRenamed(void *data, calldata_t *calldata);
 
     static void insertSorted(std::vector<SourceObject> &list, const SourceObject &entry);
+    void NoteCreated(const rir_source_t *source);
+    bool FromAnEarlierLoad(const rir_source_t *source);
 
     std::map<std::string, std::vector<SourceObject>> sceneOrders;
     std::set<std::string> placedSources;
     std::map<std::string, SourceObject> globalDevices;
+    // The sources created since the last Load: one created before it belongs to
+    // the collection before, and its late destruction leaves the loaded order alone.
+    std::unordered_set<const rir_source_t *> createdSinceLoad;
+    bool loaded = false;
     std::vector<RIRSignal> signalConnections;
     mutable std::recursive_mutex mutex;
 };

@@ -163,6 +163,35 @@ TEST(MixerOrder, FollowsScenesAndAudioSourcesOfTheCore)
     rir_scene_release(scene);
 }
 
+TEST(MixerOrder, ASourceOfTheCollectionBeforeThatGoesAfterALoadLeavesTheLoadedOrderAlone)
+{
+    VEXMixerOrderHelper helper;
+    // The collection before, still held (as a frame in flight holds its scene) while the next one loads.
+    rir_source_t *earlier = make_tone("Charlie", -20.0);
+    const std::string uuid = rir_source_get_uuid(earlier);
+    const std::string json = R"({"mixer_order": [{"scene_uuid": "u-main", "order": [
+        {"source_name": "Bravo", "source_uuid": "u-bravo"},
+        {"source_name": "Charlie", "source_uuid": ")" +
+                             uuid + R"("},
+        {"source_name": "Alpha", "source_uuid": "u-alpha"}]}]})";
+    RIRDataAutoRelease data = parse(json.c_str());
+    helper.Load(data);
+    drop_tone(earlier);
+    rir_wait_for_destroy_queue();
+    EXPECT_EQ(names(helper.Order("u-main")), (std::vector<std::string>{"Bravo", "Charlie", "Alpha"}));
+    EXPECT_TRUE(helper.IsPlaced(uuid));
+
+    // A source of the loaded collection still leaves its place when it goes.
+    rir_source_t *later = make_tone("Delta", -20.0);
+    const std::string laterUuid = rir_source_get_uuid(later);
+    helper.Insert("u-main", laterUuid, "Delta");
+    EXPECT_EQ(helper.Order("u-main").size(), 4u);
+    drop_tone(later);
+    rir_wait_for_destroy_queue();
+    EXPECT_EQ(names(helper.Order("u-main")), (std::vector<std::string>{"Bravo", "Charlie", "Alpha"}));
+    EXPECT_FALSE(helper.IsPlaced(laterUuid));
+}
+
 TEST(MixerOrder, ADraggedOrderIsSavedWithTheCollectionAndRestored)
 {
     rir_scene_t *scene = rir_scene_create("Main");
