@@ -31,12 +31,12 @@ bool vex_check_qobject_id(const QObject *object, uint64_t id);
 bool vex_check_qobject_id(const QObject *object, uint64_t id, const vex_object_valid_fn_t &valid);
 
 bool vex_object_is_valid(const QObject *object);
+bool vex_object_is_valid(const QObject *object, const vex_object_valid_fn_t &valid);
 
 // Runs fn only while (object, id) names a living object, and keeps the object
 // from finishing its destruction until fn returns; false when it did not run.
 // fn must neither create nor destroy QObjects, nor wait on another thread.
 bool vex_while_qobject_alive(const QObject *object, uint64_t id, const std::function<void()> &fn);
-bool vex_object_is_valid(const QObject *object, const vex_object_valid_fn_t &valid);
 
 // Makes a living object count as dead now (with its getters and setters).
 void vex_object_remove(const QObject *object);

@@ -119,6 +119,13 @@ bool vex_object_is_valid(const QObject *object)
     return p.objects.find(object) != p.objects.end();
 }
 
+bool vex_object_is_valid(const QObject *object, const vex_object_valid_fn_t &valid)
+{
+    if (!vex_object_is_valid(object))
+        return false;
+    return !valid || valid(object);
+}
+
 bool vex_while_qobject_alive(const QObject *object, uint64_t id, const std::function<void()> &fn)
 {
     if (!object || id == 0)
@@ -132,13 +139,6 @@ bool vex_while_qobject_alive(const QObject *object, uint64_t id, const std::func
         return false;
     fn();
     return true;
-}
-
-bool vex_object_is_valid(const QObject *object, const vex_object_valid_fn_t &valid)
-{
-    if (!vex_object_is_valid(object))
-        return false;
-    return !valid || valid(object);
 }
 
 void vex_object_remove(const QObject *object)

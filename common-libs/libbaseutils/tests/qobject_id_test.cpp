@@ -7,9 +7,11 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -89,6 +91,35 @@ TEST(QObjectId, ObjectCountsAsAliveUntilQObjectDestructorUnlessRemoved)
 
     delete new ProbeObject(true, &valid);
     EXPECT_FALSE(valid);
+}
+
+TEST(QObjectId, WhileAliveRunsOnlyForTheLivingPairAndHoldsOffItsDestruction)
+{
+    auto *object = new QObject;
+    const uint64_t id = vex_get_qobject_id(object);
+    int runs = 0;
+    EXPECT_TRUE(vex_while_qobject_alive(object, id, [&] { ++runs; }));
+    EXPECT_FALSE(vex_while_qobject_alive(object, id + 1, [&] { ++runs; }));
+    EXPECT_FALSE(vex_while_qobject_alive(nullptr, id, [&] { ++runs; }));
+    EXPECT_EQ(runs, 1);
+
+    // A destruction that starts while another thread is inside ends after it.
+    std::atomic<bool> inside{false};
+    std::atomic<bool> finished{false};
+    std::thread holder([&] {
+        vex_while_qobject_alive(object, id, [&] {
+            inside = true;
+            QThread::msleep(100);
+            finished = true;
+        });
+    });
+    while (!inside)
+        QThread::yieldCurrentThread();
+    delete object;
+    EXPECT_TRUE(finished) << "the object was torn down while the other thread used it";
+    holder.join();
+    EXPECT_FALSE(vex_while_qobject_alive(object, id, [&] { ++runs; }));
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(QObjectId, RemovedObjectLosesIdGettersAndSetters)
