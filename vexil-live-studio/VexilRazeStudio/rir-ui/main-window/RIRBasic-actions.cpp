@@ -1,6 +1,7 @@
 // Main-window slots of the output, studio-mode, settings and editing layers
 // that are not built yet: each logs that it was asked and does nothing.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ISceneCollections.h"
 #include "ui_RIRBasic.h"
 
@@ -15,12 +16,10 @@
 
 #include <liblog.h>
 
-#define ACTIONS_MODULE "main/main-frame"
-
 namespace {
 void notBuilt(const char *operation)
 {
-    VEX_LOG_INFO(ACTIONS_MODULE, "%s: not available yet", operation);
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "%s: not available yet", operation);
 }
 } // namespace
 

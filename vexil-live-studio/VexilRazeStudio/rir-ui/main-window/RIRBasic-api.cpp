@@ -1,6 +1,7 @@
 // The main window's answers to the main callback table, its frontend events
 // and the loading of the plug-in modules.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 
 #include <RIRApp.h>
 #include <RIRStudioAPI.h>
@@ -18,7 +19,6 @@
 #include <algorithm>
 
 namespace {
-constexpr const char *kModule = "main/main-frame";
 
 QString userFolder(const char *relative)
 {
@@ -157,14 +157,14 @@ void RIRBasic::LoadModules()
             rir_add_module_path((bin + "/%module%.plugin/Contents/MacOS").constData(),
                                 (data + "/%module%.plugin/Contents/Resources").constData());
     }
-    VEX_LOG_INFO(kModule, "---------------------------------");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "---------------------------------");
     APP_FLOW_INFO("start load app plugins");
     rir_module_failure_info failures = {};
     rir_load_all_modules2(&failures);
     rir_module_failure_info_free(&failures);
     APP_FLOW_INFO("All plugins for the app have been loaded");
-    VEX_LOG_INFO(kModule, "--------------------------------- finish load app plugins");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "--------------------------------- finish load app plugins");
     rir_log_loaded_modules();
-    VEX_LOG_INFO(kModule, "---------------------------------");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "---------------------------------");
     rir_post_load_modules();
 }

@@ -1,6 +1,7 @@
 // The main window's scene collection: save scheduling, the save, loading
 // with the backup and the fall-back to an empty collection, clearing.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ISceneCollections.h"
 #include "RIRBasicPreview.h"
 #include "collection-load.h"
@@ -9,7 +10,7 @@
 #include <SourceTree.h>
 #include <VEXAudioControl.h>
 #include <VEXDrawPenMgr.h>
-#include <VEXMixerOrderHelper.h>
+#include <IMixerOrder.h>
 #include <VEXSceneListView.h>
 
 #include <RIRApp.h>
@@ -30,8 +31,6 @@
 #include <filesystem>
 #include <QMessageBox>
 #include <QMetaObject>
-
-#define COLLECTION_MODULE "main/main-frame"
 
 namespace {
 
@@ -193,7 +192,7 @@ void RIRBasic::KeepDockTransitions()
 void RIRBasic::Save(const char *file)
 {
     if (collectionSaveRefused && refusedCollectionPath == file) {
-        VEX_LOG_WARN(COLLECTION_MODULE, "collection not saved: its file and backup are kept for recovery");
+        VEX_LOG_WARN(MAIN_FRAME_MODULE, "collection not saved: its file and backup are kept for recovery");
         return;
     }
     blog(LOG_INFO, "----------- prepare save sources");
@@ -232,7 +231,7 @@ void RIRBasic::Save(const char *file)
         setLive(dual);
         rir_data_release(dual);
     }
-    if (VEXMixerOrderHelper *order = MixerOrder())
+    if (IMixerOrder *order = MixerOrder())
         order->Save(data);
     if (sceneCollections)
         sceneCollections->CollectionSaving(data);
@@ -315,7 +314,7 @@ void RIRBasic::Load(const char *file)
             api->on_preload(moduleSaveData);
         // The saved mixer order is read before the scenes exist, so their
         // creation keeps it; the global devices join it once loaded.
-        if (VEXMixerOrderHelper *order = MixerOrder())
+        if (IMixerOrder *order = MixerOrder())
             order->Load(read.data);
         if (VEXAudioControl::Exists())
             masterMuteSaved = VEXAudioControl::instance()->CheckMasterAudioStatus(read.data);
@@ -324,7 +323,7 @@ void RIRBasic::Load(const char *file)
         loaded = vex_collection_apply(read.data, collection, collectionSources);
         if (loaded) {
             blog(LOG_INFO, "------------- finish load sources");
-            VEX_LOG_INFO("main/scene", "rir_load_sources take %u seconds for %s",
+            VEX_LOG_INFO(MAIN_SCENE_MODULE, "rir_load_sources take %u seconds for %s",
                          unsigned((os_gettime_ns() - start) / 1000000000ULL), file);
         }
         EnterGlobalAudioDevicesInMixerOrder();

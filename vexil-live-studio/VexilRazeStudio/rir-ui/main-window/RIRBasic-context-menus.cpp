@@ -4,6 +4,7 @@
 // request, runs modally at the cursor and is destroyed when it closes; the sub-menus
 // that show per-item state stay in guarded pointers until the next build.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr const char *kSourceModule = "main/source";
 constexpr const char *kTimerSourceId = "vexil_timer_source";
 constexpr const char *kMobileSourceId = "vexil_mobile";
 
@@ -181,7 +181,7 @@ void RIRBasic::CreateSourcePopupMenu(int idx, bool preview, QWidget *parent, boo
     } else if (ui->sources->GroupsSelected()) {
         popup->addSeparator();
         popup->addAction(QTStr("Basic.Main.Ungroup"), this, [this] {
-            VEX_UI_STEP(kSourceModule, "Ungroup Selected Items", "Click");
+            VEX_UI_STEP(MAIN_SOURCE_MODULE, "Ungroup Selected Items", "Click");
             ui->sources->UngroupSelectedGroups();
             OnEvent(RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED);
             OnEvent(RIR_FRONTEND_EVENT_SCENE_CHANGED);

@@ -1,6 +1,7 @@
 // Docks and the window layout: the starting layout, locking, side corners,
 // the YouTube control-panel dock and the mixer's orientation; the window title.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
@@ -92,7 +93,7 @@ void RIRBasic::NewYouTubeAppDock()
     if (youtubeAppDock)
         RemoveDockWidget(youtubeAppDock->objectName());
     youtubeAppDock = new YouTubeAppDock(QStringLiteral("YouTube Raze Control Panel"), this);
-    VEX_LOG_INFO("main/main-frame", "YouTube control panel dock created");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "YouTube control panel dock created");
 }
 
 void RIRBasic::ToggleMixerLayout(bool vertical)

@@ -3,6 +3,7 @@
 // the user confirms it, plain text a text source; each with its undo entry. Only
 // regular files of a known kind and http or https addresses are taken.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <VEXAlertView.h>
@@ -24,8 +25,6 @@
 #include <QUrlQuery>
 
 #include <cstring>
-
-#define FRAME_MODULE "main/main-frame"
 
 namespace {
 
@@ -132,7 +131,7 @@ void RIRBasic::dropEvent(QDropEvent *event)
             if (DropTypeOfFile(path, type))
                 AddDropSource(path.toUtf8().constData(), type);
             else
-                VEX_LOG_INFO(FRAME_MODULE, "a dropped file of no known kind is ignored");
+                VEX_LOG_INFO(MAIN_FRAME_MODULE, "a dropped file of no known kind is ignored");
         }
     } else if (mime->hasText()) {
         AddDropSource(mime->text().toUtf8().constData(), DropRawText);

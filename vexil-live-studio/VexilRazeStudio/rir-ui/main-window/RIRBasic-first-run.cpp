@@ -5,7 +5,7 @@
 #include "collection-file.h"
 
 #include <RIRApp.h>
-#include <VEXMixerOrderHelper.h>
+#include <IMixerOrder.h>
 
 #include <rir/rir-properties.h>
 #include <rir/rir-source-info.h>
@@ -69,7 +69,7 @@ void RIRBasic::ResetAudioDevice(const char *sourceId, const char *deviceId, cons
     RIRSourceAutoRelease source(rir_source_create(sourceId, name.c_str(), settings.Get(), nullptr));
     if (!source.Get())
         return;
-    if (VEXMixerOrderHelper *order = MixerOrder())
+    if (IMixerOrder *order = MixerOrder())
         order->Insert(std::string(), rir_source_get_uuid(source.Get()), name);
     rir_source_set_flags(source.Get(), rir_source_get_flags(source.Get()) | VEX_SOURCE_FLAG_GLOBAL_AUDIO);
     rir_set_output_source(uint32_t(channel), source.Get());

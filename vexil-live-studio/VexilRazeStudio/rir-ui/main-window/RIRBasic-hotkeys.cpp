@@ -1,6 +1,7 @@
 // The main window's hotkeys: registration with their saved bindings, key
 // texts, and every core hotkey callback carried onto the main thread.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <VEXChannelDataAPI.h>
@@ -17,8 +18,6 @@
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QPushButton>
-
-#define HOTKEYS_MODULE "main/main-frame"
 
 namespace {
 

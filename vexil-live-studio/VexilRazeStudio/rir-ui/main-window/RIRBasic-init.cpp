@@ -3,6 +3,7 @@
 // services and outputs, the first collection, docks, menus and the
 // first-load event, in that order.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
@@ -45,8 +46,6 @@
 #include <set>
 #include <thread>
 
-#define INIT_MODULE "main/main-frame"
-
 using namespace GlobalVars;
 
 QCef *cef = nullptr;
@@ -84,7 +83,7 @@ bool dualOutputShowMode()
 
 void flowLog(const char *text)
 {
-    vex_flow_log(false, VEX_LOG_LEVEL_INFO, INIT_MODULE, "AppInit", __FILE__, __LINE__, 1, "%s", text);
+    vex_flow_log(false, VEX_LOG_LEVEL_INFO, MAIN_FRAME_MODULE, "AppInit", __FILE__, __LINE__, 1, "%s", text);
 }
 
 bool moduleFilter(const char *binPath)
@@ -354,7 +353,7 @@ bool RIRBasic::RIRInit()
 
     if (!stayHidden) {
         window()->show();
-        VEX_LOG_INFO(INIT_MODULE, "main window shown");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "main window shown");
     }
 
     if (showHide)
@@ -470,7 +469,7 @@ void RIRBasic::SystemTray(bool firstStarted)
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Without a tray, minimising only minimises: nothing hides the window.
         if (firstStarted)
-            VEX_LOG_INFO(INIT_MODULE, "the desktop has no system tray: the program works without a tray icon");
+            VEX_LOG_INFO(MAIN_FRAME_MODULE, "the desktop has no system tray: the program works without a tray icon");
         return;
     }
     if (!trayIcon && !firstStarted)

@@ -3,6 +3,7 @@
 // Each entry carries its value; the slots act on the item of the top selected row and,
 // for the item settings with dual output on, on its selected vertical twin.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 
 #include <source-list-host.h>
 
@@ -133,7 +134,7 @@ void RIRBasic::SetScaleFilter()
                                        .arg(QString::asprintf("%p", static_cast<void *>(item)))
                                        .arg(mode)
                                        .toUtf8();
-        VEX_UI_STEP("main/source", control.constData(), "Click");
+        VEX_UI_STEP(MAIN_SOURCE_MODULE, control.constData(), "Click");
     }
 }
 

@@ -2,6 +2,7 @@
 // upload, help pages, the settings and recordings folders, the mixer
 // toolbar's menu and the context bar's buttons.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRAbout.h>
@@ -24,8 +25,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QUrl>
-
-#define LOG_ACTIONS_MODULE "main/main-frame"
 
 namespace {
 
@@ -52,7 +51,7 @@ void openPage(const char *host, const QString &suffix = QString())
 {
     const QString address = vex_deployment_value(QStringLiteral("hosts.") + QLatin1String(host));
     if (address.isEmpty()) {
-        VEX_LOG_WARN(LOG_ACTIONS_MODULE, "no address for the %s page", host);
+        VEX_LOG_WARN(MAIN_FRAME_MODULE, "no address for the %s page", host);
         return;
     }
     QDesktopServices::openUrl(QUrl(address + suffix));
@@ -99,7 +98,7 @@ void RIRBasic::UploadLog(const char *folder, const char *file, bool crash)
     const QString path = folderPath + QLatin1Char('/') + QString::fromUtf8(file);
     QFile logFile(path);
     if (!logFile.open(QIODevice::ReadOnly)) {
-        VEX_LOG_WARN(LOG_ACTIONS_MODULE, "Failed to read log file %s", qUtf8Printable(path));
+        VEX_LOG_WARN(MAIN_FRAME_MODULE, "Failed to read log file %s", qUtf8Printable(path));
         return;
     }
     const QString text = QString::fromUtf8(logFile.readAll());
@@ -221,7 +220,7 @@ void RIRBasic::on_actionShow_Recordings_triggered()
 void RIRBasic::on_actionRemux_triggered()
 {
     // The remux window comes with the auxiliary windows; its folder is chosen here.
-    VEX_LOG_INFO(LOG_ACTIONS_MODULE, "remux asked for (folder %s): no remux window yet",
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "remux asked for (folder %s): no remux window yet",
                  qUtf8Printable(RecordingFolder(false)));
 }
 
@@ -252,7 +251,7 @@ void RIRBasic::on_sourceInteractButton_clicked()
 
 void RIRBasic::OnSourceInteractButtonClick(RIRSource)
 {
-    VEX_LOG_INFO(LOG_ACTIONS_MODULE, "the interaction window belongs to the product main window");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "the interaction window belongs to the product main window");
 }
 
 void RIRBasic::on_actionShowAbout_triggered()
@@ -266,9 +265,6 @@ void RIRBasic::on_actionShowAbout_triggered()
 
 void RIRBasic::InitPlumbingActions()
 {
-    // Form actions whose slots do not follow the form's names.
-    connect(ui->actionVexilDiscord, &QAction::triggered, this, &RIRBasic::on_actionDiscord_triggered);
-    connect(ui->actionactionReleaseNotes, &QAction::triggered, this, &RIRBasic::on_actionReleaseNotes_triggered);
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     // The store's go-live and record flows end in the outputs.
     connect(store, &VEXChannelDataAPI::toStartBroadcast, this, [this, store] {

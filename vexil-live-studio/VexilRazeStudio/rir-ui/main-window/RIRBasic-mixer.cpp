@@ -1,12 +1,13 @@
 // The mixer strips the main window hosts: one per active audio source that
 // is not hidden from the mixer.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
 #include <RIRBasicAdvAudio.h>
 #include <VEXMixerContent.h>
-#include <VEXMixerOrderHelper.h>
+#include <IMixerOrder.h>
 #include <VEXMessageBox.h>
 #include <VEXNameDialog.h>
 #include <VolControl.h>
@@ -63,7 +64,7 @@ std::string sceneUuid(rir_source_t *scene)
 void RIRBasic::ActivateAudioSource(RIRSource source)
 {
     if (vex_is_main_window_destroyed()) {
-        VEX_LOG_WARN("main/main-menu", "Invalid invoking in %s", "ActivateAudioSource");
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "Invalid invoking in %s", "ActivateAudioSource");
         return;
     }
     rir_source_t *audio = source.Get();
@@ -87,7 +88,7 @@ void RIRBasic::ActivateAudioSource(RIRSource source)
         }
     volumes.push_back(strip);
     const std::string scene = sceneUuid(currentScene);
-    if (VEXMixerOrderHelper *order = MixerOrder(); order && !scene.empty()) {
+    if (IMixerOrder *order = MixerOrder(); order && !scene.empty()) {
         const bool global = (rir_source_get_flags(audio) & VEX_MIXER_GLOBAL_AUDIO_FLAG) != 0;
         const char *name = rir_source_get_name(audio);
         const char *uuid = rir_source_get_uuid(audio);
@@ -120,11 +121,11 @@ void RIRBasic::InitMixerContents()
 void RIRBasic::SortVolumeControls()
 {
     const std::string scene = sceneUuid(currentScene);
-    VEXMixerOrderHelper *order = MixerOrder();
+    IMixerOrder *order = MixerOrder();
     if (!order)
         return;
     if (scene.empty())
-        VEX_LOG_WARN("main/main-frame",
+        VEX_LOG_WARN(MAIN_FRAME_MODULE,
                      "The current scene is empty or scene uuid is NULL, the audio mixer orders maybe wrong.");
     else
         order->Reorder(scene, volumes);
@@ -156,7 +157,7 @@ void RIRBasic::MixerStripsReordered()
             laidOut.push_back(strip);
     volumes = laidOut;
     const std::string scene = sceneUuid(currentScene);
-    if (VEXMixerOrderHelper *order = MixerOrder(); order && !scene.empty()) {
+    if (IMixerOrder *order = MixerOrder(); order && !scene.empty()) {
         order->UpdateOrder(scene, std::move(entries));
         SaveProject();
     }
@@ -164,7 +165,7 @@ void RIRBasic::MixerStripsReordered()
 
 void RIRBasic::EnterGlobalAudioDevicesInMixerOrder()
 {
-    VEXMixerOrderHelper *order = MixerOrder();
+    IMixerOrder *order = MixerOrder();
     if (!order)
         return;
     for (uint32_t channel = 1; channel <= 6; ++channel) {

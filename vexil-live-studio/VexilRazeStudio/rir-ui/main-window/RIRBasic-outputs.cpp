@@ -2,6 +2,7 @@
 // merged stream events of the output handler, the activation bookkeeping and
 // the rebuilding of the output handlers.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
@@ -26,9 +27,6 @@
 
 #include <liblog.h>
 
-#define MENU_MODULE "main/main-menu"
-#define FRAME_MODULE "main/main-frame"
-
 namespace {
 
 config_t *globalConfig()
@@ -46,7 +44,7 @@ bool destroyedCheck(const char *name)
 {
     if (!vex_is_main_window_destroyed())
         return false;
-    VEX_LOG_WARN(MENU_MODULE, "Invalid invoking in %s", name);
+    VEX_LOG_WARN(MAIN_MENU_MODULE, "Invalid invoking in %s", name);
     return true;
 }
 
@@ -164,24 +162,24 @@ void RIRBasic::StreamActionTriggered()
 void RIRBasic::StartStreaming()
 {
     if (!outputHandler) {
-        VEX_LOG_WARN(MENU_MODULE, "No output handler, this call will be returned %s", "StartStreaming");
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "No output handler, this call will be returned %s", "StartStreaming");
         return;
     }
     BasicOutputHandler *vertical = outputHandler.verticalHandler();
     if ((outputHandler->streamOutput.Get() && IsOutputActivated(outputHandler->streamOutput)) ||
         (vertical && vertical->streamOutput.Get() && IsOutputActivated(vertical->streamOutput))) {
-        VEX_LOG_WARN(MENU_MODULE, "One or more outputs alive, this call will be returned %s", "StartStreaming");
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "One or more outputs alive, this call will be returned %s", "StartStreaming");
         return;
     }
     markState(0, 0);
     if (outputHandler.StreamingActive()) {
-        VEX_LOG_WARN(MENU_MODULE, "Streaming active will cause return %s", "StartStreaming");
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "Streaming active will cause return %s", "StartStreaming");
         vex_alert_error_message(this, QTStr("Output.StreamEncodeError.Title"), QTStr("raze.abort.stream.active"),
                                 QDialogButtonBox::Ok, QDialogButtonBox::Ok);
         return;
     }
     if (disableOutputsRef != 0) {
-        VEX_LOG_WARN(MENU_MODULE, "disableOutputsRef will cause return %s", "StartStreaming");
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "disableOutputsRef will cause return %s", "StartStreaming");
         return;
     }
 
@@ -199,7 +197,7 @@ void RIRBasic::StartStreaming()
         setupSucceeded[0] = setupSucceeded[1] = true;
         rir_service_t *verticalOne = getVerticalService();
         if (!verticalOne) {
-            VEX_LOG_WARN(MENU_MODULE, "dual output without a vertical stream service: %s", "StartStreaming");
+            VEX_LOG_WARN(MAIN_MENU_MODULE, "dual output without a vertical stream service: %s", "StartStreaming");
             setupDone[1] = true;
             setupSucceeded[1] = false;
         }
@@ -285,10 +283,9 @@ void RIRBasic::StopStreaming(bool userStop)
     if (userStop) {
         QJsonObject info;
         buildOutroInfo(info);
-        if (!info.isEmpty() && checkOutroInfo(info) && outputHandler && outputHandler.StreamingActive()) {
-            startOutro(info);
+        if (!info.isEmpty() && checkOutroInfo(info) && outputHandler && outputHandler.StreamingActive() &&
+            startOutro(info))
             return; // the real stop follows when the outro ends
-        }
         finishStreamStop(true);
         return;
     }
@@ -375,9 +372,9 @@ void RIRBasic::StreamingStart()
     OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STARTED);
     OnActivate(false);
     const bool recordWhenStreaming = globalBool("BasicWindow", "RecordWhenStreaming");
-    VEX_LOG_INFO(MENU_MODULE, "setting [RecordWhenStreaming] checked: %d", recordWhenStreaming ? 1 : 0);
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "setting [RecordWhenStreaming] checked: %d", recordWhenStreaming ? 1 : 0);
     if (recordWhenStreaming) {
-        VEX_LOG_INFO(MENU_MODULE, "Start recording with streaming.");
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "Start recording with streaming.");
         StartRecording();
     }
     if (globalBool("BasicWindow", "ReplayBufferWhileStreaming"))
@@ -548,7 +545,7 @@ void RIRBasic::OnDeactivate(bool force)
 void RIRBasic::ResetOutputs()
 {
     ProfileScope("RIRBasic::ResetOutputs");
-    VEX_LOG_INFO(FRAME_MODULE, "call resetoutputs");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "call resetoutputs");
     const char *mode = config_get_string(Config, "Output", "Mode");
     const bool advanced = mode && QString::fromUtf8(mode).compare(QLatin1String("Advanced"), Qt::CaseInsensitive) == 0;
     auto pending = [](const std::shared_future<void> &future) {

@@ -1,10 +1,11 @@
 // The closing picture of a user's stream stop and the watermark while live.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 
 #include <RIRApp.h>
 
+#include <IWatermark.h>
 #include <VEXOutro.h>
-#include <VEXWatermark.h>
 
 #include <rir/config-file.h>
 
@@ -13,9 +14,6 @@
 #include <QJsonObject>
 
 #include <liblog.h>
-
-#define OUTRO_MODULE "main/vexil-outro"
-#define WATERMARK_MODULE "watermark"
 
 namespace {
 
@@ -35,31 +33,37 @@ bool RIRBasic::checkOutroInfo(const QJsonObject &json)
 {
     const QString file = json.value(QStringLiteral("file")).toString();
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
-        VEX_LOG_WARN(OUTRO_MODULE, "checkOutroInfo: outro file does not exist or file path is empty, do no display "
-                                   "outro.");
+        VEX_LOG_WARN(MAIN_OUTRO_MODULE,
+                     "checkOutroInfo: outro file does not exist or file path is empty, do no display "
+                     "outro.");
         return false;
     }
     if (json.value(QStringLiteral("text")).toString().isEmpty()) {
-        VEX_LOG_WARN(OUTRO_MODULE, "checkOutroInfo: outro text is empty, do no display outro.");
+        VEX_LOG_WARN(MAIN_OUTRO_MODULE, "checkOutroInfo: outro text is empty, do no display outro.");
         return false;
     }
-    VEX_LOG_INFO(OUTRO_MODULE, "checkOutroInfo: outro is valid.");
+    VEX_LOG_INFO(MAIN_OUTRO_MODULE, "checkOutroInfo: outro is valid.");
     return true;
 }
 
-void RIRBasic::startOutro(const QJsonObject &info)
+bool RIRBasic::startOutro(const QJsonObject &info)
 {
+    if (!outroFactory) {
+        VEX_LOG_WARN(MAIN_OUTRO_MODULE, "startOutro: no outro maker is installed, do no display outro.");
+        return false;
+    }
     QPointer<RIRBasic> self(this);
-    outro = vex_create_outro(info, kOutroChannel, [self](OutroState state) {
+    outro = outroFactory(info, kOutroChannel, [self](OutroState state) {
         if (state != OutroStopped || !self)
             return;
-        VEX_LOG_INFO(OUTRO_MODULE, "[%p] Outro stopped, do real stop streaming.",
+        VEX_LOG_INFO(MAIN_OUTRO_MODULE, "[%p] Outro stopped, do real stop streaming.",
                      static_cast<void *>(self->outro.get()));
         self->finishStreamStop(false);
     });
-    VEX_LOG_INFO(OUTRO_MODULE, "[%p] Update outro settings.\n %s", static_cast<void *>(outro.get()),
+    VEX_LOG_INFO(MAIN_OUTRO_MODULE, "[%p] Update outro settings.\n %s", static_cast<void *>(outro.get()),
                  QJsonDocument(info).toJson(QJsonDocument::Indented).constData());
     outro->Start();
+    return true;
 }
 
 void RIRBasic::removeWatermark()
@@ -77,16 +81,19 @@ void RIRBasic::configureWatermark()
         return;
     QJsonObject policy;
     QString imagePath;
-    if (!watermarkPolicySource || !watermarkPolicySource(policy, imagePath) || imagePath.isEmpty()) {
-        VEX_LOG_INFO(WATERMARK_MODULE, "watermark: no watermark policy is available");
+    if (!watermarkFactory || !watermarkPolicySource || !watermarkPolicySource(policy, imagePath) ||
+        imagePath.isEmpty()) {
+        VEX_LOG_INFO(MAIN_WATERMARK_MODULE, "watermark: no watermark policy is available");
         return;
     }
-    auto config = std::make_shared<VEXWatermarkConfig>(
-        QJsonDocument(policy).toJson(QJsonDocument::Indented).toStdString(), "vexil",
-        [](const std::string &message) { VEX_LOG_INFO(WATERMARK_MODULE, "%s", message.c_str()); });
-    config->imagePath = imagePath.toStdString();
-    config->outputChannel = kWatermarkChannel;
+    WatermarkRequest request;
+    request.policyJson = QJsonDocument(policy).toJson(QJsonDocument::Indented).toStdString();
+    request.channelKey = "vexil";
+    request.imagePath = imagePath.toStdString();
+    request.outputChannel = kWatermarkChannel;
+    request.log = [](const std::string &message) { VEX_LOG_INFO(MAIN_WATERMARK_MODULE, "%s", message.c_str()); };
     removeWatermark();
-    watermark = std::make_unique<VEXWatermark>(config);
-    watermark->start();
+    watermark = watermarkFactory(request);
+    if (watermark)
+        watermark->start();
 }

@@ -2,6 +2,7 @@
 // their entries in the Docks menu (own docks, then extra browser docks, then
 // business docks), guarded object names and removal by name.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <YouTubeAppDock.h>
@@ -10,8 +11,6 @@
 
 #include <QDockWidget>
 #include <QMenu>
-
-#define DOCKS_MODULE "main/main-frame"
 
 extern bool cef_js_avail;
 
@@ -123,11 +122,11 @@ void RIRBasic::RepairDockName(const QList<QPointer<QDockWidget>> &docks, const Q
     const qsizetype index = dock ? docks.indexOf(dock) : -1;
     const QSignalBlocker block(dock);
     if (index < 0) {
-        VEX_LOG_WARN(DOCKS_MODULE,
+        VEX_LOG_WARN(MAIN_FRAME_MODULE,
                      custom ? "A custom dock got its object name changed" : "A dock got its object name changed");
         return;
     }
-    VEX_LOG_WARN(DOCKS_MODULE,
+    VEX_LOG_WARN(MAIN_FRAME_MODULE,
                  custom ? "The custom dock '%s' got its object name restored"
                         : "The dock '%s' got its object name restored",
                  qUtf8Printable(names[index]));

@@ -2,6 +2,7 @@
 // menu, and creating, duplicating, renaming, removing, importing, exporting
 // and switching them.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 #include "auth.h"
 
@@ -25,8 +26,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-
-#define PROFILES_MODULE "main/main-menu"
 
 namespace {
 
@@ -90,7 +89,7 @@ void EnumProfiles(const ProfileCallback &cb)
 {
     std::string folder;
     if (!profilesFolder(folder)) {
-        VEX_LOG_WARN(PROFILES_MODULE, "Failed to get profiles config path");
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "Failed to get profiles config path");
         return;
     }
     const QString current = QString::fromUtf8(globalString("ProfileDir"));
@@ -396,7 +395,7 @@ void RIRBasic::AfterProfileSwitch(const QString &restartSettings, bool needsRest
         VEXMessageBox::question(this, QTStr("Restart"), QTStr("LoadProfileNeedsRestart").arg(restartSettings),
                                 QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::NoButton);
     if (answer == QDialogButtonBox::Yes) {
-        VEX_LOG_INFO(PROFILES_MODULE, "restart asked after a profile switch");
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "restart asked after a profile switch");
         restartRequested = true;
     }
 }
@@ -498,13 +497,13 @@ bool RIRBasic::RenameProfile(const char *title, const char *text, const char *ol
         return false;
     std::string folder;
     if (!profilesFolder(folder)) {
-        VEX_LOG_WARN(PROFILES_MODULE, "Failed to get profiles config path");
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "Failed to get profiles config path");
         return false;
     }
     os_rename((folder + oldDir).c_str(), (folder + dir).c_str());
     ConfigFile config;
     if (config.Open((folder + dir + "/basic.ini").c_str(), CONFIG_OPEN_ALWAYS) != CONFIG_SUCCESS) {
-        VEX_LOG_ERROR(PROFILES_MODULE, "Failed to open new config file.");
+        VEX_LOG_ERROR(MAIN_MENU_MODULE, "Failed to open new config file.");
         return false;
     }
     Auth::Save();
@@ -521,8 +520,8 @@ bool RIRBasic::RenameProfile(const char *title, const char *text, const char *ol
     InitBasicConfigDefaults();
     InitBasicConfigDefaults2();
     RefreshProfiles();
-    VEX_LOG_INFO(PROFILES_MODULE, "Rename profile.");
-    VEX_LOG_INFO(PROFILES_MODULE, "%s", kSeparator);
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "Rename profile.");
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "%s", kSeparator);
     UpdateTitleBar();
     OnEvent(RIR_FRONTEND_EVENT_PROFILE_LIST_CHANGED);
     OnEvent(RIR_FRONTEND_EVENT_PROFILE_CHANGED);
@@ -700,7 +699,7 @@ bool RIRBasic::ExportProfile(QString &exportedDir, const QString &chosen)
 {
     std::string folder;
     if (!profilesFolder(folder)) {
-        VEX_LOG_WARN(PROFILES_MODULE, "Failed to get profile config path");
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "Failed to get profile config path");
         return false;
     }
     if (chosen.isEmpty())

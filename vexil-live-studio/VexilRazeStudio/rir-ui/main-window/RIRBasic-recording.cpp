@@ -1,5 +1,6 @@
 // The main window's recording, replay-buffer and virtual-camera control.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
@@ -21,9 +22,6 @@
 
 #include <liblog.h>
 
-#define MENU_MODULE "main/main-menu"
-#define FRAME_MODULE "main/main-frame"
-
 namespace {
 
 constexpr int64_t kLowDiskSpace = 52428800;
@@ -43,14 +41,14 @@ bool destroyedCheck(const char *name)
 {
     if (!vex_is_main_window_destroyed())
         return false;
-    VEX_LOG_WARN(MENU_MODULE, "Invalid invoking in %s", name);
+    VEX_LOG_WARN(MAIN_MENU_MODULE, "Invalid invoking in %s", name);
     return true;
 }
 
 void recordRefused(const char *text, int code)
 {
     // The platform manager's record statistics are not built: the refusal is logged.
-    VEX_LOG_INFO(MENU_MODULE, "record statistics: %s (%d)", text, code);
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "record statistics: %s (%d)", text, code);
 }
 
 } // namespace
@@ -74,29 +72,29 @@ void RIRBasic::StartRecording()
 {
     markState(4, 0);
     if (outputHandler == nullptr) {
-        VEX_LOG_INFO(MENU_MODULE, "record abort because outputHandler object is nul");
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "record abort because outputHandler object is nul");
         recordRefused("record abort outputHandler object is null", 9009);
         return;
     }
     if (outputHandler.RecordingActive()) {
-        VEX_LOG_INFO(MENU_MODULE, "[%s] outputHandler->RecordingActive", "StartRecording");
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "[%s] outputHandler->RecordingActive", "StartRecording");
         recordRefused("record abort because dupulicated record activel", 9010);
         return;
     }
     if (disableOutputsRef != 0) {
-        VEX_LOG_INFO(MENU_MODULE, "[%s] disableOutputsRef", "StartRecording");
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "[%s] disableOutputsRef", "StartRecording");
         recordRefused("record abort because disable output ref", 9011);
         return;
     }
     if (!OutputPathValid()) {
         OutputPathInvalidMessage();
-        VEX_LOG_INFO(MENU_MODULE, "[%s] OutputPathValid", "StartRecording");
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "[%s] OutputPathValid", "StartRecording");
         recordRefused("record abort because output directory is not exist", 9013);
         return;
     }
     if (!IsFFmpegOutputToURL() && LowDiskSpace()) {
         DiskSpaceMessage();
-        VEX_LOG_INFO(MENU_MODULE, "[%s] LowDiskSpace", "StartRecording");
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "[%s] LowDiskSpace", "StartRecording");
         recordRefused("record abort because low disk space", 9014);
         return;
     }
@@ -370,7 +368,7 @@ void RIRBasic::AutoRemux(QString input, bool)
     if (QFileInfo(input).suffix().compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0)
         return;
     // The remux dialog is not built: the finished file is kept as recorded.
-    VEX_LOG_INFO(FRAME_MODULE, "automatic remux is not available; the recording stays as it is");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "automatic remux is not available; the recording stays as it is");
 }
 
 void RIRBasic::ReplayBufferActionTriggered()
@@ -509,7 +507,7 @@ void RIRBasic::VirtualCamActionTriggered()
 void RIRBasic::OpenVirtualCamConfig()
 {
     // The configuration dialog is not built: the configuration stays as it is.
-    VEX_LOG_INFO(FRAME_MODULE, "OpenVirtualCamConfig: not available yet");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "OpenVirtualCamConfig: not available yet");
 }
 
 void RIRBasic::StartVirtualCam()
@@ -558,7 +556,7 @@ void RIRBasic::OnVirtualCamStop(int)
     OnDeactivate(false);
     if (restartingVCam)
         QTimer::singleShot(100, this, [this] {
-            VEX_LOG_INFO(FRAME_MODULE, "RestartingVirtualCam");
+            VEX_LOG_INFO(MAIN_FRAME_MODULE, "RestartingVirtualCam");
             RestartingVirtualCam();
         });
 }

@@ -2,6 +2,7 @@
 // while the video runs at the size its coordinates were made for, then loaded
 // again with absolute coordinates.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
@@ -13,8 +14,6 @@
 #include <rir/rir-data.h>
 #include <rir/rir-video.h>
 #include <rir/rir.h>
-
-#define REMIGRATE_MODULE "main/scene-collection"
 
 void RIRBasic::DisableRelativeCoordinates(bool enable)
 {
@@ -60,7 +59,7 @@ void RIRBasic::on_actionRemigrateSceneCollection_triggered()
     // Without a file of the current collection there is nothing to load again.
     const QString path = getSceneCollectionFilePath(name);
     if (path.isEmpty()) {
-        VEX_LOG_WARN(REMIGRATE_MODULE, "no file of the current scene collection: not migrated");
+        VEX_LOG_WARN(MAIN_COLLECTIONS_MODULE, "no file of the current scene collection: not migrated");
         return;
     }
     const QString text =

@@ -2,6 +2,7 @@
 // scene, deleting a scene with everything only it held and moving scenes in the
 // dock, each with its undo entry; and the scene backups other actions record.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <VEXNameDialog.h>
@@ -18,8 +19,6 @@
 #include <QMessageBox>
 
 #include <string>
-
-#define FRAME_MODULE "main/main-frame"
 
 namespace {
 
@@ -230,7 +229,7 @@ void RIRBasic::DeleteSelectedScene(RIRScene scene)
             RIRSourceAutoRelease existing(rir_get_source_by_name(rir_data_get_string(record.Get(), "name")));
             if (existing.Get() && rir_source_removed(existing.Get())) {
                 undo_s.setIgnoreOneTime(true);
-                VEX_LOG_WARN(FRAME_MODULE,
+                VEX_LOG_WARN(MAIN_FRAME_MODULE,
                              "The destroy of this source : %p has not been completed yet, ignore this undo",
                              static_cast<void *>(existing.Get()));
                 return;

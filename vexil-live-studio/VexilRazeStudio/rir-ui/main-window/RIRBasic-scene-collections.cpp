@@ -2,6 +2,7 @@
 // switching collections, and the window's own cache of the collections
 // folder with the menu entries built from it.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ISceneCollections.h"
 #include "ui_RIRBasic.h"
 
@@ -22,8 +23,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-
-#define COLLECTIONS_MODULE "main/scene-collection"
 
 namespace fs = std::filesystem;
 
@@ -127,7 +126,7 @@ bool RIRBasic::AddSceneCollection(bool createNew, QWidget *, const QString &name
             const fs::path from = collectionsFolder() / fs::path(sourceFile.toStdString() + ".json");
             const fs::path to = collectionsFolder() / fs::path(file + ".json");
             if (os_copyfile(from.string().c_str(), to.string().c_str()) != 0) {
-                VEX_LOG_WARN(COLLECTIONS_MODULE, "CopyCollection: Failed to copy file %s to %s",
+                VEX_LOG_WARN(MAIN_COLLECTIONS_MODULE, "CopyCollection: Failed to copy file %s to %s",
                              from.filename().string().c_str(), to.filename().string().c_str());
             } else if (rir_data_t *data = rir_data_create_from_json_file(to.string().c_str())) {
                 rir_data_set_string(data, "name", display.c_str());

@@ -2,6 +2,7 @@
 // transition: the dock is filled from the loaded collection in its saved order, a
 // click on a tile switches scenes through the transition the transitions view set.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <SourceTree.h>
@@ -24,8 +25,6 @@
 #include <algorithm>
 
 #include <liblog.h>
-
-#define SCENES_MODULE "main/scene"
 
 namespace {
 
@@ -62,7 +61,7 @@ void RIRBasic::SetScene(RIRScene scene)
         rir_source_t *previous = currentScene;
         currentScene = rir_source_get_ref(source);
         rir_source_release(previous);
-        VEX_LOG_INFO(SCENES_MODULE, "Current scene is changed : '%s' [%p]", rir_source_get_name(source),
+        VEX_LOG_INFO(MAIN_SCENE_MODULE, "Current scene is changed : '%s' [%p]", rir_source_get_name(source),
                      static_cast<void *>(source));
     }
     vex::preview::SetCurrentSceneSource(source);
@@ -239,7 +238,7 @@ void RIRBasic::RemoveScene(RIRSource source)
     }
     SaveProject();
     if (saveBlockCount.load() == 0)
-        VEX_LOG_INFO(SCENES_MODULE, "User Removed scene '%s'", qUtf8Printable(name));
+        VEX_LOG_INFO(MAIN_SCENE_MODULE, "User Removed scene '%s'", qUtf8Printable(name));
     OnEvent(RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED);
 }
 

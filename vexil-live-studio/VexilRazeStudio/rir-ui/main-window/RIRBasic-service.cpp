@@ -2,6 +2,7 @@
 // The file holds the stream key, so it is written for its owner only and the
 // key never reaches the log.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 
 #include <liblog.h>
 #include <vex-performance.h>
@@ -16,8 +17,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#define SERVICE_MODULE "main/main-frame"
 
 namespace {
 
@@ -100,12 +99,12 @@ bool RIRBasic::LoadService()
 void RIRBasic::SaveService()
 {
     if (!service) {
-        VEX_LOG_ERROR(SERVICE_MODULE, "save service,the service is null");
+        VEX_LOG_ERROR(MAIN_FRAME_MODULE, "save service,the service is null");
         return;
     }
     char path[512];
     if (GetProfilePath(path, sizeof(path), "service.json") < 1) {
-        VEX_LOG_ERROR(SERVICE_MODULE, "save service,get serviceJsonPath failed");
+        VEX_LOG_ERROR(MAIN_FRAME_MODULE, "save service,get serviceJsonPath failed");
         return;
     }
     rir_data_t *data = rir_data_create();
@@ -113,12 +112,12 @@ void RIRBasic::SaveService()
     rir_data_set_string(data, "type", rir_service_get_type(service));
     rir_data_set_obj(data, "settings", settings);
     // The service and server name the destination; the key is never logged.
-    VEX_LOG_INFO(SERVICE_MODULE, "save service,the service is %s,the server is %s",
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "save service,the service is %s,the server is %s",
                  text(rir_data_get_string(settings, "service")), text(rir_data_get_string(settings, "server")));
     prepareOwnerOnly(path);
     const bool saved = rir_data_save_json_safe(data, path, "tmp", "bak");
     if (!saved)
-        VEX_LOG_ERROR(SERVICE_MODULE, "Failed to save service");
+        VEX_LOG_ERROR(MAIN_FRAME_MODULE, "Failed to save service");
     rir_data_release(settings);
     rir_data_release(data);
 }
@@ -127,12 +126,12 @@ rir_data_t *RIRBasic::LoadServiceData()
 {
     char path[512];
     if (GetProfilePath(path, sizeof(path), "service.json") < 1) {
-        VEX_LOG_ERROR(SERVICE_MODULE, "LoadServiceData path failed");
+        VEX_LOG_ERROR(MAIN_FRAME_MODULE, "LoadServiceData path failed");
         return nullptr;
     }
     rir_data_t *data = rir_data_create_from_json_file_safe(path, "bak");
     if (!data) {
-        VEX_LOG_ERROR(SERVICE_MODULE, "LoadServiceData failed");
+        VEX_LOG_ERROR(MAIN_FRAME_MODULE, "LoadServiceData failed");
         return nullptr;
     }
     rir_data_set_default_string(data, "type", "rtmp_common");

@@ -4,6 +4,7 @@
 // never have a save cut in half by it; the watchdog only guards the teardown
 // after them. Every wait of both sequences has a limit.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "RIRBasicPreview.h"
 #include <RIRBasicTransform.h>
 #include "auth.h"
@@ -37,8 +38,6 @@
 
 // Blocking helpers waiting in a nested event loop (the application's).
 extern std::atomic<int64_t> insideEventLoop;
-
-#define SHUTDOWN_MODULE "main/main-frame"
 
 namespace {
 
@@ -100,7 +99,7 @@ void RIRBasic::ArmExitWatchdog(const char *field)
             return;
         }
         const vex_log_fields_t fields{{"exitTimeout", code.c_str()}};
-        vex_logex(false, VEX_LOG_LEVEL_ERROR, SHUTDOWN_MODULE, __FILE__, __LINE__, fields, 0, "VEXIL exit timeout");
+        vex_logex(false, VEX_LOG_LEVEL_ERROR, MAIN_FRAME_MODULE, __FILE__, __LINE__, fields, 0, "VEXIL exit timeout");
         vex_log_cleanup();
         vex_kill_current_process();
     });
@@ -152,7 +151,7 @@ void RIRBasic::ensureStopOutput(int timeoutMs)
     disconnect(recording);
     disconnect(streaming);
     if (IsRecordingActive() || IsStreamingActive())
-        VEX_LOG_WARN(SHUTDOWN_MODULE, "outputs still running after %d ms at exit", timeoutMs);
+        VEX_LOG_WARN(MAIN_FRAME_MODULE, "outputs still running after %d ms at exit", timeoutMs);
 }
 
 void RIRBasic::closeMainBegin()
@@ -166,7 +165,7 @@ void RIRBasic::closeMainBegin()
 void RIRBasic::mainViewClose(QCloseEvent *event)
 {
     if (closeStarted) {
-        VEX_LOG_WARN(SHUTDOWN_MODULE, "main view close has been called.");
+        VEX_LOG_WARN(MAIN_FRAME_MODULE, "main view close has been called.");
         return;
     }
     // A stream set-up still running postpones the close.
@@ -181,7 +180,7 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
         step("postponed for a blocking task");
         vex_set_main_window_closing(false);
         QTimer::singleShot(1000, this, [this] {
-            VEX_LOG_INFO(SHUTDOWN_MODULE, "rir basic close");
+            VEX_LOG_INFO(MAIN_FRAME_MODULE, "rir basic close");
             window()->close();
         });
         event->ignore();
@@ -282,7 +281,7 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
 
 void RIRBasic::RunDestructorSteps()
 {
-    VEX_LOG_INFO(SHUTDOWN_MODULE, "~RIRBasic() enter");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "~RIRBasic() enter");
     step("enter");
     // The edit-transform dialog records its undo entry while the window still stands.
     delete editTransformDialog;
@@ -294,10 +293,10 @@ void RIRBasic::RunDestructorSteps()
     if (diskFullTimer)
         diskFullTimer->stop();
     step("posted events");
-    VEX_LOG_INFO(SHUTDOWN_MODULE, "~RIRBasic() start to sendPostedEvents");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "~RIRBasic() start to sendPostedEvents");
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    VEX_LOG_INFO(SHUTDOWN_MODULE, "~RIRBasic() end to sendPostedEvents");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "~RIRBasic() end to sendPostedEvents");
 
     // Objects made on demand, each only while it still exists.
     step("objects deleted");

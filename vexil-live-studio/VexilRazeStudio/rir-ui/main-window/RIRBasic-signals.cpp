@@ -1,6 +1,7 @@
 // The core's source signals, received on the core's threads and handed to
 // the main thread; the frontend events of the window.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 
 #include <RIRStudioAPI.h>
 
@@ -21,8 +22,6 @@
 #include <QThread>
 
 #include <cstring>
-
-#define SIGNALS_MODULE "main/main-frame"
 
 namespace {
 
@@ -210,7 +209,7 @@ void RIRBasic::AnalogCodecNotify(void *data, calldata_t *params)
     const QString mode = QString::fromUtf8(modeText ? modeText : "");
     const bool hw = calldata_bool(params, "hw");
     QMetaObject::invokeMethod(window, [codec, mode, hw] {
-        VEX_LOG_INFO(SIGNALS_MODULE, "codec in use: codec=%s encodeDecode=%s hw=%d", qUtf8Printable(codec),
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "codec in use: codec=%s encodeDecode=%s hw=%d", qUtf8Printable(codec),
                      qUtf8Printable(mode), int(hw));
     });
 }

@@ -2,6 +2,7 @@
 // style sheet through the window's properties; the product answers for its
 // own icon codes. The add-source view's bitmaps come from the resources.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 
 #include <source-icons.h>
 
@@ -10,8 +11,6 @@
 #include <QFile>
 #include <QIcon>
 #include <QPixmap>
-
-#define ICONS_MODULE "main/main-frame"
 
 QIcon RIRBasic::GetSourceIcon(const char *id) const
 {

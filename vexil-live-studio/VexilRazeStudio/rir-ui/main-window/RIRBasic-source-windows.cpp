@@ -3,6 +3,7 @@
 // frontend, closed when their source leaves; the properties window is cancelled
 // when the main window shuts down.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRBasicFilters.h>
@@ -112,7 +113,7 @@ void RIRBasic::cancelPropertiesWindowForExit()
 {
     if (!propertiesWindow || !propertiesWindow->isVisible())
         return;
-    VEX_LOG_INFO("main/main-frame", "properties window cancelled for the exit");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "properties window cancelled for the exit");
     // The product's window restores the settings it opened with through its Cancel.
     if (!invokeIfPresent(propertiesWindow, "cancelSavePropertyData"))
         propertiesWindow->close();

@@ -2,6 +2,7 @@
 // entries, copy, paste and reset of transforms, rotate, flip, fit, stretch
 // and centre, and the arrow-key nudge with one entry per burst.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include "RIRBasicPreview.h"
@@ -22,8 +23,6 @@
 
 #include <cfloat>
 #include <functional>
-
-#define TRANSFORM_MODULE "main/main-frame"
 
 std::string TransformSnapshot(rir_scene_t *scene, bool allItems)
 {
@@ -140,7 +139,7 @@ bool CenterAlignSelectedItems(rir_scene_t *, rir_sceneitem_t *item, void *param)
     if (rir_sceneitem_is_group(item)) {
         rir_sceneitem_group_enum_items(item, CenterAlignSelectedItems, param);
         if (vex_is_dual_output_on()) {
-            VEX_LOG_INFO(TRANSFORM_MODULE, "Ingore group source to center align action when dual output on.");
+            VEX_LOG_INFO(MAIN_FRAME_MODULE, "Ingore group source to center align action when dual output on.");
             return true;
         }
     }
@@ -195,7 +194,7 @@ bool reset_tr(rir_scene_t *, rir_sceneitem_t *item, void *)
     if (rir_sceneitem_is_group(item)) {
         rir_sceneitem_group_enum_items(item, reset_tr, nullptr);
         if (vex_is_dual_output_on()) {
-            VEX_LOG_INFO(TRANSFORM_MODULE, "Ingore group source to reset transform action when dual output on.");
+            VEX_LOG_INFO(MAIN_FRAME_MODULE, "Ingore group source to reset transform action when dual output on.");
             return true;
         }
     }
@@ -279,7 +278,7 @@ void RIRBasic::on_actionCopyTransform_triggered()
     if (!item)
         return;
     if (vex_is_dual_output_on() && rir_sceneitem_is_group(item)) {
-        VEX_LOG_INFO(TRANSFORM_MODULE, "Ingore group source to copy transform action when dual output on.");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "Ingore group source to copy transform action when dual output on.");
         return;
     }
     // From the vertical preview the twin's transform is the one copied.
@@ -465,7 +464,7 @@ void RIRBasic::on_actionCenterToScreen_triggered()
     if (!item)
         return;
     if (vex_is_dual_output_on() && rir_sceneitem_is_group(item)) {
-        VEX_LOG_INFO(TRANSFORM_MODULE, "Ingore group source to center to screen action when dual output on.");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "Ingore group source to center to screen action when dual output on.");
         return;
     }
     RecordTransformEdit("Undo.Transform.Center", [this](rir_scene_t *) { CenterSelectedSceneItems(CenterBoth); });
@@ -581,7 +580,7 @@ void RIRBasic::OpenEditTransform(RIRSceneItem item)
     if (!item)
         return;
     if (vex_is_dual_output_on() && rir_sceneitem_is_group(item)) {
-        VEX_LOG_INFO(TRANSFORM_MODULE, "Ingore group source to edit transform action when dual output on.");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "Ingore group source to edit transform action when dual output on.");
         return;
     }
     CreateEditTransformWindow(item);

@@ -3,6 +3,7 @@
 // override transition and duration, fading to and from black, and the clean-up
 // when a transition stops.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <VEXEdits.h>
@@ -22,8 +23,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QWidgetAction>
-
-#define MENU_MODULE "main/main-menu"
 
 namespace {
 
@@ -364,7 +363,7 @@ QMenu *RIRBasic::CreatePerSceneTransitionMenu()
             rir_data_set_int(own, "transition_duration", value);
             rir_data_release(own);
         }
-        VEX_LOG_INFO(MENU_MODULE, "Scene Transition Duration is %d ms.", value);
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "Scene Transition Duration is %d ms.", value);
     });
 
     VEXSceneListView *dock = SceneDock();
@@ -388,13 +387,13 @@ QMenu *RIRBasic::CreatePerSceneTransitionMenu()
                 return;
             if (i < 0) {
                 rir_data_set_string(own, "transition", "");
-                VEX_LOG_INFO(MENU_MODULE, "Scene Transition Name is empty.");
+                VEX_LOG_INFO(MAIN_MENU_MODULE, "Scene Transition Name is empty.");
             } else if (VEXSceneListView *list = SceneDock()) {
                 const RIRSource transition = list->GetTransitionComboItem(i);
                 if (transition) {
                     const char *chosen = rir_source_get_name(transition);
                     rir_data_set_string(own, "transition", chosen ? chosen : "");
-                    VEX_LOG_INFO(MENU_MODULE, "Scene Transition Name is %s.", chosen ? chosen : "null");
+                    VEX_LOG_INFO(MAIN_MENU_MODULE, "Scene Transition Name is %s.", chosen ? chosen : "null");
                 }
             }
             rir_data_release(own);

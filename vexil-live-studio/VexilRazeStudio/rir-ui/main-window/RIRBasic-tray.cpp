@@ -2,6 +2,7 @@
 // and its notifications. Where the desktop offers no tray the icon object
 // still exists (its menu works), and the log says so once.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
@@ -14,8 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
-
-#define TRAY_MODULE "main/main-frame"
 
 namespace {
 
@@ -49,7 +48,7 @@ void RIRBasic::fillProjectorMenu(RIRBasic *window, QMenu *menu, const char *slot
 
 void RIRBasic::ProjectorMenuEntryUnavailable()
 {
-    VEX_LOG_INFO(TRAY_MODULE, "projector windows are not available");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "projector windows are not available");
 }
 
 void RIRBasic::SystemTrayInit(bool atStartUp)
@@ -57,7 +56,7 @@ void RIRBasic::SystemTrayInit(bool atStartUp)
     if (trayIcon)
         return;
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        VEX_LOG_INFO(TRAY_MODULE,
+        VEX_LOG_INFO(MAIN_FRAME_MODULE,
                      "the desktop has no system tray: the tray icon stays unseen, the window works without it");
 
     trayIcon = new QSystemTrayIcon(trayImage(), this);
@@ -118,10 +117,10 @@ void RIRBasic::SystemTrayInit(bool atStartUp)
         sysTrayReplayBuffer->setEnabled(false);
 
     if (outputHandler && outputHandler.Active()) {
-        VEX_LOG_INFO(TRAY_MODULE, "There is output when vexil start");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "There is output when vexil start");
         OnActivate(true);
     } else {
-        VEX_LOG_INFO(TRAY_MODULE, "There is not output when vexil start");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "There is not output when vexil start");
         OnDeactivate(true);
     }
 

@@ -2,6 +2,7 @@
 // readings of the status panel, the stream services' reset for a platform,
 // and the statistics reset.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRBasicStats.h>
@@ -15,8 +16,6 @@
 #include <rir/rir-output.h>
 #include <rir/rir-service.h>
 #include <rir/rir-vertical.h>
-
-#define UTILITIES_MODULE "main/main-frame"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // preview; hiding into the tray on minimise; always on top, full screen,
 // quit; the dialog registry the hiding uses.
 #include "RIRBasic.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
@@ -22,8 +23,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-
-#define VISIBILITY_MODULE "main/main-frame"
 
 namespace {
 
@@ -117,20 +116,20 @@ void RIRBasic::SetShowing(bool showing, bool withPreview)
 
     if (showing) {
         if (frame->isVisible()) {
-            VEX_LOG_INFO(VISIBILITY_MODULE, "activate main window");
+            VEX_LOG_INFO(MAIN_FRAME_MODULE, "activate main window");
             frame->raise();
             frame->activateWindow();
             if (frame->isMinimized())
                 restoreFromMinimised(frame);
             return;
         }
-        VEX_LOG_INFO(VISIBILITY_MODULE, "show and activate main window");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "show and activate main window");
         if (showHide)
             showHide->setText(QTStr("Basic.SystemTray.Hide"));
         QTimer::singleShot(250, frame, [guard] {
             if (!guard)
                 return;
-            VEX_LOG_INFO(VISIBILITY_MODULE, "show main view");
+            VEX_LOG_INFO(MAIN_FRAME_MODULE, "show main view");
             guard->show();
         });
         if (previewEnabled && withPreview)
@@ -163,7 +162,7 @@ void RIRBasic::SetShowing(bool showing, bool withPreview)
 
     if (!frame->isVisible())
         return;
-    VEX_LOG_INFO(VISIBILITY_MODULE, "hide main window");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "hide main window");
     if (!frameMaximised(frame) && !frameFullScreen(frame)) {
         const auto *toplevel = dynamic_cast<const VEXToplevelWidget *>(frame);
         const QByteArray geometry = toplevel ? vex::ui::toplevelView_saveGeometry(toplevel) : frame->saveGeometry();
@@ -184,7 +183,7 @@ void RIRBasic::SetShowing(bool showing, bool withPreview)
     QTimer::singleShot(250, frame, [guard] {
         if (!guard)
             return;
-        VEX_LOG_INFO(VISIBILITY_MODULE, "hide main view");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "hide main view");
         guard->hide();
     });
     if (previewEnabled && withPreview)
@@ -199,7 +198,7 @@ void RIRBasic::ToggleShowHide()
     if (visible) {
         EnumDialogs();
         if (!modalDialogs.isEmpty() || !visMsgBoxes.isEmpty()) {
-            VEX_LOG_INFO(VISIBILITY_MODULE, "exist modalDialogs");
+            VEX_LOG_INFO(MAIN_FRAME_MODULE, "exist modalDialogs");
             return;
         }
     }
@@ -277,7 +276,7 @@ void RIRBasic::on_actionFullscreenInterface_triggered()
 
 void RIRBasic::on_actionQuitApp_triggered()
 {
-    VEX_LOG_INFO(VISIBILITY_MODULE, "Command+Q menu clicked");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "Command+Q menu clicked");
     QWidget *frame = MainFrame();
     if (frame && frame != this && frame->isVisible()) {
         frame->close();
@@ -288,8 +287,8 @@ void RIRBasic::on_actionQuitApp_triggered()
         return;
     }
     if (QWidget *login = topLevelOfClass("VEXLoginMainView"); login && login->isVisible()) {
-        VEX_LOG_INFO(VISIBILITY_MODULE, "click mac action, close login view ");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "click mac action, close login view ");
         login->close();
     }
-    VEX_LOG_INFO(VISIBILITY_MODULE, "ignore Command+Q to quit vexil, because the mainView is not already!");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "ignore Command+Q to quit vexil, because the mainView is not already!");
 }

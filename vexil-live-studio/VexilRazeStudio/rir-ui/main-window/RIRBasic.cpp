@@ -1,4 +1,6 @@
 #include "RIRBasic.h"
+#include "main-window-log.h"
+#include "main-window-actions.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
@@ -10,8 +12,6 @@
 #include <RemoteTextThread.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXCopyLabel.h>
-#include <VEXOutro.h>
-#include <VEXWatermark.h>
 #include <VEXDock.h>
 #include <platform.h>
 
@@ -32,8 +32,6 @@
 #include <QWindow>
 
 #include <cmath>
-
-#define MAIN_WINDOW_MODULE "main/main-window"
 
 QString QTStr(const char *key)
 {
@@ -95,6 +93,7 @@ RIRBasic::RIRBasic(QWidget *parent)
     api = InitializeAPIInterface(this);
 
     ui->setupUi(this);
+    vex_connect_main_window_actions(this, ui.get());
     ui->preview->SetMainWindow(this);
     ui->sourcesToolbar->hide();
     ui->scenesToolbar->hide();
@@ -228,7 +227,6 @@ RIRBasic::RIRBasic(QWidget *parent)
     ui->actionCheckForUpdates->setMenuRole(QAction::AboutQtRole);
     ui->actionShowMacPermissions->setMenuRole(QAction::ApplicationSpecificRole);
     ui->actionE_xit->setMenuRole(QAction::QuitRole);
-    connect(ui->actionE_xit, SIGNAL(triggered()), this, SLOT(on_actionQuitApp_triggered()));
 
     addNudgeFunc();
 

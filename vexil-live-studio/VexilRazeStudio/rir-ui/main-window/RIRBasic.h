@@ -17,7 +17,9 @@
 
 #include "collection-file.h"
 
+#include <IWatermark.h>
 #include <VEXOutputHandler.h>
+#include <VEXOutro.h>
 #include <RIRBasicSourceSelect.h>
 
 #include <QByteArray>
@@ -56,7 +58,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QJsonObject;
 class VEXOutro;
-class VEXWatermark;
+class IWatermark;
 class QSystemTrayIcon;
 class QDialog;
 class QDockWidget;
@@ -86,7 +88,7 @@ class Auth;
 struct calldata;
 typedef struct calldata calldata_t;
 class ISceneCollections;
-class VEXMixerOrderHelper;
+class IMixerOrder;
 struct os_cpu_usage_info;
 struct gs_vertex_buffer;
 
@@ -791,10 +793,14 @@ public:
     using WatermarkPolicySource = std::function<bool(QJsonObject &policy, QString &imagePath)>;
     void setOutroInfoSource(OutroInfoSource source) { outroInfoSource = std::move(source); }
     void setWatermarkPolicySource(WatermarkPolicySource source) { watermarkPolicySource = std::move(source); }
+    // The makers of the outro and the watermark (the product layer's); without
+    // them a stop plays no outro and a stream shows no watermark.
+    void setOutroFactory(VEXOutroFactory factory) { outroFactory = std::move(factory); }
+    void setWatermarkFactory(VEXWatermarkFactory factory) { watermarkFactory = std::move(factory); }
     void buildOutroInfo(QJsonObject &json) const;
     static bool checkOutroInfo(const QJsonObject &json);
     std::shared_ptr<VEXOutro> currentOutro() const { return outro; }
-    VEXWatermark *currentWatermark() const { return watermark.get(); }
+    IWatermark *currentWatermark() const { return watermark.get(); }
     void SetupBroadcast() {}
     const char *GetCurrentOutputPath();
     bool OutputPathValid();
@@ -1018,7 +1024,8 @@ public slots:
     void logUploadFinished(const QString &text, const QString &error);
     void crashUploadFinished(const QString &text, const QString &error);
     void openLogDialog(const QString &text, bool crash);
-    void on_actionHelpPortal_triggered();
+    // Help > FAQ; the product window opens its own FAQ page.
+    virtual void on_actionHelpPortal_triggered();
     void on_actionWebsite_triggered();
     void on_actionDiscord_triggered();
     void on_actionReleaseNotes_triggered();
@@ -1373,7 +1380,7 @@ protected:
     void cancelPropertiesWindowForExit();
     // The mixer's order of sources per scene, owned by the product window; the
     // base has none and keeps strips in the order they came.
-    virtual VEXMixerOrderHelper *MixerOrder() { return nullptr; }
+    virtual IMixerOrder *MixerOrder() { return nullptr; }
 
 public:
     // ---- Mixer order (RIRBasic-mixer.cpp).
@@ -1412,12 +1419,15 @@ private:
     // The closing picture of a user stop and the live watermark.
     void finishStreamStop(bool emitReady);
     void stopOutputsFollowingStream();
-    void startOutro(const QJsonObject &info);
+    // False without an outro maker.
+    bool startOutro(const QJsonObject &info);
     void removeWatermark();
     OutroInfoSource outroInfoSource;
     WatermarkPolicySource watermarkPolicySource;
+    VEXOutroFactory outroFactory;
+    VEXWatermarkFactory watermarkFactory;
     std::shared_ptr<VEXOutro> outro;
-    std::unique_ptr<VEXWatermark> watermark;
+    std::unique_ptr<IWatermark> watermark;
 
 private:
     void AddModuleFolders();

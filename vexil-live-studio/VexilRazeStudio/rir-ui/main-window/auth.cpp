@@ -1,4 +1,5 @@
 #include "auth.h"
+#include "main-window-log.h"
 #include "RIRBasic.h"
 
 #include <RIRApp.h>
@@ -28,8 +29,6 @@
 #include <sys/stat.h>
 
 void ExecThreadedWithoutBlocking(std::function<void()> func, const QString &title, const QString &text);
-
-#define AUTH_MODULE "main/auth"
 
 namespace {
 

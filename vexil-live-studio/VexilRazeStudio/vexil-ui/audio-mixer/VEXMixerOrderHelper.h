@@ -3,6 +3,8 @@
 // collection, saved under "mixer_order". Sources with the global-audio flag
 // belong to every scene. librir's source signals keep the lists current on
 // librir's threads; the main window calls the rest on the main thread.
+#include <IMixerOrder.h>
+
 #include <rir/rir.hpp>
 
 #include <map>
@@ -12,40 +14,27 @@
 #include <unordered_set>
 #include <vector>
 
-class VolControl;
-
-// The source flag of the global audio devices (desktop and auxiliary audio
-// bound to output channels 1 to 6); librir itself does not define it.
-constexpr uint32_t VEX_MIXER_GLOBAL_AUDIO_FLAG = 8;
-
-struct SourceObject
-{
-    std::string name;
-    std::string uuid;
-    bool operator==(const SourceObject &other) const = default;
-};
-
-class VEXMixerOrderHelper
+class VEXMixerOrderHelper : public IMixerOrder
 {
 public:
     VEXMixerOrderHelper();
-    ~VEXMixerOrderHelper();
+    ~VEXMixerOrderHelper() override;
     VEXMixerOrderHelper(const VEXMixerOrderHelper &) = delete;
     VEXMixerOrderHelper &operator=(const VEXMixerOrderHelper &) = delete;
 
-    void Load(rir_data_t *data);
+    void Load(rir_data_t *data) override;
     void LoadSourceOrder(const std::string &sceneUuid, rir_data_array_t *order);
-    void Save(rir_data_t *data);
+    void Save(rir_data_t *data) override;
 
     void AddScene(const std::string &sceneUuid);
     void RemoveScene(const std::string &sceneUuid);
-    void Insert(const std::string &sceneUuid, const std::string &sourceUuid, const std::string &sourceName);
+    void Insert(const std::string &sceneUuid, const std::string &sourceUuid, const std::string &sourceName) override;
     void Remove(const std::string &sceneUuid, const std::string &sourceUuid, bool global);
     void RemoveFromSourceSet(const std::string &sourceUuid);
     void UpdateName(const std::string &sceneUuid, const std::string &sourceUuid, const std::string &newName,
                     bool global);
-    void UpdateOrder(const std::string &sceneUuid, std::vector<SourceObject> order);
-    void Reorder(const std::string &sceneUuid, std::vector<VolControl *> &strips);
+    void UpdateOrder(const std::string &sceneUuid, std::vector<SourceObject> order) override;
+    void Reorder(const std::string &sceneUuid, std::vector<VolControl *> &strips) override;
 
     // Copies for the main window and tests.
     std::vector<SourceObject> Order(const std::string &sceneUuid) const;

@@ -164,11 +164,11 @@ QList<QAction *> VEXBasic::adjustedMenu()
 void VEXBasic::connectHelpActions()
 {
     Ui_RIRBasic *form = Ui();
-    for (QAction *action : {form->actionHelpPortal, form->actionWebsite, form->actionShowAbout, form->actionRepair,
-                            form->actionHelpOpenSource, form->actionVexilDiscord})
+    // Help > FAQ reaches the override of on_actionHelpPortal_triggered through the window's table.
+    for (QAction *action : {form->actionWebsite, form->actionShowAbout, form->actionRepair, form->actionHelpOpenSource,
+                            form->actionVexilDiscord})
         action->disconnect();
     form->actionShowAbout->setMenuRole(QAction::AboutRole);
-    connect(form->actionHelpPortal, &QAction::triggered, this, &VEXBasic::on_actionHelpPortal_triggered);
     connect(form->actionHelpOpenSource, &QAction::triggered, this, &VEXBasic::on_actionHelpOpenSource_triggered);
     connect(form->actionVexilDiscord, &QAction::triggered, this, &VEXBasic::on_actionDiscord_triggered);
     connect(form->actionWebsite, &QAction::triggered, this, &VEXBasic::on_actionWebsite_triggered);

@@ -3,9 +3,11 @@
 // platform of the broadcast.
 #include "VEXBasic.h"
 
+#include <VEXOutroZuzerez.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformBase.h>
 #include <VEXSyncServerManager.h>
+#include <VEXWatermark.h>
 
 #include <QJsonObject>
 
@@ -66,4 +68,6 @@ void VEXBasic::initPolicyOverlays()
 {
     setOutroInfoSource(policyOutroInfo);
     setWatermarkPolicySource(policyWatermark);
+    setOutroFactory(vex_create_outro);
+    setWatermarkFactory(vex_create_watermark);
 }

@@ -356,7 +356,7 @@ public slots:
     void OnChatDockTopLevelChanged();
 
     void on_actionShowVideosFolder_triggered();
-    void on_actionHelpPortal_triggered();
+    void on_actionHelpPortal_triggered() override;
     void on_actionHelpOpenSource_triggered();
     void on_actionDiscord_triggered();
     void on_actionWebsite_triggered();

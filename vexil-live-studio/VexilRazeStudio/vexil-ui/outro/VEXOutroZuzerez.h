@@ -1,7 +1,7 @@
 #pragma once
 // The outro's librir side: a private scene with a background, an image and a
 // text source per canvas (main, and vertical with dual output on).
-#include "VEXOutro.h"
+#include <VEXOutro.h>
 
 #include <rir/rir-scene.h>
 
@@ -67,3 +67,7 @@ private:
 
 QString make_source_name(const char *name, bool vertical);
 rir_sceneitem_t *vertical_scene_add(rir_scene_t *scene, rir_source_t *source);
+
+// A new idle outro; Start puts it on air.
+std::shared_ptr<VEXOutro> vex_create_outro(const QJsonObject &description, CustomChannel channel,
+                                           std::function<void(OutroState)> callback);

@@ -30,6 +30,14 @@ std::string quoted(const std::string &text)
 
 } // namespace
 
+std::unique_ptr<IWatermark> vex_create_watermark(const WatermarkRequest &request)
+{
+    auto config = std::make_shared<VEXWatermarkConfig>(request.policyJson, request.channelKey, request.log);
+    config->imagePath = request.imagePath;
+    config->outputChannel = request.outputChannel;
+    return std::make_unique<VEXWatermark>(std::move(config));
+}
+
 VEXWatermark::VEXWatermark(std::shared_ptr<VEXWatermarkConfig> config)
 {
     initWithConfig(std::move(config));

@@ -5,6 +5,8 @@
 // destroyed on the main thread.
 #include "VEXWatermarkConfig.h"
 
+#include <IWatermark.h>
+
 #include <rir/rir-scene.h>
 
 #include <atomic>
@@ -20,17 +22,17 @@ struct VEXWatermarkSource
     rir_sceneitem_t *item = nullptr;
 };
 
-class VEXWatermark
+class VEXWatermark : public IWatermark
 {
 public:
     explicit VEXWatermark(std::shared_ptr<VEXWatermarkConfig> config);
-    ~VEXWatermark();
+    ~VEXWatermark() override;
     VEXWatermark(const VEXWatermark &) = delete;
     VEXWatermark &operator=(const VEXWatermark &) = delete;
 
-    void start();
-    void stop();
-    void updatePosition();
+    void start() override;
+    void stop() override;
+    void updatePosition() override;
     std::shared_ptr<VEXWatermarkConfig> getConfig();
 
     static std::string transitionIdByType(VEXWatermarkTransitionType type);
@@ -60,3 +62,6 @@ private:
     std::mutex m_waitLock;
     std::shared_ptr<VEXWatermarkConfig> m_config;
 };
+
+// A watermark from the request's policy, image and channel (the main window's maker).
+std::unique_ptr<IWatermark> vex_create_watermark(const WatermarkRequest &request);

@@ -1,6 +1,6 @@
 // The main window as the constructor leaves it: the form's objects, actions,
-// docks and menus, the controls and statistics docks, the by-name slots and
-// the context-bar size that follows the window's width.
+// docks and menus, the controls and statistics docks, the table of the
+// actions' handlers and the context-bar size that follows the window's width.
 #include <RIRBasic.h>
 #include <RIRBasicPreview.h>
 #include <RIRBasicStatusBar.h>
@@ -8,6 +8,7 @@
 #include <SourceTree.h>
 #include <VEXSceneListView.h>
 #include <VEXSceneTransitionsView.h>
+#include <main-window-actions.h>
 #include <ui_RIRBasic.h>
 
 #include <RIRApp.h>
@@ -18,7 +19,10 @@
 
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +41,10 @@ class ProductWindow : public RIRBasic
 {
 public:
     using RIRBasic::RIRBasic;
+
+    // The product's own FAQ page.
+    void on_actionHelpPortal_triggered() override { ++faqOpened; }
+    int faqOpened = 0;
 
 protected:
     bool IsProductWindowReady() const override { return true; }
@@ -457,7 +465,64 @@ TEST_F(MainWindowForm, ControlsAndStatisticsDocksAndSavingStayOffUntilTheFirstLo
     EXPECT_FALSE(window->StreamingStartPending());
 }
 
-TEST_F(MainWindowForm, ActionsReachTheirSlotsByName)
+TEST_F(MainWindowForm, EveryActionOfTheFormHasOneHandlerInTheTable)
+{
+    QFile form(QStringLiteral(RIR_BASIC_FORM_FILE));
+    ASSERT_TRUE(form.open(QIODevice::ReadOnly));
+    QSet<QString> formActions;
+    const QRegularExpression declared(QStringLiteral("<action name=\"([^\"]+)\""));
+    for (auto match = declared.globalMatch(QString::fromUtf8(form.readAll())); match.hasNext();)
+        formActions.insert(match.next().captured(1));
+    ASSERT_FALSE(formActions.isEmpty());
+
+    QSet<QString> listed;
+    for (const MainWindowAction &entry : vex_main_window_actions()) {
+        QAction *action = ui->*entry.action;
+        ASSERT_NE(action, nullptr);
+        const QString name = action->objectName();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(listed.contains(name)) << "listed twice";
+        listed.insert(name);
+        const int handlers = int(entry.handler != nullptr) + int(entry.checkedHandler != nullptr) +
+                             int(entry.handledElsewhere != nullptr);
+        EXPECT_EQ(handlers, 1);
+        EXPECT_EQ(entry.handler != nullptr || entry.handledElsewhere != nullptr,
+                  entry.signal == MainWindowActionSignal::Triggered)
+            << "a handler of checked actions takes the checked state";
+    }
+    EXPECT_EQ(listed, formActions);
+}
+
+TEST_F(MainWindowForm, TriggeredActionsReachTheirHandlersOnce)
+{
+    ui->actionHelpPortal->trigger();
+    EXPECT_EQ(window->faqOpened, 1) << "Help > FAQ runs the product's override alone";
+
+    struct Case
+    {
+        QAction *action;
+        const char *key;
+    };
+    const Case toggles[] = {
+        {ui->toggleStatusBar, "ShowStatusBar"},
+        {ui->toggleSourceIcons, "ShowSourceIcons"},
+        {ui->toggleContextBar, "ShowContextToolbars"},
+    };
+    for (const Case &c : toggles) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(c.action->isChecked());
+        c.action->trigger();
+        EXPECT_TRUE(config_has_user_value(global, "BasicWindow", c.key));
+        EXPECT_FALSE(config_get_bool(global, "BasicWindow", c.key));
+        c.action->trigger();
+        EXPECT_TRUE(config_get_bool(global, "BasicWindow", c.key));
+    }
+
+    ui->resetDocks->trigger();
+    EXPECT_TRUE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
+}
+
+TEST_F(MainWindowForm, DockActionsReachTheirHandlers)
 {
     ui->lockDocks->setChecked(false);
     EXPECT_TRUE(ui->mixerDock->features().testFlag(QDockWidget::DockWidgetMovable));

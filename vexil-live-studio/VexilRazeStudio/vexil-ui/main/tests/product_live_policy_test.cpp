@@ -206,9 +206,10 @@ TEST_F(ProductLivePolicy, TheDownloadedPolicyPlacesAndTimesTheWatermarkInTheStre
     streamTo(QStringLiteral("mark"));
     clickStream();
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->currentWatermark() != nullptr; }, 30000));
-    EXPECT_EQ(basic->currentWatermark()->getConfig()->imagePath,
+    EXPECT_EQ(dynamic_cast<VEXWatermark &>(*basic->currentWatermark()).getConfig()->imagePath,
               VEXLoginDataHandler::instance()->getOCB2BServiceWatermark().toStdString());
-    EXPECT_EQ(basic->currentWatermark()->getConfig()->intervalMs, 1000u) << "the schedule of the downloaded policy";
+    EXPECT_EQ(dynamic_cast<VEXWatermark &>(*basic->currentWatermark()).getConfig()->intervalMs, 1000u)
+        << "the schedule of the downloaded policy";
     const int started = streamedFrames();
     ASSERT_TRUE(QTest::qWaitFor([&] { return streamedFrames() >= started + 150; }, 60000));
     // The outro needs the live flag of the broadcast's platform: drop it for a plain stop.
@@ -320,7 +321,7 @@ TEST_F(ProductLivePolicy, TheControlsStreamButtonGoesLiveThroughTheChannelStoreW
     EXPECT_EQ(platforms.first()->getChannelUUID(), QStringLiteral("b2b-channel"));
     EXPECT_TRUE(platforms.first()->isRazeActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->currentWatermark() != nullptr; }, 30000));
-    EXPECT_EQ(basic->currentWatermark()->getConfig()->imagePath,
+    EXPECT_EQ(dynamic_cast<VEXWatermark &>(*basic->currentWatermark()).getConfig()->imagePath,
               VEXLoginDataHandler::instance()->getOCB2BServiceWatermark().toStdString());
     const int started = streamedFrames();
     ASSERT_TRUE(QTest::qWaitFor([&] { return streamedFrames() >= started + 120; }, 60000));

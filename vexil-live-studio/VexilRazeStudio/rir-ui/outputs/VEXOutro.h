@@ -1,7 +1,8 @@
 #pragma once
 // The outro: a closing picture (an image with a rendered text under it on a
 // black canvas) put on a librir output channel for a fixed time while a
-// broadcast ends, with every output's audio muted. Main thread only.
+// broadcast ends, with every output's audio muted. Main thread only. The
+// product layer makes it (vex_create_outro) and hands the maker to the window.
 #include <QJsonObject>
 
 #include <cstdint>
@@ -37,6 +38,6 @@ protected:
     int32_t m_durationMs = 0;
 };
 
-// A new idle outro; Start puts it on air.
-std::shared_ptr<VEXOutro> vex_create_outro(const QJsonObject &description, CustomChannel channel,
-                                           std::function<void(OutroState)> callback);
+// Makes a new idle outro; Start puts it on air.
+using VEXOutroFactory = std::function<std::shared_ptr<VEXOutro>(const QJsonObject &description, CustomChannel channel,
+                                                                std::function<void(OutroState)> callback)>;

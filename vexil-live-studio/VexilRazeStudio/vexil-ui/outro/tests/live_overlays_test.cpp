@@ -181,6 +181,9 @@ protected:
     {
         writeCollection();
         window = std::make_unique<ProductWindow>();
+        // The product's makers, as its main window installs them.
+        window->setOutroFactory(vex_create_outro);
+        window->setWatermarkFactory(vex_create_watermark);
         ASSERT_TRUE(window->InitBasicConfig());
         ASSERT_TRUE(window->ResetAudio());
         ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
@@ -272,7 +275,8 @@ TEST_F(LiveOverlays, TheWatermarkIsInTheStreamedPictureWhereAndWhenThePolicySays
         watermarkPolicy(c.policy);
         click("streamButton");
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->currentWatermark() != nullptr; }, 30000));
-        VEXWatermark *mark = window->currentWatermark();
+        auto *mark = dynamic_cast<VEXWatermark *>(window->currentWatermark());
+        ASSERT_NE(mark, nullptr);
         EXPECT_EQ(mark->getConfig()->outputChannel, 20u);
         EXPECT_EQ(mark->getConfig()->intervalMs, c.scheduled ? 1000u : 0u);
         const int started = streamedFrames();
