@@ -1,17 +1,20 @@
 #include "VEXSyncServerManager.h"
 
 #include "CategoryLibrary.h"
+#include "VEXPlatformApi-log.h"
 
 #include <VEXLoginDataHandler.h>
+#include <VEXLoginUserInfo.h>
 
 #include <liblog.h>
 #include <vex-rsm-paths.h>
 #include <vex-json.h>
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 
-#define SYNC_MODULE "SyncServer"
+#include <vex_channel_const.h>
 
 namespace {
 
@@ -21,7 +24,6 @@ const QString kWatermarkFile = QStringLiteral("Policy_Watermark_Config.json");
 const QString kOutroFile = QStringLiteral("Policy_Outro_Config.json");
 const QString kPublishFile = QStringLiteral("Policy_Publish.json");
 const QString kPlatformFile = QStringLiteral("Policy_Platform.json");
-const QString kCloudBusinessPlatform = QStringLiteral("ORBIN Cloud B2B");
 
 QString &builtinOverride()
 {
@@ -89,7 +91,7 @@ VEXSyncServerManager::VEXSyncServerManager()
                                 std::pair{kWatermarkFile, &builtinWatermark}, std::pair{kOutroFile, &builtinOutro}}) {
         version = 0;
         getSyncServerAppBundleJsonObject(name, *member, version);
-        VEX_LOG_INFO(SYNC_MODULE, "sync server status: built-in %s version is %d", qUtf8Printable(name), version);
+        SYNC_INFO("sync server status: built-in %s version is %d", qUtf8Printable(name), version);
     }
 }
 
@@ -103,29 +105,73 @@ QString VEXSyncServerManager::userPolicyFolder()
 void VEXSyncServerManager::setBuiltinFolderOverride(const QString &folder)
 {
     builtinOverride() = folder;
+    VEXSyncServerManager *manager = instance();
+    int version = 0;
+    for (auto [name, member] :
+         {std::pair{kPublishFile, &manager->builtinPublish}, std::pair{kPlatformFile, &manager->builtinPlatform},
+          std::pair{kWatermarkFile, &manager->builtinWatermark}, std::pair{kOutroFile, &manager->builtinOutro}}) {
+        *member = {};
+        manager->getSyncServerAppBundleJsonObject(name, *member, version);
+    }
+}
+
+QString VEXSyncServerManager::builtinFilePath(const QString &pattern)
+{
+    return findFileInResources(builtinOverride().isEmpty() ? kBuiltinFolder : builtinOverride(), pattern);
+}
+
+void VEXSyncServerManager::resetParsedValues()
+{
+    m_platformFPSMap.clear();
+    resolutionGuideResult.clear();
+    stickerReaction.clear();
+    m_productCategoryJsonArray = {};
+    m_iMultiplePlatformMaxBitrate.reset();
+    m_orbinPlatformWhiteList.clear();
+    presetPatterns.clear();
+    m_destinations.clear();
+    m_rtmpFPSMap.clear();
+    m_streamService.clear();
+    m_platformRazeTimeLimit.clear();
+    m_remoteControlPlatformsInfo.clear();
+    m_platformVersionInfo.clear();
+    m_loginObject = {};
+    channelObject = {};
+    m_newResolutionGuide.clear();
+    m_supportedPlatforms.clear();
+    m_supportedPlatformsMap.clear();
+    m_orbinshoppingTermofUse.clear();
+    m_orbinshoppingOperationPolicy.clear();
+    m_orbinshoppingNotes.clear();
+    m_noticeOnAutomaticExtractionOfProductSections.clear();
+    m_voluntaryReviewProducts.clear();
+    m_twitchWhipServer.clear();
+    m_openSourceLicense.clear();
+    m_watermarkObject = {};
+    m_outroObject = {};
+    m_strDiscordUrl.clear();
+    lastGoodDownloads.clear();
 }
 
 bool VEXSyncServerManager::getSyncServerAppBundleJsonObject(const QString &fileName, QJsonObject &json, int &version)
 {
     const QString label = QStringLiteral("app qrc ") + fileName;
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: start reading app qrc %s file", qUtf8Printable(label));
-    const QString folder = builtinOverride().isEmpty() ? kBuiltinFolder : builtinOverride();
-    if (!readPolicyFile(findFileInResources(folder, fileName), label, json, version))
+    SYNC_INFO("sync server status: start reading app qrc %s file", qUtf8Printable(label));
+    if (!readPolicyFile(builtinFilePath(fileName), label, json, version))
         return false;
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: %s version is %d , %s file", qUtf8Printable(label), version,
-                 qUtf8Printable(fileName));
+    SYNC_INFO("sync server status: %s version is %d , %s file", qUtf8Printable(label), version,
+              qUtf8Printable(fileName));
     return true;
 }
 
 bool VEXSyncServerManager::getSyncServerUserFolderJsonObject(const QString &fileName, QJsonObject &json, int &version)
 {
     const QString relative = kPolicyFolder + fileName;
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: start reading user AppData Folder %s file",
-                 qUtf8Printable(relative));
+    SYNC_INFO("sync server status: start reading user AppData Folder %s file", qUtf8Printable(relative));
     if (!readPolicyFile(userPolicyFolder() + fileName, relative, json, version))
         return false;
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: %s version is %d , %s file ", qUtf8Printable(relative), version,
-                 qUtf8Printable(fileName));
+    SYNC_INFO("sync server status: %s version is %d , %s file ", qUtf8Printable(relative), version,
+              qUtf8Printable(fileName));
     return true;
 }
 
@@ -136,128 +182,95 @@ void VEXSyncServerManager::getSyncServerJsonObject(const QString &fileName, QJso
     getSyncServerAppBundleJsonObject(fileName, builtin, builtinVersion);
     QJsonObject downloaded;
     int downloadedVersion = 0;
-    getSyncServerUserFolderJsonObject(fileName, downloaded, downloadedVersion);
+    if (getSyncServerUserFolderJsonObject(fileName, downloaded, downloadedVersion)) {
+        lastGoodDownloads.insert(fileName, downloaded);
+    } else if (QFileInfo::exists(userPolicyFolder() + fileName) && lastGoodDownloads.contains(fileName)) {
+        // A damaged download must not undo the values of the good one before.
+        downloaded = lastGoodDownloads.value(fileName);
+        downloadedVersion = versionOf(downloaded);
+        SYNC_WARN("sync server status: %s is unreadable, the copy read before stays in use", qUtf8Printable(fileName));
+    }
     const bool useBuiltin = downloadedVersion < builtinVersion;
     json = useBuiltin ? builtin : downloaded;
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: use %s file",
-                 qUtf8Printable((useBuiltin ? QStringLiteral("app qrc ") : kPolicyFolder) + fileName));
+    SYNC_INFO("sync server status: use %s file",
+              qUtf8Printable((useBuiltin ? QStringLiteral("app qrc ") : kPolicyFolder) + fileName));
 }
 
 void VEXSyncServerManager::updatePolicyPublishByteArray()
 {
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: start update policy publish and policy platform json object");
+    SYNC_INFO("sync server status: start update policy publish and policy platform json object");
+    QJsonObject publish;
+    getSyncServerJsonObject(kPublishFile, publish);
+    QJsonObject platform;
+    getSyncServerJsonObject(kPlatformFile, platform);
+    initSupportedResolutionFPS(publish);
+    initRtmpDestination(publish);
+    initMultiplePlatformMaxBitrate(publish);
+    initOrbinPlatformWhiteList(publish);
+    initStreamServiceList(publish);
+    initPlatformRazeTimeLimit(publish);
+    initRemoteControlInfo(publish);
+    initPlatformVersionInfo(publish);
+    initOrbinVudizaraInfo(platform);
+    initTwitchWhipServer(platform);
+    initSupportedPlatforms(publish);
+    initDiscordInfo(publish);
     QJsonObject file;
     getSyncServerJsonObject(kWatermarkFile, file);
     initWaterMark(file);
     file = {};
     getSyncServerJsonObject(kOutroFile, file);
     initOutroPolicy(file);
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: end update policy publish and policy platform json object");
+    initOpenSourceInfo();
+    SYNC_INFO("sync server status: end update policy publish and policy platform json object");
 }
 
-void VEXSyncServerManager::initWaterMark(const QJsonObject &file)
+void VEXSyncServerManager::updateSupportedPlatforms()
 {
-    if (file.isEmpty()) {
-        VEX_LOG_ERROR(SYNC_MODULE, "sync server status: init WaterMark info failed");
-        return;
-    }
-    m_watermarkObject = file;
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: init WaterMark info success ,watermark count() is %d",
-                 int(file.count()));
-}
-
-void VEXSyncServerManager::initOutroPolicy(const QJsonObject &file)
-{
-    if (file.isEmpty()) {
-        VEX_LOG_ERROR(SYNC_MODULE, "sync server status: init OutroPolicy info failed");
-        return;
-    }
-    m_outroObject = file;
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: init OutroPolicy success ,outroMap count() is %d",
-                 int(file.count()));
-}
-
-const QJsonObject &VEXSyncServerManager::getWaterMarkConfigObject()
-{
-    if (m_watermarkObject.isEmpty()) {
-        VEX_LOG_INFO(SYNC_MODULE, "sync server status: get watermark object is empty, load from the policy files");
-        updatePolicyPublishByteArray();
-        if (m_watermarkObject.isEmpty()) {
-            VEX_LOG_INFO(SYNC_MODULE, "sync server status: get watermark object from the built-in default file");
-            initWaterMark(builtinWatermark);
-        }
-    }
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: get watermark object, count is %d", int(m_watermarkObject.count()));
-    return m_watermarkObject;
-}
-
-const QJsonObject &VEXSyncServerManager::getOutroPolicyConfigObject()
-{
-    if (m_outroObject.isEmpty()) {
-        VEX_LOG_INFO(SYNC_MODULE, "sync server status: get outro object is empty, load from the policy files");
-        updatePolicyPublishByteArray();
-        if (m_outroObject.isEmpty()) {
-            VEX_LOG_INFO(SYNC_MODULE, "sync server status: get outro object from the built-in default file");
-            initOutroPolicy(builtinOutro);
-        }
-    }
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: get outro object, count is %d", int(m_outroObject.count()));
-    return m_outroObject;
-}
-
-const QString &VEXSyncServerManager::getWaterMarkResLocalPath(const QString &platformName)
-{
-    watermarkPathResult.clear();
-    if (platformName == kCloudBusinessPlatform)
-        watermarkPathResult = VEXLoginDataHandler::instance()->getOCB2BServiceWatermark();
-    VEX_LOG_INFO(SYNC_MODULE, "getWaterMarkResLocalPath: %s", qUtf8Printable(watermarkPathResult));
-    return watermarkPathResult;
-}
-
-const QVariantMap &VEXSyncServerManager::getOutroResLocalPathAndText(const QString &platformName)
-{
-    outroResult.clear();
-    if (platformName == kCloudBusinessPlatform) {
-        VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
-        const QString text = handler->getOCB2BServiceConnfigRes().value(QStringLiteral("serviceOutroText")).toString();
-        if (text.isEmpty())
-            VEX_LOG_WARN(SYNC_MODULE, "Outro text is empty");
-        outroResult.insert(QStringLiteral("outroPtah"), handler->getOCB2BServiceOutro());
-        outroResult.insert(QStringLiteral("outrotext"), text);
-    }
-    VEX_LOG_INFO(SYNC_MODULE, "getOutroResLocalPath: %s,text :%s",
-                 qUtf8Printable(outroResult.value(QStringLiteral("outroPtah")).toString()),
-                 qUtf8Printable(outroResult.value(QStringLiteral("outrotext")).toString()));
-    return outroResult;
+    SYNC_INFO("sync server status: start update SupportedPlatforms object");
+    QJsonObject publish;
+    getSyncServerJsonObject(kPublishFile, publish);
+    initSupportedPlatforms(publish);
+    SYNC_INFO("sync server status: end update SupportedPlatforms object");
 }
 
 void VEXSyncServerManager::onReceiveLibraryNeedUpdate(bool ok)
 {
     if (ok) {
-        VEX_LOG_INFO(SYNC_MODULE, "sync server status: library request finished, start update json object data");
+        SYNC_INFO("sync server status: library request finished, start update json object data");
         updatePolicyPublishByteArray();
     } else {
-        VEX_LOG_WARN(SYNC_MODULE, "sync server status: library request fail, maybe use qrc json");
+        SYNC_WARN("sync server status: library request fail, maybe use qrc json");
     }
     emit libraryUpdateDone();
 }
 
-void VEXSyncServerManager::updateChatTagIcon()
+// ---- the account's side -----------------------------------------------------------
+
+QStringList VEXSyncServerManager::accountChannelList() const
 {
-    VEX_LOG_INFO(SYNC_MODULE, "chat tag icons: no supported-platform policy is parsed yet");
+    return account.channelList ? account.channelList() : channel_data::gDefaultPlatform;
 }
 
-void VEXSyncServerManager::updateSupportedPlatforms()
+QStringList VEXSyncServerManager::accountResolutionGuideList() const
 {
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: start update SupportedPlatforms object");
-    VEX_LOG_INFO(SYNC_MODULE, "sync server status: end update SupportedPlatforms object");
+    return account.resolutionGuideList ? account.resolutionGuideList() : channel_data::gDefaultPlatform;
 }
 
-QVariantList VEXSyncServerManager::getRtmpDestination()
+QString VEXSyncServerManager::accountLoginPlatform() const
 {
-    if (rtmpDestinations.isEmpty()) {
-        VEX_LOG_INFO(SYNC_MODULE, "rtmp destinations: none held, no publish policy to rebuild them from");
-        VEX_LOG_INFO(SYNC_MODULE, "rtmp destinations: no built-in defaults");
-    }
-    return rtmpDestinations;
+    if (account.loginPlatformName)
+        return account.loginPlatformName();
+    return VEXLoginUserInfo::getInstance()->userData().value(QStringLiteral("login_name")).toString();
+}
+
+QString VEXSyncServerManager::accountBusinessService() const
+{
+    return account.businessServiceName ? account.businessServiceName()
+                                       : VEXLoginUserInfo::getInstance()->getOCPPlatformServiceName();
+}
+
+QVariantMap VEXSyncServerManager::accountCustomChannel() const
+{
+    return account.customChannelObj ? account.customChannelObj() : QVariantMap();
 }

@@ -160,10 +160,9 @@ int VEXBasic::viewerCountCheckPlatform()
 
 QStringList VEXBasic::getActivedChatChannels()
 {
-    QList<VEXPlatformBase *> platforms = VEXPlatformApi::instance()->getActivePlatforms();
-    std::stable_sort(platforms.begin(), platforms.end(), [](const VEXPlatformBase *a, const VEXPlatformBase *b) {
-        return a->getChannelOrder() < b->getChannelOrder();
-    });
+    std::list<VEXPlatformBase *> platforms = VEXPlatformApi::instance()->getActivePlatforms();
+    platforms.sort(
+        [](const VEXPlatformBase *a, const VEXPlatformBase *b) { return a->getChannelOrder() < b->getChannelOrder(); });
     QStringList names;
     const VEXChatHelper *chat = VEXChatHelper::instance();
     for (const VEXPlatformBase *platform : std::as_const(platforms)) {

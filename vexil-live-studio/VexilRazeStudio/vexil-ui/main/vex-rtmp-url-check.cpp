@@ -53,7 +53,7 @@ QList<QPair<QString, QString>> getRirServer(const QString &service)
 QMap<QString, QString> presetRtmpUrls()
 {
     std::multimap<int, QVariantMap> ordered;
-    for (const QVariant &entry : VEXSyncServerManager::instance()->getRtmpDestination()) {
+    for (const QVariant &entry : VEXSyncServerManager::instance()->getRtmpDestinationList()) {
         const QVariantMap destination = entry.toMap();
         ordered.emplace(destination.value(QStringLiteral("order")).toInt(), destination);
     }

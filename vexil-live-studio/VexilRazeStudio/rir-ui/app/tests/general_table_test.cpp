@@ -9,6 +9,9 @@
 #include <VEXPlatformApi.h>
 #include <VEXSyncServerManager.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <vex-deployment.h>
 #include <vex-product-stand-in.h>
 #include <vex_channel_const.h>
@@ -112,10 +115,14 @@ TEST_F(GeneralTable, AnalyticsAndRtmpDestinationsReachTheProductManagers)
     EXPECT_EQ(sent.first().value("event").toString(), "start");
     VEXPlatformApi::instance()->setAnalogSender(AnalogType(3), {});
 
-    const QVariantList destinations{QVariantMap{{"name", "Ingest"}, {"url", "rtmp://127.0.0.1/live"}}};
-    VEXSyncServerManager::instance()->setRtmpDestination(destinations);
+    VEXSyncServerManager::instance()->initRtmpDestination(QJsonObject{
+        {"rtmpDestination",
+         QJsonArray{QJsonObject{
+             {"streamName", "Ingest"}, {"rtmpUrl", "rtmp://127.0.0.1/live"}, {"exposure", true}, {"order", 1}}}}});
+    const QVariantList destinations{
+        QVariantMap{{"streamName", "Ingest"}, {"rtmpUrl", "rtmp://127.0.0.1/live"}, {"exposure", true}, {"order", 1}}};
     EXPECT_EQ(vex_get_rtmpDestination(), destinations);
-    VEXSyncServerManager::instance()->setRtmpDestination({});
+    VEXSyncServerManager::instance()->resetParsedValues();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "VEXPlatformVexil.h"
 
+#include <IVEXPlatformHost.h>
+#include <VEXPlatformBase.h>
 #include <log-bridge.h>
 
 #include <VEXLoginUserInfo.h>
@@ -8,6 +10,8 @@
 #include <vex-deployment.h>
 #include <vex-http-reply.h>
 #include <vex-net-url-values.h>
+
+#include <rir/rir-vertical.h>
 
 #include <chrono>
 
@@ -49,4 +53,47 @@ void VEXPlatformVexil::uploadStatus(const QString &path, const QByteArray &body,
     });
     runtime_stats(0, std::chrono::steady_clock::now(), *request.request());
     vex::http::request(request);
+}
+
+void VEXPlatformVexil::onPrepareRaze(bool value)
+{
+    IVEXPlatformHost *host = VEXPlatformBase::host();
+    if (!host)
+        return;
+    if (value)
+        host->setPlatformUrl();
+    host->prepareRazeCallback(value);
+}
+
+void VEXPlatformVexil::onPrepareFinish()
+{
+    IVEXPlatformHost *host = VEXPlatformBase::host();
+    if (host && host->getRazeStatus() == 5)
+        host->prepareFinishCallback();
+}
+
+void VEXPlatformVexil::onRazeStopped()
+{
+    IVEXPlatformHost *host = VEXPlatformBase::host();
+    if (host && host->getRazeStatus() == 7)
+        host->razeStoppedCallback();
+}
+
+void VEXPlatformVexil::onRazeEnded()
+{
+    if (IVEXPlatformHost *host = VEXPlatformBase::host())
+        host->razeEndedCallback();
+}
+
+void VEXPlatformVexil::onInactive(VEXPlatformBase *platform, bool ok)
+{
+    if (IVEXPlatformHost *host = VEXPlatformBase::host())
+        host->deactivateCallback(platform, ok);
+}
+
+QString VEXPlatformVexil::getCharVideoSeq() const
+{
+    if (vex_is_dual_output_on())
+        return QString::number(horizontalVideoSeq) + QStringLiteral(", ") + QString::number(verticalVideoSeq);
+    return QString::number(horizontalVideoSeq);
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The own live service's client (main thread). Not built yet: only the status
-// reports (analytics records) are sent; no channel, no live.
+// The own live service's client (main thread). Not built yet: the status
+// reports (analytics records) are sent and each broadcast chain's last step
+// reports straight back to the manager; no simulcast is started.
 #include <vex-http-request.h>
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+
+class VEXPlatformBase;
 
 class VEXPlatformVexil : public QObject
 {
@@ -20,6 +23,22 @@ public:
 
     // The status API's address for a path (before signing).
     static QUrl statusUrl(const QString &path);
+
+    // The last step of each broadcast chain; each reports to the manager
+    // while its live status is the step's own.
+    void onPrepareRaze(bool value);
+    void onPrepareFinish();
+    void onRazeStopped();
+    void onRazeEnded();
+    // A platform was deselected; reported to the manager.
+    void onInactive(VEXPlatformBase *platform, bool ok);
+
+    // The video sequence of each output's relay (0: the output does not go
+    // through the service).
+    int horizontalVideoSeq = 0;
+    int verticalVideoSeq = 0;
+    // The current sequence as text; with dual output on, both joined by ", ".
+    QString getCharVideoSeq() const;
 
 private:
     VEXPlatformVexil() = default;

@@ -112,6 +112,8 @@ protected:
         VEXChannelDataAPI::getInstance()->setChannelData(
             QStringLiteral("b2b-channel"), {{channel_data::g_channelUUID, QStringLiteral("b2b-channel")},
                                             {channel_data::g_channelName, QStringLiteral("ORBIN Cloud B2B")},
+                                            {channel_data::g_data_type, 1},
+                                            {channel_data::g_fixPlatformName, QStringLiteral("ORBIN Cloud B2B")},
                                             {channel_data::g_channelUserStatus, 1},
                                             {channel_data::g_displayOrder, 0}});
     }
@@ -316,10 +318,10 @@ TEST_F(ProductLivePolicy, TheControlsStreamButtonGoesLiveThroughTheChannelStoreW
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->OutputHandler().StreamingActive(); }, 30000));
     EXPECT_EQ(starts.count(), 1) << "the click asks the channel store to go live";
     EXPECT_TRUE(store->isLiving());
-    const QList<VEXPlatformBase *> platforms = VEXPlatformApi::instance()->getActivePlatforms();
-    ASSERT_EQ(platforms.size(), 1) << "the store's start prepared the selected channel's platform";
-    EXPECT_EQ(platforms.first()->getChannelUUID(), QStringLiteral("b2b-channel"));
-    EXPECT_TRUE(platforms.first()->isRazeActive());
+    const std::list<VEXPlatformBase *> platforms = VEXPlatformApi::instance()->getActivePlatforms();
+    ASSERT_EQ(platforms.size(), 1u) << "the store's start prepared the selected channel's platform";
+    EXPECT_EQ(platforms.front()->getChannelUUID(), QStringLiteral("b2b-channel"));
+    EXPECT_TRUE(platforms.front()->isRazeActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->currentWatermark() != nullptr; }, 30000));
     EXPECT_EQ(dynamic_cast<VEXWatermark &>(*basic->currentWatermark()).getConfig()->imagePath,
               VEXLoginDataHandler::instance()->getOCB2BServiceWatermark().toStdString());

@@ -1,0 +1,53 @@
+#pragma once
+// What the platform objects need of the platform manager and the own live
+// service (main thread). The manager implements it and installs itself, so
+// the platform folders never link the manager.
+#include <QString>
+
+#include <list>
+#include <string>
+#include <string_view>
+
+class VEXPlatformBase;
+
+class IVEXPlatformHost
+{
+public:
+    virtual ~IVEXPlatformHost() = default;
+
+    // The manager's live status: 0 idle, 1 preparing, 3 output started,
+    // 4 all live, 5 stop requested, 7 output stopped, 8 ended.
+    virtual int getRazeStatus() const = 0;
+    virtual std::list<VEXPlatformBase *> getActivePlatforms() const = 0;
+    virtual std::list<VEXPlatformBase *> getHorizontalPlatforms() const = 0;
+    virtual std::list<VEXPlatformBase *> getVerticalPlatforms() const = 0;
+
+    // Step results of the platforms.
+    virtual void activateCallback(VEXPlatformBase *platform, bool ok) = 0;
+    virtual void deactivateCallback(VEXPlatformBase *platform, bool ok) = 0;
+    virtual void prepareRazeCallback(bool ok) = 0;
+    virtual void checkAllPlatformRazeStarted() = 0;
+    virtual void prepareFinishCallback() = 0;
+    virtual void razeStoppedCallback() = 0;
+    virtual void razeEndedCallback() = 0;
+    virtual void notifyRazeLeftMinutes(VEXPlatformBase *platform, int maxMinutes, int leftMinutes) = 0;
+
+    // The stream service of one output (a platform that streams it alone).
+    virtual void saveStreamSettings(std::string name, std::string streamUrl, std::string_view streamKey, bool vertical,
+                                    const QString &user, const QString &password) = 0;
+    virtual void setPlatformUrl() = 0;
+
+    // The main window's count of outputs and the channel commands' test of a
+    // channel that must be the only one of a broadcast.
+    virtual void changeOutputCount(int step) = 0;
+    virtual bool isExclusiveChannel(const QString &uuid) const = 0;
+
+    // The own live service: the last step of each chain, and its video
+    // sequence of one output (0 when that output does not go through it).
+    virtual void ownServicePrepareRaze(bool ok) = 0;
+    virtual void ownServicePrepareFinish() = 0;
+    virtual void ownServiceRazeStopped() = 0;
+    virtual void ownServiceRazeEnded() = 0;
+    virtual void ownServiceInactive(VEXPlatformBase *platform, bool ok) = 0;
+    virtual int ownServiceVideoSeq(bool vertical) const = 0;
+};

@@ -1,0 +1,5 @@
+#include "VEXPlatformFacebook.h"
+
+#include <vex-platform-registry.h>
+
+VEX_REGISTER_PLATFORM(VEXServiceType::Facebook, VEXPlatformFacebook)

@@ -1,0 +1,436 @@
+// The platform manager's objects: one per channel of the store, of the
+// service type its record names, found by the lookups, chained through a
+// broadcast's preparation, and the stream service an output gets when it
+// streams to one platform.
+#include "platform-test-support.h"
+
+#include <VEXPlatformApi.h>
+#include <VEXPlatformLookups.h>
+#include <VEXSyncServerManager.h>
+#include <platform-common-constants.h>
+
+#include <rir/rir-vertical.h>
+#include <rir/rir.h>
+
+#include <QPointer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace vex::test;
+
+namespace {
+
+class PlatformRegistry : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "platform");
+    }
+    static void TearDownTestSuite()
+    {
+        vex_log_cleanup();
+        rir_shutdown();
+    }
+
+    void SetUp() override { api = VEXPlatformApi::instance(); }
+
+    void TearDown() override
+    {
+        api->setRazeStatus(0);
+        api->onClearChannel();
+        store->clearAll();
+        vex_set_dual_output_on(false);
+    }
+
+    // Adds the channel to the store and tells the manager, as the store's
+    // signals do; selected channels are then activated.
+    void addChannel(const QVariantMap &record)
+    {
+        const QString uuid = record.value(channel_data::g_channelUUID).toString();
+        store->setChannelData(uuid, record);
+        api->onAddChannel(uuid);
+        if (record.value(channel_data::g_channelUserStatus).toInt() == 1)
+            api->onActive(uuid);
+    }
+
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXPlatformApi *api = nullptr;
+};
+
+TEST_F(PlatformRegistry, AYoutubeAndACustomRtmpChannelGetObjectsOfTheirServiceTypesAndARemovalDestroysOne)
+{
+    addChannel(channelRecord("yt", 1, "YouTube", 1, true));
+    addChannel(channelRecord("custom", 3, "Custom RTMP", 2, true, "My server"));
+
+    ASSERT_EQ(api->getAllPlatforms().size(), 2u);
+    VEXPlatformYoutube *youtube = api->getPlatformYoutube();
+    ASSERT_NE(youtube, nullptr);
+    EXPECT_EQ(youtube->getServiceType(), int(VEXServiceType::YouTube));
+    EXPECT_EQ(youtube->getChannelUUID(), "yt");
+    VEXPlatformRtmp *custom = api->getPlatformRtmpActive();
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(custom->getServiceType(), int(VEXServiceType::CustomRtmp));
+    EXPECT_EQ(api->getActivePlatforms().size(), 2u);
+
+    QSignalSpy removed(api, &VEXPlatformApi::channelRemoved);
+    QPointer<VEXPlatformBase> gone(youtube);
+    const QVariantMap record = store->getChannelInfo("yt");
+    const QVariantMap kept = store->getChannelInfo("custom");
+    store->clearAll();
+    store->setChannelData("custom", kept);
+    api->onRemoveChannel("yt", record);
+    EXPECT_TRUE(gone.isNull()) << "the removed channel's object is destroyed";
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.first().first().toMap().value(channel_data::g_channelUUID).toString(), "yt");
+    EXPECT_EQ(api->getPlatformYoutube(), nullptr);
+    EXPECT_EQ(api->getAllPlatforms().size(), 1u);
+}
+
+TEST_F(PlatformRegistry, TheStoresBroadcastStartBuildsTheSelectedChannelsObjectsInDisplayOrder)
+{
+    store->setChannelData("b", channelRecord("b", 1, "Twitch", 2, true));
+    store->setChannelData("a", channelRecord("a", 3, "Custom RTMP", 1, true));
+    store->setChannelData("c", channelRecord("c", 1, "Facebook", 3, false));
+    emit store->toStartBroadcast();
+
+    const std::list<VEXPlatformBase *> active = api->getActivePlatforms();
+    ASSERT_EQ(active.size(), 2u);
+    EXPECT_EQ(active.front()->getChannelUUID(), "a");
+    EXPECT_EQ(active.back()->getChannelUUID(), "b");
+    EXPECT_TRUE(active.front()->isRazeActive());
+    ASSERT_NE(api->getPlatformFacebook(), nullptr) << "a channel that is not selected has its object too";
+    EXPECT_FALSE(api->getPlatformFacebook()->isActive());
+    EXPECT_EQ(api->getPlatformFacebookActive(), nullptr);
+
+    const QMap<QString, QVariantMap> before = store->getAllChannelInfo();
+    store->clearAll();
+    for (const QString &uuid : {QStringLiteral("a"), QStringLiteral("c")})
+        store->setChannelData(uuid, before.value(uuid));
+    emit store->toStartBroadcast();
+    EXPECT_EQ(api->getPlatformTwitch(), nullptr) << "an object whose channel vanished is dropped";
+}
+
+TEST_F(PlatformRegistry, RecordsThatCannotStreamBuildNothingAndAnUnknownPlatformStreamsAsCustomRtmp)
+{
+    LogLines log;
+    struct Case
+    {
+        const char *uuid;
+        int dataType;
+        const char *platform;
+        bool built;
+        int serviceType;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"type2", 2, "YouTube", false, 0, "PlatformAPI add channel get channel info is invalid"},
+        {"type0", 0, "YouTube", false, 0, "isValidChannel : false 0"},
+        {"twitter", 1, "Twitter", false, 0, "buildPlatform .null 9"},
+        {"nowhere", 1, "Nowhere TV", true, 0, "unmatched channel type is 1"},
+        {"srt", 4, "Custom SRT", true, 0, ""},
+        {"b2b", 1, "ORBIN Cloud B2B", true, 11, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.uuid);
+        log.clear();
+        addChannel(channelRecord(c.uuid, c.dataType, c.platform, 1, false));
+        VEXPlatformBase *platform = api->getExistedPlatformById(c.uuid);
+        ASSERT_EQ(platform != nullptr, c.built);
+        if (platform) {
+            EXPECT_EQ(platform->getServiceType(), c.serviceType);
+        }
+        if (*c.logged) {
+            EXPECT_GE(log.count(c.logged), 1);
+        }
+        if (QByteArray(c.uuid) == "twitter") {
+            EXPECT_GE(log.count("getPlatformById .null: twitter"), 1)
+                << "the second error of a platform without a class";
+        }
+    }
+}
+
+TEST_F(PlatformRegistry, LookupsFindPlatformsByTypeActivityAndRazeStartName)
+{
+    addChannel(channelRecord("yt1", 1, "YouTube", 1, false));
+    addChannel(channelRecord("yt2", 1, "YouTube", 2, true));
+    addChannel(channelRecord("tribu", 1, "TRIBU", 3, true));
+    addChannel(channelRecord("rtmp", 3, "Custom RTMP", 4, false));
+
+    EXPECT_EQ(api->getPlatformYoutubeActive(), nullptr) << "the first YouTube object is not active";
+    ASSERT_NE(api->getExistedActivePlatformByType(VEXServiceType::YouTube), nullptr);
+    EXPECT_EQ(api->getExistedActivePlatformByType(VEXServiceType::YouTube)->getChannelUUID(), "yt2");
+    EXPECT_EQ(api->getExistedPlatformByType(VEXServiceType::YouTube)->getChannelUUID(), "yt1");
+    EXPECT_EQ(api->getExistedPlatformsByType(VEXServiceType::YouTube).size(), 2u);
+    EXPECT_TRUE(api->isPlatformActived(VEXServiceType::Tribu));
+    EXPECT_FALSE(api->isPlatformActived(VEXServiceType::CustomRtmp));
+    EXPECT_TRUE(api->isPlatformExisted(VEXServiceType::CustomRtmp));
+
+    const QPair<const char *, const char *> names[] = {{"youtube", "yt1"}, {"TRIBU", "tribu"}, {"CUSTOM", "rtmp"}};
+    for (const auto &[text, uuid] : names) {
+        VEXPlatformBase *found = api->getExistedPlatformByRazeStartName(QString::fromLatin1(text));
+        ASSERT_NE(found, nullptr) << text;
+        EXPECT_EQ(found->getChannelUUID(), uuid) << text;
+    }
+    EXPECT_EQ(api->getExistedActivePlatformByRazeStartName("CUSTOM"), nullptr);
+    EXPECT_EQ(api->getExistedActivePlatformByRazeStartName("YOUTUBE")->getChannelUUID(), "yt2");
+
+    api->getExistedPlatformById("tribu")->data().simulcastSeq = 7;
+    EXPECT_EQ(api->getPlatformBySimulcastSeq(7)->getChannelUUID(), "tribu");
+    EXPECT_EQ(api->getPlatformBySimulcastSeq(8), nullptr);
+
+    // The output sides follow the store at every query.
+    vex_set_dual_output_on(true);
+    QVariantMap record = store->getChannelInfo("tribu");
+    record.insert(channel_data::g_channelDualOutput, 2);
+    store->setChannelData("tribu", record);
+    EXPECT_EQ(api->getVerticalPlatforms().size(), 1u);
+    EXPECT_EQ(api->getHorizontalPlatforms().size(), 0u) << "yt2 has no side while dual output is on";
+    vex_set_dual_output_on(false);
+    EXPECT_EQ(api->getVerticalPlatforms().size(), 1u)
+        << "vertical channels are listed whether or not dual output is on";
+    EXPECT_EQ(api->getHorizontalPlatforms().size(), 2u);
+}
+
+TEST_F(PlatformRegistry, UpdatesAndDeselectionsBuildObjectsForChannelsThatHaveNone)
+{
+    store->setChannelData("up", channelRecord("up", 1, "Twitch", 1, false));
+    api->onUpdateChannel("up");
+    ASSERT_NE(api->getPlatformTwitch(), nullptr);
+    EXPECT_FALSE(api->getPlatformTwitch()->isActive());
+
+    store->setChannelData("off", channelRecord("off", 1, "TAVIK", 2, false));
+    api->onInactive("off");
+    ASSERT_NE(api->getPlatformTavik(), nullptr);
+    EXPECT_FALSE(api->getPlatformTavik()->isActive());
+
+    QVariantMap renamed = channelRecord("up", 1, "Twitch", 1, false, "New name");
+    store->setChannelData("up", renamed);
+    api->onUpdateChannel("up");
+    EXPECT_EQ(api->getPlatformTwitch()->getChannelName(), "New name");
+    EXPECT_EQ(api->getAllPlatforms().size(), 2u);
+
+    api->onClearChannel();
+    EXPECT_TRUE(api->getAllPlatforms().empty());
+}
+
+TEST_F(PlatformRegistry, ThePreparationRunsThroughThePlatformsInOrderAndSavesNoServiceForSeveral)
+{
+    OutputSettingsHost host;
+    LogLines log;
+    addChannel(channelRecord("p1", 1, "Twitch", 1, true));
+    addChannel(channelRecord("p2", 1, "YouTube", 2, true));
+    addChannel(channelRecord("p3", 1, "Facebook", 3, true));
+    QSignalSpy prepared(api, &VEXPlatformApi::razePrepared);
+
+    api->getActivePlatforms().front()->onPrepareRaze(true);
+    EXPECT_EQ(prepared.count(), 0) << "outside the preparing status nothing is prepared";
+    EXPECT_EQ(api->getActivePlatforms().front()->apiPrepared, 0);
+
+    api->setRazeStatus(1);
+    api->getActivePlatforms().front()->onPrepareRaze(true);
+    ASSERT_EQ(prepared.count(), 1) << "the own service closes the chain once";
+    EXPECT_TRUE(prepared.first().first().toBool());
+    for (const VEXPlatformBase *platform : api->getActivePlatforms())
+        EXPECT_EQ(platform->apiPrepared, 1);
+    EXPECT_EQ(host.horizontal, nullptr) << "several platforms go through the own service's relay";
+    ASSERT_EQ(log.count("call VEXPlatformBase prepareRazeCallback", 3), 3);
+    QStringList order;
+    for (const QString &line : log.matching("prepareRazeCallback method, channel name is "))
+        order.append(line.section("channel name is ", 1).section(" ,", 0, 0));
+    EXPECT_EQ(order, QStringList({"Twitch", "YouTube", "Facebook"}));
+
+    prepared.clear();
+    VEXPlatformBase *second = *std::next(api->getActivePlatforms().begin());
+    second->onPrepareRaze(false);
+    ASSERT_EQ(prepared.count(), 1);
+    EXPECT_FALSE(prepared.first().first().toBool());
+    EXPECT_EQ(second->apiPrepared, 2);
+}
+
+TEST_F(PlatformRegistry, ASinglePreparedPlatformBecomesTheOutputsStreamService)
+{
+    struct Case
+    {
+        const char *name;
+        int dataType;
+        const char *platform;
+        const char *savedService; // null: no saved service data
+        const char *savedServer;
+        const char *user;
+        const char *password;
+        bool dualVertical;
+        // Expected.
+        const char *kind;
+        const char *service;
+        const char *server;
+        const char *keyField;
+        bool protocol;
+        bool auth;
+    };
+    const QString whip = VEXSyncServerManager::instance()->getTwitchWhipServer();
+    ASSERT_FALSE(whip.isEmpty()) << "the built-in platform policy names Twitch's WHIP server";
+    const Case cases[] = {
+        {"twitch auto", 1, "Twitch", "Twitch", "auto", "", "", false, "rtmp_common", "Twitch",
+         "rtmp://platform.example/app", "key", true, false},
+        {"twitch ingest", 1, "Twitch", "Twitch", "rtmp://ingest.example/app", "", "", false, "rtmp_common", "Twitch",
+         "rtmp://ingest.example/app", "key", true, false},
+        {"twitch whip", 1, "Twitch", "WHIP", "", "", "", false, "whip_custom", "WHIP", nullptr, "bearer_token", false,
+         false},
+        {"youtube saved facebook", 1, "YouTube", "Facebook Raze", "auto", "", "", false, "rtmp_common",
+         "YouTube - RTMPS", "rtmp://platform.example/app", "key", true, false},
+        {"youtube hls", 1, "YouTube", "YouTube - HLS", "https://hls.example/up", "", "", false, "rtmp_common",
+         "YouTube - HLS", "https://hls.example/up", "key", true, false},
+        {"youtube unsaved", 1, "YouTube", nullptr, nullptr, "", "", false, "rtmp_common", "YouTube - RTMPS",
+         "rtmp://platform.example/app", "key", true, false},
+        {"custom with login", 3, "Custom RTMP", "Twitch", "auto", "me", "secret", false, "rtmp_custom", "",
+         "rtmp://platform.example/app", "key", false, true},
+        {"custom user only", 3, "Custom RTMP", nullptr, nullptr, "me", "", false, "rtmp_custom", "",
+         "rtmp://platform.example/app", "key", false, false},
+        {"self-entered twitch", 3, "Custom RTMP", nullptr, nullptr, "", "", false, "rtmp_common", "Twitch",
+         "rtmp://platform.example/app", "key", true, false},
+        {"vertical", 1, "YouTube", nullptr, nullptr, "", "", true, "rtmp_common", "YouTube - RTMPS",
+         "rtmp://platform.example/app", "key", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputSettingsHost host;
+        if (c.savedService)
+            host.saveService(c.savedService, c.savedServer);
+        const bool selfTwitch = QByteArray(c.name) == "self-entered twitch";
+        QVariantMap record = channelRecord("one", c.dataType, c.platform, 1, true, selfTwitch ? "Twitch" : "");
+        record.insert(channel_data::g_rtmpUserID, QString::fromLatin1(c.user));
+        record.insert(channel_data::g_password, QString::fromLatin1(c.password));
+        if (c.dualVertical)
+            record.insert(channel_data::g_channelDualOutput, 2);
+        vex_set_dual_output_on(c.dualVertical);
+        addChannel(record);
+        VEXPlatformBase *platform = api->getExistedPlatformById("one");
+        ASSERT_NE(platform, nullptr);
+        platform->data().streamServer = "rtmp://platform.example/app";
+        platform->data().streamKey = "stream-key";
+        api->setRazeStatus(1);
+        platform->onPrepareRaze(true);
+
+        rir_service_t *service = c.dualVertical ? host.vertical : host.horizontal;
+        ASSERT_NE(service, nullptr);
+        EXPECT_EQ(c.dualVertical ? host.horizontal : host.vertical, nullptr);
+        EXPECT_STREQ(rir_service_get_id(service), c.kind);
+        EXPECT_STREQ(rir_service_get_name(service), "default_service");
+        EXPECT_EQ(OutputSettingsHost::text(service, "service"), QString::fromLatin1(c.service));
+        EXPECT_EQ(OutputSettingsHost::text(service, "server"), c.server ? QString::fromLatin1(c.server) : whip);
+        EXPECT_EQ(OutputSettingsHost::text(service, c.keyField), "stream-key");
+        EXPECT_EQ(OutputSettingsHost::has(service, "protocol"), c.protocol);
+        EXPECT_EQ(OutputSettingsHost::flag(service, "use_auth"), c.auth);
+        if (c.auth) {
+            EXPECT_EQ(OutputSettingsHost::text(service, "username"), "me");
+            EXPECT_EQ(OutputSettingsHost::text(service, "password"), "secret");
+        }
+        EXPECT_TRUE(platform->preparedOnVertical == c.dualVertical);
+        api->setRazeStatus(0);
+        api->onClearChannel();
+        store->clearAll();
+        api->clearSavedStreamUrls();
+    }
+}
+
+TEST_F(PlatformRegistry, TheSavedTwitchIngestComesBackAsThePlatformsServerBeforeTheStart)
+{
+    OutputSettingsHost host;
+    host.saveService("Twitch", "rtmp://chosen.example/app");
+    addChannel(channelRecord("tw", 1, "Twitch", 1, true));
+    VEXPlatformBase *twitch = api->getPlatformTwitch();
+    twitch->data().streamServer = "rtmp://platform.example/app";
+    api->setRazeStatus(1);
+    twitch->onPrepareRaze(true);
+    EXPECT_EQ(api->savedStreamUrls().value("Twitch"), "rtmp://chosen.example/app");
+    twitch->data().streamServer = "rtmp://other.example/app";
+    api->setPlatformUrl();
+    EXPECT_EQ(twitch->data().streamServer, "rtmp://chosen.example/app");
+
+    addChannel(channelRecord("yt", 1, "YouTube", 2, true));
+    twitch->data().streamServer = "rtmp://other.example/app";
+    api->setPlatformUrl();
+    EXPECT_EQ(twitch->data().streamServer, "rtmp://other.example/app") << "two active platforms: nothing changes";
+}
+
+TEST_F(PlatformRegistry, MultipleAudioTracksOnlyForASingleSrtOrRistServer)
+{
+    const QPair<const char *, bool> urls[] = {
+        {"SRT://127.0.0.1:9000", true}, {"rist://127.0.0.1:9000", true}, {"rtmp://127.0.0.1/live", false}};
+    for (const auto &[url, allowed] : urls) {
+        QVariantMap record = channelRecord("srt", 4, "Custom SRT", 1, true);
+        record.insert(channel_data::g_channelRtmpUrl, QString::fromLatin1(url));
+        addChannel(record);
+        EXPECT_EQ(api->AllowsMultiTrack(), allowed) << url;
+        vex_set_dual_output_on(true);
+        EXPECT_FALSE(api->AllowsMultiTrack()) << url << " with dual output on";
+        vex_set_dual_output_on(false);
+        api->onClearChannel();
+    }
+}
+
+TEST_F(PlatformRegistry, TheMaxLiveTimerNotifiesEachMarkAndThenTheLimit)
+{
+    LogLines log;
+    addChannel(channelRecord("limit", 1, "TRIBU", 1, true));
+    VEXPlatformBase *platform = api->getPlatformTribu();
+    platform->startMaxRazeTimer(-1, {});
+    EXPECT_FALSE(platform->maxRazeTimerRunning) << "a negative limit arms nothing";
+
+    platform->startMaxRazeTimer(60, {"10", "5", "0"});
+    EXPECT_TRUE(platform->maxRazeTimerRunning);
+    EXPECT_GE(log.count("start max live timer, interval is 3000000"), 1) << "the first notice at 50 minutes";
+    platform->reachMaxLivingTime(); // at 50 minutes
+    EXPECT_GE(log.count("max live time of TRIBU: 60 minutes, 10 left"), 1);
+    EXPECT_GE(log.count("setup next max live timer, maxRazeMinutes is 10 , m_maxLiveleftMinute is 5"), 1);
+    platform->reachMaxLivingTime(); // at 55 minutes
+    EXPECT_GE(log.count("max live time of TRIBU: 60 minutes, 5 left"), 1);
+    EXPECT_TRUE(platform->maxRazeTimerRunning) << "the mark 0 arms the last stretch";
+    platform->reachMaxLivingTime(); // at 60 minutes
+    EXPECT_FALSE(platform->maxRazeTimerRunning) << "the limit stops the timer";
+    EXPECT_GE(log.count("reach max live time, m_maxRazeMinutes is 60"), 1);
+    EXPECT_EQ(log.count("max live time of TRIBU: 60 minutes, 0 left"), 1);
+
+    platform->startMaxRazeTimer(10, {"x"});
+    EXPECT_GE(log.count("start max live timer, interval is 600000"), 1) << "a mark that is not a number counts as 0";
+    api->setRazeStatus(3);
+    platform->razeEndedCallback();
+    EXPECT_FALSE(platform->maxRazeTimerRunning) << "the end step always stops the timer";
+}
+
+TEST_F(PlatformRegistry, StatusWordsStreamUrlAndChatParameters)
+{
+    EXPECT_EQ(VEXPlatformBase::getMqttStatus("WAITING_TO_BROADCAST"), VEXPlatformMqttStatus::WaitingToBroadcast);
+    EXPECT_EQ(VEXPlatformBase::getMqttStatus("on_broadcast"), VEXPlatformMqttStatus::Unknown);
+    addChannel(channelRecord("chat", 1, "afreecaTV", 1, true));
+    VEXPlatformBase *platform = api->getPlatformAfreecaTV();
+    ASSERT_NE(platform, nullptr);
+    platform->data().streamServer = "rtmp://server/app";
+    EXPECT_EQ(platform->getStreamUrl(), "rtmp://server/app/");
+    const QJsonObject chat = platform->getWebChatParams();
+    EXPECT_EQ(chat.value("name").toString(), "AFREECATV");
+    EXPECT_EQ(chat.value("videoSeq").toInt(), 0);
+}
+
+TEST_F(PlatformRegistry, ReplayBufferAndVirtualCameraStopsAnnounceTheOutputsStoppedOnlyWhenNothingRuns)
+{
+    QSignalSpy stopped(api, &VEXPlatformApi::outputStopped);
+    QSignalSpy changed(api, &VEXPlatformApi::outputStateChanged);
+    VEXPlatformApi::onFrontendEvent(RIR_FRONTEND_EVENT_REPLAY_BUFFER_STARTED, api);
+    VEXPlatformApi::onFrontendEvent(RIR_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED, api);
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_EQ(changed.count(), 2);
+
+    VEXPlatformApi::onFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_STARTED, api);
+    VEXPlatformApi::onFrontendEvent(RIR_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED, api);
+    EXPECT_EQ(stopped.count(), 1) << "a recording still runs";
+    EXPECT_EQ(changed.count(), 4);
+    VEXPlatformApi::onFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_STOPPED, api);
+    VEXPlatformApi::onFrontendEvent(RIR_FRONTEND_EVENT_SCENE_CHANGED, api);
+    EXPECT_EQ(changed.count(), 5) << "other events emit nothing";
+}
+
+} // namespace

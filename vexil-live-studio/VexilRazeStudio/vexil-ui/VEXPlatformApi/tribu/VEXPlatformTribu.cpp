@@ -1,0 +1,5 @@
+#include "VEXPlatformTribu.h"
+
+#include <vex-platform-registry.h>
+
+VEX_REGISTER_PLATFORM(VEXServiceType::Tribu, VEXPlatformTribu)
