@@ -6,6 +6,7 @@
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
+#include <RIRBasicProjectors.h>
 #include <RIRBasicPreview.h>
 #include <RIRQTDisplay.h>
 #include <RIRStudioAPI.h>
@@ -27,28 +28,43 @@ void RIRBasic::UpdateMultiviewProjectorMenu()
 {
     if (multiviewProjectorMenu) {
         multiviewProjectorMenu->clear();
-        AddProjectorMenuMonitors(multiviewProjectorMenu, this, SLOT(OpenMultiviewProjector()));
+        AddProjectorMenuMonitors(multiviewProjectorMenu, &RIRBasic::OpenMultiviewProjector);
     }
 }
 
+namespace {
+
+// The entries of the screens, in screen order, each carrying its "monitor".
+QList<QAction *> addMonitorEntries(QMenu *parent)
+{
+    QList<QAction *> entries;
+    const QStringList texts = RIRBasicProjectors::MonitorsFormatted();
+    for (int i = 0; i < texts.size(); ++i) {
+        QAction *action = parent->addAction(texts.at(i));
+        action->setProperty("monitor", i);
+        entries.append(action);
+    }
+    return entries;
+}
+
+} // namespace
+
 void RIRBasic::AddProjectorMenuMonitors(QMenu *parent, QObject *target, const char *slot)
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (int i = 0; i < screens.size(); ++i) {
-        const QScreen *screen = screens[i];
-        const QRect geometry = screen->geometry();
-        const qreal ratio = screen->devicePixelRatio();
-        QString name = screen->name().simplified();
-        if (name.isEmpty())
-            name = QStringLiteral("%1 %2").arg(QTStr("Display")).arg(i + 1);
-        const QString text = QStringLiteral("%1: %2x%3 @ %4,%5")
-                                 .arg(name, QString::number(geometry.width() * ratio, 'g', 6),
-                                      QString::number(geometry.height() * ratio, 'g', 6))
-                                 .arg(geometry.x())
-                                 .arg(geometry.y());
-        QAction *action = parent->addAction(text, target, slot);
-        action->setProperty("monitor", i);
-    }
+    for (QAction *action : addMonitorEntries(parent))
+        connect(action, SIGNAL(triggered(bool)), target, slot);
+}
+
+void RIRBasic::AddProjectorMenuMonitors(QMenu *parent, void (RIRBasic::*open)())
+{
+    for (QAction *action : addMonitorEntries(parent))
+        connect(action, &QAction::triggered, this, open);
+}
+
+void RIRBasic::AddProjectorMenuMonitors(QMenu *parent, void (RIRBasic::*open)(bool))
+{
+    for (QAction *action : addMonitorEntries(parent))
+        connect(action, &QAction::triggered, this, open);
 }
 
 void RIRBasic::ManageExtraBrowserDocks()

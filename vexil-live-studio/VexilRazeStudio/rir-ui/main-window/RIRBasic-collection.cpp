@@ -1,6 +1,7 @@
 // The main window's scene collection: save scheduling, the save, loading
 // with the backup and the fall-back to an empty collection, clearing.
 #include "RIRBasic.h"
+#include "RIRBasicProjectors.h"
 #include "main-window-log.h"
 #include "ISceneCollections.h"
 #include "RIRBasicPreview.h"
@@ -396,7 +397,7 @@ void RIRBasic::Load(const char *file)
 
     config_t *global = GetGlobalConfig();
     if (global && config_get_bool(global, "BasicWindow", "SaveProjectors")) {
-        savedProjectorsList = collection.savedProjectors;
+        projectors->SetSaved(collection.savedProjectors);
         OpenSavedProjectors();
         activateWindow();
     }

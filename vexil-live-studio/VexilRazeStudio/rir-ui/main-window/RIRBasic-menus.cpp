@@ -5,6 +5,7 @@
 
 #include <RIRApp.h>
 #include <RIRLogViewer.h>
+#include <RIRProjector.h>
 #include <SourceTree.h>
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
@@ -153,8 +154,7 @@ void RIRBasic::UpdateEditMenu()
 void RIRBasic::OpenMultiviewProjector()
 {
     const int monitor = sender() ? sender()->property("monitor").toInt() : 0;
-    QMetaObject::invokeMethod(this, "OpenProjector", Qt::DirectConnection, Q_ARG(RIRSource, RIRSource()),
-                              Q_ARG(int, monitor), Q_ARG(int, 4), Q_ARG(bool, false));
+    OpenProjector(RIRSource(), monitor, int(ProjectorType::Multiview), false);
 }
 
 void RIRBasic::on_actionViewCurrentLog_triggered()

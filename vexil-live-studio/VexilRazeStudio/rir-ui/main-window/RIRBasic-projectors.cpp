@@ -1,26 +1,11 @@
-// Projectors of the main window: windows and full-screen views of the preview, the
-// program, a scene, a source or the multiview, each hosted in a frameless dialog; the
-// list of open projectors, closing and replacing them, and their settings.
+// The main window's projector operations, forwarded to its RIRBasicProjectors,
+// and the menu entries that open them (the monitor is the entry's "monitor").
 #include "RIRBasic.h"
-#include "ui_RIRBasic.h"
+#include "RIRBasicProjectors.h"
 
-#include <RIRApp.h>
 #include <RIRProjector.h>
-#include <SourceTree.h>
-#include <VEXDialogView.h>
-#include <platform.h>
-#include <vex-qobject-id.h>
-
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
-
-bool globalBool(const char *name)
-{
-    config_t *global = GetGlobalConfig();
-    return global && config_get_bool(global, "BasicWindow", name);
-}
 
 int senderMonitor(QObject *sender)
 {
@@ -31,135 +16,37 @@ int senderMonitor(QObject *sender)
 
 QStringList RIRBasic::GetProjectorMenuMonitorsFormatted()
 {
-    QStringList texts;
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (int i = 0; i < screens.size(); ++i) {
-        const QRect geometry = screens[i]->geometry();
-        const qreal ratio = screens[i]->devicePixelRatio();
-        QString name = screens[i]->name().simplified();
-        if (name.isEmpty())
-            name = QStringLiteral("%1 %2").arg(QTStr("Display")).arg(i + 1);
-        texts.append(QStringLiteral("%1: %2x%3 @ %4,%5")
-                         .arg(name, QString::number(geometry.width() * ratio, 'g', 6),
-                              QString::number(geometry.height() * ratio, 'g', 6))
-                         .arg(geometry.x())
-                         .arg(geometry.y()));
-    }
-    return texts;
+    return RIRBasicProjectors::MonitorsFormatted();
 }
 
 QWidget *RIRBasic::OpenProjector(RIRSource source, int monitor, int type, bool vertical)
 {
-    if (monitor > 9 || monitor >= QGuiApplication::screens().size())
-        return nullptr;
-
-    auto *dialog = new VEXDialogView(nullptr, Qt::Window);
-    dialog->setMinimumSize(10, 10);
-    auto *projector = new RIRProjector(nullptr, source, monitor, ProjectorType(type));
-    QPointer<RIRProjector> guardedProjector(projector);
-    dialog->addCloseListener([guardedProjector] {
-        if (guardedProjector)
-            guardedProjector->notifyClose();
-    });
-    dialog->setWidget(projector);
-    projector->setStyleSheet(QStringLiteral("background-color: #000000"));
-    connect(
-        dialog, &VEXDialogView::shown, dialog,
-        [dialog] {
-            if (dialog->property("isAlwaysOnTopFirstSetted").toBool())
-                return;
-            dialog->setProperty("isAlwaysOnTopFirstSetted", true);
-            SetAlwaysOnTop(dialog, globalBool("ProjectorAlwaysOnTop"));
-        },
-        Qt::QueuedConnection);
-    RIRProjector::setParentDialogTitleBarButtons(dialog, true);
-
-    if (monitor < 0) {
-        dialog->resize(480, 320);
-        dialog->show();
-    } else {
-        dialog->setGeometry(QGuiApplication::screens().at(monitor)->geometry());
-        dialog->show();
-        dialog->showFullScreen();
-    }
-    projector->isVertical = vertical;
-    dialog->setAttribute(Qt::WA_DeleteOnClose, true);
-    dialog->setAttribute(Qt::WA_QuitOnClose, false);
-    if (shortcutFilter)
-        dialog->installEventFilter(shortcutFilter);
-
-    // A widget tells of its destruction before its guarded pointers empty.
-    connect(dialog, &QObject::destroyed, this, [this, dialog] {
-        for (ProjectorEntry &entry : projectors)
-            if (!entry.dialog || entry.dialog.data() == dialog) {
-                entry.dialog = nullptr;
-                entry.projector = nullptr;
-            }
-    });
-
-    if (monitor >= 0 && globalBool("CloseExistingProjectors")) {
-        for (int i = int(projectors.size()) - 1; i >= 0; --i) {
-            ProjectorEntry &entry = projectors[size_t(i)];
-            if (entry.dialog && vex_object_is_valid(entry.dialog) && entry.projector &&
-                entry.projector->GetMonitor() == monitor)
-                DeleteProjector(entry.projector);
-        }
-    }
-
-    for (ProjectorEntry &entry : projectors)
-        if (!entry.dialog && !entry.projector) {
-            entry.dialog = dialog;
-            entry.projector = projector;
-            return dialog;
-        }
-    projectors.push_back(ProjectorEntry{dialog, projector});
-    return dialog;
+    return projectors->Open(source, monitor, type, vertical);
 }
 
 void RIRBasic::DeleteProjector(RIRProjector *projector)
 {
-    for (ProjectorEntry &entry : projectors) {
-        if (entry.projector != projector)
-            continue;
-        if (entry.dialog)
-            delete entry.dialog.data();
-        entry.dialog = nullptr;
-        entry.projector = nullptr;
-        return;
-    }
+    projectors->Delete(projector);
 }
 
 void RIRBasic::ClearProjectors()
 {
-    for (ProjectorEntry &entry : projectors) {
-        if (entry.dialog)
-            delete entry.dialog.data();
-        entry.dialog = nullptr;
-        entry.projector = nullptr;
-    }
+    projectors->Clear();
 }
 
 std::vector<RIRProjector *> RIRBasic::OpenProjectors() const
 {
-    std::vector<RIRProjector *> open;
-    for (const ProjectorEntry &entry : projectors)
-        if (entry.dialog && entry.projector)
-            open.push_back(entry.projector);
-    return open;
+    return projectors->OpenOnes();
 }
 
 void RIRBasic::UpdateProjectorHideCursor()
 {
-    for (const ProjectorEntry &entry : projectors)
-        if (entry.dialog && entry.projector)
-            entry.projector->SetHideCursor();
+    projectors->UpdateHideCursor();
 }
 
 void RIRBasic::UpdateProjectorAlwaysOnTop(bool top)
 {
-    for (const ProjectorEntry &entry : projectors)
-        if (entry.dialog)
-            SetAlwaysOnTop(entry.dialog, top);
+    projectors->UpdateAlwaysOnTop(top);
 }
 
 void RIRBasic::UpdateMultiviewProjectors()
@@ -225,4 +112,50 @@ void RIRBasic::OpenMultiviewWindow()
 void RIRBasic::on_multiviewProjectorWindowed_triggered()
 {
     OpenMultiviewWindow();
+}
+
+std::vector<SavedProjectorInfo> RIRBasic::OpenProjectorRecords() const
+{
+    return projectors->Records();
+}
+
+rir_data_array_t *RIRBasic::SaveProjectors()
+{
+    return projectors->Save();
+}
+
+void RIRBasic::LoadSavedProjectors(rir_data_array_t *array)
+{
+    projectors->LoadSaved(array);
+}
+
+const std::vector<SavedProjectorInfo> &RIRBasic::SavedProjectors() const
+{
+    return projectors->Saved();
+}
+
+void RIRBasic::OpenSavedProjectors()
+{
+    projectors->OpenSaved();
+}
+
+void RIRBasic::OpenSavedProjector(int type, int monitor, const QString &geometry, const QString &name)
+{
+    SavedProjectorInfo info;
+    info.type = type;
+    info.monitor = monitor;
+    info.geometry = geometry.toStdString();
+    info.name = name.toStdString();
+    projectors->OpenSaved(info);
+}
+
+void RIRBasic::OpenSavedProjector(SavedProjectorInfo *info)
+{
+    if (info)
+        projectors->OpenSaved(*info);
+}
+
+void RIRBasic::ResetProjectors()
+{
+    projectors->Reset();
 }

@@ -24,31 +24,14 @@ QIcon trayImage()
                             QIcon(QStringLiteral(":/resource/images/logo/VexilRazeStudio.svg")));
 }
 
-// The launch wizard window when one is open (the product builds it).
-QWidget *launchWizard()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (qstrcmp(widget->metaObject()->className(), "VEXLaunchWizardView") == 0)
-            return widget;
-    return nullptr;
-}
-
 } // namespace
 
-void RIRBasic::fillProjectorMenu(RIRBasic *window, QMenu *menu, const char *slot)
+template <typename Open> void RIRBasic::fillProjectorMenu(QMenu *menu, Open open)
 {
     if (!menu)
         return;
     menu->clear();
-    // The projector windows' slots; until they exist an entry only logs.
-    const bool present = window->metaObject()->indexOfSlot(slot) >= 0;
-    const QByteArray member = QByteArray("1") + (present ? slot : "ProjectorMenuEntryUnavailable()");
-    window->AddProjectorMenuMonitors(menu, window, member.constData());
-}
-
-void RIRBasic::ProjectorMenuEntryUnavailable()
-{
-    VEX_LOG_INFO(MAIN_FRAME_MODULE, "projector windows are not available");
+    AddProjectorMenuMonitors(menu, open);
 }
 
 void RIRBasic::SystemTrayInit(bool atStartUp)
@@ -85,8 +68,8 @@ void RIRBasic::SystemTrayInit(bool atStartUp)
     previewProjectorMenu->setObjectName(QStringLiteral("previewProjector"));
     studioProgramProjectorMenu = new QMenu(QTStr("StudioProgramProjector"));
     studioProgramProjectorMenu->setObjectName(QStringLiteral("studioProgramProjector"));
-    fillProjectorMenu(this, previewProjectorMenu, "OpenPreviewProjector()");
-    fillProjectorMenu(this, studioProgramProjectorMenu, "OpenStudioProgramProjector()");
+    fillProjectorMenu(previewProjectorMenu, &RIRBasic::OpenPreviewProjector);
+    fillProjectorMenu(studioProgramProjectorMenu, &RIRBasic::OpenStudioProgramProjector);
 
     trayMenu->addAction(showHide);
     trayMenu->addSeparator();
@@ -97,10 +80,8 @@ void RIRBasic::SystemTrayInit(bool atStartUp)
     trayMenu->addAction(sysTrayRecord);
     trayMenu->addAction(sysTrayReplayBuffer);
     trayMenu->addAction(sysTrayVirtualCam);
-    sysTrayBanner = addSysTrayAction(QTStr("Basic.Main.Wizard"), QStringLiteral("sysTrayBanner"), [] {
-        if (QWidget *wizard = launchWizard())
-            QMetaObject::invokeMethod(wizard, "singletonWakeup", Qt::DirectConnection);
-    });
+    sysTrayBanner =
+        addSysTrayAction(QTStr("Basic.Main.Wizard"), QStringLiteral("sysTrayBanner"), [this] { wakeLaunchWizard(); });
     trayMenu->addSeparator();
     trayMenu->addAction(exit);
 
@@ -159,10 +140,15 @@ QPointer<QAction> RIRBasic::addSysTrayAction(const QString &text, const QString 
     return action;
 }
 
+void RIRBasic::wakeLaunchWizard()
+{
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "the launch wizard belongs to the product main window");
+}
+
 void RIRBasic::IconActivated(QSystemTrayIcon::ActivationReason)
 {
-    fillProjectorMenu(this, previewProjectorMenu, "OpenPreviewProjector()");
-    fillProjectorMenu(this, studioProgramProjectorMenu, "OpenStudioProgramProjector()");
+    fillProjectorMenu(previewProjectorMenu, &RIRBasic::OpenPreviewProjector);
+    fillProjectorMenu(studioProgramProjectorMenu, &RIRBasic::OpenStudioProgramProjector);
 }
 
 void RIRBasic::SysTrayNotify(const QString &text, QSystemTrayIcon::MessageIcon icon)

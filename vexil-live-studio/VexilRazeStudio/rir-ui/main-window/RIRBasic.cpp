@@ -1,4 +1,5 @@
 #include "RIRBasic.h"
+#include "RIRBasicProjectors.h"
 #include "main-window-log.h"
 #include "main-window-actions.h"
 #include "ui_RIRBasic.h"
@@ -32,11 +33,6 @@
 #include <QWindow>
 
 #include <cmath>
-
-QString QTStr(const char *key)
-{
-    return QString::fromUtf8(Str(key));
-}
 
 // The form's icons live in this static library.
 static void initMainWindowResources()
@@ -91,6 +87,7 @@ RIRBasic::RIRBasic(QWidget *parent)
     QEvent::registerEventType(QEvent::User + 19);
 
     api = InitializeAPIInterface(this);
+    projectors = new RIRBasicProjectors(this);
 
     ui->setupUi(this);
     vex_connect_main_window_actions(this, ui.get());
@@ -188,6 +185,7 @@ RIRBasic::RIRBasic(QWidget *parent)
     delete shortcutFilter;
     if (RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance())) {
         shortcutFilter = app->CreateShortcutFilter(this);
+        projectors->SetShortcutFilter(shortcutFilter);
         installEventFilter(shortcutFilter);
         if (QWidget *frame = parentWidget() ? parentWidget()->window() : nullptr)
             frame->installEventFilter(shortcutFilter);

@@ -16,6 +16,7 @@
 #include <rir/rir-data.h>
 
 #include "collection-file.h"
+#include "main-window-text.h"
 
 #include <IWatermark.h>
 #include <VEXOutputHandler.h>
@@ -80,6 +81,7 @@ class VEXSceneItemView;
 class QWidgetAction;
 class RIRQTDisplay;
 class RIRProjector;
+class RIRBasicProjectors;
 class QComboBox;
 class QLayout;
 class QSpinBox;
@@ -91,9 +93,6 @@ class ISceneCollections;
 class IMixerOrder;
 struct os_cpu_usage_info;
 struct gs_vertex_buffer;
-
-// The translation of a key from the application's text lookup, or the key.
-QString QTStr(const char *key);
 
 class RIRBasic : public RIRMainWindow, public IOutputHost
 {
@@ -266,6 +265,8 @@ protected:
     virtual void ShowChatView();
     // True once the product main window exists.
     virtual bool IsProductWindowReady() const { return false; }
+    // The tray's "Basic.Main.Wizard" entry: the product window brings its launch wizard forward.
+    virtual void wakeLaunchWizard();
 
 public:
     bool RIRInit() override;
@@ -464,8 +465,9 @@ private:
     void UpdateClipboardActions(int selectedRows);
     std::deque<std::pair<SourceCopyInfo, SourceCopyInfo>> clipboard;
 
-    // ---- Projectors (RIRBasic-projectors.cpp): each in a dialog of its own.
+    // ---- Projectors (RIRBasicProjectors, forwarded by RIRBasic-projectors.cpp).
 public:
+    RIRBasicProjectors *Projectors() const { return projectors; }
     // The host dialog, none when the monitor (above 9 or past the last screen) has no place.
     Q_INVOKABLE QWidget *OpenProjector(RIRSource source, int monitor, int type, bool vertical = false);
     void DeleteProjector(RIRProjector *projector);
@@ -488,12 +490,7 @@ public slots:
 
 private:
     RIRSource TopSelectedSource();
-    struct ProjectorEntry
-    {
-        QPointer<QWidget> dialog;
-        RIRProjector *projector = nullptr;
-    };
-    std::vector<ProjectorEntry> projectors;
+    RIRBasicProjectors *projectors = nullptr;
 
     // ---- Screenshots (RIRBasic-screenshots.cpp): one at a time.
 public:
@@ -556,7 +553,7 @@ public:
     std::vector<SavedProjectorInfo> OpenProjectorRecords() const;
     void LoadSavedProjectors(rir_data_array_t *array);
     void OpenSavedProjectors();
-    const std::vector<SavedProjectorInfo> &SavedProjectors() const { return savedProjectorsList; }
+    const std::vector<SavedProjectorInfo> &SavedProjectors() const;
     // A product event without arguments to the callback table's listeners; 24 tells
     // that the vertical canvas view was made or removed.
     void OnVEXEvent(int event);
@@ -611,7 +608,6 @@ private:
     QPointer<QMenu> perSceneTransitionMenu;
     RIRWeakSource copiedShowHideTransition;
     int copiedTransitionDuration = 0;
-    std::vector<SavedProjectorInfo> savedProjectorsList;
 
 protected:
     // Hooks of the product main window for studio mode; the defaults serve the window alone.
@@ -1007,7 +1003,6 @@ public slots:
     bool StreamingActive();
     bool ReplayBufferActive();
     bool VirtualCamActive();
-    void ProjectorMenuEntryUnavailable();
     virtual void ResetStatsHotkey();
     void on_toggleListboxToolbars_toggled(bool visible);
     void on_toggleContextBar_toggled(bool visible);
@@ -1066,7 +1061,7 @@ private:
         uint64_t timeNs = 0;
         int frames = 0;
     };
-    static void fillProjectorMenu(RIRBasic *window, QMenu *menu, const char *slot);
+    template <typename Open> void fillProjectorMenu(QMenu *menu, Open open);
     static double OutputRate(RateSample &sample, const void *handler, rir_output_t *output);
     bool OutputReadingsReady();
     bool trayIconShown() const;
@@ -1436,6 +1431,9 @@ private:
     void LoadExtraBrowserDocks();
     void loadOcb2bBrowserSettingsDocks();
     void AddProjectorMenuMonitors(QMenu *parent, QObject *target, const char *slot);
+    // One entry per screen, each carrying its "monitor" and triggering open.
+    void AddProjectorMenuMonitors(QMenu *parent, void (RIRBasic::*open)());
+    void AddProjectorMenuMonitors(QMenu *parent, void (RIRBasic::*open)(bool));
     void BuildForm();
     void InitSceneDock();
     void FillSceneDock();

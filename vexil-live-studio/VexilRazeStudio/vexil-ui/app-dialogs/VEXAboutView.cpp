@@ -1,6 +1,6 @@
 #include "VEXAboutView.h"
 
-#include <RIRBasic.h>
+#include <main-window-text.h>
 
 #include <vex-app-info.h>
 #include <vex-frontend-api.h>

@@ -3,7 +3,7 @@
 #include "VEXContactAttachments.h"
 
 #include <RIRApp.h>
-#include <RIRBasic.h>
+#include <main-window-text.h>
 
 #include <VEXAlertView.h>
 #include <VEXCopyLabel.h>

@@ -1,6 +1,6 @@
 #include "VEXNoticeView.h"
 
-#include <RIRBasic.h>
+#include <main-window-text.h>
 
 #include <liblog.h>
 #include <vex-browser.h>

@@ -2,7 +2,7 @@
 
 #include "vex-open-source.h"
 
-#include <RIRBasic.h>
+#include <main-window-text.h>
 
 #include <vex-browser.h>
 #include <vex-mac-wrappers.h>

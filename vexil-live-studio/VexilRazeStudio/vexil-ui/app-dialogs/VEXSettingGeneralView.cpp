@@ -2,7 +2,7 @@
 
 #include "VEXComplexHeaderIcon.h"
 
-#include <RIRBasic.h>
+#include <main-window-text.h>
 #include <VEXLoginUserInfo.h>
 
 #include <VEXAlertView.h>

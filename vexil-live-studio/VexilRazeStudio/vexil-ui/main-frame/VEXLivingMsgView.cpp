@@ -4,7 +4,7 @@
 #include "vex-safe-links.h"
 
 #include <RIRApp.h>
-#include <RIRBasic.h>
+#include <main-window-text.h>
 
 #include <vex-frontend-api.h>
 #include <vex-ui-css.h>

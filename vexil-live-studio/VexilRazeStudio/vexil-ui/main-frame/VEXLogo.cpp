@@ -1,7 +1,7 @@
 #include "main-frame-resources.h"
 #include "VEXLogo.h"
 
-#include <RIRBasic.h>
+#include <main-window-text.h>
 
 #include <vex-ui-css.h>
 

@@ -3,7 +3,7 @@
 #include "VEXTimerDisplay.h"
 #include "main-frame-log.h"
 
-#include <RIRBasic.h>
+#include <main-window-text.h>
 
 #include <vex-async.h>
 #include <vex-ui-css.h>
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>

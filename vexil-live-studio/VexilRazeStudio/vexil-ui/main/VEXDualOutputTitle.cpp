@@ -1,6 +1,6 @@
 #include "VEXDualOutputTitle.h"
 
-#include <RIRBasic.h>
+#include <main-window-text.h>
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "main-log.h"
 
-#include <RIRBasic.h>
+#include <main-window-text.h>
 #include <VEXKdalData.h>
 #include <VEXLoginDataHandler.h>
 #include <VEXSyncServerManager.h>

@@ -1,7 +1,7 @@
 #include "scene-collection-util.h"
 
 #include <RIRApp.h>
-#include <RIRBasic.h>
+#include <main-window-text.h>
 
 #include <rir/config-file.h>
 #include <rir/rir-data.h>

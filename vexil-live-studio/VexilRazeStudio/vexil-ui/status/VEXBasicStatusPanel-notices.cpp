@@ -6,7 +6,7 @@
 #include "status-log.h"
 #include "vex-status-figures.h"
 
-#include <RIRBasic.h>
+#include <main-window-text.h>
 
 #include <vex-frontend-api.h>
 

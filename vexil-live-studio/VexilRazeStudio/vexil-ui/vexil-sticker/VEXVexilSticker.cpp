@@ -1,6 +1,6 @@
 #include "VEXVexilSticker.h"
 
-#include <RIRBasic.h>
+#include <main-window-text.h>
 
 #include <liblog.h>
 
