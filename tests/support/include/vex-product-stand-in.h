@@ -1,7 +1,8 @@
 #pragma once
 
 // A loopback stand-in of the product's services (target vex_product_stand_in):
-// app initialisation, session refresh, notices, the own service's status
+// app initialisation, session refresh (GET with the session cookie), the
+// remote policy document, the action log, notices, the own service's status
 // API (analytics records), the application update check with its package
 // download and the contact-us upload, answering from the fixture files in
 // tests/support/fixtures/product. It writes a deployment file that points
@@ -46,6 +47,17 @@ public:
     static QByteArray packagePrefix();
     static QByteArray categoriesPath();
     static QByteArray businessServicePath(const QString &serviceId);
+    static QByteArray policyPath();
+    static QByteArray actionLogPath();
+
+    // The session refresh: 200 with a new token and a "ZEO_CHK" cookie when the request
+    // carries the "ZEO_SES" cookie, 401 without it (default token "stand-in-session-token").
+    void setSessionToken(const QString &token);
+    // Another answer for every session refresh (a status and body, or a stall).
+    void setSessionReply(const Reply &reply);
+    // The remote policy document: the built-in copy's shape with this version and login list.
+    void offerPolicy(int version, const QStringList &logins);
+    void setPolicyReply(const Reply &reply);
 
     // The release the update check answers: version, package file name (its
     // bytes are served below packagePrefix()) and the checksum the reply gives

@@ -79,6 +79,50 @@ QByteArray ProductStandIn::contactPath()
     return "/vexil_pc/vexil-sidekick-api/email/send";
 }
 
+QByteArray ProductStandIn::policyPath()
+{
+    return "/kdal/v1/connections.json";
+}
+
+QByteArray ProductStandIn::actionLogPath()
+{
+    return "/vexil_pc/vexil-log-api/log/action";
+}
+
+void ProductStandIn::setSessionToken(const QString &token)
+{
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("token"), token}}).toJson();
+    m_server.route("GET", sessionPath(), [body](const RecordedRequest &request) {
+        if (!request.header("Cookie").contains("ZEO_SES="))
+            return Reply::json(R"({"code":401,"message":"no session"})", 401);
+        return Reply::json(body).header("Set-Cookie", "ZEO_CHK=stand-in-check; Path=/; HttpOnly");
+    });
+}
+
+void ProductStandIn::setSessionReply(const Reply &reply)
+{
+    m_server.route("GET", sessionPath(), reply);
+}
+
+void ProductStandIn::offerPolicy(int version, const QStringList &logins)
+{
+    const QJsonObject document{
+        {QStringLiteral("optional"),
+         QJsonObject{{QStringLiteral("common"), QJsonObject{{QStringLiteral("deviceType"), QStringLiteral("mac")},
+                                                            {QStringLiteral("stage"), QStringLiteral("real")},
+                                                            {QStringLiteral("version"), version},
+                                                            {QStringLiteral("uiBlockingTimeS"), 7},
+                                                            {QStringLiteral("duplicateCrashLimit"), 3}}},
+                     {QStringLiteral("supportedPlatforms"),
+                      QJsonObject{{QStringLiteral("login"), QJsonArray::fromStringList(logins)}}}}}};
+    m_server.route("GET", policyPath(), Reply::json(QJsonDocument(document).toJson()));
+}
+
+void ProductStandIn::setPolicyReply(const Reply &reply)
+{
+    m_server.route("GET", policyPath(), reply);
+}
+
 QByteArray ProductStandIn::packagePrefix()
 {
     return "/downloads/";
@@ -206,6 +250,9 @@ bool ProductStandIn::start(QString *error)
     m_server.route("GET", appInitPath(), Reply::json(fixture("appInit.json")));
     m_server.route("GET", noticePath(), Reply::json(fixture("notice.json")));
     m_server.route("POST", sessionPath(), Reply::json(fixture("session.json")));
+    setSessionToken(QStringLiteral("stand-in-session-token"));
+    m_server.route("POST", actionLogPath(), Reply::json(R"({"code":0})"));
+    m_server.route("GET", policyPath(), Reply::json(R"({"code":500})", 500));
     m_server.routePrefix("POST", statusPrefix(), Reply::json(fixture("status.json")));
     offerNoUpdate();
     setLatestRelease("MAC", QString(), QString());

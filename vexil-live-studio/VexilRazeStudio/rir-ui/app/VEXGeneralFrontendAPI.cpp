@@ -50,17 +50,27 @@ void VEXGeneralFrontendAPI::vex_send_analog(AnalogType type, const QVariantMap &
 
 Common VEXGeneralFrontendAPI::vex_get_common()
 {
-    return VEXKdalData::instance()->getCommon();
+    const VEXKdalData::Common common = VEXKdalData::instance()->getCommon();
+    return Common{{QStringLiteral("stage"), common.stage},
+                  {QStringLiteral("regionCode"), common.regionCode},
+                  {QStringLiteral("deviceType"), common.deviceType},
+                  {QStringLiteral("uiBlockingTimeS"), common.uiBlockingTimeS},
+                  {QStringLiteral("duplicateCrashLimit"), common.duplicateCrashLimit}};
 }
 
 vex_string_map VEXGeneralFrontendAPI::vex_get_snscallback_urls()
 {
-    return VEXKdalData::instance()->getSnscallbackUrls();
+    vex_string_map urls;
+    const auto entries = VEXKdalData::instance()->getSnscallbackUrls();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        urls.insert(it.key(), it.value().url);
+    return urls;
 }
 
 Connection VEXGeneralFrontendAPI::vex_get_connection()
 {
-    return VEXKdalData::instance()->getConnection();
+    const VEXKdalData::Connection connection = VEXKdalData::instance()->getConnection();
+    return {connection.url, connection.ssl, connection.fallbackUrl, connection.fallbackSsl};
 }
 
 QVariantList VEXGeneralFrontendAPI::vex_get_rtmpDestination()

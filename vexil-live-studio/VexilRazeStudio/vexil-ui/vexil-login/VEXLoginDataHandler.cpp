@@ -1,52 +1,51 @@
 #include "VEXLoginDataHandler.h"
 
+#include "VEXKdalData.h"
 #include "VEXLoginUserInfo.h"
-#include "VEXNoticeHandler.h"
 #include "vexil-login-log.h"
 
 #include <vex-app-info.h>
-#include <vex-deployment.h>
-#include <vex-frontend-paths.h>
-#include <vex-http-reply.h>
-#include <vex-http-request.h>
-#include <vex-http-requests.h>
-#include <vex-net-url-values.h>
+#include <vex-mac-wrappers.h>
+#include <vex-network-info.h>
 
-#include <vex-async.h>
-#include <vex-rsm-downloader.h>
-#include <vex-rsm-paths.h>
-
-#include <QDir>
-#include <QJsonDocument>
-#include <QRegularExpression>
-#include <QUrl>
-
-#include <memory>
+#include <QJsonArray>
 
 namespace {
 
-constexpr int kRequestTimeoutMs = 15000;
+constexpr char kCallbackModule[] = "LAUNCHER_LOGIN";
 
-QString gatewayUrl(const QString &format)
+QJsonObject initialCustomChannel()
 {
-    const QString gateway =
-        vex_deployment_value(vex_vexil_is_dev() ? QStringLiteral("hosts.gatewayDev") : QStringLiteral("hosts.gateway"));
-    return format.arg(gateway);
-}
-
-QByteArray signingKey()
-{
-    return VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8();
-}
-
-QString localeRegion()
-{
-    const QString locale = vex_vexil_get_locale();
-    const int hyphen = locale.indexOf(QLatin1Char('-'));
-    return hyphen < 0 ? QString() : locale.mid(hyphen + 1).section(QLatin1Char('-'), 0, 0);
+    const QJsonObject chat{{"offNormal", "images/chat/btn-tab-%1-off-normal.svg"},
+                           {"offHover", "images/chat/btn-tab-%1-off-over.svg"},
+                           {"offClick", "images/chat/btn-tab-%1-off-click.svg"},
+                           {"offDisable", "images/chat/btn-tab-%1-off-disable.svg"},
+                           {"onNormal", "images/chat/btn-tab-%1-on-normal.svg"},
+                           {"onHover", "images/chat/btn-tab-%1-on-over.svg"},
+                           {"onClick", "images/chat/btn-tab-%1-on-click.svg"},
+                           {"webIcon", "images/chat/web-%1.svg"}};
+    return QJsonObject{{"platform", QJsonValue::Null},
+                       {"name", QJsonValue::Null},
+                       {"serviceName", QJsonValue::Null},
+                       {"tagIcon", "images/B2B_%1_tagIcon.png"},
+                       {"dashboardButtonIcon", "images/B2B_%1_addch_logo.svg"},
+                       {"addChannelButtonIcon", "images/B2B_%1_addch_logo_off.svg"},
+                       {"addChannelButtonConnectedIcon", "images/B2B_%1_addch_logo_on.svg"},
+                       {"channelSettingBigIcon", "images/B2B_%1_addch_logo_large.svg"},
+                       {"chatIcon", chat}};
 }
 
 } // namespace
+
+QString vex_login_version_with_build()
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(2).arg(0).arg(2).arg(271);
+}
+
+QString vex_login_version()
+{
+    return QStringLiteral("%1.%2.%3").arg(2).arg(0).arg(2);
+}
 
 VEXLoginDataHandler *VEXLoginDataHandler::instance()
 {
@@ -54,260 +53,65 @@ VEXLoginDataHandler *VEXLoginDataHandler::instance()
     return handler;
 }
 
+VEXLoginDataHandler::VEXLoginDataHandler() : m_cancel(new VEXCancel)
+{
+    const QString userCode = VEXLoginUserInfo::getInstance()->getUserCode();
+    const QString hashed = VEXLoginUserInfo::getInstance()->getUserCodeWithEncode();
+    vex_set_user_id(userCode.isEmpty() ? "vexilDefaultUser" : userCode.toUtf8().constData(), VEX_SET_TAG_KR);
+    vex_set_user_id(hashed.isEmpty() ? "Hr_vexilDefaultUser" : hashed.toUtf8().constData(), VEX_SET_TAG_DEFAULT);
+    connect(m_cancel, &VEXCancel::cancelSignal, this, [this](bool cancel) {
+        if (cancel)
+            m_packageRequest.abort(false);
+    });
+    m_customChannelObj = initialCustomChannel();
+}
+
 void VEXLoginDataHandler::initCustomChannelObj()
 {
+    m_customChannelObj = initialCustomChannel();
     LOGIN_LOG_INFO("custom channel data prepared");
 }
 
-void VEXLoginDataHandler::refreshVexilToken(const std::function<void(bool)> &callback)
+QMap<QString, QVariant> VEXLoginDataHandler::getRequestApiDefaultHeader(bool withCountryCode) const
 {
-    if (VEXLoginUserInfo::getInstance()->getToken().isEmpty()) {
-        LOGIN_LOG_INFO("vexil token is invalid need login");
-        if (callback)
-            callback(false);
-        return;
+    QMap<QString, QVariant> headers;
+    if (withCountryCode)
+        headers.insert(QStringLiteral("X-vexil-cc"), vex_get_gcc());
+    const vex_mac_os_version_t os = vex_get_mac_systerm_ver();
+    const QString build = QString::fromStdString(os.build);
+    headers.insert(QStringLiteral("Accept-Language"), vex_vexil_get_locale());
+    headers.insert(QStringLiteral("X-vexil-appversion"), vex_login_version_with_build());
+    headers.insert(QStringLiteral("X-vexil-device"), QStringLiteral("Mac OS"));
+    headers.insert(QStringLiteral("X-vexil-ip"), vex_get_local_ip());
+    headers.insert(QStringLiteral("User-Agent"),
+                   QStringLiteral("VEXIL Raze Studio/%1 (Windows %2 Build %3 Architecture x86 Language %4)")
+                       .arg(vex_login_version_with_build())
+                       .arg(os.major)
+                       .arg(build)
+                       .arg(vex_get_system_identifier()));
+    headers.insert(QStringLiteral("X-vexil-usercode"), VEXLoginUserInfo::getInstance()->getUserCode());
+    headers.insert(QStringLiteral("X-vexil-os"),
+                   QStringLiteral("MacOS %1.%2.%3.%4").arg(os.major).arg(os.minor).arg(os.patch).arg(build));
+    return headers;
+}
+
+QMap<QString, QString> VEXLoginDataHandler::getBrowserDefaultHeader() const
+{
+    QMap<QString, QString> headers;
+    const QMap<QString, QVariant> set = getRequestApiDefaultHeader(true);
+    for (auto it = set.begin(); it != set.end(); ++it)
+        headers.insert(it.key(), it.value().toString());
+    return headers;
+}
+
+QString VEXLoginDataHandler::getSnsCallbackUrl(const QString &platform) const
+{
+    const QString key = platform.toLower();
+    QString url = VEXKdalData::instance()->getSnscallbackUrls().value(key).url;
+    if (url.isEmpty()) {
+        VEX_LOG_INFO(kCallbackModule, "get SNSCallbackUrl = %s, from default.", qUtf8Printable(url));
+        url = VEXKdalData::instance()->getDefaultSnscallbackUrls().value(key).url;
     }
-    vex::http::request(vex::http::Request()
-                           .method(vex::http::Method::Post)
-                           .jsonContentType()
-                           .hmacUrl(QUrl(gatewayUrl(VEXNetUrlValues::VEX_TOKEN_SESSION_URL_ACT)), signingKey())
-                           .cookie(QStringLiteral("token"), VEXLoginUserInfo::getInstance()->getToken())
-                           .receiver(this)
-                           .timeout(kRequestTimeoutMs)
-                           .result([callback](const vex::http::Reply &reply) {
-                               if (callback)
-                                   callback(reply.isOk());
-                           }));
-}
-
-void VEXLoginDataHandler::getAppInitDataFromRemote(const std::function<void()> &done)
-{
-    const QString version = vex_get_vexil_version_string();
-    vex::http::Requests batch;
-    batch.add(vex::http::Request()
-                  .method(vex::http::Method::Get)
-                  .jsonContentType()
-                  .hmacUrl(QUrl(gatewayUrl(VEXNetUrlValues::APP_INIT_URL_ACT)), signingKey())
-                  .urlParam(QStringLiteral("platformType"), QStringLiteral("MAC"))
-                  .urlParam(QStringLiteral("appType"), QStringLiteral("RAZE_STUDIO"))
-                  .urlParam(QStringLiteral("version"), version)
-                  .receiver(this)
-                  .timeout(kRequestTimeoutMs)
-                  .okResult([](const vex::http::Reply &) { LOGIN_LOG_INFO("app initialisation data received"); }));
-    batch.add(vex::http::Request()
-                  .method(vex::http::Method::Get)
-                  .jsonContentType()
-                  .hmacUrl(QUrl(gatewayUrl(VEXNetUrlValues::VEX_NOTICE_URL_ACT)), signingKey())
-                  .rawHeader(QByteArrayLiteral("X-vexil-cc"), localeRegion().toUtf8())
-                  .rawHeader(QByteArrayLiteral("X-vexil-apptype"), QByteArrayLiteral("RAZE_STUDIO"))
-                  .receiver(this)
-                  .timeout(kRequestTimeoutMs)
-                  .okResult([](const vex::http::Reply &reply) {
-                      LOGIN_LOG_INFO("notices received");
-                      VEXNoticeHandler::getInstance()->saveNoticeInfo(reply.data());
-                  })
-                  .failResult([](const vex::http::Reply &) { VEXNoticeHandler::getInstance()->saveNoticeInfo({}); }));
-    batch.receiver(this).results([done](const vex::http::Replies &) {
-        if (done)
-            done();
-    });
-    vex::http::requests(batch);
-}
-
-std::optional<vex::http::Request> VEXLoginDataHandler::getOCPThumbnail()
-{
-    const QString serviceId = VEXLoginUserInfo::getInstance()->getOCPServiceId();
-    if (serviceId.isEmpty())
-        return std::nullopt;
-    const vex::QObjectPtr<VEXLoginDataHandler> self(this);
-    return ocpServiceConfigRequest(serviceId)
-        .okResult([self](const vex::http::Reply &reply) {
-            const QJsonObject config = reply.object();
-            vex_async_call(self, [self, config] {
-                self->m_OCB2BServiceConfigObj = config;
-                self->downloadOCB2BServiceRes(false);
-            });
-        })
-        .failResult([self](const vex::http::Reply &reply) {
-            LOGIN_LOG_ERROR("get ocp service data failed.");
-            const QJsonObject body = QJsonDocument::fromJson(reply.data()).object();
-            vex_async_call(self, [self, body] { self->m_OCB2BServiceConfigObj = body; });
-        });
-}
-
-vex::http::Request VEXLoginDataHandler::ocpServiceConfigRequest(const QString &serviceId)
-{
-    const QString url = VEXNetUrlValues::VEXIL_OCP_SERVICE_CONFIG_API_ACT.arg(
-        vex_deployment_value(vex_vexil_is_dev() ? QStringLiteral("hosts.gatewayDev") : QStringLiteral("hosts.gateway")),
-        QString::fromUtf8(QUrl::toPercentEncoding(serviceId)));
-    return vex::http::Request()
-        .method(vex::http::Method::Get)
-        .hmacUrl(QUrl(url), signingKey())
-        .cookie(QStringLiteral("token"), VEXLoginUserInfo::getInstance()->getToken())
-        .withLog()
-        .receiver(this)
-        .timeout(kRequestTimeoutMs);
-}
-
-void VEXLoginDataHandler::getOCB2BServiceResFromRemote(const std::function<void(const QJsonObject &)> &ok,
-                                                       const std::function<void(const QJsonObject &)> &fail,
-                                                       QObject *receiver)
-{
-    const QString serviceId = VEXLoginUserInfo::getInstance()->getOCPServiceId();
-    const vex::QObjectPtr<QObject> guard(receiver ? receiver : this);
-    const vex::QObjectPtr<VEXLoginDataHandler> self(this);
-    if (serviceId.isEmpty()) {
-        LOGIN_LOG_ERROR("service id is empty");
-        vex_async_call(guard, [fail] {
-            if (fail)
-                fail({});
-        });
-        return;
-    }
-    vex::http::request(ocpServiceConfigRequest(serviceId)
-                           .okResult([self, guard, ok](const vex::http::Reply &reply) {
-                               const QJsonObject config = reply.object();
-                               vex_async_call(guard, [self, config, ok] {
-                                   self->m_OCB2BServiceConfigObj = config;
-                                   if (ok)
-                                       ok(config);
-                               });
-                           })
-                           .failResult([guard, fail](const vex::http::Reply &reply) {
-                               const QJsonObject body = QJsonDocument::fromJson(reply.data()).object();
-                               vex_async_call(guard, [body, fail] {
-                                   if (fail)
-                                       fail(body);
-                               });
-                               LOGIN_LOG_ERROR("get ocp service data failed.");
-                           }));
-}
-
-void VEXLoginDataHandler::reDownloadWaterMark()
-{
-    getOCB2BServiceResFromRemote([this](const QJsonObject &) { downloadOCB2BServiceRes(false); }, {}, this);
-}
-
-// The policy library's folder, below the home folder of its resource item.
-QString VEXLoginDataHandler::policyFolder()
-{
-    return vex::rsm::getAppDataPath(QStringLiteral("library")) + QStringLiteral("/Library_Policy_PC/");
-}
-
-QString VEXLoginDataHandler::getFilePath(const QString &name)
-{
-    return policyFolder() + QStringLiteral("../ocp_service_res/") + name;
-}
-
-QString VEXLoginDataHandler::servicePicturePath(const char *part)
-{
-    return getFilePath(
-        QStringLiteral("%1_%2.png").arg(VEXLoginUserInfo::getInstance()->getOCPServiceId(), QString::fromLatin1(part)));
-}
-
-QString VEXLoginDataHandler::getOCB2BServiceWatermark() const
-{
-    return servicePicturePath("service_watermark");
-}
-
-QString VEXLoginDataHandler::getOCB2BServiceOutro() const
-{
-    return servicePicturePath("service_outro");
-}
-
-void VEXLoginDataHandler::downloadOCB2BServiceRes(bool flag)
-{
-    if (m_OCB2BServiceConfigObj.isEmpty() && !flag)
-        return;
-    const QString serviceId = m_OCB2BServiceConfigObj.value(QStringLiteral("serviceId")).toString();
-    // Picture keys of the configuration and the file name part of each.
-    static const std::pair<const char *, const char *> kPictures[] = {
-        {"serviceLogoWithBackgroundPath", "service_logo"},
-        {"serviceLogoWithoutBackgroundPath", "service_nb_logo"},
-        {"serviceLogoForPcColorPath", "service_big_color_logo"},
-        {"serviceLogoForPcWhitePath", "service_big_white_logo"},
-        {"serviceOutroPath", "service_outro"},
-        {"serviceWatermarkPath", "service_watermark"},
-    };
-    // The service id names files in one folder: never a path of its own.
-    if (!vex::rsm::isSafePathName(serviceId)) {
-        LOGIN_LOG_ERROR("b2b service id is not a file name, nothing downloaded");
-        return;
-    }
-    // The path goes through the policy folder, so that folder must exist too.
-    QDir().mkpath(policyFolder());
-    QDir().mkpath(QDir::cleanPath(getFilePath(QString())));
-    std::list<vex::rsm::UrlAndHowSave> downloads;
-    for (const auto &[key, part] : kPictures) {
-        const QString url = m_OCB2BServiceConfigObj.value(QLatin1String(key)).toString();
-        vex::rsm::UrlAndHowSave descriptor;
-        descriptor.url(QUrl(url))
-            .filePath(getFilePath(QStringLiteral("%1_%2.png").arg(serviceId, QLatin1String(part))))
-            .keyPrefix(url);
-        downloads.push_back(descriptor);
-    }
-    const vex::QObjectPtr<VEXLoginDataHandler> self(this);
-    vex::rsm::getDownloader()->download(
-        downloads, vex::QObjectPtr<QObject>(this), [self, flag](const std::list<vex::rsm::DownloadResult> &results) {
-            for (const vex::rsm::DownloadResult &result : results) {
-                const QByteArray url = result.urlAndHowSave.url().toString().toUtf8();
-                if (result.pathFrom != vex::rsm::PathFrom::Invalid)
-                    VEX_LOG_INFO("VEXOCB2BServiceRes", "b2b service res down success, res = %s", url.constData());
-                else
-                    VEX_LOG_ERROR("VEXOCB2BServiceRes", "b2b service res down failed, res = %s", url.constData());
-            }
-            if (flag)
-                return;
-            vex_async_call(self, [self] { emit self->updateOCB2BIcon(); });
-        });
-}
-
-std::optional<vex::http::Request> VEXLoginDataHandler::getUserThumbnail()
-{
-    const QString url = VEXLoginUserInfo::getInstance()->getprofileThumbanilUrl();
-    if (url.isEmpty())
-        return std::nullopt;
-    return vex::http::Request()
-        .method(vex::http::Method::Get)
-        .url(QUrl(url))
-        .forDownload(true)
-        .saveFilePath(vex_get_user_path(QStringLiteral("VexilRazeStudio/user/vexilThumbnail.png")))
-        .receiver(this)
-        .timeout(kRequestTimeoutMs)
-        .okResult([](const vex::http::Reply &) { LOGIN_LOG_INFO("profile image saved"); })
-        .failResult([](const vex::http::Reply &reply) {
-            LOGIN_LOG_WARN("profile image request failed, statusCode = %d", reply.statusCode());
-        });
-}
-
-QString VEXLoginDataHandler::getVersionFromFileUrl(const QString &fileUrl)
-{
-    static const QRegularExpression pattern(QStringLiteral("(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)"));
-    const QString name = QUrl(fileUrl).fileName();
-    QRegularExpressionMatch last;
-    for (auto it = pattern.globalMatch(name); it.hasNext();)
-        last = it.next();
-    return last.hasMatch() ? last.captured(0) : QString();
-}
-
-bool VEXLoginDataHandler::isHasUpdate(const QString &version, const QString &fileVersion)
-{
-    const QStringList release = version.split(QLatin1Char('.'));
-    const QStringList file = fileVersion.split(QLatin1Char('.'));
-    if (release.size() != 3 || file.size() != 4 || release != file.mid(0, 3)) {
-        LOGIN_LOG_ERROR("update version mismatch, version: %s, file version: %s", version.toUtf8().constData(),
-                        fileVersion.toUtf8().constData());
-        return false;
-    }
-    unsigned long long packed = 0;
-    for (const QString &part : file) {
-        bool ok = false;
-        const unsigned value = part.toUInt(&ok);
-        if (!ok || value > 0xFFFF) {
-            LOGIN_LOG_ERROR("update file version is not valid: %s", fileVersion.toUtf8().constData());
-            return false;
-        }
-        packed = (packed << 16) | value;
-    }
-    return packed > vex_get_vexil_version();
+    VEX_LOG_INFO(kCallbackModule, "get SNSCallbackUrl = %s", qUtf8Printable(url));
+    return url;
 }

@@ -1,10 +1,19 @@
 #pragma once
-// The account API client (main thread). Not built yet: the session refresh
-// and the app-initialisation batch are sent and their replies only logged,
-// except the notice list, which goes to the notice handler.
+// The account API client (main thread): the session refresh, the sign-in save,
+// the start-up batch with its one-shot update result, the product's request
+// headers and the cloud business service's resources. Not built yet: the
+// social and business sign-ins, the terms agreement and the package download.
+#include "VEXAppUpdateResult.h"
+
+#include <VEXCancel.h>
+#include <vex-async-result.h>
+
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <vex-http-request.h>
 
@@ -17,12 +26,48 @@ class VEXLoginDataHandler : public QObject
 public:
     static VEXLoginDataHandler *instance();
 
+    // The product's request headers; the flag adds "X-vexil-cc".
+    QMap<QString, QVariant> getRequestApiDefaultHeader(bool withCountryCode) const;
+    QMap<QString, QString> getBrowserDefaultHeader() const;
+    bool isNeedLogin() const { return !m_tokenValid || !m_userInfoPresent; }
+    bool isTokenVaild() const { return m_tokenValid; }
+    bool isExistUserInfo() const { return m_userInfoPresent; }
+    QString getInstallPackagePath() const { return m_installPackagePath; }
+    // The policy's social-login callback URL of a platform, else the default one.
+    QString getSnsCallbackUrl(const QString &platform) const;
+    VEXCancel *cancelObject() const { return m_cancel; }
+
     void initCustomChannelObj();
-    // Refreshes the stored session; without one it answers false at once.
+    const QJsonObject &getCustomChannelObj() const { return m_customChannelObj; }
+
+    void setLoginName(const QString &name) { m_loginName = name; }
+    QString getLoginName() const { return m_loginName; }
+    // Turns a sign-in reply and its cookies into the stored account (main thread).
+    bool saveVexilUserInfo(const QJsonObject &reply, const QVariant &cookies);
+    // Renews the stored session: true when it is usable. Only a 401 ends it (the
+    // account is cleared); without a token and user code no request is sent.
     void refreshVexilToken(const std::function<void(bool)> &callback);
-    // App initialisation and notices in parallel; done runs on the main
-    // thread once both have finished.
+
+    // The four start-up requests (policy, app initialisation, update, notices);
+    // done runs on the main thread once all have finished, whatever they answered.
     void getAppInitDataFromRemote(const std::function<void()> &done);
+    void initApiSuccessHandle(const QJsonDocument &document);
+    void updateApiSuccessHandle(const QJsonDocument &document);
+    // The local policy copy: the user copy when its version is not lower than the
+    // built-in one's. Returns the product version when a user copy was read, else "".
+    static QString getLocalKdalData(const QString &builtInPath, QJsonDocument &doc, int &version);
+    static QString userKdalPath();
+    static int kdalVersion(const QJsonDocument &doc);
+    QByteArray getActionLogInfo(const QString &event1, const QString &event2, const QString &event3,
+                                const QString &targetId) const;
+    static QString getUpdateInfoUrl(const QJsonObject &urlList);
+    // The update result's fields; each waits for the result, at most the request's
+    // time-out and a margin (then the check counts as failed, result 3).
+    int getUpdateResult();
+    bool isForceVexilAppUpdate();
+    QString getUpdateVersion();
+    QString getInstallFileUrl();
+    QString getUpdateInfoUrl();
     // The cloud business service's configuration request; its reply is stored
     // and the service's pictures downloaded. Empty without a service id.
     std::optional<vex::http::Request> getOCPThumbnail();
@@ -47,20 +92,41 @@ public:
     // The profile image, saved as "user/vexilThumbnail.png"; empty without an address.
     std::optional<vex::http::Request> getUserThumbnail();
 
-    // The four-part version inside a release file's name ("..._2.0.3.280.dmg"),
+    // The first four-part version inside a release file's name ("..._2.0.3.280.dmg"),
     // empty when the name holds none.
     static QString getVersionFromFileUrl(const QString &fileUrl);
-    // True when the release names the same major.minor.patch as its file and the
-    // file's version is newer than the running program; a mismatch is logged.
+    // True when the API version is a prefix of the file's version and the file's
+    // version is newer than this program's; a mismatch is logged.
     static bool isHasUpdate(const QString &version, const QString &fileVersion);
 
 signals:
     void updateOCB2BIcon();
+    void updateVexilLogo();
 
 private:
-    VEXLoginDataHandler() = default;
+    VEXLoginDataHandler();
+    void setUpdateResult(const VEXAppUpdateResult &result);
+    VEXAppUpdateResult updateResult();
     vex::http::Request ocpServiceConfigRequest(const QString &serviceId);
     static QString servicePicturePath(const char *part);
 
     QJsonObject m_OCB2BServiceConfigObj;
+    vex::AsyncResult<VEXAppUpdateResult> m_updateResult;
+    bool m_tokenValid = true;
+    bool m_userInfoPresent = false;
+    QString m_installPackagePath;
+    VEXCancel *m_cancel = nullptr;
+    bool m_downloadStopped = false;
+    vex::http::Request m_packageRequest;
+    QJsonObject m_customChannelObj;
+    bool m_serviceAlertPending = false;
+    QString m_loginName;
+    QJsonObject m_tokenReplyObj;
+    QString m_ocpServiceId;
+    QString m_ocpServiceName;
+    QString m_ocpAuthUrl;
 };
+
+// The product version with and without its build number ("2.0.2.271", "2.0.2").
+QString vex_login_version_with_build();
+QString vex_login_version();

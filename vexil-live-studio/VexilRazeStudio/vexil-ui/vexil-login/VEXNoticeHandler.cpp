@@ -1,5 +1,7 @@
 #include "VEXNoticeHandler.h"
 
+#include "vexil-login-constants.h"
+
 #include <liblog.h>
 #include <vex-app-info.h>
 #include <vex-frontend-paths.h>
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr int kRequestTimeoutMs = 15000;
+constexpr int kRequestTimeoutMs = vexil_login::kRequestTimeoutMs;
 constexpr const char *kLoginModule = "launcher/login";
 constexpr const char *kNoticeModule = "vex notice";
 constexpr const char *kHandlerModule = "VEXNoticeHandler";
@@ -73,8 +75,7 @@ QList<int> VEXNoticeHandler::parseSeenNotices(const QByteArray &text)
 
 bool VEXNoticeHandler::hasNoticeList() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_notices.has_value();
+    return m_notices.hasValue();
 }
 
 void VEXNoticeHandler::saveNoticeInfo(const QByteArray &data)
@@ -87,12 +88,10 @@ void VEXNoticeHandler::saveNoticeInfo(const QByteArray &data)
             list.insert(notice.value(QStringLiteral("noticeSeq")).toInt(), notice);
         }
     }
-    {
-        QMutexLocker lock(&m_lock);
-        if (m_notices.has_value())
-            return;
-        m_notices = list;
-    }
+    // The first list of the process counts; later replies neither add nor replace notices.
+    if (m_notices.hasValue())
+        return;
+    m_notices.setValue(list);
     emit noticeListStored();
 }
 
@@ -161,16 +160,8 @@ void VEXNoticeHandler::getUsedNoticeSeqs()
 
 VEXNoticeHandler::NoticeList VEXNoticeHandler::waitForNoticeList()
 {
-    QEventLoop loop;
-    connect(this, &VEXNoticeHandler::noticeListStored, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    while (true) {
-        {
-            QMutexLocker lock(&m_lock);
-            if (m_notices.has_value())
-                return *m_notices;
-        }
-        loop.exec();
-    }
+    // A lost reply must not hold the caller's thread for good.
+    return m_notices.value(vexil_login::kRequestTimeoutMs + vexil_login::kWaitMarginMs, NoticeList());
 }
 
 VEXNoticeHandler::Notice VEXNoticeHandler::getNewNotice()

@@ -2,6 +2,8 @@
 // The product's service notices: the list the gateway publishes, kept for the
 // process (the first list stored wins), and the notices already shown,
 // remembered across runs in "user/notice.bin". Main thread.
+#include <vex-async-result.h>
+
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -33,7 +35,8 @@ public:
     void getUsedNoticeSeqs();
     // The newest notice neither seen nor expired, recorded as seen (expired
     // ones passed over are recorded too); waits for the list when none is
-    // stored yet.
+    // stored yet, at most the request's time-out and a margin (then the list
+    // of the process is empty).
     Notice getNewNotice();
 
     bool hasNoticeList() const;
@@ -49,6 +52,6 @@ private:
     NoticeList waitForNoticeList();
 
     mutable QMutex m_lock;
-    std::optional<NoticeList> m_notices;
+    vex::AsyncResult<NoticeList> m_notices;
     QSet<int> m_seen;
 };

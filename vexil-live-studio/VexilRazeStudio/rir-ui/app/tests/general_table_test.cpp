@@ -74,27 +74,26 @@ TEST_F(GeneralTable, PolicySlotsReadTheDocumentButTheGatewayOnlyFromTheBundle)
     vex_deployment_reload();
 
     const QJsonObject document{
-        {"common", QJsonObject{{"uiBlockingTimeS", 7}, {"notice", "on"}}},
-        {"snscallbackUrls",
-         QJsonObject{{"google", "https://g.example/cb"}, {"apple", QJsonObject{{"url", "https://a.example/cb"}}}}},
-        {"connection", QJsonObject{{"gateway", "https://elsewhere.example"},
-                                   {"webUrl", "https://web.example"},
-                                   {"cdnUrl", "https://cdn.example"}}},
+        {"optional", QJsonObject{{"common", QJsonObject{{"uiBlockingTimeS", 7}, {"stage", "real"}}},
+                                 {"snsCallbackUrls",
+                                  QJsonObject{{"google", "https://g.example/cb"}, {"apple", "https://a.example/cb"}}}}},
+        {"connection", QJsonObject{{"apis", QJsonObject{{"ssl", "https://elsewhere.example"}}}}},
     };
     VEXKdalData::instance()->getKdalData(QJsonDocument(document).toJson());
 
     const Common common = vex_get_kdal_common();
     EXPECT_EQ(common.value("uiBlockingTimeS").toInt(), 7);
-    EXPECT_EQ(common.value("notice").toString(), "on");
+    EXPECT_EQ(common.value("stage").toString(), "real");
     const vex_string_map callbacks = vex_get_kdal_snscallback_urls();
     EXPECT_EQ(callbacks, (vex_string_map{{"apple", "https://a.example/cb"}, {"google", "https://g.example/cb"}}));
 
+    // (url, ssl, fall-back url, fall-back ssl): only the gateway of the bundle, never the document's.
     const Connection connection = vex_get_kdal_connection();
-    EXPECT_EQ(std::get<0>(connection), "production");
+    EXPECT_TRUE(std::get<0>(connection).isEmpty());
     EXPECT_EQ(std::get<1>(connection), vex_deployment_value("hosts.gateway"));
     EXPECT_EQ(std::get<1>(connection), services.server().baseUrl()) << "the document's gateway is not used";
-    EXPECT_EQ(std::get<2>(connection), "https://web.example");
-    EXPECT_EQ(std::get<3>(connection), "https://cdn.example");
+    EXPECT_TRUE(std::get<2>(connection).isEmpty());
+    EXPECT_TRUE(std::get<3>(connection).isEmpty());
 
     qunsetenv("VEXIL_DEPLOYMENT_FILE");
     vex_deployment_reload();

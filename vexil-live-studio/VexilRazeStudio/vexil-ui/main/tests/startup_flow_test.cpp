@@ -122,9 +122,8 @@ protected:
 
     void TearDown() override
     {
-        VEXLoginUserInfo::getInstance()->setToken({});
-        VEXLoginUserInfo::getInstance()->setProfileThumbnailUrl({});
-        VEXLoginUserInfo::getInstance()->setOCPServiceId({});
+        // The refresh wrote the renewed session to the user cache: it goes with the account.
+        VEXLoginUserInfo::getInstance()->clearVexilLoginInfo();
         qunsetenv("VEXIL_DEPLOYMENT_FILE");
         vex_deployment_reload();
     }
@@ -136,6 +135,8 @@ protected:
 
 TEST_F(StartupFlow, TheStartRequestsGoOutInOrderAndNothingWaitsForThem)
 {
+    VEXLoginUserInfo::getInstance()->setUserData(
+        QJsonObject{{"userCode", "U-1"}, {"ZEO_SES", "ZEO_SES=session-cookie"}});
     VEXLoginUserInfo::getInstance()->setToken(QStringLiteral("session-token"));
     VEXLoginUserInfo::getInstance()->setProfileThumbnailUrl(services.server().baseUrl() +
                                                             QStringLiteral("/profile/me.png"));
@@ -169,7 +170,11 @@ TEST_F(StartupFlow, TheStartRequestsGoOutInOrderAndNothingWaitsForThem)
     EXPECT_EQ(requestsTo(services, ProductStandIn::sessionPath()).size(), 1);
     EXPECT_EQ(requestsTo(services, ProductStandIn::appInitPath()).size(), 1);
     EXPECT_EQ(requestsTo(services, ProductStandIn::noticePath()).size(), 1);
-    EXPECT_TRUE(requestsTo(services, ProductStandIn::sessionPath()).first().header("Cookie").contains("session-token"));
+    EXPECT_EQ(requestsTo(services, ProductStandIn::sessionPath()).first().method, "GET");
+    EXPECT_TRUE(requestsTo(services, ProductStandIn::sessionPath())
+                    .first()
+                    .header("Cookie")
+                    .contains("ZEO_SES=session-cookie"));
     EXPECT_TRUE(requestsTo(services, ocpPath).first().header("Cookie").contains("session-token"));
     EXPECT_EQ(requestsTo(services, ocpPath).first().method, "GET");
     EXPECT_EQ(VEXLoginDataHandler::instance()->getOCB2BServiceConnfigRes().value("serviceOutroText").toString(),
@@ -198,7 +203,7 @@ TEST_F(StartupFlow, TheStartRequestsGoOutInOrderAndNothingWaitsForThem)
     EXPECT_LT(user, returned);
 }
 
-TEST_F(StartupFlow, WithoutASignedInUserOnlyTheAppInitialisationGoesOut)
+TEST_F(StartupFlow, WithoutASignedInUserOnlyTheStartUpBatchGoesOut)
 {
     g_linesLock.lock();
     g_lines.clear();
@@ -217,7 +222,11 @@ TEST_F(StartupFlow, WithoutASignedInUserOnlyTheAppInitialisationGoesOut)
     EXPECT_GE(lineIndex(QStringLiteral("vexil token is invalid need login")), 0);
     EXPECT_EQ(lineIndex(QStringLiteral("add ocpThumbnail request")), -1);
     EXPECT_EQ(lineIndex(QStringLiteral("add userThumbnail request")), -1);
-    EXPECT_EQ(services.server().requests().size(), 2);
+    // The start-up batch alone: policy, app initialisation, update check and notices.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.server().requests().size() >= 4; }, 20000));
+    EXPECT_EQ(services.server().requests().size(), 4);
+    EXPECT_EQ(requestsTo(services, ProductStandIn::policyPath()).size(), 1);
+    EXPECT_EQ(requestsTo(services, ProductStandIn::appUpdatePath()).size(), 1);
 }
 
 TEST_F(StartupFlow, TheIngestListComesFromTheCacheWithTheFirstEntryAsTheAutomaticChoice)

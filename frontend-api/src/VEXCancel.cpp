@@ -1,0 +1,5 @@
+#include "VEXCancel.h"
+
+VEXCancel::VEXCancel(QObject *parent) : QObject(parent) {}
+
+VEXCancel::~VEXCancel() = default;

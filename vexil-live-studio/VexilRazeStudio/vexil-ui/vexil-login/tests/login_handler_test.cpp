@@ -1,0 +1,288 @@
+// The account API client against the product stand-in on 127.0.0.1: the session
+// refresh and its one expiry rule, the start-up batch with the policy copies, the
+// country code and the update result, the product's request headers.
+#include "login_test_paths.h"
+
+#include <VEXKdalData.h>
+#include <VEXLoginDataHandler.h>
+#include <VEXLoginUserInfo.h>
+
+#include <vex-app-info.h>
+#include <vex-deployment.h>
+#include <vex-http-client.h>
+#include <vex-http-request.h>
+#include <vex-json.h>
+#include <vex-net-url-values.h>
+#include <vex-product-stand-in.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+using vex::test::ProductStandIn;
+using vex::test::RecordedRequest;
+using vex::test::Reply;
+
+QList<RecordedRequest> requestsTo(ProductStandIn &services, const QByteArray &path)
+{
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : services.server().requests()) {
+        if (request.path == path)
+            found.append(request);
+    }
+    return found;
+}
+
+class LoginHandler : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        vex::test::installTestConfigPath();
+        vex::http::Initializer::startup();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(services.start());
+        // The stand-in's deployment with a signing key of the test's own, so that signatures can be checked.
+        QJsonObject deployment;
+        ASSERT_TRUE(vex_read_json(deployment, services.deploymentFile()));
+        QJsonObject keys = deployment.value("keys").toObject();
+        keys.insert("gatewayHmacKey", QString(64, QLatin1Char('k')));
+        deployment.insert("keys", keys);
+        ASSERT_TRUE(vex_write_json(signedDeployment.filePath("deployment.json"), deployment));
+        qputenv("VEXIL_DEPLOYMENT_FILE", signedDeployment.filePath("deployment.json").toUtf8());
+        vex_deployment_reload();
+        vex_net_values_reload();
+        VEXLoginUserInfo::getInstance()->clearVexilLoginInfo();
+    }
+    void TearDown() override
+    {
+        VEXLoginUserInfo::getInstance()->clearVexilLoginInfo();
+        vex::http::setDefaultRequestHeadersFactory({});
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+        vex_net_values_reload();
+    }
+
+    static void storeSignIn(const QString &userCode)
+    {
+        ASSERT_TRUE(VEXLoginUserInfo::getInstance()->saveAccount(
+            QJsonObject{{"token", "t1"}, {"userCode", userCode}, {"ZEO_SES", "ZEO_SES=ses-1"}}));
+        ASSERT_TRUE(VEXLoginUserInfo::getInstance()->getUserLoginInfo());
+    }
+
+    static std::optional<bool> refresh(int timeoutMs = 30000)
+    {
+        std::optional<bool> answer;
+        VEXLoginDataHandler::instance()->refreshVexilToken([&](bool usable) { answer = usable; });
+        (void)QTest::qWaitFor([&] { return answer.has_value(); }, timeoutMs);
+        return answer;
+    }
+
+    ProductStandIn services;
+    QTemporaryDir signedDeployment;
+};
+
+QByteArray rawCache()
+{
+    QFile file(VEXLoginUserInfo::cachePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(LoginHandler, ASignedSessionRefreshRenewsTheTokenAndOnly401EndsTheSession)
+{
+    VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
+    EXPECT_TRUE(handler->isNeedLogin()) << "no user information before the refresh";
+
+    services.setSessionToken("t2");
+    storeSignIn("U-1");
+    ASSERT_EQ(refresh(), std::optional<bool>(true));
+    const QList<RecordedRequest> sent = requestsTo(services, ProductStandIn::sessionPath());
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().method, "GET");
+    EXPECT_TRUE(sent.first().header("Cookie").contains("ZEO_SES=ses-1"));
+    QString why;
+    EXPECT_TRUE(vex::test::StandInServer::checkSignature(sent.first(), VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT, &why))
+        << why.toStdString() << " " << sent.first().url.toStdString();
+    EXPECT_FALSE(handler->isNeedLogin());
+    ASSERT_TRUE(VEXLoginUserInfo::getInstance()->getUserLoginInfo());
+    EXPECT_EQ(VEXLoginUserInfo::getInstance()->getToken(), "t2") << "the renewed token is what a restart reads";
+    EXPECT_EQ(VEXLoginUserInfo::getInstance()->getSessionCookie(), "ZEO_CHK=stand-in-check");
+    const QByteArray raw = rawCache();
+    for (const char *secret : {"t1", "t2", "ses-1", "stand-in-check"})
+        EXPECT_FALSE(raw.contains(secret)) << secret;
+
+    // Server errors and stalls keep the session and the cache as they were.
+    struct Case
+    {
+        const char *name;
+        Reply reply;
+    };
+    const Case keeping[] = {{"500", Reply::json(R"({"code":500})", 500)}, {"stall", Reply::stalled()}};
+    for (const Case &c : keeping) {
+        SCOPED_TRACE(c.name);
+        services.setSessionReply(c.reply);
+        storeSignIn("U-1");
+        const QByteArray before = rawCache();
+        EXPECT_EQ(refresh(), std::optional<bool>(true));
+        EXPECT_FALSE(handler->isNeedLogin());
+        EXPECT_EQ(rawCache(), before);
+    }
+
+    // 401 signs the user out.
+    services.setSessionReply(Reply::json(R"({"code":401})", 401));
+    storeSignIn("U-1");
+    EXPECT_EQ(refresh(), std::optional<bool>(false));
+    EXPECT_FALSE(QFile::exists(VEXLoginUserInfo::cachePath()));
+    EXPECT_TRUE(handler->isNeedLogin());
+    EXPECT_TRUE(VEXLoginUserInfo::getInstance()->getToken().isEmpty());
+
+    // A token without a user code is no session: false at once, nothing sent.
+    services.server().clearRequests();
+    storeSignIn(QString());
+    EXPECT_EQ(refresh(1000), std::optional<bool>(false));
+    EXPECT_TRUE(requestsTo(services, ProductStandIn::sessionPath()).isEmpty());
+    EXPECT_TRUE(handler->isNeedLogin());
+}
+
+TEST_F(LoginHandler, TheStartUpBatchStoresThePolicyTheCountryCodeAndTheUpdateResult)
+{
+    storeSignIn("U-9");
+    VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
+    vex::http::setDefaultRequestHeadersFactory([handler] { return handler->getRequestApiDefaultHeader(true); });
+    services.offerPolicy(12, {"Google", "Twitch"});
+    services.offerRelease("2.0.3", "VexilRazeStudio_2.0.3.300.zip", "package");
+    VEXKdalData::instance()->getKdalData(QByteArray());
+    QFile::remove(VEXLoginDataHandler::userKdalPath());
+    vex_set_gcc(QStringLiteral("KR"));
+
+    bool done = false;
+    VEXLoginDataHandler::instance()->getAppInitDataFromRemote([&] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+
+    for (const QByteArray &path : {ProductStandIn::policyPath(), ProductStandIn::appInitPath(),
+                                   ProductStandIn::appUpdatePath(), ProductStandIn::noticePath()}) {
+        SCOPED_TRACE(path.toStdString());
+        const QList<RecordedRequest> sent = requestsTo(services, path);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().method, "GET");
+        EXPECT_TRUE(vex::test::StandInServer::checkSignature(sent.first(), VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT));
+        for (const char *header : {"Accept-Language", "X-vexil-appversion", "X-vexil-device", "User-Agent",
+                                   "X-vexil-usercode", "X-vexil-os"})
+            EXPECT_TRUE(sent.first().hasHeader(header)) << header;
+    }
+    EXPECT_EQ(requestsTo(services, ProductStandIn::policyPath()).first().queryValue("appVersion"), "2.0.2");
+    EXPECT_EQ(requestsTo(services, ProductStandIn::appUpdatePath()).first().queryValue("version"), "2.0.2.271");
+    EXPECT_EQ(requestsTo(services, ProductStandIn::noticePath()).first().header("X-vexil-apptype"), "RAZE_STUDIO");
+    EXPECT_EQ(requestsTo(services, ProductStandIn::appInitPath()).first().header("X-vexil-usercode"), "U-9");
+
+    // The newer remote policy is stored and answers the policy queries.
+    QJsonObject stored;
+    ASSERT_TRUE(vex_read_json(stored, VEXLoginDataHandler::userKdalPath()));
+    EXPECT_EQ(VEXLoginDataHandler::kdalVersion(QJsonDocument(stored)), 12);
+    EXPECT_EQ(VEXKdalData::instance()->getLoginList(), (QList<QString>{"Google", "Twitch"}));
+    EXPECT_EQ(VEXKdalData::instance()->getUIBlockingTimeS(), 7);
+    EXPECT_EQ(vex_get_gcc(), "US");
+    EXPECT_EQ(VEXLoginDataHandler::instance()->getRequestApiDefaultHeader(true).value("X-vexil-cc").toString(), "US");
+
+    EXPECT_EQ(VEXLoginDataHandler::instance()->getUpdateResult(), 1);
+    EXPECT_EQ(VEXLoginDataHandler::instance()->getUpdateVersion(), "2.0.3");
+    EXPECT_TRUE(VEXLoginDataHandler::instance()->getInstallFileUrl().endsWith("VexilRazeStudio_2.0.3.300.zip"));
+    EXPECT_FALSE(VEXLoginDataHandler::instance()->isForceVexilAppUpdate());
+
+    // A failed policy route falls back to the local copy: the built-in one without a user copy.
+    QFile::remove(VEXLoginDataHandler::userKdalPath());
+    services.setPolicyReply(Reply::json(R"({"code":500})", 500));
+    done = false;
+    VEXLoginDataHandler::instance()->getAppInitDataFromRemote([&] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+    EXPECT_EQ(VEXKdalData::instance()->getUIBlockingTimeS(), 10);
+    EXPECT_EQ(VEXKdalData::instance()->getLoginList().size(), 7) << "the built-in copy's login list";
+    EXPECT_FALSE(QFile::exists(VEXLoginDataHandler::userKdalPath()));
+}
+
+TEST(LoginHandlerRules, UpdateVersionsAndTheHeaderSet)
+{
+    struct Case
+    {
+        const char *api;
+        const char *fileUrl;
+        bool update;
+    };
+    const Case cases[] = {
+        {"2.0.3", "https://cdn.example/VexilRazeStudio_2.0.3.300.zip", true},
+        {"2.0.3", "https://cdn.example/VexilRazeStudio_2.0.4.1.zip", false},
+        {"2.0.2", "https://cdn.example/VexilRazeStudio_2.0.2.271.zip", false},
+        {"2.0.3", "https://cdn.example/VexilRazeStudio.zip", false},
+        {"", "https://cdn.example/VexilRazeStudio_2.1.0.1.zip", true},
+    };
+    for (const Case &c : cases) {
+        const QString file = VEXLoginDataHandler::getVersionFromFileUrl(QString::fromLatin1(c.fileUrl));
+        EXPECT_EQ(VEXLoginDataHandler::isHasUpdate(QString::fromLatin1(c.api), file), c.update)
+            << c.api << " " << c.fileUrl;
+    }
+    EXPECT_EQ(VEXLoginDataHandler::getVersionFromFileUrl("https://x/a_1.2.3.4_5.6.7.8.zip"), "1.2.3.4")
+        << "the first version in the name";
+
+    const QMap<QString, QVariant> without = VEXLoginDataHandler::instance()->getRequestApiDefaultHeader(false);
+    const QMap<QString, QVariant> with = VEXLoginDataHandler::instance()->getRequestApiDefaultHeader(true);
+    EXPECT_EQ(without.size(), 7);
+    EXPECT_EQ(with.size(), 8);
+    EXPECT_FALSE(without.contains("X-vexil-cc"));
+    EXPECT_EQ(with.value("X-vexil-appversion").toString(), "2.0.2.271");
+    EXPECT_EQ(with.value("X-vexil-device").toString(), "Mac OS");
+    EXPECT_TRUE(with.value("User-Agent").toString().startsWith("VEXIL Raze Studio/2.0.2.271 (Windows "));
+    EXPECT_TRUE(with.value("X-vexil-os").toString().startsWith("MacOS "));
+    EXPECT_EQ(VEXLoginDataHandler::instance()->getBrowserDefaultHeader().size(), 8);
+}
+
+TEST(PolicyData, TheBuiltInCopyAndTheDefaultsStandBehindEveryValue)
+{
+    VEXKdalData *policy = VEXKdalData::instance();
+    policy->getKdalData(QByteArray());
+    const VEXKdalData::Common common = policy->getCommon();
+    EXPECT_EQ(common.stage, "real");
+    EXPECT_EQ(common.regionCode, "");
+    EXPECT_EQ(common.deviceType, "mac");
+    EXPECT_EQ(common.uiBlockingTimeS, 10);
+    EXPECT_EQ(common.duplicateCrashLimit, 2);
+
+    policy->getKdalData(R"({"other": {}})");
+    EXPECT_EQ(policy->getLoginList(), (QList<QString>{"Facebook", "Google", "Twitch", "ORBIN", "LINE", "Apple"}));
+    EXPECT_EQ(policy->getUIBlockingTimeS(), 10);
+    EXPECT_EQ(policy->getSnscallbackUrls().size(), 0);
+
+    policy->getKdalData(R"({"snsCallbackUrls": {"google": "https://g.example/cb"},
+                            "optional": {"common": {"uiBlockingTimeS": 0, "deviceType": "mac"},
+                                         "supportedPlatforms": {"channel": ["Twitch", "acme"]}}})");
+    EXPECT_EQ(policy->getSnscallbackUrls().value("google").url, "https://g.example/cb");
+    EXPECT_EQ(policy->getCommon().uiBlockingTimeS, 0);
+    EXPECT_EQ(policy->getUIBlockingTimeS(), 10);
+    EXPECT_EQ(VEXLoginDataHandler::instance()->getSnsCallbackUrl("Google"), "https://g.example/cb");
+    EXPECT_TRUE(VEXLoginDataHandler::instance()->getSnsCallbackUrl("Twitch").endsWith("/auth/sns/twitch/callback"))
+        << "missing from the policy: the default";
+    EXPECT_TRUE(policy->getConnection().url.isEmpty());
+    EXPECT_FALSE(policy->getConnection().ssl.isEmpty());
+
+    // The signed-in business service leads the channel list once, unless listed in any case.
+    VEXLoginUserInfo::getInstance()->setUserData(QJsonObject{{"OCP_service_name", "Acme"}});
+    EXPECT_EQ(policy->getChannelList(), (QList<QString>{"Twitch", "acme"}));
+    VEXLoginUserInfo::getInstance()->setUserData(QJsonObject{{"OCP_service_name", "Shop"}});
+    policy->getChannelList();
+    EXPECT_EQ(policy->getChannelList(), (QList<QString>{"Shop", "Twitch", "acme"}));
+    policy->getKdalData(R"({"optional": {"supportedPlatforms": {"channel": []}}})");
+    EXPECT_EQ(policy->getChannelList(), (QList<QString>{"Shop"}));
+    VEXLoginUserInfo::getInstance()->setUserData({});
+    EXPECT_EQ(policy->getChannelList().size(), 9) << "the default channel list";
+}
