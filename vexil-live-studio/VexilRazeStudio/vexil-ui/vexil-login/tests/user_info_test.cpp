@@ -263,7 +263,8 @@ TEST_F(UserInfo, ReadersOnOtherThreadsNeitherRaceTheWriterNorReloadFromDisk)
             }
         });
     }
-    for (int i = 0; i < 2000; ++i) {
+    // The writer goes on until the readers have been reading alongside it for a while.
+    for (int i = 0; i < 2000 || (reads < 200 && i < 2000000); ++i) {
         store->setToken(QStringLiteral("tok-%1").arg(i));
         store->setUserData(i % 2 ? kSignIn : QJsonObject{{"token", "x"}});
     }
