@@ -1,4 +1,5 @@
 #include "RIRAbout.h"
+#include "app-constants.h"
 
 #include "RIRApp.h"
 #include "RemoteTextThread.h"
@@ -40,7 +41,7 @@ void makeLinkLabel(QLabel *label, const QString &html)
 QString vex_about_website()
 {
     config_t *config = GetGlobalConfig();
-    const char *site = config ? config_get_string(config, "About", "Website") : nullptr;
+    const char *site = config ? config_get_string(config, config::kSectionAbout, config::kWebsite) : nullptr;
     QString url = QString::fromUtf8(site && *site ? site : kDefaultWebsite);
     while (url.endsWith(QLatin1Char('/')))
         url.chop(1);

@@ -1,4 +1,5 @@
 #include "RIRApp.h"
+#include "app-constants.h"
 
 #include "app-log.h"
 #include "global-vars.h"
@@ -123,8 +124,8 @@ RIRApp::~RIRApp()
             ::close(socket);
         socket = -1;
     }
-    if (globalConfigFile && config_get_bool(globalConfigFile, "Video", "DisableOSXVSync") &&
-        config_get_bool(globalConfigFile, "Video", "ResetOSXVSyncOnExit"))
+    if (globalConfigFile && config_get_bool(globalConfigFile, config::kSectionVideo, config::kDisableOSXVSync) &&
+        config_get_bool(globalConfigFile, config::kSectionVideo, config::kResetOSXVSyncOnExit))
         EnableOSXVSync(true);
 
     if (sleepBlocker) {
@@ -273,21 +274,21 @@ void RIRApp::AppInit()
         throw VEXCode::failed_load_locale;
 
     const char *untitled = Str("Untitled");
-    config_set_default_string(globalConfigFile, "Basic", "Profile", untitled);
-    config_set_default_string(globalConfigFile, "Basic", "ProfileDir", untitled);
-    config_set_default_string(globalConfigFile, "Basic", "SceneCollection", untitled);
-    config_set_default_string(globalConfigFile, "Basic", "SceneCollectionFile", untitled);
-    config_set_default_bool(globalConfigFile, "Basic", "ConfigOnNewProfile", true);
-    if (!config_has_user_value(globalConfigFile, "Basic", "Profile")) {
-        config_set_string(globalConfigFile, "Basic", "Profile", untitled);
-        config_set_string(globalConfigFile, "Basic", "ProfileDir", untitled);
+    config_set_default_string(globalConfigFile, config::kSectionBasic, config::kProfile, untitled);
+    config_set_default_string(globalConfigFile, config::kSectionBasic, config::kProfileDir, untitled);
+    config_set_default_string(globalConfigFile, config::kSectionBasic, config::kSceneCollection, untitled);
+    config_set_default_string(globalConfigFile, config::kSectionBasic, config::kSceneCollectionFile, untitled);
+    config_set_default_bool(globalConfigFile, config::kSectionBasic, config::kConfigOnNewProfile, true);
+    if (!config_has_user_value(globalConfigFile, config::kSectionBasic, config::kProfile)) {
+        config_set_string(globalConfigFile, config::kSectionBasic, config::kProfile, untitled);
+        config_set_string(globalConfigFile, config::kSectionBasic, config::kProfileDir, untitled);
     }
-    if (!config_has_user_value(globalConfigFile, "Basic", "SceneCollection")) {
-        config_set_string(globalConfigFile, "Basic", "SceneCollection", untitled);
-        config_set_string(globalConfigFile, "Basic", "SceneCollectionFile", untitled);
+    if (!config_has_user_value(globalConfigFile, config::kSectionBasic, config::kSceneCollection)) {
+        config_set_string(globalConfigFile, config::kSectionBasic, config::kSceneCollection, untitled);
+        config_set_string(globalConfigFile, config::kSectionBasic, config::kSceneCollectionFile, untitled);
     }
 
-    if (config_get_bool(globalConfigFile, "Video", "DisableOSXVSync"))
+    if (config_get_bool(globalConfigFile, config::kSectionVideo, config::kDisableOSXVSync))
         EnableOSXVSync(false);
     UpdateHotkeyFocusSetting(false);
 
@@ -331,7 +332,7 @@ bool RIRApp::RIRInit()
     signal_handler_add(handler, "void source_message(ptr source, int event_type, ptr msg_data)");
     signal_handler_add(handler, "void source_got_first_video_frame(ptr source)");
 
-    const bool browserHWAccel = config_get_bool(globalConfigFile, "General", "BrowserHWAccel");
+    const bool browserHWAccel = config_get_bool(globalConfigFile, config::kSectionGeneral, config::kBrowserHWAccel);
     rir_data_t *privateData = rir_data_create();
     rir_data_set_bool(privateData, "BrowserHWAccel", browserHWAccel);
     rir_apply_private_data(privateData);
@@ -389,7 +390,8 @@ void RIRApp::UpdateHotkeyFocusSetting(bool resetState)
     hotkeysInFocusEnabled = true;
     hotkeysOutOfFocusEnabled = true;
     emit HotKeyEnabled(true);
-    const QString type = QString::fromUtf8(config_get_string(globalConfigFile, "General", "HotkeyFocusType"));
+    const QString type =
+        QString::fromUtf8(config_get_string(globalConfigFile, config::kSectionGeneral, config::kHotkeyFocusType));
     if (type.compare(QLatin1String("DisableHotkeysInFocus"), Qt::CaseInsensitive) == 0)
         hotkeysInFocusEnabled = false;
     else if (type.compare(QLatin1String("DisableHotkeysOutOfFocus"), Qt::CaseInsensitive) == 0)
@@ -488,7 +490,8 @@ void RIRApp::DecrementSleepInhibition()
 
 const char *RIRApp::GetRenderModule() const
 {
-    const char *renderer = globalConfigFile ? config_get_string(globalConfigFile, "Video", "Renderer") : nullptr;
+    const char *renderer =
+        globalConfigFile ? config_get_string(globalConfigFile, config::kSectionVideo, config::kRenderer) : nullptr;
     return renderer && QString::fromUtf8(renderer).compare(QLatin1String("Direct3D 11"), Qt::CaseInsensitive) == 0
                ? "librir-d3d11.dll"
                : "librir-opengl.dylib";

@@ -1,4 +1,5 @@
 #include "RIRLogViewer.h"
+#include "app-constants.h"
 
 #include "RIRApp.h"
 #include "ui_RIRLogViewer.h"
@@ -21,8 +22,8 @@ RIRLogViewer::RIRLogViewer(QWidget *parent, const QString &path)
     ui->setupUi(this);
 
     config_t *config = GetGlobalConfig();
-    ui->showStartup->setChecked(config && config_get_bool(config, "LogViewer", "ShowLogStartup"));
-    const char *geometry = config ? config_get_string(config, "LogViewer", "geometry") : nullptr;
+    ui->showStartup->setChecked(config && config_get_bool(config, config::kSectionLogViewer, config::kShowLogStartup));
+    const char *geometry = config ? config_get_string(config, config::kSectionLogViewer, config::kGeometry) : nullptr;
     if (geometry && *geometry)
         restoreGeometry(QByteArray::fromBase64(QByteArray(geometry)));
 
@@ -32,7 +33,7 @@ RIRLogViewer::RIRLogViewer(QWidget *parent, const QString &path)
 RIRLogViewer::~RIRLogViewer()
 {
     if (config_t *config = GetGlobalConfig())
-        config_set_string(config, "LogViewer", "geometry", saveGeometry().toBase64().constData());
+        config_set_string(config, config::kSectionLogViewer, config::kGeometry, saveGeometry().toBase64().constData());
 }
 
 QString RIRLogViewer::CurrentLogPath()
@@ -74,5 +75,5 @@ void RIRLogViewer::on_openButton_clicked()
 void RIRLogViewer::on_showStartup_clicked(bool checked)
 {
     if (config_t *config = GetGlobalConfig())
-        config_set_bool(config, "LogViewer", "ShowLogStartup", checked);
+        config_set_bool(config, config::kSectionLogViewer, config::kShowLogStartup, checked);
 }

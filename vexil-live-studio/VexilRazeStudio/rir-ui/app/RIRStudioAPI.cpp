@@ -1,4 +1,5 @@
 #include "RIRStudioAPI.h"
+#include "app-constants.h"
 
 #include "RIRApp.h"
 #include "app-log.h"
@@ -243,7 +244,7 @@ void RIRStudioAPI::rir_frontend_get_scene_collections(std::vector<std::string> &
 char *RIRStudioAPI::rir_frontend_get_current_scene_collection()
 {
     config_t *config = globalConfig();
-    return config ? copyText(config_get_string(config, "Basic", "SceneCollection")) : nullptr;
+    return config ? copyText(config_get_string(config, config::kSectionBasic, config::kSceneCollection)) : nullptr;
 }
 
 void RIRStudioAPI::rir_frontend_set_current_scene_collection(const char *collection)
@@ -272,7 +273,7 @@ void RIRStudioAPI::rir_frontend_get_profiles(std::vector<std::string> &strings)
 char *RIRStudioAPI::rir_frontend_get_current_profile()
 {
     config_t *config = globalConfig();
-    return config ? copyText(config_get_string(config, "Basic", "Profile")) : nullptr;
+    return config ? copyText(config_get_string(config, config::kSectionBasic, config::kProfile)) : nullptr;
 }
 
 char *RIRStudioAPI::rir_frontend_get_current_profile_path()

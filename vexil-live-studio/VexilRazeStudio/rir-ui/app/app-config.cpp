@@ -1,5 +1,6 @@
 // The global configuration: global.ini, its defaults and its migrations.
 #include "RIRApp.h"
+#include "app-constants.h"
 
 #include "app-log.h"
 #include "global-config.h"
@@ -68,14 +69,14 @@ std::string GetAppConfigPathString(const char *name)
 
 void vex_global_config_defaults(config_t *globalConfigFile)
 {
-    config_set_default_uint(globalConfigFile, "General", "MaxLogs", 10);
-    config_set_default_int(globalConfigFile, "General", "InfoIncrement", -1);
-    config_set_default_string(globalConfigFile, "General", "ProcessPriority", "Normal");
-    config_set_default_bool(globalConfigFile, "General", "EnableAutoUpdates", true);
-    config_set_default_string(globalConfigFile, "Video", "Renderer", "OpenGL");
-    config_set_default_bool(globalConfigFile, "General", "BrowserHWAccel", true);
-    config_set_default_bool(globalConfigFile, "Video", "DisableOSXVSync", true);
-    config_set_default_bool(globalConfigFile, "Video", "ResetOSXVSyncOnExit", true);
+    config_set_default_uint(globalConfigFile, config::kSectionGeneral, config::kMaxLogs, 10);
+    config_set_default_int(globalConfigFile, config::kSectionGeneral, config::kInfoIncrement, -1);
+    config_set_default_string(globalConfigFile, config::kSectionGeneral, config::kProcessPriority, "Normal");
+    config_set_default_bool(globalConfigFile, config::kSectionGeneral, config::kEnableAutoUpdates, true);
+    config_set_default_string(globalConfigFile, config::kSectionVideo, config::kRenderer, "OpenGL");
+    config_set_default_bool(globalConfigFile, config::kSectionGeneral, config::kBrowserHWAccel, true);
+    config_set_default_bool(globalConfigFile, config::kSectionVideo, config::kDisableOSXVSync, true);
+    config_set_default_bool(globalConfigFile, config::kSectionVideo, config::kResetOSXVSyncOnExit, true);
 }
 
 bool vex_global_location_defaults(config_t *globalConfigFile)
@@ -85,9 +86,9 @@ bool vex_global_location_defaults(config_t *globalConfigFile)
         RIRErrorBox("Unable to get global configuration path.");
         return false;
     }
-    config_set_default_string(globalConfigFile, "Locations", "Configuration", path);
-    config_set_default_string(globalConfigFile, "Locations", "SceneCollections", path);
-    config_set_default_string(globalConfigFile, "Locations", "Profiles", path);
+    config_set_default_string(globalConfigFile, config::kSectionLocations, config::kConfiguration, path);
+    config_set_default_string(globalConfigFile, config::kSectionLocations, config::kSceneCollections, path);
+    config_set_default_string(globalConfigFile, config::kSectionLocations, config::kProfiles, path);
     return true;
 }
 
@@ -100,39 +101,40 @@ void vex_user_config_defaults(config_t *globalConfigFile)
         bool value;
     };
     static const BoolDefault bools[] = {
-        {"General", "Watermark", true},
-        {"General", "ConfirmOnExit", true},
-        {"BasicWindow", "PreviewEnabled", true},
-        {"BasicWindow", "VerticalPreviewEnabled", false},
-        {"BasicWindow", "PreviewProgramMode", false},
-        {"BasicWindow", "SceneDuplicationMode", true},
-        {"BasicWindow", "SwapScenesMode", true},
-        {"BasicWindow", "SnappingEnabled", true},
-        {"BasicWindow", "ScreenSnapping", true},
-        {"BasicWindow", "SourceSnapping", true},
-        {"BasicWindow", "CenterSnapping", false},
-        {"BasicWindow", "SpacingHelpersEnabled", true},
-        {"BasicWindow", "PreviewZoomEnabled", false},
-        {"BasicWindow", "RecordWhenStreaming", false},
-        {"BasicWindow", "KeepRecordingWhenStreamStops", false},
-        {"BasicWindow", "SysTrayEnabled", true},
-        {"BasicWindow", "SysTrayWhenStarted", false},
-        {"BasicWindow", "SaveProjectors", false},
-        {"BasicWindow", "ShowTransitions", true},
-        {"BasicWindow", "ShowListboxToolbars", true},
-        {"BasicWindow", "ShowStatusBar", true},
-        {"BasicWindow", "ShowSourceIcons", true},
-        {"BasicWindow", "ShowContextToolbars", true},
-        {"BasicWindow", "StudioModeLabels", true},
-        {"BasicWindow", "VerticalVolControl", false},
-        {"BasicWindow", "MultiviewMouseSwitch", true},
-        {"BasicWindow", "MultiviewDrawNames", true},
-        {"BasicWindow", "MultiviewDrawAreas", true},
-        {"BasicWindow", "MediaControlsCountdownTimer", true},
-        {"RTMPChannel", "OnlyPasteKey", true},
+        {config::kSectionGeneral, config::kWatermark, true},
+        {config::kSectionGeneral, config::kConfirmOnExit, true},
+        {config::kSectionBasicWindow, config::kPreviewEnabled, true},
+        {config::kSectionBasicWindow, config::kVerticalPreviewEnabled, false},
+        {config::kSectionBasicWindow, config::kPreviewProgramMode, false},
+        {config::kSectionBasicWindow, config::kSceneDuplicationMode, true},
+        {config::kSectionBasicWindow, config::kSwapScenesMode, true},
+        {config::kSectionBasicWindow, config::kSnappingEnabled, true},
+        {config::kSectionBasicWindow, config::kScreenSnapping, true},
+        {config::kSectionBasicWindow, config::kSourceSnapping, true},
+        {config::kSectionBasicWindow, config::kCenterSnapping, false},
+        {config::kSectionBasicWindow, config::kSpacingHelpersEnabled, true},
+        {config::kSectionBasicWindow, config::kPreviewZoomEnabled, false},
+        {config::kSectionBasicWindow, config::kRecordWhenStreaming, false},
+        {config::kSectionBasicWindow, config::kKeepRecordingWhenStreamStops, false},
+        {config::kSectionBasicWindow, config::kSysTrayEnabled, true},
+        {config::kSectionBasicWindow, config::kSysTrayWhenStarted, false},
+        {config::kSectionBasicWindow, config::kSaveProjectors, false},
+        {config::kSectionBasicWindow, config::kShowTransitions, true},
+        {config::kSectionBasicWindow, config::kShowListboxToolbars, true},
+        {config::kSectionBasicWindow, config::kShowStatusBar, true},
+        {config::kSectionBasicWindow, config::kShowSourceIcons, true},
+        {config::kSectionBasicWindow, config::kShowContextToolbars, true},
+        {config::kSectionBasicWindow, config::kStudioModeLabels, true},
+        {config::kSectionBasicWindow, config::kVerticalVolControl, false},
+        {config::kSectionBasicWindow, config::kMultiviewMouseSwitch, true},
+        {config::kSectionBasicWindow, config::kMultiviewDrawNames, true},
+        {config::kSectionBasicWindow, config::kMultiviewDrawAreas, true},
+        {config::kSectionBasicWindow, config::kMediaControlsCountdownTimer, true},
+        {config::kSectionRTMPChannel, config::kOnlyPasteKey, true},
     };
-    config_set_default_string(globalConfigFile, "General", "HotkeyFocusType", "NeverDisableHotkeys");
-    config_set_default_double(globalConfigFile, "BasicWindow", "SnapDistance", 10.0);
+    config_set_default_string(globalConfigFile, config::kSectionGeneral, config::kHotkeyFocusType,
+                              "NeverDisableHotkeys");
+    config_set_default_double(globalConfigFile, config::kSectionBasicWindow, config::kSnapDistance, 10.0);
     for (const BoolDefault &entry : bools)
         config_set_default_bool(globalConfigFile, entry.section, entry.name, entry.value);
 }
@@ -145,7 +147,7 @@ bool vex_update_pre22_multiview_layout(config_t *globalConfigFile, const char *l
         {"horizontaltop", 0}, {"horizontalbottom", 1}, {"verticalleft", 2}, {"verticalright", 3}};
     for (const auto &[name, number] : layouts) {
         if (QString::fromUtf8(layout).compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
-            config_set_int(globalConfigFile, "BasicWindow", "MultiviewLayout", number);
+            config_set_int(globalConfigFile, config::kSectionBasicWindow, config::kMultiviewLayout, number);
             return true;
         }
     }
@@ -167,13 +169,15 @@ bool vex_migrate_legacy_settings(config_t *globalConfigFile, uint32_t lastVersio
             changed = true;
         }
     }
-    if (config_has_user_value(globalConfigFile, "BasicWindow", "MultiviewLayout"))
+    if (config_has_user_value(globalConfigFile, config::kSectionBasicWindow, config::kMultiviewLayout))
         changed |= vex_update_pre22_multiview_layout(
-            globalConfigFile, config_get_string(globalConfigFile, "BasicWindow", "MultiviewLayout"));
+            globalConfigFile,
+            config_get_string(globalConfigFile, config::kSectionBasicWindow, config::kMultiviewLayout));
 
     if (lastVersion && lastVersion < vex_make_config_version(24, 0, 0)) {
-        if (config_get_bool(globalConfigFile, "General", "DisableHotkeysInFocus"))
-            config_set_string(globalConfigFile, "General", "HotkeyFocusType", "DisableHotkeysInFocus");
+        if (config_get_bool(globalConfigFile, config::kSectionGeneral, config::kDisableHotkeysInFocus))
+            config_set_string(globalConfigFile, config::kSectionGeneral, config::kHotkeyFocusType,
+                              "DisableHotkeysInFocus");
         changed = true;
     }
     if (changed)
@@ -194,9 +198,11 @@ bool vex_init_global_config(config_t *&globalConfigFile, const std::string &path
         return false;
     }
 
-    const uint32_t lastVersion = uint32_t(config_get_int(globalConfigFile, "General", "LastVersion"));
-    if ((lastVersion >> 24) <= 30 && !config_get_bool(globalConfigFile, "General", "Pre31Migrated")) {
-        config_set_bool(globalConfigFile, "General", "Pre31Migrated", true);
+    const uint32_t lastVersion =
+        uint32_t(config_get_int(globalConfigFile, config::kSectionGeneral, config::kLastVersion));
+    if ((lastVersion >> 24) <= 30 &&
+        !config_get_bool(globalConfigFile, config::kSectionGeneral, config::kPre31Migrated)) {
+        config_set_bool(globalConfigFile, config::kSectionGeneral, config::kPre31Migrated, true);
         config_save_safe(globalConfigFile, "tmp", nullptr);
     }
 

@@ -1,5 +1,6 @@
 // File names of outputs, profiles and collections, and pruning of dated files.
 #include "file-naming.h"
+#include "app-constants.h"
 
 #include "RIRApp.h"
 #include "app-log.h"
@@ -230,7 +231,9 @@ void RIRApp::deleteOldestFile(bool hasPrefix, const char *location)
     if (os_get_config_path(path, sizeof(path), location) <= 0)
         return;
     RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    const uint64_t limit = app && app->GlobalConfig() ? config_get_uint(app->GlobalConfig(), "General", "MaxLogs") : 10;
+    const uint64_t limit = app && app->GlobalConfig()
+                               ? config_get_uint(app->GlobalConfig(), config::kSectionGeneral, config::kMaxLogs)
+                               : 10;
 
     // [word] YYYY-MM-DD hh-mm-ss..., blanks around the separators allowed.
     static const QRegularExpression dated(

@@ -1,6 +1,7 @@
 // The main window's answers to the main callback table, its frontend events
 // and the loading of the plug-in modules.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 
 #include <RIRApp.h>
@@ -84,7 +85,8 @@ QStringList RIRBasic::EnumSceneCollections()
     QString open = QString::fromStdString(collection.name);
     RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
     if (open.isEmpty() && app && app->GlobalConfig())
-        open = QString::fromUtf8(config_get_string(app->GlobalConfig(), "Basic", "SceneCollection"));
+        open =
+            QString::fromUtf8(config_get_string(app->GlobalConfig(), config::kSectionBasic, config::kSceneCollection));
     if (!open.isEmpty() && !names.contains(open))
         names.append(open);
     return names;

@@ -1,6 +1,7 @@
 // The panel cookie store of the browser module, named by the global
 // [Panels] "CookieId".
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "browser-panel.h"
 
 #include <RIRApp.h>
@@ -37,13 +38,13 @@ QString vex_panel_cookie_id()
     config_t *config = GetGlobalConfig();
     if (!config)
         return freshCookieId();
-    const char *stored = config_get_string(config, "Panels", "CookieId");
+    const char *stored = config_get_string(config, config::kSectionPanels, config::kCookieId);
     const QString id = QString::fromUtf8(stored ? stored : "");
     // The id names a folder: anything but plain characters is replaced.
     if (isCookieId(id))
         return id;
     const QString made = freshCookieId();
-    config_set_string(config, "Panels", "CookieId", made.toUtf8().constData());
+    config_set_string(config, config::kSectionPanels, config::kCookieId, made.toUtf8().constData());
     config_save_safe(config, "tmp", nullptr);
     return made;
 }

@@ -1,6 +1,7 @@
 // The main window's scene collection: save scheduling, the save, loading
 // with the backup and the fall-back to an empty collection, clearing.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "RIRBasicProjectors.h"
 #include "main-window-log.h"
 #include "ISceneCollections.h"
@@ -105,7 +106,8 @@ void tell_user(QWidget *parent, const QString &text)
 std::string RIRBasic::CurrentCollectionPath() const
 {
     config_t *global = GetGlobalConfig();
-    const char *file = global ? config_get_string(global, "Basic", "SceneCollectionFile") : nullptr;
+    const char *file =
+        global ? config_get_string(global, config::kSectionBasic, config::kSceneCollectionFile) : nullptr;
     if (!file || !*file)
         return {};
     char relative[1024];
@@ -200,7 +202,7 @@ void RIRBasic::Save(const char *file)
     const uint64_t start = os_gettime_ns();
 
     config_t *global = GetGlobalConfig();
-    const char *name = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
+    const char *name = global ? config_get_string(global, config::kSectionBasic, config::kSceneCollection) : nullptr;
     collection.name = name ? name : "";
     // The dock holds the order the user gave the scenes.
     if (const std::vector<std::string> docked = SceneDockOrder(); !docked.empty())
@@ -359,13 +361,14 @@ void RIRBasic::Load(const char *file)
     // folder (saves go to the configured file there), are the configured ones.
     if (config_t *global = GetGlobalConfig()) {
         if (!collection.name.empty())
-            config_set_string(global, "Basic", "SceneCollection", collection.name.c_str());
+            config_set_string(global, config::kSectionBasic, config::kSceneCollection, collection.name.c_str());
         char folder[1024];
         const std::filesystem::path path = std::filesystem::path(file).lexically_normal();
         if (GetAppConfigPath(folder, sizeof(folder), "VexilRazeStudio/basic/scenes/") > 0 &&
             path.parent_path() == std::filesystem::path(folder).lexically_normal().parent_path() &&
             !path.stem().empty())
-            config_set_string(global, "Basic", "SceneCollectionFile", path.stem().string().c_str());
+            config_set_string(global, config::kSectionBasic, config::kSceneCollectionFile,
+                              path.stem().string().c_str());
     }
 
     rir_source_t *scene =
@@ -396,7 +399,7 @@ void RIRBasic::Load(const char *file)
     SortVolumeControls();
 
     config_t *global = GetGlobalConfig();
-    if (global && config_get_bool(global, "BasicWindow", "SaveProjectors")) {
+    if (global && config_get_bool(global, config::kSectionBasicWindow, config::kSaveProjectors)) {
         projectors->SetSaved(collection.savedProjectors);
         OpenSavedProjectors();
         activateWindow();

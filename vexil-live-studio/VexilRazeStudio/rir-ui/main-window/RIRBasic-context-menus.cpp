@@ -4,6 +4,7 @@
 // request, runs modally at the cursor and is destroyed when it closes; the sub-menus
 // that show per-item state stay in guarded pointers until the next build.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -456,16 +457,16 @@ void RIRBasic::ResizeOutputSizeOfSource()
         return;
 
     if (rir_sceneitem_selected(item)) {
-        config_set_uint(Config, "Video", "BaseCX", width);
-        config_set_uint(Config, "Video", "BaseCY", height);
-        config_set_uint(Config, "Video", "OutputCX", width);
-        config_set_uint(Config, "Video", "OutputCY", height);
+        config_set_uint(Config, config::kSectionVideo, config::kBaseCX, width);
+        config_set_uint(Config, config::kSectionVideo, config::kBaseCY, height);
+        config_set_uint(Config, config::kSectionVideo, config::kOutputCX, width);
+        config_set_uint(Config, config::kSectionVideo, config::kOutputCY, height);
     }
     if (vex_is_dual_output_on() && vex::sourcelist::VerticalSelectedTwin(item)) {
-        config_set_uint(Config, "Video", "BaseCXV", vex_source_get_vertical_width(source));
-        config_set_uint(Config, "Video", "BaseCYV", vex_source_get_vertical_height(source));
-        config_set_uint(Config, "Video", "OutputCXV", vex_source_get_vertical_width(source));
-        config_set_uint(Config, "Video", "OutputCYV", vex_source_get_vertical_height(source));
+        config_set_uint(Config, config::kSectionVideo, config::kBaseCXV, vex_source_get_vertical_width(source));
+        config_set_uint(Config, config::kSectionVideo, config::kBaseCYV, vex_source_get_vertical_height(source));
+        config_set_uint(Config, config::kSectionVideo, config::kOutputCXV, vex_source_get_vertical_width(source));
+        config_set_uint(Config, config::kSectionVideo, config::kOutputCYV, vex_source_get_vertical_height(source));
     }
     ResetVideo();
     ResetOutputs();

@@ -1,6 +1,7 @@
 // Docks and the window layout: the starting layout, locking, side corners,
 // the YouTube control-panel dock and the mixer's orientation; the window title.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -36,7 +37,7 @@ void RIRBasic::on_resetDocks_triggered(bool)
         controlsDock->hide();
     ui->chatDock->hide();
     if (config_t *global = GetGlobalConfig()) {
-        config_set_bool(global, "ChatConfig", "isResetDockClicked", true);
+        config_set_bool(global, config::kSectionChatConfig, config::kIsResetDockClicked, true);
         config_save(global);
     }
     for (QDockWidget *dock : {static_cast<QDockWidget *>(ui->scenesDock), static_cast<QDockWidget *>(ui->sourcesDock),
@@ -105,8 +106,9 @@ void RIRBasic::ToggleMixerLayout(bool vertical)
 void RIRBasic::UpdateTitleBar()
 {
     config_t *global = GetGlobalConfig();
-    const char *profile = global ? config_get_string(global, "Basic", "Profile") : nullptr;
-    const char *collection = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
+    const char *profile = global ? config_get_string(global, config::kSectionBasic, config::kProfile) : nullptr;
+    const char *collection =
+        global ? config_get_string(global, config::kSectionBasic, config::kSceneCollection) : nullptr;
     std::string title = "RIR ";
     if (previewProgramMode)
         title += "Studio ";

@@ -3,6 +3,7 @@
 // services and outputs, the first collection, docks, menus and the
 // first-load event, in that order.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -218,8 +219,8 @@ bool RIRBasic::RIRInit()
     }
 
     if (rir_audio_monitoring_available()) {
-        const char *name = config_get_string(Config, "Audio", "MonitoringDeviceName");
-        const char *id = config_get_string(Config, "Audio", "MonitoringDeviceId");
+        const char *name = config_get_string(Config, config::kSectionAudio, config::kMonitoringDeviceName);
+        const char *id = config_get_string(Config, config::kSectionAudio, config::kMonitoringDeviceId);
         rir_set_audio_monitoring_device(name, id);
         blog(LOG_INFO, "Audio monitoring device:\n\tname: %s\n\tid: %s", name ? name : "", id ? id : "");
     }
@@ -294,11 +295,13 @@ bool RIRBasic::RIRInit()
     InitPrimitives();
 
     config_t *global = globalConfig();
-    sceneDuplicationMode = global && config_get_bool(global, "BasicWindow", "SceneDuplicationMode");
-    editPropertiesMode = global && config_get_bool(global, "BasicWindow", "EditPropertiesMode");
+    sceneDuplicationMode =
+        global && config_get_bool(global, config::kSectionBasicWindow, config::kSceneDuplicationMode);
+    editPropertiesMode = global && config_get_bool(global, config::kSectionBasicWindow, config::kEditPropertiesMode);
 
-    if (global && config_get_bool(global, "BasicWindow", "PreviewProgramMode") && dualOutputShowMode())
-        config_set_bool(global, "BasicWindow", "PreviewProgramMode", false);
+    if (global && config_get_bool(global, config::kSectionBasicWindow, config::kPreviewProgramMode) &&
+        dualOutputShowMode())
+        config_set_bool(global, config::kSectionBasicWindow, config::kPreviewProgramMode, false);
 
     if (opt_studio_mode) {
         SetPreviewProgramMode(true);
@@ -307,8 +310,8 @@ bool RIRBasic::RIRInit()
         SetPreviewProgramMode(globalBool("BasicWindow", "PreviewProgramMode"));
     }
 
-    if (global && config_has_user_value(global, "BasicWindow", "ShowStatusBar"))
-        ui->toggleStatusBar->setChecked(config_get_bool(global, "BasicWindow", "ShowStatusBar"));
+    if (global && config_has_user_value(global, config::kSectionBasicWindow, config::kShowStatusBar))
+        ui->toggleStatusBar->setChecked(config_get_bool(global, config::kSectionBasicWindow, config::kShowStatusBar));
     ui->toggleSourceIcons->setChecked(globalBool("BasicWindow", "ShowSourceIcons"));
     const bool contextBar = globalBool("BasicWindow", "ShowContextToolbars");
     ui->toggleContextBar->setChecked(contextBar);
@@ -322,7 +325,8 @@ bool RIRBasic::RIRInit()
     const std::string collectionPath = CurrentCollectionPath();
     if (collectionPath.empty())
         throw "Failed to get scene collection json file path";
-    const char *collectionFile = global ? config_get_string(global, "Basic", "SceneCollectionFile") : "";
+    const char *collectionFile =
+        global ? config_get_string(global, config::kSectionBasic, config::kSceneCollectionFile) : "";
     flowLog("Start to loadProfile");
     loadProfile(collectionPath.c_str(), collectionFile ? collectionFile : "", LaunchFileHeld() ? 1 : 0);
 
@@ -330,8 +334,8 @@ bool RIRBasic::RIRInit()
     startupLoading = false;
 
     previewEnabled = globalBool("BasicWindow", "PreviewEnabled");
-    if (global && config_has_user_value(global, "BasicWindow", "VerticalPreviewEnabled"))
-        verticalPreviewEnabled = config_get_bool(global, "BasicWindow", "VerticalPreviewEnabled");
+    if (global && config_has_user_value(global, config::kSectionBasicWindow, config::kVerticalPreviewEnabled))
+        verticalPreviewEnabled = config_get_bool(global, config::kSectionBasicWindow, config::kVerticalPreviewEnabled);
     if (!previewEnabled)
         QMetaObject::invokeMethod(this, "EnablePreviewDisplay", Qt::QueuedConnection, Q_ARG(bool, previewProgramMode));
 
@@ -384,16 +388,17 @@ bool RIRBasic::RIRInit()
         NewYouTubeAppDock();
     }
 
-    const char *dockState = global ? config_get_string(global, "BasicWindow", "DockState") : nullptr;
+    const char *dockState =
+        global ? config_get_string(global, config::kSectionBasicWindow, config::kDockState) : nullptr;
     if (dockState && *dockState && restoreState(QByteArray::fromBase64(QByteArray(dockState))))
         setDocksVisibleProperty();
     else
         on_resetDocks_triggered(true);
 
-    if (global && config_get_bool(global, "General", "Pre23Defaults") &&
-        !config_get_bool(global, "General", "ResetDockLock23")) {
-        config_set_bool(global, "General", "ResetDockLock23", true);
-        config_remove_value(global, "BasicWindow", "DocksLocked");
+    if (global && config_get_bool(global, config::kSectionGeneral, config::kPre23Defaults) &&
+        !config_get_bool(global, config::kSectionGeneral, config::kResetDockLock23)) {
+        config_set_bool(global, config::kSectionGeneral, config::kResetDockLock23, true);
+        config_remove_value(global, config::kSectionBasicWindow, config::kDocksLocked);
         config_save_safe(global, "tmp", nullptr);
     }
 
@@ -413,8 +418,8 @@ bool RIRBasic::RIRInit()
 
     TaskbarOverlayInit();
     disableColorSpaceConversion(this);
-    if (global && !config_get_bool(global, "General", "FirstRun")) {
-        config_set_bool(global, "General", "FirstRun", true);
+    if (global && !config_get_bool(global, config::kSectionGeneral, config::kFirstRun)) {
+        config_set_bool(global, config::kSectionGeneral, config::kFirstRun, true);
         config_save_safe(global, "tmp", nullptr);
     }
 
@@ -422,7 +427,7 @@ bool RIRBasic::RIRInit()
     ui->stackedMixerArea->setMinimumSize(verticalVolume ? 180 : 220, 0);
     ui->stackedMixerArea->setCurrentIndex(verticalVolume ? 1 : 0);
 
-    toggleStatusPanel(config_get_bool(Config, "General", "OpenStatsOnStartup"));
+    toggleStatusPanel(config_get_bool(Config, config::kSectionGeneral, config::kOpenStatsOnStartup));
     initializeStatusPanelValues();
 
     ui->viewMenu->addSeparator();

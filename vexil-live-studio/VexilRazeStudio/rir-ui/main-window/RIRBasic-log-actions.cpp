@@ -2,6 +2,7 @@
 // upload, help pages, the settings and recordings folders, the mixer
 // toolbar's menu and the context bar's buttons.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -239,7 +240,7 @@ void RIRBasic::on_actionMixerToolbarMenu_triggered()
     QAction *vertical = menu.addAction(QTStr("VerticalLayout"));
     vertical->setCheckable(true);
     config_t *global = GetGlobalConfig();
-    vertical->setChecked(global && config_get_bool(global, "BasicWindow", "VerticalVolControl"));
+    vertical->setChecked(global && config_get_bool(global, config::kSectionBasicWindow, config::kVerticalVolControl));
     connect(vertical, &QAction::changed, this, &RIRBasic::ToggleVolControlLayout);
     menu.exec(QCursor::pos());
 }

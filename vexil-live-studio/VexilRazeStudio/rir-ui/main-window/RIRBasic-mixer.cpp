@@ -1,6 +1,7 @@
 // The mixer strips the main window hosts: one per active audio source that
 // is not hidden from the mixer.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -42,7 +43,7 @@ void setPrivateFlag(rir_source_t *source, const char *name, bool value)
 bool verticalLayout()
 {
     config_t *global = GetGlobalConfig();
-    return global && config_get_bool(global, "BasicWindow", "VerticalVolControl");
+    return global && config_get_bool(global, config::kSectionBasicWindow, config::kVerticalVolControl);
 }
 
 bool privateFlag(rir_source_t *source, const char *name)
@@ -71,12 +72,13 @@ void RIRBasic::ActivateAudioSource(RIRSource source)
     if (!audio || privateFlag(audio, "mixer_hidden") || !rir_source_active(audio) || !rir_source_audio_active(audio))
         return;
     config_t *global = GetGlobalConfig();
-    const bool vertical = global && config_get_bool(global, "BasicWindow", "VerticalVolControl");
+    const bool vertical = global && config_get_bool(global, config::kSectionBasicWindow, config::kVerticalVolControl);
     auto *strip = new VolControl(source, true, vertical);
     strip->EnableSlider(!privateFlag(audio, "volume_locked"));
-    strip->SetMeterDecayRate(config_get_double(Config, "Audio", "MeterDecayRate"));
-    strip->setPeakMeterType(config_get_uint(Config, "Audio", "PeakMeterType") == 1 ? TRUE_PEAK_METER
-                                                                                   : SAMPLE_PEAK_METER);
+    strip->SetMeterDecayRate(config_get_double(Config, config::kSectionAudio, config::kMeterDecayRate));
+    strip->setPeakMeterType(config_get_uint(Config, config::kSectionAudio, config::kPeakMeterType) == 1
+                                ? TRUE_PEAK_METER
+                                : SAMPLE_PEAK_METER);
     strip->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(strip, &QWidget::customContextMenuRequested, this, &RIRBasic::VolControlContextMenu);
     connect(strip, &VolControl::ConfigClicked, this, &RIRBasic::VolControlContextMenu);
@@ -338,7 +340,7 @@ void RIRBasic::ToggleVolControlLayout()
 {
     const bool vertical = !verticalLayout();
     if (config_t *global = GetGlobalConfig())
-        config_set_bool(global, "BasicWindow", "VerticalVolControl", vertical);
+        config_set_bool(global, config::kSectionBasicWindow, config::kVerticalVolControl, vertical);
     ToggleMixerLayout(vertical);
     std::vector<RIRSource> sources;
     for (VolControl *strip : volumes)
@@ -434,14 +436,14 @@ void RIRBasic::on_vMixerScrollArea_customContextMenuRequested()
 
 void RIRBasic::UpdateVolumeControlsDecayRate()
 {
-    const double rate = config_get_double(Config, "Audio", "MeterDecayRate");
+    const double rate = config_get_double(Config, config::kSectionAudio, config::kMeterDecayRate);
     for (VolControl *strip : volumes)
         strip->SetMeterDecayRate(rate);
 }
 
 void RIRBasic::UpdateVolumeControlsPeakMeterType()
 {
-    const bool truePeak = config_get_uint(Config, "Audio", "PeakMeterType") == 1;
+    const bool truePeak = config_get_uint(Config, config::kSectionAudio, config::kPeakMeterType) == 1;
     for (VolControl *strip : volumes)
         strip->setPeakMeterType(truePeak ? TRUE_PEAK_METER : SAMPLE_PEAK_METER);
 }

@@ -2,6 +2,7 @@
 // merged stream events of the output handler, the activation bookkeeping and
 // the rebuilding of the output handlers.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -546,7 +547,7 @@ void RIRBasic::ResetOutputs()
 {
     ProfileScope("RIRBasic::ResetOutputs");
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "call resetoutputs");
-    const char *mode = config_get_string(Config, "Output", "Mode");
+    const char *mode = config_get_string(Config, config::kSectionOutput, config::kMode);
     const bool advanced = mode && QString::fromUtf8(mode).compare(QLatin1String("Advanced"), Qt::CaseInsensitive) == 0;
     auto pending = [](const std::shared_future<void> &future) {
         return future.valid() && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready;

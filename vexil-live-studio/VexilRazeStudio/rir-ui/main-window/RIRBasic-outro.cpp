@@ -1,5 +1,6 @@
 // The closing picture of a user's stream stop and the watermark while live.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 
 #include <RIRApp.h>
@@ -77,7 +78,7 @@ void RIRBasic::removeWatermark()
 void RIRBasic::configureWatermark()
 {
     config_t *global = GetGlobalConfig();
-    if (!global || !config_get_bool(global, "General", "Watermark"))
+    if (!global || !config_get_bool(global, config::kSectionGeneral, config::kWatermark))
         return;
     QJsonObject policy;
     QString imagePath;

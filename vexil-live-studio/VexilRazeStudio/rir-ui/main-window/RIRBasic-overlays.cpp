@@ -2,6 +2,7 @@
 // backdrop, the lock, the scroll bars' signals and the source list's pressed
 // state (main thread unless noted).
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "ui_RIRBasic.h"
 
 #include "RIRBasicPreview.h"
@@ -23,7 +24,7 @@ namespace {
 QColor OverlayColor(const char *key, const QColor &fallback)
 {
     config_t *global = GetGlobalConfig();
-    if (!global || !config_get_bool(global, "Accessibility", "OverrideColors"))
+    if (!global || !config_get_bool(global, config::kSectionAccessibility, config::kOverrideColors))
         return fallback;
     const uint32_t value = uint32_t(config_get_int(global, "Accessibility", key));
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF), int((value >> 24) & 0xFF));

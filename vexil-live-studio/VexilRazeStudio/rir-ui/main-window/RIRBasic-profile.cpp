@@ -1,5 +1,6 @@
 // The main window's profile configuration: basic.ini of the current profile.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "profile-config.h"
 #include "../platform/platform.h" // the program platform layer, not the core one of the same name
 
@@ -14,7 +15,7 @@
 int RIRBasic::GetProfilePath(char *path, size_t size, const char *file) const
 {
     config_t *global = GetGlobalConfig();
-    const char *profile = global ? config_get_string(global, "Basic", "ProfileDir") : nullptr;
+    const char *profile = global ? config_get_string(global, config::kSectionBasic, config::kProfileDir) : nullptr;
     if (!profile || !*profile)
         return -1;
     const std::string relative = std::string("VexilRazeStudio/basic/profiles/") + profile +
@@ -46,7 +47,8 @@ bool RIRBasic::InitBasicConfig()
         return false;
     }
     config_t *global = GetGlobalConfig();
-    vex_profile_config_ensure_name(Config, global ? config_get_string(global, "Basic", "Profile") : "");
+    vex_profile_config_ensure_name(Config,
+                                   global ? config_get_string(global, config::kSectionBasic, config::kProfile) : "");
     return InitBasicConfigDefaults();
 }
 
@@ -64,7 +66,7 @@ bool RIRBasic::InitBasicConfigDefaults()
 
     VEXProfileDefaultsInput input;
     input.screenPixels = {int(screen.width() * ratio), int(screen.height() * ratio)};
-    input.pre19Defaults = global && config_get_bool(global, "General", "Pre19Defaults");
+    input.pre19Defaults = global && config_get_bool(global, config::kSectionGeneral, config::kPre19Defaults);
     input.pre24_1Defaults = global && config_get_bool(global, "General", "Pre24.1Defaults");
     // The videos folder, made when missing (a new Linux account may have none).
     input.videoSavePath = GetDefaultVideoSavePath().toStdString();
@@ -76,8 +78,8 @@ bool RIRBasic::InitBasicConfigDefaults()
 void RIRBasic::InitBasicConfigDefaults2()
 {
     config_t *global = GetGlobalConfig();
-    vex_profile_encoder_defaults(Config, global && config_get_bool(global, "General", "Pre23Defaults"),
-                                 EncoderAvailable);
+    vex_profile_encoder_defaults(
+        Config, global && config_get_bool(global, config::kSectionGeneral, config::kPre23Defaults), EncoderAvailable);
 }
 
 void RIRBasic::CheckForSimpleModeX264Fallback()

@@ -2,6 +2,7 @@
 // menu, and creating, duplicating, renaming, removing, importing, exporting
 // and switching them.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 #include "auth.h"
@@ -73,11 +74,11 @@ bool processProfile(bool &currentFound, const ProfileCallback &cb, const QString
     if (config.Open(ini.toUtf8().constData(), CONFIG_OPEN_EXISTING) != CONFIG_SUCCESS)
         return false;
     const std::string folder = lastComponent(path);
-    const char *stored = config_get_string(config, "General", "Name");
+    const char *stored = config_get_string(config, config::kSectionGeneral, config::kName);
     const std::string name = stored && *stored ? stored : folder;
     if (!currentFound && global()) {
-        config_set_string(global(), "Basic", "Profile", name.c_str());
-        config_set_string(global(), "Basic", "ProfileDir", folder.c_str());
+        config_set_string(global(), config::kSectionBasic, config::kProfile, name.c_str());
+        config_set_string(global(), config::kSectionBasic, config::kProfileDir, folder.c_str());
         currentFound = true;
     }
     return !cb(name.c_str(), path.toUtf8().constData());
@@ -220,7 +221,7 @@ bool RIRBasic::AddProfile(bool createNew, const char *title, const char *text, c
 {
     std::string name = QTStr("Untitled").toStdString();
     std::string dir = name;
-    const bool showWizard = global() && config_get_bool(global(), "Basic", "ConfigOnNewProfile");
+    const bool showWizard = global() && config_get_bool(global(), config::kSectionBasic, config::kConfigOnNewProfile);
     if (!AskForProfileName(this, name, dir, title, text, placeholder))
         return false;
     return CreateProfile(name, dir, createNew, showWizard, rename, nullptr);
@@ -230,7 +231,7 @@ bool RIRBasic::CreateProfile(const std::string &name, const std::string &dir, bo
                              bool rename, const char *sourceDir)
 {
     if (createNew && global())
-        config_set_bool(global(), "Basic", "ConfigOnNewProfile", showWizard);
+        config_set_bool(global(), config::kSectionBasic, config::kConfigOnNewProfile, showWizard);
     const std::string from = sourceDir ? sourceDir : globalString("ProfileDir");
 
     std::string folder;
@@ -264,14 +265,14 @@ bool RIRBasic::CreateProfile(const std::string &name, const std::string &dir, bo
     if (!rename)
         OnEvent(RIR_FRONTEND_EVENT_PROFILE_CHANGING);
     if (global()) {
-        config_set_string(global(), "Basic", "Profile", name.c_str());
-        config_set_string(global(), "Basic", "ProfileDir", dir.c_str());
+        config_set_string(global(), config::kSectionBasic, config::kProfile, name.c_str());
+        config_set_string(global(), config::kSectionBasic, config::kProfileDir, dir.c_str());
     }
     Auth::Save();
     if (createNew)
         auth.reset();
 
-    config_set_string(config, "General", "Name", name.c_str());
+    config_set_string(config, config::kSectionGeneral, config::kName, name.c_str());
     config_save_safe(Config, "tmp", nullptr);
     config_save_safe(config, "tmp", nullptr);
     Config.Swap(config);
@@ -354,8 +355,8 @@ void RIRBasic::ResetProfileData()
     ClearHotkeys();
     CreateHotkeys();
     if (rir_audio_monitoring_available()) {
-        const char *name = config_get_string(Config, "Audio", "MonitoringDeviceName");
-        const char *id = config_get_string(Config, "Audio", "MonitoringDeviceId");
+        const char *name = config_get_string(Config, config::kSectionAudio, config::kMonitoringDeviceName);
+        const char *id = config_get_string(Config, config::kSectionAudio, config::kMonitoringDeviceId);
         rir_set_audio_monitoring_device(name, id);
         blog(LOG_INFO, "Audio monitoring device:\n\tname: %s\n\tid: %s", name ? name : "", id ? id : "");
     }
@@ -364,14 +365,14 @@ void RIRBasic::ResetProfileData()
 bool RIRBasic::ProfileNeedsRestart(config_t *newConfig, QString &settings)
 {
     bool restart = false;
-    const char *oldSetup = config_get_string(Config, "Audio", "ChannelSetup");
-    const char *newSetup = config_get_string(newConfig, "Audio", "ChannelSetup");
+    const char *oldSetup = config_get_string(Config, config::kSectionAudio, config::kChannelSetup);
+    const char *newSetup = config_get_string(newConfig, config::kSectionAudio, config::kChannelSetup);
     if (oldSetup && newSetup) {
         restart = strcmp(oldSetup, newSetup) != 0;
         settings += QStringLiteral("\n") + QTStr("Basic.Settings.Audio.Channels");
     }
-    const uint64_t oldRate = config_get_uint(Config, "Audio", "SampleRate");
-    const uint64_t newRate = config_get_uint(newConfig, "Audio", "SampleRate");
+    const uint64_t oldRate = config_get_uint(Config, config::kSectionAudio, config::kSampleRate);
+    const uint64_t newRate = config_get_uint(newConfig, config::kSectionAudio, config::kSampleRate);
     if (oldRate && newRate) {
         restart = restart || oldRate != newRate;
         settings += QStringLiteral("\n") + QTStr("Basic.Settings.Audio.SampleRate");
@@ -421,17 +422,17 @@ void RIRBasic::ChangeProfile()
     }
     OnEvent(RIR_FRONTEND_EVENT_PROFILE_CHANGING);
     const std::string folder = lastComponent(path);
-    const char *stored = config_get_string(config, "General", "Name");
+    const char *stored = config_get_string(config, config::kSectionGeneral, config::kName);
     std::string newName = stored && *stored ? stored : "";
     QString settings;
     const bool needsRestart = ProfileNeedsRestart(config, settings);
     if (newName.empty()) {
         newName = folder;
-        config_set_string(config, "General", "Name", folder.c_str());
+        config_set_string(config, config::kSectionGeneral, config::kName, folder.c_str());
     }
     if (global()) {
-        config_set_string(global(), "Basic", "Profile", newName.c_str());
-        config_set_string(global(), "Basic", "ProfileDir", folder.c_str());
+        config_set_string(global(), config::kSectionBasic, config::kProfile, newName.c_str());
+        config_set_string(global(), config::kSectionBasic, config::kProfileDir, folder.c_str());
     }
     Auth::Save();
     auth.reset();
@@ -507,12 +508,12 @@ bool RIRBasic::RenameProfile(const char *title, const char *text, const char *ol
         return false;
     }
     Auth::Save();
-    config_set_string(config, "General", "Name", name.c_str());
+    config_set_string(config, config::kSectionGeneral, config::kName, name.c_str());
     config_save_safe(config, "tmp", nullptr);
     if (strcmp(oldDir, globalString("ProfileDir")) == 0 && strcmp(oldName, globalString("Profile")) == 0) {
         if (global()) {
-            config_set_string(global(), "Basic", "Profile", name.c_str());
-            config_set_string(global(), "Basic", "ProfileDir", dir.c_str());
+            config_set_string(global(), config::kSectionBasic, config::kProfile, name.c_str());
+            config_set_string(global(), config::kSectionBasic, config::kProfileDir, dir.c_str());
         }
         Config.Swap(config);
         saveGlobal();
@@ -567,7 +568,8 @@ void RIRBasic::on_actionRemoveProfile_triggered(bool skipConfirmation)
         const std::string untitled = QTStr("Untitled").toStdString();
         std::string dir;
         if (FindSafeProfileDirName(untitled, dir))
-            CreateProfile(untitled, dir, true, global() && config_get_bool(global(), "Basic", "ConfigOnNewProfile"),
+            CreateProfile(untitled, dir, true,
+                          global() && config_get_bool(global(), config::kSectionBasic, config::kConfigOnNewProfile),
                           false, nullptr);
         return;
     }
@@ -585,8 +587,8 @@ void RIRBasic::on_actionRemoveProfile_triggered(bool skipConfirmation)
         }
         OnEvent(RIR_FRONTEND_EVENT_PROFILE_CHANGING);
         if (global()) {
-            config_set_string(global(), "Basic", "Profile", successorName.c_str());
-            config_set_string(global(), "Basic", "ProfileDir", successorDir.c_str());
+            config_set_string(global(), config::kSectionBasic, config::kProfile, successorName.c_str());
+            config_set_string(global(), config::kSectionBasic, config::kProfileDir, successorDir.c_str());
         }
         needsRestart = ProfileNeedsRestart(config, settings);
         Auth::Save();
@@ -719,7 +721,7 @@ bool RIRBasic::ExportProfile(QString &exportedDir, const QString &chosen)
         CONFIG_SUCCESS)
         return false;
     const std::string last = lastComponent(chosen);
-    config_set_string(config, "General", "Name", last.c_str());
+    config_set_string(config, config::kSectionGeneral, config::kName, last.c_str());
     config_save_safe(config, "tmp", nullptr);
     exportedDir = chosen;
     return last == globalString("ProfileDir");

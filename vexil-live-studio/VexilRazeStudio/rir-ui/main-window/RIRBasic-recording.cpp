@@ -1,5 +1,6 @@
 // The main window's recording, replay-buffer and virtual-camera control.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -231,14 +232,14 @@ void RIRBasic::ShowReplayBufferErrorAlert(int code, const QString &, QWidget *pa
 
 static bool recordingPausable(config_t *config)
 {
-    const char *mode = config_get_string(config, "Output", "Mode");
+    const char *mode = config_get_string(config, config::kSectionOutput, config::kMode);
     if (!sameNoCase(mode, "Advanced")) {
-        const char *quality = config_get_string(config, "SimpleOutput", "RecQuality");
+        const char *quality = config_get_string(config, config::kSectionSimpleOutput, config::kRecQuality);
         return !(quality && strcmp(quality, "Stream") == 0);
     }
-    if (sameNoCase(config_get_string(config, "AdvOut", "RecType"), "FFmpeg"))
-        return !config_get_bool(config, "AdvOut", "FFOutputToFile");
-    return !sameNoCase(config_get_string(config, "AdvOut", "RecEncoder"), "none");
+    if (sameNoCase(config_get_string(config, config::kSectionAdvOut, config::kRecType), "FFmpeg"))
+        return !config_get_bool(config, config::kSectionAdvOut, config::kFFOutputToFile);
+    return !sameNoCase(config_get_string(config, config::kSectionAdvOut, config::kRecEncoder), "none");
 }
 
 void RIRBasic::UpdatePause(bool activate)
@@ -305,21 +306,21 @@ void RIRBasic::UnpauseRecording()
 
 const char *RIRBasic::GetCurrentOutputPath()
 {
-    const char *mode = config_get_string(Config, "Output", "Mode");
+    const char *mode = config_get_string(Config, config::kSectionOutput, config::kMode);
     if (!mode || strcmp(mode, "Advanced") != 0)
-        return config_get_string(Config, "SimpleOutput", "FilePath");
-    const char *type = config_get_string(Config, "AdvOut", "RecType");
+        return config_get_string(Config, config::kSectionSimpleOutput, config::kFilePath);
+    const char *type = config_get_string(Config, config::kSectionAdvOut, config::kRecType);
     if (type && strcmp(type, "FFmpeg") == 0)
-        return config_get_string(Config, "AdvOut", "FFFilePath");
-    return config_get_string(Config, "AdvOut", "RecFilePath");
+        return config_get_string(Config, config::kSectionAdvOut, config::kFFFilePath);
+    return config_get_string(Config, config::kSectionAdvOut, config::kRecFilePath);
 }
 
 bool RIRBasic::IsFFmpegOutputToURL() const
 {
-    const char *mode = config_get_string(Config, "Output", "Mode");
-    const char *type = config_get_string(Config, "AdvOut", "RecType");
+    const char *mode = config_get_string(Config, config::kSectionOutput, config::kMode);
+    const char *type = config_get_string(Config, config::kSectionAdvOut, config::kRecType);
     return mode && strcmp(mode, "Advanced") == 0 && type && strcmp(type, "FFmpeg") == 0 &&
-           !config_get_bool(Config, "AdvOut", "FFOutputToFile");
+           !config_get_bool(Config, config::kSectionAdvOut, config::kFFOutputToFile);
 }
 
 bool RIRBasic::OutputPathValid()
@@ -363,7 +364,7 @@ void RIRBasic::CheckDiskSpaceRemaining()
 
 void RIRBasic::AutoRemux(QString input, bool)
 {
-    if (!config_get_bool(Config, "Video", "AutoRemux") || input.isEmpty())
+    if (!config_get_bool(Config, config::kSectionVideo, config::kAutoRemux) || input.isEmpty())
         return;
     if (QFileInfo(input).suffix().compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0)
         return;

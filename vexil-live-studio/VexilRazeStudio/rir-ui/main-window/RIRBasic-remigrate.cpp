@@ -2,6 +2,7 @@
 // while the video runs at the size its coordinates were made for, then loaded
 // again with absolute coordinates.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -54,7 +55,7 @@ void RIRBasic::on_actionRemigrateSceneCollection_triggered()
         return refuse("Basic.Main.RemigrateSceneCollection.CannotMigrate.BaseResolutionMatches");
 
     config_t *global = GetGlobalConfig();
-    const char *current = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
+    const char *current = global ? config_get_string(global, config::kSectionBasic, config::kSceneCollection) : nullptr;
     const QString name = QString::fromUtf8(current ? current : "");
     // Without a file of the current collection there is nothing to load again.
     const QString path = getSceneCollectionFilePath(name);

@@ -2,6 +2,7 @@
 // switching collections, and the window's own cache of the collections
 // folder with the menu entries built from it.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ISceneCollections.h"
 #include "ui_RIRBasic.h"
@@ -107,8 +108,8 @@ bool RIRBasic::AddSceneCollection(bool createNew, QWidget *, const QString &name
     OnEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING);
     bool wasCurrent = false;
     if (createNew) {
-        config_set_string(global(), "Basic", "SceneCollection", display.c_str());
-        config_set_string(global(), "Basic", "SceneCollectionFile", file.c_str());
+        config_set_string(global(), config::kSectionBasic, config::kSceneCollection, display.c_str());
+        config_set_string(global(), config::kSectionBasic, config::kSceneCollectionFile, file.c_str());
         ClearSceneData();
         loadingCollection = true;
         CreateDefaultScene(true);
@@ -119,8 +120,8 @@ bool RIRBasic::AddSceneCollection(bool createNew, QWidget *, const QString &name
         if (sourceFile.toStdString() == globalString("SceneCollectionFile") &&
             sourceName.toStdString() == globalString("SceneCollection")) {
             rir_reset_source_uuids();
-            config_set_string(global(), "Basic", "SceneCollection", display.c_str());
-            config_set_string(global(), "Basic", "SceneCollectionFile", file.c_str());
+            config_set_string(global(), config::kSectionBasic, config::kSceneCollection, display.c_str());
+            config_set_string(global(), config::kSectionBasic, config::kSceneCollectionFile, file.c_str());
             wasCurrent = true;
         } else {
             const fs::path from = collectionsFolder() / fs::path(sourceFile.toStdString() + ".json");
@@ -269,8 +270,8 @@ void RIRBasic::ActivateSceneCollection(const RIRSceneCollection &record, bool re
     const std::string current = globalString("SceneCollection");
     if (collectionCache.count(current) && current != record.name)
         SaveProjectNow();
-    config_set_string(global(), "Basic", "SceneCollection", record.name.c_str());
-    config_set_string(global(), "Basic", "SceneCollectionFile", baseName(record.fileName).c_str());
+    config_set_string(global(), config::kSectionBasic, config::kSceneCollection, record.name.c_str());
+    config_set_string(global(), config::kSectionBasic, config::kSceneCollectionFile, baseName(record.fileName).c_str());
     const RIRSceneCollection target = record;
     ClearSceneData();
     Load(target.filePath.string().c_str(), remigrate);
@@ -436,8 +437,8 @@ void RIRBasic::ChangeSceneCollection()
     const RIRSceneCollection target = it->second;
     OnEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING);
     SaveProjectNow();
-    config_set_string(global(), "Basic", "SceneCollection", target.name.c_str());
-    config_set_string(global(), "Basic", "SceneCollectionFile", baseName(target.fileName).c_str());
+    config_set_string(global(), config::kSectionBasic, config::kSceneCollection, target.name.c_str());
+    config_set_string(global(), config::kSectionBasic, config::kSceneCollectionFile, baseName(target.fileName).c_str());
     ClearSceneData();
     Load(target.filePath.string().c_str());
     blog(LOG_INFO, "Switched to scene collection '%s' (%s.json)", globalString("SceneCollection").c_str(),

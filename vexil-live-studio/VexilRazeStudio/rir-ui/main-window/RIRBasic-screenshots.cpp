@@ -2,6 +2,7 @@
 // full size and written as a PNG file into the recording folder, then told with a
 // toast and the frontend event. A file that cannot be written is told as such.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "screenshot-obj.h"
 
 #include <RIRStudioAPI.h>
@@ -164,8 +165,8 @@ void ScreenshotObj::Save()
                                                                     : text("AdvOut", "FFFilePath");
     else
         folder = text("SimpleOutput", "FilePath");
-    const bool noSpace = config && config_get_bool(config, "SimpleOutput", "FileNameWithoutSpace");
-    const bool overwrite = config && config_get_bool(config, "Output", "OverwriteIfExists");
+    const bool noSpace = config && config_get_bool(config, config::kSectionSimpleOutput, config::kFileNameWithoutSpace);
+    const bool overwrite = config && config_get_bool(config, config::kSectionOutput, config::kOverwriteIfExists);
     const std::string format = GetFormatString(text("Output", "FilenameFormatting"), "Screenshot", nullptr);
     path = GetOutputFilename(folder, "png", noSpace, overwrite, format.c_str());
     thread = std::thread([this] { MuxAndFinish(); });

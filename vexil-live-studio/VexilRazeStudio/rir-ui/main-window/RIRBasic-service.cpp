@@ -2,6 +2,7 @@
 // The file holds the stream key, so it is written for its owner only and the
 // key never reaches the log.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 
 #include <liblog.h>
@@ -87,11 +88,13 @@ bool RIRBasic::LoadService()
 
     const char *protocol = rir_service_get_protocol(created);
     if (protocol && strcmp(protocol, "WHIP") == 0) {
-        if (strcmp(text(config_get_string(Config, "SimpleOutput", "StreamAudioEncoder")), "opus") != 0)
-            config_set_string(Config, "SimpleOutput", "StreamAudioEncoder", "opus");
-        const char *codec = rir_get_encoder_codec(text(config_get_string(Config, "AdvOut", "AudioEncoder")));
+        if (strcmp(text(config_get_string(Config, config::kSectionSimpleOutput, config::kStreamAudioEncoder)),
+                   "opus") != 0)
+            config_set_string(Config, config::kSectionSimpleOutput, config::kStreamAudioEncoder, "opus");
+        const char *codec =
+            rir_get_encoder_codec(text(config_get_string(Config, config::kSectionAdvOut, config::kAudioEncoder)));
         if (!codec || strcmp(codec, "opus") != 0)
-            config_set_string(Config, "AdvOut", "AudioEncoder", "ffmpeg_opus");
+            config_set_string(Config, config::kSectionAdvOut, config::kAudioEncoder, "ffmpeg_opus");
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // never have a save cut in half by it; the watchdog only guards the teardown
 // after them. Every wait of both sequences has a limit.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "RIRBasicPreview.h"
 #include <RIRBasicTransform.h>
@@ -116,8 +117,8 @@ void RIRBasic::DisarmExitWatchdog()
 bool RIRBasic::checkMainViewClose(QCloseEvent *)
 {
     config_t *global = GetGlobalConfig();
-    const bool confirm = !global || !config_has_user_value(global, "General", "ConfirmOnExit") ||
-                         config_get_bool(global, "General", "ConfirmOnExit");
+    const bool confirm = !global || !config_has_user_value(global, config::kSectionGeneral, config::kConfirmOnExit) ||
+                         config_get_bool(global, config::kSectionGeneral, config::kConfirmOnExit);
     const bool active = IsStreamingActive() || IsRecordingActive();
     if (!confirm || !active)
         return true;
@@ -157,7 +158,7 @@ void RIRBasic::ensureStopOutput(int timeoutMs)
 void RIRBasic::closeMainBegin()
 {
     if (config_t *global = GetGlobalConfig()) {
-        config_set_string(global, "BasicWindow", "DockState", saveState().toBase64().constData());
+        config_set_string(global, config::kSectionBasicWindow, config::kDockState, saveState().toBase64().constData());
         config_save_safe(global, "tmp", nullptr);
     }
 }
@@ -335,14 +336,14 @@ void RIRBasic::RunDestructorSteps()
 
     step("settings saved");
     if (config_t *global = GetGlobalConfig()) {
-        config_set_int(global, "General", "LastVersion", 520093699);
+        config_set_int(global, config::kSectionGeneral, config::kLastVersion, 520093699);
         config_save_safe(global, "tmp", nullptr);
-        config_set_bool(global, "BasicWindow", "PreviewEnabled", previewEnabled);
-        config_set_bool(global, "BasicWindow", "VerticalPreviewEnabled", verticalPreviewEnabled);
-        config_set_bool(global, "BasicWindow", "AlwaysOnTop", ui->actionAlwaysOnTop->isChecked());
-        config_set_bool(global, "BasicWindow", "SceneDuplicationMode", sceneDuplicationMode);
-        config_set_bool(global, "BasicWindow", "EditPropertiesMode", editPropertiesMode);
-        config_set_bool(global, "BasicWindow", "PreviewProgramMode", previewProgramMode);
+        config_set_bool(global, config::kSectionBasicWindow, config::kPreviewEnabled, previewEnabled);
+        config_set_bool(global, config::kSectionBasicWindow, config::kVerticalPreviewEnabled, verticalPreviewEnabled);
+        config_set_bool(global, config::kSectionBasicWindow, config::kAlwaysOnTop, ui->actionAlwaysOnTop->isChecked());
+        config_set_bool(global, config::kSectionBasicWindow, config::kSceneDuplicationMode, sceneDuplicationMode);
+        config_set_bool(global, config::kSectionBasicWindow, config::kEditPropertiesMode, editPropertiesMode);
+        config_set_bool(global, config::kSectionBasicWindow, config::kPreviewProgramMode, previewProgramMode);
         // Only a window that was shown has dock states of its own: the main
         // frame says so; a window without one was shown when it was told to.
         QWidget *frame = window();
@@ -350,8 +351,8 @@ void RIRBasic::RunDestructorSteps()
         const bool shown =
             firstShow.isValid() ? !firstShow.toBool() : frame && frame->testAttribute(Qt::WA_WState_ExplicitShowHide);
         if (shown) {
-            config_set_bool(global, "BasicWindow", "DocksLocked", ui->lockDocks->isChecked());
-            config_set_bool(global, "BasicWindow", "SideDocks", ui->sideDocks->isChecked());
+            config_set_bool(global, config::kSectionBasicWindow, config::kDocksLocked, ui->lockDocks->isChecked());
+            config_set_bool(global, config::kSectionBasicWindow, config::kSideDocks, ui->sideDocks->isChecked());
         }
         config_save_safe(global, "tmp", nullptr);
     }

@@ -2,6 +2,7 @@
 // program display, which shows what goes to the outputs. Switching the mode on and
 // off, the program display's layout and its draw callback.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 
 #include <display-helpers.h>
 #include "ui_RIRBasic.h"
@@ -163,7 +164,7 @@ bool RIRBasic::SetPreviewProgramMode(bool enabled)
     UpdatePreviewProgramIndicators();
     UpdateTitleBar();
     if (config_t *global = GetGlobalConfig()) {
-        config_set_bool(global, "BasicWindow", "PreviewProgramMode", previewProgramMode);
+        config_set_bool(global, config::kSectionBasicWindow, config::kPreviewProgramMode, previewProgramMode);
         config_save_safe(global, "tmp", nullptr);
     }
     return true;
@@ -188,8 +189,9 @@ void RIRBasic::UpdateSudioModeState(bool enabled)
 void RIRBasic::UpdatePreviewProgramIndicators()
 {
     config_t *global = GetGlobalConfig();
-    const bool labels = !global || !config_has_user_value(global, "BasicWindow", "StudioModeLabels") ||
-                        config_get_bool(global, "BasicWindow", "StudioModeLabels");
+    const bool labels = !global ||
+                        !config_has_user_value(global, config::kSectionBasicWindow, config::kStudioModeLabels) ||
+                        config_get_bool(global, config::kSectionBasicWindow, config::kStudioModeLabels);
     studioTitleShowSceneNames(previewProgramMode && labels);
 }
 

@@ -2,6 +2,7 @@
 // and its notifications. Where the desktop offers no tray the icon object
 // still exists (its menu works), and the log says so once.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -54,20 +55,22 @@ void RIRBasic::SystemTrayInit(bool atStartUp)
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    showHide = makeAction("Basic.SystemTray.Show", "showHide");
-    sysTrayStream = makeAction(streaming ? "Basic.Main.StopStreaming" : "Basic.Main.StartStreaming", "sysTrayStream");
-    sysTrayRecord = makeAction(recording ? "Basic.Main.StopRecording" : "Basic.Main.StartRecording", "sysTrayRecord");
-    sysTrayReplayBuffer =
-        makeAction(replay ? "Basic.Main.StopReplayBuffer" : "Basic.Main.StartReplayBuffer", "sysTrayReplayBuffer");
+    showHide = makeAction("Basic.SystemTray.Show", vex::mainwindow::kTrayShowHide);
+    sysTrayStream =
+        makeAction(streaming ? "Basic.Main.StopStreaming" : "Basic.Main.StartStreaming", vex::mainwindow::kTrayStream);
+    sysTrayRecord =
+        makeAction(recording ? "Basic.Main.StopRecording" : "Basic.Main.StartRecording", vex::mainwindow::kTrayRecord);
+    sysTrayReplayBuffer = makeAction(replay ? "Basic.Main.StopReplayBuffer" : "Basic.Main.StartReplayBuffer",
+                                     vex::mainwindow::kTrayReplayBuffer);
     sysTrayVirtualCam =
-        makeAction(vcam ? "Basic.Main.StopVirtualCam" : "Basic.Main.StartVirtualCam", "sysTrayVirtualCam");
-    QAction *exit = makeAction("Exit", "exit");
+        makeAction(vcam ? "Basic.Main.StopVirtualCam" : "Basic.Main.StartVirtualCam", vex::mainwindow::kTrayVirtualCam);
+    QAction *exit = makeAction("Exit", vex::mainwindow::kTrayExit);
 
     trayMenu = new QMenu();
     previewProjectorMenu = new QMenu(QTStr("PreviewProjector"));
-    previewProjectorMenu->setObjectName(QStringLiteral("previewProjector"));
+    previewProjectorMenu->setObjectName(QLatin1String(vex::mainwindow::kTrayPreviewProjector));
     studioProgramProjectorMenu = new QMenu(QTStr("StudioProgramProjector"));
-    studioProgramProjectorMenu->setObjectName(QStringLiteral("studioProgramProjector"));
+    studioProgramProjectorMenu->setObjectName(QLatin1String(vex::mainwindow::kTrayStudioProgramProjector));
     fillProjectorMenu(previewProjectorMenu, &RIRBasic::OpenPreviewProjector);
     fillProjectorMenu(studioProgramProjectorMenu, &RIRBasic::OpenStudioProgramProjector);
 
@@ -80,8 +83,8 @@ void RIRBasic::SystemTrayInit(bool atStartUp)
     trayMenu->addAction(sysTrayRecord);
     trayMenu->addAction(sysTrayReplayBuffer);
     trayMenu->addAction(sysTrayVirtualCam);
-    sysTrayBanner =
-        addSysTrayAction(QTStr("Basic.Main.Wizard"), QStringLiteral("sysTrayBanner"), [this] { wakeLaunchWizard(); });
+    sysTrayBanner = addSysTrayAction(QTStr("Basic.Main.Wizard"), QLatin1String(vex::mainwindow::kTrayBanner),
+                                     [this] { wakeLaunchWizard(); });
     trayMenu->addSeparator();
     trayMenu->addAction(exit);
 

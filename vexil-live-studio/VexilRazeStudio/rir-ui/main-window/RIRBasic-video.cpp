@@ -1,6 +1,7 @@
 // The main window's librir video and audio from the profile, the vertical
 // canvas of dual output beside the horizontal one.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "video-config.h"
 
 #include <RIRApp.h>
@@ -30,13 +31,14 @@ int RIRBasic::ResetVideo()
         RemoveVerticalVideo();
 
     rir_video_info info;
-    vex_video_info_from_profile(Config, module, global ? uint32_t(config_get_uint(global, "Video", "AdapterIdx")) : 0,
-                                info);
+    vex_video_info_from_profile(
+        Config, module, global ? uint32_t(config_get_uint(global, config::kSectionVideo, config::kAdapterIdx)) : 0,
+        info);
     const int result = rir_reset_video(&info);
     if (result == RIR_VIDEO_SUCCESS) {
         ResizePreview(info.base_width, info.base_height);
-        rir_set_video_levels(float(config_get_uint(Config, "Video", "SdrWhiteLevel")),
-                             float(config_get_uint(Config, "Video", "HdrNominalPeakLevel")));
+        rir_set_video_levels(float(config_get_uint(Config, config::kSectionVideo, config::kSdrWhiteLevel)),
+                             float(config_get_uint(Config, config::kSectionVideo, config::kHdrNominalPeakLevel)));
         emit CanvasResized(info.base_width, info.base_height);
         emit OutputResized(info.output_width, info.output_height);
     } else if (result == RIR_VIDEO_CURRENTLY_ACTIVE) {
@@ -53,10 +55,10 @@ void RIRBasic::ResetVerticalVideo()
         vex_vertical_view_remove();
     rir_video_info info;
     vex_video_info_from_profile(Config, "", 0, info);
-    info.base_width = uint32_t(config_get_uint(Config, "Video", "BaseCXV"));
-    info.base_height = uint32_t(config_get_uint(Config, "Video", "BaseCYV"));
-    info.output_width = uint32_t(config_get_uint(Config, "Video", "OutputCXV"));
-    info.output_height = uint32_t(config_get_uint(Config, "Video", "OutputCYV"));
+    info.base_width = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kBaseCXV));
+    info.base_height = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kBaseCYV));
+    info.output_width = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kOutputCXV));
+    info.output_height = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kOutputCYV));
     if (info.base_width < 32 || info.base_height < 32) {
         info.base_width = 1080;
         info.base_height = 1920;
@@ -88,14 +90,14 @@ void RIRBasic::OnVEXEvent(int event)
 
 void RIRBasic::GetConfigFPS(uint32_t &num, uint32_t &den) const
 {
-    switch (config_get_uint(Config, "Video", "FPSType")) {
+    switch (config_get_uint(Config, config::kSectionVideo, config::kFPSType)) {
     case 1:
-        num = uint32_t(config_get_uint(Config, "Video", "FPSInt"));
+        num = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kFPSInt));
         den = 1;
         break;
     case 2:
-        num = uint32_t(config_get_uint(Config, "Video", "FPSNum"));
-        den = uint32_t(config_get_uint(Config, "Video", "FPSDen"));
+        num = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kFPSNum));
+        den = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kFPSDen));
         break;
     default:
         GetFPSCommon(num, den, "FPSCommon");
@@ -107,6 +109,7 @@ bool RIRBasic::ResetAudio()
 {
     config_t *global = GetGlobalConfig();
     rir_audio_info2 info;
-    vex_audio_info_from_profile(Config, global && config_get_bool(global, "Audio", "LowLatencyAudioBuffering"), info);
+    vex_audio_info_from_profile(
+        Config, global && config_get_bool(global, config::kSectionAudio, config::kLowLatencyAudioBuffering), info);
     return rir_reset_audio2(&info);
 }

@@ -2,6 +2,7 @@
 // preview; hiding into the tray on minimise; always on top, full screen,
 // quit; the dialog registry the hiding uses.
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -167,7 +168,7 @@ void RIRBasic::SetShowing(bool showing, bool withPreview)
         const auto *toplevel = dynamic_cast<const VEXToplevelWidget *>(frame);
         const QByteArray geometry = toplevel ? vex::ui::toplevelView_saveGeometry(toplevel) : frame->saveGeometry();
         if (config_t *global = GetGlobalConfig())
-            config_set_string(global, "BasicWindow", "geometry", geometry.toBase64().constData());
+            config_set_string(global, config::kSectionBasicWindow, config::kGeometry, geometry.toBase64().constData());
     }
     visDlgPositions.clear();
     for (const QPointer<QDialog> &dialog : visDialogs) {
@@ -209,7 +210,7 @@ void RIRBasic::ToggleShowHide()
 bool RIRBasic::sysTrayMinimizeToTray()
 {
     config_t *global = GetGlobalConfig();
-    return global && config_get_bool(global, "BasicWindow", "SysTrayMinimizeToTray");
+    return global && config_get_bool(global, config::kSectionBasicWindow, config::kSysTrayMinimizeToTray);
 }
 
 bool RIRBasic::trayIconShown() const

@@ -1,4 +1,5 @@
 #include "RIRBasic.h"
+#include "main-window-constants.h"
 #include "RIRBasicProjectors.h"
 #include "main-window-log.h"
 #include "main-window-actions.h"
@@ -111,7 +112,7 @@ RIRBasic::RIRBasic(QWidget *parent)
 
     auto *controls = new RIRBasicControls(this);
     controlsDock = new RIRDock(this);
-    controlsDock->setObjectName(QStringLiteral("controlsDock"));
+    controlsDock->setObjectName(QLatin1String(vex::mainwindow::kControlsDock));
     controlsDock->setWindowTitle(QTStr("Basic.Main.Controls"));
     controlsDock->setWidget(controls);
     addDockWidget(Qt::BottomDockWidgetArea, controlsDock);
@@ -136,7 +137,7 @@ RIRBasic::RIRBasic(QWidget *parent)
 
     auto *stats = new VEXDock();
     statsDock = stats;
-    stats->setObjectName(QStringLiteral("statsDock"));
+    stats->setObjectName(QLatin1String(vex::mainwindow::kStatsDock));
     stats->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                        QDockWidget::DockWidgetFloatable);
     stats->setWindowTitle(QTStr("Basic.Stats"));
@@ -254,11 +255,13 @@ RIRBasic::RIRBasic(QWidget *parent)
     sceneModes->addAction(ui->actionSceneGridMode);
 
     if (config_t *global = globalConfig()) {
-        showSafeAreas = config_get_bool(global, "BasicWindow", "ShowSafeAreas");
-        drawSpacingHelpers = config_get_bool(global, "BasicWindow", "SpacingHelpersEnabled");
-        ui->preview->overflowHidden = config_get_bool(global, "BasicWindow", "OverflowHidden");
-        ui->preview->overflowSelectionHidden = config_get_bool(global, "BasicWindow", "OverflowSelectionHidden");
-        ui->preview->overflowAlwaysVisible = config_get_bool(global, "BasicWindow", "OverflowAlwaysVisible");
+        showSafeAreas = config_get_bool(global, config::kSectionBasicWindow, config::kShowSafeAreas);
+        drawSpacingHelpers = config_get_bool(global, config::kSectionBasicWindow, config::kSpacingHelpersEnabled);
+        ui->preview->overflowHidden = config_get_bool(global, config::kSectionBasicWindow, config::kOverflowHidden);
+        ui->preview->overflowSelectionHidden =
+            config_get_bool(global, config::kSectionBasicWindow, config::kOverflowSelectionHidden);
+        ui->preview->overflowAlwaysVisible =
+            config_get_bool(global, config::kSectionBasicWindow, config::kOverflowAlwaysVisible);
     }
     UpdatePreviewZoomEnabled();
 

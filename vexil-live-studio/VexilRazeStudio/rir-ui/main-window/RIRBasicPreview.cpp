@@ -1,4 +1,5 @@
 #include "RIRBasicPreview.h"
+#include "main-window-constants.h"
 #include "RIRBasicPreview-internal.h"
 
 #include "RIRBasic.h"
@@ -116,11 +117,11 @@ SnapSettings ReadSnapSettings()
 {
     SnapSettings settings;
     if (config_t *global = GetGlobalConfig()) {
-        settings.enabled = config_get_bool(global, "BasicWindow", "SnappingEnabled");
-        settings.screen = config_get_bool(global, "BasicWindow", "ScreenSnapping");
-        settings.center = config_get_bool(global, "BasicWindow", "CenterSnapping");
-        settings.source = config_get_bool(global, "BasicWindow", "SourceSnapping");
-        settings.distance = config_get_double(global, "BasicWindow", "SnapDistance");
+        settings.enabled = config_get_bool(global, config::kSectionBasicWindow, config::kSnappingEnabled);
+        settings.screen = config_get_bool(global, config::kSectionBasicWindow, config::kScreenSnapping);
+        settings.center = config_get_bool(global, config::kSectionBasicWindow, config::kCenterSnapping);
+        settings.source = config_get_bool(global, config::kSectionBasicWindow, config::kSourceSnapping);
+        settings.distance = config_get_double(global, config::kSectionBasicWindow, config::kSnapDistance);
     }
     return settings;
 }

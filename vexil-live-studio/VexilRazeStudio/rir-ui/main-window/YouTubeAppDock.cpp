@@ -1,4 +1,5 @@
 #include "YouTubeAppDock.h"
+#include "main-window-constants.h"
 
 #include "RIRBasic.h"
 #include "browser-panel.h"
@@ -398,11 +399,11 @@ void YouTubeAppDock::CleanupYouTubeUrls()
     if (!cef_js_avail)
         return;
     config_t *global = GetGlobalConfig();
-    if (!global || config_get_bool(global, "General", "YtDockCleanupDone"))
+    if (!global || config_get_bool(global, config::kSectionGeneral, config::kYtDockCleanupDone))
         return;
-    config_set_bool(global, "General", "YtDockCleanupDone", true);
+    config_set_bool(global, config::kSectionGeneral, config::kYtDockCleanupDone, true);
 
-    const char *docks = config_get_string(global, "BasicWindow", "ExtraBrowserDocks");
+    const char *docks = config_get_string(global, config::kSectionBasicWindow, config::kExtraBrowserDocks);
     if (!docks)
         return;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray(docks));
@@ -425,5 +426,5 @@ void YouTubeAppDock::CleanupYouTubeUrls()
     VEXMessageBox::warning(RIRBasic::Get(), QTStr("YouTube.DocksRemoval.Title"),
                            QTStr("YouTube.DocksRemoval.Text").arg(removed));
     const QByteArray text = kept.isEmpty() ? QByteArray("null") : QJsonDocument(kept).toJson(QJsonDocument::Compact);
-    config_set_string(global, "BasicWindow", "ExtraBrowserDocks", text.constData());
+    config_set_string(global, config::kSectionBasicWindow, config::kExtraBrowserDocks, text.constData());
 }

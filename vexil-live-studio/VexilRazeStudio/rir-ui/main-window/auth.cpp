@@ -1,4 +1,5 @@
 #include "auth.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 #include "RIRBasic.h"
 
@@ -144,7 +145,7 @@ void Auth::Load()
     config_t *config = profileConfig();
     if (!window || !config)
         return;
-    const char *type = config_get_string(config, "Auth", "Type");
+    const char *type = config_get_string(config, config::kSectionAuth, config::kType);
     window->auth = Create(type ? type : "");
     if (!window->auth) {
         window->SetBroadcastFlowEnabled(false);
@@ -165,11 +166,11 @@ void Auth::Save()
     if (!window || !config)
         return;
     if (window->auth) {
-        config_set_string(config, "Auth", "Type", window->auth->service().c_str());
+        config_set_string(config, config::kSectionAuth, config::kType, window->auth->service().c_str());
         window->auth->SaveInternal();
         config_save_safe(config, "tmp", nullptr);
-    } else if (config_has_user_value(config, "Auth", "Type")) {
-        config_remove_value(config, "Auth", "Type");
+    } else if (config_has_user_value(config, config::kSectionAuth, config::kType)) {
+        config_remove_value(config, config::kSectionAuth, config::kType);
         config_save_safe(config, "tmp", nullptr);
     }
 }

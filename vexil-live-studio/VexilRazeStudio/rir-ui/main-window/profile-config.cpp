@@ -1,4 +1,5 @@
 #include "profile-config.h"
+#include "main-window-constants.h"
 
 #include <rir/rir-encoder.h>
 
@@ -51,38 +52,39 @@ bool run_migrations(config_t *config, const VEXProfileDefaultsInput &input)
 {
     bool changed = false;
 
-    if (config_has_user_value(config, "AdvOut", "FFAudioTrack") &&
+    if (config_has_user_value(config, config::kSectionAdvOut, config::kFFAudioTrack) &&
         !config_has_user_value(config, "AdvOut", "Pre22.1Settings")) {
-        const int64_t track = config_get_int(config, "AdvOut", "FFAudioTrack");
-        config_set_int(config, "AdvOut", "FFAudioMixes", int64_t(1) << (track - 1));
+        const int64_t track = config_get_int(config, config::kSectionAdvOut, config::kFFAudioTrack);
+        config_set_int(config, config::kSectionAdvOut, config::kFFAudioMixes, int64_t(1) << (track - 1));
         config_set_bool(config, "AdvOut", "Pre22.1Settings", true);
         changed = true;
     }
 
-    if (config_has_user_value(config, "AdvOut", "RecTrackIndex") &&
-        !config_has_user_value(config, "AdvOut", "RecTracks")) {
-        const int64_t track = config_get_int(config, "AdvOut", "RecTrackIndex");
-        config_set_int(config, "AdvOut", "RecTracks", int64_t(1) << (track - 1));
-        config_remove_value(config, "AdvOut", "RecTrackIndex");
+    if (config_has_user_value(config, config::kSectionAdvOut, config::kRecTrackIndex) &&
+        !config_has_user_value(config, config::kSectionAdvOut, config::kRecTracks)) {
+        const int64_t track = config_get_int(config, config::kSectionAdvOut, config::kRecTrackIndex);
+        config_set_int(config, config::kSectionAdvOut, config::kRecTracks, int64_t(1) << (track - 1));
+        config_remove_value(config, config::kSectionAdvOut, config::kRecTrackIndex);
         changed = true;
     }
 
-    if (input.pre24_1Defaults && !config_has_user_value(config, "Twitch", "AddonChoice")) {
-        config_set_int(config, "Twitch", "AddonChoice", 3);
+    if (input.pre24_1Defaults && !config_has_user_value(config, config::kSectionTwitch, config::kAddonChoice)) {
+        config_set_int(config, config::kSectionTwitch, config::kAddonChoice, 3);
         changed = true;
     }
 
-    if (config_has_user_value(config, "SimpleOutput", "EnforceBitrate") &&
-        !config_has_user_value(config, "Stream1", "IgnoreRecommended") &&
-        !config_has_user_value(config, "Stream1", "MovedOldEnforce")) {
-        const bool enforce = config_get_bool(config, "SimpleOutput", "EnforceBitrate");
-        config_set_bool(config, "Stream1", "IgnoreRecommended", !enforce);
-        config_set_bool(config, "Stream1", "MovedOldEnforce", true);
+    if (config_has_user_value(config, config::kSectionSimpleOutput, config::kEnforceBitrate) &&
+        !config_has_user_value(config, config::kSectionStream1, config::kIgnoreRecommended) &&
+        !config_has_user_value(config, config::kSectionStream1, config::kMovedOldEnforce)) {
+        const bool enforce = config_get_bool(config, config::kSectionSimpleOutput, config::kEnforceBitrate);
+        config_set_bool(config, config::kSectionStream1, config::kIgnoreRecommended, !enforce);
+        config_set_bool(config, config::kSectionStream1, config::kMovedOldEnforce, true);
         changed = true;
     }
 
-    if (config_has_user_value(config, "Output", "RetryDelay") && config_get_int(config, "Output", "RetryDelay") < 1) {
-        config_set_uint(config, "Output", "RetryDelay", 1);
+    if (config_has_user_value(config, config::kSectionOutput, config::kRetryDelay) &&
+        config_get_int(config, config::kSectionOutput, config::kRetryDelay) < 1) {
+        config_set_uint(config, config::kSectionOutput, config::kRetryDelay, 1);
         changed = true;
     }
 
@@ -90,10 +92,12 @@ bool run_migrations(config_t *config, const VEXProfileDefaultsInput &input)
     changed = migrate_rec_format(config, "SimpleOutput") || changed;
 
     // Written without asking for a save of their own.
-    if (config_get_bool(config, "AdvOut", "Rescale") && !config_has_user_value(config, "AdvOut", "RescaleFilter"))
-        config_set_int(config, "AdvOut", "RescaleFilter", 3);
-    if (config_get_bool(config, "AdvOut", "RecRescale") && !config_has_user_value(config, "AdvOut", "RecRescaleFilter"))
-        config_set_int(config, "AdvOut", "RecRescaleFilter", 3);
+    if (config_get_bool(config, config::kSectionAdvOut, config::kRescale) &&
+        !config_has_user_value(config, config::kSectionAdvOut, config::kRescaleFilter))
+        config_set_int(config, config::kSectionAdvOut, config::kRescaleFilter, 3);
+    if (config_get_bool(config, config::kSectionAdvOut, config::kRecRescale) &&
+        !config_has_user_value(config, config::kSectionAdvOut, config::kRecRescaleFilter))
+        config_set_int(config, config::kSectionAdvOut, config::kRecRescaleFilter, 3);
 
     return changed;
 }
@@ -124,9 +128,9 @@ VEXSize vex_default_output_size(VEXSize base)
 
 bool vex_profile_config_ensure_name(config_t *config, const char *profileName)
 {
-    if (config_has_user_value(config, "General", "Name"))
+    if (config_has_user_value(config, config::kSectionGeneral, config::kName))
         return false;
-    config_set_string(config, "General", "Name", profileName ? profileName : "");
+    config_set_string(config, config::kSectionGeneral, config::kName, profileName ? profileName : "");
     save_profile(config);
     return true;
 }
@@ -140,105 +144,107 @@ void vex_profile_config_defaults(config_t *config, const VEXProfileDefaultsInput
     const VEXSize output = vex_default_output_size(base);
     const char *savePath = input.videoSavePath.c_str();
 
-    config_set_default_string(config, "Output", "Mode", "Simple");
-    config_set_default_bool(config, "Stream1", "IgnoreRecommended", false);
-    config_set_default_bool(config, "Stream1", "EnableMultitrackVideo", false);
-    config_set_default_bool(config, "Stream1", "MultitrackVideoMaximumAggregateBitrateAuto", true);
-    config_set_default_bool(config, "Stream1", "MultitrackVideoMaximumVideoTracksAuto", true);
+    config_set_default_string(config, config::kSectionOutput, config::kMode, "Simple");
+    config_set_default_bool(config, config::kSectionStream1, config::kIgnoreRecommended, false);
+    config_set_default_bool(config, config::kSectionStream1, config::kEnableMultitrackVideo, false);
+    config_set_default_bool(config, config::kSectionStream1, config::kMultitrackVideoMaximumAggregateBitrateAuto, true);
+    config_set_default_bool(config, config::kSectionStream1, config::kMultitrackVideoMaximumVideoTracksAuto, true);
 
-    config_set_default_string(config, "SimpleOutput", "FilePath", savePath);
-    config_set_default_string(config, "SimpleOutput", "RecFormat2", "fragmented_mov");
-    config_set_default_uint(config, "SimpleOutput", "VBitrate", 2500);
-    config_set_default_uint(config, "SimpleOutput", "ABitrate", 160);
-    config_set_default_bool(config, "SimpleOutput", "UseAdvanced", false);
-    config_set_default_string(config, "SimpleOutput", "Preset", "veryfast");
-    config_set_default_string(config, "SimpleOutput", "NVENCPreset2", "p5");
-    config_set_default_string(config, "SimpleOutput", "RecQuality", "Stream");
-    config_set_default_bool(config, "SimpleOutput", "RecRB", false);
-    config_set_default_int(config, "SimpleOutput", "RecRBTime", 20);
-    config_set_default_int(config, "SimpleOutput", "RecRBSize", 512);
-    config_set_default_string(config, "SimpleOutput", "RecRBPrefix", "Replay");
-    config_set_default_string(config, "SimpleOutput", "StreamAudioEncoder", "aac");
-    config_set_default_string(config, "SimpleOutput", "RecAudioEncoder", "aac");
-    config_set_default_uint(config, "SimpleOutput", "RecTracks", 1);
+    config_set_default_string(config, config::kSectionSimpleOutput, config::kFilePath, savePath);
+    config_set_default_string(config, config::kSectionSimpleOutput, config::kRecFormat2, "fragmented_mov");
+    config_set_default_uint(config, config::kSectionSimpleOutput, config::kVBitrate, 2500);
+    config_set_default_uint(config, config::kSectionSimpleOutput, config::kABitrate, 160);
+    config_set_default_bool(config, config::kSectionSimpleOutput, config::kUseAdvanced, false);
+    config_set_default_string(config, config::kSectionSimpleOutput, config::kPreset, "veryfast");
+    config_set_default_string(config, config::kSectionSimpleOutput, config::kNVENCPreset2, "p5");
+    config_set_default_string(config, config::kSectionSimpleOutput, config::kRecQuality, "Stream");
+    config_set_default_bool(config, config::kSectionSimpleOutput, config::kRecRB, false);
+    config_set_default_int(config, config::kSectionSimpleOutput, config::kRecRBTime, 20);
+    config_set_default_int(config, config::kSectionSimpleOutput, config::kRecRBSize, 512);
+    config_set_default_string(config, config::kSectionSimpleOutput, config::kRecRBPrefix, "Replay");
+    config_set_default_string(config, config::kSectionSimpleOutput, config::kStreamAudioEncoder, "aac");
+    config_set_default_string(config, config::kSectionSimpleOutput, config::kRecAudioEncoder, "aac");
+    config_set_default_uint(config, config::kSectionSimpleOutput, config::kRecTracks, 1);
 
-    config_set_default_bool(config, "AdvOut", "ApplyServiceSettings", true);
-    config_set_default_bool(config, "AdvOut", "UseRescale", false);
-    config_set_default_uint(config, "AdvOut", "TrackIndex", 1);
-    config_set_default_uint(config, "AdvOut", "TrackIndexV", 1);
-    config_set_default_uint(config, "AdvOut", "VodTrackIndex", 2);
-    config_set_default_string(config, "AdvOut", "Encoder", "rir_x264");
-    config_set_default_string(config, "AdvOut", "RecType", "Standard");
-    config_set_default_string(config, "AdvOut", "RecFilePath", savePath);
-    config_set_default_string(config, "AdvOut", "RecFormat2", "fragmented_mov");
-    config_set_default_bool(config, "AdvOut", "RecUseRescale", false);
-    config_set_default_uint(config, "AdvOut", "RecTracks", 1);
-    config_set_default_string(config, "AdvOut", "RecEncoder", "none");
-    config_set_default_uint(config, "AdvOut", "FLVTrack", 1);
-    config_set_default_uint(config, "AdvOut", "StreamMultiTrackAudioMixes", 1);
-    config_set_default_bool(config, "AdvOut", "FFOutputToFile", true);
-    config_set_default_string(config, "AdvOut", "FFFilePath", savePath);
-    config_set_default_string(config, "AdvOut", "FFExtension", "mp4");
-    config_set_default_uint(config, "AdvOut", "FFVBitrate", 2500);
-    config_set_default_uint(config, "AdvOut", "FFVGOPSize", 250);
-    config_set_default_bool(config, "AdvOut", "FFUseRescale", false);
-    config_set_default_bool(config, "AdvOut", "FFIgnoreCompat", false);
-    config_set_default_uint(config, "AdvOut", "FFABitrate", 160);
-    config_set_default_uint(config, "AdvOut", "FFAudioMixes", 1);
+    config_set_default_bool(config, config::kSectionAdvOut, config::kApplyServiceSettings, true);
+    config_set_default_bool(config, config::kSectionAdvOut, config::kUseRescale, false);
+    config_set_default_uint(config, config::kSectionAdvOut, config::kTrackIndex, 1);
+    config_set_default_uint(config, config::kSectionAdvOut, config::kTrackIndexV, 1);
+    config_set_default_uint(config, config::kSectionAdvOut, config::kVodTrackIndex, 2);
+    config_set_default_string(config, config::kSectionAdvOut, config::kEncoder, "rir_x264");
+    config_set_default_string(config, config::kSectionAdvOut, config::kRecType, "Standard");
+    config_set_default_string(config, config::kSectionAdvOut, config::kRecFilePath, savePath);
+    config_set_default_string(config, config::kSectionAdvOut, config::kRecFormat2, "fragmented_mov");
+    config_set_default_bool(config, config::kSectionAdvOut, config::kRecUseRescale, false);
+    config_set_default_uint(config, config::kSectionAdvOut, config::kRecTracks, 1);
+    config_set_default_string(config, config::kSectionAdvOut, config::kRecEncoder, "none");
+    config_set_default_uint(config, config::kSectionAdvOut, config::kFLVTrack, 1);
+    config_set_default_uint(config, config::kSectionAdvOut, config::kStreamMultiTrackAudioMixes, 1);
+    config_set_default_bool(config, config::kSectionAdvOut, config::kFFOutputToFile, true);
+    config_set_default_string(config, config::kSectionAdvOut, config::kFFFilePath, savePath);
+    config_set_default_string(config, config::kSectionAdvOut, config::kFFExtension, "mp4");
+    config_set_default_uint(config, config::kSectionAdvOut, config::kFFVBitrate, 2500);
+    config_set_default_uint(config, config::kSectionAdvOut, config::kFFVGOPSize, 250);
+    config_set_default_bool(config, config::kSectionAdvOut, config::kFFUseRescale, false);
+    config_set_default_bool(config, config::kSectionAdvOut, config::kFFIgnoreCompat, false);
+    config_set_default_uint(config, config::kSectionAdvOut, config::kFFABitrate, 160);
+    config_set_default_uint(config, config::kSectionAdvOut, config::kFFAudioMixes, 1);
     for (int track = 1; track <= 6; ++track) {
         const std::string key = "Track" + std::to_string(track) + "Bitrate";
         config_set_default_uint(config, "AdvOut", key.c_str(), 160);
     }
-    config_set_default_uint(config, "AdvOut", "RecSplitFileTime", 15);
-    config_set_default_uint(config, "AdvOut", "RecSplitFileSize", 2048);
-    config_set_default_bool(config, "AdvOut", "RecRB", false);
-    config_set_default_uint(config, "AdvOut", "RecRBTime", 20);
-    config_set_default_int(config, "AdvOut", "RecRBSize", 512);
+    config_set_default_uint(config, config::kSectionAdvOut, config::kRecSplitFileTime, 15);
+    config_set_default_uint(config, config::kSectionAdvOut, config::kRecSplitFileSize, 2048);
+    config_set_default_bool(config, config::kSectionAdvOut, config::kRecRB, false);
+    config_set_default_uint(config, config::kSectionAdvOut, config::kRecRBTime, 20);
+    config_set_default_int(config, config::kSectionAdvOut, config::kRecRBSize, 512);
 
-    config_set_default_uint(config, "Video", "BaseCX", uint64_t(base.cx));
-    config_set_default_uint(config, "Video", "BaseCY", uint64_t(base.cy));
-    if (!config_has_user_value(config, "Video", "BaseCX") || !config_has_user_value(config, "Video", "BaseCY")) {
-        config_set_uint(config, "Video", "BaseCX", uint64_t(base.cx));
-        config_set_uint(config, "Video", "BaseCY", uint64_t(base.cy));
+    config_set_default_uint(config, config::kSectionVideo, config::kBaseCX, uint64_t(base.cx));
+    config_set_default_uint(config, config::kSectionVideo, config::kBaseCY, uint64_t(base.cy));
+    if (!config_has_user_value(config, config::kSectionVideo, config::kBaseCX) ||
+        !config_has_user_value(config, config::kSectionVideo, config::kBaseCY)) {
+        config_set_uint(config, config::kSectionVideo, config::kBaseCX, uint64_t(base.cx));
+        config_set_uint(config, config::kSectionVideo, config::kBaseCY, uint64_t(base.cy));
         save_profile(config);
     }
-    config_set_default_uint(config, "Video", "BaseCXV", 1080);
-    config_set_default_uint(config, "Video", "BaseCYV", 1920);
+    config_set_default_uint(config, config::kSectionVideo, config::kBaseCXV, 1080);
+    config_set_default_uint(config, config::kSectionVideo, config::kBaseCYV, 1920);
 
-    config_set_default_string(config, "Output", "FilenameFormatting", "%CCYY-%MM-%DD %hh-%mm-%ss");
-    config_set_default_bool(config, "Output", "DelayEnable", false);
-    config_set_default_uint(config, "Output", "DelaySec", 20);
-    config_set_default_bool(config, "Output", "DelayPreserve", true);
-    config_set_default_bool(config, "Output", "Reconnect", true);
-    config_set_default_uint(config, "Output", "RetryDelay", 2);
-    config_set_default_uint(config, "Output", "MaxRetries", 25);
-    config_set_default_string(config, "Output", "BindIP", "default");
-    config_set_default_string(config, "Output", "IPFamily", "IPv4+IPv6");
-    config_set_default_bool(config, "Output", "NewSocketLoopEnable", false);
-    config_set_default_bool(config, "Output", "LowLatencyEnable", false);
+    config_set_default_string(config, config::kSectionOutput, config::kFilenameFormatting, "%CCYY-%MM-%DD %hh-%mm-%ss");
+    config_set_default_bool(config, config::kSectionOutput, config::kDelayEnable, false);
+    config_set_default_uint(config, config::kSectionOutput, config::kDelaySec, 20);
+    config_set_default_bool(config, config::kSectionOutput, config::kDelayPreserve, true);
+    config_set_default_bool(config, config::kSectionOutput, config::kReconnect, true);
+    config_set_default_uint(config, config::kSectionOutput, config::kRetryDelay, 2);
+    config_set_default_uint(config, config::kSectionOutput, config::kMaxRetries, 25);
+    config_set_default_string(config, config::kSectionOutput, config::kBindIP, "default");
+    config_set_default_string(config, config::kSectionOutput, config::kIPFamily, "IPv4+IPv6");
+    config_set_default_bool(config, config::kSectionOutput, config::kNewSocketLoopEnable, false);
+    config_set_default_bool(config, config::kSectionOutput, config::kLowLatencyEnable, false);
 
-    config_set_default_uint(config, "Video", "OutputCX", uint64_t(output.cx));
-    config_set_default_uint(config, "Video", "OutputCY", uint64_t(output.cy));
-    config_set_default_uint(config, "Video", "OutputCXV", uint64_t(output.cy));
-    config_set_default_uint(config, "Video", "OutputCYV", uint64_t(output.cx));
-    config_set_default_uint(config, "Video", "FPSType", 0);
-    config_set_default_string(config, "Video", "FPSCommon", "30");
-    config_set_default_uint(config, "Video", "FPSInt", 30);
-    config_set_default_uint(config, "Video", "FPSNum", 30);
-    config_set_default_uint(config, "Video", "FPSDen", 1);
-    config_set_default_string(config, "Video", "ScaleType", "bicubic");
-    config_set_default_string(config, "Video", "ColorFormat", "NV12");
-    config_set_default_string(config, "Video", "ColorSpace", "709");
-    config_set_default_string(config, "Video", "ColorRange", "Partial");
-    config_set_default_uint(config, "Video", "SdrWhiteLevel", 300);
-    config_set_default_uint(config, "Video", "HdrNominalPeakLevel", 1000);
+    config_set_default_uint(config, config::kSectionVideo, config::kOutputCX, uint64_t(output.cx));
+    config_set_default_uint(config, config::kSectionVideo, config::kOutputCY, uint64_t(output.cy));
+    config_set_default_uint(config, config::kSectionVideo, config::kOutputCXV, uint64_t(output.cy));
+    config_set_default_uint(config, config::kSectionVideo, config::kOutputCYV, uint64_t(output.cx));
+    config_set_default_uint(config, config::kSectionVideo, config::kFPSType, 0);
+    config_set_default_string(config, config::kSectionVideo, config::kFPSCommon, "30");
+    config_set_default_uint(config, config::kSectionVideo, config::kFPSInt, 30);
+    config_set_default_uint(config, config::kSectionVideo, config::kFPSNum, 30);
+    config_set_default_uint(config, config::kSectionVideo, config::kFPSDen, 1);
+    config_set_default_string(config, config::kSectionVideo, config::kScaleType, "bicubic");
+    config_set_default_string(config, config::kSectionVideo, config::kColorFormat, "NV12");
+    config_set_default_string(config, config::kSectionVideo, config::kColorSpace, "709");
+    config_set_default_string(config, config::kSectionVideo, config::kColorRange, "Partial");
+    config_set_default_uint(config, config::kSectionVideo, config::kSdrWhiteLevel, 300);
+    config_set_default_uint(config, config::kSectionVideo, config::kHdrNominalPeakLevel, 1000);
 
-    config_set_default_string(config, "Audio", "MonitoringDeviceId", "default");
-    config_set_default_string(config, "Audio", "MonitoringDeviceName", input.monitoringDeviceName.c_str());
-    config_set_default_uint(config, "Audio", "SampleRate", 48000);
-    config_set_default_string(config, "Audio", "ChannelSetup", "Stereo");
-    config_set_default_double(config, "Audio", "MeterDecayRate", 23.53);
-    config_set_default_uint(config, "Audio", "PeakMeterType", 0);
+    config_set_default_string(config, config::kSectionAudio, config::kMonitoringDeviceId, "default");
+    config_set_default_string(config, config::kSectionAudio, config::kMonitoringDeviceName,
+                              input.monitoringDeviceName.c_str());
+    config_set_default_uint(config, config::kSectionAudio, config::kSampleRate, 48000);
+    config_set_default_string(config, config::kSectionAudio, config::kChannelSetup, "Stereo");
+    config_set_default_double(config, config::kSectionAudio, config::kMeterDecayRate, 23.53);
+    config_set_default_uint(config, config::kSectionAudio, config::kPeakMeterType, 0);
 }
 
 bool EncoderAvailable(const char *id)
@@ -253,14 +259,14 @@ bool EncoderAvailable(const char *id)
 void vex_profile_encoder_defaults(config_t *config, bool pre23Defaults, const VEXEncoderAvailable &available)
 {
     const char *video = !pre23Defaults && available("ffmpeg_nvenc") ? "nvenc" : "x264";
-    config_set_default_string(config, "SimpleOutput", "StreamEncoder", video);
-    config_set_default_string(config, "SimpleOutput", "RecEncoder", video);
+    config_set_default_string(config, config::kSectionSimpleOutput, config::kStreamEncoder, video);
+    config_set_default_string(config, config::kSectionSimpleOutput, config::kRecEncoder, video);
 
     const char *audio = available("CoreAudio_AAC") ? "CoreAudio_AAC"
                         : available("libfdk_aac")  ? "libfdk_aac"
                                                    : "ffmpeg_aac";
-    config_set_default_string(config, "AdvOut", "AudioEncoder", audio);
-    config_set_default_string(config, "AdvOut", "RecAudioEncoder", audio);
+    config_set_default_string(config, config::kSectionAdvOut, config::kAudioEncoder, audio);
+    config_set_default_string(config, config::kSectionAdvOut, config::kRecAudioEncoder, audio);
 }
 
 bool vex_profile_x264_fallback(config_t *config, const VEXEncoderAvailable &available)

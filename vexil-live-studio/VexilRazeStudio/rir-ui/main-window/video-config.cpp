@@ -1,4 +1,5 @@
 #include "video-config.h"
+#include "main-window-constants.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -77,15 +78,15 @@ enum speaker_layout vex_speakers_from_name(const char *name)
 
 void vex_profile_fps(config_t *config, uint32_t &num, uint32_t &den)
 {
-    const uint64_t type = config_get_uint(config, "Video", "FPSType");
+    const uint64_t type = config_get_uint(config, config::kSectionVideo, config::kFPSType);
     if (type == 1) {
-        num = uint32_t(config_get_uint(config, "Video", "FPSInt"));
+        num = uint32_t(config_get_uint(config, config::kSectionVideo, config::kFPSInt));
         den = 1;
     } else if (type == 2) {
-        num = uint32_t(config_get_uint(config, "Video", "FPSNum"));
-        den = uint32_t(config_get_uint(config, "Video", "FPSDen"));
+        num = uint32_t(config_get_uint(config, config::kSectionVideo, config::kFPSNum));
+        den = uint32_t(config_get_uint(config, config::kSectionVideo, config::kFPSDen));
     } else {
-        const char *common = config_get_string(config, "Video", "FPSCommon");
+        const char *common = config_get_string(config, config::kSectionVideo, config::kFPSCommon);
         const double rate = common ? std::atof(common) : 0.0;
         // Fractional common rates (29.97, 59.94) are NTSC rates.
         if (rate > 0.0 && double(long(rate)) != rate) {
@@ -108,37 +109,40 @@ void vex_video_info_from_profile(config_t *config, const char *graphicsModule, u
     info = {};
     vex_profile_fps(config, info.fps_num, info.fps_den);
     info.graphics_module = graphicsModule;
-    info.base_width = uint32_t(config_get_uint(config, "Video", "BaseCX"));
-    info.base_height = uint32_t(config_get_uint(config, "Video", "BaseCY"));
-    info.output_width = uint32_t(config_get_uint(config, "Video", "OutputCX"));
-    info.output_height = uint32_t(config_get_uint(config, "Video", "OutputCY"));
-    info.output_format = vex_video_format_from_name(config_get_string(config, "Video", "ColorFormat"));
-    info.colorspace = vex_video_colorspace_from_name(config_get_string(config, "Video", "ColorSpace"));
-    info.range = same_text_any_case(config_get_string(config, "Video", "ColorRange"), "Full") ? VIDEO_RANGE_FULL
-                                                                                              : VIDEO_RANGE_PARTIAL;
+    info.base_width = uint32_t(config_get_uint(config, config::kSectionVideo, config::kBaseCX));
+    info.base_height = uint32_t(config_get_uint(config, config::kSectionVideo, config::kBaseCY));
+    info.output_width = uint32_t(config_get_uint(config, config::kSectionVideo, config::kOutputCX));
+    info.output_height = uint32_t(config_get_uint(config, config::kSectionVideo, config::kOutputCY));
+    info.output_format =
+        vex_video_format_from_name(config_get_string(config, config::kSectionVideo, config::kColorFormat));
+    info.colorspace =
+        vex_video_colorspace_from_name(config_get_string(config, config::kSectionVideo, config::kColorSpace));
+    info.range = same_text_any_case(config_get_string(config, config::kSectionVideo, config::kColorRange), "Full")
+                     ? VIDEO_RANGE_FULL
+                     : VIDEO_RANGE_PARTIAL;
     info.adapter = adapter;
     info.gpu_conversion = true;
-    info.scale_type = vex_scale_type_from_name(config_get_string(config, "Video", "ScaleType"));
+    info.scale_type = vex_scale_type_from_name(config_get_string(config, config::kSectionVideo, config::kScaleType));
 
     if (info.base_width < 32 || info.base_height < 32) {
         info.base_width = 1920;
         info.base_height = 1080;
-        config_set_uint(config, "Video", "BaseCX", 1920);
-        config_set_uint(config, "Video", "BaseCY", 1080);
+        config_set_uint(config, config::kSectionVideo, config::kBaseCX, 1920);
+        config_set_uint(config, config::kSectionVideo, config::kBaseCY, 1080);
     }
     if (info.output_width < 32 || info.output_height < 32) {
         info.output_width = info.base_width;
         info.output_height = info.base_height;
-        config_set_uint(config, "Video", "OutputCX", info.base_width);
-        config_set_uint(config, "Video", "OutputCY", info.base_height);
+        config_set_uint(config, config::kSectionVideo, config::kOutputCX, info.base_width);
+        config_set_uint(config, config::kSectionVideo, config::kOutputCY, info.base_height);
     }
 }
 
 void vex_audio_info_from_profile(config_t *config, bool lowLatency, struct rir_audio_info2 &info)
 {
     info = {};
-    info.samples_per_sec = uint32_t(config_get_uint(config, "Audio", "SampleRate"));
-    info.speakers = vex_speakers_from_name(config_get_string(config, "Audio", "ChannelSetup"));
+    info.samples_per_sec = uint32_t(config_get_uint(config, config::kSectionAudio, config::kSampleRate));
+    info.speakers = vex_speakers_from_name(config_get_string(config, config::kSectionAudio, config::kChannelSetup));
     if (lowLatency) {
         info.max_buffering_ms = 20;
         info.fixed_buffering = true;
