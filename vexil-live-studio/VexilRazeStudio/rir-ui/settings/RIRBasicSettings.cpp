@@ -1,112 +1,189 @@
+// The dialog's life: what it sets up and borrows from the main window, the
+// reload of its pages and the save of what the user edited.
 #include "RIRBasicSettings.h"
+#include "ISettingsHost.h"
+#include "SettingsEventFilter.h"
+#include "settings-log.h"
+#include "ui_RIRBasicSettings.h"
+#include "ui_SettingAccessPage.h"
 
-#include <RIRBasic.h>
 #include <RIRApp.h>
+#include <RIRBasic.h>
+#include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
+#include <qt-wrappers.h>
 
+#include <vex-async.h>
+#include <vex-performance.h>
 #include <vex-ui-css.h>
+#include <vex-ui-geometry.h>
 
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QListWidget>
+#include <rir/base.h>
+#include <rir/config-file.h>
+#include <rir/rir-hotkey.h>
+
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QVBoxLayout>
+#include <QScrollArea>
 
-#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace vex::settings;
 
 namespace {
-const char *const kPageTexts[] = {
-    "Basic.Settings.General", "Basic.Settings.Output",        "Basic.Settings.Audio",    "Basic.Settings.Video",
-    "Basic.Settings.Hotkeys", "Basic.Settings.Accessibility", "Basic.Settings.Advanced",
-};
-const char *const kPageHosts[] = {"generalPage", "outputPage", "audioPage",   "videoPage",
-                                  "hotkeyPage",  "accessPage", "advancedPage"};
+
+// While the dialog is open a hotkey press does nothing; a release still
+// reaches the main window, so that no hotkey stays down.
+void holdHotkeyPress(void *window, rir_hotkey_id id, bool pressed)
+{
+    if (!pressed)
+        RIRBasic::HotkeyTriggered(window, id, pressed);
+}
+
 } // namespace
 
-RIRBasicSettings::RIRBasicSettings(QWidget *parent) : VEXDialogView(parent), m_main(qobject_cast<RIRBasic *>(parent))
+RIRBasicSettings::RIRBasicSettings(QWidget *parent, ISettingsHost *host_)
+    : VEXDialogView(parent), main(qobject_cast<RIRBasic *>(parent)), host(host_), ui(new Ui_RIRBasicSettings)
 {
+    for (int i = 0; i < kA11yColorCount; ++i)
+        a11yColors[i] = kDefaultPalette[i];
+
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "RIRBasicSettings", __FILE__, __LINE__,
+                                              "");
+    EnableThreadedMessageBoxes(true);
+
     setObjectName(QStringLiteral("RIRBasicSettings"));
-    vex_add_css(this, {QStringLiteral("RIRBasicSettings")});
-    setWindowTitle(QTStr("Settings"));
-    QWidget *form = content();
-    form->setMinimumSize(700, 512);
-    resize(985, 775);
+    ui->setupUi(content());
+    ui->buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
+    connect(ui->listWidget, &QListWidget::currentRowChanged, ui->settingsPages, &QStackedWidget::setCurrentIndex);
+    ui->listWidget->setCurrentRow(-1);
+    connect(ui->listWidget, &QListWidget::currentRowChanged, this, &RIRBasicSettings::on_listWidget_currentRowChanged);
+    connect(ui->buttonBox, &VEXDialogButtonBox::clicked, this, &RIRBasicSettings::on_buttonBox_clicked);
 
-    auto *column = new QVBoxLayout(form);
-    column->setSpacing(0);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(0);
-    column->addLayout(row, 1);
+    vex_add_css(this, {QStringLiteral("RIRBasicSettings"), QStringLiteral("VexilPasswordView")});
 
-    m_list = new QListWidget(form);
-    m_list->setObjectName(QStringLiteral("listWidget"));
-    m_list->setMaximumWidth(180);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setIconSize(QSize(16, 16));
-    m_list->setSpacing(1);
-    m_list->setProperty("notShowHandCursor", true);
-    m_pages = new QStackedWidget(form);
-    m_pages->setObjectName(QStringLiteral("settingsPages"));
-    for (size_t i = 0; i < std::size(kPageTexts); ++i) {
-        m_list->addItem(QTStr(kPageTexts[i]));
-        auto *host = new QWidget(m_pages);
-        host->setObjectName(QLatin1String(kPageHosts[i]));
-        m_pages->addWidget(host);
+    initSize(QSize(kInitialWidth, kInitialHeight));
+    resize(initialSize());
+    setHasMaxResButton(false);
+    setHasMinButton(false);
+    // Escape closes, asking first when there are edits.
+    setEscapeCloseEnabled(true);
+
+    if (main)
+        ++main->disableOutputsRef;
+
+    ui->listWidget->setAttribute(Qt::WA_MacShowFocusRect, false);
+    applyButton()->setEnabled(false);
+    installEventFilter(new SettingsEventFilter(this));
+
+    // No form exists yet: each page loads when it is first shown.
+    LoadSettings(false);
+
+    if (auto *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
+        app->DisableHotkeys();
+    // The main window's routing of hotkey presses is put back on destruction.
+    if (main && RIRBasic::HotkeyWindow() == main) {
+        rir_hotkey_set_callback_routing_func(holdHotkeyPress, main.data());
+        hotkeysHeld = true;
     }
-    row->addWidget(m_list);
-    row->addWidget(m_pages, 1);
-    connect(m_list, &QListWidget::currentRowChanged, m_pages, &QStackedWidget::setCurrentIndex);
-    m_list->setCurrentRow(-1);
 
-    auto *buttons = new QFrame(form);
-    buttons->setObjectName(QStringLiteral("buttonBoxFrame"));
-    buttons->setMinimumHeight(50);
-    auto *buttonRow = new QHBoxLayout(buttons);
-    buttonRow->setSpacing(0);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    auto *reset = new QPushButton(QTStr("Reset"), buttons);
-    reset->setObjectName(QStringLiteral("resetButton"));
-    reset->setProperty("useFor", QStringLiteral("Reset"));
-    buttonRow->addWidget(reset);
-    buttonRow->addStretch(1);
-    auto *box = new VEXDialogButtonBox(buttons);
-    box->setObjectName(QStringLiteral("buttonBox"));
-    box->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
-    buttonRow->addWidget(box);
-    column->addWidget(buttons);
-    connect(box, &VEXDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &VEXDialogButtonBox::rejected, this, &QDialog::reject);
+    initOutPutChangedTipUi();
+    ui->alertMessageFrame->hide();
 
-    if (m_main)
-        ++m_main->disableOutputsRef;
+    for (QScrollArea *area : findChildren<QScrollArea *>())
+        vex_scroll_area_clips_to_bounds(area, true);
 }
 
 RIRBasicSettings::~RIRBasicSettings()
 {
-    if (m_main)
-        --m_main->disableOutputsRef;
+    if (vex_get_app_exiting())
+        return;
+    if (main) {
+        if (main->disableOutputsRef > 0)
+            --main->disableOutputsRef;
+        if (hotkeysHeld && RIRBasic::HotkeyWindow() == main)
+            rir_hotkey_set_callback_routing_func(RIRBasic::HotkeyTriggered, main.data());
+    }
+    if (auto *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
+        app->UpdateHotkeyFocusSetting(true);
+    EnableThreadedMessageBoxes(false);
 }
 
-void RIRBasicSettings::switchToDualOutputMode(const QString &tab, const QString &group)
+QPushButton *RIRBasicSettings::applyButton() const
 {
-    Page page = GeneralPage;
-    if (tab == QLatin1String("Video"))
-        page = VideoPage;
-    else if (tab == QLatin1String("Output"))
-        page = OutputPage;
-    m_advancedOutput = page == OutputPage && group == QLatin1String("AudioMixerDualOutputAdvancedPage");
-    m_list->setCurrentRow(page);
+    return ui->buttonBox->button(QDialogButtonBox::Apply);
 }
 
-int RIRBasicSettings::currentPage() const
+void RIRBasicSettings::LoadSettings(bool changedOnly)
 {
-    return m_list->currentRow();
+    // The other pages' loaders join here in this order: general, stream 1,
+    // output, audio, video, then accessibility, then advanced.
+    if (!changedOnly || a11yChanged)
+        LoadA11ySettings(false);
 }
 
-void RIRBasicSettings::cancel()
+bool RIRBasicSettings::writeConfigFiles()
 {
-    reject();
+    std::vector<const char *> failed;
+    config_t *profile = main ? main->ProfileConfig() : nullptr;
+    for (config_t *config : {profile, GetGlobalConfig()}) {
+        if (config && config_save_safe(config, "tmp", nullptr) != CONFIG_SUCCESS)
+            failed.push_back(config_get_file(config));
+    }
+    if (failed.empty())
+        return true;
+    QStringList names;
+    for (const char *file : failed) {
+        const QString name = QString::fromUtf8(file ? file : "");
+        SETTINGS_LOG_WARN("the settings could not be written to '%s'", qUtf8Printable(name));
+        names << name;
+    }
+    VEXAlertView::critical(this, QTStr("Basic.Settings.SaveFailed.Title"),
+                           QTStr("Basic.Settings.SaveFailed.Text") + QStringLiteral("\n\n") +
+                               names.join(QStringLiteral("\n")));
+    return false;
+}
+
+bool RIRBasicSettings::SaveSettings()
+{
+    // The other pages' savers join here in their order: general, stream 1,
+    // outputs, audio, video, hotkeys, then accessibility, then advanced.
+    if (a11yChanged)
+        SaveA11ySettings();
+
+    if (main && (videoChanged || advancedChanged))
+        main->ResetVideo();
+
+    if (!writeConfigFiles())
+        return false;
+
+    if (main)
+        main->SaveProject();
+
+    const std::pair<bool, const char *> flags[] = {
+        {generalChanged, "general"}, {stream1Changed, "stream 1"},  {outputsChanged, "outputs"},
+        {audioChanged, "audio"},     {videoChanged, "video"},       {hotkeysChanged, "hotkeys"},
+        {a11yChanged, "a11y"},       {advancedChanged, "advanced"},
+    };
+    std::string changed;
+    for (const auto &[set, name] : flags) {
+        if (!set)
+            continue;
+        if (!changed.empty())
+            changed += ", ";
+        changed += name;
+    }
+    if (!changed.empty()) {
+        blog(LOG_INFO, "Settings changed (%s)", changed.c_str());
+        blog(LOG_INFO, "------------------------------------------------");
+    }
+    return true;
+}
+
+void RIRBasicSettings::resizeEvent(QResizeEvent *event)
+{
+    VEXDialogView::resizeEvent(event);
+    if (ui && ui->alertMessageFrame->isVisibleTo(this))
+        calculateErrorMsgSize();
 }

@@ -1,25 +1,57 @@
 #pragma once
-// The settings dialog (main thread): the page list on the left, one host per
-// page, and the reset, OK, Cancel and Apply buttons. The page forms are not
-// built yet: the hosts stay empty. While the dialog exists no output starts.
+// The settings dialog (main thread): the page list, one host per page whose
+// form is built the first time the page shows, the alert area and the reset,
+// OK, Cancel and Apply buttons. It tracks which widgets and pages the user
+// edited and writes only those on OK or Apply. While it exists the main
+// window starts no output and the application's hotkeys are off.
+#include "settings-constants.h"
+
 #include <VEXDialogView.h>
 
+#include <QColor>
+#include <QIcon>
+#include <QList>
 #include <QPointer>
 
-class QListWidget;
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ISettingsHost;
+class QAbstractButton;
+class QComboBox;
+class QFormLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
+class QSpinBox;
 class RIRBasic;
+class VEXCheckBox;
+class Ui_RIRBasicSettings;
+class Ui_SettingAccessPage;
 
 class RIRBasicSettings : public VEXDialogView
 {
     Q_OBJECT
+    Q_PROPERTY(QIcon generalIcon READ GetGeneralIcon WRITE SetGeneralIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon streamIcon READ GetStreamIcon WRITE SetStreamIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon outputIcon READ GetOutputIcon WRITE SetOutputIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon audioIcon READ GetAudioIcon WRITE SetAudioIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon videoIcon READ GetVideoIcon WRITE SetVideoIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon hotkeysIcon READ GetHotkeysIcon WRITE SetHotkeysIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon accessibilityIcon READ GetAccessibilityIcon WRITE SetAccessibilityIcon DESIGNABLE true)
+    Q_PROPERTY(QIcon advancedIcon READ GetAdvancedIcon WRITE SetAdvancedIcon DESIGNABLE true)
+
 public:
     // Results the main window acts on; any other result is an ordinary close.
-    enum Result { LogOut = 3, SignOut = 4, RestartNow = 1280, RestartNeeded = 1281 };
+    enum Result { Cancelled = 1, LogOut = 3, SignOut = 4, RestartNow = 1280, RestartNeeded = 1281 };
     enum Page { GeneralPage, OutputPage, AudioPage, VideoPage, HotkeysPage, AccessibilityPage, AdvancedPage };
+    enum AlertMessageType { Error = 0, Warning = 1 };
 
-    explicit RIRBasicSettings(QWidget *parent);
+    // parent is the main window; host, when given, outlives the dialog.
+    explicit RIRBasicSettings(QWidget *parent, ISettingsHost *host = nullptr);
     ~RIRBasicSettings() override;
 
     // "Video" opens the video page, "Output" the output page (in its advanced
@@ -27,15 +59,171 @@ public:
     // general page.
     void switchToDualOutputMode(const QString &tab, const QString &group);
     int currentPage() const;
+    // The output page opens in its advanced mode (applied when it is built).
     bool advancedOutputMode() const { return m_advancedOutput; }
-    QListWidget *pageList() const { return m_list; }
+
+    // Reloads the built pages from the configuration, only those with edits
+    // when changedOnly is true.
+    void LoadSettings(bool changedOnly);
+    // Saves the edited pages, applies them through the main window and
+    // writes the configuration files; false (after an error alert naming the
+    // file) when a file could not be written: the edits stay marked.
+    bool SaveSettings();
+
+    bool QueryAllowedToClose();
+    bool QueryChanges();
+    bool AskIfCanCloseSettings();
+
+    // The alert area: one line per widget and type, shown while the widget's
+    // page is current. row is the layout position of a new line, -1 for the
+    // default (errors above warnings, the newest error first).
+    void updateAlertMessage(AlertMessageType type, QWidget *widget, const QString &message, int row = -1);
+    void clearAlertMessage(AlertMessageType type, const QWidget *widget, bool update);
+    // Decides which lines show and sizes the area.
+    void updateAlertMessage();
+    QWidget *getPageOfSender(QObject *object = nullptr) const;
+
+    // Gives every form label of the page one minimum width.
+    static QList<QLabel *> getLabelsFromForm(const QFormLayout *form);
+    void alignLabels(QWidget *page);
+
+    // Accessibility page (the colours the preview and the mixer take).
+    void LoadA11ySettings(bool presetChanged = false);
+    void SaveA11ySettings();
+    void SetDefaultColors();
+    void UpdateA11yColors();
+    QColor GetColor(uint32_t color, const QString &title);
+
+    // Writers of one widget each: they write only a widget the user edited.
+    void SaveCombo(QComboBox *widget, const char *section, const char *value);
+    void SaveComboData(QComboBox *widget, const char *section, const char *value);
+    void SaveCheckBox(VEXCheckBox *widget, const char *section, const char *value, bool invert = false);
+    void SaveEdit(QLineEdit *widget, const char *section, const char *value);
+    void SaveSpinBox(QSpinBox *widget, const char *section, const char *value);
+    void SaveText(QPlainTextEdit *widget, const char *section, const char *value);
+    void SaveGroupBox(QGroupBox *widget, const char *section, const char *value);
+
+    QIcon GetGeneralIcon() const { return generalIcon; }
+    QIcon GetStreamIcon() const { return streamIcon; }
+    QIcon GetOutputIcon() const { return outputIcon; }
+    QIcon GetAudioIcon() const { return audioIcon; }
+    QIcon GetVideoIcon() const { return videoIcon; }
+    QIcon GetHotkeysIcon() const { return hotkeysIcon; }
+    QIcon GetAccessibilityIcon() const { return accessibilityIcon; }
+    QIcon GetAdvancedIcon() const { return advancedIcon; }
+    QIcon GetAppearanceIcon() const { return appearanceIcon; }
+
+    void SetGeneralIcon(const QIcon &icon);
+    void SetStreamIcon(const QIcon &icon);
+    void SetOutputIcon(const QIcon &icon);
+    void SetAudioIcon(const QIcon &icon);
+    void SetVideoIcon(const QIcon &icon);
+    void SetHotkeysIcon(const QIcon &icon);
+    void SetAccessibilityIcon(const QIcon &icon);
+    void SetAdvancedIcon(const QIcon &icon);
 
 public slots:
+    // Closes discarding the edits, without a question (the main window closes).
     void cancel();
+    void reject() override;
+
+    void checkOutputTipsVisible();
+    void updateOutputTipsUI();
+    void updateButtonsState();
+    void updateOutPutRelatedUI();
+    void setVisibleOfOutputTips(bool visible);
+    void onOutputTipsVisibilityChanged(bool visible);
+
+    void calculateErrorMsgSize();
+    void setVisibleOfErrorTips(bool visible);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void on_buttonBox_clicked(QAbstractButton *button);
+    void on_listWidget_currentRowChanged(int row);
+
+    void GeneralChanged();
+    void Stream1Changed();
+    void OutputsChanged();
+    void AudioChanged();
+    void VideoChanged();
+    void A11yChanged();
+    void AdvancedChanged();
+
+    void on_colorPreset_currentIndexChanged(int index);
 
 private:
-    QPointer<RIRBasic> m_main;
-    QListWidget *m_list = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    struct AlertEntry
+    {
+        QPointer<QWidget> widget;
+        bool hasWidget = false;
+        QLabel *label = nullptr;
+    };
+
+    // Connects a settings widget's change signal to a change slot and marks
+    // it unedited.
+    template <typename Widget, typename Sender, typename... Args>
+    void HookWidget(Widget *widget, void (Sender::*signal)(Args...), void (RIRBasicSettings::*slot)())
+    {
+        connect(widget, signal, this, slot);
+        widget->setProperty("changed", false);
+    }
+
+    // The common steps of a change slot; false while loading.
+    bool markChanged(bool &pageFlag);
+    void ClearChanged();
+    bool anyPageChanged() const;
+    QPushButton *applyButton() const;
+    QWidget *pageHost(int page) const;
+    void buildPage(int page);
+    void initAccessPage();
+    void initOutPutChangedTipUi();
+    bool writeConfigFiles();
+    void pickA11yColor(int index);
+    bool alertEntryEligible(const AlertEntry &entry) const;
+    QList<AlertEntry> &alertList(AlertMessageType type);
+
+    QPointer<RIRBasic> main;
+    ISettingsHost *host = nullptr;
+    std::unique_ptr<Ui_RIRBasicSettings> ui;
+    std::unique_ptr<Ui_SettingAccessPage> accessPageUi;
+
+    bool loading = true;
+    bool generalChanged = false;
+    bool stream1Changed = false;
+    bool outputsChanged = false;
+    bool audioChanged = false;
+    bool videoChanged = false;
+    bool hotkeysChanged = false;
+    bool a11yChanged = false;
+    bool advancedChanged = false;
+    // The main window's hotkey presses are held off by this dialog.
+    bool hotkeysHeld = false;
+    // Set while a close that was allowed runs through the base close handling.
+    bool closeAllowed = false;
+
+    int lastPageRow = 0;
+    QList<AlertEntry> errorMessages;
+    QList<AlertEntry> warningMessages;
     bool m_advancedOutput = false;
+
+    int a11yPreset = vex::settings::kPresetDefault;
+    uint32_t a11yColors[vex::settings::kA11yColorCount] = {};
+
+    QIcon generalIcon;
+    QIcon streamIcon;
+    QIcon outputIcon;
+    QIcon audioIcon;
+    QIcon videoIcon;
+    QIcon hotkeysIcon;
+    QIcon accessibilityIcon;
+    QIcon advancedIcon;
+    QIcon appearanceIcon;
 };
+
+// The plain text of a multi-line value written by SaveText; empty for a
+// null, non-JSON or text-less value.
+std::string DeserializeConfigText(const char *value);

@@ -5,12 +5,16 @@
 #include "VEXMainView.h"
 #include "main-log.h"
 
+#include <ISettingsHost.h>
 #include <RIRBasicSettings.h>
 #include <VEXMessageBox.h>
 #include <qt-wrappers.h>
 
 #include <vex-async.h>
+#include <vex-frontend-api.h>
 #include <vex-performance.h>
+
+#include <rir/rir-output.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -18,6 +22,39 @@
 namespace {
 constexpr int kBlockedRetryMs = 1000;
 bool settingsShowing = false;
+
+// What the open settings dialog asks of the product window: which output
+// runs and when outputs start or stop.
+class ProductSettingsHost final : public ISettingsHost
+{
+public:
+    explicit ProductSettingsHost(VEXBasic *window) : window(window) {}
+
+    bool settingsCanChange() override { return !vex_is_output_actived(); }
+
+    QString outputActivityText() override
+    {
+        if (!window || settingsCanChange())
+            return {};
+        if (window->StreamingActive() || window->IsVerticalStreamingActive() || window->RecordingActive())
+            return QTStr("Resolution.InputIsActived");
+        if (window->VirtualCamActive())
+            return QTStr("Resolution.VirtualCamIsActived");
+        const char *name = vex_get_active_output_count() > 0 ? vex_get_active_output_name(0) : nullptr;
+        return QTStr("Resolution.OtherPluginOutputActived").arg(QString::fromUtf8(name ? name : ""));
+    }
+
+    QMetaObject::Connection connectOutputStateChanged(QObject *context, std::function<void()> changed) override
+    {
+        if (!window)
+            return {};
+        return QObject::connect(window, &VEXBasic::outputStateChanged, context, std::move(changed),
+                                Qt::QueuedConnection);
+    }
+
+private:
+    QPointer<VEXBasic> window;
+};
 } // namespace
 
 int VEXBasic::showSettingView(const QString &tab, const QString &group)
@@ -35,7 +72,8 @@ int VEXBasic::showSettingView(const QString &tab, const QString &group)
     settingsShowing = true;
 
     vex::performance::VEXRangeStats toShow(&timing, "SettingsFromInitToShow", __func__, __FILE__, __LINE__, "");
-    QPointer<RIRBasicSettings> dialog = new RIRBasicSettings(this);
+    ProductSettingsHost host(this);
+    QPointer<RIRBasicSettings> dialog = new RIRBasicSettings(this, &host);
     connect(
         dialog, &VEXDialogView::shown, this, [&toShow] { toShow.complete(); }, Qt::SingleShotConnection);
     connect(this, &RIRBasic::mainClosing, dialog, &RIRBasicSettings::cancel);

@@ -1,15 +1,34 @@
 // The settings dialog opened from the product window in its frame: the page
-// each request selects, one dialog at a time, no output start while it is
-// open, a request inside a blocking call opened later, and what each result
-// of the dialog makes the window do.
+// each request selects, one dialog at a time, no output start and no hotkey
+// while it is open, a request inside a blocking call opened later, what each
+// result of the dialog makes the window do, the accessibility colours
+// reaching the preview and the mixer, the output-activity line, and the
+// writers of single settings.
 #include "product-window-fixture.h"
+#include "tone-source.h"
 
 #include <RIRBasicSettings.h>
+#include <VEXCheckBox.h>
+#include <VEXComboBox.h>
+#include <VolControl.h>
+#include <VolumeMeter.h>
 #include <qt-wrappers.h>
+#include <rir-frontend-api.h>
 
+#include <rir/rir-display-frame.hpp>
+#include <rir/rir-hotkey.h>
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace {
 
@@ -50,6 +69,69 @@ protected:
                 dialog->done(result);
             },
             &seen.dialogs);
+    }
+
+    // Opens the dialog from the frame's settings button and runs step in it.
+    void openFromSettingsButton(const std::function<void(RIRBasicSettings *)> &step)
+    {
+        // As the application wires its frame to its window.
+        QObject::connect(frame, &VEXMainView::popupSettingView, basic, &VEXBasic::onPopupSettingView,
+                         Qt::UniqueConnection);
+        int opened = 0;
+        vex::test::answerNextModal<RIRBasicSettings>(step, &opened);
+        auto *button = frame->findChild<QPushButton *>(QStringLiteral("settings"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return basic->findChildren<RIRBasicSettings *>().isEmpty(); }, 10000));
+    }
+
+    static void showPage(RIRBasicSettings *dialog, int page)
+    {
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("listWidget"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(page)).center());
+        ASSERT_EQ(list->currentRow(), page);
+        QCoreApplication::processEvents();
+    }
+
+    static QPushButton *button(RIRBasicSettings *dialog, QDialogButtonBox::StandardButton which)
+    {
+        return dialog->findChild<VEXDialogButtonBox *>(QStringLiteral("buttonBox"))->button(which);
+    }
+
+    static QStringList shownAlertLines(RIRBasicSettings *dialog)
+    {
+        QStringList lines;
+        auto *layout = dialog->findChild<QVBoxLayout *>(QStringLiteral("alertMessageFrameLayout"));
+        for (int i = 0; i < layout->count(); ++i) {
+            auto *label = qobject_cast<QLabel *>(layout->itemAt(i)->widget());
+            if (label && label->isVisibleTo(dialog))
+                lines << label->text();
+        }
+        return lines;
+    }
+
+    // Pixels of the preview's own frame close to the colour.
+    int pixelsNear(const QColor &color) const
+    {
+        const QImage image =
+            vex_display_get_frame(basic->Ui()->preview->GetDisplayHandle()).convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (std::abs(pixel.red() - color.red()) < 24 && std::abs(pixel.green() - color.green()) < 24 &&
+                    std::abs(pixel.blue() - color.blue()) < 24)
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    QByteArray globalFile() const
+    {
+        QFile file(folder.filePath(QStringLiteral("global.ini")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 
@@ -176,6 +258,213 @@ TEST_F(ProductSettingsView, EachResultDoesItsWork)
         EXPECT_EQ(tooltip.count(), c.tooltip ? 1 : 0);
         EXPECT_FALSE(frame->findChild<QWidget *>(QStringLiteral("RIRBasicSettings")));
     }
+}
+
+TEST_F(ProductSettingsView, WhileOpenAnOutputStartAndAHotkeyAreHeldOffAndWorkAfter)
+{
+    basic->InitRIRCallbacks();
+    basic->InitHotkeys();
+    int presses = 0;
+    const rir_hotkey_id hotkey = rir_hotkey_register_frontend(
+        "SettingsTest.Hotkey", "Settings test",
+        [](void *data, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
+            if (pressed)
+                ++*static_cast<int *>(data);
+        },
+        &presses);
+    rir_key_combination_t combination{INTERACT_CONTROL_KEY, RIR_KEY_F5};
+    rir_hotkey_load_bindings(hotkey, &combination, 1);
+    const auto pressHotkey = [&] {
+        rir_hotkey_inject_event(combination, true);
+        rir_hotkey_inject_event(combination, false);
+        QCoreApplication::processEvents();
+    };
+    pressHotkey();
+    ASSERT_EQ(presses, 1);
+
+    openFromSettingsButton([&](RIRBasicSettings *dialog) {
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("listWidget"));
+        EXPECT_EQ(list->count(), 7);
+        EXPECT_EQ(list->currentRow(), int(RIRBasicSettings::GeneralPage));
+        EXPECT_FALSE(button(dialog, QDialogButtonBox::Apply)->isEnabled());
+        EXPECT_TRUE(button(dialog, QDialogButtonBox::Ok)->isEnabled());
+        rir_frontend_recording_start();
+        QTest::qWait(500);
+        EXPECT_FALSE(basic->OutputHandler().RecordingActive()) << "no output starts while the dialog is open";
+        pressHotkey();
+        EXPECT_EQ(presses, 1) << "no hotkey acts while the dialog is open";
+        screenshot("settings_open_from_button");
+        QTest::mouseClick(button(dialog, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+
+    pressHotkey();
+    EXPECT_EQ(presses, 2);
+    rir_frontend_recording_start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return basic->OutputHandler().RecordingActive(); }, 30000));
+    basic->StopRecording();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().RecordingActive(); }, 30000));
+    rir_hotkey_unregister(hotkey);
+    rir_hotkey_set_callback_routing_func(nullptr, nullptr);
+    rir_hotkey_enable_callback_rerouting(false);
+}
+
+TEST_F(ProductSettingsView, TheColourBlindPresetSavedWithOkRecoloursThePreviewAndTheMeters)
+{
+    basic->InitRIRCallbacks();
+    mixertest::register_tone_type();
+    basic->Ui()->mixerDock->show();
+    rir_source_t *mainScene = rir_get_source_by_name("Main");
+    ASSERT_NE(mainScene, nullptr);
+    rir_scene_t *scene = rir_scene_from_source(mainScene);
+    rir_source_release(mainScene);
+    rir_source_t *tone = mixertest::make_tone("Tone", -12.0);
+    rir_scene_add(scene, tone);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->VolumeControls().size() == 1; }, 5000));
+    rir_sceneitem_t *back = rir_scene_find_source(scene, "Back");
+    ASSERT_NE(back, nullptr);
+    // Small enough that the whole selection box lies inside the canvas.
+    const vec2 scale{0.2f, 0.2f};
+    const vec2 pos{40.0f, 40.0f};
+    rir_sceneitem_set_scale(back, &scale);
+    rir_sceneitem_set_pos(back, &pos);
+    // The scene the preview edits, as the window's load makes it.
+    basic->SetScene(RIRScene(scene));
+    rir_sceneitem_select(back, true);
+    const QColor selectionBefore = basic->GetSelectionColor();
+    const QColor colourBlindSelection(0xF9, 0x49, 0x33);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pixelsNear(selectionBefore) > 50; }, 5000))
+        << "the selection box shows in its first colour";
+    EXPECT_EQ(pixelsNear(colourBlindSelection), 0);
+    const QColor meterBefore = basic->VolumeControls().front()->meter()->effectiveZoneColors().at(3);
+    screenshot("accessibility_before");
+
+    openFromSettingsButton([&](RIRBasicSettings *dialog) {
+        showPage(dialog, RIRBasicSettings::AccessibilityPage);
+        QTest::mouseClick(dialog->findChild<VEXCheckBox *>(QStringLiteral("colorCheckBox")), Qt::LeftButton);
+        auto *presets = dialog->findChild<VEXComboBox *>(QStringLiteral("colorPreset"));
+        presets->setFocus();
+        QTest::keyClick(presets, Qt::Key_Down);
+        EXPECT_EQ(presets->currentIndex(), 1);
+        EXPECT_TRUE(button(dialog, QDialogButtonBox::Apply)->isEnabled());
+        screenshot("settings_accessibility_colour_blind");
+        QTest::mouseClick(button(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+
+    const QByteArray saved = globalFile();
+    EXPECT_TRUE(saved.contains("[Accessibility]")) << saved.constData();
+    EXPECT_TRUE(saved.contains("OverrideColors=true"));
+    EXPECT_TRUE(saved.contains("ColorPreset=1"));
+    EXPECT_TRUE(saved.contains("SelectRed=" + QByteArray::number(0x3349F9)));
+    const QColor selection = basic->GetSelectionColor();
+    EXPECT_NE(selection.rgb(), selectionBefore.rgb());
+    EXPECT_EQ(selection.rgb(), QColor(0xF9, 0x49, 0x33).rgb());
+    const QColor meter = basic->VolumeControls().front()->meter()->effectiveZoneColors().at(3);
+    EXPECT_NE(meter.rgb(), meterBefore.rgb());
+    EXPECT_EQ(meter.rgb(), QColor(0x94, 0x2E, 0x74).rgb()) << "the nominal level takes MixerGreenActive";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixelsNear(colourBlindSelection) > 50; }, 5000))
+        << "the preview draws the selection box in the new colour";
+    EXPECT_LT(pixelsNear(selectionBefore), 10);
+    screenshot("accessibility_colour_blind_preview_and_mixer");
+
+    openFromSettingsButton([&](RIRBasicSettings *dialog) {
+        showPage(dialog, RIRBasicSettings::AccessibilityPage);
+        EXPECT_EQ(dialog->findChild<VEXComboBox *>(QStringLiteral("colorPreset"))->currentIndex(), 1);
+        EXPECT_TRUE(dialog->findChild<VEXCheckBox *>(QStringLiteral("colorCheckBox"))->isChecked());
+        EXPECT_FALSE(button(dialog, QDialogButtonBox::Apply)->isEnabled());
+        QTest::mouseClick(button(dialog, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+
+    mixertest::drop_tone(tone);
+}
+
+TEST_F(ProductSettingsView, WhileRecordingTheActivityLineShowsFirstAndResetAndApplyAreLocked)
+{
+    basic->InitRIRCallbacks();
+    basic->StartRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->OutputHandler().RecordingActive(); }, 30000));
+
+    int opened = 0;
+    vex::test::answerNextModal<RIRBasicSettings>(
+        [&](RIRBasicSettings *dialog) {
+            auto *reset = dialog->findChild<QPushButton *>(QStringLiteral("resetButton"));
+            const QStringList activity{QStringLiteral("Resolution.InputIsActived")};
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownAlertLines(dialog) == activity; }, 5000));
+            auto *layout = dialog->findChild<QVBoxLayout *>(QStringLiteral("alertMessageFrameLayout"));
+            EXPECT_EQ(static_cast<QLabel *>(layout->itemAt(0)->widget())->text(), activity.first());
+            EXPECT_FALSE(reset->isEnabled()) << "opened on the Video page while recording";
+            EXPECT_FALSE(button(dialog, QDialogButtonBox::Apply)->isEnabled());
+            screenshot("settings_video_while_recording");
+
+            showPage(dialog, RIRBasicSettings::AccessibilityPage);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownAlertLines(dialog).isEmpty(); }, 5000));
+            QTest::mouseClick(dialog->findChild<VEXCheckBox *>(QStringLiteral("colorCheckBox")), Qt::LeftButton);
+            EXPECT_TRUE(button(dialog, QDialogButtonBox::Apply)->isEnabled()) << "an edit of the page";
+            showPage(dialog, RIRBasicSettings::VideoPage);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownAlertLines(dialog) == activity; }, 5000));
+
+            basic->StopRecording();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().RecordingActive(); }, 30000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return reset->isEnabled(); }, 5000));
+            EXPECT_TRUE(shownAlertLines(dialog).isEmpty());
+            EXPECT_TRUE(button(dialog, QDialogButtonBox::Apply)->isEnabled()) << "Apply stays as it was";
+            screenshot("settings_video_after_recording");
+            QTest::mouseClick(button(dialog, QDialogButtonBox::Cancel), Qt::LeftButton);
+        },
+        &opened);
+    basic->onPopupSettingView(QStringLiteral("Video"), QString());
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ProductSettingsView, TheWritersWriteOnlyTheWidgetsTheUserEdited)
+{
+    RIRBasicSettings dialog(basic);
+    QComboBox combo;
+    combo.addItem(QStringLiteral("Shown"), QStringLiteral("stored-id"));
+    QComboBox empty;
+    VEXCheckBox check;
+    check.setChecked(true);
+    QLineEdit edit(QStringLiteral("typed"));
+    QSpinBox spin;
+    spin.setRange(0, 100);
+    spin.setValue(42);
+    QPlainTextEdit text(QStringLiteral("first line\nsecond line"));
+    QGroupBox group;
+    group.setCheckable(true);
+    group.setChecked(false);
+    config_t *profile = basic->ProfileConfig();
+    const auto writeAll = [&] {
+        dialog.SaveCombo(&combo, "WritersTest", "Combo");
+        dialog.SaveComboData(&combo, "WritersTest", "ComboData");
+        dialog.SaveComboData(&empty, "WritersTest", "NoItem");
+        dialog.SaveCheckBox(&check, "WritersTest", "Check");
+        dialog.SaveCheckBox(&check, "WritersTest", "Inverted", true);
+        dialog.SaveEdit(&edit, "WritersTest", "Edit");
+        dialog.SaveSpinBox(&spin, "WritersTest", "Spin");
+        dialog.SaveText(&text, "WritersTest", "Text");
+        dialog.SaveGroupBox(&group, "WritersTest", "Group");
+    };
+    const std::vector<QWidget *> widgets{&combo, &empty, &check, &edit, &spin, &text, &group};
+    for (QWidget *widget : widgets)
+        widget->setProperty("changed", false);
+    writeAll();
+    for (const char *key : {"Combo", "ComboData", "NoItem", "Check", "Inverted", "Edit", "Spin", "Text", "Group"})
+        EXPECT_FALSE(config_has_user_value(profile, "WritersTest", key)) << key << " was never edited";
+
+    for (QWidget *widget : widgets)
+        widget->setProperty("changed", true);
+    writeAll();
+    EXPECT_STREQ(config_get_string(profile, "WritersTest", "Combo"), "Shown");
+    EXPECT_STREQ(config_get_string(profile, "WritersTest", "ComboData"), "stored-id");
+    EXPECT_TRUE(config_has_user_value(profile, "WritersTest", "NoItem"));
+    EXPECT_STREQ(config_get_string(profile, "WritersTest", "NoItem"), "");
+    EXPECT_TRUE(config_get_bool(profile, "WritersTest", "Check"));
+    EXPECT_FALSE(config_get_bool(profile, "WritersTest", "Inverted"));
+    EXPECT_STREQ(config_get_string(profile, "WritersTest", "Edit"), "typed");
+    EXPECT_EQ(config_get_int(profile, "WritersTest", "Spin"), 42);
+    EXPECT_EQ(DeserializeConfigText(config_get_string(profile, "WritersTest", "Text")), "first line\nsecond line");
+    EXPECT_FALSE(config_get_bool(profile, "WritersTest", "Group"));
+    for (const char *key : {"Combo", "ComboData", "NoItem", "Check", "Inverted", "Edit", "Spin", "Text", "Group"})
+        config_remove_value(profile, "WritersTest", key);
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// What the settings dialog needs of the product window: the product window
+// creates the dialog with its implementation, so this layer reaches none of
+// the product's classes. Main thread only.
+#include <QMetaObject>
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+class ISettingsHost
+{
+public:
+    virtual ~ISettingsHost() = default;
+
+    // True while no output runs, so that output-related settings may change.
+    virtual bool settingsCanChange() = 0;
+    // The warning that names the output running now; empty while none runs.
+    virtual QString outputActivityText() = 0;
+    // Calls changed on context's thread, queued, after every start or stop of
+    // an output; the connection ends with context.
+    virtual QMetaObject::Connection connectOutputStateChanged(QObject *context, std::function<void()> changed) = 0;
+};
