@@ -3,7 +3,7 @@
 
 #include "product-gateway.h"
 
-#include <VEXLoginUserInfo.h>
+#include "IAccountService.h"
 
 #include <liblog.h>
 #include <vex-http-client.h>
@@ -75,7 +75,7 @@ int RIRStudioAPI::vex_upload_contactus_files(VEX_CONTACTUS_QUESTION_TYPE questio
     for (const QFileInfo &file : files)
         paths.append(file.absoluteFilePath());
     const QString serviceType =
-        contactServiceType(VEXLoginUserInfo::getInstance()->getOCPPlatformServiceName(), heldPlatformTypes());
+        contactServiceType(AccountService() ? AccountService()->businessServiceName() : QString(), heldPlatformTypes());
 
     QEventLoop loop;
     vex::http::request(vex::http::Request()

@@ -8,7 +8,7 @@
 #include "RIRMainWindow.h"
 #include "global-vars.h"
 
-#include <VEXLoginUserInfo.h>
+#include "IAccountService.h"
 
 #include <liblog.h>
 #include <vex-frontend-oauth.h>
@@ -234,12 +234,12 @@ bool RIRStudioAPI::vex_is_install_kam_vio(QString &version)
 
 bool RIRStudioAPI::vex_is_ocp(QString &name)
 {
-    return VEXLoginUserInfo::getInstance()->getOCPPlatformServiceName() == name;
+    return (AccountService() ? AccountService()->businessServiceName() : QString()) == name;
 }
 
 bool RIRStudioAPI::vex_is_ocp_first_login(QString &name)
 {
-    const QString service = VEXLoginUserInfo::getInstance()->getOCPPlatformServiceName();
+    const QString service = AccountService() ? AccountService()->businessServiceName() : QString();
     if (GlobalVars::isLogined || service.isEmpty())
         return false;
     name = service;

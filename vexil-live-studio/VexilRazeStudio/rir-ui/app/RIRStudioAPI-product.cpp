@@ -6,7 +6,7 @@
 #include "RIRMainWindow.h"
 
 #include <VEXAlertView.h>
-#include <VEXLoginUserInfo.h>
+#include "IAccountService.h"
 
 #include <liblog.h>
 #include <vex-frontend-paths.h>
@@ -150,7 +150,7 @@ QJsonObject RIRStudioAPI::vex_ssmap_to_json(const vex_string_map &map)
 QString RIRStudioAPI::vex_vexil_user_thumbnail_path()
 {
     // An old picture file is not the account's while the account has none.
-    if (VEXLoginUserInfo::getInstance()->getprofileThumbanilUrl().isEmpty())
+    if (!AccountService() || AccountService()->profileThumbnailUrl().isEmpty())
         return {};
     return vex_get_user_path(QStringLiteral("VexilRazeStudio/user/vexilThumbnail.png"));
 }

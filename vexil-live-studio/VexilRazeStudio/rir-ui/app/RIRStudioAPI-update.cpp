@@ -5,7 +5,7 @@
 #include "product-gateway.h"
 #include "update-package.h"
 
-#include <VEXLoginDataHandler.h>
+#include "update-version.h"
 
 #include <liblog.h>
 #include <vex-app-info.h>
@@ -80,13 +80,13 @@ void RIRStudioAPI::checkUpdateAppHandle(const QByteArray &body, const QString &s
     version = reply.value(QStringLiteral("version")).toString();
     updateInfoUrl = getUpdateInfoUrl(reply.value(QStringLiteral("updateInfoUrlList")).toObject());
     fileUrl = reply.value(QStringLiteral("fileUrl")).toString();
-    const QString fileVersion = VEXLoginDataHandler::getVersionFromFileUrl(fileUrl);
+    const QString fileVersion = vex_update_file_version(fileUrl);
     isForceUpdate = reply.value(QStringLiteral("updateType")).toString() == QLatin1String("FORCE");
     // The package is installed only when it matches this checksum of the server's reply.
     vex_update_package_expect(fileUrl, reply.value(QStringLiteral("fileSha256")).toString().toLatin1());
 
     QByteArray a, b, c;
-    if (!version.isEmpty() && VEXLoginDataHandler::isHasUpdate(version, fileVersion)) {
+    if (!version.isEmpty() && vex_update_is_newer(version, fileVersion, vex_get_vexil_version_string())) {
         result = kUpdateAvailable;
         VEX_LOG_INFO(kModule,
                      "UPDATE STATUS: update available, isForceUpdate: %s, version: %s, fileUrl: %s, updateInfoUrl: %s",

@@ -1,7 +1,6 @@
 #include "VEXGeneralFrontendAPI.h"
 
-#include <VEXKdalData.h>
-#include <VEXLoginUserInfo.h>
+#include "IAccountService.h"
 
 #include <liblog.h>
 #include <vex-app-info.h>
@@ -50,27 +49,17 @@ void VEXGeneralFrontendAPI::vex_send_analog(AnalogType type, const QVariantMap &
 
 Common VEXGeneralFrontendAPI::vex_get_common()
 {
-    const VEXKdalData::Common common = VEXKdalData::instance()->getCommon();
-    return Common{{QStringLiteral("stage"), common.stage},
-                  {QStringLiteral("regionCode"), common.regionCode},
-                  {QStringLiteral("deviceType"), common.deviceType},
-                  {QStringLiteral("uiBlockingTimeS"), common.uiBlockingTimeS},
-                  {QStringLiteral("duplicateCrashLimit"), common.duplicateCrashLimit}};
+    return AccountService() ? AccountService()->policyCommon() : Common();
 }
 
 vex_string_map VEXGeneralFrontendAPI::vex_get_snscallback_urls()
 {
-    vex_string_map urls;
-    const auto entries = VEXKdalData::instance()->getSnscallbackUrls();
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        urls.insert(it.key(), it.value().url);
-    return urls;
+    return AccountService() ? AccountService()->policyCallbackUrls() : vex_string_map();
 }
 
 Connection VEXGeneralFrontendAPI::vex_get_connection()
 {
-    const VEXKdalData::Connection connection = VEXKdalData::instance()->getConnection();
-    return {connection.url, connection.ssl, connection.fallbackUrl, connection.fallbackSsl};
+    return AccountService() ? AccountService()->policyConnection() : Connection();
 }
 
 QVariantList VEXGeneralFrontendAPI::vex_get_rtmpDestination()
@@ -85,32 +74,32 @@ QString VEXGeneralFrontendAPI::vex_get_gcc_data()
 
 QString VEXGeneralFrontendAPI::vex_get_vexil_token()
 {
-    return VEXLoginUserInfo::getInstance()->getToken();
+    return AccountService() ? AccountService()->token() : QString();
 }
 
 QString VEXGeneralFrontendAPI::vex_get_vexil_email()
 {
-    return VEXLoginUserInfo::getInstance()->getEmail();
+    return AccountService() ? AccountService()->email() : QString();
 }
 
 QString VEXGeneralFrontendAPI::vex_get_vexil_thmbanilurl()
 {
-    return VEXLoginUserInfo::getInstance()->getprofileThumbanilUrl();
+    return AccountService() ? AccountService()->profileThumbnailUrl() : QString();
 }
 
 QString VEXGeneralFrontendAPI::vex_get_vexil_nickname()
 {
-    return VEXLoginUserInfo::getInstance()->getNickname();
+    return AccountService() ? AccountService()->nickname() : QString();
 }
 
 QString VEXGeneralFrontendAPI::vex_get_vexil_usercode()
 {
-    return VEXLoginUserInfo::getInstance()->getUserCode();
+    return AccountService() ? AccountService()->userCode() : QString();
 }
 
 QByteArray VEXGeneralFrontendAPI::vex_get_vexil_cookie()
 {
-    return VEXLoginUserInfo::getInstance()->getVexilCookie();
+    return AccountService() ? AccountService()->sessionCookie() : QByteArray();
 }
 
 void InitializeGeneralAPIInterface()

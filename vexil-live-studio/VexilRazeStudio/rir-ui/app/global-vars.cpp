@@ -4,6 +4,8 @@ namespace GlobalVars {
 
 std::string vexilSession;
 std::string vexilSubSession;
+std::string logUserID;
+std::string maskingLogUserID;
 std::chrono::steady_clock::time_point startTime;
 bool isStartByDaemon = false;
 bool isLogined = true;

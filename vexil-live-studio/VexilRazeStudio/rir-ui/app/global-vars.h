@@ -10,6 +10,9 @@ namespace GlobalVars {
 
 extern std::string vexilSession;
 extern std::string vexilSubSession;
+// The user code and its hashed form that the log lines carry (UTF-8).
+extern std::string logUserID;
+extern std::string maskingLogUserID;
 extern std::chrono::steady_clock::time_point startTime;
 extern bool isStartByDaemon;
 extern bool isLogined;

@@ -8,6 +8,7 @@
 #include <CategorySceneTemplate.h>
 #include <CategoryVexilSticker.h>
 #include <RIRStudioAPI.h>
+#include <VEXAccountService.h>
 #include <VEXLoginDataHandler.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformVexil.h>
@@ -145,6 +146,7 @@ VEXApp::VEXApp(int &argc, char **argv, profiler_name_store_t *store) : RIRApp(ar
     vex::HotKeyLocker::setHotKeyCb([this] { UpdateHotkeyFocusSetting(true); }, [this] { DisableHotkeys(); });
     vex_install_product_request_headers();
     VEXPlatformApi::installGeneralTableHooks();
+    VEXAccountService::install();
     vex_set_log_bridge_services(
         [](const QString &path) { return *VEXPlatformVexil::instance()->getUploadStatusRequest(path).request(); },
         &VEXApp::setAnalogBaseInfo);

@@ -9,6 +9,8 @@
 #include "vexil-login-log.h"
 
 #include <VEXErrorHandler.h>
+#include <global-vars.h>
+#include <update-version.h>
 #include <vex-app-info.h>
 #include <vex-async.h>
 #include <vex-deployment.h>
@@ -126,7 +128,7 @@ QByteArray VEXLoginDataHandler::getActionLogInfo(const QString &event1, const QS
                              {"event2", event2},
                              {"event3", event3},
                              {"targetId", targetId},
-                             {"resourceId", VEXLoginUserInfo::getInstance()->getUserCodeWithEncode()}};
+                             {"resourceId", QString::fromStdString(GlobalVars::maskingLogUserID)}};
     return QJsonDocument(QJsonArray{record}).toJson(QJsonDocument::Indented);
 }
 
@@ -138,23 +140,12 @@ QString VEXLoginDataHandler::getUpdateInfoUrl(const QJsonObject &urlList)
 
 QString VEXLoginDataHandler::getVersionFromFileUrl(const QString &fileUrl)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\d+\\.\\d+\\.\\d+\\.\\d+"));
-    const QString name = QUrl(fileUrl).fileName();
-    VEX_LOG_INFO(kUpdateModule, "get update url file name = %s", qUtf8Printable(name));
-    const QRegularExpressionMatch match = pattern.match(name);
-    return match.hasMatch() ? match.captured(0) : QString();
+    return vex_update_file_version(fileUrl);
 }
 
 bool VEXLoginDataHandler::isHasUpdate(const QString &version, const QString &fileVersion)
 {
-    const QVersionNumber api = QVersionNumber::fromString(version);
-    const QVersionNumber file = QVersionNumber::fromString(fileVersion);
-    if (!api.isPrefixOf(file)) {
-        VEX_LOG_ERROR("AppUpdate", "remoteVersionFromApi = %s, remoteVersionFromFileUrl = %s match is %s",
-                      qUtf8Printable(version), qUtf8Printable(fileVersion), "false");
-        return false;
-    }
-    return QVersionNumber::fromString(VEXLoginFunc::getVexilVersionWithBuild()) < file;
+    return vex_update_is_newer(version, fileVersion, VEXLoginFunc::getVexilVersionWithBuild());
 }
 
 void VEXLoginDataHandler::setUpdateResult(const VEXAppUpdateResult &result)
@@ -207,7 +198,7 @@ void VEXLoginDataHandler::initApiSuccessHandle(const QJsonDocument &document)
     const QString gcc = reply.value(QStringLiteral("gcc")).toString();
     vex_set_gcc(gcc);
     vex_set_gcc(gcc.toUtf8().constData());
-    const QString hashed = VEXLoginUserInfo::getInstance()->getUserCodeWithEncode();
+    const QString hashed = QString::fromStdString(GlobalVars::maskingLogUserID);
     VEX_LOG_INFO(kUpdateModule, "APP INIT STATUS: request appInit api success, gcc: %s; hashUserCode:%s",
                  qUtf8Printable(gcc), qUtf8Printable(hashed));
     VEXLoginFunc::sendAction(

@@ -5,6 +5,7 @@
 #include "vexil-login-constants.h"
 #include "vexil-login-log.h"
 
+#include <global-vars.h>
 #include <vex-app-info.h>
 #include <vex-async.h>
 #include <vex-deployment.h>
@@ -46,8 +47,10 @@ bool VEXLoginDataHandler::saveVexilUserInfo(const QJsonObject &reply, const QVar
     QJsonObject account = reply;
     const QString userCode = reply.value(QStringLiteral("userCode")).toString();
     const QString hashed = reply.value(QStringLiteral("hashedUserCode")).toString();
-    vex_set_user_id(userCode.toUtf8().constData(), VEX_SET_TAG_KR);
-    vex_set_user_id(hashed.toUtf8().constData(), VEX_SET_TAG_DEFAULT);
+    GlobalVars::logUserID = userCode.toStdString();
+    GlobalVars::maskingLogUserID = hashed.toStdString();
+    vex_set_user_id(GlobalVars::logUserID.c_str(), VEX_SET_TAG_KR);
+    vex_set_user_id(GlobalVars::maskingLogUserID.c_str(), VEX_SET_TAG_DEFAULT);
     LOGIN_LOG_INFO("set user code id and hash code id");
 
     const QList<QNetworkCookie> list =

@@ -4,6 +4,7 @@
 #include "VEXLoginUserInfo.h"
 #include "vexil-login-log.h"
 
+#include <global-vars.h>
 #include <vex-app-info.h>
 #include <vex-mac-wrappers.h>
 #include <vex-network-info.h>
@@ -55,10 +56,11 @@ VEXLoginDataHandler *VEXLoginDataHandler::instance()
 
 VEXLoginDataHandler::VEXLoginDataHandler() : m_cancel(new VEXCancel)
 {
-    const QString userCode = VEXLoginUserInfo::getInstance()->getUserCode();
-    const QString hashed = VEXLoginUserInfo::getInstance()->getUserCodeWithEncode();
-    vex_set_user_id(userCode.isEmpty() ? "vexilDefaultUser" : userCode.toUtf8().constData(), VEX_SET_TAG_KR);
-    vex_set_user_id(hashed.isEmpty() ? "Hr_vexilDefaultUser" : hashed.toUtf8().constData(), VEX_SET_TAG_DEFAULT);
+    GlobalVars::logUserID = VEXLoginUserInfo::getInstance()->getUserCode().toStdString();
+    GlobalVars::maskingLogUserID = VEXLoginUserInfo::getInstance()->getUserCodeWithEncode().toStdString();
+    vex_set_user_id(GlobalVars::logUserID.empty() ? "vexilDefaultUser" : GlobalVars::logUserID.c_str(), VEX_SET_TAG_KR);
+    vex_set_user_id(GlobalVars::maskingLogUserID.empty() ? "Hr_vexilDefaultUser" : GlobalVars::maskingLogUserID.c_str(),
+                    VEX_SET_TAG_DEFAULT);
     connect(m_cancel, &VEXCancel::cancelSignal, this, [this](bool cancel) {
         if (cancel)
             m_packageRequest.abort(false);

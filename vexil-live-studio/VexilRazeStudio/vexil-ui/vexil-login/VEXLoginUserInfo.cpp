@@ -1,5 +1,6 @@
 #include "VEXLoginUserInfo.h"
 
+#include "VEXAccountService.h"
 #include "vexil-login-constants.h"
 #include "vexil-login-log.h"
 
@@ -49,7 +50,11 @@ VEXLoginUserInfo::VEXLoginUserInfo()
 
 VEXLoginUserInfo *VEXLoginUserInfo::getInstance()
 {
-    static VEXLoginUserInfo *instance = new VEXLoginUserInfo;
+    static VEXLoginUserInfo *instance = [] {
+        // The callback tables below read the account through the service from now on.
+        VEXAccountService::install();
+        return new VEXLoginUserInfo;
+    }();
     // Disk is read on the main thread only; readers elsewhere see what is loaded.
     if (instance->getToken().isEmpty() && vex_current_is_main_thread())
         instance->getUserLoginInfo();

@@ -4,6 +4,7 @@
 #include <RIRStudioAPI.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXGeneralFrontendAPI.h>
+#include <VEXAccountService.h>
 #include <VEXKdalData.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXPlatformApi.h>
@@ -29,7 +30,11 @@ namespace {
 class GeneralTable : public testing::Test
 {
 protected:
-    void SetUp() override { InitializeGeneralAPIInterface(); }
+    void SetUp() override
+    {
+        InitializeGeneralAPIInterface();
+        VEXAccountService::install();
+    }
     void TearDown() override
     {
         VEXLoginUserInfo::getInstance()->setUserData({});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -79,7 +80,11 @@ TEST(FormHelpers, PagesByNameAndTheEnclosingDialog)
     EXPECT_EQ(getWidgetFromStackWidget(stack, "firstPage"), first);
     EXPECT_EQ(stack->currentWidget(), second);
 
+    dialog.resize(320, 200);
     dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    dialog.grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/login-form-helpers-dialog.png"));
     loginResultHandler(stack, false);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
