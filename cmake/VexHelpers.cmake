@@ -96,16 +96,21 @@ endfunction()
 
 # vex_add_studio_module(<target> [SOURCES ...]): a static library of the studio
 # program, from the given sources or else every .cpp, .h and resources/*.qrc of
-# the calling folder (tests/ excluded); the folder is its public include path.
+# the calling folder and the .cpp and .h of its private/ folder (tests/
+# excluded); the folder is its public include path, private/ its own.
 function(vex_add_studio_module target)
     cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS
             "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+            "${CMAKE_CURRENT_SOURCE_DIR}/private/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/private/*.h"
             "${CMAKE_CURRENT_SOURCE_DIR}/resources/*.qrc")
     endif()
     add_library(${target} STATIC ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/private")
+        target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/private")
+    endif()
     vex_target_warnings(${target})
 endfunction()
 

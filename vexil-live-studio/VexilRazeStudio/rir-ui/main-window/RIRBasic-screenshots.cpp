@@ -17,7 +17,7 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir-video.h>
 
-#include <QMetaObject>
+#include <vex-async.h>
 
 #include <cstring>
 
@@ -36,7 +36,8 @@ void ScreenshotTick(void *param, float)
         data->Download();
     } else if (stage == 2) {
         data->Copy();
-        QMetaObject::invokeMethod(data, "Save");
+        // The file is named and written from the main thread.
+        vex_async_call(data, [data] { data->Save(); });
         rir_remove_tick_callback(ScreenshotTick, data);
     }
     rir_leave_graphics();
