@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QSignalSpy>
 
@@ -243,6 +244,53 @@ TEST_F(PolicyFiles, ChatIconsAreCopiedOnlyWithinTheLibraryFolder)
     EXPECT_FALSE(QFile::exists(escaped)) << "no icon is written outside the folder";
     EXPECT_EQ(log.count("refused: its path leaves the policy folder", 2), 2);
     QFile::remove(outside);
+}
+
+TEST_F(PolicyFiles, TheLicencePageIsTheNewestOneNotNewerThanTheProgram)
+{
+    VEXSyncServerManager::setAppVersionOverride("2.5.0.100");
+    EXPECT_TRUE(sync->getOpenSourceLicense().isEmpty()) << "no page downloaded";
+    for (const char *page : {"License 2.0.0.1.html", "License 2.4.9.0.html", "License 3.0.0.0.html", "License 2.9.txt",
+                             "license 2.5.0.0.html"})
+        writeDownloaded(QStringLiteral("license/mac/") + page, "<html/>");
+    sync->initOpenSourceInfo();
+    EXPECT_TRUE(sync->getOpenSourceLicense().endsWith("/license/mac/License 2.4.9.0.html"))
+        << sync->getOpenSourceLicense().toStdString();
+    VEXSyncServerManager::setAppVersionOverride({});
+}
+
+TEST_F(PolicyFiles, ReactionStickersAndTheResolutionGuideComeFromTheDownloadedFiles)
+{
+    EXPECT_TRUE(sync->getStickerReaction().isEmpty()) << "there is no built-in sticker file";
+    writeDownloaded(
+        "Vexil_Sticker_Reaction.json",
+        policyFile(QJsonObject{{"data", QJsonObject{{"reaction", QJsonObject{{"happy", 1}, {"sad", 1}}}}},
+                               {"happy", QJsonArray{QJsonObject{{"id", "h1"}}, QJsonObject{{"id", "h2"}}}}}));
+    const QMap<QString, QVariantList> stickers = sync->getStickerReaction();
+    EXPECT_EQ(stickers.value("happy").size(), 2);
+    EXPECT_FALSE(stickers.contains("sad")) << "a category without an array anywhere is left out";
+
+    sync->setAccountSource({[] {
+                                return QStringList{"Twitch", "YouTube", "Nowhere"};
+                            },
+                            [] {
+                                return QStringList{"Twitch", "YouTube", "Nowhere"};
+                            },
+                            [] { return QString("email"); },
+                            [] { return QString(); },
+                            {}});
+    const QJsonArray guide{
+        QJsonObject{{"channel_name", "Twitch"},
+                    {"PreferResolution", "business"},
+                    {"platform", "ORBIN Cloud B2B"},
+                    {"serviceName", "acme"}},
+        QJsonObject{{"channel_name", "Twitch"}, {"PreferResolution", "downloaded"}},
+    };
+    writeDownloaded("ResolutionGuide.json", QJsonDocument(guide).toJson());
+    const QVariantList entries = sync->getResolutionsList();
+    ASSERT_EQ(entries.size(), 1) << "a downloaded guide replaces the built-in one; names without an entry add nothing";
+    EXPECT_EQ(entries.at(0).toMap().value("PreferResolution").toString(), "downloaded")
+        << "an entry for another account's business service is passed over";
 }
 
 class OutputChecks : public PolicyFiles
