@@ -3,6 +3,7 @@
 #include "CategoryLibrary.h"
 #include "VEXPlatformApi-log.h"
 
+#include <VEXKdalData.h>
 #include <VEXLoginDataHandler.h>
 #include <VEXLoginUserInfo.h>
 
@@ -249,19 +250,25 @@ void VEXSyncServerManager::onReceiveLibraryNeedUpdate(bool ok)
 
 QStringList VEXSyncServerManager::accountChannelList() const
 {
-    return account.channelList ? account.channelList() : channel_data::gDefaultPlatform;
+    if (account.channelList)
+        return account.channelList();
+    // The account's list before its defaults are read is empty: use the bundle's.
+    const QStringList names = VEXKdalData::instance()->getChannelList();
+    return names.isEmpty() ? channel_data::gDefaultPlatform : names;
 }
 
 QStringList VEXSyncServerManager::accountResolutionGuideList() const
 {
-    return account.resolutionGuideList ? account.resolutionGuideList() : channel_data::gDefaultPlatform;
+    if (account.resolutionGuideList)
+        return account.resolutionGuideList();
+    const QStringList names = VEXKdalData::instance()->getChannelResolutionGuidList();
+    return names.isEmpty() ? channel_data::gDefaultPlatform : names;
 }
 
 QString VEXSyncServerManager::accountLoginPlatform() const
 {
-    if (account.loginPlatformName)
-        return account.loginPlatformName();
-    return VEXLoginUserInfo::getInstance()->userData().value(QStringLiteral("login_name")).toString();
+    return account.loginPlatformName ? account.loginPlatformName()
+                                     : VEXLoginUserInfo::getInstance()->getLoginPlatformName();
 }
 
 QString VEXSyncServerManager::accountBusinessService() const
@@ -272,5 +279,6 @@ QString VEXSyncServerManager::accountBusinessService() const
 
 QVariantMap VEXSyncServerManager::accountCustomChannel() const
 {
-    return account.customChannelObj ? account.customChannelObj() : QVariantMap();
+    return account.customChannelObj ? account.customChannelObj()
+                                    : VEXLoginDataHandler::instance()->getCustomChannelObj().toVariantMap();
 }

@@ -118,7 +118,7 @@ public:
 
     // What the account tells the policy: the channel and resolution-guide
     // lists in policy order, the login platform, the business service and its
-    // custom channel descriptor. Defaults: the built-in channel list and the
+    // custom channel descriptor. Defaults: the account's remote policy and the
     // signed-in account's values.
     struct AccountSource
     {
