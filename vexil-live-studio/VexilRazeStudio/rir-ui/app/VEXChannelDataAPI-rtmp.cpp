@@ -26,7 +26,7 @@ void VEXChannelDataAPI::checkAllRtmpUrlIsValid()
         return;
     }
     // A copy: the checks may run long and a handler may change the records.
-    const QMap<QString, QVariantMap> copy = channels;
+    const QMap<QString, QVariantMap> copy = getAllChannelInfo();
     for (const QVariantMap &record : copy) {
         if (record.value(channel_data::g_data_type, 0).toInt() <= 2)
             continue;

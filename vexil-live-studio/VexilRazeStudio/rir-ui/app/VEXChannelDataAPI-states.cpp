@@ -1,6 +1,7 @@
 // The channel store's broadcast and record state machines: every state it
 // enters is logged and announced, then its entry action runs; the steps that
-// need the main window ask it through the state bridge.
+// need the main window ask the channel commands. Transitions run on the data
+// thread only, so two of them never overlap.
 #include "VEXChannelDataAPI.h"
 
 #include <vex_channel_const.h>
@@ -8,6 +9,7 @@
 #include <liblog.h>
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -21,25 +23,26 @@ void logChange(const char *what, const QMap<int, QString> &names, int from, int 
 }
 } // namespace
 
-VEXChannelDataAPI::VEXChannelDataAPI(QObject *parent) : QObject(parent)
+bool VEXChannelDataAPI::ask(bool (IChannelCommands::*step)(), const char *name) const
 {
-    connect(this, &VEXChannelDataAPI::sigTrySetBroadcastState, this, &VEXChannelDataAPI::setBroadcastState,
-            Qt::QueuedConnection);
-    connect(this, &VEXChannelDataAPI::sigTrySetRecordState, this, &VEXChannelDataAPI::setRecordState,
-            Qt::QueuedConnection);
-    connect(this, &VEXChannelDataAPI::rehearsalBegin, this, [this] { setRehearsal(true); });
+    IChannelCommands *installed = commands.load();
+    if (!installed) {
+        VEX_LOG_WARN(kModule, "%s: no channel commands installed", name);
+        return false;
+    }
+    return (installed->*step)();
 }
 
 bool VEXChannelDataAPI::isLiving() const
 {
     const int state = broadcastState;
-    return living || state == 3 || state == 4 || state == 7;
+    return state == 3 || state == 4 || state == 7;
 }
 
 bool VEXChannelDataAPI::isRecording() const
 {
     const int state = recordState;
-    return recording || state == 2 || state == 3 || state == 5;
+    return state == 2 || state == 3 || state == 5;
 }
 
 bool VEXChannelDataAPI::isShifting() const
@@ -74,16 +77,23 @@ void VEXChannelDataAPI::setRehearsal(bool value)
     emit razeTypeChanged();
 }
 
-bool VEXChannelDataAPI::bridgeAnswer(const std::function<bool()> &step, const char *name) const
+void VEXChannelDataAPI::setBroadcastState(int state)
 {
-    if (!step) {
-        VEX_LOG_WARN(kModule, "%s: the main window does not answer this step", name);
-        return false;
-    }
-    return step();
+    if (QThread::currentThread() == thread())
+        runBroadcastState(state);
+    else
+        emit sigTrySetBroadcastState(state);
 }
 
-void VEXChannelDataAPI::setBroadcastState(int state)
+void VEXChannelDataAPI::setRecordState(int state)
+{
+    if (QThread::currentThread() == thread())
+        runRecordState(state);
+    else
+        emit sigTrySetRecordState(state);
+}
+
+void VEXChannelDataAPI::runBroadcastState(int state)
 {
     const int old = broadcastState;
     logChange("Broadcast", channel_data::RazeStatesMap, old, state);
@@ -102,17 +112,17 @@ void VEXChannelDataAPI::setBroadcastState(int state)
         break;
     case 1:
         emit holdOnGolive(true);
-        if (bridgeAnswer(stateBridge.startStreamingCheck, "startStreamingCheck"))
+        if (ask(&IChannelCommands::startStreamingCheck, "startStreamingCheck"))
             emit broadcastGo();
         else
-            setBroadcastState(0);
+            runBroadcastState(0);
         break;
     case 2:
-        if (bridgeAnswer(stateBridge.toGoRaze, "toGoRaze")) {
+        if (ask(&IChannelCommands::toGoRaze, "toGoRaze")) {
             emit canBroadcast();
         } else {
             emit startFailed();
-            setBroadcastState(0);
+            runBroadcastState(0);
         }
         break;
     case 3:
@@ -121,7 +131,7 @@ void VEXChannelDataAPI::setBroadcastState(int state)
         if (old == 2)
             emit toBeBroadcasting();
         else
-            setBroadcastState(0);
+            runBroadcastState(0);
         break;
     case 4:
         emit holdOnGolive(false);
@@ -130,40 +140,43 @@ void VEXChannelDataAPI::setBroadcastState(int state)
         break;
     case 5:
         emit holdOnGolive(true);
-        if (bridgeAnswer(stateBridge.stopStreamingCheck, "stopStreamingCheck"))
+        if (ask(&IChannelCommands::stopStreamingCheck, "stopStreamingCheck"))
             emit stopBroadcastGo();
         else
-            setBroadcastState(4);
+            runBroadcastState(4);
         break;
     case 6:
-        bridgeAnswer(stateBridge.toStopRaze, "toStopRaze");
+        if (IChannelCommands *installed = commands.load())
+            installed->toStopRaze();
+        else
+            VEX_LOG_WARN(kModule, "toStopRaze: no channel commands installed");
         break;
     case 7:
         if (old == 6)
             emit stopping();
         else
-            setBroadcastState(0);
+            runBroadcastState(0);
         break;
     case 8:
         if (old == 7)
             emit broadcastStopped();
         else
-            setBroadcastState(0);
+            runBroadcastState(0);
         break;
     case 9:
         emit broadCastEnded();
-        if ((old == 4 || old == 7 || old == 8) && stateBridge.resetPlatformsData)
-            stateBridge.resetPlatformsData();
-        if (stateBridge.resetAllChannels)
-            stateBridge.resetAllChannels();
-        setBroadcastState(0);
+        if (old == 4 || old == 7 || old == 8)
+            resetData();
+        if (IChannelCommands *installed = commands.load())
+            installed->resetAllChannels();
+        runBroadcastState(0);
         break;
     default:
         break;
     }
 }
 
-void VEXChannelDataAPI::setRecordState(int state)
+void VEXChannelDataAPI::runRecordState(int state)
 {
     const int old = recordState;
     logChange("Record", channel_data::RecordStatesMap, old, state);
@@ -176,11 +189,11 @@ void VEXChannelDataAPI::setRecordState(int state)
         emit recordReady();
         break;
     case 1:
-        if (bridgeAnswer(stateBridge.startRecordCheck, "startRecordCheck") &&
-            bridgeAnswer(stateBridge.toRecord, "toRecord"))
+        if (ask(&IChannelCommands::startRecordCheck, "startRecordCheck") &&
+            ask(&IChannelCommands::toRecord, "toRecord"))
             emit canRecord();
         else
-            setRecordState(0);
+            runRecordState(0);
         break;
     case 2:
         emit recordStarting();
@@ -189,27 +202,26 @@ void VEXChannelDataAPI::setRecordState(int state)
         emit recordStarted();
         break;
     case 4:
-        if (bridgeAnswer(stateBridge.stopRecordCheck, "stopRecordCheck") &&
-            bridgeAnswer(stateBridge.toTryStopRecord, "toTryStopRecord"))
+        if (ask(&IChannelCommands::stopRecordCheck, "stopRecordCheck") &&
+            ask(&IChannelCommands::toTryStopRecord, "toTryStopRecord"))
             emit recordStopGo();
         else
-            setRecordState(3);
+            runRecordState(3);
         break;
     case 5:
         emit recordStopping();
         break;
     case 6: {
-        const bool forExit = stateBridge.stoppingForExit && stateBridge.stoppingForExit();
-        if (!forExit && QCoreApplication::instance()) {
+        IChannelCommands *installed = commands.load();
+        const bool forExit = installed && installed->isStopForExit();
+        if (!forExit && installed && QCoreApplication::instance()) {
             const bool wasStopping = old == 5;
-            auto show = stateBridge.showEndView;
-            QTimer::singleShot(100, QCoreApplication::instance(), [show, wasStopping] {
+            QTimer::singleShot(100, QCoreApplication::instance(), [installed, wasStopping] {
                 VEX_LOG_INFO(kModule, "singleShot setRecordState");
-                if (show)
-                    show(wasStopping);
+                installed->showEndView(true, wasStopping);
             });
         }
-        setRecordState(0);
+        runRecordState(0);
         emit recordStopped();
         break;
     }

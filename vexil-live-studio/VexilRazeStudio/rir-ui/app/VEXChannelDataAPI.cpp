@@ -1,18 +1,375 @@
 #include "VEXChannelDataAPI.h"
 
+#include <VEXErrorHandler.h>
 #include <vex_channel_const.h>
 
+#include <liblog.h>
+
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QMetaObject>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+constexpr const char *kModule = "Channels";
+
+QThread *&dataThreadPointer()
+{
+    static QThread *thread = nullptr;
+    return thread;
+}
+
+QThread *&painterThreadPointer()
+{
+    static QThread *thread = nullptr;
+    return thread;
+}
+
+QMutex &painterLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+// A plain object on the painter thread that queued tasks run on.
+QObject *&painterContext()
+{
+    static QObject *context = nullptr;
+    return context;
+}
+} // namespace
 
 VEXChannelDataAPI *VEXChannelDataAPI::getInstance()
 {
-    // Lives as long as the application object.
-    static VEXChannelDataAPI *store = nullptr;
-    if (!store) {
-        store = new VEXChannelDataAPI(QCoreApplication::instance());
-        QObject::connect(store, &QObject::destroyed, [] { store = nullptr; });
-    }
+    static VEXChannelDataAPI *store = [] {
+        auto *created = new VEXChannelDataAPI;
+        QThread *thread = new QThread;
+        thread->setObjectName(QStringLiteral("channel data"));
+        dataThreadPointer() = thread;
+        created->moveToThread(thread);
+        thread->start(QThread::InheritPriority);
+        return created;
+    }();
     return store;
+}
+
+VEXChannelDataAPI::VEXChannelDataAPI()
+{
+    registerEnumsForStream();
+    saveTimer = new QTimer(this);
+    saveTimer->setSingleShot(true);
+    saveTimer->setInterval(1000);
+    connect(saveTimer, &QTimer::timeout, this, &VEXChannelDataAPI::saveData);
+    // Requests always run on the store's thread, in the order sent.
+    connect(this, &VEXChannelDataAPI::sigTrySetBroadcastState, this, &VEXChannelDataAPI::runBroadcastState,
+            Qt::QueuedConnection);
+    connect(this, &VEXChannelDataAPI::sigTrySetRecordState, this, &VEXChannelDataAPI::runRecordState,
+            Qt::QueuedConnection);
+    connect(this, &VEXChannelDataAPI::rehearsalBegin, this, [this] { setRehearsal(true); });
+}
+
+QThread *VEXChannelDataAPI::dataThread() const
+{
+    return dataThreadPointer();
+}
+
+void VEXChannelDataAPI::registerEnumsForStream() const
+{
+    channel_data::registerChannelMetaTypes();
+    qRegisterMetaType<channel_data::ChannelStatus>("ChannelStatus");
+    qRegisterMetaType<channel_data::ChannelUserStatus>("ChannelUserStatus");
+    qRegisterMetaType<channel_data::ChannelDataType>("ChannelDataType");
+    qRegisterMetaType<channel_data::RazeState>("RazeState");
+    qRegisterMetaType<channel_data::RecordState>("RecordState");
+    qRegisterMetaType<channel_transactions_keys::CMDTypeValue>();
+    qRegisterMetaType<ChannelTaskFunction>();
+}
+
+void VEXChannelDataAPI::runTaskInOtherThread(const std::function<void()> &task) const
+{
+    QObject *context = nullptr;
+    {
+        QMutexLocker locker(&painterLock());
+        if (!painterThreadPointer()) {
+            auto *thread = new QThread;
+            thread->setObjectName(QStringLiteral("channel painter"));
+            auto *object = new QObject;
+            object->moveToThread(thread);
+            thread->start(QThread::InheritPriority);
+            painterThreadPointer() = thread;
+            painterContext() = object;
+        }
+        context = painterContext();
+    }
+    QMetaObject::invokeMethod(context, task, Qt::QueuedConnection);
+}
+
+void VEXChannelDataAPI::setChannelCommands(IChannelCommands *installed)
+{
+    commands = installed;
+}
+
+// ---- Transactions.
+
+void VEXChannelDataAPI::beginTransactions(const QVariantMap &map)
+{
+    QMutexLocker locker(&transactionLock);
+    transaction = map;
+}
+
+void VEXChannelDataAPI::addTransaction(const QString &key, const QVariant &value)
+{
+    QMutexLocker locker(&transactionLock);
+    transaction.insert(key, value);
+}
+
+void VEXChannelDataAPI::addTask(const QVariantMap &task)
+{
+    using namespace channel_transactions_keys;
+    QMutexLocker locker(&transactionLock);
+    QVariantList queue = transaction.value(g_taskQueue).toList();
+    queue.append(task);
+    transaction.insert(g_taskQueue, queue);
+}
+
+void VEXChannelDataAPI::addTask(const ChannelTaskFunction &function, QObject *context)
+{
+    using namespace channel_transactions_keys;
+    addTask(QVariantMap{{g_functions, QVariant::fromValue(function)},
+                        {g_context, QVariant::fromValue(context ? context : static_cast<QObject *>(this))}});
+}
+
+void VEXChannelDataAPI::addTask(const std::function<void()> &function, QObject *context)
+{
+    addTask(ChannelTaskFunction([function](const QVariant &) { function(); }), context);
+}
+
+void VEXChannelDataAPI::addTask(const QVariant &function, const QVariant &parameters, QObject *context,
+                                const QString &taskName)
+{
+    using namespace channel_transactions_keys;
+    addTask(QVariantMap{{g_functions, function},
+                        {g_taskParameters, parameters},
+                        {g_context, QVariant::fromValue(context ? context : static_cast<QObject *>(this))},
+                        {g_taskName, taskName}});
+}
+
+channel_transactions_keys::CMDTypeValue VEXChannelDataAPI::currentTransactionCMDType() const
+{
+    QMutexLocker locker(&transactionLock);
+    return channel_data::getInfo(transaction, channel_transactions_keys::g_CMDType, channel_transactions_keys::NoCmd);
+}
+
+int VEXChannelDataAPI::currentTaskQueueCount() const
+{
+    QMutexLocker locker(&transactionLock);
+    return int(transaction.value(channel_transactions_keys::g_taskQueue).toList().size());
+}
+
+int VEXChannelDataAPI::countTask(const QString &taskName) const
+{
+    using namespace channel_transactions_keys;
+    QMutexLocker locker(&transactionLock);
+    const QVariantList queue = transaction.value(g_taskQueue).toList();
+    return int(std::count_if(queue.begin(), queue.end(), [&taskName](const QVariant &task) {
+        return task.toMap().value(g_taskName).toString() == taskName;
+    }));
+}
+
+void VEXChannelDataAPI::endTransactions()
+{
+    using namespace channel_transactions_keys;
+    VEX_LOG_INFO(kModule, "end transactions");
+    QVariantList queue;
+    {
+        QMutexLocker locker(&transactionLock);
+        if (transaction.isEmpty()) {
+            locker.unlock();
+            askViewerCountRefresh();
+            return;
+        }
+        queue = transaction.value(g_taskQueue).toList();
+        transaction.clear();
+    }
+    emit sigOperationChannelDone();
+    VEX_LOG_INFO(kModule, "Operation Channel Done");
+    for (const QVariant &entry : std::as_const(queue)) {
+        const QVariantMap task = entry.toMap();
+        const ChannelTaskFunction function = task.value(g_functions).value<ChannelTaskFunction>();
+        if (!function)
+            continue;
+        const QVariant parameters = task.value(g_taskParameters);
+        QObject *context = task.value(g_context).value<QObject *>();
+        if (!context || context == this) {
+            function(parameters);
+            continue;
+        }
+        QMetaObject::invokeMethod(
+            context, [function, parameters] { function(parameters); }, Qt::QueuedConnection);
+    }
+}
+
+// ---- Pending channel operations.
+
+void VEXChannelDataAPI::release()
+{
+    pending.release();
+}
+
+void VEXChannelDataAPI::acquire()
+{
+    // The channels area ends its steps on the main thread: a wait here would
+    // freeze it for good when a step ends twice.
+    if (!pending.tryAcquire()) {
+        VEX_LOG_WARN(kModule, "a channel operation ended that was not registered; ignored");
+        return;
+    }
+    if (pending.available() == 0)
+        emit lockerReleased();
+}
+
+bool VEXChannelDataAPI::isEmptyToAcquire() const
+{
+    return pending.available() == 0;
+}
+
+// ---- Handlers.
+
+void VEXChannelDataAPI::registerPlatformHandler(ChannelDataBaseHandler *handler)
+{
+    if (!handler)
+        return;
+    handler->initialization();
+    const QString key = handler->getPlatformName().toUpper();
+    QMutexLocker locker(&handlerLock);
+    handlers.insert(key, QSharedPointer<ChannelDataBaseHandler>(handler));
+}
+
+QSharedPointer<ChannelDataBaseHandler> VEXChannelDataAPI::getPlatformHandler(const QString &platformName) const
+{
+    const QString key = channel_data::channleNameConvertFixPlatformName(platformName).toUpper();
+    QMutexLocker locker(&handlerLock);
+    return handlers.value(key);
+}
+
+bool VEXChannelDataAPI::isPlatformMultiChildren(const QString &platformName) const
+{
+    const QSharedPointer<ChannelDataBaseHandler> handler = getPlatformHandler(platformName);
+    return handler && handler->isMultiChildren();
+}
+
+bool VEXChannelDataAPI::isChannelMultiChildren(const QString &uuid) const
+{
+    return isPlatformMultiChildren(getValueOfChannel(uuid, channel_data::g_channelName, QString()));
+}
+
+void VEXChannelDataAPI::resetInitializeState(bool value)
+{
+    initialized = value;
+    if (!value)
+        return;
+    reCheckExpiredChannels();
+    setBroadcastState(channel_data::ReadyState);
+    saveData();
+    emit toDoinitialize();
+    if (IChannelCommands *installed = commands.load()) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app)
+            QMetaObject::invokeMethod(
+                app, [installed] { installed->doChannelInitialized(); }, Qt::QueuedConnection);
+    }
+}
+
+// ---- Wiring.
+
+void VEXChannelDataAPI::connectSignals()
+{
+    if (signalsConnected)
+        return;
+    signalsConnected = true;
+    auto withCommands = [this](auto step) {
+        return [this, step](auto &&...args) {
+            if (IChannelCommands *installed = commands.load())
+                step(installed, args...);
+            else
+                VEX_LOG_WARN(kModule, "no channel commands installed: a channel request is dropped");
+        };
+    };
+    connect(this, &VEXChannelDataAPI::sigRefreshAllChannels, this,
+            withCommands([](IChannelCommands *c) { c->refreshAllChannels(); }), Qt::QueuedConnection);
+    connect(this, &VEXChannelDataAPI::sigTryToAddChannel, this,
+            withCommands([](IChannelCommands *c, const QString &uuid) { c->updateChannelInfoFromNet(uuid); }),
+            Qt::QueuedConnection);
+    connect(this, &VEXChannelDataAPI::sigTryToUpdateChannel, this,
+            withCommands([](IChannelCommands *c, const QString &uuid) { c->updateChannelInfoFromNet(uuid); }),
+            Qt::QueuedConnection);
+    connect(this, &VEXChannelDataAPI::sigTryRemoveChannel, this, &VEXChannelDataAPI::tryRemoveChannel,
+            Qt::QueuedConnection);
+    connect(this, &VEXChannelDataAPI::channelAdded, this, &VEXChannelDataAPI::delaySave, Qt::QueuedConnection);
+    connect(this, &VEXChannelDataAPI::channelAdded, this, &VEXChannelDataAPI::startUpdateScheduleList,
+            Qt::QueuedConnection);
+    connect(this, &VEXChannelDataAPI::channelModified, this, &VEXChannelDataAPI::delaySave, Qt::QueuedConnection);
+    connect(this, &VEXChannelDataAPI::channelRemoved, this, &VEXChannelDataAPI::delaySave, Qt::QueuedConnection);
+    connect(this, &VEXChannelDataAPI::channelRemoved, this, &VEXChannelDataAPI::startUpdateScheduleList,
+            Qt::QueuedConnection);
+    connect(this, &VEXChannelDataAPI::broadcastStopped, this, &VEXChannelDataAPI::startUpdateScheduleList,
+            Qt::QueuedConnection);
+    connect(this, &VEXChannelDataAPI::sigSetChannelDualOutput, this, &VEXChannelDataAPI::delaySave,
+            Qt::QueuedConnection);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    connect(
+        this, &VEXChannelDataAPI::channelExpired, app,
+        withCommands([](IChannelCommands *c, const QString &uuid, bool toAsk) { c->resetExpiredChannel(uuid, toAsk); }),
+        Qt::DirectConnection);
+    connect(this, &VEXChannelDataAPI::channelGoToInitialize, app,
+            withCommands([](IChannelCommands *c, const QString &uuid) { c->handleEmptyChannel(uuid); }),
+            Qt::QueuedConnection);
+}
+
+void VEXChannelDataAPI::startUpdateScheduleList() const
+{
+    const int state = broadcastState;
+    if (state == channel_data::StreamStarting || state == channel_data::StreamStarted ||
+        state == channel_data::StreamStopping)
+        return;
+    if (IChannelCommands *installed = commands.load())
+        installed->sendLoadingState(true);
+}
+
+QVariantMap VEXChannelDataAPI::nextScheduledBroadcast(const QVariantList &schedules,
+                                                      const QVariantList &lastErrors) const
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QList<QVariantMap> upcoming;
+    for (const QVariant &entry : schedules) {
+        const QVariantMap map = entry.toMap();
+        if (map.value(channel_data::g_timeStamp).toLongLong() >= now)
+            upcoming.append(map);
+    }
+    std::sort(upcoming.begin(), upcoming.end(), [this](const QVariantMap &a, const QVariantMap &b) {
+        const qint64 minuteA = a.value(channel_data::g_timeStamp).toLongLong() / 60;
+        const qint64 minuteB = b.value(channel_data::g_timeStamp).toLongLong() / 60;
+        if (minuteA != minuteB)
+            return minuteA < minuteB;
+        const QString idA = a.value(channel_data::g_channelUUID).toString();
+        const QString idB = b.value(channel_data::g_channelUUID).toString();
+        if (idA == idB)
+            return false;
+        return getValueOfChannel(idA, channel_data::g_displayOrder, -1) <
+               getValueOfChannel(idB, channel_data::g_displayOrder, -1);
+    });
+    if (!upcoming.isEmpty() && !upcoming.first().isEmpty())
+        return upcoming.first();
+    for (const QVariant &entry : lastErrors) {
+        const auto error = entry.toMap().value(channel_data::g_errorRetdata).value<VEXErrorHandler::RetData>();
+        if (int(error.vexilCode) == 10000)
+            return lastErrors.first().toMap();
+    }
+    return {};
 }
 
 void VEXChannelDataAPI::switchStreaming()
@@ -31,16 +388,48 @@ void VEXChannelDataAPI::switchRecording()
         emit toStartRecord();
 }
 
-QMap<QString, QVariantMap> VEXChannelDataAPI::getCurrentSelectedChannels(int type) const
+void VEXChannelDataAPI::stopAll()
 {
-    constexpr int kSelected = 1;
-    QMap<QString, QVariantMap> selected;
-    for (auto it = channels.begin(); it != channels.end(); ++it) {
-        if (it->value(channel_data::g_channelUserStatus).toInt() != kSelected)
-            continue;
-        if (type != 0 && it->value(channel_data::g_data_type).toInt() != type)
-            continue;
-        selected.insert(it.key(), *it);
+    if (isLiving())
+        emit toStopBroadcast(2);
+    if (isRecording())
+        emit toStopRecord();
+}
+
+void VEXChannelDataAPI::exitApi()
+{
+    resetData();
+    beginTransactions({});
+    exiting = true;
+    blockSignals(true);
+    saveData();
+    auto stop = [](QThread *thread) {
+        if (!thread || thread == QThread::currentThread())
+            return;
+        thread->quit();
+        thread->wait(10000);
+    };
+    {
+        QMutexLocker locker(&painterLock());
+        stop(painterThreadPointer());
     }
-    return selected;
+    stop(dataThreadPointer());
+}
+
+void VEXChannelDataAPI::askViewerCountRefresh() const
+{
+    if (IChannelCommands *installed = commands.load())
+        installed->updatePlatformViewerCount();
+}
+
+QStringList VEXChannelDataAPI::supportedPlatforms() const
+{
+    IChannelCommands *installed = commands.load();
+    return installed ? installed->supportedPlatforms() : QStringList();
+}
+
+bool VEXChannelDataAPI::isPresetRTMP(const QString &url) const
+{
+    IChannelCommands *installed = commands.load();
+    return installed && installed->isPresetRTMP(url);
 }

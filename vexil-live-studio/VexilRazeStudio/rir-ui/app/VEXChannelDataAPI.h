@@ -1,43 +1,200 @@
 #pragma once
-// The channel store's broadcast and record state as the main window's
-// controls need it (main thread). The store decides from its own states
-// whether a click starts or stops; its start and stop signals run the go-live
-// and record flows, which the main window connects to its outputs.
+// The process-wide channel store. It lives on its own data thread: requests
+// sent as its queued signals run there in the order sent, while its locked
+// methods may be called from any thread. It keeps the channel records, the
+// broadcast and record state machines, the channel cache file, the in-memory
+// channel pictures, the transaction of the running channel command, the count
+// of pending channel operations and the platform handlers. It reaches the
+// layers above through the installed IChannelCommands.
+#include "ChannelDataBaseHandler.h"
+#include "IChannelCommands.h"
+#include "VEXChannelPublicAPI.h"
+#include "channel-data.h"
+
+#include <QHash>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
+#include <QPixmap>
+#include <QReadWriteLock>
+#include <QSemaphore>
+#include <QSharedPointer>
+#include <QSize>
+#include <QStack>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <atomic>
 #include <functional>
 
-class VEXChannelDataAPI : public QObject
+class QThread;
+
+namespace channel_transactions_keys {
+enum CMDTypeValue : int { NoCmd = 0, AddChannelCmd = 1, RefreshChannelsCmd = 2 };
+}
+Q_DECLARE_METATYPE(channel_transactions_keys::CMDTypeValue)
+
+using ChannelTaskFunction = std::function<void(const QVariant &)>;
+Q_DECLARE_METATYPE(ChannelTaskFunction)
+
+class VEXChannelDataAPI : public QObject, public VEXChannelPublicAPI
 {
     Q_OBJECT
 public:
+    // Made on the first call (on the main thread at start-up) and moved to
+    // its data thread; never destroyed.
     static VEXChannelDataAPI *getInstance();
+    // Runs the function on the painter thread (made on first use), queued.
+    void runTaskInOtherThread(const std::function<void()> &task) const;
+    QThread *dataThread() const;
+    void registerEnumsForStream() const;
 
-    // True while a broadcast is starting, streaming or stopping, or a
-    // recording is starting, recording or stopping: by the state machines
-    // below, or by the outputs themselves for starts that went around them.
-    bool isLiving() const;
-    bool isRecording() const;
-    void setLiving(bool value) { living = value; }
-    void setRecording(bool value) { recording = value; }
-    // True while a rehearsal runs (its start request until it stopped).
-    bool isRehearsal() const { return rehearsal; }
-    // Emits razeTypeChanged() when the flag changes.
-    void setRehearsal(bool value);
+    // The layers above; nullptr removes them. Not owned.
+    void setChannelCommands(IChannelCommands *commands);
+    IChannelCommands *channelCommands() const { return commands.load(); }
+
+    // ---- Transactions.
+    void beginTransactions(const QVariantMap &transaction);
+    void addTransaction(const QString &key, const QVariant &value);
+    void addTask(const QVariantMap &task);
+    void addTask(const ChannelTaskFunction &function, QObject *context);
+    void addTask(const std::function<void()> &function, QObject *context);
+    void addTask(const QVariant &function, const QVariant &parameters, QObject *context, const QString &taskName);
+    channel_transactions_keys::CMDTypeValue currentTransactionCMDType() const;
+    int currentTaskQueueCount() const;
+    int countTask(const QString &taskName) const;
+    // Runs the queued tasks (the store's own at once, the others queued to
+    // their context's thread) and empties the transaction.
+    void endTransactions();
+
+    // ---- Pending channel operations.
+    void release();
+    // Ends one registered operation; an end without a registered one is
+    // logged and ignored. lockerReleased() when none is left.
+    void acquire();
+    bool isEmptyToAcquire() const;
+
+    void registerPlatformHandler(ChannelDataBaseHandler *handler);
+    QSharedPointer<ChannelDataBaseHandler> getPlatformHandler(const QString &platformName) const;
+    bool isPlatformMultiChildren(const QString &platformName) const;
+    bool isChannelMultiChildren(const QString &uuid) const;
+
+    void resetInitializeState(bool initialized);
+    bool isInitialized() const { return initialized; }
+    bool isExiting() const { return exiting; }
+
+    // ---- Records (VEXChannelDataAPI-records.cpp).
+    void addChannelInfo(const QVariantMap &record, bool notify) override;
+    void setChannelInfos(const QVariantMap &record, bool notify, bool refreshImage) override;
+    void removeChannelInfo(const QString &uuid, bool notify, bool syncServer) override;
+    void clearAll() override;
+    void updateChannelInfo(const QString &uuid, const QVariantMap &record);
+    // Stores the record as it is (no normalisation, no signal).
+    void setChannelData(const QString &uuid, const QVariantMap &record);
+    bool replaceChannelInfo(const QString &uuid, QVariantMap &oldRecord, const QVariantMap &newRecord);
+    void backupInfo(const QString &uuid);
+    void recoverInfo(const QString &uuid);
+    bool clearBackup(const QString &uuid);
+    void recordExpiredInfo(const QVariantMap &record);
+    void reCheckExpiredChannels();
+    void tryRemoveChannel(const QString &uuid, bool notify, bool syncServer);
+    void removeChannelsByPlatformName(const QString &platformName, int dataType, bool notify, bool syncServer);
+    int removeInfo(const QString &uuid);
+    void setChannelStatus(const QString &uuid, int status);
+    bool updateChannelState(const QString &uuid, int status);
+    void setChannelUserStatus(const QString &uuid, int userStatus, bool notify, bool direct);
+    bool updateChannelUserState(const QString &uuid, int userStatus);
+    void resetData();
+
+    // ---- Queries (VEXChannelDataAPI-queries.cpp): copies, under the read lock.
+    QVariantMap getChannelInfo(const QString &uuid) const override;
+    QMap<QString, QVariantMap> getAllChannelInfo() const override;
+    bool isChannelInfoExists(const QString &uuid) const override;
+    bool isEmpty() const override;
+    int count() const;
+    int getChannelStatus(const QString &uuid) const override;
+    int getChannelUserStatus(const QString &uuid) const;
+    QList<QVariantMap> getChanelInfosByPlatformName(const QString &platformName, int dataType) const;
+    bool isChannelSelectedDisplay(const QString &uuid) const;
+    QMap<QString, QVariantMap> getMatchKeysInfos(const QVariantMap &filter) const;
+    QMap<QString, QVariantMap> getCurrentSelectedChannels(int dataType = 0) const;
+    QMap<QString, QVariantMap> getCurrentSelectedPlatformChannels(const QString &platformName, int dataType) const;
+    int currentSelectedCount() const;
+    int currentSelectedValidCount() const;
+    int getUserAllowedEnabledChannelsCount() const { return 6; }
+
+    template <typename T> T getValueOfChannel(const QString &uuid, const QString &key, const T &defaultValue) const
+    {
+        QReadLocker locker(&channelLock);
+        const auto it = channels.constFind(uuid);
+        if (it == channels.constEnd())
+            return defaultValue;
+        return channel_data::getInfo<T>(*it, key, defaultValue);
+    }
+    template <typename T> bool setValueOfChannel(const QString &uuid, const QString &key, const T &value)
+    {
+        {
+            QWriteLocker locker(&channelLock);
+            auto it = channels.find(uuid);
+            if (it == channels.end())
+                return false;
+            it->insert(key, QVariant::fromValue(value));
+        }
+        if (key == QLatin1String("views") || key == QLatin1String("display_line1"))
+            askViewerCountRefresh();
+        return true;
+    }
+
+    // Renumbers "display_order": account channels in platform order, then the
+    // custom servers newest first. Returns the records in that order.
+    QList<QVariantMap> sortAllChannels();
+    QList<QString> getCurrentSortedChannelsUUID() const;
+
+    void addError(const QVariantMap &error);
+    QVariantMap takeFirstError();
+    bool hasError() const;
+    void clearAllErrors();
+
+    // ---- Dual-output sides (VEXChannelDataAPI-dual.cpp).
+    void getChannelCountOfOutputDirection(QList<QString> &horizontal, QList<QString> &vertical) const;
+    void setChannelDefaultOutputDirection();
+    void setOutputDirectionWhenAddChannel(const QString &uuid);
+    bool isCanSetDualOutput(const QString &uuid) const;
+    void clearDualOutput();
+    void disableChannelWhenDualOutputClose() {}
+    // Dual output on or off as librir reports it; tests may override.
+    bool isDualOutputOn() const;
+    static void setDualOutputProbe(std::function<bool()> probe);
+
+    // ---- Cache file (VEXChannelDataAPI-cache.cpp).
+    void reloadData();
+    void clearOldVersionImages() const;
+    // Writes the map with its secret fields moved to the secret store; false
+    // with the error when the file could not be written (the old file stays).
+    bool saveDataXToFile(const QMap<QString, QVariantMap> &data, const QString &path, QString *error = nullptr);
+    // Reads the map and restores its secret fields; an entry that does not
+    // read whole ends the reading, the entries before it stay.
+    bool loadDataFromFile(QMap<QString, QVariantMap> &data, const QString &path) const;
+    // The record fields that never reach the cache file in the clear.
+    static const QStringList &secretFields();
+
+    // ---- Pictures (VEXChannelDataAPI-images.cpp), keyed by file path.
+    QPixmap addImage(const QString &path, const QPixmap &pixmap, const QSize &size);
+    QPixmap getImage(const QString &path, const QSize &size);
+    QPixmap updateImage(const QString &path, const QSize &size);
+    QPixmap updateImage(const QString &, const QString &path, const QSize &size);
+    bool isImageExists(const QString &path) const;
+    void removeImage(const QString &path);
 
     // ---- Broadcast and record state machines (VEXChannelDataAPI-states.cpp).
-    // Broadcast states 0 ready, 1 go, 2 can broadcast, 3 starting, 4 started,
-    // 5 stop go, 6 can stop, 7 stopping, 8 stopped, 9 end; record states 0
-    // ready, 1 can record, 2 starting, 3 started, 4 stop go, 5 stopping,
-    // 6 stopped.
+    // A request made off the data thread is queued there.
+    bool isLiving() const;
+    bool isRecording() const;
+    bool isRehearsal() const { return rehearsal; }
+    void setRehearsal(bool value);
     int currentBroadcastState() const { return broadcastState; }
     int currentReocrdState() const { return recordState; }
-    // Enters a state (logged, announced, then its entry action; the current
-    // state again only logs).
     void setBroadcastState(int state);
     void setRecordState(int state);
     bool isLivingOrRecording() const { return isLiving() || isRecording(); }
@@ -46,60 +203,61 @@ public:
     bool isInEndingStream() const;
     bool isInWholeRecording() const;
     // Set by the go-live controls when the user stops a recording.
-    bool isClickToStopRecord = false;
-
-    // The steps where the machines need the main window's answer: checks
-    // whether an output may start or stop, and the starts and stops. A step
-    // without its function answers false.
-    struct StateBridge
-    {
-        std::function<bool()> startStreamingCheck;
-        std::function<bool()> toGoRaze;
-        std::function<bool()> stopStreamingCheck;
-        std::function<bool()> toStopRaze;
-        std::function<bool()> startRecordCheck;
-        std::function<bool()> toRecord;
-        std::function<bool()> stopRecordCheck;
-        std::function<bool()> toTryStopRecord;
-        // Leaving a broadcast: the platforms' live data, then every channel.
-        std::function<void()> resetPlatformsData;
-        std::function<void()> resetAllChannels;
-        // Whether the platforms stop for the program's exit (no end view).
-        std::function<bool()> stoppingForExit;
-        // The end view after a recording stopped (true when it was stopping).
-        std::function<void(bool)> showEndView;
-    };
-    void setStateBridge(StateBridge bridge) { stateBridge = std::move(bridge); }
-
-    // The channel records by channel id (the record keys of vex_channel_const.h).
-    void setChannelData(const QString &id, const QVariantMap &record) { channels.insert(id, record); }
-    QVariantMap getChannelInfo(const QString &id) const { return channels.value(id); }
-    void removeChannel(const QString &id) { channels.remove(id); }
-    // Every record, in channel-id order.
-    QMap<QString, QVariantMap> getAllChannelInfo() const { return channels; }
-    void clearAll() { channels.clear(); }
-    // The channels whose user status is "selected" and, for a type other than
-    // 0, whose data type is the type, by channel id.
-    QMap<QString, QVariantMap> getCurrentSelectedChannels(int type = 0) const;
-    int currentSelectedCount() const { return int(getCurrentSelectedChannels().size()); }
+    std::atomic<bool> isClickToStopRecord{false};
 
     // Checks the server address of every custom server channel (data type
-    // above 2) against its platform with the installed check and emits
-    // sigRtmpUrlIsInvalid with the display name of each one that fails.
-    // Account channels are never checked. Without a check nothing is reported.
+    // above 2) with the installed check and emits sigRtmpUrlIsInvalid with the
+    // display name of each one that fails. Without a check nothing is reported.
     void checkAllRtmpUrlIsValid();
-    // The address check: platform name and address (the check may trim the
-    // address); true when the address belongs to the platform.
     using RtmpUrlCheck = std::function<bool(const QString &platform, QString &url)>;
     static void setRtmpUrlCheck(RtmpUrlCheck check);
 
+    // The next scheduled broadcast for the launch wizard (from a list of maps
+    // with "time_stamp" and "channel_uuid", or the last errors).
+    QVariantMap nextScheduledBroadcast(const QVariantList &schedules, const QVariantList &lastErrors) const;
+
 public slots:
+    void stopAll();
+    void exitApi();
+    void finishAdding(const QString &uuid);
+    void connectUIsignals() { connectSignals(); }
+    void saveData();
+    void delaySave();
+    void startUpdateScheduleList() const;
     // Stops the broadcast while living, otherwise starts it.
     void switchStreaming();
     // Stops recording while recording, otherwise starts it.
     void switchRecording();
 
+public:
+    // The store's own wiring (requests, saves); once, on the main thread.
+    void connectSignals();
+
 signals:
+    // Record changes.
+    void channelAdded(const QString &channelUUID);
+    void channelRemoved(const QString &channelUUID, const QVariantMap &unDeletedChannelData);
+    void channelModified(const QString &channelUUID);
+    void channelActiveChanged(const QString &channelUUID, bool enable);
+    void channelRemovedForCheckVideo(bool bLeader);
+    void channelRemovedForTavik();
+    void sigSetChannelDualOutput(const QString &channelUUID, channel_data::ChannelDualOutput side);
+    // Status reports.
+    void channelCreateError(const QString &channelUUID);
+    void channelExpired(const QString &channelUUID, bool toAsk);
+    void channelGoToInitialize(const QString &channelUUID);
+    void channelRefreshEnd(const QString &platformName);
+    void addChannelForDashBord(const QString &channelUUID) const;
+    void sigB2BChannelEndLivingCheckExpired(const QString &channelName);
+    void networkInvalidOcurred();
+    // Requests run on the data thread.
+    void sigTryToAddChannel(const QString &uuid);
+    void sigTryToUpdateChannel(const QString &uuid);
+    void sigTryRemoveChannel(const QString &uuid, bool notify, bool notifyServer);
+    void sigTrySetBroadcastState(int state);
+    void sigTrySetRecordState(int state);
+    void sigUpdateAllRtmp();
+    void sigRefreshAllChannels();
     // Broadcast machine.
     void razeStateChanged(int state);
     void broadcastGo();
@@ -112,7 +270,6 @@ signals:
     void broadCastEnded();
     void startFailed();
     void holdOnGolive(bool hold);
-    void holdOnChannelArea(bool hold);
     void razeTypeChanged();
     void rehearsalBegin();
     // Record machine.
@@ -124,10 +281,7 @@ signals:
     void recordStopGo();
     void recordStopping();
     void recordStopped();
-    // State requests, handled a turn later.
-    void sigTrySetBroadcastState(int state);
-    void sigTrySetRecordState(int state);
-
+    // Commands, handled by the go-live controls.
     void toStartBroadcast();
     void toStartBroadcastInInfoView();
     void toStartRehearsal();
@@ -136,20 +290,59 @@ signals:
     void toStopBroadcast(int dualOutputType);
     void toStartRecord();
     void toStopRecord();
+    // Holds and progress.
+    void holdOnChannelArea(bool hold);
+    void addingHold(bool hold);
+    void lockerReleased();
+    void toDoinitialize();
+    void sigChannelAreaInialized();
+    void sigOperationChannelDone();
+    void sigEndRefreshRtmp();
     // A custom server channel's address does not belong to its platform.
     void sigRtmpUrlIsInvalid(const QString &displayName);
-    // The custom server channels' refresh has finished.
-    void sigEndRefreshRtmp();
 
 private:
-    explicit VEXChannelDataAPI(QObject *parent = nullptr);
-    bool bridgeAnswer(const std::function<bool()> &step, const char *name) const;
-    bool living = false;
-    bool recording = false;
-    bool rehearsal = false;
-    // Read from other threads (hotkeys, the callback table).
+    VEXChannelDataAPI();
+    void runBroadcastState(int state);
+    bool ask(bool (IChannelCommands::*step)(), const char *name) const;
+    void runRecordState(int state);
+    void askViewerCountRefresh() const;
+    QStringList supportedPlatforms() const;
+    bool isPresetRTMP(const QString &url) const;
+    void normaliseStored(QVariantMap &record) const;
+    bool lessInDisplayOrder(const QVariantMap &a, const QVariantMap &b, const QStringList &platforms) const;
+    bool isDownloadedPicture(const QString &path) const;
+
+    std::atomic<IChannelCommands *> commands{nullptr};
+
+    // Guarded by channelLock: the records, the backup and the expired records.
+    mutable QReadWriteLock channelLock{QReadWriteLock::Recursive};
+    QMap<QString, QVariantMap> channels;
+    QMap<QString, QVariantMap> backups;
+    QMap<QString, QVariantMap> expired;
+
+    mutable QMutex imageLock;
+    QMap<QString, QVariantMap> images;
+
+    mutable QReadWriteLock errorLock{QReadWriteLock::Recursive};
+    QStack<QVariantMap> errors;
+
+    mutable QReadWriteLock saveLock{QReadWriteLock::Recursive};
+
+    mutable QMutex handlerLock;
+    QMap<QString, QSharedPointer<ChannelDataBaseHandler>> handlers;
+
+    mutable QMutex transactionLock;
+    QVariantMap transaction;
+
+    QSemaphore pending{0};
+
+    std::atomic<bool> initialized{false};
+    std::atomic<bool> exiting{false};
+    std::atomic<bool> rehearsal{false};
+    // Written only on the data thread; read anywhere.
     std::atomic<int> broadcastState{0};
     std::atomic<int> recordState{0};
-    StateBridge stateBridge;
-    QMap<QString, QVariantMap> channels;
+    QTimer *saveTimer = nullptr;
+    bool signalsConnected = false;
 };

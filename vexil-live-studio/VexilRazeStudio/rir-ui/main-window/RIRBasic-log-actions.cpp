@@ -266,19 +266,6 @@ void RIRBasic::on_actionShowAbout_triggered()
 
 void RIRBasic::InitPlumbingActions()
 {
-    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    // The store's go-live and record flows end in the outputs.
-    connect(store, &VEXChannelDataAPI::toStartBroadcast, this, [this, store] {
-        StartStreaming();
-        if (!streamingStartPending && !StreamingActive())
-            store->setLiving(false);
-    });
-    connect(store, &VEXChannelDataAPI::toStopBroadcast, this, [this](int) { StopStreaming(true); });
-    connect(store, &VEXChannelDataAPI::toStartRecord, this, [this] { StartRecording(); });
-    connect(store, &VEXChannelDataAPI::toStopRecord, this, [this] { StopRecording(); });
-    connect(this, &RIRBasic::StreamingStarting, store, [store] { store->setLiving(true); });
-    connect(this, &RIRBasic::StreamingStarted, store, [store] { store->setLiving(true); });
-    connect(this, &RIRBasic::StreamingStopped, store, [store] { store->setLiving(false); });
-    connect(this, &RIRBasic::RecordingStarted, store, [store] { store->setRecording(true); });
-    connect(this, &RIRBasic::RecordingStopped, store, [store] { store->setRecording(false); });
+    // The store's start and stop commands are the go-live controls' to
+    // handle: they go through the store's states, not straight to the outputs.
 }

@@ -9,6 +9,7 @@
 #include <ui_RIRBasic.h>
 #include <RIRStudioAPI.h>
 #include <SourceTree.h>
+#include <VEXChannelCommands.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXSceneListView.h>
 #include <VEXSceneitemMapManager.h>
@@ -64,35 +65,8 @@ void VEXBasic::raiseStateEvent(int event, const QString &stateName)
 
 void VEXBasic::feedChannelStore(rir_frontend_event event)
 {
-    // The outputs' own progress moves the store's machines at once, so the
-    // store is not live any more once the output has stopped; starts and stops
-    // that went around the go-live steps fall back to ready there.
-    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    switch (event) {
-    case RIR_FRONTEND_EVENT_STREAMING_STARTED:
-        store->setBroadcastState(4);
-        break;
-    case RIR_FRONTEND_EVENT_STREAMING_STOPPING:
-        store->setBroadcastState(7);
-        break;
-    case RIR_FRONTEND_EVENT_STREAMING_STOPPED:
-        store->setBroadcastState(8);
-        break;
-    case RIR_FRONTEND_EVENT_RECORDING_STARTING:
-        store->setRecordState(2);
-        break;
-    case RIR_FRONTEND_EVENT_RECORDING_STARTED:
-        store->setRecordState(3);
-        break;
-    case RIR_FRONTEND_EVENT_RECORDING_STOPPING:
-        store->setRecordState(5);
-        break;
-    case RIR_FRONTEND_EVENT_RECORDING_STOPPED:
-        store->setRecordState(6);
-        break;
-    default:
-        break;
-    }
+    // The outputs' progress moves the store's machines on the store's thread.
+    VEXChannelCommands::onFrontendEvent(int(event));
 }
 
 void VEXBasic::queueMixerReorder(VEXBasic *window)

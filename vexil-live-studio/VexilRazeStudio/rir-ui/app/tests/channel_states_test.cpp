@@ -2,12 +2,15 @@
 // announces, where a refused step falls back to, and the queries on the way.
 #include <VEXChannelDataAPI.h>
 
+#include <vex-async.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
+#include <QThread>
 
 #include <vector>
 
@@ -69,50 +72,107 @@ private:
     std::vector<QMetaObject::Connection> connections;
 };
 
+// The channel commands' answers, each step noted.
+class Commands : public IChannelCommands
+{
+public:
+    bool answer = true;
+    bool forExit = false;
+    QStringList steps;
+    QList<bool> endViews;
+
+    bool reply(const char *step)
+    {
+        steps.append(QLatin1String(step));
+        return answer;
+    }
+    bool startStreamingCheck() override { return reply("startStreamingCheck"); }
+    bool toGoRaze() override { return reply("toGoRaze"); }
+    bool stopStreamingCheck() override { return reply("stopStreamingCheck"); }
+    void toStopRaze() override { reply("toStopRaze"); }
+    bool startRecordCheck() override { return reply("startRecordCheck"); }
+    bool toRecord() override { return reply("toRecord"); }
+    bool stopRecordCheck() override { return reply("stopRecordCheck"); }
+    bool toTryStopRecord() override { return reply("toTryStopRecord"); }
+    void resetAllChannels() override { steps.append(QStringLiteral("resetAllChannels")); }
+    void refreshAllChannels() override {}
+    bool updateChannelInfoFromNet(const QString &) override { return false; }
+    void resetExpiredChannel(const QString &, bool) override {}
+    void reloginChannel(const QString &, bool, const QVariant &) override {}
+    void handleEmptyChannel(const QString &) override {}
+    void exclusiveChannelCheckAndVerify(const QVariantMap &) override {}
+    bool isExclusiveChannel(const QString &) override { return false; }
+    void showResolutionTips(const QString &) override {}
+    void sendChannelData(const QVariantMap &) override {}
+    void sendLoadingState(bool) override {}
+    QStringList supportedPlatforms() override { return {}; }
+    bool isPresetRTMP(const QString &) override { return false; }
+    void updatePlatformViewerCount() override {}
+    bool isStopForExit() override { return forExit; }
+    void showEndView(bool, bool wasStopping) override { endViews.append(wasStopping); }
+    void clearService(const QString &) override {}
+    void doChannelInitialized() override {}
+};
+
+// A handler whose live-data resets are noted.
+class NotingHandler : public ChannelDataBaseHandler
+{
+public:
+    explicit NotingHandler(QStringList *steps) : steps(steps) {}
+    QString getPlatformName() const override { return QStringLiteral("Noting"); }
+    void resetData(ResetReason) override { steps->append(QStringLiteral("resetPlatformsData")); }
+
+private:
+    QStringList *steps;
+};
+
 class ChannelStates : public testing::Test
 {
 protected:
     void SetUp() override
     {
         // Back to ready on both machines, with every step answering yes.
-        store->setStateBridge({});
-        store->setBroadcastState(0);
-        store->setRecordState(0);
+        store->setChannelCommands(nullptr);
+        request(0);
+        requestRecord(0);
         store->setRehearsal(false);
-        store->setLiving(false);
-        store->setRecording(false);
-        store->setStateBridge(bridgeAnswering(true));
+        commands.answer = true;
+        commands.steps.clear();
+        store->setChannelCommands(&commands);
+        static bool handlerRegistered = false;
+        if (!handlerRegistered) {
+            handlerRegistered = true;
+            store->registerPlatformHandler(new NotingHandler(&handlerSteps()));
+        }
+        handlerSteps().clear();
     }
-    void TearDown() override { store->setStateBridge({}); }
+    void TearDown() override { store->setChannelCommands(nullptr); }
 
-    VEXChannelDataAPI::StateBridge bridgeAnswering(bool answer)
+    static QStringList &handlerSteps()
     {
-        VEXChannelDataAPI::StateBridge bridge;
-        auto reply = [this, answer](const char *step) {
-            return [this, answer, step] {
-                steps.append(QLatin1String(step));
-                return answer;
-            };
-        };
-        bridge.startStreamingCheck = reply("startStreamingCheck");
-        bridge.toGoRaze = reply("toGoRaze");
-        bridge.stopStreamingCheck = reply("stopStreamingCheck");
-        bridge.toStopRaze = reply("toStopRaze");
-        bridge.startRecordCheck = reply("startRecordCheck");
-        bridge.toRecord = reply("toRecord");
-        bridge.stopRecordCheck = reply("stopRecordCheck");
-        bridge.toTryStopRecord = reply("toTryStopRecord");
-        bridge.resetPlatformsData = [this] { steps.append(QStringLiteral("resetPlatformsData")); };
-        bridge.resetAllChannels = [this] { steps.append(QStringLiteral("resetAllChannels")); };
-        bridge.stoppingForExit = [this] { return forExit; };
-        bridge.showEndView = [this](bool wasStopping) { endViews.append(wasStopping); };
-        return bridge;
+        static QStringList steps;
+        return steps;
     }
+    // A request from this thread runs on the store's thread; this returns
+    // once it ran.
+    void flush()
+    {
+        vex_sync_invoke(store, [] {});
+    }
+    void request(int state)
+    {
+        store->setBroadcastState(state);
+        flush();
+    }
+    void requestRecord(int state)
+    {
+        store->setRecordState(state);
+        flush();
+    }
+    QStringList steps() const { return handlerSteps() + commands.steps; }
 
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    QStringList steps;
-    QList<bool> endViews;
-    bool forExit = false;
+    Commands commands;
 };
 
 TEST_F(ChannelStates, BroadcastRequestsAnnounceTheirStatesAndFallBackWhereAStepIsRefused)
@@ -211,26 +271,27 @@ TEST_F(ChannelStates, BroadcastRequestsAnnounceTheirStatesAndFallBackWhereAStepI
         SCOPED_TRACE(c.name);
         SetUp();
         for (int state : c.before)
-            store->setBroadcastState(state);
+            request(state);
         ASSERT_EQ(store->currentBroadcastState(), c.before.empty() ? 0 : c.before.back());
-        store->setStateBridge(bridgeAnswering(c.answer));
-        steps.clear();
+        commands.answer = c.answer;
+        commands.steps.clear();
+        handlerSteps().clear();
         Trace trace(store);
-        store->setBroadcastState(c.request);
+        request(c.request);
         EXPECT_EQ(trace.lines, c.expected);
         EXPECT_EQ(store->currentBroadcastState(), c.endState);
-        EXPECT_EQ(steps, c.expectedSteps);
+        EXPECT_EQ(steps(), c.expectedSteps);
     }
 }
 
 TEST_F(ChannelStates, AStepTheWindowDoesNotAnswerCountsAsRefused)
 {
-    store->setStateBridge({});
+    store->setChannelCommands(nullptr);
     Trace trace(store);
-    store->setBroadcastState(1);
+    request(1);
     EXPECT_EQ(store->currentBroadcastState(), 0);
     EXPECT_FALSE(trace.lines.contains(QStringLiteral("broadcastGo")));
-    store->setRecordState(1);
+    requestRecord(1);
     EXPECT_EQ(store->currentReocrdState(), 0);
     EXPECT_FALSE(trace.lines.contains(QStringLiteral("canRecord")));
 }
@@ -261,15 +322,15 @@ TEST_F(ChannelStates, RecordRequestsAnnounceTheirStatesAndARefusedStepFallsBack)
          {"record(6)", "record(0)", "recordReady", "recordStopped"},
          0},
     };
-    forExit = true; // no end view outlives the case
+    commands.forExit = true; // no end view outlives the case
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         for (int state : c.before)
-            store->setRecordState(state);
-        store->setStateBridge(bridgeAnswering(c.answer));
+            requestRecord(state);
+        commands.answer = c.answer;
         Trace trace(store);
-        store->setRecordState(c.request);
+        requestRecord(c.request);
         EXPECT_EQ(trace.lines, c.expected);
         EXPECT_EQ(store->currentReocrdState(), c.endState);
     }
@@ -280,20 +341,20 @@ TEST_F(ChannelStates, AStoppedRecordingShowsTheEndViewUnlessThePlatformsStopForT
     // First a stop while the program exits, then one from stopping, then one
     // from started: the end views come in order, so a view armed by the first
     // would come before the second's.
-    forExit = true;
-    store->setRecordState(3);
-    store->setRecordState(6);
-    forExit = false;
-    store->setRecordState(3);
-    store->setRecordState(5);
-    store->setRecordState(6);
-    store->setRecordState(3);
-    store->setRecordState(6);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return endViews.size() >= 2; }, 10000));
-    EXPECT_EQ(endViews, (QList<bool>{true, false})) << "was it stopping";
+    commands.forExit = true;
+    requestRecord(3);
+    requestRecord(6);
+    commands.forExit = false;
+    requestRecord(3);
+    requestRecord(5);
+    requestRecord(6);
+    requestRecord(3);
+    requestRecord(6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.endViews.size() >= 2; }, 10000));
+    EXPECT_EQ(commands.endViews, (QList<bool>{true, false})) << "was it stopping";
 }
 
-TEST_F(ChannelStates, QueriesFollowTheStatesAndRequestsComeATurnLater)
+TEST_F(ChannelStates, QueriesFollowTheStatesAndRequestsRunOnTheStoresThread)
 {
     struct Row
     {
@@ -309,7 +370,7 @@ TEST_F(ChannelStates, QueriesFollowTheStatesAndRequestsComeATurnLater)
         // Every step answers yes, so the states one after another get there.
         SetUp();
         for (int state = 1; state <= row.state; ++state)
-            store->setBroadcastState(state);
+            request(state);
         ASSERT_EQ(store->currentBroadcastState(), row.state);
         EXPECT_EQ(store->isLiving(), row.living);
         EXPECT_EQ(store->isShifting(), row.shifting);
@@ -320,30 +381,37 @@ TEST_F(ChannelStates, QueriesFollowTheStatesAndRequestsComeATurnLater)
     for (const auto &[state, recording] : recordRows) {
         SCOPED_TRACE(state);
         SetUp();
-        store->setRecordState(state);
+        requestRecord(state);
         EXPECT_EQ(store->isRecording(), recording);
         EXPECT_EQ(store->isInWholeRecording(), state != 0);
     }
 
     SetUp();
     Trace trace(store);
-    emit store->sigTrySetBroadcastState(4);
+    // Requests from any thread run on the store's thread, one after another.
+    QThread *ranOn = nullptr;
+    const QMetaObject::Connection where =
+        QObject::connect(store, &VEXChannelDataAPI::razeStateChanged, [&ranOn] { ranOn = QThread::currentThread(); });
+    // A direct request from this thread too (the platform manager's end).
+    store->setBroadcastState(4);
     emit store->sigTrySetRecordState(3);
-    EXPECT_EQ(store->currentBroadcastState(), 0) << "not before the store's turn";
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentReocrdState() == 3; }, 5000));
     EXPECT_EQ(store->currentBroadcastState(), 4);
     EXPECT_TRUE(store->isLivingOrRecording());
+    QObject::disconnect(where);
+    EXPECT_EQ(ranOn, store->dataThread());
+    EXPECT_NE(ranOn, QThread::currentThread());
 
     // The switches go by the queries: a stopping broadcast is still live.
     trace.lines.clear();
-    store->setBroadcastState(5);
-    store->setBroadcastState(6);
-    store->setBroadcastState(7);
+    request(5);
+    request(6);
+    request(7);
     ASSERT_EQ(store->currentBroadcastState(), 7) << trace.lines.join(QLatin1Char(' ')).toStdString();
     trace.lines.clear();
     store->switchStreaming();
     SetUp();
-    store->setBroadcastState(1);
+    request(1);
     store->switchStreaming();
     EXPECT_EQ(trace.lines.filter(QRegularExpression(QStringLiteral("^to"))),
               (QStringList{"toStopBroadcast(2)", "toStartBroadcast"}));
@@ -356,10 +424,11 @@ TEST_F(ChannelStates, TheRehearsalFlagIsToldOnceAndClearedWhenReady)
     store->setRehearsal(true);
     EXPECT_EQ(trace.lines, QStringList{"razeTypeChanged"});
     emit store->rehearsalBegin(); // already set
+    flush();
     EXPECT_EQ(trace.lines.count(QStringLiteral("razeTypeChanged")), 1);
-    store->setBroadcastState(4);
+    request(4);
     trace.lines.clear();
-    store->setBroadcastState(0);
+    request(0);
     EXPECT_FALSE(store->isRehearsal());
     EXPECT_TRUE(trace.lines.contains(QStringLiteral("razeTypeChanged")));
 }

@@ -16,6 +16,7 @@
 #include <RIRProjector.h>
 #include <SourceTree.h>
 #include <RemoteTextThread.h>
+#include <VEXChannelCommands.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXAlertView.h>
 #include <VEXErrorHandler.h>
@@ -353,6 +354,11 @@ protected:
         ASSERT_TRUE(bool(window->OutputHandler()));
         window->InitHotkeys();
         window->CreateHotkeys();
+        // The store's start and stop commands go live through the channel
+        // commands' steps, which the output events move on.
+        VEXChannelCommands::install();
+        rir_frontend_add_event_callback(
+            [](rir_frontend_event event, void *) { VEXChannelCommands::onFrontendEvent(int(event)); }, nullptr);
         window->resize(1000, 800);
         window->move(0, 0);
         window->show();

@@ -107,11 +107,13 @@ TEST_F(ProductReactions, TheStoresBroadcastAndRecordStatesReachProductListenersB
         QStringList stream;
     };
     const Case cases[] = {
-        // Started and stopped by the outputs, around the go-live steps: the
-        // stop falls back to ready twice (stopping, then stopped).
-        {"to the ingest", true, {"streamStarted", "streamStopping", "readyState", "streamStopped", "readyState"}},
+        // Every step of the store's machine, from the start to the end.
+        {"to the ingest",
+         true,
+         {"broadcastGo", "canBroadcastState", "streamStarted", "stopBroadcastGo", "canBroadcastStop", "streamStopping",
+          "streamStopped", "streamEnd", "readyState"}},
         // A refused connection never started: stopped, then ready.
-        {"refused", false, {"streamStopped", "readyState"}},
+        {"refused", false, {"broadcastGo", "canBroadcastState", "streamStopped", "readyState"}},
     };
     // One listener for the whole test: a listener removed and added again
     // before the next event stays removed.
@@ -156,8 +158,8 @@ TEST_F(ProductReactions, TheStoresBroadcastAndRecordStatesReachProductListenersB
         << names.record.join(QLatin1Char(' ')).toStdString();
     settle();
     vex_frontend_remove_event_callback(&StateNames::listen, &names);
-    EXPECT_EQ(names.record,
-              (QStringList{"recordStarting", "recordStarted", "recordStopping", "recordStopped", "recordReady"}));
+    EXPECT_EQ(names.record, (QStringList{"canRecord", "recordStarting", "recordStarted", "recordStopGo",
+                                         "recordStopping", "recordStopped", "recordReady"}));
     EXPECT_TRUE(names.stream.isEmpty());
     EXPECT_FALSE(store->isRecording());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));

@@ -1,0 +1,170 @@
+#include "channel-data.h"
+
+#include <vex_channel_const.h>
+#include <vex-path.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace channel_data {
+
+namespace {
+template <typename E> QDataStream &writeEnum(QDataStream &out, E value)
+{
+    return out << qint32(value);
+}
+template <typename E> QDataStream &readEnum(QDataStream &in, E &value)
+{
+    qint32 number = 0;
+    in >> number;
+    value = static_cast<E>(number);
+    return in;
+}
+} // namespace
+
+#define VEX_CHANNEL_ENUM_STREAM(Type)                                                                                  \
+    QDataStream &operator<<(QDataStream &out, Type value)                                                              \
+    {                                                                                                                  \
+        return writeEnum(out, value);                                                                                  \
+    }                                                                                                                  \
+    QDataStream &operator>>(QDataStream &in, Type &value)                                                              \
+    {                                                                                                                  \
+        return readEnum(in, value);                                                                                    \
+    }
+VEX_CHANNEL_ENUM_STREAM(ChannelStatus)
+VEX_CHANNEL_ENUM_STREAM(ChannelUserStatus)
+VEX_CHANNEL_ENUM_STREAM(ChannelDataType)
+VEX_CHANNEL_ENUM_STREAM(ChannelDualOutput)
+VEX_CHANNEL_ENUM_STREAM(RazeState)
+VEX_CHANNEL_ENUM_STREAM(RecordState)
+#undef VEX_CHANNEL_ENUM_STREAM
+
+void registerChannelMetaTypes()
+{
+    qRegisterMetaType<ChannelStatus>();
+    qRegisterMetaType<ChannelUserStatus>();
+    qRegisterMetaType<ChannelDataType>();
+    qRegisterMetaType<ChannelDualOutput>();
+    qRegisterMetaType<RazeState>();
+    qRegisterMetaType<RecordState>();
+}
+
+QString createUUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces);
+}
+
+QVariantMap createDefaultChannelInfoMap(const QString &platformName, int dataType, const QString &channelName,
+                                        const QStringList &supportedPlatforms)
+{
+    QVariantMap record;
+    record.insert(g_channelUUID, createUUID());
+    record.insert(g_fixPlatformName,
+                  platformName == QLatin1String("Select") ? QStringLiteral("Custom RTMP") : platformName);
+    const QString shown = channelName.isEmpty() ? platformName : channelName;
+    record.insert(g_channelName, shown);
+    record.insert(g_nickName, shown);
+    record.insert(g_userName, shown);
+    record.insert(g_data_type, dataType);
+    record.insert(g_channelStatus, int(Initial));
+    record.insert(g_channelUserStatus, int(Disabled));
+    record.insert(g_createTime, QDateTime::currentDateTime());
+    record.insert(g_isUpdated, false);
+    record.insert(g_displayState, true);
+    record.insert(g_isLeader, true);
+    qint64 order = -1;
+    if (dataType == ChannelType) {
+        order = getDefaultPlatforms(supportedPlatforms).indexOf(shown);
+    } else if (dataType >= RTMPType) {
+        record.insert(g_userID, QString());
+        record.insert(g_password, QString());
+        record.insert(g_channelName, QStringLiteral("CUSTOM"));
+    }
+    record.insert(g_displayOrder, order);
+    record.insert(g_channelDualOutput, int(NoSet));
+    return record;
+}
+
+QStringList getDefaultPlatforms(const QStringList &supportedPlatforms)
+{
+    return supportedPlatforms.isEmpty() ? gDefaultPlatform : supportedPlatforms;
+}
+
+QString toPlatformCodeID(const QString &name, bool toFixedName)
+{
+    const QString trimmed = name.trimmed();
+    if (!toFixedName)
+        return trimmed;
+    for (const QString &fixed : g_allPlatforms) {
+        if (fixed.compare(trimmed, Qt::CaseInsensitive) == 0)
+            return fixed;
+    }
+    return trimmed;
+}
+
+QString channleNameConvertFixPlatformName(const QString &channelName)
+{
+    return toPlatformCodeID(channelName, true);
+}
+
+bool isPlatformOrderLessThan(const QString &a, const QString &b, const QStringList &supportedPlatforms)
+{
+    const QStringList order = getDefaultPlatforms(supportedPlatforms);
+    auto position = [&order](const QString &name) {
+        const qsizetype index = order.indexOf(name);
+        return index < 0 ? order.size() : index;
+    };
+    return position(a) < position(b);
+}
+
+QString getChannelCacheDir()
+{
+    const QString folder = vex_get_app_user_data_dir_path_pn(QStringLiteral("Cache"));
+    QDir().mkpath(folder);
+    static QMutex prefixLock;
+    QMutexLocker locker(&prefixLock);
+    if (QDir::searchPaths(QStringLiteral("Cache")).isEmpty())
+        QDir::setSearchPaths(QStringLiteral("Cache"), {folder});
+    return QDir::toNativeSeparators(folder);
+}
+
+QString getChannelCacheFilePath()
+{
+    return QDir(getChannelCacheDir()).filePath(g_channelCacheFile);
+}
+
+QString getChannelImageDownloadDir()
+{
+    const QString folder = QDir(getChannelCacheDir()).filePath(QStringLiteral("Pictures"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool isVersionLessthan(const QString &a, const QString &b)
+{
+    auto parse = [](const QString &text) {
+        QList<qint64> parts;
+        static const QRegularExpression leading(QStringLiteral("^\\d+(\\.\\d+)*"));
+        const QRegularExpressionMatch match = leading.match(text.trimmed());
+        if (!match.hasMatch())
+            return parts;
+        for (const QString &part : match.captured(0).split(QLatin1Char('.')))
+            parts.append(part.toLongLong());
+        return parts;
+    };
+    const QList<qint64> left = parse(a), right = parse(b);
+    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
+        if (i >= left.size())
+            return true;
+        if (i >= right.size())
+            return false;
+        if (left[i] != right[i])
+            return left[i] < right[i];
+    }
+    return false;
+}
+
+} // namespace channel_data

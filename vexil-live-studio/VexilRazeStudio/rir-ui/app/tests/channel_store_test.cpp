@@ -1,0 +1,575 @@
+// The channel store's records, order, transactions, pending operations,
+// dual-output sides, pictures and cache file.
+#include "channel-test-commands.h"
+
+#include <VEXChannelDataAPI.h>
+#include <channel-data.h>
+#include <vex_channel_const.h>
+
+#include <vex-async.h>
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace channel_data;
+
+namespace {
+
+class ChannelStore : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store->setChannelCommands(&commands);
+        store->resetInitializeState(false);
+        store->clearAll();
+        store->clearAllErrors();
+        VEXChannelDataAPI::setDualOutputProbe([this] { return dualOutput; });
+        QFile::remove(getChannelCacheFilePath());
+    }
+    void TearDown() override
+    {
+        flush();
+        VEXChannelDataAPI::setDualOutputProbe(nullptr);
+        store->setChannelCommands(nullptr);
+        store->resetInitializeState(false);
+        store->clearAll();
+    }
+    // Everything queued to the store's thread so far has run.
+    void flush()
+    {
+        vex_sync_invoke(store, [] {});
+    }
+
+    QString addChannel(const QString &platform, int type, int userStatus, const QDateTime &created = {},
+                       const QString &line1 = {})
+    {
+        QVariantMap record = createDefaultChannelInfoMap(platform, type, {});
+        if (type == ChannelType)
+            record.insert(g_channelName, platform);
+        record.insert(g_channelStatus, int(Valid));
+        record.insert(g_channelUserStatus, userStatus);
+        if (created.isValid())
+            record.insert(g_createTime, created);
+        if (!line1.isEmpty())
+            record.insert(g_displayLine1, line1);
+        store->addChannelInfo(record, false);
+        return record.value(g_channelUUID).toString();
+    }
+
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    TestChannelCommands commands;
+    bool dualOutput = false;
+};
+
+TEST_F(ChannelStore, TheDefaultRecordAndTheTypedReadFollowTheirRules)
+{
+    const QVariantMap select = createDefaultChannelInfoMap(QStringLiteral("Select"), 3, {});
+    EXPECT_EQ(select.value(g_fixPlatformName).toString(), QStringLiteral("Custom RTMP"));
+    EXPECT_EQ(select.value(g_channelName).toString(), QStringLiteral("CUSTOM"));
+    EXPECT_EQ(select.value(g_nickName).toString(), QStringLiteral("Select"));
+    EXPECT_TRUE(select.contains(g_password));
+    const QVariantMap youtube = createDefaultChannelInfoMap(QStringLiteral("YouTube"), 1, {});
+    EXPECT_EQ(youtube.value(g_displayOrder).toLongLong(), 1);
+    EXPECT_EQ(createDefaultChannelInfoMap(QStringLiteral("Nowhere"), 1, {}).value(g_displayOrder).toLongLong(), -1);
+    const QString id = youtube.value(g_channelUUID).toString();
+    EXPECT_EQ(id.size(), 38);
+    EXPECT_NE(id, createUUID());
+
+    const QVariantMap record{{QStringLiteral("one"), 1},
+                             {QStringLiteral("map"), QVariantMap{{QStringLiteral("a"), 1}}},
+                             {QStringLiteral("seven"), 7},
+                             {QStringLiteral("typed"), QVariant::fromValue(Expired)}};
+    EXPECT_TRUE(getInfo(record, QStringLiteral("missing"), true));
+    EXPECT_TRUE(getInfo(record, QStringLiteral("one"), false));
+    EXPECT_FALSE(getInfo(record, QStringLiteral("map"), true)) << "a failed conversion is the empty value";
+    EXPECT_EQ(getInfo(record, QStringLiteral("seven"), Initial), Valid);
+    EXPECT_EQ(getInfo(record, QStringLiteral("typed"), Initial), Expired);
+
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << ChannelStatus(42);
+    }
+    QDataStream in(bytes);
+    ChannelStatus back = Valid;
+    in >> back;
+    EXPECT_EQ(int(back), 42);
+    EXPECT_EQ(bytes.size(), 4);
+}
+
+TEST_F(ChannelStore, TransactionsRunTheStoresTasksAtOnceAndOthersOnTheirThread)
+{
+    QObject widget;
+    QStringList ran;
+    store->beginTransactions({{channel_transactions_keys::g_CMDType, int(channel_transactions_keys::AddChannelCmd)}});
+    store->addTask([&ran] { ran << QStringLiteral("store"); }, nullptr);
+    store->addTask(QVariant::fromValue(ChannelTaskFunction([&ran](const QVariant &value) {
+                       ran << QStringLiteral("widget:") + value.toString() +
+                                  (QThread::currentThread() == qApp->thread() ? "@main" : "@other");
+                   })),
+                   QStringLiteral("p"), &widget, QStringLiteral("show settings"));
+    store->addTask(QVariantMap{{QStringLiteral("task_name"), QStringLiteral("show settings")}});
+    EXPECT_EQ(store->currentTransactionCMDType(), channel_transactions_keys::AddChannelCmd);
+    EXPECT_EQ(store->currentTaskQueueCount(), 3);
+    EXPECT_EQ(store->countTask(QStringLiteral("show settings")), 2);
+    EXPECT_EQ(store->countTask(QStringLiteral("Show settings")), 0);
+    EXPECT_EQ(store->countTask(QString()), 1);
+
+    QSignalSpy done(store, &VEXChannelDataAPI::sigOperationChannelDone);
+    store->endTransactions();
+    EXPECT_EQ(ran, QStringList{"store"}) << "the widget's task waits for its thread";
+    EXPECT_EQ(store->currentTransactionCMDType(), channel_transactions_keys::NoCmd);
+    EXPECT_EQ(store->currentTaskQueueCount(), 0);
+    EXPECT_EQ(done.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }, 5000));
+    EXPECT_EQ(ran.last(), QStringLiteral("widget:p@main"));
+
+    store->endTransactions();
+    EXPECT_EQ(done.count(), 1) << "an empty transaction announces nothing";
+}
+
+TEST_F(ChannelStore, PendingOperationsEndInOrderAndAnUnregisteredEndDoesNotWait)
+{
+    QSignalSpy released(store, &VEXChannelDataAPI::lockerReleased);
+    store->release();
+    store->release();
+    store->acquire();
+    EXPECT_FALSE(store->isEmptyToAcquire());
+    EXPECT_EQ(released.count(), 0);
+    store->acquire();
+    EXPECT_TRUE(store->isEmptyToAcquire());
+    EXPECT_EQ(released.count(), 1);
+
+    // An end without a start (the channels area on the main thread) returns.
+    QThread *ending = QThread::create([this] { store->acquire(); });
+    ending->start();
+    const bool returned = ending->wait(3000);
+    if (!returned)
+        store->release(); // lets the waiting end go
+    ending->wait();
+    delete ending;
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(store->isEmptyToAcquire());
+}
+
+TEST_F(ChannelStore, QueriesAnswerForUnknownChannelsAndErrorsComeLastFirst)
+{
+    EXPECT_EQ(store->getChannelStatus(QStringLiteral("{nobody}")), 6);
+    EXPECT_EQ(store->getChannelUserStatus(QStringLiteral("{nobody}")), -1);
+    EXPECT_FALSE(store->setValueOfChannel(QStringLiteral("{nobody}"), g_displayOrder, 3));
+    EXPECT_TRUE(store->isEmpty());
+    store->addError({{QStringLiteral("name"), QStringLiteral("A")}});
+    store->addError({{QStringLiteral("name"), QStringLiteral("B")}});
+    EXPECT_EQ(store->takeFirstError().value(QStringLiteral("name")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(store->takeFirstError().value(QStringLiteral("name")).toString(), QStringLiteral("A"));
+    EXPECT_TRUE(store->takeFirstError().isEmpty());
+    EXPECT_FALSE(store->hasError());
+
+    const QString rtmp = addChannel(QStringLiteral("Custom RTMP"), RTMPType, 1);
+    const QString youtube = addChannel(QStringLiteral("YouTube"), ChannelType, 1);
+    addChannel(QStringLiteral("Twitch"), ChannelType, 0);
+    store->setValueOfChannel(youtube, g_channelStatus, Expired);
+    EXPECT_EQ(store->getCurrentSelectedChannels(0).keys().size(), 2);
+    EXPECT_EQ(store->getCurrentSelectedChannels(RTMPType).keys(), QList<QString>{rtmp});
+    EXPECT_EQ(store->currentSelectedValidCount(), 2) << "an expired selected channel counts";
+    store->setValueOfChannel(youtube, g_channelStatus, ExpiredOther);
+    EXPECT_EQ(store->currentSelectedValidCount(), 1);
+}
+
+TEST_F(ChannelStore, SortingGivesAccountChannelsInPlatformOrderThenCustomOnesNewestFirst)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString oldRtmp = addChannel(QStringLiteral("Custom RTMP"), RTMPType, 0, now.addDays(-2));
+    const QString youtube = addChannel(QStringLiteral("YouTube"), ChannelType, 0);
+    const QString newSrt = addChannel(QStringLiteral("Custom SRT"), SRTType, 0, now.addSecs(-60));
+    const QString twitchB = addChannel(QStringLiteral("Twitch"), ChannelType, 0, {}, QStringLiteral("b"));
+    const QString facebook = addChannel(QStringLiteral("Facebook"), ChannelType, 0);
+    const QString twitchA = addChannel(QStringLiteral("Twitch"), ChannelType, 0, {}, QStringLiteral("a"));
+
+    struct Case
+    {
+        const char *name;
+        QStringList policy;
+        QList<QString> expected;
+    };
+    const Case cases[] = {
+        {"built-in order", {}, {twitchA, twitchB, youtube, facebook, newSrt, oldRtmp}},
+        {"policy order", {"Facebook", "YouTube", "Twitch"}, {facebook, youtube, twitchA, twitchB, newSrt, oldRtmp}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        commands.platforms = c.policy;
+        QSignalSpy modified(store, &VEXChannelDataAPI::channelModified);
+        const QList<QVariantMap> sorted = store->sortAllChannels();
+        QList<QString> ids;
+        for (const QVariantMap &record : sorted)
+            ids << record.value(g_channelUUID).toString();
+        EXPECT_EQ(ids, c.expected);
+        EXPECT_EQ(store->getCurrentSortedChannelsUUID(), c.expected);
+        for (int i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(store->getValueOfChannel(c.expected[i], g_displayOrder, -1), i);
+        EXPECT_EQ(modified.count(), c.expected.size());
+    }
+}
+
+TEST_F(ChannelStore, AnAddedChannelIsSelectedByTheAddingRules)
+{
+    struct Case
+    {
+        const char *name;
+        int alreadySelected; // other selected custom channels
+        bool sameTwitchSelected;
+        int status;
+        bool leader;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"valid leader, room left", 2, false, Valid, true, true},
+        {"six already selected", 6, false, Valid, true, false},
+        {"its platform already selected", 0, true, Valid, true, false},
+        {"not valid", 0, false, Error, true, false},
+        {"not a leader", 0, false, Valid, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->clearAll();
+        for (int i = 0; i < c.alreadySelected; ++i)
+            addChannel(QStringLiteral("Custom RTMP"), RTMPType, 1);
+        if (c.sameTwitchSelected)
+            addChannel(QStringLiteral("Twitch"), ChannelType, 1);
+        QVariantMap record = createDefaultChannelInfoMap(QStringLiteral("Twitch"), ChannelType, {});
+        record.insert(g_channelStatus, c.status);
+        record.insert(g_isLeader, c.leader);
+        const QString id = record.value(g_channelUUID).toString();
+        store->addChannelInfo(record, false);
+        QSignalSpy added(store, &VEXChannelDataAPI::channelAdded);
+        store->finishAdding(id);
+        flush();
+        EXPECT_EQ(added.count(), 1);
+        EXPECT_EQ(store->getChannelUserStatus(id) == Enabled, c.selected);
+        EXPECT_GE(store->getValueOfChannel(id, g_displayOrder, -1), c.status == Valid && c.leader ? 0 : -1);
+    }
+}
+
+TEST_F(ChannelStore, DualOutputGivesSidesByTheStoresRules)
+{
+    dualOutput = true;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString a = addChannel(QStringLiteral("Custom RTMP"), RTMPType, 1, now);
+    const QString b = addChannel(QStringLiteral("Custom RTMP"), RTMPType, 1, now.addSecs(-10));
+    const QString c = addChannel(QStringLiteral("Custom RTMP"), RTMPType, 1, now.addSecs(-20));
+    const QString unselected = addChannel(QStringLiteral("Custom RTMP"), RTMPType, 0, now.addSecs(-30));
+    store->sortAllChannels();
+    QSignalSpy sides(store, &VEXChannelDataAPI::sigSetChannelDualOutput);
+    store->setChannelDefaultOutputDirection();
+    EXPECT_EQ(store->getValueOfChannel(a, g_channelDualOutput, NoSet), HorizontalOutput);
+    EXPECT_EQ(store->getValueOfChannel(b, g_channelDualOutput, NoSet), VerticalOutput);
+    EXPECT_EQ(store->getValueOfChannel(c, g_channelDualOutput, NoSet), HorizontalOutput);
+    EXPECT_EQ(store->getValueOfChannel(unselected, g_channelDualOutput, NoSet), NoSet);
+    EXPECT_EQ(sides.count(), 3);
+
+    QList<QString> horizontal, vertical;
+    store->getChannelCountOfOutputDirection(horizontal, vertical);
+    store->getChannelCountOfOutputDirection(horizontal, vertical);
+    EXPECT_EQ(horizontal.size(), 4) << "the lists are added to, not emptied";
+
+    store->setChannelUserStatus(b, Disabled, true, true);
+    EXPECT_EQ(store->getValueOfChannel(b, g_channelDualOutput, NoSet), NoSet);
+
+    // One vertical already: two new selected channels both go horizontal;
+    // an exclusive one is deselected and gets no side.
+    store->clearDualOutput();
+    for (const QVariantMap &record : store->getAllChannelInfo())
+        EXPECT_FALSE(record.contains(g_channelDualOutput));
+    store->setValueOfChannel(a, g_channelDualOutput, VerticalOutput);
+    store->setChannelUserStatus(b, Enabled, false, true);
+    commands.exclusive = {unselected};
+    store->setChannelUserStatus(unselected, Enabled, false, true);
+    store->setChannelDefaultOutputDirection();
+    EXPECT_EQ(store->getValueOfChannel(b, g_channelDualOutput, NoSet), HorizontalOutput);
+    EXPECT_EQ(store->getValueOfChannel(c, g_channelDualOutput, NoSet), HorizontalOutput);
+    EXPECT_EQ(store->getChannelUserStatus(unselected), Disabled);
+    EXPECT_EQ(store->getValueOfChannel(unselected, g_channelDualOutput, NoSet), NoSet);
+
+    // Adding while on: horizontal, vertical, horizontal.
+    store->clearAll();
+    QList<ChannelDualOutput> given;
+    for (int i = 0; i < 3; ++i) {
+        const QString id = addChannel(QStringLiteral("Custom RTMP"), RTMPType, 0);
+        store->setOutputDirectionWhenAddChannel(id);
+        flush();
+        given << store->getValueOfChannel(id, g_channelDualOutput, NoSet);
+        EXPECT_EQ(store->getChannelUserStatus(id), Enabled);
+    }
+    EXPECT_EQ(given, (QList<ChannelDualOutput>{HorizontalOutput, VerticalOutput, HorizontalOutput}));
+}
+
+TEST_F(ChannelStore, ClearingSidesLetsADirectReceiverReadTheStore)
+{
+    const QString id = addChannel(QStringLiteral("Custom RTMP"), RTMPType, 1);
+    store->setValueOfChannel(id, g_channelDualOutput, HorizontalOutput);
+    QStringList seen;
+    QThread *worker = QThread::create([this, &seen] {
+        QObject receiver;
+        QObject::connect(
+            store, &VEXChannelDataAPI::sigSetChannelDualOutput, &receiver,
+            [this, &seen](const QString &uuid) { seen << store->getValueOfChannel(uuid, g_nickName, QString()); },
+            Qt::DirectConnection);
+        store->clearDualOutput();
+    });
+    worker->start();
+    const bool finished = worker->wait(5000);
+    ASSERT_TRUE(finished) << "the receiver waits for a lock its own thread holds";
+    delete worker;
+    EXPECT_EQ(seen.size(), 1);
+}
+
+TEST_F(ChannelStore, BackupsAndExpiredChannelsTakeTheLockFromAnyThread)
+{
+    const QString id = addChannel(QStringLiteral("Custom RTMP"), RTMPType, 1);
+    QThread *other = QThread::create([this, id] {
+        for (int i = 0; i < 20000; ++i) {
+            store->recordExpiredInfo({{g_channelUUID, QStringLiteral("{expired-%1}").arg(i % 50)}});
+            store->backupInfo(id);
+        }
+    });
+    other->start();
+    for (int i = 0; i < 20000; ++i) {
+        store->clearBackup(id);
+        store->recoverInfo(id);
+    }
+    other->wait();
+    delete other;
+    store->backupInfo(id);
+    EXPECT_TRUE(store->clearBackup(id));
+    EXPECT_FALSE(store->clearBackup(id));
+}
+
+class ChannelPictures : public ChannelStore
+{
+protected:
+    QString picture(const QString &folder, const QString &name)
+    {
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(name);
+        QImage image(400, 300, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        image.save(path, "PNG");
+        return path;
+    }
+};
+
+TEST_F(ChannelPictures, APictureIsReadOnceKeptAtEverySizeAndOnlyADownloadIsDeleted)
+{
+    const QString downloaded = picture(getChannelImageDownloadDir(), QStringLiteral("avatar.png"));
+    const QPixmap first = store->updateImage(downloaded, QSize(100, 100));
+    EXPECT_EQ(first.size(), QSize(100, 75));
+    EXPECT_FALSE(QFile::exists(downloaded)) << "a downloaded picture goes once it is read";
+    EXPECT_EQ(store->updateImage(downloaded, QSize(56, 56)).size(), QSize(56, 42)) << "from the kept picture";
+    EXPECT_EQ(store->getImage(downloaded, QSize(400, 300)).size(), QSize(400, 300));
+
+    // A record naming a file elsewhere, even of the same name, keeps it.
+    const QString elsewhere = picture(QDir::homePath() + QStringLiteral("/Pictures"), QStringLiteral("avatar.png"));
+    EXPECT_EQ(store->updateImage(elsewhere, QSize(100, 100)).size(), QSize(100, 75));
+    EXPECT_TRUE(QFile::exists(elsewhere));
+    store->removeImage(elsewhere);
+    EXPECT_FALSE(store->isImageExists(elsewhere));
+    EXPECT_TRUE(QFile::exists(elsewhere)) << "only the download folder's pictures are deleted";
+    EXPECT_TRUE(store->isImageExists(downloaded));
+
+    EXPECT_TRUE(store->updateImage(QDir::homePath() + QStringLiteral("/missing.png"), QSize(10, 10)).isNull());
+    EXPECT_FALSE(store->isImageExists(QDir::homePath() + QStringLiteral("/missing.png")));
+    EXPECT_TRUE(store->updateImage(QString(), QString(), QSize(10, 10)).isNull());
+}
+
+class ChannelCache : public ChannelStore
+{
+protected:
+    QByteArray fileBytes()
+    {
+        QFile file(getChannelCacheFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static bool holds(const QByteArray &bytes, const QString &text)
+    {
+        const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        QByteArray bigEndian = utf16;
+        for (int i = 0; i + 1 < bigEndian.size(); i += 2)
+            std::swap(bigEndian[i], bigEndian[i + 1]);
+        return bytes.contains(text.toUtf8()) || bytes.contains(utf16) || bytes.contains(bigEndian);
+    }
+    QString customWithKey(const QString &key)
+    {
+        QVariantMap record =
+            createDefaultChannelInfoMap(QStringLiteral("Custom RTMP"), RTMPType, QStringLiteral("Mine"));
+        record.insert(g_channelRtmpUrl, QStringLiteral("rtmp://127.0.0.1/live"));
+        record.insert(g_streamKey, key);
+        record.insert(g_password, QStringLiteral("pw-") + key);
+        record.insert(g_channelStatus, int(Valid));
+        store->addChannelInfo(record, false);
+        return record.value(g_channelUUID).toString();
+    }
+};
+
+TEST_F(ChannelCache, ACustomChannelAddedThroughTheStoreIsSelectedSavedASecondLaterAndReloadedWithItsKey)
+{
+    store->resetInitializeState(true);
+    QVariantMap record = createDefaultChannelInfoMap(QStringLiteral("Custom RTMP"), RTMPType, QStringLiteral("Mine"));
+    record.insert(g_channelRtmpUrl, QStringLiteral("rtmp://127.0.0.1/live"));
+    record.insert(g_streamKey, QStringLiteral("key-4711-secret"));
+    const QString id = record.value(g_channelUUID).toString();
+    QFile::remove(getChannelCacheFilePath());
+
+    QThread *deliveredOn = nullptr;
+    QObject receiver;
+    QObject::connect(store, &VEXChannelDataAPI::channelAdded, &receiver,
+                     [&deliveredOn] { deliveredOn = QThread::currentThread(); });
+    store->connectUIsignals();
+    store->addChannelInfo(record, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deliveredOn != nullptr; }, 5000));
+    EXPECT_EQ(deliveredOn, qApp->thread());
+    EXPECT_EQ(store->getChannelUserStatus(id), Enabled);
+    EXPECT_EQ(store->getValueOfChannel(id, g_displayOrder, -1), 0);
+    QTest::qWait(400);
+    EXPECT_FALSE(QFile::exists(getChannelCacheFilePath())) << "not before a second has passed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(getChannelCacheFilePath()); }, 5000));
+    flush();
+    EXPECT_FALSE(holds(fileBytes(), QStringLiteral("key-4711-secret")));
+    EXPECT_TRUE(holds(fileBytes(), QStringLiteral("rtmp://127.0.0.1/live")));
+
+    // A restart: the map is gone and read back from the file.
+    store->resetInitializeState(false);
+    store->clearAll();
+    store->reloadData();
+    EXPECT_EQ(store->getValueOfChannel(id, g_streamKey, QString()), QStringLiteral("key-4711-secret"));
+    EXPECT_EQ(store->getChannelStatus(id), Valid);
+}
+
+TEST_F(ChannelCache, SecretsNeverReachTheFileAndOlderPlainFilesStillRead)
+{
+    store->resetInitializeState(true);
+    const QString id = customWithKey(QStringLiteral("plain-key-1"));
+    store->setValueOfChannel(id, g_channelToken, QStringLiteral("token-abc"));
+    store->saveData();
+    const QByteArray bytes = fileBytes();
+    ASSERT_FALSE(bytes.isEmpty());
+    for (const QString &secret :
+         {QStringLiteral("plain-key-1"), QStringLiteral("pw-plain-key-1"), QStringLiteral("token-abc")})
+        EXPECT_FALSE(holds(bytes, secret)) << secret.toStdString();
+
+    // A file of an older version holds the key in the clear.
+    QMap<QString, QVariantMap> old;
+    QVariantMap plain = store->getChannelInfo(id);
+    plain.insert(g_streamKey, QStringLiteral("older-key"));
+    old.insert(id, plain);
+    QByteArray oldBytes;
+    {
+        QDataStream out(&oldBytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_12);
+        out << old;
+    }
+    QFile file(getChannelCacheFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(oldBytes);
+    file.close();
+    store->clearAll();
+    QMap<QString, QVariantMap> read;
+    ASSERT_TRUE(store->loadDataFromFile(read, getChannelCacheFilePath()));
+    EXPECT_FALSE(read.value(id).value(g_streamKey).toString().isEmpty());
+}
+
+TEST_F(ChannelCache, AFailedSaveKeepsTheOldFile)
+{
+    store->resetInitializeState(true);
+    customWithKey(QStringLiteral("k1"));
+    store->saveData();
+    const QByteArray before = fileBytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    // A record far larger than the files this process may write now.
+    const QString id = customWithKey(QStringLiteral("k2"));
+    store->setValueOfChannel(id, g_nickName, QString(200000, QLatin1Char('x')));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString error;
+    const bool written = store->saveDataXToFile(store->getAllChannelInfo(), getChannelCacheFilePath(), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(fileBytes(), before);
+}
+
+TEST_F(ChannelCache, ADamagedCacheLeavesTheStoreEmptyAndABadEntryIsDroppedAlone)
+{
+    QFile garbage(getChannelCacheFilePath());
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray("\x00\x00\x00\x05not a channel map at all", 29));
+    garbage.close();
+    QSignalSpy noTavik(store, &VEXChannelDataAPI::channelRemovedForTavik);
+    store->reloadData();
+    EXPECT_TRUE(store->isEmpty());
+    EXPECT_EQ(noTavik.count(), 1);
+
+    // Three entries: a custom channel, an account channel of a platform no
+    // longer offered, and a last one cut short.
+    QMap<QString, QVariantMap> map;
+    QVariantMap custom = createDefaultChannelInfoMap(QStringLiteral("Custom RTMP"), RTMPType, QStringLiteral("a"));
+    custom.insert(g_channelStatus, int(Expired));
+    custom.insert(g_shareUrlTemp, QStringLiteral("x"));
+    QVariantMap gone = createDefaultChannelInfoMap(QStringLiteral("Gone Platform"), ChannelType, {});
+    QVariantMap twitch = createDefaultChannelInfoMap(QStringLiteral("Twitch"), ChannelType, {});
+    map.insert(QStringLiteral("{1}"), custom);
+    map.insert(QStringLiteral("{2}"), gone);
+    map.insert(QStringLiteral("{3}"), twitch);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_12);
+        out << map;
+    }
+    QFile file(getChannelCacheFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.left(bytes.size() - 6));
+    file.close();
+    store->reloadData();
+    EXPECT_EQ(store->getAllChannelInfo().keys(), QList<QString>{QStringLiteral("{1}")});
+    EXPECT_EQ(store->getChannelStatus(QStringLiteral("{1}")), Valid);
+    EXPECT_FALSE(store->getChannelInfo(QStringLiteral("{1}")).contains(g_shareUrlTemp));
+}
+
+TEST_F(ChannelCache, NothingIsSavedBeforeTheStoreIsInitialisedAndOldImagesGo)
+{
+    QFile file(getChannelCacheFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+    file.close();
+    customWithKey(QStringLiteral("k"));
+    store->saveData();
+    EXPECT_EQ(fileBytes(), QByteArray("old"));
+
+    const QString png = QDir(getChannelCacheDir()).filePath(QStringLiteral("old.png"));
+    QImage(4, 4, QImage::Format_ARGB32).save(png, "PNG");
+    const QString kept = QDir(getChannelImageDownloadDir()).filePath(QStringLiteral("new.png"));
+    QImage(4, 4, QImage::Format_ARGB32).save(kept, "PNG");
+    store->clearOldVersionImages();
+    EXPECT_FALSE(QFile::exists(png));
+    EXPECT_TRUE(QFile::exists(getChannelCacheFilePath()));
+    EXPECT_TRUE(QFile::exists(kept)) << "sub-folders are left alone";
+}
+
+} // namespace

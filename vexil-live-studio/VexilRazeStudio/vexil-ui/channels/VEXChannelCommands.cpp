@@ -1,0 +1,354 @@
+#include "VEXChannelCommands.h"
+
+#include "channels-constants.h"
+#include "channels-log.h"
+
+#include <RIRBasic.h>
+#include <VEXChannelDataAPI.h>
+#include <vex_channel_const.h>
+
+#include <rir-frontend-api.h>
+#include <vex-async.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+using namespace channel_data;
+
+namespace {
+// The application's main window; where the application object holds none
+// (a window opened on its own), the one main window that is open.
+RIRBasic *mainWindow()
+{
+    if (RIRBasic *window = RIRBasic::Get())
+        return window;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *window = qobject_cast<RIRBasic *>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+// Runs the step on the main window, waiting for it when called from another
+// thread; false when there is no main window.
+template <typename Step> bool onMainWindow(const char *name, Step step)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || vex_get_app_exiting()) {
+        CHANNELS_LOG_WARN("%s: no application to ask", name);
+        return false;
+    }
+    bool answer = false;
+    auto run = [&answer, &step, name] {
+        RIRBasic *window = mainWindow();
+        if (!window) {
+            CHANNELS_LOG_ERROR("error :%s (no main window)", name);
+            return;
+        }
+        answer = step(window);
+    };
+    if (QThread::currentThread() == app->thread())
+        run();
+    else
+        QMetaObject::invokeMethod(app, run, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+void installAtStart()
+{
+    VEXChannelCommands::install();
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installAtStart)
+
+VEXChannelCommands::VEXChannelCommands() = default;
+
+VEXChannelCommands *VEXChannelCommands::instance()
+{
+    static VEXChannelCommands *commands = [] {
+        auto *made = new VEXChannelCommands;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            made->moveToThread(app->thread());
+        return made;
+    }();
+    return commands;
+}
+
+void VEXChannelCommands::install()
+{
+    VEXChannelCommands *commands = instance();
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    if (store->channelCommands() == commands)
+        return;
+    store->setChannelCommands(commands);
+    store->connectUIsignals();
+    commands->wireStore();
+}
+
+void VEXChannelCommands::wireStore()
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    // The go-live controls' part: every start and stop command asks the
+    // store's machines for the next state.
+    connect(store, &VEXChannelDataAPI::toStartBroadcast, this, [store] {
+        if (store->currentBroadcastState() == ReadyState)
+            emit store->sigTrySetBroadcastState(BroadcastGo);
+        else
+            CHANNELS_LOG_INFO("start of a broadcast asked while one is under way; ignored");
+    });
+    connect(store, &VEXChannelDataAPI::toStopBroadcast, this, [store](int side) {
+        if (side != channels_constants::kStopBothOutputs) {
+            onMainWindow("StopStreaming", [side](RIRBasic *window) {
+                window->StopStreaming(RIRBasic::DualOutputType(side));
+                return true;
+            });
+            return;
+        }
+        if (store->currentBroadcastState() == StreamStarted)
+            emit store->sigTrySetBroadcastState(StopBroadcastGo);
+        else
+            CHANNELS_LOG_INFO("stop of a broadcast asked while none is live; ignored");
+    });
+    connect(store, &VEXChannelDataAPI::toStartRecord, this, [store] {
+        const int state = store->currentReocrdState();
+        if (state == RecordReady || state == RecordStopped)
+            emit store->sigTrySetRecordState(CanRecord);
+    });
+    connect(store, &VEXChannelDataAPI::toStopRecord, this, [store] {
+        if (store->currentReocrdState() == RecordStarted)
+            emit store->sigTrySetRecordState(RecordStopGo);
+    });
+    // The platforms' part until the platform manager reports its own steps:
+    // prepared at once, agreed to stop at once, ended when the output stopped.
+    connect(store, &VEXChannelDataAPI::broadcastGo, this,
+            [store] { emit store->sigTrySetBroadcastState(CanBroadcastState); });
+    connect(store, &VEXChannelDataAPI::stopBroadcastGo, this,
+            [store] { emit store->sigTrySetBroadcastState(CanBroadcastStop); });
+    connect(store, &VEXChannelDataAPI::broadcastStopped, this,
+            [store] { emit store->sigTrySetBroadcastState(StreamEnd); });
+}
+
+void VEXChannelCommands::onFrontendEvent(int event)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    switch (event) {
+    case RIR_FRONTEND_EVENT_STREAMING_STARTED:
+        emit store->sigTrySetBroadcastState(StreamStarted);
+        break;
+    case RIR_FRONTEND_EVENT_STREAMING_STOPPING:
+        emit store->sigTrySetBroadcastState(StreamStopping);
+        break;
+    case RIR_FRONTEND_EVENT_STREAMING_STOPPED:
+        emit store->sigTrySetBroadcastState(StreamStopped);
+        break;
+    case RIR_FRONTEND_EVENT_RECORDING_STARTING:
+        emit store->sigTrySetRecordState(RecordStarting);
+        break;
+    case RIR_FRONTEND_EVENT_RECORDING_STARTED:
+        emit store->sigTrySetRecordState(RecordStarted);
+        break;
+    case RIR_FRONTEND_EVENT_RECORDING_STOPPING:
+        emit store->sigTrySetRecordState(RecordStopping);
+        break;
+    case RIR_FRONTEND_EVENT_RECORDING_STOPPED:
+        emit store->sigTrySetRecordState(RecordStopped);
+        break;
+    case RIR_FRONTEND_EVENT_EXIT:
+        // The channels are kept now; the store's threads end with the process.
+        store->resetData();
+        store->saveData();
+        break;
+    default:
+        break;
+    }
+}
+
+bool VEXChannelCommands::startStreamingCheck()
+{
+    return onMainWindow("startStreamingCheck", [](RIRBasic *window) { return window->startStreamingCheck(); });
+}
+
+bool VEXChannelCommands::toGoRaze()
+{
+    const bool started = onMainWindow("StartStreaming", [](RIRBasic *window) {
+        window->StartStreaming();
+        return window->StreamingStartPending() || window->StreamingActive();
+    });
+    if (!started)
+        CHANNELS_LOG_ERROR("error :StartStreaming");
+    return started;
+}
+
+bool VEXChannelCommands::stopStreamingCheck()
+{
+    return onMainWindow("stopStreamingCheck", [](RIRBasic *window) { return window->stopStreamingCheck(); });
+}
+
+void VEXChannelCommands::toStopRaze()
+{
+    onMainWindow("StopStreaming", [](RIRBasic *window) {
+        window->StopStreaming(true);
+        return true;
+    });
+}
+
+bool VEXChannelCommands::startRecordCheck()
+{
+    return onMainWindow("startRecordCheck", [](RIRBasic *window) { return window->startRecordCheck(); });
+}
+
+bool VEXChannelCommands::toRecord()
+{
+    const bool started = onMainWindow("StartRecording", [](RIRBasic *window) {
+        window->StartRecording();
+        return true;
+    });
+    if (!started)
+        CHANNELS_LOG_ERROR("error :StartRecording ");
+    return started;
+}
+
+bool VEXChannelCommands::stopRecordCheck()
+{
+    return onMainWindow("stopRecordCheck", [](RIRBasic *window) { return window->stopRecordCheck(); });
+}
+
+bool VEXChannelCommands::toTryStopRecord()
+{
+    return onMainWindow("StopRecording", [](RIRBasic *window) {
+        window->StopRecording();
+        return true;
+    });
+}
+
+void VEXChannelCommands::resetAllChannels()
+{
+    CHANNELS_LOG_INFO("channels' live data reset after the broadcast");
+}
+
+void VEXChannelCommands::refreshAllChannels()
+{
+    CHANNELS_LOG_INFO("refresh of all channels asked; platform refreshes are not built yet");
+}
+
+bool VEXChannelCommands::updateChannelInfoFromNet(const QString &uuid)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    if (!store->isChannelInfoExists(uuid))
+        return false;
+    // No platform refresh yet: a custom server channel is complete as it is.
+    if (store->getValueOfChannel(uuid, g_data_type, 0) >= RTMPType)
+        store->setValueOfChannel(uuid, g_channelStatus, int(Valid));
+    if (store->getValueOfChannel(uuid, g_isUpdated, false)) {
+        emit store->channelModified(uuid);
+        return true;
+    }
+    store->setValueOfChannel(uuid, g_isUpdated, true);
+    store->finishAdding(uuid);
+    emit store->addingHold(false);
+    return true;
+}
+
+void VEXChannelCommands::resetExpiredChannel(const QString &uuid, bool)
+{
+    CHANNELS_LOG_INFO("channel login expired; logging in again is not built yet (%s)", uuid.toUtf8().constData());
+}
+
+void VEXChannelCommands::reloginChannel(const QString &platformName, bool, const QVariant &)
+{
+    CHANNELS_LOG_INFO("login again to %s is not built yet", platformName.toUtf8().constData());
+}
+
+void VEXChannelCommands::handleEmptyChannel(const QString &)
+{
+    CHANNELS_LOG_INFO("a platform account without a usable channel");
+}
+
+bool VEXChannelCommands::isExclusiveRecord(const QVariantMap &record) const
+{
+    const QString fixed = getInfo(record, g_fixPlatformName, QString()).trimmed();
+    const QString name = getInfo(record, g_channelName, QString()).trimmed();
+    return g_exclusivePlatform.contains(fixed) || g_exclusivePlatform.contains(name);
+}
+
+bool VEXChannelCommands::isExclusiveChannel(const QString &uuid)
+{
+    const QVariantMap record = VEXChannelDataAPI::getInstance()->getChannelInfo(uuid);
+    return !record.isEmpty() && isExclusiveRecord(record);
+}
+
+QString VEXChannelCommands::findExistEnabledExclusiveChannel() const
+{
+    const QMap<QString, QVariantMap> all = VEXChannelDataAPI::getInstance()->getAllChannelInfo();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (isExclusiveRecord(*it) && getInfo(*it, g_channelUserStatus, -1) == Enabled)
+            return it.key();
+    }
+    return {};
+}
+
+void VEXChannelCommands::exclusiveChannelCheckAndVerify(const QVariantMap &record)
+{
+    if (isExclusiveRecord(record)) {
+        disableAll(true);
+        return;
+    }
+    const QString selected = findExistEnabledExclusiveChannel();
+    if (!selected.isEmpty())
+        VEXChannelDataAPI::getInstance()->setChannelUserStatus(selected, Disabled, true, true);
+}
+
+void VEXChannelCommands::disableAll(bool immediately)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    for (const QString &uuid : store->getAllChannelInfo().keys())
+        store->setChannelUserStatus(uuid, Disabled, true, immediately);
+}
+
+void VEXChannelCommands::showResolutionTips(const QString &) {}
+
+void VEXChannelCommands::sendChannelData(const QVariantMap &) {}
+
+void VEXChannelCommands::sendLoadingState(bool) {}
+
+QStringList VEXChannelCommands::supportedPlatforms()
+{
+    // The policy's platform list is not read yet: the built-in order holds.
+    return {};
+}
+
+bool VEXChannelCommands::isPresetRTMP(const QString &)
+{
+    return false;
+}
+
+void VEXChannelCommands::updatePlatformViewerCount() {}
+
+bool VEXChannelCommands::isStopForExit()
+{
+    return vex_get_app_exiting();
+}
+
+void VEXChannelCommands::showEndView(bool isRecord, bool)
+{
+    CHANNELS_LOG_INFO("end view of the %s is not built yet", isRecord ? "recording" : "broadcast");
+}
+
+void VEXChannelCommands::clearService(const QString &fixPlatformName)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [fixPlatformName] {
+            if (RIRBasic *window = mainWindow())
+                window->ClearService(fixPlatformName);
+        },
+        Qt::QueuedConnection);
+}
+
+void VEXChannelCommands::doChannelInitialized() {}

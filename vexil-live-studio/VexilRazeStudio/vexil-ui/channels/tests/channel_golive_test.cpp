@@ -1,0 +1,263 @@
+// Going live and recording through the channel store's states with the real
+// main window under Xvfb: the store's start command, a hotkey and a stop all
+// take the machines' steps, and the stream reaches a local nginx RTMP ingest.
+#include <VEXChannelCommands.h>
+
+#include <RIRApp.h>
+#include <RIRBasic.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXErrorHandler.h>
+#include <platform.h>
+
+#include <vex-bundle-module.h>
+#include <vex-media-servers.h>
+#include <vex-test-files.h>
+
+#include <rir/rir-hotkey.h>
+#include <rir/rir.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using vex::test::openBundleModule;
+using vex::test::writeFile;
+
+[[maybe_unused]] const bool kPlatformChosen = [] {
+    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+QString userPath(const char *relative)
+{
+    char path[1024];
+    return GetAppConfigPath(path, sizeof(path), relative) > 0 ? QString::fromUtf8(path) : QString();
+}
+
+class MainWindow : public RIRBasic
+{
+public:
+    using RIRBasic::RIRBasic;
+
+protected:
+    bool IsProductWindowReady() const override { return true; }
+};
+
+int framesOf(rir_output_t *output)
+{
+    return output ? rir_output_get_total_frames(output) : 0;
+}
+
+rir_hotkey_id hotkeyNamed(const char *name)
+{
+    struct Search
+    {
+        const char *name;
+        rir_hotkey_id id = RIR_INVALID_HOTKEY_ID;
+    } search{name};
+    rir_enum_hotkeys(
+        [](void *data, rir_hotkey_id id, rir_hotkey_t *key) {
+            auto *s = static_cast<Search *>(data);
+            if (strcmp(rir_hotkey_get_name(key), s->name) != 0)
+                return true;
+            s->id = id;
+            return false;
+        },
+        &search);
+    return search.id;
+}
+
+class ChannelGoLive : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        ASSERT_TRUE(openBundleModule("rir-image-source"));
+        VEXErrorHandler::setDownloadedPathOverride(QString());
+        VEXErrorHandler::instance()->loadJson();
+    }
+    static void TearDownTestSuite() { rir_shutdown(); }
+
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        config_set_string(global, "Basic", "Profile", "Untitled");
+        config_set_string(global, "Basic", "ProfileDir", "Untitled");
+        config_set_string(global, "Basic", "SceneCollection", "Fixture");
+        config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
+        SetGlobalConfig(global);
+        const QString recordings = folder.filePath("recordings");
+        QDir().mkpath(recordings);
+        collectionPath = userPath("VexilRazeStudio/basic/scenes/fixture.json");
+        writeFile(collectionPath, QByteArray(R"({
+  "current_scene": "Main", "current_program_scene": "Main", "name": "Fixture",
+  "scene_order": [{"name": "Main"}], "version": 2, "current_transition": "",
+  "sources": [
+    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"id_counter": 1,
+     "items": [{"name": "Back", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true}]}},
+    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Back",
+     "settings": {"color": 4282400832, "width": 640, "height": 640}}]})"));
+        writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
+                  QStringLiteral("[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=240\nOutputCX=320\n"
+                                 "OutputCY=240\nFPSType=0\nFPSCommon=24 NTSC\nColorFormat=NV12\n[Output]\n"
+                                 "Mode=Simple\n[SimpleOutput]\nFilePath=%1\nRecFormat2=mkv\nRecQuality=Stream\n"
+                                 "VBitrate=600\nRecEncoder=x264\n")
+                      .arg(recordings)
+                      .toUtf8());
+
+        VEXChannelCommands::install();
+        store = VEXChannelDataAPI::getInstance();
+        QObject::connect(store, &VEXChannelDataAPI::razeStateChanged, &tracer,
+                         [this](int state) { broadcastStates << state; });
+        QObject::connect(store, &VEXChannelDataAPI::recordingChanged, &tracer,
+                         [this](int state) { recordStates << state; });
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            VEXOutputHandler &outputs = window->OutputHandler();
+            if (outputs && outputs.Active()) {
+                outputs.StopStreaming(true, VEXOutputHandler::Both);
+                outputs.StopRecording(true);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.Active(); }, 30000));
+            }
+            EXPECT_TRUE(QTest::qWaitFor([this] { return store->currentBroadcastState() == 0; }, 10000));
+            window->ClearHotkeys();
+            window->ClearSceneData();
+            window.reset();
+        }
+        SetGlobalConfig(nullptr);
+        config_close(global);
+        ingest.stop();
+    }
+
+    void openWindow()
+    {
+        window = std::make_unique<MainWindow>();
+        ASSERT_TRUE(window->InitBasicConfig());
+        ASSERT_TRUE(window->ResetAudio());
+        ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
+        window->InitPrimitives();
+        window->InitRIRCallbacks();
+        window->Load(collectionPath.toUtf8().constData());
+        window->DeferSaveEnd();
+        window->ConnectPreviewDisplay();
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_string(settings, "server", ingest.server_url().toUtf8().constData());
+        rir_data_set_string(settings, "key", "channels");
+        rir_service_t *service = rir_service_create("rtmp_custom", "channels_service", settings, nullptr);
+        rir_data_release(settings);
+        window->SetService(service);
+        rir_service_release(service);
+        window->ResetOutputs();
+        ASSERT_TRUE(bool(window->OutputHandler()));
+        window->InitHotkeys();
+        window->CreateHotkeys();
+        window->resize(1000, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The output events reach the store as the product window hands them on.
+        rir_frontend_add_event_callback(
+            [](rir_frontend_event event, void *) { VEXChannelCommands::onFrontendEvent(int(event)); }, this);
+    }
+
+    void screenshot(const char *name)
+    {
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        window->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+    }
+
+    // The state is entered and its announcement has reached this thread.
+    bool waitForState(int state) const
+    {
+        return QTest::qWaitFor(
+            [this, state] { return store->currentBroadcastState() == state && broadcastStates.endsWith(state); },
+            30000);
+    }
+
+    QTemporaryDir folder;
+    QString collectionPath;
+    config_t *global = nullptr;
+    vex::test::RtmpIngest ingest;
+    std::unique_ptr<MainWindow> window;
+    VEXChannelDataAPI *store = nullptr;
+    QObject tracer;
+    QList<int> broadcastStates;
+    QList<int> recordStates;
+};
+
+TEST_F(ChannelGoLive, TheStoresStartAndStopTakeTheStatesAndTheStreamReachesTheIngest)
+{
+    openWindow();
+    VEXOutputHandler &outputs = window->OutputHandler();
+    emit store->toStartBroadcast();
+    ASSERT_TRUE(waitForState(4)) << "state " << store->currentBroadcastState();
+    EXPECT_TRUE(store->isLiving());
+    EXPECT_EQ(broadcastStates, (QList<int>{1, 2, 4}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->CurrentStreamOutput()) >= 30; }, 30000));
+    screenshot("channel-store-live");
+
+    // A second start while live changes nothing.
+    emit store->toStartBroadcast();
+    QTest::qWait(200);
+    EXPECT_EQ(store->currentBroadcastState(), 4);
+
+    broadcastStates.clear();
+    emit store->toStopBroadcast(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broadcastStates.endsWith(0); }, 30000));
+    EXPECT_EQ(broadcastStates, (QList<int>{5, 6, 7, 8, 9, 0}));
+    EXPECT_FALSE(store->isLiving());
+    screenshot("channel-store-stopped");
+    ingest.stop();
+    EXPECT_GT(QFileInfo(ingest.recording(QStringLiteral("channels"))).size(), 0);
+}
+
+TEST_F(ChannelGoLive, AHotkeyStartAndARecordingTakeTheSameStates)
+{
+    openWindow();
+    VEXOutputHandler &outputs = window->OutputHandler();
+    const rir_hotkey_id start = hotkeyNamed("VEXBasic.StartStreaming");
+    ASSERT_NE(start, RIR_INVALID_HOTKEY_ID);
+    rir_key_combination_t key{0, RIR_KEY_F5};
+    rir_hotkey_load_bindings(start, &key, 1);
+    std::thread([key] {
+        rir_hotkey_inject_event(key, true);
+        rir_hotkey_inject_event(key, false);
+    }).join();
+    ASSERT_TRUE(waitForState(4)) << "state " << store->currentBroadcastState();
+    EXPECT_EQ(broadcastStates, (QList<int>{1, 2, 4}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->CurrentStreamOutput()) >= 30; }, 30000));
+
+    emit store->toStartRecord();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordStates.endsWith(3); }, 30000));
+    EXPECT_TRUE(outputs.RecordingActive());
+    screenshot("channel-store-live-and-recording");
+    emit store->toStopRecord();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordStates.endsWith(0) && recordStates.size() > 4; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+    EXPECT_EQ(recordStates, (QList<int>{1, 2, 3, 4, 5, 6, 0}));
+    EXPECT_FALSE(outputs.RecordingActive());
+
+    emit store->toStopBroadcast(2);
+    ASSERT_TRUE(waitForState(0));
+    EXPECT_FALSE(outputs.StreamingActive());
+}
+
+} // namespace
