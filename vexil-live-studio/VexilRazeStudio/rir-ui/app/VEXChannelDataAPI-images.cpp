@@ -17,21 +17,6 @@ using namespace channel_data;
 namespace {
 using PixmapCache = QHash<QSize, QPixmap>;
 
-void loadPixmap(QPixmap &pixmap, const QString &path)
-{
-    pixmap = QPixmap();
-    if (path.isEmpty())
-        return;
-    if (pixmap.load(path))
-        return;
-    pixmap.load(path, "PNG");
-    VEX_LOG_INFO("Channels", "Channels :%s ",
-                 (QStringLiteral("error when load image: ") + QFileInfo(path).fileName() +
-                  QStringLiteral(" , may be the image suffix is not right"))
-                     .toUtf8()
-                     .constData());
-}
-
 QPixmap scaled(const QPixmap &source, const QSize &size)
 {
     return source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -107,7 +92,7 @@ QPixmap VEXChannelDataAPI::updateImage(const QString &path, const QSize &size)
         return getImage(path, size);
     }
     QPixmap loaded;
-    loadPixmap(loaded, path);
+    loadPixmap(loaded, path, size);
     dropDownloaded();
     if (loaded.isNull())
         return {};

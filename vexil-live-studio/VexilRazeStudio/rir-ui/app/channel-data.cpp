@@ -2,9 +2,13 @@
 
 #include <vex_channel_const.h>
 #include <vex-path.h>
+#include <vex-ui-pixmap.h>
+
+#include <liblog.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QUuid>
@@ -118,6 +122,26 @@ bool isPlatformOrderLessThan(const QString &a, const QString &b, const QStringLi
         return index < 0 ? order.size() : index;
     };
     return position(a) < position(b);
+}
+
+void loadPixmap(QPixmap &pixmap, const QString &path, const QSize &size)
+{
+    if (path.isEmpty()) {
+        pixmap = QPixmap();
+        return;
+    }
+    if (path.toLower().endsWith(QLatin1String(".svg"))) {
+        pixmap = vex_shared_paint_svg(path, size);
+        return;
+    }
+    if (pixmap.load(path))
+        return;
+    pixmap.load(path, "PNG");
+    VEX_LOG_INFO("Channels", "Channels :%s ",
+                 (QStringLiteral("error when load image: ") + QFileInfo(path).fileName() +
+                  QStringLiteral(" , may be the image suffix is not right"))
+                     .toUtf8()
+                     .constData());
 }
 
 QString getChannelCacheDir()

@@ -6,6 +6,8 @@
 #include <QDataStream>
 #include <QMap>
 #include <QMetaType>
+#include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -111,6 +113,10 @@ QString toPlatformCodeID(const QString &name, bool toFixedName);
 QString channleNameConvertFixPlatformName(const QString &channelName);
 // True when a stands before b in the platform order; unknown names tie.
 bool isPlatformOrderLessThan(const QString &a, const QString &b, const QStringList &supportedPlatforms);
+
+// Loads a picture file: an SVG drawn at the size, anything else as the file
+// says (PNG when that fails, with a log line); empty path: a null pixmap.
+void loadPixmap(QPixmap &pixmap, const QString &path, const QSize &size);
 
 // "Cache" under the product's user data folder (created; the "Cache" search
 // prefix is registered on first use) and the channel cache file in it.

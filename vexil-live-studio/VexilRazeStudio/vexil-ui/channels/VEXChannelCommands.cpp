@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
 using namespace channel_data;
 
@@ -56,9 +57,11 @@ template <typename Step> bool onMainWindow(const char *name, Step step)
     return answer;
 }
 
+// Installed on the application's first turn, so that a program that ends
+// before its event loop runs starts no store thread.
 void installAtStart()
 {
-    VEXChannelCommands::install();
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { VEXChannelCommands::install(); });
 }
 } // namespace
 

@@ -439,7 +439,8 @@ TEST_F(ChannelCache, ACustomChannelAddedThroughTheStoreIsSelectedSavedASecondLat
     store->addChannelInfo(record, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return deliveredOn != nullptr; }, 5000));
     EXPECT_EQ(deliveredOn, qApp->thread());
-    EXPECT_EQ(store->getChannelUserStatus(id), Enabled);
+    // The selection is the store's next step on its own thread.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->getChannelUserStatus(id) == Enabled; }, 5000));
     EXPECT_EQ(store->getValueOfChannel(id, g_displayOrder, -1), 0);
     QTest::qWait(400);
     EXPECT_FALSE(QFile::exists(getChannelCacheFilePath())) << "not before a second has passed";

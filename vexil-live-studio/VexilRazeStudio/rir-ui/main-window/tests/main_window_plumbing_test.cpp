@@ -970,7 +970,8 @@ TEST_F(MainWindowPlumbing, HotkeysStartAndStopStreamingAndRecordingAndSwitchScen
 
     press({0, RIR_KEY_F5});
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.streamingActive(VEXOutputHandler::Horizontal); }, 20000));
-    EXPECT_TRUE(store->isLiving());
+    // The store takes the output's start on its own thread.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->isLiving(); }, 10000));
     press({0, RIR_KEY_F7});
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->isRecording(); }, 10000));

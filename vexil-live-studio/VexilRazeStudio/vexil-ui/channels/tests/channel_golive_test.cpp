@@ -7,6 +7,7 @@
 #include <RIRBasic.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
+#include <vex_channel_const.h>
 #include <platform.h>
 
 #include <vex-bundle-module.h>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -258,6 +260,44 @@ TEST_F(ChannelGoLive, AHotkeyStartAndARecordingTakeTheSameStates)
     emit store->toStopBroadcast(2);
     ASSERT_TRUE(waitForState(0));
     EXPECT_FALSE(outputs.StreamingActive());
+}
+
+TEST_F(ChannelGoLive, ACustomServerAddedThroughTheStoreIsSelectedSavedAndReloadedWithItsKey)
+{
+    using namespace channel_data;
+    store->resetInitializeState(true);
+    store->clearAll();
+    QVariantMap record = createDefaultChannelInfoMap(QStringLiteral("Custom RTMP"), RTMPType, QStringLiteral("Ingest"));
+    record.insert(g_channelRtmpUrl, ingest.server_url());
+    record.insert(g_streamKey, QStringLiteral("custom-key-0815"));
+    const QString id = record.value(g_channelUUID).toString();
+    const QString cache = getChannelCacheFilePath();
+    QFile::remove(cache);
+    QStringList added;
+    QObject::connect(store, &VEXChannelDataAPI::channelAdded, &tracer,
+                     [&added](const QString &uuid) { added << uuid; });
+
+    store->addChannelInfo(record, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return added.contains(id); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->getChannelUserStatus(id) == Enabled; }, 5000));
+    EXPECT_EQ(store->getChannelStatus(id), Valid);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(cache); }, 10000));
+    QTest::qWait(200);
+    QFile file(cache);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString key = QStringLiteral("custom-key-0815");
+    QByteArray utf16(reinterpret_cast<const char *>(key.utf16()), key.size() * 2);
+    for (int i = 0; i + 1 < utf16.size(); i += 2)
+        std::swap(utf16[i], utf16[i + 1]);
+    EXPECT_FALSE(bytes.contains(utf16) || bytes.contains(key.toUtf8())) << "the key is kept in the clear";
+
+    store->resetInitializeState(false);
+    store->clearAll();
+    store->reloadData();
+    EXPECT_EQ(store->getValueOfChannel(id, g_streamKey, QString()), key);
+    EXPECT_EQ(store->getValueOfChannel(id, g_channelRtmpUrl, QString()), ingest.server_url());
+    store->clearAll();
 }
 
 } // namespace

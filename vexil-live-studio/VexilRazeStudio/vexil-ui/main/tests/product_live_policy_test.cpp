@@ -263,6 +263,8 @@ TEST_F(ProductLivePolicy, TheBusinessOutroPlaysAtAUserStopWithSilentAudioThenThe
     EXPECT_GT(meter.measure(20), 0.05f) << "the tone is on air before the stop";
 
     clickStream();
+    // The stop reaches the main window through the store's stop steps.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->currentOutro() != nullptr; }, 10000));
     std::shared_ptr<VEXOutro> outro = basic->currentOutro();
     ASSERT_TRUE(outro);
     ASSERT_TRUE(outro->IsRunning());
@@ -317,7 +319,7 @@ TEST_F(ProductLivePolicy, TheControlsStreamButtonGoesLiveThroughTheChannelStoreW
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->OutputHandler().StreamingActive(); }, 30000));
     EXPECT_EQ(starts.count(), 1) << "the click asks the channel store to go live";
-    EXPECT_TRUE(store->isLiving());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->isLiving(); }, 10000));
     const std::list<VEXPlatformBase *> platforms = VEXPlatformApi::instance()->getActivePlatforms();
     ASSERT_EQ(platforms.size(), 1u) << "the store's start prepared the selected channel's platform";
     EXPECT_EQ(platforms.front()->getChannelUUID(), QStringLiteral("b2b-channel"));
@@ -332,13 +334,14 @@ TEST_F(ProductLivePolicy, TheControlsStreamButtonGoesLiveThroughTheChannelStoreW
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(stops.count(), 1) << "the second click asks the store to stop";
     EXPECT_EQ(stops.first().first().toInt(), 2) << "both canvases";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->currentOutro() != nullptr; }, 10000));
     std::shared_ptr<VEXOutro> outro = basic->currentOutro();
     ASSERT_TRUE(outro) << "a user stop of the broadcast plays the platform's outro";
     EXPECT_TRUE(outro->IsRunning());
     EXPECT_EQ(basic->currentWatermark(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().StreamingActive(); }, 30000));
     EXPECT_FALSE(outro->IsRunning());
-    EXPECT_FALSE(store->isLiving());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store->isLiving(); }, 10000));
 
     const QList<QImage> frames = framesOf(ingest.recording(QStringLiteral("button")), folder.filePath("button"), 10);
     ASSERT_GT(frames.size(), 30);
