@@ -1,0 +1,275 @@
+// "vexil_bgm_source" loaded from the bundle and driven as the music dock drives it: the
+// "method" commands and queries, songs made by ffmpeg played into the mixer in order, and
+// a song that cannot be opened.
+#include "support/audio-test-support.h"
+#include "support/modules-test-support.h"
+
+#include "rir/calldata.h"
+#include "rir/rir-audio.h"
+#include "rir/signal.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Notifications
+{
+    rir_source_t *source = nullptr;
+    std::mutex mutex;
+    std::vector<std::pair<int, int>> seen;
+    bool has(int message, int sub_code)
+    {
+        std::lock_guard lock(mutex);
+        return std::find(seen.begin(), seen.end(), std::make_pair(message, sub_code)) != seen.end();
+    }
+    void clear()
+    {
+        std::lock_guard lock(mutex);
+        seen.clear();
+    }
+};
+
+struct Peak
+{
+    std::mutex mutex;
+    float max = -INFINITY;
+};
+
+class MusicSource : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(audio_test::start_audio_core());
+        ASSERT_TRUE(rirtest::open_builtin_module("rir-ffmpeg-media"));
+        ASSERT_TRUE(rirtest::open_builtin_module("vexil-music-source"));
+    }
+    static void TearDownTestSuite() { rir_shutdown(); }
+
+    void SetUp() override
+    {
+        source = rir_source_create("vexil_bgm_source", "Music", nullptr, nullptr);
+        ASSERT_TRUE(source);
+        notes.source = source;
+        signal_handler_connect(rir_get_signal_handler(), "source_notify", onNotify, &notes);
+        tick(0.1); // the first update creates the media child
+    }
+    void TearDown() override
+    {
+        signal_handler_disconnect(rir_get_signal_handler(), "source_notify", onNotify, &notes);
+        rir_source_release(source);
+        rir_wait_for_destroy_queue();
+    }
+
+    static void onNotify(void *data, calldata_t *cd)
+    {
+        auto *n = static_cast<Notifications *>(data);
+        if (calldata_ptr(cd, "source") != n->source)
+            return;
+        std::lock_guard lock(n->mutex);
+        n->seen.emplace_back(int(calldata_int(cd, "message")), int(calldata_int(cd, "sub_code")));
+    }
+
+    void tick(double seconds)
+    {
+        for (double t = 0; t < seconds; t += 1.0 / 30) {
+            vex::core::tick_all_sources(1.0f / 30);
+            QTest::qWait(5);
+        }
+    }
+    // Ticks (as the render loop does) until the condition holds or the time is up.
+    bool tickUntil(const std::function<bool()> &done, int ms)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                vex::core::tick_all_sources(1.0f / 30);
+                return done();
+            },
+            ms);
+    }
+
+    // A short tone in AAC, which decodes to the core's float planar stereo.
+    QString song(const QString &name, double seconds = 0.5)
+    {
+        const QString path = dir.filePath(name + ".m4a");
+        QString err;
+        EXPECT_EQ(audio_test::run_tool("ffmpeg",
+                                       {"-y", "-v", "error", "-f", "lavfi", "-i",
+                                        QString("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds), "-af",
+                                        "volume=4", "-ac", "2", "-c:a", "aac", path},
+                                       &err),
+                  0)
+            << err.toStdString();
+        return path;
+    }
+    static std::string entryJson(const QString &music, const char *title)
+    {
+        return std::string(R"({"music":")") + music.toStdString() + R"(","title":")" + title +
+               R"(","producer":"Tester","duration_type":"1","duration":"1","is_local_file":true})";
+    }
+    void command(const std::string &json)
+    {
+        rir_data_t *d = rir_data_create_from_json(json.c_str());
+        vex_source_set_private_data(source, d);
+        rir_data_release(d);
+    }
+    // Answers of a query as JSON; the caller's object is released here.
+    std::string query(const char *method, const char *key)
+    {
+        rir_data_t *d = rir_data_create();
+        rir_data_set_string(d, "method", method);
+        vex_source_get_private_data(source, d);
+        std::string out = rir_data_get_string(d, key);
+        rir_data_release(d);
+        return out;
+    }
+    std::vector<std::string> playList()
+    {
+        rir_data_t *d = rir_data_create();
+        rir_data_set_string(d, "method", "get_current_url");
+        vex_source_get_private_data(source, d);
+        std::vector<std::string> titles;
+        if (rir_data_array_t *list = rir_data_get_array(d, "play list")) {
+            for (size_t i = 0; i < rir_data_array_count(list); ++i) {
+                rir_data_t *item = rir_data_array_item(list, i);
+                titles.emplace_back(rir_data_get_string(item, "title"));
+                rir_data_release(item);
+            }
+            rir_data_array_release(list);
+        }
+        rir_data_release(d);
+        return titles;
+    }
+    void play(const QString &music, const char *title)
+    {
+        std::string json = entryJson(music, title);
+        json.insert(1, R"("method":"bgm_play",)");
+        command(json);
+        rir_source_media_restart(source);
+    }
+
+    QTemporaryDir dir;
+    rir_source_t *source = nullptr;
+    Notifications notes;
+};
+
+TEST_F(MusicSource, EditsOfTheListAnswerThroughTheQueries)
+{
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson("/a.wav", "A") + "," +
+            entryJson("/b.wav", "B") + "]}");
+    EXPECT_EQ(playList(), (std::vector<std::string>{"B", "A"})) << "inserted entries go first, the last on top";
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson("/c.wav", "C") + "]}");
+    command(R"({"method":"bgm_row_changed","src_index":0,"dest_index":2})");
+    EXPECT_EQ(playList(), (std::vector<std::string>{"B", "A", "C"}));
+    command(R"({"method":"bgm_row_changed","src_index":0,"dest_index":3})");
+    EXPECT_EQ(playList(), (std::vector<std::string>{"B", "A", "C"})) << "an index past the end moves nothing";
+    command(R"({"method":"bgm_remove","remove_url":"/a.wav","duration_type":"2"})");
+    EXPECT_EQ(playList().size(), 3u) << "the pair includes the duration type";
+    command(R"({"method":"bgm_remove","remove_url":"/a.wav","duration_type":"1"})");
+    EXPECT_EQ(playList(), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(query("no such query", "method"), "get_current_url");
+    EXPECT_EQ(query("get_select_url", "music"), "") << "nothing selected, nothing playing";
+
+    // The list lives in the private settings, so a saved collection brings it back.
+    rir_data_t *priv = rir_source_get_private_settings(source);
+    rir_data_array_t *saved = rir_data_get_array(priv, "play list");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(rir_data_array_count(saved), 2u);
+    rir_data_array_release(saved);
+    rir_data_release(priv);
+}
+
+TEST_F(MusicSource, ModeCommandsNotifyTheirCodes)
+{
+    const struct
+    {
+        const char *json;
+        std::pair<int, int> expected;
+    } cases[] = {
+        {R"({"method":"bgm_loop","is_loop":false,"loopMode":"NoLoop"})", {23, 2}},
+        {R"({"method":"bgm_loop","is_loop":true,"loopMode":"LoopAll"})", {23, 0}},
+        {R"({"method":"bgm_loop","is_loop":true,"loopMode":"LoopOne"})", {23, 1}},
+        {R"({"method":"bgm_play_mode","play in order":false,"random play":true})", {24, 1}},
+        {R"({"method":"bgm_play_mode","play in order":true,"random play":false})", {24, 0}},
+    };
+    for (const auto &c : cases) {
+        notes.clear();
+        command(c.json);
+        EXPECT_TRUE(notes.has(c.expected.first, c.expected.second)) << c.json;
+    }
+    notes.clear();
+    command(R"({"loopMode":"NoLoop"})");
+    EXPECT_FALSE(notes.has(23, 2)) << "an object without a method names no command";
+}
+
+TEST_F(MusicSource, ThreeSongsPlayInOrderIntoTheMixer)
+{
+    const QString a = song("a"), b = song("b"), c = song("c");
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson(c, "C") + "," + entryJson(b, "B") + "," +
+            entryJson(a, "A") + "]}");
+    ASSERT_EQ(playList(), (std::vector<std::string>{"A", "B", "C"}));
+    command(R"({"method":"bgm_play_mode","play in order":true,"random play":false})");
+    command(R"({"method":"bgm_loop","is_loop":false,"loopMode":"NoLoop"})");
+
+    Peak peak;
+    rir_volmeter_t *meter = rir_volmeter_create(RIR_FADER_LOG);
+    rir_volmeter_attach_source(meter, source);
+    rir_volmeter_add_callback(
+        meter,
+        [](void *p, const float *, const float *pk, const float *) {
+            auto *r = static_cast<Peak *>(p);
+            std::lock_guard lock(r->mutex);
+            r->max = std::max(r->max, pk[0]);
+        },
+        &peak);
+
+    play(a, "A");
+    std::vector<std::string> order;
+    const bool finished = tickUntil(
+        [&] {
+            const std::string playing = query("get_current_url", "title");
+            if (!playing.empty() && (order.empty() || order.back() != playing))
+                order.push_back(playing);
+            // The dock moves on when a song ends.
+            if (notes.has(22, 6)) {
+                notes.clear();
+                rir_source_media_next(source);
+                return query("get_current_url", "title").empty() && order.size() == 3;
+            }
+            return false;
+        },
+        15000);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "C"}));
+    {
+        std::lock_guard lock(peak.mutex);
+        EXPECT_GT(peak.max, -12.0f) << "the songs reach the mixer as the source's own sound";
+    }
+    rir_volmeter_destroy(meter);
+}
+
+TEST_F(MusicSource, ASongThatCannotBeOpenedDoesNotHoldUpTheNext)
+{
+    const QString good = song("good", 2.0);
+    const QString missing = dir.filePath("missing.wav");
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson(good, "Good") + "," +
+            entryJson(missing, "Missing") + "]}");
+    play(missing, "Missing");
+    EXPECT_TRUE(tickUntil([&] { return notes.has(22, 7); }, 2000)) << "the dock learns the error";
+    notes.clear();
+    // No acknowledgement of the failed opening: the dock only starts the next song.
+    play(good, "Good");
+    EXPECT_TRUE(tickUntil([&] { return notes.has(22, 1); }, 2000));
+    EXPECT_EQ(query("get_current_url", "title"), "Good");
+}
+
+} // namespace
