@@ -5,6 +5,7 @@
 
 #include <RIRBasic.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXSyncServerManager.h>
 #include <vex_channel_const.h>
 
 #include <rir-frontend-api.h>
@@ -59,6 +60,18 @@ template <typename Step> bool onMainWindow(const char *name, Step step)
 
 // Installed on the application's first turn, so that a program that ends
 // before its event loop runs starts no store thread.
+// Runs the read on the main thread, where the policy lives, and returns it.
+template <typename Read> auto onMainThread(Read read) -> decltype(read())
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return read();
+    decltype(read()) value{};
+    QMetaObject::invokeMethod(
+        app, [&value, &read] { value = read(); }, Qt::BlockingQueuedConnection);
+    return value;
+}
+
 void installAtStart()
 {
     QTimer::singleShot(0, QCoreApplication::instance(), [] { VEXChannelCommands::install(); });
@@ -319,13 +332,12 @@ void VEXChannelCommands::sendLoadingState(bool) {}
 
 QStringList VEXChannelCommands::supportedPlatforms()
 {
-    // The policy's platform list is not read yet: the built-in order holds.
-    return {};
+    return onMainThread([] { return VEXSyncServerManager::instance()->getSupportedPlatformsList(); });
 }
 
-bool VEXChannelCommands::isPresetRTMP(const QString &)
+bool VEXChannelCommands::isPresetRTMP(const QString &rtmpUrl)
 {
-    return false;
+    return onMainThread([&rtmpUrl] { return VEXSyncServerManager::instance()->isPresetRTMP(rtmpUrl); });
 }
 
 void VEXChannelCommands::updatePlatformViewerCount() {}

@@ -3,8 +3,9 @@
 // window's go-live and record steps, the exclusive-platform rule and the
 // frontend events that move the store's states. They also stand in for the
 // go-live controls (the store's start and stop commands request its states)
-// and for the platforms' preparation (prepared and stopped at once). Not yet:
-// platform logins, refreshes, the launch wizard, the resolution tips.
+// and for the platforms' preparation (prepared and stopped at once); the
+// platform order and preset addresses come from the policy. Not yet: platform
+// logins, refreshes, the launch wizard, the resolution tips.
 #include <IChannelCommands.h>
 
 #include <QObject>

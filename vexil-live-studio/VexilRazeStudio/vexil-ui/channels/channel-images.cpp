@@ -3,6 +3,7 @@
 #include "channels-log.h"
 
 #include <VEXChannelDataAPI.h>
+#include <VEXSyncServerManager.h>
 #include <channel-data.h>
 #include <vex_channel_const.h>
 #include <vex-frontend-paths.h>
@@ -10,18 +11,30 @@
 #include <vex-rsm-downloader.h>
 #include <vex-rsm-paths.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
 
 namespace channel_data {
 
 namespace {
-// The policy's entry of a platform; the policy's platform map is not read yet.
-QVariantMap platformEntry(const QString &)
+// The policy's entry of a platform, read where the policy lives.
+QVariantMap platformEntry(const QString &platformName)
 {
-    return {};
+    auto read = [&platformName] {
+        return VEXSyncServerManager::instance()->getSupportedPlatformsMap().value(platformName).toMap();
+    };
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return read();
+    QVariantMap entry;
+    QMetaObject::invokeMethod(
+        app, [&entry, &read] { entry = read(); }, Qt::BlockingQueuedConnection);
+    return entry;
 }
 
 const char *policyField(int imageType)

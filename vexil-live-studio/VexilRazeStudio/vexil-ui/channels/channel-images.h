@@ -2,8 +2,7 @@
 // Which picture shows a platform or a channel: the policy's icon (downloaded
 // library, then the bundle's copy), an image compiled into the resources, or
 // a fixed default; and loading a picture file and downloading a user's
-// picture. The policy's platform map is not read yet, so platform pictures
-// come from the resources and the defaults.
+// picture.
 #include <QPixmap>
 #include <QSize>
 #include <QString>
