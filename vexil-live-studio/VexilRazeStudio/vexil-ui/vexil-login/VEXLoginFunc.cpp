@@ -9,8 +9,13 @@
 #include <vex-http-reply.h>
 #include <vex-http-request.h>
 #include <vex-net-url-values.h>
+#include <vex-path.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QUrl>
 
 namespace {
@@ -19,6 +24,18 @@ QString gatewaySsl()
 {
     return vex_deployment_value(vex_vexil_is_dev() ? QStringLiteral("hosts.gatewayDev")
                                                    : QStringLiteral("hosts.gateway"));
+}
+
+constexpr char kUpdateGroup[] = "UpdateMessageInfo";
+
+QString updateInfoPath()
+{
+    return VEXLoginFunc::getUserPath(QStringLiteral("updates"), QStringLiteral("update.ini"));
+}
+
+QString localeTablePath()
+{
+    return vex_get_app_resource_dir() + QStringLiteral("/data/vexil-studio/locale.ini");
 }
 
 } // namespace
@@ -56,6 +73,107 @@ void sendAction(const QByteArray &body)
                                VEX_LOG_ERROR("launcher/startup", "send action log failed error = %d",
                                              int(reply.error()));
                            }));
+}
+
+QString getUserPath(const QString &subfolder, const QString &fileName)
+{
+    const QString folder = vex_join_path(vex_get_app_user_data_dir_path_pn(QString(), true), subfolder);
+    QDir().mkpath(folder);
+    return fileName.isEmpty() ? folder : folder + QLatin1Char('/') + fileName;
+}
+
+bool isExistPath(const QString &subfolder)
+{
+    return QDir(getUserPath(subfolder, QString())).exists();
+}
+
+QString makePath(const QString &path)
+{
+    QDir dir(path);
+    if (!dir.exists())
+        dir.mkpath(QStringLiteral("."));
+    return dir.path();
+}
+
+bool isKR()
+{
+    return vex_vexil_get_locale().contains(QLatin1String("kr"), Qt::CaseInsensitive);
+}
+
+QString getCurrentLocaleShort()
+{
+    static const QRegularExpression separator(QStringLiteral("\\W+"));
+    return vex_vexil_get_locale().section(separator, 0, 0);
+}
+
+QLocale getCurrentLocale()
+{
+    return QLocale(vex_vexil_get_locale());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool saveFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(data);
+    return true;
+}
+
+void saveUpdateInfo(const QMap<QString, QVariant> &info)
+{
+    QSettings settings(updateInfoPath(), QSettings::IniFormat);
+    settings.beginGroup(QLatin1String(kUpdateGroup));
+    for (auto it = info.begin(); it != info.end(); ++it)
+        settings.setValue(it.key(), it.value());
+    settings.endGroup();
+    settings.sync();
+}
+
+QMap<QString, QVariant> getUpdateInfo(const QList<QString> &keys)
+{
+    QSettings settings(updateInfoPath(), QSettings::IniFormat);
+    settings.beginGroup(QLatin1String(kUpdateGroup));
+    QMap<QString, QVariant> values;
+    for (const QString &key : keys)
+        values.insert(key, settings.value(key));
+    return values;
+}
+
+QMap<int, QPair<QString, QString>> getLocaleName()
+{
+    QMap<int, QPair<QString, QString>> table;
+    if (!QFile::exists(localeTablePath()))
+        return table;
+    QSettings settings(localeTablePath(), QSettings::IniFormat);
+    for (const QString &group : settings.childGroups()) {
+        settings.beginGroup(group);
+        table.insert(settings.value(QStringLiteral("LID")).toInt(),
+                     {group, settings.value(QStringLiteral("Name")).toString()});
+        settings.endGroup();
+    }
+    return table;
+}
+
+QString languageID2Locale(int languageId, const QString &fallback)
+{
+    const auto table = getLocaleName();
+    return table.contains(languageId) ? table.value(languageId).first : fallback;
+}
+
+QList<QString> getLocaleKey()
+{
+    QList<QString> keys;
+    const auto table = getLocaleName();
+    for (auto it = table.begin(); it != table.end(); ++it)
+        keys.append(it.value().first);
+    return keys;
 }
 
 } // namespace VEXLoginFunc

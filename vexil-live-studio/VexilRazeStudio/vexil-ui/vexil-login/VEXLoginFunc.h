@@ -1,9 +1,16 @@
 #pragma once
 // Shared functions of the account client and the login windows: the policy URL,
-// the product version and the action-log request. Not built yet: the user-data
-// paths, the locale helpers, the update-information file and the language table.
+// the product version, the action-log request, user-data paths and small file
+// functions, the UI locale, the update-information file and the language table.
+// Not built yet: the Google client credentials, the style-sheet loading and the
+// loading overlay.
 #include <QByteArray>
+#include <QList>
+#include <QLocale>
+#include <QMap>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 namespace VEXLoginFunc {
 
@@ -13,5 +20,25 @@ QString getVexilVersion();
 QString getVexilVersionWithBuild();
 // Sends one action-log record (signed POST); a failure is logged and dropped.
 void sendAction(const QByteArray &body);
+
+// The folder below the per-user data folder (created), with "/" and the file name when one is given.
+QString getUserPath(const QString &subfolder, const QString &fileName);
+bool isExistPath(const QString &subfolder);
+QString makePath(const QString &path);
+bool isKR();
+// The UI locale up to its first run of non-word characters ("en-US" gives "en").
+QString getCurrentLocaleShort();
+QLocale getCurrentLocale();
+QByteArray readFile(const QString &path);
+bool saveFile(const QString &path, const QByteArray &data);
+
+// The group "UpdateMessageInfo" of "updates/update.ini".
+void saveUpdateInfo(const QMap<QString, QVariant> &info);
+QMap<QString, QVariant> getUpdateInfo(const QList<QString> &keys);
+
+// The bundle's language table: language id to (locale key, display name).
+QMap<int, QPair<QString, QString>> getLocaleName();
+QString languageID2Locale(int languageId, const QString &fallback);
+QList<QString> getLocaleKey();
 
 } // namespace VEXLoginFunc

@@ -1,0 +1,51 @@
+// The shared login functions' user-data paths, files, update information and language table.
+#include <VEXLoginFunc.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+TEST(LoginFunc, UserPathsAreMadeAndFilesReadBack)
+{
+    const QString file = VEXLoginFunc::getUserPath("updates", "update.ini");
+    EXPECT_TRUE(file.endsWith("/updates/update.ini"));
+    const QString folder = VEXLoginFunc::getUserPath("updates", QString());
+    EXPECT_TRUE(folder.endsWith("/updates"));
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_TRUE(VEXLoginFunc::isExistPath("updates"));
+
+    const QString path = folder + "/sample.bin";
+    EXPECT_TRUE(VEXLoginFunc::saveFile(path, "bytes"));
+    EXPECT_EQ(VEXLoginFunc::readFile(path), "bytes");
+    EXPECT_TRUE(VEXLoginFunc::readFile(folder + "/missing.bin").isEmpty());
+    EXPECT_FALSE(VEXLoginFunc::saveFile(folder + "/no/such/folder/x.bin", "x"));
+    const QString made = VEXLoginFunc::makePath(folder + "/a/b");
+    EXPECT_TRUE(QFileInfo(made).isDir());
+}
+
+TEST(LoginFunc, UpdateInformationKeepsTheOtherKeys)
+{
+    VEXLoginFunc::saveUpdateInfo({{"UpdateNextVersionInfo", "2.0.3"}, {"UpdateVersion", "2.0.2"}});
+    VEXLoginFunc::saveUpdateInfo({{"UpdateNextVersionInfo", "2.0.4"}});
+    const QMap<QString, QVariant> info =
+        VEXLoginFunc::getUpdateInfo({"UpdateNextVersionInfo", "UpdateVersion", "Never"});
+    EXPECT_EQ(info.value("UpdateNextVersionInfo").toString(), "2.0.4");
+    EXPECT_EQ(info.value("UpdateVersion").toString(), "2.0.2");
+    ASSERT_TRUE(info.contains("Never"));
+    EXPECT_FALSE(info.value("Never").isValid());
+}
+
+TEST(LoginFunc, TheLanguageTableOfTheBundle)
+{
+    EXPECT_EQ(VEXLoginFunc::languageID2Locale(-7, "fallback"), "fallback");
+    EXPECT_EQ(VEXLoginFunc::languageID2Locale(-7, QString()), QString());
+    EXPECT_EQ(VEXLoginFunc::languageID2Locale(1042, QString()), "ko-KR");
+    const QList<QString> keys = VEXLoginFunc::getLocaleKey();
+    ASSERT_GE(keys.size(), 2);
+    EXPECT_EQ(keys.first(), "zh-TW") << "ordered by language id (1028 first)";
+    EXPECT_EQ(keys.indexOf("en-US"), 1);
+    EXPECT_EQ(VEXLoginFunc::getVexilVersion(), "2.0.2");
+    EXPECT_EQ(VEXLoginFunc::getVexilVersionWithBuild(), "2.0.2.271");
+    EXPECT_TRUE(VEXLoginFunc::getKdalUrl().endsWith("/kdal/v1/connections.json"));
+}
