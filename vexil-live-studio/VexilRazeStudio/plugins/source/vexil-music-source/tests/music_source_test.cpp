@@ -5,6 +5,8 @@
 #include "support/modules-test-support.h"
 
 #include "rir/calldata.h"
+#include "rir/rir-properties-vex.h"
+#include "rir/rir-properties.h"
 #include "rir/rir-audio.h"
 #include "rir/signal.h"
 
@@ -14,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -157,6 +162,14 @@ protected:
         rir_source_media_restart(source);
     }
 
+    std::string selected()
+    {
+        rir_data_t *priv = rir_source_get_private_settings(source);
+        std::string out = rir_data_get_string(priv, "title");
+        rir_data_release(priv);
+        return out;
+    }
+
     QTemporaryDir dir;
     rir_source_t *source = nullptr;
     Notifications notes;
@@ -270,6 +283,108 @@ TEST_F(MusicSource, ASongThatCannotBeOpenedDoesNotHoldUpTheNext)
     play(good, "Good");
     EXPECT_TRUE(tickUntil([&] { return notes.has(22, 1); }, 2000));
     EXPECT_EQ(query("get_current_url", "title"), "Good");
+}
+
+TEST_F(MusicSource, NextAndPreviousFollowThePlayMode)
+{
+    const QString a = song("a", 3.0), b = song("b", 3.0), c = song("c", 3.0);
+    const std::string list = "{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson(c, "C") + "," +
+                             entryJson(b, "B") + "," + entryJson(a, "A") + "]}";
+    const struct
+    {
+        const char *mode;
+        const char *disable; // title of an entry disabled first, or empty
+        const char *start;
+        bool next; // next, else previous
+        const char *expected;
+    } cases[] = {
+        {R"({"method":"bgm_loop","is_loop":true,"loopMode":"LoopAll"})", "", "C", true, "A"},
+        {R"({"method":"bgm_loop","is_loop":false,"loopMode":"NoLoop"})", "", "C", true, "C"},
+        {R"({"method":"bgm_loop","is_loop":true,"loopMode":"LoopAll"})", "", "A", true, "B"},
+        {R"({"method":"bgm_loop","is_loop":true,"loopMode":"LoopAll"})", "B", "A", true, "C"},
+        {R"({"method":"bgm_loop","is_loop":true,"loopMode":"LoopOne"})", "", "B", true, "B"},
+        {R"({"method":"bgm_loop","is_loop":true,"loopMode":"LoopAll"})", "", "A", false, "C"},
+        {R"({"method":"bgm_loop","is_loop":false,"loopMode":"NoLoop"})", "", "C", false, "B"},
+    };
+    const std::map<std::string, QString> files{{"A", a}, {"B", b}, {"C", c}};
+    for (const auto &k : cases) {
+        rir_source_release(source);
+        source = rir_source_create("vexil_bgm_source", "Music", nullptr, nullptr);
+        notes.source = source;
+        tick(0.1);
+        command(list);
+        command(R"({"method":"bgm_play_mode","play in order":true,"random play":false})");
+        command(k.mode);
+        if (*k.disable)
+            command(std::string(R"({"method":"bgm_disable","duration_type":"1","music":")") +
+                    files.at(k.disable).toStdString() + "\"}");
+        play(files.at(k.start), k.start);
+        tick(0.2);
+        if (k.next)
+            rir_source_media_next(source);
+        else
+            rir_source_media_previous(source);
+        EXPECT_EQ(selected(), k.expected) << k.mode << (k.next ? " next from " : " previous from ") << k.start;
+    }
+}
+
+TEST_F(MusicSource, PropertiesListTheSongsAndTheListComesBackWithTheCollection)
+{
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson("/a.wav", "A") + "," +
+            entryJson("/b.wav", "B") + "]}");
+    rir_properties_t *props = rir_source_properties(source);
+    ASSERT_TRUE(props);
+    rir_property_t *first = rir_properties_first(props);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(std::string(rir_property_name(first)), std::string("2") + " songs");
+    rir_property_t *list = rir_properties_get(props, "music");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(vex_property_bgm_list_item_count(list), 2u);
+    EXPECT_TRUE(rir_properties_get(props, "is_show"));
+    EXPECT_TRUE(rir_properties_get(props, "scene enable"));
+    rir_properties_destroy(props);
+
+    rir_data_t *saved = rir_save_source(source);
+    rir_source_release(source);
+    rir_wait_for_destroy_queue();
+    source = rir_load_source(saved);
+    rir_data_release(saved);
+    ASSERT_TRUE(source);
+    notes.source = source;
+    EXPECT_TRUE(playList().empty()) << "the query that loads the list answers the list as it stood";
+    EXPECT_EQ(playList(), (std::vector<std::string>{"B", "A"}));
+}
+
+// Commands, queries, the render loop's hand-over and the media controls from their own
+// threads at once, as the dock, the render thread and the media threads reach the source.
+TEST_F(MusicSource, CallsFromSeveralThreadsAtOnceKeepTheStateWhole)
+{
+    const QString a = song("a", 0.2), b = song("b", 0.2);
+    std::atomic<bool> stop{false};
+    std::thread editor([&] {
+        for (int i = 0; i < 400; ++i) {
+            command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson(a, "A") + "," +
+                    entryJson(b, "B") + "]}");
+            command(R"({"method":"bgm_row_changed","src_index":0,"dest_index":1})");
+            std::string remove =
+                R"({"method":"bgm_remove","duration_type":"1","remove_url":")" + a.toStdString() + "\"}";
+            command(remove);
+            query("get_current_url", "title");
+        }
+        stop = true;
+    });
+    std::thread player([&] {
+        while (!stop) {
+            play(b, "B");
+            rir_source_media_next(source);
+            rir_source_media_previous(source);
+        }
+    });
+    while (!stop)
+        vex::core::tick_all_sources(1.0f / 30);
+    editor.join();
+    player.join();
+    EXPECT_EQ(playList().size(), 400u * 2 - 400u);
 }
 
 } // namespace
