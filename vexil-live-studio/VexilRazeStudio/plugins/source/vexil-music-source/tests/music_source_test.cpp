@@ -175,6 +175,15 @@ protected:
     Notifications notes;
 };
 
+TEST_F(MusicSource, RegistersItsTypeWithTheMediaControlsAndTheProductIcon)
+{
+    EXPECT_EQ(rir_get_source_output_flags("vexil_bgm_source"), 0x200Bu);
+    EXPECT_EQ(uint32_t(rir_source_get_icon_type("vexil_bgm_source")), 0x38AF0001u);
+    EXPECT_STREQ(rir_source_get_display_name("vexil_bgm_source"), "Background Music");
+    EXPECT_EQ(rir_source_get_width(source), 734u);
+    EXPECT_EQ(rir_source_get_height(source), 242u);
+}
+
 TEST_F(MusicSource, EditsOfTheListAnswerThroughTheQueries)
 {
     command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson("/a.wav", "A") + "," +
