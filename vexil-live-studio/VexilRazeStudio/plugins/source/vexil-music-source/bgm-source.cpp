@@ -27,8 +27,9 @@ void destroy(void *data)
 {
     BgmSource *s = static_cast<BgmSource *>(data);
     if (s->media) {
-        stopSong(*s);
+        // Disconnected first: the stop must not signal back into a source being freed.
         disconnectMedia(*s);
+        stopSong(*s);
         rir_source_release(s->media);
     }
     delete s;
