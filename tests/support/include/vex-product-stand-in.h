@@ -49,6 +49,8 @@ public:
     static QByteArray businessServicePath(const QString &serviceId);
     static QByteArray policyPath();
     static QByteArray actionLogPath();
+    // The terms agreement of a sign-in: 200 with the account and its "ZEO_SES" cookie.
+    static QByteArray joinLoginPath();
 
     // The session refresh: 200 with a new token and a "ZEO_CHK" cookie when the request
     // carries the "ZEO_SES" cookie, 401 without it (default token "stand-in-session-token").

@@ -89,6 +89,11 @@ QByteArray ProductStandIn::actionLogPath()
     return "/vexil_pc/vexil-log-api/log/action";
 }
 
+QByteArray ProductStandIn::joinLoginPath()
+{
+    return "/vexil_pc/vexil-auth-api/auth/sns/v2/joinLogin";
+}
+
 void ProductStandIn::setSessionToken(const QString &token)
 {
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("token"), token}}).toJson();
@@ -252,6 +257,9 @@ bool ProductStandIn::start(QString *error)
     m_server.route("POST", sessionPath(), Reply::json(fixture("session.json")));
     setSessionToken(QStringLiteral("stand-in-session-token"));
     m_server.route("POST", actionLogPath(), Reply::json(R"({"code":0})"));
+    m_server.route("POST", joinLoginPath(),
+                   Reply::json(R"({"token":"joined-token","userCode":"U-joined","hashedUserCode":"H-joined"})")
+                       .header("Set-Cookie", "ZEO_SES=joined-session; Path=/; HttpOnly"));
     m_server.route("GET", policyPath(), Reply::json(R"({"code":500})", 500));
     m_server.routePrefix("POST", statusPrefix(), Reply::json(fixture("status.json")));
     offerNoUpdate();

@@ -8,7 +8,9 @@
 #include <VEXCancel.h>
 #include <vex-async-result.h>
 
+#include <QEventLoop>
 #include <QJsonDocument>
+#include <QNetworkCookie>
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
@@ -44,6 +46,20 @@ public:
     QString getLoginName() const { return m_loginName; }
     // Turns a sign-in reply and its cookies into the stored account (main thread).
     bool saveVexilUserInfo(const QJsonObject &reply, const QVariant &cookies);
+    // The sign-in parameters of the remembered login platform.
+    QJsonObject getSNSLoginParams() const;
+    static void getAppleIDAgreementParams(QJsonObject &target, const QJsonObject &source);
+    // Completes a sign-in made in the login window: true once the account is stored. Runs a
+    // local event loop until the request, and a terms agreement it leads to, is over.
+    bool getVexilUserInfoFromRemote(const QList<QNetworkCookie> &cookies, const QString &url, const QByteArray &method);
+    // The terms agreement inside a sign-in's loop, which the steps end.
+    void showTermOfView(const QString &url, const QJsonObject &params, const QList<QNetworkCookie> &cookies,
+                        bool &result, QEventLoop &loop);
+    void requestPrivacy(const QString &url, const QJsonObject &body, const QList<QNetworkCookie> &cookies, bool &result,
+                        QEventLoop &loop);
+    void setAppleAuthCode(const QString &code) { m_appleAuthCode = code; }
+    void setTokenReply(const QJsonObject &reply) { m_tokenReplyObj = reply; }
+
     // Renews the stored session: true when it is usable. Only a 401 ends it (the
     // account is cleared); without a token and user code no request is sent.
     void refreshVexilToken(const std::function<void(bool)> &callback);
@@ -125,6 +141,7 @@ private:
     QString m_ocpServiceId;
     QString m_ocpServiceName;
     QString m_ocpAuthUrl;
+    QString m_appleAuthCode;
 };
 
 // The product version with and without its build number ("2.0.2.271", "2.0.2").
