@@ -78,6 +78,25 @@ bool VEXPlatformApi::initialize()
     initialized = true;
     rir_frontend_add_event_callback(&VEXPlatformApi::onFrontendEvent, this);
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    // The store signals on its data thread: every reaction runs here, queued.
+    connect(
+        store, &VEXChannelDataAPI::channelActiveChanged, this,
+        [this](const QString &uuid, bool active) {
+            if (active)
+                onActive(uuid);
+            else
+                onInactive(uuid);
+            emit platformActiveDone();
+        },
+        Qt::QueuedConnection);
+    connect(store, &VEXChannelDataAPI::channelAdded, this, &VEXPlatformApi::onAddChannel, Qt::QueuedConnection);
+    connect(store, &VEXChannelDataAPI::channelModified, this, &VEXPlatformApi::onUpdateChannel, Qt::QueuedConnection);
+    connect(store, &VEXChannelDataAPI::channelRemoved, this, &VEXPlatformApi::onRemoveChannel, Qt::QueuedConnection);
+    connect(
+        store, &VEXChannelDataAPI::channelCreateError, this, [this](const QString &uuid) { onRemoveChannel(uuid, {}); },
+        Qt::QueuedConnection);
+    connect(store, &VEXChannelDataAPI::sigOperationChannelDone, this, &VEXPlatformApi::onAllChannelRefreshDone,
+            Qt::QueuedConnection);
     connect(
         store, &VEXChannelDataAPI::broadcastGo, this, [this] { emit enterRazePrepareState(true); },
         Qt::QueuedConnection);

@@ -89,6 +89,30 @@ TEST_F(PlatformRegistry, AYoutubeAndACustomRtmpChannelGetObjectsOfTheirServiceTy
     EXPECT_EQ(api->getAllPlatforms().size(), 1u);
 }
 
+TEST_F(PlatformRegistry, TheStoresSignalsBuildSelectAndDestroyTheObjects)
+{
+    ASSERT_TRUE(api->initialize());
+    QSignalSpy activeDone(api, &VEXPlatformApi::platformActiveDone);
+    for (const QVariantMap &record :
+         {channelRecord("yt", 1, "YouTube", 1, false), channelRecord("custom", 3, "Custom RTMP", 2, false, "Mine")}) {
+        const QString uuid = record.value(channel_data::g_channelUUID).toString();
+        store->setChannelData(uuid, record);
+        emit store->channelAdded(uuid);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getAllPlatforms().size() == 2; }, 5000));
+    EXPECT_NE(api->getPlatformYoutube(), nullptr);
+    EXPECT_EQ(api->getPlatformRtmpActive(), nullptr);
+
+    store->setChannelUserStatus("custom", 1, true, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getPlatformRtmpActive() != nullptr; }, 5000));
+    EXPECT_GE(activeDone.count(), 1);
+
+    QPointer<VEXPlatformBase> youtube(api->getPlatformYoutube());
+    emit store->channelRemoved("yt", store->getChannelInfo("yt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return youtube.isNull(); }, 5000)) << "the removed channel's object is destroyed";
+    EXPECT_EQ(api->getAllPlatforms().size(), 1u);
+}
+
 TEST_F(PlatformRegistry, TheStoresBroadcastStartBuildsTheSelectedChannelsObjectsInDisplayOrder)
 {
     store->setChannelData("b", channelRecord("b", 1, "Twitch", 2, true));
