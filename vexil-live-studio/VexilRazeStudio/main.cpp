@@ -6,6 +6,7 @@
 #include <platform-signals.h>
 #include <platform.h>
 #include <run-program.h>
+#include <session-log.h>
 #include <start-options.h>
 
 #include <vex-app-info.h>
@@ -27,12 +28,25 @@
 
 namespace {
 
+// On a first start the user folder does not exist yet: it is made first.
 void writeSafeModeMarker()
 {
+    char *folder = os_get_config_path_ptr("VexilRazeStudio");
     char *path = os_get_config_path_ptr("VexilRazeStudio/safe_mode");
-    if (path && !os_file_exists(path))
-        os_quick_write_utf8_file(path, nullptr, 0, false);
+    if (folder && path && !os_file_exists(path) &&
+        (os_mkdirs(folder) == MKDIR_ERROR || !os_quick_write_utf8_file(path, nullptr, 0, false)))
+        blog(LOG_WARNING, "the safe-mode marker '%s' could not be written", path);
     bfree(path);
+    bfree(folder);
+}
+
+void openSessionLog()
+{
+    char *folder = os_get_config_path_ptr("VexilRazeStudio/logs");
+    QString error;
+    if (!folder || !vex_open_session_log(QString::fromUtf8(folder), &error))
+        blog(LOG_WARNING, "the session's log file is not written: %s", qUtf8Printable(error));
+    bfree(folder);
 }
 
 void removeSafeModeMarker()
@@ -84,6 +98,7 @@ int main(int argc, char **argv)
         break;
     }
 
+    openSessionLog();
     if (!LocalGlobalVars::disable_shutdown_check)
         writeSafeModeMarker();
     curl_global_init(CURL_GLOBAL_ALL);
@@ -93,5 +108,6 @@ int main(int argc, char **argv)
     removeSafeModeMarker();
     blog(LOG_INFO, "Number of memory leaks: %ld", bnum_allocs());
     log_cleanup();
+    vex_close_session_log();
     return result;
 }

@@ -4,6 +4,7 @@
 #include "app-log.h"
 #include "global-vars.h"
 #include "qt-message-hook.h"
+#include "session-log.h"
 #include "VEXGeneralFrontendAPI.h"
 
 #include "platform.h"
@@ -158,6 +159,8 @@ const char *RIRApp::GetString(const char *key) const
     const char *out = nullptr;
     if (key && translations && text_lookup_getstr(translations, key, &out) && out)
         return out;
+    if (key && translations)
+        vex_report_missing_text(QString::fromUtf8(key));
     return key;
 }
 
@@ -238,6 +241,9 @@ void RIRApp::MoveBasicToSceneCollections()
              error.message().c_str());
         return;
     }
+    // A first start has an empty "basic" folder: nothing to move.
+    if (!std::filesystem::exists(basic / "scenes.json", error))
+        return;
     std::filesystem::rename(basic / "scenes.json",
                             scenes / std::filesystem::u8path(std::string(Str("Untitled")) + ".json"), error);
     if (error)
@@ -512,12 +518,17 @@ bool RIRApp::IsMissingFilesCheckDisabled()
 
 const char *RIRApp::GetCurrentLog()
 {
-    return "";
+    // Valid until this thread asks again.
+    thread_local std::string name;
+    name = vex_session_log_name().toStdString();
+    return name.c_str();
 }
 
 const char *RIRApp::GetLastLog()
 {
-    return "";
+    thread_local std::string name;
+    name = vex_previous_log_name().toStdString();
+    return name.c_str();
 }
 
 const char *RIRApp::GetLastCrashLog()

@@ -181,3 +181,7 @@ std::vector<std::pair<std::string, std::string>> GetLocaleNames();
 bool loadLocaleDir(lookup_t *&lookup, const QString &folder, const QString &locale, const QString &prefix);
 // "en-US" underneath, then the locale's own files on top.
 void vex_load_locale(lookup_t *&lookup, const QString &folder, const std::string &locale);
+// Whether a text is a locale key ("Basic.Settings.General") rather than words.
+bool vex_is_text_key(const QString &text);
+// Logs, once per key, a key that looks like one and has no text in the locale.
+void vex_report_missing_text(const QString &key);

@@ -24,5 +24,7 @@ QString RIRTranslator::translate(const char *, const char *sourceText, const cha
             text.replace(QLatin1String("VEXIL"), QLatin1String("RIR"));
         return text;
     }
+    if (app)
+        vex_report_missing_text(key);
     return QString::fromUtf8(sourceText);
 }

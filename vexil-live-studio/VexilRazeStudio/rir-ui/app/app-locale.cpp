@@ -14,6 +14,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <mutex>
 
 bool loadLocaleDir(lookup_t *&lookup, const QString &folder, const QString &locale, const QString &prefix)
 {
@@ -93,4 +97,29 @@ std::vector<std::pair<std::string, std::string>> GetLocaleNames()
     }
     config_close(ini);
     return names;
+}
+
+bool vex_is_text_key(const QString &text)
+{
+    // Dotted names without blanks; file names and web addresses end in an extension.
+    static const QRegularExpression key(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z0-9_+-]+)+$"));
+    static const QRegularExpression notKey(
+        QStringLiteral("\\.(json|ini|txt|png|jpg|svg|gif|mp4|mkv|flv|mov|html?|com|net|org|tv|io|kr)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return key.match(text).hasMatch() && !notKey.match(text).hasMatch();
+}
+
+void vex_report_missing_text(const QString &key)
+{
+    if (!vex_is_text_key(key))
+        return;
+    static std::mutex lock;
+    static QSet<QString> reported;
+    {
+        std::lock_guard guard(lock);
+        if (reported.contains(key))
+            return;
+        reported.insert(key);
+    }
+    APP_LOG_WARN("missing translation: the locale has no text for '%s'", qUtf8Printable(key));
 }

@@ -109,13 +109,7 @@ void def_vex_add_global_field_cn(const char *name, const char *value)
 }
 
 // Hands a librir-form line to the replaceable hook.
-struct LineContext
-{
-    bool kr;
-    unsigned thread;
-    const char *module;
-    const char *format;
-};
+using LineContext = vex_log_line_context;
 
 void call_handler_va(int level, const LineContext *context, ...)
 {

@@ -19,8 +19,16 @@ using vex_time_point = std::chrono::steady_clock::time_point;
 bool log_init(const char *session, const vex_time_point &start, const char *subSession);
 void log_cleanup();
 
-// The librir-form hook that sees every line the logging library writes.
+// The librir-form hook that sees every line the logging library writes. Its
+// message is a vex_log_line_context; args hold what its format takes.
 using vex_rir_log_handler_t = void (*)(int level, const char *message, va_list args, void *param);
+struct vex_log_line_context
+{
+    bool kr;
+    unsigned thread;
+    const char *module;
+    const char *format;
+};
 void set_log_handler(vex_rir_log_handler_t handler, void *param);
 
 void vex_flow_log(bool kr, vex_log_level_t level, const char *module, const char *flow, const char *file, int line,

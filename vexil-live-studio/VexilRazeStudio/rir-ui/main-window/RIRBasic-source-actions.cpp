@@ -19,6 +19,7 @@
 
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QSet>
 
 #include <algorithm>
 
@@ -67,13 +68,16 @@ QString RIRBasic::chooseSourceType()
     menu.setObjectName(QStringLiteral("addSourceMenu"));
     const char *unversioned = nullptr;
     const char *id = nullptr;
+    QSet<QString> offered;
     for (size_t i = 0; rir_enum_input_types2(i, &id, &unversioned); ++i) {
         const uint32_t flags = rir_get_source_output_flags(id);
         if (flags & (RIR_SOURCE_CAP_DISABLED | RIR_SOURCE_DEPRECATED))
             continue;
         const char *name = rir_source_get_display_name(id);
-        if (!name)
+        // The compatibility ids of a kind share its name: they only load old collections.
+        if (!name || offered.contains(QString::fromUtf8(name)))
             continue;
+        offered.insert(QString::fromUtf8(name));
         menu.addAction(QString::fromUtf8(name))->setData(QString::fromUtf8(unversioned ? unversioned : id));
     }
     QAction *chosen = menu.exec(QCursor::pos());

@@ -95,6 +95,10 @@ void VEXBasic::VEXInit()
     form->actionFullscreenInterface->setVisible(true);
     form->viewMenu->addAction(form->actionFullscreenInterface);
     form->menuLogFiles->menuAction()->setVisible(false);
+    // The scene and source lists keep their own tool bars: the empty source list
+    // points at their + button.
+    form->scenesToolbar->show();
+    form->sourcesToolbar->show();
     initConnect();
     config_t *global = GetGlobalConfig();
     setDockDetachEnabled(global && config_get_bool(global, "BasicWindow", "DocksLocked"));

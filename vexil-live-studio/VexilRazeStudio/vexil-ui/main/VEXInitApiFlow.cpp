@@ -13,6 +13,7 @@
 #include <vex-http-requests.h>
 #include <vex-json.h>
 
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QThread>
@@ -67,6 +68,12 @@ bool VEXInitApiFlow::reloadTwitchServiceList()
 {
     QJsonObject document;
     const QString path = twitchIngestCachePath();
+    if (!QFileInfo::exists(path)) {
+        // A first start has no cached list yet.
+        MAIN_LOG_INFO("no local twitch service json yet, path = %s", qUtf8Printable(path));
+        m_twitchServiceList = QJsonObject();
+        return false;
+    }
     if (!vex_read_json(document, path)) {
         MAIN_LOG_ERROR("read local twitch service json failed, path = %s", qUtf8Printable(path));
         m_twitchServiceList = QJsonObject();

@@ -5,7 +5,6 @@
 #include "VEXBasic.h"
 
 #include <main-frame-log.h>
-#include <vex-invoke.h>
 
 #include <RIRApp.h>
 #include <ui_RIRBasic.h>
@@ -15,25 +14,11 @@
 #include <rir/config-file.h>
 
 #include <QDockWidget>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
 std::function<void(QWidget *)> g_resolutionGuideOpener;
-
-// Beside the frame's right edge when it fits on the screen, else inside it.
-void placeChatDock(QDockWidget *dock, const QWidget *frame)
-{
-    const QSize size(360, qMax(400, frame->height() * 2 / 3));
-    QPoint at = frame->mapToGlobal(QPoint(frame->width(), 0));
-    const QScreen *screen = frame->screen() ? frame->screen() : QGuiApplication::primaryScreen();
-    if (screen && at.x() + size.width() > screen->availableGeometry().right())
-        at.setX(frame->mapToGlobal(QPoint(frame->width() - size.width() - 40, 0)).x());
-    dock->resize(size);
-    dock->move(at);
-}
 
 } // namespace
 
@@ -49,9 +34,10 @@ void VEXMainView::showChatView(bool isOnlyShow, bool isOnlyInit) const
     const bool initialized = config_get_bool(global, "ChatConfig", "initializedGeometry");
     const bool reset = config_get_bool(global, "ChatConfig", "isResetDockClicked");
     if (!initialized || (reset && !isOnlyInit)) {
-        dock->setFloating(true);
-        if (!vex_invoke_if_present(basic, "InitChatDockGeometry"))
-            placeChatDock(dock, this);
+        // Its place is the main window's right side, docked: floating, it lay
+        // over the frame on a screen that the frame fills.
+        dock->setFloating(false);
+        basic->addDockWidget(Qt::RightDockWidgetArea, dock);
         dock->show();
         config_set_bool(global, "ChatConfig", "initializedGeometry", true);
         config_set_bool(global, "ChatConfig", "isResetDockClicked", false);

@@ -69,3 +69,23 @@ TEST(Locale, WithoutAnApplicationObjectAKeyStandsForItself)
 {
     EXPECT_STREQ(Str("Untitled"), "Untitled");
 }
+
+TEST(Locale, KeysAreToldFromWords)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"Basic.Settings.General", true},
+        {"main.giphy.title", true},
+        {"Basic.MainMenu.Help.Logs.ViewCurrentLog", true},
+        {"Push-to-talk", false},
+        {"Add Source", false},
+        {"Properties for 'Color.1'", false},
+        {"2.0.2.271", false},
+        {"scene.json", false},
+        {"www.example.com", false},
+        {"Ctrl+Shift+V", false},
+        {"Settings", false},
+        {"", false},
+    };
+    for (const auto &[text, isKey] : cases)
+        EXPECT_EQ(vex_is_text_key(QString::fromUtf8(text)), isKey) << text;
+}

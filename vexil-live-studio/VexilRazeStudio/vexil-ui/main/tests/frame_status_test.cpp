@@ -289,12 +289,15 @@ TEST_F(FrameStatus, TheUpdateDialogFollowsTheFrame)
 
 TEST_F(FrameStatus, TheSideBarsOwnButtonsOpenTheirWindows)
 {
-    // The chat button: the first use places the dock floating and stores that; later uses toggle it.
+    // The chat button: the first use docks the chat on the main window's right side and stores
+    // that; later uses toggle it.
     QDockWidget *chat = basic->Ui()->chatDock;
     config_set_bool(global, "ChatConfig", "initializedGeometry", false);
+    chat->setFloating(true);
     chat->hide();
     frame->on_chat_clicked();
-    EXPECT_TRUE(chat->isFloating());
+    EXPECT_FALSE(chat->isFloating());
+    EXPECT_EQ(basic->dockWidgetArea(chat), Qt::RightDockWidgetArea);
     EXPECT_TRUE(chat->isVisible());
     EXPECT_TRUE(config_get_bool(global, "ChatConfig", "initializedGeometry"));
     EXPECT_FALSE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
@@ -312,9 +315,9 @@ TEST_F(FrameStatus, TheSideBarsOwnButtonsOpenTheirWindows)
     EXPECT_TRUE(chat->isVisible());
     // A reset dock is placed again on the next click.
     config_set_bool(global, "ChatConfig", "isResetDockClicked", true);
-    chat->setFloating(false);
+    chat->setFloating(true);
     frame->on_chat_clicked();
-    EXPECT_TRUE(chat->isFloating());
+    EXPECT_FALSE(chat->isFloating());
     EXPECT_TRUE(chat->isVisible());
     EXPECT_FALSE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
 
