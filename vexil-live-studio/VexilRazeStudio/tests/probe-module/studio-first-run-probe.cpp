@@ -387,7 +387,8 @@ void recordChat(const char *key)
     g_report.insert(QLatin1String(key), QJsonObject{{"present", chat != nullptr},
                                                     {"visible", chat && chat->isVisible()},
                                                     {"floating", chat && chat->isFloating()},
-                                                    {"area", chat ? int(window->dockWidgetArea(chat)) : -1}});
+                                                    {"area", chat ? int(window->dockWidgetArea(chat)) : -1},
+                                                    {"width", chat ? chat->width() : 0}});
 }
 
 void clickButtons(QWidget *area, const QString &where, const QSet<QString> &skip)
@@ -474,6 +475,7 @@ void act()
         toolBars.insert(QLatin1String(name), visibleButtons);
     }
     g_report.insert("dockButtons", toolBars);
+    recordChat("chatAtStart");
     writeReport();
 
     QMenuBar *bar = window->menuBar();

@@ -19,6 +19,7 @@
 namespace {
 
 std::function<void(QWidget *)> g_resolutionGuideOpener;
+constexpr int kChatDockWidth = 360;
 
 } // namespace
 
@@ -39,6 +40,7 @@ void VEXMainView::showChatView(bool isOnlyShow, bool isOnlyInit) const
         dock->setFloating(false);
         basic->addDockWidget(Qt::RightDockWidgetArea, dock);
         dock->show();
+        basic->resizeDocks({dock}, {kChatDockWidth}, Qt::Horizontal);
         config_set_bool(global, "ChatConfig", "initializedGeometry", true);
         config_set_bool(global, "ChatConfig", "isResetDockClicked", false);
         config_set_string(global, "BasicWindow", "DockState", basic->saveState().toBase64().constData());
