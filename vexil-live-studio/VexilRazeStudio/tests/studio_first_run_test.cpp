@@ -91,10 +91,14 @@ QStringList complaints(const QString &log)
     // The browser engine's cookie store warns when it starts slower than 5 s, as
     // it can on a machine busy with a whole test suite: that is no fault of a start.
     static const QRegularExpression slowMachine(QStringLiteral("\\[rir-browser\\] cookies of .* did not load in time"));
+    // The update check's "no update" is the gateway's error 2005 with status 400, which
+    // the HTTP client logs as a failed response.
+    static const QRegularExpression noUpdate(QStringLiteral("http response failed, url = \\S*/update/appversion\\?"));
     QStringList lines;
     for (const QString &line : log.split(QLatin1Char('\n'))) {
         if ((line.contains(QLatin1String(" [ERROR]")) || line.contains(QLatin1String(" [WARN]"))) &&
-            !unreachable.match(line).hasMatch() && !slowMachine.match(line).hasMatch())
+            !unreachable.match(line).hasMatch() && !slowMachine.match(line).hasMatch() &&
+            !noUpdate.match(line).hasMatch())
             lines.append(line);
     }
     return lines;
@@ -131,6 +135,7 @@ void answerResourcesAndStickers(ProductStandIn &services)
     }
     services.server().route("GET", ProductStandIn::categoriesPath(),
                             vex::test::Reply::json(QJsonDocument(categories).toJson()));
+    services.offerPolicy(1, {});
     services.server().routePrefix(
         "GET", "/v1/stickers/",
         vex::test::Reply::json(

@@ -169,6 +169,11 @@ bool VEXSyncServerManager::getSyncServerUserFolderJsonObject(const QString &file
 {
     const QString relative = kPolicyFolder + fileName;
     SYNC_INFO("sync server status: start reading user AppData Folder %s file", qUtf8Printable(relative));
+    // Until the policy library has been downloaded once there is no such file: the built-in copy serves.
+    if (!QFileInfo::exists(userPolicyFolder() + fileName)) {
+        SYNC_INFO("sync server status: no downloaded %s yet", qUtf8Printable(relative));
+        return false;
+    }
     if (!readPolicyFile(userPolicyFolder() + fileName, relative, json, version))
         return false;
     SYNC_INFO("sync server status: %s version is %d , %s file ", qUtf8Printable(relative), version,
