@@ -3,6 +3,7 @@
 
 #include "app-log.h"
 #include "global-vars.h"
+#include "object-thread-call.h"
 #include "qt-message-hook.h"
 #include "session-log.h"
 #include "VEXGeneralFrontendAPI.h"
@@ -564,14 +565,18 @@ void RIRApp::ui_task_handler(void (*task)(void *), void *param, bool wait)
 {
     RIRApp *app = App();
     const VoidFunc function = [task, param] { task(param); };
-    Qt::ConnectionType type = Qt::AutoConnection;
+    // Waited for: in place on the main thread, else blocking there.
     if (wait)
-        type = QThread::currentThread() == app->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
-    QMetaObject::invokeMethod(app, "Exec", type, Q_ARG(VoidFunc, function));
+        vex_sync_call(app, [app, function] { app->Exec(function); });
+    else
+        RunOnObjectThread(app, [app, function] { app->Exec(function); });
 }
 
 bool RIRApp::notify(QObject *receiver, QEvent *event)
 {
+    // Only the main thread's deliveries show that its loop turns.
+    if (mainThreadDeliveryHook && QThread::currentThread() == thread())
+        mainThreadDeliveryHook();
     if (receiver && receiver->isWidgetType()) {
         if (event->type() == QEvent::MouseButtonPress && mousePressHook)
             mousePressHook(receiver, event);

@@ -69,6 +69,8 @@ public:
     QWidget *GetMainView() const { return mainViewRef.data(); }
     std::deque<TranslateHook> &GetTranslatorHooks() { return translateHooks; }
     void SetMousePressHook(MousePressHook hook) { mousePressHook = std::move(hook); }
+    // Called before each event the main thread delivers (the block monitor's heartbeat).
+    void SetMainThreadDeliveryHook(std::function<void()> hook) { mainThreadDeliveryHook = std::move(hook); }
 
     std::string GetOpenFilePath() const { return openFilePath; }
     void SetOpenFilePath(const std::string &path) { openFilePath = path; }
@@ -149,6 +151,7 @@ private:
     bool hotkeysEnabledFlag = true;
     QPalette startPalette;
     MousePressHook mousePressHook;
+    std::function<void()> mainThreadDeliveryHook;
     QSocketNotifier *interruptNotifier = nullptr;
     std::filesystem::path configLocation;
     std::filesystem::path scenesLocation;

@@ -1,7 +1,6 @@
 // Product slots of the main callback table for outputs, broadcasts and
-// queries. The main window and the main frame are asked by operation name
-// (the product layer above them adds its own); what no window offers keeps
-// the slot's neutral answer, logged.
+// queries: the main window's frontend host and the product layer's host, each
+// on the main thread; without a product host the answers are neutral.
 #include "RIRStudioAPI.h"
 
 #include "RIRApp.h"
@@ -27,51 +26,9 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-constexpr const char *kModule = "main/frontend-api";
-
-// An operation of the target by name, in place on the main thread and
-// waited for from others; false (logged) when the target has none.
-template <typename... Args> bool call(QObject *target, const char *name, QGenericReturnArgument result, Args... args)
-{
-    if (!target) {
-        return false;
-    }
-    const Qt::ConnectionType type =
-        target->thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
-    const bool invoked = QMetaObject::invokeMethod(target, name, type, result, args...);
-    if (!invoked)
-        VEX_LOG_WARN(kModule, "main window has no operation %s", name);
-    return invoked;
-}
-
-template <typename... Args> bool send(QObject *target, const char *name, Args... args)
-{
-    const bool invoked = target && QMetaObject::invokeMethod(target, name, Qt::AutoConnection, args...);
-    if (target && !invoked)
-        VEX_LOG_WARN(kModule, "main window has no operation %s", name);
-    return invoked;
-}
-
-template <typename T> T ask(QObject *target, const char *name, T fallback = T())
-{
-    T value = fallback;
-    call(target, name, QReturnArgument<T>(QMetaType::fromType<T>().name(), value));
-    return value;
-}
-
-QObject *frameOf(QMainWindow *window)
-{
-    QWidget *frame = window ? window->window() : nullptr;
-    return frame && frame != window ? frame : nullptr;
-}
-
-} // namespace
-
 bool RIRStudioAPI::vex_is_living_or_recording()
 {
-    return ask<bool>(mainWindow, "IsStreamingActive") || ask<bool>(mainWindow, "IsRecordingActive");
+    return hostReady() && (host->IsStreamingActive() || host->IsRecordingActive());
 }
 
 bool RIRStudioAPI::vex_is_output_actived()
@@ -83,12 +40,14 @@ bool RIRStudioAPI::vex_is_output_actived()
 
 bool RIRStudioAPI::vex_is_without_third_output_actived()
 {
-    return vex_is_living_or_recording() || ask<bool>(mainWindow, "IsVirtualCamActive");
+    return vex_is_living_or_recording() || (hostReady() && host->IsVirtualCamActive());
 }
 
 int RIRStudioAPI::vex_get_actived_chat_channel_count()
 {
-    return ask<int>(mainWindow, "getActivedChatChannelCount");
+    int count = 0;
+    waitProduct([&count](IFrontendProductHost &product) { count = product.ActiveChatChannelCount(); });
+    return count;
 }
 
 void RIRStudioAPI::vex_network_state_monitor(vex_network_state_fn callback)
@@ -112,68 +71,89 @@ QPixmap RIRStudioAPI::vex_load_svg(const QString &path, const QSize &size)
 
 void RIRStudioAPI::vex_set_bgm_visible(bool visible)
 {
-    send(mainWindow, "OnSetBgmViewVisible", Q_ARG(bool, visible));
+    postProduct([visible](IFrontendProductHost &product) { product.SetBgmViewVisible(visible); });
 }
 
 bool RIRStudioAPI::vex_set_side_window_visible(int windowId, bool visible)
 {
-    return send(frameOf(mainWindow), "setSidebarWindowVisible", Q_ARG(int, windowId), Q_ARG(bool, visible));
+    bool shown = false;
+    waitProduct([&shown, windowId, visible](IFrontendProductHost &product) {
+        shown = product.SetSideWindowVisible(windowId, visible);
+    });
+    return shown;
 }
 
 void RIRStudioAPI::vex_mixer_mute_all(bool mute)
 {
-    send(mainWindow, "SetAllAudioMuted", Q_ARG(bool, mute));
+    post([mute](IFrontendHost &main) { main.SetAllAudioMuted(mute); });
 }
 
 bool RIRStudioAPI::vex_mixer_is_all_mute()
 {
-    return ask<bool>(mainWindow, "IsAllAudioMuted");
+    bool muted = false;
+    wait([&muted](IFrontendHost &main) { muted = main.IsAllAudioMuted(); });
+    return muted;
 }
 
 int RIRStudioAPI::vex_get_toast_message_count()
 {
-    return ask<int>(frameOf(mainWindow), "getToastMessageCount");
+    int count = 0;
+    waitProduct([&count](IFrontendProductHost &product) { count = product.ToastMessageCount(); });
+    return count;
 }
 
 QString RIRStudioAPI::vex_get_stream_state()
 {
-    return ask<QString>(mainWindow, "getStreamState");
+    QString state;
+    waitProduct([&state](IFrontendProductHost &product) { state = product.StreamState(); });
+    return state;
 }
 
 QString RIRStudioAPI::vex_get_record_state()
 {
-    return ask<QString>(mainWindow, "getRecordState");
+    QString state;
+    waitProduct([&state](IFrontendProductHost &product) { state = product.RecordState(); });
+    return state;
 }
 
 int RIRStudioAPI::vex_get_record_duration()
 {
-    return ask<int>(mainWindow, "getRecordDuration");
+    int duration = 0;
+    waitProduct([&duration](IFrontendProductHost &product) { duration = product.RecordDuration(); });
+    return duration;
 }
 
 void RIRStudioAPI::vex_singleton_wakeup()
 {
-    send(mainWindow, "singletonWakeup");
+    postProduct([](IFrontendProductHost &product) { product.SingletonWakeup(); });
 }
 
 qint64 RIRStudioAPI::vex_get_raze_start_time()
 {
-    return ask<qint64>(mainWindow, "getStartTimeStamp");
+    qint64 stamp = 0;
+    waitProduct([&stamp](IFrontendProductHost &product) { stamp = product.StartTimeStamp(); });
+    return stamp;
 }
 
 bool RIRStudioAPI::vex_click_alert_message()
 {
-    send(mainWindow, "OnSideBarButtonClicked", Q_ARG(int, 4));
+    // 4: the alert messages of the side bar.
+    postProduct([](IFrontendProductHost &product) { product.SideBarButtonClicked(4); });
     return true;
 }
 
 bool RIRStudioAPI::vex_alert_message_visible()
 {
-    return ask<bool>(frameOf(mainWindow), "alert_message_visible");
+    bool visible = false;
+    waitProduct([&visible](IFrontendProductHost &product) { visible = product.AlertMessageVisible(); });
+    return visible;
 }
 
 int RIRStudioAPI::vex_alert_message_count()
 {
-    return ask<int>(frameOf(mainWindow), "alert_message_count");
+    int count = 0;
+    waitProduct([&count](IFrontendProductHost &product) { count = product.AlertMessageCount(); });
+    return count;
 }
 
 bool RIRStudioAPI::vex_get_chat_info(QString &seqText, int &seq, int &seqV, QString &cookie, bool &single)
@@ -193,7 +173,9 @@ bool RIRStudioAPI::vex_get_chat_info(QString &seqText, int &seq, int &seqV, QStr
 
 QList<QVariantMap> RIRStudioAPI::vex_get_scene_collections()
 {
-    return ask<QList<QVariantMap>>(mainWindow, "GetSceneCollectionList");
+    QList<QVariantMap> list;
+    wait([&list](IFrontendHost &main) { list = main.SceneCollectionList(); });
+    return list;
 }
 
 void *RIRStudioAPI::vex_get_global_cookie_config()
@@ -215,20 +197,26 @@ void *RIRStudioAPI::vex_get_global_cookie_config()
 
 void RIRStudioAPI::vex_open_kam_vio(const QList<QString> &args, QWidget *parent, bool show)
 {
-    send(mainWindow, "OnKamvioClicked", Q_ARG(QList<QString>, args), Q_ARG(QWidget *, parent), Q_ARG(bool, show));
+    const QPointer<QWidget> owner(parent);
+    postProduct([args, owner, show](IFrontendProductHost &product) { product.OpenKamvio(args, owner, show); });
 }
 
 bool RIRStudioAPI::vex_show_kam_vio_uninstall(QWidget *parent, const QString &a, const QString &b, const QString &c,
                                               const QString &d)
 {
-    return send(mainWindow, "ShowInstallKamvioTips", Q_ARG(QWidget *, parent), Q_ARG(QString, a), Q_ARG(QString, b),
-                Q_ARG(QString, c), Q_ARG(QString, d));
+    if (!hostReady())
+        return false;
+    const QPointer<QWidget> owner(parent);
+    postProduct(
+        [owner, a, b, c, d](IFrontendProductHost &product) { product.ShowInstallKamvioTips(owner, a, b, c, d); });
+    return true;
 }
 
 bool RIRStudioAPI::vex_is_install_kam_vio(QString &version)
 {
     bool installed = false;
-    call(mainWindow, "CheckKamvioInstalled", Q_RETURN_ARG(bool, installed), Q_ARG(QString &, version));
+    waitProduct(
+        [&installed, &version](IFrontendProductHost &product) { installed = product.CheckKamvioInstalled(version); });
     return installed;
 }
 
@@ -249,11 +237,13 @@ bool RIRStudioAPI::vex_is_ocp_first_login(QString &name)
 QString RIRStudioAPI::get_channel_cookie_path(const QString &name)
 {
     QString path;
-    call(mainWindow, "cookiePath", Q_RETURN_ARG(QString, path), Q_ARG(QString, name));
+    wait([&path, name](IFrontendHost &main) { path = main.CookiePath(name); });
     return path;
 }
 
 bool RIRStudioAPI::vex_get_output_stream_dealy_active()
 {
-    return ask<bool>(mainWindow, "IsStreamDelayActive");
+    bool active = false;
+    wait([&active](IFrontendHost &main) { active = main.IsStreamDelayActive(); });
+    return active;
 }

@@ -36,24 +36,6 @@ template <typename List, typename Entry> bool contains(const List &list, const E
     return std::find(list.begin(), list.end(), entry) != list.end();
 }
 
-// The window a call reaches by name; a missing operation is logged.
-bool invokeOn(QObject *target, const char *name, Qt::ConnectionType type, QGenericArgument a = {},
-              QGenericArgument b = {}, QGenericArgument c = {}, QGenericArgument d = {}, QGenericArgument e = {})
-{
-    const bool invoked = target && QMetaObject::invokeMethod(target, name, type, a, b, c, d, e);
-    if (!invoked)
-        VEX_LOG_WARN(kModule, "main window has no operation %s", name);
-    return invoked;
-}
-
-// A getter of the window, called in place.
-bool askWindow(QObject *target, const char *name, QGenericReturnArgument result)
-{
-    const bool invoked = target && QMetaObject::invokeMethod(target, name, Qt::DirectConnection, result);
-    if (!invoked)
-        VEX_LOG_WARN(kModule, "main window has no operation %s", name);
-    return invoked;
-}
 } // namespace
 
 // ---- the product's frontend events
@@ -199,23 +181,20 @@ const char *RIRStudioAPI::vex_source_get_display_name(const char *id)
 
 void RIRStudioAPI::vex_toast_message(vex_toast_info_type type, const QString &message, int autoClose)
 {
-    if (mainWindow)
-        invokeOn(mainWindow->window(), "toastMessage", Qt::AutoConnection, Q_ARG(int, int(type)),
-                 Q_ARG(QString, message), Q_ARG(int, autoClose));
+    vex_toast_message(type, message, QString(), QString(), autoClose);
 }
 
 void RIRStudioAPI::vex_toast_message(vex_toast_info_type type, const QString &message, const QString &url,
                                      const QString &urlText, int autoClose)
 {
-    if (mainWindow)
-        invokeOn(mainWindow->window(), "toastMessage", Qt::AutoConnection, Q_ARG(int, int(type)),
-                 Q_ARG(QString, message), Q_ARG(QString, url), Q_ARG(QString, urlText), Q_ARG(int, autoClose));
+    postProduct([type, message, url, urlText, autoClose](IFrontendProductHost &product) {
+        product.ToastMessage(int(type), message, url, urlText, autoClose);
+    });
 }
 
 void RIRStudioAPI::vex_toast_clear()
 {
-    if (mainWindow)
-        invokeOn(mainWindow->window(), "toastClear", Qt::AutoConnection);
+    postProduct([](IFrontendProductHost &product) { product.ToastClear(); });
 }
 
 bool RIRStudioAPI::vex_rtmp_view(QJsonObject &, VEXLoginInfo *, QWidget *)
@@ -252,26 +231,19 @@ bool RIRStudioAPI::vex_browser_view(QVariantHash &result, const QUrl &url, const
 
 bool RIRStudioAPI::vex_is_create_souce_in_loading()
 {
-    bool loading = false;
-    if (mainWindow)
-        askWindow(mainWindow, "IsCreateSourceInLoading", Q_RETURN_ARG(bool, loading));
-    return loading;
+    return hostReady() && host->IsCreateSourceInLoading();
 }
 
 void RIRStudioAPI::vex_add_tools_menu_seperator()
 {
-    QMenu *menu = nullptr;
-    if (mainWindow)
-        askWindow(mainWindow, "GetToolsMenu", Q_RETURN_ARG(QMenu *, menu));
+    QMenu *menu = hostReady() ? host->ToolsMenu() : nullptr;
     if (menu && !menu->isEmpty())
         menu->addSeparator();
 }
 
 void RIRStudioAPI::vex_get_scene_source_count(int &scenes, int &sources)
 {
-    QList<RIRSource> displayed;
-    if (mainWindow)
-        askWindow(mainWindow, "GetDisplayedScenes", Q_RETURN_ARG(QList<RIRSource>, displayed));
+    const QList<RIRSource> displayed = hostReady() ? host->DisplayedScenes() : QList<RIRSource>();
     scenes = int(displayed.size());
     sources = 0;
     rir_enum_sources(
@@ -304,11 +276,5 @@ void RIRStudioAPI::vex_sys_tray_notify(const QString &text, QSystemTrayIcon::Mes
 
 bool RIRStudioAPI::vex_install_scene_template(const SceneTemplateItem &item)
 {
-    bool installed = false;
-    if (!mainWindow)
-        return false;
-    if (!QMetaObject::invokeMethod(mainWindow, "importSceneTemplate", Qt::DirectConnection,
-                                   Q_RETURN_ARG(bool, installed), Q_ARG(SceneTemplateItem, item), Q_ARG(bool, true)))
-        VEX_LOG_WARN(kModule, "main window has no operation importSceneTemplate");
-    return installed;
+    return hostReady() && host->ImportSceneTemplate(item, true);
 }

@@ -17,8 +17,6 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMetaObject>
-#include <QSpinBox>
 #include <QThread>
 
 #include <algorithm>
@@ -51,12 +49,6 @@ bool onMainThread()
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-// Blocking from another thread, in place on the main thread.
-Qt::ConnectionType waitConnection()
-{
-    return onMainThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
-}
-
 template <typename List, typename Entry> void addOnce(List &list, const Entry &entry)
 {
     if (std::find(list.begin(), list.end(), entry) == list.end())
@@ -81,16 +73,6 @@ bool appExiting()
 }
 } // namespace
 
-// The main window's invokable operations a call reaches; a missing one is logged
-// and the call answers its neutral value.
-#define RIR_INVOKE(window, name, connection, ...)                                                                      \
-    ([&]() {                                                                                                           \
-        const bool invoked = (window) && QMetaObject::invokeMethod((window), name, connection, ##__VA_ARGS__);         \
-        if (!invoked)                                                                                                  \
-            VEX_LOG_WARN(kModule, "main window has no operation %s", name);                                            \
-        return invoked;                                                                                                \
-    }())
-
 #define RIR_STUDIO_DEFINE_PRODUCT(kind, result, name, forwarder, parameters, arguments)                                \
     result RIRStudioProductSlots::name parameters                                                                      \
     {                                                                                                                  \
@@ -100,7 +82,12 @@ bool appExiting()
 VEX_FRONTEND_CALLBACK_LIST(RIR_STUDIO_DEFINE_PRODUCT)
 #undef RIR_STUDIO_DEFINE_PRODUCT
 
-RIRStudioAPI::RIRStudioAPI(QMainWindow *main) : mainWindow(main)
+namespace {
+// The newest table; its host is the current main window's.
+RIRStudioAPI *g_newestTable = nullptr;
+} // namespace
+
+RIRStudioAPI::RIRStudioAPI(QMainWindow *main, IFrontendHost *host) : mainWindow(main), host(host)
 {
     static const bool registered = [] {
         qRegisterMetaType<RIRSource>("RIRSource");
@@ -110,18 +97,79 @@ RIRStudioAPI::RIRStudioAPI(QMainWindow *main) : mainWindow(main)
         return true;
     }();
     (void)registered;
+    g_newestTable = this;
 }
 
-RIRStudioAPI::~RIRStudioAPI() = default;
-
-RIRStudioAPI *InitializeAPIInterface(QMainWindow *main)
+RIRStudioAPI::~RIRStudioAPI()
 {
-    auto *api = new RIRStudioAPI(main);
+    if (g_newestTable == this)
+        g_newestTable = nullptr;
+}
+
+IFrontendHost *CurrentFrontendHost()
+{
+    return g_newestTable ? g_newestTable->LiveHost() : nullptr;
+}
+
+IFrontendHost *RIRStudioAPI::LiveHost() const
+{
+    return mainWindow ? host : nullptr;
+}
+
+RIRStudioAPI *InitializeAPIInterface(QMainWindow *main, IFrontendHost *host)
+{
+    auto *api = new RIRStudioAPI(main, host);
     vex_frontend_set_callbacks_internal(api);
     return api;
 }
 
 // ---- the main window
+
+bool RIRStudioAPI::hostReady() const
+{
+    if (host && mainWindow)
+        return true;
+    VEX_LOG_WARN(kModule, "frontend call without a main window");
+    return false;
+}
+
+void RIRStudioAPI::post(const std::function<void(IFrontendHost &)> &work)
+{
+    if (!hostReady())
+        return;
+    if (onMainThread()) {
+        work(*host);
+        return;
+    }
+    IFrontendHost *target = host;
+    vex_async_call(mainWindow.data(), [target, work] { work(*target); });
+}
+
+void RIRStudioAPI::wait(const std::function<void(IFrontendHost &)> &work)
+{
+    if (!hostReady())
+        return;
+    IFrontendHost *target = host;
+    vex_sync_call(mainWindow.data(), [target, work] { work(*target); });
+}
+
+void RIRStudioAPI::postProduct(const std::function<void(IFrontendProductHost &)> &work)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (onMainThread() || !app)
+        work(*FrontendProductHost());
+    else
+        vex_async_call(app, [work] { work(*FrontendProductHost()); });
+}
+
+void RIRStudioAPI::waitProduct(const std::function<void(IFrontendProductHost &)> &work)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (onMainThread() || !app)
+        work(*FrontendProductHost());
+    else
+        vex_sync_call(app, [work] { work(*FrontendProductHost()); });
+}
 
 void *RIRStudioAPI::rir_frontend_get_main_window()
 {
@@ -136,89 +184,81 @@ void *RIRStudioAPI::rir_frontend_get_main_window_handle()
 void *RIRStudioAPI::rir_frontend_get_system_tray()
 {
     VEX_LOG_INFO("main/main-menu", "rir frontend get system tray method have been called");
-    QObject *tray = nullptr;
-    if (mainWindow)
-        QMetaObject::invokeMethod(mainWindow, "GetSystemTray", Qt::DirectConnection, Q_RETURN_ARG(QObject *, tray));
-    return tray;
+    return hostReady() ? host->SystemTray() : nullptr;
 }
 
 // ---- scenes and transitions
 
-void RIRStudioAPI::rir_frontend_get_scenes(rir_frontend_source_list *sources)
+namespace {
+void pushRefs(rir_frontend_source_list *sources, const QList<RIRSource> &list)
 {
-    QList<RIRSource> scenes;
-    RIR_INVOKE(mainWindow, "GetDisplayedScenes", Qt::DirectConnection, Q_RETURN_ARG(QList<RIRSource>, scenes));
-    for (const RIRSource &scene : scenes) {
-        rir_source_t *ref = rir_source_get_ref(scene);
+    for (const RIRSource &source : list) {
+        rir_source_t *ref = rir_source_get_ref(source);
         if (ref)
             rir_frontend_source_list_push(sources, ref);
     }
 }
+} // namespace
+
+void RIRStudioAPI::rir_frontend_get_scenes(rir_frontend_source_list *sources)
+{
+    if (hostReady())
+        pushRefs(sources, host->DisplayedScenes());
+}
 
 rir_source_t *RIRStudioAPI::rir_frontend_get_current_scene()
 {
-    if (appExiting())
+    if (appExiting() || !hostReady())
         return nullptr;
     RIRSource scene;
-    if (rir_frontend_preview_program_mode_active())
-        RIR_INVOKE(mainWindow, "GetProgramScene", Qt::DirectConnection, Q_RETURN_ARG(RIRSource, scene));
+    if (host->IsPreviewProgramMode())
+        scene = host->ProgramScene();
     if (!scene)
-        RIR_INVOKE(mainWindow, "GetCurrentSceneSource", Qt::DirectConnection, Q_RETURN_ARG(RIRSource, scene));
+        scene = host->CurrentSceneSource();
     return rir_source_get_ref(scene);
 }
 
 void RIRStudioAPI::rir_frontend_set_current_scene(rir_source_t *scene)
 {
-    if (rir_frontend_preview_program_mode_active())
-        RIR_INVOKE(mainWindow, "TransitionToScene", waitConnection(), Q_ARG(RIRSource, RIRSource(scene)));
-    else
-        RIR_INVOKE(mainWindow, "SetCurrentScene", waitConnection(), Q_ARG(RIRSource, RIRSource(scene)),
-                   Q_ARG(bool, false));
+    const RIRSource target(scene);
+    wait([target](IFrontendHost &main) {
+        if (main.IsPreviewProgramMode())
+            main.TransitionToScene(target);
+        else
+            main.SetCurrentScene(target, false);
+    });
 }
 
 void RIRStudioAPI::rir_frontend_get_transitions(rir_frontend_source_list *sources)
 {
-    if (appExiting())
-        return;
-    QList<RIRSource> transitions;
-    RIR_INVOKE(mainWindow, "GetTransitions", Qt::DirectConnection, Q_RETURN_ARG(QList<RIRSource>, transitions));
-    for (const RIRSource &transition : transitions) {
-        rir_source_t *ref = rir_source_get_ref(transition);
-        if (ref)
-            rir_frontend_source_list_push(sources, ref);
-    }
+    if (!appExiting() && hostReady())
+        pushRefs(sources, host->Transitions());
 }
 
 rir_source_t *RIRStudioAPI::rir_frontend_get_current_transition()
 {
-    RIRSource transition;
-    RIR_INVOKE(mainWindow, "GetCurrentTransition", Qt::DirectConnection, Q_RETURN_ARG(RIRSource, transition));
-    return rir_source_get_ref(transition);
+    return hostReady() ? rir_source_get_ref(host->CurrentTransition()) : nullptr;
 }
 
 void RIRStudioAPI::rir_frontend_set_current_transition(rir_source_t *transition)
 {
-    RIR_INVOKE(mainWindow, "SetTransition", Qt::AutoConnection, Q_ARG(RIRSource, RIRSource(transition)));
+    const RIRSource target(transition);
+    post([target](IFrontendHost &main) { main.SetTransition(target); });
 }
 
 int RIRStudioAPI::rir_frontend_get_transition_duration()
 {
-    int duration = 0;
-    RIR_INVOKE(mainWindow, "GetTransitionDuration", Qt::DirectConnection, Q_RETURN_ARG(int, duration));
-    return duration;
+    return hostReady() ? host->TransitionDuration() : 0;
 }
 
 void RIRStudioAPI::rir_frontend_set_transition_duration(int duration)
 {
-    QSpinBox *spin = nullptr;
-    RIR_INVOKE(mainWindow, "GetTransitionDurationSpinBox", Qt::DirectConnection, Q_RETURN_ARG(QSpinBox *, spin));
-    if (spin)
-        QMetaObject::invokeMethod(spin, "setValue", Qt::AutoConnection, Q_ARG(int, duration));
+    post([duration](IFrontendHost &main) { main.SetTransitionDuration(duration); });
 }
 
 void RIRStudioAPI::rir_frontend_release_tbar()
 {
-    RIR_INVOKE(mainWindow, "TBarReleased", Qt::AutoConnection);
+    post([](IFrontendHost &main) { main.TBarReleased(); });
 }
 
 int RIRStudioAPI::rir_frontend_get_tbar_position()
@@ -228,17 +268,23 @@ int RIRStudioAPI::rir_frontend_get_tbar_position()
 
 void RIRStudioAPI::rir_frontend_set_tbar_position(int position)
 {
-    RIR_INVOKE(mainWindow, "TBarChanged", Qt::AutoConnection, Q_ARG(int, position));
+    post([position](IFrontendHost &main) { main.TBarChanged(position); });
 }
 
 // ---- scene collections and profiles
 
-void RIRStudioAPI::rir_frontend_get_scene_collections(std::vector<std::string> &strings)
+namespace {
+void pushNames(std::vector<std::string> &strings, const QStringList &names)
 {
-    QStringList names;
-    RIR_INVOKE(mainWindow, "EnumSceneCollections", Qt::DirectConnection, Q_RETURN_ARG(QStringList, names));
     for (const QString &name : names)
         strings.push_back(name.toStdString());
+}
+} // namespace
+
+void RIRStudioAPI::rir_frontend_get_scene_collections(std::vector<std::string> &strings)
+{
+    if (hostReady())
+        pushNames(strings, host->SceneCollectionNames());
 }
 
 char *RIRStudioAPI::rir_frontend_get_current_scene_collection()
@@ -249,25 +295,22 @@ char *RIRStudioAPI::rir_frontend_get_current_scene_collection()
 
 void RIRStudioAPI::rir_frontend_set_current_scene_collection(const char *collection)
 {
-    RIR_INVOKE(mainWindow, "SetCurrentSceneCollection", Qt::DirectConnection,
-               Q_ARG(QString, QString::fromUtf8(collection)));
+    if (hostReady())
+        host->SetCurrentSceneCollection(QString::fromUtf8(collection));
 }
 
 bool RIRStudioAPI::rir_frontend_add_scene_collection(const char *name)
 {
     bool added = false;
-    RIR_INVOKE(mainWindow, "AddSceneCollection", waitConnection(), Q_RETURN_ARG(bool, added), Q_ARG(bool, true),
-               Q_ARG(QWidget *, mainWindow.data()), Q_ARG(QString, QString::fromUtf8(name)), Q_ARG(QString, QString()),
-               Q_ARG(QString, QString()));
+    const QString wanted = QString::fromUtf8(name);
+    wait([&added, wanted](IFrontendHost &main) { added = main.AddSceneCollection(wanted); });
     return added;
 }
 
 void RIRStudioAPI::rir_frontend_get_profiles(std::vector<std::string> &strings)
 {
-    QStringList names;
-    RIR_INVOKE(mainWindow, "EnumProfiles", Qt::DirectConnection, Q_RETURN_ARG(QStringList, names));
-    for (const QString &name : names)
-        strings.push_back(name.toStdString());
+    if (hostReady())
+        pushNames(strings, host->ProfileNames());
 }
 
 char *RIRStudioAPI::rir_frontend_get_current_profile()
@@ -278,16 +321,12 @@ char *RIRStudioAPI::rir_frontend_get_current_profile()
 
 char *RIRStudioAPI::rir_frontend_get_current_profile_path()
 {
-    QString path;
-    RIR_INVOKE(mainWindow, "GetProfilePath", Qt::DirectConnection, Q_RETURN_ARG(QString, path),
-               Q_ARG(QString, QString()));
-    return copyText(path);
+    return hostReady() ? copyText(host->ProfilePath(QString())) : nullptr;
 }
 
 void RIRStudioAPI::rir_frontend_set_current_profile(const char *profile)
 {
-    QMenu *menu = nullptr;
-    RIR_INVOKE(mainWindow, "GetProfileMenu", Qt::DirectConnection, Q_RETURN_ARG(QMenu *, menu));
+    QMenu *menu = hostReady() ? host->ProfileMenu() : nullptr;
     if (!menu || !profile)
         return;
     const QString wanted = QString::fromUtf8(profile);
@@ -304,17 +343,20 @@ void RIRStudioAPI::rir_frontend_set_current_profile(const char *profile)
 
 void RIRStudioAPI::rir_frontend_create_profile(const char *name)
 {
-    RIR_INVOKE(mainWindow, "NewProfile", Qt::AutoConnection, Q_ARG(QString, QString::fromUtf8(name)));
+    const QString wanted = QString::fromUtf8(name);
+    post([wanted](IFrontendHost &main) { main.NewProfile(wanted); });
 }
 
 void RIRStudioAPI::rir_frontend_duplicate_profile(const char *name)
 {
-    RIR_INVOKE(mainWindow, "DuplicateProfile", Qt::AutoConnection, Q_ARG(QString, QString::fromUtf8(name)));
+    const QString wanted = QString::fromUtf8(name);
+    post([wanted](IFrontendHost &main) { main.DuplicateProfile(wanted); });
 }
 
 void RIRStudioAPI::rir_frontend_delete_profile(const char *profile)
 {
-    RIR_INVOKE(mainWindow, "DeleteProfile", Qt::AutoConnection, Q_ARG(QString, QString::fromUtf8(profile)));
+    const QString wanted = QString::fromUtf8(profile);
+    post([wanted](IFrontendHost &main) { main.DeleteProfile(wanted); });
 }
 
 // ---- outputs
@@ -331,61 +373,46 @@ void RIRStudioAPI::rir_frontend_streaming_stop()
         vex_start_broadcast(false);
 }
 
-namespace {
-bool windowFlag(QObject *window, const char *name)
-{
-    bool value = false;
-    if (window)
-        QMetaObject::invokeMethod(window, name, Qt::DirectConnection, Q_RETURN_ARG(bool, value));
-    return value;
-}
-} // namespace
-
 bool RIRStudioAPI::rir_frontend_streaming_active()
 {
-    return windowFlag(mainWindow, "IsStreamingActive") || windowFlag(mainWindow, "IsVerticalStreamingActive");
+    return hostReady() && (host->IsStreamingActive() || host->IsVerticalStreamingActive());
 }
 
 void RIRStudioAPI::rir_frontend_recording_start()
 {
-    RIR_INVOKE(mainWindow, "StartRecording", Qt::AutoConnection);
+    post([](IFrontendHost &main) { main.StartRecording(); });
 }
 
 void RIRStudioAPI::rir_frontend_recording_stop()
 {
-    RIR_INVOKE(mainWindow, "StopRecording", Qt::AutoConnection);
+    post([](IFrontendHost &main) { main.StopRecording(); });
 }
 
 bool RIRStudioAPI::rir_frontend_recording_active()
 {
-    return windowFlag(mainWindow, "IsRecordingActive");
+    return hostReady() && host->IsRecordingActive();
 }
 
 void RIRStudioAPI::rir_frontend_recording_pause(bool pause)
 {
-    RIR_INVOKE(mainWindow, pause ? "PauseRecording" : "UnpauseRecording", Qt::AutoConnection);
+    post([pause](IFrontendHost &main) { main.PauseRecording(pause); });
 }
 
 bool RIRStudioAPI::rir_frontend_recording_paused()
 {
-    return windowFlag(mainWindow, "IsRecordingPaused");
+    return hostReady() && host->IsRecordingPaused();
 }
 
-namespace {
-rir_output_t *windowOutput(QObject *window, const char *name)
+rir_output_t *RIRStudioAPI::hostOutput(RIROutput (IFrontendHost::*output)())
 {
-    RIROutput output;
-    if (window)
-        QMetaObject::invokeMethod(window, name, Qt::DirectConnection, Q_RETURN_ARG(RIROutput, output));
-    return rir_output_get_ref(output);
+    return hostReady() ? rir_output_get_ref((host->*output)()) : nullptr;
 }
-} // namespace
 
 bool RIRStudioAPI::rir_frontend_recording_split_file()
 {
     if (!rir_frontend_recording_active() || rir_frontend_recording_paused())
         return false;
-    RIROutputAutoRelease output = windowOutput(mainWindow, "GetRecordingOutput");
+    RIROutputAutoRelease output = hostOutput(&IFrontendHost::RecordingOutput);
     if (!output)
         return false;
     uint8_t stack[128];
@@ -399,7 +426,7 @@ bool RIRStudioAPI::rir_frontend_recording_add_chapter(const char *name)
 {
     if (!rir_frontend_recording_active() || rir_frontend_recording_paused())
         return false;
-    RIROutputAutoRelease output = windowOutput(mainWindow, "GetRecordingOutput");
+    RIROutputAutoRelease output = hostOutput(&IFrontendHost::RecordingOutput);
     if (!output)
         return false;
     calldata_t data;
@@ -412,30 +439,29 @@ bool RIRStudioAPI::rir_frontend_recording_add_chapter(const char *name)
 
 void RIRStudioAPI::rir_frontend_replay_buffer_start()
 {
-    RIR_INVOKE(mainWindow, "StartReplayBuffer", Qt::AutoConnection);
+    post([](IFrontendHost &main) { main.StartReplayBuffer(); });
 }
 
 void RIRStudioAPI::rir_frontend_replay_buffer_save()
 {
-    RIR_INVOKE(mainWindow, "ReplayBufferSave", Qt::AutoConnection);
+    post([](IFrontendHost &main) { main.ReplayBufferSave(); });
 }
 
 void RIRStudioAPI::rir_frontend_replay_buffer_stop()
 {
-    RIR_INVOKE(mainWindow, "StopReplayBuffer", Qt::AutoConnection);
+    post([](IFrontendHost &main) { main.StopReplayBuffer(); });
 }
 
 bool RIRStudioAPI::rir_frontend_replay_buffer_active()
 {
-    return windowFlag(mainWindow, "IsReplayBufferActive");
+    return hostReady() && host->IsReplayBufferActive();
 }
 
 // ---- menus and docks
 
 void *RIRStudioAPI::rir_frontend_add_tools_menu_qaction(const char *name)
 {
-    QMenu *tools = nullptr;
-    RIR_INVOKE(mainWindow, "GetToolsMenu", Qt::DirectConnection, Q_RETURN_ARG(QMenu *, tools));
+    QMenu *tools = hostReady() ? host->ToolsMenu() : nullptr;
     if (!tools)
         return nullptr;
     tools->setEnabled(true);
@@ -451,37 +477,32 @@ void RIRStudioAPI::rir_frontend_add_tools_menu_item(const char *name, rir_fronte
             Qt::DirectConnection);
 }
 
-namespace {
-bool dockNameUsed(QObject *window, const QString &name)
+bool RIRStudioAPI::dockNameUsed(const QString &name)
 {
-    bool used = false;
-    RIR_INVOKE(window, "IsDockObjectNameUsed", Qt::DirectConnection, Q_RETURN_ARG(bool, used), Q_ARG(QString, name));
-    return used;
+    return hostReady() && host->IsDockObjectNameUsed(name);
 }
-} // namespace
 
 void *RIRStudioAPI::rir_frontend_add_dock(void *dockPointer)
 {
     auto *dock = static_cast<QDockWidget *>(dockPointer);
-    if (!dock)
+    if (!dock || !hostReady())
         return nullptr;
-    if (dock->objectName().isEmpty() || dockNameUsed(mainWindow, dock->objectName())) {
+    if (dock->objectName().isEmpty() || dockNameUsed(dock->objectName())) {
         VEX_LOG_WARN(kModule, "The object name of the added dock is empty or already used, a temporary one will be "
                               "set to avoid conflicts");
         char *uuid = os_generate_uuid();
         dock->setObjectName(QString::fromUtf8(uuid) + "_oldExtraDock");
         bfree(uuid);
     }
-    QAction *toggle = nullptr;
-    RIR_INVOKE(mainWindow, "AddDockWidget", Qt::DirectConnection, Q_RETURN_ARG(QAction *, toggle),
-               Q_ARG(QDockWidget *, dock));
-    return toggle;
+    return host->AddDockWidget(dock);
 }
 
 bool RIRStudioAPI::rir_frontend_add_dock_by_id(const char *id, const char *title, void *widget)
 {
     const QString name = QString::fromUtf8(id);
-    if (dockNameUsed(mainWindow, name)) {
+    if (!hostReady())
+        return false;
+    if (dockNameUsed(name)) {
         VEX_LOG_WARN(kModule, "Dock id '%s' already used!  Duplicate library?", id);
         return false;
     }
@@ -489,9 +510,7 @@ bool RIRStudioAPI::rir_frontend_add_dock_by_id(const char *id, const char *title
     dock->setWidget(static_cast<QWidget *>(widget));
     dock->setWindowTitle(QString::fromUtf8(title));
     dock->setObjectName(name);
-    QAction *toggle = nullptr;
-    RIR_INVOKE(mainWindow, "AddDockWidget", Qt::DirectConnection, Q_RETURN_ARG(QAction *, toggle),
-               Q_ARG(QDockWidget *, dock));
+    host->AddDockWidget(dock);
     dock->hide();
     dock->setFloating(true);
     return true;
@@ -499,13 +518,16 @@ bool RIRStudioAPI::rir_frontend_add_dock_by_id(const char *id, const char *title
 
 void RIRStudioAPI::rir_frontend_remove_dock(const char *id)
 {
-    RIR_INVOKE(mainWindow, "RemoveDockWidget", Qt::DirectConnection, Q_ARG(QString, QString::fromUtf8(id)));
+    if (hostReady())
+        host->RemoveDockWidget(QString::fromUtf8(id));
 }
 
 bool RIRStudioAPI::rir_frontend_add_custom_qdock(const char *id, void *dockPointer)
 {
     const QString name = QString::fromUtf8(id);
-    if (dockNameUsed(mainWindow, name)) {
+    if (!hostReady())
+        return false;
+    if (dockNameUsed(name)) {
         VEX_LOG_WARN(kModule, "Dock id '%s' already used!  Duplicate library?", id);
         return false;
     }
@@ -515,7 +537,7 @@ bool RIRStudioAPI::rir_frontend_add_custom_qdock(const char *id, void *dockPoint
         return false;
     }
     dock->setObjectName(name);
-    RIR_INVOKE(mainWindow, "AddCustomDockWidget", Qt::DirectConnection, Q_ARG(QDockWidget *, dock));
+    host->AddCustomDockWidget(dock);
     return true;
 }
 
@@ -533,25 +555,22 @@ void RIRStudioAPI::rir_frontend_remove_event_callback(rir_frontend_event_cb call
 
 rir_output_t *RIRStudioAPI::rir_frontend_get_streaming_output()
 {
-    return windowOutput(mainWindow, "GetStreamingOutput");
+    return hostOutput(&IFrontendHost::StreamingOutput);
 }
 
 rir_output_t *RIRStudioAPI::rir_frontend_get_recording_output()
 {
-    return windowOutput(mainWindow, "GetRecordingOutput");
+    return hostOutput(&IFrontendHost::RecordingOutput);
 }
 
 rir_output_t *RIRStudioAPI::rir_frontend_get_replay_buffer_output()
 {
-    return windowOutput(mainWindow, "GetReplayBufferOutput");
+    return hostOutput(&IFrontendHost::ReplayBufferOutput);
 }
 
 config_t *RIRStudioAPI::rir_frontend_get_profile_config()
 {
-    config_t *config = nullptr;
-    if (mainWindow)
-        QMetaObject::invokeMethod(mainWindow, "ProfileConfig", Qt::DirectConnection, Q_RETURN_ARG(config_t *, config));
-    return config;
+    return host && mainWindow ? host->ProfileConfig() : nullptr;
 }
 
 config_t *RIRStudioAPI::rir_frontend_get_global_config()
@@ -582,24 +601,27 @@ void RIRStudioAPI::rir_frontend_open_projector(const char *type, int monitor, co
         projector = 3;
     else if (kind.compare("Multiview", Qt::CaseInsensitive) == 0)
         projector = 4;
-    RIR_INVOKE(mainWindow, "OpenSavedProjector", waitConnection(), Q_ARG(int, projector), Q_ARG(int, monitor),
-               Q_ARG(QString, QString::fromUtf8(geometry ? geometry : "")),
-               Q_ARG(QString, QString::fromUtf8(name ? name : "")));
+    const QString shape = QString::fromUtf8(geometry ? geometry : "");
+    const QString title = QString::fromUtf8(name ? name : "");
+    wait([projector, monitor, shape, title](IFrontendHost &main) {
+        main.OpenSavedProjector(projector, monitor, shape, title);
+    });
 }
 
 void RIRStudioAPI::rir_frontend_save()
 {
-    RIR_INVOKE(mainWindow, "SaveProject", Qt::DirectConnection);
+    if (hostReady())
+        host->SaveProject();
 }
 
 void RIRStudioAPI::rir_frontend_defer_save_begin()
 {
-    RIR_INVOKE(mainWindow, "DeferSaveBegin", Qt::AutoConnection);
+    post([](IFrontendHost &main) { main.DeferSaveBegin(); });
 }
 
 void RIRStudioAPI::rir_frontend_defer_save_end()
 {
-    RIR_INVOKE(mainWindow, "DeferSaveEnd", Qt::AutoConnection);
+    post([](IFrontendHost &main) { main.DeferSaveEnd(); });
 }
 
 void RIRStudioAPI::rir_frontend_add_save_callback(rir_frontend_save_cb callback, void *private_data)
@@ -637,61 +659,61 @@ void RIRStudioAPI::rir_frontend_pop_ui_translation()
 rir_service_t *RIRStudioAPI::rir_frontend_get_streaming_service()
 {
     // The window keeps its own reference; the caller gets the pointer only.
-    rir_service_t *service = nullptr;
-    RIR_INVOKE(mainWindow, "GetService", Qt::DirectConnection, Q_RETURN_ARG(rir_service_t *, service));
-    return service;
+    return hostReady() ? host->Service() : nullptr;
 }
 
 void RIRStudioAPI::rir_frontend_set_streaming_service(rir_service_t *service)
 {
-    RIR_INVOKE(mainWindow, "SetService", Qt::DirectConnection, Q_ARG(rir_service_t *, service));
+    if (hostReady())
+        host->SetService(service);
 }
 
 void RIRStudioAPI::rir_frontend_save_streaming_service()
 {
-    RIR_INVOKE(mainWindow, "SaveService", Qt::DirectConnection);
+    if (hostReady())
+        host->SaveService();
 }
 
 bool RIRStudioAPI::rir_frontend_preview_program_mode_active()
 {
-    return windowFlag(mainWindow, "IsPreviewProgramMode");
+    return hostReady() && host->IsPreviewProgramMode();
 }
 
 void RIRStudioAPI::rir_frontend_set_preview_program_mode(bool enable)
 {
-    RIR_INVOKE(mainWindow, "SetPreviewProgramMode", Qt::DirectConnection, Q_ARG(bool, enable));
+    if (hostReady())
+        host->SetPreviewProgramMode(enable);
 }
 
 void RIRStudioAPI::rir_frontend_preview_program_trigger_transition()
 {
-    RIR_INVOKE(mainWindow, "TransitionClicked", Qt::AutoConnection);
+    post([](IFrontendHost &main) { main.TransitionClicked(); });
 }
 
 bool RIRStudioAPI::rir_frontend_preview_enabled()
 {
-    return windowFlag(mainWindow, "IsPreviewEnabled");
+    return hostReady() && host->IsPreviewEnabled();
 }
 
 void RIRStudioAPI::rir_frontend_set_preview_enabled(bool enable)
 {
-    if (enable != rir_frontend_preview_enabled())
-        RIR_INVOKE(mainWindow, "EnablePreviewDisplay", Qt::DirectConnection, Q_ARG(bool, enable));
+    if (enable != rir_frontend_preview_enabled() && hostReady())
+        host->EnablePreviewDisplay(enable);
 }
 
 rir_source_t *RIRStudioAPI::rir_frontend_get_current_preview_scene()
 {
     if (!rir_frontend_preview_program_mode_active())
         return nullptr;
-    RIRSource scene;
-    RIR_INVOKE(mainWindow, "GetCurrentSceneSource", Qt::DirectConnection, Q_RETURN_ARG(RIRSource, scene));
-    return rir_source_get_ref(scene);
+    return rir_source_get_ref(host->CurrentSceneSource());
 }
 
 void RIRStudioAPI::rir_frontend_set_current_preview_scene(rir_source_t *scene)
 {
-    if (rir_frontend_preview_program_mode_active())
-        RIR_INVOKE(mainWindow, "SetCurrentScene", Qt::AutoConnection, Q_ARG(RIRSource, RIRSource(scene)),
-                   Q_ARG(bool, false));
+    if (!rir_frontend_preview_program_mode_active())
+        return;
+    const RIRSource target(scene);
+    post([target](IFrontendHost &main) { main.SetCurrentScene(target, false); });
 }
 
 // ---- collection hooks and events: newest listener first
@@ -716,7 +738,7 @@ void RIRStudioAPI::on_save(rir_data_t *settings)
 
 void RIRStudioAPI::on_event(rir_frontend_event event)
 {
-    const qint64 saveBlock = mainWindow ? mainWindow->property("saveBlockCount").toLongLong() : 0;
+    const qint64 saveBlock = host && mainWindow ? host->SaveBlockCount() : 0;
     if (saveBlock != 0 && event != RIR_FRONTEND_EVENT_EXIT && event != RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP)
         return;
     for (auto it = eventCallbacks.rbegin(); it != eventCallbacks.rend(); ++it)
@@ -726,73 +748,69 @@ void RIRStudioAPI::on_event(rir_frontend_event event)
 void RIRStudioAPI::rir_frontend_take_screenshot()
 {
     if (!appExiting())
-        RIR_INVOKE(mainWindow, "Screenshot", Qt::AutoConnection, Q_ARG(RIRSource, RIRSource()));
+        post([](IFrontendHost &main) { main.Screenshot(RIRSource()); });
 }
 
 void RIRStudioAPI::rir_frontend_take_source_screenshot(rir_source_t *source)
 {
+    const RIRSource target(source);
     if (!appExiting())
-        RIR_INVOKE(mainWindow, "Screenshot", Qt::AutoConnection, Q_ARG(RIRSource, RIRSource(source)));
+        post([target](IFrontendHost &main) { main.Screenshot(target); });
 }
 
 rir_output_t *RIRStudioAPI::rir_frontend_get_virtualcam_output()
 {
-    return windowOutput(mainWindow, "GetVirtualCamOutput");
+    return hostOutput(&IFrontendHost::VirtualCamOutput);
 }
 
 void RIRStudioAPI::rir_frontend_start_virtualcam()
 {
-    RIR_INVOKE(mainWindow, "StartVirtualCam", Qt::AutoConnection);
+    post([](IFrontendHost &main) { main.StartVirtualCam(); });
 }
 
 void RIRStudioAPI::rir_frontend_stop_virtualcam()
 {
-    RIR_INVOKE(mainWindow, "StopVirtualCam", Qt::AutoConnection);
+    post([](IFrontendHost &main) { main.StopVirtualCam(); });
 }
 
 bool RIRStudioAPI::rir_frontend_virtualcam_active()
 {
-    return windowFlag(mainWindow, "IsVirtualCamActive");
+    return hostReady() && host->IsVirtualCamActive();
 }
 
 void RIRStudioAPI::rir_frontend_reset_video()
 {
-    RIR_INVOKE(mainWindow, "ResetVideo", Qt::DirectConnection);
+    if (hostReady())
+        host->ResetVideo();
 }
 
 void RIRStudioAPI::rir_frontend_open_source_properties(rir_source_t *source)
 {
-    RIR_INVOKE(mainWindow, "OpenProperties", Qt::AutoConnection, Q_ARG(RIRSource, RIRSource(source)));
+    const RIRSource target(source);
+    post([target](IFrontendHost &main) { main.OpenProperties(target); });
 }
 
 void RIRStudioAPI::rir_frontend_open_source_filters(rir_source_t *source)
 {
-    RIR_INVOKE(mainWindow, "OpenFilters", Qt::AutoConnection, Q_ARG(RIRSource, RIRSource(source)));
+    const RIRSource target(source);
+    post([target](IFrontendHost &main) { main.OpenFilters(target); });
 }
 
 void RIRStudioAPI::rir_frontend_open_source_interaction(rir_source_t *source)
 {
-    RIR_INVOKE(mainWindow, "OpenInteraction", Qt::AutoConnection, Q_ARG(RIRSource, RIRSource(source)));
+    const RIRSource target(source);
+    post([target](IFrontendHost &main) { main.OpenInteraction(target); });
 }
 
 void RIRStudioAPI::rir_frontend_open_sceneitem_edit_transform(rir_sceneitem_t *item)
 {
-    RIR_INVOKE(mainWindow, "OpenEditTransform", Qt::AutoConnection, Q_ARG(RIRSceneItem, RIRSceneItem(item)));
+    const RIRSceneItem target(item);
+    post([target](IFrontendHost &main) { main.OpenEditTransform(target); });
 }
-
-namespace {
-char *windowText(QObject *window, const char *name)
-{
-    QString text;
-    if (window)
-        QMetaObject::invokeMethod(window, name, Qt::DirectConnection, Q_RETURN_ARG(QString, text));
-    return copyText(text);
-}
-} // namespace
 
 char *RIRStudioAPI::rir_frontend_get_current_record_output_path()
 {
-    return windowText(mainWindow, "GetCurrentOutputPath");
+    return hostReady() ? copyText(host->CurrentOutputPath()) : nullptr;
 }
 
 const char *RIRStudioAPI::rir_frontend_get_locale_string(const char *string)
@@ -807,28 +825,28 @@ bool RIRStudioAPI::rir_frontend_is_theme_dark()
 
 char *RIRStudioAPI::rir_frontend_get_last_recording()
 {
-    return windowText(mainWindow, "GetLastRecording");
+    return hostReady() ? copyText(host->LastRecording()) : nullptr;
 }
 
 char *RIRStudioAPI::rir_frontend_get_last_screenshot()
 {
-    return windowText(mainWindow, "GetLastScreenshot");
+    return hostReady() ? copyText(host->LastScreenshot()) : nullptr;
 }
 
 char *RIRStudioAPI::rir_frontend_get_last_replay()
 {
-    return windowText(mainWindow, "GetLastReplay");
+    return hostReady() ? copyText(host->LastReplay()) : nullptr;
 }
 
 void RIRStudioAPI::rir_frontend_add_undo_redo_action(const char *name, const undo_redo_cb undo, const undo_redo_cb redo,
                                                      const char *undo_data, const char *redo_data, bool repeatable)
 {
+    if (!hostReady())
+        return;
     const RIRUndoFunction undoFunction = [undo](const std::string &data) { undo(data.c_str()); };
     const RIRUndoFunction redoFunction = [redo](const std::string &data) { redo(data.c_str()); };
-    RIR_INVOKE(mainWindow, "AddUndoAction", Qt::DirectConnection, Q_ARG(QString, QString::fromUtf8(name)),
-               Q_ARG(RIRUndoFunction, undoFunction), Q_ARG(RIRUndoFunction, redoFunction),
-               Q_ARG(std::string, std::string(undo_data ? undo_data : "")),
-               Q_ARG(std::string, std::string(redo_data ? redo_data : "")), Q_ARG(bool, repeatable));
+    host->AddUndoAction(QString::fromUtf8(name), undoFunction, redoFunction, std::string(undo_data ? undo_data : ""),
+                        std::string(redo_data ? redo_data : ""), repeatable);
 }
 
 // ---- product slots carried out here
@@ -876,5 +894,5 @@ bool RIRStudioAPI::vex_get_hotkey_enable()
 
 rir_output_t *RIRStudioAPI::vex_frontend_get_streaming_output_v()
 {
-    return windowOutput(mainWindow, "GetVerticalStreamingOutput");
+    return hostOutput(&IFrontendHost::VerticalStreamingOutput);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The main callback table of the frontend API library. Every plug-in call lands
-// in one slot and is carried out on the main window: reads call the window's
-// invokable getters in place, work that touches widgets invokes the window's
-// slot by name (waiting for it where the caller needs the result).
+// in one slot and is carried out on the main window through its frontend host:
+// reads are answered in place, work that touches widgets runs on the main thread
+// (waited for where the caller needs the result).
 #include <vex-frontend-api.h>
 
+#include "frontend-host.h"
 #include "rir-metatypes.h"
 
 #include <rir/rir.hpp>
@@ -21,8 +22,6 @@
 class QEventLoop;
 class QMainWindow;
 
-// An undo or redo step of a plug-in, called with its data.
-using RIRUndoFunction = std::function<void(const std::string &)>;
 Q_DECLARE_METATYPE(RIRUndoFunction)
 
 // One registered listener: its function and the private data handed back to it.
@@ -66,7 +65,8 @@ public:
 class RIRStudioAPI final : public RIRStudioProductSlots
 {
 public:
-    explicit RIRStudioAPI(QMainWindow *main);
+    // Without a host (tests of other slots) every main-window call is neutral.
+    explicit RIRStudioAPI(QMainWindow *main, IFrontendHost *host = nullptr);
     ~RIRStudioAPI() override;
 
     // The product's browser dialog, run by both browser views; without one they report failure.
@@ -74,6 +74,8 @@ public:
         QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
         const std::string &script, vex_page_check_fn check, QWidget *parent, bool cookies)>;
     static void SetBrowserViewRunner(const BrowserViewRunner &runner);
+    // The host while its main window lives, else null.
+    IFrontendHost *LiveHost() const;
     // The product's update dialog: true when the user chose to update now; without one, false.
     using UpdateViewRunner = std::function<bool(bool force, const QString &version, const QString &fileUrl,
                                                 const QString &updateInfoUrl, bool manual, QWidget *parent)>;
@@ -201,7 +203,19 @@ public:
     static void setHeldPlatformTypesReader(const std::function<QList<int>()> &reader);
 
 private:
+    // False (logged) while there is no main window.
+    bool hostReady() const;
+    // In place on the main thread; from another thread queued (post) or waited for (wait).
+    void post(const std::function<void(IFrontendHost &)> &work);
+    void wait(const std::function<void(IFrontendHost &)> &work);
+    // The same for the product layer's host (the neutral one while none is installed).
+    void postProduct(const std::function<void(IFrontendProductHost &)> &work);
+    void waitProduct(const std::function<void(IFrontendProductHost &)> &work);
+    rir_output_t *hostOutput(RIROutput (IFrontendHost::*output)());
+    bool dockNameUsed(const QString &name);
+
     QPointer<QMainWindow> mainWindow;
+    IFrontendHost *host = nullptr;
     std::vector<RIRStudioCallback<rir_frontend_event_cb>> eventCallbacks;
     std::vector<RIRStudioCallback<rir_frontend_save_cb>> saveCallbacks;
     std::vector<RIRStudioCallback<rir_frontend_save_cb>> preloadCallbacks;
@@ -211,4 +225,4 @@ private:
 
 // Creates the table for the main window and installs it into the frontend API
 // library, which keeps it for the rest of the process.
-RIRStudioAPI *InitializeAPIInterface(QMainWindow *main);
+RIRStudioAPI *InitializeAPIInterface(QMainWindow *main, IFrontendHost *host);

@@ -1,5 +1,6 @@
 #include "VEXBlockDump.h"
 
+#include "RIRApp.h"
 #include "global-vars.h"
 
 #include <liblog.h>
@@ -147,10 +148,9 @@ void VEXBlockDump::startMonitor()
 {
     if (timerId == 0) {
         timerId = startTimer(kHeartbeatMs, Qt::CoarseTimer);
-        // The product application announces every event it delivers.
-        if (QCoreApplication::instance() &&
-            QCoreApplication::instance()->metaObject()->indexOfSignal("AppNotify(void*,void*)") >= 0)
-            connect(QCoreApplication::instance(), SIGNAL(AppNotify(void *, void *)), this, SLOT(beat()));
+        // The application announces every event its main thread delivers.
+        if (auto *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
+            app->SetMainThreadDeliveryHook([this] { beat(); });
     }
     if (!threadEndEvent) {
         exitEvent->reset();
@@ -167,6 +167,8 @@ void VEXBlockDump::signExitEvent()
 
 void VEXBlockDump::stopMonitor()
 {
+    if (auto *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
+        app->SetMainThreadDeliveryHook({});
     if (timerId != 0) {
         killTimer(timerId);
         timerId = 0;

@@ -12,7 +12,8 @@
 VEXOnBoardingDlg::VEXOnBoardingDlg(QWidget *parent) : VEXDialogView(parent), ui(new Ui_VEXOnBoardingDlg)
 {
     ui->setupUi(content());
-    QMetaObject::connectSlotsByName(this);
+    connect(ui->pushButton_link, &QPushButton::clicked, this, &VEXOnBoardingDlg::on_pushButton_link_clicked);
+    connect(ui->pushButton_start, &QPushButton::clicked, this, &VEXOnBoardingDlg::on_pushButton_start_clicked);
     vex_add_css(this, {QStringLiteral("VEXOnBoardingDlg")});
     setWindowTitle(tr("main.onBoarding.title"));
     const QSize size = calcSize(QSize(970, 676));

@@ -5,6 +5,7 @@
 
 #include <platform-signals.h>
 
+#include <vex-async.h>
 #include <vex-ui-geometry.h>
 #include <vex-ui-modal.h>
 
@@ -49,14 +50,16 @@ void joinWorker(QThread &thread, const std::atomic<bool> &finished)
     vex_kill_current_process();
 }
 
-template <typename Waiter> void runBlocking(std::function<void()> func, Waiter &waiter, const char *slot)
+// Runs func on a worker while the waiter's loop turns; done ends the loop (on the waiter's thread).
+template <typename Waiter, typename Done> void runBlocking(std::function<void()> func, Waiter &waiter, Done done)
 {
     std::atomic<bool> finished{false};
     ++insideEventLoop;
     auto wrapper = [&] {
         func();
         finished = true;
-        QMetaObject::invokeMethod(&waiter, slot, Qt::QueuedConnection);
+        Waiter *target = &waiter;
+        vex_async_call(target, [target, done] { done(*target); });
     };
     std::unique_ptr<QThread> thread(CreateQThread(wrapper));
     thread->start(QThread::InheritPriority);
@@ -109,7 +112,7 @@ QThread *CreateQThread(std::function<void()> func)
 void ExecuteFuncSafeBlock(std::function<void()> func)
 {
     QEventLoop eventLoop;
-    runBlocking(std::move(func), eventLoop, "quit");
+    runBlocking(std::move(func), eventLoop, [](QEventLoop &loop) { loop.quit(); });
 }
 
 void ExecuteFuncSafeBlockMsgBox(std::function<void()> func, const QString &title, const QString &text)
@@ -119,7 +122,7 @@ void ExecuteFuncSafeBlockMsgBox(std::function<void()> func, const QString &title
     dialog.setWindowTitle(title);
     dialog.setText(text);
     dialog.setStandardButtons(QMessageBox::StandardButtons());
-    runBlocking(std::move(func), dialog, "accept");
+    runBlocking(std::move(func), dialog, [](QMessageBox &box) { box.accept(); });
 }
 
 void EnableThreadedMessageBoxes(bool enable)

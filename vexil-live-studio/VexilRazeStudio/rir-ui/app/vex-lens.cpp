@@ -4,6 +4,7 @@
 #include "RIRApp.h"
 #include "RIRMainWindow.h"
 #include "VEXOnBoardingDlg.h"
+#include "frontend-host.h"
 
 #include <VEXAlertView.h>
 
@@ -57,19 +58,9 @@ bool ownSetting(const char *key)
     return vex_vexil_get_qsetting_value(QString::fromLatin1(key), false).toBool();
 }
 
-QObject *productWindow()
-{
-    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    return app ? app->GetMainWindow() : nullptr;
-}
-
 int restartType()
 {
-    int type = 0;
-    QObject *window = productWindow();
-    if (window && window->metaObject()->indexOfMethod("restartAppType()") >= 0)
-        QMetaObject::invokeMethod(window, "restartAppType", Qt::DirectConnection, Q_RETURN_ARG(int, type));
-    return type;
+    return FrontendProductHost()->RestartAppType();
 }
 
 bool lensRunning()
@@ -90,13 +81,13 @@ bool keepsLensType()
 // The product window's installation check, else the installed-application list.
 bool installedPath(QString &path)
 {
-    QObject *window = productWindow();
-    if (window && window->metaObject()->indexOfMethod("CheckKamvioInstalled(QString&)") >= 0) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && InstalledFrontendProductHost()) {
         bool installed = false;
-        QMetaObject::invokeMethod(window, "CheckKamvioInstalled",
-                                  window->thread() == QThread::currentThread() ? Qt::DirectConnection
-                                                                               : Qt::BlockingQueuedConnection,
-                                  Q_RETURN_ARG(bool, installed), Q_ARG(QString &, path));
+        vex_sync_call(app, [&installed, &path] {
+            if (IFrontendProductHost *product = InstalledFrontendProductHost())
+                installed = product->CheckKamvioInstalled(path);
+        });
         return installed;
     }
     return vex_libutil_api_mac::vex_is_install_app(vex_libutil_api_mac::vex_lens_bundle_identifier(), path);
@@ -108,16 +99,15 @@ void showStartFailure()
         VEXAlertView::warning(parent, text("Alert.Title"), text("Main.Start.Vexil.Lens.Failed"), QDialogButtonBox::Ok,
                               QDialogButtonBox::Ok);
     };
-    QObject *window = productWindow();
-    if (window && window->metaObject()->indexOfMethod("setAlertParentWithBanner(std::function<void(QWidget*)>)") >= 0) {
-        QMetaObject::invokeMethod(window, "setAlertParentWithBanner", Qt::QueuedConnection,
-                                  Q_ARG(std::function<void(QWidget *)>, alert));
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
         return;
-    }
-    QObject *app = QCoreApplication::instance();
-    if (app)
-        QMetaObject::invokeMethod(
-            app, [alert] { alert(vex_get_main_view()); }, Qt::QueuedConnection);
+    vex_async_call(app, [alert] {
+        if (IFrontendProductHost *product = InstalledFrontendProductHost())
+            product->WithAlertParent(alert);
+        else
+            alert(vex_get_main_view());
+    });
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolTip>
+#include <object-thread-call.h>
 
 using vex::scenedock::Text;
 
@@ -104,12 +105,16 @@ void Ui_MediaControls::setupUi(QWidget *controls)
     layout->addWidget(label);
     layout->addWidget(durationLabel);
     layout->addWidget(emptySpaceAgain);
-    QMetaObject::connectSlotsByName(controls);
 }
 
 MediaControls::MediaControls(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui_MediaControls>())
 {
     ui->setupUi(this);
+    connect(ui->playPauseButton, &QPushButton::clicked, this, &MediaControls::on_playPauseButton_clicked);
+    connect(ui->stopButton, &QPushButton::clicked, this, &MediaControls::on_stopButton_clicked);
+    connect(ui->nextButton, &QPushButton::clicked, this, &MediaControls::on_nextButton_clicked);
+    connect(ui->previousButton, &QPushButton::clicked, this, &MediaControls::on_previousButton_clicked);
+    connect(ui->durationLabel, &ClickableLabel::clicked, this, &MediaControls::on_durationLabel_clicked);
     vex_add_css(this, {QStringLiteral("MediaControls")});
     ui->playPauseButton->setProperty("themeID", QStringLiteral("playIcon"));
     ui->previousButton->setProperty("themeID", QStringLiteral("previousIcon"));
@@ -159,22 +164,26 @@ QString MediaControls::FormatSeconds(int totalSeconds)
 
 void MediaControls::OnMediaPlay(void *data, calldata_t *)
 {
-    QMetaObject::invokeMethod(static_cast<MediaControls *>(data), "SetPlayingState");
+    auto *control = static_cast<MediaControls *>(data);
+    RunOnObjectThread(control, [control] { control->SetPlayingState(); });
 }
 
 void MediaControls::OnMediaPause(void *data, calldata_t *)
 {
-    QMetaObject::invokeMethod(static_cast<MediaControls *>(data), "SetPausedState");
+    auto *control = static_cast<MediaControls *>(data);
+    RunOnObjectThread(control, [control] { control->SetPausedState(); });
 }
 
 void MediaControls::OnMediaStopped(void *data, calldata_t *)
 {
-    QMetaObject::invokeMethod(static_cast<MediaControls *>(data), "SetRestartState");
+    auto *control = static_cast<MediaControls *>(data);
+    RunOnObjectThread(control, [control] { control->SetRestartState(); });
 }
 
 void MediaControls::OnMediaSlide(void *data, calldata_t *)
 {
-    QMetaObject::invokeMethod(static_cast<MediaControls *>(data), "UpdateSlideCounter");
+    auto *control = static_cast<MediaControls *>(data);
+    RunOnObjectThread(control, [control] { control->UpdateSlideCounter(); });
 }
 
 void MediaControls::SetSource(RIRSource source)

@@ -22,6 +22,7 @@
 #include <QStackedWidget>
 
 #include <cmath>
+#include <object-thread-call.h>
 
 #define ADV_AUDIO_MODULE "audio-mixer-adv"
 
@@ -470,61 +471,62 @@ void RIRAdvAudioCtrl::setMixerFromBox(int index, bool checked)
 
 void RIRAdvAudioCtrl::RIRSourceActivated(void *param, calldata_t *)
 {
-    QMetaObject::invokeMethod(static_cast<RIRAdvAudioCtrl *>(param), "SourceActiveChanged", Qt::AutoConnection,
-                              Q_ARG(bool, true));
+    auto *control = static_cast<RIRAdvAudioCtrl *>(param);
+    RunOnObjectThread(control, [control] { control->SourceActiveChanged(true); });
 }
 
 void RIRAdvAudioCtrl::RIRSourceDeactivated(void *param, calldata_t *)
 {
-    QMetaObject::invokeMethod(static_cast<RIRAdvAudioCtrl *>(param), "SourceActiveChanged", Qt::AutoConnection,
-                              Q_ARG(bool, false));
+    auto *control = static_cast<RIRAdvAudioCtrl *>(param);
+    RunOnObjectThread(control, [control] { control->SourceActiveChanged(false); });
 }
 
 void RIRAdvAudioCtrl::RIRSourceVolumeChanged(void *param, calldata_t *calldata)
 {
     const float value = float(calldata_float(calldata, "volume"));
-    QMetaObject::invokeMethod(static_cast<RIRAdvAudioCtrl *>(param), "SourceVolumeChanged", Qt::AutoConnection,
-                              Q_ARG(float, value));
+    auto *control = static_cast<RIRAdvAudioCtrl *>(param);
+    RunOnObjectThread(control, [control, value] { control->SourceVolumeChanged(value); });
 }
 
 void RIRAdvAudioCtrl::RIRSourceSyncChanged(void *param, calldata_t *calldata)
 {
     const qint64 offset = qint64(calldata_int(calldata, "offset"));
-    QMetaObject::invokeMethod(static_cast<RIRAdvAudioCtrl *>(param), "SourceSyncChanged", Qt::AutoConnection,
-                              Q_ARG(qint64, offset));
+    auto *control = static_cast<RIRAdvAudioCtrl *>(param);
+    RunOnObjectThread(control, [control, offset] { control->SourceSyncChanged(offset); });
 }
 
 void RIRAdvAudioCtrl::RIRSourceFlagsChanged(void *param, calldata_t *calldata)
 {
     const uint flags = uint(calldata_int(calldata, "flags"));
-    QMetaObject::invokeMethod(static_cast<RIRAdvAudioCtrl *>(param), "SourceFlagsChanged", Qt::AutoConnection,
-                              Q_ARG(uint, flags));
+    auto *control = static_cast<RIRAdvAudioCtrl *>(param);
+    RunOnObjectThread(control, [control, flags] { control->SourceFlagsChanged(flags); });
 }
 
 void RIRAdvAudioCtrl::RIRSourceMonitoringTypeChanged(void *param, calldata_t *calldata)
 {
     const int type = int(calldata_int(calldata, "type"));
-    QMetaObject::invokeMethod(static_cast<RIRAdvAudioCtrl *>(param), "SourceMonitoringTypeChanged", Qt::AutoConnection,
-                              Q_ARG(int, type));
+    auto *control = static_cast<RIRAdvAudioCtrl *>(param);
+    RunOnObjectThread(control, [control, type] { control->SourceMonitoringTypeChanged(type); });
 }
 
 void RIRAdvAudioCtrl::RIRSourceMixersChanged(void *param, calldata_t *calldata)
 {
     const uint mask = uint(calldata_int(calldata, "mixers"));
-    QMetaObject::invokeMethod(static_cast<RIRAdvAudioCtrl *>(param), "SourceMixersChanged", Qt::AutoConnection,
-                              Q_ARG(uint, mask));
+    auto *control = static_cast<RIRAdvAudioCtrl *>(param);
+    RunOnObjectThread(control, [control, mask] { control->SourceMixersChanged(mask); });
 }
 
 void RIRAdvAudioCtrl::RIRSourceBalanceChanged(void *param, calldata_t *calldata)
 {
     const int value = int(float(calldata_float(calldata, "balance")) * 100.0f);
-    QMetaObject::invokeMethod(static_cast<RIRAdvAudioCtrl *>(param), "SourceBalanceChanged", Qt::AutoConnection,
-                              Q_ARG(int, value));
+    auto *control = static_cast<RIRAdvAudioCtrl *>(param);
+    RunOnObjectThread(control, [control, value] { control->SourceBalanceChanged(value); });
 }
 
 void RIRAdvAudioCtrl::RIRSourceRenamed(void *param, calldata_t *calldata)
 {
     const char *name = calldata_string(calldata, "new_name");
-    QMetaObject::invokeMethod(static_cast<RIRAdvAudioCtrl *>(param), "SetSourceName", Qt::AutoConnection,
-                              Q_ARG(QString, QString::fromUtf8(name ? name : "")));
+    auto *control = static_cast<RIRAdvAudioCtrl *>(param);
+    RunOnObjectThread(
+        control, [control, value = QString(QString::fromUtf8(name ? name : ""))] { control->SetSourceName(value); });
 }

@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+#include <object-thread-call.h>
 
 namespace {
 
@@ -225,15 +226,15 @@ bool RIRBasicAdvAudio::EnumSources(void *param, rir_source_t *source)
 void RIRBasicAdvAudio::RIRSourceAdded(void *param, calldata_t *calldata)
 {
     RIRSource source = static_cast<rir_source_t *>(calldata_ptr(calldata, "source"));
-    QMetaObject::invokeMethod(static_cast<RIRBasicAdvAudio *>(param), "SourceAdded", Qt::AutoConnection,
-                              Q_ARG(RIRSource, source));
+    auto *window = static_cast<RIRBasicAdvAudio *>(param);
+    RunOnObjectThread(window, [window, source] { window->SourceAdded(source); });
 }
 
 void RIRBasicAdvAudio::RIRSourceRemoved(void *param, calldata_t *calldata)
 {
     RIRSource source = static_cast<rir_source_t *>(calldata_ptr(calldata, "source"));
-    QMetaObject::invokeMethod(static_cast<RIRBasicAdvAudio *>(param), "SourceRemoved", Qt::AutoConnection,
-                              Q_ARG(RIRSource, source));
+    auto *window = static_cast<RIRBasicAdvAudio *>(param);
+    RunOnObjectThread(window, [window, source] { window->SourceRemoved(source); });
 }
 
 void RIRBasicAdvAudio::RIRSourceActivated(void *param, calldata_t *calldata)
@@ -242,8 +243,8 @@ void RIRBasicAdvAudio::RIRSourceActivated(void *param, calldata_t *calldata)
     if (!raw || !rir_source_audio_active(raw))
         return;
     RIRSource source = raw;
-    QMetaObject::invokeMethod(static_cast<RIRBasicAdvAudio *>(param), "SourceAdded", Qt::AutoConnection,
-                              Q_ARG(RIRSource, source));
+    auto *window = static_cast<RIRBasicAdvAudio *>(param);
+    RunOnObjectThread(window, [window, source] { window->SourceAdded(source); });
 }
 
 void RIRBasicAdvAudio::AddAudioSource(rir_source_t *source)

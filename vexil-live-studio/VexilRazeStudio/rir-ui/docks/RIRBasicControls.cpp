@@ -134,7 +134,7 @@ void Ui_RIRBasicControls::setupUi(QFrame *panel)
     buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 }
 
-RIRBasicControls::RIRBasicControls(QWidget *mainWindow)
+RIRBasicControls::RIRBasicControls()
     : QFrame(nullptr), ui(std::make_unique<Ui_RIRBasicControls>()), streamButtonMenu(std::make_unique<QMenu>())
 {
     ui->setupUi(this);
@@ -161,40 +161,6 @@ RIRBasicControls::RIRBasicControls(QWidget *mainWindow)
          std::initializer_list<QWidget *>{ui->broadcastButton, ui->pauseRecordButton, ui->replayBufferButton,
                                           ui->saveReplayButton, ui->virtualCamButton, ui->virtualCamConfigButton})
         w->hide();
-
-    // The main window's output signals, by signature: a signal the window does not have
-    // (yet) is skipped.
-    static const std::pair<const char *, const char *> wiring[] = {
-        {"StreamingPreparing()", "StreamingPreparing()"},
-        {"StreamingStarting(bool)", "StreamingStarting(bool)"},
-        {"StreamingStarted(bool)", "StreamingStarted(bool)"},
-        {"StreamingStopping()", "StreamingStopping()"},
-        {"StreamingStopped(bool)", "StreamingStopped(bool)"},
-        {"BroadcastStreamReady(bool)", "BroadcastStreamReady(bool)"},
-        {"BroadcastStreamActive()", "BroadcastStreamActive()"},
-        {"BroadcastStreamStarted(bool)", "BroadcastStreamStarted(bool)"},
-        {"RecordingStarted(bool)", "RecordingStarted(bool)"},
-        {"RecordingStopping()", "RecordingStopping()"},
-        {"RecordingStopped()", "RecordingStopped()"},
-        {"ReplayBufStarted()", "ReplayBufferStarted()"},
-        {"ReplayBufStopping()", "ReplayBufferStopping()"},
-        {"ReplayBufStopped()", "ReplayBufferStopped()"},
-        {"VirtualCamStarted()", "VirtualCamStarted()"},
-        {"VirtualCamStopped()", "VirtualCamStopped()"},
-        {"PreviewProgramModeChanged(bool)", "UpdateStudioModeState(bool)"},
-        {"BroadcastFlowEnabled(bool)", "EnableBroadcastFlow(bool)"},
-        {"ReplayBufEnabled(bool)", "EnableReplayBufferButtons(bool)"},
-        {"VirtualCamEnabled()", "EnableVirtualCamButtons()"},
-    };
-    if (!mainWindow)
-        return;
-    const QMetaObject *main = mainWindow->metaObject();
-    for (const auto &[signal, slot] : wiring) {
-        const int signalIndex = main->indexOfSignal(QMetaObject::normalizedSignature(signal).constData());
-        const int slotIndex = metaObject()->indexOfSlot(QMetaObject::normalizedSignature(slot).constData());
-        if (signalIndex >= 0 && slotIndex >= 0)
-            connect(mainWindow, main->method(signalIndex), this, metaObject()->method(slotIndex));
-    }
 }
 
 RIRBasicControls::~RIRBasicControls()

@@ -43,7 +43,8 @@ class RIRBasicControls : public QFrame
 {
     Q_OBJECT
 public:
-    explicit RIRBasicControls(QWidget *mainWindow);
+    // The main window connects its output signals to the slots below.
+    RIRBasicControls();
     ~RIRBasicControls() override;
 
     Ui_RIRBasicControls *Form() const { return ui.get(); }

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QTextOption>
+#include <object-thread-call.h>
 
 SourceLabel::SourceLabel(const QString &text_, QWidget *parent, Qt::WindowFlags f) : QLabel(parent, f), text(text_)
 {
@@ -77,8 +78,9 @@ void RIRSourceLabel::clearSignals()
 void RIRSourceLabel::SourceRenamed(void *data, calldata_t *params)
 {
     const char *name = calldata_string(params, "new_name");
-    QMetaObject::invokeMethod(static_cast<RIRSourceLabel *>(data), "ApplyRename",
-                              Q_ARG(QString, QString::fromUtf8(name ? name : "")));
+    auto *label = static_cast<RIRSourceLabel *>(data);
+    RunOnObjectThread(label,
+                      [label, value = QString(QString::fromUtf8(name ? name : ""))] { label->ApplyRename(value); });
 }
 
 void RIRSourceLabel::ApplyRename(const QString &newName)
@@ -125,7 +127,8 @@ VisibilityItemWidget::VisibilityItemWidget(rir_source_t *source_) : source(sourc
 void VisibilityItemWidget::OnEnable(void *data, calldata_t *params)
 {
     const bool enabled = calldata_bool(params, "enabled");
-    QMetaObject::invokeMethod(static_cast<VisibilityItemWidget *>(data), "SourceEnabled", Q_ARG(bool, enabled));
+    auto *label = static_cast<VisibilityItemWidget *>(data);
+    RunOnObjectThread(label, [label, enabled] { label->SourceEnabled(enabled); });
 }
 
 void VisibilityItemWidget::SourceEnabled(bool enabled)

@@ -105,7 +105,6 @@ void Ui_DeviceSelectToolbar::setupUi(QWidget *toolbar)
     activateButton->setMinimumHeight(22);
     horizontalLayout_2->addWidget(activateButton);
     horizontalLayout_2->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    QMetaObject::connectSlotsByName(toolbar);
 }
 
 int FillPropertyCombo(QComboBox *combo, rir_property_t *property, const std::string &current, bool isInt)
@@ -170,6 +169,7 @@ ComboSelectToolbar::ComboSelectToolbar(QWidget *parent, RIRSource source)
     : SourceToolbar(parent, source), ui(std::make_unique<Ui_DeviceSelectToolbar>())
 {
     ui->setupUi(this);
+    connect(ui->device, &QComboBox::currentIndexChanged, this, &ComboSelectToolbar::on_device_currentIndexChanged);
 }
 
 ComboSelectToolbar::~ComboSelectToolbar() = default;
@@ -231,6 +231,7 @@ DeviceCaptureToolbar::DeviceCaptureToolbar(QWidget *parent, RIRSource source)
       ui(std::make_unique<Ui_DeviceSelectToolbar>())
 {
     ui->setupUi(this);
+    connect(ui->activateButton, &QPushButton::clicked, this, &DeviceCaptureToolbar::on_activateButton_clicked);
     delete ui->deviceLabel;
     ui->deviceLabel = nullptr;
     delete ui->device;

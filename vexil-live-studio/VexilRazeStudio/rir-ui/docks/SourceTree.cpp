@@ -520,8 +520,10 @@ void SourceTree::Remove(RIRSceneItem item, RIRScene scene)
     if (host::SavingDisabled())
         return;
     if (source) {
-        vex::scenedock::CallMain("DeletePropertiesWindow", Q_ARG(RIRSource, RIRSource(source)));
-        vex::scenedock::CallMain("DeleteFiltersWindow", Q_ARG(RIRSource, RIRSource(source)));
+        vex::scenedock::WithHost([source](ISceneDockHost &main) {
+            main.DeletePropertiesWindow(RIRSource(source));
+            main.DeleteFiltersWindow(RIRSource(source));
+        });
     }
     host::UpdateContextBarDeferred();
     const char *name = source ? rir_source_get_name(source) : nullptr;

@@ -231,9 +231,8 @@ SourceTreeItem::SourceTreeItem(SourceTree *tree_, RIRSceneItem item) : tree(tree
             rir_sceneitem_set_locked(twin, checked);
     });
     connect(deleteBtn, &QPushButton::clicked, this, [this] {
-        bool removed = false;
-        vex::scenedock::CallMainReturning("queryRemoveSourceItem", Q_RETURN_ARG(bool, removed),
-                                          Q_ARG(RIRSceneItem, sceneitem));
+        const RIRSceneItem item = sceneitem;
+        vex::scenedock::WithHost([item](ISceneDockHost &main) { main.QueryRemoveSourceItem(item); });
     });
 
     OnSelectChanged(checkItemSelected(rir_sceneitem_selected(item)), item, true);
@@ -338,12 +337,12 @@ void SourceTreeItem::RemoveHandler(void *data, calldata_t *params)
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
     auto *scene = static_cast<rir_scene_t *>(calldata_ptr(params, "scene"));
     if (item && item == row->sceneitem.Get()) {
-        QMetaObject::invokeMethod(row->tree, "Remove", Qt::QueuedConnection, Q_ARG(RIRSceneItem, RIRSceneItem(item)),
-                                  Q_ARG(RIRScene, RIRScene(scene)));
+        auto *tree = row->tree;
+        vex_async_call(tree, [tree, arg0 = RIRSceneItem(item), arg1 = RIRScene(scene)] { tree->Remove(arg0, arg1); });
         row->label->clearSignals();
-        QMetaObject::invokeMethod(row, "Clear", Qt::QueuedConnection);
+        vex_async_call(row, [row] { row->Clear(); });
     } else if (!item) {
-        QMetaObject::invokeMethod(row, "Clear", Qt::QueuedConnection);
+        vex_async_call(row, [row] { row->Clear(); });
     }
 }
 
@@ -353,11 +352,11 @@ void SourceTreeItem::VisibleHandler(void *data, calldata_t *params)
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
     const bool visible = calldata_bool(params, "visible");
     if (item == row->sceneitem.Get()) {
-        QMetaObject::invokeMethod(row, "HorVisibilityChanged", Qt::QueuedConnection, Q_ARG(bool, visible));
+        vex_async_call(row, [row, visible] { row->HorVisibilityChanged(visible); });
     } else if (item && host::TwinMap()) {
         RIRSceneItem twin = host::VerticalTwin(row->sceneitem);
         if (twin && twin.Get() == item)
-            QMetaObject::invokeMethod(row, "VerVisibilityChanged", Qt::QueuedConnection, Q_ARG(bool, visible));
+            vex_async_call(row, [row, visible] { row->VerVisibilityChanged(visible); });
     }
 }
 
@@ -366,8 +365,7 @@ void SourceTreeItem::LockedHandler(void *data, calldata_t *params)
     auto *row = static_cast<SourceTreeItem *>(data);
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
     if (item == row->sceneitem.Get())
-        QMetaObject::invokeMethod(row, "LockedChanged", Qt::QueuedConnection,
-                                  Q_ARG(bool, calldata_bool(params, "locked")));
+        vex_async_call(row, [row, value = bool(calldata_bool(params, "locked"))] { row->LockedChanged(value); });
 }
 
 void SourceTreeItem::SelectHandler(void *data, calldata_t *params)
@@ -375,10 +373,9 @@ void SourceTreeItem::SelectHandler(void *data, calldata_t *params)
     auto *row = static_cast<SourceTreeItem *>(data);
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
     if (item == row->sceneitem.Get())
-        QMetaObject::invokeMethod(row, "Select", Qt::QueuedConnection);
+        vex_async_call(row, [row] { row->Select(); });
     if (item && vex_is_vertical_sceneitem(item))
-        QMetaObject::invokeMethod(row, "verItemSelect", Qt::QueuedConnection, Q_ARG(RIRSceneItem, RIRSceneItem(item)),
-                                  Q_ARG(bool, true));
+        vex_async_call(row, [row, arg0 = RIRSceneItem(item)] { row->verItemSelect(arg0, true); });
 }
 
 void SourceTreeItem::DeselectHandler(void *data, calldata_t *params)
@@ -386,15 +383,15 @@ void SourceTreeItem::DeselectHandler(void *data, calldata_t *params)
     auto *row = static_cast<SourceTreeItem *>(data);
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
     if (item == row->sceneitem.Get())
-        QMetaObject::invokeMethod(row, "Deselect", Qt::QueuedConnection);
+        vex_async_call(row, [row] { row->Deselect(); });
     if (item && vex_is_vertical_sceneitem(item))
-        QMetaObject::invokeMethod(row, "verItemSelect", Qt::QueuedConnection, Q_ARG(RIRSceneItem, RIRSceneItem(item)),
-                                  Q_ARG(bool, false));
+        vex_async_call(row, [row, arg0 = RIRSceneItem(item)] { row->verItemSelect(arg0, false); });
 }
 
 void SourceTreeItem::ReorderHandler(void *data, calldata_t *)
 {
-    QMetaObject::invokeMethod(static_cast<SourceTreeItem *>(data)->tree, "ReorderItems", Qt::QueuedConnection);
+    auto *tree = static_cast<SourceTreeItem *>(data)->tree;
+    vex_async_call(tree, [tree] { tree->ReorderItems(); });
 }
 
 void SourceTreeItem::HorVisibilityChanged(bool visible)
@@ -683,7 +680,7 @@ void SourceTreeItem::mouseDoubleClickEvent(QMouseEvent *event)
     if (!source || !vex::scenedock::MainWindow())
         return;
     if (rir_source_configurable(source)) {
-        vex::scenedock::CallMain("CreatePropertiesWindow", Q_ARG(RIRSource, RIRSource(source)), Q_ARG(uint, 0u));
+        vex::scenedock::WithHost([source](ISceneDockHost &main) { main.CreatePropertiesWindow(source, 0u); });
         return;
     }
     VEXPermissionHelper::AVType kind = VEXPermissionHelper::AVType(0);
@@ -816,11 +813,11 @@ bool SourceTreeItem::eventFilter(QObject *object, QEvent *event)
     if (object != editor)
         return false;
     if (LineEditCanceled(event)) {
-        QMetaObject::invokeMethod(this, "ExitEditMode", Qt::QueuedConnection, Q_ARG(bool, false));
+        vex_async_call(this, [this] { ExitEditMode(false); });
         return true;
     }
     if (LineEditChanged(event)) {
-        QMetaObject::invokeMethod(this, "ExitEditMode", Qt::QueuedConnection, Q_ARG(bool, true));
+        vex_async_call(this, [this] { ExitEditMode(true); });
         return true;
     }
     return false;

@@ -10,6 +10,7 @@
 #include <rir/rir-vertical.h>
 
 #include <QMetaObject>
+#include <vex-async.h>
 
 using vex::scenedock::Text;
 namespace host = vex::sourcelist;
@@ -196,7 +197,7 @@ void SourceTreeModel::Add(rir_sceneitem_t *item)
     if (rir_sceneitem_is_group(item)) {
         SceneChanged();
         if (vex_is_dual_output_on())
-            vex::scenedock::CallMain("resetGroupTransforms", Q_ARG(RIRSceneItem, RIRSceneItem(item)));
+            vex::scenedock::WithHost([item](ISceneDockHost &main) { main.ResetGroupTransforms(RIRSceneItem(item)); });
         return;
     }
     if (RowOf(item) >= 0)
@@ -258,7 +259,7 @@ void SourceTreeModel::AddGroup()
     }
     tree->UpdateWidget(index(0, 0), group);
     UpdateGroupState(true);
-    QMetaObject::invokeMethod(tree, "Edit", Qt::QueuedConnection, Q_ARG(int, 0));
+    vex_async_call(tree, [target = tree] { target->Edit(0); });
 }
 
 void SourceTreeModel::GroupSelectedItems(QModelIndexList &indices)
@@ -312,7 +313,7 @@ void SourceTreeModel::GroupSelectedItems(QModelIndexList &indices)
         tree->UpdateWidgets(true);
         rir_sceneitem_select(group, true);
     }
-    QMetaObject::invokeMethod(tree, "NewGroupEdit", Qt::QueuedConnection, Q_ARG(int, indices[0].row()));
+    vex_async_call(tree, [target = tree, row = indices[0].row()] { target->NewGroupEdit(row); });
 }
 
 void SourceTreeModel::UngroupSelectedGroups(QModelIndexList &indices)

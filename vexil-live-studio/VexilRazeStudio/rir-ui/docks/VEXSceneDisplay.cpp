@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <vex-async.h>
 
 namespace {
 
@@ -572,7 +573,7 @@ void VEXSceneDisplay::Render(uint32_t cx, uint32_t cy)
                 std::lock_guard lock(mutex);
                 dragging = false;
             }
-            QMetaObject::invokeMethod(this, "CaptureImageFinished", Qt::QueuedConnection, Q_ARG(QImage, image));
+            vex_async_call(this, [this, image] { CaptureImageFinished(image); });
         }
     }
 }

@@ -362,7 +362,7 @@ bool VEXSceneItemView::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if ((watched == ui->nameLabel || watched == ui->label) && event->type() == QEvent::Resize) {
-        QMetaObject::invokeMethod(this, "UpdateElidedNames", Qt::QueuedConnection);
+        vex_async_call(this, [this] { UpdateElidedNames(); });
         return true;
     }
     if ((watched == ui->nameLabel || watched == ui->modifyBtn || watched == ui->renameBtn) &&
@@ -389,7 +389,7 @@ void VEXSceneItemView::mouseDoubleClickEvent(QMouseEvent *event)
     if (vex::scenedock::MainWindow()) {
         const QByteArray control = QStringLiteral("The user double clicks on the scene: %1 by").arg(name).toUtf8();
         vex_ui_step(false, "main/scene", control.constData(), "DbClick", __FILE__, __LINE__);
-        vex::scenedock::CallMain("OnScenesItemDoubleClicked");
+        vex::scenedock::WithHost([](ISceneDockHost &main) { main.OnScenesItemDoubleClicked(); });
     }
     QFrame::mouseDoubleClickEvent(event);
 }

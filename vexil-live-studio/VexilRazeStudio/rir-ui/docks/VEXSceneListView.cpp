@@ -15,8 +15,8 @@
 #include <QContextMenuEvent>
 #include <QScrollBar>
 
-using vex::scenedock::CallMain;
 using vex::scenedock::Text;
+using vex::scenedock::WithHost;
 
 VEXSceneListView::VEXSceneListView(QWidget *parent) : QFrame(parent), ui(new Ui::VEXSceneListView)
 {
@@ -155,7 +155,7 @@ void VEXSceneListView::SetCurrentItem(const VEXSceneItemView *view)
     for (const VEXSceneEntry &entry : VEXSceneDataMgr::Instance()->GetDisplayVector()) {
         const bool match = entry.first.toUtf8() == wanted;
         if (match)
-            CallMain("SetScene", Q_ARG(RIRScene, view->GetData()));
+            WithHost([view](ISceneDockHost &main) { main.SetScene(view->GetData()); });
         if (entry.second)
             entry.second->SetCurrentFlag(match);
     }
@@ -236,16 +236,17 @@ void VEXSceneListView::OnMouseButtonClicked(const VEXSceneItemView *view)
     if (same)
         return;
     bool interrupted = false;
-    vex::scenedock::CallMainReturning("InterruptPrevTransiton", Q_RETURN_ARG(bool, interrupted));
+    WithHost([&interrupted](ISceneDockHost &host) { interrupted = host.InterruptPrevTransiton(); });
     const RIRSource source(scene ? rir_scene_get_source(scene) : nullptr);
-    auto switchScene = [source] {
-        CallMain("SetCurrentSceneWithoutInterrupt", Q_ARG(RIRSource, source), Q_ARG(bool, false));
-        CallMain("OnScenesCurrentItemChanged");
+    auto switchScene = [source](ISceneDockHost &host) {
+        host.SetCurrentSceneWithoutInterrupt(source, false);
+        host.OnScenesCurrentItemChanged();
     };
+    // An interrupted transition ends on this turn: the switch follows on the next.
     if (interrupted)
-        QMetaObject::invokeMethod(main, switchScene, Qt::QueuedConnection);
+        vex::scenedock::QueueToHost(switchScene);
     else
-        switchScene();
+        WithHost(switchScene);
 }
 
 void VEXSceneListView::OnModifySceneButtonClicked(const VEXSceneItemView *) {}
@@ -254,7 +255,7 @@ void VEXSceneListView::OnDeleteSceneButtonClicked(const VEXSceneItemView *view)
 {
     if (!view || !vex::scenedock::MainWindow())
         return;
-    CallMain("DeleteSelectedScene", Q_ARG(RIRScene, view->GetData()));
+    WithHost([view](ISceneDockHost &main) { main.DeleteSelectedScene(view->GetData()); });
 }
 
 void VEXSceneListView::DeleteScene(const QString &name)
@@ -262,12 +263,12 @@ void VEXSceneListView::DeleteScene(const QString &name)
     VEXSceneItemView *next = VEXSceneDataMgr::Instance()->DeleteSceneData(name);
     if (!GetCurrentItem() && next) {
         const RIRScene scene = next->GetData();
-        CallMain("SetCurrentScene", Q_ARG(RIRSource, RIRSource(scene ? rir_scene_get_source(scene) : nullptr)),
-                 Q_ARG(bool, false));
+        const RIRSource source(scene ? rir_scene_get_source(scene) : nullptr);
+        WithHost([source](ISceneDockHost &main) { main.SetCurrentScene(source, false); });
     }
     RefreshScene(true);
     setFocus(Qt::OtherFocusReason);
-    CallMain("SaveProjectDeferred");
+    WithHost([](ISceneDockHost &main) { main.SaveProjectDeferred(); });
 }
 
 void VEXSceneListView::OnFinishingEditName(const QString &text, VEXSceneItemView *view)
@@ -318,9 +319,11 @@ void VEXSceneListView::OnDragFinished()
 {
     RefreshScene(true);
     // The new order is a change of the collection: marked, so that the deferred save writes it.
-    CallMain("SaveProject");
-    CallMain("SaveProjectDeferred");
-    CallMain("UpdateMultiviewProjectors");
+    WithHost([](ISceneDockHost &main) {
+        main.SaveProject();
+        main.SaveProjectDeferred();
+        main.UpdateMultiviewProjectors();
+    });
 }
 
 void VEXSceneListView::OnScrollBarVisibleChanged(bool)
@@ -332,7 +335,7 @@ void VEXSceneListView::OnScrollBarVisibleChanged(bool)
 
 void VEXSceneListView::AsyncRefreshSceneBadge()
 {
-    QMetaObject::invokeMethod(this, "RefreshSceneBadge", Qt::QueuedConnection);
+    vex_async_call(this, [this] { RefreshSceneBadge(); });
 }
 
 void VEXSceneListView::RefreshSceneBadge()
@@ -375,7 +378,7 @@ void VEXSceneListView::OnSceneSwitchEffectBtnClicked()
 void VEXSceneListView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (VEXSceneItemView *view = GetCurrentItem())
-        CallMain("OnScenesCustomContextMenuRequested", Q_ARG(const VEXSceneItemView *, view));
+        WithHost([view](ISceneDockHost &main) { main.OnScenesCustomContextMenuRequested(view); });
     QFrame::contextMenuEvent(event);
 }
 

@@ -21,12 +21,12 @@ namespace {
 
 void TransitionVideoStopped(void *, calldata_t *)
 {
-    vex::scenedock::CallMainQueued("TransitionStopped");
+    vex::scenedock::QueueToHost([](ISceneDockHost &main) { main.TransitionStopped(); });
 }
 
 void TransitionFullyStopped(void *, calldata_t *)
 {
-    vex::scenedock::CallMainQueued("TransitionFullyStopped");
+    vex::scenedock::QueueToHost([](ISceneDockHost &main) { main.TransitionFullyStopped(); });
 }
 
 QString Simplified(const std::string &text)
@@ -44,7 +44,13 @@ VEXSceneTransitionsView::VEXSceneTransitionsView(QWidget *parent)
     initSize(QSize(410, 240));
     resize(410, 240);
     ui->setupUi(content());
-    QMetaObject::connectSlotsByName(this);
+    connect(ui->transitions, &QComboBox::currentIndexChanged, this,
+            &VEXSceneTransitionsView::on_transitions_currentIndexChanged);
+    connect(ui->transitionAdd, &QPushButton::clicked, this, &VEXSceneTransitionsView::on_transitionAdd_clicked);
+    connect(ui->transitionRemove, &QPushButton::clicked, this, &VEXSceneTransitionsView::on_transitionRemove_clicked);
+    connect(ui->transitionProps, &QPushButton::clicked, this, &VEXSceneTransitionsView::on_transitionProps_clicked);
+    connect(ui->transitionDuration, &QSpinBox::valueChanged, this,
+            &VEXSceneTransitionsView::on_transitionDuration_valueChanged);
     vex_add_css(this, {QStringLiteral("VEXSceneTransitionsView")});
     setResizeEnabled(false);
     initSize(QSize(410, 280));
@@ -168,7 +174,7 @@ void VEXSceneTransitionsView::SetTransition(RIRSource transition)
     const bool configurable = transition && rir_source_configurable(transition);
     ui->transitionRemove->setEnabled(configurable);
     ui->transitionProps->setEnabled(configurable);
-    vex::scenedock::CallMain("OnTransitionSet");
+    vex::scenedock::WithHost([](ISceneDockHost &main) { main.OnTransitionSet(); });
 }
 
 RIRSource VEXSceneTransitionsView::GetCurrentTransition() const
@@ -252,7 +258,7 @@ void VEXSceneTransitionsView::on_transitions_currentIndexChanged(int)
 
 void VEXSceneTransitionsView::on_transitionDuration_valueChanged(int value)
 {
-    vex::scenedock::CallMain("OnTransitionDurationValueChanged", Q_ARG(int, value));
+    vex::scenedock::WithHost([value](ISceneDockHost &main) { main.OnTransitionDurationValueChanged(value); });
 }
 
 void VEXSceneTransitionsView::on_transitionAdd_clicked()
@@ -309,8 +315,8 @@ void VEXSceneTransitionsView::AddTransition()
         InitTransition(source);
         AppendItem(source, name);
         ui->transitions->setCurrentIndex(ui->transitions->count() - 1);
-        vex::scenedock::CallMain("CreatePropertiesWindow", Q_ARG(rir_source_t *, source), Q_ARG(unsigned, 0u));
-        vex::scenedock::CallMain("OnTransitionAdded");
+        vex::scenedock::WithHost([source](ISceneDockHost &main) { main.CreatePropertiesWindow(source, 0u); });
+        vex::scenedock::WithHost([](ISceneDockHost &main) { main.OnTransitionAdded(); });
     }
     rir_source_release(source);
 }
@@ -326,8 +332,8 @@ void VEXSceneTransitionsView::on_transitionProps_clicked()
     connect(rename, &QAction::triggered, this, &VEXSceneTransitionsView::RenameTransition);
     QAction *properties = menu.addAction(Text("Transition.Properties"));
     connect(properties, &QAction::triggered, this, [transition] {
-        vex::scenedock::CallMain("CreatePropertiesWindow", Q_ARG(rir_source_t *, transition.Get()),
-                                 Q_ARG(unsigned, 0u));
+        vex::scenedock::WithHost(
+            [transition](ISceneDockHost &main) { main.CreatePropertiesWindow(transition.Get(), 0u); });
     });
     menu.exec(QCursor::pos());
 }
@@ -347,7 +353,7 @@ void VEXSceneTransitionsView::RenameTransition()
     const int index = FindItem(transition);
     if (index >= 0) {
         ui->transitions->setItemText(index, name);
-        vex::scenedock::CallMain("OnTransitionRenamed");
+        vex::scenedock::WithHost([](ISceneDockHost &main) { main.OnTransitionRenamed(); });
     }
 }
 
@@ -357,13 +363,14 @@ void VEXSceneTransitionsView::on_transitionRemove_clicked()
     if (!transition || !rir_source_configurable(transition) || !vex::scenedock::MainWindow())
         return;
     bool confirmed = false;
-    if (!vex::scenedock::CallMainReturning("QueryRemoveSource", Q_RETURN_ARG(bool, confirmed),
-                                           Q_ARG(rir_source_t *, transition.Get()), Q_ARG(QWidget *, this)) ||
-        !confirmed)
+    vex::scenedock::WithHost([&confirmed, &transition, this](ISceneDockHost &main) {
+        confirmed = main.QueryRemoveSource(transition.Get(), this);
+    });
+    if (!confirmed)
         return;
     const int index = FindItem(transition);
     if (index >= 0) {
         ui->transitions->removeItem(index);
-        vex::scenedock::CallMain("onTransitionRemoved", Q_ARG(RIRSource, transition));
+        vex::scenedock::WithHost([transition](ISceneDockHost &main) { main.OnTransitionRemoved(transition); });
     }
 }

@@ -22,6 +22,7 @@
 #include <QSpacerItem>
 
 #include <cmath>
+#include <object-thread-call.h>
 
 #define MIXER_MODULE "audio-mixer"
 
@@ -495,7 +496,8 @@ void VolControl::RIRVolumeChanged(void *data, float)
 {
     if (vex_get_app_exiting())
         return;
-    QMetaObject::invokeMethod(static_cast<VolControl *>(data), "VolumeChanged", Qt::AutoConnection);
+    auto *control = static_cast<VolControl *>(data);
+    RunOnObjectThread(control, [control] { control->VolumeChanged(); });
 }
 
 void VolControl::RIRVolumeLevel(void *data, const float magnitude[MAX_AUDIO_CHANNELS],
@@ -511,12 +513,14 @@ void VolControl::RIRVolumeMuted(void *data, calldata_t *calldata)
     const bool muted = calldata_bool(calldata, "muted");
     if (vex_get_app_exiting())
         return;
-    QMetaObject::invokeMethod(static_cast<VolControl *>(data), "VolumeMuted", Qt::AutoConnection, Q_ARG(bool, muted));
+    auto *control = static_cast<VolControl *>(data);
+    RunOnObjectThread(control, [control, muted] { control->VolumeMuted(muted); });
 }
 
 void VolControl::RIRMixersOrMonitoringChanged(void *data, calldata_t *)
 {
-    QMetaObject::invokeMethod(static_cast<VolControl *>(data), "MixersOrMonitoringChanged", Qt::QueuedConnection);
+    auto *control = static_cast<VolControl *>(data);
+    vex_async_call(control, [control] { control->MixersOrMonitoringChanged(); });
 }
 
 void VolControl::RIRVolumeRename(void *data, calldata_t *calldata)
@@ -525,7 +529,8 @@ void VolControl::RIRVolumeRename(void *data, calldata_t *calldata)
     const QString newName = QString::fromUtf8(name ? name : "");
     if (vex_get_app_exiting())
         return;
-    QMetaObject::invokeMethod(static_cast<VolControl *>(data), "SetName", Qt::AutoConnection, Q_ARG(QString, newName));
+    auto *control = static_cast<VolControl *>(data);
+    RunOnObjectThread(control, [control, newName] { control->SetName(newName); });
 }
 
 void VolControl::MonitorChange(vex_frontend_event event, const QList<QVariant> &, void *data)

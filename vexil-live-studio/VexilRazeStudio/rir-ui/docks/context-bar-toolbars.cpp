@@ -89,7 +89,7 @@ BrowserToolbar::BrowserToolbar(QWidget *parent, RIRSource source) : SourceToolba
     refresh->setProperty("themeID", QString());
     layout->addWidget(refresh);
     layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    QMetaObject::connectSlotsByName(this);
+    connect(refresh, &QPushButton::clicked, this, &BrowserToolbar::on_refresh_clicked);
 }
 
 void BrowserToolbar::on_refresh_clicked()
@@ -127,7 +127,8 @@ GameCaptureToolbar::GameCaptureToolbar(QWidget *parent, RIRSource source) : Sour
     layout->addWidget(windowLabel);
     layout->addWidget(window, 5);
     layout->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    QMetaObject::connectSlotsByName(this);
+    connect(mode, &QComboBox::currentIndexChanged, this, &GameCaptureToolbar::on_mode_currentIndexChanged);
+    connect(window, &QComboBox::currentIndexChanged, this, &GameCaptureToolbar::on_window_currentIndexChanged);
 
     rir_module_t *module = rir_get_module("win-capture");
     if (!module || !source)
@@ -206,7 +207,7 @@ ImageSourceToolbar::ImageSourceToolbar(QWidget *parent, RIRSource source) : Sour
     layout->addWidget(path, 1);
     layout->addWidget(browse);
     layout->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    QMetaObject::connectSlotsByName(this);
+    connect(browse, &QPushButton::clicked, this, &ImageSourceToolbar::on_browse_clicked);
 
     rir_module_t *module = rir_get_module("image-source");
     if (!module || !source)
@@ -254,7 +255,7 @@ ColorSourceToolbar::ColorSourceToolbar(QWidget *parent, RIRSource source) : Sour
     layout->addWidget(colorLabel);
     layout->addWidget(choose);
     layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    QMetaObject::connectSlotsByName(this);
+    connect(choose, &QPushButton::clicked, this, &ColorSourceToolbar::on_choose_clicked);
 
     colorLabel->setProperty("style", QStringLiteral("default"));
     RIRDataAutoRelease settings(source ? rir_source_get_settings(source) : nullptr);
@@ -312,7 +313,9 @@ TextSourceToolbar::TextSourceToolbar(QWidget *parent, RIRSource source) : Source
     layout->addWidget(selectColor);
     layout->addWidget(emptySpace);
     layout->addWidget(text, 1);
-    QMetaObject::connectSlotsByName(this);
+    connect(selectFont, &QPushButton::clicked, this, &TextSourceToolbar::on_selectFont_clicked);
+    connect(selectColor, &QPushButton::clicked, this, &TextSourceToolbar::on_selectColor_clicked);
+    connect(text, &QLineEdit::textChanged, this, &TextSourceToolbar::on_text_textChanged);
     setStyleSheet(QStringLiteral("TextSourceToolbar QPushButton {   padding: 0px; margin: 0px; min-width: 89px;}"));
 
     if (!source)

@@ -16,14 +16,8 @@ QWidget *MixerMainWindow()
 void MixerAddUndoAction(const QString &name, const MixerUndoFunction &undo, const MixerUndoFunction &redo,
                         const std::string &undoData, const std::string &redoData, bool repeatable)
 {
-    QWidget *window = MixerMainWindow();
-    if (!window)
-        return;
-    const RIRUndoFunction undoFunction = undo;
-    const RIRUndoFunction redoFunction = redo;
-    QMetaObject::invokeMethod(window, "AddUndoAction", Qt::DirectConnection, Q_ARG(QString, name),
-                              Q_ARG(RIRUndoFunction, undoFunction), Q_ARG(RIRUndoFunction, redoFunction),
-                              Q_ARG(std::string, undoData), Q_ARG(std::string, redoData), Q_ARG(bool, repeatable));
+    if (IFrontendHost *host = CurrentFrontendHost())
+        host->AddUndoAction(name, undo, redo, undoData, redoData, repeatable);
 }
 
 void MixerRaiseEvent(int event)
@@ -38,8 +32,8 @@ config_t *MixerProfileConfig()
 
 void MixerSaveProject()
 {
-    if (QWidget *window = MixerMainWindow())
-        QMetaObject::invokeMethod(window, "SaveProject", Qt::DirectConnection);
+    if (IFrontendHost *host = CurrentFrontendHost())
+        host->SaveProject();
 }
 
 QString MixerStr(const char *key)

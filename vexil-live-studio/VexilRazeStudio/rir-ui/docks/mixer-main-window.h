@@ -24,14 +24,14 @@ using MixerUndoFunction = std::function<void(const std::string &)>;
 
 // The main window, or null when no callback table is installed.
 QWidget *MixerMainWindow();
-// Adds an entry to the main window's undo stack ("AddUndoAction").
+// Adds an entry to the main window's undo stack.
 void MixerAddUndoAction(const QString &name, const MixerUndoFunction &undo, const MixerUndoFunction &redo,
                         const std::string &undoData, const std::string &redoData, bool repeatable);
 // Raises a product frontend event with an empty argument list.
 void MixerRaiseEvent(int event);
 // The current profile's configuration (basic.ini), or null.
 config_t *MixerProfileConfig();
-// Queues a deferred save of the current collection ("SaveProject").
+// Saves the current collection.
 void MixerSaveProject();
 // The translation of a key, or the key itself.
 QString MixerStr(const char *key);

@@ -163,7 +163,8 @@ ChatTemplateSourceToolbar::ChatTemplateSourceToolbar(QWidget *parent, RIRSource 
     button->setObjectName(QStringLiteral("ResizeCT"));
     button->setText(Tr("ChatTemplateSourceToolbar", "ChatTemplate.ResizeCT.Button"));
     button->setToolTip(Tr("ChatTemplateSourceToolbar", "ChatTemplate.ResizeCT.ToolTip"));
-    connect(button, &QPushButton::clicked, this, [] { vex::scenedock::CallMain("OnResizeCTClicked"); });
+    connect(button, &QPushButton::clicked, this,
+            [] { vex::scenedock::WithHost([](ISceneDockHost &main) { main.OnResizeCTClicked(); }); });
     layout->addWidget(button);
     layout->addStretch();
     vex_add_css(this, {QStringLiteral("VEXSourceToolbar")});

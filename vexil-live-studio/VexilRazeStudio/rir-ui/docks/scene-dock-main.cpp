@@ -10,10 +10,9 @@
 #include <rir-frontend-api.h>
 #include <rir/rir-video.h>
 
+#include <vex-async.h>
+
 #include <QApplication>
-#include <QMetaObject>
-#include <QSet>
-#include <QThread>
 
 void VEXInitSceneDockResources()
 {
@@ -29,28 +28,7 @@ namespace {
 
 BroadcastState g_state;
 std::function<undo_stack *()> g_undo;
-
-void WarnMissing(const char *slot)
-{
-    static QSet<QByteArray> warned;
-    if (warned.contains(slot))
-        return;
-    warned.insert(slot);
-    DOCKS_LOG_WARN("The main window has no slot %s: the scene dock's call does nothing", slot);
-}
-
-bool Invoke(const char *slot, Qt::ConnectionType type, QGenericReturnArgument ret, QGenericArgument a1,
-            QGenericArgument a2, QGenericArgument a3)
-{
-    RIRMainWindow *main = MainWindow();
-    if (!main)
-        return false;
-    const bool done = ret.data() ? QMetaObject::invokeMethod(main, slot, type, ret, a1, a2, a3)
-                                 : QMetaObject::invokeMethod(main, slot, type, a1, a2, a3);
-    if (!done)
-        WarnMissing(slot);
-    return done;
-}
+ISceneDockHost *g_host = nullptr;
 
 } // namespace
 
@@ -77,19 +55,32 @@ undo_stack *UndoStack()
     return g_undo ? g_undo() : nullptr;
 }
 
-bool CallMain(const char *slot, QGenericArgument a1, QGenericArgument a2, QGenericArgument a3)
+void SetHost(ISceneDockHost *host)
 {
-    return Invoke(slot, Qt::DirectConnection, QGenericReturnArgument(), a1, a2, a3);
+    g_host = host;
 }
 
-bool CallMainQueued(const char *slot, QGenericArgument a1, QGenericArgument a2)
+ISceneDockHost *Host()
 {
-    return Invoke(slot, Qt::QueuedConnection, QGenericReturnArgument(), a1, a2, QGenericArgument());
+    return g_host;
 }
 
-bool CallMainReturning(const char *slot, QGenericReturnArgument ret, QGenericArgument a1, QGenericArgument a2)
+void WithHost(const std::function<void(ISceneDockHost &)> &work)
 {
-    return Invoke(slot, Qt::DirectConnection, ret, a1, a2, QGenericArgument());
+    if (g_host)
+        work(*g_host);
+    else
+        VEX_LOG_DEBUG(DOCKS_MODULE, "no main window host: the scene dock's call does nothing");
+}
+
+void QueueToHost(const std::function<void(ISceneDockHost &)> &work)
+{
+    QObject *guard = MainWindow();
+    if (!guard)
+        guard = QCoreApplication::instance();
+    if (!guard)
+        return;
+    vex_async_call(guard, [work] { WithHost(work); });
 }
 
 QString Text(const char *key)

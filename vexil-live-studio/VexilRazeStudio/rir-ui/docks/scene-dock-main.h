@@ -1,13 +1,14 @@
 #pragma once
-// How the scene dock reaches the main window (main thread): through the application's
-// main window, by slot name, so that the dock lies below it. A slot the window does
-// not have yet is logged once and the call does nothing. Also the pieces of state the
-// dock's views read: the current and program scenes, studio mode, live and recording.
+// How the scene dock reaches the main window (main thread): through the host the main
+// window installs, so that the dock lies below it; without a host the calls do nothing.
+// Also the pieces of state the dock's views read: the current and program scenes,
+// studio mode, live and recording.
+#include "scene-dock-host.h"
+
 #include <preview-state.h>
 
 #include <rir/rir.hpp>
 
-#include <QGenericArgument>
 #include <QString>
 
 #include <functional>
@@ -38,15 +39,14 @@ RIRMainWindow *MainWindow();
 void SetUndoStackProvider(std::function<undo_stack *()> provider);
 undo_stack *UndoStack();
 
-// Invokes the main window's slot directly (main thread) or queued; false when there is no
-// main window or it has no such slot.
-bool CallMain(const char *slot, QGenericArgument a1 = QGenericArgument(), QGenericArgument a2 = QGenericArgument(),
-              QGenericArgument a3 = QGenericArgument());
-bool CallMainQueued(const char *slot, QGenericArgument a1 = QGenericArgument(),
-                    QGenericArgument a2 = QGenericArgument());
-// The same with a return value.
-bool CallMainReturning(const char *slot, QGenericReturnArgument ret, QGenericArgument a1 = QGenericArgument(),
-                       QGenericArgument a2 = QGenericArgument());
+// The main window's host (main thread), or null.
+void SetHost(ISceneDockHost *host);
+ISceneDockHost *Host();
+// Runs the work with the host now; nothing without one.
+void WithHost(const std::function<void(ISceneDockHost &)> &work);
+// Queues the work to a later turn of the main thread's event loop, guarded by the main
+// window; it runs with the host installed by then.
+void QueueToHost(const std::function<void(ISceneDockHost &)> &work);
 
 // The translated text of a key, or the key.
 QString Text(const char *key);

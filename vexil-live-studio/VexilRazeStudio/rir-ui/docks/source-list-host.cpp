@@ -150,22 +150,22 @@ RIRSource CurrentSceneSource()
 void SetCurrentScene(rir_source_t *scene)
 {
     if (scene)
-        vex::scenedock::CallMain("SetCurrentScene", Q_ARG(RIRSource, RIRSource(scene)), Q_ARG(bool, true));
+        vex::scenedock::WithHost([scene](ISceneDockHost &main) { main.SetCurrentScene(RIRSource(scene), true); });
 }
 
 void UpdateContextBarDeferred()
 {
-    vex::scenedock::CallMainQueued("UpdateContextBar", Q_ARG(bool, false));
+    vex::scenedock::QueueToHost([](ISceneDockHost &main) { main.UpdateContextBar(false); });
 }
 
 void UpdateEditMenu()
 {
-    vex::scenedock::CallMain("UpdateEditMenu");
+    vex::scenedock::WithHost([](ISceneDockHost &main) { main.UpdateEditMenu(); });
 }
 
 void SaveProject()
 {
-    vex::scenedock::CallMain("SaveProject");
+    vex::scenedock::WithHost([](ISceneDockHost &main) { main.SaveProject(); });
 }
 
 bool SavingDisabled()

@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <vex-async.h>
 
 namespace {
 
@@ -124,7 +125,7 @@ void RIRBasic::SaveProject()
     if (saveBlockCount.load() != 0)
         return;
     projectDirty = true;
-    QMetaObject::invokeMethod(this, "SaveProjectDeferred", Qt::QueuedConnection);
+    vex_async_call(this, [this] { SaveProjectDeferred(); });
 }
 
 void RIRBasic::SaveProjectNow()
@@ -156,7 +157,7 @@ void RIRBasic::DeferSaveEnd()
     const int64_t before = saveBlockCount.fetch_sub(1);
     if (before == 1 && saveBlockCount.load() == 0) {
         projectDirty = true;
-        QMetaObject::invokeMethod(this, "SaveProjectDeferred", Qt::QueuedConnection);
+        vex_async_call(this, [this] { SaveProjectDeferred(); });
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QLayout>
 
 #include <cstring>
+#include <vex-async.h>
 
 namespace {
 
@@ -43,7 +44,7 @@ int contextBarSizeFor(int width)
 
 void RIRBasic::UpdateContextBarDeferred(bool force)
 {
-    QMetaObject::invokeMethod(this, "UpdateContextBar", Qt::QueuedConnection, Q_ARG(bool, force));
+    vex_async_call(this, [this, force] { UpdateContextBar(force); });
 }
 
 void RIRBasic::UpdateContextBarVisibility()

@@ -384,11 +384,24 @@ void RIRBasic::OnScenesCustomContextMenuRequested(const VEXSceneItemView *item)
 
 void RIRBasic::ChooseSceneMultiview(bool show)
 {
-    // The product window keeps the setting and refreshes its multiview; the window
-    // alone stores it on the scene.
-    if (QMetaObject::invokeMethod(this, show ? "OnMultiviewShowTriggered" : "OnMultiviewHideTriggered",
-                                  Qt::DirectConnection, Q_ARG(bool, show)))
-        return;
+    if (show)
+        OnMultiviewShowTriggered(show);
+    else
+        OnMultiviewHideTriggered(show);
+}
+
+void RIRBasic::OnMultiviewShowTriggered(bool show)
+{
+    StoreSceneMultiview(show);
+}
+
+void RIRBasic::OnMultiviewHideTriggered(bool show)
+{
+    StoreSceneMultiview(show);
+}
+
+void RIRBasic::StoreSceneMultiview(bool show)
+{
     RIRSource scene = GetCurrentSceneSource();
     if (!scene)
         return;

@@ -18,6 +18,8 @@
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QPushButton>
+#include <object-thread-call.h>
+#include <vex-async.h>
 
 namespace {
 
@@ -40,9 +42,11 @@ rir_data_array_t *savedBindings(config_t *config, const char *name)
     return bindings;
 }
 
-void queueSlot(void *data, const char *slot)
+// Queues the hotkey's work to the window's thread (hotkeys fire on librir's).
+template <typename Fn> void queueToWindow(void *data, Fn work)
 {
-    QMetaObject::invokeMethod(windowOf(data), slot, Qt::QueuedConnection);
+    RIRBasic *window = windowOf(data);
+    vex_async_call(window, [window, work] { work(*window); });
 }
 
 } // namespace
@@ -152,8 +156,8 @@ RIRBasic *RIRBasic::HotkeyWindow()
 
 void RIRBasic::HotkeyTriggered(void *data, rir_hotkey_id id, bool pressed)
 {
-    QMetaObject::invokeMethod(windowOf(data), "ProcessHotkey", Qt::AutoConnection, Q_ARG(rir_hotkey_id, id),
-                              Q_ARG(bool, pressed));
+    auto *main = windowOf(data);
+    RunOnObjectThread(main, [main, id, pressed] { main->ProcessHotkey(id, pressed); });
 }
 
 void RIRBasic::ProcessHotkey(rir_hotkey_id id, bool pressed)
@@ -286,14 +290,16 @@ void RIRBasic::CreateHotkeys()
               if (!pressed || windowOf(data)->ReplayBufferActive())
                   return false;
               blog(LOG_INFO, "Starting replay buffer due to hotkey");
-              QMetaObject::invokeMethod(windowOf(data), "StartReplayBuffer", Qt::QueuedConnection);
+              auto *main = windowOf(data);
+              vex_async_call(main, [main] { main->StartReplayBuffer(); });
               return true;
           },
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
               if (!pressed || !windowOf(data)->ReplayBufferActive())
                   return false;
               blog(LOG_INFO, "Stopping replay buffer due to hotkey");
-              QMetaObject::invokeMethod(windowOf(data), "StopReplayBuffer", Qt::QueuedConnection);
+              auto *main = windowOf(data);
+              vex_async_call(main, [main] { main->StopReplayBuffer(); });
               return true;
           }});
     if (vcamEnabled) {
@@ -303,14 +309,16 @@ void RIRBasic::CreateHotkeys()
                   if (!pressed || windowOf(data)->VirtualCamActive())
                       return false;
                   blog(LOG_INFO, "Starting virtual camera due to hotkey");
-                  QMetaObject::invokeMethod(windowOf(data), "StartVirtualCam", Qt::QueuedConnection);
+                  auto *main = windowOf(data);
+                  vex_async_call(main, [main] { main->StartVirtualCam(); });
                   return true;
               },
               [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
                   if (!pressed || !windowOf(data)->VirtualCamActive())
                       return false;
                   blog(LOG_INFO, "Stopping virtual camera due to hotkey");
-                  QMetaObject::invokeMethod(windowOf(data), "StopVirtualCam", Qt::QueuedConnection);
+                  auto *main = windowOf(data);
+                  vex_async_call(main, [main] { main->StopVirtualCam(); });
                   return true;
               }});
     }
@@ -387,21 +395,21 @@ void RIRBasic::CreateHotkeys()
           }});
     single("VEXBasic.Transition", "Transition", [](void *data, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
         if (pressed)
-            queueSlot(data, "TransitionClicked");
+            queueToWindow(data, [](RIRBasic &window) { window.TransitionClicked(); });
     });
     single("VEXBasic.ResetStats", "Basic.Stats.ResetStats",
            [](void *data, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
                if (pressed)
-                   queueSlot(data, "ResetStatsHotkey");
+                   queueToWindow(data, [](RIRBasic &window) { window.ResetStatsHotkey(); });
            });
     single("VEXBasic.Screenshot", "Screenshot", [](void *data, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
         if (pressed)
-            queueSlot(data, "Screenshot");
+            queueToWindow(data, [](RIRBasic &window) { window.Screenshot(); });
     });
     single("VEXBasic.SelectedSourceScreenshot", "Screenshot.SourceHotkey",
            [](void *data, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
                if (pressed)
-                   queueSlot(data, "ScreenshotSelectedSource");
+                   queueToWindow(data, [](RIRBasic &window) { window.ScreenshotSelectedSource(); });
            });
     profile_end("RIRBasic::CreateHotkeys");
 }

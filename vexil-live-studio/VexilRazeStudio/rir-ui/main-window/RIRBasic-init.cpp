@@ -46,6 +46,7 @@
 
 #include <set>
 #include <thread>
+#include <vex-async.h>
 
 using namespace GlobalVars;
 
@@ -317,7 +318,7 @@ bool RIRBasic::RIRInit()
     ui->toggleContextBar->setChecked(contextBar);
     ui->contextContainer->setVisible(contextBar);
     if (contextBar)
-        QMetaObject::invokeMethod(this, "UpdateContextBar", Qt::QueuedConnection, Q_ARG(bool, true));
+        vex_async_call(this, [this] { UpdateContextBar(true); });
 
     UpdateEditMenu();
     InitSceneCollections();
@@ -337,7 +338,7 @@ bool RIRBasic::RIRInit()
     if (global && config_has_user_value(global, config::kSectionBasicWindow, config::kVerticalPreviewEnabled))
         verticalPreviewEnabled = config_get_bool(global, config::kSectionBasicWindow, config::kVerticalPreviewEnabled);
     if (!previewEnabled)
-        QMetaObject::invokeMethod(this, "EnablePreviewDisplay", Qt::QueuedConnection, Q_ARG(bool, previewProgramMode));
+        vex_async_call(this, [this, enable = bool(previewProgramMode)] { EnablePreviewDisplay(enable); });
 
     RefreshProfiles();
     --saveBlockCount;
@@ -433,7 +434,7 @@ bool RIRBasic::RIRInit()
     ui->viewMenu->addSeparator();
     QAction *windowed = ui->menuMultiview->addAction(QTStr("Windowed"));
     windowed->setObjectName(QStringLiteral("multiviewWindowed"));
-    connect(windowed, SIGNAL(triggered()), this, SLOT(OpenMultiviewWindow()));
+    connect(windowed, &QAction::triggered, this, &RIRBasic::OpenMultiviewWindow);
     multiviewProjectorMenu = new QMenu(QTStr("Fullscreen"), this);
     multiviewProjectorMenu->setObjectName(QStringLiteral("multiviewFullscreen"));
     ui->menuMultiview->addMenu(multiviewProjectorMenu);

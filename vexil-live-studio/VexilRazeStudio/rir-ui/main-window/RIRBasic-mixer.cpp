@@ -313,15 +313,13 @@ void RIRBasic::AudioMixerPasteFilters()
 void RIRBasic::GetAudioSourceFilters()
 {
     if (VolControl *strip = stripOf(sender()))
-        QMetaObject::invokeMethod(this, "CreateFiltersWindow", Qt::DirectConnection,
-                                  Q_ARG(RIRSource, RIRSource(strip->GetSource())));
+        CreateFiltersWindow(RIRSource(strip->GetSource()));
 }
 
 void RIRBasic::GetAudioSourceProperties()
 {
     if (VolControl *strip = stripOf(sender()))
-        QMetaObject::invokeMethod(this, "CreatePropertiesWindow", Qt::DirectConnection,
-                                  Q_ARG(RIRSource, RIRSource(strip->GetSource())));
+        CreatePropertiesWindow(RIRSource(strip->GetSource()));
 }
 
 void RIRBasic::on_actionAdvAudioProperties_triggered()

@@ -27,6 +27,7 @@
 #include <QPushButton>
 
 #include <liblog.h>
+#include <object-thread-call.h>
 
 namespace {
 
@@ -483,7 +484,7 @@ void RIRBasic::BroadcastButtonClicked()
         broadcastReady = false;
         broadcastAutoStop = true;
         broadcastActive = false;
-        QMetaObject::invokeMethod(this, "StopStreaming");
+        StopStreaming();
         emit BroadcastStreamReady(broadcastReady);
         emit BroadcastFlowEnabled(true);
     }
@@ -600,15 +601,18 @@ bool RIRBasic::stopStreamingCheck()
 
 void RIRBasic::on_action_Settings_triggered()
 {
-    QMetaObject::invokeMethod(this, "onPopupSettingView", Qt::QueuedConnection,
-                              Q_ARG(QString, QStringLiteral("General")), Q_ARG(QString, QString()));
+    vex_async_call(this, [this] { onPopupSettingView(QStringLiteral("General"), QString()); });
+}
+
+void RIRBasic::onPopupSettingView(const QString &page, const QString &)
+{
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "the settings view (page %s) belongs to the product window", qUtf8Printable(page));
 }
 
 void RIRBasic::changeOutputCount(int step)
 {
     // Output callbacks call this from librir's threads.
-    QMetaObject::invokeMethod(
-        this, [this, step] { activeOutputCount = std::max(0, activeOutputCount + step); }, Qt::AutoConnection);
+    RunOnObjectThread(this, [this, step] { activeOutputCount = std::max(0, activeOutputCount + step); });
 }
 
 void RIRBasic::ActivateOutput(rir_output_t *output)

@@ -5,6 +5,7 @@
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
+#include <BrowserDock.h>
 #include <YouTubeAppDock.h>
 
 #include <liblog.h>
@@ -26,8 +27,8 @@ QDockWidget::DockWidgetFeatures dockFeatures(const Ui_RIRBasic *ui)
 // Browser docks close their page before they go.
 void deleteDock(QDockWidget *dock)
 {
-    if (dock && dock->metaObject()->indexOfMethod("closeBrowser()") >= 0)
-        QMetaObject::invokeMethod(dock, "closeBrowser", Qt::DirectConnection);
+    if (auto *browser = qobject_cast<BrowserDock *>(dock))
+        browser->closeBrowser();
     delete dock;
 }
 

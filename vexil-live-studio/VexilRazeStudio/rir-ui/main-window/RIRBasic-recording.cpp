@@ -426,13 +426,10 @@ void RIRBasic::ShowReplayBufferPauseWarning()
 {
     if (globalBool("General", "WarnedAboutReplayBufferPausing"))
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            VEXMessageBox::information(this, QTStr("Output.ReplayBuffer.PauseWarning.Title"),
-                                       QTStr("Output.ReplayBuffer.PauseWarning.Text"));
-        },
-        Qt::QueuedConnection);
+    vex_async_call(this, [this] {
+        VEXMessageBox::information(this, QTStr("Output.ReplayBuffer.PauseWarning.Title"),
+                                   QTStr("Output.ReplayBuffer.PauseWarning.Text"));
+    });
 }
 
 void RIRBasic::ReplayBufferStopping()

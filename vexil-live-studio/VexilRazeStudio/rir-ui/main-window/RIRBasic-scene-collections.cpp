@@ -162,6 +162,28 @@ void RIRBasic::on_actionNewSceneCollection_triggered()
     AddSceneCollection(true, this, QString::fromStdString(name), {}, {});
 }
 
+void RIRBasic::on_actionNewSceneCollection_triggered_with_parent(QWidget *parent)
+{
+    std::string name;
+    if (!VEXNameDialog::AskForName(parent ? parent : this, QTStr("Basic.Main.AddSceneCollection.Title"),
+                                   QTStr("Basic.Main.AddSceneCollection.Text"), name, {}, 100))
+        return;
+    AddSceneCollection(true, parent, QString::fromStdString(name), {}, {});
+}
+
+void RIRBasic::on_actionDupSceneCollection_triggered(const QString &name, const QString &path)
+{
+    if (path.isEmpty() || name.isEmpty())
+        return;
+    const QString sourceFile = QString::fromStdString(ExtractFileName(path.toStdString()));
+    QWidget *parent = sceneCollections && sceneCollections->ManagerWindow() ? sceneCollections->ManagerWindow() : this;
+    std::string copy;
+    if (!VEXNameDialog::AskForName(parent, QTStr("Basic.Main.CopySceneCollection.Title"),
+                                   QTStr("Basic.Main.AddSceneCollection.Text"), copy, name, 100))
+        return;
+    AddSceneCollection(false, parent, QString::fromStdString(copy), name, sourceFile);
+}
+
 void RIRBasic::SetCurrentSceneCollection(const QString &name)
 {
     RefreshSceneCollectionCache();

@@ -25,6 +25,7 @@
 #include <algorithm>
 
 #include <liblog.h>
+#include <vex-async.h>
 
 namespace {
 
@@ -255,29 +256,30 @@ void RIRBasic::RenameSources(RIRSource source, QString newName, QString prevName
         collection.currentScene = newName.toStdString();
     (void)source;
     SaveProject();
-    QMetaObject::invokeMethod(this, "UpdateContextBar", Qt::QueuedConnection, Q_ARG(bool, false));
+    vex_async_call(this, [this] { UpdateContextBar(false); });
 }
 
 void RIRBasic::SceneItemAdded(void *data, calldata_t *params)
 {
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
-    if (item && vex_is_alive(item))
-        QMetaObject::invokeMethod(static_cast<RIRBasic *>(data), "AddSceneItem", Qt::QueuedConnection,
-                                  Q_ARG(RIRSceneItem, RIRSceneItem(item)));
+    if (!item || !vex_is_alive(item))
+        return;
+    auto *main = static_cast<RIRBasic *>(data);
+    vex_async_call(main, [main, value = RIRSceneItem(item)] { main->AddSceneItem(value); });
 }
 
 void RIRBasic::SceneReordered(void *data, calldata_t *params)
 {
     auto *scene = static_cast<rir_scene_t *>(calldata_ptr(params, "scene"));
-    QMetaObject::invokeMethod(static_cast<RIRBasic *>(data), "ReorderSources", Qt::QueuedConnection,
-                              Q_ARG(RIRScene, RIRScene(scene)));
+    auto *main = static_cast<RIRBasic *>(data);
+    vex_async_call(main, [main, value = RIRScene(scene)] { main->ReorderSources(value); });
 }
 
 void RIRBasic::SceneRefreshed(void *data, calldata_t *params)
 {
     auto *scene = static_cast<rir_scene_t *>(calldata_ptr(params, "scene"));
-    QMetaObject::invokeMethod(static_cast<RIRBasic *>(data), "RefreshSources", Qt::QueuedConnection,
-                              Q_ARG(RIRScene, RIRScene(scene)));
+    auto *main = static_cast<RIRBasic *>(data);
+    vex_async_call(main, [main, value = RIRScene(scene)] { main->RefreshSources(value); });
 }
 
 void RIRBasic::AddSceneItem(RIRSceneItem item)
@@ -328,7 +330,7 @@ void RIRBasic::SelectSceneItem(RIRScene scene, RIRSceneItem item, bool select)
         return;
     const QSignalBlocker block(ui->sources);
     ui->sources->SelectItem(item, select, false);
-    QMetaObject::invokeMethod(this, "UpdateContextBar", Qt::QueuedConnection, Q_ARG(bool, false));
+    vex_async_call(this, [this] { UpdateContextBar(false); });
     UpdateEditMenu();
 }
 

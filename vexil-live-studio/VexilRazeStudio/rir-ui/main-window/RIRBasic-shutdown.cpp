@@ -144,9 +144,9 @@ void RIRBasic::ensureStopOutput(int timeoutMs)
     const QMetaObject::Connection recording = connect(this, &RIRBasic::RecordingStopped, &wait, check);
     const QMetaObject::Connection streaming = connect(this, &RIRBasic::StreamingStopped, &wait, check);
     if (IsRecordingActive())
-        QMetaObject::invokeMethod(this, "StopRecording", Qt::QueuedConnection);
+        vex_async_call(this, [this] { StopRecording(); });
     if (IsStreamingActive())
-        QMetaObject::invokeMethod(this, "StopStreaming", Qt::QueuedConnection, Q_ARG(bool, true));
+        vex_async_call(this, [this] { StopStreaming(true); });
     limit.start(timeoutMs);
     wait.exec();
     disconnect(recording);

@@ -40,10 +40,10 @@ bool hasAudio(rir_source_t *source)
     return (rir_source_get_output_flags(source) & RIR_SOURCE_AUDIO) != 0;
 }
 
-// Queues a slot taking a source; the queued argument holds a reference.
-void queueSourceSlot(RIRBasic *window, const char *slot, rir_source_t *source)
+// Queues a window operation taking a source; the queued argument holds a reference.
+void queueSourceCall(RIRBasic *window, void (RIRBasic::*operation)(RIRSource), rir_source_t *source)
 {
-    QMetaObject::invokeMethod(window, slot, Qt::QueuedConnection, Q_ARG(RIRSource, RIRSource(source)));
+    vex_async_call(window, [window, operation, held = RIRSource(source)] { (window->*operation)(held); });
 }
 
 void filterChanged(void *data, calldata_t *)
@@ -135,7 +135,7 @@ void RIRBasic::SourceCreated(void *data, calldata_t *params)
         if (onMainThread())
             window->AddScene(RIRSource(source));
         else
-            queueSourceSlot(window, "AddScene", source);
+            queueSourceCall(window, &RIRBasic::AddScene, source);
     }
 
     RIRSource held(source);
@@ -157,34 +157,34 @@ void RIRBasic::SourceRemoved(void *data, calldata_t *params)
     if (onMainThread())
         window->RemoveScene(RIRSource(source));
     else
-        queueSourceSlot(window, "RemoveScene", source);
+        queueSourceCall(window, &RIRBasic::RemoveScene, source);
 }
 
 void RIRBasic::SourceActivated(void *data, calldata_t *params)
 {
     rir_source_t *source = sourceOf(params);
     if (source && hasAudio(source))
-        queueSourceSlot(static_cast<RIRBasic *>(data), "ActivateAudioSource", source);
+        queueSourceCall(static_cast<RIRBasic *>(data), &RIRBasic::ActivateAudioSource, source);
 }
 
 void RIRBasic::SourceDeactivated(void *data, calldata_t *params)
 {
     rir_source_t *source = sourceOf(params);
     if (source && hasAudio(source))
-        queueSourceSlot(static_cast<RIRBasic *>(data), "DeactivateAudioSource", source);
+        queueSourceCall(static_cast<RIRBasic *>(data), &RIRBasic::DeactivateAudioSource, source);
 }
 
 void RIRBasic::SourceAudioActivated(void *data, calldata_t *params)
 {
     rir_source_t *source = sourceOf(params);
     if (source && rir_source_active(source))
-        queueSourceSlot(static_cast<RIRBasic *>(data), "ActivateAudioSource", source);
+        queueSourceCall(static_cast<RIRBasic *>(data), &RIRBasic::ActivateAudioSource, source);
 }
 
 void RIRBasic::SourceAudioDeactivated(void *data, calldata_t *params)
 {
     if (rir_source_t *source = sourceOf(params))
-        queueSourceSlot(static_cast<RIRBasic *>(data), "DeactivateAudioSource", source);
+        queueSourceCall(static_cast<RIRBasic *>(data), &RIRBasic::DeactivateAudioSource, source);
 }
 
 void RIRBasic::SourceRenamed(void *data, calldata_t *params)
@@ -194,9 +194,9 @@ void RIRBasic::SourceRenamed(void *data, calldata_t *params)
     const char *prevName = calldata_string(params, "prev_name");
     if (!source)
         return;
-    QMetaObject::invokeMethod(static_cast<RIRBasic *>(data), "RenameSources", Qt::QueuedConnection,
-                              Q_ARG(RIRSource, RIRSource(source)), Q_ARG(QString, QString::fromUtf8(newName)),
-                              Q_ARG(QString, QString::fromUtf8(prevName)));
+    auto *main = static_cast<RIRBasic *>(data);
+    vex_async_call(main, [main, arg0 = RIRSource(source), arg1 = QString(QString::fromUtf8(newName)),
+                          arg2 = QString(QString::fromUtf8(prevName))] { main->RenameSources(arg0, arg1, arg2); });
     blog(LOG_INFO, "Source '%s' renamed to '%s'", prevName ? prevName : "", newName ? newName : "");
 }
 

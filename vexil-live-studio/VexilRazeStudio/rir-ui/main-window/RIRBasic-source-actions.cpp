@@ -142,6 +142,23 @@ void RIRBasic::on_actionRemoveSource_triggered()
     CreateSceneUndoRedoAction(name, undoData, redoData);
 }
 
+bool RIRBasic::queryRemoveSourceItem(RIRSceneItem item)
+{
+    rir_source_t *source = item ? rir_sceneitem_get_source(item) : nullptr;
+    if (!source || !QueryRemoveSource(source, this))
+        return false;
+    RIRSourceAutoRelease current(GetCurrentScene());
+    rir_scene_t *scene = current.Get() ? rir_scene_from_source(current.Get()) : rir_sceneitem_get_scene(item);
+    const QString name = QTStr("Undo.Delete").arg(QString::fromUtf8(rir_source_get_name(source)));
+    RIRData undoData = BackupScene(scene);
+    if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap())
+        map->removeItem(item, false);
+    rir_sceneitem_remove(item);
+    RIRData redoData = BackupScene(scene);
+    CreateSceneUndoRedoAction(name, undoData, redoData);
+    return true;
+}
+
 void RIRBasic::MoveSceneItem(int movement, const QString &name)
 {
     rir_sceneitem_t *item = GetCurrentSceneItem();

@@ -7,6 +7,7 @@
 #include "ui_RIRBasic.h"
 
 #include <RIRBasicFilters.h>
+#include <RIRBasicInteraction.h>
 #include <VolControl.h>
 
 #include <vex-async.h>
@@ -164,6 +165,27 @@ void RIRBasic::OpenFilters(RIRSource source)
     }
     if (source)
         CreateFiltersWindow(source);
+}
+
+void RIRBasic::OpenInteraction(RIRSource source)
+{
+    if (!source) {
+        rir_sceneitem_t *item = GetCurrentSceneItem();
+        source = item ? rir_sceneitem_get_source(item) : nullptr;
+    }
+    if (source)
+        CreateInteractionWindow(source);
+}
+
+void RIRBasic::CreateInteractionWindow(rir_source_t *source)
+{
+    // One interaction window at a time; an open one may refuse to close.
+    if (interactionWindow && !interactionWindow->close())
+        return;
+    auto *window = new RIRBasicInteraction(this, RIRSource(source));
+    interactionWindow = window;
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    window->Init();
 }
 
 void RIRBasic::on_sourceFiltersButton_clicked()

@@ -13,6 +13,7 @@
 #include <preview-state.h>
 
 #include <liblog.h>
+#include <vex-async.h>
 #include <vex-performance.h>
 
 #include <rir/rir-scene.h>
@@ -23,6 +24,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,14 +107,10 @@ void RIRBasic::SetCurrentScene(RIRSource scene, bool force)
         if (transition.Get() && rir_source_get_type(transition.Get()) == RIR_SOURCE_TYPE_TRANSITION &&
             rir_transition_interrupt(transition.Get())) {
             // The interrupted transition ends first; the switch follows on the next pass.
-            QPointer<RIRBasic> self(this);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, scene] {
-                    if (self && scene)
-                        self->SetCurrentSceneWithoutInterrupt(scene, false);
-                },
-                Qt::QueuedConnection);
+            vex_async_call(this, [this, scene] {
+                if (scene)
+                    SetCurrentSceneWithoutInterrupt(scene, false);
+            });
             return;
         }
     }
@@ -271,6 +270,55 @@ void RIRBasic::TransitionClicked()
         return;
     RIRSourceAutoRelease current(GetCurrentScene());
     TransitionToScene(RIRSource(current.Get()), false);
+}
+
+namespace {
+// The T-bar's full travel.
+constexpr int kTBarPrecision = 1024;
+} // namespace
+
+void RIRBasic::TBarChanged(int position)
+{
+    if (!previewProgramMode)
+        return;
+    position = std::clamp(position, 0, kTBarPrecision);
+    if (!tBarActive) {
+        if (position == 0)
+            return;
+        RIRSourceAutoRelease preview(GetCurrentScene());
+        TransitionToScene(RIRSource(preview.Get()), false, false, 0, false, true);
+        RIRSourceAutoRelease started(rir_get_output_source(0));
+        tBarActive = started.Get() && rir_source_get_type(started.Get()) == RIR_SOURCE_TYPE_TRANSITION &&
+                     rir_transition_get_time(started.Get()) < 1.0f;
+        if (!tBarActive)
+            return;
+    }
+    tBarPosition = position;
+    RIRSourceAutoRelease transition(rir_get_output_source(0));
+    // At the end of its travel the transition finishes by itself.
+    rir_transition_set_manual_time(transition.Get(), float(position) / float(kTBarPrecision));
+    if (position == kTBarPrecision)
+        tBarActive = false;
+}
+
+void RIRBasic::TBarReleased()
+{
+    if (!tBarActive)
+        return;
+    tBarActive = false;
+    tBarPosition = 0;
+    // Released before the end: the program goes back to the scene it showed.
+    RIRSourceAutoRelease transition(rir_get_output_source(0));
+    const RIRSource previous = strongOf(lastProgramSceneRef);
+    if (!transition.Get() || !previous)
+        return;
+    programSceneRef = lastProgramSceneRef;
+    const char *name = rir_source_get_name(previous);
+    collection.programScene = name ? name : "";
+    studioTitleProgramScene(QString::fromUtf8(name ? name : ""));
+    rir_transition_set(transition.Get(), previous);
+    EnableTransitionWidgets(true);
+    blog(LOG_INFO, "User cancelled manual transition, program stays on scene '%s'", name ? name : "");
 }
 
 bool RIRBasic::InterruptPrevTransiton()

@@ -142,8 +142,7 @@ bool RIRBasic::HandlerRecordingActive() const
 void RIRBasic::ResetStatsHotkey()
 {
     for (RIRBasicStats *stats : findChildren<RIRBasicStats *>())
-        if (stats->metaObject()->indexOfMethod("Reset()") >= 0)
-            QMetaObject::invokeMethod(stats, "Reset", Qt::DirectConnection);
+        stats->Reset();
 }
 
 SourceTreeItem *RIRBasic::GetItemWidgetFromSceneItem(rir_sceneitem_t *item)

@@ -8,6 +8,7 @@
 #include <SourceTree.h>
 
 #include <QMetaObject>
+#include <vex-async.h>
 
 namespace {
 
@@ -26,7 +27,7 @@ void RIRBasic::on_toggleContextBar_toggled(bool visible)
     setGlobalBool("ShowContextToolbars", visible);
     if (!DrawPenModeOn())
         ui->contextContainer->setVisible(visible);
-    QMetaObject::invokeMethod(this, "UpdateContextBar", Qt::QueuedConnection, Q_ARG(bool, true));
+    vex_async_call(this, [this] { UpdateContextBar(true); });
 }
 
 void RIRBasic::ShowContextBar()

@@ -100,10 +100,7 @@ void RIRBasic::CloseDialogs()
     QWidget *frame = MainFrame();
     for (QDialog *dialog : frame->findChildren<QDialog *>())
         dialog->close();
-    // The projector windows, the statistics window and the remux window close
-    // themselves through the layers that own them.
-    if (metaObject()->indexOfMethod("CloseProjectorWindows()") >= 0)
-        QMetaObject::invokeMethod(this, "CloseProjectorWindows", Qt::DirectConnection);
+    ClearProjectors();
     if (remuxWindow)
         remuxWindow->close();
 }
@@ -254,7 +251,7 @@ bool RIRBasic::nativeEvent(const QByteArray &, void *, qintptr *)
 void RIRBasic::on_actionAlwaysOnTop_triggered()
 {
     CloseDialogs();
-    QMetaObject::invokeMethod(this, "ToggleAlwaysOnTop", Qt::QueuedConnection);
+    vex_async_call(this, [this] { ToggleAlwaysOnTop(); });
 }
 
 void RIRBasic::ToggleAlwaysOnTop()

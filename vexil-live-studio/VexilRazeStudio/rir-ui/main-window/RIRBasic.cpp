@@ -43,17 +43,6 @@ static void initMainWindowResources()
 
 namespace {
 
-// Connects by signature only when the receiver has the slot: the preview's
-// scaling widgets may be plain widgets of the form.
-void connectIfSlot(QObject *sender, const char *signal, QObject *receiver, const char *slot)
-{
-    if (!sender || !receiver)
-        return;
-    const QByteArray normalized = QMetaObject::normalizedSignature(slot + 1);
-    if (receiver->metaObject()->indexOfSlot(normalized.constData()) >= 0)
-        QObject::connect(sender, signal, receiver, slot);
-}
-
 config_t *globalConfig()
 {
     return GetGlobalConfig();
@@ -87,7 +76,7 @@ RIRBasic::RIRBasic(QWidget *parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     QEvent::registerEventType(QEvent::User + 19);
 
-    api = InitializeAPIInterface(this);
+    api = InitializeAPIInterface(this, &frontendHost);
     projectors = new RIRBasicProjectors(this);
 
     ui->setupUi(this);
@@ -110,7 +99,26 @@ RIRBasic::RIRBasic(QWidget *parent)
 
     ui->statusbar->hide();
 
-    auto *controls = new RIRBasicControls(this);
+    auto *controls = new RIRBasicControls;
+    connect(this, &RIRBasic::StreamingPreparing, controls, &RIRBasicControls::StreamingPreparing);
+    connect(this, &RIRBasic::StreamingStarting, controls, &RIRBasicControls::StreamingStarting);
+    connect(this, &RIRBasic::StreamingStarted, controls, &RIRBasicControls::StreamingStarted);
+    connect(this, &RIRBasic::StreamingStopping, controls, &RIRBasicControls::StreamingStopping);
+    connect(this, &RIRBasic::StreamingStopped, controls, &RIRBasicControls::StreamingStopped);
+    connect(this, &RIRBasic::BroadcastStreamReady, controls, &RIRBasicControls::BroadcastStreamReady);
+    connect(this, &RIRBasic::BroadcastStreamStarted, controls, &RIRBasicControls::BroadcastStreamStarted);
+    connect(this, &RIRBasic::RecordingStarted, controls, &RIRBasicControls::RecordingStarted);
+    connect(this, &RIRBasic::RecordingStopping, controls, &RIRBasicControls::RecordingStopping);
+    connect(this, &RIRBasic::RecordingStopped, controls, &RIRBasicControls::RecordingStopped);
+    connect(this, &RIRBasic::ReplayBufStarted, controls, &RIRBasicControls::ReplayBufferStarted);
+    connect(this, &RIRBasic::ReplayBufStopping, controls, &RIRBasicControls::ReplayBufferStopping);
+    connect(this, &RIRBasic::ReplayBufStopped, controls, &RIRBasicControls::ReplayBufferStopped);
+    connect(this, &RIRBasic::VirtualCamStarted, controls, &RIRBasicControls::VirtualCamStarted);
+    connect(this, &RIRBasic::VirtualCamStopped, controls, &RIRBasicControls::VirtualCamStopped);
+    connect(this, &RIRBasic::PreviewProgramModeChanged, controls, &RIRBasicControls::UpdateStudioModeState);
+    connect(this, &RIRBasic::BroadcastFlowEnabled, controls, &RIRBasicControls::EnableBroadcastFlow);
+    connect(this, &RIRBasic::ReplayBufEnabled, controls, &RIRBasicControls::EnableReplayBufferButtons);
+    connect(this, &RIRBasic::VirtualCamEnabled, controls, &RIRBasicControls::EnableVirtualCamButtons);
     controlsDock = new RIRDock(this);
     controlsDock->setObjectName(QLatin1String(vex::mainwindow::kControlsDock));
     controlsDock->setWindowTitle(QTStr("Basic.Main.Controls"));
@@ -170,18 +178,17 @@ RIRBasic::RIRBasic(QWidget *parent)
         connect(handle, &QWindow::screenChanged, this, [this] { DisplayResizeHandler(); });
     connect(ui->preview, &RIRBasicPreview::DisplayResized, this, [this] { DisplayResizeHandler(); });
     InitSceneDock();
-    connectIfSlot(ui->preview, SIGNAL(scalingChanged(float)), ui->previewScalePercent,
-                  SLOT(PreviewScaleChanged(float)));
-    connectIfSlot(ui->preview, SIGNAL(scalingChanged(float)), ui->previewScalingMode, SLOT(PreviewScaleChanged(float)));
+    connect(ui->preview, &RIRBasicPreview::scalingChanged, ui->previewScalePercent,
+            &RIRPreviewScalingLabel::PreviewScaleChanged);
+    connect(ui->preview, &RIRBasicPreview::scalingChanged, ui->previewScalingMode,
+            &RIRPreviewScalingComboBox::PreviewScaleChanged);
     connect(ui->preview, &RIRBasicPreview::fixedScalingChanged, this,
             [this](bool fixed) { FixedScalingHandler(fixed); });
-    connectIfSlot(ui->preview, SIGNAL(fixedScalingChanged(bool)), ui->previewScalingMode,
-                  SLOT(PreviewFixedScalingChanged(bool)));
+    connect(ui->preview, &RIRBasicPreview::fixedScalingChanged, ui->previewScalingMode,
+            &RIRPreviewScalingComboBox::PreviewFixedScalingChanged);
     connect(ui->previewScalingMode, &QComboBox::currentIndexChanged, this, &RIRBasic::PreviewScalingModeChanged);
-    connectIfSlot(this, SIGNAL(CanvasResized(uint32_t, uint32_t)), ui->previewScalingMode,
-                  SLOT(CanvasResized(uint32_t, uint32_t)));
-    connectIfSlot(this, SIGNAL(OutputResized(uint32_t, uint32_t)), ui->previewScalingMode,
-                  SLOT(OutputResized(uint32_t, uint32_t)));
+    connect(this, &RIRBasic::CanvasResized, ui->previewScalingMode, &RIRPreviewScalingComboBox::CanvasResized);
+    connect(this, &RIRBasic::OutputResized, ui->previewScalingMode, &RIRPreviewScalingComboBox::OutputResized);
 
     delete shortcutFilter;
     if (RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance())) {
@@ -199,7 +206,7 @@ RIRBasic::RIRBasic(QWidget *parent)
 
     cpuUsageInfo = os_cpu_usage_info_start();
     cpuUsageTimer = new QTimer(this);
-    connect(cpuUsageTimer.data(), SIGNAL(timeout()), FrameStatusBar(), SLOT(UpdateCPUUsage()));
+    connect(cpuUsageTimer.data(), &QTimer::timeout, ui->statusbar, &RIRBasicStatusBar::UpdateCPUUsage);
     ui->statusbar->SetCPUUsageSource([this] { return os_cpu_usage_info_query(cpuUsageInfo); });
     diskFullTimer = new QTimer(this);
     connect(diskFullTimer.data(), &QTimer::timeout, this, &RIRBasic::CheckDiskSpaceRemaining);
@@ -340,7 +347,7 @@ void RIRBasic::DisplayResizeHandler()
     const int size = contextBarSizeForWidth(ui->centralwidget->width());
     if (size != contextBarSize) {
         contextBarSize = size;
-        QMetaObject::invokeMethod(this, "UpdateContextBar", Qt::QueuedConnection, Q_ARG(bool, false));
+        vex_async_call(this, [this] { UpdateContextBar(false); });
     }
     if (!ui->preview->IsFixedScaling()) {
         ui->previewXScrollBar->setRange(0, 0);

@@ -5,6 +5,8 @@
 // studio-mode and editing layers that are not built yet log and do nothing.
 #include <RIRMainWindow.h>
 #include <RIRStudioAPI.h>
+#include "RIRBasic-frontend-host.h"
+#include "RIRBasic-scene-dock-host.h"
 #include <undo_stack.h>
 
 #include <rir/rir-scene.h>
@@ -843,32 +845,33 @@ protected:
 
 public slots:
     void DisplayStreamStartError();
-    void StreamDelayStarting(int seconds, int verticalSeconds);
-    void StreamDelayStopping(int seconds, int verticalSeconds);
-    void StreamingStart();
-    void StreamStopping();
-    void StreamingStop(int errorcode, QString last_error, int verrorcode, QString vlast_error);
+    void StreamDelayStarting(int seconds, int verticalSeconds) override;
+    void StreamDelayStopping(int seconds, int verticalSeconds) override;
+    void StreamingStart() override;
+    void StreamStopping() override;
+    void StreamingStop(int errorcode, QString last_error, int verrorcode, QString vlast_error) override;
     void SetBroadcastFlowEnabled(bool enabled);
     void StartRecording();
-    void StopRecording();
+    // Virtual for windows that stand in for the outputs (tests).
+    virtual void StopRecording();
     void PauseRecording();
     void UnpauseRecording();
-    void RecordStopping();
-    void RecordingStart();
-    void RecordingStop(int code, QString last_error);
-    void RecordingFileChanged(QString lastRecordingPath);
+    void RecordStopping() override;
+    void RecordingStart() override;
+    void RecordingStop(int code, QString last_error) override;
+    void RecordingFileChanged(QString lastRecordingPath) override;
     void StartReplayBuffer();
     void StopReplayBuffer();
     void ShowReplayBufferPauseWarning();
-    void ReplayBufferStopping();
-    void ReplayBufferStart();
-    void ReplayBufferSaved();
-    void ReplayBufferStop(int code);
+    void ReplayBufferStopping() override;
+    void ReplayBufferStart() override;
+    void ReplayBufferSaved() override;
+    void ReplayBufferStop(int code) override;
     void StartVirtualCam();
     void StopVirtualCam();
     void RestartingVirtualCam();
-    void OnVirtualCamStart();
-    void OnVirtualCamStop(int code);
+    void OnVirtualCamStart() override;
+    void OnVirtualCamStop(int code) override;
     void ShowStatusBarMessage(const QString &message);
 
 private:
@@ -1572,6 +1575,47 @@ private:
     std::vector<std::shared_ptr<QDockWidget>> extraBrowserDocks;
     QStringList extraBrowserDockTitles;
     QStringList extraBrowserDockUrls;
+
+    // ---- Operations of the frontend API, the scene dock and the collection manager.
+public:
+    // The studio-mode T-bar (0 to 1024) drives a manual transition to the preview's
+    // scene; at the end of its travel the program has switched, released before it
+    // the program stays on its scene.
+    void TBarChanged(int position);
+    void TBarReleased();
+    // The interaction window of the source (null: the top selected row's source).
+    void OpenInteraction(RIRSource source);
+    void CreateInteractionWindow(rir_source_t *source);
+    // The cookie folder of a login or panel: "vexil_profile_cookies/", the global
+    // [Panels] "CookieId" and the name.
+    QString cookiePath(const QString &name) const;
+    // The collection manager's new and duplicate commands, over its window.
+    void on_actionNewSceneCollection_triggered_with_parent(QWidget *parent);
+    void on_actionDupSceneCollection_triggered(const QString &name, const QString &path);
+    // A source-list row's delete button: asks, then removes the item and its twin
+    // with one undo step; false when refused.
+    bool queryRemoveSourceItem(RIRSceneItem item);
+    IFrontendHost &FrontendHost() { return frontendHost; }
+    // The product window's part of the scene dock's transition changes.
+    virtual void OnTransitionSet() {}
+    virtual void OnTransitionDurationValueChanged(int) {}
+    virtual void OnTransitionAdded() {}
+    virtual void OnTransitionRenamed() {}
+    virtual void onTransitionRemoved(RIRSource) {}
+    // The scene's multiview entry from the scene menu: the window stores it on the
+    // scene; the product window keeps its own setting.
+    virtual void OnMultiviewShowTriggered(bool show);
+    virtual void OnMultiviewHideTriggered(bool show);
+    void StoreSceneMultiview(bool show);
+    // Opens the settings view at a page and an item; the product window has it.
+    virtual void onPopupSettingView(const QString &page, const QString &item);
+
+private:
+    RIRBasicFrontendHost frontendHost{*this};
+    RIRBasicSceneDockHost sceneDockHost{*this};
+    QPointer<QWidget> interactionWindow;
+    bool tBarActive = false;
+    int tBarPosition = 0;
 
     // Last, so that the outputs go first: their events name this window.
     struct OutputHostRegistration

@@ -394,8 +394,9 @@ void VEXAudioControl::VEXVolumeMuted(void *data, calldata_t *params)
     auto *source = static_cast<rir_source_t *>(calldata_ptr(params, "source"));
     const bool isMuted = calldata_bool(params, "muted");
     const char *name = source ? rir_source_get_name(source) : nullptr;
-    QMetaObject::invokeMethod(control, "VolumeMuted", Qt::QueuedConnection,
-                              Q_ARG(QString, QString::fromUtf8(name ? name : "")), Q_ARG(bool, isMuted));
+    vex_async_call(control, [control, arg0 = QString(QString::fromUtf8(name ? name : "")), isMuted] {
+        control->VolumeMuted(arg0, isMuted);
+    });
 }
 
 void VEXAudioControl::VolumeMuted(const QString &sourceName, bool isMuted)

@@ -1,6 +1,7 @@
 #include "VEXOutputHandler.h"
 #include "outputs-log.h"
 
+#include <object-thread-call.h>
 #include <vex-frontend-api.h>
 
 #include <rir/rir-vertical.h>
@@ -156,10 +157,11 @@ bool VEXOutputHandler::allStartedReported(const bool (&reported)[2]) const
     return true;
 }
 
-void VEXOutputHandler::forward(const char *slot)
+void VEXOutputHandler::forward(const std::function<void(IOutputHost &)> &event)
 {
-    if (main && main->OutputEventReceiver())
-        QMetaObject::invokeMethod(main->OutputEventReceiver(), slot, Qt::AutoConnection);
+    IOutputHost *host = main;
+    if (host && host->OutputEventReceiver())
+        RunOnObjectThread(host->OutputEventReceiver(), [host, event] { event(*host); });
 }
 
 void VEXOutputHandler::StreamDelayStarting(BasicOutputHandler *handler, int seconds)
@@ -169,8 +171,9 @@ void VEXOutputHandler::StreamDelayStarting(BasicOutputHandler *handler, int seco
     delayStartSeconds[side] = seconds;
     if (!allStartedReported(delayStarting) || !main)
         return;
-    QMetaObject::invokeMethod(main->OutputEventReceiver(), "StreamDelayStarting", Qt::AutoConnection,
-                              Q_ARG(int, delayStartSeconds[0]), Q_ARG(int, delayStartSeconds[1]));
+    forward([seconds = delayStartSeconds[0], vertical = delayStartSeconds[1]](IOutputHost &host) {
+        host.StreamDelayStarting(seconds, vertical);
+    });
 }
 
 void VEXOutputHandler::StreamDelayStopping(BasicOutputHandler *handler, int seconds)
@@ -180,15 +183,16 @@ void VEXOutputHandler::StreamDelayStopping(BasicOutputHandler *handler, int seco
     delayStopSeconds[side] = seconds;
     if (!allStartedReported(delayStopping) || !main)
         return;
-    QMetaObject::invokeMethod(main->OutputEventReceiver(), "StreamDelayStopping", Qt::AutoConnection,
-                              Q_ARG(int, delayStopSeconds[0]), Q_ARG(int, delayStopSeconds[1]));
+    forward([seconds = delayStopSeconds[0], vertical = delayStopSeconds[1]](IOutputHost &host) {
+        host.StreamDelayStopping(seconds, vertical);
+    });
 }
 
 void VEXOutputHandler::StreamStopping(BasicOutputHandler *handler)
 {
     streamStopping[sideOf(handler)] = true;
     if (allStartedReported(streamStopping))
-        forward("StreamStopping");
+        forward([](IOutputHost &host) { host.StreamStopping(); });
 }
 
 void VEXOutputHandler::StreamingStart(BasicOutputHandler *handler)
@@ -208,7 +212,7 @@ void VEXOutputHandler::StreamingStart(BasicOutputHandler *handler)
             break;
         }
     }
-    forward("StreamingStart");
+    forward([](IOutputHost &host) { host.StreamingStart(); });
 }
 
 void VEXOutputHandler::StreamingStop(BasicOutputHandler *handler, int code, QString error)
@@ -227,71 +231,63 @@ void VEXOutputHandler::StreamingStop(BasicOutputHandler *handler, int code, QStr
             reportFailedSide(side, code, error);
             stopCode[side] = 0;
             lastError[side].clear();
-            forward("StreamingStart");
+            forward([](IOutputHost &host) { host.StreamingStart(); });
         }
     }
     if (!allStartedReported(streamStopped) || !main)
         return;
-    QMetaObject::invokeMethod(main->OutputEventReceiver(), "StreamingStop", Qt::AutoConnection, Q_ARG(int, stopCode[0]),
-                              Q_ARG(QString, lastError[0]), Q_ARG(int, stopCode[1]), Q_ARG(QString, lastError[1]));
+    forward([code = stopCode[0], error = lastError[0], verticalCode = stopCode[1], verticalError = lastError[1]](
+                IOutputHost &host) { host.StreamingStop(code, error, verticalCode, verticalError); });
 }
 
 void VEXOutputHandler::RecordingStart(BasicOutputHandler *)
 {
-    forward("RecordingStart");
+    forward([](IOutputHost &host) { host.RecordingStart(); });
 }
 
 void VEXOutputHandler::RecordStopping(BasicOutputHandler *)
 {
-    forward("RecordStopping");
+    forward([](IOutputHost &host) { host.RecordStopping(); });
 }
 
 void VEXOutputHandler::RecordingStop(BasicOutputHandler *, int code, QString error)
 {
-    if (main)
-        QMetaObject::invokeMethod(main->OutputEventReceiver(), "RecordingStop", Qt::AutoConnection, Q_ARG(int, code),
-                                  Q_ARG(QString, error));
+    forward([code, error](IOutputHost &host) { host.RecordingStop(code, error); });
 }
 
 void VEXOutputHandler::RecordingFileChanged(BasicOutputHandler *, QString previousPath)
 {
-    if (main)
-        QMetaObject::invokeMethod(main->OutputEventReceiver(), "RecordingFileChanged", Qt::AutoConnection,
-                                  Q_ARG(QString, previousPath));
+    forward([previousPath](IOutputHost &host) { host.RecordingFileChanged(previousPath); });
 }
 
 void VEXOutputHandler::ReplayBufferStart(BasicOutputHandler *)
 {
-    forward("ReplayBufferStart");
+    forward([](IOutputHost &host) { host.ReplayBufferStart(); });
 }
 
 void VEXOutputHandler::ReplayBufferSaved(BasicOutputHandler *)
 {
-    forward("ReplayBufferSaved");
+    forward([](IOutputHost &host) { host.ReplayBufferSaved(); });
 }
 
 void VEXOutputHandler::ReplayBufferStopping(BasicOutputHandler *)
 {
-    forward("ReplayBufferStopping");
+    forward([](IOutputHost &host) { host.ReplayBufferStopping(); });
 }
 
 void VEXOutputHandler::ReplayBufferStop(BasicOutputHandler *, int code)
 {
-    if (main)
-        QMetaObject::invokeMethod(main->OutputEventReceiver(), "ReplayBufferStop", Qt::AutoConnection,
-                                  Q_ARG(int, code));
+    forward([code](IOutputHost &host) { host.ReplayBufferStop(code); });
 }
 
 void VEXOutputHandler::OnVirtualCamStart(BasicOutputHandler *)
 {
-    forward("OnVirtualCamStart");
+    forward([](IOutputHost &host) { host.OnVirtualCamStart(); });
 }
 
 void VEXOutputHandler::OnVirtualCamStop(BasicOutputHandler *, int code)
 {
-    if (main)
-        QMetaObject::invokeMethod(main->OutputEventReceiver(), "OnVirtualCamStop", Qt::AutoConnection,
-                                  Q_ARG(int, code));
+    forward([code](IOutputHost &host) { host.OnVirtualCamStop(code); });
 }
 
 void VEXOutputHandler::DestroyVirtualCamView(BasicOutputHandler *handler)

@@ -91,7 +91,8 @@ private:
     bool allStartedReported(const bool (&reported)[2]) const;
     void reportFailedSide(int side, int code, const QString &error);
     void reportFailedStart(int side);
-    void forward(const char *slot);
+    // Runs the event with the main window on its thread.
+    void forward(const std::function<void(IOutputHost &)> &event);
 
     std::unique_ptr<BasicOutputHandler> horizontal;
     std::unique_ptr<BasicOutputHandler> vertical;

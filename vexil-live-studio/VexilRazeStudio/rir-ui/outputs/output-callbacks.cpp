@@ -5,6 +5,7 @@
 #include "outputs-log.h"
 #include "window-basic-main-outputs.h"
 
+#include <object-thread-call.h>
 #include <vex-async.h>
 
 #include <QCoreApplication>
@@ -122,9 +123,15 @@ template <typename Fn> void onMainThread(BasicOutputHandler *handler, Fn step)
     vex_async_call(vex::QObjectPtr<QObject>(receiver), vex::QObjectPtr<QObject>(app), std::move(step));
 }
 
-void forward(BasicOutputHandler *handler, const char *slot, Qt::ConnectionType type = Qt::AutoConnection)
+// An event of the output for its owner, on the owner's thread (queued: always on a later turn).
+void forward(BasicOutputHandler *handler, void (VEXOutputHandler::*event)(BasicOutputHandler *), bool queued = false)
 {
-    QMetaObject::invokeMethod(handler->owner, slot, type, Q_ARG(BasicOutputHandler *, handler));
+    VEXOutputHandler *owner = handler->owner;
+    const auto run = [owner, handler, event] { (owner->*event)(handler); };
+    if (queued)
+        vex_async_call(owner, run);
+    else
+        RunOnObjectThread(owner, run);
 }
 
 void setFlag(BasicOutputHandler *handler, Kind kind, const char *callback, bool on, rir_output_t *output)
@@ -298,8 +305,8 @@ void RIRStreamStarting(void *data, calldata_t *params)
         return;
     handler->delayActive = true;
     blog(LOG_INFO, "%s: set delayActive=%d, output=%p", "RIRStreamStarting", 1, (void *)output);
-    QMetaObject::invokeMethod(handler->owner, "StreamDelayStarting", Qt::AutoConnection,
-                              Q_ARG(BasicOutputHandler *, handler), Q_ARG(int, delay));
+    auto *owner = handler->owner;
+    RunOnObjectThread(owner, [owner, handler, delay] { owner->StreamDelayStarting(handler, delay); });
     withKeyframeTimer(handler, true);
 }
 
@@ -308,11 +315,12 @@ void RIRStreamStopping(void *data, calldata_t *params)
     auto *handler = static_cast<BasicOutputHandler *>(data);
     auto *output = static_cast<rir_output_t *>(calldata_ptr(params, "output"));
     const int delay = output ? int(rir_output_get_active_delay(output)) : 0;
-    if (delay)
-        QMetaObject::invokeMethod(handler->owner, "StreamDelayStopping", Qt::AutoConnection,
-                                  Q_ARG(BasicOutputHandler *, handler), Q_ARG(int, delay));
-    else
-        forward(handler, "StreamStopping");
+    if (delay) {
+        auto *owner = handler->owner;
+        RunOnObjectThread(owner, [owner, handler, delay] { owner->StreamDelayStopping(handler, delay); });
+    } else {
+        forward(handler, &VEXOutputHandler::StreamStopping);
+    }
     stopKeyframeTimer(handler);
 }
 
@@ -320,7 +328,7 @@ void RIRStartStreaming(void *data, calldata_t *)
 {
     auto *handler = static_cast<BasicOutputHandler *>(data);
     started(handler, Kind::Stream, "RIRStartStreaming");
-    forward(handler, "StreamingStart");
+    forward(handler, &VEXOutputHandler::StreamingStart);
     stopKeyframeTimer(handler);
 }
 
@@ -345,8 +353,8 @@ void RIRStopStreaming(void *data, calldata_t *params)
     handler->multitrackVideoActive = false;
     blog(LOG_INFO, "%s: set delayActive=%d", "RIRStopStreaming", 0);
     globalOf(handler, Kind::Stream).exchange(false);
-    QMetaObject::invokeMethod(handler->owner, "StreamingStop", Qt::AutoConnection, Q_ARG(BasicOutputHandler *, handler),
-                              Q_ARG(int, code), Q_ARG(QString, lastError));
+    auto *owner = handler->owner;
+    RunOnObjectThread(owner, [owner, handler, code, lastError] { owner->StreamingStop(handler, code, lastError); });
     handler->main->changeOutputCount(-1);
 }
 
@@ -354,13 +362,13 @@ void RIRStartRecording(void *data, calldata_t *)
 {
     auto *handler = static_cast<BasicOutputHandler *>(data);
     started(handler, Kind::Recording, "RIRStartRecording");
-    forward(handler, "RecordingStart");
+    forward(handler, &VEXOutputHandler::RecordingStart);
     handler->main->changeOutputCount(1);
 }
 
 void RIRRecordStopping(void *data, calldata_t *)
 {
-    forward(static_cast<BasicOutputHandler *>(data), "RecordStopping");
+    forward(static_cast<BasicOutputHandler *>(data), &VEXOutputHandler::RecordStopping);
 }
 
 void RIRStopRecording(void *data, calldata_t *params)
@@ -371,8 +379,8 @@ void RIRStopRecording(void *data, calldata_t *params)
     stopped(handler, Kind::Recording, "RIRStopRecording", params, code, lastError);
     recording_active.exchange(false);
     recording_paused.exchange(false);
-    QMetaObject::invokeMethod(handler->owner, "RecordingStop", Qt::AutoConnection, Q_ARG(BasicOutputHandler *, handler),
-                              Q_ARG(int, code), Q_ARG(QString, lastError));
+    auto *owner = handler->owner;
+    RunOnObjectThread(owner, [owner, handler, code, lastError] { owner->RecordingStop(handler, code, lastError); });
     handler->main->changeOutputCount(-1);
 }
 
@@ -382,8 +390,8 @@ void RIRRecordFileChanged(void *data, calldata_t *params)
     const char *next = nullptr;
     calldata_get_string(params, "next_file", &next);
     const QString previous = QString::fromStdString(handler->lastRecordingPath);
-    QMetaObject::invokeMethod(handler->owner, "RecordingFileChanged", Qt::AutoConnection,
-                              Q_ARG(BasicOutputHandler *, handler), Q_ARG(QString, previous));
+    auto *owner = handler->owner;
+    RunOnObjectThread(owner, [owner, handler, previous] { owner->RecordingFileChanged(handler, previous); });
     handler->lastRecordingPath = next ? next : "";
 }
 
@@ -391,13 +399,13 @@ void RIRStartReplayBuffer(void *data, calldata_t *)
 {
     auto *handler = static_cast<BasicOutputHandler *>(data);
     started(handler, Kind::ReplayBuffer, "RIRStartReplayBuffer");
-    forward(handler, "ReplayBufferStart");
+    forward(handler, &VEXOutputHandler::ReplayBufferStart);
     handler->main->changeOutputCount(1);
 }
 
 void RIRReplayBufferStopping(void *data, calldata_t *)
 {
-    forward(static_cast<BasicOutputHandler *>(data), "ReplayBufferStopping");
+    forward(static_cast<BasicOutputHandler *>(data), &VEXOutputHandler::ReplayBufferStopping);
 }
 
 void RIRStopReplayBuffer(void *data, calldata_t *params)
@@ -407,8 +415,8 @@ void RIRStopReplayBuffer(void *data, calldata_t *params)
     QString lastError;
     stopped(handler, Kind::ReplayBuffer, "RIRStopReplayBuffer", params, code, lastError);
     replaybuf_active.exchange(false);
-    QMetaObject::invokeMethod(handler->owner, "ReplayBufferStop", Qt::AutoConnection,
-                              Q_ARG(BasicOutputHandler *, handler), Q_ARG(int, code));
+    auto *owner = handler->owner;
+    RunOnObjectThread(owner, [owner, handler, code] { owner->ReplayBufferStop(handler, code); });
     handler->main->changeOutputCount(-1);
 }
 
@@ -428,14 +436,14 @@ void RIRReplayBufferSaved(void *data, calldata_t *params)
     else
         VEX_LOGEX(VEX_LOG_LEVEL_INFO, OUTPUT_MODULE, vex_log_fields_t({{"outputStats", "ReplayBuffer Normally Saved"}}),
                   "[Output] %s :'%s' saved.", idOf(output), nameOf(output));
-    forward(handler, "ReplayBufferSaved", Qt::QueuedConnection);
+    forward(handler, &VEXOutputHandler::ReplayBufferSaved, true);
 }
 
 void RIRStartVirtualCam(void *data, calldata_t *)
 {
     auto *handler = static_cast<BasicOutputHandler *>(data);
     started(handler, Kind::VirtualCam, "RIRStartVirtualCam");
-    forward(handler, "OnVirtualCamStart");
+    forward(handler, &VEXOutputHandler::OnVirtualCamStart);
     handler->main->changeOutputCount(1);
 }
 
@@ -446,8 +454,8 @@ void RIRStopVirtualCam(void *data, calldata_t *params)
     QString lastError;
     stopped(handler, Kind::VirtualCam, "RIRStopVirtualCam", params, code, lastError);
     virtualcam_active.exchange(false);
-    QMetaObject::invokeMethod(handler->owner, "OnVirtualCamStop", Qt::AutoConnection,
-                              Q_ARG(BasicOutputHandler *, handler), Q_ARG(int, code));
+    auto *owner = handler->owner;
+    RunOnObjectThread(owner, [owner, handler, code] { owner->OnVirtualCamStop(handler, code); });
     handler->main->changeOutputCount(-1);
 }
 
@@ -457,8 +465,8 @@ void RIRDeactivateVirtualCam(void *data, calldata_t *)
     // The view belongs to the main thread: it is destroyed there, unless the
     // virtual camera was started again in the meantime.
     if (handler->owner && QThread::currentThread() != handler->owner->thread()) {
-        QMetaObject::invokeMethod(handler->owner, "DestroyVirtualCamView", Qt::QueuedConnection,
-                                  Q_ARG(BasicOutputHandler *, handler));
+        auto *owner = handler->owner;
+        vex_async_call(owner, [owner, handler] { owner->DestroyVirtualCamView(handler); });
         return;
     }
     handler->DestroyVirtualCamView();

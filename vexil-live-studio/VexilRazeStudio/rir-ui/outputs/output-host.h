@@ -25,7 +25,7 @@ class IOutputHost
 public:
     virtual ~IOutputHost() = default;
 
-    // The main window as the receiver of the output events (slots by name).
+    // The main window: the thread and the lifetime the output events are queued to.
     virtual QObject *OutputEventReceiver() = 0;
     // The parent of the output alerts.
     virtual QWidget *OutputAlertParent() = 0;
@@ -45,6 +45,24 @@ public:
     virtual void ActivateOutput(rir_output_t *output) = 0;
     virtual void DeactivateOutput(rir_output_t *output) = 0;
     virtual bool IsOutputActivated(rir_output_t *output) = 0;
+
+    // The outputs' events, merged over both canvases (main thread). Codes are
+    // librir's output codes; the vertical ones are 0 without a vertical output.
+    virtual void StreamDelayStarting(int seconds, int verticalSeconds) = 0;
+    virtual void StreamDelayStopping(int seconds, int verticalSeconds) = 0;
+    virtual void StreamingStart() = 0;
+    virtual void StreamStopping() = 0;
+    virtual void StreamingStop(int code, QString error, int verticalCode, QString verticalError) = 0;
+    virtual void RecordingStart() = 0;
+    virtual void RecordStopping() = 0;
+    virtual void RecordingStop(int code, QString error) = 0;
+    virtual void RecordingFileChanged(QString lastRecordingPath) = 0;
+    virtual void ReplayBufferStart() = 0;
+    virtual void ReplayBufferSaved() = 0;
+    virtual void ReplayBufferStopping() = 0;
+    virtual void ReplayBufferStop(int code) = 0;
+    virtual void OnVirtualCamStart() = 0;
+    virtual void OnVirtualCamStop(int code) = 0;
 };
 
 // The application's main window, once it exists (main thread).

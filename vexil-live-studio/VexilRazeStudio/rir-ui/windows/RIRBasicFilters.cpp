@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include <object-thread-call.h>
 
 using vex::scenedock::Text;
 namespace host = vex::sourcelist;
@@ -275,15 +276,17 @@ FilterListRow::FilterListRow(rir_source_t *filter_, QWidget *parent) : QWidget(p
 
 void FilterListRow::OnEnable(void *data, calldata_t *params)
 {
-    QMetaObject::invokeMethod(static_cast<FilterListRow *>(data), "SourceEnabled",
-                              Q_ARG(bool, calldata_bool(params, "enabled")));
+    auto *window = static_cast<FilterListRow *>(data);
+    RunOnObjectThread(window,
+                      [window, value = bool(calldata_bool(params, "enabled"))] { window->SourceEnabled(value); });
 }
 
 void FilterListRow::OnRename(void *data, calldata_t *params)
 {
     const char *name = calldata_string(params, "new_name");
-    QMetaObject::invokeMethod(static_cast<FilterListRow *>(data), "SourceRenamed",
-                              Q_ARG(QString, QString::fromUtf8(name ? name : "")));
+    auto *window = static_cast<FilterListRow *>(data);
+    RunOnObjectThread(window,
+                      [window, value = QString(QString::fromUtf8(name ? name : ""))] { window->SourceRenamed(value); });
 }
 
 void FilterListRow::SourceEnabled(bool enabled)
@@ -388,7 +391,32 @@ void Ui_RIRBasicFilters::setupUi(QWidget *window, QWidget *content)
     horizontalLayout->addLayout(lists);
     horizontalLayout->addWidget(Line(content, "separatorLine_2", QFrame::VLine));
     horizontalLayout->addWidget(right, 1);
-    QMetaObject::connectSlotsByName(window);
+}
+
+void RIRBasicFilters::ConnectForm()
+{
+    connect(ui->addAsyncFilter, &QPushButton::clicked, this, &RIRBasicFilters::on_addAsyncFilter_clicked);
+    connect(ui->removeAsyncFilter, &QPushButton::clicked, this, &RIRBasicFilters::on_removeAsyncFilter_clicked);
+    connect(ui->moveAsyncFilterUp, &QPushButton::clicked, this, &RIRBasicFilters::on_moveAsyncFilterUp_clicked);
+    connect(ui->moveAsyncFilterDown, &QPushButton::clicked, this, &RIRBasicFilters::on_moveAsyncFilterDown_clicked);
+    connect(ui->asyncFilters, &QListWidget::currentRowChanged, this,
+            &RIRBasicFilters::on_asyncFilters_currentRowChanged);
+    connect(ui->asyncFilters, &QWidget::customContextMenuRequested, this,
+            &RIRBasicFilters::on_asyncFilters_customContextMenuRequested);
+    connect(ui->asyncFilters, &FocusList::GotFocus, this, &RIRBasicFilters::on_asyncFilters_GotFocus);
+    connect(ui->addEffectFilter, &QPushButton::clicked, this, &RIRBasicFilters::on_addEffectFilter_clicked);
+    connect(ui->removeEffectFilter, &QPushButton::clicked, this, &RIRBasicFilters::on_removeEffectFilter_clicked);
+    connect(ui->moveEffectFilterUp, &QPushButton::clicked, this, &RIRBasicFilters::on_moveEffectFilterUp_clicked);
+    connect(ui->moveEffectFilterDown, &QPushButton::clicked, this, &RIRBasicFilters::on_moveEffectFilterDown_clicked);
+    connect(ui->effectFilters, &QListWidget::currentRowChanged, this,
+            &RIRBasicFilters::on_effectFilters_currentRowChanged);
+    connect(ui->effectFilters, &QWidget::customContextMenuRequested, this,
+            &RIRBasicFilters::on_effectFilters_customContextMenuRequested);
+    connect(ui->effectFilters, &FocusList::GotFocus, this, &RIRBasicFilters::on_effectFilters_GotFocus);
+    connect(ui->actionRemoveFilter, &QAction::triggered, this, &RIRBasicFilters::on_actionRemoveFilter_triggered);
+    connect(ui->actionMoveUp, &QAction::triggered, this, &RIRBasicFilters::on_actionMoveUp_triggered);
+    connect(ui->actionMoveDown, &QAction::triggered, this, &RIRBasicFilters::on_actionMoveDown_triggered);
+    connect(ui->actionRenameFilter, &QAction::triggered, this, &RIRBasicFilters::on_actionRenameFilter_triggered);
 }
 
 RIRSource RIRBasicFilters::CopiedFilter()
@@ -414,6 +442,7 @@ RIRBasicFilters::RIRBasicFilters(QWidget *parent, RIRSource source_)
         renameSourceSignal.Connect(handler, "rename", &RIRBasicFilters::SourceRenamed, this);
     }
     ui->setupUi(this, content());
+    ConnectForm();
 
     const QSize size = calcSize(QSize(930, 700));
     initSize(size);
@@ -541,45 +570,49 @@ void RIRBasicFilters::closeEvent(QCloseEvent *event)
 void RIRBasicFilters::RIRSourceFilterAdded(void *data, calldata_t *params)
 {
     auto *filter = static_cast<rir_source_t *>(calldata_ptr(params, "filter"));
-    QMetaObject::invokeMethod(static_cast<RIRBasicFilters *>(data), "AddFilter", Q_ARG(RIRSource, RIRSource(filter)));
+    auto *window = static_cast<RIRBasicFilters *>(data);
+    RunOnObjectThread(window, [window, value = RIRSource(filter)] { window->AddFilter(value); });
 }
 
 void RIRBasicFilters::RIRSourceFilterRemoved(void *data, calldata_t *params)
 {
     auto *filter = static_cast<rir_source_t *>(calldata_ptr(params, "filter"));
-    QMetaObject::invokeMethod(static_cast<RIRBasicFilters *>(data), "RemoveFilter",
-                              Q_ARG(RIRSource, RIRSource(filter)));
+    auto *window = static_cast<RIRBasicFilters *>(data);
+    RunOnObjectThread(window, [window, value = RIRSource(filter)] { window->RemoveFilter(value); });
 }
 
 void RIRBasicFilters::RIRSourceReordered(void *data, calldata_t *)
 {
-    QMetaObject::invokeMethod(static_cast<RIRBasicFilters *>(data), "ReorderFilters");
+    auto *window = static_cast<RIRBasicFilters *>(data);
+    RunOnObjectThread(window, [window] { window->ReorderFilters(); });
 }
 
 void RIRBasicFilters::SourceRemoved(void *data, calldata_t *)
 {
-    QMetaObject::invokeMethod(static_cast<RIRBasicFilters *>(data), "close");
+    auto *window = static_cast<RIRBasicFilters *>(data);
+    RunOnObjectThread(window, [window] { window->close(); });
 }
 
 void RIRBasicFilters::SourceRenamed(void *data, calldata_t *params)
 {
     const char *name = calldata_string(params, "new_name");
     const QString title = Text("Basic.Filters.Title").arg(QString::fromUtf8(name ? name : ""));
-    QMetaObject::invokeMethod(static_cast<RIRBasicFilters *>(data), "setWindowTitle", Q_ARG(QString, title));
+    auto *window = static_cast<RIRBasicFilters *>(data);
+    RunOnObjectThread(window, [window, title] { window->setWindowTitle(title); });
 }
 
 void RIRBasicFilters::UpdateProperties(void *data, calldata_t *)
 {
     auto *window = static_cast<RIRBasicFilters *>(data);
-    QMetaObject::invokeMethod(window, "RefreshPropertiesForm");
+    RunOnObjectThread(window, [window] { window->RefreshPropertiesForm(); });
 }
 
 void RIRBasicFilters::RefreshPropertiesForm()
 {
-    if (qobject_cast<RIRPropertiesView *>(view.data()))
-        QMetaObject::invokeMethod(view.data(), "ReloadProperties");
-    else if (view && view->metaObject()->indexOfMethod("resetProperties()") >= 0)
-        QMetaObject::invokeMethod(view.data(), "resetProperties");
+    if (auto *form = qobject_cast<RIRPropertiesView *>(view.data()))
+        form->ReloadProperties();
+    else if (view && productForms().resetForm)
+        productForms().resetForm(view);
 }
 
 void RIRBasicFilters::DrawPreview(void *data, uint32_t cx, uint32_t cy)
@@ -635,7 +668,9 @@ void RIRBasicFilters::SetupRow(QListWidget *list, QListWidgetItem *item, rir_sou
 {
     const FilterWindowForms &forms = productForms();
     if (QWidget *product = forms.row ? forms.row(filter) : nullptr) {
-        connect(product, SIGNAL(OnCreateCustomContextMenu(QPoint, bool)), this, SLOT(CustomContextMenu(QPoint, bool)));
+        if (forms.connectRowMenu)
+            forms.connectRowMenu(product, this,
+                                 [this](const QPoint &pos, bool async) { CustomContextMenu(pos, async); });
         list->setItemWidget(item, product);
         return;
     }

@@ -88,15 +88,18 @@ struct Ui_RIRBasicFilters
 };
 
 // The row widgets and properties forms the product puts into every filters window;
-// the window's own where a factory is unset or gives none. A row emits
-// OnCreateCustomContextMenu(QPoint, bool); a form with no reload of its own has a
-// resetProperties() slot.
+// the window's own where a factory is unset or gives none.
 struct FilterWindowForms
 {
+    using MenuRequest = std::function<void(const QPoint &globalPos, bool async)>;
     std::function<QWidget *(rir_source_t *filter)> row;
     std::function<QWidget *(RIRData settings, rir_source_t *filter, PropertiesReloadCallback reload,
                             PropertiesUpdateCallback update, PropertiesVisualUpdateCb visualUpdate)>
         form;
+    // Connects a product row's context-menu request to the window (context: the window).
+    std::function<void(QWidget *row, QObject *context, MenuRequest request)> connectRowMenu;
+    // Reloads a product form that the window's own reload does not reach.
+    std::function<void(QWidget *form)> resetForm;
 };
 
 class RIRBasicFilters : public VEXDialogView
@@ -140,6 +143,10 @@ public slots:
     void PasteFilter();
     void FiltersMoved(const QModelIndex &srcParent, int srcIdxStart, int srcIdxEnd, const QModelIndex &dstParent,
                       int dstIdx);
+
+private:
+    // The form's buttons, lists and actions to their slots below.
+    void ConnectForm();
 
 private slots:
     void on_addAsyncFilter_clicked();

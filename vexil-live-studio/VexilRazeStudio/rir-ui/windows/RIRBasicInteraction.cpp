@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <object-thread-call.h>
 
 using vex::scenedock::Text;
 
@@ -172,14 +173,16 @@ void RIRBasicInteraction::closeEvent(QCloseEvent *event)
 
 void RIRBasicInteraction::SourceRemoved(void *data, calldata_t *)
 {
-    QMetaObject::invokeMethod(static_cast<RIRBasicInteraction *>(data), "close");
+    auto *window = static_cast<RIRBasicInteraction *>(data);
+    RunOnObjectThread(window, [window] { window->close(); });
 }
 
 void RIRBasicInteraction::SourceRenamed(void *data, calldata_t *params)
 {
     const char *name = calldata_string(params, "new_name");
     const QString title = Text("Basic.InteractionWindow").arg(QString::fromUtf8(name ? name : ""));
-    QMetaObject::invokeMethod(static_cast<RIRBasicInteraction *>(data), "setWindowTitle", Q_ARG(QString, title));
+    auto *window = static_cast<RIRBasicInteraction *>(data);
+    RunOnObjectThread(window, [window, title] { window->setWindowTitle(title); });
 }
 
 void RIRBasicInteraction::DrawPreview(void *data, uint32_t cx, uint32_t cy)

@@ -10,6 +10,8 @@ public:
     RIRBasicStats(QWidget *parent = nullptr, bool closable = true);
 
     bool IsClosable() const { return closable; }
+    // Starts the figures again (the statistics hotkey); there are none yet.
+    void Reset() {}
 
 private:
     bool closable = true;

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <iterator>
+#include <object-thread-call.h>
 
 namespace {
 
@@ -295,7 +296,7 @@ void RIRBasicTransform::SetScene(RIRScene scene)
 
 void RIRBasicTransform::SetItem(RIRSceneItem item)
 {
-    QMetaObject::invokeMethod(this, "SetItemQt", Q_ARG(RIRSceneItem, item));
+    RunOnObjectThread(this, [this, item] { SetItemQt(item); });
 }
 
 void RIRBasicTransform::SetItemQt(RIRSceneItem newItem)
@@ -430,7 +431,7 @@ void RIRBasicTransform::RIRSceneItemTransform(void *param, calldata_t *data)
     auto *dialog = static_cast<RIRBasicTransform *>(param);
     rir_sceneitem_t *item = DataPointer<rir_sceneitem_t>(data, "item");
     if (item == dialog->currentItem.Get() && !dialog->applyingTransform)
-        QMetaObject::invokeMethod(dialog, "RefreshControls");
+        RunOnObjectThread(dialog, [dialog] { dialog->RefreshControls(); });
 }
 
 void RIRBasicTransform::RIRSceneItemRemoved(void *param, calldata_t *data)
@@ -468,5 +469,5 @@ void RIRBasicTransform::RIRSceneItemLocked(void *param, calldata_t *data)
 {
     auto *dialog = static_cast<RIRBasicTransform *>(param);
     const bool locked = calldata_bool(data, "locked");
-    QMetaObject::invokeMethod(dialog, "SetEnabled", Q_ARG(bool, !locked));
+    RunOnObjectThread(dialog, [dialog, value = bool(!locked)] { dialog->SetEnabled(value); });
 }

@@ -1,5 +1,6 @@
 #include "VEXBasic.h"
 
+#include "VEXFrontendProductHost.h"
 #include "VEXMainView.h"
 #include "main-log.h"
 
@@ -28,6 +29,7 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     setObjectName(QStringLiteral("VEXBasic"));
     g_basic = this;
     new VEXSceneCollections(this);
+    new VEXFrontendProductHost(this);
 
     Ui_RIRBasic *form = Ui();
     form->actionRemoveScene->setShortcutContext(Qt::WidgetWithChildrenShortcut);

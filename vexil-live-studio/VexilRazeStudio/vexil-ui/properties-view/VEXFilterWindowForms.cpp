@@ -22,5 +22,13 @@ void VEXInstallFilterWindowForms()
         return new VEXPropertiesView(settings, filter, std::move(reload), std::move(update), std::move(visualUpdate), 0,
                                      -1, false, false, true, true, true);
     };
+    forms.connectRowMenu = [](QWidget *row, QObject *context, FilterWindowForms::MenuRequest request) {
+        if (auto *item = qobject_cast<VEXFiltersItemView *>(row))
+            QObject::connect(item, &VEXFiltersItemView::OnCreateCustomContextMenu, context, std::move(request));
+    };
+    forms.resetForm = [](QWidget *form) {
+        if (auto *vst = qobject_cast<VEXVstFilterView *>(form))
+            vst->resetProperties();
+    };
     RIRBasicFilters::SetForms(std::move(forms));
 }

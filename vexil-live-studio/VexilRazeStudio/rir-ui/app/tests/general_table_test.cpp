@@ -131,13 +131,12 @@ TEST_F(GeneralTable, AnalyticsAndRtmpDestinationsReachTheProductManagers)
 
 namespace {
 
-// The main window's broadcast state as the table asks for it.
-class StateWindow : public QMainWindow
+// The product window's broadcast state as the table asks for it.
+class StateHost : public IFrontendProductHost
 {
-    Q_OBJECT
 public:
     QString streamState = QStringLiteral("readyState");
-    Q_INVOKABLE QString getStreamState() { return streamState; }
+    QString StreamState() override { return streamState; }
 };
 
 class ChannelSlots : public testing::Test
@@ -145,11 +144,13 @@ class ChannelSlots : public testing::Test
 protected:
     void SetUp() override
     {
-        api = new RIRStudioAPI(&window);
+        api = new RIRStudioAPI(&mainWindow);
         vex_frontend_set_callbacks_internal(api);
+        SetFrontendProductHost(&window);
     }
     void TearDown() override
     {
+        SetFrontendProductHost(nullptr);
         vex_frontend_set_callbacks_internal(nullptr);
         delete api;
         store()->clearAll();
@@ -163,7 +164,8 @@ protected:
                 {channel_data::g_channelUserStatus, userStatus}};
     }
 
-    StateWindow window;
+    QMainWindow mainWindow;
+    StateHost window;
     RIRStudioAPI *api = nullptr;
 };
 
@@ -243,5 +245,3 @@ TEST_F(ChannelSlots, QueriesAnswerFromTheStoresChannels)
         EXPECT_EQ(vex_is_rehearsal_info_display(), c.shown) << c.name;
     }
 }
-
-#include "general_table_test.moc"

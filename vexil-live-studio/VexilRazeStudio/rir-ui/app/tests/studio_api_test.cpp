@@ -2,6 +2,8 @@
 // carried out on the main window, with the window's own answers.
 #include <RIRStudioAPI.h>
 
+#include "fake-frontend-host.h"
+
 #include <rir/rir.h>
 #include <rir/rir-scene.h>
 
@@ -11,102 +13,41 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-// A main window with the operations the table reaches; it records each call.
-class StudioWindow : public QMainWindow
+// The fake window with the answers these tests read.
+class StudioWindow : public FakeFrontendWindow
 {
-    Q_OBJECT
-    Q_PROPERTY(qint64 saveBlockCount READ SaveBlockCount)
+public:
+    StudioWindow()
+    {
+        profiles = {"Untitled", "Night"};
+        collections = {"Main"};
+        lastScreenshot = "/tmp/shot.png";
+        verticalStreaming = true;
+    }
+};
+
+// The product layer's answers, recorded.
+class RecordingProductHost : public IFrontendProductHost
+{
 public:
     QStringList calls;
-    QList<RIRSource> scenes;
-    RIRSource current;
-    RIRSource program;
-    bool studioMode = false;
-    bool previewEnabled = true;
-    bool recording = false;
-    bool paused = false;
-    int saveBlock = 0;
-    QThread *lastSceneThread = nullptr;
-    QStringList dockNames;
-    QMenu profileMenu;
-    QMenu toolsMenu;
-
-    Q_INVOKABLE QList<RIRSource> GetDisplayedScenes() { return scenes; }
-    Q_INVOKABLE RIRSource GetCurrentSceneSource() { return current; }
-    Q_INVOKABLE RIRSource GetProgramScene() { return program; }
-    Q_INVOKABLE bool IsPreviewProgramMode() { return studioMode; }
-    Q_INVOKABLE bool IsPreviewEnabled() { return previewEnabled; }
-    Q_INVOKABLE bool IsRecordingActive() { return recording; }
-    Q_INVOKABLE bool IsRecordingPaused() { return paused; }
-    Q_INVOKABLE bool IsStreamingActive() { return false; }
-    Q_INVOKABLE bool IsVerticalStreamingActive() { return true; }
-    qint64 SaveBlockCount() const { return saveBlock; }
-    Q_INVOKABLE int GetTransitionDuration() { return 300; }
-    Q_INVOKABLE QStringList EnumProfiles() { return {"Untitled", "Night"}; }
-    Q_INVOKABLE QStringList EnumSceneCollections() { return {"Main"}; }
-    Q_INVOKABLE QString GetLastScreenshot() { return "/tmp/shot.png"; }
-    Q_INVOKABLE QString GetLastReplay() { return {}; }
-    Q_INVOKABLE QMenu *GetProfileMenu() { return &profileMenu; }
-    Q_INVOKABLE QMenu *GetToolsMenu() { return &toolsMenu; }
-    Q_INVOKABLE bool IsDockObjectNameUsed(const QString &name) { return dockNames.contains(name); }
-    Q_INVOKABLE QAction *AddDockWidget(QDockWidget *dock)
+    void SetBgmViewVisible(bool visible) override { calls << QString("Bgm:%1").arg(visible); }
+    QString StreamState() override { return "streamStarted"; }
+    QString RecordState() override { return "recordReady"; }
+    int ActiveChatChannelCount() override { return 2; }
+    bool SetSideWindowVisible(int id, bool visible) override
     {
-        dockNames << dock->objectName();
-        return dock->toggleViewAction();
+        calls << QString("Side:%1:%2").arg(id).arg(visible);
+        return true;
     }
-
-public slots:
-    void SetCurrentScene(RIRSource scene, bool force)
-    {
-        calls << "SetCurrentScene";
-        current = scene;
-        lastSceneThread = QThread::currentThread();
-    }
-    void TransitionToScene(RIRSource scene) { calls << "TransitionToScene"; }
-    bool AddSceneCollection(bool create, QWidget *parent, const QString &name, const QString &, const QString &)
-    {
-        calls << "AddSceneCollection:" + name;
-        return name != "taken";
-    }
-    void OpenSavedProjector(int type, int monitor, const QString &geometry, const QString &name)
-    {
-        calls << QString("OpenSavedProjector:%1").arg(type);
-    }
-    void SetTransition(RIRSource) { calls << "SetTransition"; }
-    void TBarReleased() { calls << "TBarReleased"; }
-    void TBarChanged(int) { calls << "TBarChanged"; }
-    void NewProfile(const QString &) { calls << "NewProfile"; }
-    void DuplicateProfile(const QString &) { calls << "DuplicateProfile"; }
-    void DeleteProfile(const QString &) { calls << "DeleteProfile"; }
-    void StartRecording() { calls << "StartRecording"; }
-    void StopRecording() { calls << "StopRecording"; }
-    void PauseRecording() { calls << "PauseRecording"; }
-    void UnpauseRecording() { calls << "UnpauseRecording"; }
-    void StartReplayBuffer() { calls << "StartReplayBuffer"; }
-    void ReplayBufferSave() { calls << "ReplayBufferSave"; }
-    void StopReplayBuffer() { calls << "StopReplayBuffer"; }
-    void RemoveDockWidget(const QString &) { calls << "RemoveDockWidget"; }
-    void SaveProject() { calls << "SaveProject"; }
-    void DeferSaveBegin() { calls << "DeferSaveBegin"; }
-    void DeferSaveEnd() { calls << "DeferSaveEnd"; }
-    void SaveService() { calls << "SaveService"; }
-    void SetPreviewProgramMode(bool on) { calls << "SetPreviewProgramMode"; }
-    void TransitionClicked() { calls << "TransitionClicked"; }
-    void EnablePreviewDisplay(bool) { calls << "EnablePreviewDisplay"; }
-    void Screenshot(RIRSource) { calls << "Screenshot"; }
-    void StartVirtualCam() { calls << "StartVirtualCam"; }
-    void StopVirtualCam() { calls << "StopVirtualCam"; }
-    void ResetVideo() { calls << "ResetVideo"; }
-    void OpenProperties(RIRSource) { calls << "OpenProperties"; }
-    void OpenFilters(RIRSource) { calls << "OpenFilters"; }
-    void OpenInteraction(RIRSource) { calls << "OpenInteraction"; }
-    void OpenEditTransform(RIRSceneItem) { calls << "OpenEditTransform"; }
+    void SideBarButtonClicked(int id) override { calls << QString("SideBar:%1").arg(id); }
 };
 
 namespace {
@@ -117,7 +58,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr)); }
     static void TearDownTestSuite() { rir_shutdown(); }
 
-    void SetUp() override { api = InitializeAPIInterface(&window); }
+    void SetUp() override { api = InitializeAPIInterface(&window, &window); }
     void TearDown() override
     {
         vex_frontend_set_callbacks_internal(nullptr);
@@ -162,7 +103,7 @@ TEST_F(StudioApi, EachCallReachesItsOwnWindowOperation)
         {"SetCurrentScene", [] { rir_frontend_set_current_scene(nullptr); }},
         {"SetTransition", [] { rir_frontend_set_current_transition(nullptr); }},
         {"TBarReleased", [] { rir_frontend_release_tbar(); }},
-        {"TBarChanged", [] { rir_frontend_set_tbar_position(10); }},
+        {"TBarChanged:10", [] { rir_frontend_set_tbar_position(10); }},
         {"AddSceneCollection:Second", [] { EXPECT_TRUE(rir_frontend_add_scene_collection("Second")); }},
         {"NewProfile", [] { rir_frontend_create_profile("p"); }},
         {"DuplicateProfile", [] { rir_frontend_duplicate_profile("p"); }},
@@ -354,6 +295,25 @@ TEST_F(StudioApi, ProfileSwitchTriggersTheApplyEntryOfThatProfile)
     EXPECT_EQ(applied, QStringList{"Night"});
 }
 
+TEST_F(StudioApi, ProductCallsReachTheInstalledProductHostAndAreNeutralWithout)
+{
+    EXPECT_EQ(vex_get_stream_state(), QString());
+    EXPECT_EQ(vex_get_actived_chat_channel_count(), 0);
+    EXPECT_FALSE(vex_set_side_window_visible(3, true));
+
+    RecordingProductHost product;
+    SetFrontendProductHost(&product);
+    const auto uninstall = qScopeGuard([] { SetFrontendProductHost(nullptr); });
+    vex_set_bgm_visible(true);
+    EXPECT_TRUE(vex_set_side_window_visible(3, true));
+    EXPECT_TRUE(vex_click_alert_message());
+    EXPECT_EQ(product.calls, (QStringList{"Bgm:1", "Side:3:1", "SideBar:4"}));
+    EXPECT_EQ(vex_get_stream_state(), "streamStarted");
+    EXPECT_EQ(vex_get_record_state(), "recordReady");
+    EXPECT_EQ(vex_get_actived_chat_channel_count(), 2);
+    EXPECT_EQ(get_channel_cookie_path("Twitch"), "cookies/Twitch");
+}
+
 TEST_F(StudioApi, SplitAndChapterNeedARunningRecording)
 {
     EXPECT_FALSE(rir_frontend_recording_split_file());
@@ -481,5 +441,3 @@ TEST_F(StudioApi, ProductValuesAndTheToolsMenuSeparator)
 }
 
 } // namespace
-
-#include "studio_api_test.moc"

@@ -30,12 +30,33 @@ signals:
     void ReplayBufStopped();
     void VirtualCamEnabled();
     void PreviewProgramModeChanged(bool enabled);
+
+public:
+    // The connections the main window makes.
+    void Follow(RIRBasicControls &panel)
+    {
+        connect(this, &OutputSignals::StreamingPreparing, &panel, &RIRBasicControls::StreamingPreparing);
+        connect(this, &OutputSignals::StreamingStarting, &panel, &RIRBasicControls::StreamingStarting);
+        connect(this, &OutputSignals::StreamingStarted, &panel, &RIRBasicControls::StreamingStarted);
+        connect(this, &OutputSignals::StreamingStopping, &panel, &RIRBasicControls::StreamingStopping);
+        connect(this, &OutputSignals::StreamingStopped, &panel, &RIRBasicControls::StreamingStopped);
+        connect(this, &OutputSignals::BroadcastStreamStarted, &panel, &RIRBasicControls::BroadcastStreamStarted);
+        connect(this, &OutputSignals::BroadcastFlowEnabled, &panel, &RIRBasicControls::EnableBroadcastFlow);
+        connect(this, &OutputSignals::RecordingStarted, &panel, &RIRBasicControls::RecordingStarted);
+        connect(this, &OutputSignals::RecordingStopped, &panel, &RIRBasicControls::RecordingStopped);
+        connect(this, &OutputSignals::ReplayBufEnabled, &panel, &RIRBasicControls::EnableReplayBufferButtons);
+        connect(this, &OutputSignals::ReplayBufStarted, &panel, &RIRBasicControls::ReplayBufferStarted);
+        connect(this, &OutputSignals::ReplayBufStopped, &panel, &RIRBasicControls::ReplayBufferStopped);
+        connect(this, &OutputSignals::VirtualCamEnabled, &panel, &RIRBasicControls::EnableVirtualCamButtons);
+        connect(this, &OutputSignals::PreviewProgramModeChanged, &panel, &RIRBasicControls::UpdateStudioModeState);
+    }
 };
 
 TEST(ControlsDock, ButtonsFollowTheOutputsAndClicksOnlySignal)
 {
     OutputSignals main;
-    RIRBasicControls panel(&main);
+    RIRBasicControls panel;
+    main.Follow(panel);
     panel.show();
     Ui_RIRBasicControls *ui = panel.Form();
     EXPECT_FALSE(ui->broadcastButton->isVisible());

@@ -4,6 +4,7 @@
 // behind the installed frontend callback table, a meter of a mixed track,
 // and the global configuration in a scratch folder.
 #include "tone-source.h"
+#include "../../app/tests/fake-frontend-host.h"
 
 #include <RIRApp.h>
 #include <RIRStudioAPI.h>
@@ -35,23 +36,20 @@ namespace mixertest {
     return true;
 }();
 
-// The main window operations the mixer reaches by name.
-class MainWindow : public QMainWindow
+// The main window as the mixer reaches it through the frontend table.
+class MainWindow : public FakeFrontendWindow
 {
-    Q_OBJECT
 public:
     MainWindow() : undo([] { return undo_stack::menu_actions{}; }) {}
     undo_stack undo;
-    config_t *profile = nullptr;
     int saves = 0;
 
-    Q_INVOKABLE void AddUndoAction(const QString &name, const RIRUndoFunction &undoFn, const RIRUndoFunction &redoFn,
-                                   const std::string &undoData, const std::string &redoData, bool repeatable)
+    void AddUndoAction(const QString &name, const RIRUndoFunction &undoFn, const RIRUndoFunction &redoFn,
+                       const std::string &undoData, const std::string &redoData, bool repeatable) override
     {
         undo.add_action(name, undoFn, redoFn, undoData, redoData, repeatable);
     }
-    Q_INVOKABLE config_t *ProfileConfig() { return profile; }
-    Q_INVOKABLE void SaveProject() { ++saves; }
+    void SaveProject() override { ++saves; }
 };
 
 // Started once per test program: the core with 48 kHz stereo audio, the
@@ -73,7 +71,7 @@ public:
                   CONFIG_SUCCESS);
         window = new MainWindow;
         window->profile = profile;
-        api = InitializeAPIInterface(window);
+        api = InitializeAPIInterface(window, window);
     }
     void TearDown() override
     {

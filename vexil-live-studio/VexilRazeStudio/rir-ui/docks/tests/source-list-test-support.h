@@ -1,12 +1,14 @@
 #pragma once
-// A small main window for the source list's tests: it holds a current scene, answers the
-// slots the list and the context-bar widgets call by name, and owns the undo history.
+// A small main window for the source list's tests: it holds a current scene, implements
+// the scene dock's host that the list and the context-bar widgets reach, and owns the
+// undo history.
 #include "preview-test-support.h"
 
 #include <RIRMainWindow.h>
 #include <SourceTree.h>
 #include <scene-dock-main.h>
 #include <undo_stack.h>
+#include <vex-async.h>
 
 #include <rir/rir.hpp>
 
@@ -21,15 +23,19 @@
     return true;
 }();
 
-class SourceListMainWindow : public RIRMainWindow
+class SourceListMainWindow : public RIRMainWindow, public ISceneDockHost
 {
-    Q_OBJECT
 public:
     SourceListMainWindow() : undo([] { return undo_stack::menu_actions{}; })
     {
         vex::scenedock::SetUndoStackProvider([this] { return &undo; });
+        vex::scenedock::SetHost(this);
     }
-    ~SourceListMainWindow() override { vex::scenedock::SetUndoStackProvider({}); }
+    ~SourceListMainWindow() override
+    {
+        vex::scenedock::SetHost(nullptr);
+        vex::scenedock::SetUndoStackProvider({});
+    }
 
     bool RIRInit() override { return true; }
     void SysTrayNotify(const QString &, QSystemTrayIcon::MessageIcon) override {}
@@ -45,9 +51,9 @@ public:
         itemAdd.Connect(
             rir_source_get_signal_handler(rir_scene_get_source(current)), "item_add",
             [](void *data, calldata_t *cd) {
-                auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(cd, "item"));
-                QMetaObject::invokeMethod(static_cast<QObject *>(data), "AddSceneItem", Qt::QueuedConnection,
-                                          Q_ARG(RIRSceneItem, RIRSceneItem(item)));
+                auto *window = static_cast<SourceListMainWindow *>(data);
+                const RIRSceneItem item(static_cast<rir_sceneitem_t *>(calldata_ptr(cd, "item")));
+                vex_async_call(window, [window, item] { window->AddSceneItem(item); });
             },
             this);
     }
@@ -58,8 +64,8 @@ public:
     int saves = 0;
     int contextBarUpdates = 0;
     QStringList sceneSwitches;
+    QStringList removeRequests;
 
-public slots:
     void AddSceneItem(RIRSceneItem item)
     {
         auto *tree = findChild<SourceTree *>();
@@ -68,13 +74,42 @@ public slots:
         tree->resetMousePressed();
         tree->GetStm()->Add(item);
     }
-    void SaveProject() { ++saves; }
-    void UpdateContextBar(bool) { ++contextBarUpdates; }
-    void SetCurrentScene(RIRSource scene, bool)
+    void SaveProject() override { ++saves; }
+    void UpdateContextBar(bool) override { ++contextBarUpdates; }
+    void SetCurrentScene(RIRSource scene, bool) override
     {
         current = rir_scene_from_source(scene);
         sceneSwitches << QString::fromUtf8(rir_source_get_name(scene));
     }
+    bool QueryRemoveSourceItem(RIRSceneItem item) override
+    {
+        removeRequests << QString::fromUtf8(rir_source_get_name(rir_sceneitem_get_source(item)));
+        return false;
+    }
+
+    void SetScene(RIRScene) override {}
+    void SetCurrentSceneWithoutInterrupt(RIRSource, bool) override {}
+    bool InterruptPrevTransiton() override { return false; }
+    void OnScenesCurrentItemChanged() override {}
+    void OnScenesItemDoubleClicked() override {}
+    void OnScenesCustomContextMenuRequested(const VEXSceneItemView *) override {}
+    void DeleteSelectedScene(RIRScene) override {}
+    void UpdateMultiviewProjectors() override {}
+    void SaveProjectDeferred() override {}
+    void UpdateEditMenu() override {}
+    bool QueryRemoveSource(rir_source_t *, QWidget *) override { return false; }
+    void CreatePropertiesWindow(rir_source_t *, unsigned) override {}
+    void DeletePropertiesWindow(RIRSource) override {}
+    void DeleteFiltersWindow(RIRSource) override {}
+    void ResetGroupTransforms(RIRSceneItem) override {}
+    void OnResizeCTClicked() override {}
+    void TransitionStopped() override {}
+    void TransitionFullyStopped() override {}
+    void OnTransitionSet() override {}
+    void OnTransitionDurationValueChanged(int) override {}
+    void OnTransitionAdded() override {}
+    void OnTransitionRenamed() override {}
+    void OnTransitionRemoved(RIRSource) override {}
 };
 
 // The texts of every label of a dialog, joined by new lines.

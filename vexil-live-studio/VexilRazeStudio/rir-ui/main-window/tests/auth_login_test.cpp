@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <memory>
+
 namespace {
 
 using vex::test::Reply;
@@ -67,6 +69,20 @@ public:
 };
 
 } // namespace
+
+// The dialog connects to the page's signals by name (the page's meta-object lives in
+// the browser module): each name must exist on the real classes.
+TEST(OAuthLoginDialog, ThePageSignalsAndDialogSlotsItConnectsByNameExist)
+{
+    QCef *factory = startBrowser();
+    ASSERT_NE(factory, nullptr);
+    std::unique_ptr<QCefWidget> page(factory->create_widget(nullptr, "about:blank"));
+    ASSERT_NE(page, nullptr);
+    for (const char *signal : {"titleChanged(QString)", "urlChanged(QString)"})
+        EXPECT_GE(page->metaObject()->indexOfSignal(signal), 0) << signal;
+    for (const char *slot : {"setWindowTitle(QString)", "urlChanged(QString)"})
+        EXPECT_GE(OAuthLogin::staticMetaObject.indexOfSlot(slot), 0) << slot;
+}
 
 TEST(OAuthLoginDialog, WithoutTheBrowserModuleItEndsAtOnce)
 {

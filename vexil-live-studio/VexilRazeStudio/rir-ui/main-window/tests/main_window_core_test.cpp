@@ -5,6 +5,7 @@
 // a recording runs asks, stops it and saves; loading hands the modules their
 // data in its order and restores the previews' lock and scaling.
 #include <RIRBasic.h>
+#include <RIRBasicInteraction.h>
 #include <RIRBasicPreview.h>
 #include <ui_RIRBasic.h>
 
@@ -26,9 +27,11 @@
 #include <vex-async.h>
 
 #include <rir-frontend-api.h>
+#include <vex-frontend-api.h>
 #include <rir/rir-hotkey.h>
 #include <rir/rir-module.h>
 #include <rir/rir-scene.h>
+#include <rir/rir-transition.h>
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
@@ -101,7 +104,7 @@ class ProductWindow : public RIRBasic
     Q_OBJECT
 public:
     using RIRBasic::RIRBasic;
-    Q_INVOKABLE void StopRecording()
+    void StopRecording() override
     {
         ++stopRequests;
         QTimer::singleShot(200, this, [this] { emit RecordingStopped(); });
@@ -826,6 +829,141 @@ TEST_F(MainWindowCore, ConfiguredTransitionsLoadIntoTheDockAndAreSavedBack)
 
 // The frontend table reaches the window's answers by name: each of these
 // reaches an operation the window offers, else it answers its neutral value.
+QStringList itemNamesOf(RIRSource sceneSource)
+{
+    QStringList names;
+    rir_scene_t *scene = sceneSource ? rir_scene_from_source(sceneSource) : nullptr;
+    if (!scene)
+        return names;
+    rir_scene_enum_items(
+        scene,
+        [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+            *static_cast<QStringList *>(param)
+                << QString::fromUtf8(rir_source_get_name(rir_sceneitem_get_source(item)));
+            return true;
+        },
+        &names);
+    return names;
+}
+
+TEST_F(MainWindowCore, ARowsDeleteButtonAsksThenRemovesTheItemAndUndoBringsItBack)
+{
+    openWindow();
+    SourceTree *list = window->Ui()->sources;
+    const RIRSource main = window->GetCurrentSceneSource();
+    ASSERT_EQ(itemNamesOf(main), QStringList{"Back"});
+    const auto deleteButton = [list] { return list->findChild<QPushButton *>(QStringLiteral("sourceIconDeleteBtn")); };
+    ASSERT_NE(deleteButton(), nullptr);
+
+    int asked = 0;
+    answerAlert(QDialogButtonBox::No, &asked);
+    deleteButton()->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(itemNamesOf(main), QStringList{"Back"}) << "refused: the item stays";
+
+    answerAlert(QDialogButtonBox::Yes, &asked);
+    deleteButton()->click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(itemNamesOf(main).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() == 0; }, 5000));
+
+    window->UndoStack().undo();
+    EXPECT_EQ(itemNamesOf(window->GetCurrentSceneSource()), QStringList{"Back"});
+    EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() == 1; }, 5000));
+}
+
+TEST_F(MainWindowCore, TheTBarSwitchesTheProgramAtTheEndOfItsTravelAndNotWhenReleasedEarly)
+{
+    openWindow();
+    ASSERT_TRUE(window->SetPreviewProgramMode(true));
+    const auto programName = [this] {
+        RIRSource program = window->ProgramSceneSource();
+        return program ? QString::fromUtf8(rir_source_get_name(program)) : QString();
+    };
+    ASSERT_EQ(programName(), "Main");
+    RIRSourceAutoRelease second(rir_get_source_by_name("Second"));
+    window->SetCurrentScene(RIRSource(second.Get()), true);
+    ASSERT_EQ(currentSceneName(), "Second") << "the preview shows the other scene";
+
+    // Half way and let go: the program stays where it was.
+    rir_frontend_set_tbar_position(512);
+    QCoreApplication::processEvents();
+    RIRSourceAutoRelease transition(rir_get_output_source(0));
+    ASSERT_NE(transition.Get(), nullptr);
+    EXPECT_FLOAT_EQ(rir_transition_get_time(transition.Get()), 0.5f);
+    rir_frontend_release_tbar();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(programName(), "Main");
+    EXPECT_FLOAT_EQ(rir_transition_get_time(transition.Get()), 1.0f) << "no transition runs any more";
+    RIRSourceAutoRelease shown(rir_transition_get_active_source(transition.Get()));
+    EXPECT_STREQ(rir_source_get_name(shown.Get()), "Main");
+
+    // All the way: the preview's scene is on the program.
+    rir_frontend_set_tbar_position(300);
+    rir_frontend_set_tbar_position(5000);
+    QCoreApplication::processEvents();
+    rir_frontend_release_tbar();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(programName(), "Second");
+    RIRSourceAutoRelease switched(rir_transition_get_active_source(transition.Get()));
+    EXPECT_STREQ(rir_source_get_name(switched.Get()), "Second");
+    window->SetPreviewProgramMode(false);
+}
+
+TEST_F(MainWindowCore, TheFrontendOpensTheInteractionWindowAndNamesThePanelCookieFolder)
+{
+    openWindow();
+    RIRSourceAutoRelease back(rir_get_source_by_name("Back"));
+    ASSERT_NE(back.Get(), nullptr);
+    rir_frontend_open_source_interaction(back.Get());
+    QCoreApplication::processEvents();
+    auto *interaction = window->findChild<RIRBasicInteraction *>();
+    ASSERT_NE(interaction, nullptr);
+    EXPECT_TRUE(interaction->isVisible());
+    screenshot("main-window-core-interaction");
+    interaction->close();
+
+    config_set_string(global, "Panels", "CookieId", "0123456789ABCDEF");
+    EXPECT_EQ(get_channel_cookie_path("Twitch"), QStringLiteral("vexil_profile_cookies/0123456789ABCDEFTwitch"));
+}
+
+TEST_F(MainWindowCore, TheCollectionManagersNewAndDuplicateCommandsMakeCollections)
+{
+    openWindow();
+    answerName(QStringLiteral("Fresh"));
+    window->on_actionNewSceneCollection_triggered_with_parent(window);
+    EXPECT_EQ(QString::fromUtf8(config_get_string(global, "Basic", "SceneCollection")), "Fresh");
+
+    answerName(QStringLiteral("Fresh Copy"));
+    window->on_actionDupSceneCollection_triggered(QStringLiteral("Fixture"), collectionPath);
+    EXPECT_TRUE(window->EnumSceneCollections().contains(QStringLiteral("Fresh Copy")))
+        << window->EnumSceneCollections().join(", ").toStdString();
+    QJsonObject copy;
+    for (const QFileInfo &file : QDir(userPath("VexilRazeStudio/basic/scenes")).entryInfoList({"*.json"}, QDir::Files))
+        if (const QJsonObject json = readJson(file.absoluteFilePath()); json.value("name") == "Fresh Copy")
+            copy = json;
+    EXPECT_EQ(sceneNames(copy), (QStringList{"Main", "Second"})) << "a copy of the fixture's scenes";
+
+    // Without a path or a name nothing is asked and nothing is made.
+    const QStringList before = window->EnumSceneCollections();
+    window->on_actionDupSceneCollection_triggered(QStringLiteral("Fixture"), QString());
+    window->on_actionDupSceneCollection_triggered(QString(), collectionPath);
+    EXPECT_EQ(window->EnumSceneCollections(), before);
+}
+
+TEST_F(MainWindowCore, ClosingTheDialogsClosesTheProjectorWindows)
+{
+    openWindow();
+    QWidget *projector = window->OpenProjector(window->GetCurrentSceneSource(), -1, 1);
+    ASSERT_NE(projector, nullptr);
+    const QPointer<QWidget> guard(projector);
+    ASSERT_EQ(window->OpenProjectors().size(), 1u);
+    window->CloseDialogs();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->OpenProjectors().empty());
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+}
+
 TEST_F(MainWindowCore, TheFrontendReachesTheTransitionsAndOutputStatesOfTheWindow)
 {
     QJsonObject collection = QJsonDocument::fromJson(kCollection).object();

@@ -807,7 +807,8 @@ TEST_F(MainWindowPlumbing, MenuActionsOfTheWindowTakeTheirEffect)
                 return;
             }
             edit->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
+            // The file dialog's own accept (protected there) through its public base.
+            static_cast<QDialog *>(dialog)->accept();
         });
     };
     const auto answerYes = [] {

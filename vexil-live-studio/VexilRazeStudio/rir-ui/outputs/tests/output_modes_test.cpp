@@ -143,6 +143,25 @@ public:
     void DeactivateOutput(rir_output_t *) override {}
     bool IsOutputActivated(rir_output_t *) override { return false; }
 
+    void StreamDelayStarting(int h, int v) override { receiver.StreamDelayStarting(h, v); }
+    void StreamDelayStopping(int h, int v) override { receiver.StreamDelayStopping(h, v); }
+    void StreamingStart() override { receiver.StreamingStart(); }
+    void StreamStopping() override { receiver.StreamStopping(); }
+    void StreamingStop(int code, QString error, int vcode, QString verror) override
+    {
+        receiver.StreamingStop(code, error, vcode, verror);
+    }
+    void RecordingStart() override {}
+    void RecordStopping() override {}
+    void RecordingStop(int, QString) override {}
+    void RecordingFileChanged(QString) override {}
+    void ReplayBufferStart() override {}
+    void ReplayBufferSaved() override {}
+    void ReplayBufferStopping() override {}
+    void ReplayBufferStop(int) override {}
+    void OnVirtualCamStart() override {}
+    void OnVirtualCamStop(int) override {}
+
     QTemporaryDir dir;
     config_t *profile = nullptr;
     rir_service_t *service = nullptr;

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <object-thread-call.h>
 
 // X11 keysym of Caps Lock: the virtual key code of this platform.
 static constexpr int kCapsLockVirtualKey = 0xffe5;
@@ -187,7 +188,8 @@ void RIRHotkeyEdit::InitSignalHandler()
     layoutSignal.Connect(
         rir_get_signal_handler(), "hotkey_layout_change",
         [](void *data, calldata_t *) {
-            QMetaObject::invokeMethod(static_cast<RIRHotkeyEdit *>(data), "ReloadKeyLayout", Qt::AutoConnection);
+            auto *view = static_cast<RIRHotkeyEdit *>(data);
+            RunOnObjectThread(view, [view] { view->ReloadKeyLayout(); });
         },
         this);
 }
@@ -392,8 +394,8 @@ void RIRHotkeyWidget::BindingsChanged(void *data, calldata_t *params)
     if (!key)
         return;
     const rir_hotkey_id changedId = rir_hotkey_get_id(key);
-    QMetaObject::invokeMethod(static_cast<RIRHotkeyWidget *>(data), "HandleChangedBindings", Qt::AutoConnection,
-                              Q_ARG(rir_hotkey_id, changedId));
+    auto *view = static_cast<RIRHotkeyWidget *>(data);
+    RunOnObjectThread(view, [view, changedId] { view->HandleChangedBindings(changedId); });
 }
 
 void RIRHotkeyWidget::HandleChangedBindings(rir_hotkey_id changedId)

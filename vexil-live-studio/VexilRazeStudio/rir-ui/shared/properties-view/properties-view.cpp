@@ -73,7 +73,7 @@ void RIRPropertiesView::init()
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vex_scroll_area_clips_to_bounds(this, true);
     setFrameShape(QFrame::NoFrame);
-    QMetaObject::invokeMethod(this, "ReloadProperties", Qt::QueuedConnection);
+    vex_async_call(this, [this] { ReloadProperties(); });
 }
 
 RIRPropertiesView::~RIRPropertiesView()

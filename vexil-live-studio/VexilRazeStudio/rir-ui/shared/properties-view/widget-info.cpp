@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QUrl>
+#include <vex-async.h>
 
 WidgetInfo::WidgetInfo(RIRPropertiesView *view_, rir_property_t *property_, QWidget *widget_)
     : view(view_), property(property_), widget(widget_)
@@ -38,7 +39,7 @@ WidgetInfo::~WidgetInfo()
     // A burst still pending reaches the owner now, before the row goes.
     if (deferredUpdateTimer) {
         deferredUpdateTimer->stop();
-        QMetaObject::invokeMethod(deferredUpdateTimer, "timeout", Qt::DirectConnection);
+        deferredUpdate();
         deferredUpdateTimer->deleteLater();
     }
 }
@@ -291,7 +292,7 @@ void WidgetInfo::ButtonClicked()
     if (!refresh || self.expired() || !viewGuard)
         return;
     setIsControlChanging(false);
-    QMetaObject::invokeMethod(view, "RefreshProperties", Qt::QueuedConnection);
+    vex_async_call(view, [target = view] { target->RefreshProperties(); });
 }
 
 void WidgetInfo::CheckValue()
@@ -436,7 +437,7 @@ void RIRPropertiesView::controlChangedToRefresh(rir_property_t *property, const 
     }
     if (rebuild) {
         lastFocused = key;
-        QMetaObject::invokeMethod(this, "RefreshProperties", Qt::QueuedConnection);
+        vex_async_call(this, [this] { RefreshProperties(); });
     }
     updateTimerUiClickStatus(false);
 }

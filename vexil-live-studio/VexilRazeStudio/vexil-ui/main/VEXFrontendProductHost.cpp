@@ -1,0 +1,117 @@
+#include "VEXFrontendProductHost.h"
+
+#include "VEXBasic.h"
+#include "VEXMainView.h"
+
+#include <VEXChannelDataAPI.h>
+
+VEXFrontendProductHost::VEXFrontendProductHost(VEXBasic *basic) : QObject(basic), basic(basic)
+{
+    SetFrontendProductHost(this);
+}
+
+VEXFrontendProductHost::~VEXFrontendProductHost()
+{
+    if (InstalledFrontendProductHost() == this)
+        SetFrontendProductHost(nullptr);
+}
+
+int VEXFrontendProductHost::ActiveChatChannelCount()
+{
+    return VEXBasic::getActivedChatChannelCount();
+}
+
+bool VEXFrontendProductHost::SetSideWindowVisible(int windowId, bool visible)
+{
+    VEXMainView *frame = basic ? basic->getMainView() : nullptr;
+    return frame && frame->setSidebarWindowVisible(windowId, visible);
+}
+
+QString VEXFrontendProductHost::StreamState()
+{
+    return VEXBasic::getStreamStateString(VEXChannelDataAPI::getInstance()->currentBroadcastState());
+}
+
+QString VEXFrontendProductHost::RecordState()
+{
+    return VEXBasic::getRecordStateString(VEXChannelDataAPI::getInstance()->currentReocrdState());
+}
+
+void VEXFrontendProductHost::SingletonWakeup()
+{
+    if (basic)
+        basic->singletonWakeup();
+}
+
+void VEXFrontendProductHost::SideBarButtonClicked(int id)
+{
+    if (basic)
+        basic->OnSideBarButtonClicked(id);
+}
+
+void VEXFrontendProductHost::OpenKamvio(const QStringList &arguments, QWidget *parent, bool mobile)
+{
+    if (basic)
+        basic->OnKamvioClicked(arguments, parent, mobile);
+}
+
+void VEXFrontendProductHost::ShowInstallKamvioTips(QWidget *parent, const QString &title, const QString &content,
+                                                   const QString &okTip, const QString &cancelTip)
+{
+    if (basic)
+        basic->ShowInstallKamvioTips(parent, title, content, okTip, cancelTip);
+}
+
+bool VEXFrontendProductHost::CheckKamvioInstalled(QString &program)
+{
+    return basic && basic->CheckKamvioInstalled(program);
+}
+
+int VEXFrontendProductHost::ToastMessageCount()
+{
+    VEXMainView *frame = basic ? basic->getMainView() : nullptr;
+    return frame ? frame->getToastMessageCount() : 0;
+}
+
+void VEXFrontendProductHost::ToastMessage(int type, const QString &message, const QString &url, const QString &urlText,
+                                          int autoClose)
+{
+    VEXMainView *frame = basic ? basic->getMainView() : nullptr;
+    if (!frame)
+        return;
+    if (url.isEmpty() && urlText.isEmpty())
+        frame->toastMessage(type, message, autoClose);
+    else
+        frame->toastMessage(type, message, url, urlText, autoClose);
+}
+
+void VEXFrontendProductHost::ToastClear()
+{
+    if (VEXMainView *frame = basic ? basic->getMainView() : nullptr)
+        frame->toastClear();
+}
+
+bool VEXFrontendProductHost::AlertMessageVisible()
+{
+    VEXMainView *frame = basic ? basic->getMainView() : nullptr;
+    return frame && frame->alert_message_visible();
+}
+
+int VEXFrontendProductHost::AlertMessageCount()
+{
+    VEXMainView *frame = basic ? basic->getMainView() : nullptr;
+    return frame ? frame->alert_message_count() : 0;
+}
+
+int VEXFrontendProductHost::RestartAppType()
+{
+    return basic ? basic->restartAppType() : 0;
+}
+
+void VEXFrontendProductHost::WithAlertParent(const std::function<void(QWidget *)> &run)
+{
+    if (basic)
+        basic->setAlertParentWithBanner(run);
+    else
+        run(nullptr);
+}

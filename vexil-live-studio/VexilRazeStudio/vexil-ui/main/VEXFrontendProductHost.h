@@ -1,0 +1,39 @@
+#pragma once
+// The product window's and its frame's answers to the frontend callback table (main
+// thread). Installed while the product window lives: made as its child.
+#include <frontend-host.h>
+
+#include <QObject>
+#include <QPointer>
+
+class VEXBasic;
+
+class VEXFrontendProductHost final : public QObject, public IFrontendProductHost
+{
+    Q_OBJECT
+public:
+    explicit VEXFrontendProductHost(VEXBasic *basic);
+    ~VEXFrontendProductHost() override;
+
+    int ActiveChatChannelCount() override;
+    bool SetSideWindowVisible(int windowId, bool visible) override;
+    QString StreamState() override;
+    QString RecordState() override;
+    void SingletonWakeup() override;
+    void SideBarButtonClicked(int id) override;
+    void OpenKamvio(const QStringList &arguments, QWidget *parent, bool mobile) override;
+    void ShowInstallKamvioTips(QWidget *parent, const QString &title, const QString &content, const QString &okTip,
+                               const QString &cancelTip) override;
+    bool CheckKamvioInstalled(QString &program) override;
+    int ToastMessageCount() override;
+    void ToastMessage(int type, const QString &message, const QString &url, const QString &urlText,
+                      int autoClose) override;
+    void ToastClear() override;
+    bool AlertMessageVisible() override;
+    int AlertMessageCount() override;
+    int RestartAppType() override;
+    void WithAlertParent(const std::function<void(QWidget *)> &run) override;
+
+private:
+    QPointer<VEXBasic> basic;
+};
