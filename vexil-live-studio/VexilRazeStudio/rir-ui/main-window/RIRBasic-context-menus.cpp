@@ -85,7 +85,7 @@ void RIRBasic::ProgramViewContextMenuRequested()
     noDropShadow(popup);
     auto *projectors = new QMenu(QTStr("StudioProgramProjector"), popup);
     noDropShadow(projectors);
-    AddProjectorMenuMonitors(projectors, this, SLOT(OpenStudioProgramProjector()));
+    AddProjectorMenuMonitors(projectors, &RIRBasic::OpenStudioProgramProjector);
     popup->addMenu(projectors);
     popup->addAction(QTStr("StudioProgramWindow"), this, &RIRBasic::OpenStudioProgramWindow);
     popup->addAction(QTStr("Screenshot.StudioProgram"), this, &RIRBasic::ScreenshotProgram);
@@ -103,7 +103,7 @@ void RIRBasic::on_previewDisabledWidget_customContextMenuRequested()
     enable->setChecked(display && rir_display_enabled(display));
 
     previewProjectorMain = new QMenu(QTStr("PreviewProjector"));
-    AddProjectorMenuMonitors(previewProjectorMain, this, SLOT(OpenPreviewProjector(bool)));
+    AddProjectorMenuMonitors(previewProjectorMain, &RIRBasic::OpenPreviewProjector);
     QAction *window = popup->addAction(QTStr("PreviewWindow"), this, &RIRBasic::OpenPreviewWindow);
     popup->addMenu(previewProjectorMain);
     // Added again, it moves behind the projector sub-menu.
@@ -165,7 +165,7 @@ void RIRBasic::CreateSourcePopupMenu(int idx, bool preview, QWidget *parent, boo
         noDropShadow(projectorMenu);
         previewProjectorSource = new QMenu(QTStr("Basic.MainMenu.PreviewProjector.Fullscreen"), parent);
         noDropShadow(previewProjectorSource);
-        AddProjectorMenuMonitors(previewProjectorSource, this, SLOT(OpenPreviewProjector(bool)));
+        AddProjectorMenuMonitors(previewProjectorSource, &RIRBasic::OpenPreviewProjector);
         projectorMenu->addMenu(previewProjectorSource);
         projectorMenu->addAction(QTStr("Basic.MainMenu.PreviewProjector.Window"), this, &RIRBasic::OpenPreviewWindow);
 
@@ -285,7 +285,7 @@ void RIRBasic::CreateSourcePopupMenu(int idx, bool preview, QWidget *parent, boo
             noDropShadow(projectorMenu);
             sourceProjector = new QMenu(QTStr("Basic.MainMenu.SourceProjector.Fullscreen"), parent);
             noDropShadow(sourceProjector);
-            AddProjectorMenuMonitors(sourceProjector, this, SLOT(OpenSourceProjector()));
+            AddProjectorMenuMonitors(sourceProjector, &RIRBasic::OpenSourceProjector);
             projectorMenu->addMenu(sourceProjector);
             projectorMenu->addAction(QTStr("Basic.MainMenu.SourceProjector.Window"), this, &RIRBasic::OpenSourceWindow);
             projectorMenu->setEnabled(!groupInDual && !vertical);
@@ -352,7 +352,7 @@ void RIRBasic::OnScenesCustomContextMenuRequested(const VEXSceneItemView *item)
         deleteGuarded(sceneProjectorMenu);
         sceneProjectorMenu = new QMenu(QTStr("SceneProjector"), owner);
         noDropShadow(sceneProjectorMenu);
-        AddProjectorMenuMonitors(sceneProjectorMenu, this, SLOT(OpenSceneProjector()));
+        AddProjectorMenuMonitors(sceneProjectorMenu, &RIRBasic::OpenSceneProjector);
         projector->addMenu(sceneProjectorMenu);
         projector->addAction(QTStr("SceneWindow"), this, &RIRBasic::OpenSceneWindow);
         popup->addAction(QTStr("Screenshot.Scene"), this, &RIRBasic::ScreenshotScene);

@@ -438,7 +438,7 @@ bool RIRBasic::RIRInit()
     multiviewProjectorMenu = new QMenu(QTStr("Fullscreen"), this);
     multiviewProjectorMenu->setObjectName(QStringLiteral("multiviewFullscreen"));
     ui->menuMultiview->addMenu(multiviewProjectorMenu);
-    AddProjectorMenuMonitors(multiviewProjectorMenu, this, SLOT(OpenMultiviewProjector()));
+    AddProjectorMenuMonitors(multiviewProjectorMenu, &RIRBasic::OpenMultiviewProjector);
     connect(ui->menuMultiview->menuAction(), &QAction::hovered, this, &RIRBasic::UpdateMultiviewProjectorMenu);
     ui->sources->UpdateIcons();
 
