@@ -95,6 +95,8 @@ using vex_frontend_event_cb = void (*)(vex_frontend_event event, const QList<QVa
 struct vex_frontend_callbacks : rir_frontend_callbacks
 {
     ~vex_frontend_callbacks() override;
+    // The product's on_event overloads the RIR table's; both stay callable.
+    using rir_frontend_callbacks::on_event;
 #define VEX_FRONTEND_DECLARE_SLOT(kind, result, name, forwarder, parameters, arguments)                                \
     virtual result name parameters = 0;
     VEX_FRONTEND_CALLBACK_LIST(VEX_FRONTEND_DECLARE_SLOT)

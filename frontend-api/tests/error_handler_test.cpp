@@ -479,6 +479,7 @@ TEST_F(ErrorHandler, ScreenshotOfAnErrorAlertBuiltFromTheTable)
 {
     struct Table : NeutralMainTable
     {
+        using NeutralMainTable::vex_alert_error_message;
         QDialogButtonBox::StandardButton
         vex_alert_error_message(QWidget *parent, const QString &title, const QString &message, const QString &errorCode,
                                 const QString &userCode, const vex_button_text_map &buttons,

@@ -23,6 +23,7 @@ struct ConfigTable : NeutralMainTable
     config_t *config = nullptr;
     std::vector<std::pair<int, QList<QVariant>>> events;
     config_t *rir_frontend_get_global_config() override { return config; }
+    using NeutralMainTable::on_event;
     void on_event(vex_frontend_event event, const QList<QVariant> &params) override
     {
         events.emplace_back(int(event), params);

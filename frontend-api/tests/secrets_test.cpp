@@ -32,6 +32,7 @@ struct SecretMainTable : studioapi_test::RegistryMainTable
 {
     QString get_channel_cookie_path(const QString &name) override { return "/cookies/" + name; }
     void *vex_get_global_cookie_config() override { return &g_cookieConfig; }
+    using RegistryMainTable::vex_browser_view;
     bool vex_browser_view(QVariantHash &, const QUrl &, const vex_std_header_map &, const QString &,
                           const std::string &, vex_page_check_fn, QWidget *, bool) override
     {
