@@ -1,4 +1,5 @@
 #include "RIRBasic.h"
+#include "RIRChannelCommands.h"
 #include "main-window-constants.h"
 #include "RIRBasicProjectors.h"
 #include "main-window-log.h"
@@ -78,6 +79,8 @@ RIRBasic::RIRBasic(QWidget *parent)
 
     api = InitializeAPIInterface(this, &frontendHost);
     projectors = new RIRBasicProjectors(this);
+    // Without a product layer the window's own commands take the store's steps.
+    RIRChannelCommands::installIfNone(this);
 
     ui->setupUi(this);
     vex_connect_main_window_actions(this, ui.get());

@@ -392,9 +392,11 @@ TEST(RtmpUrlCheck, AddressesAreMatchedWithTheirPlatformsServers)
         {"YouTube", "rtmps://b.rtmps.youtube.com:443/live2?backup=1", true,
          "rtmps://b.rtmps.youtube.com:443/live2?backup=1"},
         {"YouTube", "rtmp://live.twitch.tv/app", false, "rtmp://live.twitch.tv/app"},
-        // No preset for these platforms: only an empty address passes.
-        {"Facebook", "rtmps://live-api-s.facebook.com:443/rtmp", false, "rtmps://live-api-s.facebook.com:443/rtmp"},
-        {"Facebook", "/", true, ""},
+        {"Facebook", "rtmps://live-api-s.facebook.com:443/rtmp", true, "rtmps://live-api-s.facebook.com:443/rtmp"},
+        {"Facebook", "rtmp://live.twitch.tv/app", false, "rtmp://live.twitch.tv/app"},
+        // No preset for a platform the policy does not name: only an empty address passes.
+        {"Nowhere TV", "rtmp://203.0.113.1/app", false, "rtmp://203.0.113.1/app"},
+        {"Nowhere TV", "/", true, ""},
         {"custom rtmp", "rtmp://203.0.113.1/app", false, "rtmp://203.0.113.1/app"},
     };
     for (const Case &c : cases) {

@@ -282,8 +282,9 @@ TEST_F(LiveOverlays, TheWatermarkIsInTheStreamedPictureWhereAndWhenThePolicySays
         const int started = streamedFrames();
         ASSERT_TRUE(QTest::qWaitFor([&] { return streamedFrames() >= started + 150; }, 60000));
 
-        click("streamButton"); // no outro configured: a plain stop
-        EXPECT_EQ(window->currentWatermark(), nullptr) << "the stop takes the watermark off";
+        click("streamButton"); // no outro configured: a plain stop, once the store's stop states run
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->currentWatermark() == nullptr; }, 30000))
+            << "the stop takes the watermark off";
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->OutputHandler().StreamingActive(); }, 30000));
         rir_source_t *channel = rir_get_output_source(20);
         EXPECT_EQ(channel, nullptr);
@@ -346,6 +347,8 @@ TEST_F(LiveOverlays, AUserStopPlaysTheOutroWithSilentAudioThenStops)
     EXPECT_GT(meter.measure(20), 0.05f) << "the tone is on air before the stop";
 
     click("streamButton");
+    // The stop reaches the window through the store's stop states.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->currentOutro() != nullptr; }, 30000));
     std::shared_ptr<VEXOutro> outro = window->currentOutro();
     ASSERT_TRUE(outro);
     ASSERT_TRUE(outro->IsRunning());
