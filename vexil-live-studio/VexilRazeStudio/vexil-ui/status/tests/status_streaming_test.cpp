@@ -9,6 +9,7 @@
 #include <RIRApp.h>
 #include <RIRBasic.h>
 #include <RIRDock.h>
+#include <frontend-host.h>
 
 #include <vex-frontend-api.h>
 #include <vex-media-servers.h>
@@ -108,9 +109,9 @@ protected:
     bool IsProductWindowReady() const override { return true; }
 };
 
-// The main frame's side of the toasts: what arrived, with the record's dropped
-// frames at that moment.
-class Frame : public QWidget
+// The main frame's side of the toasts, reached as the product layer reaches it:
+// what arrived, with the record's dropped frames at that moment.
+class Frame : public QWidget, public IFrontendProductHost
 {
     Q_OBJECT
 public:
@@ -118,8 +119,14 @@ public:
     QList<int32_t> droppedAtToast;
     VEXBasicStatusBar *bar = nullptr;
 
-public slots:
-    void toastMessage(int type, const QString &message, int autoClose)
+    Frame() { SetFrontendProductHost(this); }
+    ~Frame() override
+    {
+        if (InstalledFrontendProductHost() == this)
+            SetFrontendProductHost(nullptr);
+    }
+
+    void ToastMessage(int type, const QString &message, const QString &, const QString &, int autoClose) override
     {
         EXPECT_EQ(type, 1);
         EXPECT_EQ(autoClose, 5000);
