@@ -16,7 +16,6 @@
 #include <RIRProjector.h>
 #include <SourceTree.h>
 #include <RemoteTextThread.h>
-#include <IChannelCommands.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXAlertView.h>
 #include <VEXErrorHandler.h>
@@ -94,132 +93,6 @@ rir_service_t *customService(const QString &server, const QString &key)
     rir_data_release(settings);
     return service;
 }
-
-// The channel commands as the product installs them, for this window alone:
-// the store's start and stop commands take its states, whose steps ask the
-// window, and the platforms count as prepared and as stopped at once.
-class WindowChannelCommands : public QObject, public IChannelCommands
-{
-public:
-    RIRBasic *window = nullptr;
-
-    WindowChannelCommands()
-    {
-        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-        auto request = [store](int state) { emit store->sigTrySetBroadcastState(state); };
-        connect(store, &VEXChannelDataAPI::toStartBroadcast, this, [store, request] {
-            if (store->currentBroadcastState() == 0)
-                request(1);
-        });
-        connect(store, &VEXChannelDataAPI::toStopBroadcast, this, [store, request] {
-            if (store->currentBroadcastState() == 4)
-                request(5);
-        });
-        connect(store, &VEXChannelDataAPI::toStartRecord, this, [store] {
-            if (store->currentReocrdState() == 0 || store->currentReocrdState() == 6)
-                emit store->sigTrySetRecordState(1);
-        });
-        connect(store, &VEXChannelDataAPI::toStopRecord, this, [store] {
-            if (store->currentReocrdState() == 3)
-                emit store->sigTrySetRecordState(4);
-        });
-        connect(store, &VEXChannelDataAPI::broadcastGo, this, [request] { request(2); });
-        connect(store, &VEXChannelDataAPI::stopBroadcastGo, this, [request] { request(6); });
-        connect(store, &VEXChannelDataAPI::broadcastStopped, this, [request] { request(9); });
-        store->setChannelCommands(this);
-    }
-    ~WindowChannelCommands() override { VEXChannelDataAPI::getInstance()->setChannelCommands(nullptr); }
-
-    static void onEvent(rir_frontend_event event, void *)
-    {
-        static const QMap<int, int> streaming = {{RIR_FRONTEND_EVENT_STREAMING_STARTED, 4},
-                                                 {RIR_FRONTEND_EVENT_STREAMING_STOPPING, 7},
-                                                 {RIR_FRONTEND_EVENT_STREAMING_STOPPED, 8}};
-        static const QMap<int, int> recording = {{RIR_FRONTEND_EVENT_RECORDING_STARTING, 2},
-                                                 {RIR_FRONTEND_EVENT_RECORDING_STARTED, 3},
-                                                 {RIR_FRONTEND_EVENT_RECORDING_STOPPING, 5},
-                                                 {RIR_FRONTEND_EVENT_RECORDING_STOPPED, 6}};
-        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-        if (streaming.contains(event))
-            emit store->sigTrySetBroadcastState(streaming.value(event));
-        if (recording.contains(event))
-            emit store->sigTrySetRecordState(recording.value(event));
-    }
-
-    // Runs the step on the window's thread and waits for its answer.
-    template <typename Step> bool ask(Step step)
-    {
-        bool answer = false;
-        auto run = [this, &answer, &step] { answer = window && step(window); };
-        if (QThread::currentThread() == qApp->thread())
-            run();
-        else
-            QMetaObject::invokeMethod(qApp, run, Qt::BlockingQueuedConnection);
-        return answer;
-    }
-    bool startStreamingCheck() override
-    {
-        return ask([](RIRBasic *w) { return w->startStreamingCheck(); });
-    }
-    bool toGoRaze() override
-    {
-        return ask([](RIRBasic *w) {
-            w->StartStreaming();
-            return w->StreamingStartPending() || w->StreamingActive();
-        });
-    }
-    bool stopStreamingCheck() override
-    {
-        return ask([](RIRBasic *w) { return w->stopStreamingCheck(); });
-    }
-    void toStopRaze() override
-    {
-        ask([](RIRBasic *w) {
-            w->StopStreaming(true);
-            return true;
-        });
-    }
-    bool startRecordCheck() override
-    {
-        return ask([](RIRBasic *w) { return w->startRecordCheck(); });
-    }
-    bool toRecord() override
-    {
-        return ask([](RIRBasic *w) {
-            w->StartRecording();
-            return true;
-        });
-    }
-    bool stopRecordCheck() override
-    {
-        return ask([](RIRBasic *w) { return w->stopRecordCheck(); });
-    }
-    bool toTryStopRecord() override
-    {
-        return ask([](RIRBasic *w) {
-            w->StopRecording();
-            return true;
-        });
-    }
-    void resetAllChannels() override {}
-    void refreshAllChannels() override {}
-    bool updateChannelInfoFromNet(const QString &) override { return false; }
-    void resetExpiredChannel(const QString &, bool) override {}
-    void reloginChannel(const QString &, bool, const QVariant &) override {}
-    void handleEmptyChannel(const QString &) override {}
-    void exclusiveChannelCheckAndVerify(const QVariantMap &) override {}
-    bool isExclusiveChannel(const QString &) override { return false; }
-    void showResolutionTips(const QString &) override {}
-    void sendChannelData(const QVariantMap &) override {}
-    void sendLoadingState(bool) override {}
-    QStringList supportedPlatforms() override { return {}; }
-    bool isPresetRTMP(const QString &) override { return false; }
-    void updatePlatformViewerCount() override {}
-    bool isStopForExit() override { return true; }
-    void showEndView(bool, bool) override {}
-    void clearService(const QString &) override {}
-    void doChannelInitialized() override {}
-};
 
 class ProductWindow : public RIRBasic
 {
@@ -453,8 +326,6 @@ protected:
             }
             window->ClearHotkeys();
             window->ClearSceneData();
-            rir_frontend_remove_event_callback(&WindowChannelCommands::onEvent, nullptr);
-            commands.reset();
             window.reset();
         }
         SetGlobalConfig(nullptr);
@@ -482,11 +353,9 @@ protected:
         ASSERT_TRUE(bool(window->OutputHandler()));
         window->InitHotkeys();
         window->CreateHotkeys();
-        // The store's start and stop commands go live through the channel
-        // commands' steps, which the output events move on.
-        commands = std::make_unique<WindowChannelCommands>();
-        commands->window = window.get();
-        rir_frontend_add_event_callback(&WindowChannelCommands::onEvent, nullptr);
+        // The store's start and stop commands go live through the window's own
+        // channel commands, which the output events move on.
+        EXPECT_NE(VEXChannelDataAPI::getInstance()->channelCommands(), nullptr);
         window->resize(1000, 800);
         window->move(0, 0);
         window->show();
@@ -538,7 +407,6 @@ protected:
     vex::test::RtmpIngest ingest;
     vex::test::StandInServer web;
     std::unique_ptr<ProductWindow> window;
-    std::unique_ptr<WindowChannelCommands> commands;
 };
 
 // Returns every key of the window's context marked, shortcuts as they are.
