@@ -1,13 +1,17 @@
-// The program started for real with a probe plug-in: the status panel opened
-// from the status bar closes on a press elsewhere but not on one inside it or
-// on the bar's button, and the update hand-over ends the program and the
-// relauncher starts it again with its start type once the first has gone.
+// The program started for real with a probe plug-in: the status panel opens
+// at start when the profile asks for it; opened from the status bar it closes
+// on a press elsewhere but not on one inside it or on the bar's button, and
+// the update hand-over ends the program and the relauncher starts it again
+// with its start type once the first has gone.
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +26,13 @@ using vex::test::StudioRun;
 using vex::test::waitForReport;
 
 namespace {
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(data);
+}
 
 bool waitUntilGone(const QString &commandLineText, int timeoutMs)
 {
@@ -55,6 +66,11 @@ TEST(StudioWindowState, TheStatusPanelClosesOnOutsidePressesAndTheUpdateHandOver
     QTemporaryDir folder;
     const QString report = folder.filePath("report.json");
 
+    // The profile opens the statistics panel at start.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/VexilRazeStudio/");
+    writeFile(config + "basic/profiles/Untitled/basic.ini", "[General]\nName=Untitled\nOpenStatsOnStartup=true\n");
+    writeFile(config + "global.ini", "[Basic]\nProfile=Untitled\nProfileDir=Untitled\n");
+
     StudioRun run;
     run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
     run.environment().insert("RIR_PLUGINS_PATH", VEX_WINDOW_PROBE_PLUGINS);
@@ -67,17 +83,22 @@ TEST(StudioWindowState, TheStatusPanelClosesOnOutsidePressesAndTheUpdateHandOver
     const QJsonObject first = readReport(report).value("first").toObject();
     EXPECT_TRUE(first.value("exposed").toBool());
 
-    // Opened by the button; a press inside keeps it; one elsewhere closes it,
-    // and a later one does nothing more; the button opens it again, and its
-    // own press does not close it before its click does.
+    // Open at start, as the profile asks, until a press elsewhere; opened by
+    // the button; a press inside keeps it; one elsewhere closes it, and a
+    // later one does nothing more; the button opens it again, and its own
+    // press does not close it before its click does.
     const QJsonObject panel = first.value("panel").toObject();
-    const QJsonArray expected{true, true, false, false, true, false};
+    const QJsonArray expected{true, false, true, true, false, false, true, false};
     EXPECT_EQ(panel.value("open").toArray(), expected) << QJsonDocument(panel).toJson().toStdString();
     EXPECT_EQ(panel.value("panelLeft").toInt(), 5);
     EXPECT_GT(panel.value("panelBottom").toInt(), 5) << "above the frame's bottom area";
 
-    // The hand-over ends this run; the relauncher waits for it to be gone.
+    // A release is offered now; the logo's check finds it and its dialog's
+    // "update now" hands over: this run ends, the relauncher waits for it to be gone.
+    services.offerRelease("9.0.1", "VexilRazeStudio_9.0.1.900.dmg", "package bytes");
+    const QString packageUrl = services.packageUrl("VexilRazeStudio_9.0.1.900.dmg");
     EXPECT_TRUE(first.value("restartAsked").toBool());
+    writeFile(report + ".offered", "yes");
     ASSERT_TRUE(run.waitForExit(120000)) << run.log().toStdString();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     ASSERT_TRUE(waitForReport(report, "restarted")) << run.log().toStdString();
@@ -87,11 +108,12 @@ TEST(StudioWindowState, TheStatusPanelClosesOnOutsidePressesAndTheUpdateHandOver
     for (const QJsonValue &value : restarted.value("arguments").toArray())
         arguments << value.toString();
     EXPECT_TRUE(arguments.contains("--from-type=3")) << arguments.join(' ').toStdString();
-    EXPECT_TRUE(arguments.contains("--update-file-url=")) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(arguments.contains("--update-file-url=" + packageUrl)) << arguments.join(' ').toStdString();
     EXPECT_TRUE(arguments.contains(QString::number(firstPid)))
         << "the relauncher names the process it waited for: " << arguments.join(' ').toStdString();
     const QString log = run.log();
-    EXPECT_TRUE(log.contains("restart app param = --update-file-url= --from-type=3")) << log.toStdString();
+    EXPECT_TRUE(log.contains("restart app param = --update-file-url=" + packageUrl + " --from-type=3"))
+        << log.toStdString();
 
     // The restarted program quits with its close button.
     EXPECT_TRUE(waitUntilGone("--from-type=3", 120000));

@@ -239,7 +239,8 @@ protected:
     virtual void VEXInit() {}
     virtual void loadProfile(const char *path, const char *file, int way);
     virtual void graphicsCardNotice() {}
-    virtual void toggleStatusPanel(bool) {}
+    // 1 shows the status panel, 0 hides it, -1 toggles it; true when it is visible.
+    virtual bool toggleStatusPanel(int) { return false; }
     virtual void initializeStatusPanelValues() {}
     virtual void setDocksVisibleProperty() {}
     // Floating docks follow the window's showing and hiding.
@@ -1024,25 +1025,25 @@ public slots:
     void openLogDialog(const QString &text, bool crash);
     // Help > FAQ; the product window opens its own FAQ page.
     virtual void on_actionHelpPortal_triggered();
-    void on_actionWebsite_triggered();
-    void on_actionDiscord_triggered();
+    virtual void on_actionWebsite_triggered();
+    virtual void on_actionDiscord_triggered();
     void on_actionReleaseNotes_triggered();
     void CheckForUpdates(bool manualUpdate);
     void MacBranchesFetched(const QString &branch, bool manualUpdate);
     void updateCheckFinished();
     void on_actionCheckForUpdates_triggered();
-    void on_actionRepair_triggered();
+    virtual void on_actionRepair_triggered();
     void on_actionRestartSafe_triggered();
     void on_actionShowWhatsNew_triggered();
     void on_autoConfigure_triggered();
-    void on_stats_triggered();
+    virtual void on_stats_triggered();
     void addRIRThirdPlugins();
     void on_actionShowSettingsFolder_triggered();
     void on_actionShow_Recordings_triggered();
     void on_actionRemux_triggered();
     void on_actionMixerToolbarAdvAudio_triggered();
     void on_actionMixerToolbarMenu_triggered();
-    void on_actionShowAbout_triggered();
+    virtual void on_actionShowAbout_triggered();
     void on_sourceInteractButton_clicked();
     void RepairOldExtraDockName();
     void RepairCustomExtraDockName();

@@ -38,8 +38,8 @@ MainWindowAction byOther(QAction *Form::*action, const char *owner)
     return {action, Signal::Triggered, nullptr, nullptr, owner, nullptr};
 }
 
-// The product window disconnects these and connects its own handler instead.
-constexpr char kProductRewires[] = "VEXBasic::connectHelpActions";
+// The product window overrides these handlers.
+constexpr char kProductOverrides[] = "VEXBasic (an override)";
 constexpr char kProductWindow[] = "VEXBasic::connectHelpActions (the product window only)";
 constexpr char kProductCollections[] = "VEXSceneCollections::ConnectMenuActions";
 constexpr char kFormOnly[] = "none";
@@ -106,7 +106,7 @@ const MainWindowAction kActions[] = {
     onToggled(&Form::toggleSourceIcons, &RIRBasic::on_toggleSourceIcons_toggled),
     onToggled(&Form::toggleStatusBar, &RIRBasic::on_toggleStatusBar_toggled),
     byOther(&Form::toggleContextToolbars, kFormOnly),
-    onTriggered(&Form::stats, &RIRBasic::on_stats_triggered),
+    onTriggered(&Form::stats, &RIRBasic::on_stats_triggered, kProductOverrides),
     byOther(&Form::actionStudioMode, kProductWindow),
     onTriggered(&Form::actionAlwaysOnTop, &RIRBasic::on_actionAlwaysOnTop_triggered),
     // Docks
@@ -131,14 +131,14 @@ const MainWindowAction kActions[] = {
     onTriggered(&Form::autoConfigure, &RIRBasic::on_autoConfigure_triggered),
     byOther(&Form::autoConfigure2, kFormOnly),
     // Help
-    onTriggered(&Form::actionShowAbout, &RIRBasic::on_actionShowAbout_triggered, kProductRewires),
+    onTriggered(&Form::actionShowAbout, &RIRBasic::on_actionShowAbout_triggered, kProductOverrides),
     byOther(&Form::actionHelpOpenSource, kProductWindow),
     byOther(&Form::actionUserGuide, kProductWindow),
     onTriggered(&Form::actionHelpPortal, &RIRBasic::on_actionHelpPortal_triggered,
                 "VEXBasic::on_actionHelpPortal_triggered (an override)"),
-    onTriggered(&Form::actionWebsite, &RIRBasic::on_actionWebsite_triggered, kProductRewires),
+    onTriggered(&Form::actionWebsite, &RIRBasic::on_actionWebsite_triggered, kProductOverrides),
     byOther(&Form::actionVexilPolicy, kProductWindow),
-    onTriggered(&Form::actionVexilDiscord, &RIRBasic::on_actionDiscord_triggered, kProductRewires),
+    onTriggered(&Form::actionVexilDiscord, &RIRBasic::on_actionDiscord_triggered, kProductOverrides),
     byOther(&Form::actionContactUs, kProductWindow),
     onTriggered(&Form::actionShowLogs, &RIRBasic::on_actionShowLogs_triggered),
     onTriggered(&Form::actionUploadCurrentLog, &RIRBasic::on_actionUploadCurrentLog_triggered),
@@ -146,7 +146,7 @@ const MainWindowAction kActions[] = {
     onTriggered(&Form::actionViewCurrentLog, &RIRBasic::on_actionViewCurrentLog_triggered),
     onTriggered(&Form::actionShowCrashLogs, &RIRBasic::on_actionShowCrashLogs_triggered),
     onTriggered(&Form::actionUploadLastCrashLog, &RIRBasic::on_actionUploadLastCrashLog_triggered),
-    onTriggered(&Form::actionRepair, &RIRBasic::on_actionRepair_triggered, kProductRewires),
+    onTriggered(&Form::actionRepair, &RIRBasic::on_actionRepair_triggered, kProductOverrides),
     byOther(&Form::actionShowMacPermissions, kFormOnly),
     onTriggered(&Form::actionactionReleaseNotes, &RIRBasic::on_actionReleaseNotes_triggered),
     onTriggered(&Form::actionCheckForUpdates, &RIRBasic::on_actionCheckForUpdates_triggered),

@@ -1,10 +1,11 @@
 // A plug-in module for the window-state and restart test. Loaded by the
 // program from a plug-in folder of its own once its start-up has finished
 // loading, it writes what it saw to the JSON file that VEX_WINDOW_PROBE_REPORT
-// names. In a first run it clicks and presses around the status panel as a
-// user would, recording after each step whether the panel is open, and then
-// asks the main window for the update hand-over, which ends the program and
-// restarts it. In the restarted run (its command line carries the start
+// names. In a first run it records whether the status panel opened at start,
+// then clicks and presses around it as a user would, recording after each
+// step whether the panel is open, and then checks for an update with the title
+// bar's logo and answers the offered release's dialog "update now", which ends
+// the program and restarts it. In the restarted run (its command line carries the start
 // type) it records its arguments and quits with the frame's close button.
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -24,7 +26,6 @@
 RIR_DECLARE_MODULE()
 
 namespace {
-
 QString reportPath()
 {
     return qEnvironmentVariable("VEX_WINDOW_PROBE_REPORT");
@@ -80,6 +81,10 @@ QJsonObject panelSteps(QMainWindow *window)
     };
     auto clickElsewhere = [central] { clickAt(central, QPoint(central->width() / 2, 30)); };
 
+    // The profile asks for the panel at start; a press elsewhere closes it.
+    record();
+    clickElsewhere();
+    record();
     clickButton();
     record();
     if (QWidget *panel = statusPanel(frame)) {
@@ -108,6 +113,8 @@ void quitWithTheCloseButton(QMainWindow *window)
         QTest::mouseClick(close, Qt::LeftButton);
 }
 
+void checkForUpdateAndAcceptIt(QPushButton *logo);
+
 void act()
 {
     QPointer<QMainWindow> window = static_cast<QMainWindow *>(rir_frontend_get_main_window());
@@ -130,11 +137,41 @@ void act()
     run.insert("panel", panelSteps(window));
     if (!window)
         return;
-    // The update dialog's "update now": the program ends and starts again.
-    run.insert("restartAsked",
-               QMetaObject::invokeMethod(window, "startDownloading", Qt::QueuedConnection, Q_ARG(bool, false)));
+    // The title bar's logo checks for an update; the offered release's dialog
+    // is answered "update now": the program ends and starts again.
+    auto *logo = window->window()->findChild<QPushButton *>(QStringLiteral("logo_update"));
+    run.insert("restartAsked", logo != nullptr);
     report.insert("first", run);
     writeReport(report);
+    if (!logo)
+        return;
+    // The test offers the release once it has read the report, then tells so with a file.
+    auto *offered = new QTimer(logo);
+    QObject::connect(offered, &QTimer::timeout, logo, [offered, logo] {
+        if (!QFile::exists(reportPath() + QStringLiteral(".offered")))
+            return;
+        offered->stop();
+        checkForUpdateAndAcceptIt(logo);
+    });
+    offered->start(100);
+}
+
+void checkForUpdateAndAcceptIt(QPushButton *logo)
+{
+    auto *answer = new QTimer(logo);
+    QObject::connect(answer, &QTimer::timeout, answer, [answer] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *now =
+                widget->isVisible() ? widget->findChild<QPushButton *>(QStringLiteral("nowUpdateBtn")) : nullptr;
+            if (now && now->isVisible()) {
+                answer->stop();
+                QTest::mouseClick(now, Qt::LeftButton);
+                return;
+            }
+        }
+    });
+    answer->start(100);
+    QTest::mouseClick(logo, Qt::LeftButton);
 }
 
 void onEvent(enum rir_frontend_event event, void *)

@@ -1,4 +1,5 @@
 #include "GuideRegisterManager.h"
+#include "guide-tips-log.h"
 
 #include <liblog.h>
 
@@ -10,10 +11,10 @@ GuideRegisterManager *GuideRegisterManager::instance()
 
 void GuideRegisterManager::load()
 {
-    VEX_LOG_INFO("main/guide-tips", "guide tips: nothing to load");
+    VEX_LOG_INFO(MAIN_GUIDE_TIPS_MODULE, "guide tips: nothing to load");
 }
 
 void GuideRegisterManager::beginShow()
 {
-    VEX_LOG_INFO("main/guide-tips", "guide tips: nothing to show");
+    VEX_LOG_INFO(MAIN_GUIDE_TIPS_MODULE, "guide tips: nothing to show");
 }

@@ -73,7 +73,7 @@ MutiLanguageTestView::MutiLanguageTestView(QWidget *parent)
     show->setObjectName(QStringLiteral("button_show_message"));
     showRow->addWidget(show);
     formLayout->addRow(showRow);
-    QMetaObject::connectSlotsByName(this);
+    connect(show, &QPushButton::clicked, this, &MutiLanguageTestView::on_button_show_message_clicked);
 
     setWindowTitle(QStringLiteral("MutiLanguage Tool"));
     setResizeEnabled(false);

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
 QHBoxLayout *centredRow(QWidget *widget, const char *name)
 {
     auto *row = new QHBoxLayout;
@@ -81,7 +80,7 @@ VEXAboutView::VEXAboutView(QWidget *parent) : VEXDialogView(parent, {}, VEXTople
     rightLabel->setAlignment(Qt::AlignCenter);
     verticalLayout->addLayout(centredRow(rightLabel, "horizontalLayout_4"));
     verticalLayout->addItem(fixedSpacer(20));
-    QMetaObject::connectSlotsByName(this);
+    connect(m_checkUpdateButton, &QPushButton::clicked, this, &VEXAboutView::on_checkUpdateButton_clicked);
 
     initSize(calcSize(QSize(342, 360)));
     setFixedSize(initialSize());

@@ -95,7 +95,7 @@ VEXFileItemView::VEXFileItemView(int itemIndex, QWidget *parent) : QFrame(parent
     deleteIcon->setFixedSize(12, 12);
     layout->addWidget(deleteIcon);
     layout->addSpacing(8);
-    QMetaObject::connectSlotsByName(this);
+    connect(deleteIcon, &QPushButton::clicked, this, &VEXFileItemView::on_deleteIcon_clicked);
     fileNameLabel->style()->unpolish(fileNameLabel);
     fileNameLabel->style()->polish(fileNameLabel);
     setStatus("normal");

@@ -2,6 +2,7 @@
 // (version, sessions, scenes with their items, the default audio sources, the
 // monitoring device, the video and audio settings). No account data.
 #include "VEXContactView.h"
+#include "app-dialogs-log.h"
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
@@ -22,8 +23,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr const char *kModule = "main/contactus";
 // Items of a group get two more blanks; groups do not nest.
 bool insideGroup = false;
 
@@ -124,8 +123,8 @@ QString VEXContactView::WriteUserDetailInfo() const
         out.open(QFile::encodeName(path).constData(), std::ios::out | std::ios::trunc);
     if (path.isEmpty() || !out) {
         const int error = errno;
-        VEX_LOG_ERROR(kModule, "write userinfo open failed, errno=%d (%s), path=%s", error, std::strerror(error),
-                      qUtf8Printable(path));
+        VEX_LOG_ERROR(MAIN_CONTACTUS_MODULE, "write userinfo open failed, errno=%d (%s), path=%s", error,
+                      std::strerror(error), qUtf8Printable(path));
         infoFolder.reset();
         return {};
     }

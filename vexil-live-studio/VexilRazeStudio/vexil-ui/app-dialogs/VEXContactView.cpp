@@ -1,6 +1,8 @@
 #include "VEXContactView.h"
 
 #include "VEXContactAttachments.h"
+#include "app-dialogs-constants.h"
+#include "app-dialogs-log.h"
 
 #include <RIRApp.h>
 #include <main-window-text.h>
@@ -31,9 +33,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace {
+namespace cfg = vex::config::appdialogs;
 
-constexpr const char *kModule = "main/contactus";
+namespace {
 constexpr int kPrefixProperty = 11;
 constexpr int kPrefixMarker = 111;
 constexpr int kNewlineProperty = 22;
@@ -47,7 +49,7 @@ QString text(const char *key)
 void logAction(const char *action)
 {
     const vex_log_fields_t fields = {{"contactus-action", action}};
-    VEX_LOGEX(VEX_LOG_LEVEL_INFO, kModule, fields, "Contact us user click action");
+    VEX_LOGEX(VEX_LOG_LEVEL_INFO, MAIN_CONTACTUS_MODULE, fields, "Contact us user click action");
 }
 
 } // namespace
@@ -78,8 +80,8 @@ bool checkFileFormatValid(const QFileInfo &file)
         return false;
     const QString suffix = name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), -1) : QString();
     const QString lower = suffix.toLower();
-    VEX_LOG_INFO(kModule, "file name is %s, file suffix is %s, file suffix lower is %s", qUtf8Printable(name),
-                 qUtf8Printable(suffix), qUtf8Printable(lower));
+    VEX_LOG_INFO(MAIN_CONTACTUS_MODULE, "file name is %s, file suffix is %s, file suffix lower is %s",
+                 qUtf8Printable(name), qUtf8Printable(suffix), qUtf8Printable(lower));
     static const QStringList allowed = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("gif"),
                                         QStringLiteral("png"), QStringLiteral("avi"), QStringLiteral("mp4"),
                                         QStringLiteral("mpv"), QStringLiteral("mov"), QStringLiteral("txt"),
@@ -115,13 +117,17 @@ VEXContactView::VEXContactView(const QString &error, const QString &other, QWidg
     keep.setRetainSizeWhenHidden(true);
     emailTipLabel->setSizePolicy(keep);
     emailTipLabel->hide();
-    if (config_t *global = GetGlobalConfig(); global && config_has_user_value(global, "BasicWindow", "ContactEmail")) {
-        const char *stored = config_get_string(global, "BasicWindow", "ContactEmail");
+    if (config_t *global = GetGlobalConfig();
+        global && config_has_user_value(global, cfg::kSectionBasicWindow, cfg::kContactEmail)) {
+        const char *stored = config_get_string(global, cfg::kSectionBasicWindow, cfg::kContactEmail);
         if (stored && *stored)
             emailLineEdit->setText(QString::fromUtf8(stored));
     }
 
-    QMetaObject::connectSlotsByName(this);
+    connect(sendButton, &QPushButton::clicked, this, &VEXContactView::on_sendButton_clicked);
+    connect(cancelButton, &QPushButton::clicked, this, &VEXContactView::on_cancelButton_clicked);
+    connect(emailLineEdit, &QLineEdit::editingFinished, this, &VEXContactView::on_emailLineEdit_editingFinished);
+    connect(emailLineEdit, &QLineEdit::textChanged, this, &VEXContactView::on_emailLineEdit_textChanged);
     connect(textEdit, &QTextEdit::textChanged, this, &VEXContactView::on_textEdit_textChanged, Qt::QueuedConnection);
     connect(fileButton, &VEXFileButton::fileSelected, this, &VEXContactView::on_fileButton_clicked);
     connect(typeGroup, &VEXRadioButtonGroup::idClicked, this, [this](int) { updateSendButtonState(); });
@@ -345,7 +351,7 @@ void VEXContactView::on_emailLineEdit_editingFinished()
 
 void VEXContactView::on_fileButton_clicked()
 {
-    VEX_UI_STEP(kModule, " VEXContactView fileButton Button", "Click");
+    VEX_UI_STEP(MAIN_CONTACTUS_MODULE, " VEXContactView fileButton Button", "Click");
     if (files.size() >= vex::contact::kMaxFiles) {
         inquryTipLabel->setText(text("Contact.File.Max.Count"));
         return;
@@ -422,7 +428,7 @@ void VEXContactView::updateItems(double ratio)
 
 void VEXContactView::deleteItem(int index)
 {
-    VEX_UI_STEP(kModule, " VEXContactView deleteItem Button", "Click");
+    VEX_UI_STEP(MAIN_CONTACTUS_MODULE, " VEXContactView deleteItem Button", "Click");
     if (index < 0 || index >= files.size())
         return;
     files.removeAt(index);
@@ -470,7 +476,7 @@ bool VEXContactView::eventFilter(QObject *watched, QEvent *event)
 void VEXContactView::on_sendButton_clicked()
 {
     showLoading(content());
-    VEX_UI_STEP(kModule, " VEXContactView sendButton Button", "Click");
+    VEX_UI_STEP(MAIN_CONTACTUS_MODULE, " VEXContactView sendButton Button", "Click");
     logAction("send");
     const QString message = textEdit->toPlainText();
     const QString info = WriteUserDetailInfo();
@@ -490,7 +496,8 @@ void VEXContactView::on_sendButton_clicked()
 
     if (result == 1) {
         if (config_t *global = GetGlobalConfig())
-            config_set_string(global, "BasicWindow", "ContactEmail", emailLineEdit->text().toUtf8().constData());
+            config_set_string(global, cfg::kSectionBasicWindow, cfg::kContactEmail,
+                              emailLineEdit->text().toUtf8().constData());
         accept();
         return;
     }
@@ -500,7 +507,7 @@ void VEXContactView::on_sendButton_clicked()
                       : result == 5 ? "Contact.File.Max.Count"
                                     : "Contact.Check.Network.Error";
     if (result < 2 || result > 5)
-        VEX_LOG_WARN(kModule, "vex_upload_contactus_files other error");
+        VEX_LOG_WARN(MAIN_CONTACTUS_MODULE, "vex_upload_contactus_files other error");
     const bool closed = !isVisible();
     VEXAlertView::warning(vex_get_main_view(), QTStr("Alert.Title"), text(key), QDialogButtonBox::Ok,
                           QDialogButtonBox::Ok);
@@ -510,7 +517,7 @@ void VEXContactView::on_sendButton_clicked()
 
 void VEXContactView::on_cancelButton_clicked()
 {
-    VEX_UI_STEP(kModule, " VEXContactView cancelButton Button", "Click");
+    VEX_UI_STEP(MAIN_CONTACTUS_MODULE, " VEXContactView cancelButton Button", "Click");
     logAction("cancel");
     reject();
 }

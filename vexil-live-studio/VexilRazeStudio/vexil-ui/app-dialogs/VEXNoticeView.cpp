@@ -1,4 +1,5 @@
 #include "VEXNoticeView.h"
+#include "app-dialogs-log.h"
 
 #include <main-window-text.h>
 
@@ -19,7 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kModule = "main/notice";
 }
 
 namespace vex::notice {
@@ -113,7 +113,8 @@ void VEXNoticeView::initUI()
     horizontalLayout_2->addWidget(confirmButton);
     horizontalLayout_2->addStretch(1);
     verticalLayout->addLayout(horizontalLayout_2);
-    QMetaObject::connectSlotsByName(this);
+    connect(learnMoreButton, &QPushButton::clicked, this, &VEXNoticeView::on_learnMoreButton_clicked);
+    connect(confirmButton, &QPushButton::clicked, this, &VEXNoticeView::on_confirmButton_clicked);
 
     setResizeEnabled(false);
     vex_add_css(this, {QStringLiteral("VEXNoticeView")});
@@ -151,20 +152,20 @@ void VEXNoticeView::getDetailUrl(const QString &html)
 {
     if (const std::optional<QString> found = vex::notice::detailUrl(html))
         learnMore = *found;
-    VEX_LOG_INFO(kModule, "notice detail url = %s", qUtf8Printable(learnMore));
+    VEX_LOG_INFO(MAIN_NOTICE_MODULE, "notice detail url = %s", qUtf8Printable(learnMore));
 }
 
 void VEXNoticeView::on_confirmButton_clicked()
 {
-    VEX_UI_STEP(kModule, " VEXNoticeView Confirm Button", "Click");
+    VEX_UI_STEP(MAIN_NOTICE_MODULE, " VEXNoticeView Confirm Button", "Click");
     accept();
 }
 
 void VEXNoticeView::on_learnMoreButton_clicked()
 {
-    VEX_UI_STEP(kModule, " VEXNoticeView LearnMore Button", "Click");
+    VEX_UI_STEP(MAIN_NOTICE_MODULE, " VEXNoticeView LearnMore Button", "Click");
     if (vex::notice::isOpenableTarget(learnMore))
         QDesktopServices::openUrl(QUrl(learnMore));
     else if (!learnMore.isEmpty())
-        VEX_LOG_WARN(kModule, "notice detail target is not a web address; not opened");
+        VEX_LOG_WARN(MAIN_NOTICE_MODULE, "notice detail target is not a web address; not opened");
 }

@@ -65,7 +65,7 @@ VEXOpenSourceView::VEXOpenSourceView(QWidget *parent) : VEXDialogView(parent, {}
     horizontalLayout_4->addStretch(1);
     verticalLayout->addLayout(horizontalLayout_4);
     verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    QMetaObject::connectSlotsByName(this);
+    connect(m_confirmButton, &QPushButton::clicked, this, &VEXOpenSourceView::on_confirmButton_clicked);
     setResizeEnabled(false);
 
     initSize(QSize(720, 458));

@@ -1,6 +1,7 @@
 #include "VEXSettingGeneralView.h"
 
 #include "VEXComplexHeaderIcon.h"
+#include "app-dialogs-log.h"
 
 #include <main-window-text.h>
 #include <VEXLoginUserInfo.h>
@@ -22,8 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr const char *kModule = "main/setting";
 VEXSettingGeneralView::ChangePasswordRunner g_changePassword;
 
 // The badge image of a platform among the bundled channel resources: the first
@@ -126,7 +125,9 @@ VEXSettingGeneralView::VEXSettingGeneralView(QWidget *parent) : QWidget(parent)
     text->addStretch(1);
     columns->addLayout(text, 1);
     setWindowTitle(QTStr("VEXSettingGeneralView"));
-    QMetaObject::connectSlotsByName(this);
+    connect(m_logout, &QPushButton::clicked, this, &VEXSettingGeneralView::on_pushButton_logout_clicked);
+    connect(m_deleteAccount, &QPushButton::clicked, this, &VEXSettingGeneralView::on_pushButton_del_account_clicked);
+    connect(m_changePassword, &QPushButton::clicked, this, &VEXSettingGeneralView::on_pushButton_change_pwd_clicked);
     initUi();
 }
 
@@ -196,14 +197,14 @@ void VEXSettingGeneralView::setChangePasswordRunner(const ChangePasswordRunner &
 
 void VEXSettingGeneralView::confirmAndClose(const char *control, const char *textKey, int result)
 {
-    VEX_UI_STEP(kModule, control, "Click");
+    VEX_UI_STEP(MAIN_SETTING_MODULE, control, "Click");
     QDialog *dialog = settingsDialog(this);
     const auto answer = VEXAlertView::information(dialog, QTStr("Confirm"), QTStr(textKey),
                                                   QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
     if (answer != QDialogButtonBox::Yes)
         return;
     if (!dialog) {
-        VEX_LOG_WARN(kModule, "account block outside a settings dialog: nothing to close");
+        VEX_LOG_WARN(MAIN_SETTING_MODULE, "account block outside a settings dialog: nothing to close");
         return;
     }
     dialog->setResult(result);
@@ -222,10 +223,10 @@ void VEXSettingGeneralView::on_pushButton_del_account_clicked()
 
 void VEXSettingGeneralView::on_pushButton_change_pwd_clicked()
 {
-    VEX_UI_STEP(kModule, " change password  Button", "Click");
+    VEX_UI_STEP(MAIN_SETTING_MODULE, " change password  Button", "Click");
     QDialog *dialog = settingsDialog(this);
     if (!g_changePassword) {
-        VEX_LOG_WARN(kModule, "change password: no change-password dialog in this program");
+        VEX_LOG_WARN(MAIN_SETTING_MODULE, "change password: no change-password dialog in this program");
         return;
     }
     if (g_changePassword(dialog) == 1 && dialog) {

@@ -1,4 +1,5 @@
 #include "VEXUpdateView.h"
+#include "app-dialogs-log.h"
 
 #include <VEXCustomMacWindow.h>
 #include <vex-safe-links.h>
@@ -18,7 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kModule = "main/update";
 }
 
 VEXUpdateView::VEXUpdateView(bool manual, bool force, const QString &version, const QString &fileUrl,
@@ -98,7 +98,8 @@ void VEXUpdateView::initUI()
     m_bottomLayout->addWidget(m_nowUpdateBtn);
     m_bottomLayout->addStretch(1);
     verticalLayout->addLayout(m_bottomLayout);
-    QMetaObject::connectSlotsByName(this);
+    connect(m_nextUpdateBtn, &QPushButton::clicked, this, &VEXUpdateView::on_nextUpdateBtn_clicked);
+    connect(m_nowUpdateBtn, &QPushButton::clicked, this, &VEXUpdateView::on_nowUpdateBtn_clicked);
 
     vex_add_css(this, {QStringLiteral("VEXUpdateView")});
 
@@ -116,7 +117,7 @@ void VEXUpdateView::initUI()
             if (m_page)
                 pageLayout->addWidget(m_page);
         } else {
-            VEX_LOG_WARN(kModule, "release notes address refused: not a web address");
+            VEX_LOG_WARN(MAIN_UPDATE_MODULE, "release notes address refused: not a web address");
         }
     }
 
@@ -137,22 +138,11 @@ void VEXUpdateView::initUI()
             m_page->closeBrowser();
         return true;
     });
-    initConnect();
     if (VEXCustomMacWindow *window = customMacWindow()) {
         window->setCloseButtonHidden(true);
         window->setCornerRadius(true);
     }
     setWindowTitle(QTStr("Mac.Title.Update"));
-    if (QObject *main = RIRBasic::Get(); main && main->metaObject()->indexOfSignal("sigUpdateUrlChanged(QString)") >= 0)
-        connect(main, SIGNAL(sigUpdateUrlChanged(QString)), this, SLOT(updateBrowserUrl(QString)));
-}
-
-void VEXUpdateView::initConnect() const
-{
-    // The main frame tells when it is shown and hidden; the dialog follows it.
-    QWidget *frame = parentWidget();
-    if (frame && frame->inherits("VEXMainView") && frame->metaObject()->indexOfSignal("isshowSignal(bool)") >= 0)
-        connect(frame, SIGNAL(isshowSignal(bool)), this, SLOT(isShowMainView(bool)));
 }
 
 void VEXUpdateView::isShowMainView(bool isShow)
@@ -168,7 +158,7 @@ void VEXUpdateView::updateBrowserUrl(const QString &url)
     if (!m_page)
         return;
     if (!vex::mainframe::isWebLink(url)) {
-        VEX_LOG_WARN(kModule, "release notes address refused: not a web address");
+        VEX_LOG_WARN(MAIN_UPDATE_MODULE, "release notes address refused: not a web address");
         return;
     }
     m_pageUrl = url;
@@ -177,13 +167,13 @@ void VEXUpdateView::updateBrowserUrl(const QString &url)
 
 void VEXUpdateView::on_nextUpdateBtn_clicked()
 {
-    VEX_UI_STEP(kModule, " VEXUpdateView NextUpdate Button", "Click");
+    VEX_UI_STEP(MAIN_UPDATE_MODULE, " VEXUpdateView NextUpdate Button", "Click");
     reject();
 }
 
 void VEXUpdateView::on_nowUpdateBtn_clicked()
 {
-    VEX_UI_STEP(kModule, " VEXUpdateView NowUpdate Button", "Click");
+    VEX_UI_STEP(MAIN_UPDATE_MODULE, " VEXUpdateView NowUpdate Button", "Click");
     accept();
 }
 
@@ -204,13 +194,18 @@ void VEXUpdateView::closeEvent(QCloseEvent *event)
 }
 
 bool vex_run_update_view(bool force, const QString &version, const QString &fileUrl, const QString &updateInfoUrl,
-                         bool manual, QWidget *parent)
+                         bool manual, QWidget *parent, const VEXUpdateViewPreparer &prepare)
 {
     VEXUpdateView view(manual, force, version, fileUrl, updateInfoUrl, parent);
+    if (prepare)
+        prepare(view);
     return view.exec() == QDialog::Accepted;
 }
 
-void vex_install_update_view()
+void vex_install_update_view(const VEXUpdateViewPreparer &prepare)
 {
-    RIRStudioAPI::SetUpdateViewRunner(vex_run_update_view);
+    RIRStudioAPI::SetUpdateViewRunner([prepare](bool force, const QString &version, const QString &fileUrl,
+                                                const QString &updateInfoUrl, bool manual, QWidget *parent) {
+        return vex_run_update_view(force, version, fileUrl, updateInfoUrl, manual, parent, prepare);
+    });
 }

@@ -5,6 +5,8 @@
 // acts on it. The dialog hides while the main frame is hidden.
 #include <VEXDialogView.h>
 
+#include <functional>
+
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -37,6 +39,7 @@ private slots:
     void on_nextUpdateBtn_clicked();
     void on_nowUpdateBtn_clicked();
 
+public:
     void setVisible(bool visible) override;
 
 protected:
@@ -44,7 +47,6 @@ protected:
 
 private:
     void initUI();
-    void initConnect() const;
 
     bool m_manual = false;
     bool m_force = false;
@@ -60,8 +62,12 @@ private:
     QPushButton *m_nowUpdateBtn = nullptr;
 };
 
+// Connects a new dialog to the windows it follows (the main frame's showing,
+// the main window's release-notes address) before its modal run.
+using VEXUpdateViewPreparer = std::function<void(VEXUpdateView &view)>;
+
 // Runs the dialog modally for the frontend's update call: true for "update now".
 bool vex_run_update_view(bool force, const QString &version, const QString &fileUrl, const QString &updateInfoUrl,
-                         bool manual, QWidget *parent);
-// Makes the frontend's update call run vex_run_update_view.
-void vex_install_update_view();
+                         bool manual, QWidget *parent, const VEXUpdateViewPreparer &prepare = {});
+// Makes the frontend's update call run vex_run_update_view with the preparer.
+void vex_install_update_view(const VEXUpdateViewPreparer &prepare = {});

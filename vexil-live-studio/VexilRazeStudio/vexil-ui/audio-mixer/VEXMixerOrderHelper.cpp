@@ -1,4 +1,5 @@
 #include "VEXMixerOrderHelper.h"
+#include "audio-mixer-log.h"
 
 #include <VolControl.h>
 
@@ -12,10 +13,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#define MIXER_ORDER_MODULE "VEXMixerOrderHelper"
-
 namespace {
-
 std::string stringOf(const char *text)
 {
     return text ? std::string(text) : std::string();

@@ -1,4 +1,5 @@
 #include "GiphyDownloader.h"
+#include "giphy-log.h"
 
 #include <liblog.h>
 #include <vex-async.h>
@@ -11,11 +12,9 @@
 #include <QPointer>
 
 namespace {
-constexpr const char *kModule = "main/giphy-sticker";
-
 void GiphyDownloaderThread()
 {
-    VEX_LOG_INFO(kModule, "[%s] Thread started.", "GiphyDownloaderThread");
+    VEX_LOG_INFO(MAIN_GIPHY_STICKER_MODULE, "[%s] Thread started.", "GiphyDownloaderThread");
 }
 } // namespace
 
@@ -56,7 +55,8 @@ void GiphyDownloader::Start()
 
 void GiphyDownloader::Get(const DownloadTaskData &task)
 {
-    QMetaObject::invokeMethod(this, "excuteTask", Qt::QueuedConnection, Q_ARG(DownloadTaskData, task));
+    QMetaObject::invokeMethod(
+        this, [this, task] { excuteTask(task); }, Qt::QueuedConnection);
 }
 
 void GiphyDownloader::ClearTask()
@@ -95,7 +95,8 @@ void GiphyDownloader::excuteTask(const DownloadTaskData &task)
     const QString folder = cacheFolder();
     if (folder.isEmpty()) {
         // Without the user folder nothing is saved: never below the working folder.
-        VEX_LOG_ERROR(kModule, "Failed to download '%s': no user folder.", url.toEncoded().constData());
+        VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "Failed to download '%s': no user folder.",
+                      url.toEncoded().constData());
         TaskResponData response;
         response.resultCode = 1;
         response.taskData = task;
@@ -113,7 +114,7 @@ void GiphyDownloader::excuteTask(const DownloadTaskData &task)
         .saveDir(folder)
         .url(url)
         .done([](const vex::rsm::UrlAndHowSave &d, bool ok, const QString &, vex::rsm::PathFrom, bool) {
-            VEX_LOG_INFO(kModule, "Download '%s' done. result: %s", qUtf8Printable(d.fileName()),
+            VEX_LOG_INFO(MAIN_GIPHY_STICKER_MODULE, "Download '%s' done. result: %s", qUtf8Printable(d.fileName()),
                          ok ? "Succeeded" : "Failed");
         });
     QPointer<GiphyDownloader> self(this);
@@ -141,7 +142,7 @@ void GiphyDownloader::downloadFinished(const vex::rsm::DownloadResult &result, c
         return;
     }
     const QByteArray url = result.urlAndHowSave.url().toEncoded();
-    VEX_LOG_ERROR(kModule, "Failed to download '%s'.", url.constData());
+    VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "Failed to download '%s'.", url.constData());
     response.resultCode = 1;
     response.errorMsg = QStringLiteral("Failed to download '%1'.").arg(QString::fromUtf8(url));
     addRetryTask(task);

@@ -1,6 +1,8 @@
 #include "VEXGiphyStickerView.h"
 
 #include "GiphyDownloader.h"
+#include "giphy-constants.h"
+#include "giphy-log.h"
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
@@ -30,8 +32,9 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+namespace cfg = vex::config::giphy;
+
 namespace {
-constexpr const char *kModule = "main/giphy-sticker";
 constexpr int kPageSize = 24;
 constexpr int kTileSize = 78;
 constexpr int kColumns = 3;
@@ -125,7 +128,7 @@ VEXGiphyStickerView::VEXGiphyStickerView(DialogInfo info, QWidget *parent) : VEX
     m_retryButton->hide();
     layout->addWidget(m_retryButton, 0, Qt::AlignHCenter);
     connect(m_retryButton, &QPushButton::clicked, this, [this] {
-        VEX_UI_STEP(kModule, "retry button", "Click");
+        VEX_UI_STEP(MAIN_GIPHY_STICKER_MODULE, "retry button", "Click");
         QueryTrending();
     });
 
@@ -228,7 +231,7 @@ void VEXGiphyStickerView::OnAppExit() {}
 
 void VEXGiphyStickerView::showEvent(QShowEvent *event)
 {
-    VEX_LOG_INFO(kModule, "VEXGiphyStickerView geometry: %d, %d, %dx%d", x(), y(), width(), height());
+    VEX_LOG_INFO(MAIN_GIPHY_STICKER_MODULE, "VEXGiphyStickerView geometry: %d, %d, %dx%d", x(), y(), width(), height());
     VEXSideBarDialogView::showEvent(event);
     if (!m_firstShow)
         return;
@@ -236,7 +239,7 @@ void VEXGiphyStickerView::showEvent(QShowEvent *event)
     GiphyDownloader::instance()->Start();
     m_tabs->button(2)->setChecked(true);
     if (config_t *global = GetGlobalConfig()) {
-        config_set_int(global, "GiphyStickersConfig", "tabIndex", 2);
+        config_set_int(global, cfg::kSectionGiphyStickersConfig, cfg::kTabIndex, 2);
         config_save(global);
     }
     vex_async_call(this, [this] { QueryTrending(); });
@@ -276,13 +279,13 @@ void VEXGiphyStickerView::requestFinished(QNetworkReply *reply)
     const QNetworkReply::NetworkError code = reply->error();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (code == QNetworkReply::OperationCanceledError || code == QNetworkReply::TimeoutError) {
-        VEX_LOG_ERROR(kModule, "Request time out.");
+        VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "Request time out.");
         ShowRetryPage(QTStr("main.giphy.network.request.timeout"));
         return;
     }
     if (code != QNetworkReply::NoError) {
-        VEX_LOG_ERROR(kModule, "http response failed! url = %s, error info = %s", reply->url().toEncoded().constData(),
-                      qUtf8Printable(reply->errorString()));
+        VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "http response failed! url = %s, error info = %s",
+                      reply->url().toEncoded().constData(), qUtf8Printable(reply->errorString()));
         if (code == QNetworkReply::ConnectionRefusedError || code == QNetworkReply::RemoteHostClosedError ||
             code == QNetworkReply::HostNotFoundError)
             ShowRetryPage(QTStr("main.giphy.network.toast.error"));
@@ -291,18 +294,18 @@ void VEXGiphyStickerView::requestFinished(QNetworkReply *reply)
         return;
     }
     if (status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308) {
-        VEX_LOG_ERROR(kModule, "Request was redirected.");
+        VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "Request was redirected.");
         ShowErrorToast(QTStr("main.giphy.network.unknownError"));
         return;
     }
     ResponData answer;
     if (!DealResponData(reply->readAll(), answer)) {
-        VEX_LOG_ERROR(kModule, "parse sticker list json data error.");
+        VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "parse sticker list json data error.");
         ShowErrorToast(QTStr("main.giphy.network.unknownError"));
         return;
     }
     if (answer.status != 200) {
-        VEX_LOG_INFO(kModule, "sticker list answered status %d", answer.status);
+        VEX_LOG_INFO(MAIN_GIPHY_STICKER_MODULE, "sticker list answered status %d", answer.status);
         return;
     }
     m_pagination = answer.offset + answer.count;
@@ -325,7 +328,7 @@ void VEXGiphyStickerView::addTiles(const QList<GiphyData> &stickers)
         m_tiles.append(tile);
         m_stickers.append(data);
         connect(tile, &QPushButton::clicked, this, [this, tile, data] {
-            VEX_UI_STEP(kModule, "giphy sticker tile", "Click");
+            VEX_UI_STEP(MAIN_GIPHY_STICKER_MODULE, "giphy sticker tile", "Click");
             DownloadTaskData task;
             task.itemId = data.id;
             task.url = data.originalUrl;

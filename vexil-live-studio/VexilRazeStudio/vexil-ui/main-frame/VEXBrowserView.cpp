@@ -21,8 +21,6 @@
 extern VEXQCef *vexCef;
 
 namespace {
-
-constexpr const char *kModule = "VEXBrowserView";
 constexpr int kCookieWaitMs = 10000;
 
 enum WaitCode : int {
@@ -60,8 +58,8 @@ struct VEXBrowserView::EventLoop
     {
         code = value;
         if (queued) {
-            QMetaObject::invokeMethod(timer, "stop", Qt::QueuedConnection);
-            QMetaObject::invokeMethod(loop, "quit", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(timer, &QTimer::stop, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
         } else {
             timer->stop();
             loop->quit();
@@ -113,8 +111,9 @@ VEXBrowserView::VEXBrowserView(bool cookies, QHash<QString, QVariant> *result, c
         m_browser = m_widget;
     }
     if (!m_browser) {
-        VEX_LOG_WARN(kModule, "no browser widget: the dialog ends at once");
-        QMetaObject::invokeMethod(this, "done", Qt::QueuedConnection, Q_ARG(int, 0));
+        VEX_LOG_WARN(VEXBROWSERVIEW_MODULE, "no browser widget: the dialog ends at once");
+        QMetaObject::invokeMethod(
+            this, [this] { done(0); }, Qt::QueuedConnection);
         return;
     }
     auto *layout = new QHBoxLayout(this);
@@ -129,6 +128,8 @@ VEXBrowserView::VEXBrowserView(bool cookies, QHash<QString, QVariant> *result, c
     setAutoFillBackground(true);
     resize(800, 600);
     connect(this, &VEXBrowserView::doneSignal, this, &VEXBrowserView::done, Qt::QueuedConnection);
+    // The browser module's widget is known to the program by its interface only (the module
+    // is loaded, never linked), so its signal is reached by name.
     connect(m_browser, SIGNAL(urlChanged(QString)), this, SLOT(urlChanged(QString)));
 }
 
@@ -213,7 +214,7 @@ void VEXBrowserView::showEvent(QShowEvent *event)
 
 void VEXBrowserView::closeEvent(QCloseEvent *event)
 {
-    VEX_LOG_INFO(kModule, "close browser view");
+    VEX_LOG_INFO(VEXBROWSERVIEW_MODULE, "close browser view");
     closeBrowser();
     emit closeSignal();
     QDialog::closeEvent(event);
@@ -237,11 +238,12 @@ void VEXBrowserView::urlChanged(const QString &url)
         return;
     }
     if (std::shared_ptr<EventLoop> earlier = m_wait.lock(); earlier && earlier->code == Waiting) {
-        VEX_LOG_INFO(kModule, "cancel read browser cookies");
+        VEX_LOG_INFO(VEXBROWSERVIEW_MODULE, "cancel read browser cookies");
         int expected = Waiting;
         if (earlier->code.compare_exchange_strong(expected, EndedByNewerUrl))
             earlier->quit(EndedByNewerUrl, false);
-        QMetaObject::invokeMethod(this, "urlChanged", Qt::QueuedConnection, Q_ARG(QString, url));
+        QMetaObject::invokeMethod(
+            this, [this, url] { urlChanged(url); }, Qt::QueuedConnection);
         return;
     }
     auto wait = std::make_shared<EventLoop>();
@@ -252,7 +254,7 @@ void VEXBrowserView::urlChanged(const QString &url)
         int expected = Waiting;
         if (!running || !running->code.compare_exchange_strong(expected, code))
             return;
-        VEX_LOG_INFO(kModule, "%s", line);
+        VEX_LOG_INFO(VEXBROWSERVIEW_MODULE, "%s", line);
         running->quit(code, false);
     };
     connect(this, &VEXBrowserView::doneSignal, wait->loop,
@@ -262,7 +264,7 @@ void VEXBrowserView::urlChanged(const QString &url)
     connect(wait->timer, &QTimer::timeout, wait->loop,
             [endBy] { endBy(EndedByTimeout, "cancel read browser cookies by timeout signal"); });
 
-    VEX_LOG_INFO(kModule, "begin read browser cookies");
+    VEX_LOG_INFO(VEXBROWSERVIEW_MODULE, "begin read browser cookies");
     auto *manager = dynamic_cast<VEXQCefCookieManager *>(m_cookieManager);
     if (!manager)
         return;
@@ -276,7 +278,7 @@ void VEXBrowserView::urlChanged(const QString &url)
             shared->cookies.insert(QString::fromStdString(cookie.name), QString::fromStdString(cookie.value));
         int expected = Waiting;
         if (shared->code.compare_exchange_strong(expected, CookiesRead)) {
-            VEX_LOG_INFO(kModule, "complete read browser cookies");
+            VEX_LOG_INFO(VEXBROWSERVIEW_MODULE, "complete read browser cookies");
             shared->quit(CookiesRead, true);
         }
     });

@@ -2,6 +2,7 @@
 #include "VEXLivingMsgView.h"
 
 #include "vex-safe-links.h"
+#include "main-frame-constants.h"
 
 #include <RIRApp.h>
 #include <main-window-text.h>
@@ -21,8 +22,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
+namespace cfg = vex::config::mainframe;
 
+namespace {
 void repolish(QWidget *widget)
 {
     widget->style()->unpolish(widget);
@@ -191,7 +193,7 @@ void VEXLivingMsgView::setShow(bool visible)
         return;
     }
     config_t *config = GetGlobalConfig();
-    if (config && config_get_bool(config, "LivingMsgView", "MaximizedState"))
+    if (config && config_get_bool(config, cfg::kSectionLivingMsgView, cfg::kMaximizedState))
         showMaximized();
     else
         show();
@@ -222,18 +224,14 @@ void VEXLivingMsgView::refresh()
 
 void VEXLivingMsgView::showEvent(QShowEvent *event)
 {
-    if (QWidget *frame = vex_get_main_view())
-        QMetaObject::invokeMethod(frame, "updateSideBarButtonStyle", Q_ARG(int, WindowConfigEnum::LivingMsgView),
-                                  Q_ARG(bool, true));
+    emit shownChanged(true);
     vex_window_right_margin_fit(this);
     VEXSideBarDialogView::showEvent(event);
 }
 
 void VEXLivingMsgView::hideEvent(QHideEvent *event)
 {
-    if (QWidget *frame = vex_get_main_view())
-        QMetaObject::invokeMethod(frame, "updateSideBarButtonStyle", Q_ARG(int, WindowConfigEnum::LivingMsgView),
-                                  Q_ARG(bool, false));
+    emit shownChanged(false);
     emit hideSignal();
     VEXSideBarDialogView::hideEvent(event);
 }

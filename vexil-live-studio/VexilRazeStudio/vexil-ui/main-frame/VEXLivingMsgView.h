@@ -60,6 +60,8 @@ public:
 
 signals:
     void hideSignal();
+    // Shown or hidden: the frame's side-bar button follows.
+    void shownChanged(bool shown);
 
 protected:
     void showEvent(QShowEvent *event) override;

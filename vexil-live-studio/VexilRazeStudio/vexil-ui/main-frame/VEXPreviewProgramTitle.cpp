@@ -17,7 +17,6 @@
 #include <QTimer>
 
 namespace {
-
 VEXBroadcastStateQueries g_queries;
 
 bool ask(const std::function<bool()> &query)
@@ -355,7 +354,7 @@ void VEXPreviewProgramTitle::CustomResize()
         QTimer::singleShot(100, this, [self] {
             if (!self)
                 return;
-            VEX_LOG_INFO("VEXPreviewProgramTitle", "single shot timer triggered for move preview UI.");
+            VEX_LOG_INFO(VEXPREVIEWPROGRAMTITLE_MODULE, "single shot timer triggered for move preview UI.");
             self->m_porApply->move((self->m_portraitRaze->width() - self->m_porApply->width()) / 2, 3);
         });
         m_portraitEdit->setFixedWidth(parentWidth);

@@ -34,7 +34,6 @@
 #include <exception>
 
 namespace {
-
 void wakeUpByRemoteNotification()
 {
     MAIN_LOG_INFO("Other software attempts to wake up VEXIL by remote notification");
@@ -53,7 +52,8 @@ void takeOverArguments(const QStringList &arguments)
         if (path.isEmpty())
             continue;
         App()->SetOpenFilePath(path.toStdString());
-        QMetaObject::invokeMethod(RIRBasic::Get(), "singletonWakeup");
+        if (VEXBasic *basic = VEXBasic::instance())
+            basic->singletonWakeup();
     }
     wakeUpByRemoteNotification();
 }
@@ -127,7 +127,7 @@ int VEXApp::runProgram(VEXApp &app, int argc, char **argv, ScopeProfiler &profil
         RIRApp::deleteOldestFile(false, "VexilRazeStudio/profiler_data");
 
         if (vex_check_mac_app_is_existed(L"VexilRazeStudio")) {
-            VEX_LOG_INFO("app/singleton", "app is already running. isFromLauncher");
+            VEX_LOG_INFO(APP_SINGLETON_MODULE, "app is already running. isFromLauncher");
             vex_activiate_mac_app_except_self();
             vex::mac::sendVexilActiveSignal();
             throw VEXCode::vexil_already_running;

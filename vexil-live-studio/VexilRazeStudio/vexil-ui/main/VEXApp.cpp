@@ -4,6 +4,7 @@
 #include "VEXMainView.h"
 #include "main-log.h"
 #include "vex-main-helpers.h"
+#include "main-constants.h"
 
 #include <CategorySceneTemplate.h>
 #include <CategoryVexilSticker.h>
@@ -58,8 +59,9 @@
 #include <chrono>
 #include <thread>
 
-namespace {
+namespace cfg = vex::config::main;
 
+namespace {
 vex::rsm::ICategoryImplRegister<CategorySceneTemplate> g_sceneTemplateCategory;
 vex::rsm::ICategoryImplRegister<CategoryVexilSticker> g_stickerCategory;
 
@@ -308,13 +310,14 @@ void VEXApp::backupGolbalConfig() const
     };
     const std::string collection = text("Basic", "SceneCollection");
     const std::string collectionFile = text("Basic", "SceneCollectionFile");
-    config_set_string(backup, "LauncherConfig", "LastHideDate", text("LauncherConfig", "LastHideDate").c_str());
-    config_set_string(backup, "NewFunctionTipConfig", "DisplayVerison",
+    config_set_string(backup, cfg::kSectionLauncherConfig, cfg::kLastHideDate,
+                      text("LauncherConfig", "LastHideDate").c_str());
+    config_set_string(backup, cfg::kSectionNewFunctionTipConfig, cfg::kDisplayVerison,
                       text("NewFunctionTipConfig", "DisplayVerison").c_str());
-    config_set_bool(backup, "ChatWidgetConfig", "ChatWidgetNewBadge",
-                    config_get_bool(global, "ChatWidgetConfig", "ChatWidgetNewBadge"));
-    config_set_string(backup, "Basic", "SceneCollection", collection.c_str());
-    config_set_string(backup, "Basic", "SceneCollectionFile", collectionFile.c_str());
+    config_set_bool(backup, cfg::kSectionChatWidgetConfig, cfg::kChatWidgetNewBadge,
+                    config_get_bool(global, cfg::kSectionChatWidgetConfig, cfg::kChatWidgetNewBadge));
+    config_set_string(backup, cfg::kSectionBasic, cfg::kSceneCollection, collection.c_str());
+    config_set_string(backup, cfg::kSectionBasic, cfg::kSceneCollectionFile, collectionFile.c_str());
     config_save_safe(backup, "tmp", nullptr);
     config_close(backup);
 }
@@ -328,7 +331,8 @@ bool VEXApp::event(QEvent *event)
         auto *open = static_cast<QFileOpenEvent *>(event);
         if (open->file().endsWith(QLatin1String(".vsc"), Qt::CaseInsensitive)) {
             SetOpenFilePath(open->file().toStdString());
-            QMetaObject::invokeMethod(RIRBasic::Get(), "singletonWakeup");
+            if (VEXBasic *basic = VEXBasic::instance())
+                basic->singletonWakeup();
         }
         if (open->url().scheme() == g_vexAppleIDCustomScheme) {
             MAIN_LOG_INFO("apple id callback received");

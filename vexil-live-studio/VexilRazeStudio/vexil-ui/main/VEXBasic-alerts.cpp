@@ -1,8 +1,11 @@
 // Answers around the outputs: the broadcast and record state names, the
 // stored stream service name and whether recording shares the stream's encoder.
 #include "VEXBasic.h"
+#include "main-constants.h"
 
 #include <array>
+
+namespace cfg = vex::config::main;
 
 QString VEXBasic::getStreamStateString(int state)
 {
@@ -42,5 +45,5 @@ bool VEXBasic::checkRecEncoder()
         return text("SimpleOutput", "RecQuality") == QLatin1String("Stream");
     if (text("AdvOut", "RecType").compare(QLatin1String("FFmpeg"), Qt::CaseInsensitive) != 0)
         return text("AdvOut", "RecEncoder").compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
-    return Config && config_get_bool(Config, "AdvOut", "FFOutputToFile");
+    return Config && config_get_bool(Config, cfg::kSectionAdvOut, cfg::kFFOutputToFile);
 }

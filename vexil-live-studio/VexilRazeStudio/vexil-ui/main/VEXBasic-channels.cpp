@@ -7,6 +7,7 @@
 
 #include "VEXChatHelper.h"
 #include "vex-studio-app.h"
+#include "main-constants.h"
 
 #include <RIRApp.h>
 #include <VEXAlertView.h>
@@ -24,6 +25,8 @@
 #include <QMetaObject>
 
 #include <algorithm>
+
+namespace cfg = vex::config::main;
 
 namespace {
 VEXBasic::SelectedChannelsProvider &channelsProvider()
@@ -55,21 +58,22 @@ int dataTypeOf(const QVariantMap &record)
 
 bool advancedMode(config_t *profile)
 {
-    const char *mode = config_get_string(profile, "Output", "Mode");
+    const char *mode = config_get_string(profile, cfg::kSectionOutput, cfg::kMode);
     return mode && QString::fromUtf8(mode).compare(QLatin1String("Advanced"), Qt::CaseInsensitive) == 0;
 }
 
 QString streamAudioEncoder(config_t *profile)
 {
-    const char *encoder = advancedMode(profile) ? config_get_string(profile, "AdvOut", "AudioEncoder")
-                                                : config_get_string(profile, "SimpleOutput", "StreamAudioEncoder");
+    const char *encoder = advancedMode(profile)
+                              ? config_get_string(profile, cfg::kSectionAdvOut, cfg::kAudioEncoder)
+                              : config_get_string(profile, cfg::kSectionSimpleOutput, cfg::kStreamAudioEncoder);
     return QString::fromUtf8(encoder ? encoder : "");
 }
 
 void writeStreamAudioEncoder(config_t *profile, bool opus)
 {
-    config_set_string(profile, "SimpleOutput", "StreamAudioEncoder", opus ? "opus" : "aac");
-    config_set_string(profile, "AdvOut", "AudioEncoder", opus ? "ffmpeg_opus" : "ffmpeg_aac");
+    config_set_string(profile, cfg::kSectionSimpleOutput, cfg::kStreamAudioEncoder, opus ? "opus" : "aac");
+    config_set_string(profile, cfg::kSectionAdvOut, cfg::kAudioEncoder, opus ? "ffmpeg_opus" : "ffmpeg_aac");
 }
 
 // Until the platform manager exists no broadcast goes over WHIP to Twitch.
@@ -195,7 +199,7 @@ void VEXBasic::updatePlatformViewerCount()
         if (vex_get_app_exiting())
             return;
         const QByteArray record = buildPlatformViewerCount();
-        VEX_LOG_INFO("ViewCount-Source", "viewerCountEvent: %s", record.constData());
+        VEX_LOG_INFO(VIEWCOUNT_SOURCE_MODULE, "viewerCountEvent: %s", record.constData());
         vex_enum_sources([&record](rir_source_t *source) {
             const char *id = rir_source_get_id(source);
             if (id && strcmp(id, "vexil_viewer_count_source") == 0)
@@ -208,7 +212,7 @@ void VEXBasic::updatePlatformViewerCount()
 void VEXBasic::checkTwitchAudio()
 {
     config_t *profile = Config;
-    if (!profile || !config_get_string(profile, "Output", "Mode"))
+    if (!profile || !config_get_string(profile, cfg::kSectionOutput, cfg::kMode))
         return;
     const QString encoder = streamAudioEncoder(profile);
     MAIN_LOG_INFO("get audioEncoder %s", encoder.toUtf8().constData());
@@ -226,14 +230,14 @@ void VEXBasic::checkTwitchAudio()
 bool VEXBasic::CheckSupportEncoder(QString &codec)
 {
     config_t *profile = Config;
-    if (!profile || !config_get_string(profile, "Output", "Mode"))
+    if (!profile || !config_get_string(profile, cfg::kSectionOutput, cfg::kMode))
         return false;
     QString encoderId;
     if (advancedMode(profile)) {
-        const char *id = config_get_string(profile, "AdvOut", "Encoder");
+        const char *id = config_get_string(profile, cfg::kSectionAdvOut, cfg::kEncoder);
         encoderId = QString::fromUtf8(id ? id : "");
     } else {
-        const char *kind = config_get_string(profile, "SimpleOutput", "StreamEncoder");
+        const char *kind = config_get_string(profile, cfg::kSectionSimpleOutput, cfg::kStreamEncoder);
         if (!kind || !*kind)
             return false;
         const char *id = get_simple_output_encoder(kind);
@@ -303,7 +307,7 @@ bool VEXBasic::IsSupportEncoder(const QString &codec)
 bool VEXBasic::CheckAndModifyAAC()
 {
     config_t *profile = Config;
-    if (!profile || !config_get_string(profile, "Output", "Mode")) {
+    if (!profile || !config_get_string(profile, cfg::kSectionOutput, cfg::kMode)) {
         MAIN_LOG_ERROR("get mode is null");
         return false;
     }

@@ -5,6 +5,7 @@
 #include "VEXApp.h"
 #include "VEXMainView.h"
 #include "main-log.h"
+#include "main-constants.h"
 
 #include <RIRApp.h>
 #include <VEXAlertView.h>
@@ -16,6 +17,8 @@
 
 #include <QCloseEvent>
 #include <QThread>
+
+namespace cfg = vex::config::main;
 
 namespace {
 // Longest wait for the product's worker thread at close.
@@ -87,7 +90,7 @@ void VEXBasic::mainViewIsShown()
 bool VEXBasic::checkMainViewClose(QCloseEvent *)
 {
     config_t *global = GetGlobalConfig();
-    const bool confirm = global && config_get_bool(global, "General", "ConfirmOnExit");
+    const bool confirm = global && config_get_bool(global, cfg::kSectionGeneral, cfg::kConfirmOnExit);
     const bool livingOrRecording = IsStreamingActive() || IsRecordingActive();
     const bool virtualCam = OutputHandler() && OutputHandler().virtualCamActive();
     if (!confirm || !(livingOrRecording || virtualCam) || m_logoutRequested || m_restartRequested)

@@ -12,7 +12,7 @@
 
 void VEXBasic::clearVexilConfigInfo()
 {
-    VEX_LOG_INFO("launcher/login", "user info expired, clear user configs");
+    VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "user info expired, clear user configs");
     static const char *const paths[] = {
         "VexilRazeStudio/user/cache",
         "VexilRazeStudio/Cache",

@@ -6,6 +6,7 @@
 #include "VEXDualOutputTitle.h"
 #include "VEXMainView.h"
 #include "main-log.h"
+#include "main-constants.h"
 
 #include <RIRApp.h>
 #include <RIRBasicPreview.h>
@@ -24,17 +25,11 @@
 #include <QGridLayout>
 #include <QScrollBar>
 
+namespace cfg = vex::config::main;
+
 namespace {
 constexpr int kDualOutputFeature = 16;
 const char *const kDualOutputSection = "DualOutputConfig";
-
-// The main frame's side-bar and studio-mode look, reached by name: the frame
-// may not offer them (yet).
-void callFrame(QObject *frame, const char *method, int id, bool value)
-{
-    if (frame && !QMetaObject::invokeMethod(frame, method, Q_ARG(int, id), Q_ARG(bool, value)))
-        MAIN_LOG_DEBUG("main frame has no %s", method);
-}
 } // namespace
 
 void VEXBasic::InitDualOutputEnabled()
@@ -43,7 +38,8 @@ void VEXBasic::InitDualOutputEnabled()
     if (global && config_get_bool(global, kDualOutputSection, "showMode")) {
         if (!setDualOutputEnabled(true, false)) {
             config_set_bool(global, kDualOutputSection, "showMode", false);
-            callFrame(m_mainView, "updateSideBarButtonStyle", kDualOutputFeature, false);
+            if (m_mainView)
+                m_mainView->updateSideBarButtonStyle(kDualOutputFeature, false);
         }
     }
     // Called directly: the frame's setter is no slot, so a call by name never arrived.
@@ -131,9 +127,10 @@ bool VEXBasic::setDualOutputEnabled(bool enabled, bool invokeCore)
         config_set_bool(global, kDualOutputSection, "showMode", enabled);
         config_save_safe(global, "tmp", nullptr);
     }
-    callFrame(m_mainView, "updateSideBarButtonStyle", kDualOutputFeature, enabled);
-    if (m_mainView)
+    if (m_mainView) {
+        m_mainView->updateSideBarButtonStyle(kDualOutputFeature, enabled);
         m_mainView->setStudioModeDimmed(enabled);
+    }
     Ui()->actionStudioMode->setEnabled(!enabled);
 
     if (invokeCore)
@@ -268,10 +265,10 @@ void VEXBasic::buildVerticalPreview()
     connect(m_verticalYScroll, &QScrollBar::valueChanged, display,
             [display](int value) { display->SetScrollingOffset(display->GetScrollX(), float(value)); });
 
-    m_verticalScaling->CanvasResized(uint32_t(config_get_uint(Config, "Video", "BaseCXV")),
-                                     uint32_t(config_get_uint(Config, "Video", "BaseCYV")));
-    m_verticalScaling->OutputResized(uint32_t(config_get_uint(Config, "Video", "OutputCXV")),
-                                     uint32_t(config_get_uint(Config, "Video", "OutputCYV")));
+    m_verticalScaling->CanvasResized(uint32_t(config_get_uint(Config, cfg::kSectionVideo, cfg::kBaseCXV)),
+                                     uint32_t(config_get_uint(Config, cfg::kSectionVideo, cfg::kBaseCYV)));
+    m_verticalScaling->OutputResized(uint32_t(config_get_uint(Config, cfg::kSectionVideo, cfg::kOutputCXV)),
+                                     uint32_t(config_get_uint(Config, cfg::kSectionVideo, cfg::kOutputCYV)));
     if (display->IsFixedScaling()) {
         emit display->fixedScalingChanged(true);
     } else {

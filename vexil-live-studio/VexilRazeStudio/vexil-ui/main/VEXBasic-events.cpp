@@ -3,6 +3,7 @@
 #include "VEXBasic.h"
 
 #include "main-log.h"
+#include "main-constants.h"
 
 #include <RIRApp.h>
 
@@ -17,8 +18,9 @@
 
 #include <thread>
 
-namespace {
+namespace cfg = vex::config::main;
 
+namespace {
 // The collection's scenes, sources and filters go to the log on a thread that
 // nobody waits for.
 void logOutputContext(const char *caption)
@@ -121,7 +123,7 @@ void VEXBasic::LogoutCallback(vex_frontend_event event, const QList<QVariant> &,
     if (int(event) != 1)
         return;
     if (config_t *global = GetGlobalConfig())
-        config_set_bool(global, "BasicWindow", "PreviewProgramMode", true);
+        config_set_bool(global, cfg::kSectionBasicWindow, cfg::kPreviewProgramMode, true);
     if (VEXBasic *window = instance())
         window->SetPreviewProgramMode(true);
 }

@@ -22,8 +22,6 @@
 #include <QLayout>
 
 namespace {
-constexpr const char *kDrawPenModule = "main/drawpen";
-
 QPointer<VEXLaboratory> laboratory;
 
 bool featureShown(WindowConfigEnum::FeatureId id)
@@ -144,7 +142,7 @@ void VEXBasic::OnDrawPenClicked() const
             preview->SetLocked(shown || preview->UserLocked());
     form->actionLockPreview->setChecked(shown || (vertical ? vertical->Locked() : horizontal->Locked()));
     const QByteArray step = QByteArray("Drawpen mode switched to ") + (shown ? "on" : "off");
-    VEX_UI_STEP(kDrawPenModule, step.constData(), "Click");
+    VEX_UI_STEP(MAIN_DRAWPEN_MODULE, step.constData(), "Click");
 }
 
 void VEXBasic::OnToolAreaVisible()

@@ -26,7 +26,6 @@
 #include <QUrl>
 
 namespace {
-const char *const kLensModule = "main/kamVio";
 constexpr int kNotRunning = 2;
 constexpr uint32_t kLaunchRefused = 5;
 constexpr unsigned long kCamWaitMs = 5000;
@@ -112,12 +111,12 @@ void VEXBasic::OnKamvioClicked(QStringList arguments, QWidget *parent, bool isMo
                 Qt::QueuedConnection);
         }
         const vex_log_fields_t fields{{"toolUsage", "Kamvio"}};
-        VEX_LOGEX(VEX_LOG_LEVEL_INFO, kLensModule, fields, "call open kam vio success");
+        VEX_LOGEX(VEX_LOG_LEVEL_INFO, MAIN_KAMVIO_MODULE, fields, "call open kam vio success");
         return;
     }
 
     const uint32_t error = vex_last_error();
-    VEX_LOG_ERROR(kLensModule, "create cam process failed, error: %u", error);
+    VEX_LOG_ERROR(MAIN_KAMVIO_MODULE, "create cam process failed, error: %u", error);
     if (m_mainView)
         m_mainView->updateLoadingState(int(WindowConfigEnum::KamvioConfig), false);
     if (propertiesView) {
@@ -150,7 +149,7 @@ void VEXBasic::ShowInstallKamvioTips(QWidget *parent, QString title, QString con
 void VEXBasic::createCheckCamThread()
 {
     if (m_camWorker) {
-        QMetaObject::invokeMethod(m_camWorker, "checkCamProcessIsVisible", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_camWorker, &CheckCamProcessWorker::checkCamProcessIsVisible, Qt::QueuedConnection);
         return;
     }
     m_camWorker = new CheckCamProcessWorker;

@@ -25,8 +25,6 @@
 #include <QWidgetAction>
 
 namespace {
-const char *const kMenuModule = "main/main-menu";
-
 QUrl siteUrl(const char *host, const QString &path)
 {
     const QString base = vex_deployment_value(QStringLiteral("hosts.") + QLatin1String(host));
@@ -151,8 +149,8 @@ QList<QAction *> VEXBasic::adjustedMenu()
         });
     }
     actions.append(m_exitAction);
-    if (m_mainView && m_mainView->metaObject()->indexOfSignal("onGolivePending(bool)") >= 0)
-        connect(m_mainView, SIGNAL(onGolivePending(bool)), form->action_Settings, SLOT(setDisabled(bool)),
+    if (m_mainView)
+        connect(m_mainView, &VEXMainView::onGolivePending, form->action_Settings, &QAction::setDisabled,
                 Qt::UniqueConnection);
     if (!m_menuActionsAdded) {
         m_menuActionsAdded = true;
@@ -164,17 +162,11 @@ QList<QAction *> VEXBasic::adjustedMenu()
 void VEXBasic::connectHelpActions()
 {
     Ui_RIRBasic *form = Ui();
-    // Help > FAQ reaches the override of on_actionHelpPortal_triggered through the window's table.
-    for (QAction *action : {form->actionWebsite, form->actionShowAbout, form->actionRepair, form->actionHelpOpenSource,
-                            form->actionVexilDiscord})
-        action->disconnect();
+    // The help portal, website, Discord, about and repair entries reach this
+    // window's overrides through the base window's own connections.
     form->actionShowAbout->setMenuRole(QAction::AboutRole);
     connect(form->actionHelpOpenSource, &QAction::triggered, this, &VEXBasic::on_actionHelpOpenSource_triggered);
-    connect(form->actionVexilDiscord, &QAction::triggered, this, &VEXBasic::on_actionDiscord_triggered);
-    connect(form->actionWebsite, &QAction::triggered, this, &VEXBasic::on_actionWebsite_triggered);
-    connect(form->actionShowAbout, &QAction::triggered, this, &VEXBasic::on_actionShowAbout_triggered);
     connect(form->actionUserGuide, &QAction::triggered, this, &VEXBasic::on_actionUserGuide_triggered);
-    connect(form->actionRepair, &QAction::triggered, this, &VEXBasic::on_actionRepair_triggered);
     connect(form->actionStudioMode, &QAction::triggered, this, &VEXBasic::on_actionStudioMode_triggered);
     connect(form->actionVexilPolicy, &QAction::triggered, this, &VEXBasic::on_actionVexilPolicy_triggered);
     connect(form->actionContactUs, &QAction::triggered, this, [this] { on_actionContactUs_triggered(); });
@@ -195,7 +187,7 @@ void VEXBasic::on_actionHelpPortal_triggered()
 
 void VEXBasic::on_actionHelpOpenSource_triggered()
 {
-    VEX_UI_STEP(kMenuModule, "Main Menu Help Open Source License", "Click");
+    VEX_UI_STEP(MAIN_MENU_MODULE, "Main Menu Help Open Source License", "Click");
     VEXOpenSourceView view(this);
     view.exec();
 }
@@ -243,8 +235,8 @@ void VEXBasic::on_actionVexilPolicy_triggered()
 void VEXBasic::on_actionStudioMode_triggered()
 {
     if (sender() == Ui()->actionStudioMode)
-        VEX_UI_STEP(kMenuModule, "Main Menu View Studio Mode", "Click");
-    VEX_UI_STEP("main/main-frame", PreviewProgramMode() ? "Exit studio mode" : "Enter studio mode", "Click");
+        VEX_UI_STEP(MAIN_MENU_MODULE, "Main Menu View Studio Mode", "Click");
+    VEX_UI_STEP(MAIN_FRAME_MODULE, PreviewProgramMode() ? "Exit studio mode" : "Enter studio mode", "Click");
     SetPreviewProgramMode(!PreviewProgramMode());
 }
 

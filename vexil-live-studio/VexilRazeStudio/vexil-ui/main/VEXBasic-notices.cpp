@@ -24,8 +24,6 @@
 #include <QPointer>
 
 namespace {
-constexpr const char *kUpdateModule = "main/update";
-
 void requestNoticeLog()
 {
     APP_FLOW_INFO("start request vexil notice info.%s", "");
@@ -116,7 +114,7 @@ void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *pare
         Qt::QueuedConnection);
 
     if (offerUpdate) {
-        VEX_LOG_INFO(kUpdateModule, "show update window.");
+        VEX_LOG_INFO(MAIN_UPDATE_MODULE, "show update window.");
         if (ShowUpdateView(parent) && QCoreApplication::instance()) {
             vex_async_invoke(QCoreApplication::instance(), [self] {
                 if (self)

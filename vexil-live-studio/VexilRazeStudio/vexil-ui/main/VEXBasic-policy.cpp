@@ -2,6 +2,7 @@
 // policy with its image, read from the policy-sync manager for the first
 // platform of the broadcast.
 #include "VEXBasic.h"
+#include "main-log.h"
 
 #include <VEXOutroZuzerez.h>
 #include <VEXPlatformApi.h>
@@ -13,10 +14,7 @@
 
 #include <liblog.h>
 
-#define OUTRO_MODULE "main/vexil-outro"
-
 namespace {
-
 VEXPlatformBase *firstLivePlatform()
 {
     for (VEXPlatformBase *platform : VEXPlatformApi::instance()->getActivePlatforms()) {

@@ -6,6 +6,7 @@
 
 #include "VEXMainView.h"
 #include "main-log.h"
+#include "main-constants.h"
 
 #include <RIRApp.h>
 #include <VEXAlertView.h>
@@ -20,6 +21,8 @@
 
 #include <QActionGroup>
 #include <QMetaEnum>
+
+namespace cfg = vex::config::main;
 
 namespace {
 constexpr int kRealtimeSceneLimit = 10;
@@ -48,11 +51,12 @@ VEXSceneDisplay::DisplayMethod VEXBasic::GetSceneDisplayMethod()
     config_t *global = GetGlobalConfig();
     if (!global)
         return VEXSceneDisplay::ThumbnailView;
-    if (!config_has_user_value(global, "BasicWindow", "SceneDisplayMethod")) {
-        config_set_string(global, "BasicWindow", "SceneDisplayMethod", "ThumbnailView");
+    if (!config_has_user_value(global, cfg::kSectionBasicWindow, cfg::kSceneDisplayMethod)) {
+        config_set_string(global, cfg::kSectionBasicWindow, cfg::kSceneDisplayMethod, "ThumbnailView");
         return VEXSceneDisplay::ThumbnailView;
     }
-    const QString stored = QString::fromUtf8(config_get_string(global, "BasicWindow", "SceneDisplayMethod"));
+    const QString stored =
+        QString::fromUtf8(config_get_string(global, cfg::kSectionBasicWindow, cfg::kSceneDisplayMethod));
     if (stored.isEmpty())
         return VEXSceneDisplay::ThumbnailView;
     bool number = false;
@@ -80,9 +84,9 @@ void VEXBasic::SetSceneDisplayMethod(VEXSceneDisplay::DisplayMethod method)
     config_t *global = GetGlobalConfig();
     if (!name || !global)
         return;
-    config_set_string(global, "BasicWindow", "SceneDisplayMethod", name);
+    config_set_string(global, cfg::kSectionBasicWindow, cfg::kSceneDisplayMethod, name);
     config_save(global);
-    VEX_LOG_INFO("main/scene", "current scene display method : %s", name);
+    VEX_LOG_INFO(MAIN_SCENE_MODULE, "current scene display method : %s", name);
 }
 
 QMenu *VEXBasic::CreateSceneDisplayMenu()
@@ -124,12 +128,18 @@ void VEXBasic::checkSceneDisplayMethod()
     }
     if (m_displayMethodAutoSwitched || GetSceneDisplayMethod() != VEXSceneDisplay::DynamicRealtimeView)
         return;
-    VEX_LOG_INFO("main/scene", "Scene display mode automatically switches from real-time mode to thumbnail mode.");
+    VEX_LOG_INFO(MAIN_SCENE_MODULE, "Scene display mode automatically switches from real-time mode to thumbnail mode.");
     SetSceneDisplayMethod(VEXSceneDisplay::ThumbnailView);
     m_displayMethodAutoSwitched = true;
     m_displayMethodAlertPending = true;
     if (!IsLoadingCollection())
         QMetaObject::invokeMethod(this, &VEXBasic::showChangeSceneDisplayAlert, Qt::QueuedConnection);
+}
+
+void VEXBasic::SetDpi(float ratio)
+{
+    if (VEXSceneListView *list = SceneDock())
+        list->SetDpi(ratio);
 }
 
 void VEXBasic::showChangeSceneDisplayAlert()

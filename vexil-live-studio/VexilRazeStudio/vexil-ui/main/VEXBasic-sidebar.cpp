@@ -7,6 +7,7 @@
 #include "main-log.h"
 
 #include "vex-studio-app.h"
+#include "main-constants.h"
 
 #include <RIRApp.h>
 #include <RIRBasicPreview.h>
@@ -23,9 +24,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-namespace {
-constexpr const char *kSideBarModule = "main/main-frame";
+namespace cfg = vex::config::main;
 
+namespace {
 bool featureShown(WindowConfigEnum::FeatureId id)
 {
     config_t *global = GetGlobalConfig();
@@ -58,7 +59,7 @@ void VEXBasic::OnSideBarButtonClicked(int id)
     const QMetaEnum features = QMetaEnum::fromType<WindowConfigEnum::FeatureId>();
     if (id == WindowConfigEnum::None || !features.valueToKey(id))
         return;
-    auto step = [](const char *control) { VEX_UI_STEP(kSideBarModule, control, "Click"); };
+    auto step = [](const char *control) { VEX_UI_STEP(MAIN_FRAME_MODULE, control, "Click"); };
     switch (WindowConfigEnum::FeatureId(id)) {
     case WindowConfigEnum::BeautyConfig:
         step("VEXMainView SideBar Beauty Button");
@@ -92,7 +93,7 @@ void VEXBasic::OnSideBarButtonClicked(int id)
         break;
     case WindowConfigEnum::DrawPenConfig: {
         const vex_log_fields_t fields{{"X-DP-USE-COUNT", "DrawPenUse"}};
-        VEX_LOGEX(VEX_LOG_LEVEL_INFO, "main/drawpen", fields, "Draw Pen Side Bar Clicked");
+        VEX_LOGEX(VEX_LOG_LEVEL_INFO, MAIN_DRAWPEN_MODULE, fields, "Draw Pen Side Bar Clicked");
         step("VEXMainView sidebar Drawpen button");
         OnDrawPenClicked();
         break;
@@ -129,10 +130,9 @@ bool VEXBasic::toggleStatusPanel(int iSwitch)
 {
     if (!m_statusPanel) {
         // The frame's status bar feeds the panel it made; without one the window makes its own.
-        m_statusPanel = m_mainView ? m_mainView->statusPanel() : nullptr;
-        if (!m_statusPanel)
-            m_statusPanel = new VEXBasicStatusPanel(m_mainView ? static_cast<QWidget *>(m_mainView) : this);
-        m_statusPanel->installEventFilter(this);
+        VEXBasicStatusPanel *panel = m_mainView ? m_mainView->statusPanel() : nullptr;
+        adoptStatusPanel(panel ? panel
+                               : new VEXBasicStatusPanel(m_mainView ? static_cast<QWidget *>(m_mainView) : this));
     }
     const bool show = iSwitch == 1 || (iSwitch == -1 && !m_statusPanel->isVisible());
     if (show) {
@@ -171,6 +171,19 @@ bool VEXBasic::statusPanelPressed(const QPoint &global)
     return true;
 }
 
+void VEXBasic::connectStatusPanel(VEXBasicStatusPanel *panel)
+{
+    connect(this, &VEXBasic::sigOpenDualOutput, panel, &VEXBasicStatusPanel::onDualOutputChanged, Qt::UniqueConnection);
+    connect(panel, &VEXBasicStatusPanel::resizedForDualOutput, this, &VEXBasic::moveStatusPanel, Qt::UniqueConnection);
+}
+
+void VEXBasic::adoptStatusPanel(VEXBasicStatusPanel *panel)
+{
+    connectStatusPanel(panel);
+    m_statusPanel = panel;
+    m_statusPanel->installEventFilter(this);
+}
+
 void VEXBasic::moveStatusPanel()
 {
     if (!m_statusPanel)
@@ -191,13 +204,10 @@ void VEXBasic::CreatePreviewTitle()
     if (m_previewTitle)
         return;
     config_t *global = GetGlobalConfig();
-    const bool portrait = global && config_get_bool(global, "BasicWindow", "StudioPortraitLayout");
+    const bool portrait = global && config_get_bool(global, cfg::kSectionBasicWindow, cfg::kStudioPortraitLayout);
     m_previewTitle = new VEXPreviewProgramTitle(portrait, Ui()->previewContainer);
     m_previewTitle->toggleShowHide(false);
     // The transition is applied by the studio-mode code of the base window.
     for (QPushButton *apply : {m_previewTitle->horApplyButton(), m_previewTitle->porApplyButton()})
-        connect(apply, &QPushButton::clicked, this, [this] {
-            if (metaObject()->indexOfMethod("TransitionClicked()") >= 0)
-                QMetaObject::invokeMethod(this, "TransitionClicked");
-        });
+        connect(apply, &QPushButton::clicked, this, &RIRBasic::TransitionClicked);
 }

@@ -8,6 +8,7 @@
 #include "main-log.h"
 
 #include "vex-studio-app.h"
+#include "main-constants.h"
 
 #include <RIRApp.h>
 #include <VEXAlertView.h>
@@ -25,6 +26,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaObject>
+
+namespace cfg = vex::config::main;
 
 namespace {
 constexpr int kMediaError = 5;
@@ -143,16 +146,17 @@ void VEXBasic::OnSourceNotify(void *data, calldata_t *params)
         return;
     const int message = int(calldata_int(params, "message"));
     const int subCode = int(calldata_int(params, "sub_code"));
-    QMetaObject::invokeMethod(window, "OnSourceNotifyAsync", Qt::QueuedConnection,
-                              Q_ARG(QString, QString::fromUtf8(name)), Q_ARG(int, message), Q_ARG(int, subCode));
+    vex_async_call(window, [window, sourceName = QString::fromUtf8(name), message, subCode] {
+        window->OnSourceNotifyAsync(sourceName, message, subCode);
+    });
     if (message != kViewerCountRequest)
         return;
     const QByteArray record = buildPlatformViewerCount();
-    VEX_LOG_INFO("ViewCount-Source", "source: %s, viewerCountEvent: %s", name, record.constData());
+    VEX_LOG_INFO(VIEWCOUNT_SOURCE_MODULE, "source: %s, viewerCountEvent: %s", name, record.constData());
     vex_source_update_extern_params_json(source, record.constData(), subCode);
     if (window->IsStreamingActive()) {
         const QByteArray started = razeStartEvent(QJsonDocument::Indented);
-        VEX_LOG_INFO("ViewCount-Source", "viewerCountEvent: %s", started.constData());
+        VEX_LOG_INFO(VIEWCOUNT_SOURCE_MODULE, "viewerCountEvent: %s", started.constData());
         vex_source_update_extern_params_json(source, started.constData(), subCode);
     }
 }
@@ -222,8 +226,8 @@ void VEXBasic::OnSourceNotifyAsync(const QString &sourceName, int message, int s
         }
         return;
     }
-    VEX_LOG_INFO("main/source", "Recieved source notify from [%s]. msg:%d code:%d", sourceName.toUtf8().constData(),
-                 message, subCode);
+    VEX_LOG_INFO(MAIN_SOURCE_MODULE, "Recieved source notify from [%s]. msg:%d code:%d",
+                 sourceName.toUtf8().constData(), message, subCode);
     switch (message) {
     case kMediaError:
     case kResourceError:
@@ -346,7 +350,7 @@ void VEXBasic::OnSourceMessage(void *data, calldata_t *params)
             return;
         const char *plugin = rir_data_get_string(message, "vstPlugin");
         const vex_log_fields_t fields{{"vstPlugin", plugin ? plugin : ""}};
-        VEX_LOGEX(VEX_LOG_LEVEL_INFO, "main/main-frame", fields, "[VST Plug-in: %p] New vst plugin: '%s' selected.",
+        VEX_LOGEX(VEX_LOG_LEVEL_INFO, MAIN_FRAME_MODULE, fields, "[VST Plug-in: %p] New vst plugin: '%s' selected.",
                   static_cast<void *>(source), plugin ? plugin : "");
         return;
     }
@@ -398,11 +402,11 @@ void VEXBasic::OnUseVideoException(void *data, calldata_t *params)
 void VEXBasic::includeHidenAudioToast(bool streamingStarted)
 {
     config_t *global = GetGlobalConfig();
-    if (streamingStarted && global && config_get_bool(global, "BasicWindow", "RecordWhenStreaming"))
+    if (streamingStarted && global && config_get_bool(global, cfg::kSectionBasicWindow, cfg::kRecordWhenStreaming))
         return;
     bool hidden = false;
     vex_enum_sources([&hidden](rir_source_t *source) {
-        VEX_LOG_INFO("audio-mixer", "SourceMixerHidden");
+        VEX_LOG_INFO(AUDIO_MIXER_MODULE, "SourceMixerHidden");
         RIRData priv = vex_get_source_private_setting(source);
         hidden = priv && rir_data_get_bool(priv, "mixer_hidden");
         return !hidden;
@@ -410,15 +414,15 @@ void VEXBasic::includeHidenAudioToast(bool streamingStarted)
     if (!hidden)
         return;
     vex_toast_message(vex_toast_info_type(3), QTStr("hide.audio.toast"), 5000);
-    VEX_LOG_INFO("main/notice", "The Audio Mixer has an audio project set to 'Hide'.");
+    VEX_LOG_INFO(MAIN_NOTICE_MODULE, "The Audio Mixer has an audio project set to 'Hide'.");
 }
 
 void VEXBasic::notifySourceRazeEnd()
 {
     const QByteArray ended = QJsonDocument(QJsonObject{{"type", "razeEnd"}}).toJson(QJsonDocument::Compact);
-    VEX_LOG_INFO("Chat-Source", "chatEvent: %s", ended.constData());
+    VEX_LOG_INFO(CHAT_SOURCE_MODULE, "chatEvent: %s", ended.constData());
     vex_frontend_call_dispatch_js_event_cb("chatEvent", ended.constData());
-    VEX_LOG_INFO("ViewCount-Source", "viewerCountEvent: %s", ended.constData());
+    VEX_LOG_INFO(VIEWCOUNT_SOURCE_MODULE, "viewerCountEvent: %s", ended.constData());
     vex_frontend_call_dispatch_js_event_cb("viewerCountEvent", ended.constData());
 }
 

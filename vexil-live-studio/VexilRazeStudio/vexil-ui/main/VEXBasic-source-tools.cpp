@@ -5,6 +5,7 @@
 #include "VEXBasic.h"
 
 #include "main-log.h"
+#include "main-constants.h"
 
 #include <RIRApp.h>
 
@@ -21,6 +22,8 @@
 
 #include <cstring>
 #include <vector>
+
+namespace cfg = vex::config::main;
 
 namespace {
 const char *const kBrowserSourceId = "browser_source";
@@ -159,8 +162,10 @@ void VEXBasic::InitInteractData(WId handle, const QFont &font)
 {
     config_t *global = GetGlobalConfig();
     RIRDataAutoRelease data = rir_data_create();
-    rir_data_set_int(data, "interaction_cx", global ? config_get_int(global, "InteractionWindow", "cx") : 0);
-    rir_data_set_int(data, "interaction_cy", global ? config_get_int(global, "InteractionWindow", "cy") : 0);
+    rir_data_set_int(data, "interaction_cx",
+                     global ? config_get_int(global, cfg::kSectionInteractionWindow, cfg::kCx) : 0);
+    rir_data_set_int(data, "interaction_cy",
+                     global ? config_get_int(global, cfg::kSectionInteractionWindow, cfg::kCy) : 0);
     rir_data_set_int(data, "vexil_hwnd", static_cast<long long>(handle));
     rir_data_set_string(data, "font", font.family().toUtf8().constData());
     vex_plugin_set_private_data(kBrowserSourceId, data);
@@ -173,8 +178,8 @@ void VEXBasic::SaveInteractData()
         return;
     RIRDataAutoRelease data = rir_data_create();
     vex_plugin_get_private_data(kBrowserSourceId, data);
-    config_set_int(global, "InteractionWindow", "cx", rir_data_get_int(data, "interaction_cx"));
-    config_set_int(global, "InteractionWindow", "cy", rir_data_get_int(data, "interaction_cy"));
+    config_set_int(global, cfg::kSectionInteractionWindow, cfg::kCx, rir_data_get_int(data, "interaction_cx"));
+    config_set_int(global, cfg::kSectionInteractionWindow, cfg::kCy, rir_data_get_int(data, "interaction_cy"));
 }
 
 void VEXBasic::ShowInteractionUI(rir_source_t *source, bool show)

@@ -319,7 +319,7 @@ void VEXBasic::OnSourceCreated(const char *id)
             sources->updateVisIconVisibleWhenDualoutput();
     });
     const vex_log_fields_t fields{{"addSource", id}};
-    VEX_LOGEX(VEX_LOG_LEVEL_INFO, "main/main-frame", fields, "User add source: %s", id);
+    VEX_LOGEX(VEX_LOG_LEVEL_INFO, MAIN_FRAME_MODULE, fields, "User add source: %s", id);
 }
 
 void VEXBasic::AddGiphyStickerSource(const QString &file, const GiphyData &giphyData, RIRSource &sourceOut)
@@ -391,7 +391,7 @@ void VEXBasic::OnVEXILStickerApplied(const StickerHandleResult &stickerData)
 {
     const QString control =
         QStringLiteral("User apply vexil sticker: '%1/%2'").arg(stickerData.categoryId, stickerData.resourceId);
-    VEX_UI_STEP("main/vexil-sticker", control.toUtf8().constData(), "Click");
+    VEX_UI_STEP(MAIN_VEXIL_STICKER_MODULE, control.toUtf8().constData(), "Click");
     RIRSource source;
     if (!AddVEXILStickerSource(stickerData, source) || !source)
         return;
@@ -523,6 +523,6 @@ void VEXBasic::ClearStickerCache() const
         if (!name.contains(QStringLiteral(".gif"), Qt::CaseSensitive) || used.contains(name))
             continue;
         if (!QFile::remove(entry.filePath()))
-            VEX_LOG_ERROR("main/giphy-sticker", "Delete file %s failed", qUtf8Printable(name));
+            VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "Delete file %s failed", qUtf8Printable(name));
     }
 }

@@ -25,10 +25,6 @@
 #include <QSettings>
 
 namespace {
-constexpr const char *kUpdateModule = "main/update";
-constexpr const char *kFrameModule = "main/main-frame";
-constexpr const char *kMenuModule = "main/main-menu";
-
 const char *yesNo(bool value)
 {
     return value ? "true" : "false";
@@ -92,7 +88,7 @@ void VEXBasic::CheckAppUpdate(bool showAlert, bool latest)
     if (vex_get_app_exiting())
         return;
     m_checkUpdateResult = resultOfAnswer(answer);
-    VEX_LOG_INFO(kUpdateModule,
+    VEX_LOG_INFO(MAIN_UPDATE_MODULE,
                  "main view get check update result, m_updateForceUpdate is %s , m_updateVersion is %s , "
                  "m_updateFileUrl is %s , m_updateInfoUrl is %s , m_checkUpdateResult is %d",
                  yesNo(m_updateForceUpdate), m_updateVersion.toUtf8().constData(), m_updateFileUrl.toUtf8().constData(),
@@ -126,7 +122,7 @@ bool VEXBasic::ShowUpdateView(QWidget *parent)
         parent = m_mainView;
     const bool ok =
         vex_show_update_info_view(m_updateForceUpdate, m_updateVersion, m_updateFileUrl, m_updateInfoUrl, true, parent);
-    VEX_LOG_INFO(kUpdateModule, "UPDATE STATUS: save the updateResult value is %s", yesNo(ok));
+    VEX_LOG_INFO(MAIN_UPDATE_MODULE, "UPDATE STATUS: save the updateResult value is %s", yesNo(ok));
     if (!ok)
         saveSkippedUpdateVersion(m_updateVersion);
     m_updateViewShowing = false;
@@ -160,26 +156,26 @@ void VEXBasic::on_checkUpdate_triggered()
                         ? static_cast<QWidget *>(vex_studio_app()->GetMainWindow())
                         : this;
     if (m_checkUpdateResult == UpdateAvailable || m_updateForceUpdate) {
-        VEX_LOG_INFO(kMenuModule, "on_actionCheckUpdate_triggered ShowUpdateView");
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "on_actionCheckUpdate_triggered ShowUpdateView");
         if (ShowUpdateView(main))
             startDownloading(false);
         return;
     }
     if (m_checkUpdateResult != UpdateNewest)
         return;
-    VEX_LOG_INFO(kMenuModule, "on_actionCheckUpdate_triggered Show Lastest Version View");
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "on_actionCheckUpdate_triggered Show Lastest Version View");
     VEXNoticeView view(m_updateInfoUrl, QTStr("Update.Lastest.Version.Title"), QString(), main);
     view.setWindowTitle(QTStr("Mac.Title.Update"));
     view.exec();
-    VEX_LOG_INFO(kMenuModule, "on_actionCheckUpdate_triggered Finished Show Lastest Version View");
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "on_actionCheckUpdate_triggered Finished Show Lastest Version View");
 }
 
 void VEXBasic::pollNoticeAndUpdate()
 {
-    VEX_LOG_INFO(kFrameModule, "polling time, request update and notice api");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "polling time, request update and notice api");
     if (vex_is_without_third_output_actived() || IsStreamingActive() || IsRecordingActive() ||
         virtualcam_active.load()) {
-        VEX_LOG_INFO(kFrameModule, "polling time, output actived, can not request notice and update api");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "polling time, output actived, can not request notice and update api");
         return;
     }
     checkNoticeAndForceUpdate();
@@ -189,19 +185,20 @@ void VEXBasic::checkNoticeAndForceUpdate()
 {
     if (m_appUpdating)
         return;
-    VEX_LOG_INFO(kFrameModule, "start request vexil notice info.");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "start request vexil notice info.");
     QPointer<VEXBasic> self(this);
     vex_get_new_notice_Info([self](const QVariantMap &notice) {
         if (!self)
             return;
-        VEX_LOG_INFO(kFrameModule, "start request update api to check force update");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "start request update api to check force update");
         self->CheckAppUpdate(false, false);
         if (vex_get_app_exiting() || !self)
             return;
         const bool showUpdate = skippedUpdateVersion() != self->m_updateVersion || self->m_updateForceUpdate;
         const bool outputActive = vex_is_without_third_output_actived() || self->IsStreamingActive() ||
                                   self->IsRecordingActive() || virtualcam_active.load();
-        VEX_LOG_INFO(kMenuModule, "checkForceUpdateApp, isShowUpdate = %s, isOutputActived = %s, isForceUpdate = %s",
+        VEX_LOG_INFO(MAIN_MENU_MODULE,
+                     "checkForceUpdateApp, isShowUpdate = %s, isOutputActived = %s, isForceUpdate = %s",
                      yesNo(showUpdate), yesNo(outputActive), yesNo(self->m_updateForceUpdate));
         QMetaObject::invokeMethod(
             self,
@@ -211,7 +208,7 @@ void VEXBasic::checkNoticeAndForceUpdate()
                 if (!notice.isEmpty() && !self->CloseStarted())
                     self->showNotice(notice);
                 if (showUpdate && self->m_checkUpdateResult == UpdateAvailable && !outputActive) {
-                    VEX_LOG_INFO(kMenuModule, "show update view ");
+                    VEX_LOG_INFO(MAIN_MENU_MODULE, "show update view ");
                     QWidget *main = vex_studio_app() && vex_studio_app()->GetMainWindow()
                                         ? static_cast<QWidget *>(vex_studio_app()->GetMainWindow())
                                         : static_cast<QWidget *>(self.data());
@@ -225,23 +222,23 @@ void VEXBasic::checkNoticeAndForceUpdate()
 
 void VEXBasic::showNotice(const QVariantMap &notice)
 {
-    VEX_LOG_INFO(kFrameModule, "show notice view");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "show notice view");
     VEXNoticeView view(
         notice.value(QStringLiteral("content")).toString(), notice.value(QStringLiteral("title")).toString(),
         notice.value(QStringLiteral("detailLink")).toString(), m_mainView ? static_cast<QWidget *>(m_mainView) : this);
     view.setWindowTitle(QTStr("Mac.Title.Notice"));
-    VEX_LOG_INFO(kFrameModule, "notice view instace create success");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "notice view instace create success");
     view.exec();
-    VEX_LOG_INFO(kFrameModule, "notice view instace delete");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "notice view instace delete");
 }
 
 void VEXBasic::restartVexilApp(RestartAppType type, const QList<QString> &args, bool)
 {
     if (!m_mainView) {
-        VEX_LOG_INFO(kFrameModule, "mainview pointer is nullptr");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "mainview pointer is nullptr");
         return;
     }
-    VEX_LOG_INFO(kFrameModule, "vexil app start restart.");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "vexil app start restart.");
     m_restartAppType = type;
     m_mainView->close();
     restartApp(type, args);
@@ -267,7 +264,7 @@ void VEXBasic::restartApp(const RestartAppType &type, const QList<QString> &args
     QObject::connect(
         app, &QObject::destroyed, app,
         [list] {
-            VEX_LOG_INFO("RestartApp", "restart app param = %s", list.join(QLatin1Char(' ')).toUtf8().constData());
+            VEX_LOG_INFO(RESTARTAPP_MODULE, "restart app param = %s", list.join(QLatin1Char(' ')).toUtf8().constData());
             vex_restart_mac_app(list);
         },
         Qt::DirectConnection);
@@ -285,29 +282,29 @@ bool VEXBasic::removeConfig(const char *name)
 {
     char path[512];
     if (GetAppConfigPath(path, sizeof(path), name) <= 0) {
-        VEX_LOG_INFO(kFrameModule, "remove config[%s] failed, because get config path failed.", name);
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "remove config[%s] failed, because get config path failed.", name);
         return false;
     }
     const QString target = QString::fromUtf8(path);
     const QFileInfo info(target);
     if (info.isDir() && !info.isSymLink()) {
-        VEX_LOG_DEBUG(kFrameModule, "clear config directory.");
+        VEX_LOG_DEBUG(MAIN_FRAME_MODULE, "clear config directory.");
         const QDir dir(target);
         for (const QFileInfo &entry : dir.entryInfoList(
                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name)) {
             if (entry.isDir() && !entry.isSymLink()) {
-                VEX_LOG_DEBUG(kFrameModule, "remove config directory.");
+                VEX_LOG_DEBUG(MAIN_FRAME_MODULE, "remove config directory.");
                 QDir(entry.absoluteFilePath()).removeRecursively();
             } else {
-                VEX_LOG_DEBUG(kFrameModule, "remove config file %s.", entry.fileName().toUtf8().constData());
+                VEX_LOG_DEBUG(MAIN_FRAME_MODULE, "remove config file %s.", entry.fileName().toUtf8().constData());
                 QFile::remove(entry.absoluteFilePath());
             }
         }
     } else {
-        VEX_LOG_DEBUG(kFrameModule, "remove config file %s.", info.fileName().toUtf8().constData());
+        VEX_LOG_DEBUG(MAIN_FRAME_MODULE, "remove config file %s.", info.fileName().toUtf8().constData());
         QFile::remove(target);
     }
-    VEX_LOG_INFO(kFrameModule, "remove config[%s] successed.", name);
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "remove config[%s] successed.", name);
     return true;
 }
 
@@ -315,7 +312,7 @@ bool VEXBasic::backupSceneCollection(QString &collection, QString &file)
 {
     const QString global = vex_get_app_user_data_file_path_pn(QStringLiteral("/global.ini"), false);
     if (global.isEmpty() || !QFileInfo::exists(global)) {
-        VEX_LOG_INFO("launcher/login", "Failed to backup scene collection file: 'global.ini' does not exsit.");
+        VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "Failed to backup scene collection file: 'global.ini' does not exsit.");
         return false;
     }
     QSettings settings(global, QSettings::IniFormat);

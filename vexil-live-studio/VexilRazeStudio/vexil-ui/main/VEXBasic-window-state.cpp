@@ -8,6 +8,7 @@
 #include "main-log.h"
 
 #include <VEXBasicStatusBar.h>
+#include <VEXLaunchWizardView.h>
 #include <VEXToplevelView.h>
 #include <platform.h>
 #include <ui_RIRBasic.h>
@@ -22,8 +23,6 @@
 #include <QScrollBar>
 
 namespace {
-const char *const kUpdateModule = "main/update";
-
 // The margins of a mixer area's content, with its scroll bar shown or not.
 void setMixerMargins(QScrollArea *area, QScrollBar *bar, const QMargins &shown, const QMargins &hidden)
 {
@@ -121,29 +120,24 @@ void VEXBasic::statusPanelFollowsFrameShown(bool shown)
 
 QWidget *VEXBasic::pendingBanner()
 {
-    QWidget *banner = vex_get_banner_widget();
-    if (!banner || !banner->inherits("VEXLaunchWizardView"))
-        return nullptr;
-    bool needShow = false;
-    if (!QMetaObject::invokeMethod(banner, "isNeedShow", Qt::DirectConnection, Q_RETURN_ARG(bool, needShow)))
-        return nullptr;
-    return needShow ? banner : nullptr;
+    auto *wizard = qobject_cast<VEXLaunchWizardView *>(vex_get_banner_widget());
+    return wizard && wizard->isNeedShow() ? wizard : nullptr;
 }
 
 bool VEXBasic::alertParentFromBanner(const std::function<void(QWidget *)> &fn)
 {
     QWidget *banner = pendingBanner();
     if (!banner) {
-        VEX_LOG_INFO(kUpdateModule, "vex_get_banner_widget object is empty");
+        VEX_LOG_INFO(MAIN_UPDATE_MODULE, "vex_get_banner_widget object is empty");
         return false;
     }
-    VEX_LOG_INFO(kUpdateModule, "vex_get_banner_widget object is existed");
+    VEX_LOG_INFO(MAIN_UPDATE_MODULE, "vex_get_banner_widget object is existed");
     QPointer<VEXShowWatcher> watcher = new VEXShowWatcher(banner);
     QPointer<QWidget> watched(banner);
     connect(
         watcher, &VEXShowWatcher::signalShow, this,
         [watcher, watched, fn](QWidget *) {
-            VEX_LOG_INFO(kUpdateModule, "VEXShowWatcher notify banner show event");
+            VEX_LOG_INFO(MAIN_UPDATE_MODULE, "VEXShowWatcher notify banner show event");
             if (watcher)
                 watcher->deleteLater();
             fn(watched.data());

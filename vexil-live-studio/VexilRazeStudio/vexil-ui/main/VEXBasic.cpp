@@ -3,15 +3,19 @@
 #include "VEXFrontendProductHost.h"
 #include "VEXMainView.h"
 #include "main-log.h"
+#include "main-constants.h"
 
 #include <RIRApp.h>
 #include <VEXSceneCollections.h>
+#include <VEXSceneitemMapManager.h>
 #include <ui_RIRBasic.h>
 
 #include <vex-app-info.h>
 #include <vex-debug.h>
 
 #include <QPointer>
+
+namespace cfg = vex::config::main;
 
 namespace {
 QPointer<VEXBasic> g_basic;
@@ -28,7 +32,11 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
 {
     setObjectName(QStringLiteral("VEXBasic"));
     g_basic = this;
-    new VEXSceneCollections(this);
+    auto *collections = new VEXSceneCollections(this);
+    connect(collections, &VEXSceneCollections::sceneTemplateGalleryRequested, this,
+            [this] { OnSceneTemplateClicked(0); });
+    connect(VEXSceneitemMapManager::Instance(), &VEXSceneitemMapManager::groupSelectionsToRestore, this,
+            &VEXBasic::resetAllGroupSelectStatus);
     new VEXFrontendProductHost(this);
 
     Ui_RIRBasic *form = Ui();
@@ -103,7 +111,7 @@ void VEXBasic::VEXInit()
     form->sourcesToolbar->show();
     initConnect();
     config_t *global = GetGlobalConfig();
-    setDockDetachEnabled(global && config_get_bool(global, "BasicWindow", "DocksLocked"));
+    setDockDetachEnabled(global && config_get_bool(global, cfg::kSectionBasicWindow, cfg::kDocksLocked));
     connectHelpActions();
     CreateToolArea();
     InitDualOutputEnabled();

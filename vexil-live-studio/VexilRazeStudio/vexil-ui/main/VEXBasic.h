@@ -7,6 +7,7 @@
 #include "CheckCamProcessWorker.h"
 #include "VEXDualOutputTitle.h"
 
+#include <IPropertiesHost.h>
 #include <VEXBasicStatusPanel.h>
 #include <VEXErrorHandler.h>
 #include <VEXPreviewProgramTitle.h>
@@ -83,7 +84,7 @@ private:
     std::vector<Result> m_results;
 };
 
-class VEXBasic : public RIRBasic
+class VEXBasic : public RIRBasic, public IPropertiesHost
 {
     Q_OBJECT
     // Icons of the product's source types, set by the style sheet.
@@ -127,7 +128,7 @@ public:
     void onDualOutputClicked();
     bool checkStudioMode();
     void showDualOutputTitle(bool show);
-    void showHorizontalDisplay(bool show);
+    void showHorizontalDisplay(bool show) override;
     void showVerticalDisplay(bool show) override;
     void changeOutputCount(int step) override;
     int activeOutputCountForSwitch() const { return m_activeOutputCount; }
@@ -230,9 +231,11 @@ public:
     // After a scene was added or removed: more than 10 scenes leave live thumbnails.
     void checkSceneDisplayMethod();
     void showChangeSceneDisplayAlert();
+    // The display's pixel ratio, passed on to the scene list's thumbnails.
+    void SetDpi(float ratio);
     bool sceneDisplayAlertPending() const { return m_displayMethodAlertPending; }
     // The icon of a product source type (librir icon type); false for others.
-    bool GetSourceIcon(QIcon &icon, int type) const;
+    bool GetSourceIcon(QIcon &icon, int type) const override;
     QIcon GetViewerCountIcon() const { return m_viewerCountIcon; }
     void SetViewerCountIcon(const QIcon &icon) { m_viewerCountIcon = icon; }
     QIcon GetNdiIcon() const { return m_ndiIcon; }
@@ -261,7 +264,7 @@ public:
     void SetDecklinkInputIcon(const QIcon &icon) { m_decklinkInputIcon = icon; }
     QIcon GetRegionIcon() const { return m_regionIcon; }
     void SetRegionIcon(const QIcon &icon) { m_regionIcon = icon; }
-    void UpdateStudioModeUI(bool studioMode);
+    void UpdateStudioModeUI(bool studioMode) override;
     void updateRazeStartUI();
     void updateRazeEndUI();
     void updateRecordStartUI();
@@ -304,11 +307,13 @@ public:
 
     // Side bar and feature windows (VEXBasic-sidebar.cpp).
     void initOcb2bBrowserSettingsVisible();
-    bool toggleStatusPanel(int iSwitch);
+    bool toggleStatusPanel(int iSwitch) override;
     // A press at this global point hides the open panel unless it lies on the
     // panel or on the status bar's panel button; true when it hid the panel.
     bool statusPanelPressed(const QPoint &global);
-    Q_INVOKABLE void moveStatusPanel();
+    void moveStatusPanel();
+    // The panel follows this window's dual output and is placed again after it.
+    void connectStatusPanel(VEXBasicStatusPanel *panel);
     VEXBasicStatusPanel *statusPanel() const;
     void CreatePreviewTitle();
     VEXPreviewProgramTitle *previewTitle() const { return m_previewTitle; }
@@ -330,7 +335,7 @@ public slots:
     void checkTwitchAudioWithLeader(bool leader);
     void OnSourceNotifyAsync(const QString &sourceName, int message, int subCode);
     void rehearsalSwitchedToRaze();
-    void on_stats_triggered();
+    void on_stats_triggered() override;
     void onBrowserSettingsClicked();
     void actionLaboratory_triggered();
     void OnDrawPenClicked() const;
@@ -358,11 +363,11 @@ public slots:
     void on_actionShowVideosFolder_triggered();
     void on_actionHelpPortal_triggered() override;
     void on_actionHelpOpenSource_triggered();
-    void on_actionDiscord_triggered();
-    void on_actionWebsite_triggered();
-    void on_actionShowAbout_triggered();
+    void on_actionDiscord_triggered() override;
+    void on_actionWebsite_triggered() override;
+    void on_actionShowAbout_triggered() override;
     void on_actionUserGuide_triggered();
-    void on_actionRepair_triggered();
+    void on_actionRepair_triggered() override;
     void on_actionVexilPolicy_triggered();
     void on_actionStudioMode_triggered();
     void on_actionContactUs_triggered(const QString &message = {}, const QString &additionalMessage = {});
@@ -388,6 +393,19 @@ protected:
     QString productCollectionPath(const QString &name) override;
     // Sources are edited in the product's properties dialog.
     QWidget *createPropertiesDialog(rir_source_t *source, uint operationFlags) override;
+
+public:
+    // The properties dialog's questions (VEXBasic-properties.cpp).
+    QString propertiesFailedGuideText(int subCode) const override;
+    bool propertiesChatChannelActive() const override;
+    int propertiesViewerCountCheck() const override;
+    bool propertiesCameraEffectsInstalled() override;
+    void propertiesOfferCameraEffectsInstall(QWidget *parent, const QString &title, const QString &content,
+                                             const QString &okTip, const QString &cancelTip) override;
+    // Logs the confirmed edit; the per-type analytics checks are not built yet.
+    void sendPropertyAnalytics(RIRSource source, RIRData before, RIRData after, unsigned operationCode) override;
+
+protected:
     // Filters are listed and edited with the product's rows and forms.
     QDialog *createFiltersDialog(rir_source_t *source) override;
     // The mixer's order of sources per scene, saved with the collection.
@@ -517,6 +535,8 @@ private:
     // With a banner to be shown, fn gets it as parent once it is on screen; false without one.
     bool alertParentFromBanner(const std::function<void(QWidget *)> &fn);
     bool m_statusPanelHiddenWithFrame = false;
+    // The panel this window shows and places from now on.
+    void adoptStatusPanel(VEXBasicStatusPanel *panel);
 
     // ---- The preview's mask, thumbnails, group selection, statistics (VEXBasic-masks.cpp).
 public:
@@ -528,7 +548,7 @@ public:
 
 public slots:
     // Queues a refresh of the scene list's thumbnails (dropped when the window goes).
-    void refreshSceneThumbnail();
+    void refreshSceneThumbnail() override;
     // Re-applies every group item's selection to the source list.
     void resetAllGroupSelectStatus();
 
@@ -584,7 +604,7 @@ public:
     void SaveInteractData();
     void OnSourceInteractButtonClick(RIRSource source) override;
     // Adds the start and cancel entries of a timer or stopwatch source (nothing for other sources).
-    void CreateTimerSourcePopupMenu(QMenu *menu, rir_source_t *source);
+    void CreateTimerSourcePopupMenu(QMenu *menu, rir_source_t *source) override;
     void ShowInteractionUI(rir_source_t *source, bool show);
     void HideAllInteraction(rir_source_t *except);
     bool CheckHideInteraction(rir_sceneitem_t *item);

@@ -1,4 +1,5 @@
 #include "VEXChatHelper.h"
+#include "main-log.h"
 
 #include <vex_channel_const.h>
 
@@ -19,7 +20,7 @@ int VEXChatHelper::getIndexFromInfo(const QMap<QString, QVariant> &channelRecord
         return 11;
     const QString platform = channelRecord.value(channel_data::g_fixPlatformName).toString();
     const int dataType = channelRecord.value(channel_data::g_data_type, 3).toInt();
-    VEX_LOG_INFO("chatHelper", "platformName = %s", platform.toUtf8().constData());
+    VEX_LOG_INFO(CHATHELPER_MODULE, "platformName = %s", platform.toUtf8().constData());
     if (dataType > 2)
         return 1;
     if (dataType != 1)

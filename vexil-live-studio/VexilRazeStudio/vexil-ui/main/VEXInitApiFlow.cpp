@@ -7,6 +7,7 @@
 #include <VEXLoginDataHandler.h>
 #include <VEXSyncServerManager.h>
 #include <vex-app-info.h>
+#include <vex-async.h>
 #include <vex-deployment.h>
 #include <vex-frontend-paths.h>
 #include <vex-http-reply.h>
@@ -32,7 +33,7 @@ void onMainThread(std::function<void()> step)
     if (!app || QThread::currentThread() == app->thread())
         step();
     else
-        QMetaObject::invokeMethod(app, std::move(step), Qt::QueuedConnection);
+        vex_async_call(app, std::move(step));
 }
 
 QString twitchIngestUrl()

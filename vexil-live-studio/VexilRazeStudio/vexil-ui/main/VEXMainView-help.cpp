@@ -7,7 +7,6 @@
 #include <VEXLogo.h>
 #include <VEXNewIconActionWidget.h>
 #include <main-frame-log.h>
-#include <vex-invoke.h>
 
 #include <RIRStudioAPI.h>
 
@@ -23,24 +22,24 @@
 #include <QWidgetAction>
 
 namespace {
-
 struct HelpEntry
 {
     const char *textKey;
     const char *control;
-    const char *slot;
+    void (*run)(VEXBasic *basic);
 };
 
 const HelpEntry kHelpEntries[] = {
-    {"WizardView.UserGuide", "VEXMainView SideBar Help MenuItemList UserGuide Button", "on_actionUserGuide_triggered"},
+    {"WizardView.UserGuide", "VEXMainView SideBar Help MenuItemList UserGuide Button",
+     [](VEXBasic *basic) { basic->on_actionUserGuide_triggered(); }},
     {"MainFrame.SideBar.Help.VexilFAQ", "VEXMainView SideBar Help MenuItemList VexilFAQ Button",
-     "on_actionHelpPortal_triggered"},
+     [](VEXBasic *basic) { basic->on_actionHelpPortal_triggered(); }},
     {"MainFrame.SideBar.Help.VexilWebsite", "VEXMainView SideBar Help MenuItemList VexilWebsite Button",
-     "on_actionWebsite_triggered"},
+     [](VEXBasic *basic) { basic->on_actionWebsite_triggered(); }},
     {"MainFrame.SideBar.Help.ContactUs", "VEXMainView SideBar Help MenuItemList ContactUs Button",
-     "on_actionContactUs_triggered"},
+     [](VEXBasic *basic) { basic->on_actionContactUs_triggered(); }},
     {"MainFrame.SideBar.Help.checkUpdate", "VEXMainView SideBar Help MenuItemList checkFourUpdate Button",
-     "on_checkUpdate_triggered"},
+     [](VEXBasic *basic) { basic->on_checkUpdate_triggered(); }},
 };
 constexpr int kCheckUpdateIndex = 4;
 
@@ -48,7 +47,7 @@ constexpr int kCheckUpdateIndex = 4;
 int lastUpdateResult()
 {
     VEXBasic *basic = VEXBasic::instance();
-    return basic ? basic->property("updateResult").toInt() : 0;
+    return basic ? basic->getUpdateResult() : 0;
 }
 
 bool outputActive()
@@ -121,8 +120,8 @@ void VEXMainView::on_listWidget_itemClicked(const QListWidgetItem *item)
     if (!ok || index < 0 || index >= int(std::size(kHelpEntries)))
         return;
     VEX_UI_STEP(MAIN_FRAME_MODULE, kHelpEntries[index].control, "Click");
-    if (!vex_invoke_if_present(VEXBasic::instance(), kHelpEntries[index].slot))
-        VEX_LOG_INFO(MAIN_FRAME_MODULE, "help entry %d: the main window does not offer it", index);
+    if (VEXBasic *basic = VEXBasic::instance())
+        kHelpEntries[index].run(basic);
 }
 
 void VEXMainView::updateAppView()
@@ -147,15 +146,14 @@ void VEXMainView::updateAppView()
             QPointer<VEXBasic> window(basic);
             vex_async_call(QCoreApplication::instance(), [window, force] {
                 if (window)
-                    QMetaObject::invokeMethod(window.data(), "startDownloading", Qt::DirectConnection,
-                                              Q_ARG(bool, force));
+                    window->startDownloading(force);
             });
         }
     } else if (result == VEXBasic::UpdateNewest) {
         VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo Show About View");
         VEXAboutView about;
         if (about.exec() == QDialog::Accepted)
-            vex_invoke_if_present(basic, "on_checkUpdate_triggered");
+            basic->on_checkUpdate_triggered();
         VEX_LOG_INFO(MAIN_MENU_MODULE, "Left Corner Logo Finished Show About View");
     }
     m_updateClickGuard = false;

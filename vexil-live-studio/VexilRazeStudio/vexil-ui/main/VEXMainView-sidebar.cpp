@@ -6,7 +6,6 @@
 
 #include <VEXToastButton.h>
 #include <main-frame-log.h>
-#include <vex-invoke.h>
 
 #include <RIRApp.h>
 #include <RIRStudioAPI.h>
@@ -28,7 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
 const QString kSizeTemplate = QStringLiteral(
     "#%1 {min-width: /*hdpi*/ %2px;max-width: /*hdpi*/ %3px;min-height: /*hdpi*/ %4px;max-height: /*hdpi*/ "
     "%5px;padding: 0;margin: 0;}");
@@ -380,7 +378,8 @@ void VEXMainView::setResolutionBtnCheck(bool checked)
 void VEXMainView::on_discordBtn_clicked()
 {
     VEX_UI_STEP(MAIN_FRAME_MODULE, "VEXMainView SideBar discord Button", "Click");
-    vex_invoke_if_present(VEXBasic::instance(), "on_actionDiscord_triggered");
+    if (VEXBasic *basic = VEXBasic::instance())
+        basic->on_actionDiscord_triggered();
 }
 
 void VEXMainView::setUserButtonIcon(const QIcon &icon)

@@ -17,7 +17,6 @@
 #include <QTimer>
 
 namespace {
-
 // Follows the frontend's pause events for the bar while it lives.
 class RecordPauseFollower : public QObject
 {
@@ -78,8 +77,15 @@ void VEXMainView::attachStatusBar(RIRBasic *window)
     });
     new RecordPauseFollower(bar);
     showEncoding(bar);
+    connect(bar, &VEXBasicStatusBar::encodingSettingsRequested, this, [] {
+        if (VEXBasic *basic = VEXBasic::instance())
+            basic->onPopupSettingView(QStringLiteral("Video"), QString());
+    });
+    connect(this, &VEXMainView::onGolivePending, bar, &VEXBasicStatusBar::setGoLivePending);
     if (!window)
         return;
+    if (auto *basic = qobject_cast<VEXBasic *>(window))
+        basic->connectStatusPanel(panel);
 
     if (QTimer *cpuTimer = window->CPUUsageTimer())
         connect(cpuTimer, &QTimer::timeout, bar, &VEXBasicStatusBar::UpdateCPUUsage);

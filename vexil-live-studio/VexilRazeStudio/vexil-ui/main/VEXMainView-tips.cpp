@@ -13,7 +13,6 @@
 #include <QTimer>
 
 namespace {
-
 QPointer<ResolutionTipFrame> g_resolutionTip;
 QPointer<ResolutionTipFrame> g_virtualCameraTip;
 QPointer<ResolutionTipFrame> g_studioModeTip;
@@ -49,12 +48,8 @@ ResolutionTipFrame *VEXMainView::createSidebarTipFrame(const QString &text, QWid
     tip->setAliginWidget(alignWidget);
     connect(this, &VEXMainView::mainViewUIChanged, tip, &ResolutionTipFrame::updateUI, Qt::DirectConnection);
     if (VEXBasic *basic = VEXBasic::instance()) {
-        connect(this, &VEXMainView::mainViewUIChanged, basic, [this, basic] {
-            const int index = basic->metaObject()->indexOfMethod("SetDpi(double)");
-            if (index >= 0)
-                basic->metaObject()->method(index).invoke(basic, Qt::DirectConnection,
-                                                          Q_ARG(double, devicePixelRatioF()));
-        });
+        connect(this, &VEXMainView::mainViewUIChanged, basic,
+                [this, basic] { basic->SetDpi(float(devicePixelRatioF())); });
     }
     tip->setText(text);
     if (isVisible() && !isMinimized())

@@ -30,6 +30,8 @@ void VEXMainView::initToastMsgView(bool)
     info.offset = 5;
     info.featureId = WindowConfigEnum::LivingMsgView;
     m_livingMsgView = new VEXLivingMsgView(info, nullptr);
+    connect(m_livingMsgView, &VEXLivingMsgView::shownChanged, this,
+            [this](bool shown) { updateSideBarButtonStyle(WindowConfigEnum::LivingMsgView, shown); });
 }
 
 void VEXMainView::setToastMsgViewVisible(bool visible)

@@ -3,6 +3,8 @@
 #include "VEXMainView.h"
 
 #include "VEXBasic.h"
+#include "main-constants.h"
+#include "main-log.h"
 
 #include <main-frame-log.h>
 
@@ -16,8 +18,9 @@
 #include <QDockWidget>
 #include <QPushButton>
 
-namespace {
+namespace cfg = vex::config::main;
 
+namespace {
 std::function<void(QWidget *)> g_resolutionGuideOpener;
 constexpr int kChatDockWidth = 360;
 
@@ -32,8 +35,8 @@ void VEXMainView::showChatView(bool isOnlyShow, bool isOnlyInit) const
     config_t *global = GetGlobalConfig();
     if (!dock || !global)
         return;
-    const bool initialized = config_get_bool(global, "ChatConfig", "initializedGeometry");
-    const bool reset = config_get_bool(global, "ChatConfig", "isResetDockClicked");
+    const bool initialized = config_get_bool(global, cfg::kSectionChatConfig, cfg::kInitializedGeometry);
+    const bool reset = config_get_bool(global, cfg::kSectionChatConfig, cfg::kIsResetDockClicked);
     if (!initialized || (reset && !isOnlyInit)) {
         // Its place is the main window's right side, docked: floating, it lay
         // over the frame on a screen that the frame fills.
@@ -41,13 +44,13 @@ void VEXMainView::showChatView(bool isOnlyShow, bool isOnlyInit) const
         basic->addDockWidget(Qt::RightDockWidgetArea, dock);
         dock->show();
         basic->resizeDocks({dock}, {kChatDockWidth}, Qt::Horizontal);
-        config_set_bool(global, "ChatConfig", "initializedGeometry", true);
-        config_set_bool(global, "ChatConfig", "isResetDockClicked", false);
-        config_set_string(global, "BasicWindow", "DockState", basic->saveState().toBase64().constData());
+        config_set_bool(global, cfg::kSectionChatConfig, cfg::kInitializedGeometry, true);
+        config_set_bool(global, cfg::kSectionChatConfig, cfg::kIsResetDockClicked, false);
+        config_set_string(global, cfg::kSectionBasicWindow, cfg::kDockState, basic->saveState().toBase64().constData());
         config_save(global);
         return;
     }
-    VEX_LOG_INFO("VEXChat", "Show chat with parameter \n\tisOnlyShow:%s, \n\tisOnlyInit:%s, \n\tisHiddenNow:%s",
+    VEX_LOG_INFO(VEXCHAT_MODULE, "Show chat with parameter \n\tisOnlyShow:%s, \n\tisOnlyInit:%s, \n\tisHiddenNow:%s",
                  isOnlyShow ? "true" : "false", isOnlyInit ? "true" : "false", dock->isHidden() ? "true" : "false");
     if (isOnlyInit)
         return;

@@ -3,6 +3,7 @@
 #include "VEXApp.h"
 #include "VEXBasic.h"
 #include "main-log.h"
+#include "main-constants.h"
 
 #include <VEXBasicStatusBar.h>
 #include <VEXLivingMsgView.h>
@@ -17,7 +18,6 @@
 #include <VEXBlockDump.h>
 #include <VEXLoginUserInfo.h>
 #include <global-vars.h>
-#include <vex-invoke.h>
 #include <RIRStudioAPI.h>
 
 #include <VEXAlertView.h>
@@ -34,7 +34,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QMetaMethod>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -46,8 +45,9 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
-namespace {
+namespace cfg = vex::config::main;
 
+namespace {
 QPointer<VEXMainView> g_mainView;
 
 template <typename T> T *named(T *widget, const char *name)
@@ -80,7 +80,12 @@ VEXMainView::VEXMainView(QWidget *parent) : VEXToplevelView<QFrame>(nullptr)
     vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "VEXMainView", __FILE__, __LINE__, "");
     vex_init_main_frame_resources();
     vex_install_browser_view();
-    vex_install_update_view();
+    vex_install_update_view([](VEXUpdateView &view) {
+        if (auto *frame = qobject_cast<VEXMainView *>(view.parentWidget()))
+            connect(frame, &VEXMainView::isshowSignal, &view, &VEXUpdateView::isShowMainView);
+        if (VEXBasic *basic = VEXBasic::instance())
+            connect(basic, &VEXBasic::sigUpdateUrlChanged, &view, &VEXUpdateView::updateBrowserUrl);
+    });
     g_mainView = this;
     vex_set_main_view(this);
     setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VexilRazeStudio.ico")));
@@ -414,14 +419,14 @@ void VEXMainView::onSaveGeometry() const
     if (!config)
         return;
     const QByteArray geometry = vex::ui::toplevelView_saveGeometry(this).toBase64();
-    config_set_string(config, "BasicWindow", "geometry", geometry.constData());
+    config_set_string(config, cfg::kSectionBasicWindow, cfg::kGeometry, geometry.constData());
     config_save(config);
 }
 
 void VEXMainView::onRestoreGeometry()
 {
     config_t *config = GetGlobalConfig();
-    const char *stored = config ? config_get_string(config, "BasicWindow", "geometry") : nullptr;
+    const char *stored = config ? config_get_string(config, cfg::kSectionBasicWindow, cfg::kGeometry) : nullptr;
     if (!stored || !*stored) {
         VEXToplevelWidget::onRestoreGeometry();
         return;
@@ -497,23 +502,16 @@ void VEXMainView::windowStateChanged(QWindowStateChangeEvent *event)
             basic->SetShowing(true, false);
     }
     vex_flush_style(m_maxres);
-    if (RIRBasic *basic = RIRBasic::Get()) {
-        const int index = basic->metaObject()->indexOfMethod("mainViewChangeEvent(QEvent*)");
-        if (index >= 0)
-            basic->metaObject()->method(index).invoke(basic, Qt::DirectConnection, Q_ARG(QEvent *, event));
-    }
+    if (RIRBasic *basic = RIRBasic::Get())
+        basic->mainViewChangeEvent(event);
 }
 
 void VEXMainView::winIdChanged(WId id)
 {
     if (!id)
         return;
-    if (VEXBasic *basic = VEXBasic::instance()) {
-        const int index = basic->metaObject()->indexOfMethod("InitInteractData(WId,QFont)");
-        if (index >= 0)
-            basic->metaObject()->method(index).invoke(basic, Qt::DirectConnection, Q_ARG(WId, id),
-                                                      Q_ARG(QFont, font()));
-    }
+    if (VEXBasic *basic = VEXBasic::instance())
+        basic->InitInteractData(id, font());
 }
 
 bool VEXMainView::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #include "VEXBasicProperties.h"
 
+#include "IPropertiesHost.h"
 #include "ITextMotionTemplateHelper.h"
 #include "VEXPropertiesView.h"
 #include "properties-log.h"
@@ -33,43 +34,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-// Asks the main window for an answer it may not have yet; fallback otherwise.
-static bool askMainWindowBool(QWidget *dialog, const char *method, bool fallback)
-{
-    QWidget *main = dialog->parentWidget();
-    bool answer = fallback;
-    if (main && main->metaObject()->indexOfMethod((QByteArray(method) + "()").constData()) >= 0)
-        QMetaObject::invokeMethod(main, method, Qt::DirectConnection, Q_RETURN_ARG(bool, answer));
-    return answer;
-}
-
-static int askMainWindowInt(QWidget *dialog, const char *method, int fallback)
-{
-    QWidget *main = dialog->parentWidget();
-    int answer = fallback;
-    if (main && main->metaObject()->indexOfMethod((QByteArray(method) + "()").constData()) >= 0)
-        QMetaObject::invokeMethod(main, method, Qt::DirectConnection, Q_RETURN_ARG(int, answer));
-    return answer;
-}
-
+// The main window's answers; neutral ones when the dialog has no host.
 static QString mainWindowFailedText(QWidget *dialog, int code)
 {
-    QWidget *main = dialog->parentWidget();
-    QString text;
-    if (main && main->metaObject()->indexOfMethod("getFailedGuideText(int)") >= 0)
-        QMetaObject::invokeMethod(main, "getFailedGuideText", Qt::DirectConnection, Q_RETURN_ARG(QString, text),
-                                  Q_ARG(int, code));
-    return text;
+    IPropertiesHost *host = propertiesHostOf(dialog->parentWidget());
+    return host ? host->propertiesFailedGuideText(code) : QString();
 }
 
 // True unless the main window knows that the camera-effects application is missing.
 static bool kamvioInstalled(QWidget *dialog)
 {
-    QWidget *main = dialog->parentWidget();
-    bool installed = true;
-    if (main && main->metaObject()->indexOfMethod("CheckKamvioInstalled()") >= 0)
-        QMetaObject::invokeMethod(main, "CheckKamvioInstalled", Qt::DirectConnection, Q_RETURN_ARG(bool, installed));
-    return installed;
+    IPropertiesHost *host = propertiesHostOf(dialog->parentWidget());
+    return !host || host->propertiesCameraEffectsInstalled();
 }
 
 VEXBasicProperties::VEXBasicProperties(QWidget *parent, RIRSource source_, unsigned operationCode_)
@@ -166,10 +142,12 @@ VEXBasicProperties::VEXBasicProperties(QWidget *parent, RIRSource source_, unsig
     installEventFilter(this);
 
     if (sourceId == "vexil_chat_source" || sourceId == "vexil_chatv2_source") {
-        if (rir_frontend_streaming_active() && !askMainWindowBool(this, "hasActivedChatChannel", false))
+        IPropertiesHost *host = propertiesHostOf(parentWidget());
+        if (rir_frontend_streaming_active() && !(host && host->propertiesChatChannelActive()))
             ui->preview->showGuideText(tr("Chat.Property.ChatSource.NoSupportChannel.InStreaming"));
     } else if (sourceId == "vexil_viewer_count_source") {
-        const int code = askMainWindowInt(this, "viewerCountCheckPlatform", 0);
+        IPropertiesHost *host = propertiesHostOf(parentWidget());
+        const int code = host ? host->propertiesViewerCountCheck() : 0;
         const auto text = [](int which) -> QString {
             switch (which) {
             case 2:
@@ -202,7 +180,7 @@ VEXBasicProperties::VEXBasicProperties(QWidget *parent, RIRSource source_, unsig
                 if (!guard)
                     return;
                 guard->userConfirmed = true;
-                QMetaObject::invokeMethod(guard, "reject", Qt::QueuedConnection);
+                QMetaObject::invokeMethod(guard, &VEXBasicProperties::reject, Qt::QueuedConnection);
             });
         },
         Qt::QueuedConnection);
@@ -217,12 +195,9 @@ VEXBasicProperties::~VEXBasicProperties()
         propertiesView->CheckValues();
     if (userConfirmed) {
         RIRDataAutoRelease current = rir_source_get_settings(source);
-        // The analytics records of a confirmed edit go to the main window when it keeps them.
-        if (QWidget *main = parentWidget())
-            if (main->metaObject()->indexOfMethod("sendPropertyAnalytics(RIRSource,RIRData,RIRData,uint)") >= 0)
-                QMetaObject::invokeMethod(main, "sendPropertyAnalytics", Qt::DirectConnection, Q_ARG(RIRSource, source),
-                                          Q_ARG(RIRData, openingSettings), Q_ARG(RIRData, RIRData(current.Get())),
-                                          Q_ARG(uint, operationCode));
+        // The analytics records of a confirmed edit.
+        if (IPropertiesHost *host = propertiesHostOf(parentWidget()))
+            host->sendPropertyAnalytics(source, openingSettings, RIRData(current.Get()), operationCode);
     }
     okButtonSignal.Disconnect();
     HideLoading();
@@ -235,8 +210,8 @@ void VEXBasicProperties::UpdatePropertiesOkButtonEnable(void *data, calldata_t *
     if (!calldata_ptr(params, "source"))
         return;
     const bool enable = calldata_bool(params, "enable");
-    if (dialog->propertiesView)
-        QMetaObject::invokeMethod(dialog->propertiesView, "okButtonControl", Qt::QueuedConnection, Q_ARG(bool, enable));
+    if (VEXPropertiesView *view = dialog->propertiesView)
+        vex_async_call(view, [view, enable] { emit view->okButtonControl(enable); });
 }
 
 void VEXBasicProperties::accept()
@@ -386,15 +361,11 @@ void VEXBasicProperties::startLens(const std::string &id)
 {
     const bool mobile = id == "vexil_lens_mobile";
     if (!kamvioInstalled(this)) {
-        QWidget *main = parentWidget();
-        if (main &&
-            main->metaObject()->indexOfMethod("ShowInstallKamvioTips(QWidget*,QString,QString,QString,QString)") >= 0)
-            QMetaObject::invokeMethod(main, "ShowInstallKamvioTips", Q_ARG(QWidget *, this),
-                                      Q_ARG(QString, QString::fromUtf8(Str("Alert.Title"))),
-                                      Q_ARG(QString, QString::fromUtf8(Str(mobile ? "main.property.mobile.install"
-                                                                                  : "main.property.lens.install"))),
-                                      Q_ARG(QString, QString::fromUtf8(Str("Main.cam.install.now"))),
-                                      Q_ARG(QString, QString::fromUtf8(Str("main.property.lens.later"))));
+        if (IPropertiesHost *host = propertiesHostOf(parentWidget()))
+            host->propertiesOfferCameraEffectsInstall(
+                this, QString::fromUtf8(Str("Alert.Title")),
+                QString::fromUtf8(Str(mobile ? "main.property.mobile.install" : "main.property.lens.install")),
+                QString::fromUtf8(Str("Main.cam.install.now")), QString::fromUtf8(Str("main.property.lens.later")));
         return;
     }
     RIRDataAutoRelease priv = rir_source_get_private_settings(source);
@@ -424,7 +395,7 @@ void VEXBasicProperties::ShowVexilLensOrbinRunNotice(bool mobile)
     const int output = mobile ? 2 : 0;
     vex_open_kam_vio({"--display_control=top", QString("--output_cam=%1").arg(output)}, propertiesView, mobile);
     vex_set_current_lens(output);
-    QMetaObject::invokeMethod(this, "accept", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &VEXBasicProperties::accept, Qt::QueuedConnection);
 }
 
 void VEXBasicProperties::updatePreview()

@@ -443,7 +443,6 @@ void VEXPropertiesView::addCTBKCustomColor(rir_property_t *property, QFormLayout
 
 // The keys each chat style section keeps in its sub-object; a change carries these over.
 namespace {
-
 const std::vector<const char *> &sectionKeys(uint32_t kind)
 {
     static const std::vector<const char *> font{"chatFontFamily",
@@ -527,7 +526,6 @@ static RIRDataAutoRelease copyCtSection(VEXPropertiesView *view, rir_property_t 
 // ---- The options and motion sections, with their own controls.
 
 namespace {
-
 QLabel *ctSubLabel(const char *key)
 {
     auto *label = new QLabel(QObject::tr(key));
@@ -778,7 +776,7 @@ FontSelectionWindow::FontSelectionWindow(const QList<ITextMotionTemplateHelper::
     group = new QButtonGroup(this);
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { emit clickFontBtn(group->button(id)); });
     if (families.size() <= 4)
-        VEX_LOG_ERROR("FontSelectionWindow", "init font count error");
+        VEX_LOG_ERROR(FONTSELECTIONWINDOW_MODULE, "init font count error");
     for (int i = 0; i < families.size(); ++i) {
         const auto &family = families[i];
         auto *button = new FontButton(family.resourceName, family.width, 35);
@@ -857,7 +855,6 @@ void FontButton::checkStateSet()
 }
 
 namespace {
-
 // The styles a family is shown with; a few of the chat's own fonts have one fixed style.
 void fillFontStyles(const QString &family, QComboBox *box)
 {
@@ -1132,7 +1129,6 @@ void VEXWidgetInfo::CTTextColorChanged(const char *name)
 // ---- The background colour section.
 
 namespace {
-
 // A swatch, an alpha label and an alpha slider row in one grid row; the swatch has
 // the entry's index, the slider and spin box that index plus five.
 void ctColourEntry(VEXPropertiesView *view, rir_property_t *property, QGridLayout *grid, int row, int index,

@@ -1,6 +1,8 @@
 #include "VEXFiltersItemView.h"
+#include "properties-log.h"
 
 #include <liblog.h>
+#include <vex-async.h>
 #include <vex-ui-css.h>
 
 #include <QCheckBox>
@@ -12,8 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-
-#define FILTERS_MODULE "main/filters"
 
 void Ui_VEXFiltersItemView::setupUi(QWidget *row)
 {
@@ -132,15 +132,16 @@ void VEXFiltersItemView::OnRemoveActionTriggered()
 
 void VEXFiltersItemView::RIRSourceEnabled(void *row, calldata_t *params)
 {
-    QMetaObject::invokeMethod(static_cast<VEXFiltersItemView *>(row), "SourceEnabled",
-                              Q_ARG(bool, calldata_bool(params, "enabled")));
+    auto *view = static_cast<VEXFiltersItemView *>(row);
+    const bool enabled = calldata_bool(params, "enabled");
+    vex_async_call(view, [view, enabled] { view->SourceEnabled(enabled); });
 }
 
 void VEXFiltersItemView::RIRSourceRenamed(void *row, calldata_t *params)
 {
     const char *text = calldata_string(params, "new_name");
-    QMetaObject::invokeMethod(static_cast<VEXFiltersItemView *>(row), "SourceRenamed",
-                              Q_ARG(QString, QString::fromUtf8(text ? text : "")));
+    auto *view = static_cast<VEXFiltersItemView *>(row);
+    vex_async_call(view, [view, name = QString::fromUtf8(text ? text : "")] { view->SourceRenamed(name); });
 }
 
 void VEXFiltersItemView::SourceEnabled(bool enabled)

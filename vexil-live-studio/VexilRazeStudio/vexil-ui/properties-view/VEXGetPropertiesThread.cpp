@@ -1,11 +1,10 @@
 #include "VEXGetPropertiesThread.h"
+#include "properties-log.h"
 
 #include <liblog.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-
-#define MAIN_FRAME_MODULE "main/main-frame"
 
 VEXPropertiesHolder::~VEXPropertiesHolder()
 {
@@ -52,8 +51,8 @@ VEXGetPropertiesThread::~VEXGetPropertiesThread()
 void VEXGetPropertiesThread::GetPropertiesBySource(RIRSource source, quint64 requestId)
 {
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "Start GetProperties, request id: %llu", (unsigned long long)requestId);
-    QMetaObject::invokeMethod(this, "_GetPropertiesBySource", Qt::QueuedConnection, Q_ARG(RIRSource, source),
-                              Q_ARG(quint64, requestId));
+    QMetaObject::invokeMethod(
+        this, [this, source, requestId] { _GetPropertiesBySource(source, requestId); }, Qt::QueuedConnection);
 }
 
 void VEXGetPropertiesThread::GetPropertiesBySourceId(const char *sourceId, quint64 requestId)
@@ -61,15 +60,16 @@ void VEXGetPropertiesThread::GetPropertiesBySourceId(const char *sourceId, quint
     if (!sourceId)
         return;
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "Start GetProperties, request id: %llu", (unsigned long long)requestId);
-    QMetaObject::invokeMethod(this, "_GetPropertiesBySourceId", Qt::QueuedConnection,
-                              Q_ARG(QString, QString::fromUtf8(sourceId)), Q_ARG(quint64, requestId));
+    QMetaObject::invokeMethod(
+        this, [this, id = QString::fromUtf8(sourceId), requestId] { _GetPropertiesBySourceId(id, requestId); },
+        Qt::QueuedConnection);
 }
 
 void VEXGetPropertiesThread::GetprivatePropertiesBySource(RIRSource source, quint64 requestId)
 {
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "Start GetProperties, request id: %llu", (unsigned long long)requestId);
-    QMetaObject::invokeMethod(this, "_GetprivatePropertiesBySource", Qt::QueuedConnection, Q_ARG(RIRSource, source),
-                              Q_ARG(quint64, requestId));
+    QMetaObject::invokeMethod(
+        this, [this, source, requestId] { _GetprivatePropertiesBySource(source, requestId); }, Qt::QueuedConnection);
 }
 
 void VEXGetPropertiesThread::emitResult(rir_properties_t *properties, quint64 requestId)

@@ -155,7 +155,7 @@ bool VEXWidgetInfo::BoolGroupChanged(const char *name)
     VEX_PROP_INFO("PropertyOperation %s: %d", name, idx);
     if (vex_property_bool_group_clicked(property, pv->editedObject(), size_t(idx))) {
         setIsControlChanging(false);
-        QMetaObject::invokeMethod(pv, "RefreshProperties", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(pv, &VEXPropertiesView::RefreshProperties, Qt::QueuedConnection);
     }
     return true;
 }
@@ -413,7 +413,7 @@ void VEXWidgetInfo::ImageGroupChanged(const char *name)
     for (QAbstractButton *button : group->buttons())
         vex_flush_style_recursive(button, "checked", button == group->checkedButton(), -1);
     if (vex_property_image_group_clicked(property, pv->editedObject(), size_t(checked)))
-        QMetaObject::invokeMethod(pv, "RefreshProperties", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(pv, &VEXPropertiesView::RefreshProperties, Qt::QueuedConnection);
 }
 
 void VEXPropertiesView::AddHLine(rir_property_t *property, QFormLayout *layout, QLabel *&)
@@ -593,7 +593,7 @@ void VEXWidgetInfo::TextButtonClicked()
 {
     VEXPropertiesView *pv = productView();
     if (pv && vex_property_mobile_name_button_clicked(property, pv->editedObject()))
-        QMetaObject::invokeMethod(pv, "RefreshProperties", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(pv, &VEXPropertiesView::RefreshProperties, Qt::QueuedConnection);
 }
 
 QWidget *VEXPropertiesView::AddMobileStatus(rir_property_t *property)

@@ -1,5 +1,6 @@
 // Template lists (viewer-count templates) and the virtual-background rows.
 #include "VEXPropertiesView.h"
+#include "VEXVirtualBackgroundResourceList.h"
 #include "VEXPropertyButtons.h"
 #include "VEXPropertyModel.h"
 
@@ -143,19 +144,20 @@ void VEXPropertiesView::AddVirtualBackgroundResource(rir_property_t *property, Q
     QPointer<VEXPropertiesView> guard(this);
     QWidget *list = vex_create_virtual_background_resource_widget(
         nullptr,
-        [guard, property](QWidget *w) {
-            if (!guard || !w)
+        [guard, property](QWidget *widget) {
+            auto *w = qobject_cast<VEXVirtualBackgroundResourceList *>(widget);
+            if (!guard || !w) {
+                if (widget)
+                    VEX_PROP_WARN("the virtual background list is of an unknown kind: not connected");
                 return;
-            connect(w, SIGNAL(filterButtonClicked()), guard, SLOT(OnVirtualBackgroundResourceOpenFilter()));
+            }
+            using List = VEXVirtualBackgroundResourceList;
+            connect(w, &List::filterButtonClicked, guard, &VEXPropertiesView::OnVirtualBackgroundResourceOpenFilter);
             VEXWidgetInfo *info = guard->bind(property, w);
-            connect(w, SIGNAL(checkState(bool)), info, SLOT(VirtualBackgroundResourceMotionDisabledChanged(bool)));
-            connect(w, SIGNAL(currentResourceChanged(QString, int, QString, QString, QString, bool, QString, QString)),
-                    info,
-                    SLOT(VirtualBackgroundResourceSelected(QString, int, QString, QString, QString, bool, QString,
-                                                           QString)));
-            connect(w, SIGNAL(deleteCurrentResource(QString)), info, SLOT(VirtualBackgroundResourceDeleted(QString)));
-            connect(w, SIGNAL(removeAllMyResource(QStringList)), info,
-                    SLOT(VirtualBackgroundMyResourceDeleteAll(QStringList)));
+            connect(w, &List::checkState, info, &VEXWidgetInfo::VirtualBackgroundResourceMotionDisabledChanged);
+            connect(w, &List::currentResourceChanged, info, &VEXWidgetInfo::VirtualBackgroundResourceSelected);
+            connect(w, &List::deleteCurrentResource, info, &VEXWidgetInfo::VirtualBackgroundResourceDeleted);
+            connect(w, &List::removeAllMyResource, info, &VEXWidgetInfo::VirtualBackgroundMyResourceDeleteAll);
         },
         !motionEnabled, itemId, checkEnabled, false);
     if (list)

@@ -3,12 +3,14 @@
 #include "ITextMotionTemplateHelper.h"
 #include "VEXPropertiesView.h"
 #include <functional>
+#include "VEXCTPropertiesUi.h"
 #include "VEXPropertyButtons.h"
 #include "VEXTextMotionWidgets.h"
 
 #include "properties-log.h"
 #include "rir-app-text.h"
 #include "SliderIgnoreScroll.h"
+#include "properties-view-constants.h"
 
 #include <VEXColorDialogView.h>
 #include <VEXComboBox.h>
@@ -29,6 +31,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpacerItem>
+
+namespace cfg = vex::config::properties;
 
 static QString utf8(const char *text)
 {
@@ -106,7 +110,7 @@ void VEXPropertiesView::AddTmTab(rir_property_t *property, QFormLayout *layout)
             texts << utf8(Str(key));
         badgeIndex = int(rir_data_get_int(settings, "Chat.BK.Tab.New"));
         if (config_t *config = GetGlobalConfig())
-            badgeSeen = config_get_bool(config, "ChatWidgetConfig", "ChatWidgetNewBadge");
+            badgeSeen = config_get_bool(config, cfg::kSectionChatWidgetConfig, cfg::kChatWidgetNewBadge);
         const QString language = vex_get_current_language_short_str();
         row->setSpacing(language == "ko" || language == "ja" ? 30 : 10);
     } else {
@@ -200,8 +204,8 @@ void VEXPropertiesView::updateTMTemplateButtons(int, const QString &groupKey, QG
     }
     for (int i = 0; i < buttons.size(); ++i) {
         QAbstractButton *button = buttons[i];
-        if (isChatWidget() && button->metaObject()->indexOfSignal("resetSourceProperties(int)") >= 0)
-            connect(button, SIGNAL(resetSourceProperties(int)), this, SLOT(removeCustomChatTemplate(int)),
+        if (auto *chat = qobject_cast<ChatTemplate *>(button); chat && isChatWidget())
+            connect(chat, &ChatTemplate::resetSourceProperties, this, &VEXPropertiesView::removeCustomChatTemplate,
                     Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
         group->setId(button, button->property("ID").toInt());
         grid->addWidget(button, i / 4, i % 4);
@@ -814,7 +818,7 @@ void VEXWidgetInfo::TMTextColorChanged(const char *name)
             rir_data_set_int(fresh, colourKeys[index], colour);
         rir_data_set_obj(settings, name, fresh);
         if (VEXPropertiesView *pv = productView())
-            QMetaObject::invokeMethod(pv, "RefreshProperties", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(pv, &VEXPropertiesView::RefreshProperties, Qt::QueuedConnection);
         return;
     } else if (auto *swatch = qobject_cast<QLabel *>(object)) {
         QColor chosen = VEXColorDialogView::getColor(QColor(swatch->text()), view->parentWidget(),

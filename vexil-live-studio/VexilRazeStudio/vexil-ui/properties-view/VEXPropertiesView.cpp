@@ -273,7 +273,7 @@ void VEXPropertiesView::refreshViewAfterUIChanged(rir_property_t *property)
     if (rir_property_modified(property, settings)) {
         const char *name = rir_property_name(property);
         lastFocused = name ? name : "";
-        QMetaObject::invokeMethod(this, "RefreshProperties", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &VEXPropertiesView::RefreshProperties, Qt::QueuedConnection);
     }
 }
 
@@ -340,7 +340,7 @@ void VEXPropertiesView::removeCustomChatTemplate(int removeTemplateId)
             if (RIRSource source = vex_get_source_by_pointer_address(obj))
                 rir_source_update(source, settings);
     }
-    QMetaObject::invokeMethod(this, "RefreshProperties", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &VEXPropertiesView::RefreshProperties, Qt::QueuedConnection);
 }
 
 // Binding of product kinds.

@@ -1,4 +1,5 @@
 #include "VEXPropertyButtons.h"
+#include "properties-view-constants.h"
 
 #include <VEXLabels.h>
 #include <vex-frontend-paths.h>
@@ -17,6 +18,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+
+namespace cfg = vex::config::properties;
 
 // The steps every image-group button shares once its children exist.
 static void finishImageButton(QPushButton *button, QButtonGroup *group, int type, int id, bool checked,
@@ -204,7 +207,7 @@ NewFlagButton::NewFlagButton(bool showBadge, QWidget *parent) : QPushButton(pare
         if (!newLabel)
             return;
         if (config_t *config = GetGlobalConfig()) {
-            config_set_bool(config, "ChatWidgetConfig", "ChatWidgetNewBadge", true);
+            config_set_bool(config, cfg::kSectionChatWidgetConfig, cfg::kChatWidgetNewBadge, true);
             config_save_safe(config, "tmp", nullptr);
         }
         newLabel->hide();

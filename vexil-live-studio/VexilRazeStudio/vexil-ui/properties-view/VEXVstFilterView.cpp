@@ -1,8 +1,10 @@
 #include "VEXVstFilterView.h"
+#include "properties-log.h"
 
 #include <VEXCheckBox.h>
 #include <VEXCopyLabel.h>
 #include <liblog.h>
+#include <vex-async.h>
 #include <scroll-areas.h>
 #include <vex-frontend-lookup.h>
 #include <vex-ui-css.h>
@@ -22,8 +24,6 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-
-#define FILTERS_MODULE "main/filters"
 
 ComboBoxWithIcon::ComboBoxWithIcon(QWidget *parent) : QComboBox(parent)
 {
@@ -266,9 +266,9 @@ void VEXVstFilterView::onVstStateChanged(void *data, calldata_t *params)
     const quint64 source = quint64(reinterpret_cast<uintptr_t>(calldata_ptr(params, "source")));
     const char *path = calldata_string(params, "vst_path");
     const int state = int(calldata_int(params, "vst_state"));
-    QMetaObject::invokeMethod(view, "handleVstStateChange", Qt::QueuedConnection,
-                              Q_ARG(QString, QString::fromUtf8(path ? path : "")), Q_ARG(int, state),
-                              Q_ARG(quint64, source));
+    vex_async_call(view, [view, vstPath = QString::fromUtf8(path ? path : ""), state, source] {
+        view->handleVstStateChange(vstPath, state, source);
+    });
 }
 
 void VEXVstFilterView::handleVstStateChange(const QString &path, int state, quint64 source)

@@ -2,7 +2,9 @@
 
 #include "VEXPropertiesView.h"
 #include "ITextMotionTemplateHelper.h"
+#include "IPropertiesHost.h"
 #include "properties-log.h"
+#include "properties-view-constants.h"
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
@@ -13,6 +15,7 @@
 #include <VEXPreviewMaskWidget.h>
 #include <QPushButton>
 #include <rir-app-text.h>
+#include <vex-async.h>
 #include <vex-frontend-api.h>
 #include <vex-frontend-lookup.h>
 
@@ -31,6 +34,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+namespace cfg = vex::config::properties;
 
 void Ui_RIRBasicProperties::setupUi(QWidget *content)
 {
@@ -119,8 +124,8 @@ RIRBasicProperties::RIRBasicProperties(QWidget *parent, RIRSource source_)
     connect(ui->buttonBox, &VEXDialogButtonBox::clicked, this, &RIRBasicProperties::on_buttonBox_clicked);
 
     config_t *global = GetGlobalConfig();
-    const int cx = global ? int(config_get_int(global, "PropertiesWindow", "cx")) : 0;
-    const int cy = global ? int(config_get_int(global, "PropertiesWindow", "cy")) : 0;
+    const int cx = global ? int(config_get_int(global, cfg::kSectionPropertiesWindow, cfg::kCx)) : 0;
+    const int cy = global ? int(config_get_int(global, cfg::kSectionPropertiesWindow, cfg::kCy)) : 0;
     const char *id = rir_source_get_id(source);
     const std::string sourceId = id ? id : "";
 
@@ -182,7 +187,6 @@ RIRBasicProperties::RIRBasicProperties(QWidget *parent, RIRSource source_)
 }
 
 namespace {
-
 // A coloured background with a big label across the scene.
 void fillTransitionScene(rir_source_t *sceneSource, const char *label, uint32_t colour)
 {
@@ -222,10 +226,8 @@ void fillTransitionScene(rir_source_t *sceneSource, const char *label, uint32_t 
 // The main window's transition duration; 300 ms without one.
 uint32_t mainTransitionDuration()
 {
-    int duration = 300;
-    if (RIRBasic *main = RIRBasic::Get())
-        if (main->metaObject()->indexOfMethod("GetTransitionDuration()") >= 0)
-            QMetaObject::invokeMethod(main, "GetTransitionDuration", Qt::DirectConnection, Q_RETURN_ARG(int, duration));
+    RIRBasic *main = RIRBasic::Get();
+    const int duration = main ? main->GetTransitionDuration() : 300;
     return uint32_t(std::max(duration, 0));
 }
 
@@ -379,8 +381,8 @@ bool RIRBasicProperties::ConfirmQuit()
 void RIRBasicProperties::saveWindowSize()
 {
     if (config_t *global = GetGlobalConfig()) {
-        config_set_int(global, "PropertiesWindow", "cx", width());
-        config_set_int(global, "PropertiesWindow", "cy", height());
+        config_set_int(global, cfg::kSectionPropertiesWindow, cfg::kCx, width());
+        config_set_int(global, cfg::kSectionPropertiesWindow, cfg::kCy, height());
     }
 }
 
@@ -436,8 +438,8 @@ void RIRBasicProperties::on_buttonBox_clicked(QAbstractButton *button)
         close();
         if (propertiesView && propertiesView->deferredUpdates())
             propertiesView->UpdateSettings();
-        if (main)
-            QMetaObject::invokeMethod(main, "refreshSceneThumbnail");
+        if (IPropertiesHost *host = propertiesHostOf(main))
+            host->refreshSceneThumbnail();
     } else if (role == QDialogButtonBox::RejectRole) {
         RIRDataAutoRelease settings = rir_source_get_settings(source);
         rir_data_clear(settings);
@@ -506,20 +508,24 @@ void RIRBasicProperties::paintEvent(QPaintEvent *event)
 
 void RIRBasicProperties::SourceRemoved(void *data, calldata_t *)
 {
-    QMetaObject::invokeMethod(static_cast<RIRBasicProperties *>(data), "close", Qt::QueuedConnection);
+    auto *window = static_cast<RIRBasicProperties *>(data);
+    vex_async_call(window, [window] { window->close(); });
 }
 
 void RIRBasicProperties::SourceRenamed(void *data, calldata_t *params)
 {
     const QString title = windowTitleFor(calldata_string(params, "new_name"));
-    QMetaObject::invokeMethod(static_cast<RIRBasicProperties *>(data), "setWindowTitle", Q_ARG(QString, title));
+    auto *window = static_cast<RIRBasicProperties *>(data);
+    vex_async_call(window, [window, title] { window->setWindowTitle(title); });
 }
 
 void RIRBasicProperties::UpdateProperties(void *data, calldata_t *)
 {
     auto *window = static_cast<RIRBasicProperties *>(data);
-    if (window->propertiesView)
-        QMetaObject::invokeMethod(window->propertiesView, "ReloadProperties");
+    vex_async_call(window, [window] {
+        if (window->propertiesView)
+            window->propertiesView->ReloadProperties();
+    });
 }
 
 void RIRBasicProperties::DrawPreview(void *data, uint32_t cx, uint32_t cy)

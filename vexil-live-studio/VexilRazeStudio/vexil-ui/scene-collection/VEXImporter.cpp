@@ -2,6 +2,7 @@
 
 #include "VEXSceneCollections.h"
 #include "scene-collection-util.h"
+#include "scene-collection-log.h"
 
 #include <VEXAlertView.h>
 #include <VEXCopyLabel.h>
@@ -23,10 +24,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-constexpr const char *kImporterModule = "VEXImporter";
-} // namespace
 
 bool checkExisted(const QList<VEXSceneCollectionData> &records, const QString &name)
 {
@@ -387,7 +384,7 @@ void VEXImporter::importCollections()
             record.path = target;
             importedFiles.append(record);
         }
-        VEX_LOG_INFO(kImporterModule, "Import Scene Collection: %s (%s) - %s", collectionName.toUtf8().constData(),
+        VEX_LOG_INFO(VEXIMPORTER_MODULE, "Import Scene Collection: %s (%s) - %s", collectionName.toUtf8().constData(),
                      file.c_str(), written ? "SUCCESS" : "FAILURE");
     }
     if (notFound)

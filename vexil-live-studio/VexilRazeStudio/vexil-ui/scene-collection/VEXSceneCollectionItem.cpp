@@ -1,6 +1,7 @@
 #include "VEXSceneCollectionItem.h"
 
 #include "scene-collection-util.h"
+#include "scene-collection-log.h"
 
 #include <liblog.h>
 #include <vex-ui-css.h>
@@ -20,8 +21,6 @@
 #include <QSpacerItem>
 
 namespace {
-constexpr const char *kModule = "main/scene-collection";
-
 QPushButton *rowButton(QWidget *parent, const char *name)
 {
     auto *button = new QPushButton(parent);
@@ -238,7 +237,7 @@ void VEXSceneCollectionItem::mousePressEvent(QMouseEvent *event)
 {
     if (popupStyle) {
         const QByteArray control = QStringLiteral("scene collection menu item [%1]").arg(fileName).toUtf8();
-        VEX_UI_STEP(kModule, control.constData(), "Mouse Left Button Click");
+        VEX_UI_STEP(MAIN_SCENE_COLLECTION_MODULE, control.constData(), "Mouse Left Button Click");
         emit applyClicked(fileName, filePath, true);
     }
     QFrame::mousePressEvent(event);
@@ -247,7 +246,7 @@ void VEXSceneCollectionItem::mousePressEvent(QMouseEvent *event)
 void VEXSceneCollectionItem::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QByteArray control = QStringLiteral("scene collection item [%1]").arg(fileName).toUtf8();
-    VEX_UI_STEP(kModule, control.constData(), "DbClick");
+    VEX_UI_STEP(MAIN_SCENE_COLLECTION_MODULE, control.constData(), "DbClick");
     emit applyClicked(fileName, filePath, false);
     QFrame::mouseDoubleClickEvent(event);
 }

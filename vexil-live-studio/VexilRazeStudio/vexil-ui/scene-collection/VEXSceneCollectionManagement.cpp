@@ -2,6 +2,7 @@
 
 #include "VEXSceneCollectionListView.h"
 #include "scene-collection-util.h"
+#include "scene-collection-log.h"
 
 #include <VEXLabels.h>
 
@@ -147,7 +148,7 @@ bool VEXSceneCollectionManagement::eventFilter(QObject *object, QEvent *event)
         case QEvent::MouseButtonPress:
             if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
                 vex_flush_style(ui->buttonFrame, "status", QStringLiteral("clicked"));
-                VEX_UI_STEP("main/scene-collection", "scene set manager", "Mouse Left Button Click");
+                VEX_UI_STEP(MAIN_SCENE_COLLECTION_MODULE, "scene set manager", "Mouse Left Button Click");
                 emit ShowSceneCollectionView();
             }
             break;

@@ -465,8 +465,8 @@ void VEXSceneCollectionView::OnImportFromOtherButtonClicked()
 
 void VEXSceneCollectionView::OnShowSceneTemplateView()
 {
-    if (RIRBasic *main = RIRBasic::Get())
-        QMetaObject::invokeMethod(main, "OnSceneTemplateClicked", Q_ARG(int, 0));
+    if (VEXSceneCollections *collections = VEXSceneCollections::Instance())
+        emit collections->sceneTemplateGalleryRequested();
 }
 
 void VEXSceneCollectionView::OnCloseButtonClicked()

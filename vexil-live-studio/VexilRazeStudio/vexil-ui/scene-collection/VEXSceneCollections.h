@@ -69,8 +69,7 @@ public:
     void LoadSceneCollection(QString name, QString path);
     void OnSelectExportFile(const QString &target, const QString &folder, const QString &file,
                             const std::function<void()> &finished, bool reimport);
-    // A new collection (over parent) and a copy of one; the main window's own
-    // commands when it has them.
+    // A new collection (over parent) and a copy of one.
     void NewSceneCollection(QWidget *parent);
     void DuplicateSceneCollection(const QString &name, const QString &path);
     // The menu button's popup placed under the scenes dock.
@@ -88,6 +87,10 @@ public:
     void SetHandedOverPath(const QString &path);
     // Shows a start-up import failure once the window is up.
     void ShowLoadSceneCollectionError();
+
+signals:
+    // The manager window's scene-template button: the main window opens the gallery.
+    void sceneTemplateGalleryRequested();
 
 public slots:
     void on_actionChangeSceneCollection_triggered(const QString &name, const QString &path, bool fromPopup);

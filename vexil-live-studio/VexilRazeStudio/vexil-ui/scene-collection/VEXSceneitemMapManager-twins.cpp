@@ -1,6 +1,7 @@
 // Creating the vertical twins of dual output: the twin pass over a scene, the
 // settling of the uuid map, group twins through private reference scenes.
 #include "VEXSceneitemMapManager.h"
+#include "scene-collection-log.h"
 
 #include <vex-performance.h>
 #include <vex-shm.h>
@@ -13,8 +14,6 @@
 #include <cstring>
 
 namespace {
-constexpr const char *kModule = "VEXSceneitemMapManager";
-
 QByteArray stringOf(rir_sceneitem_t *item, const char *key)
 {
     rir_data_t *settings = rir_sceneitem_get_private_settings(item);
@@ -141,8 +140,8 @@ std::pair<qint64, RIRSceneItem> VEXSceneitemMapManager::duplicateSceneItem(RIRSc
             createRefrenceGroupItem(groupName, referenceName, ownerName, scene, referenceScene, item, RIRSceneItem());
         if (twin) {
             rir_sceneitem_set_visible(twin, true);
-            VEX_LOG_INFO(kModule, "Group sceneitem relationship H: %p, V: %p, mapped scene : %p", ptr(item), ptr(twin),
-                         ptr(referenceScene));
+            VEX_LOG_INFO(VEXSCENEITEMMAPMANAGER_MODULE, "Group sceneitem relationship H: %p, V: %p, mapped scene : %p",
+                         ptr(item), ptr(twin), ptr(referenceScene));
         }
     } else {
         rir_source_t *source = rir_sceneitem_get_source(item);
@@ -173,10 +172,10 @@ std::pair<qint64, RIRSceneItem> VEXSceneitemMapManager::duplicateSceneItem(RIRSc
         }
     }
     if (!twin) {
-        VEX_LOG_INFO(kModule, "Duplicate sceneitem failed H: %p", ptr(item));
+        VEX_LOG_INFO(VEXSCENEITEMMAPMANAGER_MODULE, "Duplicate sceneitem failed H: %p", ptr(item));
         return {-1, RIRSceneItem()};
     }
-    VEX_LOG_INFO(kModule, "Sceneitem relationship H: %p, V: %p", ptr(item), ptr(twin));
+    VEX_LOG_INFO(VEXSCENEITEMMAPMANAGER_MODULE, "Sceneitem relationship H: %p, V: %p", ptr(item), ptr(twin));
     return {rir_sceneitem_get_id(twin), twin};
 }
 
@@ -236,7 +235,8 @@ RIRSceneItem VEXSceneitemMapManager::createRefrenceGroupItem(const QString &grou
     RIRSceneItem innerItem(
         vex_vertical_scene_add(referenceScene, rir_sceneitem_get_source(horizontalItem), nullptr, inner));
     if (!innerItem) {
-        VEX_LOG_WARN(kModule, "Duplicate mapped group sceneitem failed H: %p", ptr(horizontalItem));
+        VEX_LOG_WARN(VEXSCENEITEMMAPMANAGER_MODULE, "Duplicate mapped group sceneitem failed H: %p",
+                     ptr(horizontalItem));
         return {};
     }
     rir_sceneitem_set_locked(innerItem, rir_sceneitem_locked(horizontalItem));
@@ -280,7 +280,8 @@ void VEXSceneitemMapManager::addUuidConfig(const QMap<QString, DisplayId> &uuidM
         const DisplayId record = it.value();
         const char *ownerName = record.ownerName.constData();
         if (record.horizontalId == 0 && record.verticalItem) {
-            VEX_LOG_WARN(kModule, "the verItem where no horItem is found : %p", ptr(record.verticalItem));
+            VEX_LOG_WARN(VEXSCENEITEMMAPMANAGER_MODULE, "the verItem where no horItem is found : %p",
+                         ptr(record.verticalItem));
             rir_sceneitem_remove(record.verticalItem);
             continue;
         }
@@ -308,7 +309,7 @@ void VEXSceneitemMapManager::addUuidConfig(const QMap<QString, DisplayId> &uuidM
             RIRSceneItem twin =
                 createRefrenceGroupItem(groupName, referenceName, QString::fromUtf8(ownerName), record.ownerScene,
                                         referenceScene, record.horizontalItem, vertical);
-            VEX_LOG_INFO(kModule, "Group sceneitem relationship H: %p, V: %p, mapped scene : %p",
+            VEX_LOG_INFO(VEXSCENEITEMMAPMANAGER_MODULE, "Group sceneitem relationship H: %p, V: %p, mapped scene : %p",
                          ptr(record.horizontalItem), ptr(twin), ptr(referenceScene));
             addConfig(ownerName, stringOf(record.horizontalItem, "uuid").constData(), record.horizontalId,
                       rir_sceneitem_get_id(twin));

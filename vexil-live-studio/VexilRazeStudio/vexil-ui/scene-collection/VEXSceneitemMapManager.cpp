@@ -2,6 +2,7 @@
 // "verticalSceneitemsInfo" entries of a collection, renames, hotkeys and the
 // dual-output events.
 #include "VEXSceneitemMapManager.h"
+#include "scene-collection-log.h"
 
 #include <RIRBasic.h>
 
@@ -13,8 +14,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr const char *kModule = "VEXSceneitemMapManager";
-
 QString itemString(rir_sceneitem_t *item, const char *key)
 {
     rir_data_t *settings = rir_sceneitem_get_private_settings(item);
@@ -312,14 +311,14 @@ void handleVexilEvent(vex_frontend_event event, const QList<QVariant> &, void *c
             return;
         main->UndoStack().clear();
         main->SaveProjectDeferred();
-        QMetaObject::invokeMethod(main, "resetSourcesDockPressedEvent");
+        main->resetSourcesDockPressedEvent();
         manager->switchToDualOutputModeForAllScenes();
-        QMetaObject::invokeMethod(main, "resetAllGroupTransforms");
+        RIRBasic::resetAllGroupTransforms();
     } else if (int(event) == 27) {
         if (!main)
             return;
         main->SaveProject();
-        QMetaObject::invokeMethod(main, "resetAllGroupSelectStatus");
+        emit manager->groupSelectionsToRestore();
         main->UndoStack().clear();
     }
 }

@@ -109,6 +109,9 @@ public:
 
 signals:
     void duplicateItemSuccess(RIRSceneItem horizontal, RIRSceneItem vertical);
+    // Dual output went off and the collection was saved: the main window gives
+    // each group item's selection back to the source list.
+    void groupSelectionsToRestore();
 
 private:
     VEXSceneitemMapManager();

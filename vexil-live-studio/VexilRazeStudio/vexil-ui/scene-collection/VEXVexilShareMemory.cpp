@@ -1,4 +1,5 @@
 #include "VEXVexilShareMemory.h"
+#include "scene-collection-log.h"
 
 #include <liblog.h>
 #include <vex-shm-segment.h>
@@ -11,8 +12,6 @@
 
 namespace {
 constexpr const char *k_shared_memory_key = "VEXLauncherSharedMemory";
-constexpr const char *kShareModule = "launcher/shareMemory";
-constexpr const char *kStartupModule = "launcher/startup";
 
 QString &instanceKey()
 {
@@ -38,9 +37,9 @@ VEXVexilShareMemory::VEXVexilShareMemory(const QString &key_)
     if (memory->create(kSize))
         return;
     if (memory->error() == vex::shm::NamedSegment::Error::AlreadyExists)
-        VEX_LOG_INFO(kShareModule, "setupInitData err::  QSharedMemory::AlreadyExists");
+        VEX_LOG_INFO(LAUNCHER_SHAREMEMORY_MODULE, "setupInitData err::  QSharedMemory::AlreadyExists");
     else
-        VEX_LOG_INFO(kShareModule, "setupInitData err: %s", memory->errorString().toUtf8().constData());
+        VEX_LOG_INFO(LAUNCHER_SHAREMEMORY_MODULE, "setupInitData err: %s", memory->errorString().toUtf8().constData());
 }
 
 VEXVexilShareMemory::~VEXVexilShareMemory()
@@ -53,10 +52,12 @@ QString VEXVexilShareMemory::tryGetMemory()
 {
     if (!memory->isAttached()) {
         if (!memory->attach()) {
-            VEX_LOG_INFO(kStartupModule, "tryGetMemory attach err: %s", memory->errorString().toUtf8().constData());
+            VEX_LOG_INFO(LAUNCHER_STARTUP_MODULE, "tryGetMemory attach err: %s",
+                         memory->errorString().toUtf8().constData());
             return {};
         }
-        VEX_LOG_INFO(kStartupModule, "tryGetMemory isAttached err: %s", memory->errorString().toUtf8().constData());
+        VEX_LOG_INFO(LAUNCHER_STARTUP_MODULE, "tryGetMemory isAttached err: %s",
+                     memory->errorString().toUtf8().constData());
     }
     if (!memory->lock())
         return {};
@@ -75,7 +76,8 @@ void VEXVexilShareMemory::sendFilePathToSharedMemeory(const QString &path)
 {
     vex::shm::NamedSegment writer(key);
     if (!writer.attach()) {
-        VEX_LOG_INFO(kStartupModule, "sendFilePathToSharedMemeory err: %s", writer.errorString().toUtf8().constData());
+        VEX_LOG_INFO(LAUNCHER_STARTUP_MODULE, "sendFilePathToSharedMemeory err: %s",
+                     writer.errorString().toUtf8().constData());
         return;
     }
     QBuffer buffer;

@@ -1,4 +1,5 @@
 #include "scene-collection-util.h"
+#include "scene-collection-constants.h"
 
 #include <RIRApp.h>
 #include <main-window-text.h>
@@ -9,6 +10,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+
+namespace cfg = vex::config::scenecollection;
 
 QString vex_collection_text(const char *key)
 {
@@ -58,8 +61,8 @@ void vex_collection_set_current(const QString &name, const QString &file)
     config_t *global = GetGlobalConfig();
     if (!global)
         return;
-    config_set_string(global, "Basic", "SceneCollection", name.toUtf8().constData());
-    config_set_string(global, "Basic", "SceneCollectionFile", file.toUtf8().constData());
+    config_set_string(global, cfg::kSectionBasic, cfg::kSceneCollection, name.toUtf8().constData());
+    config_set_string(global, cfg::kSectionBasic, cfg::kSceneCollectionFile, file.toUtf8().constData());
 }
 
 QString GetHashText(const QString &path)

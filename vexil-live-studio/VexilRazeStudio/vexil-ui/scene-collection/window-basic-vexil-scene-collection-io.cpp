@@ -5,6 +5,7 @@
 #include "VEXSceneCollections.h"
 #include "VEXVexilShareMemory.h"
 #include "scene-collection-util.h"
+#include "scene-collection-log.h"
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
@@ -33,8 +34,6 @@
 #include <vector>
 
 namespace {
-constexpr const char *kFrameModule = "main/main-frame";
-constexpr const char *kMenuModule = "main/main-menu";
 const char *const appSupportSuffix[] = {".json", ".vsc", ".bpres", ".xml", ".xconfig"};
 constexpr const char *OVERLAY_FILE = ".overlay";
 
@@ -91,11 +90,11 @@ QString VEXSceneCollections::ImportSceneCollection(QWidget *parent, const QStrin
 {
     const QString folder = vex_collection_scenes_folder();
     if (folder.isEmpty()) {
-        VEX_LOG_WARN(kFrameModule, "Failed to get scene collection config path");
+        VEX_LOG_WARN(MAIN_FRAME_MODULE, "Failed to get scene collection config path");
         return {};
     }
     if (path.isEmpty()) {
-        VEX_LOG_WARN(kFrameModule, "Failed to get scene collection import file");
+        VEX_LOG_WARN(MAIN_FRAME_MODULE, "Failed to get scene collection import file");
         return {};
     }
     // The outside file is only read; what is written goes to a new file of
@@ -147,7 +146,7 @@ void VEXSceneCollections::ExportSceneCollection(const QString &, const QString &
         main->SaveProjectNow();
     const QString folder = vex_collection_scenes_folder();
     if (folder.isEmpty()) {
-        VEX_LOG_WARN(kMenuModule, "Failed to get scene collection config path");
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "Failed to get scene collection config path");
         return;
     }
     if (lastCollectionFolder.isEmpty())
@@ -260,15 +259,15 @@ void VEXSceneCollections::ShowLoadSceneCollectionError()
 void VEXSceneCollections::RunVexilByVscPath()
 {
     if (vex_has_modal_view()) {
-        VEX_LOG_INFO(kFrameModule, "There was a modal view in main window");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "There was a modal view in main window");
         return;
     }
     QString path = HandedOverPath();
     if (path.isEmpty()) {
-        VEX_LOG_INFO(kFrameModule, "VEXIL wakeup with none vsc path");
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "VEXIL wakeup with none vsc path");
         return;
     }
-    VEX_LOG_INFO(kFrameModule, "VEXIL wakeup with vsc name:%s", vex_get_path_file_name(path).toUtf8().constData());
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "VEXIL wakeup with vsc name:%s", vex_get_path_file_name(path).toUtf8().constData());
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     SetHandedOverPath(path);
     VEXVexilShareMemory::instance()->sendFilePathToSharedMemeory(QString());

@@ -8,6 +8,7 @@
 #include "VEXSceneitemTwinHooks.h"
 #include "VEXVexilShareMemory.h"
 #include "scene-collection-util.h"
+#include "scene-collection-log.h"
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
@@ -40,8 +41,6 @@
 #include <algorithm>
 
 namespace {
-constexpr const char *kMenuModule = "main/main-menu";
-constexpr const char *kCollectionModule = "main/scene-collection";
 constexpr const char *kSeparator = "------------------------------------------------";
 const char *const appSupportSuffix[] = {".json", ".vsc", ".bpres", ".xml", ".xconfig"};
 
@@ -102,7 +101,7 @@ void EnumSceneCollections(const std::function<bool(const char *name, const char 
 {
     char folder[512];
     if (GetAppConfigPath(folder, sizeof(folder), "VexilRazeStudio/basic/scenes/") <= 0) {
-        VEX_LOG_WARN(kMenuModule, "Failed to get config path for scene collections");
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "Failed to get config path for scene collections");
         return;
     }
     QStringList filters;
@@ -273,13 +272,14 @@ bool VEXSceneCollections::RenameVscToJsonFile(const QString &path, QString &newN
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     std::string p = (dot > path.lastIndexOf(QLatin1Char('/')) ? path.left(dot) : path).toStdString();
     if (!GetClosestUnusedFileName(p, "json")) {
-        VEX_LOG_WARN(kCollectionModule, "Failed to get closest file name for %s",
+        VEX_LOG_WARN(MAIN_SCENE_COLLECTION_MODULE, "Failed to get closest file name for %s",
                      fileNameOf(QString::fromStdString(p)).constData());
         return false;
     }
     const QString target = QString::fromStdString(p);
     if (os_rename(path.toUtf8().constData(), p.c_str()) != 0) {
-        VEX_LOG_WARN(kCollectionModule, "Failed to rename vsc file[%s] to json file.", fileNameOf(target).constData());
+        VEX_LOG_WARN(MAIN_SCENE_COLLECTION_MODULE, "Failed to rename vsc file[%s] to json file.",
+                     fileNameOf(target).constData());
         return false;
     }
     newName = vex_collection_base_name(target);
@@ -310,12 +310,12 @@ bool VEXSceneCollections::CheckSceneCollectionNameAndPath(const QString &folder,
         name = QStringLiteral("%1 (%2)").arg(base).arg(n);
     std::string safe;
     if (!GetFileSafeName(name.toUtf8().constData(), safe)) {
-        VEX_LOG_WARN(kMenuModule, "Failed to create safe file name for '%s'", fileNameOf(name).constData());
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "Failed to create safe file name for '%s'", fileNameOf(name).constData());
         return false;
     }
     std::string target = (folder + QString::fromStdString(safe)).toStdString();
     if (!GetClosestUnusedFileName(target, "json")) {
-        VEX_LOG_WARN(kMenuModule, "Failed to get closest file name for %s", safe.c_str());
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "Failed to get closest file name for %s", safe.c_str());
         return false;
     }
     path = QString::fromStdString(target);
@@ -473,7 +473,7 @@ void VEXSceneCollections::on_actionChangeSceneCollection_triggered(const QString
     changingSceneCollection = true;
     if (fromPopup && sceneCollectionView)
         sceneCollectionView->UpdateMouseLeaveStyle();
-    VEX_LOG_INFO(kCollectionModule, "Start to switch scene collection : %s", name.toUtf8().constData());
+    VEX_LOG_INFO(MAIN_SCENE_COLLECTION_MODULE, "Start to switch scene collection : %s", name.toUtf8().constData());
     SetCurrentSceneCollectionText(name, path);
     LoadSceneCollection(name, path);
     if (fromPopup && sceneCollectionManageTitle)
@@ -494,7 +494,8 @@ void VEXSceneCollections::LoadSceneCollection(QString name, QString path)
     rir_source_release(scene);
     if (name == vex_collection_current_name() && vex_collection_base_name(path) == vex_collection_current_file() &&
         hasScene) {
-        VEX_LOG_INFO(kCollectionModule, "The scene set to be switched is the same and does not need to be switched.");
+        VEX_LOG_INFO(MAIN_SCENE_COLLECTION_MODULE,
+                     "The scene set to be switched is the same and does not need to be switched.");
         return;
     }
     main->SaveProjectNow();
@@ -503,10 +504,10 @@ void VEXSceneCollections::LoadSceneCollection(QString name, QString path)
     vex_collection_set_current(name, vex_collection_base_name(path));
     main->ClearSceneData();
     main->Load(path.toUtf8().constData());
-    VEX_LOG_INFO(kMenuModule, "Switched to scene collection '%s' (%s.json)",
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "Switched to scene collection '%s' (%s.json)",
                  vex_collection_current_name().toUtf8().constData(),
                  vex_collection_current_file().toUtf8().constData());
-    VEX_LOG_INFO(kMenuModule, "%s", kSeparator);
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "%s", kSeparator);
     main->RefreshSceneCollections(true);
     main->UpdateTitleBar();
     disablePasteActions(main);
@@ -568,7 +569,7 @@ void VEXSceneCollections::on_actionRenameSceneCollection_triggered(const QString
     // The file moves first: a rename that fails leaves the configuration,
     // the lists and the scene views as they were.
     if (os_rename(path.toUtf8().constData(), newPath.toUtf8().constData()) != 0) {
-        VEX_LOG_WARN(kCollectionModule, "RenameCollection: Failed to rename file %s to %s",
+        VEX_LOG_WARN(MAIN_SCENE_COLLECTION_MODULE, "RenameCollection: Failed to rename file %s to %s",
                      fileNameOf(path).constData(), fileNameOf(newPath).constData());
         VEXAlertView::warning(sceneCollectionView, vex_collection_text("Alert.Title"),
                               vex_collection_text("Scene.Collection.Rename.Failed"), QDialogButtonBox::Ok,
@@ -587,9 +588,9 @@ void VEXSceneCollections::on_actionRenameSceneCollection_triggered(const QString
         sceneCollectionView->RenameCollectionItem(name, path, newName, newPath);
     if (sceneCollectionManageTitle)
         sceneCollectionManageTitle->SetText(vex_collection_current_name());
-    VEX_LOG_INFO(kMenuModule, "%s", kSeparator);
-    VEX_LOG_INFO(kMenuModule, "Renamed scene collection to '%s' (%s.json)", newName8.c_str(), newFile8.c_str());
-    VEX_LOG_INFO(kMenuModule, "%s", kSeparator);
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "%s", kSeparator);
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "Renamed scene collection to '%s' (%s.json)", newName8.c_str(), newFile8.c_str());
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "%s", kSeparator);
     collectionCommandDone();
 }
 
@@ -632,10 +633,10 @@ void VEXSceneCollections::on_actionRemoveSceneCollection_triggered(const QString
     const QString currentName = vex_collection_current_name();
     const QString currentFile = vex_collection_current_file();
     SetCurrentSceneCollectionText(currentName, vex_collection_scenes_folder() + currentFile + QStringLiteral(".json"));
-    VEX_LOG_INFO(kMenuModule, "Removed scene collection '%s' (%s.json), switched to '%s' (%s.json)",
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "Removed scene collection '%s' (%s.json), switched to '%s' (%s.json)",
                  name.toUtf8().constData(), file.toUtf8().constData(), currentName.toUtf8().constData(),
                  currentFile.toUtf8().constData());
-    VEX_LOG_INFO(kMenuModule, "%s", kSeparator);
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "%s", kSeparator);
     collectionCommandDone();
 }
 
@@ -662,20 +663,11 @@ void VEXSceneCollections::on_actionImportFromOtherSceneCollection_triggered()
 
 void VEXSceneCollections::NewSceneCollection(QWidget *parent)
 {
-    if (main && main->metaObject()->indexOfMethod("on_actionNewSceneCollection_triggered_with_parent(QWidget*)") >= 0) {
-        QMetaObject::invokeMethod(main, "on_actionNewSceneCollection_triggered_with_parent", Q_ARG(QWidget *, parent));
-        return;
-    }
     AddSceneCollection(true, parent, QString(), QString(), QString());
 }
 
 void VEXSceneCollections::DuplicateSceneCollection(const QString &name, const QString &path)
 {
-    if (main && main->metaObject()->indexOfMethod("on_actionDupSceneCollection_triggered(QString,QString)") >= 0) {
-        QMetaObject::invokeMethod(main, "on_actionDupSceneCollection_triggered", Q_ARG(QString, name),
-                                  Q_ARG(QString, path));
-        return;
-    }
     if (path.isEmpty() || name.isEmpty())
         return;
     AddSceneCollection(false, sceneCollectionView, name, name, vex_collection_base_name(path));
@@ -709,7 +701,7 @@ bool VEXSceneCollections::AddSceneCollection(bool createNew, QWidget *parent, co
         } else {
             const QString source = folder + sourceFile + QStringLiteral(".json");
             if (os_copyfile(source.toUtf8().constData(), newPath.toUtf8().constData()) != 0)
-                VEX_LOG_WARN(kCollectionModule, "CopyCollection: Failed to copy file %s to %s",
+                VEX_LOG_WARN(MAIN_SCENE_COLLECTION_MODULE, "CopyCollection: Failed to copy file %s to %s",
                              fileNameOf(source).constData(), fileNameOf(newPath).constData());
             else
                 setCollectionName(newPath, newName);
@@ -719,9 +711,9 @@ bool VEXSceneCollections::AddSceneCollection(bool createNew, QWidget *parent, co
     AddSceneCollectionItem(newName, newPath, QString());
     if (createNew || wasCurrent)
         SetCurrentSceneCollectionText(newName, newPath);
-    VEX_LOG_INFO(kMenuModule, "Added scene collection '%s' (%s, %s.json)", name8.c_str(),
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "Added scene collection '%s' (%s, %s.json)", name8.c_str(),
                  createNew ? "clean" : "duplicate", file8.c_str());
-    VEX_LOG_INFO(kMenuModule, "%s", kSeparator);
+    VEX_LOG_INFO(MAIN_MENU_MODULE, "%s", kSeparator);
     collectionCommandDone();
     return true;
 }

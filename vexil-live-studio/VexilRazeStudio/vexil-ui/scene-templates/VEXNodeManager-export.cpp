@@ -91,12 +91,13 @@ void VEXNodeManager::doCopy(const QString &src, const QString &dest)
     }
     copiesFinished = false;
     ++pendingCopyCount;
+    CopyFileWorker *copier = worker;
     if (source.isDir())
-        QMetaObject::invokeMethod(worker, "doCopyDir", Qt::QueuedConnection, Q_ARG(QString, src),
-                                  Q_ARG(QString, target));
+        QMetaObject::invokeMethod(
+            copier, [copier, src, target] { copier->doCopyDir(src, target); }, Qt::QueuedConnection);
     else
-        QMetaObject::invokeMethod(worker, "doCopyFile", Qt::QueuedConnection, Q_ARG(QString, src),
-                                  Q_ARG(QString, target));
+        QMetaObject::invokeMethod(
+            copier, [copier, src, target] { copier->doCopyFile(src, target); }, Qt::QueuedConnection);
 }
 
 void VEXNodeManager::onCopyFinished()
@@ -115,6 +116,11 @@ void VEXNodeManager::doZip(const QString &name)
         emit zipFinished(false);
         return;
     }
-    QMetaObject::invokeMethod(worker, "doZip", Qt::QueuedConnection, Q_ARG(QString, folder), Q_ARG(QString, name),
-                              Q_ARG(QString, exportDir + name + QStringLiteral(".overlay")));
+    CopyFileWorker *copier = worker;
+    QMetaObject::invokeMethod(
+        copier,
+        [copier, folder, name, archive = exportDir + name + QStringLiteral(".overlay")] {
+            copier->doZip(folder, name, archive);
+        },
+        Qt::QueuedConnection);
 }

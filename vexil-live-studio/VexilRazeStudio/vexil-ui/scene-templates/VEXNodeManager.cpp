@@ -5,6 +5,7 @@
 #include "VEXSourceNodes.h"
 #include "VEXTransitionNode.h"
 #include "scene-templates-log.h"
+#include "scene-templates-constants.h"
 
 #include <RIRBasic.h>
 
@@ -24,8 +25,9 @@
 #include <cstdlib>
 #include <utility>
 
-namespace {
+namespace cfg = vex::config::scenetemplates;
 
+namespace {
 const char *const kPackageDataFolder = "VexilRazeStudio/scene-templates/";
 
 // The suffix after the first dot, lower-cased, names a font file.
@@ -351,8 +353,8 @@ QStringList VEXNodeManager::getScenesNames(const SceneTemplateItem &item) const
 void VEXNodeManager::canvasBaseSize(double &width, double &height)
 {
     if (RIRBasic *main = RIRBasic::Get(); main && static_cast<config_t *>(main->Config)) {
-        width = double(config_get_uint(main->Config, "Video", "BaseCX"));
-        height = double(config_get_uint(main->Config, "Video", "BaseCY"));
+        width = double(config_get_uint(main->Config, cfg::kSectionVideo, cfg::kBaseCX));
+        height = double(config_get_uint(main->Config, cfg::kSectionVideo, cfg::kBaseCY));
         return;
     }
     rir_video_info info{};

@@ -2,6 +2,7 @@
 
 #include "VEXNodeManager.h"
 #include "scene-templates-log.h"
+#include "scene-templates-constants.h"
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
@@ -28,8 +29,9 @@
 
 #include <cmath>
 
-namespace {
+namespace cfg = vex::config::scenetemplates;
 
+namespace {
 // Bounds of a local package's unpacking.
 constexpr qint64 kMaxPackageEntries = 10000;
 constexpr qint64 kMaxPackageBytes = qint64(8) << 30;
@@ -203,9 +205,9 @@ bool VEXSceneTemplateInstaller::checkSceneTemplateResolution(const SceneTemplate
     RIRBasic *main = mainWindow();
     if (!main || description.width <= 0 || description.height <= 0)
         return true;
-    const uint32_t baseCX = uint32_t(config_get_uint(main->Config, "Video", "BaseCX"));
-    const uint32_t baseCY = uint32_t(config_get_uint(main->Config, "Video", "BaseCY"));
-    const uint32_t fps = uint32_t(config_get_uint(main->Config, "Video", "FPSInt"));
+    const uint32_t baseCX = uint32_t(config_get_uint(main->Config, cfg::kSectionVideo, cfg::kBaseCX));
+    const uint32_t baseCY = uint32_t(config_get_uint(main->Config, cfg::kSectionVideo, cfg::kBaseCY));
+    const uint32_t fps = uint32_t(config_get_uint(main->Config, cfg::kSectionVideo, cfg::kFPSInt));
     if (baseCY != 0 &&
         std::fabs(float(baseCX) / float(baseCY) - float(description.width) / float(description.height)) < 1e-4f)
         return true;
@@ -229,8 +231,8 @@ bool VEXSceneTemplateInstaller::checkSceneTemplateResolution(const SceneTemplate
         config_set_uint(main->Config, "Video", (std::string(prefix) + "CX").c_str(), uint64_t(description.width));
         config_set_uint(main->Config, "Video", (std::string(prefix) + "CY").c_str(), uint64_t(description.height));
     }
-    config_set_uint(main->Config, "Video", "FPSType", 1);
-    config_set_uint(main->Config, "Video", "FPSInt", fps ? fps : 30);
+    config_set_uint(main->Config, cfg::kSectionVideo, cfg::kFPSType, 1);
+    config_set_uint(main->Config, cfg::kSectionVideo, cfg::kFPSInt, fps ? fps : 30);
     main->Config.SaveSafe("tmp");
     main->ResetVideo();
     return true;
@@ -259,8 +261,8 @@ QString VEXSceneTemplateInstaller::importCollection(QWidget *parent, const QStri
         return {};
     main->SaveProjectNow();
     main->ClearSceneData();
-    config_set_string(global, "Basic", "SceneCollection", name.toUtf8().constData());
-    config_set_string(global, "Basic", "SceneCollectionFile", fileName.c_str());
+    config_set_string(global, cfg::kSectionBasic, cfg::kSceneCollection, name.toUtf8().constData());
+    config_set_string(global, cfg::kSectionBasic, cfg::kSceneCollectionFile, fileName.c_str());
     main->Load(path.toUtf8().constData());
     return path;
 }

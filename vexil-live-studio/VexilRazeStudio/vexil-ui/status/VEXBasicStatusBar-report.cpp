@@ -22,7 +22,6 @@
 #include <QJsonObject>
 
 namespace {
-
 constexpr int kReportIntervalMs = 3000;
 constexpr AnalogType kVirtualCameraRecord = AnalogType(7);
 
@@ -132,7 +131,7 @@ QJsonObject VEXBasicStatusBar::statusReport() const
 void VEXBasicStatusBar::UploadStatus() const
 {
     if (vex_get_app_exiting()) {
-        VEX_LOG_WARN("main/main-menu", "Invalid invoking in %s", "UploadStatus");
+        VEX_LOG_WARN(MAIN_MENU_MODULE, "Invalid invoking in %s", "UploadStatus");
         return;
     }
     const QByteArray body = QJsonDocument(statusReport()).toJson(QJsonDocument::Indented);

@@ -282,16 +282,10 @@ VEXBasicStatusBar::VEXBasicStatusBar(QWidget *parent) : VEXTransparentForMouseEv
     OnRazeStatus(false);
     OnRecordStatus(false);
 
-    connect(encodingFrame, &VEXBasicStatusBarButtonFrame::clicked, this, [] {
+    connect(encodingFrame, &VEXBasicStatusBarButtonFrame::clicked, this, [this] {
         VEX_UI_STEP(STATUS_BAR_MODULE, "encoding", "Click");
-        if (QObject *main = RIRBasic::Get())
-            QMetaObject::invokeMethod(main, "onPopupSettingView", Qt::AutoConnection,
-                                      Q_ARG(QString, QStringLiteral("Video")), Q_ARG(QString, QString()));
+        emit encodingSettingsRequested();
     });
-    // The encoding button waits while a go-live is pending, when the main frame tells of it.
-    if (QWidget *frame = vex_get_toplevel_view(this, vex_get_main_view());
-        frame && frame->metaObject()->indexOfSignal("onGolivePending(bool)") >= 0)
-        connect(frame, SIGNAL(onGolivePending(bool)), encodingFrame, SLOT(setDisabled(bool)));
     connect(statsFrame, &VEXBasicStatusBarButtonFrame::clicked, this, [this] {
         VEX_UI_STEP(STATUS_BAR_MODULE, "stats", "Click");
         if (statsToggle) {
@@ -341,7 +335,12 @@ void VEXBasicStatusBar::setStatusPanel(VEXBasicStatusPanel *panel)
     statusPanel = panel;
 }
 
-void VEXBasicStatusBar::setRazeLabel(QWidget *label)
+void VEXBasicStatusBar::setGoLivePending(bool pending)
+{
+    encodingFrame->setDisabled(pending);
+}
+
+void VEXBasicStatusBar::setRazeLabel(VEXBasicStatusBarTimeLabel *label)
 {
     if (!label || label == razeLabel)
         return;
@@ -368,7 +367,7 @@ void VEXBasicStatusBar::OnRazeStatus(bool live)
     QPointer<VEXBasicStatusBar> self(this);
     vex_async_call(QCoreApplication::instance(), [self, live] {
         if (self && self->razeLabel)
-            QMetaObject::invokeMethod(self->razeLabel, "SetRazeStatus", Q_ARG(bool, live));
+            self->razeLabel->SetRazeStatus(live);
     });
 }
 
@@ -377,32 +376,24 @@ void VEXBasicStatusBar::OnRecordStatus(bool recording)
     QPointer<VEXBasicStatusBar> self(this);
     vex_async_call(QCoreApplication::instance(), [self, recording] {
         if (self && self->razeLabel)
-            QMetaObject::invokeMethod(self->razeLabel, "SetRecordStatus", Q_ARG(bool, recording));
+            self->razeLabel->SetRecordStatus(recording);
     });
 }
 
 void VEXBasicStatusBar::OnRecordPaused(bool paused)
 {
     if (razeLabel)
-        QMetaObject::invokeMethod(razeLabel, "OnRecordPaused", Q_ARG(bool, paused));
-}
-
-static int labelSeconds(QWidget *label, const char *method)
-{
-    int seconds = 0;
-    if (label)
-        QMetaObject::invokeMethod(label, method, Qt::DirectConnection, Q_RETURN_ARG(int, seconds));
-    return seconds;
+        razeLabel->OnRecordPaused(paused);
 }
 
 int VEXBasicStatusBar::getStartTime() const
 {
-    return labelSeconds(razeLabel, "GetStartTime");
+    return razeLabel ? razeLabel->GetStartTime() : 0;
 }
 
 int VEXBasicStatusBar::getRecordDuration() const
 {
-    return labelSeconds(razeLabel, "GetRecordDuration");
+    return razeLabel ? razeLabel->GetRecordDuration() : 0;
 }
 
 void VEXBasicStatusBar::raiseStatus(int event, const VexilStatus &status) const
@@ -524,7 +515,7 @@ void VEXBasicStatusBar::RIROutputReconnect(void *data, calldata_t *params)
     const vex_log_fields_t fields = {{"outputStats", "Reconnect"}};
     VEX_LOGEX(VEX_LOG_LEVEL_INFO, OUTPUT_MODULE, fields, "[Output] %s:'%s' reconnecting in %d seconds.", id ? id : "",
               name ? name : "", seconds);
-    QMetaObject::invokeMethod(bar, "Reconnect", Q_ARG(int, seconds));
+    vex_async_call(bar, [bar, seconds] { bar->Reconnect(seconds); });
 }
 
 void VEXBasicStatusBar::RIROutputReconnectSuccess(void *data, calldata_t *params)
@@ -535,7 +526,7 @@ void VEXBasicStatusBar::RIROutputReconnectSuccess(void *data, calldata_t *params
     const vex_log_fields_t fields = {{"outputStats", "Reconnect Success"}};
     VEX_LOGEX(VEX_LOG_LEVEL_INFO, OUTPUT_MODULE, fields, "[Output] %s:'%s' successfully reconnected.", id ? id : "",
               name ? name : "");
-    QMetaObject::invokeMethod(bar, "ReconnectSuccess");
+    vex_async_call(bar, [bar] { bar->ReconnectSuccess(); });
 }
 
 static void trayNotify(const char *key, QSystemTrayIcon::MessageIcon icon)

@@ -67,12 +67,12 @@ class VEXBasicStatusBarTimeLabel : public QLabel
     Q_OBJECT
 public:
     explicit VEXBasicStatusBarTimeLabel(QWidget *parent = nullptr);
-    Q_INVOKABLE void SetRazeStatus(bool live);
-    Q_INVOKABLE void SetRecordStatus(bool recording);
-    Q_INVOKABLE void OnRecordPaused(bool paused);
+    void SetRazeStatus(bool live);
+    void SetRecordStatus(bool recording);
+    void OnRecordPaused(bool paused);
     // Seconds live and seconds recorded (pauses left out).
-    Q_INVOKABLE int GetStartTime() const;
-    Q_INVOKABLE int GetRecordDuration() const;
+    int GetStartTime() const;
+    int GetRecordDuration() const;
 
 private:
     void refresh();
@@ -122,8 +122,8 @@ public:
     void setStatusPanel(VEXBasicStatusPanel *panel);
     // What the statistics button does; by default it shows or hides the status panel.
     void setStatsToggle(std::function<void()> toggle) { statsToggle = std::move(toggle); }
-    // Puts another live and recording label in the bar (it takes the bar's calls by name).
-    void setRazeLabel(QWidget *label);
+    // Puts another live and recording label in the bar.
+    void setRazeLabel(VEXBasicStatusBarTimeLabel *label);
     // The place of the go-live panel.
     void setGoRazePanel(QWidget *panel);
 
@@ -150,7 +150,13 @@ public:
                                                   const std::string &date)>;
     static void RequestExtensionClientInfo(const ClientInfoCallback &callback);
 
+signals:
+    // The encoding button asks for the video settings.
+    void encodingSettingsRequested();
+
 public slots:
+    // The encoding button waits while a go-live request is pending.
+    void setGoLivePending(bool pending);
     void UpdateCPUUsage();
     void Reconnect(int seconds);
     void ReconnectSuccess();
@@ -174,7 +180,7 @@ private:
     VEXBasicStatusBarFrameDropState *frameDropState = nullptr;
     QLabel *cpuUsageLabel = nullptr;
     QLabel *statsDropIcon = nullptr;
-    QPointer<QWidget> razeLabel;
+    QPointer<VEXBasicStatusBarTimeLabel> razeLabel;
     QPointer<QWidget> goRazePanel;
     QPointer<VEXBasicStatusPanel> statusPanel;
 

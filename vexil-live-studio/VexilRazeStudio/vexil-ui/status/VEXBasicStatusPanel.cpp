@@ -24,7 +24,6 @@
 using vex::status::DropFigures;
 
 namespace {
-
 constexpr uint32_t kUnset = std::numeric_limits<uint32_t>::max();
 
 // Baselines shared by every panel: the next reading below them starts the count.
@@ -104,8 +103,6 @@ VEXBasicStatusPanel::VEXBasicStatusPanel(QWidget *parent)
     outputLabels = {stream, record};
 
     onDualOutputChanged(vex_is_dual_output_on());
-    if (RIRBasic *main = RIRBasic::Get(); main && main->metaObject()->indexOfSignal("sigOpenDualOutput(bool)") >= 0)
-        connect(main, SIGNAL(sigOpenDualOutput(bool)), this, SLOT(onDualOutputChanged(bool)));
 }
 
 VEXBasicStatusPanel::~VEXBasicStatusPanel() = default;
@@ -167,8 +164,7 @@ void VEXBasicStatusPanel::onDualOutputChanged(bool bDualOutput)
     setFixedHeight(bDualOutput ? 270 : 180);
     vex_async_call(this, [this] {
         adjustSize();
-        if (QObject *main = RIRBasic::Get(); main && main->metaObject()->indexOfMethod("moveStatusPanel()") >= 0)
-            QMetaObject::invokeMethod(main, "moveStatusPanel");
+        emit resizedForDualOutput();
     });
 }
 
@@ -306,7 +302,6 @@ void VEXBasicStatusPanel::updateStatusPanel(VEXBasicStatusData &data)
 // ---- one output's group
 
 namespace {
-
 struct RateState
 {
     uint64_t &lastBytes;

@@ -127,6 +127,10 @@ public:
     const DroppedCount &encodingCounter() const { return encoding; }
     const OutputLabels &streamLabels() const { return outputLabels[0]; }
 
+signals:
+    // The panel took its size for dual output on or off: its owner places it again.
+    void resizedForDualOutput();
+
 public slots:
     void updateStatusPanel(VEXBasicStatusData &dataStatus);
     void onDualOutputChanged(bool bDualOutput);

@@ -5,3 +5,4 @@
 #define STATUS_BAR_MODULE "main/status-bar"
 #define OUTPUT_MODULE "main/output"
 #define VCAM_MODULE "vcam"
+#define MAIN_MENU_MODULE "main/main-menu"

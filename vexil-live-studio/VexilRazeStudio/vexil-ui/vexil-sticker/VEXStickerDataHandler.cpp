@@ -1,4 +1,5 @@
 #include "VEXStickerDataHandler.h"
+#include "vexil-sticker-log.h"
 
 #include <liblog.h>
 
@@ -11,7 +12,6 @@
 #include <cstring>
 
 namespace {
-constexpr const char *kModule = "main/vexil-sticker";
 bool g_cleared = false;
 
 bool missing(const char *path)
@@ -33,8 +33,8 @@ QStringList VEXStickerDataHandler::CheckStickerSource()
             for (const char *key : {"landscapeVideo", "landscapeImage", "portraitVideo", "portraitImage"})
                 lost = lost || missing(rir_data_get_string(priv, key));
             if (lost) {
-                VEX_LOG_WARN(kModule, "sticker files of '%s' are missing (resource %s)", rir_source_get_name(source),
-                             rir_data_get_string(priv, "resourceId"));
+                VEX_LOG_WARN(MAIN_VEXIL_STICKER_MODULE, "sticker files of '%s' are missing (resource %s)",
+                             rir_source_get_name(source), rir_data_get_string(priv, "resourceId"));
                 static_cast<QStringList *>(param)->append(QString::fromUtf8(rir_source_get_name(source)));
             }
             rir_data_release(priv);

@@ -1,5 +1,6 @@
 // The about and update dialogs, each run modally as their callers run them and
 // driven through their buttons, keys and title-bar close.
+#include <vex-studio-screenshot.h>
 #include <MutiLanguageTestView.h>
 #include <VEXAboutView.h>
 #include <VEXComplexHeaderIcon.h>
@@ -34,8 +35,7 @@ namespace {
 
 void screenshot(QWidget *widget, const char *name)
 {
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-    widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/app_dialogs_%1.png").arg(QLatin1String(name)));
+    vex::test::saveScreenshot(widget, QStringLiteral("app_dialogs_%1").arg(QLatin1String(name)));
 }
 
 // Runs `action` on the dialog that is modal next, once it is on screen.

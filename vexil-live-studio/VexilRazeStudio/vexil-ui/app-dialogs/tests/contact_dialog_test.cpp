@@ -2,6 +2,7 @@
 // list, the protected error prefix, the diagnostic file (a fresh file in a
 // folder of its own on every send, removed afterwards) and the send against
 // the product services' stand-in, where a refused upload stays a failure.
+#include <vex-studio-screenshot.h>
 #include <VEXContactAttachments.h>
 #include <VEXContactView.h>
 
@@ -49,8 +50,7 @@ QString readAll(const QString &path)
 
 void screenshot(QWidget *widget, const char *name)
 {
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-    widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+    vex::test::saveScreenshot(widget, QLatin1String(name));
 }
 
 TEST(ContactRules, AddressesMessagesAndFileFormats)

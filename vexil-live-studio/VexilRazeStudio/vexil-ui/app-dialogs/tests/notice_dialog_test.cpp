@@ -1,6 +1,7 @@
 // The notice dialog: the learn-more target comes from the detail page's
 // detail-link tag, fetched from a loopback server while the dialog is built;
 // only web addresses are opened, each time the button is clicked.
+#include <vex-studio-screenshot.h>
 #include <VEXNoticeView.h>
 
 #include <libnetclient.h>
@@ -82,8 +83,7 @@ TEST_F(NoticeDialog, LearnMoreOpensTheTargetOfTheDetailPage)
     auto *learnMore = view.findChild<QPushButton *>(QStringLiteral("learnMoreButton"));
     ASSERT_NE(learnMore, nullptr);
     EXPECT_TRUE(learnMore->isVisible());
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-    view.grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/notice_dialog.png"));
+    vex::test::saveScreenshot(&view, QStringLiteral("notice_dialog"));
     QTest::mouseClick(learnMore, Qt::LeftButton);
     QTest::mouseClick(learnMore, Qt::LeftButton);
     EXPECT_EQ(opened.urls, (QList<QUrl>{QUrl("https://notice.example/more"), QUrl("https://notice.example/more")}));

@@ -2,6 +2,7 @@
 // this process, grouped by their system package with the licences of its
 // copyright file, the program's own libraries as one entry; and the dialog
 // that shows the page.
+#include <vex-studio-screenshot.h>
 #include <VEXOpenSourceView.h>
 #include <vex-open-source.h>
 
@@ -77,8 +78,7 @@ TEST(OpenSourceLicenses, TheDialogShowsThePageAndConfirmCloses)
     EXPECT_TRUE(html.contains("libQt6Core.so"));
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-    view.grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/open_source_dialog.png"));
+    vex::test::saveScreenshot(&view, QStringLiteral("open_source_dialog"));
     QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
     EXPECT_EQ(view.result(), QDialog::Accepted);
     EXPECT_FALSE(view.isVisible());

@@ -1,6 +1,7 @@
 // The main frame's small widgets, driven as the frame and a user drive them:
 // the alert badge, the toast popup, the raze-message list and its links, the
 // timer badges, the preview titles, the side-bar windows and the menu rows.
+#include <vex-studio-screenshot.h>
 #include <VEXLivingMsgView.h>
 #include <VEXNewIconActionWidget.h>
 #include <VEXPreviewProgramTitle.h>
@@ -33,8 +34,7 @@ namespace {
 
 void saveScreenshot(QWidget *widget, const char *name)
 {
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-    EXPECT_TRUE(widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/main-frame-%1.png").arg(QLatin1String(name))));
+    vex::test::saveScreenshot(widget, QStringLiteral("main-frame-%1").arg(QLatin1String(name)));
 }
 
 // Receives what the program hands to the desktop to open, for every scheme a link may carry.

@@ -3,6 +3,7 @@
 // as the window reports them, shows the real send rate and live time, and the
 // frame's first show starts the status report, which the stand-in of the
 // product's service receives every 3000 ms.
+#include <vex-studio-screenshot.h>
 #include <VEXBasic.h>
 #include <VEXMainView.h>
 
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -37,6 +39,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -44,7 +47,6 @@
 #include <cstdlib>
 
 namespace {
-
 using vex::test::writeFile;
 
 [[maybe_unused]] const bool kPlatformChosen = [] {
@@ -169,10 +171,7 @@ protected:
 
     void screenshot(const char *name)
     {
-        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-        QTest::qWait(200);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QStringLiteral(VEX_SCREENSHOT_DIR "/vexui-main_%1.png").arg(QLatin1String(name)));
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_%1").arg(QLatin1String(name)));
     }
 
     vex::test::RtmpIngest ingest;
@@ -248,6 +247,30 @@ TEST_F(FrameStatus, TheBarInTheBottomAreaFollowsTheStreamAndTheReportReachesTheS
     EXPECT_FALSE(check->isEnabled());
     EXPECT_TRUE(VEXAboutView().findChild<QPushButton *>(QStringLiteral("checkUpdateButton"))->isEnabled());
     screenshot("frame_status_stopped");
+}
+
+// The encoding button waits while a go-live request is pending and otherwise
+// opens the video settings.
+TEST_F(FrameStatus, TheEncodingButtonWaitsForAPendingGoLiveAndAsksForTheVideoSettings)
+{
+    QWidget *encoding = bar->encodingButton();
+    ASSERT_NE(encoding, nullptr);
+    emit frame->onGolivePending(true);
+    EXPECT_FALSE(encoding->isEnabled());
+    emit frame->onGolivePending(false);
+    EXPECT_TRUE(encoding->isEnabled());
+    QSignalSpy asked(bar, &VEXBasicStatusBar::encodingSettingsRequested);
+    // The settings dialog the request opens is answered at once.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    closer.start(100);
+    QTest::mouseClick(encoding, Qt::LeftButton, {}, encoding->rect().center());
+    closer.stop();
+    EXPECT_EQ(asked.size(), 1);
 }
 
 TEST_F(FrameStatus, TheUpdateDialogFollowsTheFrame)

@@ -1,5 +1,6 @@
 // The main frame's side bar, toasts, tips and close handling, driven as the
 // main window and a user drive them, with pictures of the frame in each state.
+#include <vex-studio-screenshot.h>
 #include <VEXBasic.h>
 #include <VEXMainView.h>
 
@@ -41,11 +42,9 @@
 #include <QVBoxLayout>
 
 namespace {
-
 void saveScreenshot(QWidget *widget, const char *name)
 {
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-    EXPECT_TRUE(widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/main-frame-%1.png").arg(QLatin1String(name))));
+    vex::test::saveScreenshot(widget, QStringLiteral("main-frame-%1").arg(QLatin1String(name)));
 }
 
 class OpenedLinks : public QObject
@@ -500,21 +499,19 @@ TEST(MainFrameHelp, TheMenuOpensWithTheUpdateBadgeAndUnchecksHelpWhenItCloses)
     auto *update = qobject_cast<VEXNewIconActionWidget *>(list->itemWidget(list->item(4)));
     ASSERT_NE(update, nullptr);
     EXPECT_EQ(update->titleLabel()->text(), "MainFrame.SideBar.Help.checkUpdate");
-    for (const int result : {1, 2}) {
-        frame.basic->setProperty("updateResult", result);
-        bool badge = false;
-        bool open = false;
-        QTimer::singleShot(0, frame.view, [&] {
-            open = frame.view->helpMenu()->isVisible();
-            badge = update->badgeLabel()->isVisibleTo(update);
-            saveScreenshot(frame.view->helpMenu(), result == 1 ? "help-menu-update" : "help-menu");
-            frame.view->helpMenu()->hide();
-        });
-        help->click();
-        EXPECT_TRUE(open);
-        EXPECT_EQ(badge, result == 1) << result;
-        EXPECT_FALSE(help->isChecked()) << "closing the menu unchecks help";
-    }
+    // No update check has answered: no badge (the product window test checks it with an offered release).
+    bool badge = true;
+    bool open = false;
+    QTimer::singleShot(0, frame.view, [&] {
+        open = frame.view->helpMenu()->isVisible();
+        badge = update->badgeLabel()->isVisibleTo(update);
+        saveScreenshot(frame.view->helpMenu(), "help-menu");
+        frame.view->helpMenu()->hide();
+    });
+    help->click();
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(badge);
+    EXPECT_FALSE(help->isChecked()) << "closing the menu unchecks help";
     frame.view->setUpdateTipsStatus(true);
     EXPECT_TRUE(frame.view->logo()->tipsVisible());
     EXPECT_TRUE(frame.view->logo()->property("updateSize").toBool());

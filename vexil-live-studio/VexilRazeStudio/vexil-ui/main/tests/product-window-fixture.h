@@ -2,6 +2,7 @@
 // The product main window in its frame with librir running a small fixture
 // collection ("Main" with the colour source "Back", both canvases) and the
 // stand-in product services as its deployment.
+#include <vex-studio-screenshot.h>
 #include <VEXBasic.h>
 #include <VEXMainView.h>
 #include <ui_RIRBasic.h>
@@ -168,10 +169,7 @@ protected:
 
     void screenshot(const char *name)
     {
-        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-        QTest::qWait(200);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QStringLiteral(VEX_SCREENSHOT_DIR "/vexui-main_%1.png").arg(QLatin1String(name)));
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_%1").arg(QLatin1String(name)));
     }
 
     QString host(const char *key) const { return vex_deployment_value(QStringLiteral("hosts.") + key); }

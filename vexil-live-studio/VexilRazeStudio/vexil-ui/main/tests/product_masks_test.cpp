@@ -16,7 +16,6 @@
 using vex::test::ProductWindowFixture;
 
 namespace {
-
 class ProductMasks : public ProductWindowFixture
 {
 };
@@ -109,9 +108,9 @@ TEST_F(ProductMasks, OtherWindowsReachTheThumbnailAndGroupHooksByName)
         return rir_data_get_bool(settings.Get(), "groupSelectedWithDualOutput");
     };
     ASSERT_FALSE(marked());
-    ASSERT_TRUE(QMetaObject::invokeMethod(basic, "resetAllGroupSelectStatus"));
+    basic->resetAllGroupSelectStatus();
     EXPECT_TRUE(marked()) << "the group's selection went to its source-list row";
-    EXPECT_TRUE(QMetaObject::invokeMethod(basic, "refreshSceneThumbnail"));
+    basic->refreshSceneThumbnail();
     settle();
     rir_source_release(main);
 }

@@ -15,6 +15,7 @@
 #include <VEXBasicStatusBar.h>
 #include <VEXLivingMsgView.h>
 #include <VEXSceneDataMgr.h>
+#include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 
 #include <vex-frontend-api.h>
@@ -28,7 +29,6 @@
 #include <vex-frontend-paths.h>
 
 namespace {
-
 using vex::test::LensEntry;
 using vex::test::ProductWindowFixture;
 using vex::test::writeFile;
@@ -369,8 +369,11 @@ TEST_F(ProductSideBar, StatusPanelSitsAboveTheBottomAreaAndClosesOnPressesElsewh
     EXPECT_TRUE(basic->statusPanelPressed(frame->mapToGlobal(QPoint(frame->width() / 2, 40))));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(basic->statusPanelPressed(QPoint(0, 0)));
-    basic->on_stats_triggered();
+    // The View menu's statistics entry toggles it too.
+    basic->Ui()->stats->trigger();
     EXPECT_TRUE(panel->isVisible());
+    basic->Ui()->stats->trigger();
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(ProductSideBar, StoredDisplayMethodReadsInEveryForm)
@@ -454,6 +457,27 @@ TEST_F(ProductSideBar, MoreThanTenScenesLeaveLiveThumbnailsOnceWithANotice)
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices == 2; }, 5000));
     EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), VEXSceneDisplay::ThumbnailView);
     screenshot("scene_display_thumbnails");
+}
+
+// A side-bar tip passes the frame's pixel ratio on to the scene thumbnails each
+// time the frame moves or resizes.
+TEST_F(ProductSideBar, TheFramesPixelRatioReachesTheSceneThumbnails)
+{
+    addScenesUpTo(2);
+    ASSERT_TRUE(QTest::qWaitFor([] { return VEXSceneDataMgr::Instance()->GetSceneSize() == 2; }, 5000));
+    auto displays = [] {
+        QList<VEXSceneDisplay *> found;
+        for (const VEXSceneEntry &entry : VEXSceneDataMgr::Instance()->GetDisplayVector())
+            if (entry.second && entry.second->Display())
+                found.append(entry.second->Display());
+        return found;
+    };
+    ASSERT_EQ(displays().size(), 2);
+    basic->SceneDock()->SetDpi(0.5f);
+    frame->showResolutionTips(QStringLiteral("Twitch"));
+    emit frame->mainViewUIChanged();
+    for (VEXSceneDisplay *display : displays())
+        EXPECT_FLOAT_EQ(display->GetDpi(), float(frame->devicePixelRatioF()));
 }
 
 TEST_F(ProductSideBar, RecentColoursKeepTheNewestEight)

@@ -3,16 +3,19 @@
 // each restart and the clean-up of user configuration folders.
 #include "product-window-fixture.h"
 
+#include <VEXNewIconActionWidget.h>
+
 #include <vex-http-client.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
-
 using vex::test::ProductWindowFixture;
 using vex::test::userPath;
 using vex::test::writeFile;
@@ -71,6 +74,40 @@ TEST_F(ProductUpdate, TheCheckKeepsTheOfferedReleaseAndADeclinedVersionIsRemembe
     basic->CheckAppUpdate(false, false);
     EXPECT_EQ(basic->getUpdateResult(), VEXBasic::UpdateNewest);
     EXPECT_TRUE(basic->updateVersion().isEmpty());
+}
+
+// The Help menu's update entry carries a badge while the last check found a newer release.
+TEST_F(ProductUpdate, TheHelpMenuShowsTheUpdateBadgeOfTheLastCheck)
+{
+    auto *help = frame->findChild<QPushButton *>(QStringLiteral("help"));
+    ASSERT_NE(help, nullptr);
+    QListWidget *list = frame->helpList();
+    ASSERT_EQ(list->count(), 5);
+    auto *update = qobject_cast<VEXNewIconActionWidget *>(list->itemWidget(list->item(4)));
+    ASSERT_NE(update, nullptr);
+    auto badgeOnOpen = [&](const char *shot) {
+        bool badge = false;
+        QTimer::singleShot(0, frame, [&] {
+            badge = update->badgeLabel()->isVisibleTo(update);
+            screenshot(shot);
+            frame->helpMenu()->hide();
+        });
+        help->click();
+        return badge;
+    };
+    const struct
+    {
+        bool offered;
+        bool badge;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto &c : cases) {
+        if (c.offered)
+            services.offerRelease("2.0.5", "VexilRazeStudio_2.0.5.282.dmg", "package bytes");
+        else
+            services.offerNoUpdate();
+        basic->CheckAppUpdate(false, false);
+        EXPECT_EQ(badgeOnOpen(c.offered ? "help_menu_update" : "help_menu_newest"), c.badge) << c.offered;
+    }
 }
 
 // The frame's logo runs the same check: an offered release opens the update

@@ -10,29 +10,21 @@
 #include <VEXBasicStatusBar.h>
 #include <VEXBasicStatusPanel.h>
 #include <VEXDock.h>
+#include <VEXLaunchWizardView.h>
+#include <widzard-constants.h>
 #include <platform.h>
 
 #include <QComboBox>
+#include <QDate>
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 
+#include <memory>
 #include <thread>
 
-// The start-up wizard window, as the program's wizard presents itself: the
-// window of this class, asked whether it is to be shown at this start.
-class VEXLaunchWizardView : public QWidget
-{
-    Q_OBJECT
-public:
-    VEXLaunchWizardView() { resize(400, 300); }
-    Q_INVOKABLE bool isNeedShow() const { return needShow; }
-    bool needShow = true;
-};
-
 namespace {
-
 using vex::test::ProductWindowFixture;
 
 void runQueuedWork()
@@ -254,42 +246,56 @@ TEST_F(ProductWindowState, TheVerticalPreviewsScrollBarsShowOnlyAtAFixedScaleWit
 TEST_F(ProductWindowState, AlertsWaitForTheLaunchWizardAndTakeItAsTheirParent)
 {
     ASSERT_TRUE(basic->mainViewShown());
-    VEXLaunchWizardView wizard;
-    EXPECT_EQ(VEXBasic::pendingBanner(), &wizard);
+    auto wizard = std::make_unique<VEXLaunchWizardView>();
+    ASSERT_TRUE(wizard->isNeedShow());
+    EXPECT_EQ(VEXBasic::pendingBanner(), wizard.get());
     QList<QWidget *> parents;
     auto record = [&parents](QWidget *parent) { parents.append(parent); };
 
     basic->setAlertParentWithBanner(record);
     runQueuedWork();
     EXPECT_TRUE(parents.isEmpty()) << "nothing before the wizard is on screen";
-    wizard.show();
+    wizard->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return parents.size() == 1; }, 10000));
-    EXPECT_EQ(parents.first(), &wizard);
+    EXPECT_EQ(parents.first(), wizard.get());
     // Shown again: the request was answered once.
-    wizard.hide();
-    wizard.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    wizard->hide();
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
     runQueuedWork();
     EXPECT_EQ(parents.size(), 1);
+    // Once shown in this run the wizard is no longer due: the frame at once.
+    wizard->hide();
+    EXPECT_EQ(VEXBasic::pendingBanner(), nullptr);
+    basic->setAlertParentWithBanner(record);
+    ASSERT_EQ(parents.size(), 2);
+    EXPECT_EQ(parents.last(), frame);
 
-    // Asked from another thread: answered on the main thread once the wizard shows.
-    wizard.hide();
+    // Asked from another thread: answered on the main thread once a wizard not
+    // shown yet shows.
+    wizard = std::make_unique<VEXLaunchWizardView>();
     std::thread other([&] { basic->setAlertParentWithBanner(record); });
     other.join();
     runQueuedWork();
-    EXPECT_EQ(parents.size(), 1);
-    wizard.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return parents.size() == 2; }, 10000));
-    EXPECT_EQ(parents.last(), &wizard);
+    EXPECT_EQ(parents.size(), 2);
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parents.size() == 3; }, 10000));
+    EXPECT_EQ(parents.last(), wizard.get());
 
-    // A wizard not to be shown at this start, or none: the frame at once.
-    wizard.needShow = false;
+    // A wizard the user hid today, or none: the frame at once.
+    wizard = std::make_unique<VEXLaunchWizardView>();
+    config_set_string(global, vex::widzard::kLauncherSection, vex::widzard::kLastHideDateKey,
+                      QDate::currentDate().toString(vex::widzard::kLastHideDateFormat).toUtf8().constData());
     EXPECT_EQ(VEXBasic::pendingBanner(), nullptr);
     basic->setAlertParentWithBanner(record);
-    ASSERT_EQ(parents.size(), 3);
+    ASSERT_EQ(parents.size(), 4);
+    EXPECT_EQ(parents.last(), frame);
+    wizard.reset();
+    config_set_string(global, vex::widzard::kLauncherSection, vex::widzard::kLastHideDateKey, "");
+    EXPECT_EQ(VEXBasic::pendingBanner(), nullptr);
+    basic->setAlertParentWithBanner(record);
+    ASSERT_EQ(parents.size(), 5);
     EXPECT_EQ(parents.last(), frame);
 }
 
 } // namespace
-
-#include "product_window_state_test.moc"

@@ -50,7 +50,6 @@
 #include <functional>
 
 namespace {
-
 using vex::test::writeFile;
 
 using vex::test::userPath;
@@ -193,9 +192,7 @@ TEST_F(ProductWindow, ARefusedStreamShowsItsAlert)
     VEXAlertView::setRunHook([&](VEXAlertView *) {
         vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *box) {
             shown = box->messageLabel()->text();
-            QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-            QGuiApplication::primaryScreen()->grabWindow(0).save(
-                QStringLiteral(VEX_SCREENSHOT_DIR "/vexui-main_refused_stream_alert.png"));
+            vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_refused_stream_alert"), 0);
             box->buttonBox()->button(QDialogButtonBox::Ok)->click();
         });
     });
@@ -552,9 +549,9 @@ TEST_F(ProductWindow, MenuDialogsAndModesDoTheirWork)
 
     // The settings entry is disabled while a go-live request is pending.
     basic->adjustedMenu();
-    QMetaObject::invokeMethod(frame, "onGolivePending", Q_ARG(bool, true));
+    emit frame->onGolivePending(true);
     EXPECT_FALSE(form->action_Settings->isEnabled());
-    QMetaObject::invokeMethod(frame, "onGolivePending", Q_ARG(bool, false));
+    emit frame->onGolivePending(false);
     EXPECT_TRUE(form->action_Settings->isEnabled());
 }
 

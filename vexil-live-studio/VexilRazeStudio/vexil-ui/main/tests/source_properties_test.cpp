@@ -5,6 +5,7 @@
 // place, and quitting the main window cancels the open dialog, so that the
 // settings the source had at opening come back. The filters window lists a
 // source's filters in the product's rows and edits them in the product's form.
+#include <vex-studio-screenshot.h>
 #include <VEXBasic.h>
 #include <FocusList.h>
 #include <RIRBasicFilters.h>
@@ -45,7 +46,6 @@
 #include <cstdlib>
 
 namespace {
-
 [[maybe_unused]] const bool kPlatformChosen = [] {
     if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -190,12 +190,7 @@ protected:
         QTest::keyClicks(spin, QString::fromLatin1(text));
     }
 
-    void screenshot(QWidget *window, const char *name)
-    {
-        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-        EXPECT_TRUE(
-            window->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/") + QLatin1String(name) + QStringLiteral(".png")));
-    }
+    void screenshot(QWidget *window, const char *name) { vex::test::saveScreenshot(window, QLatin1String(name)); }
 
     config_t *global = nullptr;
     QString collectionPath;
@@ -268,7 +263,7 @@ TEST_F(SourceProperties, TheFrontendAndTheContextBarOpenTheDialogForTheSelectedS
     ASSERT_NE(back.Get(), nullptr);
 
     // Nothing selected: the frontend's call with no source opens nothing.
-    QMetaObject::invokeMethod(basic, "OpenProperties", Q_ARG(RIRSource, RIRSource()));
+    basic->OpenProperties(RIRSource());
     EXPECT_EQ(basic->GetPropertiesWindow(), nullptr);
 
     selectRow(0);
@@ -282,13 +277,13 @@ TEST_F(SourceProperties, TheFrontendAndTheContextBarOpenTheDialogForTheSelectedS
     // Unchanged, the dialog gives way without a question; the source list's removal closes it.
     asked = 0;
     vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *alert) { alert->reject(); }, &asked);
-    QMetaObject::invokeMethod(basic, "OpenProperties", Q_ARG(RIRSource, RIRSource()));
+    basic->OpenProperties(RIRSource());
     QPointer<VEXBasicProperties> again = shownDialog();
     ASSERT_FALSE(again.isNull());
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
     EXPECT_EQ(asked, 0);
 
-    QMetaObject::invokeMethod(basic, "DeletePropertiesWindow", Q_ARG(RIRSource, RIRSource(back.Get())));
+    basic->DeletePropertiesWindow(RIRSource(back.Get()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return again.isNull(); }, 5000));
     EXPECT_EQ(basic->GetPropertiesWindow(), nullptr);
 }
@@ -347,7 +342,7 @@ TEST_F(SourceProperties, TheFiltersWindowListsAndEditsFiltersInTheProductRowsAnd
     screenshot(filters, "vexui-main_filters_window_product_rows");
 
     // Removing the source from the list closes its filters window.
-    QMetaObject::invokeMethod(basic, "DeleteFiltersWindow", Q_ARG(RIRSource, RIRSource(back.Get())));
+    basic->DeleteFiltersWindow(RIRSource(back.Get()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return filters.isNull(); }, 5000));
     rir_source_filter_remove(back, crop);
 }

@@ -4,6 +4,7 @@
 #include "VEXFiltersItemView.h"
 #include "VEXVstFilterView.h"
 
+#include <vex-studio-screenshot.h>
 #include <VEXCheckBox.h>
 
 #include <rir/calldata.h>
@@ -43,8 +44,7 @@ protected:
 
 void screenshot(QWidget *window, const QString &name)
 {
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-    EXPECT_TRUE(window->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(name)));
+    vex::test::saveScreenshot(window, name);
 }
 
 void reportState(rir_source_t *filter, rir_source_t *from, const QString &path, int state)

@@ -12,6 +12,7 @@
 #include "VEXPropertyModel.h"
 #include "VEXTextMotionWidgets.h"
 
+#include <vex-studio-screenshot.h>
 #include <RIRQTDisplay.h>
 #include <VEXRegionCapture.h>
 #include <VEXCheckBox.h>
@@ -46,6 +47,7 @@
 #include <QTest>
 
 #include <vex-core-video.h>
+#include <vex-properties-host-fake.h>
 
 #include <gtest/gtest.h>
 #include <vex-modal-answer.h>
@@ -59,7 +61,6 @@
 using vex::test::answerNextModal;
 
 namespace {
-
 // The preview needs a real window system (Xvfb) for its display.
 [[maybe_unused]] const bool kPlatformChosen = [] {
     if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
@@ -327,8 +328,7 @@ FixtureTemplateHelper *ProductDialog::helper = nullptr;
 
 void screenshot(QWidget *window, const QString &name)
 {
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-    EXPECT_TRUE(window->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/product-dialog-%1.png").arg(name)));
+    vex::test::saveScreenshot(window, QStringLiteral("product-dialog-%1").arg(name));
 }
 
 std::string settingsJson(rir_source_t *source)
@@ -438,6 +438,53 @@ TEST_F(ProductDialog, PreviewFollowsAColourChangedInTheFormAndCancelRestores)
     RIRDataAutoRelease after = rir_source_get_settings(source);
     EXPECT_EQ(rir_data_get_int(after, "color"), 0xFF2020E0);
     EXPECT_EQ(settingsJson(source), opening);
+}
+
+long long colourOf(const std::string &json)
+{
+    RIRDataAutoRelease data = rir_data_create_from_json(json.c_str());
+    return data ? rir_data_get_int(data, "color") : -1;
+}
+
+TEST_F(ProductDialog, AConfirmedEditReachesTheMainWindowsAnalyticsAndACancelledOneDoesNot)
+{
+    const struct
+    {
+        QDialogButtonBox::StandardButton button;
+        unsigned flags;
+        bool reported;
+    } cases[] = {
+        {QDialogButtonBox::Ok, 1, true}, {QDialogButtonBox::Ok, 0, true}, {QDialogButtonBox::Cancel, 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << int(c.button) << ", flags " << c.flags);
+        vex::test::PropertiesHostFake host;
+        RIRDataAutoRelease start = rir_data_create();
+        rir_data_set_int(start, "color", 0xFF2020E0);
+        RIRSourceAutoRelease source = rir_source_create("color_source", "analysed", start, nullptr);
+        auto *dialog = new VEXBasicProperties(&host, RIRSource(source.Get()), c.flags);
+        QPointer<VEXBasicProperties> guard(dialog);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->Init();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        if (c.button == QDialogButtonBox::Ok) {
+            RIRDataAutoRelease edit = rir_data_create();
+            rir_data_set_int(edit, "color", 0xFF30A040);
+            rir_source_update(source, edit);
+        }
+        QPushButton *button = dialog->form()->buttonBox->button(c.button);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000)) << "the dialog stayed open";
+        if (!c.reported) {
+            EXPECT_TRUE(host.analytics.empty());
+            continue;
+        }
+        ASSERT_EQ(host.analytics.size(), 1u);
+        EXPECT_EQ(host.analytics[0].sourceName, "analysed");
+        EXPECT_EQ(colourOf(host.analytics[0].before), 0xFF2020E0);
+        EXPECT_EQ(colourOf(host.analytics[0].after), 0xFF30A040);
+        EXPECT_EQ(host.analytics[0].flags, c.flags);
+    }
 }
 
 struct KindCase

@@ -9,9 +9,11 @@
 #include "VEXGetPropertiesThread.h"
 #include "VEXPropertiesView.h"
 #include "VEXPropertyButtons.h"
+#include "VEXVirtualBackgroundResourceList.h"
 #include "VEXPropertyModel.h"
 #include "VEXTextMotionWidgets.h"
 
+#include <vex-studio-screenshot.h>
 #include <VEXDialogButtonBox.h>
 
 #include <rir/rir-core.h>
@@ -44,7 +46,6 @@
 #include <vector>
 
 namespace {
-
 [[maybe_unused]] const bool kPlatformChosen = [] {
     if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -53,7 +54,7 @@ namespace {
 
 // The virtual-background resource list as the main window would hand it out: a
 // list of resources, a "no motion" box, a filters button and two delete buttons.
-class FixtureResourceList : public QWidget
+class FixtureResourceList : public VEXVirtualBackgroundResourceList
 {
     Q_OBJECT
 public:
@@ -107,15 +108,6 @@ public:
     std::vector<Resource> resources;
     QListWidget *list = nullptr;
     QCheckBox *motionOff = nullptr;
-
-signals:
-    void filterButtonClicked();
-    void checkState(bool checked);
-    void currentResourceChanged(const QString &itemId, int type, const QString &resourcePath,
-                                const QString &staticImgPath, const QString &thumbnailPath, bool vexilResource,
-                                const QString &, const QString &);
-    void deleteCurrentResource(const QString &itemId);
-    void removeAllMyResource(const QStringList &itemIds);
 };
 
 template <typename R> R neutral()
@@ -325,8 +317,7 @@ VirtualBackgroundTable *ProductKinds::table = nullptr;
 
 void screenshot(QWidget *window, const QString &name)
 {
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-    EXPECT_TRUE(window->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/product-dialog-%1.png").arg(name)));
+    vex::test::saveScreenshot(window, QStringLiteral("product-dialog-%1").arg(name));
 }
 
 std::string settingsJson(rir_source_t *source)

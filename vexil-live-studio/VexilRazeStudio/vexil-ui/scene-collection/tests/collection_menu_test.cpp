@@ -4,6 +4,7 @@
 // package and as a collection file; the frontend's install call installs a
 // template through the same registry; and every collection load tells once
 // when a template-made collection uses a superseded source type.
+#include <vex-studio-screenshot.h>
 #include <VEXImporter.h>
 #include <VEXSceneCollectionItem.h>
 #include <VEXSceneCollectionListView.h>
@@ -434,8 +435,7 @@ TEST_F(CollectionMenu, OverlayPackagesInstallFromTheMenuAndTheCollectionExportsB
     // The manager window lists the installed collection as current.
     registry->ShowSceneCollectionView();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(registry->View()));
-    QDir().mkpath(VEX_SCREENSHOT_DIR);
-    registry->View()->grab().save(VEX_SCREENSHOT_DIR "/collection-menu-template-installed.png");
+    vex::test::saveScreenshot(registry->View(), QStringLiteral("collection-menu-template-installed"));
     registry->View()->hide();
 
     // Export as a package from the menu: the archive holds the scene back.
@@ -619,8 +619,7 @@ TEST_F(CollectionMenu, MenuSwitchMarksTheListsAndTwinsFollowCollectionAndSceneCh
                 EXPECT_EQ(uuid.size(), c.dualOutput ? 32 : 0) << scene;
         }
     }
-    QDir().mkpath(VEX_SCREENSHOT_DIR);
-    registry->View()->grab().save(VEX_SCREENSHOT_DIR "/collection-menu-switch-marked.png");
+    vex::test::saveScreenshot(registry->View(), QStringLiteral("collection-menu-switch-marked"));
 
     // An item added to a scene that is not shown gets its twin when the user
     // picks that scene in the scenes dock.
@@ -723,8 +722,7 @@ TEST_F(CollectionMenu, CollectionsOfOtherProgramsImportUnderFreeNames)
         VEXImporterListView *list = importer->listView();
         for (int row = 0; row < list->GetDatas().size(); ++row)
             list->GetItemWidget(row)->checkBox()->click();
-        QDir().mkpath(VEX_SCREENSHOT_DIR);
-        importer->grab().save(VEX_SCREENSHOT_DIR "/collection-importer.png");
+        vex::test::saveScreenshot(importer, QStringLiteral("collection-importer"));
         importer->okButton()->click();
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, 10000)) << alerts.join("; ").toStdString();

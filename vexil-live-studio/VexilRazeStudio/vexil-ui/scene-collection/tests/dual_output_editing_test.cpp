@@ -7,6 +7,7 @@
 // The twin passes give items added behind the window's back their twins
 // when the main view shows, when a source is created and when the source
 // list reorders, and the rows' twin icons follow.
+#include <vex-studio-screenshot.h>
 #include <VEXSceneCollections.h>
 #include <VEXSceneitemMapManager.h>
 #include <VEXSceneitemTwinHooks.h>
@@ -457,7 +458,6 @@ TEST_F(DualOutputEditing, GesturesAndActionsMoveTheTwinAsItsSelectionSays)
          {80, 100, 90}},
     };
 
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
     for (const Gesture &gesture : gestures) {
         SCOPED_TRACE(gesture.what);
         ResetPlaces();
@@ -491,9 +491,8 @@ TEST_F(DualOutputEditing, GesturesAndActionsMoveTheTwinAsItsSelectionSays)
         EXPECT_TRUE(Near(Of(red), afterItem)) << "redo gives " << Of(red);
         EXPECT_TRUE(Near(Of(redTwin), afterTwin)) << "redo gives the twin " << Of(redTwin);
     }
-    QGuiApplication::primaryScreen()
-        ->grabWindow(window->winId())
-        .save(QStringLiteral(VEX_SCREENSHOT_DIR "/dual-output-editing-window.png"));
+    vex::test::saveScreenshot(QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage(),
+                              QStringLiteral("dual-output-editing-window"));
 }
 
 TEST_F(DualOutputEditing, VerticalPreviewKeepsItsOwnLayoutValuesAndActions)
@@ -502,8 +501,8 @@ TEST_F(DualOutputEditing, VerticalPreviewKeepsItsOwnLayoutValuesAndActions)
     SelectOnly({redTwin});
     const QImage shown = Shown(vertical);
     const QPoint origin = window->VerticalPreviewOrigin();
-    shown.copy(QRect(origin - QPoint(20, 20), QSize(kVerticalCX + 40, kVerticalCY + 40)))
-        .save(QStringLiteral(VEX_SCREENSHOT_DIR "/dual-output-vertical-selected.png"));
+    vex::test::saveScreenshot(shown.copy(QRect(origin - QPoint(20, 20), QSize(kVerticalCX + 40, kVerticalCY + 40))),
+                              QStringLiteral("dual-output-vertical-selected"));
     const QColor selection = window->GetSelectionColor();
     const auto near = [](QRgb pixel, const QColor &color) {
         return std::abs(qRed(pixel) - color.red()) <= 40 && std::abs(qGreen(pixel) - color.green()) <= 40 &&
@@ -630,9 +629,8 @@ TEST_F(DualOutputEditing, TwinPassesGiveNewAndReorderedItemsTheirTwins)
         EXPECT_TRUE(QTest::qWaitFor([&] { return twinIconChecked(added); }, 5000));
         SettlePostedWork();
     }
-    QGuiApplication::primaryScreen()
-        ->grabWindow(window->winId())
-        .save(QStringLiteral(VEX_SCREENSHOT_DIR "/dual-output-twin-passes.png"));
+    vex::test::saveScreenshot(QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage(),
+                              QStringLiteral("dual-output-twin-passes"));
 }
 
 TEST_F(DualOutputEditing, TextMotionSourcesAreToldTheHorizontalCanvasSize)

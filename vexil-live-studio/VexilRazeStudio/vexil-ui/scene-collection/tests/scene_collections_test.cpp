@@ -3,6 +3,7 @@
 // and the popup driven as a user would (create, rename, duplicate, switch,
 // remove) with the files, the order file and the configuration following;
 // export and import back; the hand-over of an opened collection file.
+#include <vex-studio-screenshot.h>
 #include <VEXSceneCollectionItem.h>
 #include <VEXSceneCollectionListView.h>
 #include <VEXSceneCollectionManagement.h>
@@ -506,8 +507,7 @@ TEST_F(SceneCollections, ManagerWindowAndPopupDriveTheCollections)
             return !rowOf(list, registry->GetDatas().front().name)->findChild<QPushButton *>("deleteBtn")->isEnabled();
         },
         5000));
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-    view->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/scene-collection-manager.png"));
+    vex::test::saveScreenshot(view, QStringLiteral("scene-collection-manager"));
 }
 
 TEST_F(SceneCollections, ARenameThatFailsChangesNothing)

@@ -5,6 +5,7 @@
 // media without touching the user's files, and replaces an old archive; a
 // package with an entry or a file reference leading outside its folder is
 // refused with the install's error and writes nothing outside it.
+#include <vex-studio-screenshot.h>
 #include <VEXNodeManager.h>
 #include <VEXSceneTemplateInstaller.h>
 
@@ -461,8 +462,7 @@ TEST_F(TemplatePackage, InstallsAsTheCollectionOfThePackageAndExportsBackToIt)
     painter.fillRect(150, 120, 80, 45, kYellow);
     painter.end();
     const QRect label(250, 130, 70, 50);
-    QDir().mkpath(VEX_SCREENSHOT_DIR);
-    shown.save(VEX_SCREENSHOT_DIR "/scene-template-installed.png");
+    vex::test::saveScreenshot(shown, QStringLiteral("scene-template-installed"));
     EXPECT_LE(differingPixels(shown, expected, 12, label), kCX * kCY / 100) << "at most one percent differ";
     int written = 0;
     for (int y = label.top(); y < kCY; ++y)

@@ -2,6 +2,7 @@
 // RTMP ingest: the bar shows the real send rate, CPU use and live time, the
 // panel the output's figures; when the ingest stops reading (its worker is
 // suspended) the network drops raise the error toast with the dropped count.
+#include <vex-studio-screenshot.h>
 #include <VEXBasicStatusBar.h>
 #include <VEXBasicStatusPanel.h>
 #include <vex-status-figures.h>
@@ -238,8 +239,7 @@ protected:
     {
         if (widget->layout())
             widget->layout()->activate();
-        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-        widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+        vex::test::saveScreenshot(widget, QLatin1String(name));
     }
 
     bool sawEvent(int event, const std::function<bool(const VexilStatus &)> &test) const

@@ -1,0 +1,3 @@
+#include "VEXVirtualBackgroundResourceList.h"
+
+VEXVirtualBackgroundResourceList::~VEXVirtualBackgroundResourceList() = default;
