@@ -49,12 +49,6 @@ QList<QAction *> addMonitorEntries(QMenu *parent)
 
 } // namespace
 
-void RIRBasic::AddProjectorMenuMonitors(QMenu *parent, QObject *target, const char *slot)
-{
-    for (QAction *action : addMonitorEntries(parent))
-        connect(action, SIGNAL(triggered(bool)), target, slot);
-}
-
 void RIRBasic::AddProjectorMenuMonitors(QMenu *parent, void (RIRBasic::*open)())
 {
     for (QAction *action : addMonitorEntries(parent))

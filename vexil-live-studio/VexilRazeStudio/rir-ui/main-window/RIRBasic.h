@@ -1434,7 +1434,6 @@ private:
     void CreateMasterAudioControl();
     void LoadExtraBrowserDocks();
     void loadOcb2bBrowserSettingsDocks();
-    void AddProjectorMenuMonitors(QMenu *parent, QObject *target, const char *slot);
     // One entry per screen, each carrying its "monitor" and triggering open.
     void AddProjectorMenuMonitors(QMenu *parent, void (RIRBasic::*open)());
     void AddProjectorMenuMonitors(QMenu *parent, void (RIRBasic::*open)(bool));
