@@ -56,6 +56,8 @@ private:
 class RIRStudioProductSlots : public vex_frontend_callbacks
 {
 public:
+    // The product's on_event overload must not hide the RIR table's.
+    using rir_frontend_callbacks::on_event;
 #define RIR_STUDIO_DECLARE_PRODUCT(kind, result, name, forwarder, parameters, arguments)                               \
     result name parameters override;
     VEX_FRONTEND_CALLBACK_LIST(RIR_STUDIO_DECLARE_PRODUCT)

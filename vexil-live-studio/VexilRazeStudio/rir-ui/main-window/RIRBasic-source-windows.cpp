@@ -10,6 +10,7 @@
 #include <RIRBasicInteraction.h>
 #include <VolControl.h>
 
+#include <ISourceWindow.h>
 #include <vex-async.h>
 
 #include <liblog.h>
@@ -19,21 +20,18 @@
 #include <rir/rir-source-info.h>
 #include <rir/rir-source.h>
 
-#include <QByteArray>
-#include <QMetaObject>
-
 #include <cstring>
 
 namespace {
 constexpr const char *kAudioVisualizerId = "vexil_audio_visualizer_source";
 
-// Calls a no-argument method of the window by name; false when it has none.
-bool invokeIfPresent(QObject *window, const char *method)
+// A window that builds itself shows from its Init; a plain one is shown.
+void showSourceWindow(QWidget *window)
 {
-    const QByteArray signature = QByteArray(method) + "()";
-    if (window->metaObject()->indexOfMethod(signature.constData()) < 0)
-        return false;
-    return QMetaObject::invokeMethod(window, method, Qt::DirectConnection);
+    if (auto *sourceWindow = dynamic_cast<ISourceWindow *>(window))
+        sourceWindow->Init();
+    else
+        window->show();
 }
 } // namespace
 
@@ -55,9 +53,7 @@ void RIRBasic::CreatePropertiesWindow(rir_source_t *source, uint operationFlags)
     propertiesWindow = window;
     propertiesWindowSource = RIRGetWeakRef(source);
     window->setAttribute(Qt::WA_DeleteOnClose, true);
-    // The product's window shows itself from its Init.
-    if (!invokeIfPresent(window, "Init"))
-        window->show();
+    showSourceWindow(window);
 }
 
 void RIRBasic::updateSpectralizerAudioSources(rir_source_t *source, uint operationFlags)
@@ -116,7 +112,9 @@ void RIRBasic::cancelPropertiesWindowForExit()
         return;
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "properties window cancelled for the exit");
     // The product's window restores the settings it opened with through its Cancel.
-    if (!invokeIfPresent(propertiesWindow, "cancelSavePropertyData"))
+    if (auto *properties = dynamic_cast<IPropertiesWindow *>(propertiesWindow.data()))
+        properties->cancelSavePropertyData();
+    else
         propertiesWindow->close();
 }
 
@@ -148,8 +146,7 @@ void RIRBasic::CreateFiltersWindow(RIRSource source)
             propertiesWindow->window()->raise();
         },
         Qt::QueuedConnection);
-    if (!invokeIfPresent(window, "Init"))
-        window->show();
+    showSourceWindow(window);
 }
 
 QDialog *RIRBasic::createFiltersDialog(rir_source_t *source)

@@ -5,6 +5,7 @@
 // copy, paste and reset filters with their undo entries. The lists follow librir's signals.
 #include <rir/rir.hpp>
 
+#include <ISourceWindow.h>
 #include <VEXDialogView.h>
 #include <properties-view.hpp>
 
@@ -102,7 +103,7 @@ struct FilterWindowForms
     std::function<void(QWidget *form)> resetForm;
 };
 
-class RIRBasicFilters : public VEXDialogView
+class RIRBasicFilters : public VEXDialogView, public ISourceWindow
 {
     Q_OBJECT
 public:
@@ -112,7 +113,7 @@ public:
     // Process-wide; set before a window opens.
     static void SetForms(FilterWindowForms forms);
 
-    void Init();
+    void Init() override;
     RIRSource GetSource() const { return source; }
     Ui_RIRBasicFilters *Form() const { return ui.get(); }
     QWidget *PropertiesView() const { return view; }

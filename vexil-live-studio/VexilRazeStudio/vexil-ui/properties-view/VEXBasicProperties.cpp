@@ -238,12 +238,6 @@ void VEXBasicProperties::dialogClosedToSendNoti()
     done(0);
 }
 
-void VEXBasicProperties::cancelSavePropertyData()
-{
-    if (QPushButton *cancel = ui->buttonBox->button(QDialogButtonBox::Cancel))
-        emit cancel->clicked(false);
-}
-
 void VEXBasicProperties::showGuideText(const QString &text)
 {
     if (ui && ui->preview)

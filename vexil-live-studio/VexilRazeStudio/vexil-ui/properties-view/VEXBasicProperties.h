@@ -20,7 +20,6 @@ public:
     ~VEXBasicProperties() override;
 
     void dialogClosedToSendNoti();
-    Q_INVOKABLE void cancelSavePropertyData();
     void setFailedCode(int code) { failedCode = code; }
     int getFailedCode() const { return failedCode; }
     void ShowLoading();

@@ -328,6 +328,12 @@ RIRBasicProperties::~RIRBasicProperties()
     updatePropertiesSignal.Disconnect();
 }
 
+void RIRBasicProperties::cancelSavePropertyData()
+{
+    if (QPushButton *cancel = ui->buttonBox->button(QDialogButtonBox::Cancel))
+        emit cancel->clicked(false);
+}
+
 void RIRBasicProperties::Init()
 {
     show();

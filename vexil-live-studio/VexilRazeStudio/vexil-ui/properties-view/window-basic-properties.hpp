@@ -2,6 +2,7 @@
 // The window that edits one source's settings: a live preview above the
 // properties form, OK (one undo entry), Cancel (the settings at opening come
 // back) and Restore Defaults; closing with changes asks whether to keep them.
+#include <ISourceWindow.h>
 #include <VEXDialogView.h>
 
 #include <rir-metatypes.h>
@@ -35,7 +36,7 @@ struct Ui_RIRBasicProperties
     void setupUi(QWidget *content);
 };
 
-class RIRBasicProperties : public VEXDialogView
+class RIRBasicProperties : public VEXDialogView, public IPropertiesWindow
 {
     Q_OBJECT
 
@@ -43,7 +44,9 @@ public:
     RIRBasicProperties(QWidget *parent, RIRSource source);
     ~RIRBasicProperties() override;
 
-    Q_INVOKABLE void Init();
+    void Init() override;
+    // Closes through Cancel, restoring the settings the window opened with.
+    void cancelSavePropertyData() override;
     RIRSource GetSource() const { return source; }
     void ReloadProperties();
     int CheckSettings();
