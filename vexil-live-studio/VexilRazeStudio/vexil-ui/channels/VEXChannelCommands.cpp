@@ -19,10 +19,7 @@
 
 using namespace channel_data;
 
-namespace {
-// The application's main window; where the application object holds none
-// (a window opened on its own), the one main window that is open.
-RIRBasic *mainWindow()
+RIRBasic *VEXChannelCommands::mainWindow()
 {
     if (RIRBasic *window = RIRBasic::Get())
         return window;
@@ -33,6 +30,7 @@ RIRBasic *mainWindow()
     return nullptr;
 }
 
+namespace {
 // Runs the step on the main window, waiting for it when called from another
 // thread; false when there is no main window.
 template <typename Step> bool onMainWindow(const char *name, Step step)
@@ -44,7 +42,7 @@ template <typename Step> bool onMainWindow(const char *name, Step step)
     }
     bool answer = false;
     auto run = [&answer, &step, name] {
-        RIRBasic *window = mainWindow();
+        RIRBasic *window = VEXChannelCommands::mainWindow();
         if (!window) {
             CHANNELS_LOG_ERROR("error :%s (no main window)", name);
             return;
@@ -107,36 +105,6 @@ void VEXChannelCommands::install()
 void VEXChannelCommands::wireStore()
 {
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    // The go-live controls' part: every start and stop command asks the
-    // store's machines for the next state.
-    connect(store, &VEXChannelDataAPI::toStartBroadcast, this, [store] {
-        if (store->currentBroadcastState() == ReadyState)
-            emit store->sigTrySetBroadcastState(BroadcastGo);
-        else
-            CHANNELS_LOG_INFO("start of a broadcast asked while one is under way; ignored");
-    });
-    connect(store, &VEXChannelDataAPI::toStopBroadcast, this, [store](int side) {
-        if (side != channels_constants::kStopBothOutputs) {
-            onMainWindow("StopStreaming", [side](RIRBasic *window) {
-                window->StopStreaming(RIRBasic::DualOutputType(side));
-                return true;
-            });
-            return;
-        }
-        if (store->currentBroadcastState() == StreamStarted)
-            emit store->sigTrySetBroadcastState(StopBroadcastGo);
-        else
-            CHANNELS_LOG_INFO("stop of a broadcast asked while none is live; ignored");
-    });
-    connect(store, &VEXChannelDataAPI::toStartRecord, this, [store] {
-        const int state = store->currentReocrdState();
-        if (state == RecordReady || state == RecordStopped)
-            emit store->sigTrySetRecordState(CanRecord);
-    });
-    connect(store, &VEXChannelDataAPI::toStopRecord, this, [store] {
-        if (store->currentReocrdState() == RecordStarted)
-            emit store->sigTrySetRecordState(RecordStopGo);
-    });
     // The platforms' part until the platform manager reports its own steps:
     // prepared at once, agreed to stop at once, ended when the output stopped.
     connect(store, &VEXChannelDataAPI::broadcastGo, this,
@@ -360,7 +328,7 @@ void VEXChannelCommands::clearService(const QString &fixPlatformName)
     QMetaObject::invokeMethod(
         app,
         [fixPlatformName] {
-            if (RIRBasic *window = mainWindow())
+            if (RIRBasic *window = VEXChannelCommands::mainWindow())
                 window->ClearService(fixPlatformName);
         },
         Qt::QueuedConnection);

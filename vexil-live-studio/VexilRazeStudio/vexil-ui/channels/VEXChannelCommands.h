@@ -1,14 +1,16 @@
 #pragma once
 // The channel commands as far as the channel store needs them now: the main
 // window's go-live and record steps, the exclusive-platform rule and the
-// frontend events that move the store's states. They also stand in for the
-// go-live controls (the store's start and stop commands request its states)
-// and for the platforms' preparation (prepared and stopped at once); the
-// platform order and preset addresses come from the policy. Not yet: platform
-// logins, refreshes, the launch wizard, the resolution tips.
+// frontend events that move the store's states. They stand in for the
+// platforms' preparation (prepared and stopped at once); the platform order
+// and preset addresses come from the policy. The store's start and stop
+// commands are the go-live panel's. Not yet: platform logins, refreshes, the
+// launch wizard, the resolution tips.
 #include <IChannelCommands.h>
 
 #include <QObject>
+
+class RIRBasic;
 
 class VEXChannelCommands : public QObject, public IChannelCommands
 {
@@ -18,6 +20,9 @@ public:
     // the channel store and wires the store.
     static VEXChannelCommands *instance();
     static void install();
+    // The application's main window; where the application object holds none
+    // (a window opened on its own), the one main window that is open.
+    static RIRBasic *mainWindow();
     // A frontend event of the outputs, as the product window hands it on.
     static void onFrontendEvent(int event);
 

@@ -4,7 +4,9 @@
 
 #include "VEXBasic.h"
 
+#include <GoRazePannel.h>
 #include <VEXBasicStatusBar.h>
+#include <VEXChannelDataAPI.h>
 #include <VEXBasicStatusPanel.h>
 #include <main-frame-log.h>
 
@@ -82,6 +84,15 @@ void VEXMainView::attachStatusBar(RIRBasic *window)
             basic->onPopupSettingView(QStringLiteral("Video"), QString());
     });
     connect(this, &VEXMainView::onGolivePending, bar, &VEXBasicStatusBar::setGoLivePending);
+    // The go-live panel: every start and stop of a broadcast or a recording.
+    auto *goRaze = new GoRazePannel(nullptr);
+    goRaze->setRecEncoderCheck([] { return VEXBasic::instance() && VEXBasic::instance()->checkRecEncoder(); });
+    bar->setGoRazePanel(goRaze);
+    connect(VEXChannelDataAPI::getInstance(), &VEXChannelDataAPI::holdOnGolive, goRaze, &GoRazePannel::holdOnAll,
+            Qt::QueuedConnection);
+    connect(goRaze, &GoRazePannel::golivePending, this, &VEXMainView::onGolivePending);
+    if (auto *basic = qobject_cast<VEXBasic *>(window))
+        connect(basic, &VEXBasic::goRazeCheckTooltip, goRaze, &GoRazePannel::setRecTooltip, Qt::QueuedConnection);
     if (!window)
         return;
     if (auto *basic = qobject_cast<VEXBasic *>(window))

@@ -1,17 +1,25 @@
-// Going live and recording through the channel store's states with the real
-// main window under Xvfb: the store's start command, a hotkey and a stop all
-// take the machines' steps, and the stream reaches a local nginx RTMP ingest.
+// Going live and recording through the go-live panel and the channel store's
+// states with the real main window under Xvfb: the panel's buttons, the
+// store's start command and a hotkey all take the panel's path and the
+// machines' steps, and the stream reaches a local nginx RTMP ingest.
+#include <GoRazePannel.h>
+#include <VEXAddingFrame.h>
 #include <VEXChannelCommands.h>
+#include <channels-resources.h>
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
+#include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
+#include <main-window-text.h>
 #include <vex_channel_const.h>
 #include <platform.h>
 
 #include <vex-bundle-module.h>
 #include <vex-media-servers.h>
+#include <vex-modal-answer.h>
 #include <vex-test-files.h>
 
 #include <rir/rir-hotkey.h>
@@ -22,6 +30,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +91,60 @@ rir_hotkey_id hotkeyNamed(const char *name)
     return search.id;
 }
 
+// The product's channel commands, except that the output is never told to
+// stop: the broadcast then hangs in its stopping state until it is forced.
+class StopThatHangs : public IChannelCommands
+{
+public:
+    IChannelCommands *base = VEXChannelCommands::instance();
+    bool stopAsked = false;
+
+    bool startStreamingCheck() override { return base->startStreamingCheck(); }
+    bool toGoRaze() override { return base->toGoRaze(); }
+    bool stopStreamingCheck() override { return base->stopStreamingCheck(); }
+    void toStopRaze() override { stopAsked = true; }
+    bool startRecordCheck() override { return base->startRecordCheck(); }
+    bool toRecord() override { return base->toRecord(); }
+    bool stopRecordCheck() override { return base->stopRecordCheck(); }
+    bool toTryStopRecord() override { return base->toTryStopRecord(); }
+    void resetAllChannels() override { base->resetAllChannels(); }
+    void refreshAllChannels() override { base->refreshAllChannels(); }
+    bool updateChannelInfoFromNet(const QString &uuid) override { return base->updateChannelInfoFromNet(uuid); }
+    void resetExpiredChannel(const QString &uuid, bool toAsk) override { base->resetExpiredChannel(uuid, toAsk); }
+    void reloginChannel(const QString &name, bool show, const QVariant &error) override
+    {
+        base->reloginChannel(name, show, error);
+    }
+    void handleEmptyChannel(const QString &uuid) override { base->handleEmptyChannel(uuid); }
+    void exclusiveChannelCheckAndVerify(const QVariantMap &record) override
+    {
+        base->exclusiveChannelCheckAndVerify(record);
+    }
+    bool isExclusiveChannel(const QString &uuid) override { return base->isExclusiveChannel(uuid); }
+    void showResolutionTips(const QString &name) override { base->showResolutionTips(name); }
+    void sendChannelData(const QVariantMap &data) override { base->sendChannelData(data); }
+    void sendLoadingState(bool loading) override { base->sendLoadingState(loading); }
+    QStringList supportedPlatforms() override { return base->supportedPlatforms(); }
+    bool isPresetRTMP(const QString &url) override { return base->isPresetRTMP(url); }
+    void updatePlatformViewerCount() override { base->updatePlatformViewerCount(); }
+    bool isStopForExit() override { return base->isStopForExit(); }
+    void showEndView(bool isRecord, bool byRequest) override { base->showEndView(isRecord, byRequest); }
+    void clearService(const QString &name) override { base->clearService(name); }
+    void doChannelInitialized() override { base->doChannelInitialized(); }
+};
+
+// Answers the next alert with the button and keeps its text.
+void answerAlert(QDialogButtonBox::StandardButton button, QString *text = nullptr, int *seen = nullptr)
+{
+    vex::test::answerNextModal<VEXAlertView>(
+        [button, text](VEXAlertView *box) {
+            if (text)
+                *text = box->messageLabel()->text();
+            box->buttonBox()->button(button)->click();
+        },
+        seen);
+}
+
 class ChannelGoLive : public testing::Test
 {
 protected:
@@ -122,8 +187,15 @@ protected:
                       .arg(recordings)
                       .toUtf8());
 
+        vex_channels_init_resources();
         VEXChannelCommands::install();
         store = VEXChannelDataAPI::getInstance();
+        panel = std::make_unique<GoRazePannel>();
+        panel->resize(327, 52);
+        // As the status bar wires it.
+        QObject::connect(store, &VEXChannelDataAPI::holdOnGolive, panel.get(), &GoRazePannel::holdOnAll,
+                         Qt::QueuedConnection);
+        panel->show();
         QObject::connect(store, &VEXChannelDataAPI::razeStateChanged, &tracer,
                          [this](int state) { broadcastStates << state; });
         QObject::connect(store, &VEXChannelDataAPI::recordingChanged, &tracer,
@@ -144,6 +216,10 @@ protected:
             window->ClearSceneData();
             window.reset();
         }
+        VEXAlertView::setRunHook({});
+        if (store->channelCommands() != VEXChannelCommands::instance())
+            store->setChannelCommands(VEXChannelCommands::instance());
+        panel.reset();
         SetGlobalConfig(nullptr);
         config_close(global);
         ingest.stop();
@@ -185,6 +261,21 @@ protected:
         window->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
     }
 
+    void panelScreenshot(const char *name)
+    {
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        panel->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/go-live-panel-%1.png").arg(QLatin1String(name)));
+    }
+
+    void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    QString newestRecording() const
+    {
+        const QFileInfoList files =
+            QDir(folder.filePath("recordings")).entryInfoList({QStringLiteral("*.mkv")}, QDir::Files, QDir::Time);
+        return files.isEmpty() ? QString() : files.first().absoluteFilePath();
+    }
+
     // The state is entered and its announcement has reached this thread.
     bool waitForState(int state) const
     {
@@ -198,6 +289,7 @@ protected:
     config_t *global = nullptr;
     vex::test::RtmpIngest ingest;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<GoRazePannel> panel;
     VEXChannelDataAPI *store = nullptr;
     QObject tracer;
     QList<int> broadcastStates;
@@ -260,6 +352,154 @@ TEST_F(ChannelGoLive, AHotkeyStartAndARecordingTakeTheSameStates)
     emit store->toStopBroadcast(2);
     ASSERT_TRUE(waitForState(0));
     EXPECT_FALSE(outputs.StreamingActive());
+}
+
+TEST_F(ChannelGoLive, TheGoLiveButtonShowsItsLoadingFrameThenFinishAndFinishingStopsTheStream)
+{
+    using namespace channel_data;
+    // One custom RTMP channel to the ingest, selected.
+    store->resetInitializeState(true);
+    store->clearAll();
+    QVariantMap record = createDefaultChannelInfoMap(QStringLiteral("Custom RTMP"), RTMPType, QStringLiteral("Ingest"));
+    record.insert(g_channelRtmpUrl, ingest.server_url());
+    record.insert(g_streamKey, QStringLiteral("channels"));
+    record.insert(g_channelStatus, int(Valid));
+    record.insert(g_channelUserStatus, int(Enabled));
+    store->setChannelData(record.value(g_channelUUID).toString(), record);
+    openWindow();
+    VEXOutputHandler &outputs = window->OutputHandler();
+    QPushButton *golive = panel->goliveButton();
+    EXPECT_EQ(golive->text(), QTStr("Channels.GoRaze"));
+    EXPECT_TRUE(golive->isEnabled());
+    panelScreenshot("ready");
+
+    click(golive);
+    EXPECT_FALSE(golive->isEnabled());
+    EXPECT_TRUE(panel->goliveLoading()->isVisible());
+    EXPECT_TRUE(panel->goliveLoading()->isRunning());
+    panelScreenshot("starting");
+    ASSERT_TRUE(waitForState(4)) << "state " << store->currentBroadcastState();
+    EXPECT_EQ(broadcastStates, (QList<int>{1, 2, 4}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->goliveLoading()->isVisible(); }, 10000));
+    EXPECT_EQ(golive->text(), QTStr("Channels.FinishRaze"));
+    EXPECT_TRUE(golive->isChecked());
+    EXPECT_TRUE(golive->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->CurrentStreamOutput()) >= 30; }, 30000));
+    panelScreenshot("live");
+    screenshot("channel-panel-live");
+
+    broadcastStates.clear();
+    click(golive);
+    EXPECT_FALSE(golive->isEnabled());
+    EXPECT_TRUE(panel->goliveLoading()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
+    ASSERT_TRUE(waitForState(0));
+    EXPECT_EQ(broadcastStates, (QList<int>{5, 6, 7, 8, 9, 0}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->goliveLoading()->isVisible(); }, 10000));
+    EXPECT_EQ(golive->text(), QTStr("Channels.GoRaze"));
+    EXPECT_FALSE(golive->isChecked());
+    EXPECT_TRUE(golive->isEnabled());
+    panelScreenshot("finished");
+    ingest.stop();
+    EXPECT_GT(QFileInfo(ingest.recording(QStringLiteral("channels"))).size(), 0);
+    store->clearAll();
+}
+
+TEST_F(ChannelGoLive, TheRecordButtonStartsAndStopsARecordingThatFfprobeReads)
+{
+    openWindow();
+    VEXOutputHandler &outputs = window->OutputHandler();
+    QPushButton *rec = panel->recordButton();
+    EXPECT_EQ(rec->text(), QTStr("Channels.REC"));
+
+    click(rec);
+    EXPECT_TRUE(panel->recordLoading()->isVisible());
+    EXPECT_TRUE(rec->isEnabled()) << "the record side keeps its button enabled";
+    panelScreenshot("record-starting");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec->text() == QTStr("Channels.STOP"); }, 30000));
+    EXPECT_TRUE(rec->isChecked());
+    EXPECT_EQ(rec->toolTip(), QTStr("Channels.stopRec.tooltip"));
+    EXPECT_FALSE(panel->recordLoading()->isVisible());
+    EXPECT_TRUE(outputs.RecordingActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !newestRecording().isEmpty(); }, 10000));
+    const QString file = newestRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 10000));
+    const qint64 early = QFileInfo(file).size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > early; }, 20000)) << "the file grows";
+    panelScreenshot("recording");
+
+    click(rec);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordStates.endsWith(0) && recordStates.size() > 4; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+    EXPECT_EQ(recordStates, (QList<int>{1, 2, 3, 4, 5, 6, 0}));
+    EXPECT_TRUE(store->isClickToStopRecord);
+    EXPECT_EQ(rec->text(), QTStr("Channels.REC"));
+    EXPECT_FALSE(rec->isChecked());
+    EXPECT_FALSE(panel->recordLoading()->isVisible());
+    panelScreenshot("record-stopped");
+
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    EXPECT_GT(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(), 0.5);
+}
+
+TEST_F(ChannelGoLive, AStuckStopIsForcedOnlyWithConsentAndARecordClickWhileBusyIsPutBack)
+{
+    openWindow();
+    VEXOutputHandler &outputs = window->OutputHandler();
+    StopThatHangs commands;
+    store->setChannelCommands(&commands);
+    panel->setRecEncoderCheck([] { return true; });
+    QPushButton *golive = panel->goliveButton();
+    QPushButton *rec = panel->recordButton();
+
+    click(golive);
+    ASSERT_TRUE(waitForState(4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->CurrentStreamOutput()) >= 10; }, 30000));
+    click(golive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.stopAsked; }, 10000));
+    // The output reports that it is stopping, and then nothing more.
+    emit store->sigTrySetBroadcastState(7);
+    ASSERT_TRUE(waitForState(7));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return golive->isEnabled(); }, 5000)) << "a stuck stop can be forced";
+    EXPECT_TRUE(panel->goliveLoading()->isVisible());
+
+    // Recording shares the encoder while the go-live side is busy: the alert, and the button is put back.
+    QString text;
+    int seen = 0;
+    answerAlert(QDialogButtonBox::Ok, &text, &seen);
+    click(rec);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(text, QTStr("EndingStream.GoRazeBtnIsBusy.Text"));
+    EXPECT_FALSE(rec->isChecked());
+    EXPECT_TRUE(rec->isEnabled());
+    QTest::qWait(300);
+    EXPECT_EQ(store->currentReocrdState(), 0);
+
+    // Cancel leaves the stop hanging and only enables the button again.
+    seen = 0;
+    answerAlert(QDialogButtonBox::Cancel, &text, &seen);
+    click(golive);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(text, QTStr("Channels.NeedForceStop"));
+    EXPECT_TRUE(golive->isEnabled());
+    QTest::qWait(300);
+    EXPECT_EQ(store->currentBroadcastState(), 7);
+    EXPECT_TRUE(outputs.StreamingActive());
+    screenshot("channel-panel-stuck-stop");
+
+    // Yes forces the stop.
+    seen = 0;
+    answerAlert(QDialogButtonBox::Yes, nullptr, &seen);
+    click(golive);
+    EXPECT_EQ(seen, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
+    ASSERT_TRUE(waitForState(0));
+    store->setChannelCommands(VEXChannelCommands::instance());
 }
 
 TEST_F(ChannelGoLive, ACustomServerAddedThroughTheStoreIsSelectedSavedAndReloadedWithItsKey)

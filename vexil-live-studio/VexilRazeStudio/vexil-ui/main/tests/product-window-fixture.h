@@ -3,6 +3,7 @@
 // collection ("Main" with the colour source "Back", both canvases) and the
 // stand-in product services as its deployment.
 #include <vex-studio-screenshot.h>
+#include <GoRazePannel.h>
 #include <VEXBasic.h>
 #include <VEXMainView.h>
 #include <ui_RIRBasic.h>
@@ -161,6 +162,8 @@ protected:
         rir_service_release(service);
         basic->ResetOutputs();
         basic->VEXInit();
+        // The status bar's go-live panel answers the store's start and stop commands.
+        (new GoRazePannel(frame))->hide();
         frame->resize(1280, 900);
         frame->move(0, 0);
         frame->show();

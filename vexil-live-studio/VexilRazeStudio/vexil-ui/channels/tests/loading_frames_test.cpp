@@ -1,0 +1,99 @@
+// The two progress frames: the numbered SVG cycle and the turning picture.
+#include <LoadingFrame.h>
+#include <VEXAddingFrame.h>
+
+#include <channels-resources.h>
+#include <vex_channel_const.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void saveShot(QWidget *widget, const char *name)
+{
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+}
+
+TEST(AddingFrame, CyclesThroughEightFramesAndHidesAnEmptyText)
+{
+    vex_channels_init_resources();
+    VEXAddingFrame frame;
+    frame.setSourceFirstFile(channel_data::g_goliveLoadingPixPath);
+    EXPECT_EQ(frame.currentFrame(), 1);
+    EXPECT_FALSE(frame.pixLabel()->pixmap().isNull()) << "the black frames are in the resources";
+    for (int tick = 0; tick < 8; ++tick)
+        frame.nextFrame();
+    EXPECT_EQ(frame.currentFrame(), 1) << "eight ticks come back to the first frame";
+
+    frame.setContent(QString());
+    frame.show();
+    EXPECT_FALSE(frame.textLabel()->isVisible());
+    frame.setContent(QStringLiteral("Adding"));
+    EXPECT_TRUE(frame.textLabel()->isVisible());
+    saveShot(&frame, "adding-frame");
+
+    frame.start(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.currentFrame() == 4; }, 2000));
+    frame.stop();
+    const int stopped = frame.currentFrame();
+    QTest::qWait(100);
+    EXPECT_EQ(frame.currentFrame(), stopped);
+}
+
+TEST(LoadingFrameTurn, AMissingPictureTurnsNothingAndSixStepsComeBackToTheStart)
+{
+    vex_channels_init_resources();
+    LoadingFrame missing;
+    missing.initialize(QStringLiteral(":/no/such/picture.svg"), 50);
+    EXPECT_EQ(missing.angle(), 0);
+    missing.next();
+    EXPECT_EQ(missing.angle(), 0);
+
+    LoadingFrame frame;
+    frame.initialize(QStringLiteral(":/resource/images/loading/loading-1.svg"), 500);
+    EXPECT_EQ(frame.angle(), 60) << "the first step shows at once";
+    for (int step = 0; step < 5; ++step)
+        frame.next();
+    EXPECT_EQ(frame.angle(), 0);
+    EXPECT_FALSE(frame.iconLabel()->pixmap().isNull());
+    frame.resize(102, 44);
+    frame.show();
+    saveShot(&frame, "loading-frame");
+}
+
+TEST(LoadingFrameTurn, ANewTickWaitsForTheNextStart)
+{
+    vex_channels_init_resources();
+    LoadingFrame frame;
+    frame.initialize(QStringLiteral(":/resource/images/loading/loading-1.svg"), 300);
+    frame.setTick(40);
+    EXPECT_EQ(frame.timerInterval(), 300);
+    frame.start();
+    EXPECT_EQ(frame.timerInterval(), 40);
+}
+
+// A step from inside a timer tick must not run other handlers: the go-live
+// and channel flows that show the frame would be re-entered.
+TEST(LoadingFrameTurn, AStepRunsNoOtherPendingWork)
+{
+    vex_channels_init_resources();
+    LoadingFrame frame;
+    frame.setImage(QStringLiteral(":/resource/images/loading/loading-1.svg"));
+    bool ran = false;
+    QTimer::singleShot(0, &frame, [&ran] { ran = true; });
+    QCoreApplication::postEvent(&frame, new QEvent(QEvent::User));
+    frame.next();
+    EXPECT_FALSE(ran) << "a pending handler ran inside the step";
+    QTest::qWait(50);
+    EXPECT_TRUE(ran);
+}
+
+} // namespace
