@@ -1,0 +1,524 @@
+// The channel widgets under Xvfb against the real channel store: the header
+// icon's composition on the painter thread, the capsule and its
+// configuration panel, the add-channel window and the channels area.
+#include <ChannelCapsule.h>
+#include <ChannelCommandFunctions.h>
+#include <ChannelConfigPannel.h>
+#include <ChannelFoldCapsule.h>
+#include <ChannelsAddWin.h>
+#include <ComplexButton.h>
+#include <ComplexHeaderIcon.h>
+#include <VEXChannelCommands.h>
+#include <VEXChannelsArea.h>
+#include <channels-resources.h>
+
+#include <RIRStudioAPI.h>
+#include <VEXAlertView.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXDialogButtonBox.h>
+#include <main-window-text.h>
+#include <vex-deployment.h>
+#include <vex-modal-answer.h>
+#include <vex_channel_const.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QHoverEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <thread>
+
+using namespace channel_data;
+
+namespace {
+
+[[maybe_unused]] const bool kPlatformChosen = [] {
+    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+void saveShot(QWidget *widget, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/channel-widgets-%1.png").arg(name));
+}
+
+// Answers the next alert with the button and keeps its text.
+void answerAlert(QDialogButtonBox::StandardButton button, QString *text = nullptr, int *seen = nullptr)
+{
+    vex::test::answerNextModal<VEXAlertView>(
+        [button, text](VEXAlertView *box) {
+            if (text)
+                *text = box->messageLabel()->text();
+            box->buttonBox()->button(button)->click();
+        },
+        seen);
+}
+
+// Receives the pages that the widgets hand to the desktop.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    UrlSink()
+    {
+        for (const char *scheme : {"http", "https", "javascript", "file"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~UrlSink() override
+    {
+        for (const char *scheme : {"http", "https", "javascript", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+class ChannelWidgets : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        vex_channels_init_resources();
+        static RIRStudioAPI *api = InitializeAPIInterface(nullptr, nullptr);
+        (void)api;
+    }
+
+    void SetUp() override
+    {
+        // Platform pages on loopback only; one host that is not a web address.
+        const QString deployment = folder.filePath(QStringLiteral("deployment.json"));
+        QFile file(deployment);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"hosts": {"youtubeWeb": "http://127.0.0.1:9/youtubeWeb",
+                    "youtubeStudio": "http://127.0.0.1:9/youtubeStudio",
+                    "twitchDashboard": "https://127.0.0.1:9/twitchDashboard",
+                    "twitchWeb": "javascript:alert(1)//"}})");
+        file.close();
+        qputenv("VEXIL_DEPLOYMENT_FILE", deployment.toUtf8());
+        vex_deployment_reload();
+        VEXChannelCommands::install();
+        store = VEXChannelDataAPI::getInstance();
+        store->resetInitializeState(true);
+        store->clearAll();
+        VEXChannelDataAPI::setDualOutputProbe([] { return false; });
+        channelCommandCalls().clear();
+    }
+
+    void TearDown() override
+    {
+        VEXAlertView::setRunHook({});
+        store->clearAll();
+        VEXChannelDataAPI::setDualOutputProbe({});
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+    }
+
+    QString picture(const char *name, QSize size, QColor colour)
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString path = folder.filePath(QLatin1String(name));
+        image.save(path);
+        return path;
+    }
+
+    QString addChannel(const QString &platform, int type, int userStatus, const QVariantMap &extra = {})
+    {
+        QVariantMap record = createDefaultChannelInfoMap(platform, type, platform);
+        record.insert(g_channelStatus, int(Valid));
+        record.insert(g_channelUserStatus, userStatus);
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            record.insert(it.key(), it.value());
+        const QString id = record.value(g_channelUUID).toString();
+        store->setChannelData(id, record);
+        return id;
+    }
+
+    bool waitForUserStatus(const QString &id, int status)
+    {
+        return QTest::qWaitFor([&] { return store->getChannelUserStatus(id) == status; }, 5000);
+    }
+
+    QTemporaryDir folder;
+    VEXChannelDataAPI *store = nullptr;
+};
+
+TEST_F(ChannelWidgets, TheHeaderIconComposesOnceAwayFromTheMainThreadAndFallsBackToTheDefaultAvatar)
+{
+    ComplexHeaderIcon icon;
+    icon.resize(42, 42);
+    icon.show();
+    QSignalSpy done(&icon, &ComplexHeaderIcon::paintingFinished);
+    ASSERT_TRUE(done.wait(3000)) << "the default avatar is composed after construction";
+    done.clear();
+    const QString wide = picture("wide.png", QSize(80, 40), Qt::red);
+    icon.setMainPixmap(QStringLiteral("/no/such/avatar.png"), QSize(30, 30), true);
+    icon.setPlatformPixmap(picture("badge.png", QSize(16, 16), Qt::blue), QSize(16, 16), true);
+    icon.setMainPixmap(wide, QSize(30, 30), true);
+    ASSERT_TRUE(done.wait(3000));
+    QTest::qWait(300);
+    EXPECT_EQ(done.count(), 1) << "three changes within 100 ms make one composition";
+    const ComplexHeaderIcon::PaintObject &state = icon.paintObject();
+    EXPECT_FALSE(state.composed.isNull());
+    EXPECT_EQ(state.mainPixmap.width(), state.mainPixmap.height()) << "a wide avatar is cropped to its centre";
+    EXPECT_FALSE(state.badgePixmap.isNull());
+
+    done.clear();
+    icon.setMainPixmap(QStringLiteral("/no/such/avatar.png"), QSize(30, 30), true);
+    ASSERT_TRUE(done.wait(3000));
+    EXPECT_FALSE(icon.paintObject().mainPixmap.isNull()) << "a missing avatar shows the default one";
+    icon.setActive(true);
+    saveShot(&icon, QStringLiteral("header-icon-active"));
+}
+
+// Destroying an icon never waits for the painter thread; the task of a gone
+// icon drops its result.
+TEST_F(ChannelWidgets, DestroyingAHeaderIconWithACompositionQueuedDoesNotWait)
+{
+    auto *icon = new ComplexHeaderIcon;
+    icon->resize(42, 42);
+    icon->setMainPixmap(picture("avatar.png", QSize(40, 40), Qt::green), QSize(30, 30), true);
+    QSemaphore gate;
+    QSemaphore blocked;
+    store->runTaskInOtherThread([&gate, &blocked] {
+        blocked.release();
+        gate.acquire();
+    });
+    ASSERT_TRUE(blocked.tryAcquire(1, 5000)) << "the painter thread is held";
+    icon->delayDraw();
+    EXPECT_EQ(icon->pendingCompositions(), 1);
+    // Frees the painter thread after 3 s in any case, so that a waiting
+    // destructor shows as slow instead of hanging the test.
+    std::thread releaser([&gate] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        gate.release();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    delete icon;
+    const qint64 spent = clock.elapsed();
+    releaser.join();
+    EXPECT_LT(spent, 1000) << "the destructor waited for the painter thread";
+    QSemaphore drained;
+    store->runTaskInOtherThread([&drained] { drained.release(); });
+    ASSERT_TRUE(drained.tryAcquire(1, 5000));
+    QTest::qWait(100);
+}
+
+TEST_F(ChannelWidgets, AYouTubeChannelShowsItsCapsuleAndHoverOpensItsPanel)
+{
+    const QString longName = QStringLiteral("A channel name far too long for the capsule's name line");
+    const QString id = addChannel(QStringLiteral("YouTube"), ChannelType, Enabled,
+                                  {{g_displayLine1, longName},
+                                   {g_displayLine2, QStringLiteral("Gaming")},
+                                   {g_userIconCachePath, picture("avatar.png", QSize(60, 60), Qt::darkCyan)},
+                                   {g_shareUrl, QStringLiteral("http://127.0.0.1:9/watch")}});
+    VEXChannelsArea area;
+    area.resize(900, 120);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    area.addChannel(id);
+    ChannelCapsule *capsule = area.capsule(id);
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_TRUE(capsule->isVisible());
+    EXPECT_TRUE(capsule->isYoutube());
+    EXPECT_TRUE(capsule->isOnLine());
+    QTest::qWait(300);
+    const QString shown = capsule->nameLabel()->text();
+    EXPECT_NE(shown, longName);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(capsule->secondLine()->text(), QStringLiteral("Gaming"));
+    ComplexHeaderIcon *icon = capsule->headerIcon();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !icon->paintObject().composed.isNull(); }, 3000));
+    EXPECT_TRUE(icon->paintObject().badgePath.contains(QLatin1String("stremsetting-YouTube")));
+    EXPECT_FALSE(icon->paintObject().badgePixmap.isNull());
+    EXPECT_FALSE(icon->isActive()) << "no live ring before the broadcast";
+    saveShot(&area, QStringLiteral("youtube-capsule"));
+
+    const QPointF inside(capsule->width() / 2.0, capsule->height() / 2.0);
+    QHoverEvent move(QEvent::HoverMove, inside, capsule->mapToGlobal(inside), inside);
+    QApplication::sendEvent(capsule, &move);
+    EXPECT_TRUE(capsule->pannel()->isVisible());
+    saveShot(&area, QStringLiteral("youtube-capsule-panel"));
+    const QPointF outside(-10, -10);
+    QHoverEvent leave(QEvent::HoverLeave, outside, capsule->mapToGlobal(outside), inside);
+    QApplication::sendEvent(capsule, &leave);
+    EXPECT_FALSE(capsule->pannel()->isVisible());
+
+    // Switched off: the store takes user status 0 after its queued step.
+    QApplication::sendEvent(capsule, &move);
+    QTest::mouseClick(capsule->pannel()->enableSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(waitForUserStatus(id, Disabled));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !capsule->isOnLine(); }, 3000))
+        << "the capsule shows the channel as off once the store has it";
+    EXPECT_TRUE(capsule->isVisible());
+    EXPECT_FALSE(capsule->pannel()->enableSwitch()->isChecked());
+    saveShot(&area, QStringLiteral("youtube-capsule-off"));
+}
+
+TEST_F(ChannelWidgets, ASeventhSelectionIsRefusedWithTheLimitText)
+{
+    for (int i = 0; i < 6; ++i)
+        addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled);
+    const QString id = addChannel(QStringLiteral("YouTube"), ChannelType, Disabled);
+    ChannelConfigPannel panel;
+    panel.setChannelID(id);
+    panel.show();
+    ASSERT_TRUE(panel.enableSwitch()->isEnabled());
+    EXPECT_FALSE(panel.enableSwitch()->isChecked());
+    QString text;
+    int seen = 0;
+    answerAlert(QDialogButtonBox::Ok, &text, &seen);
+    QTest::mouseClick(panel.enableSwitch(), Qt::LeftButton);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(text, QTStr("Channels.info.selectedLimited"));
+    EXPECT_FALSE(panel.enableSwitch()->isChecked());
+    QTest::qWait(200);
+    EXPECT_EQ(store->getChannelUserStatus(id), Disabled);
+    EXPECT_EQ(store->currentSelectedCount(), 6) << "no other channel changes";
+}
+
+TEST_F(ChannelWidgets, TheSwitchFollowsTheSelectionRulesWhileLiveOrExpired)
+{
+    struct Case
+    {
+        const char *name;
+        int status;
+        int userStatus;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"valid, not selected", Valid, Disabled, true},
+        {"expired, selected: can be switched off", Expired, Enabled, true},
+        {"expired, not selected", Expired, Disabled, false},
+        {"waiting", Waiting, Enabled, false},
+        {"no status at all", -1, Enabled, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->clearAll();
+        const QString id = addChannel(QStringLiteral("Twitch"), ChannelType, c.userStatus,
+                                      {{g_shareUrl, QStringLiteral("http://127.0.0.1:9/share")}});
+        if (c.status < 0) {
+            QVariantMap record = store->getChannelInfo(id);
+            record.remove(g_channelStatus);
+            store->setChannelData(id, record);
+        } else {
+            store->setValueOfChannel(id, g_channelStatus, c.status);
+        }
+        ChannelConfigPannel panel;
+        panel.setChannelID(id);
+        EXPECT_EQ(panel.enableSwitch()->isEnabled(), c.enabled);
+        EXPECT_EQ(panel.enableSwitch()->isChecked(), c.userStatus == Enabled);
+    }
+    store->clearAll();
+    const QString other = addChannel(QStringLiteral("Twitch"), ChannelType, Enabled,
+                                     {{g_shareUrl, QStringLiteral("http://127.0.0.1:9/share")}});
+    store->setValueOfChannel(other, g_channelStatus, int(ExpiredOther));
+    ChannelConfigPannel panel;
+    panel.setChannelID(other);
+    EXPECT_FALSE(panel.shareButton()->isEnabled()) << "status 8 has no share even with an address";
+    store->setValueOfChannel(other, g_channelStatus, int(Expired));
+    panel.updateUI();
+    EXPECT_TRUE(panel.shareButton()->isEnabled());
+}
+
+TEST_F(ChannelWidgets, PlatformPagesEncodeThePlatformDataAndOpenOnlyWebAddresses)
+{
+    struct Case
+    {
+        const char *name;
+        const char *host;
+        const char *pattern;
+        QString segment;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"plain id", "youtubeStudio", "/channel/%1/livestreaming/manage", QStringLiteral("UC123"),
+         QStringLiteral("http://127.0.0.1:9/youtubeStudio/channel/UC123/livestreaming/manage")},
+        {"an id that would add a path, a query and a fragment", "youtubeStudio", "/channel/%1/livestreaming/manage",
+         QStringLiteral("../../evil?x=1#top"),
+         QStringLiteral("http://127.0.0.1:9/youtubeStudio/channel/..%2F..%2Fevil%3Fx%3D1%23top/livestreaming/manage")},
+        {"a user name with spaces and a slash", "twitchDashboard", "/u/%1/home", QStringLiteral("a b/c"),
+         QStringLiteral("https://127.0.0.1:9/twitchDashboard/u/a%20b%2Fc/home")},
+        {"a host that is not a web address", "twitchWeb", "/u/%1/home", QStringLiteral("x"), QString()},
+        {"a host that is not set", "nowhere", "/u/%1/home", QStringLiteral("x"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUrl url =
+            ChannelConfigPannel::platformPageUrl(QLatin1String(c.host), QLatin1String(c.pattern), c.segment);
+        EXPECT_EQ(url.toString(QUrl::FullyEncoded).toStdString(), c.expected.toStdString());
+    }
+    UrlSink sink;
+    EXPECT_FALSE(ChannelConfigPannel::openPlatformPage(QUrl(QStringLiteral("javascript:alert(1)"))));
+    EXPECT_FALSE(ChannelConfigPannel::openPlatformPage(QUrl(QStringLiteral("file:///etc/passwd"))));
+    EXPECT_TRUE(sink.opened.isEmpty());
+
+    // Through the configuration menu of a YouTube channel.
+    const QString id =
+        addChannel(QStringLiteral("YouTube"), ChannelType, Enabled, {{g_subChannelId, QStringLiteral("UC/../x?y")}});
+    ChannelConfigPannel panel;
+    panel.setChannelID(id);
+    panel.show();
+    QStringList items;
+    vex::test::onNextPopup([&items](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            items << action->text();
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QTStr("Channels.GotoYoutubeOk"))
+                action->trigger();
+        }
+    });
+    QTest::mouseClick(panel.configButton(), Qt::LeftButton);
+    EXPECT_EQ(items, (QStringList{QTStr("Channels.Disconnect"), QTStr("Channels.GotoYoutubeOk")}));
+    ASSERT_EQ(sink.opened.size(), 1);
+    EXPECT_EQ(sink.opened.first().toString(QUrl::FullyEncoded),
+              QStringLiteral("http://127.0.0.1:9/youtubeStudio/channel/UC%2F..%2Fx%3Fy/livestreaming/manage"));
+}
+
+TEST_F(ChannelWidgets, DisconnectAsksAndTheCapsuleGoesOnlyWhenTheStoreRemovedTheRecord)
+{
+    const QString id = addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled);
+    VEXChannelsArea area;
+    area.resize(600, 120);
+    area.show();
+    area.addChannel(id);
+    ChannelCapsule *capsule = area.capsule(id);
+    ASSERT_NE(capsule, nullptr);
+    QSignalSpy removals(store, &VEXChannelDataAPI::sigTryRemoveChannel);
+    auto disconnect = [&](QDialogButtonBox::StandardButton answer, QString *text) {
+        vex::test::onNextPopup([](QMenu *menu) { menu->actions().first()->trigger(); });
+        answerAlert(answer, text);
+        QTest::mouseClick(capsule->pannel()->configButton(), Qt::LeftButton);
+        QTest::qWait(300);
+    };
+    QString text;
+    disconnect(QDialogButtonBox::Cancel, &text);
+    EXPECT_EQ(text, QTStr("Channels.DisconnectWarning").arg(QTStr("RTMP")));
+    EXPECT_EQ(removals.count(), 0);
+    EXPECT_TRUE(store->isChannelInfoExists(id));
+    EXPECT_NE(area.capsule(id), nullptr);
+
+    disconnect(QDialogButtonBox::Yes, nullptr);
+    ASSERT_EQ(removals.count(), 1);
+    EXPECT_EQ(removals.first(), (QList<QVariant>{id, true, true}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store->isChannelInfoExists(id); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.capsule(id) == nullptr; }, 5000));
+    EXPECT_TRUE(area.capsuleOrder().isEmpty());
+}
+
+TEST_F(ChannelWidgets, TheAddChannelWindowShowsTheTilesWithTheLinkedOnesDisabled)
+{
+    addChannel(QStringLiteral("YouTube"), ChannelType, Enabled);
+    ChannelsAddWin window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QGridLayout *grid = window.itemGrid();
+    EXPECT_EQ(grid->count(), 8);
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->columnCount(), 4);
+    const QStringList order = {QStringLiteral("Twitch"),   QStringLiteral("YouTube"),
+                               QStringLiteral("Facebook"), QStringLiteral("Orbin Vudizara RAZE"),
+                               QStringLiteral("TAVIK"),    QStringLiteral("ORBIN TV"),
+                               QStringLiteral("TRIBU"),    QStringLiteral("afreecaTV")};
+    for (int i = 0; i < order.size(); ++i)
+        EXPECT_EQ(grid->itemAtPosition(i / 4, i % 4)->widget()->objectName(), order[i]);
+    QToolButton *youtube = window.tile(QStringLiteral("YouTube"));
+    ASSERT_NE(youtube, nullptr);
+    EXPECT_FALSE(youtube->isEnabled());
+    EXPECT_EQ(youtube->text(), QTStr("Channels.Linked"));
+    QToolButton *twitch = window.tile(QStringLiteral("Twitch"));
+    EXPECT_TRUE(twitch->isEnabled());
+    EXPECT_EQ(window.customServerButton()->text(), QTStr("Channels.AddRTMP"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(youtube, &enter);
+    EXPECT_FALSE(youtube->findChild<QToolButton *>()->isVisible()) << "a linked tile has no overlay";
+    QApplication::sendEvent(twitch, &enter);
+    QToolButton *overlay = twitch->findChild<QToolButton *>();
+    ASSERT_TRUE(overlay->isVisible());
+    saveShot(&window, QStringLiteral("add-channel-window"));
+
+    QTest::mouseClick(overlay, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 3000));
+    EXPECT_EQ(channelCommandCalls(), QStringList{QStringLiteral("runCMD Twitch")});
+}
+
+TEST_F(ChannelWidgets, TheCustomServerButtonRunsItsCommandOnce)
+{
+    ChannelsAddWin window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ComplexButton *button = window.customServerButton();
+    QSignalSpy clicks(button, &ComplexButton::clicked);
+    QTest::mousePress(button->textButton(), Qt::LeftButton);
+    EXPECT_EQ(button->textButton()->property("state").toString(), QStringLiteral("pressed"));
+    QTest::mouseRelease(button->textButton(), Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 3000));
+    EXPECT_EQ(channelCommandCalls(), QStringList{QStringLiteral("runCMD Custom RTMP")});
+}
+
+TEST_F(ChannelWidgets, TheFoldedCapsuleShowsZeroCountsUntilLiveAndNoLikeCountForTwitch)
+{
+    const QString youtube =
+        addChannel(QStringLiteral("YouTube"), ChannelType, Enabled,
+                   {{g_viewers, QStringLiteral("15600")}, {g_displayLine1, QStringLiteral("Tube")}});
+    const QString twitch = addChannel(QStringLiteral("Twitch"), ChannelType, Enabled, {{g_viewers, 15600}});
+    ChannelFoldCapsule tube;
+    tube.setChannelID(youtube);
+    tube.updateUi();
+    tube.show();
+    EXPECT_EQ(tube.nameLabel()->text(), QStringLiteral("Tube"));
+    EXPECT_EQ(tube.viewerNumber()->text(), QStringLiteral("0")) << "no counts before the broadcast";
+    EXPECT_EQ(tube.likeNumber()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(tube.likeFrame()->isVisible());
+    ChannelFoldCapsule stream;
+    stream.setChannelID(twitch);
+    stream.updateUi();
+    stream.show();
+    EXPECT_FALSE(stream.likeFrame()->isVisible()) << "Twitch has no like count";
+    saveShot(&tube, QStringLiteral("folded-capsule"));
+}
+
+TEST_F(ChannelWidgets, NumbersAreShortenedForTheCounts)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"", "0"},
+        {" 999 ", "999"},
+        {"1000", "1.00K"},
+        {"1234", "1.23K"},
+        {"999999", "1000.00K"},
+        {"1000000", "1.00M"},
+        {"2500000", "2.50M"},
+        {"-5000", "-5000"},
+        {"12a", "12a"},
+    };
+    for (const auto &[input, expected] : cases) {
+        QString text = input;
+        formatNumber(text);
+        EXPECT_EQ(text, expected) << input.toStdString();
+    }
+}
+
+} // namespace
+
+#include "channel_widgets_test.moc"
