@@ -3,6 +3,9 @@
 #include "RIRBasic.h"
 #include "main-window-constants.h"
 #include "video-config.h"
+#include "ui_RIRBasic.h"
+
+#include <IWatermark.h>
 
 #include <RIRApp.h>
 
@@ -21,6 +24,9 @@ constexpr int kVerticalViewEvent = 24;
 int RIRBasic::ResetVideo()
 {
     vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "ResetVideo", __FILE__, __LINE__, "");
+    // Refused before the vertical canvas is touched: rebuilding it would cut a running vertical stream.
+    if (Active())
+        return RIR_VIDEO_CURRENTLY_ACTIVE;
     ProfileScope("RIRBasic::ResetVideo");
     RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
     config_t *global = GetGlobalConfig();
@@ -35,16 +41,32 @@ int RIRBasic::ResetVideo()
         Config, module, global ? uint32_t(config_get_uint(global, config::kSectionVideo, config::kAdapterIdx)) : 0,
         info);
     const int result = rir_reset_video(&info);
-    if (result == RIR_VIDEO_SUCCESS) {
-        ResizePreview(info.base_width, info.base_height);
-        rir_set_video_levels(float(config_get_uint(Config, config::kSectionVideo, config::kSdrWhiteLevel)),
-                             float(config_get_uint(Config, config::kSectionVideo, config::kHdrNominalPeakLevel)));
-        emit CanvasResized(info.base_width, info.base_height);
-        emit OutputResized(info.output_width, info.output_height);
-    } else if (result == RIR_VIDEO_CURRENTLY_ACTIVE) {
+    if (result == RIR_VIDEO_SUCCESS)
+        afterVideoReset(info);
+    else if (result == RIR_VIDEO_CURRENTLY_ACTIVE)
         blog(LOG_WARNING, "Tried to reset when already active");
-    }
     return result;
+}
+
+void RIRBasic::afterVideoReset(const rir_video_info &info)
+{
+    OnVEXEvent(kVerticalViewEvent);
+    ResizePreview(info.base_width, info.base_height);
+    if (programDisplay)
+        ResizeProgram(info.base_width, info.base_height);
+    rir_set_video_levels(float(config_get_uint(Config, config::kSectionVideo, config::kSdrWhiteLevel)),
+                         float(config_get_uint(Config, config::kSectionVideo, config::kHdrNominalPeakLevel)));
+    initializeStatusPanelValues();
+    UpdateMultiviewProjectors();
+    const auto &migrationBase = collection.migrationBaseSize;
+    const bool sizeMoved =
+        migrationBase && (migrationBase->first != info.base_width || migrationBase->second != info.base_height);
+    if (collection.absoluteCoordinates || sizeMoved)
+        ui->actionRemigrateSceneCollection->setEnabled(true);
+    emit CanvasResized(info.base_width, info.base_height);
+    emit OutputResized(info.output_width, info.output_height);
+    if (watermark)
+        watermark->updatePosition();
 }
 
 void RIRBasic::ResetVerticalVideo()

@@ -1446,6 +1446,9 @@ private:
     // With the vertical preview's scroll bar (the product's "previewXScrollBarV"), the two bar
     // rows keep their labels level: the side whose bar is hidden moves down by the other bar.
     void AlignScrollBarRows();
+    // What follows a successful video reset: the preview, program and projectors at the new
+    // size, the status values, the remigrate entry, the size signals and the watermark.
+    void afterVideoReset(const rir_video_info &info);
 
 protected:
     // After the preview is laid out again: the product resizes its pen cursor and its title.

@@ -126,6 +126,11 @@ VEXBasicStatusPanel *VEXBasic::statusPanel() const
     return m_statusPanel;
 }
 
+void VEXBasic::initializeStatusPanelValues()
+{
+    VEXBasicStatusPanel::InitializeValues();
+}
+
 bool VEXBasic::toggleStatusPanel(int iSwitch)
 {
     if (!m_statusPanel) {

@@ -308,6 +308,8 @@ public:
     // Side bar and feature windows (VEXBasic-sidebar.cpp).
     void initOcb2bBrowserSettingsVisible();
     bool toggleStatusPanel(int iSwitch) override;
+    // The panel's frame counts start again from the video's current totals.
+    void initializeStatusPanelValues() override;
     // A press at this global point hides the open panel unless it lies on the
     // panel or on the status bar's panel button; true when it hid the panel.
     bool statusPanelPressed(const QPoint &global);

@@ -36,6 +36,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cstdlib>
@@ -423,6 +424,17 @@ TEST_F(OutputsControl, DualOutputStreamsTheVerticalCanvasToItsOwnApplication)
         },
         30000));
     EXPECT_STREQ(rir_output_get_name(outputs.verticalHandler()->streamOutput), "simple_stream_1");
+
+    // A video reset while live is refused before the vertical canvas is touched: it is not
+    // rebuilt and both streams go on.
+    QSignalSpy verticalRebuilt(window.get(), &RIRBasic::VerticalCanvasResized);
+    EXPECT_EQ(window->ResetVideo(), RIR_VIDEO_CURRENTLY_ACTIVE);
+    EXPECT_EQ(verticalRebuilt.count(), 0);
+    EXPECT_TRUE(window->HasVerticalView());
+    const int verticalFrames = framesOf(outputs.verticalHandler()->CurrentStreamOutput());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return framesOf(outputs.verticalHandler()->CurrentStreamOutput()) >= verticalFrames + 30; }, 20000));
+    EXPECT_TRUE(outputs.streamingActive(VEXOutputHandler::Vertical));
     click("streamButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
 
