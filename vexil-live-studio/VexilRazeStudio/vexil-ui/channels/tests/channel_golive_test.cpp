@@ -18,6 +18,7 @@
 #include <platform.h>
 
 #include <vex-bundle-module.h>
+#include <vex-frontend-api.h>
 #include <vex-media-servers.h>
 #include <vex-modal-answer.h>
 #include <vex-test-files.h>
@@ -500,6 +501,57 @@ TEST_F(ChannelGoLive, AStuckStopIsForcedOnlyWithConsentAndARecordClickWhileBusyI
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
     ASSERT_TRUE(waitForState(0));
     store->setChannelCommands(VEXChannelCommands::instance());
+}
+
+TEST_F(ChannelGoLive, FinishingWithAShoppingLiveChannelAsksWithTheMixerMutedAndTheCountDownEndsTheLive)
+{
+    using namespace channel_data;
+    store->resetInitializeState(true);
+    store->clearAll();
+    QVariantMap record = createDefaultChannelInfoMap(QStringLiteral("Orbin Vudizara RAZE"), ChannelType,
+                                                     QStringLiteral("Orbin Vudizara RAZE"));
+    record.insert(g_channelStatus, int(Valid));
+    record.insert(g_channelUserStatus, int(Enabled));
+    store->setChannelData(record.value(g_channelUUID).toString(), record);
+    openWindow();
+    VEXOutputHandler &outputs = window->OutputHandler();
+    QPushButton *golive = panel->goliveButton();
+    click(golive);
+    ASSERT_TRUE(waitForState(4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->CurrentStreamOutput()) >= 10; }, 30000));
+    ASSERT_FALSE(vex_mixer_is_all_mute());
+
+    // Kept live: the mixer is muted while the question is open, then as it was.
+    bool mutedWhileAsked = false;
+    QString text;
+    int seen = 0;
+    vex::test::answerNextModal<VEXAlertView>(
+        [&](VEXAlertView *box) {
+            mutedWhileAsked = vex_mixer_is_all_mute();
+            text = box->messageLabel()->text();
+            box->buttonBox()->button(QDialogButtonBox::Cancel)->click();
+        },
+        &seen);
+    click(golive);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(text, QTStr("golive.endlive.confirm"));
+    EXPECT_TRUE(mutedWhileAsked);
+    EXPECT_FALSE(vex_mixer_is_all_mute());
+    QTest::qWait(300);
+    EXPECT_EQ(store->currentBroadcastState(), 4);
+    EXPECT_TRUE(golive->isChecked());
+    EXPECT_TRUE(golive->isEnabled());
+    EXPECT_FALSE(panel->goliveLoading()->isVisible());
+
+    // Not answered: the count-down ends the live.
+    seen = 0;
+    vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *) { screenshot("channel-panel-end-countdown"); }, &seen);
+    click(golive);
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(vex_mixer_is_all_mute());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
+    ASSERT_TRUE(waitForState(0));
+    store->clearAll();
 }
 
 TEST_F(ChannelGoLive, ACustomServerAddedThroughTheStoreIsSelectedSavedAndReloadedWithItsKey)

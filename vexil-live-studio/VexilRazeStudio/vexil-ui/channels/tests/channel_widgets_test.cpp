@@ -8,6 +8,7 @@
 #include <ChannelsAddWin.h>
 #include <ComplexButton.h>
 #include <ComplexHeaderIcon.h>
+#include <DefaultPlatformsAddList.h>
 #include <VEXChannelCommands.h>
 #include <VEXChannelsArea.h>
 #include <channels-resources.h>
@@ -497,6 +498,43 @@ TEST_F(ChannelWidgets, TheFoldedCapsuleShowsZeroCountsUntilLiveAndNoLikeCountFor
     stream.show();
     EXPECT_FALSE(stream.likeFrame()->isVisible()) << "Twitch has no like count";
     saveShot(&tube, QStringLiteral("folded-capsule"));
+}
+
+TEST_F(ChannelWidgets, TheDefaultPlatformRowAddsAPlatformFromItsOverlay)
+{
+    DefaultPlatformsAddList row;
+    row.resize(1000, 50);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    QStringList names;
+    for (int i = 0; i < row.platformsLayout()->count(); ++i)
+        names << row.platformsLayout()->itemAt(i)->widget()->objectName();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Twitch"), QStringLiteral("YouTube"), QStringLiteral("Facebook"),
+                                  QStringLiteral("Orbin Vudizara RAZE"), QStringLiteral("TAVIK"),
+                                  QStringLiteral("ORBIN TV"), QStringLiteral("TRIBU"), QStringLiteral("afreecaTV"),
+                                  QStringLiteral("Custom RTMP"), QStringLiteral("spaceLabel")}));
+    QToolButton *twitch = row.platformButton(QStringLiteral("Twitch"));
+    ASSERT_NE(twitch, nullptr);
+    EXPECT_FALSE(twitch->icon().isNull());
+    QToolButton *overlay = twitch->findChild<QToolButton *>();
+    QEvent enter(QEvent::Enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(twitch, &enter);
+    EXPECT_TRUE(overlay->isVisible());
+    saveShot(&row, QStringLiteral("default-platforms"));
+    QApplication::sendEvent(twitch, &leave);
+    EXPECT_FALSE(overlay->isVisible());
+
+    QToolButton *youtube = row.platformButton(QStringLiteral("YouTube"));
+    youtube->setEnabled(false);
+    QApplication::sendEvent(youtube, &enter);
+    EXPECT_FALSE(youtube->findChild<QToolButton *>()->isVisible()) << "a disabled platform shows no overlay";
+
+    QApplication::sendEvent(twitch, &enter);
+    QTest::mouseClick(overlay, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !channelCommandCalls().isEmpty(); }, 3000));
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(channelCommandCalls(), QStringList{QStringLiteral("runCMD Twitch")});
 }
 
 TEST_F(ChannelWidgets, NumbersAreShortenedForTheCounts)
