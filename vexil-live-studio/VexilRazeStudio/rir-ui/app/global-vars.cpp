@@ -26,6 +26,7 @@ bool opt_disable_updater = false;
 bool opt_disable_missing_files_check = false;
 bool steam = false;
 std::string opt_starting_scene;
+bool restart = false;
 
 } // namespace GlobalVars
 

@@ -33,6 +33,8 @@ extern bool opt_disable_updater;
 extern bool opt_disable_missing_files_check;
 extern bool steam;
 extern std::string opt_starting_scene;
+// Saved settings take effect only after a restart of the program.
+extern bool restart;
 
 } // namespace GlobalVars
 

@@ -615,6 +615,8 @@ private:
 protected:
     // Hooks of the product main window for studio mode; the defaults serve the window alone.
     virtual void UpdateStudioModeUI(bool) {}
+    // The product's portrait layout of studio mode (RIRBasic::ResetUI).
+    virtual void UpdateStudioPortraitLayoutUI(bool /*studioMode*/, bool /*portrait*/) {}
     // The main frame's studio-mode button and tip (an empty text closes the tip).
     virtual void mainViewStudioModeChecked(bool) {}
     virtual void mainViewStudioModeTips(const QString &) {}
@@ -751,6 +753,9 @@ public slots:
     void UpdateContextBar(bool force = false);
     void UpdateTitleBar();
     void UpdatePreviewZoomEnabled();
+    // Lays the studio mode out again from "StudioPortraitLayout" and
+    // "StudioModeLabels" (global "BasicWindow").
+    void ResetUI();
     // The check marks of the scaling entries for the horizontal or the vertical preview.
     void UpdatePreviewScalingMenu(bool vertical);
 

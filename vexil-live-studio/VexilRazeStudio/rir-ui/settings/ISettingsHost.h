@@ -8,6 +8,7 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 
 class ISettingsHost
 {
@@ -21,4 +22,14 @@ public:
     // Calls changed on context's thread, queued, after every start or stop of
     // an output; the connection ends with context.
     virtual QMetaObject::Connection connectOutputStateChanged(QObject *context, std::function<void()> changed) = 0;
+
+    // General page: the account block placed into the page (none by
+    // default), its width for eliding the nickname, the signed-in user's
+    // cloud business service name (empty for other users) and the scene
+    // dock's display method (a VEXSceneDisplay::DisplayMethod), switched
+    // and stored.
+    virtual QWidget *createAccountView(QWidget *parent) { return nullptr; }
+    virtual void setAccountViewWidth(QWidget *view, int width) {}
+    virtual QString businessServiceName() { return {}; }
+    virtual void setSceneDisplayMethod(int method) {}
 };

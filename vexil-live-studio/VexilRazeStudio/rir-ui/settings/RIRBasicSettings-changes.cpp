@@ -7,7 +7,9 @@
 #include <RIRBasic.h>
 #include <VEXCheckBox.h>
 #include <VEXDialogButtonBox.h>
+#include <global-vars.h>
 #include <qt-wrappers.h>
+#include <vex-app-info.h>
 
 #include <rir/config-file.h>
 #include <rir/rir-data.h>
@@ -102,11 +104,15 @@ bool RIRBasicSettings::QueryChanges()
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (button == QMessageBox::No) {
         LoadSettings(true);
+        GlobalVars::restart = false;
         ClearChanged();
         return true;
     }
     if (button != QMessageBox::Yes)
         return false;
+    // General page: a new language asks to restart at once.
+    if (confirmLanguageChange(loadedLanguage.first))
+        setResult(RestartNow);
     if (!QueryAllowedToClose() || !SaveSettings())
         return false;
     ClearChanged();
@@ -122,7 +128,18 @@ void RIRBasicSettings::on_buttonBox_clicked(QAbstractButton *button)
 {
     const QDialogButtonBox::ButtonRole role = ui->buttonBox->buttonRole(button);
     if (role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::ApplyRole) {
-        if (!QueryAllowedToClose() || !SaveSettings())
+        if (!QueryAllowedToClose())
+            return;
+        // General page: a new language the user agrees to restart for ends
+        // the dialog, from Apply too.
+        if (confirmLanguageChange(vex_vexil_get_locale())) {
+            if (!SaveSettings())
+                return;
+            ClearChanged();
+            done(RestartNow);
+            return;
+        }
+        if (!SaveSettings())
             return;
         ClearChanged();
         if (role == QDialogButtonBox::AcceptRole)

@@ -24,6 +24,14 @@ void RIRBasicSettings::buildPage(int page)
     case AccessibilityPage:
         initAccessPage();
         break;
+    // General page
+    case GeneralPage:
+        initGeneralage();
+        break;
+    // Hotkeys page
+    case HotkeysPage:
+        showHotkeyPage();
+        break;
     default:
         // A page without a form yet ends its build at once, as a builder would.
         loading = false;

@@ -6,9 +6,15 @@
 #include "settings-log.h"
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingAccessPage.h"
+// General page
+#include "ui_SettingGeneralPage.h"
+// Hotkeys page
+#include "ui_SettingHotkeyPage.h"
+#include <hotkey-edit.hpp>
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
+#include <global-vars.h>
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
 #include <qt-wrappers.h>
@@ -89,6 +95,8 @@ RIRBasicSettings::RIRBasicSettings(QWidget *parent, ISettingsHost *host_)
     }
 
     initOutPutChangedTipUi();
+    // Hotkeys page: its list follows hotkeys that come and go.
+    initHotkeySignals();
     ui->alertMessageFrame->hide();
 
     for (QScrollArea *area : findChildren<QScrollArea *>())
@@ -119,6 +127,8 @@ void RIRBasicSettings::LoadSettings(bool changedOnly)
 {
     // The other pages' loaders join here in this order: general, stream 1,
     // output, audio, video, then accessibility, then advanced.
+    if (!changedOnly || generalChanged)
+        LoadGeneralSettings();
     if (!changedOnly || a11yChanged)
         LoadA11ySettings(false);
 }
@@ -149,6 +159,11 @@ bool RIRBasicSettings::SaveSettings()
 {
     // The other pages' savers join here in their order: general, stream 1,
     // outputs, audio, video, hotkeys, then accessibility, then advanced.
+    if (generalChanged)
+        SaveGeneralSettings();
+    // Hotkeys page
+    if (hotkeysChanged)
+        SaveHotkeySettings();
     if (a11yChanged)
         SaveA11ySettings();
 
@@ -160,6 +175,8 @@ bool RIRBasicSettings::SaveSettings()
 
     if (main)
         main->SaveProject();
+    // General page: the scene display method is stored on every save.
+    SaveSceneDisplayMethodSettings();
 
     const std::pair<bool, const char *> flags[] = {
         {generalChanged, "general"}, {stream1Changed, "stream 1"},  {outputsChanged, "outputs"},
@@ -178,6 +195,8 @@ bool RIRBasicSettings::SaveSettings()
         blog(LOG_INFO, "Settings changed (%s)", changed.c_str());
         blog(LOG_INFO, "------------------------------------------------");
     }
+    // The pages whose saved settings need a restart of the program.
+    GlobalVars::restart = languageRestartNeeded();
     return true;
 }
 

@@ -8,14 +8,20 @@
 
 #include <VEXDialogView.h>
 
+#include <rir/rir-hotkey.h>
+#include <rir/rir.hpp>
+
 #include <QColor>
 #include <QIcon>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class ISettingsHost;
 class QAbstractButton;
@@ -31,6 +37,11 @@ class RIRBasic;
 class VEXCheckBox;
 class Ui_RIRBasicSettings;
 class Ui_SettingAccessPage;
+// General page
+class Ui_SettingGeneralPage;
+// Hotkeys page
+class RIRHotkeyWidget;
+class Ui_SettingHotkeyPage;
 
 class RIRBasicSettings : public VEXDialogView
 {
@@ -94,6 +105,26 @@ public:
     void UpdateA11yColors();
     QColor GetColor(uint32_t color, const QString &title);
 
+    // General page: language, behaviour options and the scene display method
+    // (global.ini); the loaders and savers return at once until it is built.
+    void LoadLanguageList();
+    void LoadGeneralSettings();
+    void LoadRendererList();
+    void SaveGeneralSettings();
+    void LoadSceneDisplayMethodSettings();
+    void SaveSceneDisplayMethodSettings() const;
+    void ResetSceneDisplayMethodSettings();
+
+    // Hotkeys page: the list of every hotkey, built when the page first
+    // shows, rebuilt as hotkeys come and go; skipId is left out.
+    void LoadHotkeySettings(rir_hotkey_id skipId);
+    static bool IgnoreInvisibleHotkeys(rir_source_t *source, const char *name);
+    void SearchHotkeys(const QString &text, rir_key_combination_t key);
+    void SearchHotkeys(QFormLayout *form, const QString &text, rir_key_combination_t key);
+    // Marks every edit whose keys another hotkey has too; true when one does.
+    bool ScanDuplicateHotkeys(QFormLayout *form);
+    void SaveHotkeySettings();
+
     // Writers of one widget each: they write only a widget the user edited.
     void SaveCombo(QComboBox *widget, const char *section, const char *value);
     void SaveComboData(QComboBox *widget, const char *section, const char *value);
@@ -137,9 +168,23 @@ public slots:
     void calculateErrorMsgSize();
     void setVisibleOfErrorTips(bool visible);
 
+    // General page
+    void HideRIRWindowWarning(int state);
+    void OnSceneDisplayMethodIndexChanged(int index) const;
+
+    // Hotkeys page
+    void ReloadHotkeys(rir_hotkey_id skipId = RIR_INVALID_HOTKEY_ID);
+    void HotkeysChanged();
+    void on_hotkeyFilterSearch_textChanged(const QString &text);
+    void on_hotkeyFilterInput_KeyChanged(rir_key_combination_t key);
+    void on_hotkeyFilterReset_clicked();
+    void on_pushButton_clicked();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // General page: its content's resize re-elides the account view.
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private slots:
     void on_buttonBox_clicked(QAbstractButton *button);
@@ -186,6 +231,24 @@ private:
     bool alertEntryEligible(const AlertEntry &entry) const;
     QList<AlertEntry> &alertList(AlertMessageType type);
 
+    // General page
+    void initGeneralage();
+    QList<VEXCheckBox *> generalCheckBoxes() const;
+    void applySceneDisplayMethod(int method) const;
+    // True when the user changed the language and agreed to restart; any
+    // other answer puts the loaded language back.
+    bool confirmLanguageChange(const QString &inEffect);
+    bool languageRestartNeeded() const;
+    void generalPageResized(int width);
+
+    // Hotkeys page
+    void initHotkeyPage();
+    void initHotkeySignals();
+    // Builds the page and its list when the list is missing or stale.
+    void showHotkeyPage();
+    // A hotkey row asked to filter the list by one of its keys.
+    void searchByHotkey(rir_key_combination_t combination);
+
     QPointer<RIRBasic> main;
     ISettingsHost *host = nullptr;
     std::unique_ptr<Ui_RIRBasicSettings> ui;
@@ -212,6 +275,22 @@ private:
 
     int a11yPreset = vex::settings::kPresetDefault;
     uint32_t a11yColors[vex::settings::kA11yColorCount] = {};
+
+    // General page
+    std::unique_ptr<Ui_SettingGeneralPage> generalPageUi;
+    QPointer<QWidget> accountView;
+    // Locale code and name of the language in effect, as the list found it.
+    QPair<QString, QString> loadedLanguage;
+    int loadedLanguageIndex = -1;
+
+    // Hotkeys page: every listed hotkey with whether the front end made it.
+    std::unique_ptr<Ui_SettingHotkeyPage> hotkeyPageUi;
+    std::vector<std::pair<bool, QPointer<RIRHotkeyWidget>>> hotkeyWidgets;
+    QPointer<QFormLayout> hotkeyListForm;
+    bool hotkeyListLoaded = false;
+    bool hotkeyListStale = false;
+    RIRSignal hotkeyRegistered;
+    RIRSignal hotkeyUnregistered;
 
     QIcon generalIcon;
     QIcon streamIcon;

@@ -40,4 +40,8 @@ constexpr const char *kA11yColorKeys[kA11yColorCount] = {
 // The number of each colour's swatch, button and label in the page form.
 constexpr int kA11yColorWidgetNumbers[kA11yColorCount] = {1, 2, 3, 10, 4, 5, 6, 7, 8, 9};
 
+// General page: more scenes than this and the scene dock cannot show them
+// all live.
+constexpr int kRealtimeSceneLimit = 10;
+
 } // namespace vex::settings

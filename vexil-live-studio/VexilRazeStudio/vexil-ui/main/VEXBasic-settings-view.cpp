@@ -6,6 +6,8 @@
 #include "main-log.h"
 
 #include <ISettingsHost.h>
+#include <VEXLoginUserInfo.h>
+#include <VEXSettingGeneralView.h>
 #include <RIRBasicSettings.h>
 #include <VEXMessageBox.h>
 #include <qt-wrappers.h>
@@ -50,6 +52,22 @@ public:
             return {};
         return QObject::connect(window, &VEXBasic::outputStateChanged, context, std::move(changed),
                                 Qt::QueuedConnection);
+    }
+
+    QWidget *createAccountView(QWidget *parent) override { return new VEXSettingGeneralView(parent); }
+
+    void setAccountViewWidth(QWidget *view, int width) override
+    {
+        if (auto *account = qobject_cast<VEXSettingGeneralView *>(view))
+            account->setNickNameWidth(width);
+    }
+
+    QString businessServiceName() override { return VEXLoginUserInfo::getInstance()->getOCPPlatformServiceName(); }
+
+    void setSceneDisplayMethod(int method) override
+    {
+        if (window)
+            window->SetSceneDisplayMethod(VEXSceneDisplay::DisplayMethod(method));
     }
 
 private:

@@ -1,0 +1,287 @@
+// The Hotkeys page on a main window: the list of every hotkey by owner,
+// keys bound twice marked on both edits (not within a start/stop pair), the
+// filters, the list following hotkeys that come and go, and OK making the
+// new key work in the main window.
+#include "settings-window-fixture.h"
+
+#include <hotkey-edit.hpp>
+
+#include <rir/rir-data.h>
+#include <rir/rir-hotkey.h>
+#include <rir/rir-scene.h>
+#include <rir/rir-source.h>
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+
+#include <atomic>
+
+namespace {
+
+using vex::test::SettingsWindowFixture;
+
+std::atomic<int> g_presses{0};
+
+void countPress(void *, rir_hotkey_id, rir_hotkey_t *, bool pressed)
+{
+    if (pressed)
+        ++g_presses;
+}
+
+bool pairPress(void *, rir_hotkey_pair_id, rir_hotkey_t *, bool)
+{
+    return true;
+}
+
+// Ctrl+1 as the edits take it (Qt's Control is the command key here, as on a Mac).
+constexpr rir_key_combination_t kCtrl1{INTERACT_COMMAND_KEY, RIR_KEY_1};
+
+class HotkeysPage : public SettingsWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsWindowFixture::SetUp();
+        g_presses = 0;
+    }
+
+    void TearDown() override
+    {
+        for (rir_hotkey_id id : registered)
+            rir_hotkey_unregister(id);
+        registered.clear();
+        if (pair != RIR_INVALID_HOTKEY_PAIR_ID)
+            rir_hotkey_pair_unregister(pair);
+        SettingsWindowFixture::TearDown();
+    }
+
+    rir_hotkey_id registerHotkey(const char *name, const char *description)
+    {
+        const rir_hotkey_id id = rir_hotkey_register_frontend(name, description, countPress, nullptr);
+        registered.push_back(id);
+        return id;
+    }
+
+    // Opens the Hotkeys page and waits for its list.
+    void showHotkeys()
+    {
+        showPage(RIRBasicSettings::HotkeysPage);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() > 0 && !child<QLabel>("pleaseWaitLabel")->isVisible(); },
+                                    10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->cursor().shape() != Qt::BusyCursor; }, 5000))
+            << "the busy cursor ends with the load";
+    }
+
+    // The list's hotkey rows by description, in form order (canvas tabs included).
+    QList<RIRHotkeyLabel *> rows() const
+    {
+        QList<RIRHotkeyLabel *> found;
+        auto *pageForm = child<QFormLayout>("hotkeyFormLayout");
+        QLayoutItem *first = pageForm && pageForm->rowCount() ? pageForm->itemAt(0) : nullptr;
+        QWidget *container = first ? first->widget() : nullptr;
+        if (!container || container->objectName() == QLatin1String("pleaseWaitLabel"))
+            return found;
+        return container->findChildren<RIRHotkeyLabel *>();
+    }
+
+    RIRHotkeyLabel *row(const char *description) const
+    {
+        for (RIRHotkeyLabel *label : rows())
+            if (label->property("fullName").toString() == QLatin1String(description))
+                return label;
+        return nullptr;
+    }
+
+    RIRHotkeyEdit *firstEdit(const char *description) const
+    {
+        RIRHotkeyLabel *label = row(description);
+        return label && label->widget && !label->widget->edits.empty() ? label->widget->edits.front().data() : nullptr;
+    }
+
+    static void pressCtrl1(RIRHotkeyEdit *edit)
+    {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_1, Qt::ControlModifier);
+    }
+
+    std::vector<rir_hotkey_id> registered;
+    rir_hotkey_pair_id pair = RIR_INVALID_HOTKEY_PAIR_ID;
+};
+
+TEST_F(HotkeysPage, TheListBuildsByOwnerAndMarksPairs)
+{
+    registerHotkey("Test.NextScene", "Next scene");
+    registerHotkey("Test.Mark", "Mark the moment");
+    pair = rir_hotkey_pair_register_frontend("Test.Start", "Start the test", "Test.Stop", "Stop the test", pairPress,
+                                             pairPress, nullptr, nullptr);
+    // A scene whose item has its show and hide hotkeys.
+    rir_scene_t *scene = rir_scene_create("Zoom");
+    rir_source_t *color = rir_source_create("color_source", "Back", nullptr, nullptr);
+    ASSERT_NE(color, nullptr);
+    rir_scene_add(scene, color);
+    rir_source_release(color);
+    openWindow();
+    openDialog();
+    EXPECT_EQ(child<QWidget>("hotkeyScrollArea"), nullptr) << "the page is built when it first shows";
+    showHotkeys();
+
+    ASSERT_NE(row("Next scene"), nullptr);
+    ASSERT_NE(row("Mark the moment"), nullptr);
+    // The pair's labels point at each other.
+    RIRHotkeyLabel *start = row("Start the test");
+    RIRHotkeyLabel *stop = row("Stop the test");
+    ASSERT_TRUE(start && stop);
+    EXPECT_TRUE(start->text().endsWith(QStringLiteral(" *")));
+    EXPECT_TRUE(stop->text().endsWith(QStringLiteral(" *")));
+    EXPECT_EQ(start->pairPartner, stop);
+    EXPECT_EQ(stop->pairPartner, start);
+    // A scene's own hotkeys stand under its bold title.
+    bool titled = false;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        titled = titled || (label->text() == QStringLiteral("Zoom") && label->property("useFor") == "QGroupBox");
+    EXPECT_TRUE(titled) << "the scene's group title";
+    EXPECT_FALSE(button(QDialogButtonBox::Apply)->isEnabled());
+    screenshot("hotkeys_list");
+
+    // The same key on both hotkeys of a pair is no duplicate.
+    pressCtrl1(start->widget->edits.front());
+    pressCtrl1(stop->widget->edits.front());
+    EXPECT_FALSE(start->widget->edits.front()->hasDuplicate);
+    EXPECT_FALSE(stop->widget->edits.front()->hasDuplicate);
+    EXPECT_TRUE(button(QDialogButtonBox::Apply)->isEnabled());
+
+    delete dialog;
+    rir_source_remove(rir_scene_get_source(scene));
+    rir_scene_release(scene);
+}
+
+TEST_F(HotkeysPage, OneKeyOnTwoHotkeysMarksBothAndOkMakesItWorkInTheMainWindow)
+{
+    registerHotkey("Test.NextScene", "Next scene");
+    registerHotkey("Test.Mark", "Mark the moment");
+    openWindow();
+    openDialog();
+    showHotkeys();
+
+    RIRHotkeyEdit *next = firstEdit("Next scene");
+    RIRHotkeyEdit *mark = firstEdit("Mark the moment");
+    ASSERT_TRUE(next && mark);
+    pressCtrl1(next);
+    ASSERT_TRUE(next->key == kCtrl1);
+    EXPECT_FALSE(next->hasDuplicate) << "one binding alone";
+    pressCtrl1(mark);
+    EXPECT_TRUE(next->hasDuplicate);
+    EXPECT_TRUE(mark->hasDuplicate);
+    screenshot("hotkeys_duplicates");
+
+    // Clearing one key removes both marks; binding it again marks them again.
+    mark->ClearKey();
+    EXPECT_FALSE(next->hasDuplicate);
+    EXPECT_FALSE(mark->hasDuplicate);
+    mark->ResetKey();
+    EXPECT_FALSE(next->hasDuplicate) << "an empty edit is never a duplicate";
+
+    // While the dialog is open the key does nothing.
+    rir_hotkey_inject_event(kCtrl1, true);
+    rir_hotkey_inject_event(kCtrl1, false);
+    QTest::qWait(200);
+    EXPECT_EQ(g_presses.load(), 0);
+
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    const char *saved = config_get_string(profile(), "Hotkeys", "Test.NextScene");
+    ASSERT_NE(saved, nullptr);
+    rir_data_t *data = rir_data_create_from_json(saved);
+    rir_data_array_t *bindings = rir_data_get_array(data, "bindings");
+    ASSERT_EQ(rir_data_array_count(bindings), 1u);
+    rir_data_t *binding = rir_data_array_item(bindings, 0);
+    EXPECT_STREQ(rir_data_get_string(binding, "key"), "RIR_KEY_1");
+    EXPECT_TRUE(rir_data_get_bool(binding, "command"));
+    rir_data_release(binding);
+    rir_data_array_release(bindings);
+    rir_data_release(data);
+    EXPECT_EQ(config_get_string(profile(), "Hotkeys", "Test.Mark"), nullptr) << "an unchanged hotkey writes nothing";
+    EXPECT_TRUE(vex::test::readFile(profilePath("basic.ini")).contains("Test.NextScene")) << "saved to disk";
+
+    delete dialog;
+    rir_hotkey_inject_event(kCtrl1, true);
+    rir_hotkey_inject_event(kCtrl1, false);
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_presses.load() == 1; }, 5000)) << "Ctrl+1 runs it in the main window";
+}
+
+TEST_F(HotkeysPage, TheFiltersHideTheOtherRows)
+{
+    registerHotkey("Test.NextScene", "Next scene");
+    registerHotkey("Test.PreviousScene", "Previous SCENE of a very long description that goes past the eighty "
+                                         "characters of a label, so scene is here");
+    registerHotkey("Test.Mark", "Mark the moment");
+    openWindow();
+    openDialog();
+    showHotkeys();
+    pressCtrl1(firstEdit("Mark the moment"));
+
+    const auto visibleRows = [&] {
+        QStringList shown;
+        for (RIRHotkeyLabel *label : rows())
+            if (label->isVisibleTo(dialog))
+                shown << label->property("fullName").toString();
+        return shown;
+    };
+    const QStringList all = visibleRows();
+    ASSERT_GE(all.size(), 3);
+
+    auto *search = child<QLineEdit>("hotkeyFilterSearch");
+    QTest::keyClicks(search, QStringLiteral("scene"));
+    EXPECT_TRUE(child<QPushButton>("pushButton")->isEnabled());
+    for (const QString &shown : visibleRows())
+        EXPECT_TRUE(shown.contains(QStringLiteral("scene"), Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_TRUE(visibleRows().contains(QStringLiteral("Next scene")));
+    EXPECT_EQ(visibleRows().filter(QStringLiteral("Previous")).size(), 1) << "the whole description is searched";
+    EXPECT_FALSE(visibleRows().contains(QStringLiteral("Mark the moment")));
+    screenshot("hotkeys_filter_scene");
+
+    // Upper case finds the same rows; the clear button shows them all again.
+    const QStringList lower = visibleRows();
+    search->setText(QStringLiteral("SCENE"));
+    EXPECT_EQ(visibleRows(), lower);
+    QTest::mouseClick(child<QPushButton>("pushButton"), Qt::LeftButton);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(visibleRows(), all);
+
+    // The key filter keeps the rows bound to that key.
+    auto *keyFilter = child<RIRHotkeyEdit>("hotkeyFilterInput");
+    pressCtrl1(keyFilter);
+    EXPECT_TRUE(child<QPushButton>("hotkeyFilterReset")->isEnabled());
+    EXPECT_EQ(visibleRows(), QStringList{"Mark the moment"});
+    QTest::mouseClick(child<QPushButton>("hotkeyFilterReset"), Qt::LeftButton);
+    EXPECT_EQ(visibleRows(), all);
+}
+
+TEST_F(HotkeysPage, TheListFollowsHotkeysThatComeAndGo)
+{
+    openWindow();
+    openDialog();
+    showHotkeys();
+    const int before = int(rows().size());
+
+    const rir_hotkey_id added = registerHotkey("Test.Late", "Registered later");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row("Registered later") != nullptr; }, 5000));
+    EXPECT_EQ(int(rows().size()), before + 1);
+
+    rir_hotkey_unregister(added);
+    registered.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row("Registered later") == nullptr; }, 5000))
+        << "the hotkey being removed is left out";
+
+    // Away from the page the list goes stale and is rebuilt on the next visit.
+    showPage(RIRBasicSettings::GeneralPage);
+    registerHotkey("Test.Away", "Registered away");
+    QTest::qWait(100);
+    EXPECT_EQ(row("Registered away"), nullptr);
+    showHotkeys();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row("Registered away") != nullptr; }, 5000));
+}
+
+} // namespace
