@@ -152,7 +152,6 @@ void VEXContactView::writeVexilVersionInfo(std::ofstream &out) const
     rir_source_t *current = rir_frontend_get_current_scene();
     if (!current && RIRBasic::Get()) {
         current = RIRBasic::Get()->GetCurrentScene();
-        current = current ? rir_source_get_ref(current) : nullptr;
     }
     const char *name = current ? rir_source_get_name(current) : nullptr;
     line(out, std::string("  CurrentSceneName: ") + (name ? name : ""));

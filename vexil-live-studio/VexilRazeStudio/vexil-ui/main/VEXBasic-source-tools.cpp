@@ -99,7 +99,7 @@ void VEXBasic::OpenRegionCapture()
 
 void VEXBasic::AddSelectRegionSource(const char *sourceId, const QRect &region)
 {
-    rir_source_t *sceneSource = GetCurrentScene();
+    RIRSourceAutoRelease sceneSource = GetCurrentScene();
     rir_scene_t *scene = sceneSource ? rir_scene_from_source(sceneSource) : nullptr;
     if (!scene || !sourceId || region.right() < region.left() || region.bottom() < region.top())
         return;

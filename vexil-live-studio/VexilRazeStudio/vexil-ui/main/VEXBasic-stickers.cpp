@@ -153,7 +153,8 @@ void addStickerUndo(VEXBasic *window, const char *typeId, rir_source_t *source,
         const RIRSource again = addAgain(self.data());
         if (!again)
             return;
-        rir_scene_t *scene = rir_scene_from_source(self->GetCurrentScene());
+        RIRSourceAutoRelease sceneSource = self->GetCurrentScene();
+        rir_scene_t *scene = rir_scene_from_source(sceneSource);
         if (rir_sceneitem_t *item = scene ? rir_scene_find_source(scene, rir_source_get_name(again)) : nullptr)
             rir_sceneitem_set_id(item, qint64(record.value(QStringLiteral("item_id")).toDouble()));
     };
@@ -324,7 +325,7 @@ void VEXBasic::OnSourceCreated(const char *id)
 
 void VEXBasic::AddGiphyStickerSource(const QString &file, const GiphyData &giphyData, RIRSource &sourceOut)
 {
-    rir_source_t *sceneSource = GetCurrentScene();
+    RIRSourceAutoRelease sceneSource = GetCurrentScene();
     rir_scene_t *scene = sceneSource ? rir_scene_from_source(sceneSource) : nullptr;
     if (!scene || file.isEmpty())
         return;
@@ -344,7 +345,7 @@ void VEXBasic::AddGiphyStickerSource(const QString &file, const GiphyData &giphy
 
 bool VEXBasic::AddVEXILStickerSource(const StickerHandleResult &data, RIRSource &sourceOut)
 {
-    rir_source_t *sceneSource = GetCurrentScene();
+    RIRSourceAutoRelease sceneSource = GetCurrentScene();
     rir_scene_t *scene = sceneSource ? rir_scene_from_source(sceneSource) : nullptr;
     if (!scene)
         return false;

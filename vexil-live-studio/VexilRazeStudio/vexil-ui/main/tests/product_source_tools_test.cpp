@@ -41,7 +41,7 @@ protected:
         ProductWindowFixture::TearDown();
     }
 
-    rir_scene_t *currentScene() { return rir_scene_from_source(basic->GetCurrentScene()); }
+    rir_scene_t *currentScene() { return rir_scene_from_source(basic->GetCurrentSceneSource().Get()); }
 
     // The names of the current scene's items, in order.
     std::vector<std::string> itemNames()
@@ -134,6 +134,10 @@ TEST_F(ProductSourceTools, RegionSourcesAreNamedPlacedAndShowTheirRegion)
         closeProperties();
         EXPECT_EQ(storedRegion(c.name), c.stored) << "closing the window keeps the region";
     }
+    // Adding them left no reference to the scene behind: cleared, it goes.
+    const RIRWeakSource scene = RIRGetWeakRef(basic->GetCurrentSceneSource().Get());
+    basic->ClearSceneData();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !RIRGetStrongRef(scene); }, 5000));
 }
 
 TEST_F(ProductSourceTools, TheRegionToolsAnswerBecomesASource)

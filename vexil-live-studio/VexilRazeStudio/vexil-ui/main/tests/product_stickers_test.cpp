@@ -99,7 +99,7 @@ protected:
         ProductWindowFixture::TearDown();
     }
 
-    rir_scene_t *currentScene() { return rir_scene_from_source(basic->GetCurrentScene()); }
+    rir_scene_t *currentScene() { return rir_scene_from_source(basic->GetCurrentSceneSource().Get()); }
 
     std::vector<std::string> itemNames()
     {
@@ -383,9 +383,12 @@ TEST_F(ProductStickers, ReactionStickersFitIntoTheCanvasAndSurviveUndoAndReload)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(rir_sceneitem_get_id(again), id);
 
-    // Saved and loaded, the stickers keep their files and play again.
+    // Saved and loaded, the stickers keep their files and play again. Applying and redoing
+    // left no reference to the scene behind: cleared, it goes.
     basic->SaveProjectNow();
+    const RIRWeakSource scene = RIRGetWeakRef(rir_scene_get_source(currentScene()));
     basic->ClearSceneData();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !RIRGetStrongRef(scene); }, 5000));
     basic->Load(collectionPath.toUtf8().constData());
     RIRSourceAutoRelease loaded = rir_get_source_by_name("Reaction Sticker");
     ASSERT_TRUE(loaded);
