@@ -132,6 +132,17 @@ void VEXBlockDump::setTimeoutSource(std::function<int()> source)
     timeoutSource = std::move(source);
 }
 
+int VEXBlockDump::timeoutSeconds() const
+{
+    int seconds = 0;
+    {
+        std::lock_guard lock(sourceMutex);
+        if (timeoutSource)
+            seconds = timeoutSource();
+    }
+    return seconds > 0 ? seconds : kDefaultTimeoutS;
+}
+
 void VEXBlockDump::beat()
 {
     heartbeat = getTickCount();
@@ -223,14 +234,7 @@ std::string VEXBlockDump::saveDumpFile()
 void VEXBlockDump::checkThreadInner()
 {
     heartbeat = getTickCount();
-    int timeoutS = 0;
-    {
-        std::lock_guard lock(sourceMutex);
-        if (timeoutSource)
-            timeoutS = timeoutSource();
-    }
-    if (timeoutS <= 0)
-        timeoutS = kDefaultTimeoutS;
+    const int timeoutS = timeoutSeconds();
     vex_add_global_field("blockTimeoutS", std::to_string(timeoutS).c_str(), VEX_SET_TAG_DEFAULT);
 
     VEXBlockRecorder recorder;

@@ -42,6 +42,8 @@ public:
 
     // The policy's blocking time-out in seconds (0 or less: 10 s).
     void setTimeoutSource(std::function<int()> source);
+    // The time-out the monitor uses, in seconds.
+    int timeoutSeconds() const;
     const std::string &savePath() const { return dumpSavePath; }
 
 signals:
@@ -70,6 +72,6 @@ private:
     std::atomic<uint64_t> heartbeat{0};
     Event *threadEndEvent = nullptr;
     Event *exitEvent = nullptr;
-    std::mutex sourceMutex;
+    mutable std::mutex sourceMutex;
     std::function<int()> timeoutSource;
 };

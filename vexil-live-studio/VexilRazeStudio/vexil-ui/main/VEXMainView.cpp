@@ -16,6 +16,7 @@
 
 #include <RIRApp.h>
 #include <VEXBlockDump.h>
+#include <VEXKdalData.h>
 #include <VEXLoginUserInfo.h>
 #include <global-vars.h>
 #include <RIRStudioAPI.h>
@@ -88,6 +89,8 @@ VEXMainView::VEXMainView(QWidget *parent) : VEXToplevelView<QFrame>(nullptr)
     });
     g_mainView = this;
     vex_set_main_view(this);
+    // The block monitor waits as long as the policy says before it calls the main thread blocked.
+    VEXBlockDump::instance()->setTimeoutSource([] { return VEXKdalData::instance()->getUIBlockingTimeS(); });
     setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VexilRazeStudio.ico")));
     setupForm();
     vex_set_css(this, {QStringLiteral("VEXMainView"), QStringLiteral("HelpMenu")});

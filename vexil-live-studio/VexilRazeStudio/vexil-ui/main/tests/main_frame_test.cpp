@@ -6,7 +6,9 @@
 
 #include "product-services-environment.h"
 
+#include <VEXBlockDump.h>
 #include <VEXCustomMacWindow.h>
+#include <VEXKdalData.h>
 
 #include <vex-ui-modal.h>
 
@@ -63,6 +65,26 @@ TEST(MainFrame, IsShownWithTheMainWindowInItsContent)
     const QImage picture = frame.view->grab().toImage();
     EXPECT_EQ(picture.size(), frame.view->size() * frame.view->devicePixelRatio());
     EXPECT_TRUE(picture.save(folder + QStringLiteral("/vexui-main_empty_main_window.png")));
+}
+
+TEST(MainFrame, TheBlockMonitorWaitsAsLongAsThePolicySays)
+{
+    struct Case
+    {
+        const char *document;
+        int seconds;
+    };
+    const Case cases[] = {
+        {R"({"optional": {"common": {"uiBlockingTimeS": 4}}})", 4},
+        {R"({"optional": {"common": {"uiBlockingTimeS": 0}}})", 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.document);
+        VEXKdalData::instance()->getKdalData(QByteArray(c.document));
+        Frame frame;
+        EXPECT_EQ(VEXBlockDump::instance()->timeoutSeconds(), c.seconds);
+    }
+    VEXKdalData::instance()->getKdalData(QByteArray());
 }
 
 TEST(MainFrame, ClosingTheMainWindowRunsTheFramesCloseSequence)
