@@ -16,4 +16,6 @@ public:
     virtual bool isMultiChildren() const { return false; }
     virtual bool hasCountsForRazeEnd() const { return false; }
     virtual void resetData(ResetReason) {}
+    // The live information of one of its channels; none by default.
+    virtual void showRazeInfo(const QString &) {}
 };

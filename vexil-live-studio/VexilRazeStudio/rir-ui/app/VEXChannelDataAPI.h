@@ -13,7 +13,9 @@
 
 #include <QHash>
 #include <QMap>
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QObject>
 #include <QPixmap>
 #include <QReadWriteLock>
@@ -211,6 +213,28 @@ public:
     void checkAllRtmpUrlIsValid();
     using RtmpUrlCheck = std::function<bool(const QString &platform, QString &url)>;
     static void setRtmpUrlCheck(RtmpUrlCheck check);
+
+    // ---- Preset destinations and server lists (VEXChannelDataAPI-presets.cpp),
+    // for the custom server editor. The policy's destination list and the
+    // start-up Twitch ingest list come from the layers above; without them
+    // there are no presets and librir's Twitch list serves.
+    using ServerList = QList<QPair<QString, QString>>;
+    using RtmpDestinationSource = std::function<QVariantList()>;
+    using ServerListSource = std::function<ServerList()>;
+    static void setRtmpPresetSources(RtmpDestinationSource destinations, ServerListSource twitchIngests);
+    // Rebuilt from the policy on each call: default URL by destination name,
+    // and the names in ascending "order" (exposed destinations only).
+    QMap<QString, QString> getRTMPInfos() const;
+    QStringList getRTMPsName() const;
+    // The preset whose URL equals the address (ignoring case, first by name),
+    // else "Twitch" or "YouTube" when it holds one of their servers, else
+    // "Custom RTMP".
+    QString guessPlatformFromRTMP(const QString &url) const;
+    // The start-up ingest list when it has entries, else librir's list with
+    // an "auto" first entry replaced by the preset; sets g_bUseAPIServer.
+    ServerList initTwitchServer() const;
+    // (name, URL) pairs of a librir "rtmp_common" service, empty ones skipped.
+    static ServerList getRirServer(const QString &service);
 
     // The next scheduled broadcast for the launch wizard (from a list of maps
     // with "time_stamp" and "channel_uuid", or the last errors).

@@ -35,6 +35,9 @@ extern bool steam;
 extern std::string opt_starting_scene;
 // Saved settings take effect only after a restart of the program.
 extern bool restart;
+// The Twitch server list of the custom server editor came from the start-up
+// ingest list (true) or from librir (false).
+extern bool g_bUseAPIServer;
 
 } // namespace GlobalVars
 

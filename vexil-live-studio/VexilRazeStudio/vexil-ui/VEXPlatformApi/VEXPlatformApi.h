@@ -115,6 +115,12 @@ public:
     bool isRecording() const { return recording; }
     bool isReplayBufferRunning() const { return replayBuffer; }
     bool isVirtualCameraRunning() const { return virtualCamera; }
+    // Numbers the active platforms other than custom servers 1, 2, ... in list
+    // order ("razeOrder") and resets their per-broadcast fields; run at the
+    // start of every go-live preparation.
+    void resetPlatformsLivingInfo();
+    // How many platforms the last preparation numbered.
+    int getRazePlatformCount() const { return razePlatformCount; }
 
     // ---- stream settings
     void saveStreamSettings(std::string name, std::string streamUrl, std::string_view streamKey, bool vertical,
@@ -191,6 +197,7 @@ private:
     mutable QRecursiveMutex listLock;
     std::list<VEXPlatformBase *> platforms;
     int razeStatus = 0;
+    int razePlatformCount = 0;
     bool recording = false;
     bool replayBuffer = false;
     bool virtualCamera = false;

@@ -4,6 +4,7 @@
 // a broadcast's end, and the check of the custom servers' addresses once
 // both the channels' refresh and the policy library have arrived.
 #include "VEXBasic.h"
+#include "VEXInitApiFlow.h"
 
 #include "VEXMainView.h"
 #include "main-log.h"
@@ -47,6 +48,8 @@ void VEXBasic::initMenuReactions()
 
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     VEXChannelDataAPI::setRtmpUrlCheck(&vex::channels::checkRtmpUrlIsValid);
+    VEXChannelDataAPI::setRtmpPresetSources([] { return VEXSyncServerManager::instance()->getRtmpDestinationList(); },
+                                            [] { return VEXInitApiFlow::instance().getTwitchServer(); });
     connect(store, &VEXChannelDataAPI::sigRtmpUrlIsInvalid, this, &VEXBasic::showInvalidRtmpUrl);
     connect(store, &VEXChannelDataAPI::sigEndRefreshRtmp, this, [this] {
         if (vex_get_app_exiting())

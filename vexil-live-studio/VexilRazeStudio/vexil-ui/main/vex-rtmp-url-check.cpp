@@ -2,11 +2,8 @@
 
 #include "VEXInitApiFlow.h"
 
+#include <VEXChannelDataAPI.h>
 #include <VEXSyncServerManager.h>
-
-#include <rir/rir-data.h>
-#include <rir/rir-properties.h>
-#include <rir/rir-service.h>
 
 #include <QVariantMap>
 
@@ -29,25 +26,7 @@ bool containsServer(const QString &url, const QList<QPair<QString, QString>> &se
 
 QList<QPair<QString, QString>> getRirServer(const QString &service)
 {
-    QList<QPair<QString, QString>> servers;
-    rir_properties_t *props = rir_get_service_properties("rtmp_common");
-    if (!props)
-        return servers;
-    rir_data_t *settings = rir_data_create();
-    rir_data_set_string(settings, "service", service.toUtf8().constData());
-    rir_property_modified(rir_properties_get(props, "service"), settings);
-    if (rir_property_t *list = rir_properties_get(props, "server")) {
-        const size_t count = rir_property_list_item_count(list);
-        for (size_t i = 0; i < count; ++i) {
-            const char *name = rir_property_list_item_name(list, i);
-            const char *url = rir_property_list_item_string(list, i);
-            if (name && *name && url && *url)
-                servers.append({QString::fromUtf8(name), QString::fromUtf8(url)});
-        }
-    }
-    rir_properties_destroy(props);
-    rir_data_release(settings);
-    return servers;
+    return VEXChannelDataAPI::getRirServer(service);
 }
 
 QMap<QString, QString> presetRtmpUrls()
