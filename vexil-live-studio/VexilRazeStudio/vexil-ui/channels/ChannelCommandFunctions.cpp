@@ -6,6 +6,7 @@
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
 #include <main-window-text.h>
+#include <vex-raze-info.h>
 #include <vex-ui-modal.h>
 #include <vex_channel_const.h>
 
@@ -52,6 +53,8 @@ void showChannelInfo(const QString &uuid)
     const int type = getInfo(info, g_data_type, 0);
     if (type == ChannelType || type >= RTMPType)
         record(QStringLiteral("showChannelInfo %1").arg(uuid));
+    if (type == ChannelType)
+        vex_exec_raze_Info(info, vex_get_main_view());
 }
 
 void showShareView(const QString &uuid)
