@@ -57,13 +57,19 @@ QString configPath()
 class RtmpChannelView : public ::testing::Test
 {
 protected:
+    // The start-up requests' Twitch ingest list; empty: librir's list serves.
+    static VEXChannelDataAPI::ServerList &twitchIngests()
+    {
+        static VEXChannelDataAPI::ServerList list;
+        return list;
+    }
+
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
         vex_log_init("p", "", "k", "", "2.0.2.271", "test", "rtmp-channel");
         VEXChannelDataAPI::setRtmpPresetSources(
-            [] { return VEXSyncServerManager::instance()->getRtmpDestinationList(); },
-            [] { return VEXChannelDataAPI::ServerList(); });
+            [] { return VEXSyncServerManager::instance()->getRtmpDestinationList(); }, [] { return twitchIngests(); });
     }
     static void TearDownTestSuite()
     {
@@ -75,6 +81,7 @@ protected:
     void SetUp() override { openConfig(); }
     void TearDown() override
     {
+        twitchIngests().clear();
         store->clearAll();
         SetGlobalConfig(nullptr);
         config_close(config);
@@ -267,6 +274,49 @@ TEST_F(RtmpChannelView, TypingAnAddressFindsItsPresetOrKind)
     type(switched.get(), "StreamKeyEdit", QStringLiteral("key"));
     EXPECT_EQ(switched->editorMode(), VEXRtmpChannelView::CustomSrtMode);
     EXPECT_FALSE(save(switched.get())->isEnabled());
+}
+
+TEST_F(RtmpChannelView, TwitchOffersItsIngestsAndRemembersTheAutomaticChoice)
+{
+    twitchIngests() = {{QStringLiteral("setting.output.server.auto"), QStringLiteral("rtmp://live.twitch.tv/app")},
+                       {QStringLiteral("US East"), QStringLiteral("rtmp://iad.contribute.live-video.net/app")},
+                       {QStringLiteral("Europe"), QStringLiteral("rtmp://fra.contribute.live-video.net/app")}};
+
+    // The add command names the platform: the preset and its automatic server.
+    auto added = open();
+    added->setPlatformCombboxIndex(QStringLiteral("Twitch"));
+    EXPECT_EQ(added->editorMode(), VEXRtmpChannelView::PresetMode);
+    EXPECT_EQ(edit(added.get(), "NameEdit")->text(), QStringLiteral("Twitch"));
+    EXPECT_EQ(edit(added.get(), "RTMPUrlEdit")->text(), QStringLiteral("rtmp://live.twitch.tv/app"));
+    EXPECT_FALSE(child<QWidget>(added.get(), "EditAreaFrame")->isVisible()) << "a preset needs no user or password";
+    auto *servers = child<QComboBox>(added.get(), "ServerComboBox");
+    EXPECT_TRUE(servers->isVisible());
+    EXPECT_EQ(servers->count(), 3);
+    type(added.get(), "StreamKeyEdit", QStringLiteral("live_1"));
+    EXPECT_TRUE(added->SaveResult().value(channel_data::g_isTwitchRtmpServerAuto).toBool());
+    saveScreenshot(added.get(), QStringLiteral("rtmp_channel_twitch_preset"));
+    added->setPlatformCombboxIndex(QStringLiteral("twitch"));
+    EXPECT_EQ(child<QComboBox>(added.get(), "PlatformCombbox")->currentIndex(), -1) << "names match exactly";
+
+    // A stored channel with the automatic server shows it; another server is saved as chosen.
+    QVariantMap record = channelRecord(QStringLiteral("tw"), 3, QStringLiteral("Twitch"), 0, true);
+    record.insert(channel_data::g_nickName, QStringLiteral("My Twitch"));
+    record.insert(channel_data::g_channelRtmpUrl, QStringLiteral("rtmp://stale.example/app"));
+    record.insert(channel_data::g_streamKey, QStringLiteral("live_1"));
+    record.insert(channel_data::g_isTwitchRtmpServerAuto, true);
+    record.insert(channel_data::g_isUpdated, true);
+    auto edited = open(record);
+    servers = child<QComboBox>(edited.get(), "ServerComboBox");
+    EXPECT_EQ(servers->currentIndex(), 0);
+    EXPECT_EQ(edit(edited.get(), "RTMPUrlEdit")->text(), QStringLiteral("rtmp://live.twitch.tv/app"));
+    EXPECT_FALSE(edit(edited.get(), "RTMPUrlEdit")->isEnabled());
+    servers->setCurrentIndex(1);
+    const QVariantMap result = edited->SaveResult();
+    EXPECT_EQ(result.value(channel_data::g_channelRtmpUrl).toString(),
+              QStringLiteral("rtmp://iad.contribute.live-video.net/app"));
+    EXPECT_FALSE(result.value(channel_data::g_isTwitchRtmpServerAuto).toBool());
+    EXPECT_EQ(result.value(channel_data::g_channelName).toString(), QStringLiteral("Twitch"));
+    EXPECT_EQ(result.value(channel_data::g_nickName).toString(), QStringLiteral("My Twitch"));
 }
 
 TEST_F(RtmpChannelView, OnlyPastingTheKeyKeepsTheAddressesLastSegmentAndNeverLogsIt)
