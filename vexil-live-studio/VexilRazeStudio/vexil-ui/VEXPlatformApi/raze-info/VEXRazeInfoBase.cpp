@@ -73,6 +73,7 @@ void VEXRazeInfoBase::showLoading(QWidget *target)
     // Its own native view stacks it above native children such as browsers.
     overlay->setAttribute(Qt::WA_DontCreateNativeAncestors);
     overlay->setAttribute(Qt::WA_NativeWindow);
+    overlay->setAttribute(Qt::WA_StyledBackground);
     overlay->setGeometry(0, 0, target->width(), target->height());
     overlay->show();
     m_overlay = overlay;
