@@ -142,6 +142,9 @@ void RIRBasicSettings::on_buttonBox_clicked(QAbstractButton *button)
         if (!SaveSettings())
             return;
         ClearChanged();
+        // Advanced page: browser acceleration takes effect after a restart.
+        if (browserAccelerationRestartNeeded())
+            setResult(RestartNeeded);
         if (role == QDialogButtonBox::AcceptRole)
             close();
     } else if (role == QDialogButtonBox::RejectRole) {

@@ -32,6 +32,10 @@ void RIRBasicSettings::buildPage(int page)
     case HotkeysPage:
         showHotkeyPage();
         break;
+    // Advanced page
+    case AdvancedPage:
+        initAdvancedPage();
+        break;
     default:
         // A page without a form yet ends its build at once, as a builder would.
         loading = false;

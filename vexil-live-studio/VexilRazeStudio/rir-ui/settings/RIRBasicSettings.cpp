@@ -11,6 +11,8 @@
 // Hotkeys page
 #include "ui_SettingHotkeyPage.h"
 #include <hotkey-edit.hpp>
+// Advanced page
+#include "ui_SettingAdvancedPage.h"
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
@@ -66,6 +68,8 @@ RIRBasicSettings::RIRBasicSettings(QWidget *parent, ISettingsHost *host_)
     ui->listWidget->setCurrentRow(-1);
     connect(ui->listWidget, &QListWidget::currentRowChanged, this, &RIRBasicSettings::on_listWidget_currentRowChanged);
     connect(ui->buttonBox, &VEXDialogButtonBox::clicked, this, &RIRBasicSettings::on_buttonBox_clicked);
+    // Restore Defaults
+    connect(ui->resetButton, &QPushButton::clicked, this, &RIRBasicSettings::on_resetButton_clicked);
 
     vex_add_css(this, {QStringLiteral("RIRBasicSettings"), QStringLiteral("VexilPasswordView")});
 
@@ -131,6 +135,9 @@ void RIRBasicSettings::LoadSettings(bool changedOnly)
         LoadGeneralSettings();
     if (!changedOnly || a11yChanged)
         LoadA11ySettings(false);
+    // Advanced page
+    if (!changedOnly || advancedChanged)
+        LoadAdvancedSettings();
 }
 
 bool RIRBasicSettings::writeConfigFiles()
@@ -166,6 +173,9 @@ bool RIRBasicSettings::SaveSettings()
         SaveHotkeySettings();
     if (a11yChanged)
         SaveA11ySettings();
+    // Advanced page
+    if (advancedChanged)
+        SaveAdvancedSettings();
 
     if (main && (videoChanged || advancedChanged))
         main->ResetVideo();
@@ -196,7 +206,7 @@ bool RIRBasicSettings::SaveSettings()
         blog(LOG_INFO, "------------------------------------------------");
     }
     // The pages whose saved settings need a restart of the program.
-    GlobalVars::restart = languageRestartNeeded();
+    GlobalVars::restart = languageRestartNeeded() || browserAccelerationRestartNeeded();
     return true;
 }
 

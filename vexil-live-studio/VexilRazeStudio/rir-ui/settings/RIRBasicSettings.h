@@ -42,6 +42,8 @@ class Ui_SettingGeneralPage;
 // Hotkeys page
 class RIRHotkeyWidget;
 class Ui_SettingHotkeyPage;
+// Advanced page
+class Ui_SettingAdvancedPage;
 
 class RIRBasicSettings : public VEXDialogView
 {
@@ -125,6 +127,19 @@ public:
     bool ScanDuplicateHotkeys(QFormLayout *form);
     void SaveHotkeySettings();
 
+    // Advanced page: colour, recording names, stream delay, reconnection,
+    // network and hotkey focus (basic.ini and global.ini).
+    void LoadAdvancedSettings();
+    void SaveAdvancedSettings();
+    void UpdateAdvNetworkGroup();
+    void UpdateSimpleOutStreamDelayEstimate();
+    void UpdateAdvOutStreamDelayEstimate();
+
+    // Restore Defaults: every setting back to its default (no question, no
+    // output check), and the refusal shown while an output runs.
+    void ResetSettings();
+    void showSaveVideoAlert();
+
     // Writers of one widget each: they write only a widget the user edited.
     void SaveCombo(QComboBox *widget, const char *section, const char *value);
     void SaveComboData(QComboBox *widget, const char *section, const char *value);
@@ -179,6 +194,14 @@ public slots:
     void on_hotkeyFilterInput_KeyChanged(rir_key_combination_t key);
     void on_hotkeyFilterReset_clicked();
     void on_pushButton_clicked();
+
+    // Advanced page
+    void UpdateColorFormatSpaceWarning();
+    void AdvancedChangedRestart();
+    void UpdateStreamDelayEstimate();
+
+    // Restore Defaults
+    void on_resetButton_clicked();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -239,6 +262,8 @@ private:
     // other answer puts the loaded language back.
     bool confirmLanguageChange(const QString &inEffect);
     bool languageRestartNeeded() const;
+    // Advanced page: browser acceleration differs from its loaded state.
+    bool browserAccelerationRestartNeeded() const;
     void generalPageResized(int width);
 
     // Hotkeys page
@@ -248,6 +273,16 @@ private:
     void showHotkeyPage();
     // A hotkey row asked to filter the list by one of its keys.
     void searchByHotkey(rir_key_combination_t combination);
+
+    // Advanced page
+    void initAdvancedPage();
+    // The protocol of the stream service in use.
+    QString streamProtocol() const;
+    // Takes out the colons typed into the file name format.
+    void filenameFormattingEdited(const QString &text);
+
+    // Restore Defaults: the warning that names the running output.
+    QString activeOutputText() const;
 
     QPointer<RIRBasic> main;
     ISettingsHost *host = nullptr;
@@ -292,6 +327,10 @@ private:
     RIRSignal hotkeyRegistered;
     RIRSignal hotkeyUnregistered;
 
+    // Advanced page
+    std::unique_ptr<Ui_SettingAdvancedPage> advancedPageUi;
+    bool loadedBrowserHWAccel = false;
+
     QIcon generalIcon;
     QIcon streamIcon;
     QIcon outputIcon;
@@ -306,3 +345,7 @@ private:
 // The plain text of a multi-line value written by SaveText; empty for a
 // null, non-JSON or text-less value.
 std::string DeserializeConfigText(const char *value);
+
+// Advanced page: the memory a stream delay of seconds takes at bitrate
+// (kbit/s), as the page shows it.
+QString vex_stream_delay_memory_text(int bitrate, int seconds);
