@@ -199,6 +199,34 @@ TEST_F(RazeInfo, NamesWithoutADialogShowNothingAndAskTheHandlerWhereOneIsRegiste
     EXPECT_TRUE(shownClass.isEmpty());
 }
 
+// Counts the guide requests that reach the dialog through its virtual.
+class GuideCountingDialog : public VEXRazeInfoBase
+{
+public:
+    using VEXRazeInfoBase::VEXRazeInfoBase;
+    void showResolutionGuide() override { ++asked; }
+    int asked = 0;
+};
+
+TEST_F(RazeInfo, TheResolutionRowNamesItsGuideAndAsksTheDialog)
+{
+    addChannel(QStringLiteral("twitch"), QStringLiteral("Twitch"), 0);
+    GuideCountingDialog dialog(api->getExistedPlatformById(QStringLiteral("twitch")));
+    const std::pair<bool, const char *> rows[] = {{false, "ResolutionGuide.MainTitle"},
+                                                  {true, "ResolutionGuide.OCP.MainTitle"}};
+    for (const auto &[business, title] : rows) {
+        std::unique_ptr<QWidget> row(dialog.createResolutionButtonsFrame(business));
+        EXPECT_EQ(row->objectName(), QStringLiteral("ResolutionFrame"));
+        EXPECT_EQ(row->parentWidget(), nullptr) << "the caller places it";
+        auto *button = row->findChild<QCheckBox *>(QStringLiteral("ToResolutionBtn"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromLatin1(title));
+        row->show();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_EQ(dialog.asked, 2);
+}
+
 TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
 {
     // Two platform channels and a custom server: the custom one is not counted.
