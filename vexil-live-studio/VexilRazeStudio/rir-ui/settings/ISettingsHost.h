@@ -4,10 +4,12 @@
 // the product's classes. Main thread only.
 #include <QMetaObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QObject;
+class QLineEdit;
 class QWidget;
 
 class ISettingsHost
@@ -32,4 +34,13 @@ public:
     virtual void setAccountViewWidth(QWidget *view, int width) {}
     virtual QString businessServiceName() { return {}; }
     virtual void setSceneDisplayMethod(int method) {}
+
+    // Advanced page: a completion popup of items under edit; activated runs
+    // when the user picks one. False when none was attached (the edit has
+    // one already, or the product offers none).
+    virtual bool attachCompleter(QWidget *parent, QLineEdit *edit, const QStringList &items,
+                                 std::function<void()> activated)
+    {
+        return false;
+    }
 };

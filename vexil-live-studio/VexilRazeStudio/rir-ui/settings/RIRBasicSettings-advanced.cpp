@@ -25,6 +25,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -242,6 +243,16 @@ void RIRBasicSettings::LoadAdvancedSettings()
 
     loading = true;
     page->confirmOnExit->setChecked(confirmOnExit);
+    if (host) {
+        const QStringList items = QTStr("FilenameFormatting.completer").split(QRegularExpression(QStringLiteral("\n")));
+        host->attachCompleter(this, page->filenameFormatting, items, [this] {
+            // Picking an entry is an edit, also while the page loads.
+            advancedChanged = true;
+            if (advancedPageUi)
+                advancedPageUi->filenameFormatting->setProperty("changed", true);
+            applyButton()->setEnabled(true);
+        });
+    }
     page->filenameFormatting->setText(QString::fromUtf8(filename ? filename : ""));
     QString tip = QStringLiteral("<table>");
     for (const Entry &code : kFilenameCodes)

@@ -6,6 +6,7 @@
 #include "main-log.h"
 
 #include <ISettingsHost.h>
+#include <VEXCompleter.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXSettingGeneralView.h>
 #include <RIRBasicSettings.h>
@@ -68,6 +69,16 @@ public:
     {
         if (window)
             window->SetSceneDisplayMethod(VEXSceneDisplay::DisplayMethod(method));
+    }
+
+    bool attachCompleter(QWidget *parent, QLineEdit *edit, const QStringList &items,
+                         std::function<void()> activated) override
+    {
+        VEXCompleter *completer = VEXCompleter::attachLineEdit(parent, edit, items);
+        if (!completer)
+            return false;
+        QObject::connect(completer, &VEXCompleter::activated, parent, [activated](const QString &) { activated(); });
+        return true;
     }
 
 private:

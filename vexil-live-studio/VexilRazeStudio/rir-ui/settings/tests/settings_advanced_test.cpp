@@ -4,6 +4,7 @@
 #include "settings-window-fixture.h"
 
 #include <VEXCheckBox.h>
+#include <ISettingsHost.h>
 #include <VEXComboBox.h>
 
 #include <QLabel>
@@ -14,6 +15,28 @@
 namespace {
 
 using vex::test::SettingsWindowFixture;
+
+// The product's completion popup as the Advanced page sees it.
+class CompleterHost : public ISettingsHost
+{
+public:
+    bool settingsCanChange() override { return true; }
+    QString outputActivityText() override { return {}; }
+    QMetaObject::Connection connectOutputStateChanged(QObject *, std::function<void()>) override { return {}; }
+    bool attachCompleter(QWidget *, QLineEdit *edit, const QStringList &items, std::function<void()> picked) override
+    {
+        if (attached.contains(edit))
+            return false;
+        attached << edit;
+        entries = items;
+        activated = std::move(picked);
+        return true;
+    }
+
+    QList<QLineEdit *> attached;
+    QStringList entries;
+    std::function<void()> activated;
+};
 
 class AdvancedPage : public SettingsWindowFixture
 {
@@ -157,6 +180,29 @@ TEST_F(AdvancedPage, BrowserAccelerationAsksForARestartOnlyWhenItDiffersFromTheL
         EXPECT_EQ(result, toggleBack ? 0 : int(RIRBasicSettings::RestartNeeded));
         delete dialog;
     }
+}
+
+TEST_F(AdvancedPage, APickedFileNameFormatIsAnEdit)
+{
+    openWindow();
+    CompleterHost host;
+    openDialog(&host);
+    showPage(RIRBasicSettings::AdvancedPage);
+    auto *name = child<QLineEdit>("filenameFormatting");
+    ASSERT_EQ(host.attached, QList<QLineEdit *>{name});
+    EXPECT_EQ(host.entries, QStringList{"FilenameFormatting.completer"}) << "untranslated: the key is the one entry";
+    EXPECT_FALSE(button(QDialogButtonBox::Apply)->isEnabled());
+
+    // Picking the entry the edit already shows still counts as an edit.
+    host.activated();
+    EXPECT_TRUE(button(QDialogButtonBox::Apply)->isEnabled());
+    QTest::mouseClick(button(QDialogButtonBox::Apply), Qt::LeftButton);
+    EXPECT_TRUE(config_has_user_value(profile(), "Output", "FilenameFormatting"));
+    EXPECT_EQ(QString::fromUtf8(config_get_string(profile(), "Output", "FilenameFormatting")), name->text());
+
+    // A reload of the page attaches no second popup.
+    dialog->LoadAdvancedSettings();
+    EXPECT_EQ(host.attached.size(), 1);
 }
 
 } // namespace
