@@ -325,13 +325,13 @@ public:
 public slots:
     void startDownloading(bool forceDownload = false);
     void on_checkUpdate_triggered();
-    void OnMultiviewShowTriggered(bool show);
-    void OnMultiviewHideTriggered(bool show);
-    void OnTransitionAdded();
-    void onTransitionRemoved(RIRSource transition);
-    void OnTransitionRenamed();
-    void OnTransitionSet();
-    void OnTransitionDurationValueChanged(int milliseconds);
+    void OnMultiviewShowTriggered(bool show) override;
+    void OnMultiviewHideTriggered(bool show) override;
+    void OnTransitionAdded() override;
+    void onTransitionRemoved(RIRSource transition) override;
+    void OnTransitionRenamed() override;
+    void OnTransitionSet() override;
+    void OnTransitionDurationValueChanged(int milliseconds) override;
     void checkTwitchAudio();
     void checkTwitchAudioWithUuid(const QString &channelUuid);
     void checkTwitchAudioWithLeader(bool leader);
@@ -347,7 +347,7 @@ public slots:
     // The settings dialog on a page (VEXBasic-settings-view.cpp): its result, or
     // -1 when it was not shown now.
     int showSettingView(const QString &tab, const QString &group);
-    void onPopupSettingView(const QString &page, const QString &item);
+    void onPopupSettingView(const QString &page, const QString &item) override;
     void OnSideBarButtonClicked(int id);
     // Takes over the collection file the application object holds.
     void singletonWakeup();
