@@ -10,10 +10,12 @@
 #include <rir/rir-hotkey.h>
 #include <rir/rir-scene.h>
 #include <rir/rir-source.h>
+#include <rir/rir-vertical.h>
 
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <atomic>
@@ -282,6 +284,58 @@ TEST_F(HotkeysPage, TheListFollowsHotkeysThatComeAndGo)
     EXPECT_EQ(row("Registered away"), nullptr);
     showHotkeys();
     EXPECT_TRUE(QTest::qWaitFor([&] { return row("Registered away") != nullptr; }, 5000));
+}
+
+TEST_F(HotkeysPage, WithDualOutputTheItemHotkeysSplitByCanvasAndOneKeyOnBothIsADuplicate)
+{
+    openWindow();
+    vex_set_dual_output_on(true);
+    const auto dualOff = qScopeGuard([] { vex_set_dual_output_on(false); });
+    rir_scene_t *scene = rir_scene_create("Zoom");
+    rir_source_t *color = rir_source_create("color_source", "Back", nullptr, nullptr);
+    rir_sceneitem_t *horizontal = rir_scene_add(scene, color);
+    rir_sceneitem_t *vertical = vex_vertical_scene_add(scene, color, horizontal, nullptr);
+    ASSERT_NE(vertical, nullptr);
+    // As the item map does: the vertical item's keys belong to the scene.
+    vex_rir_sceneitem_move_hotkeys(scene, vertical);
+    rir_source_release(color);
+    openDialog();
+    showHotkeys();
+
+    QTabWidget *tabs = nullptr;
+    for (QTabWidget *candidate : dialog->findChildren<QTabWidget *>())
+        tabs = candidate->count() == 2 ? candidate : tabs;
+    ASSERT_NE(tabs, nullptr) << "the scene's item hotkeys sit in canvas tabs";
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("DualOutput.Settings.Video.Horizontal"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("DualOutput.Settings.Video.Vertical"));
+    const QList<RIRHotkeyLabel *> left = tabs->widget(0)->findChildren<RIRHotkeyLabel *>();
+    const QList<RIRHotkeyLabel *> right = tabs->widget(1)->findChildren<RIRHotkeyLabel *>();
+    ASSERT_EQ(left.size(), 2) << "show and hide of the horizontal item";
+    ASSERT_EQ(right.size(), 2) << "show and hide of the vertical item";
+    for (RIRHotkeyLabel *label : left)
+        EXPECT_FALSE(vex_is_vertical_hotkey_id(label->widget->id));
+    for (RIRHotkeyLabel *label : right)
+        EXPECT_TRUE(vex_is_vertical_hotkey_id(label->widget->id));
+    tabs->setCurrentIndex(1);
+    screenshot("hotkeys_dual_output");
+
+    RIRHotkeyEdit *first = left.first()->widget->edits.front();
+    RIRHotkeyEdit *second = right.first()->widget->edits.front();
+    pressCtrl1(first);
+    tabs->setCurrentIndex(1);
+    pressCtrl1(second);
+    EXPECT_TRUE(first->hasDuplicate);
+    EXPECT_TRUE(second->hasDuplicate);
+
+    // The key filter reaches into both tabs.
+    pressCtrl1(child<RIRHotkeyEdit>("hotkeyFilterInput"));
+    EXPECT_TRUE(left.first()->isVisibleTo(tabs->widget(0)));
+    EXPECT_FALSE(left.last()->isVisibleTo(tabs->widget(0)));
+    EXPECT_FALSE(right.last()->isVisibleTo(tabs->widget(1)));
+
+    delete dialog;
+    rir_source_remove(rir_scene_get_source(scene));
+    rir_scene_release(scene);
 }
 
 } // namespace
