@@ -537,6 +537,62 @@ TEST_F(ChannelWidgets, TheDefaultPlatformRowAddsAPlatformFromItsOverlay)
     EXPECT_EQ(channelCommandCalls(), QStringList{QStringLiteral("runCMD Twitch")});
 }
 
+TEST_F(ChannelWidgets, WithDualOutputTurningAChannelOnAsksForItsSide)
+{
+    VEXChannelDataAPI::setDualOutputProbe([] { return true; });
+    struct Case
+    {
+        const char *name;
+        int choice; // menu item index, -1 closes the menu without a choice
+        int userStatus;
+        int side;
+    };
+    const Case cases[] = {
+        {"closed without a choice: off again", -1, Disabled, NoSet},
+        {"horizontal: stays on with its side", 0, Enabled, HorizontalOutput},
+        {"vertical: stays on with its side", 1, Enabled, VerticalOutput},
+        {"none: off again", 2, Disabled, NoSet},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->clearAll();
+        const QString id = addChannel(QStringLiteral("Custom RTMP"), RTMPType, Disabled);
+        ChannelConfigPannel panel;
+        panel.setChannelID(id);
+        panel.show();
+        bool opened = false;
+        vex::test::onNextPopup([&opened, choice = c.choice](QMenu *menu) {
+            opened = menu->objectName() == QLatin1String("dualMenu");
+            if (choice >= 0)
+                menu->actions().at(choice)->trigger();
+        });
+        QTest::mouseClick(panel.enableSwitch(), Qt::LeftButton);
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(panel.dualMenuShowing);
+        EXPECT_EQ(panel.enableSwitch()->isChecked(), c.userStatus == Enabled);
+        EXPECT_TRUE(waitForUserStatus(id, c.userStatus));
+        QTest::qWait(100);
+        EXPECT_EQ(store->getChannelUserStatus(id), c.userStatus);
+        EXPECT_EQ(store->getValueOfChannel(id, g_channelDualOutput, NoSet), c.side);
+    }
+
+    // A channel that must stream alone cannot be used with dual output.
+    store->clearAll();
+    const QString alone = addChannel(QStringLiteral("Orbin Vudizara RAZE"), ChannelType, Disabled);
+    ChannelConfigPannel panel;
+    panel.setChannelID(alone);
+    panel.show();
+    QString text;
+    int seen = 0;
+    answerAlert(QDialogButtonBox::Ok, &text, &seen);
+    QTest::mouseClick(panel.enableSwitch(), Qt::LeftButton);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(text, QTStr("Channels.Dont.Use.DualOutput").arg(QTStr("Orbin Vudizara RAZE")));
+    EXPECT_FALSE(panel.enableSwitch()->isChecked());
+    QTest::qWait(200);
+    EXPECT_EQ(store->getChannelUserStatus(alone), Disabled);
+}
+
 TEST_F(ChannelWidgets, NumbersAreShortenedForTheCounts)
 {
     const std::pair<QString, QString> cases[] = {
