@@ -93,6 +93,16 @@ void childExclusive(const QString &uuid)
     }
 }
 
+void showChannelsSetting(int index)
+{
+    record(QStringLiteral("showChannelsSetting %1").arg(index));
+}
+
+void showNetworkErrorAlert()
+{
+    record(QStringLiteral("showNetworkErrorAlert"));
+}
+
 void disableAll(bool immediately)
 {
     VEXChannelCommands::instance()->disableAll(immediately);

@@ -6,6 +6,7 @@
 #include <ChannelConfigPannel.h>
 #include <ChannelFoldCapsule.h>
 #include <ChannelsAddWin.h>
+#include <VEXAddingFrame.h>
 #include <ComplexButton.h>
 #include <ComplexHeaderIcon.h>
 #include <DefaultPlatformsAddList.h>
@@ -35,6 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -153,6 +155,18 @@ protected:
         return id;
     }
 
+    // Runs the bar's step-wise initialisation from the store's records.
+    bool initialise(VEXChannelsArea &area)
+    {
+        emit store->toDoinitialize();
+        return QTest::qWaitFor(
+            [&] {
+                return area.isInitialized() && area.isEnabled() && area.frame("MidFrame")->isEnabled() &&
+                       !area.loadingFrame()->isVisible();
+            },
+            10000);
+    }
+
     bool waitForUserStatus(const QString &id, int status)
     {
         return QTest::qWaitFor([&] { return store->getChannelUserStatus(id) == status; }, 5000);
@@ -233,10 +247,10 @@ TEST_F(ChannelWidgets, AYouTubeChannelShowsItsCapsuleAndHoverOpensItsPanel)
                                    {g_userIconCachePath, picture("avatar.png", QSize(60, 60), Qt::darkCyan)},
                                    {g_shareUrl, QStringLiteral("http://127.0.0.1:9/watch")}});
     VEXChannelsArea area;
-    area.resize(900, 120);
+    area.resize(900, 60);
     area.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
-    area.addChannel(id);
+    ASSERT_TRUE(initialise(area));
     ChannelCapsule *capsule = area.capsule(id);
     ASSERT_NE(capsule, nullptr);
     EXPECT_TRUE(capsule->isVisible());
@@ -400,9 +414,9 @@ TEST_F(ChannelWidgets, DisconnectAsksAndTheCapsuleGoesOnlyWhenTheStoreRemovedThe
 {
     const QString id = addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled);
     VEXChannelsArea area;
-    area.resize(600, 120);
+    area.resize(600, 60);
     area.show();
-    area.addChannel(id);
+    ASSERT_TRUE(initialise(area));
     ChannelCapsule *capsule = area.capsule(id);
     ASSERT_NE(capsule, nullptr);
     QSignalSpy removals(store, &VEXChannelDataAPI::sigTryRemoveChannel);
@@ -591,6 +605,157 @@ TEST_F(ChannelWidgets, WithDualOutputTurningAChannelOnAsksForItsSide)
     EXPECT_FALSE(panel.enableSwitch()->isChecked());
     QTest::qWait(200);
     EXPECT_EQ(store->getChannelUserStatus(alone), Disabled);
+}
+
+TEST_F(ChannelWidgets, TheBarBuildsItsCapsulesStepByStepInDisplayOrder)
+{
+    const QString hidden = addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled, {{g_displayState, false}});
+    const QString youtube =
+        addChannel(QStringLiteral("YouTube"), ChannelType, Enabled, {{g_displayLine1, QStringLiteral("Tube")}});
+    const QString custom = addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled);
+    const QString twitch = addChannel(QStringLiteral("Twitch"), ChannelType, Enabled);
+    VEXChannelsArea area;
+    area.resize(1000, 60);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    EXPECT_FALSE(area.isEnabled()) << "disabled until its initialisation ends";
+    bool loadingSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { loadingSeen = loadingSeen || area.loadingFrame()->isVisible(); });
+    watch.start(0);
+    ASSERT_TRUE(initialise(area));
+    watch.stop();
+    EXPECT_TRUE(loadingSeen) << "the loading frame shows while the capsules are built";
+
+    QStringList expected;
+    for (const QString &id : store->getCurrentSortedChannelsUUID()) {
+        if (id != hidden)
+            expected << id;
+    }
+    EXPECT_EQ(expected.size(), 3);
+    EXPECT_EQ(area.capsuleOrder(), expected);
+    EXPECT_EQ(area.capsule(hidden), nullptr) << "a hidden channel gets no capsule";
+    for (const QString &id : {youtube, custom, twitch})
+        EXPECT_TRUE(area.capsule(id)->isVisible());
+    EXPECT_TRUE(area.frame("NormalDisFrame")->isVisible());
+    EXPECT_FALSE(area.frame("AddFrame")->isVisible());
+    saveShot(&area, QStringLiteral("bar-three-capsules"));
+
+    QStringList items;
+    vex::test::onNextPopup([&items](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            items << action->text();
+    });
+    QTest::mouseClick(area.menuButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !items.isEmpty(); }, 3000));
+    EXPECT_EQ(items, (QStringList{QTStr("Channels.SettingChannels"), QTStr("Channels.AddChannels"),
+                                  QTStr("Channels.RefreshChannels")}));
+}
+
+TEST_F(ChannelWidgets, TheBarShowsThePlatformsWhenEmptyAndTheSettingsButtonWhenNothingIsDisplayed)
+{
+    VEXChannelsArea empty;
+    empty.resize(1000, 60);
+    empty.show();
+    ASSERT_TRUE(initialise(empty));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return empty.frame("AddFrame")->isVisible(); }, 3000));
+    EXPECT_FALSE(empty.frame("NormalDisFrame")->isVisible());
+    saveShot(&empty, QStringLiteral("bar-empty"));
+
+    addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled, {{g_displayState, false}});
+    VEXChannelsArea none;
+    none.resize(1000, 60);
+    none.show();
+    ASSERT_TRUE(initialise(none));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return none.frame("AddFrameInvisible")->isVisible(); }, 3000));
+    EXPECT_FALSE(none.frame("AddFrame")->isVisible());
+    EXPECT_FALSE(none.frame("NormalDisFrame")->isVisible());
+}
+
+TEST_F(ChannelWidgets, ManyCapsulesScrollByButtonAndWheel)
+{
+    for (int i = 0; i < 12; ++i)
+        addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled);
+    VEXChannelsArea area;
+    area.resize(800, 60);
+    area.show();
+    ASSERT_TRUE(initialise(area));
+    area.checkScrollButtonsState(VEXChannelsArea::NoCorner);
+    QScrollBar *bar = area.scrollArea()->horizontalScrollBar();
+    ASSERT_TRUE(area.scrollButton(true)->isVisible());
+    EXPECT_TRUE(area.scrollButton(false)->isVisible());
+    EXPECT_FALSE(area.scrollButton(true)->isEnabled()) << "at the left end";
+    EXPECT_TRUE(area.scrollButton(false)->isEnabled());
+    EXPECT_EQ(area.frame("MidFrame")->property("showRightBorder").toString(), QStringLiteral("true"));
+    saveShot(&area, QStringLiteral("bar-scroll-buttons"));
+
+    // A step first brings the capsule at the corner it moves toward fully into view.
+    struct Case
+    {
+        const char *name;
+        int delta;
+        int from;
+        int least;
+        int most;
+    };
+    const Case cases[] = {
+        {"a notch toward the user moves one step right", -120, 0, 200, 400},
+        {"a notch away moves one step left", 120, 600, 200, 400},
+        {"a small delta moves nothing", 20, 300, 300, 300},
+        {"a step left never goes below the start", 120, 150, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->setValue(c.from);
+        QWheelEvent wheel(QPointF(10, 10), area.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, c.delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&area, &wheel);
+        EXPECT_GE(bar->value(), c.least);
+        EXPECT_LE(bar->value(), c.most);
+    }
+    bar->setValue(bar->maximum() - 10);
+    QTest::mouseClick(area.scrollButton(false), Qt::LeftButton);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_FALSE(area.scrollButton(false)->isEnabled()) << "at the right end";
+}
+
+TEST_F(ChannelWidgets, TheFoldViewShowsTheCountsOfTheSelectedPlatformChannels)
+{
+    QList<int> heights;
+    VEXChannelsArea::setMainFrameHooks([&heights](int height) { heights << height; }, {});
+    const QString custom = addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled);
+    const QString youtube = addChannel(QStringLiteral("YouTube"), ChannelType, Disabled);
+    VEXChannelsArea area;
+    area.resize(1000, 60);
+    area.show();
+    ASSERT_TRUE(initialise(area));
+    QTest::mouseClick(area.foldButton(true), Qt::LeftButton);
+    EXPECT_TRUE(area.isFolded());
+    EXPECT_FALSE(area.foldButton(true)->isVisible());
+    EXPECT_TRUE(area.foldButton(false)->isVisible());
+    EXPECT_FALSE(area.frame("HeaderFrame")->isVisible());
+    EXPECT_TRUE(area.frame("FoldDisPlay")->isVisible());
+    EXPECT_EQ(area.errorText()->text(), QTStr("Channels.dashbrod.viewerCount.nosupport"))
+        << "only a custom server is selected";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heights == QList<int>{30}; }, 2000));
+    saveShot(&area, QStringLiteral("bar-folded"));
+    QTest::mouseClick(area.foldButton(false), Qt::LeftButton);
+    EXPECT_FALSE(area.isFolded());
+    EXPECT_TRUE(area.frame("NormalDisFrame")->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heights == (QList<int>{30, 60}); }, 2000));
+
+    store->setValueOfChannel(youtube, g_channelUserStatus, int(Enabled));
+    QTest::mouseClick(area.foldButton(true), Qt::LeftButton);
+    EXPECT_TRUE(area.foldCapsule(youtube)->isVisible());
+    EXPECT_FALSE(area.foldCapsule(custom)->isVisible());
+    EXPECT_FALSE(area.errorText()->isVisible());
+    QTest::mouseClick(area.foldButton(false), Qt::LeftButton);
+
+    store->setValueOfChannel(youtube, g_channelUserStatus, int(Disabled));
+    store->setValueOfChannel(custom, g_channelUserStatus, int(Disabled));
+    QTest::mouseClick(area.foldButton(true), Qt::LeftButton);
+    EXPECT_EQ(area.errorText()->text(), QTStr("Channels.dashbrod.noconnect"));
+    VEXChannelsArea::setMainFrameHooks({}, {});
 }
 
 TEST_F(ChannelWidgets, NumbersAreShortenedForTheCounts)
