@@ -655,7 +655,8 @@ void RIRBasicSettings::SaveHotkeySettings()
     if (!main || !config || !main->OutputHandler())
         return;
     rir_output_t *replay = main->OutputHandler()->replayBuffer;
-    if (!replay || std::strcmp(rir_obj_get_id(replay), "replay_buffer") != 0)
+    const char *type = replay ? rir_output_get_id(replay) : nullptr;
+    if (!type || std::strcmp(type, "replay_buffer") != 0)
         return;
     rir_data_t *hotkeys = rir_hotkeys_save_output(replay);
     config_set_string(config, "Hotkeys", "ReplayBuffer", rir_data_get_json(hotkeys));

@@ -5,6 +5,7 @@
 #include "settings-window-fixture.h"
 
 #include <hotkey-edit.hpp>
+#include <window-basic-main-outputs.h>
 
 #include <rir/rir-data.h>
 #include <rir/rir-hotkey.h>
@@ -211,6 +212,28 @@ TEST_F(HotkeysPage, OneKeyOnTwoHotkeysMarksBothAndOkMakesItWorkInTheMainWindow)
     rir_hotkey_inject_event(kCtrl1, true);
     rir_hotkey_inject_event(kCtrl1, false);
     EXPECT_TRUE(QTest::qWaitFor([] { return g_presses.load() == 1; }, 5000)) << "Ctrl+1 runs it in the main window";
+}
+
+TEST_F(HotkeysPage, EverySaveOfTheHotkeysStoresTheReplayBuffersKeys)
+{
+    registerHotkey("Test.Mark", "Mark the moment");
+    openWindow();
+    config_set_bool(profile(), "SimpleOutput", "RecRB", true);
+    config_set_string(profile(), "SimpleOutput", "RecFormat2", "mkv");
+    config_set_string(profile(), "SimpleOutput", "RecQuality", "Stream");
+    window->ResetOutputs();
+    ASSERT_TRUE(window->OutputHandler() && window->OutputHandler()->replayBuffer.Get());
+    openDialog();
+    showHotkeys();
+    ASSERT_EQ(config_get_string(profile(), "Hotkeys", "ReplayBuffer"), nullptr);
+    pressCtrl1(firstEdit("Mark the moment"));
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+    const char *replay = config_get_string(profile(), "Hotkeys", "ReplayBuffer");
+    ASSERT_NE(replay, nullptr) << "written although its own keys did not change";
+    // The output's own hotkeys as librir saves them (the core's replay buffer registers none).
+    rir_data_t *data = rir_data_create_from_json(replay);
+    EXPECT_NE(data, nullptr) << replay;
+    rir_data_release(data);
 }
 
 TEST_F(HotkeysPage, TheFiltersHideTheOtherRows)
