@@ -8,9 +8,12 @@
 #include <VEXCheckBox.h>
 #include <VEXComboBox.h>
 #include <hotkey-edit.hpp>
+#include <vex-media-servers.h>
 
 #include <rir/rir-audio.h>
 #include <rir/rir-hotkey.h>
+#include <rir/rir-data.h>
+#include <rir/rir-service.h>
 #include <rir/rir-source.h>
 
 #include <QDoubleSpinBox>
@@ -143,30 +146,61 @@ TEST_F(RestoreDefaults, EveryBuiltPageShowsTheDefaultsAndEveryHotkeyLosesItsKeys
     EXPECT_TRUE(rir_key_combination_is_empty(mark->widget->edits.front()->key));
 }
 
-TEST_F(RestoreDefaults, WhileRecordingOnlyTheRefusalAppearsAndNamesTheRecording)
+TEST_F(RestoreDefaults, WhileAnOutputRunsOnlyTheRefusalAppearsAndNamesIt)
 {
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
     openWindow();
-    storeEdits();
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "server", ingest.server_url().toUtf8().constData());
+    rir_data_set_string(settings, "key", "studio");
+    rir_service_t *service = rir_service_create("rtmp_custom", "test_service", settings, nullptr);
+    rir_data_release(settings);
+    window->SetService(service);
+    rir_service_release(service);
     window->ResetOutputs();
-    window->StartRecording();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->IsRecordingActive(); }, 20000));
-    openDialog();
-    showPage(RIRBasicSettings::GeneralPage);
-    EXPECT_FALSE(child<QPushButton>("resetButton")->isEnabled()) << "locked while an output runs";
 
-    // A click that arrived as the output started.
-    answerAlerts({QDialogButtonBox::Yes, QDialogButtonBox::Ok});
-    dialog->on_resetButton_clicked();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, 5000));
-    // The refusal names the recording, not the virtual camera.
-    EXPECT_EQ(alerts, (QStringList{"Basic.Settings.Reset.Question", "Resolution.InputIsActived"}));
-    EXPECT_FALSE(child<VEXCheckBox>("snappingEnabled")->isChecked()) << "nothing is reset";
-    EXPECT_EQ(bindingsOf(hotkey), 1);
-    EXPECT_TRUE(QFile::exists(profilePath("streamEncoder.json")));
-    EXPECT_EQ(config_get_int(profile(), "Output", "DelaySec"), 60);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> start;
+        std::function<bool()> active;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"streaming", [&] { window->StartStreaming(); }, [&] { return window->IsStreamingActive(); },
+         [&] { window->StopStreaming(); }},
+        {"recording", [&] { window->StartRecording(); }, [&] { return window->IsRecordingActive(); },
+         [&] { window->StopRecording(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storeEdits();
+        c.start();
+        ASSERT_TRUE(QTest::qWaitFor(c.active, 20000));
+        openDialog();
+        showPage(RIRBasicSettings::GeneralPage);
+        EXPECT_FALSE(child<QPushButton>("resetButton")->isEnabled()) << "locked while an output runs";
 
-    window->StopRecording();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->IsRecordingActive(); }, 20000));
+        // A click that arrived as the output started.
+        alerts.clear();
+        answerAlerts({QDialogButtonBox::Yes, QDialogButtonBox::Ok});
+        dialog->on_resetButton_clicked();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, 5000));
+        // The refusal names what runs, not the virtual camera.
+        EXPECT_EQ(alerts, (QStringList{"Basic.Settings.Reset.Question", "Resolution.InputIsActived"}));
+        EXPECT_FALSE(child<VEXCheckBox>("snappingEnabled")->isChecked()) << "nothing is reset";
+        EXPECT_EQ(bindingsOf(hotkey), 1);
+        EXPECT_TRUE(QFile::exists(profilePath("streamEncoder.json")));
+        EXPECT_EQ(config_get_int(profile(), "Output", "DelaySec"), 60);
+        delete dialog;
+
+        c.stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.active(); }, 20000));
+        rir_hotkey_unregister(hotkey);
+        hotkey = RIR_INVALID_HOTKEY_ID;
+    }
 }
 
 } // namespace
