@@ -16,6 +16,7 @@
 #include <VEXSceneListView.h>
 
 #include <RIRApp.h>
+#include <global-vars.h>
 
 #include <liblog.h>
 #include <vex-performance.h>
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <vex-async.h>
@@ -372,6 +374,13 @@ void RIRBasic::Load(const char *file)
                               path.stem().string().c_str());
     }
 
+    // The command line's starting scene is taken once, by the first load: the program shows it,
+    // and so does the preview unless studio mode is on.
+    if (std::string starting = std::exchange(GlobalVars::opt_starting_scene, std::string()); !starting.empty()) {
+        collection.programScene = starting;
+        if (!IsPreviewProgramMode())
+            collection.currentScene = starting;
+    }
     rir_source_t *scene =
         collection.currentScene.empty() ? nullptr : rir_get_source_by_name(collection.currentScene.c_str());
     if (!scene) {

@@ -46,6 +46,7 @@
 
 #include <set>
 #include <thread>
+#include <utility>
 #include <vex-async.h>
 
 using namespace GlobalVars;
@@ -509,6 +510,7 @@ void RIRBasic::OnFirstLoad()
         on_actionViewCurrentLog_triggered();
     if (controlsDock)
         controlsDock->hide();
+    StartOutputsFromCommandLine();
 
     bool unconfirmed = false;
     QStringList names;
@@ -522,6 +524,19 @@ void RIRBasic::OnFirstLoad()
                               QTStr("thirdpartyplugin.alert.content") + QStringLiteral("\n\n") +
                                   names.join(QLatin1Char('\n')),
                               QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+}
+
+void RIRBasic::StartOutputsFromCommandLine()
+{
+    // Each start the command line asked for runs once, as the frontend API's would.
+    if (std::exchange(GlobalVars::opt_start_streaming, false))
+        rir_frontend_streaming_start();
+    if (std::exchange(GlobalVars::opt_start_recording, false))
+        rir_frontend_recording_start();
+    if (std::exchange(GlobalVars::opt_start_replaybuffer, false))
+        rir_frontend_replay_buffer_start();
+    if (std::exchange(GlobalVars::opt_start_virtualcam, false))
+        rir_frontend_start_virtualcam();
 }
 
 void RIRBasic::ConnectPreviewDisplay()

@@ -163,6 +163,8 @@ public:
     void SystemTray(bool firstStarted);
     void SystemTrayInit(bool firstStarted);
     void OnFirstLoad();
+    // The stream, recording, replay buffer and virtual camera the command line asked for.
+    void StartOutputsFromCommandLine();
     void addVexilPlugins();
     bool PreviewProgramMode() const { return previewProgramMode; }
     bool PreviewEnabled() const { return previewEnabled; }

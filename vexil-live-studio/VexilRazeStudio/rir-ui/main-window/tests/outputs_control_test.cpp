@@ -22,6 +22,8 @@
 #include <rir/rir.h>
 
 #include "vex-bundle-module.h"
+#include <global-vars.h>
+
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -305,6 +307,29 @@ TEST_F(OutputsControl, StreamsAndRecordsFromTheControlsAndReconnects)
     EXPECT_EQ(file.height, kCanvasCY);
     EXPECT_EQ(file.frameRate, QStringLiteral("30/1"));
     EXPECT_GT(file.frames, 120);
+}
+
+TEST_F(OutputsControl, TheCommandLinesSceneAndRecordingAreTakenOnceWithTheWindow)
+{
+    QByteArray file = vex::test::readFile(collectionPath);
+    file.replace(R"("scene_order": [{"name": "Main"}],)", R"("scene_order": [{"name": "Main"}, {"name": "Second"}],)");
+    file.replace(R"("sources": [)", R"("sources": [
+    {"id": "scene", "versioned_id": "scene", "name": "Second", "settings": {"id_counter": 0, "items": []}},)");
+    writeFile(collectionPath, file);
+    GlobalVars::opt_starting_scene = "Second";
+    GlobalVars::opt_start_recording = true;
+
+    openWindow(QStringLiteral("unused"));
+    EXPECT_STREQ(rir_source_get_name(window->GetCurrentSceneSource()), "Second");
+    EXPECT_TRUE(GlobalVars::opt_starting_scene.empty()) << "taken by the first load";
+    window->StartOutputsFromCommandLine();
+    EXPECT_FALSE(GlobalVars::opt_start_recording) << "taken once";
+    VEXOutputHandler &outputs = window->OutputHandler();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->fileOutput) >= 60; }, 30000));
+    click("recordButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+    EXPECT_GT(probeVideo(QString::fromStdString(outputs->lastRecordingPath)).frames, 30);
 }
 
 TEST_F(OutputsControl, RecordingWithItsOwnEncoderPausesAndResumes)
