@@ -1,5 +1,6 @@
 #include "ChannelCommandFunctions.h"
 
+#include "ChannelsSettingsWidget.h"
 #include "VEXChannelCommands.h"
 #include "channels-log.h"
 
@@ -96,6 +97,9 @@ void childExclusive(const QString &uuid)
 void showChannelsSetting(int index)
 {
     record(QStringLiteral("showChannelsSetting %1").arg(index));
+    ChannelsSettingsWidget window(vex_get_main_view());
+    window.setChannelsData(VEXChannelDataAPI::getInstance()->getAllChannelInfo(), index);
+    window.exec();
 }
 
 void showNetworkErrorAlert()

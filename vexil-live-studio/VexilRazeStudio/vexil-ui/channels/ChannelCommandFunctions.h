@@ -1,8 +1,8 @@
 #pragma once
 // The channel commands that the channel widgets call. Not yet: platform
-// logins and the custom-server editor behind runCMD, the live-information
-// dialog, the share window, the channel settings window and the network
-// alert; those calls are recorded (channelCommandCalls) and logged instead.
+// logins and the custom-server editor behind runCMD, the share window and
+// the network alert; those calls are recorded (channelCommandCalls) and
+// logged instead. showChannelsSetting also opens the settings window.
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +15,7 @@ void showShareView(const QString &uuid);
 // Deselects the other selected channels of a platform that streams one child channel at a time.
 void childExclusive(const QString &uuid);
 void disableAll(bool immediately);
-// The channel settings window on its page.
+// The channel settings window, its filter on that entry, run modally.
 void showChannelsSetting(int index);
 // The alert for channels that could not be refreshed.
 void showNetworkErrorAlert();

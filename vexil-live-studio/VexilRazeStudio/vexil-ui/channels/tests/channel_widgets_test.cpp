@@ -5,7 +5,9 @@
 #include <ChannelCommandFunctions.h>
 #include <ChannelConfigPannel.h>
 #include <ChannelFoldCapsule.h>
+#include <ChannelItem.h>
 #include <ChannelsAddWin.h>
+#include <ChannelsSettingsWidget.h>
 #include <VEXAddingFrame.h>
 #include <ComplexButton.h>
 #include <ComplexHeaderIcon.h>
@@ -33,6 +35,9 @@
 #include <QHoverEvent>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <VEXComboBox.h>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -756,6 +761,108 @@ TEST_F(ChannelWidgets, TheFoldViewShowsTheCountsOfTheSelectedPlatformChannels)
     QTest::mouseClick(area.foldButton(true), Qt::LeftButton);
     EXPECT_EQ(area.errorText()->text(), QTStr("Channels.dashbrod.noconnect"));
     VEXChannelsArea::setMainFrameHooks({}, {});
+}
+
+TEST_F(ChannelWidgets, TheSettingsListShowsEveryChannelInDisplayOrderAndWritesOnlyWhatChanged)
+{
+    const QString late = addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled, {{g_displayOrder, 10}});
+    const QString nine = addChannel(QStringLiteral("Twitch"), ChannelType, Enabled, {{g_displayOrder, 9}});
+    const QString first = addChannel(QStringLiteral("YouTube"), ChannelType, Enabled,
+                                     {{g_displayOrder, 2}, {g_channelDualOutput, int(HorizontalOutput)}});
+    QSignalSpy shownChanges(store, &VEXChannelDataAPI::addChannelForDashBord);
+    ChannelsSettingsWidget window;
+    window.setChannelsData(store->getAllChannelInfo(), 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList order;
+    for (int i = 0; i < window.list()->count(); ++i)
+        order << qobject_cast<ChannelItem *>(window.list()->itemWidget(window.list()->item(i)))->channelID();
+    EXPECT_EQ(order, (QStringList{first, nine, late})) << "order 10 sorts after order 9";
+    saveShot(&window, QStringLiteral("settings-list"));
+
+    QTest::mouseClick(window.row(first), Qt::LeftButton);
+    // Unticked and ticked again before OK: nothing to write for that row.
+    QTest::mouseClick(window.row(nine), Qt::LeftButton);
+    QTest::mouseClick(window.row(nine), Qt::LeftButton);
+    QTest::mouseClick(window.okButton(), Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(store->getValueOfChannel(first, g_displayState, true));
+    EXPECT_EQ(store->getValueOfChannel(first, g_channelUserStatus, -1), int(Disabled));
+    EXPECT_EQ(store->getValueOfChannel(first, g_channelDualOutput, NoSet), NoSet);
+    EXPECT_EQ(store->getValueOfChannel(nine, g_channelUserStatus, -1), int(Enabled));
+    EXPECT_TRUE(store->getValueOfChannel(late, g_displayState, true));
+    ASSERT_EQ(shownChanges.count(), 1);
+    EXPECT_EQ(shownChanges.first().first().toString(), first);
+}
+
+// A store change of one channel while the window is open keeps the user's
+// pending choices on the other rows: OK still writes them.
+TEST_F(ChannelWidgets, AStoreChangeWhileTheSettingsListIsOpenKeepsThePendingChoices)
+{
+    const QString hidden = addChannel(QStringLiteral("Twitch"), ChannelType, Enabled, {{g_displayOrder, 1}});
+    const QString changed = addChannel(QStringLiteral("YouTube"), ChannelType, Enabled,
+                                       {{g_displayOrder, 2}, {g_nickName, QStringLiteral("Before")}});
+    ChannelsSettingsWidget window;
+    window.setChannelsData(store->getAllChannelInfo(), 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.row(hidden), Qt::LeftButton);
+    EXPECT_FALSE(window.row(hidden)->isChecked());
+
+    store->setValueOfChannel(changed, g_nickName, QStringLiteral("After"));
+    emit store->channelModified(changed);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return getInfo(window.workingCopy().value(changed), g_nickName, QString()) == QLatin1String("After"); },
+        3000))
+        << "the changed channel is refreshed from the store";
+    EXPECT_EQ(window.row(changed)->nameLabel()->text(), QStringLiteral("After"));
+    EXPECT_FALSE(getInfo(window.workingCopy().value(hidden), g_displayState, true));
+
+    // A change of the pending row itself keeps its choice too.
+    store->setValueOfChannel(hidden, g_nickName, QStringLiteral("Renamed"));
+    emit store->channelModified(hidden);
+    QTest::qWait(200);
+    EXPECT_FALSE(window.row(hidden)->isChecked());
+
+    QTest::mouseClick(window.okButton(), Qt::LeftButton);
+    EXPECT_FALSE(store->getValueOfChannel(hidden, g_displayState, true)) << "the pending choice was lost";
+    EXPECT_EQ(store->getValueOfChannel(hidden, g_channelUserStatus, -1), int(Disabled));
+    EXPECT_TRUE(store->getValueOfChannel(changed, g_displayState, true));
+}
+
+TEST_F(ChannelWidgets, TheSettingsFilterShowsTheGuideWhenNoChannelMatches)
+{
+    addChannel(QStringLiteral("Twitch"), ChannelType, Enabled);
+    ChannelsSettingsWidget window;
+    window.setChannelsData(store->getAllChannelInfo(), QStringLiteral("No such platform"));
+    window.show();
+    EXPECT_EQ(window.filter()->currentIndex(), 0) << "an unknown platform selects every channel";
+    EXPECT_EQ(window.pages()->currentIndex(), 0);
+    window.filter()->setCurrentIndex(window.filter()->count() - 1);
+    EXPECT_EQ(window.pages()->currentIndex(), 1);
+    EXPECT_EQ(window.guideLabel()->text(), QTStr("Channels.GuideRTM"));
+    saveShot(&window, QStringLiteral("settings-guide"));
+    QTest::mouseClick(window.loginButton(), Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(channelCommandCalls(), QStringList{QStringLiteral("runCMD Custom RTMP")});
+
+    // With every channel hidden OK warns and the window stays.
+    ChannelsSettingsWidget second;
+    second.setChannelsData(store->getAllChannelInfo(), 0);
+    second.show();
+    QTest::mouseClick(second.row(store->getAllChannelInfo().firstKey()), Qt::LeftButton);
+    QString text;
+    int seen = 0;
+    answerAlert(QDialogButtonBox::Ok, &text, &seen);
+    QTest::mouseClick(second.okButton(), Qt::LeftButton);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(text, QTStr("Channels.NoChannelSelected"));
+    EXPECT_TRUE(second.isVisible());
+    second.close();
+    EXPECT_TRUE(second.isVisible()) << "closing is refused while nothing is shown";
+    QTest::mouseClick(second.cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_TRUE(store->getValueOfChannel(store->getAllChannelInfo().firstKey(), g_displayState, true));
 }
 
 TEST_F(ChannelWidgets, NumbersAreShortenedForTheCounts)
