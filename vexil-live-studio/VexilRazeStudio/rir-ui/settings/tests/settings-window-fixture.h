@@ -31,14 +31,11 @@
 
 namespace vex::test {
 
-// Every configuration of the process (global.ini, profiles, Qt settings)
-// goes to a folder of this run.
+// The real X server when there is one (the test program gives every run a
+// configuration folder of its own).
 [[maybe_unused]] inline const bool kSettingsEnvironment = [] {
     if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-    static QByteArray folder = QDir::tempPath().toUtf8() + "/vex-settings-XXXXXX";
-    if (mkdtemp(folder.data()))
-        setenv("XDG_CONFIG_HOME", folder.constData(), 1);
     return true;
 }();
 
