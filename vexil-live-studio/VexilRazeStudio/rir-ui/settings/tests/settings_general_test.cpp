@@ -7,6 +7,7 @@
 #include <VEXCheckBox.h>
 #include <VEXComboBox.h>
 #include <VEXSceneDataMgr.h>
+#include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 #include <global-vars.h>
 
@@ -203,8 +204,14 @@ TEST_F(GeneralPage, TheSceneDisplayMethodSwitchesTheSceneDockAndIsStoredOnEveryS
     QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_STREQ(config_get_string(global, "BasicWindow", "SceneDisplayMethod"), "TextView");
-    EXPECT_EQ(window->SceneDock()->GetSceneDisplayMethod(), VEXSceneDisplay::TextView)
-        << "the scene dock shows text rows";
+    EXPECT_EQ(window->SceneDock()->GetSceneDisplayMethod(), VEXSceneDisplay::TextView);
+    const QList<VEXSceneItemView *> rows = window->SceneDock()->FindItems(QStringLiteral("Main"));
+    ASSERT_FALSE(rows.isEmpty());
+    for (VEXSceneItemView *row : rows) {
+        auto *text = row->findChild<QWidget *>(QStringLiteral("listFrame"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->isVisibleTo(row)) << "the scene dock shows text rows";
+    }
     screenshot("general_scene_text_rows");
     delete dialog;
 
