@@ -43,4 +43,15 @@ public:
     {
         return false;
     }
+
+    // Video page: switches dual output at once; false when the window refuses
+    // (it has then told the user why). Without a window nothing switches.
+    virtual bool setDualOutputEnabled(bool enabled) { return false; }
+    // Calls switched on context's thread whenever dual output is switched,
+    // from the dialog or elsewhere; the connection ends with context.
+    virtual QMetaObject::Connection connectDualOutputSwitched(QObject *context,
+                                                              std::function<void(bool on)> switched)
+    {
+        return {};
+    }
 };

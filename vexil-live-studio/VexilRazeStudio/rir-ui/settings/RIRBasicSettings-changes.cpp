@@ -145,6 +145,9 @@ void RIRBasicSettings::on_buttonBox_clicked(QAbstractButton *button)
         // Advanced page: browser acceleration takes effect after a restart.
         if (browserAccelerationRestartNeeded())
             setResult(RestartNeeded);
+        // Audio page: a new sample rate or speaker layout needs a restart.
+        if (audioNeedsRestart())
+            setResult(RestartNeeded);
         if (role == QDialogButtonBox::AcceptRole)
             close();
     } else if (role == QDialogButtonBox::RejectRole) {

@@ -21,6 +21,13 @@ QWidget *RIRBasicSettings::pageHost(int page) const
 void RIRBasicSettings::buildPage(int page)
 {
     switch (page) {
+    // Audio and Video pages.
+    case AudioPage:
+        initAudioPage();
+        break;
+    case VideoPage:
+        initVideoPage();
+        break;
     case AccessibilityPage:
         initAccessPage();
         break;
@@ -51,6 +58,11 @@ void RIRBasicSettings::on_listWidget_currentRowChanged(int row)
     if (loading || row == lastPageRow)
         return;
     // The output, audio and hotkey pages refresh what went stale here.
+    // Audio page: the per-source rows missed a change of the sources.
+    if (row == AudioPage && audioSourcesReloadPending) {
+        LoadAudioSources();
+        alignLabels(ui->audioPage);
+    }
     lastPageRow = row;
 }
 

@@ -13,6 +13,9 @@
 #include <hotkey-edit.hpp>
 // Advanced page
 #include "ui_SettingAdvancedPage.h"
+// Audio and Video pages.
+#include "ui_SettingAudioPage.h"
+#include "ui_SettingVideoPage.h"
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
@@ -86,6 +89,8 @@ RIRBasicSettings::RIRBasicSettings(QWidget *parent, ISettingsHost *host_)
     ui->listWidget->setAttribute(Qt::WA_MacShowFocusRect, false);
     applyButton()->setEnabled(false);
     installEventFilter(new SettingsEventFilter(this));
+    // Audio page: new and moved audio sources.
+    connectAudioSourceSignals();
 
     // No form exists yet: each page loads when it is first shown.
     LoadSettings(false);
@@ -133,6 +138,11 @@ void RIRBasicSettings::LoadSettings(bool changedOnly)
     // output, audio, video, then accessibility, then advanced.
     if (!changedOnly || generalChanged)
         LoadGeneralSettings();
+    // Audio and Video pages.
+    if (!changedOnly || audioChanged)
+        LoadAudioSettings();
+    if (!changedOnly || videoChanged)
+        LoadVideoSettings();
     if (!changedOnly || a11yChanged)
         LoadA11ySettings(false);
     // Advanced page
@@ -171,6 +181,11 @@ bool RIRBasicSettings::SaveSettings()
     // Hotkeys page
     if (hotkeysChanged)
         SaveHotkeySettings();
+    // Audio and Video pages.
+    if (audioChanged)
+        SaveAudioSettings();
+    if (videoChanged)
+        SaveVideoSettings();
     if (a11yChanged)
         SaveA11ySettings();
     // Advanced page

@@ -23,6 +23,9 @@
 #include <utility>
 #include <vector>
 
+// Audio page: the per-source rows hold librir references and connections.
+#include <rir/rir.hpp>
+
 class ISettingsHost;
 class QAbstractButton;
 class QComboBox;
@@ -44,6 +47,14 @@ class RIRHotkeyWidget;
 class Ui_SettingHotkeyPage;
 // Advanced page
 class Ui_SettingAdvancedPage;
+
+// Audio and Video pages.
+class QRegularExpressionValidator;
+class SilentUpdateCheckBox;
+class SilentUpdateSpinBox;
+class Ui_SettingAudioPage;
+class Ui_SettingVideoPage;
+class VEXEditableComboBox;
 
 class RIRBasicSettings : public VEXDialogView
 {
@@ -140,6 +151,36 @@ public:
     void ResetSettings();
     void showSaveVideoAlert();
 
+    // Audio page (sample rate, speaker layout, meters, the six device
+    // channels, monitoring, low-latency buffering, the per-source
+    // push-to-mute and push-to-talk rows).
+    void initAudioPage();
+    void LoadAudioSettings();
+    void SaveAudioSettings();
+    void LoadAudioDevices();
+    void LoadListValues(QComboBox *box, rir_property_t *prop, int channel);
+    void FillAudioMonitoringDevices();
+    void LoadAudioSources();
+    void UpdateAudioWarnings();
+    // True once the Audio page is built and its sample rate or speaker layout
+    // differs from what it loaded: the program must restart for it.
+    bool audioNeedsRestart() const;
+
+    // Video page (both canvases, frame rate, downscale filter, the
+    // dual-output switch).
+    void initVideoPage();
+    void LoadVideoSettings();
+    void LoadFPSData();
+    void SaveVideoSettings();
+    void SaveVerticalVideoSettings();
+    void alignVideoPage();
+    void LoadResolutionLists();
+    void LoadVerticalResolutionLists();
+    void ResetDownscales(uint32_t cx, uint32_t cy, bool updateOutput, bool updateStream, bool updateRecord);
+    void RecalcOutputResPixels(const char *text);
+    void RecalcResPixels(QLabel *label, const char *text);
+    void LoadDownscaleFilters(bool horizontal);
+
     // Writers of one widget each: they write only a widget the user edited.
     void SaveCombo(QComboBox *widget, const char *section, const char *value);
     void SaveComboData(QComboBox *widget, const char *section, const char *value);
@@ -203,6 +244,16 @@ public slots:
     // Restore Defaults
     void on_resetButton_clicked();
 
+    // Audio page: rebuilds the per-source rows now when the page shows, else
+    // on its next view.
+    void ReloadAudioSources();
+
+    // Video page layouts: one canvas, or the horizontal and vertical canvases.
+    void showNormalSetting(bool bVideoPage, bool bStreamPage);
+    void showDualoutputSetting(bool bVideoPage, bool bStreamPage);
+    // Advanced page: the vertical-sync reset follows its switch.
+    void on_disableOSXVSync_clicked();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -222,6 +273,22 @@ private slots:
     void AdvancedChanged();
 
     void on_colorPreset_currentIndexChanged(int index);
+
+    // Audio page.
+    void AudioChangedRestart();
+    void SurroundWarning(int index);
+    void SpeakerLayoutChanged(int index);
+    void LowLatencyBufferingChanged(bool checked);
+
+    // Video page.
+    void VideoChangedResolution();
+    void on_baseResolution_editTextChanged(const QString &text);
+    void on_outputResolution_editTextChanged(const QString &text);
+    void on_baseResolution_2_editTextChanged(const QString &text);
+    void on_outputResolution_2_editTextChanged(const QString &text);
+    void on_tabWidgetDualOutputVideo_currentChanged(int index);
+    void onDualOutputToggled(bool checked);
+    void onDualOutputSwitched(bool on);
 
 private:
     struct AlertEntry
@@ -331,6 +398,35 @@ private:
     std::unique_ptr<Ui_SettingAdvancedPage> advancedPageUi;
     bool loadedBrowserHWAccel = false;
 
+    // Audio page.
+    struct AudioSourceRow
+    {
+        RIRWeakSource source;
+        QPointer<SilentUpdateCheckBox> pushToMute;
+        QPointer<SilentUpdateSpinBox> pushToMuteDelay;
+        QPointer<SilentUpdateCheckBox> pushToTalk;
+        QPointer<SilentUpdateSpinBox> pushToTalkDelay;
+    };
+    void connectAudioSourceSignals();
+    void SaveAudioSources();
+    std::unique_ptr<Ui_SettingAudioPage> audioPageUi;
+    int loadedChannelSetupIndex = 0;
+    int loadedSampleRateIndex = 0;
+    bool loadedLowLatencyBuffering = false;
+    int lastChannelSetupIndex = 0;
+    std::vector<AudioSourceRow> audioSources;
+    std::vector<RIRSignal> audioSourceSignals;
+    bool audioSourcesReloadPending = false;
+    RIRSignal sourceCreateSignal;
+    RIRSignal channelChangeSignal;
+
+    // Video page.
+    std::unique_ptr<Ui_SettingVideoPage> videoPageUi;
+    QRegularExpressionValidator *resolutionValidator = nullptr;
+    // The horizontal output size last parsed.
+    uint32_t outputCX = 0;
+    uint32_t outputCY = 0;
+
     QIcon generalIcon;
     QIcon streamIcon;
     QIcon outputIcon;
@@ -349,3 +445,7 @@ std::string DeserializeConfigText(const char *value);
 // Advanced page: the memory a stream delay of seconds takes at bitrate
 // (kbit/s), as the page shows it.
 QString vex_stream_delay_memory_text(int bitrate, int seconds);
+
+// Video page: checks the texts of a canvas's base and output sizes; an
+// invalid one gets the invalid-resolution error line.
+bool ValidResolutions(RIRBasicSettings *dialog, VEXEditableComboBox *base, VEXEditableComboBox *output);

@@ -81,6 +81,15 @@ public:
         return true;
     }
 
+    bool setDualOutputEnabled(bool enabled) override { return window && window->setDualOutputEnabled(enabled, true); }
+
+    QMetaObject::Connection connectDualOutputSwitched(QObject *context, std::function<void(bool)> switched) override
+    {
+        if (!window)
+            return {};
+        return QObject::connect(window, &VEXBasic::sigOpenDualOutput, context, std::move(switched));
+    }
+
 private:
     QPointer<VEXBasic> window;
 };
