@@ -387,7 +387,9 @@ TEST_F(ProductSettingsView, WhileRecordingTheActivityLineShowsFirstAndResetAndAp
     vex::test::answerNextModal<RIRBasicSettings>(
         [&](RIRBasicSettings *dialog) {
             auto *reset = dialog->findChild<QPushButton *>(QStringLiteral("resetButton"));
-            const QStringList activity{QStringLiteral("Resolution.InputIsActived")};
+            // The Video page adds its own line under the activity line; it stays while the page is locked.
+            const QString locked = QStringLiteral("Basic.Settings.Video.CurrentlyActive");
+            const QStringList activity{QStringLiteral("Resolution.InputIsActived"), locked};
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownAlertLines(dialog) == activity; }, 5000));
             auto *layout = dialog->findChild<QVBoxLayout *>(QStringLiteral("alertMessageFrameLayout"));
             EXPECT_EQ(static_cast<QLabel *>(layout->itemAt(0)->widget())->text(), activity.first());
@@ -405,7 +407,7 @@ TEST_F(ProductSettingsView, WhileRecordingTheActivityLineShowsFirstAndResetAndAp
             basic->StopRecording();
             EXPECT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().RecordingActive(); }, 30000));
             EXPECT_TRUE(QTest::qWaitFor([&] { return reset->isEnabled(); }, 5000));
-            EXPECT_TRUE(shownAlertLines(dialog).isEmpty());
+            EXPECT_EQ(shownAlertLines(dialog), QStringList{locked});
             EXPECT_TRUE(button(dialog, QDialogButtonBox::Apply)->isEnabled()) << "Apply stays as it was";
             screenshot("settings_video_after_recording");
             QTest::mouseClick(button(dialog, QDialogButtonBox::Cancel), Qt::LeftButton);
@@ -413,6 +415,55 @@ TEST_F(ProductSettingsView, WhileRecordingTheActivityLineShowsFirstAndResetAndAp
         &opened);
     basic->onPopupSettingView(QStringLiteral("Video"), QString());
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ProductSettingsView, TheVideoPagesDualOutputBoxSwitchesThroughTheWindow)
+{
+    QStringList warnings;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        warnings << box->messageLabel()->text();
+        QTimer::singleShot(0, box, [box] { box->buttonBox()->button(QDialogButtonBox::Ok)->click(); });
+    });
+    int opened = 0;
+    vex::test::answerNextModal<RIRBasicSettings>(
+        [&](RIRBasicSettings *dialog) {
+            auto *dual = dialog->findChild<VEXCheckBox *>(QStringLiteral("checkBoxDualOutput"));
+            auto *canvases = dialog->findChild<QStackedWidget *>(QStringLiteral("stackedWidgetVideoDuaOutput"));
+            ASSERT_TRUE(dual && canvases);
+            QTest::mouseClick(dual, Qt::LeftButton);
+            EXPECT_TRUE(vex_is_dual_output_on());
+            EXPECT_EQ(canvases->currentIndex(), 1) << "the page shows both canvases";
+            QTest::mouseClick(dual, Qt::LeftButton);
+            EXPECT_FALSE(vex_is_dual_output_on());
+            EXPECT_EQ(canvases->currentIndex(), 0);
+
+            // The window's own outputs wait for the dialog; a recording of another
+            // module taking video makes the window refuse with its warning.
+            rir_encoder_t *video = rir_video_encoder_create("rir_x264", "module video", nullptr, nullptr);
+            rir_encoder_t *audio = rir_audio_encoder_create("ffmpeg_aac", "module audio", nullptr, 0, nullptr);
+            rir_data_t *settings = rir_data_create();
+            rir_data_set_string(settings, "path", folder.filePath(QStringLiteral("module.mkv")).toUtf8().constData());
+            rir_output_t *recording = rir_output_create("ffmpeg_muxer", "module recording", settings, nullptr);
+            rir_data_release(settings);
+            rir_output_set_video_encoder(recording, video);
+            rir_output_set_audio_encoder(recording, audio, 0);
+            ASSERT_TRUE(rir_output_start(recording));
+            QTest::mouseClick(dual, Qt::LeftButton);
+            EXPECT_EQ(warnings, QStringList{QStringLiteral("DualOutput.3rd.Plugin.In.Using")});
+            EXPECT_FALSE(dual->isChecked());
+            EXPECT_FALSE(vex_is_dual_output_on());
+            screenshot("settings_video_dual_output_refused");
+            rir_output_stop(recording);
+            EXPECT_TRUE(QTest::qWaitFor([] { return !rir_video_active(); }, 30000));
+            rir_output_release(recording);
+            rir_encoder_release(video);
+            rir_encoder_release(audio);
+            QTest::mouseClick(button(dialog, QDialogButtonBox::Cancel), Qt::LeftButton);
+        },
+        &opened);
+    basic->onPopupSettingView(QStringLiteral("Video"), QString());
+    EXPECT_EQ(opened, 1);
+    VEXAlertView::setRunHook({});
 }
 
 TEST_F(ProductSettingsView, TheWritersWriteOnlyTheWidgetsTheUserEdited)
