@@ -49,8 +49,7 @@ public:
     virtual bool setDualOutputEnabled(bool enabled) { return false; }
     // Calls switched on context's thread whenever dual output is switched,
     // from the dialog or elsewhere; the connection ends with context.
-    virtual QMetaObject::Connection connectDualOutputSwitched(QObject *context,
-                                                              std::function<void(bool on)> switched)
+    virtual QMetaObject::Connection connectDualOutputSwitched(QObject *context, std::function<void(bool on)> switched)
     {
         return {};
     }

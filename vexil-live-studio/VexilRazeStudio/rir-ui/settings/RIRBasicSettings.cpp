@@ -221,7 +221,7 @@ bool RIRBasicSettings::SaveSettings()
         blog(LOG_INFO, "------------------------------------------------");
     }
     // The pages whose saved settings need a restart of the program.
-    GlobalVars::restart = languageRestartNeeded() || browserAccelerationRestartNeeded();
+    GlobalVars::restart = languageRestartNeeded() || browserAccelerationRestartNeeded() || audioNeedsRestart();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <SourceLabel.h>
 #include <VEXCheckBox.h>
 #include <VEXComboBox.h>
+#include <global-vars.h>
 
 #include <vex-bundle-module.h>
 #include <vex-sound-server.h>
@@ -257,6 +258,7 @@ TEST_F(AudioPage, ANewSampleRateAsksToRestart)
     EXPECT_EQ(dialog->result(), int(RIRBasicSettings::RestartNeeded)) << "set already by Apply";
     ok();
     EXPECT_EQ(dialog->result(), int(RIRBasicSettings::RestartNeeded));
+    EXPECT_TRUE(GlobalVars::restart);
     EXPECT_EQ(config_get_uint(profile(), "Audio", "SampleRate"), 44100u);
     EXPECT_TRUE(profileFile().contains("SampleRate=44100"));
     EXPECT_FALSE(config_has_user_value(profile(), "Audio", "ChannelSetup"));
