@@ -285,13 +285,3 @@ void RIRBasicSettings::onDualOutputSwitched(bool on)
     else
         showNormalSetting(true, true);
 }
-
-void RIRBasicSettings::on_disableOSXVSync_clicked()
-{
-    if (loading)
-        return;
-    auto *disable = ui->advancedPage->findChild<VEXCheckBox *>(QStringLiteral("disableOSXVSync"));
-    auto *reset = ui->advancedPage->findChild<QWidget *>(QStringLiteral("resetOSXVSync"));
-    if (disable && reset)
-        reset->setEnabled(disable->isChecked());
-}

@@ -251,8 +251,6 @@ public slots:
     // Video page layouts: one canvas, or the horizontal and vertical canvases.
     void showNormalSetting(bool bVideoPage, bool bStreamPage);
     void showDualoutputSetting(bool bVideoPage, bool bStreamPage);
-    // Advanced page: the vertical-sync reset follows its switch.
-    void on_disableOSXVSync_clicked();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
