@@ -1,11 +1,13 @@
 #include "ChannelCommandFunctions.h"
 
 #include "ChannelsSettingsWidget.h"
+#include "VEXRtmpChannelView.h"
 #include "VEXChannelCommands.h"
 #include "channels-log.h"
 
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
+#include <channel-data.h>
 #include <main-window-text.h>
 #include <vex-raze-info.h>
 #include <vex-ui-modal.h>
@@ -32,18 +34,68 @@ QStringList &channelCommandCalls()
 void runCMD(const QString &cmd)
 {
     static bool running = false;
+    CHANNELS_LOG_INFO("begin runcmd %s", cmd.toUtf8().constData());
     if (running) {
-        CHANNELS_LOG_INFO("run add channel twice......%s", cmd.toUtf8().constData());
+        CHANNELS_LOG_WARN("run add channel twice......%s", cmd.toUtf8().constData());
         return;
     }
     running = true;
-    if (VEXChannelDataAPI::getInstance()->count() >= kMaxChannels) {
+    record(QStringLiteral("runCMD %1").arg(cmd));
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    if (store->count() >= kMaxChannels) {
         VEXAlertView::warning(vex_get_main_view(), QTStr("Alert.Title"), QTStr("Channels.MaxChannels"),
-                              QDialogButtonBox::Ok);
-    } else {
-        record(QStringLiteral("runCMD %1").arg(cmd));
+                              QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+    } else if (cmd == QLatin1String("Custom RTMP")) {
+        store->addTransaction(channel_transactions_keys::g_CMDType,
+                              QVariant::fromValue(channel_transactions_keys::AddChannelCmd));
+        CHANNELS_LOG_INFO(" show UI add RTMP ");
+        addRTMP(QString());
+    } else if (channleNameConvertFixPlatformName(cmd) == QLatin1String("Custom RTMP")) {
+        store->addTransaction(channel_transactions_keys::g_CMDType,
+                              QVariant::fromValue(channel_transactions_keys::AddChannelCmd));
+        CHANNELS_LOG_INFO(" show UI add %s RTMP ", cmd.toUtf8().constData());
+        addRTMP(cmd);
+    } else if (store->getChanelInfosByPlatformName(cmd, ChannelType).isEmpty()) {
+        const QStringList platforms = getDefaultPlatforms(VEXChannelCommands::instance()->supportedPlatforms());
+        if (platforms.contains(cmd, Qt::CaseInsensitive)) {
+            store->addTransaction(channel_transactions_keys::g_CMDType,
+                                  QVariant::fromValue(channel_transactions_keys::AddChannelCmd));
+            // The platform handlers have no login yet.
+            CHANNELS_LOG_INFO("login to %s is not built yet", cmd.toUtf8().constData());
+        }
+        CHANNELS_LOG_INFO("end runcmd");
     }
     running = false;
+}
+
+void addRTMP(const QString &presetName)
+{
+    QVariantMap record = createDefaultChannelInfoMap(QStringLiteral("Select"), RTMPType, QString());
+    VEXRtmpChannelView editor(record, vex_get_main_view());
+    if (!presetName.isEmpty())
+        editor.setPlatformCombboxIndex(presetName);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    record = editor.SaveResult();
+    record.insert(g_displayLine1, record.value(g_nickName));
+    record.insert(g_channelStatus, QVariant::fromValue(Valid));
+    VEXChannelDataAPI::getInstance()->addChannelInfo(record, true);
+}
+
+void editRTMP(const QString &uuid)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    const QVariantMap stored = store->getChannelInfo(uuid);
+    if (stored.isEmpty())
+        return;
+    VEXRtmpChannelView editor(stored, vex_get_main_view());
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    QVariantMap record = editor.SaveResult();
+    record.insert(g_displayLine1, record.value(g_nickName));
+    store->backupInfo(uuid);
+    store->setChannelInfos(record, false, false);
+    emit store->sigTryToUpdateChannel(uuid);
 }
 
 void showChannelInfo(const QString &uuid)
@@ -56,6 +108,8 @@ void showChannelInfo(const QString &uuid)
         record(QStringLiteral("showChannelInfo %1").arg(uuid));
     if (type == ChannelType)
         vex_exec_raze_Info(info, vex_get_main_view());
+    else if (type >= RTMPType)
+        editRTMP(uuid);
 }
 
 void showShareView(const QString &uuid)

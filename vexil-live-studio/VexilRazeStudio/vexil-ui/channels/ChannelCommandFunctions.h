@@ -1,13 +1,17 @@
 #pragma once
-// The channel commands that the channel widgets call. Not yet: platform
-// logins and the custom-server editor behind runCMD, the share window and
-// the network alert; those calls are recorded (channelCommandCalls) and
-// logged instead. showChannelsSetting also opens the settings window.
+// The channel commands that the channel widgets call. Every call is also
+// recorded (channelCommandCalls). Not yet: platform logins and their version
+// check, the share window and the network alert, which are only recorded.
 #include <QString>
 #include <QStringList>
 
-// Starts adding a channel of the platform (or a custom server).
+// Starts adding a channel of the platform or a custom server (the editor);
+// a call while one runs is dropped.
 void runCMD(const QString &cmd);
+// Adds a custom server channel through the editor, on the preset when given.
+void addRTMP(const QString &presetName);
+// Edits a stored custom server channel; the store then fetches it again.
+void editRTMP(const QString &uuid);
 // The live-information dialog or the custom-server editor of the channel.
 void showChannelInfo(const QString &uuid);
 // The share window; an error box when the channel has no address to share.

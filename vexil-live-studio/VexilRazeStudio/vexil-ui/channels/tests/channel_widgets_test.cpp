@@ -14,6 +14,7 @@
 #include <DefaultPlatformsAddList.h>
 #include <VEXChannelCommands.h>
 #include <VEXChannelsArea.h>
+#include <VEXRtmpChannelView.h>
 #include <channels-resources.h>
 
 #include <RIRStudioAPI.h>
@@ -34,7 +35,9 @@
 #include <QGridLayout>
 #include <QHoverEvent>
 #include <QImage>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <VEXComboBox.h>
@@ -75,6 +78,31 @@ void answerAlert(QDialogButtonBox::StandardButton button, QString *text = nullpt
             if (text)
                 *text = box->messageLabel()->text();
             box->buttonBox()->button(button)->click();
+        },
+        seen);
+}
+
+// Answers the next custom server editor: Cancel, or a server and key typed in and saved.
+void answerEditor(bool save, int *seen, const char *key = "bar-key")
+{
+    vex::test::answerNextModal<VEXRtmpChannelView>(
+        [save, key](VEXRtmpChannelView *editor) {
+            if (!save) {
+                editor->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+                return;
+            }
+            auto *platforms = editor->findChild<QComboBox *>(QStringLiteral("PlatformCombbox"));
+            platforms->setCurrentIndex(platforms->findData(QStringLiteral("Channels.UserInputRTMP")));
+            for (const auto &[field, value] :
+                 {std::pair{"RTMPUrlEdit", "rtmp://127.0.0.1:1935/live"}, std::pair{"StreamKeyEdit", key}}) {
+                QLineEdit *line = editor->findChild<QLineEdit *>(QLatin1String(field));
+                line->setFocus();
+                line->selectAll();
+                QTest::keyClick(line, Qt::Key_Backspace);
+                QTest::keyClicks(line, QLatin1String(value));
+                QCoreApplication::processEvents();
+            }
+            editor->findChild<QPushButton *>(QStringLiteral("SaveBtn"))->click();
         },
         seen);
 }
@@ -489,12 +517,16 @@ TEST_F(ChannelWidgets, TheCustomServerButtonRunsItsCommandOnce)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ComplexButton *button = window.customServerButton();
     QSignalSpy clicks(button, &ComplexButton::clicked);
+    int editors = 0;
+    answerEditor(false, &editors);
     QTest::mousePress(button->textButton(), Qt::LeftButton);
     EXPECT_EQ(button->textButton()->property("state").toString(), QStringLiteral("pressed"));
     QTest::mouseRelease(button->textButton(), Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editors == 1; }, 5000)) << "the custom server editor opens";
     EXPECT_EQ(channelCommandCalls(), QStringList{QStringLiteral("runCMD Custom RTMP")});
+    EXPECT_TRUE(store->isEmpty()) << "a cancelled editor adds nothing";
 }
 
 TEST_F(ChannelWidgets, TheFoldedCapsuleShowsZeroCountsUntilLiveAndNoLikeCountForTwitch)
@@ -842,7 +874,10 @@ TEST_F(ChannelWidgets, TheSettingsFilterShowsTheGuideWhenNoChannelMatches)
     EXPECT_EQ(window.pages()->currentIndex(), 1);
     EXPECT_EQ(window.guideLabel()->text(), QTStr("Channels.GuideRTM"));
     saveShot(&window, QStringLiteral("settings-guide"));
+    int editors = 0;
+    answerEditor(false, &editors);
     QTest::mouseClick(window.loginButton(), Qt::LeftButton);
+    EXPECT_EQ(editors, 1);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(channelCommandCalls(), QStringList{QStringLiteral("runCMD Custom RTMP")});
 
@@ -863,6 +898,32 @@ TEST_F(ChannelWidgets, TheSettingsFilterShowsTheGuideWhenNoChannelMatches)
     QTest::mouseClick(second.cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(second.isVisible());
     EXPECT_TRUE(store->getValueOfChannel(store->getAllChannelInfo().firstKey(), g_displayState, true));
+}
+
+TEST_F(ChannelWidgets, ACustomServerSavedInTheEditorGetsItsCapsuleInTheBar)
+{
+    VEXChannelsArea area;
+    area.resize(1000, 60);
+    area.show();
+    ASSERT_TRUE(initialise(area));
+    int editors = 0;
+    answerEditor(true, &editors);
+    runCMD(QStringLiteral("Custom RTMP"));
+    EXPECT_EQ(editors, 1);
+    ASSERT_EQ(store->count(), 1);
+    const QString id = store->getAllChannelInfo().firstKey();
+    EXPECT_EQ(store->getValueOfChannel(id, g_channelRtmpUrl, QString()), QStringLiteral("rtmp://127.0.0.1:1935/live"));
+    EXPECT_EQ(store->getValueOfChannel(id, g_data_type, 0), int(RTMPType));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.capsule(id) && area.capsule(id)->isVisible(); }, 5000));
+    saveShot(&area, QStringLiteral("bar-custom-server-added"));
+
+    // Editing it: the store fetches the channel again.
+    QSignalSpy updates(store, &VEXChannelDataAPI::sigTryToUpdateChannel);
+    answerEditor(true, &editors, "other-key");
+    showChannelInfo(id);
+    EXPECT_EQ(editors, 2);
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_EQ(store->getValueOfChannel(id, g_streamKey, QString()), QStringLiteral("other-key"));
 }
 
 TEST_F(ChannelWidgets, NumbersAreShortenedForTheCounts)
