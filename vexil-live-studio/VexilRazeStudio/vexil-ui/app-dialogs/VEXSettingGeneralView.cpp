@@ -64,6 +64,11 @@ VEXSettingGeneralView::Account VEXSettingGeneralView::Account::current()
 
 VEXSettingGeneralView::VEXSettingGeneralView(QWidget *parent) : QWidget(parent)
 {
+    static const bool resourcesLoaded = [] {
+        Q_INIT_RESOURCE(app_dialogs);
+        return true;
+    }();
+    (void)resourcesLoaded;
     setObjectName(QStringLiteral("VEXSettingGeneralView"));
     auto *columns = new QHBoxLayout(this);
     columns->setObjectName(QStringLiteral("horizontalLayout_3"));
@@ -161,7 +166,7 @@ void VEXSettingGeneralView::initUi(const Account &account)
             const QString image = platformImage(account.businessServiceName, QString(), QStringLiteral(".*profile"));
             if (!account.businessServiceName.isEmpty() && !image.isEmpty() && QFile::exists(image))
                 m_userIcon->setPlatformPixmap(QPixmap(image));
-            else
+            else if (!platform.isEmpty())
                 m_userIcon->setPlatformPixmap(
                     QStringLiteral(":/resource/images/sns-profile/img-%1-profile.svg").arg(platform), QSize(136, 136));
         }
