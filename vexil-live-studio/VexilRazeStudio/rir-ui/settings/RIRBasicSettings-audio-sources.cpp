@@ -191,3 +191,16 @@ void RIRBasicSettings::SaveAudioSources()
         rir_source_set_push_to_talk_delay(source.Get(), uint64_t(row.pushToTalkDelay->value()));
     }
 }
+
+void RIRBasicSettings::resetAudioSourceHotkeys()
+{
+    for (const AudioSourceRow &row : audioSources) {
+        RIRSourceAutoRelease source(rir_weak_source_get_source(row.source.Get()));
+        if (!source.Get())
+            continue;
+        rir_source_enable_push_to_mute(source.Get(), false);
+        rir_source_set_push_to_mute_delay(source.Get(), 0);
+        rir_source_enable_push_to_talk(source.Get(), false);
+        rir_source_set_push_to_talk_delay(source.Get(), 0);
+    }
+}

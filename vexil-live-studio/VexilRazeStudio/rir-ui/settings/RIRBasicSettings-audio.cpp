@@ -306,3 +306,19 @@ bool RIRBasicSettings::audioNeedsRestart() const
     return audioPageUi && (audioPageUi->channelSetup->currentIndex() != loadedChannelSetupIndex ||
                            audioPageUi->sampleRate->currentIndex() != loadedSampleRateIndex);
 }
+
+void RIRBasicSettings::resetMonitoringDevice()
+{
+    initAudioPage();
+    QComboBox *box = audioPageUi->monitoringDevice;
+    if (!box || box->count() == 0) {
+        rir_set_audio_monitoring_device(Str("Basic.Settings.Advanced.Audio.MonitoringDevice.Default"), "default");
+        return;
+    }
+    // The list's first entry may be a stored device that is gone (shown
+    // disabled): the default device is the system's own.
+    const int index = box->findData(QStringLiteral("default"));
+    box->setCurrentIndex(index >= 0 ? index : 0);
+    rir_set_audio_monitoring_device(box->currentText().toUtf8().constData(),
+                                    box->currentData().toString().toUtf8().constData());
+}

@@ -261,6 +261,7 @@ void RIRBasicSettings::ResetSettings()
     removeKeys(profile, "Video",
                {"BaseCX", "BaseCY", "OutputCX", "OutputCY", "FPSType", "FPSCommon", "FPSInt", "FPSNum", "FPSDen",
                 "ScaleType"});
+    resetDownscaleFilterInEffect();
     removeKeys(profile, "Video", {"BaseCXV", "BaseCYV", "OutputCXV", "OutputCYV"});
 
     // 5. Audio and accessibility.
@@ -269,6 +270,9 @@ void RIRBasicSettings::ResetSettings()
     removeKeys(global, "Accessibility",
                {"OverrideColors", "ColorPreset", "SelectRed", "SelectGreen", "SelectBlue", "SelectPurple", "MixerGreen",
                 "MixerYellow", "MixerRed", "MixerGreenActive", "MixerYellowActive", "MixerRedActive"});
+
+    // 6. The listed audio sources' push-to-mute and push-to-talk.
+    resetAudioSourceHotkeys();
 
     // 7. The default audio devices; the second desktop and the second to
     // fourth auxiliary devices off.
@@ -300,7 +304,7 @@ void RIRBasicSettings::ResetSettings()
     removeKeys(profile, "Output", {"DynamicBitrate", "IPFamily"});
 
     // 10. The default monitoring device.
-    rir_set_audio_monitoring_device(Str("Basic.Settings.Advanced.Audio.MonitoringDevice.Default"), "default");
+    resetMonitoringDevice();
 
     // 11 to 13. Every hotkey loses its keys, whether or not the list was built.
     if (hotkeyListLoaded) {

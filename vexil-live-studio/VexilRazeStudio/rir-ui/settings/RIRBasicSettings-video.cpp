@@ -285,3 +285,11 @@ void RIRBasicSettings::onDualOutputSwitched(bool on)
     else
         showNormalSetting(true, true);
 }
+
+void RIRBasicSettings::resetDownscaleFilterInEffect()
+{
+    // The next fill of the list takes this as the filter in effect.
+    if (videoPageUi && videoPageUi->downscaleFilter->currentIndex() >= 0)
+        videoPageUi->downscaleFilter->setItemData(videoPageUi->downscaleFilter->currentIndex(),
+                                                  QStringLiteral("bicubic"));
+}

@@ -407,6 +407,10 @@ private:
     };
     void connectAudioSourceSignals();
     void SaveAudioSources();
+    // Restore Defaults of the Audio and Video pages.
+    void resetAudioSourceHotkeys();
+    void resetMonitoringDevice();
+    void resetDownscaleFilterInEffect();
     std::unique_ptr<Ui_SettingAudioPage> audioPageUi;
     int loadedChannelSetupIndex = 0;
     int loadedSampleRateIndex = 0;

@@ -447,4 +447,26 @@ TEST_F(AudioPage, EachAudioSourceHasItsPushToMuteAndTalkRows)
     EXPECT_EQ(rir_source_get_push_to_mute_delay(longOne), 41u) << "a removed source is not written";
 }
 
+TEST_F(AudioPage, RestoreDefaultsResetsTheListedSourcesAndTheMonitoringDevice)
+{
+    rir_source_t *mic = audioSource("Desk mic");
+    rir_source_enable_push_to_talk(mic, true);
+    rir_source_set_push_to_talk_delay(mic, 300);
+    rir_source_enable_push_to_mute(mic, true);
+    open("MonitoringDeviceName=Old headset\nMonitoringDeviceId=vex_gone_sink\n");
+    ASSERT_EQ(dialog->findChildren<SilentUpdateCheckBox *>().size(), 2);
+    answerAlerts({QDialogButtonBox::Yes});
+    QTest::mouseClick(child<QPushButton>("resetButton"), Qt::LeftButton);
+    ASSERT_EQ(alerts, QStringList{"Basic.Settings.Reset.Question"});
+    EXPECT_FALSE(rir_source_push_to_talk_enabled(mic));
+    EXPECT_EQ(rir_source_get_push_to_talk_delay(mic), 0u);
+    EXPECT_FALSE(rir_source_push_to_mute_enabled(mic));
+    const char *id = nullptr;
+    rir_get_audio_monitoring_device(nullptr, &id);
+    EXPECT_STREQ(id, "default") << "not the stored device that is gone";
+    EXPECT_EQ(list("monitoringDevice")->currentData().toString(), QStringLiteral("default"));
+    EXPECT_FALSE(config_has_user_value(profile(), "Audio", "MonitoringDeviceId"));
+    EXPECT_FALSE(button(QDialogButtonBox::Apply)->isEnabled());
+}
+
 } // namespace

@@ -427,4 +427,15 @@ TEST_F(VideoPage, WhileRecordingThePageIsLockedAndTheSwitchRefused)
     }
 }
 
+TEST_F(VideoPage, RestoreDefaultsPutsTheDefaultFilterInEffect)
+{
+    open("BaseCX=1920\nBaseCY=1080\nOutputCX=1280\nOutputCY=720\nScaleType=lanczos\n");
+    ASSERT_EQ(child<QComboBox>("downscaleFilter")->currentData().toString(), QStringLiteral("lanczos"));
+    answerAlerts({QDialogButtonBox::Yes});
+    QTest::mouseClick(child<QPushButton>("resetButton"), Qt::LeftButton);
+    ASSERT_EQ(alerts, QStringList{"Basic.Settings.Reset.Question"});
+    EXPECT_FALSE(config_has_user_value(profile(), "Video", "ScaleType"));
+    EXPECT_EQ(child<QComboBox>("downscaleFilter")->currentData().toString(), QStringLiteral("bicubic"));
+}
+
 } // namespace
