@@ -219,6 +219,7 @@ struct StandInServer::Impl
     std::vector<std::shared_ptr<RecordedRequest>> records;
     int connections = 0;
     qint64 maxRequest = kDefaultMaxRequest;
+    int recordLimit = 0;
     quint16 port = 0;
     QThread *thread = nullptr;
     Worker *worker = nullptr;
@@ -233,6 +234,8 @@ void StandInServer::Impl::record(const std::shared_ptr<RecordedRequest> &request
 {
     QMutexLocker lock(&mutex);
     records.push_back(request);
+    if (recordLimit > 0 && records.size() > size_t(recordLimit))
+        records.erase(records.begin(), records.end() - recordLimit);
     recorded.wakeAll();
 }
 
@@ -925,6 +928,12 @@ int StandInServer::connectionCount() const
 {
     QMutexLocker lock(&d->mutex);
     return d->connections;
+}
+
+void StandInServer::setRecordLimit(int requests)
+{
+    QMutexLocker lock(&d->mutex);
+    d->recordLimit = requests;
 }
 
 void StandInServer::setMaxRequestSize(qint64 bytes)

@@ -46,6 +46,11 @@ public:
     // application: in its own sub-folder).
     QString recording(const QString &key) const;
     QString recording(const QString &key, const QString &application) const;
+    // Before start(): the port to listen on (0, the default: a free one) and the folder the
+    // recordings go to (empty, the default: inside the ingest's temporary folder).
+    void set_port(quint16 port) { m_port = port; }
+    void set_record_folder(const QString &folder) { m_record_folder = folder; }
+    QString record_folder() const;
     // Before start(): one more application beside "live", recording into its own sub-folder.
     void add_application(const QString &name) { m_applications << name; }
     // "rtmp://127.0.0.1:PORT/NAME"
@@ -74,6 +79,7 @@ private:
     quint16 m_port = 0;
     quint16 m_tls_port = 0;
     QStringList m_applications;
+    QString m_record_folder;
     bool m_ipv6 = false;
     bool m_tls = false;
 };

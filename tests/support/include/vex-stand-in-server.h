@@ -169,6 +169,9 @@ public:
 
     // --- limits.
     void setMaxRequestSize(qint64 bytes); // header section + body; default 64 MiB
+    // Keeps only the last n requests, for a server that runs for long (0, the default: all);
+    // waitForRequests() then counts at most n.
+    void setRecordLimit(int requests);
     qint64 maxRequestSize() const;
 
     struct Impl;

@@ -12,6 +12,7 @@
 #include <QUdpSocket>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vex::test {
 
@@ -53,17 +54,21 @@ bool RtmpIngest::start(QString *error)
     if (m_tls && !m_tls_port)
         m_tls_port = free_tcp_port();
     const QString dir = m_dir->path();
-    const QString rec = dir + QStringLiteral("/rec");
+    const QString rec = record_folder();
     QDir().mkpath(rec);
     QDir().mkpath(dir + QStringLiteral("/logs"));
     // The worker runs as www-data when nginx starts as root.
     ::chmod(dir.toLocal8Bit().constData(), 0777);
-    ::chmod(rec.toLocal8Bit().constData(), 0777);
+    if (m_record_folder.isEmpty())
+        ::chmod(rec.toLocal8Bit().constData(), 0777);
     if (m_tls && !QFileInfo::exists(ca_file()) && !make_certificates(error))
         return false;
     QString conf = QStringLiteral("load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n");
     if (m_tls)
         conf += QStringLiteral("load_module /usr/lib/nginx/modules/ngx_stream_module.so;\n");
+    // Started as root, the worker is another user that cannot reach into a caller's folder.
+    if (!m_record_folder.isEmpty() && ::geteuid() == 0)
+        conf += QStringLiteral("user root;\n");
     conf += QStringLiteral("daemon off;\n"
                            "master_process on;\n"
                            "worker_processes 1;\n"
@@ -245,16 +250,21 @@ QString RtmpIngest::ca_file() const
     return m_dir->path() + QStringLiteral("/ca.pem");
 }
 
+QString RtmpIngest::record_folder() const
+{
+    return m_record_folder.isEmpty() ? m_dir->path() + QStringLiteral("/rec") : m_record_folder;
+}
+
 QString RtmpIngest::recording(const QString &key) const
 {
-    return m_dir->path() + QStringLiteral("/rec/") + key + QStringLiteral(".flv");
+    return record_folder() + QStringLiteral("/") + key + QStringLiteral(".flv");
 }
 
 QString RtmpIngest::recording(const QString &key, const QString &application) const
 {
     if (application == QLatin1String("live"))
         return recording(key);
-    return m_dir->path() + QStringLiteral("/rec/") + application + QStringLiteral("/") + key + QStringLiteral(".flv");
+    return record_folder() + QStringLiteral("/") + application + QStringLiteral("/") + key + QStringLiteral(".flv");
 }
 
 // ---- SRT listener ---------------------------------------------------------------------

@@ -1,0 +1,125 @@
+#include "LocalServices.h"
+
+#include "CustomDataRoutes.h"
+#include "DeploymentFile.h"
+#include "ResourceRoutes.h"
+#include "SessionCookie.h"
+#include "local-services-log.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+Q_LOGGING_CATEGORY(vexLocalServices, "vexil.local-services")
+
+namespace vex::localsvc {
+
+LocalServices::LocalServices(const LocalServicesOptions &options)
+    : m_options(options), m_accounts(QDir(options.stateFolder).filePath(kAccountFileName), options.passwordIterations),
+      m_channels(QDir(options.stateFolder).filePath(kChannelFileName)),
+      m_runFolder(QDir::tempPath() + QStringLiteral("/vexil-local-services-XXXXXX"))
+{
+}
+
+LocalServices::~LocalServices()
+{
+    stop();
+}
+
+QString LocalServices::ingestUrl() const
+{
+    return m_options.ingest ? m_ingest.server_url() : QString();
+}
+
+QString LocalServices::ingestRecordings() const
+{
+    return QDir(m_options.stateFolder).filePath(kIngestFolderName);
+}
+
+bool LocalServices::start(QString *error)
+{
+    if (!m_runFolder.isValid()) {
+        *error = QStringLiteral("no temporary folder for the services");
+        return false;
+    }
+    if (!QDir().mkpath(m_options.stateFolder)) {
+        *error = QStringLiteral("cannot make the state folder %1").arg(m_options.stateFolder);
+        return false;
+    }
+    QFile::setPermissions(m_options.stateFolder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!m_accounts.load(error) || !m_channels.load(error))
+        return false;
+
+    if (m_options.ingest) {
+        QDir().mkpath(ingestRecordings());
+        m_ingest.set_port(usablePort(m_options.ingestPort));
+        m_ingest.set_record_folder(ingestRecordings());
+        if (!m_ingest.start(error))
+            return false;
+    }
+    if (m_options.broker && !m_broker.start(m_options.brokerPort, m_runFolder.path(), error)) {
+        stop();
+        return false;
+    }
+    if (!m_services.start(error)) {
+        stop();
+        return false;
+    }
+    test::StandInServer &server = m_services.server();
+    m_servicesUrl = server.baseUrl();
+    server.setRecordLimit(kRecordedRequests);
+    server.setFallback(test::Reply::json(R"({"code":"404","message":"not served here"})", 404));
+    installSessionRoutes();
+    installCustomDataRoutes(server, m_accounts, m_channels);
+    m_ownLive = std::make_unique<OwnLiveService>(m_accounts, m_ingest.server_url(), m_runFolder.path());
+    m_ownLive->setRelaysEnabled(m_options.relays && m_options.ingest);
+    m_ownLive->install(server);
+    const QString resources = m_options.bundle + QStringLiteral("/data/data/vexil-studio/resources/DefaultResources");
+    if (!installResourceRoutes(m_services, resources, error)) {
+        stop();
+        return false;
+    }
+    const LocalAddresses addresses{server.baseUrl(), m_options.broker ? m_broker.port() : quint16(0), ingestUrl()};
+    if (!writeLocalDeployment(m_options.bundle + QStringLiteral("/data/deployment.json"), m_options.deploymentFile,
+                              addresses, error)) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void LocalServices::installSessionRoutes()
+{
+    // The session refresh holds only for a session this machine's account file knows.
+    m_services.server().route("GET", test::ProductStandIn::sessionPath(), [this](const test::RecordedRequest &request) {
+        const QString token = sessionToken(request);
+        if (!m_accounts.sessionAccount(token))
+            return test::Reply::json(R"({"code":401,"message":"no session"})", 401);
+        const QString check = QString::fromLatin1(randomBytes(16).toHex());
+        return test::Reply::json(QJsonDocument(QJsonObject{{QStringLiteral("token"), token}}).toJson())
+            .header("Set-Cookie", kCheckCookie + '=' + check.toLatin1() + "; Path=/; HttpOnly");
+    });
+}
+
+void LocalServices::stop()
+{
+    m_services.stop();
+    m_ownLive.reset();
+    m_broker.stop();
+    m_ingest.stop();
+}
+
+QString LocalServices::summary() const
+{
+    QString text = QStringLiteral("The product's services: %1\n").arg(servicesUrl());
+    if (m_options.ingest)
+        text +=
+            QStringLiteral("RTMP ingest: %1 (any stream key; recordings in %2)\n").arg(ingestUrl(), ingestRecordings());
+    if (m_options.broker)
+        text += QStringLiteral("MQTT broker: 127.0.0.1 port %1\n").arg(m_broker.port());
+    text += QStringLiteral("Accounts: %1\nDeployment settings: %2").arg(m_accounts.path(), m_options.deploymentFile);
+    return text;
+}
+
+} // namespace vex::localsvc

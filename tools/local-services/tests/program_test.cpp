@@ -1,0 +1,309 @@
+// ./scripts/run as a newcomer starts it on a fresh home folder (the install and build
+// steps left out): the local services, the ingest and the broker come up with the studio
+// and go with it, whether it quits or Ctrl+C ends the lot; a deployment file of other
+// hosts starts the studio alone against them.
+#include <vex-media-servers.h>
+#include <vex-product-stand-in.h>
+#include <vex-studio-run.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUuid>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+struct Member
+{
+    qint64 pid = 0;
+    QString exe;
+    QByteArray command;
+};
+
+// Every process of a process group.
+QList<Member> groupMembers(qint64 group)
+{
+    QList<Member> members;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid pgrp ...": the name may hold blanks, so count after the last ')'.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 3 || fields.at(2).toLongLong() != group || fields.at(0) == "Z")
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        cmdline.open(QIODevice::ReadOnly);
+        members.append({pid, QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(entry)),
+                        cmdline.readAll().replace('\0', ' ')});
+    }
+    return members;
+}
+
+QString describe(const QList<Member> &members)
+{
+    QString text;
+    for (const Member &member : members)
+        text += QStringLiteral("%1 %2\n").arg(member.pid).arg(QString::fromLocal8Bit(member.command));
+    return text;
+}
+
+bool hasMember(const QList<Member> &members, const QString &exeEnd)
+{
+    return std::any_of(members.cbegin(), members.cend(), [&](const Member &m) { return m.exe.endsWith(exeEnd); });
+}
+
+// scripts/run in a process group of its own, as a terminal starts a command.
+class RunScript
+{
+public:
+    explicit RunScript(const QStringList &arguments, const QProcessEnvironment &extra = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VEX_RUN_NO_BUILD", "1");
+        environment.insert("VEX_BUILD_DIR", QFileInfo(QStringLiteral(VEX_BUNDLE_DIR)).absolutePath());
+        environment.insert("QT_QPA_PLATFORM", vex::test::StudioRun::haveDisplay() ? "xcb" : "offscreen");
+        environment.remove("VEX_BUNDLE_DIR");
+        environment.remove("VEXIL_DEPLOYMENT_FILE");
+        for (const QString &key : extra.keys())
+            environment.insert(key, extra.value(key));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        m_process.start(QStringLiteral(VEX_RUN_SCRIPT), arguments);
+        m_process.waitForStarted(10000);
+    }
+    ~RunScript()
+    {
+        if (group() > 0 && !groupMembers(group()).isEmpty())
+            ::kill(-pid_t(group()), SIGKILL);
+        m_process.waitForFinished(10000);
+    }
+
+    qint64 group() const { return m_group; }
+    bool started()
+    {
+        m_group = m_process.processId();
+        return m_group > 0;
+    }
+    QList<Member> members() const { return groupMembers(m_group); }
+    // Waits until a process of the group runs this program.
+    bool waitForMember(const QString &exeEnd, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!hasMember(members(), exeEnd)) {
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return false;
+            QThread::msleep(100);
+        }
+        return true;
+    }
+    qint64 memberPid(const QString &exeEnd) const
+    {
+        for (const Member &member : members()) {
+            if (member.exe.endsWith(exeEnd))
+                return member.pid;
+        }
+        return 0;
+    }
+    // Ctrl+C in the terminal: SIGINT to the whole group.
+    void controlC() { ::kill(-pid_t(m_group), SIGINT); }
+    bool waitForExit(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
+    // Waits until no process of the group is left.
+    bool waitGroupGone(int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!members().isEmpty()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(100);
+        }
+        return true;
+    }
+    QString output()
+    {
+        m_output += QString::fromLocal8Bit(m_process.readAll());
+        return m_output;
+    }
+    int exitCode() const { return m_process.exitCode(); }
+
+private:
+    QProcess m_process;
+    qint64 m_group = 0;
+    QString m_output;
+};
+
+QString studioLog(const QString &session)
+{
+    QString text;
+    QDirIterator it(QDir::homePath(), {QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(QStringLiteral("/VexilRazeStudio/log/") + session + QLatin1Char('/')))
+            continue;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+bool waitForStudioLog(const QString &session, const QString &text, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!studioLog(session).contains(text)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(200);
+    }
+    return true;
+}
+
+QString newSession()
+{
+    return QStringLiteral("run-") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+const QString kStudio = QStringLiteral("/bin/VexilRazeStudio");
+const QString kServices = QStringLiteral("/bin/vexil-local-services");
+const QString kStarted = QStringLiteral("VexilRazeStudio launch duration");
+
+} // namespace
+
+TEST(ScriptsRun, HelpSaysWhatIsStartedAndHowToUseOtherHosts)
+{
+    RunScript run({QStringLiteral("--help")});
+    ASSERT_TRUE(run.waitForExit(30000));
+    EXPECT_EQ(run.exitCode(), 0);
+    const QString help = run.output();
+    for (const char *told : {"vexil-local-services", "RTMP ingest", "rtmp://127.0.0.1:1935/live", "mosquitto",
+                             "--deployment FILE", "VEXIL_DEPLOYMENT_FILE", "starts nothing local", "Ctrl+C"})
+        EXPECT_TRUE(help.contains(QLatin1String(told))) << told << "\n" << help.toStdString();
+}
+
+TEST(ScriptsRun, OtherHostsStartTheStudioAloneAgainstThem)
+{
+    vex::test::StudioRun::enableLocalLog();
+    struct Case
+    {
+        const char *name;
+        bool byOption;
+    };
+    for (const Case &c : {Case{"--deployment FILE", true}, Case{"the caller's VEXIL_DEPLOYMENT_FILE", false}}) {
+        SCOPED_TRACE(c.name);
+        vex::test::ProductStandIn hosts;
+        QString error;
+        ASSERT_TRUE(hosts.start(&error)) << error.toStdString();
+        const QString session = newSession();
+        QStringList arguments;
+        QProcessEnvironment extra;
+        if (c.byOption)
+            arguments << QStringLiteral("--deployment") << hosts.deploymentFile();
+        else
+            extra.insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), hosts.deploymentFile());
+        arguments << QStringLiteral("--log-vexil-session=") + session;
+        RunScript run(arguments, extra);
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForMember(kStudio, 60000)) << run.output().toStdString();
+        ASSERT_TRUE(waitForStudioLog(session, kStarted, 120000)) << studioLog(session).toStdString();
+        bool appInit = false;
+        for (const auto &request : hosts.server().requests())
+            appInit = appInit || request.path == vex::test::ProductStandIn::appInitPath();
+        EXPECT_TRUE(appInit) << "the studio asked the hosts of the file";
+        const QList<Member> members = run.members();
+        EXPECT_FALSE(hasMember(members, kServices)) << describe(members).toStdString();
+        EXPECT_FALSE(hasMember(members, QStringLiteral("/nginx"))) << describe(members).toStdString();
+        EXPECT_FALSE(hasMember(members, QStringLiteral("/mosquitto"))) << describe(members).toStdString();
+        run.controlC();
+        EXPECT_TRUE(run.waitForExit(60000));
+        EXPECT_TRUE(run.waitGroupGone(30000)) << describe(run.members()).toStdString();
+    }
+}
+
+TEST(ScriptsRun, ANewcomersStudioRunsOnTheLocalServicesAndTakesThemAlongWhenItEnds)
+{
+    vex::test::StudioRun::enableLocalLog();
+    const QString state = QDir::homePath() + QStringLiteral("/.local/share/vexil-local-services");
+    struct Case
+    {
+        const char *name;
+        bool controlC; // else the studio quits by itself
+    };
+    for (const Case &c : {Case{"the studio quits", false}, Case{"Ctrl+C", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString session = newSession();
+        RunScript run({QStringLiteral("--log-vexil-session=") + session});
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.waitForMember(kStudio, 120000)) << run.output().toStdString();
+        ASSERT_TRUE(waitForStudioLog(session, kStarted, 120000)) << studioLog(session).toStdString();
+        const QList<Member> members = run.members();
+        for (const QString &program : {kServices, QStringLiteral("/nginx"), QStringLiteral("/mosquitto")})
+            EXPECT_TRUE(hasMember(members, program)) << program.toStdString() << "\n"
+                                                     << describe(members).toStdString();
+
+        // The studio reads the services' deployment file, which points the product's hosts at them.
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(run.memberPid(kStudio)));
+        ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
+        QString deploymentFile;
+        for (const QByteArray &item : environ.readAll().split('\0')) {
+            if (item.startsWith("VEXIL_DEPLOYMENT_FILE="))
+                deploymentFile = QString::fromLocal8Bit(item.mid(22));
+        }
+        QFile deployment(deploymentFile);
+        ASSERT_TRUE(deployment.open(QIODevice::ReadOnly)) << deploymentFile.toStdString();
+        const QJsonObject settings = QJsonDocument::fromJson(deployment.readAll()).object();
+        const QString gateway = settings.value("hosts").toObject().value("gateway").toString();
+        EXPECT_TRUE(gateway.startsWith("http://127.0.0.1:")) << gateway.toStdString();
+
+        // What the script tells the newcomer: the ingest to stream to, which records what arrives.
+        const QRegularExpressionMatch ingest =
+            QRegularExpression(QStringLiteral("RTMP ingest: (rtmp://127\\.0\\.0\\.1:[0-9]+/live)")).match(run.output());
+        ASSERT_TRUE(ingest.hasMatch()) << run.output().toStdString();
+        EXPECT_EQ(settings.value("localServices").toObject().value("ingest").toString(), ingest.captured(1));
+        const QString key = QStringLiteral("first-stream-%1").arg(c.controlC);
+        QProcess ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+        ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
+                                "testsrc=size=320x240:rate=15:duration=2", "-c:v", "libx264", "-preset", "ultrafast",
+                                "-f", "flv", ingest.captured(1) + "/" + key});
+        ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+        EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAll().toStdString();
+
+        if (c.controlC) {
+            run.controlC();
+        } else {
+            const qint64 studio = run.memberPid(kStudio);
+            ASSERT_GT(studio, 0);
+            ::kill(pid_t(studio), SIGINT); // the studio's own quit, as a terminal's Ctrl+C to it alone
+        }
+        ASSERT_TRUE(run.waitForExit(90000)) << run.output().toStdString();
+        EXPECT_TRUE(run.waitGroupGone(30000)) << "no process is left: " << describe(run.members()).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(deploymentFile)) << "the run's deployment file goes with it";
+        const QString recording = state + "/ingest/" + key + ".flv";
+        vex::test::ProbeResult probe = vex::test::probe_media(recording, true);
+        for (QDeadlineTimer recorded(10000); !probe.ok && !recorded.hasExpired();
+             probe = vex::test::probe_media(recording, true))
+            QThread::msleep(200);
+        ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+        EXPECT_GT(probe.video_frames, 15);
+    }
+}

@@ -1,0 +1,346 @@
+// The local services in this process, on 127.0.0.1, asked over HTTP as the program asks
+// them: sessions, custom-channel sync, the own live service (with real relays through the
+// nginx ingest), the built-in resources and the deployment file.
+#include "LocalServices.h"
+
+#include <vex-media-servers.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+using vex::localsvc::AccountFile;
+using vex::localsvc::LocalServices;
+using vex::localsvc::LocalServicesOptions;
+
+namespace {
+
+struct Answer
+{
+    int status = 0;
+    QByteArray body;
+    QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
+    QJsonArray array() const { return QJsonDocument::fromJson(body).array(); }
+};
+
+class Services : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_state.isValid());
+        LocalServicesOptions options;
+        options.bundle = qEnvironmentVariable("VEX_BUNDLE_DIR");
+        options.stateFolder = m_state.filePath("state");
+        options.deploymentFile = m_state.filePath("deployment.json");
+        options.ingestPort = 0;
+        options.brokerPort = 0;
+        options.passwordIterations = 1000;
+        m_services = std::make_unique<LocalServices>(options);
+        QString error;
+        ASSERT_TRUE(m_services->start(&error)) << error.toStdString();
+    }
+
+    // An account with a session, as a sign-in leaves it.
+    QString signedIn(const QString &email)
+    {
+        QString error;
+        AccountFile::Account account;
+        EXPECT_EQ(m_services->accounts().signUp(email, "Pass-word1", "", &account, &error), AccountFile::Outcome::Done);
+        return m_services->accounts().openSession(account.userCode, &error);
+    }
+
+    Answer send(const QByteArray &method, const QString &path, const QString &token = {}, const QJsonObject &body = {})
+    {
+        QNetworkRequest request(QUrl(m_services->servicesUrl() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json;charset=UTF-8");
+        if (!token.isEmpty())
+            request.setRawHeader("Cookie", "ZEO_SES=" + token.toLatin1() + "; ZEO_CHK=check");
+        QNetworkReply *reply =
+            m_network.sendCustomRequest(request, method, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson());
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+        reply->deleteLater();
+        return answer;
+    }
+
+    QTemporaryDir m_state;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<LocalServices> m_services;
+};
+
+const QString kRaze = QStringLiteral("/vexil_pc/vexil-api/raze");
+const QString kCustom = QStringLiteral("/vexil_pc/vexil-auth-api/custom-data");
+
+// ffmpeg publishing a few seconds of test pattern and tone to an RTMP address.
+bool publish(const QString &address, int seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel",
+                            "error",        "-re",
+                            "-f",           "lavfi",
+                            "-i",           QStringLiteral("testsrc=size=320x240:rate=15:duration=%1").arg(seconds),
+                            "-f",           "lavfi",
+                            "-i",           QStringLiteral("sine=duration=%1").arg(seconds),
+                            "-c:v",         "libx264",
+                            "-preset",      "ultrafast",
+                            "-g",           "15",
+                            "-c:a",         "aac",
+                            "-f",           "flv",
+                            address});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+}
+
+} // namespace
+
+TEST_F(Services, AccountRoutesWantASessionThisMachineKnows)
+{
+    const QString token = signedIn("someone@example.org");
+    const QList<QPair<QByteArray, QString>> routes{
+        {"POST", kRaze + "/start"},
+        {"POST", kRaze + "/direct/v2/start"},
+        {"POST", kRaze + "/direct/v2/1/heartbeat"},
+        {"POST", kRaze + "/1/end"},
+        {"POST", kRaze + "/1/simulcast"},
+        {"POST", kRaze + "/1/token"},
+        {"GET", kCustom},
+        {"POST", kCustom},
+        {"PUT", kCustom + "/1"},
+        {"DELETE", kCustom + "/1"},
+        {"GET", "/vexil_pc/vexil-auth-api/publisher/v2/rtmps"},
+    };
+    for (const auto &[method, path] : routes) {
+        for (const QString &wrong : {QString(), QStringLiteral("made-up-token"), token + "x"}) {
+            const Answer answer = send(method, path, wrong, {{"x", 1}});
+            EXPECT_EQ(answer.status, 401) << method.toStdString() << " " << path.toStdString();
+            EXPECT_EQ(answer.object().value("code").toString(), "3000") << "the program signs in again on this";
+        }
+    }
+    // The session refresh: the known session is confirmed, another is not.
+    const Answer refreshed = send("GET", "/vexil_pc/vexil-auth-api/auth/session", token);
+    EXPECT_EQ(refreshed.status, 200);
+    EXPECT_EQ(refreshed.object().value("token").toString(), token);
+    EXPECT_EQ(send("GET", "/vexil_pc/vexil-auth-api/auth/session", "made-up-token").status, 401);
+    EXPECT_EQ(send("GET", "/vexil_pc/vexil-auth-api/auth/session").status, 401);
+}
+
+TEST_F(Services, CustomChannelsSyncPerAccount)
+{
+    const QString mine = signedIn("mine@example.org");
+    const QString theirs = signedIn("theirs@example.org");
+    EXPECT_TRUE(send("GET", kCustom, mine).array().isEmpty());
+    EXPECT_TRUE(send("GET", "/vexil_pc/vexil-auth-api/publisher/v2/rtmps", mine).array().isEmpty());
+
+    const QJsonObject record{
+        {"channel_uuid", "u-1"}, {"data_type", 3}, {"rtmp_url", "rtmp://127.0.0.1/live"}, {"stream_key", "key-1"}};
+    const Answer added = send("POST", kCustom, mine, {{"customData", record}});
+    ASSERT_EQ(added.status, 200) << added.body.toStdString();
+    const qint64 sequence = added.object().value("customUserDataSeq").toInteger();
+    ASSERT_GT(sequence, 0);
+    EXPECT_EQ(added.object().value("customData").toObject(), record);
+
+    QJsonObject changed = record;
+    changed.insert("channel_name", "renamed");
+    const QString one = kCustom + "/" + QString::number(sequence);
+    EXPECT_EQ(send("PUT", one, theirs, {{"customData", changed}}).status, 404) << "not the other account's";
+    EXPECT_EQ(send("PUT", one, mine, {{"customData", changed}}).status, 200);
+    const QJsonArray listed = send("GET", kCustom, mine).array();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.at(0).toObject().value("customData").toObject().value("channel_name").toString(), "renamed");
+    EXPECT_TRUE(send("GET", kCustom, theirs).array().isEmpty());
+
+    struct Case
+    {
+        QByteArray method;
+        QString path;
+        QJsonObject body;
+        int status;
+    };
+    const Case refused[] = {
+        {"POST", kCustom, {{"other", 1}}, 400},      // no customData
+        {"PUT", one, {{"customData", "text"}}, 400}, // customData is no object
+        {"PUT", kCustom + "/999", {{"customData", changed}}, 404},
+        {"DELETE", kCustom + "/abc", {}, 404},
+        {"PATCH", one, {{"customData", changed}}, 405},
+    };
+    for (const Case &c : refused)
+        EXPECT_EQ(send(c.method, c.path, mine, c.body).status, c.status)
+            << c.method.toStdString() << " " << c.path.toStdString();
+    EXPECT_EQ(send("DELETE", one, theirs).status, 404);
+    EXPECT_EQ(send("DELETE", one, mine).status, 200);
+    EXPECT_TRUE(send("GET", kCustom, mine).array().isEmpty());
+}
+
+TEST_F(Services, ADirectBroadcastLivesOnHeartbeatsUntilItEnds)
+{
+    const QString token = signedIn("direct@example.org");
+    const QString stranger = signedIn("stranger@example.org");
+    const QJsonObject platform{{"platform", "CUSTOM"}, {"streamUrl", "rtmp://127.0.0.1:1/live"}, {"streamKey", "k"}};
+    const Answer started =
+        send("POST", kRaze + "/direct/v2/start", token,
+             {{"title", "t"}, {"razePlatform", platform}, {"publishUrl", "rtmp://127.0.0.1:1/live/k"}});
+    ASSERT_EQ(started.status, 200) << started.body.toStdString();
+    EXPECT_EQ(started.object().value("error_code").toString(), "0");
+    const qint64 videoSeq = started.object().value("videoSeq").toInteger();
+    ASSERT_GT(videoSeq, 0);
+    EXPECT_GT(started.object().value("simulcastSeq").toInteger(), 0);
+    EXPECT_FALSE(started.object().contains("publishUrl")) << "a direct broadcast streams to its channel";
+
+    const QString seq = QString::number(videoSeq);
+    EXPECT_EQ(send("POST", kRaze + "/direct/v2/" + seq + "/heartbeat", token).status, 200);
+    EXPECT_EQ(send("POST", kRaze + "/direct/v2/" + seq + "/heartbeat", token).status, 200);
+    EXPECT_EQ(send("POST", kRaze + "/direct/v2/" + seq + "/heartbeat", stranger).status, 404)
+        << "another account's broadcast";
+    EXPECT_EQ(send("POST", kRaze + "/direct/v2/" + seq + "/end", stranger, {{"reason", "x"}}).status, 404);
+    const Answer ended = send("POST", kRaze + "/direct/v2/" + seq + "/end", token, {{"reason", "RIR message stop"}});
+    EXPECT_EQ(ended.status, 200);
+    EXPECT_TRUE(QJsonDocument::fromJson(ended.body).isObject()) << "the program wants an object back";
+
+    const Answer late = send("POST", kRaze + "/direct/v2/" + seq + "/heartbeat", token);
+    EXPECT_EQ(late.status, 404);
+    EXPECT_EQ(late.object().value("code").toString(), "106");
+    EXPECT_EQ(send("POST", kRaze + "/direct/v2/" + seq + "/end", token, {{"reason", "again"}}).status, 404);
+
+    const auto broadcasts = m_services->ownLiveService()->broadcasts();
+    ASSERT_EQ(broadcasts.size(), 1);
+    EXPECT_EQ(broadcasts.front().heartbeats, 2);
+    EXPECT_TRUE(broadcasts.front().ended);
+    EXPECT_EQ(broadcasts.front().endReason, "RIR message stop");
+    EXPECT_EQ(send("POST", kRaze + "/direct/v2/start", token, {{"title", "no platform"}}).status, 400);
+}
+
+TEST_F(Services, ARelayedBroadcastReachesEveryRtmpChannelThroughTheIngest)
+{
+    const QString token = signedIn("relay@example.org");
+    const QString ingest = m_services->ingestUrl();
+    const QString outside = m_state.filePath("written-by-relay.flv");
+    const QJsonArray platforms{
+        QJsonObject{{"platform", "CUSTOM"}, {"streamUrl", ingest}, {"streamKey", "chan-a"}},
+        QJsonObject{{"platform", "CUSTOM"}, {"streamUrl", ingest + "/"}, {"streamKey", "chan-b"}},
+        // A channel address that would make the relay write a file is not relayed.
+        QJsonObject{
+            {"platform", "CUSTOM"}, {"streamUrl", "file://" + m_state.path()}, {"streamKey", "written-by-relay.flv"}},
+    };
+    const Answer started = send("POST", kRaze + "/start", token, {{"title", "t"}, {"razePlatformList", platforms}});
+    ASSERT_EQ(started.status, 200) << started.body.toStdString();
+    const QJsonObject reply = started.object();
+    const QString publishUrl = reply.value("publishUrl").toString();
+    ASSERT_TRUE(publishUrl.startsWith(ingest + "/")) << publishUrl.toStdString();
+    const QJsonArray channels = reply.value("razePlatformList").toArray();
+    ASSERT_EQ(channels.size(), 3);
+    EXPECT_EQ(channels.at(0).toObject().value("streamKey").toString(), "chan-a");
+    EXPECT_EQ(channels.at(1).toObject().value("streamUrl").toString(), ingest + "/");
+    EXPECT_NE(channels.at(0).toObject().value("simulcastSeq").toInteger(),
+              channels.at(1).toObject().value("simulcastSeq").toInteger());
+
+    ASSERT_TRUE(publish(publishUrl, 4));
+    const QString seq = QString::number(reply.value("videoSeq").toInteger());
+    // One channel leaves the broadcast, then it ends.
+    EXPECT_EQ(send("POST", kRaze + "/" + seq + "/simulcast", token,
+                   {{"simulcastSeq", channels.at(1).toObject().value("simulcastSeq")}, {"razePlatform", "CUSTOM"}})
+                  .status,
+              200);
+    EXPECT_EQ(send("POST", kRaze + "/" + seq + "/simulcast", token, {{"simulcastSeq", 12345}}).status, 404);
+    EXPECT_EQ(send("POST", kRaze + "/" + seq + "/token", token, {{"simulcastSeq", 1}, {"accessToken", "t"}}).status,
+              200);
+    EXPECT_EQ(send("POST", kRaze + "/" + seq + "/end", token, {{"reason", "done"}}).status, 200);
+
+    const QString recordings = m_services->ingestRecordings();
+    for (const char *key : {"chan-a", "chan-b"}) {
+        const vex::test::ProbeResult probe = vex::test::probe_media(recordings + "/" + key + ".flv", true);
+        ASSERT_TRUE(probe.ok) << key << ": " << probe.error.toStdString();
+        EXPECT_EQ(probe.video_codec, "h264") << key;
+        EXPECT_GT(probe.video_frames, 15) << key << " received the relayed stream";
+    }
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    const auto broadcast = m_services->ownLiveService()->broadcasts().front();
+    ASSERT_EQ(broadcast.channels.size(), 3);
+    EXPECT_TRUE(broadcast.channels.at(0).relayed);
+    EXPECT_FALSE(broadcast.channels.at(2).relayed);
+}
+
+TEST_F(Services, RelayTargetsAreRtmpAddressesOnly)
+{
+    struct Case
+    {
+        const char *address;
+        bool relayed;
+    };
+    const Case cases[] = {
+        {"rtmp://127.0.0.1:1935/live/key", true},
+        {"rtmps://ingest.example:443/app/key?x=1", true},
+        {"file:///tmp/out.flv", false},
+        {"/tmp/out.flv", false},
+        {"-y", false},
+        {"pipe:1", false},
+        {"tcp://127.0.0.1:9/", false},
+        {"rtmp:///nohost", false},
+        {"", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vex::localsvc::isRelayTarget(c.address), c.relayed) << c.address;
+}
+
+TEST_F(Services, ResourcesAreTheBundlesBuiltInCopies)
+{
+    const Answer categories = send("GET", "/vexil_pc/vexil-sync-api/resource/v3/latest/categories");
+    ASSERT_EQ(categories.status, 200);
+    QString libraryUrl;
+    for (const QJsonValue &value : categories.array()) {
+        const QJsonObject category = value.toObject();
+        EXPECT_TRUE(category.value("resourceUrl").toString().startsWith(m_services->servicesUrl()));
+        if (category.value("categoryId") == "library")
+            libraryUrl = category.value("resourceUrl").toString();
+        // Every listed catalogue answers (an empty one where the bundle has none).
+        const QString path = QUrl(category.value("resourceUrl").toString()).path();
+        EXPECT_EQ(send("GET", path).status, 200) << path.toStdString();
+    }
+    ASSERT_FALSE(libraryUrl.isEmpty());
+    const QJsonArray items = send("GET", QUrl(libraryUrl).path()).object().value("items").toArray();
+    ASSERT_FALSE(items.isEmpty());
+    const Answer archive = send("GET", QUrl(items.at(0).toObject().value("resourceUrl").toString()).path());
+    ASSERT_EQ(archive.status, 200);
+    EXPECT_TRUE(archive.body.startsWith("PK")) << "a zip";
+    EXPECT_TRUE(archive.body.contains("Library_Policy_PC/Policy_Publish.json"));
+    EXPECT_FALSE(archive.body.contains("category.json"));
+
+    // The rest of the start-up: app initialisation, no notices, status records accepted.
+    EXPECT_EQ(send("GET", "/vexil_pc/vexil-sync-api/appInit").status, 200);
+    EXPECT_TRUE(send("GET", "/vexil_pc/vexil-sidekick-api/notice").object().value("data").toArray().isEmpty());
+    EXPECT_EQ(send("POST", "/analogG/analog/vexilpc/runapp", {}, {{"a", 1}}).status, 200);
+    EXPECT_EQ(send("POST", "/vexil_pc/vexil-log-api/log/action", {}, {{"a", 1}}).status, 200);
+    EXPECT_EQ(send("GET", "/no/such/route").status, 404);
+}
+
+TEST_F(Services, TheDeploymentFilePointsTheProductsHostsHere)
+{
+    const QString path = m_state.filePath("deployment.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject deployment = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject hosts = deployment.value("hosts").toObject();
+    const QString here = m_services->servicesUrl();
+    for (const char *name : {"gateway", "gatewayDev", "resource", "liveService", "analytics", "logCollection"})
+        EXPECT_EQ(hosts.value(name).toString(), here) << name;
+    for (const char *name : {"mqttBroker", "mqttBrokerDev", "exclusiveRtmp"})
+        EXPECT_EQ(hosts.value(name).toString(), "127.0.0.1") << name;
+    EXPECT_EQ(hosts.value("googleApi").toString(), "https://www.googleapis.com") << "platforms keep their hosts";
+    EXPECT_TRUE(deployment.value("keys").isObject());
+    EXPECT_EQ(deployment.value("localServices").toObject().value("ingest").toString(), m_services->ingestUrl());
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
+}
