@@ -11,10 +11,10 @@ constexpr int kPasswordIterations = 600000;
 constexpr int kPasswordSaltBytes = 16;
 constexpr int kSessionTokenBytes = 32;
 
-// The ports a user may write down: RTMP's own for the ingest, MQTT's for the broker; a free
-// port when taken.
+// The ports a user may write down, RTMP's and MQTT's own; a free port when taken. (The broker
+// cannot take a privileged port: mosquitto started as root gives root up before it listens.)
 constexpr quint16 kDefaultIngestPort = 1935;
-constexpr quint16 kDefaultBrokerPort = 80;
+constexpr quint16 kDefaultBrokerPort = 1883;
 
 // Requests the services keep in memory (the stand-in server records them).
 constexpr int kRecordedRequests = 200;

@@ -69,7 +69,7 @@ int main(int argc, char **argv)
                                         QStringLiteral("The ingest's port (default 1935; 0: a free one)."),
                                         QStringLiteral("port"));
     const QCommandLineOption brokerPort(QStringLiteral("broker-port"),
-                                        QStringLiteral("The broker's port (default 80; 0: a free one)."),
+                                        QStringLiteral("The broker's port (default 1883; 0: a free one)."),
                                         QStringLiteral("port"));
     const QCommandLineOption noIngest(QStringLiteral("no-ingest"), QStringLiteral("Start no RTMP ingest."));
     const QCommandLineOption noBroker(QStringLiteral("no-broker"), QStringLiteral("Start no MQTT broker."));

@@ -140,6 +140,9 @@ public:
     }
     QString output()
     {
+        // No event loop runs here: take what the pipe holds.
+        while (m_process.state() == QProcess::Running && m_process.waitForReadyRead(100))
+            m_output += QString::fromLocal8Bit(m_process.readAll());
         m_output += QString::fromLocal8Bit(m_process.readAll());
         return m_output;
     }
