@@ -35,7 +35,7 @@ struct Answer
     QJsonArray array() const { return QJsonDocument::fromJson(body).array(); }
 };
 
-class Services : public ::testing::Test
+class LocalServicesRoutes : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -108,7 +108,7 @@ bool publish(const QString &address, int seconds)
 
 } // namespace
 
-TEST_F(Services, AccountRoutesWantASessionThisMachineKnows)
+TEST_F(LocalServicesRoutes, AccountRoutesWantASessionThisMachineKnows)
 {
     const QString token = signedIn("someone@example.org");
     const QList<QPair<QByteArray, QString>> routes{
@@ -139,7 +139,7 @@ TEST_F(Services, AccountRoutesWantASessionThisMachineKnows)
     EXPECT_EQ(send("GET", "/vexil_pc/vexil-auth-api/auth/session").status, 401);
 }
 
-TEST_F(Services, CustomChannelsSyncPerAccount)
+TEST_F(LocalServicesRoutes, CustomChannelsSyncPerAccount)
 {
     const QString mine = signedIn("mine@example.org");
     const QString theirs = signedIn("theirs@example.org");
@@ -186,7 +186,7 @@ TEST_F(Services, CustomChannelsSyncPerAccount)
     EXPECT_TRUE(send("GET", kCustom, mine).array().isEmpty());
 }
 
-TEST_F(Services, ADirectBroadcastLivesOnHeartbeatsUntilItEnds)
+TEST_F(LocalServicesRoutes, ADirectBroadcastLivesOnHeartbeatsUntilItEnds)
 {
     const QString token = signedIn("direct@example.org");
     const QString stranger = signedIn("stranger@example.org");
@@ -224,7 +224,7 @@ TEST_F(Services, ADirectBroadcastLivesOnHeartbeatsUntilItEnds)
     EXPECT_EQ(send("POST", kRaze + "/direct/v2/start", token, {{"title", "no platform"}}).status, 400);
 }
 
-TEST_F(Services, ARelayedBroadcastReachesEveryRtmpChannelThroughTheIngest)
+TEST_F(LocalServicesRoutes, ARelayedBroadcastReachesEveryRtmpChannelThroughTheIngest)
 {
     const QString token = signedIn("relay@example.org");
     const QString ingest = m_services->ingestUrl();
@@ -274,7 +274,7 @@ TEST_F(Services, ARelayedBroadcastReachesEveryRtmpChannelThroughTheIngest)
     EXPECT_FALSE(broadcast.channels.at(2).relayed);
 }
 
-TEST_F(Services, RelayTargetsAreRtmpAddressesOnly)
+TEST_F(LocalServicesRoutes, RelayTargetsAreRtmpAddressesOnly)
 {
     struct Case
     {
@@ -296,7 +296,7 @@ TEST_F(Services, RelayTargetsAreRtmpAddressesOnly)
         EXPECT_EQ(vex::localsvc::isRelayTarget(c.address), c.relayed) << c.address;
 }
 
-TEST_F(Services, ResourcesAreTheBundlesBuiltInCopies)
+TEST_F(LocalServicesRoutes, ResourcesAreTheBundlesBuiltInCopies)
 {
     const Answer categories = send("GET", "/vexil_pc/vexil-sync-api/resource/v3/latest/categories");
     ASSERT_EQ(categories.status, 200);
@@ -327,7 +327,7 @@ TEST_F(Services, ResourcesAreTheBundlesBuiltInCopies)
     EXPECT_EQ(send("GET", "/no/such/route").status, 404);
 }
 
-TEST_F(Services, TheDeploymentFilePointsTheProductsHostsHere)
+TEST_F(LocalServicesRoutes, TheDeploymentFilePointsTheProductsHostsHere)
 {
     const QString path = m_state.filePath("deployment.json");
     QFile file(path);
