@@ -1,6 +1,7 @@
 #include "ChannelCommandFunctions.h"
 
 #include "ChannelsSettingsWidget.h"
+#include "LoadingFrame.h"
 #include "VEXRtmpChannelView.h"
 #include "VEXChannelCommands.h"
 #include "channels-log.h"
@@ -12,6 +13,8 @@
 #include <vex-raze-info.h>
 #include <vex-ui-modal.h>
 #include <vex_channel_const.h>
+
+#include <QCursor>
 
 using namespace channel_data;
 
@@ -174,4 +177,19 @@ bool isExclusiveChannel(const QString &uuid)
 QString findExistEnabledExclusiveChannel()
 {
     return VEXChannelCommands::instance()->findExistEnabledExclusiveChannel();
+}
+
+QPointer<LoadingFrame> createBusyFrame(QWidget *parent)
+{
+    auto *frame = new LoadingFrame(parent);
+    frame->initialize(QStringLiteral(":/resource/images/loading/loading-1.svg"), 500);
+    frame->show();
+    if (parent) {
+        const QPoint centre = parent->mapToGlobal(parent->rect().center());
+        const QPoint at = centre - QPoint(frame->width() / 2, frame->height() / 2);
+        frame->move(frame->isWindow() ? at : parent->mapFromGlobal(at));
+    } else {
+        frame->move(QCursor::pos());
+    }
+    return frame;
 }

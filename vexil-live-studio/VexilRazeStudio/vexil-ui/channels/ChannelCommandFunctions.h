@@ -2,6 +2,7 @@
 // The channel commands that the channel widgets call. Every call is also
 // recorded (channelCommandCalls). Not yet: platform logins and their version
 // check, the share window and the network alert, which are only recorded.
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,12 @@ void showChannelsSetting(int index);
 void showNetworkErrorAlert();
 bool isExclusiveChannel(const QString &uuid);
 QString findExistEnabledExclusiveChannel();
+
+class LoadingFrame;
+class QWidget;
+// The busy indicator: a turning picture centred on the parent, or at the
+// pointer when there is none. Null once the frame is deleted.
+QPointer<LoadingFrame> createBusyFrame(QWidget *parent);
 
 // The recorded calls ("runCMD Twitch", "showChannelInfo {id}", ...), oldest first.
 QStringList &channelCommandCalls();

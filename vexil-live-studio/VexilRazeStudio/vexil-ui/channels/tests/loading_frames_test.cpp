@@ -1,4 +1,5 @@
 // The two progress frames: the numbered SVG cycle and the turning picture.
+#include <ChannelCommandFunctions.h>
 #include <LoadingFrame.h>
 #include <VEXAddingFrame.h>
 
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -94,6 +96,23 @@ TEST(LoadingFrameTurn, AStepRunsNoOtherPendingWork)
     EXPECT_FALSE(ran) << "a pending handler ran inside the step";
     QTest::qWait(50);
     EXPECT_TRUE(ran);
+}
+
+TEST(LoadingFrameTurn, TheBusyFrameTurnsCentredOnItsParentAndIsGoneWithIt)
+{
+    vex_channels_init_resources();
+    auto *parent = new QWidget;
+    parent->resize(400, 300);
+    parent->show();
+    QPointer<LoadingFrame> busy = createBusyFrame(parent);
+    ASSERT_TRUE(busy);
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_TRUE(busy->isRunning());
+    EXPECT_EQ(busy->timerInterval(), 500);
+    EXPECT_LE(std::abs(busy->geometry().center().x() - parent->rect().center().x()), 1);
+    EXPECT_LE(std::abs(busy->geometry().center().y() - parent->rect().center().y()), 1);
+    delete parent;
+    EXPECT_TRUE(busy.isNull());
 }
 
 } // namespace
