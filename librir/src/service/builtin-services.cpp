@@ -220,9 +220,23 @@ bool common_service_modified(rir_properties_t *props, rir_property_t *, rir_data
     if (!servers)
         return false;
     rir_property_list_clear(servers);
-    if (const CatalogueEntry *entry = find_service(rir_data_get_string(settings, "service")))
-        for (const auto &[name, url] : entry->servers)
-            rir_property_list_add_string(servers, name, url);
+    const CatalogueEntry *entry = find_service(rir_data_get_string(settings, "service"));
+    if (!entry) {
+        rir_data_erase(settings, "protocol");
+        rir_data_erase(settings, "multitrack_video_name");
+        rir_data_erase(settings, "multitrack_video_disclaimer");
+        return true;
+    }
+    for (const auto &[name, url] : entry->servers)
+        rir_property_list_add_string(servers, name, url);
+    rir_data_set_string(settings, "protocol", entry->protocol);
+    if (entry->multitrack_video_name) {
+        rir_data_set_string(settings, "multitrack_video_name", entry->multitrack_video_name);
+        rir_data_set_string(settings, "multitrack_video_disclaimer", entry->multitrack_video_disclaimer);
+    } else {
+        rir_data_erase(settings, "multitrack_video_name");
+        rir_data_erase(settings, "multitrack_video_disclaimer");
+    }
     return true;
 }
 

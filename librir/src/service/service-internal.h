@@ -32,6 +32,9 @@ struct CatalogueEntry
     int max_video_bitrate;
     int max_audio_bitrate;
     int keyint_sec;
+    // Set for the services that offer multitrack video.
+    const char *multitrack_video_name = nullptr;
+    const char *multitrack_video_disclaimer = nullptr;
 };
 
 const std::vector<CatalogueEntry> &catalogue();

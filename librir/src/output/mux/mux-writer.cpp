@@ -9,6 +9,7 @@
 #include "output/rtmp/rtmp-transport.h"
 
 #include "rir/base.h"
+#include "rir/rir-data.h"
 #include "rir/platform.h"
 
 extern "C" {
@@ -151,6 +152,16 @@ bool rewrite_with_chapters(const std::string &path, const std::string &format, c
     return ok;
 }
 
+// The encoder's rate in bits per second, for the muxers that carry it in
+// their headers (FLV's onMetaData); 0 when it has none.
+int64_t encoder_bit_rate(rir_encoder_t *encoder)
+{
+    rir_data_t *settings = rir_encoder_get_settings(encoder);
+    const long long kbps = rir_data_get_int(settings, "bitrate");
+    rir_data_release(settings);
+    return kbps > 0 ? int64_t(kbps) * 1000 : 0;
+}
+
 } // namespace
 
 MuxWriter::MuxWriter() = default;
@@ -209,6 +220,7 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
         stream->codecpar->width = int(rir_encoder_get_width(encoder));
         stream->codecpar->height = int(rir_encoder_get_height(encoder));
         stream->codecpar->format = AV_PIX_FMT_YUV420P;
+        stream->codecpar->bit_rate = encoder_bit_rate(encoder);
         if (voi) {
             stream->time_base = AVRational{int(voi->fps_den * divisor), int(voi->fps_num)};
             stream->avg_frame_rate = AVRational{int(voi->fps_num), int(voi->fps_den * divisor)};
@@ -232,6 +244,7 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
         stream->codecpar->sample_rate = int(info.samples_per_sec);
         av_channel_layout_default(&stream->codecpar->ch_layout, int(info.speakers ? info.speakers : 2));
         stream->codecpar->format = AV_SAMPLE_FMT_FLTP;
+        stream->codecpar->bit_rate = encoder_bit_rate(encoder);
         if (encoder->data && encoder->info.get_frame_size)
             stream->codecpar->frame_size = int(encoder->info.get_frame_size(encoder->data));
         stream->time_base = AVRational{1, int(info.samples_per_sec)};

@@ -1,6 +1,7 @@
 // Stream set-up services of both output modes: the stream output type of a
 // service, the multitrack video set-up (on a worker), encoder tuning, the
 // stream start's shared steps and the stream detail log.
+#include "config-text.h"
 #include "outputs-log.h"
 #include "window-basic-main-outputs.h"
 
@@ -100,8 +101,8 @@ std::shared_future<void> BasicOutputHandler::SetupMultitrackVideo(rir_service_t 
     config_t *config = Config();
     std::optional<std::string> customConfig;
     if (config_get_bool(config, "Stream1", "MultitrackVideoConfigOverrideEnabled")) {
-        const char *text = config_get_string(config, "Stream1", "MultitrackVideoConfigOverride");
-        customConfig = text ? text : "";
+        // The settings store the text as a JSON wrapper (line breaks survive the file).
+        customConfig = DeserializeConfigText(config_get_string(config, "Stream1", "MultitrackVideoConfigOverride"));
     }
     const QString key = QString::fromUtf8(rir_data_get_string(settings, "key"));
     const char *type = rir_service_get_id(service);

@@ -46,6 +46,7 @@ void RIRBasicSettings::Stream1Changed()
 
 void RIRBasicSettings::OutputsChanged()
 {
+    // Output page: the multitrack group of its own page follows here.
     markChanged(outputsChanged);
 }
 
@@ -92,9 +93,8 @@ void RIRBasicSettings::ClearChanged()
 
 bool RIRBasicSettings::QueryAllowedToClose()
 {
-    // The output page adds its encoder, container and track checks; until
-    // it is built nothing can be unusable.
-    return true;
+    // Output page: its encoder, container and track checks.
+    return QueryOutputAllowedToClose();
 }
 
 bool RIRBasicSettings::QueryChanges()
@@ -232,17 +232,4 @@ void RIRBasicSettings::SaveGroupBox(QGroupBox *widget, const char *section, cons
 {
     if (main && widget->property("changed").toBool())
         config_set_bool(main->ProfileConfig(), section, value, widget->isChecked());
-}
-
-std::string DeserializeConfigText(const char *value)
-{
-    if (!value)
-        return {};
-    rir_data_t *data = rir_data_create_from_json(value);
-    if (!data)
-        return {};
-    const char *text = rir_data_get_string(data, "text");
-    std::string result = text ? text : "";
-    rir_data_release(data);
-    return result;
 }

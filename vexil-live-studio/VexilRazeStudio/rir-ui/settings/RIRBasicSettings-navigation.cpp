@@ -43,6 +43,10 @@ void RIRBasicSettings::buildPage(int page)
     case AdvancedPage:
         initAdvancedPage();
         break;
+    // Output page
+    case OutputPage:
+        initOutputPage();
+        break;
     default:
         // A page without a form yet ends its build at once, as a builder would.
         loading = false;
@@ -207,7 +211,9 @@ bool RIRBasicSettings::alertEntryEligible(const AlertEntry &entry) const
     if (!page || page != ui->settingsPages->currentWidget())
         return false;
     // The output page's lines follow its mode and tab once it has its form.
-    return page != ui->outputPage;
+    if (page != ui->outputPage)
+        return true;
+    return outputAlertEligible(entry.widget.data());
 }
 
 void RIRBasicSettings::updateAlertMessage()

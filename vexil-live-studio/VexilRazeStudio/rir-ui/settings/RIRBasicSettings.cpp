@@ -16,6 +16,14 @@
 // Audio and Video pages.
 #include "ui_SettingAudioPage.h"
 #include "ui_SettingVideoPage.h"
+// Output page.
+#include "ui_SettingOutputAudioPage.h"
+#include "ui_SettingOutputPage.h"
+#include "ui_SettingOutputRecordPage.h"
+#include "ui_SettingOutputReplayPage.h"
+#include "ui_SettingOutputSimplePage.h"
+#include "ui_SettingOutputStreamPage.h"
+#include <stream-service-host.h>
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
@@ -138,6 +146,11 @@ void RIRBasicSettings::LoadSettings(bool changedOnly)
     // output, audio, video, then accessibility, then advanced.
     if (!changedOnly || generalChanged)
         LoadGeneralSettings();
+    // Output page.
+    if (!changedOnly || stream1Changed)
+        LoadStream1Settings();
+    if (!changedOnly || outputsChanged)
+        LoadOutputSettings();
     // Audio and Video pages.
     if (!changedOnly || audioChanged)
         LoadAudioSettings();
@@ -178,6 +191,12 @@ bool RIRBasicSettings::SaveSettings()
     // outputs, audio, video, hotkeys, then accessibility, then advanced.
     if (generalChanged)
         SaveGeneralSettings();
+    // Output page: the stream service while nothing goes live, then the outputs.
+    IStreamServiceHost *streamHost = vex_stream_service_host();
+    if (!streamHost || streamHost->razeStatus() == 0)
+        SaveStream1Settings();
+    if (outputsChanged && !SaveOutputSettings())
+        return false;
     // Hotkeys page
     if (hotkeysChanged)
         SaveHotkeySettings();

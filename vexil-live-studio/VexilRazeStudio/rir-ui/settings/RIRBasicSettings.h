@@ -56,6 +56,16 @@ class Ui_SettingAudioPage;
 class Ui_SettingVideoPage;
 class VEXEditableComboBox;
 
+// Output page.
+class RIRPropertiesView;
+class Ui_SettingOutputAudioPage;
+class Ui_SettingOutputPage;
+class Ui_SettingOutputRecordPage;
+class Ui_SettingOutputReplayPage;
+class Ui_SettingOutputSimplePage;
+class Ui_SettingOutputStreamPage;
+typedef struct rir_service rir_service_t;
+
 class RIRBasicSettings : public VEXDialogView
 {
     Q_OBJECT
@@ -190,6 +200,28 @@ public:
     void SaveText(QPlainTextEdit *widget, const char *section, const char *value);
     void SaveGroupBox(QGroupBox *widget, const char *section, const char *value);
 
+    // Output page: stream service rows, simple and advanced output.
+    void LoadServices(bool sort);
+    bool prepareStreamServiceData(QList<QString> &names) const;
+    void LoadStream1Settings();
+    // False when the rows could not be turned into a service (nothing saved).
+    bool SaveStream1Settings();
+    void LoadOutputSettings();
+    // False (after an error alert naming the file) when an encoder file could not be written.
+    bool SaveOutputSettings();
+    // False (after a warning) when the output choices cannot be saved.
+    bool QueryOutputAllowedToClose();
+    int getOutputMode() const;
+    int SimpleOutGetSelectedAudioTracks() const;
+    int AdvOutGetSelectedAudioTracks() const;
+    int AdvOutGetStreamingSelectedAudioTracks() const;
+    int CurrentFLVTrack() const;
+    QString FindProtocol() const;
+    // A new service from the rows; the caller releases it.
+    rir_service_t *SpawnTempService() const;
+    // The stream service text the rows stand for ("Custom" for a server of one's own).
+    QString currentServiceText() const;
+
     QIcon GetGeneralIcon() const { return generalIcon; }
     QIcon GetStreamIcon() const { return streamIcon; }
     QIcon GetOutputIcon() const { return outputIcon; }
@@ -288,6 +320,29 @@ private slots:
     void onDualOutputToggled(bool checked);
     void onDualOutputSwitched(bool on);
 
+    // Output page.
+    void on_service_currentIndexChanged(int index);
+    void on_customServer_textChanged(const QString &text);
+    void SimpleRecordingQualityChanged();
+    void SimpleRecordingEncoderChanged();
+    void SimpleRecordingQualityLosslessWarning(int index);
+    void SimpleStreamingEncoderChanged();
+    void SimpleStreamAudioEncoderChanged();
+    void SimpleStreamEncoderCheckWarnings();
+    void SimpleReplayBufferChanged();
+    void UpdateSimpleReplayBufferCheckboxes();
+    void on_advOutEncoder_currentIndexChanged();
+    void AdvOutStreamEncoderCheckWarnings();
+    void on_advOutRecEncoder_currentIndexChanged(int index);
+    void AdvOutRecCheckCodecs();
+    void AdvOutRecCheckWarnings();
+    void AdvOutSplitFileChanged();
+    void AdvAudioEncodersChanged();
+    void AdvReplayBufferChanged();
+    void UpdateAdvancedReplayBufferCheckboxes();
+    void on_simpleOutputBrowse_clicked();
+    void on_advOutRecPathBrowse_clicked();
+
 private:
     struct AlertEntry
     {
@@ -349,6 +404,41 @@ private:
     // Restore Defaults: the warning that names the running output.
     QString activeOutputText() const;
 
+    // Output page.
+    void initOutputPage();
+    void initOutputSimplePage();
+    void initOutputStreamPage();
+    void initOutputRecordPage();
+    void initOutputAudioPage();
+    void initOutputReplayPage();
+    void outputModeChanged(int index);
+    void outputTabChanged(int index);
+    void moveMultitrackGroup(bool advanced);
+    void ServiceChanged(bool forceMultitrack);
+    void UpdateServerList();
+    bool ServiceSupportsCodecCheck();
+    void showServiceRows();
+    void ResetSimpleEncoders();
+    void FillSimpleRecordingValues();
+    void LoadSimpleFormats();
+    void LoadSimpleOutputSettings();
+    void ResetStreamEncoders();
+    void LoadAdvOutputStreamingSettings();
+    void LoadAdvOutputStreamingEncoderProperties();
+    RIRPropertiesView *CreateEncoderPropertyView(const char *encoderId, const char *fileName, bool changed);
+    void placeStreamEncoderView(RIRPropertiesView *view);
+    void placeRecordEncoderView(RIRPropertiesView *view);
+    void ResetRecordEncoders();
+    void LoadRecordFormats();
+    void LoadAdvOutputRecordingSettings();
+    void LoadAdvOutputRecordingEncoderProperties();
+    void LoadAdvOutputAudioSettings();
+    void lockOutputWidgets();
+    bool WriteJsonData(RIRPropertiesView *view, const char *file);
+    QString outputChannelLayout() const;
+    // A line of the output page shows while its widget's mode and tab do.
+    bool outputAlertEligible(const QWidget *widget) const;
+
     QPointer<RIRBasic> main;
     ISettingsHost *host = nullptr;
     std::unique_ptr<Ui_RIRBasicSettings> ui;
@@ -372,6 +462,33 @@ private:
     QList<AlertEntry> errorMessages;
     QList<AlertEntry> warningMessages;
     bool m_advancedOutput = false;
+
+    // Output page forms, built on first need.
+    std::unique_ptr<Ui_SettingOutputPage> outputPageUi;
+    std::unique_ptr<Ui_SettingOutputSimplePage> simpleOutputPageUi;
+    std::unique_ptr<Ui_SettingOutputStreamPage> advStreamPageUi;
+    std::unique_ptr<Ui_SettingOutputRecordPage> advRecordPageUi;
+    std::unique_ptr<Ui_SettingOutputAudioPage> advAudioPageUi;
+    std::unique_ptr<Ui_SettingOutputReplayPage> advReplayPageUi;
+    QWidget *currentAdvOutputTab = nullptr;
+    QRegularExpressionValidator *rescaleValidator = nullptr;
+    QString protocol = QStringLiteral("RTMP");
+    QString lastServiceText;
+    int lastServiceIdx = -1;
+    QString lastCustomServer;
+    bool dualOutputAtServiceLoad = false;
+    // Whether the service rows offered something that can be saved.
+    bool serviceRowsUsable = false;
+    QString storedX264Preset;
+    QString storedQsvPreset;
+    QString storedNvencPreset;
+    QString storedAmdPreset;
+    QString storedAmdAv1Preset;
+    int previousRecQualityIndex = 0;
+    QPointer<RIRPropertiesView> streamEncoderView;
+    QPointer<RIRPropertiesView> recordEncoderView;
+    QString loadedStreamEncoderId;
+    QString loadedRecordEncoderId;
 
     int a11yPreset = vex::settings::kPresetDefault;
     uint32_t a11yColors[vex::settings::kA11yColorCount] = {};
@@ -440,9 +557,9 @@ private:
     QIcon appearanceIcon;
 };
 
-// The plain text of a multi-line value written by SaveText; empty for a
-// null, non-JSON or text-less value.
-std::string DeserializeConfigText(const char *value);
+// DeserializeConfigText, the reader of a multi-line value written by SaveText,
+// lives with the outputs, which read the same values.
+#include <config-text.h>
 
 // Advanced page: the memory a stream delay of seconds takes at bitrate
 // (kbit/s), as the page shows it.

@@ -1,0 +1,463 @@
+// The stream service rows of the output page: the services the selected
+// channel and the policy offer (or a server of one's own with its stream key
+// when no channel is selected), their servers, and the service the main
+// window keeps in service.json.
+#include "RIRBasicSettings-output-helpers.h"
+#include "RIRBasicSettings.h"
+#include "settings-log.h"
+#include "ui_RIRBasicSettings.h"
+#include "ui_SettingOutputPage.h"
+#include "ui_SettingOutputStreamPage.h"
+
+#include <RIRBasic.h>
+#include <qt-wrappers.h>
+#include <stream-service-host.h>
+
+#include <rir/config-file.h>
+#include <rir/rir-data.h>
+#include <rir/rir-hotkey.h>
+#include <rir/rir-output.h>
+#include <rir/rir-properties.h>
+#include <rir/rir-service.h>
+#include <rir/rir-vertical.h>
+#include <rir/rir.hpp>
+
+#include <QUuid>
+
+#include <algorithm>
+#include <optional>
+
+using namespace vex::settings;
+
+namespace {
+
+constexpr const char *kTwitchRtmps = "Twitch - RTMPS";
+constexpr const char *kTwitchWhip = "Twitch - WHIP";
+
+QString autoServerText()
+{
+    return QTStr("setting.output.server.auto");
+}
+
+const char *text(const char *value)
+{
+    return value ? value : "";
+}
+
+// The one selected custom RTMP channel named "Twitch", if that is what goes live.
+std::optional<VEXStreamChannel> customTwitchChannel(IStreamServiceHost *host)
+{
+    if (!host)
+        return std::nullopt;
+    const QList<VEXStreamChannel> channels = host->activeChannels();
+    if (channels.size() != 1 || channels.first().dataType < 3 ||
+        channels.first().channelName != QLatin1String("Twitch"))
+        return std::nullopt;
+    return channels.first();
+}
+
+} // namespace
+
+QVariant CustomServerUUID()
+{
+    static const QUuid uuid(QStringLiteral("{241da255-70f2-4bbb-bef7-509695bf8e65}"));
+    return QVariant(uuid);
+}
+
+bool RIRBasicSettings::prepareStreamServiceData(QList<QString> &names) const
+{
+    if (vex_is_dual_output_on())
+        return false;
+    IStreamServiceHost *host = vex_stream_service_host();
+    if (!host)
+        return false;
+    if (host->razeStatus() == 4 && main) {
+        RIRDataAutoRelease settings = rir_service_get_settings(main->GetService());
+        const QString name = QString::fromUtf8(text(rir_data_get_string(settings, "service")));
+        if (name == QLatin1String("Vexil") || name.isEmpty()) {
+            names.clear();
+            return false;
+        }
+    }
+    const QMap<QString, QStringList> policy = host->streamServicePolicy();
+    const QList<VEXStreamChannel> channels = host->activeChannels();
+    if (channels.size() != 1)
+        return false;
+    const VEXStreamChannel &channel = channels.first();
+    if (channel.dataType < 3) {
+        const QStringList offered = policy.value(channel.channelName);
+        names.append(offered);
+        return !offered.isEmpty();
+    }
+    if (channel.channelName == QLatin1String("Twitch")) {
+        names.append(QString::fromLatin1(kTwitchRtmps));
+        return true;
+    }
+    return false;
+}
+
+void RIRBasicSettings::LoadServices(bool sort)
+{
+    Ui_SettingOutputPage *form = outputPageUi.get();
+    dualOutputAtServiceLoad = vex_is_dual_output_on();
+    const bool blocked = form->service->blockSignals(true);
+    form->service->clear();
+
+    QList<QString> names;
+    bool usable = prepareStreamServiceData(names);
+    if (sort)
+        std::sort(names.begin(), names.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    IStreamServiceHost *host = vex_stream_service_host();
+    const bool noChannel = !host || host->activeChannels().isEmpty();
+    if (!names.isEmpty() && names.first().toUpper() == QLatin1String("TWITCH")) {
+        if (rir_is_output_protocol_registered("WHIP"))
+            form->service->addItem(QString::fromLatin1(kTwitchWhip), kWhipServiceKind);
+        form->service->addItem(QString::fromLatin1(kTwitchRtmps));
+    } else if (names.isEmpty() && noChannel && !dualOutputAtServiceLoad) {
+        // Without a channel the user names the server and key.
+        form->service->addItem(QTStr("Basic.Settings.Stream.CustomServer"), kCustomServiceKind);
+        usable = true;
+    } else {
+        for (const QString &name : names)
+            form->service->addItem(name);
+    }
+    serviceRowsUsable = usable;
+    form->service->setEnabled(usable);
+    form->server->setEnabled(usable);
+    form->serverLabel->setVisible(usable);
+    form->stackedWidget_3->setVisible(usable);
+
+    if (!lastServiceText.isEmpty()) {
+        const int index = form->service->findText(lastServiceText, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0)
+            form->service->setCurrentIndex(index);
+    }
+    if (host)
+        host->setServiceName(vex_service_name_of_entry(form->service->currentText()));
+    form->service->blockSignals(blocked);
+    showServiceRows();
+}
+
+QString RIRBasicSettings::currentServiceText() const
+{
+    return outputPageUi ? outputPageUi->service->currentText() : QString();
+}
+
+void RIRBasicSettings::showServiceRows()
+{
+    Ui_SettingOutputPage *form = outputPageUi.get();
+    const int kind = form->service->currentData().toInt();
+    const bool custom = kind == kCustomServiceKind && serviceRowsUsable;
+    const bool whip = kind == kWhipServiceKind;
+    form->stackedWidget_3->setCurrentIndex(custom || whip ? 1 : 0);
+    form->customServer->setEnabled(!whip);
+    form->streamKeyLabel->setVisible(custom);
+    form->streamKey->setVisible(custom);
+}
+
+void RIRBasicSettings::LoadStream1Settings()
+{
+    if (!outputPageUi || !main)
+        return;
+    Ui_SettingOutputPage *form = outputPageUi.get();
+    const bool wasLoading = loading;
+    loading = true;
+
+    rir_service_t *service = main->GetService();
+    const QString type = QString::fromUtf8(text(rir_service_get_type(service)));
+    RIRDataAutoRelease settings = rir_service_get_settings(service);
+    const QString storedService = QString::fromUtf8(text(rir_data_get_string(settings, "service")));
+    QString server = QString::fromUtf8(text(rir_data_get_string(settings, "server")));
+
+    IStreamServiceHost *host = vex_stream_service_host();
+    bool autoServer = false;
+    if (const auto twitch = customTwitchChannel(host)) {
+        autoServer = host->channelValue(twitch->uuid, QStringLiteral("isTwitchRtmp_ServerAuto"), false).toBool();
+        server = host->channelValue(twitch->uuid, QStringLiteral("rtmp_url"), QString()).toString();
+    }
+    const bool usingCustomServer = rir_data_get_bool(settings, "using_custom_server");
+    const char *serviceProtocol = rir_service_get_protocol(service);
+    protocol = QString::fromUtf8(text(serviceProtocol));
+
+    if (type == QLatin1String("rtmp_custom") || type == QLatin1String("whip_custom"))
+        form->customServer->setText(server);
+    const bool isCustomType = type == QLatin1String("rtmp_custom");
+    // The key is loaded only into the row of one's own server.
+    form->streamKey->setText(isCustomType ? QString::fromUtf8(text(rir_data_get_string(settings, "key"))) : QString());
+
+    const QList<VEXStreamChannel> channels = host ? host->activeChannels() : QList<VEXStreamChannel>();
+    const bool singleTwitch = channels.size() == 1 && channels.first().platformName == QLatin1String("Twitch");
+    int index = 0;
+    const int customIndex = form->service->findData(kCustomServiceKind);
+    if (isCustomType) {
+        lastCustomServer = form->customServer->text();
+        index = customIndex >= 0 ? customIndex : (singleTwitch ? 1 : 0);
+    } else if (singleTwitch) {
+        index = storedService == QLatin1String("WHIP") ? 0 : 1;
+    } else {
+        index = form->service->findText(storedService, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index < 0)
+            index = form->service->count() == 0 ? -1 : 0;
+    }
+    if (index >= form->service->count())
+        index = 0;
+    form->service->setCurrentIndex(index);
+    lastServiceIdx = index;
+
+    UpdateServerList();
+    if (type == QLatin1String("rtmp_common")) {
+        int chosen = -1;
+        if (usingCustomServer) {
+            chosen = form->server->findData(CustomServerUUID());
+        } else if (autoServer) {
+            chosen = form->server->findText(autoServerText(), Qt::MatchExactly);
+        } else {
+            int fallback = -1;
+            for (int i = 0; i < form->server->count() && chosen < 0; ++i) {
+                if (form->server->itemData(i).toString() != server)
+                    continue;
+                if (form->server->itemText(i) != autoServerText())
+                    chosen = i;
+                else
+                    fallback = i;
+            }
+            if (chosen < 0)
+                chosen = fallback;
+        }
+        if (chosen < 0) {
+            if (!server.isEmpty() && host && host->serviceName() == storedService) {
+                form->server->insertItem(0, server, server);
+            }
+            chosen = form->server->count() == 0 ? -1 : 0;
+        }
+        form->server->setCurrentIndex(chosen);
+    }
+    ServiceChanged(true);
+    loading = wasLoading;
+}
+
+void RIRBasicSettings::UpdateServerList()
+{
+    Ui_SettingOutputPage *form = outputPageUi.get();
+    const QString serviceText = form->service->currentText();
+    lastServiceText = serviceText;
+    const bool blocked = form->server->blockSignals(true);
+    form->server->clear();
+    if (serviceText != QLatin1String(kTwitchRtmps)) {
+        rir_properties_t *props = rir_get_service_properties("rtmp_common");
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_string(settings, "service", serviceText.toUtf8().constData());
+        if (rir_property_t *serviceProperty = rir_properties_get(props, "service"))
+            rir_property_modified(serviceProperty, settings);
+        if (rir_property_t *servers = rir_properties_get(props, "server")) {
+            for (size_t i = 0; i < rir_property_list_item_count(servers); ++i) {
+                const QString name = QString::fromUtf8(text(rir_property_list_item_name(servers, i)));
+                const QString url = QString::fromUtf8(text(rir_property_list_item_string(servers, i)));
+                if (!name.isEmpty() && !url.isEmpty())
+                    form->server->addItem(name, url);
+            }
+        }
+        if (serviceText == QLatin1String("Twitch") || serviceText == QLatin1String("Amazon IVS"))
+            form->server->addItem(QTStr("Basic.Settings.Stream.SpecifyCustomServer"), CustomServerUUID());
+        if (serviceText != QLatin1String("YouTube - HLS") && serviceText != QLatin1String("Facebook Raze") &&
+            (form->server->count() == 0 || form->server->itemText(0) != autoServerText()))
+            form->server->insertItem(0, autoServerText(), QStringLiteral("auto"));
+        if (form->service->currentData().toInt() == kWhipServiceKind)
+            form->server->setCurrentIndex(0);
+        rir_properties_destroy(props);
+        rir_data_release(settings);
+    } else {
+        IStreamServiceHost *host = vex_stream_service_host();
+        const QList<QPair<QString, QString>> ingests = host ? host->twitchServers() : QList<QPair<QString, QString>>();
+        for (const auto &[name, url] : ingests)
+            form->server->addItem(name, url);
+        if (ingests.isEmpty())
+            form->server->addItem(autoServerText(), QStringLiteral("auto"));
+    }
+    form->server->blockSignals(blocked);
+    if (form->server->currentIndex() < 0 && form->server->count() > 0)
+        form->server->setCurrentIndex(0);
+}
+
+void RIRBasicSettings::ServiceChanged(bool)
+{
+    Ui_SettingOutputPage *form = outputPageUi.get();
+    if (form->service->currentData().toInt() == kWhipServiceKind) {
+        IStreamServiceHost *host = vex_stream_service_host();
+        form->serverLabel->show();
+        form->stackedWidget_3->show();
+        form->customServer->setText(host ? host->twitchWhipServer() : QString());
+    }
+    showServiceRows();
+}
+
+void RIRBasicSettings::on_service_currentIndexChanged(int)
+{
+    if (IStreamServiceHost *host = vex_stream_service_host())
+        host->setServiceName(vex_service_name_of_entry(outputPageUi->service->currentText()));
+    ServiceChanged(false);
+    UpdateServerList();
+    protocol = FindProtocol();
+    if (ServiceSupportsCodecCheck()) {
+        lastServiceIdx = outputPageUi->service->currentIndex();
+        if (lastServiceIdx == 0)
+            lastCustomServer = outputPageUi->customServer->text();
+    }
+    if (advStreamPageUi)
+        advStreamPageUi->advStreamTrackWidget->setCurrentWidget(advStreamPageUi->streamSingleTracks);
+}
+
+void RIRBasicSettings::on_customServer_textChanged(const QString &)
+{
+    protocol = FindProtocol();
+    if (ServiceSupportsCodecCheck())
+        lastCustomServer = outputPageUi->customServer->text();
+    if (advStreamPageUi) {
+        IStreamServiceHost *host = vex_stream_service_host();
+        const bool multi = host && host->allowsMultiTrack();
+        advStreamPageUi->advStreamTrackWidget->setCurrentWidget(multi ? advStreamPageUi->streamMultiTracks
+                                                                      : advStreamPageUi->streamSingleTracks);
+    }
+}
+
+QString RIRBasicSettings::FindProtocol() const
+{
+    if (outputPageUi && outputPageUi->service->currentData().toInt() == kCustomServiceKind) {
+        // A server of one's own speaks what its address says.
+        const QString server = outputPageUi->customServer->text().trimmed().toLower();
+        if (server.startsWith(QLatin1String("rtmps://")))
+            return QStringLiteral("RTMPS");
+        if (server.startsWith(QLatin1String("srt://")))
+            return QStringLiteral("SRT");
+        if (server.startsWith(QLatin1String("rist://")))
+            return QStringLiteral("RIST");
+        return QStringLiteral("RTMP");
+    }
+    IStreamServiceHost *host = vex_stream_service_host();
+    const QString name = host ? host->serviceName() : vex_service_name_of_entry(currentServiceText());
+    rir_properties_t *props = rir_get_service_properties("rtmp_common");
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "service", name.toUtf8().constData());
+    if (rir_property_t *serviceProperty = rir_properties_get(props, "service"))
+        rir_property_modified(serviceProperty, settings);
+    const QString found = QString::fromUtf8(text(rir_data_get_string(settings, "protocol")));
+    rir_properties_destroy(props);
+    rir_data_release(settings);
+    return found.isEmpty() ? QStringLiteral("RTMP") : found;
+}
+
+bool RIRBasicSettings::ServiceSupportsCodecCheck()
+{
+    if (loading)
+        return false;
+    if (lastServiceIdx != outputPageUi->service->currentIndex()) {
+        ResetSimpleEncoders();
+        ResetStreamEncoders();
+    }
+    return true;
+}
+
+rir_service_t *RIRBasicSettings::SpawnTempService() const
+{
+    if (!outputPageUi)
+        return nullptr;
+    Ui_SettingOutputPage *form = outputPageUi.get();
+    const int kind = form->service->currentData().toInt();
+    rir_data_t *settings = rir_data_create();
+    const char *type = "rtmp_common";
+    if (kind == kWhipServiceKind) {
+        type = "whip_custom";
+        rir_data_set_string(settings, "server", form->customServer->text().trimmed().toUtf8().constData());
+        rir_data_set_string(settings, "bearer_token", "");
+    } else if (kind == kCustomServiceKind) {
+        type = "rtmp_custom";
+        rir_data_set_string(settings, "server", form->customServer->text().trimmed().toUtf8().constData());
+        rir_data_set_string(settings, "key", "");
+    } else {
+        const QString entry = form->service->currentText();
+        const QString name = entry == QLatin1String(kTwitchRtmps) ? QStringLiteral("Twitch") : entry;
+        rir_data_set_string(settings, "service", name.toUtf8().constData());
+        rir_data_set_string(settings, "server", form->server->currentData().toString().toUtf8().constData());
+        rir_data_set_string(settings, "key", "");
+    }
+    rir_service_t *service = rir_service_create(type, "temp_service", settings, nullptr);
+    rir_data_release(settings);
+    return service;
+}
+
+bool RIRBasicSettings::SaveStream1Settings()
+{
+    if (!outputPageUi || !main)
+        return false;
+    Ui_SettingOutputPage *form = outputPageUi.get();
+    // Rows that offered nothing usable leave the stored service alone: an
+    // empty service over service.json would lose the user's destination.
+    if (!serviceRowsUsable || form->service->currentIndex() < 0)
+        return false;
+    const int kind = form->service->currentData().toInt();
+    const bool custom = kind == kCustomServiceKind;
+    // One's own server is written only when the user edited it, so that an
+    // OK elsewhere leaves service.json as it was.
+    if (custom && !stream1Changed)
+        return false;
+    const QString customServerText = form->customServer->text().trimmed();
+    if (custom && customServerText.isEmpty()) {
+        SETTINGS_LOG_WARN("no server given: the stream service stays as it was");
+        return false;
+    }
+
+    IStreamServiceHost *host = vex_stream_service_host();
+    RIRDataAutoRelease hotkeys = rir_hotkeys_save_service(main->GetService());
+    RIRDataAutoRelease settings = rir_data_create();
+    const bool whip = kind == kWhipServiceKind;
+    const QString serviceName = host ? host->serviceName() : vex_service_name_of_entry(form->service->currentText());
+    if (whip) {
+        rir_data_set_string(settings, "server", customServerText.toUtf8().constData());
+        rir_data_set_string(settings, "service", "WHIP");
+        rir_data_set_string(settings, "bearer_token", "");
+    } else if (custom) {
+        rir_data_set_string(settings, "server", customServerText.toUtf8().constData());
+        rir_data_set_string(settings, "key", form->streamKey->text().trimmed().toUtf8().constData());
+    } else {
+        rir_data_set_string(settings, "service", serviceName.toUtf8().constData());
+        rir_data_set_string(settings, "protocol", protocol.toUtf8().constData());
+        if (form->server->currentData() == CustomServerUUID()) {
+            rir_data_set_bool(settings, "using_custom_server", true);
+            rir_data_set_string(settings, "server", form->customServer->text().toUtf8().constData());
+        } else {
+            rir_data_set_string(settings, "server", form->server->currentData().toString().toUtf8().constData());
+        }
+        rir_data_set_string(settings, "key", "");
+    }
+    rir_data_set_bool(settings, "bwtest", false);
+
+    const char *type = whip ? "whip_custom" : custom ? "rtmp_custom" : "rtmp_common";
+    rir_service_t *created = rir_service_create(type, "default_service", settings, hotkeys);
+    if (!created) {
+        SETTINGS_LOG_WARN("the stream service could not be made from the rows");
+        return false;
+    }
+    main->SetService(created);
+    rir_service_release(created);
+    main->SaveService();
+    main->SetBroadcastFlowEnabled(false);
+    config_set_bool(main->ProfileConfig(), "Stream1", "IgnoreRecommended", true);
+
+    if (const auto twitch = customTwitchChannel(host)) {
+        const QString url = form->server->currentData().toString();
+        if (!url.isEmpty()) {
+            const bool chosenAuto = form->server->currentText() == autoServerText();
+            const QString storedUrl =
+                host->channelValue(twitch->uuid, QStringLiteral("rtmp_url"), QString()).toString();
+            const bool storedAuto =
+                host->channelValue(twitch->uuid, QStringLiteral("isTwitchRtmp_ServerAuto"), false).toBool();
+            if (storedUrl != url || storedAuto != chosenAuto) {
+                host->setChannelValue(twitch->uuid, QStringLiteral("rtmp_url"), url);
+                host->setChannelValue(twitch->uuid, QStringLiteral("isTwitchRtmp_ServerAuto"), chosenAuto);
+                host->updateChannel(twitch->uuid);
+            }
+        }
+    }
+    return true;
+}

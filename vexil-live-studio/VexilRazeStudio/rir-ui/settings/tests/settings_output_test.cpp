@@ -1,0 +1,605 @@
+// The Output page against a real main window under Xvfb: a server and key of
+// one's own typed into the service rows stream to a loopback nginx at the
+// simple mode's rates, the advanced mode records two audio tracks with the
+// encoder settings it saved, the rows' warnings and the refusal of a
+// recording without tracks, the locks while recording, and what a save must
+// leave alone (service.json without usable rows, the replay estimate's range).
+#include <RIRApp.h>
+#include <RIRBasic.h>
+#include <RIRBasicSettings.h>
+#include <VEXAlertView.h>
+#include <VEXCheckBox.h>
+#include <VEXComboBox.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXEdits.h>
+#include <VEXRadioButton.h>
+#include <RIRBasicSettings-output-helpers.h>
+#include <properties-view.hpp>
+#include <stream-service-host.h>
+
+#include <vex-bundle-module.h>
+#include <vex-media-servers.h>
+#include <vex-modal-answer.h>
+#include <vex-test-files.h>
+
+#include <rir/config-file.h>
+#include <rir/rir-data.h>
+#include <rir/rir-service.h>
+#include <rir/rir-video.h>
+#include <rir/rir.h>
+#include <rir/rir.hpp>
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using vex::test::writeFile;
+
+[[maybe_unused]] const bool kPlatformChosen = [] {
+    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+QString userPath(const char *relative)
+{
+    char path[1024];
+    if (GetAppConfigPath(path, sizeof(path), relative) <= 0)
+        return {};
+    return QString::fromUtf8(path);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// ffprobe's view of a media file's streams.
+QJsonArray probeStreams(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"), QStringLiteral("-of"),
+                 QStringLiteral("json"), path});
+    if (!probe.waitForFinished(30000))
+        return {};
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object().value(QStringLiteral("streams")).toArray();
+}
+
+// kbit/s of one stream ("v" or "a") of a media file: its packets' bytes over their duration.
+double packetRate(const QString &path, const char *stream)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QString::fromLatin1(stream), QStringLiteral("-show_entries"), QStringLiteral("packet=size,pts_time"),
+                 QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    if (!probe.waitForFinished(30000))
+        return 0;
+    double bytes = 0;
+    double first = -1;
+    double last = 0;
+    for (const QByteArray &line : probe.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() < 2)
+            continue;
+        const double time = fields[0].toDouble();
+        bytes += fields[1].toDouble();
+        if (first < 0)
+            first = time;
+        last = time;
+    }
+    return last > first ? bytes * 8.0 / (last - first) / 1000.0 : 0;
+}
+
+class ProductWindow : public RIRBasic
+{
+public:
+    using RIRBasic::RIRBasic;
+
+protected:
+    bool IsProductWindowReady() const override { return true; }
+    QWidget *createPropertiesDialog(rir_source_t *, uint) override { return new QDialog(this); }
+};
+
+// A platform manager with a chosen list of channels.
+class ChannelsHost : public IStreamServiceHost
+{
+public:
+    QList<VEXStreamChannel> channels;
+    QString name;
+
+    int razeStatus() override { return 0; }
+    QList<VEXStreamChannel> activeChannels() override { return channels; }
+    QMap<QString, QStringList> streamServicePolicy() override { return {}; }
+    QString twitchWhipServer() override { return {}; }
+    bool allowsMultiTrack() override { return false; }
+    QList<QPair<QString, QString>> twitchServers() override { return {}; }
+    QVariant channelValue(const QString &, const QString &, const QVariant &fallback) override { return fallback; }
+    void setChannelValue(const QString &, const QString &, const QVariant &) override {}
+    void updateChannel(const QString &) override {}
+    void setServiceName(const QString &value) override { name = value; }
+    QString serviceName() override { return name; }
+};
+
+class OutputPage : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        ASSERT_TRUE(vex::test::openBundleModule("rir-ffmpeg-media"));
+        ASSERT_TRUE(vex::test::openBundleModule("rir-image-source"));
+        // Noise, so that the audio encoder spends the rate it is given.
+        noise = std::make_unique<QTemporaryDir>();
+        QProcess make;
+        make.start(QStringLiteral("ffmpeg"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                    QStringLiteral("-i"), QStringLiteral("anoisesrc=d=20:a=0.3"), QStringLiteral("-ac"),
+                    QStringLiteral("2"), QStringLiteral("-ar"), QStringLiteral("48000"), noiseFile()});
+        ASSERT_TRUE(make.waitForFinished(30000) && make.exitCode() == 0) << make.readAllStandardError().toStdString();
+    }
+    static QString noiseFile() { return noise->filePath(QStringLiteral("noise.wav")); }
+    static void TearDownTestSuite()
+    {
+        rir_shutdown();
+        noise.reset();
+    }
+    static inline std::unique_ptr<QTemporaryDir> noise;
+
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        config_set_string(global, "Basic", "Profile", "Untitled");
+        config_set_string(global, "Basic", "ProfileDir", "Untitled");
+        config_set_string(global, "Basic", "SceneCollection", "Fixture");
+        config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
+        SetGlobalConfig(global);
+        // Every question and warning is answered and kept for the checks.
+        alerts.clear();
+        answerAlerts(QDialogButtonBox::Ok);
+        recordings = folder.filePath("recordings");
+        QDir().mkpath(recordings);
+        profileDir = userPath("VexilRazeStudio/basic/profiles/Untitled");
+        collectionPath = userPath("VexilRazeStudio/basic/scenes/fixture.json");
+        writeFile(collectionPath, QStringLiteral(R"({"current_scene": "Main", "current_program_scene": "Main",
+  "name": "Fixture", "scene_order": [{"name": "Main"}], "version": 2, "transition_duration": 300,
+  "current_transition": "", "sources": [
+    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"id_counter": 2,
+     "items": [{"name": "Back", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true},
+               {"name": "Noise", "id": 2, "pos": {"x": 0, "y": 0}, "visible": true}]}},
+    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Back",
+     "settings": {"color": 4282400832, "width": 320, "height": 240}},
+    {"id": "ffmpeg_source", "versioned_id": "ffmpeg_source", "name": "Noise", "mixers": 255,
+     "settings": {"is_local_file": true, "local_file": "%1", "looping": true}}]})")
+                                      .arg(noiseFile())
+                                      .toUtf8());
+        writeFile(profileDir + QStringLiteral("/basic.ini"),
+                  QStringLiteral("[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=240\nOutputCX=320\n"
+                                 "OutputCY=240\nFPSType=0\nFPSCommon=30\nColorFormat=NV12\n[Output]\nMode=Simple\n"
+                                 "[SimpleOutput]\nFilePath=%1\nRecFormat2=mkv\nRecQuality=Stream\n"
+                                 "[AdvOut]\nRecFilePath=%1\nRecFormat2=mkv\nRecEncoder=none\nEncoder=rir_x264\n")
+                      .arg(recordings)
+                      .toUtf8());
+    }
+
+    void TearDown() override
+    {
+        VEXAlertView::setRunHook({});
+        vex_set_stream_service_host(nullptr);
+        dialog.reset();
+        if (window) {
+            VEXOutputHandler &outputs = window->OutputHandler();
+            if (outputs && outputs.Active()) {
+                outputs.StopStreaming(true, VEXOutputHandler::Both);
+                outputs.StopRecording(true);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.Active(); }, 30000));
+            }
+            window->ClearSceneData();
+            window.reset();
+        }
+        SetGlobalConfig(nullptr);
+        config_close(global);
+        ingest.stop();
+    }
+
+    void openWindow()
+    {
+        window = std::make_unique<ProductWindow>();
+        ASSERT_TRUE(window->InitBasicConfig());
+        // The encoder defaults, as the start-up registers them once the modules are in.
+        window->InitBasicConfigDefaults2();
+        ASSERT_TRUE(window->ResetAudio());
+        ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
+        window->InitPrimitives();
+        window->InitRIRCallbacks();
+        window->Load(collectionPath.toUtf8().constData());
+        window->DeferSaveEnd();
+        ASSERT_TRUE(window->InitService());
+        window->ResetOutputs();
+        ASSERT_TRUE(bool(window->OutputHandler()));
+        window->resize(900, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // The dialog on its Output page, as the main window opens it.
+    void openDialog()
+    {
+        dialog = std::make_unique<RIRBasicSettings>(window.get());
+        dialog->switchToDualOutputMode(QStringLiteral("Output"), QString());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        QCoreApplication::processEvents();
+    }
+
+    void closeDialog()
+    {
+        dialog.reset();
+        QCoreApplication::processEvents();
+    }
+
+    template <typename T> T *child(const char *name) const
+    {
+        T *found = dialog->findChild<T *>(QLatin1String(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+
+    void press(QDialogButtonBox::StandardButton which)
+    {
+        QPushButton *button = child<VEXDialogButtonBox>("buttonBox")->button(which);
+        ASSERT_TRUE(button);
+        // A refusal's warning box is read and closed as a user would.
+        vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            box->done(0);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    void choose(const char *comboName, const char *data)
+    {
+        auto *combo = child<QComboBox>(comboName);
+        const int index = combo->findData(QString::fromLatin1(data));
+        ASSERT_GE(index, 0) << comboName << " " << data;
+        combo->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+    }
+
+    // A user's click on a check box: pressed and released inside it.
+    void clickBox(const char *name)
+    {
+        auto *box = child<VEXCheckBox>(name);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QCoreApplication::processEvents();
+    }
+
+    void showTab(int index)
+    {
+        child<QTabWidget>("advOutTabs")->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+    }
+
+    QStringList shownAlerts() const
+    {
+        QStringList lines;
+        for (QLabel *label : dialog->findChildren<QLabel *>(QStringLiteral("alertMessageLabel"))) {
+            if (label->isVisibleTo(dialog.get()) && !label->text().isEmpty())
+                lines << label->text();
+        }
+        return lines;
+    }
+
+    void screenshot(const char *name)
+    {
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        QTest::qWait(100);
+        dialog->grab().save(
+            QStringLiteral(VEX_SCREENSHOT_DIR "/rirui-settings_output_%1.png").arg(QLatin1String(name)));
+    }
+
+    void answerAlerts(QDialogButtonBox::StandardButton answer)
+    {
+        VEXAlertView::setRunHook([answer](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            QTimer::singleShot(0, box, [box, answer] {
+                if (QPushButton *pressed = box->buttonBox()->button(answer))
+                    pressed->click();
+                else
+                    box->done(0);
+            });
+        });
+    }
+
+    QTemporaryDir folder;
+    QString recordings;
+    QString profileDir;
+    QString collectionPath;
+    config_t *global = nullptr;
+    vex::test::RtmpIngest ingest;
+    std::unique_ptr<ProductWindow> window;
+    std::unique_ptr<RIRBasicSettings> dialog;
+    // The texts of the boxes answered (the poller of a box may outlive its test).
+    static inline QStringList alerts;
+};
+
+TEST_F(OutputPage, OwnServerAndKeyStreamAtTheSimpleModesRates)
+{
+    openWindow();
+    openDialog();
+    auto *service = child<QComboBox>("service");
+    ASSERT_EQ(service->count(), 1) << "without a channel the rows offer a server of one's own";
+    EXPECT_TRUE(service->isEnabled());
+    auto *server = child<VEXLineEdit>("customServer");
+    auto *key = child<VEXLineEdit>("streamKey");
+    ASSERT_TRUE(server->isVisibleTo(dialog.get()));
+    ASSERT_TRUE(key->isVisibleTo(dialog.get()));
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(server, ingest.server_url());
+    QTest::keyClicks(key, QStringLiteral("rates"));
+
+    auto *video = child<QSpinBox>("simpleOutputVBitrate");
+    video->setValue(3000);
+    auto *audio = child<QComboBox>("simpleOutputABitrate");
+    const int at128 = audio->findText(QStringLiteral("128"));
+    ASSERT_GE(at128, 0);
+    audio->setCurrentIndex(at128);
+    screenshot("simple_own_server");
+    press(QDialogButtonBox::Apply);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(child<VEXDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Apply)->isEnabled());
+
+    EXPECT_EQ(config_get_uint(window->ProfileConfig(), "SimpleOutput", "VBitrate"), 3000u);
+    EXPECT_EQ(config_get_uint(window->ProfileConfig(), "SimpleOutput", "ABitrate"), 128u);
+    const QJsonObject saved = QJsonDocument::fromJson(readFile(profileDir + QStringLiteral("/service.json"))).object();
+    EXPECT_EQ(saved.value(QStringLiteral("type")).toString(), QStringLiteral("rtmp_custom"));
+    EXPECT_EQ(saved.value(QStringLiteral("settings")).toObject().value(QStringLiteral("server")).toString(),
+              ingest.server_url());
+    EXPECT_EQ(QFile(profileDir + QStringLiteral("/service.json")).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions())
+        << "the file holds the key";
+    closeDialog();
+
+    // The main window's stream start goes to that server.
+    window->StartStreaming();
+    VEXOutputHandler &outputs = window->OutputHandler();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.streamingActive(VEXOutputHandler::Horizontal); }, 20000));
+    QTest::qWait(3000);
+    window->StopStreaming(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
+    const QString recorded = ingest.recording(QStringLiteral("rates"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(recorded); }, 10000)) << recorded.toStdString();
+    QTest::qWait(500);
+    const QJsonArray streams = probeStreams(recorded);
+    QStringList codecs;
+    for (const QJsonValue &value : streams)
+        codecs << value.toObject().value(QStringLiteral("codec_name")).toString();
+    EXPECT_EQ(codecs, (QStringList{QStringLiteral("h264"), QStringLiteral("aac")}));
+    // The rates that reached the ingest, from the recorded packets; the
+    // encoder's own header in the stream names its target too.
+    EXPECT_NEAR(packetRate(recorded, "v"), 3000.0, 300.0);
+    EXPECT_NEAR(packetRate(recorded, "a"), 128.0, 16.0);
+    EXPECT_TRUE(readFile(recorded).contains("bitrate=3000 "));
+}
+
+TEST_F(OutputPage, AdvancedEncoderSettingsAreSavedAndTheRecordingHasTwoTracks)
+{
+    // An earlier encoder file: the save keeps it as the backup.
+    writeFile(profileDir + QStringLiteral("/streamEncoder.json"), QByteArray(R"({"bitrate": 1500})"));
+    openWindow();
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    choose("advOutEncoder", "rir_x264");
+    auto *view = child<QGroupBox>("advOutEncoderProps")->findChild<RIRPropertiesView *>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("bitrate") != nullptr; }, 5000));
+    QSpinBox *bitrate = nullptr;
+    for (QSpinBox *box : view->findChildren<QSpinBox *>()) {
+        if (box->maximum() >= 4000 && box->value() > 0)
+            bitrate = box;
+    }
+    ASSERT_TRUE(bitrate);
+    bitrate->setValue(4000);
+    QCoreApplication::processEvents();
+
+    showTab(1);
+    choose("advOutRecFormat", "mkv");
+    child<VEXCheckBox>("advOutRecTrack1")->setChecked(true);
+    child<VEXCheckBox>("advOutRecTrack2")->setChecked(true);
+    screenshot("advanced_recording");
+    press(QDialogButtonBox::Ok);
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 5000));
+
+    const QJsonObject stored =
+        QJsonDocument::fromJson(readFile(profileDir + QStringLiteral("/streamEncoder.json"))).object();
+    EXPECT_EQ(stored.value(QStringLiteral("bitrate")).toInt(), 4000);
+    EXPECT_TRUE(QFile::exists(profileDir + QStringLiteral("/streamEncoder.json.bak")));
+    EXPECT_EQ(config_get_int(window->ProfileConfig(), "AdvOut", "RecTracks"), 3);
+    EXPECT_STREQ(config_get_string(window->ProfileConfig(), "Output", "Mode"), "Advanced");
+    closeDialog();
+
+    openDialog();
+    auto *reopened = child<QGroupBox>("advOutEncoderProps")->findChild<RIRPropertiesView *>();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(rir_data_get_int(reopened->viewSettings(), "bitrate"), 4000);
+    screenshot("advanced_reopened");
+    closeDialog();
+
+    VEXOutputHandler &outputs = window->OutputHandler();
+    ASSERT_TRUE(bool(outputs)) << "the save rebuilt the outputs";
+    ASSERT_TRUE(outputs.StartRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 20000));
+    QTest::qWait(2000);
+    outputs.StopRecording(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+    const QStringList files = QDir(recordings).entryList({QStringLiteral("*.mkv")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    int audioTracks = 0;
+    for (const QJsonValue &value : probeStreams(QDir(recordings).filePath(files.first())))
+        audioTracks += value.toObject().value(QStringLiteral("codec_type")).toString() == QLatin1String("audio");
+    EXPECT_EQ(audioTracks, 2);
+}
+
+TEST_F(OutputPage, RowsWarnAndARecordingWithoutTracksIsRefused)
+{
+    openWindow();
+    openDialog();
+    // Simple mode: the quality "Stream" cannot pause, an MP4 file is fragile.
+    choose("simpleOutRecQuality", "Stream");
+    EXPECT_TRUE(shownAlerts().contains(QTStr("Basic.Settings.Output.Simple.Warn.CannotPause")));
+    EXPECT_FALSE(child<QComboBox>("simpleOutRecEncoder")->isVisibleTo(dialog.get()));
+    choose("simpleOutRecFormat", "mp4");
+    EXPECT_TRUE(shownAlerts().contains(QTStr("OutputWarnings.MP4Recording")));
+    screenshot("simple_warnings");
+    choose("simpleOutRecFormat", "mkv");
+    EXPECT_FALSE(shownAlerts().contains(QTStr("OutputWarnings.MP4Recording")));
+
+    // Advanced mode: mkv without a track.
+    const QByteArray before = readFile(profileDir + QStringLiteral("/basic.ini"));
+    const QByteArray serviceBefore = readFile(profileDir + QStringLiteral("/service.json"));
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    showTab(1);
+    choose("advOutRecFormat", "mkv");
+    for (const char *name : {"advOutRecTrack1", "advOutRecTrack2", "advOutRecTrack3", "advOutRecTrack4",
+                             "advOutRecTrack5", "advOutRecTrack6"})
+        child<VEXCheckBox>(name)->setChecked(false);
+    clickBox("advOutRecTrack1");
+    clickBox("advOutRecTrack1");
+    EXPECT_TRUE(shownAlerts().contains(QTStr("OutputWarnings.NoTracksSelected")));
+    screenshot("advanced_no_tracks");
+    press(QDialogButtonBox::Ok);
+    EXPECT_EQ(alerts, QStringList{QTStr("OutputWarnings.NoTracksSelectedOnExit.Text")});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(readFile(profileDir + QStringLiteral("/basic.ini")), before) << "nothing is written";
+    EXPECT_EQ(readFile(profileDir + QStringLiteral("/service.json")), serviceBefore);
+    // A track checked again lets the save through.
+    clickBox("advOutRecTrack2");
+    EXPECT_FALSE(shownAlerts().contains(QTStr("OutputWarnings.NoTracksSelected")));
+}
+
+TEST_F(OutputPage, RowsThatHoldTheOutputsAreLockedWhileRecording)
+{
+    openWindow();
+    VEXOutputHandler &outputs = window->OutputHandler();
+    ASSERT_TRUE(outputs.StartRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive() && rir_video_active(); }, 20000));
+    openDialog();
+    for (const char *name : {"outputMode", "widget", "simpleOutStrEncoder", "simpleOutStrAEncoder",
+                             "simpleRecordingGroupBox", "simpleReplayBuf"})
+        EXPECT_FALSE(child<QWidget>(name)->isEnabled()) << name;
+    EXPECT_TRUE(child<QSpinBox>("simpleOutputVBitrate")->isEnabled()) << "the bitrates stay editable";
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    showTab(1);
+    screenshot("locked_while_recording");
+    for (const char *name : {"advOutTopContainer", "advOutRecTopContainer", "advOutRecTypeContainer"})
+        EXPECT_FALSE(child<QWidget>(name)->isEnabled()) << name;
+    closeDialog();
+    outputs.StopRecording(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+}
+
+TEST_F(OutputPage, UnusableOrUneditedServiceRowsLeaveServiceJsonAsItWas)
+{
+    const QByteArray stored =
+        R"({"type": "rtmp_common", "settings": {"service": "Twitch", "server": "auto", "key": "k"}})";
+    writeFile(profileDir + QStringLiteral("/service.json"), stored);
+    openWindow();
+    ChannelsHost host;
+    struct Case
+    {
+        const char *what;
+        QList<VEXStreamChannel> channels;
+    };
+    const Case cases[] = {
+        {"no channel, rows not edited", {}},
+        {"two channels", {{"a", "Twitch", "Twitch", 1}, {"b", "YouTube", "YouTube", 1}}},
+        {"one channel the policy offers nothing for", {{"a", "Unknown", "Unknown", 1}}},
+    };
+    for (const Case &row : cases) {
+        host.channels = row.channels;
+        vex_set_stream_service_host(&host);
+        openDialog();
+        child<QSpinBox>("simpleOutputVBitrate")->setValue(2800);
+        press(QDialogButtonBox::Ok);
+        EXPECT_EQ(readFile(profileDir + QStringLiteral("/service.json")), stored) << row.what;
+        closeDialog();
+    }
+}
+
+TEST_F(OutputPage, TheReplayEstimateOfLargeBitratesAndLengthsStaysPositive)
+{
+    openWindow();
+    openDialog();
+    choose("simpleOutRecQuality", "Stream");
+    auto *replay = child<QGroupBox>("simpleReplayBuf");
+    replay->setChecked(true);
+    child<QSpinBox>("simpleOutputVBitrate")->setValue(1000000);
+    auto *audio = child<QComboBox>("simpleOutputABitrate");
+    audio->setCurrentIndex(audio->findText(QStringLiteral("160")));
+    child<QSpinBox>("simpleRBSecMax")->setValue(21600);
+    // The estimate's label loses its name while it is no warning.
+    QLabel *estimate = nullptr;
+    for (QLabel *label : replay->findChildren<QLabel *>()) {
+        if (label->wordWrap() &&
+            (label->objectName().isEmpty() || label->objectName() == QLatin1String("warningLabel")))
+            estimate = label;
+    }
+    ASSERT_TRUE(estimate);
+    // (1000000 + 160) kbit/s for 21600 s is 2575332 MiB, past 32 bits on the way: more than
+    // the machine's limit, so the line says too large, as a warning.
+    EXPECT_EQ(vex::settings::ReplayMemoryEstimateMB(1000000, 160, 21600), 2575332);
+    const QString limit = QString::number(vex::settings::ReplayMemoryLimitMB());
+    EXPECT_EQ(estimate->text(),
+              QTStr("Basic.Settings.Output.ReplayBuffer.EstimateTooLarge").arg(QStringLiteral("2575332"), limit));
+    EXPECT_EQ(estimate->objectName(), QStringLiteral("warningLabel"));
+    screenshot("replay_estimate");
+
+    // Back under the limit the warning goes.
+    child<QSpinBox>("simpleOutputVBitrate")->setValue(2500);
+    child<QSpinBox>("simpleRBSecMax")->setValue(20);
+    EXPECT_EQ(estimate->text(), QTStr("Basic.Settings.Output.ReplayBuffer.Estimate").arg(QStringLiteral("6")));
+    EXPECT_TRUE(estimate->objectName().isEmpty());
+
+    struct Row
+    {
+        int64_t video;
+        int64_t audio;
+        int64_t seconds;
+        int64_t mib;
+    };
+    for (const Row &row :
+         {Row{2500, 160, 20, 6}, Row{200, 32, 5, 1}, Row{6000, 160, 20, 14}, Row{1000000, 320, 21600, 2575744}})
+        EXPECT_EQ(vex::settings::ReplayMemoryEstimateMB(row.video, row.audio, row.seconds), row.mib) << row.video;
+}
+
+} // namespace
