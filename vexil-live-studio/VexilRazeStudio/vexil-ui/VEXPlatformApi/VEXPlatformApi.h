@@ -207,3 +207,7 @@ private:
     ExclusiveChannelTest exclusiveTest;
     QHash<int, AnalogSender> analogSenders;
 };
+
+// Gives the settings' stream service rows this platform manager; the main
+// window keeps the chosen service's name through the two functions.
+void vex_install_stream_service_host(std::function<void(const QString &)> setName, std::function<QString()> name);

@@ -7,6 +7,7 @@
 
 #include <ISettingsHost.h>
 #include <VEXCompleter.h>
+#include <VEXPlatformApi.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXSettingGeneralView.h>
 #include <RIRBasicSettings.h>
@@ -111,6 +112,8 @@ int VEXBasic::showSettingView(const QString &tab, const QString &group)
 
     vex::performance::VEXRangeStats toShow(&timing, "SettingsFromInitToShow", __func__, __FILE__, __LINE__, "");
     ProductSettingsHost host(this);
+    vex_install_stream_service_host([this](const QString &name) { setServiceName(name); },
+                                    [this] { return getServiceName(); });
     QPointer<RIRBasicSettings> dialog = new RIRBasicSettings(this, &host);
     connect(
         dialog, &VEXDialogView::shown, this, [&toShow] { toShow.complete(); }, Qt::SingleShotConnection);

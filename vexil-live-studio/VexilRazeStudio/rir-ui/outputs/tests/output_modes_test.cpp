@@ -747,6 +747,50 @@ TEST_F(OutputModes, MultitrackStreamGoesThroughTheHandler)
     }
 }
 
+TEST_F(OutputModes, TheStoredMultitrackOverrideIsReadAsTheSettingsWroteIt)
+{
+    vex::test::GoLiveStandIn configService;
+    vex::test::RtmpReceiver receiver;
+    QString error;
+    ASSERT_TRUE(configService.start(&error)) << error.toStdString();
+    ASSERT_TRUE(receiver.start(&error)) << error.toStdString();
+    // The override asks for one video track, the service's own answer for two.
+    configService.answer_tracks({{320, 180, 600}}, receiver.url() + QStringLiteral("/{stream_key}"));
+    const QByteArray overrideText = configService.configuration();
+    configService.answer_tracks({{320, 180, 600}, {160, 90, 200}}, receiver.url() + QStringLiteral("/{stream_key}"));
+    // The settings store a multi-line text as {"text": ...}.
+    RIRDataAutoRelease wrapper = rir_data_create();
+    rir_data_set_string(wrapper, "text", overrideText.constData());
+    config_set_bool(host.profile, "Stream1", "EnableMultitrackVideo", true);
+    config_set_bool(host.profile, "Stream1", "MultitrackVideoConfigOverrideEnabled", true);
+    config_set_string(host.profile, "Stream1", "MultitrackVideoConfigOverride", rir_data_get_json(wrapper));
+    RIRServiceAutoRelease service = multitrackService(configService.url(), QStringLiteral("auto"));
+
+    auto handler = make<SimpleOutput>();
+    int dialogs = 0;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        ++dialogs;
+        vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *box) { box->done(0); });
+    });
+    std::optional<bool> ready;
+    handler->SetupStreaming(service, [&](bool ok) { ready = ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.has_value(); }, 20000));
+    VEXAlertView::setRunHook({});
+    EXPECT_EQ(dialogs, 0) << "the override is valid once read as the settings wrote it";
+    ASSERT_TRUE(*ready);
+    ASSERT_TRUE(handler->StartStreaming(service));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.publishing(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto tracks = receiver.video_tracks();
+            return !tracks.empty() && tracks.begin()->second.keyframe_times().size() >= 2;
+        },
+        30000));
+    EXPECT_EQ(receiver.video_tracks().size(), 1u) << "the override's tracks go out";
+    handler->StopStreaming(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.finished() && !handler->StreamingActive(); }, 20000));
+}
+
 TEST_F(OutputModes, FailedMultitrackSetUpAsksAndFallsBack)
 {
     vex::test::GoLiveStandIn configService;

@@ -16,6 +16,7 @@
 #include <RIRBasicSettings-output-helpers.h>
 #include <properties-view.hpp>
 #include <stream-service-host.h>
+#include <twitch-servers.h>
 
 #include <vex-bundle-module.h>
 #include <vex-media-servers.h>
@@ -34,6 +35,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -130,16 +132,22 @@ class ChannelsHost : public IStreamServiceHost
 public:
     QList<VEXStreamChannel> channels;
     QString name;
+    QList<QPair<QString, QString>> servers;
+    QMap<QString, QVariant> values;
+    QStringList updated;
 
     int razeStatus() override { return 0; }
     QList<VEXStreamChannel> activeChannels() override { return channels; }
     QMap<QString, QStringList> streamServicePolicy() override { return {}; }
     QString twitchWhipServer() override { return {}; }
     bool allowsMultiTrack() override { return false; }
-    QList<QPair<QString, QString>> twitchServers() override { return {}; }
-    QVariant channelValue(const QString &, const QString &, const QVariant &fallback) override { return fallback; }
-    void setChannelValue(const QString &, const QString &, const QVariant &) override {}
-    void updateChannel(const QString &) override {}
+    QList<QPair<QString, QString>> twitchServers() override { return servers; }
+    QVariant channelValue(const QString &, const QString &key, const QVariant &fallback) override
+    {
+        return values.value(key, fallback);
+    }
+    void setChannelValue(const QString &, const QString &key, const QVariant &value) override { values[key] = value; }
+    void updateChannel(const QString &uuid) override { updated << uuid; }
     void setServiceName(const QString &value) override { name = value; }
     QString serviceName() override { return name; }
 };
@@ -600,6 +608,53 @@ TEST_F(OutputPage, TheReplayEstimateOfLargeBitratesAndLengthsStaysPositive)
     for (const Row &row :
          {Row{2500, 160, 20, 6}, Row{200, 32, 5, 1}, Row{6000, 160, 20, 14}, Row{1000000, 320, 21600, 2575744}})
         EXPECT_EQ(vex::settings::ReplayMemoryEstimateMB(row.video, row.audio, row.seconds), row.mib) << row.video;
+}
+
+TEST_F(OutputPage, ACustomTwitchChannelOffersItsIngestServersAndKeepsTheChosenOne)
+{
+    const QString cache = userPath("VexilRazeStudio/plugin_config/rtmp-services/twitch_ingests.json");
+    QDir().mkpath(QFileInfo(cache).path());
+    QFile::remove(cache);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VEX_STREAMING_FIXTURES "/twitch_ingests.json"), cache));
+    openWindow();
+    ChannelsHost host;
+    host.channels = {{QStringLiteral("tw-1"), QStringLiteral("Twitch"), QStringLiteral("Custom"), 3}};
+    host.servers = initTwitchServer();
+    ASSERT_EQ(host.servers.size(), 3);
+    EXPECT_EQ(host.servers.first(), qMakePair(QTStr("setting.output.server.auto"),
+                                              QStringLiteral("rtmp://fra.contribute.live-video.net/app")));
+    vex_set_stream_service_host(&host);
+    openDialog();
+
+    auto *service = child<QComboBox>("service");
+    ASSERT_EQ(service->count(), 1);
+    EXPECT_EQ(service->itemText(0), QStringLiteral("Twitch - RTMPS"));
+    EXPECT_FALSE(child<VEXLineEdit>("streamKey")->isVisibleTo(dialog.get())) << "the channel brings its own key";
+    auto *server = child<QComboBox>("server");
+    ASSERT_EQ(server->count(), 3);
+    EXPECT_EQ(server->itemText(0), QTStr("setting.output.server.auto"));
+    server->setCurrentIndex(2);
+    screenshot("twitch_channel");
+    press(QDialogButtonBox::Ok);
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+
+    const QJsonObject saved = QJsonDocument::fromJson(readFile(profileDir + QStringLiteral("/service.json"))).object();
+    EXPECT_EQ(saved.value(QStringLiteral("type")).toString(), QStringLiteral("rtmp_common"));
+    const QJsonObject settings = saved.value(QStringLiteral("settings")).toObject();
+    EXPECT_EQ(settings.value(QStringLiteral("service")).toString(), QStringLiteral("Twitch"));
+    EXPECT_EQ(settings.value(QStringLiteral("server")).toString(),
+              QStringLiteral("rtmp://sea.contribute.live-video.net/app"));
+    EXPECT_EQ(host.values.value(QStringLiteral("rtmp_url")).toString(),
+              QStringLiteral("rtmp://sea.contribute.live-video.net/app"));
+    EXPECT_FALSE(host.values.value(QStringLiteral("isTwitchRtmp_ServerAuto")).toBool());
+    EXPECT_EQ(host.updated, QStringList{QStringLiteral("tw-1")});
+    closeDialog();
+
+    // Reopened, the channel's server is selected; an unchanged OK writes nothing to the channel.
+    openDialog();
+    EXPECT_EQ(child<QComboBox>("server")->currentIndex(), 2);
+    press(QDialogButtonBox::Ok);
+    EXPECT_EQ(host.updated, QStringList{QStringLiteral("tw-1")});
 }
 
 } // namespace
