@@ -9,6 +9,7 @@
 #include <SilentUpdateCheckBox.h>
 #include <SilentUpdateSpinBox.h>
 #include <SourceLabel.h>
+#include <VolControl.h>
 #include <VEXCheckBox.h>
 #include <VEXComboBox.h>
 #include <global-vars.h>
@@ -155,6 +156,8 @@ protected:
 TEST_F(AudioPage, ChoosingADeviceCreatesItsSourceAndDisabledRemovesIt)
 {
     open();
+    // The main window's mixer follows the core's sources.
+    window->InitRIRCallbacks();
     VEXComboBox *aux = list("auxAudioDevice1");
     EXPECT_EQ(aux->itemData(0).toString(), QStringLiteral("disabled"));
     EXPECT_EQ(aux->currentData().toString(), QStringLiteral("disabled")) << "a channel without a source";
@@ -167,6 +170,13 @@ TEST_F(AudioPage, ChoosingADeviceCreatesItsSourceAndDisabledRemovesIt)
     EXPECT_EQ(deviceOn(3), kMic);
     RIRSourceAutoRelease created(rir_get_output_source(3));
     EXPECT_STREQ(rir_source_get_name(created.Get()), "Basic.AuxDevice1");
+    const auto inMixer = [&](rir_source_t *source) {
+        for (VolControl *strip : window->VolumeControls())
+            if (strip->GetSource() == source)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inMixer(created.Get()); }, 10000)) << "the mixer shows the device";
     EXPECT_EQ(deviceOn(1), "") << "the other channels stay without a source";
     EXPECT_EQ(dialog->result(), 0);
 
@@ -177,6 +187,7 @@ TEST_F(AudioPage, ChoosingADeviceCreatesItsSourceAndDisabledRemovesIt)
     ok();
     RIRSourceAutoRelease gone(rir_get_output_source(3));
     EXPECT_EQ(gone.Get(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !inMixer(created.Get()); }, 10000)) << "and no longer";
 }
 
 TEST_F(AudioPage, ADeviceThatIsGoneKeepsItsIdAndMarksItsLabel)
