@@ -76,6 +76,8 @@ void RIRBasicSettings::initOutputPage()
     connect(form->outputMode, &QComboBox::currentIndexChanged, this, [this](int index) { outputModeChanged(index); });
     // The multitrack group belongs to a later page of its own.
     form->multitrackVideoGroupBox->hide();
+    // The server row is as tall as its field, whichever page shows.
+    form->stackedWidget_3->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     LoadServices(false);
     LoadStream1Settings();

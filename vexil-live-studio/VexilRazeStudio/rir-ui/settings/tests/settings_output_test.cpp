@@ -657,4 +657,41 @@ TEST_F(OutputPage, ACustomTwitchChannelOffersItsIngestServersAndKeepsTheChosenOn
     EXPECT_EQ(host.updated, QStringList{QStringLiteral("tw-1")});
 }
 
+TEST_F(OutputPage, AnEncoderFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
+{
+    const QString file = profileDir + QStringLiteral("/streamEncoder.json");
+    writeFile(file, QByteArray(R"({"bitrate": 1500})"));
+    // The save writes streamEncoder.json.tmp first: a folder of that name stops it, even for root.
+    ASSERT_TRUE(QDir().mkdir(file + QStringLiteral(".tmp")));
+    openWindow();
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto *view = child<QGroupBox>("advOutEncoderProps")->findChild<RIRPropertiesView *>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("bitrate") != nullptr; }, 5000));
+    QSpinBox *bitrate = nullptr;
+    for (QSpinBox *box : view->findChildren<QSpinBox *>()) {
+        if (box->value() == 1500)
+            bitrate = box;
+    }
+    ASSERT_TRUE(bitrate) << "the stored settings are shown";
+    bitrate->setValue(4500);
+    QCoreApplication::processEvents();
+
+    press(QDialogButtonBox::Ok);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().contains(file)) << alerts.first().toStdString();
+    EXPECT_TRUE(dialog->isVisible()) << "the edits stay in the dialog";
+    EXPECT_TRUE(child<VEXDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Apply)->isEnabled());
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(file)).object().value(QStringLiteral("bitrate")).toInt(), 1500);
+
+    // Once the file can be written the same OK saves it.
+    ASSERT_TRUE(QDir().rmdir(file + QStringLiteral(".tmp")));
+    alerts.clear();
+    press(QDialogButtonBox::Ok);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(file)).object().value(QStringLiteral("bitrate")).toInt(), 4500);
+}
+
 } // namespace
