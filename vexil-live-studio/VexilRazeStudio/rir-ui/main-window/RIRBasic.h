@@ -1477,7 +1477,8 @@ private:
     os_cpu_usage_info *cpuUsageInfo = nullptr;
     int contextBarSize = 2;
     bool streamingStartPending = false;
-    bool recordingActive = false;
+    // Read by modules on their own threads through the frontend API.
+    std::atomic<bool> recordingActive{false};
     bool startupLoading = true;
     bool collectionLoaded = false;
     bool previewEnabled = true;
