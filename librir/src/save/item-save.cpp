@@ -34,7 +34,10 @@ rir_source_t *record_source(rir_data_t *record)
     if (*uuid)
         if (rir_source_t *s = rir_get_source_by_uuid(uuid))
             return s;
-    return rir_get_source_by_name(rir_data_get_string(record, "name"));
+    const char *name = rir_data_get_string(record, "name");
+    if (rir_source_t *s = rir_get_source_by_name(name))
+        return s;
+    return vex::vertical::private_vertical_scene_named(name);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 #include "scene/scene-internal.h"
 
 #include "hotkey/hotkey-internal.h"
+#include "vertical/vertical-internal.h"
 
 #include "rir/base.h"
 #include "rir/rir-data.h"
+#include "rir/rir-vertical.h"
 
 namespace vex::core {
 namespace {
@@ -34,6 +36,9 @@ rir_source_t *item_source(rir_data_t *record)
 void load_item(rir_scene *scene, rir_data_t *record)
 {
     rir_source_t *source = item_source(record);
+    // An item of a vertical scene may show a private vertical scene, which no name lookup finds.
+    if (!source && vex_is_vertical_scene(scene))
+        source = vex::vertical::private_vertical_scene_named(rir_data_get_string(record, "name"));
     if (!source) {
         blog(LOG_WARNING, "Scene '%s': the item '%s' has no source and was skipped", rir_source_get_name(scene->source),
              rir_data_get_string(record, "name"));
@@ -101,6 +106,20 @@ void scene_load(void *data, rir_data_t *settings)
         for (rir_sceneitem_t *item : old)
             rir_sceneitem_addref(item);
     }
+    // A removed group item takes its group with it; the groups the loaded items show again stay,
+    // and only those left out go once the items are in.
+    std::vector<rir_source_t *> groups;
+    for (rir_sceneitem_t *item : old) {
+        rir_scene *group = rir_group_from_source(item->source);
+        if (!group)
+            continue;
+        std::lock_guard lock(scene->mutex);
+        if (group->group_item == item) {
+            group->group_item = nullptr;
+            rir_source_addref(group->source);
+            groups.push_back(group->source);
+        }
+    }
     for (rir_sceneitem_t *item : old) {
         rir_sceneitem_remove(item);
         rir_sceneitem_release(item);
@@ -124,6 +143,16 @@ void scene_load(void *data, rir_data_t *settings)
             rir_data_release(record);
         }
         rir_data_array_release(items);
+    }
+    for (rir_source_t *group : groups) {
+        bool shown = false;
+        {
+            std::lock_guard lock(scene->mutex);
+            shown = group->scene->group_item != nullptr;
+        }
+        if (!shown)
+            rir_source_remove(group);
+        rir_source_release(group);
     }
     if (scene->is_group) {
         {

@@ -1,6 +1,7 @@
 // Sources: life cycle, references, identity, settings and the showing/active tree.
 #include "scene/scene-internal.h"
 #include "source/source-internal.h"
+#include "vertical/vertical-internal.h"
 
 #include "rir/base.h"
 #include "rir/rir-core.h"
@@ -483,6 +484,7 @@ void rir_source_set_name(rir_source_t *source, const char *name)
             index_add(list.by_name, source->name, source);
         }
     }
+    vex::vertical::follow_rename(source);
     calldata_t cd;
     calldata_init(&cd);
     calldata_set_ptr(&cd, "source", source);

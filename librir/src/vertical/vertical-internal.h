@@ -7,6 +7,11 @@ namespace vex::vertical {
 
 // The vertical scene bound to a horizontal scene source, with a reference; null when none.
 rir_scene_t *bound_vertical(rir_source_t *horizontal);
+// The private vertical scene of a name, with a reference; null when none. Items of vertical
+// scenes may show one (the reference scene of a group on the vertical canvas of dual output).
+rir_source_t *private_vertical_scene_named(const char *name);
+// A renamed scene or group's vertical scene names it by its new name (saved as "bound_scene").
+void follow_rename(rir_source_t *horizontal);
 // Binds the loaded vertical scenes to the horizontal scenes their "bound_scene" names.
 void bind_loaded(rir_source_t *vertical_source);
 // The program's channel-0 source drawn with the vertical item lists into the current target.

@@ -15,6 +15,7 @@
 #include "rir/rir-video.h"
 #include "rir/signal.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -107,10 +108,12 @@ rir_source_t *scene_named(const std::string &name)
         const std::string &name;
         rir_source_t *found = nullptr;
     } find{name};
-    rir_enum_scenes(
+    // A group's vertical canvas is bound by its name like a scene's.
+    rir_enum_all_sources(
         [](void *data, rir_source_t *source) {
             auto *f = static_cast<Find *>(data);
-            if (rir_source_get_name(source) != f->name)
+            if ((source->id != "scene" && source->id != "group") || source->is_private || source->removed.load() ||
+                rir_source_get_name(source) != f->name)
                 return true;
             f->found = rir_source_get_ref(source);
             return !f->found;
@@ -134,6 +137,39 @@ rir_scene_t *bound_vertical(rir_source_t *horizontal)
     return ref ? rir_scene_from_source(ref) : nullptr;
 }
 
+rir_source_t *private_vertical_scene_named(const char *name)
+{
+    struct Find
+    {
+        const char *name;
+        rir_source_t *found = nullptr;
+    } find{name};
+    if (!name || !*name)
+        return nullptr;
+    vex_enum_vertical_scenes(
+        [](void *data, rir_source_t *source) {
+            auto *f = static_cast<Find *>(data);
+            if (source->is_private && std::strcmp(rir_source_get_name(source), f->name) == 0)
+                f->found = rir_source_get_ref(source);
+            return !f->found;
+        },
+        &find);
+    return find.found;
+}
+
+void follow_rename(rir_source_t *horizontal)
+{
+    rir_scene_t *vertical = bound_vertical(horizontal);
+    if (!vertical)
+        return;
+    const std::string name = rir_source_get_name(horizontal);
+    {
+        std::lock_guard lock(vertical->source->mutex);
+        rir_data_set_string(vertical->source->private_settings, "bound_scene", name.c_str());
+    }
+    rir_source_release(vertical->source);
+}
+
 void bind_loaded(rir_source_t *vertical_source)
 {
     bool names_one = false;
@@ -150,7 +186,7 @@ void bind_loaded(rir_source_t *vertical_source)
     }
     rir_source_t *horizontal = scene_named(bound);
     if (horizontal)
-        vex_bind_vertical_scene(rir_scene_from_source(horizontal), rir_scene_from_source(vertical_source));
+        vex_bind_vertical_scene(horizontal->scene, rir_scene_from_source(vertical_source));
     else
         blog(LOG_WARNING, "The vertical scene '%s' names no scene '%s'", rir_source_get_name(vertical_source),
              bound.c_str());

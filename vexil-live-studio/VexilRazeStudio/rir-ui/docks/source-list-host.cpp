@@ -47,8 +47,52 @@ bool AddSourceEnum(rir_scene_t *, rir_sceneitem_t *item, void *param)
     return true;
 }
 
-void RestoreScene(const std::string &json)
+// The undo data's group keys name a group the change created. While dual output is on, the
+// group's reference scene and pairs go whichever way the entry runs, and so does the pair of
+// the group's own item when the restored scene no longer holds it.
+struct CreatedGroup
 {
+    std::string name;
+    std::string reference;
+    RIRScene scene;
+    int64_t id = 0;
+    std::string uuid;
+};
+
+CreatedGroup FindCreatedGroup(rir_data_t *undoData)
+{
+    CreatedGroup group;
+    if (!g_twins || !undoData || !vex_is_dual_output_on())
+        return group;
+    const char *name = rir_data_get_string(undoData, "Undo.GroupItems");
+    const char *reference = rir_data_get_string(undoData, "referenceSceneName");
+    if (!name || !*name || !reference || !*reference)
+        return group;
+    group.name = name;
+    group.reference = reference;
+    group.scene = CurrentScene();
+    if (rir_sceneitem_t *item = group.scene ? rir_scene_find_source(group.scene, name) : nullptr) {
+        group.id = rir_sceneitem_get_id(item);
+        RIRDataAutoRelease settings(rir_sceneitem_get_private_settings(item));
+        const char *uuid = settings.Get() ? rir_data_get_string(settings.Get(), "uuid") : nullptr;
+        group.uuid = uuid ? uuid : "";
+    }
+    return group;
+}
+
+void DropCreatedGroupTwins(const CreatedGroup &group)
+{
+    if (group.name.empty())
+        return;
+    g_twins->removeReferenceSceneSource(group.reference.c_str());
+    g_twins->removeConfig(group.name.c_str());
+    if (group.id != 0 && !vex_scene_find_sceneitem_by_id_uuid(group.scene, group.id, group.uuid.c_str()))
+        g_twins->removeConfig(rir_source_get_name(rir_scene_get_source(group.scene)), group.id, group.uuid.c_str());
+}
+
+void RestoreScene(const std::string &json, rir_data_t *undoData)
+{
+    const CreatedGroup createdGroup = FindCreatedGroup(undoData);
     RIRDataAutoRelease data(rir_data_create_from_json(json.c_str()));
     RIRDataArrayAutoRelease array(data.Get() ? rir_data_get_array(data.Get(), "array") : nullptr);
     std::vector<RIRSource> restored;
@@ -75,6 +119,7 @@ void RestoreScene(const std::string &json)
     }
     for (const RIRSource &source : restored)
         rir_source_load2(source);
+    DropCreatedGroupTwins(createdGroup);
     // The list follows once the restore has let go of its references.
     if (RIRMainWindow *main = vex::scenedock::MainWindow())
         vex_async_call(main, [main] {
@@ -205,10 +250,7 @@ void CreateSceneUndoRedoAction(const QString &name, RIRData undoData, RIRData re
         return;
     const char *undoText = rir_data_get_last_json(undoData);
     const char *redoText = rir_data_get_last_json(redoData);
-    auto restore = [held = undoData](const std::string &json) {
-        RestoreScene(json);
-        (void)held;
-    };
+    auto restore = [held = undoData](const std::string &json) { RestoreScene(json, held); };
     stack->add_action(name, restore, restore, undoText ? undoText : "", redoText ? redoText : "", false);
 }
 

@@ -29,6 +29,17 @@ public:
     virtual const char *getMappedVerticalSceneName(RIRSceneItem) { return nullptr; }
     // Whether the item that shows the reference scene is locked (or missing).
     virtual bool getMappedVerticalSceneItemLocked(const char *) { return true; }
+
+    // Scene upkeep. A scene about to be removed lets go of the reference scenes its items show.
+    virtual void deleteSelectedScene(RIRScene) {}
+    // A copied scene's items stop naming the reference scenes of the scene they were copied from.
+    virtual void clearSceneitemReferenceSceneName(RIRScene) {}
+    // A group that an undo or redo takes away leaves its reference scene and its pairs behind.
+    virtual void removeReferenceSceneSource(const char *) {}
+    virtual void removeConfig(const char *) {}
+    virtual void removeConfig(const char *, qint64, const char *) {}
+    // A renamed scene or group keeps its pairs under its new name.
+    virtual void renameConfig(RIRSource, const char *, const char *) {}
 };
 
 namespace vex::sourcelist {

@@ -68,11 +68,56 @@ void releaseNestedUses()
         nullptr);
 }
 
+// The reference scenes a scene's vertical items show, and its pairs, go with the scene.
+void dropSceneTwins(rir_scene_t *scene)
+{
+    ISceneItemTwinMap *map = vex::sourcelist::TwinMap();
+    if (!map || !scene)
+        return;
+    map->deleteSelectedScene(RIRScene(scene));
+    map->removeConfig(rir_source_get_name(rir_scene_get_source(scene)));
+    // A group lies in one scene only and goes with it.
+    rir_scene_enum_items(
+        scene,
+        [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+            if (rir_sceneitem_is_group(item))
+                static_cast<ISceneItemTwinMap *>(param)->removeConfig(
+                    rir_source_get_name(rir_sceneitem_get_source(item)));
+            return true;
+        },
+        map);
+}
+
+// A copy's items show the scenes of the original; their reference scenes stay the original's.
+// The copy's groups are new groups under the originals' names: each takes a free name of its
+// own, since sources, the collection file and the twin map tell groups apart by name.
+void releaseCopiedTwins(rir_scene_t *copy)
+{
+    if (!copy)
+        return;
+    std::vector<RIRSource> groups;
+    rir_scene_enum_items(
+        copy,
+        [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+            if (rir_sceneitem_is_group(item))
+                static_cast<std::vector<RIRSource> *>(param)->emplace_back(rir_sceneitem_get_source(item));
+            return true;
+        },
+        &groups);
+    for (const RIRSource &group : groups)
+        rir_source_set_name(
+            group,
+            freeName(QString::fromUtf8(rir_source_get_name(group)) + QStringLiteral(" %1")).toUtf8().constData());
+    if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap())
+        map->clearSceneitemReferenceSceneName(RIRScene(copy));
+}
+
 void removeSceneByName(const std::string &name)
 {
     RIRSourceAutoRelease source(rir_get_source_by_name(name.c_str()));
     if (!source.Get())
         return;
+    dropSceneTwins(rir_scene_from_source(source.Get()));
     rir_source_remove(source.Get());
     releaseNestedUses();
 }
@@ -160,6 +205,7 @@ void RIRBasic::DuplicateSelectedScene()
     RIRSceneAutoRelease copy(rir_scene_duplicate(scene, name.c_str(), RIR_SCENE_DUP_REFS));
     if (!copy.Get())
         return;
+    releaseCopiedTwins(copy.Get());
     SetCurrentScene(RIRSource(rir_scene_get_source(copy.Get())), true);
 
     auto undo = [](const std::string &data) { removeSceneByName(data); };
@@ -169,6 +215,7 @@ void RIRBasic::DuplicateSelectedScene()
         if (!from)
             return;
         RIRSceneAutoRelease again(rir_scene_duplicate(from, name.c_str(), RIR_SCENE_DUP_REFS));
+        releaseCopiedTwins(again.Get());
         if (again.Get())
             SetCurrentScene(RIRSource(rir_scene_get_source(again.Get())), true);
     };
@@ -283,6 +330,7 @@ void RIRBasic::DeleteSelectedScene(RIRScene scene)
     undo_s.add_action(QTStr("Undo.Delete").arg(QString::fromStdString(name)), undo, redo, json ? json : "", name,
                       false);
 
+    dropSceneTwins(scene);
     rir_source_remove(source);
     releaseNestedUses();
     OnEvent(RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED);

@@ -12,6 +12,7 @@
 #include <VEXSceneListView.h>
 #include <preview-state.h>
 #include <scene-dock-main.h>
+#include <source-list-host.h>
 
 #include <rir/rir-scene.h>
 #include <rir/rir-source-info.h>
@@ -254,7 +255,11 @@ void RIRBasic::RenameSources(RIRSource source, QString newName, QString prevName
             name = newName.toStdString();
     if (collection.currentScene == prevName.toStdString())
         collection.currentScene = newName.toStdString();
-    (void)source;
+    // Pairs kept under the old name stay with another source that still carries it.
+    RIRSourceAutoRelease holder(rir_get_source_by_name(prevName.toUtf8().constData()));
+    ISceneItemTwinMap *map = vex::sourcelist::TwinMap();
+    if (map && (!holder.Get() || holder.Get() == source.Get() || rir_source_removed(holder.Get())))
+        map->renameConfig(source, prevName.toUtf8().constData(), newName.toUtf8().constData());
     SaveProject();
     vex_async_call(this, [this] { UpdateContextBar(false); });
 }

@@ -39,6 +39,21 @@ public:
     {
         return manager()->getMappedVerticalSceneItemLocked(name);
     }
+    void deleteSelectedScene(RIRScene scene) override { manager()->deleteSelectedScene(scene); }
+    void clearSceneitemReferenceSceneName(RIRScene scene) override
+    {
+        manager()->clearSceneitemReferenceSceneName(scene);
+    }
+    void removeReferenceSceneSource(const char *name) override { manager()->removeReferenceSceneSource(name); }
+    void removeConfig(const char *ownerName) override { manager()->removeConfig(ownerName); }
+    void removeConfig(const char *ownerName, qint64 horizontalId, const char *uuid) override
+    {
+        manager()->removeConfig(ownerName, horizontalId, uuid);
+    }
+    void renameConfig(RIRSource source, const char *oldName, const char *newName) override
+    {
+        manager()->renameConfig(source, oldName, newName);
+    }
 
 private:
     static VEXSceneitemMapManager *manager() { return VEXSceneitemMapManager::Instance(); }

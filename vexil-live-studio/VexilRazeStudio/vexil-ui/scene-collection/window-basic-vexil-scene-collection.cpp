@@ -27,6 +27,7 @@
 
 #include <rir/platform.h>
 #include <rir/rir-data.h>
+#include <rir/rir-vertical.h>
 #include <rir-frontend-api.h>
 
 #include <QAction>
@@ -208,6 +209,19 @@ void VEXSceneCollections::CollectionSaving(rir_data_t *data)
 void VEXSceneCollections::CollectionLoaded(rir_data_t *data)
 {
     VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
+    // The loaded reference scenes stand for their groups again: a vertical scene
+    // that belongs to no horizontal scene is one.
+    vex_enum_vertical_scenes(
+        [](void *param, rir_source_t *source) {
+            rir_data_t *settings = rir_source_get_private_settings(source);
+            const bool bound = settings && rir_data_has_user_value(settings, "bound_scene");
+            rir_data_release(settings);
+            if (!bound && !rir_source_removed(source))
+                static_cast<VEXSceneitemMapManager *>(param)->addReferenceScene(
+                    rir_source_get_name(source), RIRScene(rir_scene_from_source(source)));
+            return true;
+        },
+        manager);
     manager->loadConfig(RIRData(data));
     rir_data_array_t *infos = data ? rir_data_get_array(data, "verticalSceneitemsInfo") : nullptr;
     manager->loadVerticalSceneitemInfo(infos);
