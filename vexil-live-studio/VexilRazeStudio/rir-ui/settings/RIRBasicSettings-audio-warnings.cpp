@@ -3,7 +3,13 @@
 // standing warnings, and the audio bitrates a speaker layout allows.
 #include "RIRBasicSettings.h"
 #include "ui_RIRBasicSettings.h"
+#include "RIRBasicSettings-output-helpers.h"
 #include "ui_SettingAudioPage.h"
+#include "ui_SettingOutputAudioPage.h"
+#include "ui_SettingOutputPage.h"
+#include "ui_SettingOutputRecordPage.h"
+#include "ui_SettingOutputSimplePage.h"
+#include "ui_SettingOutputStreamPage.h"
 
 #include <RIRBasic.h>
 #include <VEXCheckBox.h>
@@ -16,6 +22,12 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <iterator>
+
+using vex::settings::CurrentData;
+using vex::settings::PopulateAdvancedBitrates;
+using vex::settings::PopulateSimpleBitrates;
+using vex::settings::RestrictResetBitrates;
 
 namespace {
 
@@ -86,13 +98,62 @@ void RIRBasicSettings::SpeakerLayoutChanged(int index)
     if (!audioPageUi)
         return;
     const bool multichannel = isMultichannel(audioPageUi->channelSetup->itemText(index));
-    // The Output page refills its bitrate lists here once it is built; until
-    // then only the stored bitrates are held to what the layout allows.
-    if (!multichannel && main) {
-        config_t *config = main->ProfileConfig();
-        clampStoredBitrate(config, "SimpleOutput", "ABitrate");
-        for (const char *key : kTrackBitrateKeys)
-            clampStoredBitrate(config, "AdvOut", key);
+    config_t *config = main ? main->ProfileConfig() : nullptr;
+    if (!outputPageUi) {
+        // Until the Output page is built only the stored bitrates are held to
+        // what the layout allows.
+        if (!multichannel) {
+            clampStoredBitrate(config, "SimpleOutput", "ABitrate");
+            for (const char *key : kTrackBitrateKeys)
+                clampStoredBitrate(config, "AdvOut", key);
+        }
+        UpdateAudioWarnings();
+        return;
+    }
+
+    Ui_SettingOutputSimplePage *simple = simpleOutputPageUi.get();
+    Ui_SettingOutputAudioPage *tracks = advAudioPageUi.get();
+    if (multichannel) {
+        const QString streamAudio = simple            ? CurrentData(simple->simpleOutStrAEncoder)
+                                    : advStreamPageUi ? CurrentData(advStreamPageUi->advOutAEncoder)
+                                                      : QString();
+        if (simple)
+            PopulateSimpleBitrates(simple->simpleOutputABitrate, streamAudio == QLatin1String("opus"));
+        if (tracks) {
+            const QByteArray streamEncoder =
+                (advStreamPageUi ? CurrentData(advStreamPageUi->advOutAEncoder)
+                                 : QString::fromUtf8(config_get_string(config, "AdvOut", "AudioEncoder")))
+                    .toUtf8();
+            QByteArray recordEncoder =
+                (advRecordPageUi ? CurrentData(advRecordPageUi->advOutRecAEncoder)
+                                 : QString::fromUtf8(config_get_string(config, "AdvOut", "RecAudioEncoder")))
+                    .toUtf8();
+            if (recordEncoder == "none")
+                recordEncoder = streamEncoder;
+            PopulateAdvancedBitrates({tracks->advOutTrack1Bitrate, tracks->advOutTrack2Bitrate,
+                                      tracks->advOutTrack3Bitrate, tracks->advOutTrack4Bitrate,
+                                      tracks->advOutTrack5Bitrate, tracks->advOutTrack6Bitrate},
+                                     streamEncoder.constData(), recordEncoder.constData());
+        }
+    } else {
+        if (simple) {
+            RestrictResetBitrates({simple->simpleOutputABitrate}, int(kStereoBitrateLimit));
+            SaveCombo(simple->simpleOutputABitrate, "SimpleOutput", "ABitrate");
+        } else {
+            clampStoredBitrate(config, "SimpleOutput", "ABitrate");
+        }
+        if (tracks) {
+            QComboBox *const lists[] = {tracks->advOutTrack1Bitrate, tracks->advOutTrack2Bitrate,
+                                        tracks->advOutTrack3Bitrate, tracks->advOutTrack4Bitrate,
+                                        tracks->advOutTrack5Bitrate, tracks->advOutTrack6Bitrate};
+            RestrictResetBitrates({lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]},
+                                  int(kStereoBitrateLimit));
+            for (size_t i = 0; i < std::size(lists); ++i)
+                SaveCombo(lists[i], "AdvOut", kTrackBitrateKeys[i]);
+        } else {
+            for (const char *key : kTrackBitrateKeys)
+                clampStoredBitrate(config, "AdvOut", key);
+        }
     }
     UpdateAudioWarnings();
 }

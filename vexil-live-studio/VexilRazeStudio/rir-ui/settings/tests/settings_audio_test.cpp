@@ -318,6 +318,34 @@ TEST_F(AudioPage, AMultichannelLayoutAsksFirst)
     EXPECT_EQ(config_get_uint(profile(), "SimpleOutput", "ABitrate"), 320u);
 }
 
+TEST_F(AudioPage, TheLayoutHoldsTheOutputPagesAudioBitratesToWhatItAllows)
+{
+    open("ChannelSetup=5.1\n[Output]\nMode=Simple\n[SimpleOutput]\nABitrate=512\n");
+    showPage(RIRBasicSettings::OutputPage);
+    auto *bitrate = child<QComboBox>("simpleOutputABitrate");
+    ASSERT_NE(bitrate, nullptr);
+    const auto highest = [bitrate] { return bitrate->itemText(bitrate->count() - 1).toInt(); };
+    EXPECT_EQ(bitrate->currentText(), QStringLiteral("512"));
+    ASSERT_GT(highest(), 320);
+    showPage(RIRBasicSettings::AudioPage);
+
+    // Stereo: at most 320, a choice within it, written on save.
+    chooseText(list("channelSetup"), QStringLiteral("Stereo"));
+    EXPECT_EQ(highest(), 320);
+    EXPECT_LE(bitrate->currentText().toInt(), 320);
+    const QString held = bitrate->currentText();
+
+    // 5.1 again (after its question): the higher bitrates return.
+    answerAlerts({QDialogButtonBox::Yes});
+    chooseText(list("channelSetup"), QStringLiteral("5.1"));
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_GT(highest(), 320);
+    chooseText(list("channelSetup"), QStringLiteral("Stereo"));
+    ok();
+    EXPECT_LE(config_get_uint(profile(), "SimpleOutput", "ABitrate"), 320u);
+    EXPECT_EQ(QString::number(config_get_uint(profile(), "SimpleOutput", "ABitrate")), held);
+}
+
 TEST_F(AudioPage, LowLatencyBufferingAsksAndLivesInTheGlobalFile)
 {
     open();
