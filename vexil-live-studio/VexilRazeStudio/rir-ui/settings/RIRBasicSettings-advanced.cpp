@@ -6,11 +6,15 @@
 #include "RIRBasicSettings.h"
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingAdvancedPage.h"
+#include "ui_SettingOutputAudioPage.h"
+#include "ui_SettingOutputPage.h"
+#include "ui_SettingOutputSimplePage.h"
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
 #include <VEXCheckBox.h>
 #include <platform.h>
+#include <properties-view.hpp>
 #include <qt-wrappers.h>
 #include <window-basic-main-outputs.h>
 
@@ -403,7 +407,9 @@ void RIRBasicSettings::UpdateAdvNetworkGroup()
 
 QString RIRBasicSettings::streamProtocol() const
 {
-    // The main window's service until the output page picks another.
+    // The output page's rows once they exist, else the main window's service.
+    if (outputPageUi)
+        return protocol;
     rir_service_t *service = main ? main->GetService() : nullptr;
     const char *protocol = service ? rir_service_get_protocol(service) : nullptr;
     return QString::fromUtf8(protocol ? protocol : "");
@@ -413,8 +419,14 @@ void RIRBasicSettings::UpdateStreamDelayEstimate()
 {
     if (!main)
         return;
-    const char *mode = config_get_string(main->ProfileConfig(), "Output", "Mode");
-    if (mode && QString::fromUtf8(mode).compare(QLatin1String("Advanced"), Qt::CaseInsensitive) == 0)
+    bool advanced = false;
+    if (outputPageUi) {
+        advanced = outputPageUi->outputMode->currentIndex() != 0;
+    } else {
+        const char *mode = config_get_string(main->ProfileConfig(), "Output", "Mode");
+        advanced = mode && QString::fromUtf8(mode).compare(QLatin1String("Advanced"), Qt::CaseInsensitive) == 0;
+    }
+    if (advanced)
         UpdateAdvOutStreamDelayEstimate();
     else
         UpdateSimpleOutStreamDelayEstimate();
@@ -426,8 +438,12 @@ void RIRBasicSettings::UpdateSimpleOutStreamDelayEstimate()
         return;
     config_t *profile = main->ProfileConfig();
     const int seconds = advancedPageUi->streamDelaySec->value();
-    const int video = int(config_get_int(profile, "SimpleOutput", "VBitrate"));
-    const int audio = int(config_get_int(profile, "SimpleOutput", "ABitrate"));
+    int video = int(config_get_int(profile, "SimpleOutput", "VBitrate"));
+    int audio = int(config_get_int(profile, "SimpleOutput", "ABitrate"));
+    if (simpleOutputPageUi) {
+        video = simpleOutputPageUi->simpleOutputVBitrate->value();
+        audio = bitrateOf(simpleOutputPageUi->simpleOutputABitrate->currentText());
+    }
     advancedPageUi->streamDelayInfo->setText(vex_stream_delay_memory_text(video + audio, seconds));
 }
 
@@ -438,12 +454,22 @@ void RIRBasicSettings::UpdateAdvOutStreamDelayEstimate()
     config_t *profile = main->ProfileConfig();
     const int track = int(config_get_int(profile, "AdvOut", "TrackIndex"));
     int video = 0;
-    if (rir_data_t *settings = GetDataFromJsonFile(main, "streamEncoder.json")) {
+    if (streamEncoderView) {
+        video = int(rir_data_get_int(streamEncoderView->viewSettings(), "bitrate"));
+    } else if (rir_data_t *settings = GetDataFromJsonFile(main, "streamEncoder.json")) {
         video = int(rir_data_get_int(settings, "bitrate"));
         rir_data_release(settings);
     }
     int audio = 0;
-    if (track >= 1 && track <= 6) {
+    QComboBox *const trackBitrates[] = {advAudioPageUi ? advAudioPageUi->advOutTrack1Bitrate : nullptr,
+                                        advAudioPageUi ? advAudioPageUi->advOutTrack2Bitrate : nullptr,
+                                        advAudioPageUi ? advAudioPageUi->advOutTrack3Bitrate : nullptr,
+                                        advAudioPageUi ? advAudioPageUi->advOutTrack4Bitrate : nullptr,
+                                        advAudioPageUi ? advAudioPageUi->advOutTrack5Bitrate : nullptr,
+                                        advAudioPageUi ? advAudioPageUi->advOutTrack6Bitrate : nullptr};
+    if (track >= 1 && track <= 6 && trackBitrates[track - 1] && !trackBitrates[track - 1]->currentText().isEmpty()) {
+        audio = bitrateOf(trackBitrates[track - 1]->currentText());
+    } else if (track >= 1 && track <= 6) {
         const QByteArray key = "Track" + QByteArray::number(track) + "Bitrate";
         audio = bitrateOf(QString::number(config_get_int(profile, "AdvOut", key.constData())));
     }

@@ -46,8 +46,9 @@ void RIRBasicSettings::Stream1Changed()
 
 void RIRBasicSettings::OutputsChanged()
 {
-    // Output page: the multitrack group of its own page follows here.
     markChanged(outputsChanged);
+    // Multitrack video: every output edit applies its locks again.
+    UpdateMultitrackVideo();
 }
 
 void RIRBasicSettings::AudioChanged()

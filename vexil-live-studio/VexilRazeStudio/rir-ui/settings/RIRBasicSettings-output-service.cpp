@@ -306,6 +306,8 @@ void RIRBasicSettings::on_service_currentIndexChanged(int)
     }
     if (advStreamPageUi)
         advStreamPageUi->advStreamTrackWidget->setCurrentWidget(advStreamPageUi->streamSingleTracks);
+    UpdateMultitrackVideo();
+    UpdateAdvNetworkGroup();
 }
 
 void RIRBasicSettings::on_customServer_textChanged(const QString &)
@@ -319,6 +321,8 @@ void RIRBasicSettings::on_customServer_textChanged(const QString &)
         advStreamPageUi->advStreamTrackWidget->setCurrentWidget(multi ? advStreamPageUi->streamMultiTracks
                                                                       : advStreamPageUi->streamSingleTracks);
     }
+    UpdateMultitrackVideo();
+    UpdateAdvNetworkGroup();
 }
 
 QString RIRBasicSettings::FindProtocol() const

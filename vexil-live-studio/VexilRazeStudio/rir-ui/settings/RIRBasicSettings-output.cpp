@@ -74,13 +74,13 @@ void RIRBasicSettings::initOutputPage()
     connect(form->advOutTabs, &QTabWidget::currentChanged, form->advOutTabs,
             [this](int index) { outputTabChanged(index); });
     connect(form->outputMode, &QComboBox::currentIndexChanged, this, [this](int index) { outputModeChanged(index); });
-    // The multitrack group belongs to a later page of its own.
-    form->multitrackVideoGroupBox->hide();
+    initMultitrackVideo();
     // The server row is as tall as its field, whichever page shows.
     form->stackedWidget_3->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     LoadServices(false);
     LoadStream1Settings();
+    LoadMultitrackVideoSettings();
     LoadOutputSettings();
     alignLabels(ui->outputPage);
     loading = false;
@@ -94,6 +94,8 @@ void RIRBasicSettings::outputModeChanged(int index)
         initOutputSimplePage();
     AdvOutStreamEncoderCheckWarnings();
     moveMultitrackGroup(index == 1);
+    // Advanced page: the delay estimate follows the mode.
+    UpdateStreamDelayEstimate();
     updateAlertMessage();
 }
 

@@ -149,6 +149,9 @@ void RIRBasicSettings::LoadSettings(bool changedOnly)
     // Output page.
     if (!changedOnly || stream1Changed)
         LoadStream1Settings();
+    // Multitrack video, with the stream's other settings.
+    if (!changedOnly || stream1Changed)
+        LoadMultitrackVideoSettings();
     if (!changedOnly || outputsChanged)
         LoadOutputSettings();
     // Audio and Video pages.
@@ -195,6 +198,9 @@ bool RIRBasicSettings::SaveSettings()
     IStreamServiceHost *streamHost = vex_stream_service_host();
     if (!streamHost || streamHost->razeStatus() == 0)
         SaveStream1Settings();
+    // Multitrack video, with the stream's other settings.
+    if (!streamHost || streamHost->razeStatus() == 0)
+        SaveMultitrackVideoSettings();
     if (outputsChanged && !SaveOutputSettings())
         return false;
     // Hotkeys page

@@ -276,6 +276,9 @@ public slots:
     // Restore Defaults
     void on_resetButton_clicked();
 
+    // Multitrack video (the Output page's group): offered, filled and locking.
+    void UpdateMultitrackVideo();
+
     // Audio page: rebuilds the per-source rows now when the page shows, else
     // on its next view.
     void ReloadAudioSources();
@@ -403,6 +406,13 @@ private:
 
     // Restore Defaults: the warning that names the running output.
     QString activeOutputText() const;
+
+    // Multitrack video
+    void initMultitrackVideo();
+    void LoadMultitrackVideoSettings();
+    void SaveMultitrackVideoSettings();
+    bool multitrackVideoOffered();
+    void applyMultitrackLocks(bool locked);
 
     // Output page.
     void initOutputPage();

@@ -135,6 +135,24 @@ TEST_F(AdvancedPage, TheStreamDelayEstimateHoldsLargeBitrates)
     }
 }
 
+TEST_F(AdvancedPage, TheEstimateFollowsTheOutputPageOnceItIsBuilt)
+{
+    openWindow();
+    openDialog();
+    showPage(RIRBasicSettings::OutputPage);
+    auto *video = child<QSpinBox>("simpleOutputVBitrate");
+    auto *audio = child<QComboBox>("simpleOutputABitrate");
+    ASSERT_TRUE(video && audio);
+    video->setValue(2500);
+    audio->setCurrentIndex(audio->findText(QStringLiteral("160")));
+    ASSERT_EQ(audio->currentText(), QStringLiteral("160"));
+    showPage(RIRBasicSettings::AdvancedPage);
+    child<QSpinBox>("streamDelaySec")->setValue(21);
+    child<QSpinBox>("streamDelaySec")->setValue(20);
+    const QString shown = child<QLabel>("streamDelayInfo")->text();
+    EXPECT_TRUE(shown.endsWith(QLatin1String(" 6 MB"))) << "the unsaved simple bitrates count: " << shown.toStdString();
+}
+
 TEST_F(AdvancedPage, TheFileNameFormatTakesNoColonAndASaveWritesTheEditedRows)
 {
     openWindow();
