@@ -4,6 +4,7 @@
 #include "LoadingFrame.h"
 #include "VEXRtmpChannelView.h"
 #include "VEXChannelCommands.h"
+#include "VEXChannelsArea.h"
 #include "channels-log.h"
 
 #include <VEXAlertView.h>
@@ -15,6 +16,7 @@
 #include <vex_channel_const.h>
 
 #include <QCursor>
+#include <QHBoxLayout>
 
 using namespace channel_data;
 
@@ -192,4 +194,16 @@ QPointer<LoadingFrame> createBusyFrame(QWidget *parent)
         frame->move(QCursor::pos());
     }
     return frame;
+}
+
+bool initChannelUI(QWidget *channelsContainer)
+{
+    if (!channelsContainer)
+        return false;
+    VEXChannelDataAPI::getInstance()->connectUIsignals();
+    auto *layout = new QHBoxLayout(channelsContainer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new VEXChannelsArea(nullptr));
+    return true;
 }

@@ -29,6 +29,9 @@ QString findExistEnabledExclusiveChannel();
 
 class LoadingFrame;
 class QWidget;
+// Builds the channels bar into the main frame's channels container and lets
+// the store wire its own signals; false without a container.
+bool initChannelUI(QWidget *channelsContainer);
 // The busy indicator: a turning picture centred on the parent, or at the
 // pointer when there is none. Null once the frame is deleted.
 QPointer<LoadingFrame> createBusyFrame(QWidget *parent);

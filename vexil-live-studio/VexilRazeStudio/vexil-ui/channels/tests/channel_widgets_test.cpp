@@ -926,6 +926,21 @@ TEST_F(ChannelWidgets, ACustomServerSavedInTheEditorGetsItsCapsuleInTheBar)
     EXPECT_EQ(store->getValueOfChannel(id, g_streamKey, QString()), QStringLiteral("other-key"));
 }
 
+TEST_F(ChannelWidgets, TheChannelModuleBuildsTheBarIntoTheMainFramesContainer)
+{
+    EXPECT_FALSE(initChannelUI(nullptr));
+    QFrame container;
+    container.resize(1000, 60);
+    ASSERT_TRUE(initChannelUI(&container));
+    auto *bar = container.findChild<VEXChannelsArea *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(container.layout()->indexOf(bar), 0);
+    EXPECT_EQ(container.layout()->contentsMargins(), QMargins());
+    container.show();
+    ASSERT_TRUE(initialise(*bar));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->frame("AddFrame")->isVisible(); }, 3000));
+}
+
 TEST_F(ChannelWidgets, NumbersAreShortenedForTheCounts)
 {
     const std::pair<QString, QString> cases[] = {
