@@ -6,6 +6,8 @@
 #include "RIRBasicSettings.h"
 #include "settings-log.h"
 #include "ui_RIRBasicSettings.h"
+#include "ui_SettingOutputSimplePage.h"
+#include "ui_SettingOutputStreamPage.h"
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
@@ -94,10 +96,19 @@ void RIRBasicSettings::on_resetButton_clicked()
     ResetSettings();
     LoadSettings(false);
     ClearChanged();
+    // The audio encoders the Output page shows now, for the next write of the profile.
+    config_t *profile = main ? main->ProfileConfig() : nullptr;
+    if (profile && simpleOutputPageUi && simpleOutputPageUi->simpleOutStrAEncoder->currentIndex() >= 0)
+        config_set_string(profile, "SimpleOutput", "StreamAudioEncoder",
+                          simpleOutputPageUi->simpleOutStrAEncoder->currentData().toString().toUtf8().constData());
+    if (profile && advStreamPageUi && advStreamPageUi->advOutAEncoder->currentIndex() >= 0)
+        config_set_string(profile, "AdvOut", "AudioEncoder",
+                          advStreamPageUi->advOutAEncoder->currentData().toString().toUtf8().constData());
     if (main) {
         main->ResetOutputs();
         main->UpdatePreviewSafeAreas();
     }
+    AdvOutRecCheckCodecs();
 }
 
 QString RIRBasicSettings::activeOutputText() const

@@ -83,6 +83,7 @@ TEST_F(RestoreDefaults, EveryBuiltPageShowsTheDefaultsAndEveryHotkeyLosesItsKeys
     openWindow();
     storeEdits();
     openDialog();
+    showPage(RIRBasicSettings::OutputPage);
     showPage(RIRBasicSettings::AdvancedPage);
     EXPECT_EQ(child<QSpinBox>("streamDelaySec")->value(), 60);
     EXPECT_EQ(child<VEXComboBox>("colorFormat")->currentData().toString(), QStringLiteral("I444"));
@@ -113,6 +114,12 @@ TEST_F(RestoreDefaults, EveryBuiltPageShowsTheDefaultsAndEveryHotkeyLosesItsKeys
     EXPECT_EQ(child<QLineEdit>("filenameFormatting")->text(), QStringLiteral("%CCYY-%MM-%DD %hh-%mm-%ss"));
     EXPECT_EQ(child<VEXComboBox>("colorFormat")->currentData().toString(), QStringLiteral("NV12"));
     EXPECT_FALSE(button(QDialogButtonBox::Apply)->isEnabled()) << "the dialog is clean";
+    auto *audioEncoder = child<VEXComboBox>("simpleOutStrAEncoder");
+    ASSERT_NE(audioEncoder, nullptr);
+    EXPECT_TRUE(config_has_user_value(profile(), "SimpleOutput", "StreamAudioEncoder"));
+    EXPECT_EQ(QString::fromUtf8(config_get_string(profile(), "SimpleOutput", "StreamAudioEncoder")),
+              audioEncoder->currentData().toString())
+        << "the audio encoder the Output page shows";
     screenshot("restore_defaults");
 
     // The Hotkeys page was never opened: the binding is gone all the same.
