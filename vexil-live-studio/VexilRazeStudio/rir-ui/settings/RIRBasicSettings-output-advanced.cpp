@@ -180,6 +180,7 @@ void RIRBasicSettings::initOutputStreamPage()
     alignLabels(ui->outputPage);
     vex_scroll_area_clips_to_bounds(f->scrollArea_3, true);
     loading = wasLoading;
+    UpdateVodTrackSetting();
 }
 
 void RIRBasicSettings::ResetStreamEncoders()

@@ -7,9 +7,12 @@
 #include "settings-log.h"
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingOutputPage.h"
+#include "ui_SettingOutputSimplePage.h"
 #include "ui_SettingOutputStreamPage.h"
 
 #include <RIRBasic.h>
+#include <VEXCheckBox.h>
+#include <VEXRadioButton.h>
 #include <qt-wrappers.h>
 #include <stream-service-host.h>
 
@@ -22,6 +25,9 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir.hpp>
 
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QUuid>
 
 #include <algorithm>
@@ -234,6 +240,7 @@ void RIRBasicSettings::LoadStream1Settings()
         form->server->setCurrentIndex(chosen);
     }
     ServiceChanged(true);
+    UpdateVodTrackSetting();
     loading = wasLoading;
 }
 
@@ -298,6 +305,7 @@ void RIRBasicSettings::on_service_currentIndexChanged(int)
         host->setServiceName(vex_service_name_of_entry(outputPageUi->service->currentText()));
     ServiceChanged(false);
     UpdateServerList();
+    UpdateVodTrackSetting();
     protocol = FindProtocol();
     if (ServiceSupportsCodecCheck()) {
         lastServiceIdx = outputPageUi->service->currentIndex();
@@ -464,4 +472,65 @@ bool RIRBasicSettings::SaveStream1Settings()
         }
     }
     return true;
+}
+
+void RIRBasicSettings::UpdateVodTrackSetting()
+{
+    const bool wanted = outputPageUi && outputPageUi->service->currentText() == QLatin1String(kTwitchRtmps);
+    if (bool(simpleVodTrack) == wanted && bool(vodTrackCheckbox) == wanted)
+        return;
+    if (!wanted) {
+        delete vodTrackLabelWidget.data();
+        delete vodTrackContainer.data();
+        delete simpleVodTrack.data();
+        return;
+    }
+    config_t *config = main ? main->ProfileConfig() : nullptr;
+    if (Ui_SettingOutputSimplePage *f = simpleOutputPageUi.get(); f && !simpleVodTrack) {
+        simpleVodTrack = new VEXCheckBox(QTStr("Basic.Settings.Output.Simple.TwitchVodTrack"), this);
+        simpleVodTrack->setObjectName(QStringLiteral("simpleVodTrack"));
+        simpleVodTrack->setVisible(f->simpleOutAdvanced->isChecked());
+        simpleVodTrack->setChecked(config && config_get_bool(config, "SimpleOutput", "VodTrackEnabled"));
+        int row = 0;
+        QFormLayout::ItemRole role = QFormLayout::FieldRole;
+        f->simpleStreamingLayout->getWidgetPosition(f->simpleOutAdvanced, &row, &role);
+        f->simpleStreamingLayout->insertRow(row + 1, static_cast<QWidget *>(nullptr), simpleVodTrack);
+        HookWidget(simpleVodTrack.data(), &VEXCheckBox::clicked, &RIRBasicSettings::OutputsChanged);
+        connect(f->simpleOutAdvanced, &VEXCheckBox::toggled, simpleVodTrack.data(), &QWidget::setVisible);
+    }
+    if (Ui_SettingOutputStreamPage *f = advStreamPageUi.get(); f && !vodTrackCheckbox) {
+        vodTrackLabelWidget = new QWidget(this);
+        auto *labelLayout = new QHBoxLayout(vodTrackLabelWidget);
+        labelLayout->setContentsMargins(0, 0, 0, 0);
+        labelLayout->setSpacing(10);
+        auto *label = new QLabel(QTStr("Basic.Settings.Output.Adv.TwitchVodTrack"), vodTrackLabelWidget);
+        label->setProperty("useFor", QStringLiteral("FormLabelRole"));
+        vodTrackCheckbox = new VEXCheckBox(QString(), vodTrackLabelWidget);
+        vodTrackCheckbox->setObjectName(QStringLiteral("advVodTrack"));
+        vodTrackCheckbox->setLayoutDirection(Qt::LeftToRight);
+        labelLayout->addWidget(label);
+        labelLayout->addWidget(vodTrackCheckbox);
+
+        vodTrackContainer = new QWidget(this);
+        auto *tracksLayout = new QHBoxLayout(vodTrackContainer);
+        tracksLayout->setContentsMargins(0, 0, 0, 0);
+        tracksLayout->setSpacing(10);
+        vodTrack.clear();
+        for (int i = 1; i <= 6; ++i) {
+            auto *button = new VEXRadioButton(QString::number(i), vodTrackContainer);
+            HookWidget(button, &VEXRadioButton::clicked, &RIRBasicSettings::OutputsChanged);
+            tracksLayout->addWidget(button);
+            vodTrack.append(button);
+        }
+        tracksLayout->addStretch();
+        HookWidget(vodTrackCheckbox.data(), &VEXCheckBox::clicked, &RIRBasicSettings::OutputsChanged);
+        f->advOutTopLayout->insertRow(2, vodTrackLabelWidget, vodTrackContainer);
+        const bool enabled = config && config_get_bool(config, "AdvOut", "VodTrackEnabled");
+        vodTrackCheckbox->setChecked(enabled);
+        vodTrackContainer->setEnabled(enabled);
+        connect(vodTrackCheckbox.data(), &VEXCheckBox::clicked, vodTrackContainer.data(), &QWidget::setEnabled);
+        const int64_t index = config ? config_get_int(config, "AdvOut", "VodTrackIndex") : 0;
+        if (index >= 1 && index <= 6)
+            vodTrack[int(index - 1)]->setChecked(true);
+    }
 }

@@ -198,6 +198,7 @@ void RIRBasicSettings::initOutputSimplePage()
     vex_scroll_area_clips_to_bounds(f->simpleOutScroll, true);
     LoadSimpleOutputSettings();
     loading = wasLoading;
+    UpdateVodTrackSetting();
 }
 
 void RIRBasicSettings::ResetSimpleEncoders()

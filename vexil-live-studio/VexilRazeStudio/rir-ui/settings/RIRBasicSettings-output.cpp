@@ -349,6 +349,19 @@ bool RIRBasicSettings::SaveOutputSettings()
             SaveEdit(names[i], "AdvOut", QByteArray("Track%1Name").replace("%1", QByteArray::number(i + 1)));
     }
 
+    // The VOD-track rows, whatever the mode.
+    if (simpleVodTrack)
+        SaveCheckBox(simpleVodTrack, "SimpleOutput", "VodTrackEnabled");
+    if (vodTrackCheckbox) {
+        SaveCheckBox(vodTrackCheckbox, "AdvOut", "VodTrackEnabled");
+        for (int i = 0; i < vodTrack.size(); ++i) {
+            if (vodTrack[i] && vodTrack[i]->isChecked()) {
+                config_set_int(config, "AdvOut", "VodTrackIndex", i + 1);
+                break;
+            }
+        }
+    }
+
     if (Ui_SettingOutputReplayPage *f = advReplayPageUi.get()) {
         SaveCheckBox(f->advReplayBuf, "AdvOut", "RecRB");
         SaveSpinBox(f->advRBSecMax, "AdvOut", "RecRBTime");

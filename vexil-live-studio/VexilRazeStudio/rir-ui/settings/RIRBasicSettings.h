@@ -65,6 +65,7 @@ class Ui_SettingOutputReplayPage;
 class Ui_SettingOutputSimplePage;
 class Ui_SettingOutputStreamPage;
 typedef struct rir_service rir_service_t;
+class VEXRadioButton;
 
 class RIRBasicSettings : public VEXDialogView
 {
@@ -428,6 +429,7 @@ private:
     void UpdateServerList();
     bool ServiceSupportsCodecCheck();
     void showServiceRows();
+    void UpdateVodTrackSetting();
     void ResetSimpleEncoders();
     void FillSimpleRecordingValues();
     void LoadSimpleFormats();
@@ -482,6 +484,12 @@ private:
     std::unique_ptr<Ui_SettingOutputReplayPage> advReplayPageUi;
     QWidget *currentAdvOutputTab = nullptr;
     QRegularExpressionValidator *rescaleValidator = nullptr;
+    // The Twitch VOD-track rows, there only while "Twitch - RTMPS" is chosen.
+    QPointer<VEXCheckBox> simpleVodTrack;
+    QPointer<QWidget> vodTrackLabelWidget;
+    QPointer<VEXCheckBox> vodTrackCheckbox;
+    QPointer<QWidget> vodTrackContainer;
+    QList<QPointer<VEXRadioButton>> vodTrack;
     QString protocol = QStringLiteral("RTMP");
     QString lastServiceText;
     int lastServiceIdx = -1;

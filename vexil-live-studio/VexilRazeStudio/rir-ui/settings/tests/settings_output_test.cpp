@@ -634,6 +634,15 @@ TEST_F(OutputPage, ACustomTwitchChannelOffersItsIngestServersAndKeepsTheChosenOn
     ASSERT_EQ(server->count(), 3);
     EXPECT_EQ(server->itemText(0), QTStr("setting.output.server.auto"));
     server->setCurrentIndex(2);
+    // The Twitch service brings the VOD-track row under the advanced-settings box.
+    auto *vod = child<VEXCheckBox>("simpleVodTrack");
+    ASSERT_TRUE(vod);
+    EXPECT_FALSE(vod->isChecked());
+    EXPECT_FALSE(vod->isVisibleTo(dialog.get()));
+    clickBox("simpleOutAdvanced");
+    ASSERT_TRUE(vod->isVisibleTo(dialog.get()));
+    clickBox("simpleVodTrack");
+    EXPECT_TRUE(vod->isChecked());
     screenshot("twitch_channel");
     press(QDialogButtonBox::Ok);
     ASSERT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
@@ -648,11 +657,17 @@ TEST_F(OutputPage, ACustomTwitchChannelOffersItsIngestServersAndKeepsTheChosenOn
               QStringLiteral("rtmp://sea.contribute.live-video.net/app"));
     EXPECT_FALSE(host.values.value(QStringLiteral("isTwitchRtmp_ServerAuto")).toBool());
     EXPECT_EQ(host.updated, QStringList{QStringLiteral("tw-1")});
+    EXPECT_TRUE(config_get_bool(window->ProfileConfig(), "SimpleOutput", "VodTrackEnabled"));
     closeDialog();
 
     // Reopened, the channel's server is selected; an unchanged OK writes nothing to the channel.
     openDialog();
     EXPECT_EQ(child<QComboBox>("server")->currentIndex(), 2);
+    EXPECT_TRUE(child<VEXCheckBox>("simpleVodTrack")->isChecked());
+    // The advanced tab gets its row with the stored track.
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(child<VEXCheckBox>("advVodTrack"));
     press(QDialogButtonBox::Ok);
     EXPECT_EQ(host.updated, QStringList{QStringLiteral("tw-1")});
 }
