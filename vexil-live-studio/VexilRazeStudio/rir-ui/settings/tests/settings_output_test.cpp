@@ -25,6 +25,7 @@
 
 #include <rir/config-file.h>
 #include <rir/rir-data.h>
+#include <rir/rir-output.h>
 #include <rir/rir-service.h>
 #include <rir/rir-video.h>
 #include <rir/rir.h>
@@ -138,8 +139,10 @@ public:
 
     int razeStatus() override { return 0; }
     QList<VEXStreamChannel> activeChannels() override { return channels; }
-    QMap<QString, QStringList> streamServicePolicy() override { return {}; }
-    QString twitchWhipServer() override { return {}; }
+    QMap<QString, QStringList> policy;
+    QString whipServer;
+    QMap<QString, QStringList> streamServicePolicy() override { return policy; }
+    QString twitchWhipServer() override { return whipServer; }
     bool allowsMultiTrack() override { return false; }
     QList<QPair<QString, QString>> twitchServers() override { return servers; }
     QVariant channelValue(const QString &, const QString &key, const QVariant &fallback) override
@@ -707,6 +710,67 @@ TEST_F(OutputPage, AnEncoderFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
     press(QDialogButtonBox::Ok);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(readFile(file)).object().value(QStringLiteral("bitrate")).toInt(), 4500);
+}
+
+// A stand-in output type that speaks WHIP, which no built-in output does here.
+void registerWhipOutput()
+{
+    static const bool registered = [] {
+        rir_output_info info{};
+        info.id = "test_whip_output";
+        info.flags = RIR_OUTPUT_AV | RIR_OUTPUT_ENCODED | RIR_OUTPUT_SERVICE;
+        info.get_name = [](void *) { return "Test WHIP"; };
+        info.create = [](rir_data_t *, rir_output_t *output) -> void * { return output; };
+        info.destroy = [](void *) {};
+        info.start = [](void *) { return false; };
+        info.stop = [](void *, uint64_t) {};
+        info.encoded_packet = [](void *, encoder_packet *) {};
+        info.encoded_video_codecs = "h264";
+        info.encoded_audio_codecs = "opus";
+        info.protocols = "WHIP";
+        rir_register_output(&info);
+        return true;
+    }();
+    (void)registered;
+}
+
+TEST_F(OutputPage, ATwitchChannelOffersWhipWhenAnOutputSpeaksItAndSavesItsServer)
+{
+    registerWhipOutput();
+    openWindow();
+    ChannelsHost host;
+    host.channels = {{QStringLiteral("tw-2"), QStringLiteral("Twitch"), QStringLiteral("Twitch"), 1}};
+    host.policy = {{QStringLiteral("Twitch"), {QStringLiteral("twitch")}}};
+    host.whipServer = QStringLiteral("https://whip.ingest.test/v1/whip");
+    vex_set_stream_service_host(&host);
+    openDialog();
+
+    auto *service = child<QComboBox>("service");
+    ASSERT_EQ(service->count(), 2);
+    EXPECT_EQ(service->itemText(0), QStringLiteral("Twitch - WHIP"));
+    EXPECT_EQ(service->itemText(1), QStringLiteral("Twitch - RTMPS"));
+    EXPECT_EQ(service->currentIndex(), 1) << "a stored service other than WHIP";
+    service->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    auto *server = child<VEXLineEdit>("customServer");
+    EXPECT_TRUE(server->isVisibleTo(dialog.get()));
+    EXPECT_FALSE(server->isEnabled());
+    EXPECT_EQ(server->text(), host.whipServer);
+    EXPECT_EQ(host.name, QStringLiteral("WHIP"));
+    auto *audio = child<QComboBox>("simpleOutStrAEncoder");
+    ASSERT_EQ(audio->count(), 1);
+    EXPECT_EQ(audio->itemData(0).toString(), QStringLiteral("opus"));
+    screenshot("twitch_whip");
+    press(QDialogButtonBox::Ok);
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+
+    const QJsonObject saved = QJsonDocument::fromJson(readFile(profileDir + QStringLiteral("/service.json"))).object();
+    EXPECT_EQ(saved.value(QStringLiteral("type")).toString(), QStringLiteral("whip_custom"));
+    const QJsonObject settings = saved.value(QStringLiteral("settings")).toObject();
+    EXPECT_EQ(settings.value(QStringLiteral("service")).toString(), QStringLiteral("WHIP"));
+    EXPECT_EQ(settings.value(QStringLiteral("server")).toString(), host.whipServer);
+    EXPECT_TRUE(settings.contains(QStringLiteral("bearer_token")));
+    EXPECT_EQ(config_get_string(window->ProfileConfig(), "SimpleOutput", "StreamAudioEncoder"), std::string("opus"));
 }
 
 } // namespace
