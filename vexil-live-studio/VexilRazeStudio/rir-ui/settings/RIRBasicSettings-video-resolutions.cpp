@@ -5,6 +5,8 @@
 #include "RIRBasicSettings.h"
 #include "resolution-text.h"
 #include "ui_RIRBasicSettings.h"
+#include "ui_SettingOutputRecordPage.h"
+#include "ui_SettingOutputStreamPage.h"
 #include "ui_SettingVideoPage.h"
 
 #include <RIRBasic.h>
@@ -22,6 +24,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -154,19 +157,25 @@ void RIRBasicSettings::LoadVerticalResolutionLists()
 void RIRBasicSettings::ResetDownscales(uint32_t cx, uint32_t cy, bool updateOutput, bool updateStream,
                                        bool updateRecord)
 {
-    // The rescale lists of the advanced streaming and recording tabs join
-    // here with those tabs (vex_downscales gives their entries too).
-    Q_UNUSED(updateStream);
-    Q_UNUSED(updateRecord);
-    if (!videoPageUi || !updateOutput)
+    // The rescale lists of the advanced streaming and recording tabs, when
+    // built, with the texts they had.
+    std::vector<std::pair<QComboBox *, QString>> rescales;
+    if (updateStream && advStreamPageUi)
+        rescales.emplace_back(advStreamPageUi->advOutRescale, advStreamPageUi->advOutRescale->currentText());
+    if (updateRecord && advRecordPageUi)
+        rescales.emplace_back(advRecordPageUi->advOutRecRescale, advRecordPageUi->advOutRecRescale->currentText());
+    QComboBox *output = videoPageUi && updateOutput ? videoPageUi->outputResolution : nullptr;
+    if (!output && rescales.empty())
         return;
-    QComboBox *output = videoPageUi->outputResolution;
-    const bool wasBlocked = output->blockSignals(true);
-    output->clear();
+    const bool wasBlocked = output ? output->blockSignals(true) : false;
+    if (output)
+        output->clear();
+    for (const auto &[list, text] : rescales)
+        list->clear();
 
     unsigned ocx = cx;
     unsigned ocy = cy;
-    QString previous = videoPageUi->baseResolution->currentText();
+    QString previous = videoPageUi ? videoPageUi->baseResolution->currentText() : resText(cx, cy);
     if (outputCX && outputCY) {
         ocx = outputCX;
         ocy = outputCY;
@@ -174,18 +183,26 @@ void RIRBasicSettings::ResetDownscales(uint32_t cx, uint32_t cy, bool updateOutp
     }
     size_t closest = 0;
     const std::vector<VEXDownscale> list = vex_downscales(cx, cy, ocx, ocy, closest);
-    for (const VEXDownscale &entry : list)
-        output->addItem(resText(entry.cx, entry.cy));
-
-    QString chosen = previous;
-    if (!vex_same_aspect(cx, cy, ocx, ocy)) {
-        chosen = resText(list[closest].cx, list[closest].cy);
-        output->setProperty("changed", true);
-        videoChanged = true;
+    for (const VEXDownscale &entry : list) {
+        if (output)
+            output->addItem(resText(entry.cx, entry.cy));
+        for (const auto &[rescale, text] : rescales)
+            rescale->addItem(resText(entry.rescaleCX, entry.rescaleCY));
     }
-    output->setCurrentText(chosen);
-    on_outputResolution_editTextChanged(chosen);
-    output->blockSignals(wasBlocked);
+
+    if (output) {
+        QString chosen = previous;
+        if (!vex_same_aspect(cx, cy, ocx, ocy)) {
+            chosen = resText(list[closest].cx, list[closest].cy);
+            output->setProperty("changed", true);
+            videoChanged = true;
+        }
+        output->setCurrentText(chosen);
+        on_outputResolution_editTextChanged(chosen);
+        output->blockSignals(wasBlocked);
+    }
+    for (const auto &[rescale, text] : rescales)
+        rescale->setCurrentText(text.isEmpty() ? resText(cx, cy) : text);
 }
 
 void RIRBasicSettings::RecalcOutputResPixels(const char *text)

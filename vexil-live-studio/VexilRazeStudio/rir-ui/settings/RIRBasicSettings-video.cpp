@@ -5,6 +5,7 @@
 #include "RIRBasicSettings.h"
 #include "resolution-text.h"
 #include "ui_RIRBasicSettings.h"
+#include "ui_SettingOutputStreamPage.h"
 #include "ui_SettingVideoPage.h"
 
 #include <RIRBasic.h>
@@ -236,8 +237,8 @@ void RIRBasicSettings::on_tabWidgetDualOutputVideo_currentChanged(int index)
 
 void RIRBasicSettings::showNormalSetting(bool bVideoPage, bool bStreamPage)
 {
-    // The advanced streaming tab's layout joins here with that tab.
-    Q_UNUSED(bStreamPage);
+    if (bStreamPage)
+        layOutStreamTracks(false);
     if (!bVideoPage || !videoPageUi)
         return;
     Ui_SettingVideoPage *form = videoPageUi.get();
@@ -252,14 +253,27 @@ void RIRBasicSettings::showNormalSetting(bool bVideoPage, bool bStreamPage)
 
 void RIRBasicSettings::showDualoutputSetting(bool bVideoPage, bool bStreamPage)
 {
-    // The advanced streaming tab's layout joins here with that tab.
-    Q_UNUSED(bStreamPage);
+    if (bStreamPage)
+        layOutStreamTracks(true);
     if (!bVideoPage || !videoPageUi)
         return;
     Ui_SettingVideoPage *form = videoPageUi.get();
     form->verticalLayoutVideoHorizontal->addWidget(form->widget_VideoNormal);
     form->tabWidgetDualOutputVideo->setCurrentIndex(0);
     form->stackedWidgetVideoDuaOutput->setCurrentIndex(1);
+}
+
+void RIRBasicSettings::layOutStreamTracks(bool dual)
+{
+    // The advanced streaming tab offers the vertical canvas's track with two canvases.
+    Ui_SettingOutputStreamPage *f = advStreamPageUi.get();
+    if (!f)
+        return;
+    for (QWidget *widget : {static_cast<QWidget *>(f->label_23), static_cast<QWidget *>(f->label_25),
+                            static_cast<QWidget *>(f->label_27), static_cast<QWidget *>(f->advStreamTrackWidgetV)})
+        widget->setVisible(dual);
+    f->advStreamTrackWidgetLabel->setAlignment(Qt::AlignLeft | (dual ? Qt::AlignTop : Qt::AlignVCenter));
+    f->verticalLayout_33->setContentsMargins(0, 0, 0, dual ? 7 : 0);
 }
 
 void RIRBasicSettings::onDualOutputToggled(bool checked)

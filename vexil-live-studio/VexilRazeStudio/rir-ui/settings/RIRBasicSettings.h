@@ -546,6 +546,8 @@ private:
     void resetAudioSourceHotkeys();
     void resetMonitoringDevice();
     void resetDownscaleFilterInEffect();
+    // Video page: the streaming tab's vertical track row follows dual output.
+    void layOutStreamTracks(bool dual);
     std::unique_ptr<Ui_SettingAudioPage> audioPageUi;
     int loadedChannelSetupIndex = 0;
     int loadedSampleRateIndex = 0;

@@ -438,4 +438,35 @@ TEST_F(VideoPage, RestoreDefaultsPutsTheDefaultFilterInEffect)
     EXPECT_EQ(child<QComboBox>("downscaleFilter")->currentData().toString(), QStringLiteral("bicubic"));
 }
 
+TEST_F(VideoPage, TheAdvancedOutputTabsFollowTheCanvas)
+{
+    open("BaseCX=1920\nBaseCY=1080\nOutputCX=1280\nOutputCY=720\n[Output]\nMode=Advanced\n"
+         "[AdvOut]\nRescaleRes=960x540\nRecType=Standard\n");
+    showPage(RIRBasicSettings::OutputPage);
+    auto *streamRescale = child<QComboBox>("advOutRescale");
+    auto *verticalTrack = child<QWidget>("advStreamTrackWidgetV");
+    ASSERT_TRUE(streamRescale && verticalTrack);
+    const QString kept = streamRescale->currentText();
+    showPage(RIRBasicSettings::VideoPage);
+
+    // A new base size rescales the previous output by every factor; the
+    // streaming tab keeps its chosen size.
+    type(box("baseResolution"), QStringLiteral("2560x1440"));
+    QStringList rescales = items(streamRescale);
+    ASSERT_EQ(rescales.size(), 11);
+    EXPECT_EQ(rescales.first(), QStringLiteral("1280x720"));
+    EXPECT_EQ(rescales.at(3), QStringLiteral("852x480"));
+    EXPECT_EQ(streamRescale->currentText(), kept);
+    if (auto *recordRescale = dialog->findChild<QComboBox *>(QStringLiteral("advOutRecRescale"))) {
+        EXPECT_EQ(items(recordRescale).size(), 11) << "the recording tab's list too, once built";
+    }
+
+    // Two canvases: the streaming tab offers the vertical canvas's track.
+    QTest::mouseClick(child<VEXCheckBox>("checkBoxDualOutput"), Qt::LeftButton);
+    ASSERT_TRUE(vex_is_dual_output_on());
+    EXPECT_FALSE(verticalTrack->isHidden());
+    QTest::mouseClick(child<VEXCheckBox>("checkBoxDualOutput"), Qt::LeftButton);
+    EXPECT_TRUE(verticalTrack->isHidden());
+}
+
 } // namespace
