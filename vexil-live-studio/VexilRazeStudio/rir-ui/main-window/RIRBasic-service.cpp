@@ -13,6 +13,9 @@
 #include <rir/rir-encoder.h>
 #include <rir/rir-service.h>
 
+#include <QString>
+#include <QUrl>
+
 #include <cstring>
 #include <string>
 #include <fcntl.h>
@@ -31,6 +34,19 @@ void replaceService(RIRService &held, rir_service_t *created)
 const char *text(const char *value)
 {
     return value ? value : "";
+}
+
+// Where a stream goes, for the log: a server address the user typed may carry a stream key
+// in its path or a password before its host, so only its scheme, host and port are shown.
+std::string loggedServer(const char *server)
+{
+    const QUrl url(QString::fromUtf8(text(server)));
+    if (url.host().isEmpty())
+        return server && *server ? "(not an address)" : "";
+    QString shown = url.scheme() + QStringLiteral("://") + url.host();
+    if (url.port() > 0)
+        shown += QLatin1Char(':') + QString::number(url.port());
+    return shown.toStdString();
 }
 
 // The safe writer gives the new file the old file's mode and creates its
@@ -114,9 +130,10 @@ void RIRBasic::SaveService()
     rir_data_t *settings = rir_service_get_settings(service);
     rir_data_set_string(data, "type", rir_service_get_type(service));
     rir_data_set_obj(data, "settings", settings);
-    // The service and server name the destination; the key is never logged.
+    // The service and server's host name the destination; the key is never logged.
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "save service,the service is %s,the server is %s",
-                 text(rir_data_get_string(settings, "service")), text(rir_data_get_string(settings, "server")));
+                 text(rir_data_get_string(settings, "service")),
+                 loggedServer(rir_data_get_string(settings, "server")).c_str());
     prepareOwnerOnly(path);
     const bool saved = rir_data_save_json_safe(data, path, "tmp", "bak");
     if (!saved)

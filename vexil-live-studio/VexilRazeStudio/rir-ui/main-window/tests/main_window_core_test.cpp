@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -48,6 +50,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMutex>
 #include <QPushButton>
 #include <QComboBox>
 #include <QScopeGuard>
@@ -353,6 +356,48 @@ TEST_F(MainWindowCore, AHotkeyPressedOnTheCoresThreadTogglesAnItemOnTheMainThrea
     EXPECT_EQ(window->HotkeyId("VEXBasic.StartVirtualCam"), RIR_INVALID_HOTKEY_ID) << "no virtual camera, no hotkey";
     window->ClearHotkeys();
     EXPECT_EQ(window->HotkeyId("VEXBasic.Screenshot"), RIR_INVALID_HOTKEY_ID);
+}
+
+namespace {
+QMutex g_serviceLinesLock;
+QStringList g_serviceLines;
+
+void captureServiceLine(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
+                        const char *message, void *)
+{
+    QMutexLocker lock(&g_serviceLinesLock);
+    if (std::strstr(message, "save service"))
+        g_serviceLines.append(QString::fromUtf8(message));
+}
+} // namespace
+
+TEST_F(MainWindowCore, SavingTheServiceLogsWhereTheStreamGoesButNoKeyOrPassword)
+{
+    openWindow();
+    RIRDataAutoRelease settings = rir_data_create();
+    rir_data_set_string(settings, "server", "rtmp://viewer:hunter2@ingest.example:1935/live/sk_in_path");
+    rir_data_set_string(settings, "key", "sk_in_key");
+    rir_service_t *service = rir_service_create("rtmp_custom", "test_service", settings, nullptr);
+    window->SetService(service);
+    rir_service_release(service);
+
+    vex_set_log_handler(captureServiceLine, nullptr);
+    vex_log_init("p", "", "k", "", "2.0.2.271", "test", "main-window-core");
+    window->SaveService();
+    const bool logged = QTest::qWaitFor(
+        [] {
+            QMutexLocker lock(&g_serviceLinesLock);
+            return !g_serviceLines.isEmpty();
+        },
+        5000);
+    vex_log_cleanup();
+    vex_reset_log_handler();
+    ASSERT_TRUE(logged);
+    QMutexLocker lock(&g_serviceLinesLock);
+    const QString line = g_serviceLines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(line.contains(QStringLiteral("rtmp://ingest.example:1935"))) << line.toStdString();
+    for (const char *secret : {"hunter2", "viewer", "sk_in_path", "sk_in_key"})
+        EXPECT_FALSE(line.contains(QLatin1String(secret))) << secret;
 }
 
 TEST_F(MainWindowCore, ProfilesAreCreatedDuplicatedRenamedSwitchedAndRemovedOnDisk)
