@@ -8,6 +8,8 @@
 #include "RIRBasicPreview-internal.h"
 #include "ui_RIRBasic.h"
 
+#include <VEXPreviewMaskWidget.h>
+
 #include <liblog.h>
 
 #include <rir/graphics.h>
@@ -18,6 +20,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QScrollBar>
+#include <QWindow>
 
 namespace {
 constexpr float kVerticalPreviewMargin = 10.0f;
@@ -45,28 +49,43 @@ RIRBasicPreview *RIRBasic::CreateVerticalDisplay()
         verticalDisplay, &RIRQTDisplay::DisplayCreated, verticalDisplay,
         [this](RIRQTDisplay *display) {
             rir_display_add_draw_callback(display->GetDisplayHandle(), RIRBasic::RenderVerticalDisplay, this);
-            ResizeVerticalPreview();
+            ResizeVerticalDisplay(UINT32_MAX, UINT32_MAX);
         },
         Qt::DirectConnection);
-    connect(verticalDisplay, &RIRQTDisplay::DisplayResized, this, [this] { ResizeVerticalPreview(); });
-    connect(this, &RIRBasic::VerticalCanvasResized, this, [this] { ResizeVerticalPreview(); });
+    // Out of fixed scaling the picture fits the display, so nothing is left to scroll.
+    const auto displayChanged = [this] {
+        if (verticalDisplay && !verticalDisplay->IsFixedScaling() && verticalPreviewXScrollBar &&
+            verticalPreviewYScrollBar) {
+            verticalPreviewXScrollBar->setRange(0, 0);
+            verticalPreviewYScrollBar->setRange(0, 0);
+        }
+        ResizeVerticalDisplay(UINT32_MAX, UINT32_MAX);
+    };
+    connect(verticalDisplay, &RIRQTDisplay::DisplayResized, this, displayChanged);
+    if (QWindow *handle = verticalDisplay->windowHandle())
+        connect(handle, &QWindow::screenChanged, this, displayChanged);
     return verticalDisplay;
 }
 
-void RIRBasic::ResizeVerticalDisplay(uint32_t, uint32_t)
+void RIRBasic::SetVerticalPreviewScrollBars(QScrollBar *xScrollBar, QScrollBar *yScrollBar)
 {
-    ResizeVerticalPreview();
+    verticalPreviewXScrollBar = xScrollBar;
+    verticalPreviewYScrollBar = yScrollBar;
 }
 
-void RIRBasic::ResizeVerticalPreview()
+void RIRBasic::ResizeVerticalDisplay(uint32_t cx, uint32_t cy)
 {
     if (!verticalDisplay)
         return;
-    rir_video_info ovi{};
-    if (!vex_get_vertical_video_info(&ovi) || !ovi.base_width || !ovi.base_height)
+    if (cx == UINT32_MAX && cy == UINT32_MAX) {
+        rir_video_info ovi{};
+        if (!vex_get_vertical_video_info(&ovi))
+            return;
+        cx = ovi.base_width;
+        cy = ovi.base_height;
+    }
+    if (!cx || !cy)
         return;
-    const uint32_t cx = ovi.base_width;
-    const uint32_t cy = ovi.base_height;
     const QSize area = RIRDisplayLayoutArea(
         RIRQTDisplay::PixelSize(verticalDisplay->size(), verticalDisplay->devicePixelRatioF()), "preview");
     RIRFittedArea placement;
@@ -78,12 +97,16 @@ void RIRBasic::ResizeVerticalPreview()
         placement = RIRFitBaseIntoWindow(cx, cy, area.width(), area.height());
     }
     const float scale = placement.scale;
-    const int originX = placement.x;
-    const int originY = placement.y;
     verticalDisplay->SetScalingAmount(scale);
     verticalPreviewScale = scale;
-    verticalPreviewX = int(float(originX) + kVerticalPreviewMargin);
-    verticalPreviewY = int(float(originY) + kVerticalPreviewMargin);
+    verticalPreviewX = int(float(placement.x) + kVerticalPreviewMargin);
+    verticalPreviewY = int(float(placement.y) + kVerticalPreviewMargin);
+    // The mask paints the canvas's rectangle in the picture's colour, in its own pixels.
+    if (auto *mask = qobject_cast<VEXPreviewMaskWidget *>(verticalDisplay->parentWidget())) {
+        const double ratio = devicePixelRatioF();
+        mask->setPreviewRect(verticalPreviewX / ratio, verticalPreviewY / ratio, double(int(scale * float(cx))) / ratio,
+                             double(int(scale * float(cy))) / ratio);
+    }
     vex::preview_edit::NotifyTextMotionBoxSize(cx, cy, true);
 }
 

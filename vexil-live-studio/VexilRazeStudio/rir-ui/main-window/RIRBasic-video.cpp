@@ -9,6 +9,9 @@
 
 #include <RIRApp.h>
 
+#include <RIRBasicPreview.h>
+
+#include <rir/rir-display.h>
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
@@ -75,8 +78,13 @@ void RIRBasic::ResetVerticalVideo()
         RemoveVerticalVideo();
     else
         vex_vertical_view_remove();
+    // The vertical canvas renders through the horizontal one's module and adapter.
+    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+    config_t *global = GetGlobalConfig();
     rir_video_info info;
-    vex_video_info_from_profile(Config, "", 0, info);
+    vex_video_info_from_profile(
+        Config, app ? app->GetRenderModule() : "librir-opengl.dylib",
+        global ? uint32_t(config_get_uint(global, config::kSectionVideo, config::kAdapterIdx)) : 0, info);
     info.base_width = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kBaseCXV));
     info.base_height = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kBaseCYV));
     info.output_width = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kOutputCXV));
@@ -90,15 +98,22 @@ void RIRBasic::ResetVerticalVideo()
         info.output_height = info.base_height;
     }
     verticalView = vex_vertical_view_add(&info) != nullptr;
+    if (verticalDisplay && verticalDisplay->GetDisplayHandle()) {
+        rir_display_remove_draw_callback(verticalDisplay->GetDisplayHandle(), RIRBasic::RenderVerticalDisplay, this);
+        rir_display_add_draw_callback(verticalDisplay->GetDisplayHandle(), RIRBasic::RenderVerticalDisplay, this);
+    }
     OnVEXEvent(kVerticalViewEvent);
     emit VerticalCanvasResized(info.base_width, info.base_height);
     emit VerticalOutputResized(info.output_width, info.output_height);
+    ResizeVerticalDisplay(info.base_width, info.base_height);
 }
 
 void RIRBasic::RemoveVerticalVideo()
 {
     if (!verticalView)
         return;
+    if (verticalDisplay && verticalDisplay->GetDisplayHandle())
+        rir_display_remove_draw_callback(verticalDisplay->GetDisplayHandle(), RIRBasic::RenderVerticalDisplay, this);
     if (vex_vertical_view_remove() == 0)
         OnVEXEvent(kVerticalViewEvent);
     verticalView = false;

@@ -211,9 +211,11 @@ public:
     // created on first use and kept with the window.
     RIRBasicPreview *CreateVerticalDisplay();
     RIRBasicPreview *VerticalDisplay() const { return verticalDisplay; }
-    // Lays the vertical canvas into its display again (the sizes are not used:
-    // librir's vertical canvas gives them).
+    // Lays a vertical canvas of cx x cy into its display and its mask; both
+    // UINT32_MAX ask for the size of librir's vertical canvas.
     void ResizeVerticalDisplay(uint32_t cx, uint32_t cy);
+    // The vertical preview's scroll bars, reset by a resize out of fixed scaling.
+    void SetVerticalPreviewScrollBars(QScrollBar *xScrollBar, QScrollBar *yScrollBar);
     static void RenderVerticalDisplay(void *param, uint32_t cx, uint32_t cy);
     void ToggleVerticalPreview(bool show);
     // Whether the object that sent the current signal carries "isVerticalPreview".
@@ -1533,7 +1535,6 @@ private:
     gs_vertex_buffer *safeAreas[6] = {};
     gs_vertex_buffer *verticalSafeAreas[6] = {};
     RIRBasicPreview *verticalDisplay = nullptr; // a child of the preview area
-    void ResizeVerticalPreview();
     std::atomic<float> verticalPreviewScale{1.0f};
     std::atomic<int> verticalPreviewX{0};
     std::atomic<int> verticalPreviewY{0};

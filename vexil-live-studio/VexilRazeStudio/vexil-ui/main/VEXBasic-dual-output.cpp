@@ -225,6 +225,7 @@ void VEXBasic::buildVerticalPreview()
     m_verticalXScroll->setPageStep(100);
     xArea->addWidget(m_verticalXScroll);
     grid->addWidget(m_verticalXBarArea, 1, 0);
+    SetVerticalPreviewScrollBars(m_verticalXScroll, m_verticalYScroll);
 
     m_verticalScaleRow = new QHBoxLayout;
     m_verticalScaleRow->setSpacing(10);

@@ -1,0 +1,152 @@
+// The vertical preview of dual output in the product window: the vertical
+// canvas renders through the window's render module, its picture follows
+// the size it is laid out for and its display's size, the mask around it
+// paints that picture's rectangle, and a resize out of fixed scaling leaves
+// nothing to scroll.
+#include "product-window-fixture.h"
+
+#include <RIRBasicPreview.h>
+#include <VEXPreviewMaskWidget.h>
+
+#include <rir/rir-vertical.h>
+#include <rir/rir-video.h>
+
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using vex::test::ProductWindowFixture;
+
+namespace {
+
+class ProductDualOutput : public ProductWindowFixture
+{
+protected:
+    void openVerticalPreview()
+    {
+        ASSERT_TRUE(basic->setDualOutputEnabled(true, true));
+        display = basic->VerticalDisplay();
+        mask = basic->verticalPreviewMask();
+        ASSERT_TRUE(display && mask);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return display->GetDisplayHandle() && display->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return basic->VerticalPreviewScale() > 0.0f; }, 5000));
+    }
+
+    // The rectangle a canvas of cx x cy takes when fitted into the display,
+    // 10 device pixels clear of each edge, in device pixels.
+    QRectF fittedRect(uint32_t cx, uint32_t cy) const
+    {
+        const double ratio = display->devicePixelRatioF();
+        const double w = std::round(display->width() * ratio) - 20.0;
+        const double h = std::round(display->height() * ratio) - 20.0;
+        const double scale = std::min(w / cx, h / cy);
+        const double width = std::floor(scale * cx);
+        const double height = std::floor(scale * cy);
+        return QRectF(10.0 + (w - scale * cx) / 2.0, 10.0 + (h - scale * cy) / 2.0, width, height);
+    }
+
+    RIRBasicPreview *display = nullptr;
+    VEXPreviewMaskWidget *mask = nullptr;
+};
+
+bool near(const QRectF &a, const QRectF &b, double tolerance)
+{
+    return std::fabs(a.x() - b.x()) <= tolerance && std::fabs(a.y() - b.y()) <= tolerance &&
+           std::fabs(a.width() - b.width()) <= tolerance && std::fabs(a.height() - b.height()) <= tolerance;
+}
+
+std::string text(const QRectF &r)
+{
+    return QStringLiteral("(%1, %2) %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+} // namespace
+
+TEST_F(ProductDualOutput, TheVerticalCanvasRendersThroughTheWindowsModuleAndAdapter)
+{
+    openVerticalPreview();
+    rir_video_info horizontal{};
+    rir_video_info vertical{};
+    ASSERT_TRUE(rir_get_video_info(&horizontal));
+    ASSERT_TRUE(vex_get_vertical_video_info(&vertical));
+    ASSERT_NE(horizontal.graphics_module, nullptr);
+    ASSERT_NE(vertical.graphics_module, nullptr);
+    EXPECT_STRNE(vertical.graphics_module, "");
+    EXPECT_STREQ(vertical.graphics_module, horizontal.graphics_module);
+    EXPECT_EQ(vertical.adapter, horizontal.adapter);
+    EXPECT_EQ(vertical.base_width, 240u);
+    EXPECT_EQ(vertical.base_height, 320u);
+}
+
+TEST_F(ProductDualOutput, TheVerticalPictureFollowsItsSizeAndItsDisplayWithItsMask)
+{
+    openVerticalPreview();
+    const double ratio = basic->devicePixelRatioF();
+    struct Case
+    {
+        const char *name;
+        uint32_t cx, cy;     // asked for
+        uint32_t fitX, fitY; // laid out
+    };
+    const Case cases[] = {
+        {"the canvas's own size", UINT32_MAX, UINT32_MAX, 240, 320},
+        {"a wide size given", 640, 200, 640, 200},
+        {"a tall size given", 90, 900, 90, 900},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        basic->ResizeVerticalDisplay(c.cx, c.cy);
+        const QRectF expected = fittedRect(c.fitX, c.fitY);
+        EXPECT_NEAR(basic->VerticalPreviewScale(), expected.width() / c.fitX, 0.01);
+        const QPoint origin = basic->VerticalPreviewOrigin();
+        EXPECT_NEAR(origin.x(), expected.x(), 1.0);
+        EXPECT_NEAR(origin.y(), expected.y(), 1.0);
+        const QRectF inMask(expected.x() / ratio, expected.y() / ratio, expected.width() / ratio,
+                            expected.height() / ratio);
+        EXPECT_TRUE(near(mask->previewRect(), inMask, 1.0)) << text(mask->previewRect()) << " against " << text(inMask);
+    }
+
+    // The window grows: the display and its mask follow the canvas's size.
+    QSignalSpy resized(display, &RIRQTDisplay::DisplayResized);
+    const QSize before = display->size();
+    frame->resize(frame->width() + 200, frame->height() + 120);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display->size() != before && resized.count() > 0; }, 5000));
+    QCoreApplication::processEvents();
+    const QRectF grown = fittedRect(240, 320);
+    EXPECT_TRUE(near(mask->previewRect(),
+                     QRectF(grown.x() / ratio, grown.y() / ratio, grown.width() / ratio, grown.height() / ratio), 1.0))
+        << text(mask->previewRect());
+    screenshot("dual_output_vertical_preview");
+}
+
+TEST_F(ProductDualOutput, AResizeOutOfFixedScalingLeavesNothingToScroll)
+{
+    openVerticalPreview();
+    auto *xBar = basic->findChild<QScrollBar *>(QStringLiteral("previewXScrollBarV"));
+    auto *yBar = basic->findChild<QScrollBar *>(QStringLiteral("previewYScrollBarV"));
+    ASSERT_TRUE(xBar && yBar);
+    struct Case
+    {
+        bool fixedScaling;
+        int expectedMinimum, expectedMaximum;
+    };
+    int grow = 40;
+    for (const Case &c : {Case{true, -50, 50}, Case{false, 0, 0}}) {
+        SCOPED_TRACE(c.fixedScaling ? "fixed scaling" : "fitted to the window");
+        display->SetFixedScaling(c.fixedScaling);
+        xBar->setRange(-50, 50);
+        yBar->setRange(-50, 50);
+        QSignalSpy resized(display, &RIRQTDisplay::DisplayResized);
+        frame->resize(frame->width() + grow, frame->height());
+        grow = -grow;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return resized.count() > 0; }, 5000));
+        EXPECT_EQ(xBar->minimum(), c.expectedMinimum);
+        EXPECT_EQ(xBar->maximum(), c.expectedMaximum);
+        EXPECT_EQ(yBar->minimum(), c.expectedMinimum);
+        EXPECT_EQ(yBar->maximum(), c.expectedMaximum);
+    }
+    display->SetFixedScaling(false);
+}
