@@ -284,7 +284,9 @@ void RIRBasicSettings::onDualOutputToggled(bool checked)
         box->setChecked(!checked);
         return;
     }
-    // The per-source rows are rebuilt on the Audio page's next view.
+    // The hotkey list (split by canvas with dual output) and the per-source
+    // rows are rebuilt on their pages' next view.
+    hotkeyListStale = true;
     audioSourcesReloadPending = true;
     // The base list drops or regains its upright sizes; refilling it is no edit.
     const bool wasLoading = std::exchange(loading, true);
@@ -294,10 +296,13 @@ void RIRBasicSettings::onDualOutputToggled(bool checked)
 
 void RIRBasicSettings::onDualOutputSwitched(bool on)
 {
-    if (on)
+    if (on) {
+        // The stream service rows take their next check as a new service.
+        lastServiceIdx = -1;
         showDualoutputSetting(true, true);
-    else
+    } else {
         showNormalSetting(true, true);
+    }
 }
 
 void RIRBasicSettings::resetDownscaleFilterInEffect()

@@ -461,10 +461,24 @@ TEST_F(VideoPage, TheAdvancedOutputTabsFollowTheCanvas)
         EXPECT_EQ(items(recordRescale).size(), 11) << "the recording tab's list too, once built";
     }
 
-    // Two canvases: the streaming tab offers the vertical canvas's track.
+    // Two canvases: the streaming tab offers the vertical canvas's track, and
+    // the hotkey list is built again, split by canvas.
+    const auto hotkeyForm = [&] { return dialog->findChild<QFormLayout *>(QStringLiteral("hotkeyFormLayout")); };
+    const auto listShown = [&]() -> QWidget * {
+        QLayoutItem *first = hotkeyForm() ? hotkeyForm()->itemAt(0) : nullptr;
+        QWidget *widget = first ? first->widget() : nullptr;
+        return widget && widget->objectName() != QLatin1String("pleaseWaitLabel") ? widget : nullptr;
+    };
+    showPage(RIRBasicSettings::HotkeysPage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listShown() != nullptr; }, 10000));
+    QPointer<QWidget> before = listShown();
+    showPage(RIRBasicSettings::VideoPage);
     QTest::mouseClick(child<VEXCheckBox>("checkBoxDualOutput"), Qt::LeftButton);
     ASSERT_TRUE(vex_is_dual_output_on());
     EXPECT_FALSE(verticalTrack->isHidden());
+    showPage(RIRBasicSettings::HotkeysPage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }, 10000)) << "the list was rebuilt";
+    showPage(RIRBasicSettings::VideoPage);
     QTest::mouseClick(child<VEXCheckBox>("checkBoxDualOutput"), Qt::LeftButton);
     EXPECT_TRUE(verticalTrack->isHidden());
 }
