@@ -11,6 +11,8 @@
 #include <RIRApp.h>
 #include <RIRBasicPreview.h>
 #include <RIRPreviewScaling.h>
+#include <SourceTree.h>
+#include <VEXSceneitemMapManager.h>
 #include <VEXAlertView.h>
 #include <VEXPreviewMaskWidget.h>
 #include <ui_RIRBasic.h>
@@ -278,6 +280,18 @@ void VEXBasic::buildVerticalPreview()
         m_verticalYScroll->hide();
     }
     emit display->scalingChanged(display->GetScalingAmount());
+}
+
+void VEXBasic::productSourceLoaded(rir_source_t *)
+{
+    VEXSceneitemMapManager::Instance()->switchToDualOutputMode();
+    updateSourceIcon();
+}
+
+void VEXBasic::updateSourceIcon()
+{
+    if (vex_is_dual_output_on())
+        Ui()->sources->updateVisIconVisibleWhenDualoutput();
 }
 
 void VEXBasic::showVerticalDisplay(bool show)

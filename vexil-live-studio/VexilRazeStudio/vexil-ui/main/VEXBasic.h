@@ -130,6 +130,8 @@ public:
     void showDualOutputTitle(bool show);
     void showHorizontalDisplay(bool show) override;
     void showVerticalDisplay(bool show) override;
+    // The source list's rows show their twins' visibility.
+    void updateSourceIcon();
     void changeOutputCount(int step) override;
     int activeOutputCountForSwitch() const { return m_activeOutputCount; }
     bool outputActive() const { return m_outputActive; }
@@ -418,6 +420,8 @@ protected:
     void productSourceNotify(calldata_t *params) override;
     void productSourceMessage(calldata_t *params) override;
     void productInvalidVideo(calldata_t *params) override;
+    // A loaded source's items get their twins and the rows their twin icons (VEXBasic-dual-output.cpp).
+    void productSourceLoaded(rir_source_t *source) override;
 
 private:
     QAction *createDetachAction(VEXDock *dock, QWidget *parent);

@@ -7,10 +7,15 @@
 
 #include <RIRBasicPreview.h>
 #include <VEXPreviewMaskWidget.h>
+#include <VEXSceneitemMapManager.h>
+
+#include <rir/calldata.h>
+#include <rir/signal.h>
 
 #include <rir/rir-vertical.h>
 #include <rir/rir-video.h>
 
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -149,4 +154,36 @@ TEST_F(ProductDualOutput, AResizeOutOfFixedScalingLeavesNothingToScroll)
         EXPECT_EQ(yBar->maximum(), c.expectedMaximum);
     }
     display->SetFixedScaling(false);
+}
+
+TEST_F(ProductDualOutput, ALoadedSourceGivesTheCurrentScenesItemsTheirTwins)
+{
+    openVerticalPreview();
+    // The window follows librir's signals.
+    basic->InitRIRCallbacks();
+    RIRSourceAutoRelease current(basic->GetCurrentScene());
+    rir_scene_t *scene = rir_scene_from_source(current.Get());
+    ASSERT_NE(scene, nullptr);
+    RIRSourceAutoRelease back(rir_get_source_by_name("Back"));
+    // An item added behind the window's back has no twin yet.
+    rir_sceneitem_t *added = rir_scene_add(scene, back.Get());
+    ASSERT_NE(added, nullptr);
+    QCoreApplication::processEvents();
+    VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
+    // The scene this window edits (the application's main window is another one).
+    manager->setCurrentSceneProvider([this] { return RIRSource(RIRSourceAutoRelease(basic->GetCurrentScene())); });
+    const auto restore = qScopeGuard([manager] { manager->setCurrentSceneProvider({}); });
+    ASSERT_FALSE(manager->getVerticalSceneitem(added));
+
+    calldata_t cd;
+    calldata_init(&cd);
+    calldata_set_ptr(&cd, "source", back.Get());
+    signal_handler_signal(rir_get_signal_handler(), "source_load", &cd);
+    calldata_free(&cd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(manager->getVerticalSceneitem(added)); }, 5000));
+    RIRSceneItem twin = manager->getVerticalSceneitem(added);
+    EXPECT_EQ(vex_is_vertical_sceneitem(twin), 1);
+    EXPECT_EQ(rir_sceneitem_get_source(twin), back.Get());
+    rir_sceneitem_remove(twin);
+    rir_sceneitem_remove(added);
 }
