@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QStackedWidget>
+#include <VEXEdits.h>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -508,6 +511,47 @@ TEST_F(SceneCollections, ManagerWindowAndPopupDriveTheCollections)
         },
         5000));
     vex::test::saveScreenshot(view, QStringLiteral("scene-collection-manager"));
+}
+
+TEST_F(SceneCollections, TheManagersSearchFindsNamesWithoutRegardToCase)
+{
+    for (const char *name : {"Morning Show", "late show", "Podcast"})
+        writeBytes(pathOf(name), collectionJson(name));
+    open("Podcast", "Podcast");
+    registry->ShowSceneCollectionView();
+    VEXSceneCollectionView *view = registry->View();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    const Ui_VEXSceneCollectionView *form = view->form();
+    struct Case
+    {
+        const char *typed;
+        QWidget *page;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"SHOW", form->searchPage, {"late show", "Morning Show"}},
+        {"morning", form->searchPage, {"Morning Show"}},
+        {"cast", form->searchPage, {"Podcast"}},
+        {"json", form->noDataPage, {}}, // only the name is searched, not the file
+        {"", form->itemPage, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->searchLineEdit->clear();
+        QCoreApplication::processEvents();
+        QTest::keyClicks(form->searchLineEdit, QString::fromUtf8(c.typed));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->stackedWidget->currentWidget() == c.page; }, 5000));
+        if (c.page != form->searchPage)
+            continue;
+        QStringList found = namesOf(form->searchListView->GetDatas());
+        found.sort(Qt::CaseInsensitive);
+        QStringList expected = c.found;
+        expected.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(found, expected);
+        // The number of collections, not of matches, decides whether a row can be deleted.
+        for (const VEXSceneCollectionData &record : form->searchListView->GetDatas())
+            EXPECT_FALSE(record.delButtonDisable) << record.name.toStdString();
+    }
 }
 
 TEST_F(SceneCollections, ARenameThatFailsChangesNothing)
