@@ -1,7 +1,8 @@
 #pragma once
 // The recommended-resolution guide's entry points (main thread). Not built
 // yet: the guide page itself and the resolution check; opening the guide and
-// checking a channel only log.
+// checking a channel only log, and the question to change the resolution
+// answers no.
 #include "PressRestoreButton.h"
 #include "resolution-tips-constants.h"
 
@@ -13,9 +14,21 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class ResolutionGuidePage
 {
 public:
+    using Completion = std::function<void()>;
+    using AcceptTest = std::function<bool(const QString &platformName, const QString &resolution)>;
+
+    // Keeps the functions and, with show, opens the guide over the parent.
+    static void setVisibleOfGuide(QWidget *parent, Completion completion, AcceptTest acceptTest, bool show);
+    // Asks whether the output may switch to the platform's resolution.
+    static bool isAcceptToChangeResolution(const QString &platformName, const QString &resolution);
+    // How many times the guide was asked to show (for the tests).
+    static int shownCount();
+
     // Opens the guide for a dialog and closes that dialog after a change.
     static void showResolutionGuideCloseAfterChange(QWidget *dialog);
     // The resolution check of a stored channel, and of a platform.

@@ -1,8 +1,11 @@
 #include "VEXPlatformApi.h"
 
+#include "VEXMosquitto.h"
+#include "VEXPlatformApi-constants.h"
 #include "VEXPlatformApi-log.h"
 #include "VEXSyncServerManager.h"
 #include "vex-output-settings-host.h"
+#include "vex-platform-text.h"
 
 #include <VEXChannelDataAPI.h>
 #include <VEXGeneralFrontendAPI.h>
@@ -40,13 +43,18 @@ VEXPlatformApi::VEXPlatformApi()
 {
     qRegisterMetaType<DualOutputType>("DualOutputType");
     PLATFORM_API_INFO("%p %s", static_cast<void *>(this), "VEXPlatformApi");
-    mqttTimer.setInterval(30000);
+    mosqpp::lib_init();
+    mqttTimer.setInterval(platform_api_constants::kMqttWatchdogMs);
     mqttTimer.setSingleShot(true);
     connect(&mqttTimer, &QTimer::timeout, this, &VEXPlatformApi::onMqttTimeout);
     VEXPlatformBase::setHost(this);
+    vex_frontend_set_web_invoked_cb(&VEXPlatformApi::invokedByWeb);
+    // The shared bridge cannot tell which page asked: such requests are not
+    // served (see invokedByChatPage).
+    connect(this, &VEXPlatformApi::onWebRequest, this, &VEXPlatformApi::onUnknownPageRequest);
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    // Until the go-live state machine exists, the store's start prepares the
-    // selected channels' platforms.
+    // Until initialize() wires the broadcast steps, the store's start brings
+    // the objects in line with the selected channels.
     connect(store, &VEXChannelDataAPI::toStartBroadcast, this, &VEXPlatformApi::prepareBroadcastPlatforms);
     connect(store, &VEXChannelDataAPI::toStartRehearsal, this, &VEXPlatformApi::prepareBroadcastPlatforms);
     connect(this, &VEXPlatformApi::razePrepared, this, [this](bool value) {
@@ -61,6 +69,11 @@ VEXPlatformApi::~VEXPlatformApi()
     PLATFORM_API_INFO("%p %s", static_cast<void *>(this), "~VEXPlatformApi");
     if (initialized)
         rir_frontend_remove_event_callback(&VEXPlatformApi::onFrontendEvent, this);
+    if (vex_frontend_get_web_invoked_cb() == &VEXPlatformApi::invokedByWeb)
+        vex_frontend_set_web_invoked_cb(nullptr);
+    // Every live-status thread is joined (bounded) before the manager goes.
+    waitForMqttClients(platform_api_constants::kMqttJoinMs);
+    stopGeneralMaxTimeRazeTimer();
     {
         QMutexLocker locker(&listLock);
         for (VEXPlatformBase *platform : platforms)
@@ -97,18 +110,50 @@ bool VEXPlatformApi::initialize()
         Qt::QueuedConnection);
     connect(store, &VEXChannelDataAPI::sigOperationChannelDone, this, &VEXPlatformApi::onAllChannelRefreshDone,
             Qt::QueuedConnection);
-    connect(
-        store, &VEXChannelDataAPI::broadcastGo, this, [this] { emit enterRazePrepareState(true); },
-        Qt::QueuedConnection);
-    connect(
-        store, &VEXChannelDataAPI::startFailed, this, [this] { setRazeStatus(0); }, Qt::QueuedConnection);
+    wireBroadcastSteps();
+    if (!recordUploader)
+        recordUploader = ownServiceUploader();
     return true;
 }
 
-void VEXPlatformApi::setRazeStatus(int status)
+bool VEXPlatformApi::runsBroadcastSteps()
 {
-    PLATFORM_API_INFO("raze status: %d -> %d", razeStatus, status);
-    razeStatus = status;
+    return g_manager && g_manager->initialized;
+}
+
+void VEXPlatformApi::wireBroadcastSteps()
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    connect(
+        store, &VEXChannelDataAPI::broadcastGo, this,
+        [this] {
+            prepareBroadcastPlatforms();
+            emit enterRazePrepareState(true);
+            onPrepareRaze();
+        },
+        Qt::QueuedConnection);
+    connect(store, &VEXChannelDataAPI::stopBroadcastGo, this, &VEXPlatformApi::onPrepareFinish, Qt::QueuedConnection);
+    connect(
+        store, &VEXChannelDataAPI::startFailed, this, [this] { setRazeStatus(Normal); }, Qt::QueuedConnection);
+    // The store's answers to the steps: its broadcast machine moves on.
+    connect(this, &VEXPlatformApi::razePrepared, store,
+            [store](bool value) { store->setBroadcastState(value ? 2 : 9); });
+    connect(this, &VEXPlatformApi::razeStarted, store, [store](bool value) {
+        emit store->holdOnGolive(false);
+        const int state = store->currentBroadcastState();
+        if (!value && state >= 3 && state <= 7)
+            store->setBroadcastState(5);
+    });
+    connect(this, &VEXPlatformApi::razeToStop, store, [store] { store->setBroadcastState(6); });
+    connect(this, &VEXPlatformApi::razeEndedForUi, store, [store] { store->setBroadcastState(9); });
+    connect(this, &VEXPlatformApi::razeEnded, this, [this](bool, bool started) {
+        PLATFORM_API_INFO("razeEnded signals parameter is apiStarted:%d, isStopForExit:%d", int(started),
+                          int(stopForExit));
+        if (started && !stopForExit)
+            showEndView(false, true);
+        else if (!started && !recording)
+            vex_toast_clear();
+    });
 }
 
 // ---- frontend events -------------------------------------------------------------
@@ -123,37 +168,37 @@ void VEXPlatformApi::handleFrontendEvent(rir_frontend_event event)
     switch (event) {
     case RIR_FRONTEND_EVENT_STREAMING_STARTED:
         PLATFORM_API_INFO("receive rir start streaming callback message");
+        onRazeStarted();
         break;
     case RIR_FRONTEND_EVENT_STREAMING_STOPPED:
         PLATFORM_API_INFO("receive rir stop streaming callback message");
+        // After the event's other listeners: the channel store takes its
+        // stopped state before the end steps move it on.
+        QTimer::singleShot(0, this, [this] { onRazeStopped(); });
         break;
     case RIR_FRONTEND_EVENT_RECORDING_STARTED:
         PLATFORM_API_INFO("receive rir start recording callback message");
-        recording = true;
+        onRecordingStarted();
         break;
     case RIR_FRONTEND_EVENT_RECORDING_STOPPED:
         PLATFORM_API_INFO("receive rir stop recording callback message");
-        recording = false;
+        onRecordingStoped();
         break;
     case RIR_FRONTEND_EVENT_REPLAY_BUFFER_STARTED:
         PLATFORM_API_INFO("%s receive rir start replaybuffer callback message", "raze status:");
-        replayBuffer = true;
+        onReplayBufferStarted();
         break;
     case RIR_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED:
         PLATFORM_API_INFO("%s receive rir stop replaybuffer callback message", "raze status:");
-        replayBuffer = false;
-        if (razeStatus == 0 && !recording && !virtualCamera)
-            emit outputStopped();
+        onReplayBufferStoped();
         break;
     case RIR_FRONTEND_EVENT_VIRTUALCAM_STARTED:
         PLATFORM_API_INFO("receive rir start virtual camera callback message");
-        virtualCamera = true;
+        onVirtualCameraStarted();
         break;
     case RIR_FRONTEND_EVENT_VIRTUALCAM_STOPPED:
         PLATFORM_API_INFO("receive rir stop virtual camera callback message");
-        virtualCamera = false;
-        if (razeStatus == 0 && !recording && !replayBuffer)
-            emit outputStopped();
+        onVirtualCameraStopped();
         break;
     default:
         return;
@@ -170,7 +215,7 @@ void VEXPlatformApi::onMqttTimeout()
         const int type = platform->getServiceType();
         if (type == int(VEXServiceType::Tribu) || type == int(VEXServiceType::CustomRtmp))
             continue;
-        vex_toast_message(vex_toast_info_type(1), vex_translate_qstr("MQTT.Timeout"), 5000);
+        vex_toast_message(vex_toast_info_type(1), platformText("MQTT.Timeout"), platform_api_constants::kToastMs);
         return;
     }
 }
@@ -187,9 +232,11 @@ void VEXPlatformApi::setAnalogSender(AnalogType kind, const AnalogSender &sender
 
 void VEXPlatformApi::sendAnalog(AnalogType kind, const QVariantMap &fields)
 {
+    // An installed sender of the kind takes the record; otherwise it goes to
+    // the kind's path.
     const auto sender = analogSenders.constFind(int(kind));
     if (sender == analogSenders.constEnd()) {
-        VEX_LOG_DEBUG(PLATFORM_MODULE, "analytics kind %d has no sender", int(kind));
+        sendAnalogToPath(kind, fields);
         return;
     }
     (*sender)(fields);
@@ -203,60 +250,22 @@ void VEXPlatformApi::installGeneralTableHooks()
         [] { return VEXSyncServerManager::instance()->getRtmpDestinationList(); });
 }
 
-// ---- steps of the platforms (the go-live state machine takes them over) ---------------
+// ---- steps of the platforms ------------------------------------------------------------
 
 void VEXPlatformApi::activateCallback(VEXPlatformBase *platform, bool ok)
 {
     PLATFORM_API_INFO("activate %s: %s", qUtf8Printable(platform->getChannelName()), ok ? "ok" : "failed");
+    if (!ok)
+        VEXChannelDataAPI::getInstance()->setChannelUserStatus(platform->getChannelUUID(), 0, true, false);
 }
 
 void VEXPlatformApi::deactivateCallback(VEXPlatformBase *platform, bool ok)
 {
     PLATFORM_API_INFO("deactivate %s: %s", qUtf8Printable(platform->getChannelName()), ok ? "ok" : "failed");
-}
-
-void VEXPlatformApi::prepareRazeCallback(bool ok)
-{
-    PLATFORM_API_INFO("prepare status: all platforms prepared: %s", ok ? "true" : "false");
-    emit razePrepared(ok);
-}
-
-void VEXPlatformApi::checkAllPlatformRazeStarted()
-{
-    bool anyStarted = false;
-    for (const VEXPlatformBase *platform : getActivePlatforms()) {
-        if (platform->apiStarted == 0)
-            return;
-        anyStarted = anyStarted || platform->apiStarted == 1;
-    }
-    emit razeStarted(anyStarted);
-}
-
-void VEXPlatformApi::prepareFinishCallback()
-{
-    emit razeToStop();
-}
-
-void VEXPlatformApi::razeStoppedCallback()
-{
-    PLATFORM_API_INFO("raze status: every platform stopped");
-}
-
-void VEXPlatformApi::razeEndedCallback()
-{
-    bool prepared = false;
-    bool started = false;
-    for (const VEXPlatformBase *platform : getActivePlatforms()) {
-        prepared = prepared || platform->apiPrepared == 1;
-        started = started || platform->apiStarted == 1;
-    }
-    emit razeEnded(prepared, started);
-}
-
-void VEXPlatformApi::notifyRazeLeftMinutes(VEXPlatformBase *platform, int maxMinutes, int leftMinutes)
-{
-    PLATFORM_API_INFO("max live time of %s: %d minutes, %d left", qUtf8Printable(platform->getChannelName()),
-                      maxMinutes, leftMinutes);
+    if (!ok)
+        VEXChannelDataAPI::getInstance()->setChannelUserStatus(platform->getChannelUUID(), 1, true, false);
+    else if (platform->getServiceType() != int(VEXServiceType::CustomRtmp))
+        sendWebVexilPlatformClose(platform);
 }
 
 void VEXPlatformApi::changeOutputCount(int step)

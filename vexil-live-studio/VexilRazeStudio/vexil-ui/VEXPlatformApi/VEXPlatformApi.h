@@ -6,6 +6,9 @@
 // service of an output that streams to one platform. The go-live state
 // machine, MQTT, the chat bridge and the end views are not built yet: the
 // steps' results are only announced by the signals below.
+#include "VEXMosquitto.h"
+#include "vex-raze-types.h"
+
 #include <IVEXPlatformHost.h>
 #include <vex-platform-types.h>
 
@@ -15,8 +18,13 @@
 #include <rir/rir.h>
 
 #include <QHash>
+#include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
 #include <QRecursiveMutex>
 #include <QTimer>
 #include <QVariantMap>
@@ -47,10 +55,13 @@ public:
 
     // Connects the channel store and the frontend events (once).
     bool initialize();
+    // initialize() has run: the manager takes the store's broadcast steps.
+    static bool runsBroadcastSteps();
     static void onFrontendEvent(rir_frontend_event event, void *manager);
 
     // Analytics senders by event kind. sendAnalog hands the fields to the
-    // sender of the kind; kinds without a sender are ignored.
+    // sender of the kind; without one they go to the kind's record path
+    // (kinds outside 1 to 10 send nothing).
     using AnalogSender = std::function<void(const QVariantMap &fields)>;
     void setAnalogSender(AnalogType kind, const AnalogSender &sender);
     void sendAnalog(AnalogType kind, const QVariantMap &fields);
@@ -159,6 +170,138 @@ public:
     // The MQTT watchdog (30 s, single shot).
     QTimer &mqttWatchdog() { return mqttTimer; }
 
+    // ==== going live: end reasons, analytics ====
+    void setRazeEndReason(const QString &reason, EndRazeType type);
+    const QString &getRazeEndReason() const { return razeEndReason; }
+    EndRazeType getRazeEndType() const { return razeEndType; }
+    // Whether an output streams through the own live service (several
+    // platforms on it): any output, the platform's output, or one output.
+    bool isVexilRaze() const;
+    bool isVexilRaze(const VEXPlatformBase *platform) const;
+    bool isVexilRaze(DualOutputType output) const;
+
+    void sendRazeAnalog(bool isSuccess, const QString &failReason, int failCode) const;
+    void sendRecordAnalog(bool isSuccess, const QString &failReason, int failCode) const;
+    void sendRazeAnalog(const QVariantMap &fields) const;
+    void sendRecordAnalog(const QVariantMap &fields) const;
+    void createAnalogInfo(QVariantMap &record) const;
+    void sendCodecAnalog(const QVariantMap &fields) const;
+    void sendSceneTemplateAnalog(const QVariantMap &fields) const;
+    // Where records go (path, fields). initialize() installs the own
+    // service's status API unless another one is installed; before that
+    // records are dropped.
+    using RecordUploader = std::function<void(const QString &path, const QVariantMap &fields)>;
+    void setRecordUploader(RecordUploader uploader);
+    static RecordUploader ownServiceUploader();
+
+    // ==== going live: preparation and checks ====
+    void showMultiplePlatformGreater1080pAlert();
+    bool checkOutputBitrateValid();
+    bool checkNetworkConnected();
+    bool checkWaterMarkAndOutroResource();
+    int getOutputBitrate() const;
+    void sortPlatforms();
+    const QStringList &getRazeChannelUuids() const { return razeChannelUuids; }
+    int getApiPrepared() const { return apiPrepared; }
+    int getApiStarted() const { return apiStarted; }
+
+    // ==== going live: start, stop, end ====
+    void onRazeStarted();
+    void razeStartedCallback(bool value);
+    void clearRazeStatisticsInfo() const;
+    void stopStreaming(const QString &reason, EndRazeType type, DualOutputType output);
+    void onRazeStopped();
+    void onRazeEnded();
+    void onRecordingStarted();
+    void onRecordingStoped();
+    void onReplayBufferStarted();
+    void onReplayBufferStoped();
+    void onVirtualCameraStarted();
+    void onVirtualCameraStopped();
+    // At application close: stops every output and waits for them (15 s at most).
+    void ensureStopOutput();
+    bool isStopForExit() const { return stopForExit; }
+    const QList<VEXPlatformBase *> &getFailedPlatforms() const { return failedPlatforms; }
+    // Platforms the own service refused, or of an output that failed to start.
+    void addFailedPlatform(const std::list<VEXPlatformBase *> &platformsToDrop);
+
+    // ==== going live: end views and aborts ====
+    void showEndView(bool isRecord, bool isShowDialog);
+    void showEndView_Record(bool isShowDialog, bool isLivingAndRecording, bool isRehearsal);
+    void showEndView_Raze(bool isShowDialog, bool isLivingAndRecording, bool isRehearsal,
+                          bool isStreamingRecordStopAuto);
+    void showEndViewByType(VEXEndPageType type) const;
+    static QString getRazeAbortReason(RazeAbortStage stage, const QMap<QString, QVariant> &info);
+    static QString getRazeAbortDetailReason(RazeAbortDetailStage stage, const QMap<QString, QVariant> &info);
+    QString getRazeAbortRirErrorDetailReason(const QMap<QString, QVariant> &info) const;
+    QString getRazeAbortPlatformName() const;
+    void sendRazeAbortOperation(const QString &reason, const QString &detailReason, int code) const;
+
+    // ==== going live: live status (MQTT) ====
+    void stopMqtt(DualOutputType type);
+    // Stops every client and waits at most timeoutMs for their threads; a
+    // client whose thread has not ended stays (never destroyed running).
+    bool waitForMqttClients(int timeoutMs);
+    VEXMosquitto *mqttClient(DualOutputType output) const { return mqttClients[output == Vertical ? 1 : 0]; }
+    bool isMqttRunning() const { return mqttRunning; }
+    static QString joinPlatformNames(const std::list<VEXPlatformBase *> &list);
+    void doStatRequest(const QJsonObject &message);
+    void doMqttStatForPlatform(const VEXPlatformBase *platform, const QJsonObject &counters) const;
+    void doMqttChatRequest(const QString &body);
+    void doStatusRequest(const QJsonObject &message, DualOutputType output);
+    void doRazeFnishedByPlatform(const QJsonObject &message);
+    void doOtherMqttStatusType(const QJsonObject &message, const QString &type, DualOutputType output);
+    void doMqttRequestBroadcastEnd(VEXPlatformBase *platform, DualOutputType output, const QJsonObject &reason);
+    void doMqttRequestAccessToken(VEXPlatformBase *platform) const;
+    void doMqttSimulcastUnstable(VEXPlatformBase *platform, VEXPlatformMqttStatus status);
+    void doMqttSimulcastUnstableError(VEXPlatformBase *platform, VEXPlatformMqttStatus status);
+    // The stream server of a platform as shown to the user: never its key.
+    static QString streamServerShown(const VEXPlatformBase *platform);
+    static QString displayNameOf(const VEXPlatformBase *platform);
+
+    // ==== going live: live-time limits ====
+    void doStartKdalMaxTimeRazeTimer();
+    void startGeneralMaxTimeRazeTimer();
+    void stopGeneralMaxTimeRazeTimer();
+    void doOCPMaxRazeTime(const QJsonObject &notice);
+    VEXPlatformRtmp *generalMaxTimeHolder() const { return generalLimitHolder; }
+
+    // ==== going live: the chat-page bridge ====
+    // Installed as the frontend API's web-invoked callback (any thread).
+    static const char *invokedByWeb(const char *json);
+    // A request of a page that names itself: served only for the product's
+    // own chat pages.
+    void invokedByChatPage(const QUrl &page, const QString &text);
+    static bool isProductChatPage(const QUrl &page);
+    // A chat page receives the "vexil_events" (event name, JSON) through its
+    // sink while it lives; pages of other sites are refused.
+    using ChatPageSink = std::function<void(const QByteArray &event, const QByteArray &json)>;
+    void registerChatPage(QObject *page, const QUrl &url, ChatPageSink sink);
+    void unregisterChatPage(QObject *page);
+    // What a page's "chatPageLoaded" runs (the chat helper's font scale).
+    void setChatPageLoadedHandler(std::function<void()> handler) { chatPageLoaded = std::move(handler); }
+    void doWebTokenRequest(const QJsonObject &data);
+    void doWebSendChatRequest(const QJsonObject &data) const;
+    void doWebBroadcastMessage(const QJsonObject &data) const;
+    void doWebPageLogsMessage(const QJsonObject &data) const;
+    QJsonObject getWebVexilInit() const;
+    void sendWebVexilInit() const;
+    void sendWebVexilToken(const VEXPlatformBase *platform) const;
+    void sendWebVexilPlatformClose(const VEXPlatformBase *platform) const;
+    void forwardWebMessagePrivateChanged(const VEXPlatformBase *platform, bool isPrivate) const;
+    void sendWebChatTabShown(const QString &channelName, bool isAllTab) const;
+    void sendWebEvent(const QString &type, const QJsonObject &data) const;
+
+    // ==== going live: schedule lists ====
+    void updateAllScheduleList();
+    void loadingWidzardCheck(bool start);
+    QList<QVariant> getAllScheduleList() const;
+    QList<QVariant> getAllLastErrors() const;
+    int currentTaskCount(const QString &key) const;
+    void setTaskCount(const QString &key, int count);
+    void decreaseCount(const QString &key, int count);
+    void resetTaskCount(const QString &key);
+
 signals:
     void channelRemoved(const QVariantMap &info);
     void razePrepared(bool value);
@@ -172,6 +315,10 @@ signals:
     void outputStateChanged();
     void enterRazePrepareState(bool isEnterd);
     void platformActiveDone();
+    void razeEndPageShowComplected(bool isRecordEnd);
+    void allScheduleListUpdated();
+    void onWebRequest(const QString &text);
+    void sendWebChatDataJsonObject(const QJsonObject &data);
 
 public slots:
     void onActive(const QString &which);
@@ -182,6 +329,11 @@ public slots:
     void onUpdateChannel(const QString &which);
     void onAllChannelRefreshDone();
     void doChannelInitialized();
+    void onPrepareRaze();
+    void onPrepareFinish();
+    void onMqttMessage(const QString &topic, const QString &content, DualOutputType output);
+    void doWebRequest(const QString &text);
+    void onUpdateScheduleListFinished();
 
 private:
     VEXPlatformApi();
@@ -206,8 +358,54 @@ private:
     QMap<QString, QString> streamUrls;
     ExclusiveChannelTest exclusiveTest;
     QHash<int, AnalogSender> analogSenders;
+
+    // ==== going live ====
+    void sendAnalogToPath(AnalogType kind, const QVariantMap &fields) const;
+    void uploadRecord(const QString &path, const QVariantMap &fields) const;
+    QString razeEndReason;
+    EndRazeType razeEndType = EndRazeNormal;
+    bool vexilRaze[2] = {false, false};
+    RecordUploader recordUploader;
+    void wireBroadcastSteps();
+    // Stores the live state (logged) without raising a frontend event.
+    void moveRazeStatus(int status);
+    void startMqtt();
+    void endEverything(const QString &reason);
+    void onUnknownPageRequest(const QString &text);
+    void sendChatRequest(int videoSeq, const std::list<VEXPlatformBase *> &list, const QString &message,
+                         const QString &named) const;
+    void startScheduleRefresh();
+    int apiPrepared = 0;
+    int apiStarted = 0;
+    bool stopForExit = false;
+    bool isIgnoreNextRecordShow = false;
+    bool horizontalStopRequested = false;
+    bool verticalStopRequested = false;
+    bool ignoreNextEndRequest = false;
+    bool mqttRunning = false;
+    QStringList razeChannelUuids;
+    QList<VEXPlatformBase *> failedPlatforms;
+    QPointer<VEXMosquitto> mqttClients[2];
+    QList<QPointer<VEXMosquitto>> stoppingClients;
+    QString lastStatBody;
+    QString lastStatusBody;
+    VEXPlatformRtmp *generalLimitHolder = nullptr;
+    QHash<QObject *, ChatPageSink> chatPages;
+    std::function<void()> chatPageLoaded;
+    QMap<QString, int> taskCounts;
+    QTimer *scheduleDebounce = nullptr;
+    QTimer *scheduleWatchdog = nullptr;
 };
 
 // Gives the settings' stream service rows this platform manager; the main
 // window keeps the chosen service's name through the two functions.
 void vex_install_stream_service_host(std::function<void(const QString &)> setName, std::function<QString()> name);
+
+// The key of the schedule refresh's counter.
+extern const QString updateScheduleListTask;
+
+// Analytics helpers: the live-control text, the resolution and colour space
+// of a canvas ("none" when unknown), and the codecs sent as enhanced RTMP.
+QString getRazeControlType();
+void getMoreVideoSettings(QString &resolution, QString &colorSpace, bool vertical);
+bool isERTMPCodec(const char *codec);

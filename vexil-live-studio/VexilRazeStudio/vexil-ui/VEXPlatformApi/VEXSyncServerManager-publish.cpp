@@ -241,7 +241,12 @@ PlatformRazeTime VEXSyncServerManager::getPlatformRazeTime(bool directRaze, cons
     PlatformRazeTime time;
     for (const QVariant &minutes : entry.value(QStringLiteral("countdownReminderMinutesList")).toList())
         time.countdownReminderMinutesList.append(QString::number(minutes.toLongLong()));
-    time.maxRazeMinutes = entry.value(QStringLiteral("maxRazeMinutes")).toInt();
+    // A group the policy does not limit has no limit: a missing number must
+    // not read as 0, which would end the live at once.
+    const QVariant minutes = entry.value(QStringLiteral("maxRazeMinutes"));
+    bool isNumber = false;
+    const int parsed = minutes.toInt(&isNumber);
+    time.maxRazeMinutes = minutes.isValid() && isNumber ? parsed : -1;
     SYNC_INFO("sync server status: get platform live time finished , countdownReminderMinutesList size is %d , "
               "maxRazeMinutes is %d , platformName is %s",
               int(time.countdownReminderMinutesList.size()), time.maxRazeMinutes, qUtf8Printable(platformName));

@@ -21,6 +21,8 @@ public:
     virtual config_t *profileConfig() = 0;
     // The main window's count of active outputs.
     virtual void changeOutputCount(int step) = 0;
+    // The main window's check of the stream encoder before going live.
+    virtual bool checkStreamEncoder() { return true; }
 };
 
 // The installed host (null: the default one).

@@ -5,6 +5,7 @@
 
 #include <RIRBasic.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXPlatformApi.h>
 #include <VEXSyncServerManager.h>
 #include <vex_channel_const.h>
 
@@ -107,12 +108,18 @@ void VEXChannelCommands::wireStore()
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     // The platforms' part until the platform manager reports its own steps:
     // prepared at once, agreed to stop at once, ended when the output stopped.
-    connect(store, &VEXChannelDataAPI::broadcastGo, this,
-            [store] { emit store->sigTrySetBroadcastState(CanBroadcastState); });
-    connect(store, &VEXChannelDataAPI::stopBroadcastGo, this,
-            [store] { emit store->sigTrySetBroadcastState(CanBroadcastStop); });
-    connect(store, &VEXChannelDataAPI::broadcastStopped, this,
-            [store] { emit store->sigTrySetBroadcastState(StreamEnd); });
+    connect(store, &VEXChannelDataAPI::broadcastGo, this, [store] {
+        if (!VEXPlatformApi::runsBroadcastSteps())
+            emit store->sigTrySetBroadcastState(CanBroadcastState);
+    });
+    connect(store, &VEXChannelDataAPI::stopBroadcastGo, this, [store] {
+        if (!VEXPlatformApi::runsBroadcastSteps())
+            emit store->sigTrySetBroadcastState(CanBroadcastStop);
+    });
+    connect(store, &VEXChannelDataAPI::broadcastStopped, this, [store] {
+        if (!VEXPlatformApi::runsBroadcastSteps())
+            emit store->sigTrySetBroadcastState(StreamEnd);
+    });
 }
 
 void VEXChannelCommands::onFrontendEvent(int event)

@@ -1,7 +1,7 @@
 #pragma once
-// The custom RTMP servers platform (main thread). Not built yet: it answers its service
-// type and runs the base class's default steps; no request reaches the
-// platform.
+// The custom RTMP servers platform (main thread). Not built yet: the server
+// check and the live-information dialog; its preparation takes the server
+// and key of its channel record and runs the base class's default steps.
 #include <VEXPlatformBase.h>
 
 class VEXPlatformRtmp : public VEXPlatformBase
@@ -11,4 +11,5 @@ public:
     VEXPlatformRtmp() = default;
 
     int getServiceType() const override { return int(VEXServiceType::CustomRtmp); }
+    void onPrepareRaze(bool value) override;
 };

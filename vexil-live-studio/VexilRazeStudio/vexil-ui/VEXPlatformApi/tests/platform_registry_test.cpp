@@ -2,6 +2,7 @@
 // service type its record names, found by the lookups, chained through a
 // broadcast's preparation, and the stream service an output gets when it
 // streams to one platform.
+#include "golive-test-support.h"
 #include "platform-test-support.h"
 
 #include <VEXPlatformApi.h>
@@ -267,6 +268,7 @@ TEST_F(PlatformRegistry, ThePreparationRunsThroughThePlatformsInOrderAndSavesNoS
     EXPECT_EQ(order, QStringList({"Twitch", "YouTube", "Facebook"}));
 
     prepared.clear();
+    api->setRazeStatus(1);
     VEXPlatformBase *second = *std::next(api->getActivePlatforms().begin());
     second->onPrepareRaze(false);
     ASSERT_EQ(prepared.count(), 1);
@@ -399,6 +401,7 @@ TEST_F(PlatformRegistry, MultipleAudioTracksOnlyForASingleSrtOrRistServer)
 TEST_F(PlatformRegistry, TheMaxLiveTimerNotifiesEachMarkAndThenTheLimit)
 {
     LogLines log;
+    RecordingFrontendTable table; // the limit's end alert is answered at once
     addChannel(channelRecord("limit", 1, "TRIBU", 1, true));
     VEXPlatformBase *platform = api->getPlatformTribu();
     platform->startMaxRazeTimer(-1, {});
@@ -408,15 +411,15 @@ TEST_F(PlatformRegistry, TheMaxLiveTimerNotifiesEachMarkAndThenTheLimit)
     EXPECT_TRUE(platform->maxRazeTimerRunning);
     EXPECT_GE(log.count("start max live timer, interval is 3000000"), 1) << "the first notice at 50 minutes";
     platform->reachMaxLivingTime(); // at 50 minutes
-    EXPECT_GE(log.count("max live time of TRIBU: 60 minutes, 10 left"), 1);
+    EXPECT_GE(log.count("notifyRazeLeftMinutes channel name is TRIBU , maxRazeTime is 60 , leftMinutes is 10"), 1);
     EXPECT_GE(log.count("setup next max live timer, maxRazeMinutes is 10 , m_maxLiveleftMinute is 5"), 1);
     platform->reachMaxLivingTime(); // at 55 minutes
-    EXPECT_GE(log.count("max live time of TRIBU: 60 minutes, 5 left"), 1);
+    EXPECT_GE(log.count("notifyRazeLeftMinutes channel name is TRIBU , maxRazeTime is 60 , leftMinutes is 5"), 1);
     EXPECT_TRUE(platform->maxRazeTimerRunning) << "the mark 0 arms the last stretch";
     platform->reachMaxLivingTime(); // at 60 minutes
     EXPECT_FALSE(platform->maxRazeTimerRunning) << "the limit stops the timer";
     EXPECT_GE(log.count("reach max live time, m_maxRazeMinutes is 60"), 1);
-    EXPECT_EQ(log.count("max live time of TRIBU: 60 minutes, 0 left"), 1);
+    EXPECT_EQ(log.count("notifyRazeLeftMinutes channel name is TRIBU , maxRazeTime is 60 , leftMinutes is 0"), 1);
 
     platform->startMaxRazeTimer(10, {"x"});
     EXPECT_GE(log.count("start max live timer, interval is 600000"), 1) << "a mark that is not a number counts as 0";

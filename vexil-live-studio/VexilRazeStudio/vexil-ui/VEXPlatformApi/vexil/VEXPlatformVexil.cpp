@@ -97,3 +97,16 @@ QString VEXPlatformVexil::getCharVideoSeq() const
         return QString::number(horizontalVideoSeq) + QStringLiteral(", ") + QString::number(verticalVideoSeq);
     return QString::number(horizontalVideoSeq);
 }
+
+void VEXPlatformVexil::stopRazeAndMqtt(VEXPlatformBase *platform)
+{
+    VEX_LOG_INFO(PLATFORM_VEXIL_MODULE, "stop relay of %s", platform ? qUtf8Printable(platform->getChannelName()) : "");
+}
+
+void VEXPlatformVexil::mqttRequestRefreshToken(VEXPlatformBase *platform, const std::function<void(bool)> &done)
+{
+    VEX_LOG_INFO(PLATFORM_VEXIL_MODULE, "token refresh of %s is not built yet",
+                 platform ? qUtf8Printable(platform->getChannelName()) : "");
+    if (done)
+        done(false);
+}

@@ -5,8 +5,13 @@
 #include <vex-http-request.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
+
+#include <functional>
+#include <list>
 
 class VEXPlatformBase;
 
@@ -40,6 +45,18 @@ public:
     // The current sequence as text; with dual output on, both joined by ", ".
     QString getCharVideoSeq() const;
 
+    // Platforms the service refused at start, each list with its message.
+    using FailureNotice = QPair<std::list<VEXPlatformBase *>, QString>;
+    const QList<FailureNotice> &failureNotices() const { return notices; }
+    void setFailureNotices(const QList<FailureNotice> &value) { notices = value; }
+    // Stops the relay to the platform and its live-status link (logged only:
+    // no relay is started yet).
+    void stopRazeAndMqtt(VEXPlatformBase *platform);
+    // Refreshes the platform's access token; done gets the result. Not built
+    // yet: every refresh fails.
+    void mqttRequestRefreshToken(VEXPlatformBase *platform, const std::function<void(bool)> &done);
+
 private:
     VEXPlatformVexil() = default;
+    QList<FailureNotice> notices;
 };

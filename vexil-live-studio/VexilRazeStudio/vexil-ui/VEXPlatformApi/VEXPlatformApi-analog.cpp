@@ -1,0 +1,248 @@
+// Analytics records of the platform manager: the live and record results with
+// a snapshot of the broadcast set-up, and the records of other features sent
+// to the path of their kind.
+#include "VEXPlatformApi.h"
+
+#include "VEXPlatformApi-constants.h"
+#include "VEXPlatformApi-log.h"
+#include "vex-output-settings-host.h"
+
+#include <VEXChannelDataAPI.h>
+#include <VEXPlatformVexil.h>
+#include "vex-platform-main-window.h"
+
+#include <vex-frontend-api.h>
+#include <vex_channel_const.h>
+
+#include <rir/rir-encoder.h>
+#include <rir/rir-output.h>
+#include <rir/rir-service.h>
+#include <rir/rir-vertical.h>
+#include <rir/rir.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QMap<int, const char *> &analogPaths()
+{
+    static const QMap<int, const char *> paths{
+        {1, "/vexilpc/effect/virtualbg"}, {2, "/vexilpc/effect/beauty"},
+        {3, "/vexilpc/behavior/drawpen"}, {4, "/vexilpc/source"},
+        {5, "/vexilpc/filter"},           {6, "/vexilpc/vexilsource/music"},
+        {7, "/vexilpc/virtualcam"},       {8, "/vexilpc/behavior/platformoutputguide"},
+        {9, "/vexilpc/b2buserlogin"},     {10, "/vexilpc/errorcode"},
+    };
+    return paths;
+}
+
+// The record as the analytics service reads it: a list of texts becomes one
+// text joined with semicolons, everything else its JSON value.
+QJsonObject toRecordJson(const QVariantMap &fields)
+{
+    QJsonObject record;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it->typeId() == QMetaType::QStringList)
+            record.insert(it.key(), it->toStringList().join(QLatin1Char(';')));
+        else
+            record.insert(it.key(), QJsonValue::fromVariant(*it));
+    }
+    return record;
+}
+
+QVariantMap callerFields(bool isSuccess, const QString &failReason, int failCode)
+{
+    QVariantMap fields{{ANALOG_IS_SUCCESS_KEY, isSuccess}};
+    if (!failReason.isEmpty())
+        fields.insert(ANALOG_FAIL_REASON_KEY, failReason);
+    if (failCode != 0)
+        fields.insert(ANALOG_FAIL_CODE_KEY, failCode);
+    return fields;
+}
+
+config_t *profile()
+{
+    return vex_output_settings_host()->profileConfig();
+}
+
+} // namespace
+
+QString getRazeControlType()
+{
+    switch (int(vex_get_current_raze_control_type())) {
+    case 0:
+        return QStringLiteral("Vexil");
+    case 1:
+        return QStringLiteral("remoteControl");
+    case 2:
+        return QStringLiteral("outputTimer");
+    case 3:
+        return QStringLiteral("streamDeck");
+    default:
+        return QStringLiteral("unknown");
+    }
+}
+
+void getMoreVideoSettings(QString &resolution, QString &colorSpace, bool vertical)
+{
+    resolution = QStringLiteral("none");
+    colorSpace = QStringLiteral("none");
+    rir_video_info info{};
+    const bool ok = vertical ? vex_get_vertical_video_info(&info) : rir_get_video_info(&info);
+    if (!ok)
+        return;
+    resolution = QStringLiteral("%1x%2").arg(info.output_width).arg(info.output_height);
+    static const char *const spaces[] = {"default", "601", "709", "srgb", "2100_pq", "2100_hlg"};
+    const int space = int(info.colorspace);
+    colorSpace = space >= 0 && space < 6 ? QString::fromLatin1(spaces[space]) : QStringLiteral("undefined");
+}
+
+bool isERTMPCodec(const char *codec)
+{
+    return codec && (qstrcmp(codec, "av1") == 0 || qstrcmp(codec, "hevc") == 0);
+}
+
+void VEXPlatformApi::setRecordUploader(RecordUploader uploader)
+{
+    recordUploader = std::move(uploader);
+}
+
+VEXPlatformApi::RecordUploader VEXPlatformApi::ownServiceUploader()
+{
+    return [](const QString &path, const QVariantMap &fields) {
+        VEXPlatformVexil::instance()->uploadStatus(path, QJsonDocument(toRecordJson(fields)).toJson(), false);
+    };
+}
+
+void VEXPlatformApi::uploadRecord(const QString &path, const QVariantMap &fields) const
+{
+    if (!recordUploader) {
+        VEX_LOG_DEBUG(PLATFORM_MODULE, "analytics record %s not sent: no uploader", qUtf8Printable(path));
+        return;
+    }
+    recordUploader(path, fields);
+}
+
+void VEXPlatformApi::sendRazeAnalog(bool isSuccess, const QString &failReason, int failCode) const
+{
+    sendRazeAnalog(callerFields(isSuccess, failReason, failCode));
+}
+
+void VEXPlatformApi::sendRecordAnalog(bool isSuccess, const QString &failReason, int failCode) const
+{
+    sendRecordAnalog(callerFields(isSuccess, failReason, failCode));
+}
+
+void VEXPlatformApi::sendRazeAnalog(const QVariantMap &fields) const
+{
+    QVariantMap record;
+    RIRBasic *main = platformMainWindow();
+    rir_service_t *service = main ? main->GetService() : nullptr;
+    const char *protocol = service ? rir_service_get_protocol(service) : nullptr;
+    rir_output_t *output = main ? main->GetSrteamOutput() : nullptr;
+    rir_encoder_t *encoder = output ? rir_output_get_video_encoder(output) : nullptr;
+    const char *codec = encoder ? rir_encoder_get_codec(encoder) : nullptr;
+    if (protocol && *protocol && codec && *codec) {
+        const QString name = QString::fromUtf8(protocol);
+        const bool rtmp = name == QLatin1String("RTMP") || name == QLatin1String("RTMPS");
+        record.insert(QStringLiteral("protocol"), rtmp && isERTMPCodec(codec) ? QStringLiteral("ERTMP") : name);
+        record.insert(QStringLiteral("videoCodec"), QString::fromUtf8(codec));
+    }
+    record.insert(QStringLiteral("razeControlType"), getRazeControlType());
+    createAnalogInfo(record);
+    record.insert(QStringLiteral("raze"), true);
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        record.insert(it.key(), it.value());
+    record.insert(QStringLiteral("razeDirect"), !isVexilRaze());
+    uploadRecord(QString::fromLatin1(platform_api_constants::kLiveRecordPath), record);
+}
+
+void VEXPlatformApi::sendRecordAnalog(const QVariantMap &fields) const
+{
+    QVariantMap record;
+    createAnalogInfo(record);
+    record.insert(QStringLiteral("raze"), false);
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        record.insert(it.key(), it.value());
+    uploadRecord(QString::fromLatin1(platform_api_constants::kLiveRecordPath), record);
+}
+
+void VEXPlatformApi::createAnalogInfo(QVariantMap &record) const
+{
+    const bool dualOutput = vex_is_dual_output_on();
+    record.insert(QStringLiteral("isDualOutput"), dualOutput);
+    QStringList names;
+    QJsonArray channels;
+    const QMap<QString, QVariantMap> selected = VEXChannelDataAPI::getInstance()->getCurrentSelectedChannels(0);
+    for (const QVariantMap &channel : selected) {
+        const bool vertical = dualOutput && channel.value(channel_data::g_channelDualOutput).toInt() == 2;
+        QString name = channel.value(channel_data::g_channelName).toString();
+        if (name == QLatin1String("afreecaTV"))
+            name = vex_translate_qstr("Channels.afreeca_tv");
+        else if (channel.value(channel_data::g_data_type).toInt() > 1 && name != QLatin1String("Custom RTMP"))
+            name = QStringLiteral("%1 (C)").arg(name);
+        names.append(name);
+        QJsonObject entry{{QStringLiteral("platform"), name},
+                          {QStringLiteral("channelId"), channel.value(channel_data::g_subChannelId).toString()},
+                          {QStringLiteral("channelName"), channel.value(channel_data::g_nickName).toString()}};
+        if (dualOutput)
+            entry.insert(QStringLiteral("output"),
+                         vertical ? QStringLiteral("Vertical") : QStringLiteral("Horizontal"));
+        channels.append(entry);
+        const QString codec = record.value(QStringLiteral("videoCodec")).toString();
+        const QString protocol = record.value(QStringLiteral("protocol")).toString();
+        if (!codec.isEmpty() && !protocol.isEmpty()) {
+            QString resolutionType;
+            QString colorSpace;
+            getMoreVideoSettings(resolutionType, colorSpace, vertical);
+            const QString control = record.value(QStringLiteral("razeControlType")).toString();
+            const QByteArray texts[] = {codec.toUtf8(),   protocol.toUtf8(),       name.toUtf8(),
+                                        control.toUtf8(), resolutionType.toUtf8(), colorSpace.toUtf8()};
+            const vex_log_fields_t logFields{
+                {"videoCodec", texts[0].constData()},     {"protocol", texts[1].constData()},
+                {"razePlatform", texts[2].constData()},   {"razeControlType", texts[3].constData()},
+                {"resolutionType", texts[4].constData()}, {"colorspace", texts[5].constData()}};
+            VEX_LOGEX(VEX_LOG_LEVEL_INFO, PLATFORM_MODULE, logFields,
+                      "Raze stream info: \n\tresolutionType: %s\n\tcolorspace: %s\n\tplatform: %s\n\tvideoCodec: "
+                      "%s\n\tprotocol: %s\n\tliveControlType: %s",
+                      qUtf8Printable(resolutionType), qUtf8Printable(colorSpace), qUtf8Printable(name),
+                      qUtf8Printable(codec), qUtf8Printable(protocol), qUtf8Printable(control));
+        }
+    }
+    record.insert(QStringLiteral("platform"), names);
+    record.insert(QStringLiteral("channelIds"), channels);
+    config_t *config = profile();
+    const uint64_t width = config ? config_get_uint(config, "Video", "OutputCX") : 0;
+    const uint64_t height = config ? config_get_uint(config, "Video", "OutputCY") : 0;
+    record.insert(QStringLiteral("resolution"), QStringLiteral("%1x%2").arg(width).arg(height));
+    uint32_t num = 0;
+    uint32_t den = 0;
+    if (RIRBasic *main = platformMainWindow())
+        main->GetConfigFPS(num, den);
+    record.insert(QStringLiteral("fps"), den == 0 ? 0 : int(num / den));
+    int scenes = 0;
+    int sources = 0;
+    vex_get_scene_source_count(scenes, sources);
+    record.insert(ANALOG_LIVERECORD_SCENE_COUNT_KEY, scenes);
+    record.insert(ANALOG_LIVERECORD_SOURCE_COUNT_KEY, sources);
+}
+
+void VEXPlatformApi::sendAnalogToPath(AnalogType kind, const QVariantMap &fields) const
+{
+    const char *path = analogPaths().value(int(kind), nullptr);
+    if (!path)
+        return;
+    uploadRecord(QString::fromLatin1(path), fields);
+}
+
+void VEXPlatformApi::sendCodecAnalog(const QVariantMap &fields) const
+{
+    uploadRecord(QString::fromLatin1(platform_api_constants::kCodecPath), fields);
+}
+
+void VEXPlatformApi::sendSceneTemplateAnalog(const QVariantMap &fields) const
+{
+    uploadRecord(QString::fromLatin1(platform_api_constants::kSceneTemplatePath), fields);
+}

@@ -1,0 +1,188 @@
+// The live and record analytics records and the end reason of a broadcast:
+// the caller's fields, the set-up snapshot, and the record reaching the own
+// service's status API on a loopback stand-in.
+#include "platform-test-support.h"
+
+#include <VEXPlatformApi-constants.h>
+#include <VEXPlatformApi.h>
+
+#include <VEXUiApp.h>
+#include <vex-deployment.h>
+#include <vex-net-url-values.h>
+#include <vex-product-stand-in.h>
+
+#include <rir/rir-vertical.h>
+#include <rir/rir.h>
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace vex::test;
+
+namespace {
+
+class PlatformAnalog : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The application's start hooks start the HTTP client.
+        vex::ui::runAppStartHooks();
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+    }
+    static void TearDownTestSuite()
+    {
+        rir_shutdown();
+        vex::ui::runAppStopHooks();
+    }
+
+    void SetUp() override
+    {
+        api = VEXPlatformApi::instance();
+        api->setRecordUploader(
+            [this](const QString &path, const QVariantMap &fields) { sent << qMakePair(path, fields); });
+    }
+    void TearDown() override
+    {
+        api->setRecordUploader({});
+        store->clearAll();
+        vex_set_dual_output_on(false);
+    }
+
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXPlatformApi *api = nullptr;
+    QList<QPair<QString, QVariantMap>> sent;
+};
+
+TEST_F(PlatformAnalog, TheCallersFieldsGoOnTopOfTheSnapshotExceptTheDirectFlag)
+{
+    struct Case
+    {
+        const char *name;
+        bool raze;
+        QVariantMap fields;
+        QVariantMap expected;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"a live that started",
+         true,
+         {{"isSuccess", true}},
+         {{"raze", true}, {"isSuccess", true}, {"razeDirect", true}},
+         {"failReason", "failCode"}},
+        {"a failed live with a code and no reason",
+         true,
+         {{"isSuccess", false}, {"failCode", 9021}},
+         {{"raze", true}, {"isSuccess", false}, {"failCode", 9021}},
+         {"failReason"}},
+        {"the caller's raze wins, the direct flag does not",
+         true,
+         {{"isSuccess", true}, {"raze", false}, {"razeDirect", false}},
+         {{"raze", false}, {"razeDirect", true}},
+         {}},
+        {"a recording",
+         false,
+         {{"isSuccess", true}},
+         {{"raze", false}, {"isSuccess", true}},
+         {"razeDirect", "razeControlType"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        if (c.raze)
+            api->sendRazeAnalog(c.fields);
+        else
+            api->sendRecordAnalog(c.fields);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().first, "/vexilpc/liverecord");
+        const QVariantMap &record = sent.first().second;
+        for (auto it = c.expected.begin(); it != c.expected.end(); ++it)
+            EXPECT_EQ(record.value(it.key()), it.value()) << it.key().toStdString();
+        for (const QString &key : c.absent)
+            EXPECT_FALSE(record.contains(key)) << key.toStdString();
+        EXPECT_TRUE(record.contains("resolution"));
+        EXPECT_TRUE(record.contains("sceneCount"));
+    }
+
+    sent.clear();
+    api->sendRazeAnalog(false, QString(), 9021);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().second.value("failCode").toInt(), 9021);
+    EXPECT_FALSE(sent.first().second.contains("failReason"));
+}
+
+TEST_F(PlatformAnalog, SelectedChannelsAreNamedAndPlacedOnTheirOutput)
+{
+    vex_set_dual_output_on(true);
+    QVariantMap youtube = channelRecord("a", 1, "YouTube", 1, true);
+    youtube.insert(channel_data::g_channelDualOutput, 1);
+    QVariantMap custom = channelRecord("b", 3, "Custom RTMP", 2, true, "Twitch");
+    custom.insert(channel_data::g_channelDualOutput, 2);
+    store->setChannelData("a", youtube);
+    store->setChannelData("b", custom);
+    store->setChannelData("c", channelRecord("c", 1, "Facebook", 3, false));
+
+    api->sendRazeAnalog(true, QString(), 0);
+    ASSERT_EQ(sent.size(), 1);
+    const QVariantMap &record = sent.first().second;
+    EXPECT_EQ(record.value("platform").toStringList(), (QStringList{"YouTube", "Twitch (C)"}));
+    const QJsonArray channels = record.value("channelIds").toJsonArray();
+    ASSERT_EQ(channels.size(), 2);
+    EXPECT_EQ(channels.at(0).toObject().value("output").toString(), "Horizontal");
+    EXPECT_EQ(channels.at(1).toObject().value("output").toString(), "Vertical");
+    EXPECT_TRUE(record.value("isDualOutput").toBool());
+
+    vex_set_dual_output_on(false);
+    sent.clear();
+    api->sendRecordAnalog(true, QString(), 0);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_FALSE(sent.first().second.value("channelIds").toJsonArray().at(0).toObject().contains("output"));
+}
+
+TEST_F(PlatformAnalog, TheEndReasonIsWordedByWhoEndedTheBroadcast)
+{
+    struct Case
+    {
+        EndRazeType type;
+        const char *reason;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {EndRazeByMqtt, "limit", "MQTT message limit"},
+        {EndRazeByRir, "output", "RIR message output"},
+        {EndRazeOther, "closing", "closing"},
+        {EndRazeNormal, "ignored", "closing"},
+    };
+    for (const Case &c : cases) {
+        api->setRazeEndReason(QString::fromLatin1(c.reason), c.type);
+        EXPECT_EQ(api->getRazeEndType(), c.type);
+        EXPECT_EQ(api->getRazeEndReason(), QLatin1String(c.expected));
+    }
+}
+
+TEST_F(PlatformAnalog, ALiveRecordReachesTheOwnServicesStatusApi)
+{
+    ProductStandIn services;
+    QString error;
+    ASSERT_TRUE(services.start(&error)) << error.toStdString();
+    const QByteArray previous = qgetenv("VEXIL_DEPLOYMENT_FILE");
+    qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+    vex_deployment_reload();
+    vex_net_values_reload();
+    api->setRecordUploader(VEXPlatformApi::ownServiceUploader());
+
+    api->sendRazeAnalog(true, QString(), 0);
+    ASSERT_TRUE(services.waitForStatus("/vexilpc/liverecord"));
+    const QJsonObject record = services.statusRecords("/vexilpc/liverecord").first();
+    EXPECT_TRUE(record.value("raze").toBool());
+    EXPECT_TRUE(record.value("isSuccess").toBool());
+
+    qputenv("VEXIL_DEPLOYMENT_FILE", previous);
+    vex_deployment_reload();
+    vex_net_values_reload();
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+#pragma once
+// Log lines of the end summary.
+#include <liblog.h>
+
+#define RAZE_END_MODULE "main/end"
+#define RAZE_END_INFO(fmt, ...) VEX_LOG_INFO(RAZE_END_MODULE, fmt __VA_OPT__(, ) __VA_ARGS__)
