@@ -14,12 +14,15 @@
 //     ... run the program ...
 //     EXPECT_TRUE(services.waitForStatus("/vexilpc/runapp"));
 
+#include "vex-account-store.h"
 #include "vex-stand-in-server.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace vex::test {
 
@@ -51,6 +54,27 @@ public:
     static QByteArray actionLogPath();
     // The terms agreement of a sign-in: 200 with the account and its "ZEO_SES" cookie.
     static QByteArray joinLoginPath();
+    // The e-mail account routes below the auth gateway: sign-in (POST {"email",
+    // "password"}), sign-up (POST {"email", "password", "nickname", "agreement"}) and
+    // the password-reset mail (GET with the query item "email").
+    static QByteArray emailLoginPath();
+    static QByteArray emailJoinPath();
+    static QByteArray passwordResetPath();
+
+    // The accounts of the e-mail routes (a MemoryAccountStore until another is set).
+    // Sign-in answers 200 with the account ({"token", "userCode", "hashedUserCode",
+    // "email", "nickname", "authType"}) and a "ZEO_SES" cookie, else 400 with the
+    // gateway's "code": "1110" no such account, "1120" blocked, "1210" wrong password,
+    // "1220" a fifth wrong password in a row. Sign-up answers like a sign-in, or
+    // "2120" when the address has an account, "2400" for a password against the rule.
+    // The reset answers 200, or "9010" for an address without an account.
+    void setAccountStore(std::shared_ptr<IAccountStore> store);
+    std::shared_ptr<IAccountStore> accountStore() const { return m_accounts; }
+    // The next sign-up is answered with the gateway's "code" 10000 (the terms must
+    // be agreed to first) instead of creating the account.
+    void requireTermsOnNextJoin();
+    // The addresses the reset mails went to, in order.
+    QStringList passwordResetMails() const;
 
     // The session refresh: 200 with a new token and a "ZEO_CHK" cookie when the request
     // carries the "ZEO_SES" cookie, 401 without it (default token "stand-in-session-token").
@@ -95,9 +119,14 @@ public:
     bool waitForStatus(const QString &path, int count = 1, int timeoutMs = 15000);
 
 private:
+    void routeAccounts();
+
     StandInServer m_server;
     QTemporaryDir m_folder;
     QByteArray m_notices;
+    std::shared_ptr<IAccountStore> m_accounts;
+    struct AccountRouteState;
+    std::shared_ptr<AccountRouteState> m_accountState;
 };
 
 } // namespace vex::test

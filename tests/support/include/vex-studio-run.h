@@ -28,6 +28,11 @@ public:
     QProcessEnvironment &environment() { return m_environment; }
     // Turns the local log file on (a user default of the bundle).
     static void enableLocalLog();
+    // A start finds a stored sign-in (written before the program starts unless the
+    // folder has one), so the login window stays closed; off, the login window shows.
+    void setSignedIn(bool signedIn) { m_signedIn = signedIn; }
+    // Writes a signed-in user's cache into the user folder of that configuration home.
+    static bool writeSignedInUser(const QString &configHome);
 
     bool start(const QStringList &arguments);
     // Waits until a log line of this run holds the text.
@@ -51,6 +56,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     QString m_session;
     QByteArray m_output;
+    bool m_signedIn = true;
 };
 
 // The JSON report a test module of the program writes (empty while there is none).

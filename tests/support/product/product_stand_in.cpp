@@ -37,7 +37,10 @@ QByteArray deploymentFor(const QString &base)
 
 } // namespace
 
-ProductStandIn::ProductStandIn() = default;
+ProductStandIn::ProductStandIn()
+{
+    routeAccounts();
+}
 
 ProductStandIn::~ProductStandIn()
 {

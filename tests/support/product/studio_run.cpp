@@ -1,5 +1,6 @@
 #include "vex-studio-run.h"
 
+#include <QCborValue>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QSettings>
 #include <QThread>
 #include <QUuid>
@@ -60,8 +63,32 @@ void StudioRun::enableLocalLog()
     defaults.sync();
 }
 
+bool StudioRun::writeSignedInUser(const QString &home)
+{
+    const QString path = home + QStringLiteral("/VexilRazeStudio/user/cache");
+    if (QFileInfo::exists(path))
+        return true;
+    // The account as a sign-in stores it; its secrets move to the secret store at the first read.
+    const QJsonObject account{{QStringLiteral("token"), QStringLiteral("stand-in-session-token")},
+                              {QStringLiteral("userCode"), QStringLiteral("U-test")},
+                              {QStringLiteral("hashedUserCode"), QStringLiteral("H-test")},
+                              {QStringLiteral("email"), QStringLiteral("tester@example.com")},
+                              {QStringLiteral("nickname"), QStringLiteral("tester")},
+                              {QStringLiteral("login_name"), QStringLiteral("email")},
+                              {QStringLiteral("ZEO_SES"), QStringLiteral("ZEO_SES=stand-in-session")}};
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QCborValue::fromJsonValue(account).toCbor());
+    return file.commit();
+}
+
 bool StudioRun::start(const QStringList &arguments)
 {
+    if (m_signedIn)
+        writeSignedInUser(m_environment.value(QStringLiteral("XDG_CONFIG_HOME"), configHome()));
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(m_environment);
     m_process->setProcessChannelMode(QProcess::SeparateChannels);

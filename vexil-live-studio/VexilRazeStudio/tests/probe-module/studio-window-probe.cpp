@@ -185,6 +185,24 @@ void onEvent(enum rir_frontend_event event, void *)
 bool rir_module_load(void)
 {
     rir_frontend_add_event_callback(onEvent, nullptr);
+    // Started for an update, the program shows the login window's download and ends by itself.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--from-type=3"))) {
+        auto *watch = new QTimer;
+        QObject::connect(watch, &QTimer::timeout, watch, [watch] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() != QLatin1String("VEXLoginMainView") || !widget->isVisible())
+                    continue;
+                watch->stop();
+                QJsonObject report = readReport();
+                report.insert("restarted",
+                              QJsonObject{{"exposed", QTest::qWaitForWindowExposed(widget, 30000)},
+                                          {"arguments", QJsonArray::fromStringList(QCoreApplication::arguments())}});
+                writeReport(report);
+                return;
+            }
+        });
+        watch->start(100);
+    }
     return true;
 }
 

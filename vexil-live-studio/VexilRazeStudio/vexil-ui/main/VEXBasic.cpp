@@ -79,13 +79,6 @@ VEXMainView *VEXBasic::getMainView() const
     return m_mainView;
 }
 
-bool VEXBasic::willshow()
-{
-    MAIN_LOG_INFO("the vexil app is in debugger mode: %s", vex_is_debugger_present(-1) ? "YES" : "NO");
-    // No login window exists yet: the start goes on with the stored session.
-    return true;
-}
-
 void VEXBasic::VEXInit()
 {
     Ui_RIRBasic *form = Ui();

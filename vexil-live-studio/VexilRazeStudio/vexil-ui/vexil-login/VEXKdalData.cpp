@@ -1,5 +1,7 @@
 #include "VEXKdalData.h"
 
+#include "vexil-login-resources.h"
+
 #include "VEXLoginUserInfo.h"
 #include "vexil-login-log.h"
 
@@ -52,7 +54,7 @@ QString findFileInResources(const QString &folder, const QString &pattern)
 
 VEXKdalData::VEXKdalData()
 {
-    Q_INIT_RESOURCE(vexil_login);
+    vex_login_resources_init();
 }
 
 VEXKdalData *VEXKdalData::instance()

@@ -1,6 +1,8 @@
 // The start-up batch: remote policy, app initialisation, update check and notices.
 #include "VEXLoginDataHandler.h"
 
+#include <update-package.h>
+
 #include "VEXKdalData.h"
 #include "VEXLoginFunc.h"
 #include "VEXLoginUserInfo.h"
@@ -223,6 +225,7 @@ void VEXLoginDataHandler::updateApiSuccessHandle(const QJsonDocument &document)
         result.forceUpdate = reply.value(QStringLiteral("updateType")).toString() == QLatin1String("FORCE");
         result.version = apiVersion;
         result.fileUrl = fileUrl;
+        vex_update_package_expect(fileUrl, reply.value(QStringLiteral("fileSha256")).toString().toLatin1());
         setUpdateResult(result);
         VEX_LOG_INFO(kUpdateModule,
                      "APP INIT STATUS: update available, isForceUpdate: %s, version: %s, fileUrl: %s, "

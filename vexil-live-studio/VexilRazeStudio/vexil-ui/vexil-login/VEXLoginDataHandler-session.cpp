@@ -13,6 +13,8 @@
 #include <vex-net-url-values.h>
 #include <vex-performance.h>
 
+#include "vex-http-api-func.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>

@@ -3,6 +3,7 @@
 
 #include "VEXLoginMainView.h"
 #include "VEXTermsOfAgreeView.h"
+#include "vex-http-api-func.h"
 #include "vexil-login-constants.h"
 #include "vexil-login-log.h"
 
@@ -15,10 +16,6 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QUrl>
-
-namespace vex_http_api_func {
-QString getVexilAuthGateWay();
-} // namespace vex_http_api_func
 
 namespace {
 

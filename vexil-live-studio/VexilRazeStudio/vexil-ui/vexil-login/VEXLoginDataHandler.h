@@ -1,8 +1,8 @@
 #pragma once
 // The account API client (main thread): the session refresh, the sign-in save,
 // the start-up batch with its one-shot update result, the product's request
-// headers and the cloud business service's resources. Not built yet: the
-// social and business sign-ins, the terms agreement and the package download.
+// headers, the cloud business service's resources and the verified update
+// package download. Not built yet: the social and business code exchanges.
 #include "VEXAppUpdateResult.h"
 
 #include <VEXCancel.h>
@@ -15,12 +15,18 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 #include <vex-http-request.h>
 
 #include <functional>
 #include <optional>
+
+// The states a package download reports.
+namespace VEXUpdateDownloadState {
+enum : int { Ready = 1, Failed = 2, InProgress = 3, Aborted = 4 };
+} // namespace VEXUpdateDownloadState
 
 class VEXLoginDataHandler : public QObject
 {
@@ -58,6 +64,21 @@ public:
     void requestPrivacy(const QString &url, const QJsonObject &body, const QList<QNetworkCookie> &cookies, bool &result,
                         QEventLoop &loop);
     void setAppleAuthCode(const QString &code) { m_appleAuthCode = code; }
+
+    // A platform's authorisation address: "client_id", "redirect_uri", "response_type"
+    // "code", "auth_type", "scope" and "force_verify"; for Apple also "response_mode"
+    // "form_post" and the state. The client secret never goes into it.
+    QUrl getSnsAuthUrl(const QString &endpoint, const QString &clientId, const QString &clientSecret,
+                       const QString &redirectUrl, const QString &scope, const QString &authType,
+                       const QString &state = QString()) const;
+    // Exchanges an authorisation code at a token endpoint (a form POST; the code and the
+    // secret travel in the body); true once the token reply is kept for the sign-in.
+    bool getSNSAccessToken(const QString &tokenUrl, const QString &clientId, const QString &clientSecret,
+                           const QString &redirectUrl, const QString &code);
+    // The Google sign-in: the code exchange at Google's token endpoint, then the product
+    // sign-in with the access token. done(ok, account) runs on the main thread; returns at once.
+    void vex_google_user_info(const std::function<void(bool, const QJsonObject &)> &done, const QString &redirectUrl,
+                              const QString &code);
     void setTokenReply(const QJsonObject &reply) { m_tokenReplyObj = reply; }
 
     // Renews the stored session: true when it is usable. Only a 401 ends it (the
@@ -108,6 +129,15 @@ public:
     // The profile image, saved as "user/vexilThumbnail.png"; empty without an address.
     std::optional<vex::http::Request> getUserThumbnail();
 
+    // Downloads the offered package into "updates" below the user folder. It is kept,
+    // and becomes the install package, only when its SHA-256 equals the checksum the
+    // update record gave; without one, or on a mismatch, the failure alert shows and
+    // state 2 is reported. Reports (downloaded, total, state) on the main thread.
+    using DownloadProgress = std::function<void(qint64, qint64, int)>;
+    void startDownloadNewPackage(const DownloadProgress &progress, const QString &url, const QString &gcc);
+    // True when the path is the package the last download verified and it still matches.
+    bool isInstallPackageVerified(const QString &path) const;
+
     // The first four-part version inside a release file's name ("..._2.0.3.280.dmg"),
     // empty when the name holds none.
     static QString getVersionFromFileUrl(const QString &fileUrl);
@@ -131,6 +161,7 @@ private:
     bool m_tokenValid = true;
     bool m_userInfoPresent = false;
     QString m_installPackagePath;
+    QByteArray m_installPackageSha256;
     VEXCancel *m_cancel = nullptr;
     bool m_downloadStopped = false;
     vex::http::Request m_packageRequest;

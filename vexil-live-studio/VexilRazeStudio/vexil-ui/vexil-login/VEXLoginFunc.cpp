@@ -82,6 +82,16 @@ QString getUserPath(const QString &subfolder, const QString &fileName)
     return fileName.isEmpty() ? folder : folder + QLatin1Char('/') + fileName;
 }
 
+QString getSupportLanguage()
+{
+    const QString locale = vex_vexil_get_locale();
+    if (locale.compare(QLatin1String("ko-KR"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("ko_kr");
+    if (locale.compare(QLatin1String("id-ID"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("id_id");
+    return QStringLiteral("en_us");
+}
+
 bool isExistPath(const QString &subfolder)
 {
     return QDir(getUserPath(subfolder, QString())).exists();

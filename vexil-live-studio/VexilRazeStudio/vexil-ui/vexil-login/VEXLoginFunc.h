@@ -29,6 +29,8 @@ bool isKR();
 // The UI locale up to its first run of non-word characters ("en-US" gives "en").
 QString getCurrentLocaleShort();
 QLocale getCurrentLocale();
+// The product web site's language folder of the UI locale: "ko_kr", "id_id" or "en_us".
+QString getSupportLanguage();
 QByteArray readFile(const QString &path);
 bool saveFile(const QString &path, const QByteArray &data);
 

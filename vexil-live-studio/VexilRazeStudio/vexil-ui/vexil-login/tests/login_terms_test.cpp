@@ -5,6 +5,7 @@
 
 #include <VEXLoginDataHandler.h>
 #include <VEXLoginUserInfo.h>
+#include <VEXCheckBox.h>
 #include <VEXTermsOfAgreeView.h>
 
 #include <vex-deployment.h>
@@ -82,6 +83,8 @@ TEST_F(LoginTerms, AgreeingSendsTheAgreementToJoinLoginAndStoresTheAccount)
         variant = view->variant();
         QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
         view->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/login-terms-dialog.png"));
+        QTest::mouseClick(view->termsBox(), Qt::LeftButton);
+        QTest::mouseClick(view->ageBox(), Qt::LeftButton);
         QTest::mouseClick(view->findChild<QPushButton *>("agreeButton"), Qt::LeftButton);
     });
     EXPECT_TRUE(signIn(services.server().baseUrl() + QString::fromLatin1(kSignInPath) + "#fragment"));
@@ -104,7 +107,7 @@ TEST_F(LoginTerms, DecliningStoresNothingAndTheVariantFollowsTheUrl)
     QString variant;
     vex::test::answerNextModal<VEXTermsOfAgreeView>([&variant](VEXTermsOfAgreeView *view) {
         variant = view->variant();
-        QTest::mouseClick(view->findChild<QPushButton *>("declineButton"), Qt::LeftButton);
+        QTest::mouseClick(view->findChild<QPushButton *>("backButton"), Qt::LeftButton);
     });
     services.server().route("POST", "/revavevuve/login", Reply::json(R"({"errorCode":"2004"})", 400));
     EXPECT_FALSE(signIn(services.server().baseUrl() + "/revavevuve/login"));

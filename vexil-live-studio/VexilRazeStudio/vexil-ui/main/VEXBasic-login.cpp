@@ -1,0 +1,88 @@
+// The login gate of the start: the login window in a local loop when no valid session exists.
+#include "VEXApp.h"
+#include "VEXBasic.h"
+#include "main-log.h"
+
+#include <VEXLoginDataHandler.h>
+#include <VEXLoginMainView.h>
+#include <VEXNoticeView.h>
+#include <VEXSelectLoginPlatformView.h>
+#include <VEXSyncServerManager.h>
+#include <ILoginPolicy.h>
+#include <global-vars.h>
+#include <vex-app-info.h>
+#include <vex-cmdline.h>
+#include <vex-debug.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace {
+
+class LoginNoticeRunner : public ILoginNoticeRunner
+{
+public:
+    void runNotice(const QString &content, const QString &title, const QString &detailLink) override
+    {
+        VEXNoticeView notice(content, title, detailLink);
+        notice.setObjectName(QStringLiteral("noticeView"));
+        notice.setWindowTitle(QCoreApplication::translate("VEXLoginMainView", "Mac.Title.Notice"));
+        notice.exec();
+    }
+};
+
+class LoginPolicy : public ILoginPolicy
+{
+public:
+    QJsonObject loginObject() override { return VEXSyncServerManager::instance()->getLoginObject(); }
+};
+
+constexpr uint32_t kFromTypeRestart = 1;
+constexpr uint32_t kFromTypeUpdate = 3;
+
+} // namespace
+
+bool VEXBasic::willshow()
+{
+    MAIN_LOG_INFO("the vexil app is in debugger mode: %s", vex_is_debugger_present(-1) ? "YES" : "NO");
+    static LoginNoticeRunner notices;
+    static LoginPolicy policy;
+    VEXLoginMainView::setNoticeRunner(&notices);
+    VEXSelectLoginPlatformView::setLoginPolicy(&policy);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const std::optional<uint32_t> fromType = vex_cmdline_get_uint32_arg(arguments, QStringLiteral("--from-type="));
+    const QString url = vex_cmdline_get_arg(arguments, QStringLiteral("--update-file-url=")).value_or(QString());
+    VEXLoginMainView *login = nullptr;
+    if (fromType && *fromType == kFromTypeUpdate && url.isEmpty())
+        VEX_LOG_WARN(LAUNCHER_LOGIN_MODULE, "update mode without a package address: the start goes on as a normal one");
+    if (fromType && *fromType == kFromTypeUpdate && !url.isEmpty()) {
+        VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "appInstallFileUrl = %s", qUtf8Printable(url));
+        login = VEXLoginMainView::instance();
+        login->changeView(5);
+        login->startdownloadNewInstallPackage(url, vex_get_gcc());
+    } else if ((fromType && *fromType == kFromTypeRestart) || VEXLoginDataHandler::instance()->isNeedLogin()) {
+        if (auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance()))
+            app->destoryLoadingApp();
+        GlobalVars::isLogined = false;
+        login = VEXLoginMainView::instance();
+        login->showNoticeView();
+        login->updateTipHandler();
+    } else {
+        return true;
+    }
+    // The Apple sign-in comes back through the application's custom scheme.
+    if (auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance()))
+        connect(app, &VEXApp::appleIDAuthCallbackUrl, login, &vex_login_deliver_apple_callback);
+
+    QEventLoop loop;
+    bool signedIn = false;
+    connect(login, &QDialog::finished, &loop, [&loop, &signedIn](int result) {
+        signedIn = result == 1;
+        loop.quit();
+    });
+    login->show();
+    loop.exec();
+    VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "login window finished, signed in: %s", signedIn ? "yes" : "no");
+    return signedIn;
+}

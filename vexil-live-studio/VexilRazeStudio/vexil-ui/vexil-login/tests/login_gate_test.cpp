@@ -1,0 +1,101 @@
+// The login gate of the whole program: without a stored sign-in the login window shows
+// before the main window; quitting or closing it ends the program with no main window,
+// and an e-mail sign-in opens the main window and is what the next start reads.
+#include <vex-product-stand-in.h>
+#include <vex-studio-run.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using vex::test::ProductStandIn;
+using vex::test::StandInAccount;
+using vex::test::StudioRun;
+
+namespace {
+
+QString cachePath()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config") +
+           QStringLiteral("/VexilRazeStudio/user/cache");
+}
+
+class LoginGate : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(services.start(&error)) << error.toStdString();
+        ASSERT_TRUE(services.accountStore()->add(StandInAccount::make("ann@example.com", "Secret-123", "ann")));
+        StudioRun::enableLocalLog();
+        QFile::remove(cachePath());
+    }
+
+    // Starts the program with the login probe acting as asked.
+    bool start(StudioRun &run, const QString &action, const QString &shot = QString())
+    {
+        run.setSignedIn(false);
+        run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
+        run.environment().insert("RIR_PLUGINS_PATH", VEX_LOGIN_PROBE_PLUGINS);
+        run.environment().insert("RIR_PLUGINS_DATA_PATH", VEX_LOGIN_PROBE_PLUGINS);
+        run.environment().insert("VEX_LOGIN_PROBE_ACTION", action);
+        run.environment().insert("VEX_LOGIN_PROBE_REPORT", report());
+        run.environment().insert("VEX_LOGIN_PROBE_EMAIL", "ann@example.com");
+        run.environment().insert("VEX_LOGIN_PROBE_PASSWORD", "Secret-123");
+        if (!shot.isEmpty()) {
+            QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+            run.environment().insert("VEX_LOGIN_PROBE_SHOT", QStringLiteral(VEX_SCREENSHOT_DIR "/") + shot);
+        }
+        return run.start({});
+    }
+    QString report() const { return folder.filePath("login-probe.json"); }
+
+    ProductStandIn services;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(LoginGate, WithoutASignInQuittingOrClosingTheLoginWindowEndsTheProgram)
+{
+    for (const char *action : {"quit", "close"}) {
+        SCOPED_TRACE(action);
+        QFile::remove(report());
+        StudioRun run;
+        ASSERT_TRUE(start(run, QLatin1String(action), QStringLiteral("studio-login-window-%1.png").arg(action)));
+        ASSERT_TRUE(vex::test::waitForReport(report(), "acted")) << run.log().toStdString();
+        EXPECT_EQ(vex::test::readReport(report()).value("page").toString(), "loginView");
+        ASSERT_TRUE(run.waitForExit(60000)) << run.log().toStdString();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_FALSE(run.log().contains("main window shown")) << run.log().toStdString();
+        EXPECT_TRUE(run.log().contains("login window finished, signed in: no"));
+        EXPECT_FALSE(QFile::exists(cachePath()));
+    }
+}
+
+TEST_F(LoginGate, AnEmailSignInOpensTheMainWindowAndTheNextStartSkipsTheLogin)
+{
+    {
+        StudioRun run;
+        ASSERT_TRUE(start(run, "email"));
+        ASSERT_TRUE(run.waitForLog("main window shown", 120000)) << run.log().toStdString();
+        EXPECT_TRUE(vex::test::readReport(report()).value("loginShown").toBool());
+        EXPECT_TRUE(run.log().contains("login window finished, signed in: yes"));
+        run.interrupt();
+        ASSERT_TRUE(run.waitForExit(60000));
+    }
+    ASSERT_TRUE(QFile::exists(cachePath())) << "the sign-in is stored";
+    QFile::remove(report());
+    StudioRun again;
+    ASSERT_TRUE(start(again, "quit"));
+    ASSERT_TRUE(again.waitForLog("main window shown", 120000)) << again.log().toStdString();
+    EXPECT_FALSE(again.log().contains("login window finished"));
+    EXPECT_FALSE(vex::test::readReport(report()).value("loginShown").toBool());
+    again.interrupt();
+    EXPECT_TRUE(again.waitForExit(60000));
+}

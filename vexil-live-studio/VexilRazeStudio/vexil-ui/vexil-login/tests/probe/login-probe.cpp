@@ -1,0 +1,109 @@
+// A plug-in module for the login gate's program test: it waits for the login window,
+// writes its picture and what it showed, then acts as the user the test asks for
+// (VEX_LOGIN_PROBE_ACTION): "quit" presses Ctrl+Q, "close" closes the window, and
+// "email" signs in with VEX_LOGIN_PROBE_EMAIL and VEX_LOGIN_PROBE_PASSWORD.
+#include <rir/rir-module.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+RIR_DECLARE_MODULE()
+
+namespace {
+
+QTimer *g_timer = nullptr;
+QJsonObject g_report;
+
+void writeReport()
+{
+    QFile file(qEnvironmentVariable("VEX_LOGIN_PROBE_REPORT"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(g_report).toJson());
+}
+
+QWidget *loginWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("VEXLoginMainView") && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+}
+
+void act(QWidget *window)
+{
+    const QString action = qEnvironmentVariable("VEX_LOGIN_PROBE_ACTION");
+    if (action == QLatin1String("quit")) {
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    } else if (action == QLatin1String("close")) {
+        window->close();
+    } else if (action == QLatin1String("email")) {
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("defaultLoginWithEmailBtn")), Qt::LeftButton);
+        typeInto(window->findChild<QLineEdit *>(QStringLiteral("loginEmailAddressLineEdit")),
+                 qEnvironmentVariable("VEX_LOGIN_PROBE_EMAIL"));
+        typeInto(window->findChild<QLineEdit *>(QStringLiteral("loginPasswordLineEdit")),
+                 qEnvironmentVariable("VEX_LOGIN_PROBE_PASSWORD"));
+        QTest::keyClick(window->findChild<QLineEdit *>(QStringLiteral("loginPasswordLineEdit")), Qt::Key_Return);
+    }
+    g_report.insert(QStringLiteral("acted"), action);
+    writeReport();
+}
+
+void watch()
+{
+    QWidget *window = loginWindow();
+    if (!window)
+        return;
+    auto *pages = window->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    const QString page = pages && pages->currentWidget() ? pages->currentWidget()->objectName() : QString();
+    if (page != QLatin1String("loginView"))
+        return;
+    g_timer->stop();
+    QPointer<QWidget> guarded(window);
+    QTimer::singleShot(500, window, [guarded] {
+        if (!guarded)
+            return;
+        g_report.insert(QStringLiteral("loginShown"), true);
+        g_report.insert(QStringLiteral("page"), QStringLiteral("loginView"));
+        g_report.insert(QStringLiteral("title"), guarded->windowTitle());
+        const QString shot = qEnvironmentVariable("VEX_LOGIN_PROBE_SHOT");
+        if (!shot.isEmpty())
+            guarded->grab().save(shot);
+        writeReport();
+        act(guarded);
+    });
+}
+
+} // namespace
+
+bool rir_module_load(void)
+{
+    g_timer = new QTimer;
+    QObject::connect(g_timer, &QTimer::timeout, watch);
+    g_timer->start(100);
+    return true;
+}
+
+void rir_module_unload(void)
+{
+    delete g_timer;
+    g_timer = nullptr;
+}
+
+const char *rir_module_description(void)
+{
+    return "Login window probe";
+}
