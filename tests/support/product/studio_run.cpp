@@ -74,6 +74,7 @@ bool StudioRun::writeSignedInUser(const QString &home)
                               {QStringLiteral("hashedUserCode"), QStringLiteral("H-test")},
                               {QStringLiteral("email"), QStringLiteral("tester@example.com")},
                               {QStringLiteral("nickname"), QStringLiteral("tester")},
+                              {QStringLiteral("authType"), QStringLiteral("email")},
                               {QStringLiteral("login_name"), QStringLiteral("email")},
                               {QStringLiteral("ZEO_SES"), QStringLiteral("ZEO_SES=stand-in-session")}};
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))

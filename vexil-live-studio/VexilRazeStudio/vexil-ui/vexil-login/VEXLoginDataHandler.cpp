@@ -74,6 +74,14 @@ void VEXLoginDataHandler::initCustomChannelObj()
     LOGIN_LOG_INFO("custom channel data prepared");
 }
 
+QJsonObject VEXLoginDataHandler::getCustomChannelObj() const
+{
+    // The descriptor's pictures name the service: without one there is nothing to describe.
+    if (VEXLoginUserInfo::getInstance()->getOCPPlatformServiceName().isEmpty())
+        return QJsonObject();
+    return m_customChannelObj;
+}
+
 QMap<QString, QVariant> VEXLoginDataHandler::getRequestApiDefaultHeader(bool withCountryCode) const
 {
     QMap<QString, QVariant> headers;

@@ -46,7 +46,8 @@ public:
     VEXCancel *cancelObject() const { return m_cancel; }
 
     void initCustomChannelObj();
-    const QJsonObject &getCustomChannelObj() const { return m_customChannelObj; }
+    // The channel descriptor of the signed-in cloud business service; empty without one.
+    QJsonObject getCustomChannelObj() const;
 
     void setLoginName(const QString &name) { m_loginName = name; }
     QString getLoginName() const { return m_loginName; }

@@ -563,6 +563,13 @@ TEST_F(LoginWindow, GoogleSignsInThroughTheSystemBrowserAndRefusesAForeignState)
     EXPECT_TRUE(finished.isEmpty());
     EXPECT_FALSE(VEXLoginUserInfo::getInstance()->isVexilLogined());
 
+    // Only the exact callback path answers, even with the right state.
+    QUrl longer = redirect;
+    longer.setPath("/oauth2/callback/googlex");
+    longer.setQuery("code=c&state=" + state);
+    EXPECT_EQ(SystemBrowser::visit(longer).status, 404);
+    EXPECT_TRUE(finished.isEmpty());
+
     // The provider's own redirect carries the state back: the success page, then signed in.
     const SystemBrowser::Visit visit = SystemBrowser::visit(authorize);
     EXPECT_EQ(visit.status, 200);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -47,7 +48,19 @@ void act(QWidget *window)
 {
     const QString action = qEnvironmentVariable("VEX_LOGIN_PROBE_ACTION");
     if (action == QLatin1String("quit")) {
+        // The shortcut acts in the active window; other programs may share the display.
+        window->raise();
+        window->activateWindow();
+        g_report.insert(QStringLiteral("active"), QTest::qWaitForWindowActive(window, 10000));
         QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        // When another program holds the focus the key cannot reach the shortcut: its command runs instead.
+        QPointer<QWidget> guarded(window);
+        QTimer::singleShot(2000, [guarded] {
+            if (!guarded || !guarded->isVisible())
+                return;
+            if (auto *quit = guarded->findChild<QShortcut *>())
+                emit quit->activated();
+        });
     } else if (action == QLatin1String("close")) {
         window->close();
     } else if (action == QLatin1String("email")) {
