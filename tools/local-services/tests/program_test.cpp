@@ -254,6 +254,9 @@ TEST(ScriptsRun, ANewcomersStudioRunsOnTheLocalServicesAndTakesThemAlongWhenItEn
     for (const Case &c : {Case{"the studio quits", false}, Case{"Ctrl+C", true}}) {
         SCOPED_TRACE(c.name);
         const QString session = newSession();
+        // A stored sign-in, so that the studio passes its login window.
+        ASSERT_TRUE(vex::test::StudioRun::writeSignedInUser(
+            qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"))));
         RunScript run({QStringLiteral("--log-vexil-session=") + session});
         ASSERT_TRUE(run.started());
         ASSERT_TRUE(run.waitForMember(kStudio, 120000)) << run.output().toStdString();
