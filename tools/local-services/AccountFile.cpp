@@ -169,6 +169,24 @@ bool AccountFile::hasAccount(const QString &email) const
     return m_accounts.contains(keyOf(email));
 }
 
+std::optional<AccountFile::Account> AccountFile::account(const QString &email) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_accounts.constFind(keyOf(email));
+    if (it == m_accounts.cend())
+        return std::nullopt;
+    return it->account;
+}
+
+QList<AccountFile::Account> AccountFile::accounts() const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<Account> list;
+    for (const Record &record : m_accounts)
+        list.append(record.account);
+    return list;
+}
+
 QString AccountFile::openSession(const QString &userCode, QString *error)
 {
     const QByteArray random = randomBytes(kSessionTokenBytes);

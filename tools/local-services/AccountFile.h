@@ -37,6 +37,8 @@ public:
     // With the current password; every session of the account ends.
     Outcome changePassword(const QString &email, const QString &current, const QString &replacement, QString *error);
     bool hasAccount(const QString &email) const;
+    std::optional<Account> account(const QString &email) const;
+    QList<Account> accounts() const;
 
     // A new session token of the account (empty on a failure).
     QString openSession(const QString &userCode, QString *error);

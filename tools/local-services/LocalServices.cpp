@@ -62,6 +62,9 @@ bool LocalServices::start(QString *error)
         stop();
         return false;
     }
+    // The e-mail sign-up, sign-in and reset routes answer from the account file.
+    m_accountStore = std::make_shared<FileAccountStore>(m_accounts);
+    m_services.setAccountStore(m_accountStore);
     if (!m_services.start(error)) {
         stop();
         return false;

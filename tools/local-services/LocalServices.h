@@ -8,6 +8,7 @@
 #include "AccountFile.h"
 #include "Broker.h"
 #include "ChannelFile.h"
+#include "FileAccountStore.h"
 #include "OwnLiveService.h"
 #include "local-services-constants.h"
 
@@ -60,6 +61,7 @@ private:
 
     const LocalServicesOptions m_options;
     AccountFile m_accounts;
+    std::shared_ptr<FileAccountStore> m_accountStore;
     ChannelFile m_channels;
     QTemporaryDir m_runFolder; // configuration and logs of this run
     test::ProductStandIn m_services;

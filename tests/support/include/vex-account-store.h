@@ -16,6 +16,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -52,6 +53,18 @@ public:
     // Replaces the account of the same address: false when there is none.
     virtual bool update(const StandInAccount &account) = 0;
     virtual QList<StandInAccount> all() const = 0;
+    // Whether the password is the account's (a store that keeps only a hash checks that).
+    virtual bool passwordMatches(const StandInAccount &account, const QString &password) const
+    {
+        return account.password == password;
+    }
+    // A sign-in's session, its token and "ZEO_SES" cookie; empty when none can be made (a
+    // store that checks sessions later keeps it).
+    virtual QByteArray openSession(const StandInAccount &account)
+    {
+        Q_UNUSED(account);
+        return QUuid::createUuid().toByteArray(QUuid::Id128);
+    }
 };
 
 class MemoryAccountStore : public IAccountStore

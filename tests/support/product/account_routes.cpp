@@ -44,17 +44,16 @@ bool passwordFollowsRule(const QString &password)
            password.contains(symbol);
 }
 
-Reply signedIn(const StandInAccount &account)
+Reply signedIn(const StandInAccount &account, const QByteArray &session)
 {
     const QByteArray hashed =
         QCryptographicHash::hash(account.userCode.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    const QJsonObject body{{QStringLiteral("token"), QStringLiteral("token-") + account.userCode},
+    const QJsonObject body{{QStringLiteral("token"), QString::fromLatin1(session)},
                            {QStringLiteral("userCode"), account.userCode},
                            {QStringLiteral("hashedUserCode"), QString::fromLatin1(hashed)},
                            {QStringLiteral("email"), account.email},
                            {QStringLiteral("nickname"), account.nickname},
                            {QStringLiteral("authType"), QStringLiteral("email")}};
-    const QByteArray session = QUuid::createUuid().toByteArray(QUuid::Id128);
     return Reply::json(QJsonDocument(body).toJson(QJsonDocument::Compact))
         .header("Set-Cookie", "ZEO_SES=" + session + "; Path=/; HttpOnly");
 }
@@ -125,7 +124,7 @@ void ProductStandIn::routeAccounts()
             return gatewayError("1120", "account blocked");
         if (account->failedSignIns >= kRetryLimit)
             return gatewayError("1220", "password retry exceeded");
-        if (account->password != body.value(QStringLiteral("password")).toString()) {
+        if (!accounts->passwordMatches(*account, body.value(QStringLiteral("password")).toString())) {
             ++account->failedSignIns;
             accounts->update(*account);
             return account->failedSignIns >= kRetryLimit ? gatewayError("1220", "password retry exceeded")
@@ -133,7 +132,10 @@ void ProductStandIn::routeAccounts()
         }
         account->failedSignIns = 0;
         accounts->update(*account);
-        return signedIn(*account);
+        const QByteArray session = accounts->openSession(*account);
+        if (session.isEmpty())
+            return gatewayError("-1", "no session");
+        return signedIn(*account, session);
     });
 
     m_server.route("POST", emailJoinPath(), [state](const RecordedRequest &request) {
@@ -159,7 +161,10 @@ void ProductStandIn::routeAccounts()
         StandInAccount stored;
         if (!accounts->add(account, &stored))
             return gatewayError("2120", "already signed up");
-        return signedIn(stored);
+        const QByteArray session = accounts->openSession(stored);
+        if (session.isEmpty())
+            return gatewayError("-1", "no session");
+        return signedIn(stored, session);
     });
 
     m_server.route("GET", passwordResetPath(), [state](const RecordedRequest &request) {

@@ -31,6 +31,7 @@ struct Answer
 {
     int status = 0;
     QByteArray body;
+    QByteArray setCookie;
     QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
     QJsonArray array() const { return QJsonDocument::fromJson(body).array(); }
 };
@@ -48,6 +49,7 @@ protected:
         options.ingestPort = 0;
         options.brokerPort = 0;
         options.passwordIterations = 1000;
+        m_options = options;
         m_services = std::make_unique<LocalServices>(options);
         QString error;
         ASSERT_TRUE(m_services->start(&error)) << error.toStdString();
@@ -66,6 +68,9 @@ protected:
     {
         QNetworkRequest request(QUrl(m_services->servicesUrl() + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json;charset=UTF-8");
+        // Only the cookie given here: none kept from an earlier answer.
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         if (!token.isEmpty())
             request.setRawHeader("Cookie", "ZEO_SES=" + token.toLatin1() + "; ZEO_CHK=check");
         QNetworkReply *reply =
@@ -73,17 +78,30 @@ protected:
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
-        Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+        Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                      reply->rawHeader("Set-Cookie")};
         reply->deleteLater();
         return answer;
     }
 
+    // The same services again on the same state folder, as the next ./scripts/run.
+    void restart()
+    {
+        LocalServicesOptions options = m_options;
+        m_services.reset();
+        m_services = std::make_unique<LocalServices>(options);
+        QString error;
+        ASSERT_TRUE(m_services->start(&error)) << error.toStdString();
+    }
+
+    LocalServicesOptions m_options;
     QTemporaryDir m_state;
     QNetworkAccessManager m_network;
     std::unique_ptr<LocalServices> m_services;
 };
 
 const QString kRaze = QStringLiteral("/vexil_pc/vexil-api/raze");
+const QString kAuth = QStringLiteral("/vexil_pc/vexil-auth-api");
 const QString kCustom = QStringLiteral("/vexil_pc/vexil-auth-api/custom-data");
 
 // ffmpeg publishing a few seconds of test pattern and tone to an RTMP address.
@@ -343,4 +361,67 @@ TEST_F(LocalServicesRoutes, TheDeploymentFilePointsTheProductsHostsHere)
     EXPECT_TRUE(deployment.value("keys").isObject());
     EXPECT_EQ(deployment.value("localServices").toObject().value("ingest").toString(), m_services->ingestUrl());
     EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
+}
+
+TEST_F(LocalServicesRoutes, EmailAccountsLiveInTheAccountFileAndSignInWithSessionsItKnows)
+{
+    const QJsonObject join{{"email", "newcomer@example.org"},
+                           {"password", "Secret-pass1!"},
+                           {"nickname", "newcomer"},
+                           {"agreement", true}};
+    const Answer joined = send("POST", kAuth + "/auth/email/v2/simple/join", {}, join);
+    ASSERT_EQ(joined.status, 200) << joined.body.toStdString();
+    const QString token = joined.object().value("token").toString();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_TRUE(joined.setCookie.startsWith("ZEO_SES=" + token.toLatin1() + ";")) << joined.setCookie.toStdString();
+    EXPECT_FALSE(joined.object().value("userCode").toString().isEmpty());
+    // The token is the session: the account's routes and the refresh take it.
+    EXPECT_EQ(send("GET", kCustom, token).status, 200);
+    EXPECT_EQ(send("GET", kAuth + "/auth/session", token).status, 200);
+    EXPECT_EQ(send("GET", kCustom, "token-" + joined.object().value("userCode").toString()).status, 401)
+        << "no token made of the user code";
+
+    struct Case
+    {
+        const char *email;
+        const char *password;
+        int status;
+        const char *code;
+    };
+    const Case signIns[] = {
+        {"newcomer@example.org", "Secret-pass1!", 200, nullptr},
+        {"NEWCOMER@example.org", "Secret-pass1!", 200, nullptr},
+        {"newcomer@example.org", "secret-pass1!", 400, "1210"},
+        {"stranger@example.org", "Secret-pass1!", 400, "1110"},
+    };
+    for (const Case &c : signIns) {
+        const Answer answer =
+            send("POST", kAuth + "/auth/email/v2/simple/login", {}, {{"email", c.email}, {"password", c.password}});
+        EXPECT_EQ(answer.status, c.status) << c.email << " " << c.password;
+        if (c.code) {
+            EXPECT_EQ(answer.object().value("code").toString(), c.code);
+        } else {
+            const QString session = answer.object().value("token").toString();
+            EXPECT_NE(session, token) << "each sign-in has a session of its own";
+            EXPECT_EQ(send("GET", kAuth + "/auth/session", session).status, 200);
+        }
+    }
+    EXPECT_EQ(send("POST", kAuth + "/auth/email/v2/simple/join", {}, join).object().value("code").toString(), "2120");
+
+    const QString file = m_state.filePath("state/accounts.json");
+    QFile accounts(file);
+    ASSERT_TRUE(accounts.open(QIODevice::ReadOnly));
+    const QByteArray stored = accounts.readAll();
+    EXPECT_TRUE(stored.contains("newcomer@example.org"));
+    EXPECT_FALSE(stored.contains("Secret-pass1!")) << "no password in clear";
+    EXPECT_FALSE(stored.contains(token.toLatin1())) << "no session token in clear";
+    EXPECT_EQ(QFileInfo(file).permissions() & 0x0077, 0);
+
+    // The next start knows the account and its session.
+    restart();
+    EXPECT_EQ(send("GET", kAuth + "/auth/session", token).status, 200);
+    EXPECT_EQ(send("POST", kAuth + "/auth/email/v2/simple/login", {},
+                   {{"email", "newcomer@example.org"}, {"password", "Secret-pass1!"}})
+                  .status,
+              200);
 }
