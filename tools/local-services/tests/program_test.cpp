@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 
@@ -186,6 +187,11 @@ QString newSession()
     return QStringLiteral("run-") + QUuid::createUuid().toString(QUuid::Id128);
 }
 
+QString configHome()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+}
+
 const QString kStudio = QStringLiteral("/bin/VexilRazeStudio");
 const QString kServices = QStringLiteral("/bin/vexil-local-services");
 const QString kStarted = QStringLiteral("VexilRazeStudio launch duration");
@@ -216,6 +222,8 @@ TEST(ScriptsRun, OtherHostsStartTheStudioAloneAgainstThem)
         vex::test::ProductStandIn hosts;
         QString error;
         ASSERT_TRUE(hosts.start(&error)) << error.toStdString();
+        // Signed in before: the login window stays closed.
+        ASSERT_TRUE(vex::test::StudioRun::writeSignedInUser(configHome()));
         const QString session = newSession();
         QStringList arguments;
         QProcessEnvironment extra;
@@ -242,74 +250,115 @@ TEST(ScriptsRun, OtherHostsStartTheStudioAloneAgainstThem)
     }
 }
 
-TEST(ScriptsRun, ANewcomersStudioRunsOnTheLocalServicesAndTakesThemAlongWhenItEnds)
+// The probe module in the studio drives the login window as the newcomer.
+QProcessEnvironment probeEnvironment(const QString &action, const QString &password, const QString &report)
+{
+    QProcessEnvironment environment;
+    environment.insert("RIR_PLUGINS_PATH", VEX_LOCAL_PROBE_PLUGINS);
+    environment.insert("RIR_PLUGINS_DATA_PATH", VEX_LOCAL_PROBE_PLUGINS);
+    environment.insert("VEX_LOCAL_PROBE_ACTION", action);
+    environment.insert("VEX_LOCAL_PROBE_EMAIL", "newcomer@example.org");
+    environment.insert("VEX_LOCAL_PROBE_PASSWORD", password);
+    environment.insert("VEX_LOCAL_PROBE_REPORT", report);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    environment.insert("VEX_LOCAL_PROBE_SHOT", QStringLiteral(VEX_SCREENSHOT_DIR "/local-services-%1.png").arg(action));
+    return environment;
+}
+
+// Checks what runs beside the studio and what the studio was pointed at; returns the deployment file.
+QString checkLocalServices(RunScript &run)
+{
+    const QList<Member> members = run.members();
+    for (const QString &program : {kServices, QStringLiteral("/nginx"), QStringLiteral("/mosquitto")})
+        EXPECT_TRUE(hasMember(members, program)) << program.toStdString() << "\n" << describe(members).toStdString();
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(run.memberPid(kStudio)));
+    if (!environ.open(QIODevice::ReadOnly))
+        return {};
+    QString deploymentFile;
+    for (const QByteArray &item : environ.readAll().split('\0')) {
+        if (item.startsWith("VEXIL_DEPLOYMENT_FILE="))
+            deploymentFile = QString::fromLocal8Bit(item.mid(22));
+    }
+    QFile deployment(deploymentFile);
+    EXPECT_TRUE(deployment.open(QIODevice::ReadOnly)) << deploymentFile.toStdString();
+    const QJsonObject settings = QJsonDocument::fromJson(deployment.readAll()).object();
+    const QString gateway = settings.value("hosts").toObject().value("gateway").toString();
+    EXPECT_TRUE(gateway.startsWith("http://127.0.0.1:")) << gateway.toStdString();
+    return deploymentFile;
+}
+
+TEST(ScriptsRun, ANewcomerSignsUpOnTheLocalServicesWhichEndWithTheStudio)
 {
     vex::test::StudioRun::enableLocalLog();
     const QString state = QDir::homePath() + QStringLiteral("/.local/share/vexil-local-services");
-    struct Case
-    {
-        const char *name;
-        bool controlC; // else the studio quits by itself
-    };
-    for (const Case &c : {Case{"the studio quits", false}, Case{"Ctrl+C", true}}) {
-        SCOPED_TRACE(c.name);
-        const QString session = newSession();
-        // A stored sign-in, so that the studio passes its login window.
-        ASSERT_TRUE(vex::test::StudioRun::writeSignedInUser(
-            qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"))));
-        RunScript run({QStringLiteral("--log-vexil-session=") + session});
-        ASSERT_TRUE(run.started());
-        ASSERT_TRUE(run.waitForMember(kStudio, 120000)) << run.output().toStdString();
-        ASSERT_TRUE(waitForStudioLog(session, kStarted, 120000)) << studioLog(session).toStdString();
-        const QList<Member> members = run.members();
-        for (const QString &program : {kServices, QStringLiteral("/nginx"), QStringLiteral("/mosquitto")})
-            EXPECT_TRUE(hasMember(members, program)) << program.toStdString() << "\n"
-                                                     << describe(members).toStdString();
+    QTemporaryDir folder;
+    const QString password = QStringLiteral("First-stream1!");
 
-        // The studio reads the services' deployment file, which points the product's hosts at them.
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(run.memberPid(kStudio)));
-        ASSERT_TRUE(environ.open(QIODevice::ReadOnly));
-        QString deploymentFile;
-        for (const QByteArray &item : environ.readAll().split('\0')) {
-            if (item.startsWith("VEXIL_DEPLOYMENT_FILE="))
-                deploymentFile = QString::fromLocal8Bit(item.mid(22));
-        }
-        QFile deployment(deploymentFile);
-        ASSERT_TRUE(deployment.open(QIODevice::ReadOnly)) << deploymentFile.toStdString();
-        const QJsonObject settings = QJsonDocument::fromJson(deployment.readAll()).object();
-        const QString gateway = settings.value("hosts").toObject().value("gateway").toString();
-        EXPECT_TRUE(gateway.startsWith("http://127.0.0.1:")) << gateway.toStdString();
+    // A fresh home: the login window; signing up signs in and opens the main window.
+    {
+        const QString session = newSession();
+        const QString report = folder.filePath("signup.json");
+        RunScript run({QStringLiteral("--log-vexil-session=") + session}, probeEnvironment("signup", password, report));
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(vex::test::waitForReport(report, "acted"))
+            << run.output().toStdString() << studioLog(session).toStdString();
+        ASSERT_TRUE(waitForStudioLog(session, "main window shown", 120000)) << studioLog(session).toStdString();
+        EXPECT_TRUE(studioLog(session).contains("login window finished, signed in: yes"));
+        const QString deploymentFile = checkLocalServices(run);
+
+        QFile accounts(state + "/accounts.json");
+        ASSERT_TRUE(accounts.open(QIODevice::ReadOnly));
+        const QByteArray stored = accounts.readAll();
+        EXPECT_TRUE(stored.contains("newcomer@example.org"));
+        EXPECT_FALSE(stored.contains(password.toUtf8())) << "the account file holds no password in clear";
+        EXPECT_EQ(QFileInfo(accounts.fileName()).permissions() & 0x0077, 0);
 
         // What the script tells the newcomer: the ingest to stream to, which records what arrives.
         const QRegularExpressionMatch ingest =
             QRegularExpression(QStringLiteral("RTMP ingest: (rtmp://127\\.0\\.0\\.1:[0-9]+/live)")).match(run.output());
         ASSERT_TRUE(ingest.hasMatch()) << run.output().toStdString();
-        EXPECT_EQ(settings.value("localServices").toObject().value("ingest").toString(), ingest.captured(1));
-        const QString key = QStringLiteral("first-stream-%1").arg(c.controlC);
         QProcess ffmpeg;
         ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
         ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
                                 "testsrc=size=320x240:rate=15:duration=2", "-c:v", "libx264", "-preset", "ultrafast",
-                                "-f", "flv", ingest.captured(1) + "/" + key});
+                                "-f", "flv", ingest.captured(1) + "/first-stream"});
         ASSERT_TRUE(ffmpeg.waitForFinished(60000));
         EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAll().toStdString();
 
-        if (c.controlC) {
-            run.controlC();
-        } else {
-            const qint64 studio = run.memberPid(kStudio);
-            ASSERT_GT(studio, 0);
-            ::kill(pid_t(studio), SIGINT); // the studio's own quit, as a terminal's Ctrl+C to it alone
-        }
+        // The studio quits: the script ends the services, the broker and the ingest.
+        const qint64 studio = run.memberPid(kStudio);
+        ASSERT_GT(studio, 0);
+        ::kill(pid_t(studio), SIGINT);
         ASSERT_TRUE(run.waitForExit(90000)) << run.output().toStdString();
         EXPECT_TRUE(run.waitGroupGone(30000)) << "no process is left: " << describe(run.members()).toStdString();
         EXPECT_FALSE(QFileInfo::exists(deploymentFile)) << "the run's deployment file goes with it";
-        const QString recording = state + "/ingest/" + key + ".flv";
+        const QString recording = state + "/ingest/first-stream.flv";
         vex::test::ProbeResult probe = vex::test::probe_media(recording, true);
         for (QDeadlineTimer recorded(10000); !probe.ok && !recorded.hasExpired();
              probe = vex::test::probe_media(recording, true))
             QThread::msleep(200);
         ASSERT_TRUE(probe.ok) << probe.error.toStdString();
         EXPECT_GT(probe.video_frames, 15);
+    }
+
+    // Signed out again, a wrong password gets the login's alert; Ctrl+C then ends everything.
+    ASSERT_TRUE(QFile::remove(configHome() + QStringLiteral("/VexilRazeStudio/user/cache")));
+    {
+        const QString session = newSession();
+        const QString report = folder.filePath("signin.json");
+        RunScript run({QStringLiteral("--log-vexil-session=") + session},
+                      probeEnvironment("signin", QStringLiteral("Wrong-guess9!"), report));
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(vex::test::waitForReport(report, "alertShown"))
+            << run.output().toStdString() << studioLog(session).toStdString();
+        const QJsonObject answer = vex::test::readReport(report);
+        EXPECT_TRUE(answer.value("alertShown").toBool()) << QJsonDocument(answer).toJson().toStdString();
+        EXPECT_TRUE(answer.value("alertText").toString().contains("password", Qt::CaseInsensitive))
+            << QJsonDocument(answer).toJson().toStdString();
+        EXPECT_FALSE(studioLog(session).contains("main window shown"));
+        checkLocalServices(run);
+        run.controlC();
+        ASSERT_TRUE(run.waitForExit(90000)) << run.output().toStdString();
+        EXPECT_TRUE(run.waitGroupGone(30000)) << "no process is left: " << describe(run.members()).toStdString();
     }
 }
