@@ -293,6 +293,8 @@ TEST(ScriptsRun, ANewcomerSignsUpOnTheLocalServicesWhichEndWithTheStudio)
     const QString state = QDir::homePath() + QStringLiteral("/.local/share/vexil-local-services");
     QTemporaryDir folder;
     const QString password = QStringLiteral("First-stream1!");
+    // A fresh home holds no stored sign-in (another test of this program may have left one).
+    QFile::remove(configHome() + QStringLiteral("/VexilRazeStudio/user/cache"));
 
     // A fresh home: the login window; signing up signs in and opens the main window.
     {
