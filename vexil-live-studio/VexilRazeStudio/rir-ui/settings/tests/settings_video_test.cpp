@@ -10,7 +10,6 @@
 #include <VEXComboBox.h>
 #include <VEXEdits.h>
 
-#include <QClipboard>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -37,14 +36,14 @@ protected:
     VEXEditableComboBox *box(const char *name) const { return child<VEXEditableComboBox>(name); }
 
     // Replaces the text of an editable list as a user pastes a size over it
-    // (typed key by key, every prefix that parses would recompute the list).
+    // (typed key by key, every prefix that parses would recompute the list). The text is
+    // inserted as a paste does, without the display's clipboard, which other programs share.
     static void type(QComboBox *box, const QString &text)
     {
         QLineEdit *edit = box->lineEdit();
         edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        edit->selectAll();
+        edit->insert(text);
     }
 
     void reopen(const QByteArray &video)

@@ -21,6 +21,7 @@ RIR_DECLARE_MODULE()
 namespace {
 
 QTimer *g_timer = nullptr;
+QTimer *g_quitFallback = nullptr;
 QJsonObject g_report;
 
 void writeReport()
@@ -54,13 +55,18 @@ void act(QWidget *window)
         g_report.insert(QStringLiteral("active"), QTest::qWaitForWindowActive(window, 10000));
         QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
         // When another program holds the focus the key cannot reach the shortcut: its command runs instead.
+        // The module's own timer, ended when the module unloads: a pending single shot of Qt would
+        // outlive the module when the program quits at once, and run its code at the application's end.
         QPointer<QWidget> guarded(window);
-        QTimer::singleShot(2000, [guarded] {
+        g_quitFallback = new QTimer;
+        g_quitFallback->setSingleShot(true);
+        QObject::connect(g_quitFallback, &QTimer::timeout, [guarded] {
             if (!guarded || !guarded->isVisible())
                 return;
             if (auto *quit = guarded->findChild<QShortcut *>())
                 emit quit->activated();
         });
+        g_quitFallback->start(2000);
     } else if (action == QLatin1String("close")) {
         window->close();
     } else if (action == QLatin1String("email")) {
@@ -114,6 +120,8 @@ void rir_module_unload(void)
 {
     delete g_timer;
     g_timer = nullptr;
+    delete g_quitFallback;
+    g_quitFallback = nullptr;
 }
 
 const char *rir_module_description(void)
