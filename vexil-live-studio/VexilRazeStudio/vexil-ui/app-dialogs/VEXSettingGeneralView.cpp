@@ -64,11 +64,6 @@ VEXSettingGeneralView::Account VEXSettingGeneralView::Account::current()
 
 VEXSettingGeneralView::VEXSettingGeneralView(QWidget *parent) : QWidget(parent)
 {
-    static const bool resourcesLoaded = [] {
-        Q_INIT_RESOURCE(app_dialogs);
-        return true;
-    }();
-    (void)resourcesLoaded;
     setObjectName(QStringLiteral("VEXSettingGeneralView"));
     auto *columns = new QHBoxLayout(this);
     columns->setObjectName(QStringLiteral("horizontalLayout_3"));
