@@ -113,6 +113,9 @@ EXPORT size_t vex_property_bool_group_add_item(rir_property_t *p, const char *na
 EXPORT size_t vex_property_button_group_add_item(rir_property_t *p, const char *name, const char *desc, bool enabled,
                                                  vex_property_group_clicked_t callback);
 EXPORT void vex_property_button_group_set_item_highlight(rir_property_t *p, size_t idx, bool highlight);
+EXPORT void vex_property_button_group_set_item_desc(rir_property_t *p, size_t idx, const char *desc);
+EXPORT void vex_property_button_group_set_item_enabled(rir_property_t *p, size_t idx, bool enabled);
+EXPORT void vex_property_bool_group_set_item_enabled(rir_property_t *p, size_t idx, bool enabled);
 EXPORT size_t vex_property_custom_group_add_int(rir_property_t *p, const char *name, const char *sub_label, int min,
                                                 int max, int step);
 EXPORT size_t vex_property_visualizer_custom_group_add_int(rir_property_t *p, const char *setting, const char *label,

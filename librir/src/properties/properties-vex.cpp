@@ -237,6 +237,24 @@ void vex_property_button_group_set_item_highlight(rir_property_t *p, size_t idx,
         item->highlight = highlight;
 }
 
+void vex_property_button_group_set_item_desc(rir_property_t *p, size_t idx, const char *desc)
+{
+    if (rir_property_item *item = item_of(p, VEX_PROPERTY_BUTTON_GROUP, idx))
+        item->desc = text_of(desc);
+}
+
+void vex_property_button_group_set_item_enabled(rir_property_t *p, size_t idx, bool enabled)
+{
+    if (rir_property_item *item = item_of(p, VEX_PROPERTY_BUTTON_GROUP, idx))
+        item->enabled = enabled;
+}
+
+void vex_property_bool_group_set_item_enabled(rir_property_t *p, size_t idx, bool enabled)
+{
+    if (rir_property_item *item = item_of(p, VEX_PROPERTY_BOOL_GROUP, idx))
+        item->enabled = enabled;
+}
+
 size_t vex_property_custom_group_add_int(rir_property_t *p, const char *name, const char *sub_label, int min, int max,
                                          int step)
 {
