@@ -23,6 +23,7 @@
 #include "vex-frontend-api.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -568,8 +569,12 @@ TEST_F(TimerSourceTest, OnlySoundsOfTheListArePlayed)
     vex_source_properties_edit_start(timer);
     rir_data_t *settings = rir_source_get_settings(timer);
     rir_properties_t *props = rir_source_properties(timer);
-    // A stored name that climbs out of the media folder plays nothing and turns the toggle off.
-    for (const char *name : {"../../x.wav", "", "1_Classic.wav/../../y.wav"}) {
+    // A stored name that climbs out of the media folder plays nothing and turns the toggle off,
+    // even where a file lies at the place it names.
+    const QString resources = QStringLiteral(VEX_BUNDLE_DIR "/plugins/vexil-timer-source.plugin/Contents/Resources");
+    QFile::remove(resources + "/x.wav");
+    ASSERT_TRUE(QFile::copy(resources + "/timer_clock/media/1_Classic.wav", resources + "/x.wav"));
+    for (const char *name : {"../../x.wav", "", "1_Classic.wav/../../../x.wav"}) {
         rir_data_set_string(settings, "listen_list", name);
         rir_data_set_bool(settings, "listen_list_btn", true);
         EXPECT_TRUE(userChange(props, "listen_list", settings));
@@ -580,6 +585,7 @@ TEST_F(TimerSourceTest, OnlySoundsOfTheListArePlayed)
     userChange(props, "listen_list", settings);
     EXPECT_TRUE(rir_data_get_bool(settings, "listen_list_btn")) << "a sound of the list plays";
     EXPECT_TRUE(rir_data_get_bool(settings, "listen_list_btn_enabeled"));
+    QFile::remove(resources + "/x.wav");
     rir_properties_destroy(props);
     vex_source_properties_edit_end(timer, false);
     EXPECT_FALSE(rir_data_get_bool(settings, "listen_list_btn")) << "closing the dialog ends the preview";

@@ -1,0 +1,297 @@
+// "vexil_background_template_source" loaded from the bundle with the real image and media
+// modules: the chosen background drawn behind a camera stand-in, the motion item's still
+// giving way to its video, the withheld files, the video error and the three commands.
+#include "vex-bundle-module.h"
+
+#include "rir/calldata.h"
+#include "rir/graphics.h"
+#include "rir/rir-core.h"
+#include "rir/rir-data.h"
+#include "rir/rir-scene.h"
+#include "rir/rir-source-info.h"
+#include "rir/rir-source.h"
+#include "rir/rir-transition.h"
+#include "rir/rir-video.h"
+#include "rir/signal.h"
+#include "vex-frontend-paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+bool makeMedia(const QStringList &args)
+{
+    QProcess p;
+    p.start("ffmpeg", QStringList{"-y", "-v", "error"} + args);
+    return p.waitForFinished(60000) && p.exitCode() == 0;
+}
+
+QImage drawSource(rir_source_t *source, uint32_t cx, uint32_t cy)
+{
+    QImage out;
+    rir_enter_graphics();
+    gs_texrender_t *tr = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    if (gs_texrender_begin(tr, cx, cy)) {
+        vec4 clear;
+        vec4_set(&clear, 0, 0, 0, 0);
+        gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
+        gs_ortho(0.0f, float(cx), 0.0f, float(cy), -100.0f, 100.0f);
+        rir_source_video_render(source);
+        gs_texrender_end(tr);
+        gs_stagesurf_t *stage = gs_stagesurface_create(cx, cy, GS_BGRA);
+        gs_stage_texture(stage, gs_texrender_get_texture(tr));
+        uint8_t *data = nullptr;
+        uint32_t linesize = 0;
+        if (gs_stagesurface_map(stage, &data, &linesize)) {
+            out = QImage(data, int(cx), int(cy), int(linesize), QImage::Format_ARGB32_Premultiplied).copy();
+            gs_stagesurface_unmap(stage);
+        }
+        gs_stagesurface_destroy(stage);
+    }
+    gs_texrender_destroy(tr);
+    rir_leave_graphics();
+    return out;
+}
+
+bool near(QRgb pixel, QRgb expected, int tolerance = 24)
+{
+    return std::abs(qRed(pixel) - qRed(expected)) <= tolerance &&
+           std::abs(qGreen(pixel) - qGreen(expected)) <= tolerance &&
+           std::abs(qBlue(pixel) - qBlue(expected)) <= tolerance && qAlpha(pixel) > 200;
+}
+
+const QRgb kStill = qRgb(0, 0, 255);
+const QRgb kVideo = qRgb(255, 0, 0);
+const QRgb kCamera = qRgb(0, 255, 0);
+
+class BackdropSource : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        rir_video_info ovi{};
+        ovi.fps_num = 30;
+        ovi.fps_den = 1;
+        ovi.base_width = ovi.output_width = 320;
+        ovi.base_height = ovi.output_height = 180;
+        ASSERT_EQ(rir_reset_video(&ovi), RIR_VIDEO_SUCCESS);
+        signal_handler_add(rir_get_signal_handler(), "void source_create_finished(int source_address)");
+        for (const char *name : {"rir-image-source", "rir-ffmpeg-media", "vexil-backdrop-source"})
+            ASSERT_TRUE(vex::test::openBundleModule(name)) << name;
+        dir = new QTemporaryDir;
+        ASSERT_TRUE(makeMedia({"-f", "lavfi", "-i", "color=c=blue:s=320x180", "-frames:v", "1", path("still.png")}));
+        ASSERT_TRUE(makeMedia({"-f", "lavfi", "-i", "color=c=gray:s=32x18", "-frames:v", "1", path("thumb.png")}));
+        ASSERT_TRUE(makeMedia({"-f", "lavfi", "-i", "color=c=lime:s=100x100", "-frames:v", "1", path("camera.png")}));
+        ASSERT_TRUE(makeMedia({"-f", "lavfi", "-i", "color=c=red:s=320x180:r=30", "-t", "2", "-c:v", "mpeg4", "-q:v",
+                               "2", path("motion.mp4")}));
+        QFile broken(path("broken.mp4"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(4096, 'x'));
+    }
+    static void TearDownTestSuite()
+    {
+        rir_set_output_source(0, nullptr);
+        delete dir;
+        rir_shutdown();
+    }
+    static QString path(const char *name) { return dir->filePath(name); }
+
+    void SetUp() override
+    {
+        scene = rir_scene_create("backdrop scene");
+        rir_set_output_source(0, rir_scene_get_source(scene));
+    }
+    void TearDown() override
+    {
+        rir_set_output_source(0, nullptr);
+        if (backdrop) {
+            signal_handler_disconnect(rir_get_signal_handler(), "source_notify", onNotify, this);
+            rir_source_release(backdrop);
+        }
+        rir_source_release(camera);
+        rir_scene_release(scene);
+        QTest::qWait(100);
+    }
+
+    // The background at the bottom of the scene, as the main program creates it.
+    void addBackdrop(const QString &json)
+    {
+        rir_data_t *settings = rir_data_create_from_json(json.toUtf8().constData());
+        backdrop = rir_source_create("vexil_background_template_source", "Background", settings, nullptr);
+        rir_data_release(settings);
+        ASSERT_TRUE(backdrop);
+        signal_handler_connect(rir_get_signal_handler(), "source_notify", onNotify, this);
+        rir_scene_add(scene, backdrop);
+        calldata_t cd;
+        calldata_init(&cd);
+        calldata_set_ptr(&cd, "source_address", backdrop);
+        signal_handler_signal(rir_get_signal_handler(), "source_create_finished", &cd);
+        calldata_free(&cd);
+    }
+    void addCamera()
+    {
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_string(settings, "file", path("camera.png").toUtf8().constData());
+        camera = rir_source_create("image_source", "Camera", settings, nullptr);
+        rir_data_release(settings);
+        rir_sceneitem_t *item = rir_scene_add(scene, camera);
+        vec2 pos;
+        pos.x = 110;
+        pos.y = 40;
+        rir_sceneitem_set_pos(item, &pos);
+    }
+    void update(const QString &json)
+    {
+        rir_data_t *settings = rir_data_create_from_json(json.toUtf8().constData());
+        rir_source_update(backdrop, settings);
+        rir_data_release(settings);
+    }
+    static QString item(int type, bool motion, const QString &file, const QString &image, const QString &thumb)
+    {
+        return QString(R"({"item_type":%1,"motion_enabled":%2,"file_path":"%3","image_file_path":"%4",
+                           "thumbnail_file_path":"%5"})")
+            .arg(type)
+            .arg(motion ? "true" : "false")
+            .arg(file, image, thumb);
+    }
+    void command(const char *method, const char *itemId = nullptr)
+    {
+        rir_data_t *d = rir_data_create();
+        rir_data_set_string(d, "method", method);
+        if (itemId)
+            rir_data_set_string(d, "itemId", itemId);
+        vex_source_set_private_data(backdrop, d);
+        rir_data_release(d);
+    }
+    QImage canvas() { return drawSource(rir_scene_get_source(scene), 320, 180); }
+    bool waitFor(int x, int y, QRgb colour, QImage *last = nullptr)
+    {
+        QImage frame;
+        const bool ok = QTest::qWaitFor(
+            [&] {
+                frame = canvas();
+                return near(frame.pixel(x, y), colour);
+            },
+            kWaitMs);
+        if (last)
+            *last = frame;
+        return ok;
+    }
+    static void saveShot(const QImage &image, const char *name)
+    {
+        const QString shots = QStringLiteral(VEX_BUNDLE_DIR "/../screenshots");
+        QDir().mkpath(shots);
+        image.save(shots + "/" + name);
+    }
+    static void onNotify(void *data, calldata_t *cd)
+    {
+        auto *self = static_cast<BackdropSource *>(data);
+        if (calldata_ptr(cd, "source") == self->backdrop && calldata_int(cd, "message") == 5)
+            ++self->videoErrors;
+    }
+
+    static inline QTemporaryDir *dir = nullptr;
+    rir_scene_t *scene = nullptr;
+    rir_source_t *backdrop = nullptr;
+    rir_source_t *camera = nullptr;
+    std::atomic_int videoErrors{0};
+};
+
+TEST_F(BackdropSource, MotionItemShowsItsStillThenItsVideoBehindTheCamera)
+{
+    addBackdrop(item(1, true, path("motion.mp4"), path("still.png"), path("thumb.png")));
+    addCamera();
+    QImage frame;
+    // The still may already have given way to the video; either shows behind the camera.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            frame = canvas();
+            return near(frame.pixel(10, 10), kStill) || near(frame.pixel(10, 10), kVideo);
+        },
+        kWaitMs));
+    ASSERT_TRUE(waitFor(10, 10, kVideo, &frame)) << "the video follows its first frame";
+    saveShot(frame, "backdrop-motion-behind-camera.png");
+    EXPECT_TRUE(near(frame.pixel(160, 90), kCamera)) << "the camera stand-in stays in front";
+    EXPECT_EQ(rir_source_get_width(backdrop), 320u);
+    EXPECT_EQ(rir_source_get_height(backdrop), 180u);
+
+    // With motion off only the still shows.
+    update(item(1, false, path("motion.mp4"), path("still.png"), path("thumb.png")));
+    ASSERT_TRUE(waitFor(10, 10, kStill, &frame));
+    QTest::qWait(500);
+    EXPECT_TRUE(near(canvas().pixel(10, 10), kStill)) << "no video once motion is off";
+    saveShot(frame, "backdrop-motion-off.png");
+}
+
+TEST_F(BackdropSource, NothingShowsWithoutTheThumbnailAndDefaultsShowNothing)
+{
+    addBackdrop("{}");
+    QTest::qWait(300);
+    EXPECT_EQ(qAlpha(canvas().pixel(10, 10)), 0);
+    EXPECT_EQ(rir_source_get_width(backdrop), 0u) << "defaults: nothing, size 0";
+
+    update(item(2, true, path("still.png"), "", path("missing-thumb.png")));
+    QTest::qWait(500);
+    EXPECT_EQ(qAlpha(canvas().pixel(10, 10)), 0) << "every file is withheld while the thumbnail is missing";
+
+    update(item(2, true, path("still.png"), "", path("thumb.png")));
+    EXPECT_TRUE(waitFor(10, 10, kStill)) << "an image item shows file_path";
+}
+
+TEST_F(BackdropSource, RelativePathsAreTakenFromTheConfigurationFolder)
+{
+    const QString folder = vex_get_absolute_config_path("backdrop-test");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char *name : {"still.png", "thumb.png"}) {
+        QFile::remove(folder + "/" + name);
+        ASSERT_TRUE(QFile::copy(path(name), folder + "/" + name));
+    }
+    addBackdrop(item(2, true, "backdrop-test/still.png", "", "backdrop-test/thumb.png"));
+    EXPECT_TRUE(waitFor(10, 10, kStill));
+}
+
+TEST_F(BackdropSource, ClearingTheImageEmptiesTheNextFrame)
+{
+    addBackdrop(item(2, true, path("still.png"), "", path("thumb.png")));
+    ASSERT_TRUE(waitFor(10, 10, kStill));
+    command("clear_image_texture");
+    QImage frame;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            frame = canvas();
+            return qAlpha(frame.pixel(10, 10)) == 0;
+        },
+        2000))
+        << "the last picture does not stay drawn";
+    saveShot(frame, "backdrop-cleared.png");
+}
+
+TEST_F(BackdropSource, VideoErrorIsNotifiedAndIdsAreKept)
+{
+    addBackdrop(item(1, true, path("broken.mp4"), path("still.png"), path("thumb.png")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return videoErrors > 0; }, kWaitMs)) << "message 5 for the video's error";
+
+    rir_data_t *d = rir_data_create();
+    rir_data_set_string(d, "method", "get_current_clicked_id");
+    vex_source_get_private_data(backdrop, d);
+    EXPECT_STREQ(rir_data_get_string(d, "itemId"), "");
+    command("set_current_clicked_id", "bg-42");
+    vex_source_get_private_data(backdrop, d);
+    EXPECT_STREQ(rir_data_get_string(d, "itemId"), "bg-42");
+    rir_data_release(d);
+}
+
+} // namespace
