@@ -3,6 +3,8 @@
 // animation runs whether or not the sticker shows, and it is never rewound on hide.
 #include "sticker-sources.h"
 
+#include "liblog.h"
+
 #include "rir/base.h"
 #include "rir/graphics.h"
 #include "rir/rir-data.h"
@@ -39,6 +41,9 @@ struct GiphySticker
     gs_image_file2_t image{};
     bool frame_changed = false;
 };
+
+// The fixed module name of the sticker's log lines.
+constexpr const char *kModule = "GIPHY_Sticker";
 
 qint64 modified_seconds(const std::string &file)
 {
@@ -77,7 +82,7 @@ void load_image(GiphySticker *s)
     free_image(s);
     if (file.empty())
         return;
-    blog(LOG_DEBUG, "[GIPHY_Sticker] loading texture '%s'", file_name_only(file).c_str());
+    VEX_LOG_KR_DEBUG(kModule, "loading texture '%s'", file_name_only(file).c_str());
     const qint64 stamp = modified_seconds(file);
     gs_image_file2_t fresh;
     gs_image_file2_init(&fresh, file.c_str());
@@ -95,7 +100,7 @@ void load_image(GiphySticker *s)
     gs_image_file2_free(&old);
     rir_leave_graphics();
     if (!fresh.image.loaded)
-        blog(LOG_WARNING, "[GIPHY_Sticker] failed to load texture '%s'", "");
+        VEX_LOG_KR_WARN(kModule, "failed to load texture '%s'", "");
 }
 
 const char *giphy_get_name(void *)
@@ -218,8 +223,8 @@ void giphy_render(void *data, gs_effect_t *effect)
     if (!s->image.image.loaded || !tex) {
         if (!s->file.empty() && s->report_invalid) {
             s->report_invalid = false;
-            blog(LOG_WARNING, "[GIPHY_Sticker] giphy sticker source is invalid for: %s",
-                 QFileInfo::exists(QString::fromStdString(s->file)) ? "unknown" : "not found");
+            VEX_LOG_KR_WARN(kModule, "giphy sticker source is invalid for: %s",
+                            QFileInfo::exists(QString::fromStdString(s->file)) ? "unknown" : "not found");
         }
         return;
     }

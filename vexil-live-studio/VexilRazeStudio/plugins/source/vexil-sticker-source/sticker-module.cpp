@@ -6,6 +6,11 @@
 RIR_DECLARE_MODULE()
 RIR_MODULE_USE_DEFAULT_LOCALE("vexil-sticker-source", "en-US")
 
+MODULE_EXPORT bool rir_is_internal_module(void)
+{
+    return true;
+}
+
 MODULE_EXPORT const char *rir_module_description(void)
 {
     return "VEXIL sticker source which can play GIF animations";

@@ -5,6 +5,7 @@
 
 #include "support/gs-test-gif.h"
 
+#include "liblog.h"
 #include "rir/rir-properties.h"
 #include "rir/rir-source-info.h"
 #include "rir/rir-video.h"
@@ -12,7 +13,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <QTest>
+
+#include <mutex>
 
 using namespace rirtest;
 
@@ -82,6 +86,56 @@ TEST_F(StickerSourceTest, AGifStickerAnimatesWhetherShownOrNotAndFollowsItsFile)
     tick(1.0f);
     EXPECT_EQ(rir_source_get_width(source.get()), 4u);
     EXPECT_TRUE(near(render(source.get(), 4, 4), 2, 2, 0, 255, 0, 255));
+}
+
+// The sticker's log lines as the logging library hands them on.
+struct StickerLog
+{
+    std::mutex mutex;
+    QStringList lines;
+    static void handler(bool region, vex_log_level_t level, const char *module, const vex_datetime_t &, unsigned,
+                        const char *, int, const char *message, void *param)
+    {
+        auto *self = static_cast<StickerLog *>(param);
+        if (qstrcmp(module, "GIPHY_Sticker") != 0)
+            return;
+        std::lock_guard lock(self->mutex);
+        self->lines << QString("%1 %2 %3").arg(region ? "KR" : "-").arg(int(level)).arg(QString::fromUtf8(message));
+    }
+    QStringList take()
+    {
+        std::lock_guard lock(mutex);
+        return std::exchange(lines, {});
+    }
+};
+
+TEST_F(StickerSourceTest, AMissingGifStickerWarnsOnceAtLoadAndOnceAtRenderWithoutItsFolder)
+{
+    StickerLog log;
+    vex_set_log_handler(StickerLog::handler, &log);
+    vex_log_init("p", "", "k", "", "1.0.0.1", "test", "stickers");
+    const QString file = dir.filePath("gone_original");
+    const std::string settings = "{\"file\": \"" + file.toStdString() + "\"}";
+    {
+        SourceRef source(create_private("vexil_sticker_source", settings.c_str()));
+        for (int i = 0; i < 3; ++i)
+            render(source.get(), 4, 4);
+        QStringList lines;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                lines += log.take();
+                return lines.size() >= 3;
+            },
+            5000));
+        QTest::qWait(200);
+        lines += log.take();
+        // Debug (3) for the load, warnings (1) from then on; all of the region's project.
+        EXPECT_EQ(lines, QStringList({"KR 3 loading texture 'gone_original'", "KR 1 failed to load texture ''",
+                                      "KR 1 giphy sticker source is invalid for: not found"}));
+        EXPECT_TRUE(lines.filter(dir.path()).isEmpty()) << "the folder is never logged";
+    }
+    vex_log_cleanup();
+    vex_reset_log_handler();
 }
 
 TEST_F(StickerSourceTest, AnUnloadedGifStickerDecodesOnlyWhileShown)
