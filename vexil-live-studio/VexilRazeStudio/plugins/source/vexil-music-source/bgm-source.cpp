@@ -26,6 +26,7 @@ void *create(rir_data_t *settings, rir_source_t *source)
 void destroy(void *data)
 {
     BgmSource *s = static_cast<BgmSource *>(data);
+    panelDestroy(*s);
     if (s->media) {
         // Disconnected first: the stop must not signal back into a source being freed.
         disconnectMedia(*s);
@@ -49,9 +50,12 @@ void update(void *data, rir_data_t *settings)
             connectMedia(s);
         }
     }
-    std::lock_guard lock(s.mutex);
-    s.is_show = rir_data_get_bool(settings, "is_show");
-    s.scene_enable = rir_data_get_bool(settings, "scene enable");
+    {
+        std::lock_guard lock(s.mutex);
+        s.is_show = rir_data_get_bool(settings, "is_show");
+        s.scene_enable = rir_data_get_bool(settings, "scene enable");
+    }
+    panelUpdate(s);
 }
 
 void activate(void *data)
@@ -104,9 +108,11 @@ void registerBgmSource()
     info.update = update;
     info.activate = activate;
     info.deactivate = deactivate;
-    info.video_tick = [](void *data, float) { handOverQueue(state(data)); };
-    // The panel is not drawn yet: the source shows nothing.
-    info.video_render = [](void *, gs_effect_t *) {};
+    info.video_tick = [](void *data, float) {
+        handOverQueue(state(data));
+        panelTick(state(data));
+    };
+    info.video_render = [](void *data, gs_effect_t *) { panelRender(state(data)); };
     info.media_play_pause = [](void *data, bool pause) {
         if (rir_source_t *media = state(data).media)
             rir_source_media_play_pause(media, pause);

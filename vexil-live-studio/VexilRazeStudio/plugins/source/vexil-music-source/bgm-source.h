@@ -2,6 +2,8 @@
 // The background-music source: a play list played through a private media child.
 // One mutex guards the whole state; nothing calls into librir while holding it, because
 // the media child signals back into the source from its own threads.
+#include "bgm-panel.h"
+
 #include "rir/rir-data.h"
 #include "rir/rir-source-info.h"
 #include "rir/rir-source.h"
@@ -60,6 +62,8 @@ struct BgmSource
     std::set<std::string> played;
     std::vector<UrlInfo> urls;
     std::vector<PlayRequest> queue;
+
+    BgmPanel panel; // video thread only
 };
 
 // Play list and private settings (the lock held by the caller).

@@ -10,6 +10,7 @@
 #include "rir/rir-audio.h"
 #include "rir/signal.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,7 +56,8 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(audio_test::start_audio_core());
-        ASSERT_TRUE(rirtest::open_builtin_module("rir-ffmpeg-media"));
+        for (const char *name : {"rir-ffmpeg-media", "rir-text", "rir-image-source", "rir-filters"})
+            ASSERT_TRUE(rirtest::open_builtin_module(name)) << name;
         ASSERT_TRUE(rirtest::open_builtin_module("vexil-music-source"));
     }
     static void TearDownTestSuite() { rir_shutdown(); }
@@ -366,6 +368,66 @@ TEST_F(MusicSource, PropertiesListTheSongsAndTheListComesBackWithTheCollection)
 
 // Commands, queries, the render loop's hand-over and the media controls from their own
 // threads at once, as the dock, the render thread and the media threads reach the source.
+// Bright text pixels (the white title or producer) in the rectangle.
+int brightPixels(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qRed(image.pixel(x, y)) > 180 && qGreen(image.pixel(x, y)) > 180)
+                ++count;
+    return count;
+}
+
+TEST_F(MusicSource, ThePanelShowsCoverTitleAndProducerWhileShown)
+{
+    rir_data_t *settings = rir_source_get_settings(source);
+    rir_data_set_bool(settings, "is_show", true);
+    rir_source_update(source, settings);
+    const QString a = song("panel", 3.0);
+    play(a, "Song");
+    QImage panel;
+    // The ground at (30, 30), the default cover in the middle of its square.
+    ASSERT_TRUE(tickUntil(
+        [&] {
+            panel = rirtest::render(source, 734, 242);
+            return rirtest::near(panel, 127, 60, 255, 128, 0, 255, 8);
+        },
+        10000))
+        << rirtest::px(panel, 127, 60) << " ground " << rirtest::px(panel, 30, 30);
+    const QString shots = QStringLiteral(VEX_BUNDLE_DIR "/../screenshots");
+    QDir().mkpath(shots);
+    panel.save(shots + "/music-panel.png");
+    const QRgb ground = panel.pixel(30, 30);
+    EXPECT_NEAR(qAlpha(ground), 204, 8) << "the ground is 0.8 opaque";
+    EXPECT_NEAR(qRed(ground), 17, 6) << rirtest::px(panel, 30, 30);
+    EXPECT_EQ(qRed(ground), qBlue(ground));
+    EXPECT_EQ(qAlpha(panel.pixel(10, 10)), 0) << "outside the rounded ground";
+    EXPECT_EQ(panel.pixel(62, 56), ground) << "the cover's corner is masked off";
+    EXPECT_GT(brightPixels(panel, QRect(222, 80, 406, 41)), 20) << "the title is drawn";
+    EXPECT_GT(brightPixels(panel, QRect(222, 126, 406, 40)), 20) << "the producer is drawn";
+
+    // A long title scrolls: only its leftmost 406 columns are drawn.
+    play(a, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    ASSERT_TRUE(tickUntil(
+        [&] {
+            panel = rirtest::render(source, 734, 242);
+            return brightPixels(panel, QRect(500, 80, 128, 41)) > 20;
+        },
+        10000));
+    panel.save(shots + "/music-panel-long-title.png");
+    EXPECT_EQ(brightPixels(panel, QRect(629, 80, 80, 41)), 0) << "nothing right of the text's space";
+
+    // Hidden, the source draws nothing, and its playback is left as it was.
+    const rir_media_state before = rir_source_media_get_state(source);
+    rir_data_set_bool(settings, "is_show", false);
+    rir_source_update(source, settings);
+    rir_data_release(settings);
+    tick(0.1);
+    EXPECT_EQ(qAlpha(rirtest::render(source, 734, 242).pixel(30, 30)), 0);
+    EXPECT_EQ(rir_source_media_get_state(source), before);
+}
+
 TEST_F(MusicSource, CallsFromSeveralThreadsAtOnceKeepTheStateWhole)
 {
     const QString a = song("a", 0.2), b = song("b", 0.2);
