@@ -18,7 +18,8 @@ set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
 
 # Warnings for our own code.
 function(vex_target_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
+        -Woverloaded-virtual -Wsuggest-override)
     if(VEX_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
