@@ -26,13 +26,9 @@
 
 #include <cstdlib>
 
-namespace {
+#include "vex-test-x11.h"
 
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+namespace {
 
 // A widget of a window's form, by its object name.
 template <typename T = QWidget> T *part(QWidget *window, const char *name)

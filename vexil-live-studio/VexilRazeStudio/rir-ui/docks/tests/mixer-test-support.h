@@ -28,13 +28,9 @@
 #include <thread>
 #include <vector>
 
-namespace mixertest {
+#include "vex-test-x11.h"
 
-[[maybe_unused]] inline const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+namespace mixertest {
 
 // The main window as the mixer reaches it through the frontend table.
 class MainWindow : public FakeFrontendWindow

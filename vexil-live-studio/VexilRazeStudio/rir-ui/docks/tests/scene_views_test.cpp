@@ -19,13 +19,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-namespace {
+#include "vex-test-x11.h"
 
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+namespace {
 
 // A global configuration naming the current collection, and views named A, B, ... in the
 // registry's current list, children of a drag-reorder area.

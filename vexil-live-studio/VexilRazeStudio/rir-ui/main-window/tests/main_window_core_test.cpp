@@ -65,16 +65,12 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "vex-test-x11.h"
+
 namespace {
 
 using vex::test::readJson;
 using vex::test::writeFile;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 QString userPath(const char *relative)
 {

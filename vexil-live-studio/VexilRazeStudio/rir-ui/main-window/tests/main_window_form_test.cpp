@@ -28,13 +28,9 @@
 
 #include <cstdlib>
 
-namespace {
+#include "vex-test-x11.h"
 
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+namespace {
 
 // The window as the product main window has it: the resize handler runs.
 class ProductWindow : public RIRBasic

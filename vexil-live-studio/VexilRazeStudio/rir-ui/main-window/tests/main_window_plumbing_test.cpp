@@ -62,16 +62,12 @@
 #include <functional>
 #include <thread>
 
+#include "vex-test-x11.h"
+
 namespace {
 
 using vex::test::openBundleModule;
 using vex::test::writeFile;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 constexpr int kCanvasCX = 320;
 constexpr int kCanvasCY = 240;

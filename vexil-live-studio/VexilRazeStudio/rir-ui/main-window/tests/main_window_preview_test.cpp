@@ -15,6 +15,7 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
+#include "vex-test-x11.h"
 #include "vex-bundle-module.h"
 #include <gtest/gtest.h>
 
@@ -37,12 +38,6 @@ namespace {
 
 using vex::test::readJson;
 using vex::test::writeFile;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 using vex::test::openBundleModule;
 

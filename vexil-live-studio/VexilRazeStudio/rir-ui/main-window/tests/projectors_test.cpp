@@ -17,13 +17,9 @@
 
 #include <cstdlib>
 
-namespace {
+#include "vex-test-x11.h"
 
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+namespace {
 
 // Counts the key presses that reach it.
 class KeyCounter : public QObject

@@ -61,15 +61,11 @@
 #include <vex-stand-in-server.h>
 #include <vex-test-files.h>
 
+#include "vex-test-x11.h"
+
 namespace {
 
 using vex::test::writeFile;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 bool openBundleModule(const char *name)
 {

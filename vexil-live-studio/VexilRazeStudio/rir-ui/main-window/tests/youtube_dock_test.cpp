@@ -3,6 +3,7 @@
 // browser module told of the broadcast in order, the scripts' quoting, the
 // dock shown and hidden with the channels, and the one-time clean-up of the
 // old studio video docks.
+#include "vex-test-x11.h"
 #include "vex-browser-test-env.h"
 
 #include "preview-test-support.h"
@@ -44,12 +45,6 @@ using namespace channel_data;
 using vex::test::RecordedRequest;
 using vex::test::Reply;
 using vex::test::StandInServer;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 constexpr uint64_t kSecond = 1000000000ULL;
 

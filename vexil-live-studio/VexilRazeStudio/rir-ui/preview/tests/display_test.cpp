@@ -14,13 +14,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace {
+#include "vex-test-x11.h"
 
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+namespace {
 
 class DisplayWidgetTest : public ::testing::Test
 {

@@ -40,13 +40,9 @@
 #include <memory>
 #include <vector>
 
-namespace settingstest {
+#include "vex-test-x11.h"
 
-[[maybe_unused]] inline const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+namespace settingstest {
 
 class ProductWindow : public RIRBasic
 {

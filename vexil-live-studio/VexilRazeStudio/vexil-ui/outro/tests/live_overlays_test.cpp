@@ -38,6 +38,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "vex-test-x11.h"
+
 namespace {
 
 using vex::test::framesOf;
@@ -45,12 +47,6 @@ using vex::test::Meter;
 using vex::test::nearColour;
 using vex::test::runTool;
 using vex::test::writeFile;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 constexpr int kCanvasCX = 320;
 constexpr int kCanvasCY = 240;

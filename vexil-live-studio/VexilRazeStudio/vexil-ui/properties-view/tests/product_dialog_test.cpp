@@ -56,18 +56,12 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "vex-test-x11.h"
 #include "vex-bundle-module.h"
 
 using vex::test::answerNextModal;
 
 namespace {
-// The preview needs a real window system (Xvfb) for its display.
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
-
 struct FixtureLog
 {
     int editStarts = 0;

@@ -45,13 +45,9 @@
 #include <type_traits>
 #include <vector>
 
-namespace {
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+#include "vex-test-x11.h"
 
+namespace {
 // The virtual-background resource list as the main window would hand it out: a
 // list of resources, a "no motion" box, a filters button and two delete buttons.
 class FixtureResourceList : public VEXVirtualBackgroundResourceList

@@ -55,6 +55,8 @@
 
 #include <cstdlib>
 
+#include "vex-test-x11.h"
+
 inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
@@ -64,12 +66,6 @@ namespace {
 
 using vex::test::readJson;
 using vex::test::writeFile;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 constexpr int kCX = 320;
 constexpr int kCY = 180;

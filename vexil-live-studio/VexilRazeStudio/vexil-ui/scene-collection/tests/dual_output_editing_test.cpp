@@ -51,16 +51,12 @@
 #include <functional>
 #include <optional>
 
+#include "vex-test-x11.h"
+
 namespace {
 
 using vex::test::openBundleModule;
 using vex::test::writeFile;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 constexpr int kCX = 400;
 constexpr int kCY = 240;

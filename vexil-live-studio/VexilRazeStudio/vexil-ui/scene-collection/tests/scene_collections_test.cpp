@@ -45,6 +45,8 @@
 
 #include <cstdlib>
 
+#include "vex-test-x11.h"
+
 // Readable texts in failure messages.
 inline void PrintTo(const QString &text, std::ostream *out)
 {
@@ -52,12 +54,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace {
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 class ProductWindow : public RIRBasic
 {

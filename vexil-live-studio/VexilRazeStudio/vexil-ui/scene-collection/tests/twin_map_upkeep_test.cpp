@@ -41,18 +41,14 @@
 #include <functional>
 #include <memory>
 
+#include "vex-test-x11.h"
+
 inline void PrintTo(const QByteArray &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
 
 namespace {
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 class ProductWindow : public RIRBasic
 {

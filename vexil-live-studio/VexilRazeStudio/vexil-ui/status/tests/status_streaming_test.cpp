@@ -20,6 +20,7 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
+#include "vex-test-x11.h"
 #include "vex-bundle-module.h"
 #include <gtest/gtest.h>
 
@@ -43,12 +44,6 @@
 namespace {
 
 using vex::test::writeFile;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 using vex::test::openBundleModule;
 

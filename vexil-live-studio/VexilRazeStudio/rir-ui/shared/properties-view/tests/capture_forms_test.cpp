@@ -27,16 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "vex-test-x11.h"
+
 using namespace viewtest;
 
 namespace {
-
-// The window capture and the screen capture need an X display.
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 constexpr const char *kMic = "vex_test_mic";
 constexpr const char *kSpeakers = "vex_test_speakers";
