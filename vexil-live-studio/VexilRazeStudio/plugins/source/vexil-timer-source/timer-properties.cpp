@@ -184,7 +184,8 @@ bool startButtonClicked(rir_properties_t *props, rir_property_t *, void *, int)
         static const int after[] = {kRunning, kPaused, kResumed, kRunning, kIdle};
         if (timer->timerType() >= kCountdown && timer->status() >= kIdle && timer->status() <= kFinished) {
             timer->markChangedWhileEditing();
-            timer->updateControlButtons(after[timer->status()], props, false, false);
+            // The view does not redraw on the answer of a button row; the core asks it to.
+            timer->updateControlButtons(after[timer->status()], props, false, true);
             timer->dispatchControlJsToWeb();
         }
     }
@@ -196,7 +197,7 @@ bool stopButtonClicked(rir_properties_t *props, rir_property_t *, void *, int)
     if (TimerSource *timer = timerOf(props)) {
         if (timer->timerType() >= kCountdown) {
             timer->markChangedWhileEditing();
-            timer->updateControlButtons(kIdle, props, false, false);
+            timer->updateControlButtons(kIdle, props, false, true);
             timer->dispatchControlJsToWeb();
         }
     }

@@ -415,6 +415,22 @@ TEST_F(TimerSourceTest, CountdownPageCountsAndItsEndSoundReachesTheMixer)
     EXPECT_FALSE(waitMessage("timer Log control:", "cancel").isEmpty());
 }
 
+TEST_F(TimerSourceTest, AMissingPageLeavesTheTimerEmptyWithOneErrorLine)
+{
+    const QString page =
+        QStringLiteral(VEX_BUNDLE_DIR "/plugins/vexil-timer-source.plugin/Contents/Resources/timer_clock/index.html");
+    ASSERT_TRUE(QFile::rename(page, page + ".away"));
+    rir_source_t *timer = makeTimer("no page", R"({"timer_type":2})");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !logs.matching("timer page file is missing").isEmpty(); }, 5000));
+    QTest::qWait(300);
+    QFile::rename(page + ".away", page);
+    EXPECT_EQ(logs.matching("timer page file is missing").size(), 1);
+    EXPECT_EQ(rir_source_get_width(timer), 0u);
+    EXPECT_EQ(rir_source_get_height(timer), 0u);
+    command(timer, "start_clicked");
+    EXPECT_TRUE(waitState(1)) << "the control still answers";
+}
+
 TEST_F(TimerSourceTest, LiveTimeFollowsTheBroadcast)
 {
     events.startTime = 1700000000;
