@@ -75,6 +75,7 @@ public:
     std::vector<Ptr> sortedChildren() const;
 
 private:
+    friend class VEXStatsFile; // the statistics file reads and merges the figures under the record's lock
     Ptr child(const char *function, const char *file, int line, const char *comment);
 
     mutable std::shared_mutex m_lock;

@@ -1,0 +1,234 @@
+#include "VEXErrorCodeTransformTool.h"
+#include "ui_VEXErrorCodeTransformTool.h"
+
+#include "test-tools-constants.h"
+#include "test-tools-log.h"
+
+#include <RIRApp.h>
+#include <VEXErrorHandler.h>
+#include <vex-mac-wrappers.h>
+#include <vex-rsm-manager.h>
+#include <vex-rsm-paths.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTextCursor>
+
+namespace {
+
+constexpr int kSilenceMs = 30000;
+
+QString storedValue(const char *key)
+{
+    config_t *global = GetGlobalConfig();
+    const char *value = global ? config_get_string(global, vex::testtools::kErrorCodeSection, key) : nullptr;
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+void storeValue(config_t *global, const char *key, const QString &value)
+{
+    config_set_string(global, vex::testtools::kErrorCodeSection, key, value.toUtf8().constData());
+}
+
+} // namespace
+
+VEXErrorCodeTransformTool::VEXErrorCodeTransformTool(QWidget *parent)
+    : VEXToolView(parent), ui(new Ui_VEXErrorCodeTransformTool)
+{
+    setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { min-height:  60px; max-height: 60px;}; QTextEdit { background-color: #222;};"));
+    ui->setupUi(content());
+    const QSize size = calcSize(QSize(1200, 680));
+    initSize(size);
+    resize(size);
+    setWindowTitle(QStringLiteral("Error Code Transform Tool"));
+
+    m_defaultOutputPath =
+        vex::rsm::getItemPath(QStringLiteral("library"), vex::rsm::UniqueId{QStringLiteral("library_Policy_PC")},
+                              QStringLiteral("Library_Policy_PC/errorCode.json"));
+    ui->plainTextEdit_2->setPlaceholderText(tr("eg: %1").arg(m_defaultOutputPath));
+    ui->textEdit->setPlaceholderText(
+        tr("This tool can convert the Error Code Excel file downloaded from ODriver into a JSON file that can be "
+           "used by Vexil.\nIf the input file path is: \n%1, \nVEXIL will re-load the new JSON file immediately "
+           "after the conversion is successful.")
+            .arg(m_defaultOutputPath));
+    ui->plainTextEdit->setPlaceholderText(QDir::homePath() + QStringLiteral("/Downloads/Error Code.xlsx"));
+
+    ui->plainTextEdit->setPlainText(storedValue(vex::testtools::kInputFileKey));
+    ui->plainTextEdit_2->setPlainText(storedValue(vex::testtools::kOutputFileKey));
+    if (ui->plainTextEdit_2->toPlainText().trimmed().isEmpty())
+        ui->plainTextEdit_2->setPlainText(m_defaultOutputPath);
+    ui->pushButton_cancel->setEnabled(false);
+
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(kSilenceMs);
+    connect(&m_silence, &QTimer::timeout, this, [this] {
+        // A script that stays silent this long is ended, as a failed run.
+        if (m_process) {
+            appendLog(QStringLiteral("\nno output for %1 ms").arg(m_silence.interval()));
+            m_process->kill();
+        }
+    });
+
+    connect(ui->pushButton, &QPushButton::clicked, this, &VEXErrorCodeTransformTool::on_pushButton_clicked);
+    connect(ui->pushButton_file, &QPushButton::clicked, this, &VEXErrorCodeTransformTool::on_pushButton_file_clicked);
+    connect(ui->pushButton_default, &QPushButton::clicked, this,
+            &VEXErrorCodeTransformTool::on_pushButton_default_clicked);
+    connect(ui->pushButton_start, &QPushButton::clicked, this, &VEXErrorCodeTransformTool::startTransform);
+    connect(ui->pushButton_clear, &QPushButton::clicked, this, &VEXErrorCodeTransformTool::on_pushButton_clear_clicked);
+    connect(ui->pushButton_cancel, &QPushButton::clicked, this,
+            &VEXErrorCodeTransformTool::on_pushButton_cancel_clicked);
+}
+
+VEXErrorCodeTransformTool::~VEXErrorCodeTransformTool()
+{
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(1000);
+        delete m_process;
+    }
+    delete ui;
+}
+
+void VEXErrorCodeTransformTool::appendLog(const QString &text)
+{
+    ui->textEdit->moveCursor(QTextCursor::End);
+    ui->textEdit->insertPlainText(text);
+    ui->textEdit->moveCursor(QTextCursor::End);
+}
+
+void VEXErrorCodeTransformTool::chooseFile(bool input)
+{
+    QPlainTextEdit *editor = input ? ui->plainTextEdit : ui->plainTextEdit_2;
+    QString path = editor->toPlainText().trimmed();
+    if (path.isEmpty())
+        path = storedValue(input ? vex::testtools::kInputFileKey : vex::testtools::kOutputFileKey).trimmed();
+    const QString folder = path.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath();
+    const QString chosen = QFileDialog::getOpenFileName(this, tr("Browse"), folder,
+                                                        input ? QStringLiteral("Excel Files (*.xlsx)")
+                                                              : QStringLiteral("Excel Files (*.json)"));
+    if (!chosen.isEmpty())
+        editor->setPlainText(chosen);
+    vex_bring_mac_window_to_front(winId());
+}
+
+void VEXErrorCodeTransformTool::on_pushButton_clicked()
+{
+    chooseFile(true);
+}
+
+void VEXErrorCodeTransformTool::on_pushButton_file_clicked()
+{
+    chooseFile(false);
+}
+
+void VEXErrorCodeTransformTool::on_pushButton_default_clicked()
+{
+    ui->plainTextEdit_2->setPlainText(m_defaultOutputPath);
+}
+
+void VEXErrorCodeTransformTool::on_pushButton_clear_clicked()
+{
+    ui->textEdit->clear();
+}
+
+void VEXErrorCodeTransformTool::on_pushButton_cancel_clicked()
+{
+    if (!m_process)
+        return;
+    appendLog(QStringLiteral("\ncancelled"));
+    m_process->kill();
+}
+
+void VEXErrorCodeTransformTool::startTransform()
+{
+    if (m_process)
+        return;
+    const QString input = ui->plainTextEdit->toPlainText().trimmed();
+    QString output = ui->plainTextEdit_2->toPlainText().trimmed();
+    if (!QFileInfo::exists(input) || !input.endsWith(QLatin1String(".xlsx"), Qt::CaseSensitive)) {
+        appendLog(QStringLiteral("\ninput file must exists. and end with .xlsx"));
+        return;
+    }
+    if (output.isEmpty())
+        output = m_defaultOutputPath;
+    if (QFileInfo(output).isDir())
+        output += QStringLiteral("/errorCode.json");
+    m_runInput = input;
+    m_runOutput = output;
+
+    const QString workingDir = QDir(vex::rsm::getDataPath(QString())).absolutePath();
+    const QString program = vex_is_os_sys_macos() ? QStringLiteral("python3") : QStringLiteral("python");
+    qDebug().noquote() << QStringLiteral("cmd: ") + QStringLiteral("cd %1 && %2 %3 -o \"%4\" -i \"%5\" --fromui")
+                                                        .arg(workingDir, program,
+                                                             QLatin1String(vex::testtools::kErrorCodeScript), output,
+                                                             input);
+
+    m_process = new QProcess(this);
+    m_process->setWorkingDirectory(workingDir);
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &VEXErrorCodeTransformTool::readOutput);
+    connect(m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        readOutput();
+        const bool normal = status == QProcess::NormalExit;
+        finishRun(normal ? exitCode : -1, normal && exitCode == 0);
+    });
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finishRun(-1, false);
+    });
+    ui->pushButton_start->setEnabled(false);
+    ui->pushButton_cancel->setEnabled(true);
+    m_silence.start();
+    m_process->start(program,
+                     {QLatin1String(vex::testtools::kErrorCodeScript), QStringLiteral("-o"), output,
+                      QStringLiteral("-i"), input, QStringLiteral("--fromui")},
+                     QIODevice::ReadWrite);
+}
+
+void VEXErrorCodeTransformTool::readOutput()
+{
+    if (!m_process)
+        return;
+    bool any = false;
+    while (m_process->canReadLine()) {
+        appendLog(u'\n' + QString::fromUtf8(m_process->readLine()).trimmed());
+        any = true;
+    }
+    if (any && m_process->state() != QProcess::NotRunning)
+        m_silence.start();
+}
+
+void VEXErrorCodeTransformTool::finishRun(int exitCode, bool succeeded)
+{
+    if (!m_process)
+        return;
+    m_silence.stop();
+    QProcess *process = m_process;
+    m_process = nullptr;
+    process->disconnect(this);
+    process->deleteLater();
+    ui->pushButton_start->setEnabled(true);
+    ui->pushButton_cancel->setEnabled(false);
+
+    appendLog(QStringLiteral("\nexitCode: %1").arg(exitCode));
+    appendLog(QStringLiteral("\ndone: %1").arg(succeeded ? QStringLiteral("succeed") : QStringLiteral("failed")));
+    if (succeeded) {
+        if (config_t *global = GetGlobalConfig()) {
+            storeValue(global, vex::testtools::kInputFileKey, m_runInput);
+            storeValue(global, vex::testtools::kOutputFileKey, m_runOutput);
+            if (config_save_safe(global, "tmp", nullptr) != CONFIG_SUCCESS)
+                TEST_TOOLS_LOG_WARN("the error-code tool's paths were not saved");
+        }
+        // Without the resource item there is no downloaded copy to reload.
+        if (!m_defaultOutputPath.isEmpty() && m_runOutput == m_defaultOutputPath) {
+            VEXErrorHandler::instance()->loadJson();
+            appendLog(QStringLiteral("\nError Code Json Re-Load succeed!"));
+        }
+        appendLog(QStringLiteral("\n---------\n"));
+    }
+    emit transformFinished(exitCode, succeeded);
+}

@@ -1,0 +1,226 @@
+// The error-code transform window with a stand-in converter script: the run
+// streams the script's lines without blocking the window, a failed, cancelled
+// or silent run stores nothing, a successful one stores both paths.
+#include <VEXErrorCodeTransformTool.h>
+#include <test-tools-constants.h>
+
+#include <RIRApp.h>
+#include <vex-rsm-paths.h>
+#include <vex-studio-screenshot.h>
+#include <vex-test-wait.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+[[maybe_unused]] const bool kPlatformChosen = [] {
+    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+// The converter's command line; the spreadsheet holds the run's instructions
+// ("sleep=S", "exit=N").
+constexpr char kScript[] = R"(import argparse, json, sys, time
+parser = argparse.ArgumentParser()
+parser.add_argument("-o")
+parser.add_argument("-i")
+parser.add_argument("--fromui", action="store_true")
+args = parser.parse_args()
+print("reading " + args.i, flush=True)
+for word in open(args.i).read().split():
+    key, _, value = word.partition("=")
+    if key == "sleep":
+        time.sleep(float(value))
+    if key == "exit":
+        print("stopping with " + value, flush=True)
+        sys.exit(int(value))
+with open(args.o, "w") as out:
+    json.dump({"1001": {"title": "t"}}, out)
+print("written   ", flush=True)
+)";
+
+template <typename T> T *child(QWidget *window, const char *name)
+{
+    T *widget = window->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+class ErrorCodeTool : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        config_set_string(global, vex::testtools::kErrorCodeSection, vex::testtools::kInputFileKey, "/old/in.xlsx");
+        config_set_string(global, vex::testtools::kErrorCodeSection, vex::testtools::kOutputFileKey, "/old/out.json");
+        SetGlobalConfig(global);
+        // The script lives in the resource data folder of a bundle of the test's own.
+        previousBundle = qgetenv("VEX_BUNDLE_DIR");
+        qputenv("VEX_BUNDLE_DIR", folder.filePath("bundle").toUtf8());
+        const QString data = vex::rsm::getDataPath(QString());
+        ASSERT_TRUE(QDir().mkpath(data));
+        QFile script(data + QStringLiteral("/") + vex::testtools::kErrorCodeScript);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(kScript);
+        script.close();
+
+        tool = VEXErrorCodeTransformTool::instance();
+        ASSERT_TRUE(tool);
+        tool->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tool));
+        QTest::mouseClick(child<QPushButton>(tool, "pushButton_clear"), Qt::LeftButton);
+    }
+    void TearDown() override
+    {
+        tool->setSilenceTimeout(30000);
+        qputenv("VEX_BUNDLE_DIR", previousBundle);
+        SetGlobalConfig(nullptr);
+        config_close(global);
+    }
+
+    QString spreadsheet(const QString &name, const QByteArray &instructions)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(instructions);
+        return path;
+    }
+    void setPaths(const QString &input, const QString &output)
+    {
+        child<QPlainTextEdit>(tool, "plainTextEdit")->setPlainText(input);
+        child<QPlainTextEdit>(tool, "plainTextEdit_2")->setPlainText(output);
+    }
+    // Presses Start and waits for the run's end; false when it did not end in time.
+    bool run(int timeoutMs = 20000)
+    {
+        QSignalSpy finished(tool.data(), &VEXErrorCodeTransformTool::transformFinished);
+        QTest::mouseClick(child<QPushButton>(tool, "pushButton_start"), Qt::LeftButton);
+        return finished.count() > 0 || finished.wait(timeoutMs);
+    }
+    QString log() const { return tool->findChild<QTextEdit *>("textEdit")->toPlainText(); }
+    QString stored(const char *key) const
+    {
+        const char *value = config_get_string(global, vex::testtools::kErrorCodeSection, key);
+        return value ? QString::fromUtf8(value) : QString();
+    }
+    void expectNothingStored() const
+    {
+        EXPECT_EQ(stored(vex::testtools::kInputFileKey), "/old/in.xlsx");
+        EXPECT_EQ(stored(vex::testtools::kOutputFileKey), "/old/out.json");
+    }
+
+    QTemporaryDir folder;
+    config_t *global = nullptr;
+    QByteArray previousBundle;
+    QPointer<VEXErrorCodeTransformTool> tool;
+};
+
+TEST_F(ErrorCodeTool, RefusesAnInputThatIsNotAnExistingXlsxFile)
+{
+    for (const QString &input :
+         {spreadsheet("codes.XLSX", ""), spreadsheet("codes.xls", ""), folder.filePath("missing.xlsx")}) {
+        setPaths(input, folder.filePath("out.json"));
+        QTest::mouseClick(child<QPushButton>(tool, "pushButton_start"), Qt::LeftButton);
+        EXPECT_FALSE(tool->isRunning()) << input.toStdString();
+    }
+    EXPECT_EQ(log().count("input file must exists. and end with .xlsx"), 3) << log().toStdString();
+    EXPECT_FALSE(QFile::exists(folder.filePath("out.json")));
+    expectNothingStored();
+}
+
+TEST_F(ErrorCodeTool, AFailingScriptShowsItsCodeAndStoresNothing)
+{
+    setPaths(spreadsheet("codes.xlsx", "exit=2"), folder.filePath("out.json"));
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(log().contains("\nstopping with 2\nexitCode: 2\ndone: failed")) << log().toStdString();
+    EXPECT_FALSE(log().contains("---------"));
+    expectNothingStored();
+    vex::test::saveScreenshot(tool, QStringLiteral("vexui-test-tools_error_code_failed"));
+}
+
+TEST_F(ErrorCodeTool, TheWindowStaysResponsiveWhileASlowScriptRuns)
+{
+    const QString input = spreadsheet("codes.xlsx", "sleep=5");
+    QDir().mkpath(folder.filePath("out"));
+    setPaths(input, folder.filePath("out"));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    QSignalSpy finished(tool.data(), &VEXErrorCodeTransformTool::transformFinished);
+    QTest::mouseClick(child<QPushButton>(tool, "pushButton_start"), Qt::LeftButton);
+    EXPECT_LT(clock.elapsed(), 1000) << "Start returns while the script runs";
+    ASSERT_TRUE(tool->isRunning());
+    EXPECT_FALSE(child<QPushButton>(tool, "pushButton_start")->isEnabled());
+    ASSERT_TRUE(vex::test::waitUntil([this] { return log().contains("reading"); }, 5000)) << "lines come as printed";
+    child<QPlainTextEdit>(tool, "plainTextEdit_2")->moveCursor(QTextCursor::End);
+    QTest::keyClicks(child<QPlainTextEdit>(tool, "plainTextEdit_2"), "x");
+    EXPECT_TRUE(child<QPlainTextEdit>(tool, "plainTextEdit_2")->toPlainText().endsWith("x")) << "typing works";
+    vex::test::saveScreenshot(tool, QStringLiteral("vexui-test-tools_error_code_running"));
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_GE(ticks, 30) << "the event loop ran during the script";
+
+    // An existing folder as output: the table is written inside it.
+    const QString output = folder.filePath("out") + QStringLiteral("/errorCode.json");
+    EXPECT_TRUE(QFile::exists(output));
+    EXPECT_TRUE(log().contains("\nwritten\nexitCode: 0\ndone: succeed\n---------\n")) << log().toStdString();
+    EXPECT_EQ(stored(vex::testtools::kInputFileKey), input);
+    EXPECT_EQ(stored(vex::testtools::kOutputFileKey), output);
+    vex::test::saveScreenshot(tool, QStringLiteral("vexui-test-tools_error_code_done"));
+}
+
+TEST_F(ErrorCodeTool, CancelledSilentOrUnstartableRunsFail)
+{
+    // Cancel ends the run at once.
+    setPaths(spreadsheet("codes.xlsx", "sleep=30"), folder.filePath("out.json"));
+    QSignalSpy finished(tool.data(), &VEXErrorCodeTransformTool::transformFinished);
+    QTest::mouseClick(child<QPushButton>(tool, "pushButton_start"), Qt::LeftButton);
+    ASSERT_TRUE(vex::test::waitUntil([this] { return log().contains("reading"); }, 5000));
+    QTest::mouseClick(child<QPushButton>(tool, "pushButton_cancel"), Qt::LeftButton);
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
+    EXPECT_TRUE(log().contains("\ncancelled\nexitCode: -1\ndone: failed")) << log().toStdString();
+
+    // A script silent for the whole time-out is ended as a failure, not read as a success.
+    QTest::mouseClick(child<QPushButton>(tool, "pushButton_clear"), Qt::LeftButton);
+    tool->setSilenceTimeout(500);
+    ASSERT_TRUE(run());
+    EXPECT_TRUE(log().contains("done: failed")) << log().toStdString();
+    EXPECT_FALSE(log().contains("succeed"));
+
+    // Without python3 on the path the run fails promptly.
+    QTest::mouseClick(child<QPushButton>(tool, "pushButton_clear"), Qt::LeftButton);
+    const QByteArray path = qgetenv("PATH");
+    QDir().mkpath(folder.filePath("empty-bin"));
+    qputenv("PATH", folder.filePath("empty-bin").toUtf8());
+    setPaths(spreadsheet("codes.xlsx", ""), folder.filePath("out.json"));
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = run(5000);
+    qputenv("PATH", path);
+    ASSERT_TRUE(ended);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(log().contains("exitCode: -1\ndone: failed")) << log().toStdString();
+    EXPECT_FALSE(tool->isRunning());
+    expectNothingStored();
+}
+
+} // namespace
