@@ -13,14 +13,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -221,6 +227,46 @@ TEST_F(NetworkTools, AReplyKeepsTheValuesOfTheHookThatMadeIt)
     EXPECT_EQ(requestsTo("/api/account/info"), 0);
 }
 
+TEST_F(NetworkTools, AnEmptyTextTakesTheBodyFromTheFileAndCancellingTheFileChoiceEmptiesIt)
+{
+    const QPointer<VEXNetworkHookTool> tool = VEXNetworkHookTool::instance();
+    ASSERT_TRUE(tool);
+    tool->show();
+    QTemporaryDir folder;
+    QFile body(folder.filePath("body.json"));
+    ASSERT_TRUE(body.open(QIODevice::WriteOnly));
+    body.write(R"({"from":"file"})");
+    body.close();
+    typeInto(child<QLineEdit>(tool, "path"), "account/info");
+    child<QTextEdit>(tool, "text")->clear();
+    typeInto(child<QLineEdit>(tool, "filePath"), body.fileName());
+    child<QTextEdit>(tool, "otherHeaders")->setPlainText("[1]");
+    click(tool, "hookButton");
+    const auto hooked = send(vex::http::Request().url(url("/api/account/info")));
+    ASSERT_TRUE(waitUntil([&] { return hooked->done.load(); }));
+    EXPECT_EQ(hooked->data, R"({"from":"file"})");
+    EXPECT_TRUE(hooked->nameHeader.isEmpty()) << "an array adds no headers";
+    click(tool, "unhookButton");
+
+    // The file dialog starts at the hooked file; cancelling it empties the field.
+    QTimer::singleShot(0, [] {
+        QFileDialog *dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget *widget : QApplication::topLevelWidgets())
+                    if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible())
+                        dialog = found;
+                return dialog != nullptr;
+            },
+            10000));
+        dialog->reject();
+    });
+    click(tool, "browseButton");
+    EXPECT_TRUE(child<QLineEdit>(tool, "filePath")->text().isEmpty());
+    child<QTextEdit>(tool, "text")->setPlainText("{\n}");
+    child<QTextEdit>(tool, "otherHeaders")->setPlainText("{\n     \"name\": \"value\"\n}");
+}
+
 // Every text the monitor window shows: table cells, text views and tree items.
 QString shownText(QWidget *window)
 {
@@ -371,15 +417,93 @@ TEST_F(NetworkTools, MonitorWatchesTheIdTypedWhileRunning)
     ASSERT_TRUE(tool->running());
     child<QComboBox>(tool, "requestID")->setCurrentText("profile");
 
-    const auto plain = send(vex::http::Request().url(url("/api/account")));
-    const auto withId = send(vex::http::Request().id("profile").url(url("/api/account")));
+    services.server().route("GET", "/api/profile",
+                            vex::test::Reply::text("p").header("X-Dup", "first").header("X-Dup", "last"));
+    const auto plain = send(vex::http::Request().url(url("/api/profile")));
+    const auto withId = send(vex::http::Request().id("profile").url(url("/api/profile")));
     ASSERT_TRUE(waitUntil([&] { return plain->done && withId->done; }));
     ASSERT_TRUE(waitUntil([&] { return table->rowCount() == 1; }));
     QTest::qWait(200);
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(table->item(0, 2)->text(), "profile");
+
+    // A reply header sent twice shows once (the network layer joins the two values).
+    table->setCurrentCell(0, 4);
+    auto *headers = child<QTableWidget>(tool, "replyHeaders");
+    int dups = 0;
+    for (int row = 0; row < headers->rowCount(); ++row) {
+        if (headers->item(row, 0)->text() == "X-Dup") {
+            ++dups;
+            EXPECT_TRUE(headers->item(row, 1)->text().endsWith("last")) << headers->item(row, 1)->text().toStdString();
+        }
+    }
+    EXPECT_EQ(dups, 1);
+    EXPECT_EQ(child<QTextEdit>(tool, "replyBodyText")->toPlainText(), "p");
     click(tool, "startStopButton");
     child<QComboBox>(tool, "requestID")->setCurrentText("All");
+}
+
+TEST_F(NetworkTools, SortedRowsKeepTheirCellsAndTheTableFollowsItsEndUnlessScrolledUp)
+{
+    const QPointer<VEXNetworkMonitorTool> tool = VEXNetworkMonitorTool::instance();
+    ASSERT_TRUE(tool);
+    tool->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tool));
+    click(tool, "clearButton");
+    auto *table = child<QTableWidget>(tool, "requests");
+    const QDateTime start = QDateTime::currentDateTime();
+    const auto record = [&](int n) {
+        auto request = std::make_shared<VEXNetworkMonitorTool::Request>();
+        request->method = n % 2 ? "POST" : "GET";
+        request->path = QStringLiteral("/p/%1").arg(n % 7);
+        request->host = "127.0.0.1";
+        request->url = QUrl("http://127.0.0.1" + request->path);
+        request->statusCode = 200 + n;
+        request->startTime = start;
+        request->endTime = start.addMSecs(n);
+        return request;
+    };
+    for (int n = 0; n < 40; ++n)
+        tool->addRow(record(n));
+    QScrollBar *scroll = table->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "follows the new rows";
+
+    table->sortByColumn(4, Qt::AscendingOrder);
+    scroll->setValue(0);
+    for (int n = 40; n < 50; ++n)
+        tool->addRow(record(n));
+    EXPECT_EQ(scroll->value(), 0) << "scrolled up: the view stays";
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const auto shown = table->item(row, 0)->data(Qt::UserRole).value<VEXNetworkMonitorTool::RequestPtr>();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(table->item(row, 0)->text(), QString::number(shown->statusCode)) << row;
+        EXPECT_EQ(table->item(row, 4)->text(), shown->path) << row;
+        EXPECT_EQ(table->item(row, 7)->text(), QStringLiteral("%1ms").arg(shown->statusCode - 200)) << row;
+    }
+    scroll->setValue(scroll->maximum());
+    tool->addRow(record(50));
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "back at the end: following again";
+
+    // The overview of a download, an unnamed error and an empty outcome.
+    auto download = record(51);
+    download->status.clear();
+    download->error = 12345;
+    download->fileSize = 12;
+    download->filePath = "/tmp/file.bin";
+    download->errors = "broken";
+    tool->addRow(download);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 0)->text() == "251")
+            table->setCurrentCell(row, 0);
+    }
+    EXPECT_TRUE(child<QTextEdit>(tool, "overview")
+                    ->toPlainText()
+                    .endsWith("Status: \nQt Error: \nQt Errors: broken\nFile Size: 12\nFile Path: /tmp/file.bin"))
+        << child<QTextEdit>(tool, "overview")->toPlainText().toStdString();
+    vex::test::saveScreenshot(tool, QStringLiteral("vexui-test-tools_network_monitor_sorted"));
+    table->sortByColumn(0, Qt::DescendingOrder);
+    click(tool, "clearButton");
 }
 
 } // namespace
