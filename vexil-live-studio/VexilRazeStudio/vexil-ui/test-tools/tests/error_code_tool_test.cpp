@@ -8,6 +8,7 @@
 #include <vex-rsm-paths.h>
 #include <vex-studio-screenshot.h>
 #include <vex-test-wait.h>
+#include <vex-test-x11.h>
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <cstdlib>
-
 namespace {
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 // The converter's command line; the spreadsheet holds the run's instructions
 // ("sleep=S", "exit=N").

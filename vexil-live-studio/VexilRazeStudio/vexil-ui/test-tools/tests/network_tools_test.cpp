@@ -10,6 +10,7 @@
 #include <vex-product-stand-in.h>
 #include <vex-studio-screenshot.h>
 #include <vex-test-wait.h>
+#include <vex-test-x11.h>
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,9 @@
 #include <QTreeWidget>
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 
 namespace {
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 using vex::test::waitUntil;
 

@@ -9,6 +9,7 @@
 #include <vex-json.h>
 #include <vex-studio-screenshot.h>
 #include <vex-test-wait.h>
+#include <vex-test-x11.h>
 #include <vex-thread.h>
 
 #include <gtest/gtest.h>
@@ -25,17 +26,10 @@
 #include <QTreeWidget>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <thread>
 
 namespace {
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 using vex::performance::VEXFunctionStats;
 using vex::performance::VEXGlobalStats;
