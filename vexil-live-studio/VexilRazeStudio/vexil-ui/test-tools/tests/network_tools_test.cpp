@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -361,6 +363,10 @@ TEST_F(NetworkTools, MonitorListsFinishedRequestsWithTheirSecretsMasked)
         EXPECT_EQ(items->child(i)->text(2), values.at(i)) << i;
     }
     vex::test::saveScreenshot(tool, QStringLiteral("vexui-test-tools_network_monitor"));
+    auto *replyTabs = child<QTabWidget>(tool, "tabWidget_2");
+    QTest::mouseClick(replyTabs->tabBar(), Qt::LeftButton, {}, replyTabs->tabBar()->tabRect(2).center());
+    EXPECT_EQ(replyTabs->currentIndex(), 2);
+    vex::test::saveScreenshot(tool, QStringLiteral("vexui-test-tools_network_monitor_json"));
 
     const QString everything = shownText(tool);
     EXPECT_FALSE(everything.contains("SECRET")) << everything.toStdString();
