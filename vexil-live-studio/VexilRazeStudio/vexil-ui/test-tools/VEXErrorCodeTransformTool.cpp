@@ -223,8 +223,7 @@ void VEXErrorCodeTransformTool::finishRun(int exitCode, bool succeeded)
             if (config_save_safe(global, "tmp", nullptr) != CONFIG_SUCCESS)
                 TEST_TOOLS_LOG_WARN("the error-code tool's paths were not saved");
         }
-        // Without the resource item there is no downloaded copy to reload.
-        if (!m_defaultOutputPath.isEmpty() && m_runOutput == m_defaultOutputPath) {
+        if (m_runOutput == m_defaultOutputPath) {
             VEXErrorHandler::instance()->loadJson();
             appendLog(QStringLiteral("\nError Code Json Re-Load succeed!"));
         }
