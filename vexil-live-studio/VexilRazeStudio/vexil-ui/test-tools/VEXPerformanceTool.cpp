@@ -160,17 +160,12 @@ void VEXPerformanceTool::on_refreshButton_clicked()
 
 void VEXPerformanceTool::add(QTreeWidgetItem *parent, const StatsPtr &record) const
 {
+    // The record stays locked while its row and its children's rows are built.
     VEXStatsFile::visit(
         record, [this, parent, &record](const VEXStatsFile::Figures &figures, const std::vector<StatsPtr> &children) {
-            if (figures.minElapsed < m_minimumElapsed)
+            QTreeWidgetItem *item = itemFor(record, figures);
+            if (!item)
                 return;
-            const QString position = QStringLiteral("%1:%2")
-                                         .arg(vex_get_path_file_name(QString::fromStdString(record->file())))
-                                         .arg(record->line());
-            auto *item = new QTreeWidgetItem(
-                QStringList{QString::fromStdString(record->function()), position, QString::number(figures.count),
-                            elapsedToString(figures.minElapsed), elapsedToString(figures.maxElapsed),
-                            elapsedToString(figures.averageElapsed), QString::fromStdString(record->comment())});
             parent->addChild(item);
             item->setExpanded(true);
             for (const StatsPtr &child : children)
@@ -181,19 +176,23 @@ void VEXPerformanceTool::add(QTreeWidgetItem *parent, const StatsPtr &record) co
 QTreeWidgetItem *VEXPerformanceTool::createItem(const StatsPtr &record) const
 {
     QTreeWidgetItem *item = nullptr;
-    VEXStatsFile::visit(
-        record, [this, &record, &item](const VEXStatsFile::Figures &figures, const std::vector<StatsPtr> &) {
-            if (figures.minElapsed < m_minimumElapsed)
-                return;
-            const QString position = QStringLiteral("%1:%2")
-                                         .arg(vex_get_path_file_name(QString::fromStdString(record->file())))
-                                         .arg(record->line());
-            item = new QTreeWidgetItem(
-                QStringList{QString::fromStdString(record->function()), position, QString::number(figures.count),
-                            elapsedToString(figures.minElapsed), elapsedToString(figures.maxElapsed),
-                            elapsedToString(figures.averageElapsed), QString::fromStdString(record->comment())});
-        });
+    VEXStatsFile::visit(record,
+                        [this, &record, &item](const VEXStatsFile::Figures &figures, const std::vector<StatsPtr> &) {
+                            item = itemFor(record, figures);
+                        });
     return item;
+}
+
+QTreeWidgetItem *VEXPerformanceTool::itemFor(const StatsPtr &record, const VEXStatsFile::Figures &figures) const
+{
+    if (figures.minElapsed < m_minimumElapsed)
+        return nullptr;
+    const QString position =
+        QStringLiteral("%1:%2").arg(vex_get_path_file_name(QString::fromStdString(record->file()))).arg(record->line());
+    return new QTreeWidgetItem(QStringList{QString::fromStdString(record->function()), position,
+                                           QString::number(figures.count), elapsedToString(figures.minElapsed),
+                                           elapsedToString(figures.maxElapsed), elapsedToString(figures.averageElapsed),
+                                           QString::fromStdString(record->comment())});
 }
 
 QString VEXPerformanceTool::elapsedToString(int64_t nanoseconds) const

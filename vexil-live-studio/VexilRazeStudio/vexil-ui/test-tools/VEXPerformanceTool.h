@@ -5,6 +5,8 @@
 // thread of its own).
 #include "VEXToolView.h"
 
+#include "vex-stats-file.h"
+
 #include <vex-performance.h>
 
 #include <QJsonObject>
@@ -53,6 +55,8 @@ private:
     void on_saveButton_clicked();
     void on_mergeButton_clicked();
 
+    // The row of a record whose figures are read, or null when the minimum time hides it.
+    QTreeWidgetItem *itemFor(const StatsPtr &record, const vex::performance::VEXStatsFile::Figures &figures) const;
     void storePath(const char *key, const QString &path);
     void select(QTreeWidgetItem *item);
 
