@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <vex-core-video.h>
+#include <vex-test-x11.h>
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,6 @@
 #include "vex-bundle-module.h"
 
 namespace {
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 std::vector<QObject *> boundObjects(VEXPropertiesView *view, const char *name)
 {

@@ -436,19 +436,15 @@ TEST_F(TimerSourceTest, LiveTimeFollowsTheBroadcast)
     events.startTime = 1700000000;
     rir_source_t *timer = makeTimer("live", R"({"timer_type":1})");
     ASSERT_TRUE(pageLoaded(timer));
-    logs.clear();
     events.productEvent(23);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !logs.matching("timer Log control:").isEmpty(); }, kWaitMs));
-    QJsonObject control = logs.lastMessage("timer Log control:").value("data").toObject();
-    EXPECT_EQ(control.value("action").toString(), "start");
+    // Log lines come late and may repeat, so each wait names the action it expects.
+    QJsonObject control = waitMessage("timer Log control:", R"("action":"start")").value("data").toObject();
     EXPECT_EQ(control.value("razeStartTime").toDouble(), 1700000000.0 * 1000);
     EXPECT_EQ(control.value("countTime").toInt(), -1);
 
-    logs.clear();
     events.streamingStopped();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !logs.matching("timer Log control:").isEmpty(); }, kWaitMs));
-    control = logs.lastMessage("timer Log control:").value("data").toObject();
-    EXPECT_EQ(control.value("action").toString(), "stop");
+    control = waitMessage("timer Log control:", R"("action":"stop")").value("data").toObject();
+    ASSERT_FALSE(control.isEmpty()) << "ending the broadcast stops the live time";
     EXPECT_EQ(control.value("razeStartTime").toInt(), -1);
 }
 
