@@ -255,13 +255,14 @@ bool isSecretKey(const QString &name)
     if (key.isEmpty())
         return false;
     static const QSet<QString> exact = {
-        QStringLiteral("code"),          QStringLiteral("pw"),         QStringLiteral("pwd"),
-        QStringLiteral("pass"),          QStringLiteral("key"),        QStringLiteral("secret"),
-        QStringLiteral("token"),         QStringLiteral("password"),   QStringLiteral("passwd"),
-        QStringLiteral("authorization"), QStringLiteral("cookie"),     QStringLiteral("set-cookie"),
-        QStringLiteral("session"),       QStringLiteral("sessionid"),  QStringLiteral("session_id"),
-        QStringLiteral("ticket"),        QStringLiteral("credential"), QStringLiteral("credentials"),
-        QStringLiteral("auth"),          QStringLiteral("otp"),        QStringLiteral("pin")};
+        QStringLiteral("code"), QStringLiteral("pw"), QStringLiteral("pwd"), QStringLiteral("pass"),
+        QStringLiteral("key"), QStringLiteral("secret"), QStringLiteral("token"), QStringLiteral("password"),
+        QStringLiteral("passwd"), QStringLiteral("authorization"), QStringLiteral("cookie"),
+        QStringLiteral("set-cookie"), QStringLiteral("session"), QStringLiteral("sessionid"),
+        QStringLiteral("session_id"), QStringLiteral("ticket"), QStringLiteral("credential"),
+        QStringLiteral("credentials"), QStringLiteral("auth"), QStringLiteral("otp"), QStringLiteral("pin"),
+        // Publish addresses that end in a stream key.
+        QStringLiteral("publishurl"), QStringLiteral("secure_stream_url"), QStringLiteral("streamname")};
     if (exact.contains(key))
         return true;
     static const QStringList parts = {QStringLiteral("token"),  QStringLiteral("secret"), QStringLiteral("password"),

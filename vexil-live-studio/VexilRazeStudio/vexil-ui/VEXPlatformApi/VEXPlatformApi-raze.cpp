@@ -6,7 +6,10 @@
 #include "VEXPlatformApi-log.h"
 
 #include "vex-platform-main-window.h"
+#include "vex-output-settings-host.h"
+#include <IVEXOwnServiceHost.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXErrorHandler.h>
 #include <VEXPlatformBase.h>
 #include <VEXPlatformVexil.h>
 #include <platform-common-constants.h>
@@ -18,7 +21,80 @@
 #include <vex_channel_const.h>
 
 #include <QEventLoop>
+#include <QSystemTrayIcon>
 #include <QTimer>
+
+namespace {
+
+// The manager's side of the own live service's client.
+class OwnServiceHost final : public IVEXOwnServiceHost
+{
+public:
+    bool isVexilRaze() const override { return VEXPlatformApi::instance()->isVexilRaze(); }
+    bool isVexilRaze(const VEXPlatformBase *platform) const override
+    {
+        return VEXPlatformApi::instance()->isVexilRaze(platform);
+    }
+    bool isVexilRaze(DualOutputType output) const override { return VEXPlatformApi::instance()->isVexilRaze(output); }
+
+    OutputFormat outputFormat(DualOutputType output) const override
+    {
+        OutputFormat format;
+        config_t *config = vex_output_settings_host()->profileConfig();
+        const bool vertical = output == Vertical;
+        if (config) {
+            format.width = config_get_uint(config, "Video", vertical ? "OutputCXV" : "OutputCX");
+            format.height = config_get_uint(config, "Video", vertical ? "OutputCYV" : "OutputCY");
+        }
+        if (const RIRBasic *window = platformMainWindow())
+            window->GetConfigFPS(format.fpsNum, format.fpsDen);
+        return format;
+    }
+    QString profileFile(const QString &name) const override
+    {
+        RIRBasic *window = platformMainWindow();
+        return window ? window->GetProfilePath(name) : QString();
+    }
+
+    void addFailedPlatform(const std::list<VEXPlatformBase *> &platforms) override
+    {
+        VEXPlatformApi::instance()->addFailedPlatform(platforms);
+    }
+    void sendRazeAbort(int stage, int detailStage, const QMap<QString, QVariant> &info, int code) override
+    {
+        VEXPlatformApi::instance()->sendRazeAbortOperation(
+            VEXPlatformApi::getRazeAbortReason(RazeAbortStage(stage), {}),
+            VEXPlatformApi::getRazeAbortDetailReason(RazeAbortDetailStage(detailStage), info), code);
+    }
+    QString getRazeEndReason() const override { return VEXPlatformApi::instance()->getRazeEndReason(); }
+    void stopMqtt(DualOutputType output) override { VEXPlatformApi::instance()->stopMqtt(output); }
+    void stopStreaming(DualOutputType output) override
+    {
+        if (RIRBasic *window = platformMainWindow())
+            window->StopStreaming(output == Vertical ? RIRBasic::DualOutputVertical : RIRBasic::DualOutputHorizontal);
+    }
+    void reloginVexilExpired(const VEXErrorHandler::RetData &record) override
+    {
+        // The way back to the login window belongs to the login module; until
+        // it offers one the expiry is shown.
+        PLATFORM_API_INFO("the product session expired while going live: %d", int(record.vexilCode));
+        VEXErrorHandler::RetData shown = record;
+        VEXErrorHandler::directShowAlert(shown, nullptr);
+    }
+    void notifyDevServer(const QString &url) override
+    {
+        if (RIRBasic *window = platformMainWindow())
+            window->SysTrayNotify(url, QSystemTrayIcon::Information);
+    }
+};
+
+[[maybe_unused]] const bool ownServiceHostInstalled = [] {
+    static OwnServiceHost host;
+    VEXPlatformVexil::setManager(&host);
+    return true;
+}();
+
+} // namespace
 
 void VEXPlatformApi::setRazeEndReason(const QString &reason, EndRazeType type)
 {
@@ -150,6 +226,8 @@ void VEXPlatformApi::razeStartedCallback(bool value)
     } else {
         showEndView(false, false);
     }
+    VEXPlatformVexil *ownService = VEXPlatformVexil::instance();
+    vex_async_call(ownService, [ownService, value] { ownService->onAllRazeStarted(value); });
     emit razeStarted(value);
 }
 

@@ -8,6 +8,9 @@
 
 #include <VEXSyncServerManager.h>
 
+#include <vex-http-client.h>
+#include <vex-own-live-stand-in.h>
+
 #include <vex-deployment.h>
 #include <vex-net-url-values.h>
 
@@ -97,6 +100,24 @@ struct RecordingFrontendTable final : NeutralFrontendTable
     int clears = 0;
     bool network = true;
     QDialogButtonBox::StandardButton answer = QDialogButtonBox::Ok;
+};
+
+// The own live service on loopback, with the HTTP client running, while it
+// lives; its address goes to a deployment's "hosts.gateway".
+struct OwnServiceOnLoopback
+{
+    OwnServiceOnLoopback()
+    {
+        vex::http::Initializer::startup();
+        service.start();
+    }
+    ~OwnServiceOnLoopback()
+    {
+        service.stop();
+        vex::http::Initializer::cleanup();
+    }
+    QString url() const { return service.baseUrl(); }
+    OwnLiveServiceStandIn service;
 };
 
 // The bundle's deployment settings with some values replaced ("hosts.x"),

@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -123,9 +124,16 @@ protected:
     void goLive()
     {
         api->onPrepareRaze();
-        ASSERT_EQ(api->getRazeStatus(), RazePrepared);
+        ASSERT_TRUE(waitForPrepared());
         api->onRazeStarted();
         ASSERT_EQ(api->getRazeStatus(), AllRazeStarted);
+    }
+
+    // The own live service answered the start.
+    bool waitForPrepared() const
+    {
+        return QTest::qWaitFor([this] { return api->getRazeStatus() != PrepareRaze; }, 10000) &&
+               api->getRazeStatus() == RazePrepared;
     }
 
     static QString statusMessage(const char *type, const QJsonArray &list, const QJsonObject &reason = {})
@@ -144,8 +152,11 @@ protected:
 
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     VEXPlatformApi *api = nullptr;
-    // The broker of the live-status clients: a loopback port nobody listens on.
-    TestDeployment deployment{{{"hosts.mqttBroker", "127.0.0.1"}, {"hosts.mqttBrokerPort", "1"}}};
+    // The own live service, and the broker of the live-status clients: a
+    // loopback port nobody listens on.
+    OwnServiceOnLoopback ownService;
+    TestDeployment deployment{
+        {{"hosts.mqttBroker", "127.0.0.1"}, {"hosts.mqttBrokerPort", "1"}, {"hosts.gateway", ownService.url()}}};
     OutputSettingsHost host;
     RecordingFrontendTable table;
     QList<QPair<QString, QVariantMap>> records;
@@ -243,7 +254,7 @@ TEST_F(PlatformGoLive, TheRulesThatDoNotApplyLetThePreparationThrough)
         table.alerts.clear();
         QSignalSpy prepared(api, &VEXPlatformApi::razePrepared);
         api->onPrepareRaze();
-        EXPECT_EQ(api->getRazeStatus(), RazePrepared);
+        EXPECT_TRUE(waitForPrepared());
         ASSERT_EQ(prepared.count(), 1);
         EXPECT_TRUE(prepared.first().first().toBool());
         EXPECT_TRUE(table.alerts.isEmpty()) << table.alerts.join(' ').toStdString();
@@ -258,7 +269,7 @@ TEST_F(PlatformGoLive, OneStartedPlatformIsEnoughAndLateCallbacksChangeNothing)
 {
     addPlatforms(2);
     api->onPrepareRaze();
-    ASSERT_EQ(api->getRazeStatus(), RazePrepared);
+    ASSERT_TRUE(waitForPrepared());
     api->prepareRazeCallback(false);
     EXPECT_EQ(api->getRazeStatus(), RazePrepared) << "a preparation result outside the preparation is ignored";
 
@@ -283,7 +294,10 @@ TEST_F(PlatformGoLive, OneStartedPlatformIsEnoughAndLateCallbacksChangeNothing)
     QSignalSpy ended(api, &VEXPlatformApi::razeEnded);
     QSignalSpy stopped(api, &VEXPlatformApi::outputStopped);
     api->onRazeStopped();
-    EXPECT_EQ(api->getRazeStatus(), Normal);
+    EXPECT_EQ(api->getRazeStatus(), RazeEnded) << "until the own live service ended the broadcast";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return api->getRazeStatus() == Normal; }, 10000));
+    ASSERT_EQ(ownService.service.ends().size(), 1);
+    EXPECT_TRUE(ownService.service.ends().first().relayed) << "two platforms went through the relay";
     ASSERT_EQ(ended.count(), 1);
     EXPECT_TRUE(ended.first().at(0).toBool());
     EXPECT_TRUE(ended.first().at(1).toBool());
@@ -316,6 +330,7 @@ TEST_F(PlatformGoLive, AStopRequestOfOneOutputStopsOnlyItWhileTheOtherRelays)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         api->onPrepareRaze();
+        ASSERT_TRUE(waitForPrepared());
         VEXPlatformVexil::instance()->horizontalVideoSeq = c.horizontalSeq;
         VEXPlatformVexil::instance()->verticalVideoSeq = 6;
         stops.clear();

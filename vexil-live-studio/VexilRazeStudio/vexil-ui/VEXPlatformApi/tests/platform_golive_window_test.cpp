@@ -11,7 +11,10 @@
 #include <channels-resources.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
+#include <VEXAlertView.h>
 #include <VEXPlatformApi.h>
+#include <VEXPlatformBase.h>
+#include <VEXPlatformVexil.h>
 #include <VEXRazeEndDialog.h>
 #include <platform.h>
 #include <vex_channel_const.h>
@@ -30,6 +33,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QLabel>
 #include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -85,6 +90,7 @@ struct StatusLines
         Q_UNUSED(installed);
         QMutexLocker locker(&lock());
         seen().clear();
+        logged().clear();
     }
     static QList<int> states()
     {
@@ -101,10 +107,25 @@ struct StatusLines
         static QList<int> *list = new QList<int>;
         return *list;
     }
+    // Every line logged while it lives.
+    static QStringList lines()
+    {
+        QMutexLocker locker(&lock());
+        return logged();
+    }
+    static QStringList &logged()
+    {
+        static QStringList *list = new QStringList;
+        return *list;
+    }
     static void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
                         const char *message, void *)
     {
         const QString line = QString::fromUtf8(message);
+        {
+            QMutexLocker locker(&lock());
+            logged().append(line);
+        }
         if (!line.startsWith(QLatin1String("raze status: ")) || !line.contains(QLatin1String(" -> ")))
             return;
         bool ok = false;
@@ -141,6 +162,7 @@ protected:
     {
         QString error;
         ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+        ownService.service.requireSignature(kGatewayKey);
         ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
                   CONFIG_SUCCESS);
         config_set_string(global, "Basic", "Profile", "Untitled");
@@ -233,6 +255,35 @@ protected:
         rir_frontend_add_event_callback(&VEXPlatformApi::onFrontendEvent, api);
     }
 
+    void addCustomChannel(const QString &uuid, int order, const QString &server, const QString &key)
+    {
+        const QVariantMap record{{channel_data::g_channelUUID, uuid},
+                                 {channel_data::g_data_type, 3},
+                                 {channel_data::g_fixPlatformName, "Custom RTMP"},
+                                 {channel_data::g_channelName, "Custom " + uuid},
+                                 {channel_data::g_displayOrder, order},
+                                 {channel_data::g_channelStatus, 7},
+                                 {channel_data::g_channelUserStatus, 1},
+                                 {channel_data::g_channelRtmpUrl, server},
+                                 {channel_data::g_streamKey, key}};
+        store->setChannelData(uuid, record);
+        api->onAddChannel(uuid);
+        api->onActive(uuid);
+    }
+
+    // The log lines that hold one of the texts.
+    static QStringList linesHolding(const QStringList &texts)
+    {
+        QStringList found;
+        for (const QString &line : StatusLines::lines()) {
+            for (const QString &text : texts) {
+                if (line.contains(text))
+                    found << line;
+            }
+        }
+        return found;
+    }
+
     void addIngestChannel()
     {
         const QVariantMap record{{channel_data::g_channelUUID, "ingest"},
@@ -258,9 +309,14 @@ protected:
         widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
     }
 
-    // The live-status clients' broker: a loopback port nobody listens on.
+    // The own live service, signing its requests, and the live-status
+    // clients' broker: a loopback port nobody listens on.
+    static constexpr const char *kGatewayKey = "window-test-gateway-key";
+    vex::test::OwnServiceOnLoopback ownService;
     vex::test::TestDeployment deployment{{"hosts.mqttBroker", QStringLiteral("127.0.0.1")},
-                                         {"hosts.mqttBrokerPort", QStringLiteral("1")}};
+                                         {"hosts.mqttBrokerPort", QStringLiteral("1")},
+                                         {"hosts.gateway", ownService.url()},
+                                         {"keys.gatewayHmacKey", QString::fromLatin1(kGatewayKey)}};
     QTemporaryDir folder;
     QString collectionPath;
     config_t *global = nullptr;
@@ -296,9 +352,21 @@ TEST_F(PlatformGoLiveWindow, ACustomRtmpChannelGoesLiveToTheIngestAndTheEndViewO
         << "status " << api->getRazeStatus();
     EXPECT_EQ(statuses.states().mid(0, 4), (QList<int>{PrepareRaze, RazePrepared, RazeStarted, AllRazeStarted}));
     EXPECT_EQ(store->currentBroadcastState(), 4);
-    QTest::qWait(3000);
+    // One channel: registered directly with its own address, kept alive every 10 s.
+    const QList<vex::test::OwnLiveServiceStandIn::Start> starts = ownService.service.starts();
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_FALSE(starts.first().relayed);
+    EXPECT_EQ(starts.first().body.value("publishUrl").toString(), ingest.server_url() + "/golive");
+    EXPECT_EQ(starts.first().body.value("razePlatform").toObject().value("platform").toString(), "CUSTOM");
+    EXPECT_FALSE(starts.first().body.contains("razePlatformList"));
+    const int videoSeq = starts.first().videoSeq;
     screenshot(window.get(), "golive-live");
     screenshot(panel.get(), "golive-panel-live");
+    ASSERT_TRUE(
+        vex::test::OwnLiveServiceStandIn::waitFor([&] { return ownService.service.heartbeats(videoSeq) >= 3; }, 32000))
+        << "heartbeats " << ownService.service.heartbeats(videoSeq);
+    for (const vex::test::RecordedRequest &request : ownService.service.requests())
+        EXPECT_EQ(request.signature, vex::test::RecordedRequest::Signature::Valid) << request.path.toStdString();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return goLiveButton()->isEnabled(); }, 5000));
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
@@ -315,10 +383,163 @@ TEST_F(PlatformGoLiveWindow, ACustomRtmpChannelGoesLiveToTheIngestAndTheEndViewO
     EXPECT_EQ(storeStates, (QList<int>{1, 2, 4, 5, 6, 7, 8, 9, 0}));
     EXPECT_EQ(endViews, 1);
 
+    const QList<vex::test::OwnLiveServiceStandIn::End> ends = ownService.service.ends();
+    ASSERT_EQ(ends.size(), 1) << "the broadcast is ended once";
+    EXPECT_FALSE(ends.first().relayed);
+    EXPECT_EQ(ends.first().videoSeq, videoSeq);
+    EXPECT_EQ(ends.first().reason, "Click finish button");
+    EXPECT_TRUE(linesHolding({"golive"}).isEmpty()) << linesHolding({"golive"}).join('\n').toStdString();
+
     ingest.stop();
     const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording("golive"), true);
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();
     EXPECT_GT(probe.video_frames, 24) << "frames reached the ingest";
+}
+
+TEST_F(PlatformGoLiveWindow, TwoCustomRtmpChannelsGoLiveThroughOneRelayedStartOfTheOwnService)
+{
+    openWindow();
+    ownService.service.setPublishUrl(ingest.server_url() + "/relaykey");
+    addCustomChannel("first", 1, ingest.server_url() + "?x=1", "firstkey");
+    addCustomChannel("second", 2, ingest.server_url(), "secondkey");
+    ASSERT_EQ(api->getActivePlatforms().size(), 2u);
+    StatusLines statuses;
+    int endViews = 0;
+    VEXRazeEndDialog::setRunHook([&](VEXRazeEndDialog *dialog) {
+        ++endViews;
+        QTimer::singleShot(300, dialog, [this, dialog] {
+            screenshot(dialog, "golive-relayed-end-view");
+            dialog->reject();
+        });
+    });
+
+    QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 30000))
+        << "status " << api->getRazeStatus();
+    const QList<vex::test::OwnLiveServiceStandIn::Start> starts = ownService.service.starts();
+    ASSERT_EQ(starts.size(), 1) << "one start carries both channels";
+    EXPECT_TRUE(starts.first().relayed);
+    const QJsonArray channels = starts.first().body.value("razePlatformList").toArray();
+    ASSERT_EQ(channels.size(), 2);
+    EXPECT_EQ(channels.at(0).toObject().value("streamUrl").toString(), ingest.server_url());
+    EXPECT_EQ(channels.at(0).toObject().value("streamKey").toString(), "firstkey?x=1") << "the query goes with the key";
+    EXPECT_EQ(channels.at(1).toObject().value("streamKey").toString(), "secondkey");
+    EXPECT_EQ(channels.at(1).toObject().value("platform").toString(), "CUSTOM");
+    EXPECT_FALSE(starts.first().body.contains("publishUrl"));
+    EXPECT_TRUE(api->isVexilRaze());
+    const int videoSeq = starts.first().videoSeq;
+    EXPECT_EQ(VEXPlatformVexil::instance()->horizontalVideoSeq, videoSeq);
+    QTest::qWait(3000);
+    screenshot(window.get(), "golive-relayed-live");
+
+    // A channel leaves the relay; the stream goes on. When the service refuses
+    // that, the channel is selected again.
+    QStringList shown;
+    VEXAlertView::setRunHook([&shown](VEXAlertView *view) {
+        QStringList texts;
+        for (const QLabel *label : view->findChildren<QLabel *>())
+            texts << label->text();
+        shown << texts.join(QLatin1Char('|'));
+        QTimer::singleShot(0, view, [view] { view->done(int(QDialogButtonBox::Ok)); });
+    });
+    auto deselect = [this](const QString &uuid) {
+        store->setChannelUserStatus(uuid, 0, true, true);
+        if (VEXPlatformBase *platform = api->getExistedPlatformById(uuid); platform && platform->isActive())
+            api->onInactive(uuid);
+    };
+    // The channel whose server address had a query is known by the key it was sent with.
+    const int firstSeq = api->getExistedPlatformById("first")->data().simulcastSeq;
+    const int secondSeq = api->getExistedPlatformById("second")->data().simulcastSeq;
+    EXPECT_NE(firstSeq, 0);
+    EXPECT_NE(secondSeq, 0);
+    ownService.service.answerNextSimulcastStop(vex::test::Reply::json(R"({"code":"500"})", 500));
+    deselect("first");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    EXPECT_TRUE(shown.first().contains("temporary error")) << shown.join(' ').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->getChannelInfo("first").value(channel_data::g_channelUserStatus).toInt() == 1; }, 5000))
+        << "the channel is selected again";
+    deselect("second");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ownService.service.simulcastStops().size() == 2; }, 5000));
+    const QList<QJsonObject> stops = ownService.service.simulcastStops();
+    EXPECT_EQ(stops.at(0).value("simulcastSeq").toInt(), firstSeq);
+    EXPECT_EQ(stops.at(1).value("simulcastSeq").toInt(), secondSeq);
+    EXPECT_EQ(stops.at(1).value("razePlatform").toString(), "CUSTOM");
+    VEXAlertView::setRunHook({});
+    QTest::qWait(1000);
+    EXPECT_TRUE(window->OutputHandler().StreamingActive()) << "the stream went on";
+    EXPECT_EQ(api->getRazeStatus(), AllRazeStarted);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return goLiveButton()->isEnabled(); }, 5000));
+    QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 0 && endViews == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ownService.service.ends().isEmpty(); }, 5000));
+    QTest::qWait(500);
+    const QList<vex::test::OwnLiveServiceStandIn::End> ends = ownService.service.ends();
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_TRUE(ends.first().relayed) << "a relayed broadcast ends on the relay's route";
+    EXPECT_EQ(ends.first().videoSeq, videoSeq);
+    EXPECT_EQ(ends.first().reason, "Click finish button");
+    EXPECT_EQ(ownService.service.heartbeatCount(), 0) << "a relayed output has no heartbeat";
+    EXPECT_EQ(VEXPlatformVexil::instance()->horizontalVideoSeq, 0);
+    for (const vex::test::RecordedRequest &request : ownService.service.requests())
+        EXPECT_EQ(request.signature, vex::test::RecordedRequest::Signature::Valid) << request.path.toStdString();
+    const QStringList keys{"firstkey", "secondkey", "relaykey"};
+    EXPECT_TRUE(linesHolding(keys).isEmpty()) << linesHolding(keys).join('\n').toStdString();
+
+    ingest.stop();
+    const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording("relaykey"), true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_GT(probe.video_frames, 24) << "frames reached the publish address";
+}
+
+TEST_F(PlatformGoLiveWindow, AStartTheServiceRefusesShowsItsTextAndNothingStreams)
+{
+    openWindow();
+    addIngestChannel();
+    struct Case
+    {
+        const char *name;
+        vex::test::Reply reply;
+        const char *text;
+    };
+    const Case cases[] = {
+        // A number where the service sends text is still a refusal.
+        {"a numeric error code", vex::test::Reply::json(R"({"error_code": 5, "videoSeq": 77})"),
+         "Failed to start live."},
+        {"a page that is no JSON", vex::test::Reply::text("<html>maintenance</html>"), "Failed to start live."},
+        {"an invalid platform", vex::test::Reply::json(R"({"code": "152"})", 400),
+         "The Custom URL or stream key is incorrect or expired. Check and try again."},
+    };
+    QStringList shown;
+    VEXAlertView::setRunHook([&shown](VEXAlertView *view) {
+        QStringList texts;
+        for (const QLabel *label : view->findChildren<QLabel *>())
+            texts << label->text();
+        shown << texts.join(QLatin1Char('|'));
+        QTimer::singleShot(0, view, [view] { view->done(int(QDialogButtonBox::Ok)); });
+    });
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        ownService.service.answerNextStart(c.reply);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return goLiveButton()->isEnabled(); }, 10000));
+        QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 20000));
+        EXPECT_TRUE(shown.first().contains(QLatin1String(c.text))) << shown.join(' ').toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 0; }, 10000));
+        EXPECT_EQ(api->getRazeStatus(), Normal);
+        EXPECT_FALSE(window->OutputHandler().StreamingActive()) << "nothing streams";
+        EXPECT_EQ(VEXPlatformVexil::instance()->horizontalVideoSeq, 0);
+        EXPECT_FALSE(VEXPlatformVexil::instance()->isHeartbeatRunning());
+        EXPECT_EQ(ownService.service.starts().size(), ++index);
+        screenshot(window.get(), QStringLiteral("golive-refused-%1").arg(index).toUtf8().constData());
+    }
+    VEXAlertView::setRunHook({});
+    QTest::qWait(1000);
+    EXPECT_FALSE(window->OutputHandler().StreamingActive());
+    EXPECT_TRUE(ownService.service.ends().isEmpty());
 }
 
 TEST_F(PlatformGoLiveWindow, ClosingTheWindowWhileLiveStopsTheOutputsWithinTheWait)

@@ -55,7 +55,10 @@ protected:
 
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     VEXPlatformApi *api = nullptr;
-    TestDeployment deployment{{"hosts.mqttBroker", QStringLiteral("127.0.0.1")}, {"hosts.mqttBrokerPort", "1"}};
+    OwnServiceOnLoopback ownService;
+    TestDeployment deployment{{"hosts.mqttBroker", QStringLiteral("127.0.0.1")},
+                              {"hosts.mqttBrokerPort", "1"},
+                              {"hosts.gateway", ownService.url()}};
     OutputSettingsHost host;
     RecordingFrontendTable table;
 };
@@ -68,6 +71,7 @@ TEST_F(PlatformLimits, ATwoMinuteLimitWarnsAtOneMinuteAndEndsTheLiveAtTwo)
     QSignalSpy stops(store, &VEXChannelDataAPI::toStopBroadcast);
     QElapsedTimer clock;
     api->onPrepareRaze();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return api->getRazeStatus() != PrepareRaze; }, 10000));
     ASSERT_EQ(api->getRazeStatus(), RazePrepared);
     clock.start();
     api->onRazeStarted();

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace vex::test;
@@ -56,7 +58,10 @@ protected:
         api->onAddChannel("ch");
         api->onActive("ch");
         api->onPrepareRaze();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return api->getRazeStatus() != PrepareRaze; }, 10000));
         ASSERT_EQ(api->getRazeStatus(), RazePrepared);
+        // The broadcast the topics name.
+        VEXPlatformVexil::instance()->horizontalVideoSeq = 123;
         api->onRazeStarted();
         ASSERT_EQ(api->getRazeStatus(), AllRazeStarted);
         ASSERT_NE(api->mqttClient(Horizontal), nullptr);
@@ -64,6 +69,8 @@ protected:
 
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     VEXPlatformApi *api = nullptr;
+    OwnServiceOnLoopback ownService;
+    TestDeployment ownServiceDeployment{{"hosts.gateway", ownService.url()}};
     OutputSettingsHost host;
     RecordingFrontendTable table;
 };

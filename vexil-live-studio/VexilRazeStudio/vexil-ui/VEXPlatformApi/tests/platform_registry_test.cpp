@@ -7,6 +7,7 @@
 
 #include <VEXPlatformApi.h>
 #include <VEXPlatformLookups.h>
+#include <VEXPlatformVexil.h>
 #include <VEXSyncServerManager.h>
 #include <platform-common-constants.h>
 
@@ -245,6 +246,8 @@ TEST_F(PlatformRegistry, ThePreparationRunsThroughThePlatformsInOrderAndSavesNoS
 {
     OutputSettingsHost host;
     LogLines log;
+    OwnServiceOnLoopback ownService;
+    TestDeployment deployment{{"hosts.gateway", ownService.url()}};
     addChannel(channelRecord("p1", 1, "Twitch", 1, true));
     addChannel(channelRecord("p2", 1, "YouTube", 2, true));
     addChannel(channelRecord("p3", 1, "Facebook", 3, true));
@@ -256,11 +259,17 @@ TEST_F(PlatformRegistry, ThePreparationRunsThroughThePlatformsInOrderAndSavesNoS
 
     api->setRazeStatus(1);
     api->getActivePlatforms().front()->onPrepareRaze(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prepared.count() >= 1; }, 10000));
+    QTest::qWait(200);
     ASSERT_EQ(prepared.count(), 1) << "the own service closes the chain once";
+    EXPECT_EQ(ownService.service.starts().size(), 1);
     EXPECT_TRUE(prepared.first().first().toBool());
     for (const VEXPlatformBase *platform : api->getActivePlatforms())
         EXPECT_EQ(platform->apiPrepared, 1);
-    EXPECT_EQ(host.horizontal, nullptr) << "several platforms go through the own service's relay";
+    // Several platforms: the output streams to the own service's relay, no platform's service.
+    ASSERT_NE(host.horizontal, nullptr);
+    EXPECT_EQ(OutputSettingsHost::text(host.horizontal, "server"), "rtmp://127.0.0.1:1/live");
+    EXPECT_EQ(OutputSettingsHost::text(host.horizontal, "key"), "relaykey");
     ASSERT_EQ(log.count("call VEXPlatformBase prepareRazeCallback", 3), 3);
     QStringList order;
     for (const QString &line : log.matching("prepareRazeCallback method, channel name is "))
@@ -274,6 +283,8 @@ TEST_F(PlatformRegistry, ThePreparationRunsThroughThePlatformsInOrderAndSavesNoS
     ASSERT_EQ(prepared.count(), 1);
     EXPECT_FALSE(prepared.first().first().toBool());
     EXPECT_EQ(second->apiPrepared, 2);
+    // The registered broadcast is not this program's next one.
+    VEXPlatformVexil::instance()->horizontalVideoSeq = 0;
 }
 
 TEST_F(PlatformRegistry, ASinglePreparedPlatformBecomesTheOutputsStreamService)
@@ -329,6 +340,9 @@ TEST_F(PlatformRegistry, ASinglePreparedPlatformBecomesTheOutputsStreamService)
         QVariantMap record = channelRecord("one", c.dataType, c.platform, 1, true, selfTwitch ? "Twitch" : "");
         record.insert(channel_data::g_rtmpUserID, QString::fromLatin1(c.user));
         record.insert(channel_data::g_password, QString::fromLatin1(c.password));
+        // A custom channel's own server and key (the others get theirs from their platform).
+        record.insert(channel_data::g_channelRtmpUrl, QStringLiteral("rtmp://platform.example/app"));
+        record.insert(channel_data::g_streamKey, QStringLiteral("stream-key"));
         if (c.dualVertical)
             record.insert(channel_data::g_channelDualOutput, 2);
         vex_set_dual_output_on(c.dualVertical);
