@@ -10,6 +10,7 @@
 #include <RIRApp.h>
 
 #include <RIRBasicPreview.h>
+#include <VEXDrawPenMgr.h>
 
 #include <rir/rir-display.h>
 #include <rir/rir-vertical.h>
@@ -55,6 +56,7 @@ void RIRBasic::afterVideoReset(const rir_video_info &info)
 {
     OnVEXEvent(kVerticalViewEvent);
     ResizePreview(info.base_width, info.base_height);
+    VEXDrawPenMgr::Instance()->UpdateTextureSize(info.base_width, info.base_height);
     if (programDisplay)
         ResizeProgram(info.base_width, info.base_height);
     rir_set_video_levels(float(config_get_uint(Config, config::kSectionVideo, config::kSdrWhiteLevel)),

@@ -3,6 +3,7 @@
 // laboratory and the drawing-pen tool area with its preview lock.
 #include "VEXBasic.h"
 
+#include "VEXDrawPenView.h"
 #include "VEXFeatureWindows.h"
 #include "VEXMainView.h"
 #include "main-log.h"
@@ -143,6 +144,11 @@ void VEXBasic::OnDrawPenClicked() const
     form->actionLockPreview->setChecked(shown || (vertical ? vertical->Locked() : horizontal->Locked()));
     const QByteArray step = QByteArray("Drawpen mode switched to ") + (shown ? "on" : "off");
     VEX_UI_STEP(MAIN_DRAWPEN_MODULE, step.constData(), "Click");
+}
+
+bool VEXBasic::DrawPenModeOn() const
+{
+    return m_drawPenView && m_drawPenView->isVisible();
 }
 
 void VEXBasic::OnToolAreaVisible()

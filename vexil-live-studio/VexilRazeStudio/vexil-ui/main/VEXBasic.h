@@ -658,6 +658,7 @@ public:
     void CreateToolArea();
     void createOcb2bBrowserSettings();
     QWidget *drawPenView() const { return m_drawPenView; }
+    bool DrawPenModeOn() const override;
     QWidget *sceneTemplateView() const { return m_sceneTemplateView.get(); }
     QWidget *ocb2bBrowserSettings() const { return m_ocb2bSettings; }
     // The open laboratory dialog; null when none.

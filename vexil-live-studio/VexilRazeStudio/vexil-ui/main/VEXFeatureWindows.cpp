@@ -130,29 +130,3 @@ VEXLaboratory::VEXLaboratory(QWidget *parent) : VEXDialogView(parent)
     column->addWidget(wrappedLabel(QTStr("Laboratory.Empty"), content(), "emptyLabel"), 1, Qt::AlignCenter);
     resize(500, 400);
 }
-
-VEXDrawPenView::VEXDrawPenView(QWidget *parent) : QFrame(parent)
-{
-    setObjectName(QStringLiteral("VEXDrawPenView"));
-    vex_add_css(this, {QStringLiteral("VEXDrawPenView")});
-    setFixedHeight(44);
-}
-
-bool VEXDrawPenView::IsDrawPenMode() const
-{
-    return isVisible();
-}
-
-void VEXDrawPenView::showEvent(QShowEvent *event)
-{
-    QFrame::showEvent(event);
-    if (VEXBasic *main = VEXBasic::instance())
-        main->OnToolAreaVisible();
-}
-
-void VEXDrawPenView::hideEvent(QHideEvent *event)
-{
-    QFrame::hideEvent(event);
-    if (VEXBasic *main = VEXBasic::instance())
-        main->OnToolAreaVisible();
-}

@@ -50,18 +50,3 @@ class VEXLaboratory : public VEXDialogView
 public:
     explicit VEXLaboratory(QWidget *parent);
 };
-
-// The drawing pen's tool bar; showing and hiding it tells the main window,
-// which then hides or shows the context bar.
-class VEXDrawPenView : public QFrame
-{
-    Q_OBJECT
-public:
-    explicit VEXDrawPenView(QWidget *parent);
-
-    bool IsDrawPenMode() const;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-};

@@ -651,6 +651,7 @@ TEST_F(DualOutputEditing, DrawingPenTakesTheHorizontalPreviewsStrokesOnly)
 {
     VEXDrawPenMgr *pen = VEXDrawPenMgr::Instance();
     pen->AddSceneData(QStringLiteral("Main"));
+    pen->UpdateCurrentDrawPen(RIRScene(scene));
     const qsizetype strokes = pen->Strokes(QStringLiteral("Main")).size();
     pen->SetDrawPenMode(true);
     const auto off = qScopeGuard([pen] { pen->SetDrawPenMode(false); });

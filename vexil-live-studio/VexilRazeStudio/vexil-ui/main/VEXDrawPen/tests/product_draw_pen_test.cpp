@@ -1,0 +1,301 @@
+// The drawing pen in the product main window: the side bar turns it on, real
+// mouse drags on the preview draw on the current scene's drawing layer (read
+// back through the core), the tool bar's undo, redo, clear, hide, rubber and
+// colour work, and each scene keeps its own strokes.
+#include "product-window-fixture.h"
+
+#include <VEXDrawPenMgr.h>
+#include <VEXDrawPenQt.h>
+#include <VEXDrawPenView.h>
+#include <VEXGeneralFrontendAPI.h>
+#include <VEXPlatformApi.h>
+#include <ui_VEXDrawPenView.h>
+
+#include <rir/graphics.h>
+#include <rir/rir-graphics-lock.h>
+
+#include <QButtonGroup>
+
+namespace {
+
+using vex::test::ProductWindowFixture;
+
+constexpr QRgb kCyan = qRgb(0x06, 0xF7, 0xD8);
+
+class ProductDrawPen : public ProductWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        basic->InitRIRCallbacks();
+        // The analytics records go out through the general table, as the application start sets it up.
+        InitializeGeneralAPIInterface();
+        VEXPlatformApi::installGeneralTableHooks();
+        VEXPlatformApi::instance()->setAnalogSender(AnalogType(3), [this](const QVariantMap &fields) {
+            draws.append(fields.value(QStringLiteral("draw")).toString());
+        });
+        // The pen's tool settings last as long as the program: each case starts from the defaults.
+        VEXDrawPenMgr::Instance()->ResetProperties();
+        QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+        view = qobject_cast<VEXDrawPenView *>(basic->drawPenView());
+        ASSERT_NE(view, nullptr);
+        preview = basic->Ui()->preview;
+    }
+    void TearDown() override
+    {
+        if (view && view->isVisible())
+            basic->OnDrawPenClicked();
+        VEXPlatformApi::instance()->setAnalogSender(AnalogType(3), {});
+        ProductWindowFixture::TearDown();
+    }
+
+    void turnPen()
+    {
+        QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::DrawPenConfig);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    static rir_scene_t *sceneNamed(const char *name)
+    {
+        RIRSourceAutoRelease source(rir_get_source_by_name(name));
+        return source ? rir_scene_from_source(source) : nullptr;
+    }
+
+    // The scene's drawing layer as the core holds it (null without one).
+    static QImage layer(rir_scene_t *scene)
+    {
+        QImage image;
+        rir_enter_graphics();
+        if (gs_texture_t *texture = scene ? vex_scene_get_canvas(scene, 0) : nullptr) {
+            uint8_t *data = nullptr;
+            uint32_t pitch = 0;
+            if (gs_texture_map(texture, &data, &pitch)) {
+                image = QImage(data, int(gs_texture_get_width(texture)), int(gs_texture_get_height(texture)),
+                               int(pitch), QImage::Format_RGBA8888_Premultiplied)
+                            .copy();
+                gs_texture_unmap(texture);
+            }
+        }
+        rir_leave_graphics();
+        return image;
+    }
+    static bool shows(rir_scene_t *scene, int x, int y, QRgb color = kCyan)
+    {
+        const QImage image = layer(scene);
+        if (image.isNull() || !image.rect().contains(x, y))
+            return false;
+        const QColor c = image.pixelColor(x, y);
+        return c.alpha() == 255 && std::abs(c.red() - qRed(color)) <= 2 && std::abs(c.green() - qGreen(color)) <= 2 &&
+               std::abs(c.blue() - qBlue(color)) <= 2;
+    }
+    static bool clear(rir_scene_t *scene, int x, int y)
+    {
+        const QImage image = layer(scene);
+        return image.isNull() || image.pixelColor(x, y).alpha() == 0;
+    }
+
+    // The widget point of a canvas point.
+    QPoint at(QPointF canvas) const
+    {
+        const QPoint origin = basic->PreviewOrigin();
+        const float scale = basic->PreviewScale();
+        return QPoint(origin.x() + int(std::lround(canvas.x() * scale)),
+                      origin.y() + int(std::lround(canvas.y() * scale)));
+    }
+    void mouse(QTest::MouseAction action, QPointF canvas, Qt::MouseButton button)
+    {
+        QTest::mouseEvent(action, preview->windowHandle(), button, Qt::NoModifier, at(canvas));
+    }
+    // A drag with the left button as the user makes it, in canvas points.
+    void drag(QPointF from, QPointF to, int steps = 12)
+    {
+        mouse(QTest::MouseMove, from, Qt::NoButton);
+        mouse(QTest::MousePress, from, Qt::LeftButton);
+        for (int i = 1; i <= steps; ++i) {
+            mouse(QTest::MouseMove, from + (to - from) * (double(i) / steps), Qt::NoButton);
+            QTest::qWait(5);
+        }
+        mouse(QTest::MouseRelease, to, Qt::LeftButton);
+    }
+    void waitForDrawing() const
+    {
+        if (const auto drawing = VEXDrawPenMgr::Instance()->GetCurrentInterface())
+            if (auto *own = dynamic_cast<VEXDrawPenQt *>(drawing.get()))
+                own->waitForQueue();
+        QCoreApplication::processEvents();
+    }
+    void shot(const char *name) { screenshot((std::string("drawpen_") + name).c_str()); }
+
+    VEXDrawPenView *view = nullptr;
+    RIRBasicPreview *preview = nullptr;
+    QStringList draws; // the "draw" values of the analytics records, in order
+};
+
+TEST_F(ProductDrawPen, DrawsOnTheCurrentSceneAndTheToolBarActsOnIt)
+{
+    Ui_VEXDrawPenView *form = view->form();
+    rir_scene_t *main = sceneNamed("Main");
+    ASSERT_NE(main, nullptr);
+    basic->Ui()->toggleContextBar->setChecked(true);
+
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    EXPECT_EQ(view->height(), 44);
+    EXPECT_TRUE(form->pushButton_Pen->isChecked());
+    EXPECT_EQ(form->pushButton_Width->property("style").toInt(), 1);
+    EXPECT_EQ(form->pushButton_Color->property("style").toInt(), 0);
+    EXPECT_FALSE(form->pushButton_Undo->isEnabled());
+    EXPECT_FALSE(form->pushButton_Redo->isEnabled());
+    EXPECT_FALSE(basic->Ui()->contextContainer->isVisible());
+    EXPECT_TRUE(frame->sideBarButton(WindowConfigEnum::DrawPenConfig)->property("showMode").toBool());
+    EXPECT_TRUE(view->IsDrawPenMode());
+    shot("toolbar_on");
+
+    // A drag across the preview draws a smoothed cyan stroke on Main's layer.
+    drag(QPointF(40, 40), QPointF(200, 120));
+    waitForDrawing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 80); }, 5000));
+    EXPECT_TRUE(clear(main, 40, 200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pushButton_Undo->isEnabled(); }, 5000));
+    EXPECT_FALSE(form->pushButton_Redo->isEnabled());
+    shot("stroke_drawn");
+
+    // Undo, redo, clear, and undo after clear.
+    QTest::mouseClick(form->pushButton_Undo, Qt::LeftButton);
+    waitForDrawing();
+    EXPECT_TRUE(clear(main, 120, 80));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pushButton_Redo->isEnabled(); }, 5000));
+    QTest::mouseClick(form->pushButton_Redo, Qt::LeftButton);
+    waitForDrawing();
+    EXPECT_TRUE(shows(main, 120, 80));
+    QTest::mouseClick(form->pushButton_Clear, Qt::LeftButton);
+    waitForDrawing();
+    EXPECT_TRUE(clear(main, 120, 80));
+    QTest::mouseClick(form->pushButton_Undo, Qt::LeftButton);
+    waitForDrawing();
+    EXPECT_TRUE(shows(main, 120, 80));
+
+    // Hidden, the layer goes at once and only the visible button stays usable.
+    QTest::mouseClick(form->pushButton_Visible, Qt::LeftButton);
+    EXPECT_EQ(vex_scene_get_canvas(main, 0), nullptr);
+    waitForDrawing();
+    EXPECT_EQ(vex_scene_get_canvas(main, 0), nullptr);
+    EXPECT_FALSE(view->IsDrawPenMode());
+    for (QWidget *off : {static_cast<QWidget *>(form->widget_draw), static_cast<QWidget *>(form->pushButton_Width),
+                         static_cast<QWidget *>(form->pushButton_Color), static_cast<QWidget *>(form->pushButton_Undo),
+                         static_cast<QWidget *>(form->pushButton_Redo), static_cast<QWidget *>(form->pushButton_Clear)})
+        EXPECT_FALSE(off->isEnabled()) << qPrintable(off->objectName());
+    EXPECT_TRUE(form->pushButton_Visible->isEnabled());
+    EXPECT_FALSE(form->pushButton_Visible->property("visibled").toBool());
+    shot("hidden");
+    QTest::mouseClick(form->pushButton_Visible, Qt::LeftButton);
+    waitForDrawing();
+    EXPECT_TRUE(shows(main, 120, 80));
+    EXPECT_TRUE(form->pushButton_Undo->isEnabled());
+    EXPECT_TRUE(form->pushButton_Width->isEnabled());
+
+    // The rubber turns width and colour off and erases what it crosses.
+    QTest::mouseClick(form->pushButton_Rubber, Qt::LeftButton);
+    EXPECT_FALSE(form->pushButton_Width->isEnabled());
+    EXPECT_FALSE(form->pushButton_Color->isEnabled());
+    EXPECT_EQ(VEXDrawPenMgr::Instance()->GetCurrentDrawType(), vex::drawpen::Rubber);
+    shot("rubber");
+    drag(QPointF(120, 20), QPointF(120, 140));
+    waitForDrawing();
+    EXPECT_TRUE(clear(main, 120, 80));
+    QTest::mouseClick(form->pushButton_Pen, Qt::LeftButton);
+    EXPECT_TRUE(form->pushButton_Width->isEnabled());
+
+    // The colour pop-up: 2 rows of 6; the sixth (white) gives the pen cursor a dark ring.
+    QTest::mouseClick(form->pushButton_Color, Qt::LeftButton);
+    QWidget *popup = view->colorPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000));
+    auto *group = popup->findChild<QButtonGroup *>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->buttons().size(), 12);
+    shot("colour_popup");
+    QAbstractButton *white = group->button(5);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(white->objectName(), QStringLiteral("color_5"));
+    QTest::mouseClick(white, Qt::LeftButton);
+    EXPECT_EQ(form->pushButton_Color->property("style").toInt(), 5);
+    EXPECT_EQ(VEXDrawPenMgr::Instance()->GetColorIndex(), 5);
+    // Deleted after the choice: the next opening builds a new one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->colorPopup() == nullptr; }, 5000));
+    const QImage cursor = VEXDrawPenMgr::Instance()->GetCurrentCursorPixmap().toImage();
+    ASSERT_FALSE(cursor.isNull());
+    const QColor ring = cursor.pixelColor(cursor.width() / 2, 0);
+    EXPECT_LE(std::max({ring.red(), ring.green(), ring.blue()}), 0x20) << qPrintable(ring.name());
+
+    // Each choice went out as a drawing-pen analytics record.
+    for (const char *expected : {"Undo", "Redo", "Clear", "Invisible", "Visible", "Rubber", "Color_5"})
+        EXPECT_TRUE(draws.contains(QLatin1String(expected))) << expected << " in " << qPrintable(draws.join(','));
+}
+
+TEST_F(ProductDrawPen, EachSceneKeepsItsOwnStrokes)
+{
+    ASSERT_NO_FATAL_FAILURE(addScenesUpTo(2));
+    rir_scene_t *main = sceneNamed("Main");
+    rir_scene_t *second = sceneNamed("Scene 2");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    drag(QPointF(40, 40), QPointF(200, 40));
+    waitForDrawing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 40); }, 5000));
+
+    // A scene added meanwhile leaves the shown drawing alone.
+    ASSERT_NO_FATAL_FAILURE(addScenesUpTo(3));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shows(main, 120, 40));
+
+    // Scene 2 shows no drawing; what is drawn there stays there.
+    basic->SetCurrentScene(second, true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return VEXDrawPenMgr::Instance()->GetCurrentInterface() ==
+                   VEXDrawPenMgr::Instance()->FindDrawPenData(QStringLiteral("Scene 2"));
+        },
+        5000));
+    EXPECT_EQ(vex_scene_get_canvas(second, 0), nullptr);
+    drag(QPointF(40, 160), QPointF(200, 160));
+    waitForDrawing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(second, 120, 160); }, 5000));
+    EXPECT_TRUE(clear(second, 120, 40));
+    EXPECT_TRUE(clear(main, 120, 160));
+    shot("second_scene");
+
+    // Main's drawing redrawn while Scene 2 is current paints Main only.
+    const auto mainDrawing = VEXDrawPenMgr::Instance()->FindDrawPenData(QStringLiteral("Main"));
+    ASSERT_NE(mainDrawing, nullptr);
+    mainDrawing->undo();
+    mainDrawing->redo();
+    dynamic_cast<VEXDrawPenQt *>(mainDrawing.get())->waitForQueue();
+    EXPECT_TRUE(clear(second, 120, 40));
+    EXPECT_TRUE(shows(second, 120, 160));
+    EXPECT_TRUE(shows(main, 120, 40));
+
+    // Back on Main: its own stroke, and new strokes go there.
+    basic->SetCurrentScene(main, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXDrawPenMgr::Instance()->GetCurrentInterface() == mainDrawing; }, 5000));
+    EXPECT_TRUE(shows(main, 120, 40));
+    EXPECT_TRUE(clear(main, 120, 160));
+    EXPECT_TRUE(view->form()->pushButton_Undo->isEnabled());
+
+    // Removing a scene whose layer shows takes the layer away with the drawing.
+    removeLastScene();
+    basic->SetCurrentScene(second, true);
+    QCoreApplication::processEvents();
+    removeLastScene();
+    basic->SetCurrentScene(main, true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(VEXDrawPenMgr::Instance()->HasSceneData(QStringLiteral("Scene 2")));
+    drag(QPointF(40, 200), QPointF(200, 200));
+    waitForDrawing();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 200); }, 5000));
+}
+
+} // namespace
