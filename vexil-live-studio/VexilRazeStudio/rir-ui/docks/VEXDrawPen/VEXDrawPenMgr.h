@@ -34,6 +34,7 @@ public:
 
     // The window with the tool bar (null when it goes).
     void SetHost(IDrawPenHost *host);
+    IDrawPenHost *Host() const { return m_host; }
     // Drawing mode: the host's, else the value set here (windows without a tool bar).
     void SetDrawPenMode(bool on);
     bool IsDrawPenMode() const;

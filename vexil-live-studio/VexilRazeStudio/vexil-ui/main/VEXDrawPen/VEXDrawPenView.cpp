@@ -142,7 +142,8 @@ VEXDrawPenView::~VEXDrawPenView()
     rir_frontend_remove_event_callback(&onFrontendEvent, this);
     disconnect(pen(), &VEXDrawPenMgr::UndoDisabled, this, &VEXDrawPenView::OnUndoDisabled);
     disconnect(pen(), &VEXDrawPenMgr::RedoDisabled, this, &VEXDrawPenView::OnRedoDisabled);
-    pen()->SetHost(nullptr);
+    if (pen()->Host() == this)
+        pen()->SetHost(nullptr);
 }
 
 void VEXDrawPenView::followSceneChanges()

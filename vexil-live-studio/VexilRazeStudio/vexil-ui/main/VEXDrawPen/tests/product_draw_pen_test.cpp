@@ -15,6 +15,7 @@
 #include <rir/rir-graphics-lock.h>
 
 #include <QButtonGroup>
+#include <QResizeEvent>
 
 namespace {
 
@@ -233,6 +234,59 @@ TEST_F(ProductDrawPen, DrawsOnTheCurrentSceneAndTheToolBarActsOnIt)
     // Each choice went out as a drawing-pen analytics record.
     for (const char *expected : {"Undo", "Redo", "Clear", "Invisible", "Visible", "Rubber", "Color_5"})
         EXPECT_TRUE(draws.contains(QLatin1String(expected))) << expected << " in " << qPrintable(draws.join(','));
+}
+
+TEST_F(ProductDrawPen, ShapesAndTheBarsWidthRows)
+{
+    Ui_VEXDrawPenView *form = view->form();
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+
+    // Picking a shape while the pen is on: the shape tool with the old shape, then the new one.
+    draws.clear();
+    QTest::mouseClick(form->pushButton_ShapeOpen, Qt::LeftButton);
+    QWidget *popup = view->shapePopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000));
+    EXPECT_FALSE(form->pushButton_ShapeOpen->property("open").toBool());
+    shot("shape_popup");
+    auto *group = popup->findChild<QButtonGroup *>();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->buttons().size(), 5);
+    QTest::mouseClick(group->button(4), Qt::LeftButton);
+    EXPECT_TRUE(form->pushButton_CurShape->isChecked());
+    EXPECT_EQ(form->pushButton_CurShape->property("style").toInt(), 4);
+    EXPECT_EQ(VEXDrawPenMgr::Instance()->GetCurrentDrawType(), vex::drawpen::Shape);
+    EXPECT_EQ(VEXDrawPenMgr::Instance()->GetCurrentShapeType(), vex::drawpen::Triangle);
+    EXPECT_TRUE(form->pushButton_ShapeOpen->property("open").toBool());
+    EXPECT_EQ(draws, QStringList({QStringLiteral("Shape_0"), QStringLiteral("Shape_4")}));
+    EXPECT_EQ(form->pushButton_CurShape->toolTip(), QTStr("drawpen.toolbar.triangle.toolTip"));
+
+    // A triangle dragged on the preview: its base at the last point's height.
+    rir_scene_t *main = sceneNamed("Main");
+    drag(QPointF(160, 40), QPointF(220, 160));
+    waitForDrawing();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(main, 160, 160); }, 5000));
+    EXPECT_TRUE(clear(main, 160, 100));
+
+    // The spacing rows by the bar's width against the content's 564 to 636 pixels.
+    struct Row
+    {
+        int width;
+        int outer;
+        int inner;
+        int margin;
+    } rows[] = {{700, 20, 10, 46}, {600, 16, 6, 38}, {500, 16, 6, 38}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.width);
+        view->resize(row.width, 44);
+        QResizeEvent event(QSize(row.width, 44), view->size());
+        QCoreApplication::sendEvent(view, &event);
+        EXPECT_EQ(form->widget->layout()->spacing(), row.outer);
+        EXPECT_EQ(form->horizontalLayout_7->spacing(), row.inner);
+        EXPECT_EQ(form->widget->layout()->contentsMargins().left(), row.margin);
+        EXPECT_EQ(form->widget_options->layout()->contentsMargins().right(), row.margin);
+    }
 }
 
 TEST_F(ProductDrawPen, EachSceneKeepsItsOwnStrokes)

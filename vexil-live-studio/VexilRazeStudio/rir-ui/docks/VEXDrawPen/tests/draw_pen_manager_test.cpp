@@ -1,0 +1,150 @@
+// The drawing-pen manager without a window: scenes' drawings, the canvas
+// bounds of a press, the colour and width tables and the tool cursors.
+#include "preview-test-support.h"
+
+#include <VEXDrawPenMgr.h>
+#include <VEXDrawPenQt.h>
+
+#include <QSignalSpy>
+
+namespace {
+
+using namespace previewtest;
+using namespace vex::drawpen;
+
+class DrawPenManager : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartCore(320, 240));
+        scene = rir_scene_create("Pen scene");
+        pen->DeleteAllData();
+        pen->ResetProperties();
+        pen->AddSceneData(QStringLiteral("Pen scene"));
+        pen->UpdateCurrentDrawPen(RIRScene(scene));
+    }
+    void TearDown() override
+    {
+        pen->DeleteAllData();
+        pen->UpdateCurrentDrawPen(RIRScene());
+        rir_source_remove(rir_scene_get_source(scene));
+        rir_scene_release(scene);
+    }
+    void settle() const
+    {
+        if (auto *drawing = dynamic_cast<VEXDrawPenQt *>(pen->GetCurrentInterface().get()))
+            drawing->waitForQueue();
+    }
+
+    VEXDrawPenMgr *pen = VEXDrawPenMgr::Instance();
+    rir_scene_t *scene = nullptr;
+};
+
+TEST_F(DrawPenManager, APressInsideTheCanvasEdgesIncludedStartsAStroke)
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    pen->GetSize(width, height);
+    EXPECT_EQ(width, 320u);
+    EXPECT_EQ(height, 240u);
+    QSignalSpy undo(pen, &VEXDrawPenMgr::UndoDisabled);
+
+    pen->MousePressd(PointF{320, 240});
+    pen->MouseMoved(PointF{300, 200});
+    pen->MouseReleased(PointF{280, 180});
+    settle();
+    ASSERT_EQ(pen->Strokes(QStringLiteral("Pen scene")).size(), 1);
+    EXPECT_FALSE(pen->UndoEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !undo.isEmpty(); }, 5000));
+    EXPECT_FALSE(undo.last().first().toBool());
+
+    // Outside: the moves and the release that follow are ignored too.
+    pen->MousePressd(PointF{-0.5f, 10});
+    EXPECT_FALSE(pen->StrokeUnderWay());
+    pen->MouseMoved(PointF{10, 10});
+    pen->MouseReleased(PointF{20, 10});
+    settle();
+    EXPECT_EQ(pen->Strokes(QStringLiteral("Pen scene")).size(), 1);
+
+    // The rubber erases with every press, move and release.
+    pen->SetCurrentDrawType(Rubber);
+    pen->MousePressd(PointF{10, 10});
+    pen->MouseMoved(PointF{280, 180});
+    settle();
+    EXPECT_TRUE(pen->Strokes(QStringLiteral("Pen scene")).isEmpty());
+}
+
+TEST_F(DrawPenManager, ScenesKeepTheirDrawingsByName)
+{
+    const auto first = pen->FindDrawPenData(QStringLiteral("Pen scene"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(pen->GetCurrentInterface(), first);
+    // A second add replaces it with an empty one; the current one stays until the next switch.
+    pen->AddSceneData(QStringLiteral("Pen scene"));
+    const auto second = pen->FindDrawPenData(QStringLiteral("Pen scene"));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(pen->GetCurrentInterface(), first);
+    // A rename onto a name drops that name's drawing.
+    pen->AddSceneData(QStringLiteral("Other"));
+    pen->RenameSceneData(QStringLiteral("Other"), QStringLiteral("Pen scene"));
+    EXPECT_FALSE(pen->HasSceneData(QStringLiteral("Other")));
+    EXPECT_NE(pen->FindDrawPenData(QStringLiteral("Pen scene")), second);
+    pen->RenameSceneData(QStringLiteral("Missing"), QStringLiteral("Else"));
+    EXPECT_FALSE(pen->HasSceneData(QStringLiteral("Else")));
+
+    // Deleted while current, the drawing still takes input until the next switch.
+    pen->DeleteSceneData(QStringLiteral("Pen scene"));
+    pen->MousePressd(PointF{10, 10});
+    pen->MouseReleased(PointF{50, 10});
+    settle();
+    EXPECT_FALSE(first->undoEmpty());
+    pen->UpdateCurrentDrawPen(RIRScene(scene));
+    EXPECT_EQ(pen->GetCurrentInterface(), nullptr);
+    EXPECT_TRUE(pen->UndoEmpty());
+    EXPECT_TRUE(pen->DrawVisible());
+    pen->MousePressd(PointF{10, 10});
+    EXPECT_FALSE(pen->StrokeUnderWay());
+}
+
+TEST_F(DrawPenManager, ColourAndWidthIndicesAndTheToolCursors)
+{
+    // Scale 1 (no host), width 8: pen 8 by 8, highlighter 4 by 8, glow 16 by 16.
+    struct Cursor
+    {
+        DrawType type;
+        QSize size;
+    } cursors[] = {{Pen, {8, 8}}, {Highlighter, {4, 8}}, {GlowPen, {16, 16}}};
+    for (const Cursor &c : cursors) {
+        pen->SetCurrentDrawType(c.type);
+        EXPECT_EQ(pen->GetCurrentCursorPixmap().size(), c.size) << c.type;
+    }
+    pen->SetCurrentDrawType(Pen);
+    const QImage cyan = pen->GetCurrentCursorPixmap().toImage();
+    EXPECT_TRUE(NearColor(cyan.pixelColor(4, 0).rgb(), qRgb(255, 255, 255), 12))
+        << qPrintable(cyan.pixelColor(4, 0).name());
+    EXPECT_EQ(cyan.pixelColor(4, 4).name(), QStringLiteral("#06f7d8"));
+    // White: a dark ring, and the glow's middle disc dark as well.
+    pen->SetColorIndex(5);
+    const QImage white = pen->GetCurrentCursorPixmap().toImage();
+    EXPECT_TRUE(NearColor(white.pixelColor(4, 0).rgb(), qRgb(0x12, 0x12, 0x12), 12))
+        << qPrintable(white.pixelColor(4, 0).name());
+    EXPECT_EQ(white.pixelColor(4, 4).name(), QStringLiteral("#ffffff"));
+
+    // An index outside the table is kept; the colour and width stay.
+    pen->SetColorIndex(12);
+    EXPECT_EQ(pen->GetColorIndex(), 12);
+    EXPECT_EQ(pen->GetColor(), 0xFFFFFFFFu);
+    pen->SetLineWidthIndex(4);
+    EXPECT_EQ(pen->GetLineWidth(), 18);
+    pen->SetLineWidthIndex(7);
+    EXPECT_EQ(pen->GetLineWidthIndex(), 7);
+    EXPECT_EQ(pen->GetLineWidth(), 18);
+    pen->ResetProperties();
+    EXPECT_EQ(pen->GetColor(), kColors[0]);
+    EXPECT_EQ(pen->GetLineWidth(), 8);
+    EXPECT_EQ(pen->GetCurrentDrawType(), Pen);
+    EXPECT_EQ(pen->GetCurrentShapeType(), Arrow);
+}
+
+} // namespace
