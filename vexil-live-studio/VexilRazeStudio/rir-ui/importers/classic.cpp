@@ -22,23 +22,6 @@ std::string StringReplace(const std::string &text, const std::string &pattern, c
     return result;
 }
 
-// The first line of the buffer, removed from it with its delimiter; an empty
-// line (and the buffer left as it is) when no delimiter follows.
-std::string ReadLine(std::string &buffer)
-{
-    buffer = StringReplace(buffer, "\r\n", "\n");
-    size_t at = buffer.find('\n');
-    if (at == std::string::npos)
-        at = buffer.find('\xFF');
-    if (at == std::string::npos)
-        at = buffer.find('\0');
-    if (at == std::string::npos)
-        return {};
-    std::string line = buffer.substr(0, at);
-    buffer.erase(0, at + 1);
-    return line;
-}
-
 bool endsWith(const std::string &line, char c)
 {
     return !line.empty() && line.back() == c;
@@ -105,48 +88,48 @@ void create_value(QJsonObject &owner, const std::string &line, size_t colon)
     }
 }
 
-QJsonObject create_object(QJsonObject &owner, std::string &line, std::string &buffer);
+QJsonObject create_object(QJsonObject &owner, std::string &line, ImporterLineReader &lines);
 
-QJsonArray create_sources(QJsonObject &owner, std::string &line, std::string &buffer)
+QJsonArray create_sources(QJsonObject &owner, std::string &line, ImporterLineReader &lines)
 {
     QJsonArray result;
-    line = ReadLine(buffer);
+    line = lines.next();
     while (!line.empty() && !endsWith(line, '}')) {
         const size_t colon = line.find(':');
         if (colon == std::string::npos)
             return {};
         const std::string name = headerName(line, colon);
         QJsonObject none;
-        QJsonObject object = create_object(none, line, buffer);
+        QJsonObject object = create_object(none, line, lines);
         object.insert(QStringLiteral("name"), fromUtf8(name));
         result.append(object);
-        line = ReadLine(buffer);
+        line = lines.next();
     }
     if (!owner.isEmpty())
         owner.insert(QStringLiteral("sources"), result);
     return result;
 }
 
-QJsonObject create_object(QJsonObject &owner, std::string &line, std::string &buffer)
+QJsonObject create_object(QJsonObject &owner, std::string &line, ImporterLineReader &lines)
 {
     const size_t colon = line.find(':');
     if (colon == std::string::npos)
         return {};
     const std::string name = headerName(line, colon);
     QJsonObject object;
-    line = ReadLine(buffer);
+    line = lines.next();
     while (!line.empty() && !endsWith(line, '}')) {
         const size_t indent = line.find_first_not_of(' ');
         if (indent != std::string::npos && line.compare(indent, 7, "sources") == 0) {
-            create_sources(object, line, buffer);
+            create_sources(object, line, lines);
         } else if (endsWith(line, '{')) {
-            create_object(object, line, buffer);
+            create_object(object, line, lines);
         } else {
             const size_t memberColon = line.find(':');
             if (memberColon != std::string::npos && memberColon != 0)
                 create_value(object, line, memberColon);
         }
-        line = ReadLine(buffer);
+        line = lines.next();
     }
     if (!owner.isEmpty())
         owner.insert(fromUtf8(name), object);
@@ -364,17 +347,17 @@ int ClassicImporter::ImportScenes(const std::string &path, std::string &name, QJ
     char *content = os_quick_read_utf8_file(path.c_str());
     if (!content)
         return int(ImportResult::FileUnreadable);
-    std::string buffer(content);
+    ImporterLineReader lines{std::string(content)};
     bfree(content);
     if (name.empty())
         name = Name(path);
     QJsonObject tree{{"name", fromUtf8(name)}};
-    std::string line = ReadLine(buffer);
+    std::string line = lines.next();
     while (!line.empty()) {
         const QString role = line == "global sources : {" ? QStringLiteral("globals") : QStringLiteral("scenes");
-        const QJsonArray block = create_sources(tree, line, buffer);
+        const QJsonArray block = create_sources(tree, line, lines);
         tree.insert(role, block);
-        line = ReadLine(buffer);
+        line = lines.next();
     }
     QJsonObject converted;
     translate_sc(tree, converted);

@@ -20,6 +20,8 @@ void ImportersInit()
         importers.pop_back();
     importers.push_back(std::make_unique<StudioImporter>());
     importers.push_back(std::make_unique<ClassicImporter>());
+    importers.push_back(std::make_unique<SLImporter>());
+    importers.push_back(std::make_unique<XSplitImporter>());
 }
 
 std::string DetectProgram(const std::string &path)
@@ -83,4 +85,34 @@ std::vector<std::string> ImporterFilesWithSuffix(const std::string &folder, cons
     }
     os_closedir(dir);
     return files;
+}
+
+ImporterLineReader::ImporterLineReader(const std::string &source)
+{
+    // Every CR directly before an LF goes, also in runs ("\r\r\n" is one line end).
+    text.reserve(source.size());
+    for (const char c : source) {
+        if (c == '\n')
+            while (!text.empty() && text.back() == '\r')
+                text.pop_back();
+        text.push_back(c);
+    }
+}
+
+std::string ImporterLineReader::next()
+{
+    size_t end = std::string::npos;
+    if (lineFeedsLeft) {
+        end = text.find('\n', at);
+        lineFeedsLeft = end != std::string::npos;
+    }
+    if (end == std::string::npos)
+        end = text.find('\xFF', at);
+    if (end == std::string::npos)
+        end = text.find('\0', at);
+    if (end == std::string::npos)
+        return {};
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    return line;
 }

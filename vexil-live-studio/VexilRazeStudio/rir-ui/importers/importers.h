@@ -52,7 +52,30 @@ public:
     std::vector<std::string> FindFiles() override;
 };
 
-// Rebuilds the list: StudioImporter, ClassicImporter.
+// Streamlabs: one JSON node tree per collection beside a manifest.json that
+// names the collections.
+class SLImporter final : public Importer
+{
+public:
+    std::string Prog() override { return "Streamlabs"; }
+    int ImportScenes(const std::string &path, std::string &name, QJsonObject &res) override;
+    bool Check(const std::string &path) override;
+    std::string Name(const std::string &path) override;
+    std::vector<std::string> FindFiles() override;
+};
+
+// XSplit Broadcaster: one XML presentation whose placements are the scenes.
+class XSplitImporter final : public Importer
+{
+public:
+    std::string Prog() override { return "XSplitBroadcaster"; }
+    int ImportScenes(const std::string &path, std::string &name, QJsonObject &res) override;
+    bool Check(const std::string &path) override;
+    std::string Name(const std::string &) override { return "XSplit Import"; }
+    std::vector<std::string> FindFiles() override;
+};
+
+// Rebuilds the list: StudioImporter, ClassicImporter, SLImporter, XSplitImporter.
 void ImportersInit();
 // The program of the first importer that accepts the file; "Null" when the
 // file is missing or none does.
@@ -76,3 +99,20 @@ std::string ImporterFolderOf(const std::string &path);
 // The names of a folder's files (no folders, no hidden names) whose first
 // occurrence of suffix ends the name, each joined to the folder.
 std::vector<std::string> ImporterFilesWithSuffix(const std::string &folder, const char *suffix);
+
+// Reads a text line by line. A line ends at the next LF (CR LF counts as LF),
+// else at the first 0xFF byte, else at the first NUL; text that no delimiter
+// follows is never returned. The text is normalised once and read by offset.
+class ImporterLineReader
+{
+public:
+    explicit ImporterLineReader(const std::string &text);
+    // The next line without its delimiter; empty, and nothing consumed, when
+    // no delimiter follows.
+    std::string next();
+
+private:
+    std::string text;
+    size_t at = 0;
+    bool lineFeedsLeft = true;
+};

@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 
 inline void PrintTo(const QString &text, std::ostream *out)
 {
@@ -89,6 +91,51 @@ TEST_F(Importers, TheListAnswersInItsOrderWithItsResultCodes)
     EXPECT_EQ(GetSCName(studio, "Null"), "Null");
     EXPECT_EQ(GetSCName(studio, "RIRStudio"), "Show");
     EXPECT_EQ(GetSCName(missing, "RIRStudio"), "") << "the importer is asked even for a missing file";
+}
+
+TEST_F(Importers, EveryProgramsFilesAreListedAndDetectedInTheListOrder)
+{
+    const auto folderOf = [](bool programData, const char *name) {
+        char folder[512];
+        const int length = programData ? os_get_program_data_path(folder, sizeof(folder), name)
+                                       : os_get_config_path(folder, sizeof(folder), name);
+        EXPECT_GT(length, 0) << name;
+        return QString::fromUtf8(folder);
+    };
+    setenv("XDG_DATA_DIRS", dir.filePath("data").toUtf8().constData(), 1);
+    const QString studio = folderOf(false, "rir-studio/basic/scenes/") + "show.json";
+    const QString classic = folderOf(false, "RIR/sceneCollection/") + "old.xconfig";
+    const QString streamlabs = folderOf(false, "slrir-client/SceneCollections/") + "sl.json";
+    const QString xsplit = folderOf(true, "SplitMediaLabs/XSplit/Presentation2.0/") + "Placements.bpres";
+    const auto cleanUp = qScopeGuard([&] {
+        for (const QString &file : {studio, classic, streamlabs})
+            QFile::remove(file);
+    });
+    // A Streamlabs root that also holds what a studio collection needs.
+    writeFile(
+        studio,
+        QJsonDocument(
+            QJsonObject{{"name", "Both"}, {"current_scene", "S"}, {"sources", QJsonArray{}}, {"nodeType", "RootNode"}})
+            .toJson());
+    writeFile(classic, "scenes : {\r\n");
+    writeFile(streamlabs, R"({"nodeType": "RootNode"})");
+    writeFile(xsplit, "<configuration>\n</configuration>\n");
+
+    ImportersInit();
+    ImportersInit();
+    const std::vector<std::string> files = ImportersFindFiles();
+    EXPECT_EQ(files, (std::vector<std::string>{studio.toStdString(), classic.toStdString(), streamlabs.toStdString(),
+                                               xsplit.toStdString()}));
+    QStringList programs;
+    for (const std::string &file : files)
+        programs << QString::fromStdString(DetectProgram(file));
+    EXPECT_EQ(programs, (QStringList{"RIRStudio", "RIRClassic", "Streamlabs", "XSplitBroadcaster"}))
+        << "a file two importers accept goes to the earlier";
+    for (const char *program : {"RIRStudio", "RIRClassic", "Streamlabs", "XSplitBroadcaster"}) {
+        std::string name;
+        QJsonObject res;
+        EXPECT_NE(ImportSCFromProg(xsplit.toStdString(), name, program, res), 5) << program;
+    }
 }
 
 TEST_F(Importers, StudioFilesAreRecognisedListedAndConverted)
