@@ -27,7 +27,10 @@
 #include <vex-rsm-paths.h>
 #include <vex-test-files.h>
 
+#include <rir/platform.h>
+#include <rir/rir-hotkey.h>
 #include <rir/rir-scene.h>
+#include <rir/rir-video.h>
 #include <rir/rir-source-info.h>
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
@@ -754,4 +757,271 @@ TEST_F(CollectionMenu, CollectionsOfOtherProgramsImportUnderFreeNames)
         importer->okButton()->click();
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return registry->SceneCollectionExists("Show (3)"); }, 10000));
+}
+
+namespace {
+
+// Every key binding librir holds, as "hotkey name=key name".
+QStringList boundKeys()
+{
+    QStringList bound;
+    rir_enum_hotkey_bindings(
+        [](void *data, size_t, rir_hotkey_binding_t *binding) {
+            const rir_key_combination_t combination = rir_hotkey_binding_get_key_combination(binding);
+            static_cast<QStringList *>(data)->append(
+                QString::fromUtf8(rir_hotkey_get_name(rir_hotkey_binding_get_hotkey(binding))) + QLatin1Char('=') +
+                QString::fromUtf8(rir_key_to_name(combination.key)));
+            return true;
+        },
+        &bound);
+    return bound;
+}
+
+QJsonObject recordNamed(const QJsonObject &collection, const QString &name)
+{
+    for (const QJsonValue &value : collection.value("sources").toArray())
+        if (value.toObject().value("name").toString() == name)
+            return value.toObject();
+    return {};
+}
+
+} // namespace
+
+TEST_F(CollectionMenu, StreamlabsAndXSplitCollectionsImportFromTheImportWindowAndLoad)
+{
+    writeFile(pathOf("Home"), scenesJson("Home", {{"Home scene", {}}}));
+    open("Home", "Home");
+    registry->ShowSceneCollectionView();
+    VEXSceneCollectionView *view = registry->View();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    const qsizetype listed = registry->GetDatas().size();
+
+    const auto configFolder = [](const char *name) {
+        char path[512];
+        EXPECT_GT(os_get_config_path(path, sizeof(path), name), 0);
+        return QString::fromUtf8(path);
+    };
+    // The other programs' folders hold only what this test puts there.
+    for (const char *other : {"rir-studio/basic/scenes/", "RIR/sceneCollection/", "slrir-client/SceneCollections/"})
+        QDir(configFolder(other)).removeRecursively();
+    const QString studio = configFolder("rir-studio/basic/scenes/") + "show.json";
+    writeFile(studio,
+              QJsonDocument(QJsonObject{{"name", "Show"}, {"current_scene", "S"}, {"sources", QJsonArray{}}}).toJson());
+    const QString classic = configFolder("RIR/sceneCollection/") + "old.xconfig";
+    writeFile(classic, "scenes : {\r\n  S : {\r\n    class : Scene\r\n  }\r\n}\r\n");
+
+    // Streamlabs: a collection named by the manifest, one it does not name,
+    // one that is not a collection, and files that are not listed at all.
+    const QString streamlabs = configFolder("slrir-client/SceneCollections/");
+    const auto items = [](const QJsonArray &list) { return QJsonObject{{"items", list}}; };
+    const auto colour = [](const char *id) {
+        return QJsonObject{{"id", id},
+                           {"type", "color_source_v3"},
+                           {"name", "Cam"},
+                           {"settings", QJsonObject{{"width", 40}, {"height", 30}}}};
+    };
+    const QJsonObject mute{
+        {"actionName", "TOGGLE_MUTE"},
+        {"bindings", QJsonArray{QJsonObject{{"key", "KeyA"}, {"modifiers", QJsonObject{{"ctrl", true}}}}}}};
+    const QJsonObject show{{"actionName", "TOGGLE_SOURCE_VISIBILITY_SHOW"},
+                           {"bindings", QJsonArray{QJsonObject{{"key", "Digit1"}}}}};
+    const QJsonObject screen{{"id", "mon"},
+                             {"type", "screen_capture"},
+                             {"name", "Screen"},
+                             {"settings", QJsonObject{{"capture_source_list", "monitor:1"}}},
+                             {"syncOffset", QJsonObject{{"sec", 3}, {"nsec", 0}}},
+                             {"hotkeys", items({mute})}};
+    const QJsonObject scene{
+        {"id", "scene-1"},
+        {"name", "Cam"},
+        {"sceneItems",
+         items(
+             {QJsonObject{{"sourceId", "cam-1"},
+                          {"x", 10},
+                          {"y", 20},
+                          {"scaleX", 1},
+                          {"scaleY", 1},
+                          {"visible", true},
+                          {"hotkeys", items({show})}},
+              QJsonObject{{"sourceId", "cam-2"}, {"x", 0}, {"y", 0}, {"scaleX", 1}, {"scaleY", 1}, {"visible", true}},
+              QJsonObject{{"sourceId", "mon"}, {"x", 0}, {"y", 0}, {"scaleX", 1}, {"scaleY", 1}, {"visible", true}}})}};
+    writeFile(streamlabs + "main-1.json",
+              QJsonDocument(QJsonObject{{"nodeType", "RootNode"},
+                                        {"sources", items({colour("cam-1"), colour("cam-2"), colour("cam-3"), screen})},
+                                        {"scenes", items({scene})}})
+                  .toJson());
+    writeFile(streamlabs + "manifest.json",
+              QJsonDocument(QJsonObject{{"collections", QJsonArray{QJsonObject{{"id", "main-1"}, {"name", "Main"}}}}})
+                  .toJson());
+    writeFile(streamlabs + "unnamed.json", R"({"nodeType": "RootNode"})");
+    writeFile(streamlabs + "node.json", R"({"nodeType": "Node", "scenes": {"items": [{"name": "S"}]}})");
+    writeFile(streamlabs + ".hidden.json", R"({"nodeType": "RootNode"})");
+    ASSERT_TRUE(QDir().mkpath(streamlabs + "folder.json"));
+
+    // XSplit: one presentation in the program-data folder.
+    const QString data = folder.filePath("data");
+    setenv("XDG_DATA_DIRS", (data + ":/usr/local/share:/usr/share").toUtf8().constData(), 1);
+    const auto restoreData = qScopeGuard([] { unsetenv("XDG_DATA_DIRS"); });
+    const QString xsplit = data + "/SplitMediaLabs/XSplit/Presentation2.0/Placements.bpres";
+    writeFile(xsplit,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<configuration>\n"
+              " <placement name=\"\" id=\"p0\"/>\n"
+              " <placement name=\"Main\" id=\"p1\">\n"
+              "  <item type=\"4\" srcid=\"s1\" cname=\"Logo\" item=\"C:\\pics\\logo.png\" pos_left=\"0.25\" "
+              "pos_right=\"0.75\" pos_top=\"0\" pos_bottom=\"0.5\" visible=\"1\"/>\n"
+              "  <item type=\"1\" srcid=\"s2\" cname=\"Clip\" item=\"C:\\v\\clip.mp4\" visible=\"1\"/>\n"
+              "  <item type=\"2\" srcid=\"s3\" cname=\"Mic\" itemaudio=\"x\\wave:{ABC-12}\" visible=\"1\"/>\n"
+              "  <item type=\"5\" srcid=\"s4\" cname=\"Desktop\" item=\"&lt;screen desktop=&quot;1&quot;/&gt;\" "
+              "ScrCapShowMouse=\"1\" visible=\"1\"/>\n"
+              "  <item type=\"7\" srcid=\"s5\" cname=\"Game\" "
+              "item=\"&amp;lt;game imagename=&amp;quot;game.exe&amp;quot;/&amp;gt;\" visible=\"1\"/>\n"
+              "  <item type=\"8\" srcid=\"s6\" cname=\"Title\" "
+              "item='html:plugin:titleplg*{\"text\":\"Say \\\"hi\\\"\",\"color\":\"#ff8000\"}' visible=\"1\"/>\n"
+              " </placement>\n"
+              " <placement name=\"Side\" id=\"p2\">\n"
+              "  <item type=\"4\" srcid=\"s1\" cname=\"Logo again\" visible=\"1\"/>\n"
+              "  <item type=\"11\" srcid=\"r1\" item=\"s3\" visible=\"1\"/>\n"
+              " </placement>\n"
+              "</configuration>\n");
+
+    const auto openImporter = [&](std::function<void(VEXImporter *)> answer) {
+        vex::test::answerNextModal<VEXImporter>(std::move(answer));
+        auto *tile = view->findChild<QWidget *>(QStringLiteral("importButton"));
+        ASSERT_TRUE(tile);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), tile->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(tile, &enter);
+        auto *other = tile->findChild<QPushButton *>(QStringLiteral("importFromOtherBtn"));
+        ASSERT_TRUE(other && other->isVisible());
+        QTest::mouseClick(other, Qt::LeftButton);
+    };
+
+    // Listed in the importers' order; the rows show the program and the
+    // name each importer reads. The collection that is no collection is
+    // listed without a program; ticking it and the two others imports the
+    // two and tells of the one failure.
+    QList<ImporterEntry> rows;
+    openImporter([&](VEXImporter *importer) {
+        VEXImporterListView *list = importer->listView();
+        rows = list->GetDatas();
+        // The list lays its rows out once events run.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return rows.size() > 1 && list->GetItemWidget(1) && list->GetItemWidget(1)->y() > 0; }, 5000));
+        vex::test::saveScreenshot(importer, QStringLiteral("importer-other-programs-listed"));
+        for (int row = 0; row < rows.size(); ++row) {
+            const QString file = QFileInfo(rows.at(row).path).fileName();
+            if (file == "main-1.json" || file == "node.json" || file == "Placements.bpres")
+                QTest::mouseClick(list->GetItemWidget(row)->checkBox(), Qt::LeftButton);
+        }
+        EXPECT_EQ(list->GetSelectedCount(), 3);
+        vex::test::saveScreenshot(importer, QStringLiteral("importer-other-programs-ticked"));
+        QTest::mouseClick(importer->okButton(), Qt::LeftButton);
+    });
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows.at(0).path, studio);
+    EXPECT_EQ(rows.at(1).path, classic);
+    EXPECT_EQ(rows.at(1).program, "RIRClassic");
+    QStringList streamlabsRows;
+    for (int row = 2; row < 5; ++row)
+        streamlabsRows << QFileInfo(rows.at(row).path).fileName() + " " + rows.at(row).program + " " +
+                              rows.at(row).name;
+    streamlabsRows.sort();
+    EXPECT_EQ(streamlabsRows, (QStringList{"main-1.json Streamlabs Main", "node.json Null Null",
+                                           "unnamed.json Streamlabs Unknown Streamlabs Import"}));
+    EXPECT_EQ(rows.at(5).path, xsplit);
+    EXPECT_EQ(rows.at(5).program, "XSplitBroadcaster");
+    EXPECT_EQ(rows.at(5).name, "XSplit Import");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 10000));
+    EXPECT_EQ(alerts, QStringList{"Scene.Collection.Import.Error"});
+    ASSERT_TRUE(registry->SceneCollectionExists("Main"));
+    ASSERT_TRUE(registry->SceneCollectionExists("XSplit Import"));
+    EXPECT_EQ(registry->GetDatas().size(), listed + 2) << "nothing made of the file that is no collection";
+    QString mainFile;
+    QString xsplitFile;
+    for (const VEXSceneCollectionData &record : registry->GetDatas()) {
+        if (record.name == "Main")
+            mainFile = record.path;
+        if (record.name == "XSplit Import")
+            xsplitFile = record.path;
+    }
+
+    // The Streamlabs collection as written: unique names, the monitor's
+    // capture kind and its hotkeys, the clamped offset.
+    const QJsonObject main = readJson(mainFile);
+    QStringList names;
+    for (const QJsonValue &value : main.value("sources").toArray())
+        names << value.toObject().value("name").toString();
+    EXPECT_EQ(names, (QStringList{"Cam", "Cam(1)", "Cam(2)", "Screen", "Cam(3)"}));
+    const QJsonObject monitor = recordNamed(main, "Screen");
+    EXPECT_EQ(monitor.value("id").toString(), "monitor_capture");
+    EXPECT_EQ(monitor.value("settings").toObject().value("monitor").toString(), ":1");
+    EXPECT_EQ(monitor.value("sync").toInteger(), 2147483647);
+    EXPECT_EQ(monitor.value("hotkeys").toObject(),
+              (QJsonObject{{"librir.mute", QJsonArray{QJsonObject{{"key", "RIR_KEY_A"},
+                                                                  {"control", true},
+                                                                  {"shift", QJsonValue::Null},
+                                                                  {"command", QJsonValue::Null},
+                                                                  {"alt", QJsonValue::Null}}}}}));
+
+    // Double-clicked in the manager's list it loads: its scene shows its
+    // items, and the item's hotkey is bound to its key.
+    const auto switchTo = [&](const QString &name) {
+        VEXSceneCollectionListView *list = view->form()->listView;
+        const QList<VEXSceneCollectionData> records = list->GetDatas();
+        for (int row = 0; row < records.size(); ++row)
+            if (records[row].name == name)
+                QTest::mouseDClick(list->GetItemWidget(row), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return vex_collection_current_name() == name; }, 10000))
+            << name.toStdString();
+    };
+    switchTo("Main");
+    EXPECT_EQ(currentSceneName(window.get()), "Cam(3)");
+    QStringList shown = itemNames("Cam(3)");
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Cam", "Cam(1)", "Screen"}));
+    for (const char *source : {"Cam", "Cam(1)", "Cam(2)", "Screen"})
+        EXPECT_TRUE(RIRSourceAutoRelease(rir_get_source_by_name(source)).Get()) << source;
+    // librir names an item's hotkeys by the item's id; the first item, id 0, shows Cam.
+    EXPECT_TRUE(boundKeys().contains("librir.show_scene_item.0=RIR_KEY_1")) << boundKeys().join(", ").toStdString();
+
+    // The XSplit presentation: its kinds translated, one source for two
+    // items of one XSplit source, the items placed on this canvas.
+    const QJsonObject presentation = readJson(xsplitFile);
+    EXPECT_EQ(presentation.value("current_scene").toString(), "Main");
+    EXPECT_EQ(recordNamed(presentation, "Mic").value("id").toString(), "coreaudio_input_capture");
+    EXPECT_EQ(recordNamed(presentation, "Game").value("id").toString(), "syphon-input");
+    EXPECT_EQ(recordNamed(presentation, "Title").value("id").toString(), "text_ft2_source");
+    EXPECT_EQ(recordNamed(presentation, "Title").value("settings").toObject().value("color").toInteger(), 16744448);
+    EXPECT_TRUE(recordNamed(presentation, "Logo again").isEmpty());
+    const QJsonArray mainItems =
+        recordNamed(presentation, "Main").value("settings").toObject().value("items").toArray();
+    ASSERT_EQ(mainItems.size(), 6);
+    rir_video_info video{};
+    const bool hasVideo = rir_get_video_info(&video);
+    const double width = hasVideo ? video.base_width : 1920;
+    const double height = hasVideo ? video.base_height : 1080;
+    EXPECT_EQ(mainItems.at(0).toObject().value("pos").toObject(), (QJsonObject{{"x", width / 4}, {"y", 0}}));
+    EXPECT_EQ(mainItems.at(0).toObject().value("bounds").toObject(),
+              (QJsonObject{{"x", width / 2}, {"y", height / 2}}));
+    switchTo("XSplit Import");
+    EXPECT_EQ(currentSceneName(window.get()), "Main");
+    shown = itemNames("Side");
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Logo", "Mic"}));
+    vex::test::saveScreenshot(view, QStringLiteral("importer-imported-collections"));
+
+    // A damaged presentation chosen from the menu's import: the failure is
+    // told, and nothing is written, listed or switched.
+    alerts.clear();
+    const QString damaged = folder.filePath("damaged.bpres");
+    writeFile(damaged, "<configuration>\n <placement name=\"A\" id=\"1\">\n  <item type=\"4\"\n");
+    const QStringList filesBefore = QDir(scenes).entryList({"*.json"}, QDir::Files);
+    typeIntoFileDialog(damaged);
+    chooseFromCollectionMenu("actionImportSceneCollection");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 10000));
+    EXPECT_EQ(alerts, QStringList{"Scene.Collection.Import.Error"});
+    EXPECT_EQ(registry->GetDatas().size(), listed + 2);
+    EXPECT_EQ(QDir(scenes).entryList({"*.json"}, QDir::Files), filesBefore);
+    EXPECT_EQ(vex_collection_current_name(), QStringLiteral("XSplit Import"));
 }
