@@ -6,6 +6,7 @@
 #include <rir/platform.h>
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -199,30 +200,44 @@ QJsonObject textSettings(const QJsonObject &data)
     };
 }
 
-QJsonObject translate_source(const QJsonObject &source, const QJsonArray &sources)
+// The records made so far, and the first record of each name, so that
+// naming and reuse do not rescan the whole list for every source.
+class SourceRecords
+{
+public:
+    void append(const QJsonObject &record)
+    {
+        const QJsonValue name = record.value(QStringLiteral("name"));
+        if (name.isString() && !firstOfName.contains(name.toString()))
+            firstOfName.insert(name.toString(), records.size());
+        records.append(record);
+    }
+    bool taken(const QString &name) const { return firstOfName.contains(name); }
+    // The first record of that name; empty when there is none.
+    QJsonObject firstNamed(const QString &name) const
+    {
+        const auto found = firstOfName.constFind(name);
+        return found == firstOfName.constEnd() ? QJsonObject() : records.at(*found).toObject();
+    }
+    const QJsonArray &all() const { return records; }
+
+private:
+    QJsonArray records;
+    QHash<QString, qsizetype> firstOfName;
+};
+
+QJsonObject translate_source(const QJsonObject &source, const SourceRecords &sources)
 {
     const QString legacyClass = source.value(QStringLiteral("class")).toString();
     const QString name = source.value(QStringLiteral("name")).toString();
     const QJsonObject data = source.value(QStringLiteral("data")).toObject();
-    const auto taken = [&](const QString &candidate) {
-        for (const QJsonValue &record : sources)
-            if (record.toObject().value(QStringLiteral("name")).toString() == candidate &&
-                record.toObject().value(QStringLiteral("name")).isString())
-                return true;
-        return false;
-    };
-    if (legacyClass == QLatin1String("GlobalSource")) {
-        for (const QJsonValue &record : sources) {
-            QJsonObject global = record.toObject();
-            if (global.value(QStringLiteral("name")).isString() &&
-                global.value(QStringLiteral("name")).toString() == name) {
-                global.insert(QStringLiteral("preexist"), true);
-                return global;
-            }
-        }
+    if (legacyClass == QLatin1String("GlobalSource") && sources.taken(name)) {
+        QJsonObject global = sources.firstNamed(name);
+        global.insert(QStringLiteral("preexist"), true);
+        return global;
     }
     QString unique = name;
-    for (int n = 1; taken(unique); ++n)
+    for (int n = 1; sources.taken(unique); ++n)
         unique = name + QString::number(n);
     QJsonObject result{{"name", unique}};
     QJsonObject settings;
@@ -276,7 +291,7 @@ QJsonObject translate_source(const QJsonObject &source, const QJsonArray &source
 
 void translate_sc(const QJsonObject &tree, QJsonObject &res)
 {
-    QJsonArray sources;
+    SourceRecords sources;
     QString currentScene;
     for (const QJsonValue &global : tree.value(QStringLiteral("globals")).toArray())
         sources.append(translate_source(global.toObject(), sources));
@@ -315,7 +330,7 @@ void translate_sc(const QJsonObject &tree, QJsonObject &res)
     res = QJsonObject{{"current_scene", currentScene},
                       {"current_program_scene", currentScene},
                       {"name", tree.value(QStringLiteral("name"))},
-                      {"sources", sources}};
+                      {"sources", sources.all()}};
 }
 
 } // namespace
