@@ -170,6 +170,7 @@ VEX_FRONTEND_BEGIN_EXPORTS
     X(g_vexTwitchApiHostUrl, host("twitchWeb"))                                                                        \
     X(g_vexTwitchChatUrl, QStringLiteral("%1/popout/%2/chat?darkpopout").arg(g_vexTwitchApiHostUrl))                   \
     X(g_vexTwitchAuthTokenUrl, host("twitchIdentity") + "/oauth2/token")                                               \
+    X(g_vexTwitchHelixHost, host("twitchApi"))                                                                         \
     X(g_vexKastoSchedulePathUrl, host("kastoApi") + "/api/lives/schedule/startable")                                   \
     X(g_vexKastoObjectUrl, host("kasto"))                                                                              \
     X(g_exclusiveRtmpUrl, exclusiveRtmpPattern())                                                                      \

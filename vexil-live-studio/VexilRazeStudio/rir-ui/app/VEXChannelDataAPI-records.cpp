@@ -61,6 +61,17 @@ void VEXChannelDataAPI::updateChannelInfo(const QString &uuid, const QVariantMap
     channels.insert(uuid, copy);
 }
 
+bool VEXChannelDataAPI::mergeChannelInfo(const QString &uuid, const QVariantMap &values)
+{
+    QWriteLocker locker(&channelLock);
+    const auto it = channels.find(uuid);
+    if (it == channels.end())
+        return false;
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        it->insert(value.key(), value.value());
+    return true;
+}
+
 void VEXChannelDataAPI::setChannelData(const QString &uuid, const QVariantMap &record)
 {
     QWriteLocker locker(&channelLock);
@@ -165,9 +176,12 @@ void VEXChannelDataAPI::removeChannelInfo(const QString &uuid, bool notify, bool
         return;
     const int type = getInfo(record, g_data_type, 0);
     if (type >= RTMPType && syncServer) {
-        // The account server's deletion is not built yet: the channel goes
-        // from this machine only.
-        VEX_LOG_INFO(kModule, "custom channel removed here only; the account server is not told yet");
+        // The record leaves when the account server confirms the deletion.
+        if (ICustomChannelServer *server = customServer.load()) {
+            server->RTMPDeleteToVexil(uuid);
+            return;
+        }
+        VEX_LOG_INFO(kModule, "no custom channel service installed: the channel is removed here only");
     }
     const int removed = removeInfo(uuid);
     if (!isDualOutputOn() && getInfo(record, g_channelDualOutput, NoSet) != NoSet)
@@ -308,11 +322,11 @@ bool VEXChannelDataAPI::updateChannelUserState(const QString &uuid, int userStat
 
 void VEXChannelDataAPI::resetData()
 {
-    QList<QSharedPointer<ChannelDataBaseHandler>> all;
+    QList<QSharedPointer<IChannelHandler>> all;
     {
         QMutexLocker locker(&handlerLock);
         all = handlers.values();
     }
-    for (const QSharedPointer<ChannelDataBaseHandler> &handler : std::as_const(all))
-        handler->resetData(ChannelDataBaseHandler::ResetRazeEnd);
+    for (const QSharedPointer<IChannelHandler> &handler : std::as_const(all))
+        handler->resetData(IChannelHandler::ResetRazeEnd);
 }

@@ -35,3 +35,28 @@ void VEXChannelDataAPI::checkAllRtmpUrlIsValid()
             emit sigRtmpUrlIsInvalid(record.value(QStringLiteral("display_name")).toString());
     }
 }
+
+QList<QString> VEXChannelDataAPI::getUuidListOfRISTandSRT() const
+{
+    QList<QString> ids;
+    {
+        QReadLocker locker(&channelLock);
+        for (const QVariantMap &record : channels) {
+            const int type = channel_data::getInfo(record, channel_data::g_data_type, 0);
+            if (type == channel_data::SRTType || type == channel_data::RISTType)
+                ids.append(channel_data::getInfo(record, channel_data::g_channelUUID, QString()));
+        }
+    }
+    VEX_LOG_INFO("Channels", "get size of SRT or RIST is %d", int(ids.size()));
+    return ids;
+}
+
+void VEXChannelDataAPI::addRISTandSRT2RtmpServer()
+{
+    ICustomChannelServer *server = customServer.load();
+    for (const QString &uuid : getUuidListOfRISTandSRT()) {
+        VEX_LOG_INFO("Channels", "add SRT or RIST to new api,uuid is %s", uuid.toUtf8().constData());
+        if (server)
+            server->AddOrgDataToNewApi(uuid, false);
+    }
+}

@@ -237,17 +237,32 @@ bool VEXChannelDataAPI::isEmptyToAcquire() const
 
 // ---- Handlers.
 
-void VEXChannelDataAPI::registerPlatformHandler(ChannelDataBaseHandler *handler)
+void VEXChannelDataAPI::registerPlatformHandler(IChannelHandler *handler)
 {
     if (!handler)
         return;
     handler->initialization();
     const QString key = handler->getPlatformName().toUpper();
-    QMutexLocker locker(&handlerLock);
-    handlers.insert(key, QSharedPointer<ChannelDataBaseHandler>(handler));
+    QSharedPointer<IChannelHandler> replaced;
+    {
+        QMutexLocker locker(&handlerLock);
+        replaced = handlers.value(key);
+        handlers.insert(key, QSharedPointer<IChannelHandler>(handler, [](IChannelHandler *held) { held->dispose(); }));
+    }
 }
 
-QSharedPointer<ChannelDataBaseHandler> VEXChannelDataAPI::getPlatformHandler(const QString &platformName) const
+int VEXChannelDataAPI::platformHandlerCount() const
+{
+    QMutexLocker locker(&handlerLock);
+    return int(handlers.size());
+}
+
+void VEXChannelDataAPI::setCustomChannelServer(ICustomChannelServer *server)
+{
+    customServer = server;
+}
+
+QSharedPointer<IChannelHandler> VEXChannelDataAPI::getPlatformHandler(const QString &platformName) const
 {
     const QString key = channel_data::channleNameConvertFixPlatformName(platformName).toUpper();
     QMutexLocker locker(&handlerLock);
@@ -256,7 +271,7 @@ QSharedPointer<ChannelDataBaseHandler> VEXChannelDataAPI::getPlatformHandler(con
 
 bool VEXChannelDataAPI::isPlatformMultiChildren(const QString &platformName) const
 {
-    const QSharedPointer<ChannelDataBaseHandler> handler = getPlatformHandler(platformName);
+    const QSharedPointer<IChannelHandler> handler = getPlatformHandler(platformName);
     return handler && handler->isMultiChildren();
 }
 
@@ -307,6 +322,15 @@ void VEXChannelDataAPI::connectSignals()
             Qt::QueuedConnection);
     connect(this, &VEXChannelDataAPI::sigTryRemoveChannel, this, &VEXChannelDataAPI::tryRemoveChannel,
             Qt::QueuedConnection);
+    connect(
+        this, &VEXChannelDataAPI::sigUpdateAllRtmp, this,
+        [this] {
+            if (ICustomChannelServer *server = customServer.load())
+                server->updateAllRtmps();
+            else
+                VEX_LOG_INFO(kModule, "no custom channel service installed: custom channels stay as they are");
+        },
+        Qt::QueuedConnection);
     connect(this, &VEXChannelDataAPI::channelAdded, this, &VEXChannelDataAPI::delaySave, Qt::QueuedConnection);
     connect(this, &VEXChannelDataAPI::channelAdded, this, &VEXChannelDataAPI::startUpdateScheduleList,
             Qt::QueuedConnection);

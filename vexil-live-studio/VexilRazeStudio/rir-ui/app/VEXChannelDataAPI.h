@@ -6,7 +6,8 @@
 // channel pictures, the transaction of the running channel command, the count
 // of pending channel operations and the platform handlers. It reaches the
 // layers above through the installed IChannelCommands.
-#include "ChannelDataBaseHandler.h"
+#include "ICustomChannelServer.h"
+#include "IChannelHandler.h"
 #include "IChannelCommands.h"
 #include "VEXChannelPublicAPI.h"
 #include "channel-data.h"
@@ -77,10 +78,22 @@ public:
     void acquire();
     bool isEmptyToAcquire() const;
 
-    void registerPlatformHandler(ChannelDataBaseHandler *handler);
-    QSharedPointer<ChannelDataBaseHandler> getPlatformHandler(const QString &platformName) const;
+    // Keeps the handler under its upper-case platform name, replacing (and
+    // disposing of) the one held there before.
+    void registerPlatformHandler(IChannelHandler *handler);
+    int platformHandlerCount() const;
+    QSharedPointer<IChannelHandler> getPlatformHandler(const QString &platformName) const;
     bool isPlatformMultiChildren(const QString &platformName) const;
     bool isChannelMultiChildren(const QString &uuid) const;
+
+    // The account server's custom channel service; nullptr removes it. Not owned.
+    void setCustomChannelServer(ICustomChannelServer *server);
+    ICustomChannelServer *customChannelServer() const { return customServer.load(); }
+
+    // Set while a platform channel is added from the account's own login; the
+    // channels area shows "Channels.Adding" in its hold meanwhile.
+    void setLoginAdding(bool adding) { loginAdding = adding; }
+    bool isLoginAdding() const { return loginAdding; }
 
     void resetInitializeState(bool initialized);
     bool isInitialized() const { return initialized; }
@@ -92,6 +105,9 @@ public:
     void removeChannelInfo(const QString &uuid, bool notify, bool syncServer) override;
     void clearAll() override;
     void updateChannelInfo(const QString &uuid, const QVariantMap &record);
+    // Writes the values into the stored record under the write lock (keys
+    // present are overwritten, the others kept); false when it is not held.
+    bool mergeChannelInfo(const QString &uuid, const QVariantMap &values);
     // Stores the record as it is (no normalisation, no signal).
     void setChannelData(const QString &uuid, const QVariantMap &record);
     bool replaceChannelInfo(const QString &uuid, QVariantMap &oldRecord, const QVariantMap &newRecord);
@@ -211,6 +227,11 @@ public:
     // above 2) with the installed check and emits sigRtmpUrlIsInvalid with the
     // display name of each one that fails. Without a check nothing is reported.
     void checkAllRtmpUrlIsValid();
+    // The ids of the SRT and RIST channels, in id order.
+    QList<QString> getUuidListOfRISTandSRT() const;
+    // Uploads every SRT and RIST channel to the account server's custom
+    // channel service; nothing waits for the answers.
+    void addRISTandSRT2RtmpServer();
     using RtmpUrlCheck = std::function<bool(const QString &platform, QString &url)>;
     static void setRtmpUrlCheck(RtmpUrlCheck check);
 
@@ -338,6 +359,8 @@ private:
     bool isDownloadedPicture(const QString &path) const;
 
     std::atomic<IChannelCommands *> commands{nullptr};
+    std::atomic<ICustomChannelServer *> customServer{nullptr};
+    std::atomic<bool> loginAdding{false};
 
     // Guarded by channelLock: the records, the backup and the expired records.
     mutable QReadWriteLock channelLock{QReadWriteLock::Recursive};
@@ -354,7 +377,7 @@ private:
     mutable QReadWriteLock saveLock{QReadWriteLock::Recursive};
 
     mutable QMutex handlerLock;
-    QMap<QString, QSharedPointer<ChannelDataBaseHandler>> handlers;
+    QMap<QString, QSharedPointer<IChannelHandler>> handlers;
 
     mutable QMutex transactionLock;
     QVariantMap transaction;

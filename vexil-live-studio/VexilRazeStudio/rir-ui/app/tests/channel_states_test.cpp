@@ -115,12 +115,12 @@ public:
 };
 
 // A handler whose live-data resets are noted.
-class NotingHandler : public ChannelDataBaseHandler
+class NotingHandler : public IChannelHandler
 {
 public:
     explicit NotingHandler(QStringList *steps) : steps(steps) {}
     QString getPlatformName() const override { return QStringLiteral("Noting"); }
-    void resetData(ResetReason) override { steps->append(QStringLiteral("resetPlatformsData")); }
+    void resetData(const ResetReson &) override { steps->append(QStringLiteral("resetPlatformsData")); }
 
 private:
     QStringList *steps;

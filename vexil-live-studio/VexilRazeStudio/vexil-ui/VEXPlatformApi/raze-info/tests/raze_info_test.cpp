@@ -31,7 +31,7 @@ using namespace raze_info_constants;
 
 namespace {
 
-class CountingHandler : public ChannelDataBaseHandler
+class CountingHandler : public IChannelHandler
 {
 public:
     explicit CountingHandler(QString name) : name(std::move(name)) {}

@@ -1,0 +1,6 @@
+#include "VEXAfreecaTVDataHandler.h"
+
+QString VEXAfreecaTVDataHandler::getPlatformName() const
+{
+    return QStringLiteral("afreecaTV");
+}

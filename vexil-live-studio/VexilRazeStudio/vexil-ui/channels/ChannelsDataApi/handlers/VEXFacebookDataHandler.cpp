@@ -1,0 +1,6 @@
+#include "VEXFacebookDataHandler.h"
+
+QString VEXFacebookDataHandler::getPlatformName() const
+{
+    return QStringLiteral("Facebook");
+}

@@ -1,0 +1,6 @@
+#include "VEXOCB2BDataHandler.h"
+
+QString VEXOCB2BDataHandler::getPlatformName() const
+{
+    return QStringLiteral("ORBIN Cloud B2B");
+}

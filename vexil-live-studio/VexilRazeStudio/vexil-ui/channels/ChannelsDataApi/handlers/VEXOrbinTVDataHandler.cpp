@@ -1,0 +1,6 @@
+#include "VEXOrbinTVDataHandler.h"
+
+QString VEXOrbinTVDataHandler::getPlatformName() const
+{
+    return QStringLiteral("ORBIN TV");
+}

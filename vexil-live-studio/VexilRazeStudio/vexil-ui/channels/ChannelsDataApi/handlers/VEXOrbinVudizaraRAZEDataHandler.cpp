@@ -1,0 +1,6 @@
+#include "VEXOrbinVudizaraRAZEDataHandler.h"
+
+QString VEXOrbinVudizaraRAZEDataHandler::getPlatformName() const
+{
+    return QStringLiteral("Orbin Vudizara RAZE");
+}

@@ -1,0 +1,6 @@
+#include "VEXTavikDataHandler.h"
+
+QString VEXTavikDataHandler::getPlatformName() const
+{
+    return QStringLiteral("TAVIK");
+}

@@ -1,0 +1,6 @@
+#include "VEXTribuDataHandler.h"
+
+QString VEXTribuDataHandler::getPlatformName() const
+{
+    return QStringLiteral("TRIBU");
+}

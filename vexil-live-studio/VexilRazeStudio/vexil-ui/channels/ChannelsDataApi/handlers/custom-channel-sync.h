@@ -1,0 +1,46 @@
+#pragma once
+// Custom server channels (RTMP, SRT, RIST) follow the account on the product's
+// account server: each one is kept there as a copy of its record under a server
+// sequence, uploaded when added, changed and deleted there, and every refresh
+// brings the store in line with the account's list. An account still on the
+// service's old interface is moved over once.
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QNetworkCookie>
+#include <QString>
+#include <QVariant>
+
+namespace vex::http {
+class Reply;
+}
+
+// Uploads a custom channel that has no server sequence yet. True, also for an
+// id the store does not hold (nothing is sent then).
+bool RTMPAddToVexil(const QString &uuid);
+// Uploads the changed record of a channel that has a server sequence; a
+// refused change puts the record's backup back.
+bool RTMPUpdateToVexil(const QString &uuid);
+// Asks the server to delete the channel; the store removes it when the server confirms.
+bool RTMPDeleteToVexil(const QString &uuid);
+// Uploads a channel the service's current interface lacks, or (isFlag, empty
+// id) the record that marks the account as moved over.
+bool AddOrgDataToNewApi(const QString &uuid, bool isFlag);
+// Downloads the account's list and reconciles the store with it; an empty list
+// moves the account over from the old interface.
+void updateAllRtmps();
+void updateAllRtmpsV1();
+// Reconciles a downloaded list on the global thread pool.
+void updateRTMPCallback(const QByteArray &data, bool isNewApi);
+// One outstanding request (or platform refresh) answered; the last one ends the store's refresh.
+void endRefresh();
+
+QMap<QString, QVariant> createVexilHeader();
+QNetworkCookie createVexilCookie();
+// The upload body of a channel ({"customData": record without the local keys}).
+QJsonObject createJsonArrayFromInfo(const QString &uuid);
+// Tells the store and the user about a failed request of the sync.
+void ChannelsNetWorkPretestWithAlerts(const vex::http::Reply &reply, bool notify);
+
+// Installs these functions as the store's custom channel service.
+void vex_install_custom_channel_sync();

@@ -1,0 +1,28 @@
+#pragma once
+// The platform handlers the channel store keeps, and the readers of a YouTube
+// channel list reply and of a channel's token age.
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+// Creates one handler per account platform, in the fixed order, and hands
+// each to the channel store (which replaces and disposes of earlier ones).
+// They live on the store's data thread.
+void registerAllPlatforms();
+
+// The first item's "snippet" -> "thumbnails" -> "high" -> "url".
+QString getYoutubeImageUrl(const QMap<QString, QVariant> &reply);
+// The first item's "snippet" -> "title".
+QString getYoutubeName(const QMap<QString, QVariant> &reply);
+// The first item's "id".
+QString getYoutubeFirstID(const QMap<QString, QVariant> &reply);
+// Whether the reply has "items", whatever they hold.
+bool isItemsExists(const QMap<QString, QVariant> &reply);
+// True when "items" is missing or empty, or its first element is an empty map.
+bool isChannelItemEmpty(const QMap<QString, QVariant> &reply);
+
+// Whether the record's token ("created_at" plus "expires_in" seconds, 3500
+// when missing) still has more than 180 seconds to live.
+bool isTokenValid(const QMap<QString, QVariant> &record);
+// The same for a stored channel; false for an id the store does not hold.
+bool isTokenValid(const QString &uuid);

@@ -1,0 +1,398 @@
+// The custom channel sync against the account server's custom-data routes on
+// the product stand-in (127.0.0.1, signed requests with the session cookie):
+// adding, editing and deleting a channel there, reconciling the store with
+// the account's list, the move from the old interface, and replies that are
+// no list or claim what only this machine keeps. The channels bar under Xvfb
+// shows the channels after each step.
+#include <ChannelCapsule.h>
+#include <ChannelCommandFunctions.h>
+#include <RtmpRun.h>
+#include <VEXChannelsArea.h>
+#include <channels-resources.h>
+#include <custom-channel-sync.h>
+
+#include <RIRStudioAPI.h>
+#include <VEXAccountService.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXErrorHandler.h>
+#include <VEXGeneralFrontendAPI.h>
+#include <VEXLoginUserInfo.h>
+#include <channel-data.h>
+#include <vex-custom-data-stand-in.h>
+#include <vex-deployment.h>
+#include <vex-http-client.h>
+#include <vex-network-info.h>
+#include <vex-json.h>
+#include <vex-net-url-values.h>
+#include <vex-product-stand-in.h>
+#include <vex-test-x11.h>
+#include <vex_channel_const.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace channel_data;
+using vex::test::CustomDataStandIn;
+using vex::test::RecordedRequest;
+using vex::test::Reply;
+
+namespace {
+
+const QString kSession = QStringLiteral("stand-in-session-token");
+const QString kSigningKey = QString(48, QLatin1Char('s'));
+
+void saveShot(QWidget *widget, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/custom-channel-sync-%1.png").arg(name));
+}
+
+class CustomChannelSync : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        vex_channels_init_resources();
+        static RIRStudioAPI *api = InitializeAPIInterface(nullptr, nullptr);
+        (void)api;
+        InitializeGeneralAPIInterface();
+        VEXAccountService::install();
+        vex::http::Initializer::startup();
+        vex_install_custom_channel_sync();
+        VEXErrorHandler::setDownloadedPathOverride(QString());
+        VEXErrorHandler::instance()->loadJson();
+        // The logins and the alerts ask the network state the application watches.
+        ASSERT_TRUE(vex::network_state_start());
+        ASSERT_TRUE(QTest::qWaitFor([] { return vex::NetworkState::instance()->isAvailable(); }, 10000));
+    }
+    static void TearDownTestSuite() { vex::network_state_stop(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(services.start());
+        // The gateway's signing key of the test's own, so that the signatures are checked.
+        QJsonObject deployment;
+        ASSERT_TRUE(vex_read_json(deployment, services.deploymentFile()));
+        QJsonObject keys = deployment.value("keys").toObject();
+        keys.insert("gatewayHmacKey", kSigningKey);
+        deployment.insert("keys", keys);
+        ASSERT_TRUE(vex_write_json(folder.filePath("deployment.json"), deployment));
+        qputenv("VEXIL_DEPLOYMENT_FILE", folder.filePath("deployment.json").toUtf8());
+        vex_deployment_reload();
+        vex_net_values_reload();
+        services.server().requireSignature(kSigningKey, 401, "/vexil_pc/vexil-auth-api/");
+        customData.requireSession(kSession);
+        VEXLoginUserInfo::getInstance()->setToken(kSession);
+
+        store = VEXChannelDataAPI::getInstance();
+        store->resetInitializeState(true);
+        store->clearAll();
+        store->clearAllErrors();
+        VEXChannelDataAPI::setDualOutputProbe([] { return false; });
+        channelCommandCalls().clear();
+    }
+
+    void TearDown() override
+    {
+        store->clearAll();
+        store->clearAllErrors();
+        VEXChannelDataAPI::setDualOutputProbe({});
+        VEXChannelDataAPI::setRtmpPresetSources({}, {});
+        VEXLoginUserInfo::getInstance()->setToken(QString());
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+        vex_net_values_reload();
+    }
+
+    QString addLocal(int type, const QString &name, const QVariantMap &extra = {})
+    {
+        const QString platform = type == RTMPType
+                                     ? QStringLiteral("Custom RTMP")
+                                     : (type == SRTType ? QStringLiteral("Custom SRT") : QStringLiteral("Custom RIST"));
+        QVariantMap record = createDefaultChannelInfoMap(platform, type, QString());
+        record.insert(QStringLiteral("display_name"), name);
+        record.insert(g_channelRtmpUrl, QStringLiteral("rtmp://127.0.0.1:1935/live"));
+        record.insert(g_streamKey, QStringLiteral("key-") + name);
+        record.insert(g_channelStatus, int(Valid));
+        record.insert(g_channelUserStatus, int(Enabled));
+        record.insert(g_isUpdated, true);
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            record.insert(it.key(), it.value());
+        const QString uuid = record.value(g_channelUUID).toString();
+        store->setChannelData(uuid, record);
+        return uuid;
+    }
+
+    QList<RecordedRequest> syncRequests() const { return customData.requests(); }
+
+    bool waitForRequests(int count)
+    {
+        return QTest::qWaitFor([&] { return syncRequests().size() >= count; }, 10000);
+    }
+
+    // Runs a refresh of the custom channels as the store's signal does, and waits for its end.
+    void refreshAll()
+    {
+        QSignalSpy ended(store, &VEXChannelDataAPI::sigEndRefreshRtmp);
+        emit store->sigUpdateAllRtmp();
+        ASSERT_TRUE(ended.wait(15000));
+        QTest::qWait(300);
+    }
+
+    // A server object as an upload leaves it; the capsule's name line is the display name.
+    QJsonObject serverObject(const QString &sequence, QJsonObject data)
+    {
+        if (data.contains("display_name"))
+            data.insert("display_line1", data.value("display_name"));
+        return {{"customUserDataSeq", sequence.toLongLong()}, {"customData", data}};
+    }
+
+    vex::test::ProductStandIn services;
+    CustomDataStandIn customData{services.server()};
+    QTemporaryDir folder;
+    VEXChannelDataAPI *store = nullptr;
+};
+
+TEST_F(CustomChannelSync, AddingEditingAndDeletingAChannelReachTheAccountServer)
+{
+    const QString uuid = addLocal(RTMPType, QStringLiteral("Studio"),
+                                  {{g_channelDualOutput, int(HorizontalOutput)}, {g_displayOrder, 4}});
+    QSignalSpy addingHolds(store, &VEXChannelDataAPI::addingHold);
+    ASSERT_TRUE(RTMPAddToVexil(uuid));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !store->getValueOfChannel(uuid, g_customUserDataSeq, QString()).isEmpty(); }, 10000));
+    const QString sequence = store->getValueOfChannel(uuid, g_customUserDataSeq, QString());
+
+    const RecordedRequest add = syncRequests().value(0);
+    EXPECT_EQ(add.method, "POST");
+    EXPECT_EQ(add.path, CustomDataStandIn::listPath());
+    EXPECT_EQ(add.signature, RecordedRequest::Signature::Valid);
+    EXPECT_TRUE(add.header("Cookie").contains("ZEO_SES=" + kSession.toUtf8()));
+    EXPECT_FALSE(add.header("X-vexil-appversion").isEmpty()) << "the product's headers";
+    const QJsonObject sent = QJsonDocument::fromJson(add.body).object().value("customData").toObject();
+    for (const char *local :
+         {"user_status", "display_order", "display_state", "channel_dualOutput", "is_updated", "customUserDataSeq"})
+        EXPECT_FALSE(sent.contains(QLatin1String(local))) << local;
+    EXPECT_EQ(sent.value("resolution"), "720");
+    EXPECT_EQ(sent.value("bitrate"), "2000");
+    EXPECT_EQ(sent.value("framerate"), "30");
+    EXPECT_EQ(sent.value("interval"), 2);
+    EXPECT_EQ(sent.value("channel_uuid"), uuid);
+    ASSERT_FALSE(addingHolds.isEmpty());
+    EXPECT_FALSE(addingHolds.last().at(0).toBool());
+
+    // An edit goes out under the channel's sequence and drops the backup.
+    store->backupInfo(uuid);
+    store->setValueOfChannel(uuid, QStringLiteral("display_name"), QStringLiteral("Studio B"));
+    ASSERT_TRUE(RTMPUpdateToVexil(uuid));
+    ASSERT_TRUE(waitForRequests(2));
+    const RecordedRequest put = syncRequests().value(1);
+    EXPECT_EQ(put.method, "PUT");
+    EXPECT_EQ(put.path, CustomDataStandIn::itemPrefix() + sequence.toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->clearBackup(uuid); }, 5000));
+    EXPECT_EQ(customData.objects().first().toObject().value("customData").toObject().value("display_name"), "Studio B");
+
+    // A refused edit puts the backup back and queues the alert, which the channels bar shows.
+    VEXChannelsArea area;
+    area.resize(900, 60);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    store->backupInfo(uuid);
+    store->setValueOfChannel(uuid, QStringLiteral("display_name"), QStringLiteral("Studio C"));
+    customData.failNext("PUT", Reply::json(R"({"code":56001,"message":"server error"})", 500));
+    QSignalSpy modified(store, &VEXChannelDataAPI::channelModified);
+    ASSERT_TRUE(RTMPUpdateToVexil(uuid));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return channelCommandCalls().contains("showNetworkErrorAlert"); }, 10000));
+    EXPECT_EQ(store->getValueOfChannel(uuid, QStringLiteral("display_name"), QString()), QStringLiteral("Studio B"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !modified.isEmpty(); }, 2000)) << "the restored channel is redrawn";
+    const QVariantMap error = store->takeFirstError();
+    EXPECT_EQ(error.value(g_errorRetdata).value<VEXErrorHandler::RetData>().extraData.url,
+              "PUT" + QString::fromUtf8(CustomDataStandIn::itemPrefix()) + sequence);
+    saveShot(&area, QStringLiteral("edit-refused"));
+
+    // A refused delete keeps the channel; a confirmed one removes it.
+    customData.failNext("DELETE", Reply::json(R"({"code":56001})", 500));
+    store->removeChannelInfo(uuid, true, true);
+    ASSERT_TRUE(waitForRequests(4));
+    QTest::qWait(300);
+    EXPECT_TRUE(store->isChannelInfoExists(uuid)) << "the record stays while the server refuses";
+    QSignalSpy removed(store, &VEXChannelDataAPI::channelRemoved);
+    store->removeChannelInfo(uuid, true, true);
+    ASSERT_TRUE(waitForRequests(5));
+    EXPECT_EQ(syncRequests().value(4).method, "DELETE");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isChannelInfoExists(uuid); }, 10000));
+    EXPECT_TRUE(customData.objects().isEmpty());
+    EXPECT_TRUE(removed.wait(2000) || !removed.isEmpty());
+
+    // Nothing is sent for a channel the store does not hold.
+    EXPECT_TRUE(RTMPDeleteToVexil(QStringLiteral("{gone}")));
+    EXPECT_TRUE(RTMPAddToVexil(QStringLiteral("{gone}")));
+    QTest::qWait(300);
+    EXPECT_EQ(syncRequests().size(), 5);
+}
+
+TEST_F(CustomChannelSync, ARefusedAddRemovesTheLocalChannelAgain)
+{
+    const QString uuid = addLocal(SRTType, QStringLiteral("Relay"));
+    customData.failNext("POST", Reply::json(R"({"code":56001})", 500));
+    ASSERT_TRUE(RTMPAddToVexil(uuid));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isChannelInfoExists(uuid); }, 10000));
+    EXPECT_TRUE(store->hasError());
+}
+
+TEST_F(CustomChannelSync, TheAccountsListRefreshesAddsAndRemovesCustomChannelsOnly)
+{
+    const QString known = addLocal(RTMPType, QStringLiteral("Known"), {{g_customUserDataSeq, QStringLiteral("2001")}});
+    const QString stale = addLocal(RISTType, QStringLiteral("Stale"), {{g_customUserDataSeq, QStringLiteral("2999")}});
+    QVariantMap accountRecord =
+        createDefaultChannelInfoMap(QStringLiteral("Twitch"), ChannelType, QStringLiteral("Twitch"));
+    accountRecord.insert(g_customUserDataSeq, QStringLiteral("2002"));
+    const QString accountChannel = accountRecord.value(g_channelUUID).toString();
+    store->setChannelData(accountChannel, accountRecord);
+
+    const QString fresh = createUUID();
+    customData.setObjects(QJsonArray{
+        serverObject("2001", {{"channel_uuid", known},
+                              {"data_type", 3},
+                              {"display_name", "Known renamed"},
+                              {"rtmp_url", "rtmp://127.0.0.1:1935/other"}}),
+        serverObject("2002", {{"channel_uuid", fresh}, {"data_type", 4}, {"display_name", "From elsewhere"}}),
+        // Claims an account channel's id and type, and a picture path of this machine.
+        serverObject("2003", {{"channel_uuid", accountChannel},
+                              {"data_type", 1},
+                              {"display_name", "Intruder"},
+                              {"user_icon_cache_path", folder.filePath("precious.png")},
+                              {"user_status", 1}}),
+        serverObject("2004", {{"isUseNewAPI", true}})});
+    QSignalSpy added(store, &VEXChannelDataAPI::channelAdded);
+    refreshAll();
+
+    EXPECT_EQ(store->getValueOfChannel(known, QStringLiteral("display_name"), QString()), "Known renamed");
+    EXPECT_EQ(store->getValueOfChannel(known, g_channelRtmpUrl, QString()), "rtmp://127.0.0.1:1935/other");
+    EXPECT_FALSE(store->isChannelInfoExists(stale)) << "the server no longer has it";
+    ASSERT_TRUE(store->isChannelInfoExists(fresh)) << "added under the id it was uploaded with";
+    EXPECT_EQ(store->getValueOfChannel(fresh, g_data_type, 0), int(SRTType));
+    EXPECT_EQ(store->getValueOfChannel(fresh, g_customUserDataSeq, QString()), "2002");
+    EXPECT_TRUE(store->getValueOfChannel(fresh, g_isUpdated, false));
+
+    // The account channel is untouched; the intruder came in as a custom server of its own.
+    EXPECT_EQ(store->getChannelInfo(accountChannel), accountRecord);
+    QString intruder;
+    for (const QVariantMap &record : store->getAllChannelInfo()) {
+        if (record.value("display_name") == "Intruder")
+            intruder = record.value(g_channelUUID).toString();
+    }
+    ASSERT_FALSE(intruder.isEmpty());
+    EXPECT_NE(intruder, accountChannel);
+    EXPECT_EQ(store->getValueOfChannel(intruder, g_data_type, 0), int(RTMPType));
+    EXPECT_FALSE(store->getChannelInfo(intruder).contains(g_userIconCachePath));
+    EXPECT_EQ(added.size(), 2);
+    EXPECT_EQ(store->count(), 4);
+
+    VEXChannelsArea area;
+    area.resize(900, 60);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    emit store->toDoinitialize();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.isInitialized(); }, 10000));
+    QTest::qWait(300);
+    saveShot(&area, QStringLiteral("reconciled"));
+}
+
+TEST_F(CustomChannelSync, AnEmptyListMovesTheAccountOverFromTheOldInterfaceOnce)
+{
+    // The policy's YouTube preset names the ingest of an old destination.
+    VEXChannelDataAPI::setRtmpPresetSources(
+        [] {
+            return QVariantList{QVariantMap{{"streamName", "YouTube"},
+                                            {"rtmpUrl", "rtmps://a.rtmps.youtube.com/live2"},
+                                            {"exposure", true},
+                                            {"order", 1}}};
+        },
+        {});
+    const QString relay = addLocal(SRTType, QStringLiteral("Relay"));
+    const QString oldLocal = addLocal(RTMPType, QStringLiteral("Old local"), {{g_rtmpSeq, QStringLiteral("77")}});
+    customData.setOldList(R"([{"rtmpSeq": 77, "streamName": "Old local", "rtmpUrl": "rtmp://127.0.0.1:1935/live",
+                              "streamKey": "k77", "publishService": ""},
+                             {"rtmpSeq": 78, "streamName": "Old tube", "rtmpUrl": "rtmps://a.rtmps.youtube.com/live2",
+                              "streamKey": "k78", "publishService": "Facebook"}])");
+    refreshAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return syncRequests().size() >= 6; }, 10000));
+    QTest::qWait(300);
+
+    QList<QByteArray> order;
+    for (const RecordedRequest &request : syncRequests())
+        order.append(request.method + ' ' + request.path);
+    ASSERT_GE(order.size(), 4);
+    EXPECT_EQ(order.at(0), "GET " + CustomDataStandIn::listPath());
+    EXPECT_EQ(order.at(1), "GET " + CustomDataStandIn::oldListPath());
+    EXPECT_EQ(order.at(2), "POST " + CustomDataStandIn::listPath()) << "the SRT channel";
+    EXPECT_EQ(QJsonDocument::fromJson(syncRequests().at(2).body)
+                  .object()
+                  .value("customData")
+                  .toObject()
+                  .value("channel_uuid"),
+              relay);
+    EXPECT_EQ(QJsonDocument::fromJson(syncRequests().at(3).body).object().value("customData").toObject(),
+              (QJsonObject{{"isUseNewAPI", true}}))
+        << "then the mark of the move";
+
+    // The old destinations are custom RTMP channels, each uploaded; a YouTube ingest is named so.
+    EXPECT_EQ(store->getValueOfChannel(oldLocal, g_streamKey, QString()), "k77");
+    EXPECT_EQ(store->getValueOfChannel(oldLocal, g_channelStatus, 0), int(Valid));
+    EXPECT_TRUE(store->isChannelInfoExists(relay)) << "SRT channels stay";
+    QString tube;
+    for (const QVariantMap &record : store->getAllChannelInfo()) {
+        if (record.value("display_name") == "Old tube")
+            tube = record.value(g_channelUUID).toString();
+    }
+    ASSERT_FALSE(tube.isEmpty());
+    EXPECT_EQ(store->getValueOfChannel(tube, g_channelName, QString()), "YouTube");
+    EXPECT_EQ(customData.objects().size(), 4) << "SRT, the mark and the two old destinations";
+
+    // The next refresh finds the moved list and never asks the old interface again.
+    customData.setOldList("[]");
+    const int before = int(syncRequests().size());
+    refreshAll();
+    for (int i = before; i < syncRequests().size(); ++i)
+        EXPECT_NE(syncRequests().at(i).path, CustomDataStandIn::oldListPath());
+    EXPECT_TRUE(store->isChannelInfoExists(oldLocal));
+    EXPECT_TRUE(store->isChannelInfoExists(relay));
+}
+
+TEST_F(CustomChannelSync, ARepliesThatAreNoListRemoveNoChannel)
+{
+    const QString local = addLocal(RTMPType, QStringLiteral("Keep me"));
+    const QString relay = addLocal(RISTType, QStringLiteral("Keep me too"), {{g_customUserDataSeq, "3001"}});
+
+    // The old interface answers an error page with 200.
+    customData.setOldList("<html><body>Service temporarily unavailable</body></html>");
+    refreshAll();
+    EXPECT_TRUE(store->isChannelInfoExists(local)) << "an error page is no list";
+    EXPECT_TRUE(store->isChannelInfoExists(relay));
+    EXPECT_TRUE(store->hasError());
+    store->clearAllErrors();
+
+    // The current interface answers no list either: nothing goes and nothing moves over.
+    customData.failNext("GET", Reply::withStatus(200, "<html>maintenance</html>").header("Content-Type", "text/html"));
+    const int before = int(syncRequests().size());
+    refreshAll();
+    EXPECT_TRUE(store->isChannelInfoExists(local));
+    EXPECT_TRUE(store->isChannelInfoExists(relay));
+    EXPECT_EQ(syncRequests().size(), before + 1) << "no move to the old interface";
+}
+
+TEST(CustomChannelSyncBody, TheUploadBodyOfAMissingChannelAndTheMark)
+{
+    EXPECT_EQ(createJsonArrayFromInfo(QString()), (QJsonObject{{"customData", QJsonObject{{"isUseNewAPI", true}}}}));
+    EXPECT_TRUE(createJsonArrayFromInfo(QStringLiteral("{not-stored}")).isEmpty());
+}
+
+} // namespace
