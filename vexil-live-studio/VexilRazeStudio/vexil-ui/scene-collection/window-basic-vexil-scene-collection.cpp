@@ -672,6 +672,9 @@ void VEXSceneCollections::on_actionImportFromOtherSceneCollection_triggered()
         if (sceneCollectionManagement)
             sceneCollectionManagement->AddSceneCollection(record.name, record.path);
     }
+    // The main window's collection menu lists the new files too.
+    if (main && !imported.isEmpty())
+        main->RefreshSceneCollections(true);
     importer.ClearImportFiles();
 }
 

@@ -964,8 +964,9 @@ TEST_F(CollectionMenu, StreamlabsAndXSplitCollectionsImportFromTheImportWindowAn
                                                                   {"command", QJsonValue::Null},
                                                                   {"alt", QJsonValue::Null}}}}}));
 
-    // Double-clicked in the manager's list it loads: its scene shows its
-    // items, and the item's hotkey is bound to its key.
+    // Chosen from the main window's menu it loads: its scene shows its
+    // items, and the item's hotkey is bound to its key. (The presentation
+    // is switched to from the manager's list further on.)
     const auto switchTo = [&](const QString &name) {
         VEXSceneCollectionListView *list = view->form()->listView;
         const QList<VEXSceneCollectionData> records = list->GetDatas();
@@ -975,7 +976,15 @@ TEST_F(CollectionMenu, StreamlabsAndXSplitCollectionsImportFromTheImportWindowAn
         EXPECT_TRUE(QTest::qWaitFor([&] { return vex_collection_current_name() == name; }, 10000))
             << name.toStdString();
     };
-    switchTo("Main");
+    QMenu *menu = window->findChild<QMenu *>(QStringLiteral("sceneCollectionMenu"));
+    ASSERT_TRUE(menu);
+    QAction *mainEntry = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->property("collection_name").toString() == QLatin1String("Main"))
+            mainEntry = action;
+    ASSERT_TRUE(mainEntry) << "the main window's collection menu lists the imported collections";
+    chooseFromCollectionMenu(mainEntry);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vex_collection_current_name() == QStringLiteral("Main"); }, 10000));
     EXPECT_EQ(currentSceneName(window.get()), "Cam(3)");
     QStringList shown = itemNames("Cam(3)");
     shown.sort();
