@@ -1023,6 +1023,13 @@ TEST_F(CollectionMenu, StreamlabsAndXSplitCollectionsImportFromTheImportWindowAn
     // A damaged presentation chosen from the menu's import: the failure is
     // told, and nothing is written, listed or switched.
     alerts.clear();
+    VEXAlertView::setRunHook([this](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([this](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            vex::test::saveScreenshot(box, QStringLiteral("importer-damaged-presentation"));
+            box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        });
+    });
     const QString damaged = folder.filePath("damaged.bpres");
     writeFile(damaged, "<configuration>\n <placement name=\"A\" id=\"1\">\n  <item type=\"4\"\n");
     const QStringList filesBefore = QDir(scenes).entryList({"*.json"}, QDir::Files);
