@@ -251,10 +251,20 @@ TEST_F(StrokeManager, AResizeKeepsStrokesBelowTheTopEdgeAndTheSceneOnALiveTextur
     drawing.resize(320, 340);
     drawing.waitForQueue();
     const QImage layer = Layer(sceneA);
-    // The scene points at the new texture, not at the freed one.
     ASSERT_EQ(layer.size(), QSize(320, 340));
     EXPECT_TRUE(Shows(layer, 120, 40));
     EXPECT_TRUE(Clear(layer, 120, 140));
+
+    // Even with no drawing pass to follow (hidden, its layer still shown), the
+    // scene is handed the new texture before the old one is freed.
+    gs_texture_t *before = vex_scene_get_canvas(sceneA, 0);
+    drawing.setVisible(false);
+    drawing.resize(320, 200);
+    drawing.waitForQueue();
+    gs_texture_t *after = vex_scene_get_canvas(sceneA, 0);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(Layer(sceneA).size(), QSize(320, 200));
 }
 
 TEST_F(StrokeManager, ADrawingPaintsOnlyItsOwnSceneAndTakesItsLayerWithIt)
