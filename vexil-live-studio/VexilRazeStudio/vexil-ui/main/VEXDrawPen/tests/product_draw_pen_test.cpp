@@ -12,6 +12,7 @@
 #include <ui_VEXDrawPenView.h>
 
 #include <rir/graphics.h>
+#include <rir/rir-display-frame.hpp>
 #include <rir/rir-graphics-lock.h>
 
 #include <QButtonGroup>
@@ -161,6 +162,17 @@ TEST_F(ProductDrawPen, DrawsOnTheCurrentSceneAndTheToolBarActsOnIt)
     EXPECT_TRUE(clear(main, 40, 200));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->pushButton_Undo->isEnabled(); }, 5000));
     EXPECT_FALSE(form->pushButton_Redo->isEnabled());
+    // The scene's picture carries it: the preview's next frames show it over the colour source.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage frame = vex_display_get_frame(preview->GetDisplayHandle());
+            const QPoint p = at(QPointF(120, 80));
+            if (frame.isNull() || !frame.rect().contains(p))
+                return false;
+            const QColor c = frame.pixelColor(p);
+            return std::abs(c.red() - 0x06) <= 2 && std::abs(c.green() - 0xF7) <= 2 && std::abs(c.blue() - 0xD8) <= 2;
+        },
+        5000));
     shot("stroke_drawn");
 
     // Undo, redo, clear, and undo after clear.
