@@ -48,6 +48,27 @@ bool isRelayTarget(const QString &address)
 OwnLiveService::OwnLiveService(AccountFile &accounts, const QString &ingestUrl, const QString &logFolder)
     : m_accounts(accounts), m_ingestUrl(ingestUrl), m_logFolder(logFolder)
 {
+    m_clock.start();
+}
+
+void OwnLiveService::setDirectExpiry(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_directExpiryMs = ms;
+}
+
+void OwnLiveService::expireQuietBroadcasts()
+{
+    const qint64 now = m_clock.elapsed();
+    for (auto &[seq, broadcast] : m_broadcasts) {
+        if (broadcast.relayed || broadcast.ended || now - broadcast.lastSignMs <= m_directExpiryMs)
+            continue;
+        broadcast.ended = true;
+        broadcast.endReason = QStringLiteral("no heartbeat");
+        for (auto &channel : broadcast.channels)
+            channel->stopped = true;
+        LOCALSVC_INFO("broadcast %lld ended: no heartbeat for %d ms", broadcast.videoSeq, m_directExpiryMs);
+    }
 }
 
 OwnLiveService::~OwnLiveService()
@@ -76,6 +97,10 @@ test::Reply OwnLiveService::handle(const test::RecordedRequest &request)
 {
     if (request.method != "POST")
         return badRequest(QStringLiteral("only POST"));
+    {
+        QMutexLocker lock(&m_mutex);
+        expireQuietBroadcasts();
+    }
     const auto account = requestAccount(m_accounts, request);
     if (!account)
         return sessionExpiredReply();
@@ -95,7 +120,7 @@ test::Reply OwnLiveService::handle(const test::RecordedRequest &request)
     const QString action = match.captured(3);
     if (action == QLatin1String("heartbeat") && direct)
         return heartbeat(*account, videoSeq);
-    // The program ends an output side on the direct path whichever way it went live.
+    // Either end route ends a broadcast: the program takes the one of the way it went live.
     if (action == QLatin1String("end"))
         return end(*account, videoSeq, body);
     if (action == QLatin1String("simulcast") && !direct)
@@ -133,6 +158,7 @@ test::Reply OwnLiveService::start(bool relayed, const AccountFile::Account &acco
     broadcast.videoSeq = m_nextVideoSeq++;
     broadcast.userCode = account.userCode;
     broadcast.relayed = relayed;
+    broadcast.lastSignMs = m_clock.elapsed();
     if (relayed)
         broadcast.publishUrl = joinAddress(m_ingestUrl, kRelayKeyPrefix + QString::number(broadcast.videoSeq));
     QJsonArray answered;
@@ -208,6 +234,7 @@ test::Reply OwnLiveService::heartbeat(const AccountFile::Account &account, qint6
     if (!broadcast || broadcast->relayed)
         return noLongerValid();
     ++broadcast->heartbeats;
+    broadcast->lastSignMs = m_clock.elapsed();
     return jsonReply({{QStringLiteral("code"), 0}, {QStringLiteral("videoSeq"), videoSeq}});
 }
 
@@ -246,9 +273,10 @@ test::Reply OwnLiveService::stopChannel(const AccountFile::Account &account, qin
     return noLongerValid();
 }
 
-QList<OwnLiveService::BroadcastView> OwnLiveService::broadcasts() const
+QList<OwnLiveService::BroadcastView> OwnLiveService::broadcasts()
 {
     QMutexLocker lock(&m_mutex);
+    expireQuietBroadcasts();
     QList<BroadcastView> views;
     for (const auto &[seq, broadcast] : m_broadcasts) {
         BroadcastView view{broadcast.videoSeq,

@@ -8,9 +8,11 @@
 
 #include "AccountFile.h"
 #include "ChildProcess.h"
+#include "local-services-constants.h"
 
 #include <vex-stand-in-server.h>
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -32,6 +34,8 @@ public:
     void install(test::StandInServer &server);
     // Whether relayed channels are passed on (off: the stream stays on the ingest).
     void setRelaysEnabled(bool on);
+    // How long a direct broadcast lives without a heartbeat (the program sends one every 10 s).
+    void setDirectExpiry(int ms);
 
     struct ChannelView
     {
@@ -50,7 +54,7 @@ public:
         QString publishUrl;
         QList<ChannelView> channels;
     };
-    QList<BroadcastView> broadcasts() const;
+    QList<BroadcastView> broadcasts();
 
 private:
     struct Channel
@@ -68,6 +72,7 @@ private:
         bool ended = false;
         QString endReason;
         int heartbeats = 0;
+        qint64 lastSignMs = 0; // the start or the last heartbeat, on the service's clock
         QString publishUrl;
         std::vector<std::unique_ptr<Channel>> channels;
     };
@@ -78,6 +83,8 @@ private:
     test::Reply end(const AccountFile::Account &account, qint64 videoSeq, const QJsonObject &body);
     test::Reply stopChannel(const AccountFile::Account &account, qint64 videoSeq, const QJsonObject &body);
     Broadcast *ownBroadcast(const AccountFile::Account &account, qint64 videoSeq);
+    // Ends the direct broadcasts whose program went quiet (a crash, a lost network).
+    void expireQuietBroadcasts();
     std::unique_ptr<ChildProcess> startRelay(const QString &source, const QString &target, qint64 simulcastSeq);
 
     AccountFile &m_accounts;
@@ -88,6 +95,8 @@ private:
     qint64 m_nextVideoSeq = 1;
     qint64 m_nextSimulcastSeq = 1;
     bool m_relays = true;
+    int m_directExpiryMs = kDirectExpiryMs;
+    QElapsedTimer m_clock;
 };
 
 // Whether a channel address may be handed to a relay: an RTMP(S) URL, nothing else that

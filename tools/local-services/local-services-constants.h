@@ -27,6 +27,9 @@ inline const QByteArray kCheckCookie = "ZEO_CHK";
 inline const QByteArray kAuthBases[] = {"/vexil_pc/vexil-auth-api", "/vexil_pc/auth-api"};
 inline const QByteArray kOwnServiceBase = "/vexil_pc/vexil-api/raze/";
 
+// A direct broadcast without a heartbeat for this long has ended (six missed heartbeats).
+constexpr int kDirectExpiryMs = 60000;
+
 // The ingest's application that the own live service publishes to.
 inline const QString kRelayKeyPrefix = QStringLiteral("raze-");
 

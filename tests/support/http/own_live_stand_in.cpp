@@ -17,6 +17,7 @@ struct OwnLiveServiceStandIn::State
     QString publishUrl = QStringLiteral("rtmp://127.0.0.1:1/live/relaykey");
     QList<Reply> nextStarts[3]; // by Route
     QList<Reply> nextSimulcastStops;
+    QList<Reply> nextHeartbeats;
     QList<Start> starts;
     QList<End> ends;
     QList<QJsonObject> simulcastStops;
@@ -103,6 +104,8 @@ bool OwnLiveServiceStandIn::start(QString *error)
         const QString action = match.captured(3);
         if (action == QLatin1String("heartbeat") && direct) {
             ++state->heartbeats[videoSeq];
+            if (!state->nextHeartbeats.isEmpty())
+                return state->nextHeartbeats.takeFirst();
             return jsonReply(kDone);
         }
         if (action == QLatin1String("end")) {
@@ -141,6 +144,12 @@ void OwnLiveServiceStandIn::answerNextSimulcastStop(const Reply &reply)
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->nextSimulcastStops.append(reply);
+}
+
+void OwnLiveServiceStandIn::answerNextHeartbeat(const Reply &reply)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->nextHeartbeats.append(reply);
 }
 
 QList<OwnLiveServiceStandIn::Start> OwnLiveServiceStandIn::starts() const

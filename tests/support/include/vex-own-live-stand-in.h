@@ -42,8 +42,9 @@ public:
     // start takes its route's answer first, else one of either route).
     enum class Route { Either, Relayed, Direct };
     void answerNextStart(const Reply &reply, Route route = Route::Either);
-    // The next single-channel stop is answered so instead.
+    // The next single-channel stop, or heartbeat, is answered so instead.
     void answerNextSimulcastStop(const Reply &reply);
+    void answerNextHeartbeat(const Reply &reply);
 
     // The paths below the gateway.
     static QByteArray basePath();      // "/vexil_pc/vexil-api"

@@ -242,6 +242,37 @@ TEST_F(LocalServicesRoutes, ADirectBroadcastLivesOnHeartbeatsUntilItEnds)
     EXPECT_EQ(send("POST", kRaze + "/direct/v2/start", token, {{"title", "no platform"}}).status, 400);
 }
 
+TEST_F(LocalServicesRoutes, ADirectBroadcastWithoutHeartbeatsEndsButARelayedOneNeedsNone)
+{
+    m_services->ownLiveService()->setDirectExpiry(600);
+    const QString token = signedIn("quiet@example.org");
+    const QJsonObject platform{{"platform", "CUSTOM"}, {"streamUrl", "rtmp://127.0.0.1:1/live"}, {"streamKey", "k"}};
+    const QString direct = QString::number(send("POST", kRaze + "/direct/v2/start", token, {{"razePlatform", platform}})
+                                               .object()
+                                               .value("videoSeq")
+                                               .toInteger());
+    const QString relayed =
+        QString::number(send("POST", kRaze + "/start", token, {{"razePlatformList", QJsonArray{platform, platform}}})
+                            .object()
+                            .value("videoSeq")
+                            .toInteger());
+    QThread::msleep(300);
+    EXPECT_EQ(send("POST", kRaze + "/direct/v2/" + direct + "/heartbeat", token).status, 200) << "in time";
+    QThread::msleep(900);
+    const Answer late = send("POST", kRaze + "/direct/v2/" + direct + "/heartbeat", token);
+    EXPECT_EQ(late.status, 404) << "the program went quiet for longer than the expiry";
+    EXPECT_EQ(late.object().value("code").toString(), "106");
+    for (const auto &broadcast : m_services->ownLiveService()->broadcasts()) {
+        if (broadcast.relayed) {
+            EXPECT_FALSE(broadcast.ended) << "a relayed broadcast has no heartbeat";
+        } else {
+            EXPECT_TRUE(broadcast.ended);
+            EXPECT_EQ(broadcast.endReason, "no heartbeat");
+        }
+    }
+    EXPECT_EQ(send("POST", kRaze + "/" + relayed + "/end", token, {{"reason", "done"}}).status, 200);
+}
+
 TEST_F(LocalServicesRoutes, ARelayedBroadcastReachesEveryRtmpChannelThroughTheIngest)
 {
     const QString token = signedIn("relay@example.org");

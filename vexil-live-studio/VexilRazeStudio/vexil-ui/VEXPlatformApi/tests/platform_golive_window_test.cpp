@@ -486,6 +486,8 @@ TEST_F(PlatformGoLiveWindow, TwoCustomRtmpChannelsGoLiveThroughOneRelayedStartOf
         EXPECT_EQ(request.signature, vex::test::RecordedRequest::Signature::Valid) << request.path.toStdString();
     const QStringList keys{"firstkey", "secondkey", "relaykey"};
     EXPECT_TRUE(linesHolding(keys).isEmpty()) << linesHolding(keys).join('\n').toStdString();
+    EXPECT_FALSE(linesHolding({"start living url:"}).isEmpty()) << "the start was logged";
+    EXPECT_FALSE(linesHolding({"publishUrl"}).isEmpty()) << "and its reply, with the publish address masked";
 
     ingest.stop();
     const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording("relaykey"), true);

@@ -13,6 +13,7 @@
 #include <VEXPlatformRtmp.h>
 #include <VEXPlatformVexil.h>
 
+#include <liblog.h>
 #include <vex_channel_const.h>
 
 #include <rir/rir-vertical.h>
@@ -39,10 +40,15 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "platform");
         VEXErrorHandler::setDownloadedPathOverride(QString());
         VEXErrorHandler::instance()->loadJson();
     }
-    static void TearDownTestSuite() { rir_shutdown(); }
+    static void TearDownTestSuite()
+    {
+        vex_log_cleanup();
+        rir_shutdown();
+    }
 
     void SetUp() override
     {
@@ -169,9 +175,17 @@ TEST_F(OwnService, DualOutputSendsBothStartsAndOnlyTheDirectSideBeats)
     EXPECT_NE(platformOf("v2")->data().simulcastSeq, 0) << "matched by the key it was sent with";
     ASSERT_TRUE(service->isHeartbeatRunning());
 
+    // A refused heartbeat is only logged; the next one follows.
+    LogLines log;
+    ownService.service.answerNextHeartbeat(Reply::json(R"({"code":"106"})", 404));
     ASSERT_TRUE(
-        OwnLiveServiceStandIn::waitFor([&] { return ownService.service.heartbeats(direct.videoSeq) >= 1; }, 12000));
+        OwnLiveServiceStandIn::waitFor([&] { return ownService.service.heartbeats(direct.videoSeq) >= 2; }, 22000));
     EXPECT_EQ(ownService.service.heartbeats(relayed.videoSeq), 0) << "the relayed side has none";
+    const QString heartbeatUrl =
+        ownService.url() + QStringLiteral("/vexil_pc/vexil-api/raze/direct/v2/%1/heartbeat").arg(direct.videoSeq);
+    EXPECT_EQ(log.count(QStringLiteral("request url:%1 error: 404-").arg(heartbeatUrl)), 1);
+
+    EXPECT_TRUE(service->isHeartbeatRunning());
 
     // Each side ends on its own route.
     startOutputs();
