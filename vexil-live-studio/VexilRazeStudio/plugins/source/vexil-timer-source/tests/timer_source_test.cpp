@@ -597,6 +597,12 @@ TEST_F(TimerSourceTest, OnlySoundsOfTheListArePlayed)
     userChange(props, "listen_list", settings);
     EXPECT_TRUE(rir_data_get_bool(settings, "listen_list_btn")) << "a sound of the list plays";
     EXPECT_TRUE(rir_data_get_bool(settings, "listen_list_btn_enabeled"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rir_data_get_bool(settings, "listen_list_btn"); }, 10000))
+        << "a preview that ends by itself switches the toggle off";
+    // The same sound again starts from the beginning.
+    rir_data_set_bool(settings, "listen_list_btn", true);
+    userChange(props, "listen_list", settings);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rir_data_get_bool(settings, "listen_list_btn"); }, 5000));
     QFile::remove(resources + "/x.wav");
     rir_properties_destroy(props);
     vex_source_properties_edit_end(timer, false);
