@@ -329,3 +329,26 @@ TEST_F(StrokeManager, AHiddenDrawingRecordsButShowsOnlyWhenVisibleAgain)
 }
 
 } // namespace
+
+namespace {
+
+// Drawings made, drawn, resized and dropped again and again while the core
+// renders their scene every frame: the render thread never meets a freed texture.
+TEST_F(StrokeManager, DrawingsComeAndGoWhileTheirSceneRenders)
+{
+    rir_set_output_source(0, rir_scene_get_source(sceneA));
+    for (int cycle = 0; cycle < 60; ++cycle) {
+        SCOPED_TRACE(cycle);
+        auto drawing = std::make_unique<VEXDrawPenQt>(rir_scene_get_source(sceneA));
+        drawing->resize(320, 240);
+        DrawLine(*drawing, float(20 + cycle % 200));
+        drawing->resize(cycle % 2 ? 320.0f : 240.0f, cycle % 2 ? 180.0f : 240.0f);
+        drawing->waitForQueue();
+        QTest::qWait(cycle % 3 == 0 ? 40 : 1);
+        drawing.reset();
+        EXPECT_EQ(vex_scene_get_canvas(sceneA, 0), nullptr);
+    }
+    rir_set_output_source(0, nullptr);
+}
+
+} // namespace
