@@ -89,12 +89,10 @@ QMap<QString, QString> VEXChannelDataAPI::getRTMPInfos() const
 
 QStringList VEXChannelDataAPI::getRTMPsName() const
 {
+    // A name the policy repeats is listed each time; the map keeps its last address.
     QStringList names;
-    for (const auto &[order, destination] : orderedDestinations()) {
-        const QString name = destination.value(QStringLiteral("streamName")).toString();
-        if (!names.contains(name))
-            names.append(name);
-    }
+    for (const auto &[order, destination] : orderedDestinations())
+        names.append(destination.value(QStringLiteral("streamName")).toString());
     return names;
 }
 

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -387,6 +388,52 @@ TEST_F(CustomChannelSync, ARepliesThatAreNoListRemoveNoChannel)
     EXPECT_TRUE(store->isChannelInfoExists(local));
     EXPECT_TRUE(store->isChannelInfoExists(relay));
     EXPECT_EQ(syncRequests().size(), before + 1) << "no move to the old interface";
+}
+
+TEST_F(CustomChannelSync, ThePresetsTheServerListsAndTheAddressCheckCoverCustomServersOnly)
+{
+    // Exposed destinations in ascending order; a repeated name keeps the later address and is listed twice.
+    VEXChannelDataAPI::setRtmpPresetSources(
+        [] {
+            return QVariantList{
+                QVariantMap{
+                    {"streamName", "Tube"}, {"rtmpUrl", "rtmp://127.0.0.1/b"}, {"exposure", true}, {"order", 2}},
+                QVariantMap{
+                    {"streamName", "Tube"}, {"rtmpUrl", "rtmp://127.0.0.1/a"}, {"exposure", true}, {"order", 1}},
+                QVariantMap{
+                    {"streamName", "Hidden"}, {"rtmpUrl", "rtmp://127.0.0.1/h"}, {"exposure", false}, {"order", 0}}};
+        },
+        {});
+    EXPECT_EQ(store->getRTMPsName(), (QStringList{"Tube", "Tube"}));
+    EXPECT_EQ(store->getRTMPInfos(), (QMap<QString, QString>{{"Tube", "rtmp://127.0.0.1/b"}}));
+    VEXChannelDataAPI::setRtmpPresetSources([] { return QVariantList{}; }, {});
+    EXPECT_TRUE(store->getRTMPsName().isEmpty());
+    EXPECT_TRUE(store->getRTMPInfos().isEmpty());
+
+    const QString rtmp = addLocal(RTMPType, QStringLiteral("Plain"));
+    const QString srt = addLocal(SRTType, QStringLiteral("Relay"), {{g_channelRtmpUrl, "srt://127.0.0.1:9000"}});
+    const QString rist = addLocal(RISTType, QStringLiteral("Link"));
+    QVariantMap accountRecord = createDefaultChannelInfoMap("Twitch", ChannelType, "Twitch");
+    accountRecord.insert(g_channelRtmpUrl, QStringLiteral("rtmp://foreign.invalid/app"));
+    store->setChannelData(accountRecord.value(g_channelUUID).toString(), accountRecord);
+    QStringList expected{srt, rist};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(store->getUuidListOfRISTandSRT(), expected);
+
+    // The address check asks about the three custom servers only and names the one it refuses.
+    QStringList asked;
+    VEXChannelDataAPI::setRtmpUrlCheck([&asked](const QString &platform, QString &url) {
+        asked.append(platform);
+        return !url.startsWith(QLatin1String("srt://"));
+    });
+    QSignalSpy invalid(store, &VEXChannelDataAPI::sigRtmpUrlIsInvalid);
+    store->checkAllRtmpUrlIsValid();
+    VEXChannelDataAPI::setRtmpUrlCheck({});
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_FALSE(asked.contains("Twitch")) << "account channels are not checked";
+    ASSERT_EQ(invalid.size(), 1);
+    EXPECT_EQ(invalid.first().at(0).toString(), "Relay");
+    (void)rtmp;
 }
 
 TEST(CustomChannelSyncBody, TheUploadBodyOfAMissingChannelAndTheMark)
