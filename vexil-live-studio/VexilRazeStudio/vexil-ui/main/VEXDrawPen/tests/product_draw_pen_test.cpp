@@ -16,7 +16,9 @@
 #include <rir/rir-graphics-lock.h>
 
 #include <QButtonGroup>
+#include <QPointingDevice>
 #include <QResizeEvent>
+#include <QTabletEvent>
 
 namespace {
 
@@ -299,6 +301,28 @@ TEST_F(ProductDrawPen, ShapesAndTheBarsWidthRows)
         EXPECT_EQ(form->widget->layout()->contentsMargins().left(), row.margin);
         EXPECT_EQ(form->widget_options->layout()->contentsMargins().right(), row.margin);
     }
+}
+
+TEST_F(ProductDrawPen, ATabletPenDrawsLikeTheMouse)
+{
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    rir_scene_t *main = sceneNamed("Main");
+    // Xvfb has no tablet: the events a stylus would bring, sent to the preview.
+    const QPointingDevice *stylus = QPointingDevice::primaryPointingDevice();
+    auto send = [&](QEvent::Type type, QPointF canvas, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF local = at(canvas);
+        QTabletEvent event(type, stylus, local, preview->mapToGlobal(local), 0.5, 0, 0, 0, 0, 0, Qt::NoModifier, button,
+                           buttons);
+        QCoreApplication::sendEvent(preview, &event);
+    };
+    send(QEvent::TabletPress, QPointF(40, 200), Qt::LeftButton, Qt::LeftButton);
+    for (int x = 60; x <= 200; x += 20)
+        send(QEvent::TabletMove, QPointF(x, 200), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::TabletRelease, QPointF(200, 200), Qt::LeftButton, Qt::NoButton);
+    waitForDrawing();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 200); }, 5000));
+    EXPECT_FALSE(VEXDrawPenMgr::Instance()->StrokeUnderWay());
 }
 
 TEST_F(ProductDrawPen, EachSceneKeepsItsOwnStrokes)
