@@ -142,6 +142,15 @@ AccountFile::Outcome AccountFile::changePassword(const QString &email, const QSt
     const Outcome checked = signIn(email, current, &account);
     if (checked != Outcome::Done)
         return checked;
+    return resetPassword(email, replacement, error);
+}
+
+AccountFile::Outcome AccountFile::resetPassword(const QString &email, const QString &replacement, QString *error)
+{
+    const std::optional<Account> found = account(email);
+    if (!found)
+        return Outcome::NoSuchAccount;
+    const Account account = *found;
     const auto hashed = hashPassword(replacement, m_iterations);
     if (replacement.isEmpty() || !hashed) {
         *error = QStringLiteral("the new password could not be hashed");

@@ -36,6 +36,8 @@ public:
     Outcome signIn(const QString &email, const QString &password, Account *account);
     // With the current password; every session of the account ends.
     Outcome changePassword(const QString &email, const QString &current, const QString &replacement, QString *error);
+    // Through a reset link (the mailbox proved the address); every session ends.
+    Outcome resetPassword(const QString &email, const QString &replacement, QString *error);
     bool hasAccount(const QString &email) const;
     std::optional<Account> account(const QString &email) const;
     QList<Account> accounts() const;

@@ -31,6 +31,11 @@ QString LocalServices::ingestUrl() const
     return m_options.ingest ? m_ingest.server_url() : QString();
 }
 
+QString LocalServices::mailFolder() const
+{
+    return QDir(m_options.stateFolder).filePath(kMailFolderName);
+}
+
 QString LocalServices::ingestRecordings() const
 {
     return QDir(m_options.stateFolder).filePath(kIngestFolderName);
@@ -74,6 +79,9 @@ bool LocalServices::start(QString *error)
     server.setRecordLimit(kRecordedRequests);
     server.setFallback(test::Reply::json(R"({"code":"404","message":"not served here"})", 404));
     installSessionRoutes();
+    // The reset mail goes to this machine's mailbox, not nowhere.
+    m_reset = std::make_unique<PasswordReset>(m_accounts, mailFolder());
+    m_reset->install(server);
     installCustomDataRoutes(server, m_accounts, m_channels);
     m_ownLive = std::make_unique<OwnLiveService>(m_accounts, m_ingest.server_url(), m_runFolder.path());
     m_ownLive->setRelaysEnabled(m_options.relays && m_options.ingest);
@@ -121,7 +129,8 @@ QString LocalServices::summary() const
             QStringLiteral("RTMP ingest: %1 (any stream key; recordings in %2)\n").arg(ingestUrl(), ingestRecordings());
     if (m_options.broker)
         text += QStringLiteral("MQTT broker: 127.0.0.1 port %1\n").arg(m_broker.port());
-    text += QStringLiteral("Accounts: %1\nDeployment settings: %2").arg(m_accounts.path(), m_options.deploymentFile);
+    text += QStringLiteral("Accounts: %1 (password reset mails in %2)\nDeployment settings: %3")
+                .arg(m_accounts.path(), mailFolder(), m_options.deploymentFile);
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include "ChannelFile.h"
 #include "FileAccountStore.h"
 #include "OwnLiveService.h"
+#include "PasswordReset.h"
 #include "local-services-constants.h"
 
 #include <vex-media-servers.h>
@@ -54,6 +55,8 @@ public:
     AccountFile &accounts() { return m_accounts; }
     ChannelFile &channels() { return m_channels; }
     OwnLiveService *ownLiveService() { return m_ownLive.get(); }
+    // Where the reset mails go.
+    QString mailFolder() const;
     test::ProductStandIn &services() { return m_services; }
 
 private:
@@ -68,6 +71,7 @@ private:
     test::RtmpIngest m_ingest;
     Broker m_broker;
     std::unique_ptr<OwnLiveService> m_ownLive;
+    std::unique_ptr<PasswordReset> m_reset;
     QString m_servicesUrl;
 };
 

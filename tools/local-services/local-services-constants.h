@@ -37,5 +37,6 @@ inline const QString kRelayKeyPrefix = QStringLiteral("raze-");
 inline const QString kAccountFileName = QStringLiteral("accounts.json");
 inline const QString kChannelFileName = QStringLiteral("channels.json");
 inline const QString kIngestFolderName = QStringLiteral("ingest");
+inline const QString kMailFolderName = QStringLiteral("mail");
 
 } // namespace vex::localsvc

@@ -41,6 +41,9 @@ struct StandInAccount
     }
 };
 
+// The gateway's own password rule: 8 to 20 characters with a letter, a digit and a symbol.
+bool passwordFollowsRule(const QString &password);
+
 class IAccountStore
 {
 public:

@@ -34,16 +34,6 @@ Reply gatewayError(const char *code, const char *message, int status = 400)
     return Reply::json(QJsonDocument(body).toJson(QJsonDocument::Compact), status);
 }
 
-// The gateway's own password rule: 8 to 20 characters with a letter, a digit and a symbol.
-bool passwordFollowsRule(const QString &password)
-{
-    static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
-    static const QRegularExpression digit(QStringLiteral("[0-9]"));
-    static const QRegularExpression symbol(QStringLiteral("[^A-Za-z0-9]"));
-    return password.size() >= 8 && password.size() <= 20 && password.contains(letter) && password.contains(digit) &&
-           password.contains(symbol);
-}
-
 Reply signedIn(const StandInAccount &account, const QByteArray &session)
 {
     const QByteArray hashed =
@@ -64,6 +54,15 @@ QJsonObject bodyOf(const RecordedRequest &request)
 }
 
 } // namespace
+
+bool passwordFollowsRule(const QString &password)
+{
+    static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    static const QRegularExpression symbol(QStringLiteral("[^A-Za-z0-9]"));
+    return password.size() >= 8 && password.size() <= 20 && password.contains(letter) && password.contains(digit) &&
+           password.contains(symbol);
+}
 
 QByteArray ProductStandIn::emailLoginPath()
 {

@@ -19,7 +19,9 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QThread>
+#include <QUrlQuery>
 
 using vex::localsvc::AccountFile;
 using vex::localsvc::LocalServices;
@@ -80,6 +82,24 @@ protected:
         loop.exec();
         Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
                       reply->rawHeader("Set-Cookie")};
+        reply->deleteLater();
+        return answer;
+    }
+
+    // A form as a browser posts it.
+    Answer postForm(const QString &path, const QUrlQuery &fields)
+    {
+        QNetworkRequest request(QUrl(m_services->servicesUrl() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        // As a browser encodes it: every reserved character escaped, "+" too.
+        QByteArrayList pairs;
+        for (const auto &[name, value] : fields.queryItems(QUrl::FullyDecoded))
+            pairs << QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value).replace("%20", "+");
+        QNetworkReply *reply = m_network.post(request, pairs.join('&'));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(), {}};
         reply->deleteLater();
         return answer;
     }
@@ -455,4 +475,59 @@ TEST_F(LocalServicesRoutes, EmailAccountsLiveInTheAccountFileAndSignInWithSessio
                    {{"email", "newcomer@example.org"}, {"password", "Secret-pass1!"}})
                   .status,
               200);
+}
+
+TEST_F(LocalServicesRoutes, APasswordResetMailReachesTheMailboxAndItsLinkSetsANewPassword)
+{
+    const QString session = signedIn("reset@example.org");
+    const QString mailbox = m_services->mailFolder();
+    const Answer unknown = send("GET", kAuth + "/auth/email/reset/pw?email=nobody%40example.org");
+    EXPECT_EQ(unknown.status, 400);
+    EXPECT_EQ(unknown.object().value("code").toString(), "9010");
+    EXPECT_TRUE(QDir(mailbox).entryList(QDir::Files).isEmpty());
+
+    const Answer asked = send("GET", kAuth + "/auth/email/reset/pw?email=reset%40example.org");
+    ASSERT_EQ(asked.status, 200) << asked.body.toStdString();
+    const QStringList mails = QDir(mailbox).entryList(QDir::Files);
+    ASSERT_EQ(mails.size(), 1) << "the success it answers is a mail delivered";
+    QFile mail(QDir(mailbox).filePath(mails.first()));
+    ASSERT_TRUE(mail.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mail.permissions() & 0x0077, 0) << "the link is as good as the password";
+    const QString text = QString::fromUtf8(mail.readAll());
+    EXPECT_TRUE(text.startsWith("To: reset@example.org\n")) << text.toStdString();
+    const QRegularExpressionMatch link =
+        QRegularExpression(
+            QStringLiteral("http://127\\.0\\.0\\.1:[0-9]+(/local/reset-password)\\?token=([0-9a-f]{64})"))
+            .match(text);
+    ASSERT_TRUE(link.hasMatch()) << text.toStdString();
+    const QString token = link.captured(2);
+    EXPECT_TRUE(send("GET", link.captured(1) + "?token=" + token).body.contains("<form"));
+    EXPECT_EQ(send("GET", link.captured(1) + "?token=" + QString(64, 'a')).status, 404);
+
+    struct Case
+    {
+        const char *name;
+        const char *password;
+        const char *repeat;
+        int status;
+    };
+    const Case cases[] = {
+        {"two different passwords", "New-pass2!", "New-pass3!", 400},
+        {"against the rule", "short", "short", 400},
+        {"a new password", "New pass+2!", "New pass+2!", 200},
+        {"the link a second time", "Other-pass3!", "Other-pass3!", 404},
+    };
+    for (const Case &c : cases) {
+        QUrlQuery fields;
+        fields.addQueryItem("token", token);
+        fields.addQueryItem("password", c.password);
+        fields.addQueryItem("repeat", c.repeat);
+        EXPECT_EQ(postForm(link.captured(1), fields).status, c.status) << c.name;
+    }
+    AccountFile::Account account;
+    EXPECT_EQ(m_services->accounts().signIn("reset@example.org", "Pass-word1", &account),
+              AccountFile::Outcome::WrongPassword);
+    EXPECT_EQ(m_services->accounts().signIn("reset@example.org", "New pass+2!", &account), AccountFile::Outcome::Done)
+        << "blanks and plus signs of the form arrive as typed";
+    EXPECT_FALSE(m_services->accounts().sessionAccount(session)) << "the sessions of the old password end";
 }
