@@ -75,11 +75,11 @@ public:
     }
     void reloginVexilExpired(const VEXErrorHandler::RetData &record) override
     {
-        // The way back to the login window belongs to the login module; until
-        // it offers one the expiry is shown.
+        // The expiry is told, then the product's logout returns to the login.
         PLATFORM_API_INFO("the product session expired while going live: %d", int(record.vexilCode));
         VEXErrorHandler::RetData shown = record;
         VEXErrorHandler::directShowAlert(shown, nullptr);
+        vex_vexil_logout();
     }
     void notifyDevServer(const QString &url) override
     {

@@ -57,7 +57,7 @@ struct NeutralFrontendTable : vex_frontend_callbacks
 };
 
 // Installed while it lives.
-struct RecordingFrontendTable final : NeutralFrontendTable
+struct RecordingFrontendTable : NeutralFrontendTable
 {
     RecordingFrontendTable() { vex_frontend_set_callbacks_internal(this); }
     ~RecordingFrontendTable() override { vex_frontend_set_callbacks_internal(nullptr); }

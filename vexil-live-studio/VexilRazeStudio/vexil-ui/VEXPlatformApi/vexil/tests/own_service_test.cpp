@@ -226,6 +226,28 @@ TEST_F(OwnService, AFailedSideOfDualOutputIsDroppedWithoutAnAlertAndBothFailedAl
         << "the 15 s time-out came second: " << shown.join(' ').toStdString();
 }
 
+TEST_F(OwnService, AnExpiredProductSessionReturnsToTheLoginInsteadOfTheStartAlert)
+{
+    struct LogoutTable final : RecordingFrontendTable
+    {
+        void vex_vexil_logout(const QString &) override { ++logouts; }
+        int logouts = 0;
+    };
+    {
+        LogoutTable logoutTable;
+        addCustom("a", 1, "rtmp://127.0.0.1:1/app", "akey");
+        ownService.service.answerNextStart(Reply::json(R"({"code": "3000"})", 401));
+        ASSERT_TRUE(prepare());
+        EXPECT_EQ(api->getRazeStatus(), Normal);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logoutTable.logouts == 1; }, 5000));
+        const QStringList shown = logoutTable.alerts + boxes;
+        ASSERT_EQ(shown.size(), 1) << shown.join(' ').toStdString();
+        EXPECT_TRUE(shown.first().contains("account verification information has expired"))
+            << shown.first().toStdString();
+    }
+    vex_frontend_set_callbacks_internal(&table);
+}
+
 TEST(OwnServiceValues, TheReplyCodesTheTitleAndThePublishAddressAreReadAsTheServiceMeansThem)
 {
     const struct
