@@ -487,9 +487,11 @@ void SourceTree::dropEvent(QDropEvent *event)
     event->accept();
     if (dropGroup) {
         const QStringList after = GroupChildIds(dropGroup);
-        if (after.size() != before.size())
+        if (after.size() != before.size()) {
             VEX_LOG_INFO("main/source", "User action: group children added (%s)",
                          after.join(QLatin1Char(',')).toUtf8().constData());
+            host::GroupChildrenAdded(after);
+        }
     }
     emit itemsReorder();
     QListView::dropEvent(event);

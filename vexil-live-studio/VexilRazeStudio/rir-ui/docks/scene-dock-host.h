@@ -4,6 +4,8 @@
 // (vex::scenedock::SetHost); without one the calls do nothing.
 #include <rir/rir.hpp>
 
+#include <QStringList>
+
 class QWidget;
 class VEXSceneItemView;
 
@@ -39,6 +41,8 @@ public:
     virtual void DeletePropertiesWindow(RIRSource source) = 0;
     virtual void DeleteFiltersWindow(RIRSource source) = 0;
     virtual void ResetGroupTransforms(RIRSceneItem item) = 0;
+    // Sources were dropped into a group: the type ids of the group's children.
+    virtual void GroupChildrenAdded(const QStringList &childTypeIds) = 0;
     // The chat template toolbar's resize button.
     virtual void OnResizeCTClicked() = 0;
 

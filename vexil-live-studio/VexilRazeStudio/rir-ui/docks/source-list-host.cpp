@@ -208,6 +208,11 @@ void UpdateEditMenu()
     vex::scenedock::WithHost([](ISceneDockHost &main) { main.UpdateEditMenu(); });
 }
 
+void GroupChildrenAdded(const QStringList &childTypeIds)
+{
+    vex::scenedock::WithHost([&childTypeIds](ISceneDockHost &main) { main.GroupChildrenAdded(childTypeIds); });
+}
+
 void SaveProject()
 {
     vex::scenedock::WithHost([](ISceneDockHost &main) { main.SaveProject(); });

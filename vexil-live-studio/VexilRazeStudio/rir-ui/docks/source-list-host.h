@@ -67,6 +67,8 @@ void SetCurrentScene(rir_source_t *scene);
 // Queues the context bar's update without force.
 void UpdateContextBarDeferred();
 void UpdateEditMenu();
+// Sources were dropped into a group (the type ids of its children).
+void GroupChildrenAdded(const QStringList &childTypeIds);
 void SaveProject();
 bool SavingDisabled();
 undo_stack *UndoStack();

@@ -283,5 +283,5 @@ void RIRBasic::AddDropSource(const char *data, DropType type)
     undo_s.add_action(QTStr("Undo.Add").arg(unique), undo, redo, "", json ? json : "", false);
 
     rir_scene_add(scene, source.Get());
-    droppedSourceCreated(resolved);
+    droppedSourceCreated(RIRSource(source.Get()));
 }

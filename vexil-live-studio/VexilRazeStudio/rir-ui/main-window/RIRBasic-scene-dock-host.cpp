@@ -110,6 +110,11 @@ void RIRBasicSceneDockHost::ResetGroupTransforms(RIRSceneItem item)
     main.resetGroupTransforms(item);
 }
 
+void RIRBasicSceneDockHost::GroupChildrenAdded(const QStringList &childTypeIds)
+{
+    main.groupChildrenAdded(childTypeIds);
+}
+
 void RIRBasicSceneDockHost::OnResizeCTClicked()
 {
     main.OnResizeCTClicked();

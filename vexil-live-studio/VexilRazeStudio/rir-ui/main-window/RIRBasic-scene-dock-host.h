@@ -34,6 +34,7 @@ public:
     void DeletePropertiesWindow(RIRSource source) override;
     void DeleteFiltersWindow(RIRSource source) override;
     void ResetGroupTransforms(RIRSceneItem item) override;
+    void GroupChildrenAdded(const QStringList &childTypeIds) override;
     void OnResizeCTClicked() override;
 
     void TransitionStopped() override;

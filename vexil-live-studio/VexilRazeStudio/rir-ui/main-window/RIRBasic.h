@@ -459,6 +459,10 @@ public slots:
     void on_actionCopyFilters_triggered();
     void on_actionPasteFilters_triggered();
 
+public:
+    // Sources were dropped into a group of the source list: the type ids of its children.
+    virtual void groupChildrenAdded(const QStringList &) {}
+
 protected:
     // The kind of source to add: the product shows its add-source view; the base a menu of kinds.
     virtual QString chooseSourceType();
@@ -534,7 +538,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     // The product main window learns of a source a drop created.
-    virtual void droppedSourceCreated(const char *) {}
+    virtual void droppedSourceCreated(RIRSource) {}
 
     // ---- Context menus (RIRBasic-context-menus.cpp): the picture areas', the
     // source list's and the scene list's, each built anew and run at the cursor.

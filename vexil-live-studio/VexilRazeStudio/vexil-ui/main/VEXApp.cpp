@@ -10,7 +10,9 @@
 #include <CategoryVexilSticker.h>
 #include <RIRStudioAPI.h>
 #include <VEXAccountService.h>
+#include <VEXAction.h>
 #include <VEXLoginDataHandler.h>
+#include <VEXLoginUserInfo.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformVexil.h>
 #include <VEXSyncServerManager.h>
@@ -240,6 +242,11 @@ bool VEXApp::VEXInit()
         QStringLiteral("%1.%2.%3").arg(os.minor).arg(os.patch).arg(QString::fromStdString(os.build)).toUtf8();
     const vex_log_fields_t fields{{"startState", "finished"}, {"OSMinorVersion", minor.constData()}};
     vex_logex(false, VEX_LOG_LEVEL_INFO, APP_MODULE, __FILE__, __LINE__, fields, 0, "System has been initialized.");
+    // The action records waiting since the start go out now; those that name the user once
+    // one is signed in.
+    action::NotifyActionLogReady();
+    if (!VEXLoginUserInfo::getInstance()->getUserCodeWithEncode().isEmpty())
+        action::NotifyUserIdReady();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "VEXBasic.h"
 #include "main-log.h"
+#include "VEXAction-properties.h"
+#include "VEXSourceAnalog.h"
 
 #include <RIRBasicFilters.h>
 #include <VEXBasicProperties.h>
@@ -46,6 +48,22 @@ void VEXBasic::sendPropertyAnalytics(RIRSource source, RIRData before, RIRData a
 {
     if (!source || !before || !after)
         return;
-    const char *id = rir_source_get_unversioned_id(source);
-    VEX_LOG_INFO(MAIN_PROPERTY_MODULE, "confirmed properties of a %s source, flags %u", id ? id : "", operationCode);
+    action::CheckPropertyAction(source, before, after, operationCode);
+    sendVexilSourceAnalog(rir_source_get_id(source), before, after);
+}
+
+void VEXBasic::droppedSourceCreated(RIRSource source)
+{
+    if (!source)
+        return;
+    RIRDataAutoRelease settings(rir_source_get_settings(source));
+    action::CheckPropertyAction(source, RIRDataAutoRelease(rir_data_create()), RIRData(settings.Get()), 1);
+}
+
+void VEXBasic::groupChildrenAdded(const QStringList &childTypeIds)
+{
+    std::vector<QString> names;
+    for (const QString &id : childTypeIds)
+        names.push_back(action::GetActionSourceID(id.toUtf8().constData()));
+    action::OnGroupChildAdded(names);
 }

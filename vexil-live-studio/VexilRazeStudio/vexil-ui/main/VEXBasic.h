@@ -406,8 +406,13 @@ public:
     bool propertiesCameraEffectsInstalled() override;
     void propertiesOfferCameraEffectsInstall(QWidget *parent, const QString &title, const QString &content,
                                              const QString &okTip, const QString &cancelTip) override;
-    // Logs the confirmed edit; the per-type analytics checks are not built yet.
+    // The analytics of a confirmed edit: which property was chosen, and the tracked templates.
     void sendPropertyAnalytics(RIRSource source, RIRData before, RIRData after, unsigned operationCode) override;
+    void groupChildrenAdded(const QStringList &childTypeIds) override;
+
+protected:
+    // A dropped source reports its settings as chosen.
+    void droppedSourceCreated(RIRSource source) override;
 
 protected:
     // Filters are listed and edited with the product's rows and forms.

@@ -65,6 +65,8 @@ public:
     int contextBarUpdates = 0;
     QStringList sceneSwitches;
     QStringList removeRequests;
+    // The children's type ids of each drop into a group.
+    QList<QStringList> groupChildren;
 
     void AddSceneItem(RIRSceneItem item)
     {
@@ -102,6 +104,7 @@ public:
     void DeletePropertiesWindow(RIRSource) override {}
     void DeleteFiltersWindow(RIRSource) override {}
     void ResetGroupTransforms(RIRSceneItem) override {}
+    void GroupChildrenAdded(const QStringList &childTypeIds) override { groupChildren.append(childTypeIds); }
     void OnResizeCTClicked() override {}
     void TransitionStopped() override {}
     void TransitionFullyStopped() override {}

@@ -266,6 +266,37 @@ TEST_F(SourceList, GroupingAndUngroupingFollowTheScene)
     ASSERT_TRUE(QTest::qWaitFor([&] { return RowNames(tree).size() == 4; }));
 }
 
+TEST_F(SourceList, ADropIntoAGroupTellsTheMainWindowTheGroupsChildren)
+{
+    QItemSelection selection(tree->GetStm()->index(0), tree->GetStm()->index(1));
+    tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    tree->GroupSelectedItems();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Row(0) && Row(0)->IsEditing(); }));
+    QTest::keyClick(Row(0)->Editor(), Qt::Key_Return);
+    ASSERT_EQ(RowNames(tree), (std::vector<std::string>{"Group", "Caption", "Logo", "Backdrop"}));
+
+    // A reorder outside any group says nothing; Backdrop dropped onto the group's row joins it.
+    tree->selectionModel()->select(tree->GetStm()->index(3), QItemSelectionModel::ClearAndSelect);
+    std::unique_ptr<QMimeData> toTop(tree->CreateDragData());
+    DropAt(QPoint(100, 2), toTop.get());
+    EXPECT_TRUE(window->groupChildren.isEmpty());
+    ASSERT_EQ(RowNames(tree).front(), "Backdrop");
+
+    tree->selectionModel()->select(tree->GetStm()->index(0), QItemSelectionModel::ClearAndSelect);
+    std::unique_ptr<QMimeData> intoGroup(tree->CreateDragData());
+    int groupIndex = 0;
+    while (groupIndex < tree->Count() && !rir_sceneitem_is_group(tree->GetStm()->Get(groupIndex)))
+        ++groupIndex;
+    ASSERT_LT(groupIndex, tree->Count());
+    const QRect groupRow = tree->visualRect(tree->GetStm()->index(groupIndex));
+    DropAt(groupRow.center(), intoGroup.get());
+    ASSERT_EQ(window->groupChildren.size(), 1);
+    const QStringList children = window->groupChildren.first();
+    ASSERT_EQ(children.size(), 3);
+    for (const QString &id : children)
+        EXPECT_TRUE(id.startsWith(QLatin1String("color_source"))) << id.toStdString();
+}
+
 TEST_F(SourceList, RemovedItemsLeaveTheListAndReordersMoveRowsInPlace)
 {
     SourceTreeItem *logo = Row(1);

@@ -100,6 +100,9 @@ bool WidgetInfo::PathChanged(const char *setting)
         start = QString::fromUtf8(defaultPath ? defaultPath : "");
     QPointer<QLineEdit> guard(edit);
     QPointer<RIRPropertiesView> viewGuard(view);
+    // The view may rebuild its rows while the dialog is open, deleting this one and its property.
+    QPointer<WidgetInfo> self(this);
+    const QByteArray name(setting);
     const QString filterText = QString::fromUtf8(filter ? filter : "");
 
     QString path;
@@ -118,9 +121,26 @@ bool WidgetInfo::PathChanged(const char *setting)
     }
     if (vex_get_app_exiting() || !viewGuard)
         return false;
-    if (view->widget)
-        view->widget->window()->raise();
-    if (path.isEmpty() || !guard)
+    if (viewGuard->widget)
+        viewGuard->widget->window()->raise();
+    if (path.isEmpty())
+        return false;
+    if (!self) {
+        // The choice goes to the row that now shows the same setting.
+        WidgetInfo *current = viewGuard->findBinding(name.constData());
+        auto *currentEdit = current ? qobject_cast<QLineEdit *>(current->widget) : nullptr;
+        if (!currentEdit)
+            return false;
+        if (!current->updatePending) {
+            current->oldSettingsCache = RIRDataAutoRelease(rir_data_create());
+            rir_data_apply(current->oldSettingsCache, viewGuard->settings);
+        }
+        currentEdit->setText(path);
+        rir_data_set_string(viewGuard->settings, name.constData(), path.toUtf8().constData());
+        current->ControlChangedToRefresh(name.constData());
+        return false;
+    }
+    if (!guard)
         return false;
     // The chosen path is only text for the object's settings: it is never opened or run here.
     edit->setText(path);
@@ -333,9 +353,11 @@ void WidgetInfo::ControlChanged()
     case RIR_PROPERTY_TEXT:
         TextChanged(setting);
         break;
-    case RIR_PROPERTY_PATH:
-        refresh = PathChanged(setting);
+    case RIR_PROPERTY_PATH: {
+        const QPointer<WidgetInfo> self(this);
+        refresh = PathChanged(setting) && self;
         break;
+    }
     case RIR_PROPERTY_LIST:
         ListChanged(setting);
         break;

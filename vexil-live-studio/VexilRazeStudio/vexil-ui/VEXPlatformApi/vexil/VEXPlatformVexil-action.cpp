@@ -2,7 +2,6 @@
 // gateway.
 #include "VEXPlatformVexil.h"
 
-#include "vex-action-log.h"
 #include "vexil-constants.h"
 
 #include <VEXLoginUserInfo.h>
@@ -81,14 +80,4 @@ void VEXPlatformVexil::uploadStatus(const QString &path, const QByteArray &body,
     request->m_body = body;
     runtime_stats(vex_runtime_stats_type_t(0), std::chrono::steady_clock::now(), *request.request());
     vex::http::request(request);
-}
-
-void action::SendActionLog(const ActionInfo &record)
-{
-    const QJsonObject body{{QStringLiteral("event1"), record.event1},
-                           {QStringLiteral("event2"), record.event2},
-                           {QStringLiteral("event3"), record.event3},
-                           {QStringLiteral("targetId"), record.targetId},
-                           {QStringLiteral("time"), QDateTime::currentMSecsSinceEpoch()}};
-    VEXPlatformVexil::instance()->sendAction(QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
 }

@@ -3,7 +3,7 @@
 // the combined result for the platform manager.
 #include "VEXPlatformVexil.h"
 
-#include "vex-action-log.h"
+#include "VEXAction.h"
 #include "vexil-constants.h"
 #include "vexil-log.h"
 
