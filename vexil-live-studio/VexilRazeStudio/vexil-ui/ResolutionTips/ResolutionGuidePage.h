@@ -1,8 +1,8 @@
 #pragma once
-// The recommended-resolution guide's entry points (main thread). Not built
-// yet: the guide page itself and the resolution check; opening the guide and
-// checking a channel only log, and the question to change the resolution
-// answers no.
+// The recommended-resolution guide's entry points and its resolution services
+// (main thread). Not built yet: the guide page itself and the resolution check;
+// opening the guide and checking a channel only log, and the question to change
+// the resolution answers no.
 #include "PressRestoreButton.h"
 #include "resolution-tips-constants.h"
 
@@ -11,14 +11,81 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
+
+class RIRBasic;
 
 class ResolutionGuidePage
 {
 public:
+    // An output format; bitrate 0 and interval -1 leave those settings as they are.
+    struct Resolution
+    {
+        int width = 0;
+        int height = 0;
+        int fps = 0;
+        int bitrate = 0;
+        int keyFrameInterval = -1;
+    };
+
+    // Bits of getCurrentOutputState; a resolution may change only when none is set.
+    enum OutputState {
+        StreamingState = 2,
+        RecordingState = 4,
+        VirtualCamState = 16,
+        OtherOutputState = 64,
+    };
+
+    // The label that says why the resolution cannot change now. It owns
+    // nothing: the label belongs to its parent widget.
+    class CannotTipObject
+    {
+    public:
+        bool checkIsCanChange();
+        void updateText();
+        void updateGeometry();
+        void updateUI(bool show);
+
+        QWidget *parent = nullptr;
+        QPointer<QLabel> label;
+        QSize size;
+        QPoint offset;
+        bool created = false;
+        bool canChange = false;
+        QString text;
+    };
+
+    // Where the services find the main window whose profile they change;
+    // RIRBasic::Get() unless set (an empty function restores it).
+    static void setMainWindowSource(std::function<RIRBasic *()> source);
+
+    // The guide list of the policy, loaded once (an empty list is asked again).
+    static QVariantList getResolutionsList();
+    static QString getPreferResolutionStringOfPlatform(const QString &platformName);
+    static Resolution getPreferResolutionOfPlatform(const QString &platformName);
+    // The first three runs of digits are width, height and frame rate.
+    static Resolution parserStringOfResolution(const QString &text);
+    // Write the profile's video size (and base size) and frame rate, then
+    // reset video and outputs; false and nothing written while an output runs.
+    static bool setResolution(int width, int height, int fps, bool setBase, bool vertical);
+    static bool setResolution(const Resolution &resolution, bool setBase, bool vertical);
+    // Write the simple-output bitrate and the stream encoder's bitrate and
+    // key-frame interval (-1 leaves the interval); false while an output runs.
+    static bool setVideoBitrateAndKeyFrameInterval(int bitrate, int keyFrameInterval);
+    static bool setUsingPlatformPreferResolution(const QString &platformName);
+    static int getCurrentOutputState();
+    static CannotTipObject createCannotTipForWidget(QWidget *parent, const QSize &size, const QPoint &offset);
+    // Posts the "Notice" alert that names what blocked the change.
+    static void showAlertOnSetResolutionFailed();
+
     using Completion = std::function<void()>;
     using AcceptTest = std::function<bool(const QString &platformName, const QString &resolution)>;
 

@@ -7,3 +7,10 @@ inline constexpr char kGuideButton[] = "ToResolutionBtn";
 inline constexpr char kTipContentLabel[] = "ContentLabel";
 inline constexpr char kTipCloseButton[] = "CloseBtn";
 } // namespace resolution_constants
+
+// Keys of a guide entry of the resolution policy.
+namespace resolution_const_space {
+inline constexpr char g_PreferResolution[] = "PreferResolution";
+inline constexpr char g_AllResolutionDecription[] = "AllResolutionDecription";
+inline constexpr char g_BitrateGuide[] = "BitrateGuide";
+} // namespace resolution_const_space
