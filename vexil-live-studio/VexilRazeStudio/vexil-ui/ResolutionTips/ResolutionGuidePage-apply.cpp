@@ -28,11 +28,6 @@ constexpr int kShoppingLiveBitrate = 2500;
 QVariantList g_resolutions;
 std::function<RIRBasic *()> g_mainWindowSource;
 
-RIRBasic *mainWindow()
-{
-    return g_mainWindowSource ? g_mainWindowSource() : RIRBasic::Get();
-}
-
 QString text(const char *key)
 {
     return QString::fromUtf8(Str(key));
@@ -50,6 +45,11 @@ bool saveProfile(config_t *config)
 void ResolutionGuidePage::setMainWindowSource(std::function<RIRBasic *()> source)
 {
     g_mainWindowSource = std::move(source);
+}
+
+RIRBasic *ResolutionGuidePage::mainWindow()
+{
+    return g_mainWindowSource ? g_mainWindowSource() : RIRBasic::Get();
 }
 
 QVariantList ResolutionGuidePage::getResolutionsList()

@@ -1,11 +1,12 @@
 #pragma once
-// The recommended-resolution guide's entry points and its resolution services
-// (main thread). Not built yet: the guide page itself and the resolution check;
-// opening the guide and checking a channel only log, and the question to change
-// the resolution answers no.
+// The recommended-resolution guide: a dialog with one row per platform and a
+// one-click apply, and the resolution services behind it (main thread). Not
+// built yet: the business presets tab, the resolution check of dialogs (it only
+// logs), platform icons and the main view's resolution button state.
 #include "PressRestoreButton.h"
 #include "resolution-tips-constants.h"
 
+#include <VEXDialogView.h>
 #include <rir-app-text.h>
 
 #include <QCheckBox>
@@ -22,10 +23,17 @@
 #include <functional>
 
 class RIRBasic;
+class QVBoxLayout;
+class QSpacerItem;
+class QStackedWidget;
 
-class ResolutionGuidePage
+class ResolutionGuidePage : public VEXDialogView
 {
+    Q_OBJECT
 public:
+    using Completion = std::function<void()>;
+    using AcceptTest = std::function<bool(const QString &platformName, const QString &resolution)>;
+
     // An output format; bitrate 0 and interval -1 leave those settings as they are.
     struct Resolution
     {
@@ -66,6 +74,7 @@ public:
     // Where the services find the main window whose profile they change;
     // RIRBasic::Get() unless set (an empty function restores it).
     static void setMainWindowSource(std::function<RIRBasic *()> source);
+    static RIRBasic *mainWindow();
 
     // The guide list of the policy, loaded once (an empty list is asked again).
     static QVariantList getResolutionsList();
@@ -86,8 +95,17 @@ public:
     // Posts the "Notice" alert that names what blocked the change.
     static void showAlertOnSetResolutionFailed();
 
-    using Completion = std::function<void()>;
-    using AcceptTest = std::function<bool(const QString &platformName, const QString &resolution)>;
+    explicit ResolutionGuidePage(QWidget *parent = nullptr);
+    ~ResolutionGuidePage() override;
+
+    // Closes the page that is open and builds a new one (over the main view without a parent).
+    static ResolutionGuidePage *createInstance(QWidget *parent);
+    // The page that is open, if any.
+    static ResolutionGuidePage *currentPage();
+
+    void setAcceptCallback(AcceptTest accept) { m_accept = std::move(accept); }
+    void setCloseCallback(Completion close) { m_close = std::move(close); }
+    const CannotTipObject &cannotTip() const { return m_cannotTip; }
 
     // Keeps the functions and, with show, opens the guide over the parent.
     static void setVisibleOfGuide(QWidget *parent, Completion completion, AcceptTest acceptTest, bool show);
@@ -96,6 +114,37 @@ public:
     // How many times the guide was asked to show (for the tests).
     static int shownCount();
 
+signals:
+    void visibilityChanged(bool visible);
+    void resolutionUpdated();
+    void sigSetResolutionFailed();
+
+public slots:
+    void onUserSelectedResolution(const QString &selection);
+    void on_CloseBtn_clicked();
+    void updateItemsState();
+    void updateSpace(bool add);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void initialize();
+    void buildForm();
+
+    AcceptTest m_accept;
+    Completion m_close;
+    CannotTipObject m_cannotTip;
+    QSpacerItem *m_spacer = nullptr;
+    bool m_business = false;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QVBoxLayout *m_contentLayout = nullptr;
+    QStackedWidget *m_stack = nullptr;
+
+public:
     // Opens the guide for a dialog and closes that dialog after a change.
     static void showResolutionGuideCloseAfterChange(QWidget *dialog);
     // The resolution check of a stored channel, and of a platform.

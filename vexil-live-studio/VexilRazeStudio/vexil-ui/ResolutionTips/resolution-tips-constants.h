@@ -6,6 +6,8 @@ inline constexpr char kButtonsFrame[] = "ResolutionFrame";
 inline constexpr char kGuideButton[] = "ToResolutionBtn";
 inline constexpr char kTipContentLabel[] = "ContentLabel";
 inline constexpr char kTipCloseButton[] = "CloseBtn";
+inline constexpr char kApplyButton[] = "ResolutionApplyBtn";
+inline constexpr char kPageObjectName[] = "ResolutionGuidePage";
 } // namespace resolution_constants
 
 // Keys of a guide entry of the resolution policy.

@@ -14,6 +14,7 @@
 #include <VEXSyncServerManager.h>
 
 #include <vex-deployment.h>
+#include <vex-modal-answer.h>
 
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
@@ -197,6 +198,7 @@ TEST_F(PlatformGoLive, TheChecksRefuseInOrderWithTheirTextsAndNothingIsSent)
         QSignalSpy prepared(api, &VEXPlatformApi::razePrepared);
         QSignalSpy ended(api, &VEXPlatformApi::razeEnded);
         const int guides = ResolutionGuidePage::shownCount();
+        vex::test::answerNextModal<ResolutionGuidePage>([](ResolutionGuidePage *guide) { guide->close(); });
 
         api->onPrepareRaze();
 

@@ -1,0 +1,155 @@
+#include "ResolutionGuideItem.h"
+#include "resolution-tips-constants.h"
+#include "resolution-tips-log.h"
+
+#include <rir-app-text.h>
+#include <vex-frontend-paths.h>
+
+#include <QEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kIconSize = 34;
+
+QString bulletRow(const QString &cellHtml)
+{
+    return QStringLiteral("<tr><td style=\"padding-top:4px; color:#666666; font-size:10px;\">&bull;</td>"
+                          "<td style=\"padding-left:5px; font-weight:normal; line-height:18px; color:#bababa;\">%1</td>"
+                          "</tr>")
+        .arg(cellHtml);
+}
+
+// Only web pages become links: any other scheme could run or open something local.
+bool isWebAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+} // namespace
+
+ResolutionGuideItem::ResolutionGuideItem(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("ResolutionGuideItem"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *iconFrame = new QFrame(this);
+    iconFrame->setObjectName(QStringLiteral("IconFrame"));
+    auto *iconLayout = new QVBoxLayout(iconFrame);
+    iconLayout->setContentsMargins(0, 0, 0, 0);
+    m_icon = new QLabel(iconFrame);
+    m_icon->setObjectName(QStringLiteral("PlatformIcon"));
+    m_icon->setFixedSize(46, 46);
+    iconLayout->addWidget(m_icon, 0, Qt::AlignTop);
+
+    m_middleFrame = new QFrame(this);
+    m_middleFrame->setObjectName(QStringLiteral("MiddleFrame"));
+    m_middleFrame->setFixedWidth(163);
+    auto *middleLayout = new QVBoxLayout(m_middleFrame);
+    middleLayout->setContentsMargins(0, 6, 0, 0);
+    m_resolutionLabel = new QLabel(m_middleFrame);
+    m_resolutionLabel->setObjectName(QStringLiteral("ResolutionLabel"));
+    m_resolutionLabel->setTextFormat(Qt::PlainText);
+    m_applyButton = new QPushButton(m_middleFrame);
+    m_applyButton->setObjectName(QString::fromLatin1(resolution_constants::kApplyButton));
+    m_applyButton->setFlat(true);
+    m_applyButton->setText(QString::fromUtf8(Str("ResolutionGuide.Apply")));
+    middleLayout->addWidget(m_resolutionLabel);
+    middleLayout->addWidget(m_applyButton, 0, Qt::AlignLeft);
+    middleLayout->addStretch();
+
+    m_descriptionFrame = new QFrame(this);
+    m_descriptionFrame->setObjectName(QStringLiteral("DescriptionLabel"));
+
+    layout->addWidget(iconFrame);
+    layout->addWidget(m_middleFrame);
+    layout->addWidget(m_descriptionFrame, 1);
+}
+
+void ResolutionGuideItem::initialize(const QMap<QString, QVariant> &entry)
+{
+    const QString name = entry.value(QStringLiteral("channel_name")).toString();
+    QString iconPath;
+    const QString icon = entry.value(QStringLiteral("icon")).toString();
+    if (!icon.isEmpty()) {
+        const QString policyIcon =
+            vex_get_user_path(QStringLiteral("VexilRazeStudio/resources/library/library_Policy_PC/%1").arg(icon));
+        if (QFile::exists(policyIcon)) {
+            RESOLUTION_LOG_INFO("use sync server path ! path is %s", policyIcon.toUtf8().constData());
+            iconPath = policyIcon;
+        }
+    }
+    if (!iconPath.isEmpty())
+        m_icon->setPixmap(
+            QPixmap(iconPath).scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_icon->setProperty("customDestination", entry.value(QStringLiteral("data_type"), 1).toInt() > 2);
+
+    const QString prefer = entry.value(QString::fromLatin1(resolution_const_space::g_PreferResolution)).toString();
+    m_resolutionLabel->setText(prefer);
+    m_applyButton->setProperty("link", name + QLatin1Char(':') + prefer);
+    connect(m_applyButton, &QPushButton::clicked, this, &ResolutionGuideItem::onLinkSelected);
+
+    const QVariantMap descriptions =
+        entry.value(QString::fromLatin1(resolution_const_space::g_AllResolutionDecription)).toMap();
+    const QString description = descriptions.value(vex_get_current_language_short_str().toUpper()).toString();
+    QString rows;
+    // The policy's texts are shown as they stand, never as markup.
+    for (const QString &line : description.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        rows += bulletRow(line.toHtmlEscaped());
+
+    auto *descriptionLayout = new QVBoxLayout(m_descriptionFrame);
+    descriptionLayout->setContentsMargins(0, 0, 0, 0);
+    descriptionLayout->setSpacing(0);
+    m_descriptionLabel = new QLabel(m_descriptionFrame);
+    m_descriptionLabel->setObjectName(QStringLiteral("blockLabel"));
+    m_descriptionLabel->setWordWrap(true);
+    m_descriptionLabel->setTextFormat(Qt::RichText);
+    m_descriptionLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_descriptionLabel->setMargin(1);
+    m_descriptionLabel->setText(QStringLiteral("<table >%1</table>").arg(rows));
+    descriptionLayout->addWidget(m_descriptionLabel);
+    if (name.contains(QLatin1String("YouTube"), Qt::CaseInsensitive))
+        m_descriptionLabel->clear();
+
+    const QString bitrateGuide = entry.value(QString::fromLatin1(resolution_const_space::g_BitrateGuide)).toString();
+    if (!bitrateGuide.isEmpty()) {
+        if (isWebAddress(bitrateGuide)) {
+            const QString link = QStringLiteral("<a href=\"%1\" style=\"padding-left:15px; text-decoration:none; "
+                                                "font-weight:normal; line-height:18px; color:#effc35;\">%2</a>")
+                                     .arg(QUrl(bitrateGuide).toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                          QString::fromUtf8(Str("Bitrate.Guide")).toHtmlEscaped());
+            m_descriptionLabel->setText(m_descriptionLabel->text() + bulletRow(link));
+            m_descriptionLabel->setOpenExternalLinks(true);
+        } else {
+            RESOLUTION_LOG_WARN("the bitrate guide of %s is not a web address; no link shown",
+                                name.toUtf8().constData());
+        }
+    }
+    m_entry = entry;
+}
+
+void ResolutionGuideItem::setLinkEnanled(bool enabled)
+{
+    m_middleFrame->setEnabled(enabled);
+}
+
+void ResolutionGuideItem::onLinkSelected()
+{
+    emit sigResolutionSelected(m_applyButton->property("link").toString());
+}
+
+void ResolutionGuideItem::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_applyButton->setText(QString::fromUtf8(Str("ResolutionGuide.Apply")));
+    QFrame::changeEvent(event);
+}

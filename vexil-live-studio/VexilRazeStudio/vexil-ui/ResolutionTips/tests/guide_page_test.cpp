@@ -1,0 +1,215 @@
+// The resolution guide window over a real main window: its platform rows, an
+// apply confirmed or declined by the user, the rows disabled while an output
+// runs, and policy texts shown as text.
+#include <ResolutionGuideItem.h>
+#include <ResolutionGuidePage.h>
+#include <resolution-tips-constants.h>
+
+#include <settings-window-fixture.h>
+#include <vex-studio-screenshot.h>
+
+#include <rir/rir-audio.h>
+#include <rir/rir-encoder.h>
+#include <rir/rir-output.h>
+
+#include <QPointer>
+#include <QSignalSpy>
+
+using vex::test::SettingsWindowFixture;
+
+namespace {
+
+QList<ResolutionGuideItem *> rows(ResolutionGuidePage *page)
+{
+    return page->findChildren<ResolutionGuideItem *>();
+}
+
+QPushButton *applyButton(ResolutionGuideItem *row)
+{
+    return row->findChild<QPushButton *>(QString::fromLatin1(resolution_constants::kApplyButton));
+}
+
+ResolutionGuideItem *rowOf(ResolutionGuidePage *page, const QString &platform)
+{
+    for (ResolutionGuideItem *row : rows(page)) {
+        if (applyButton(row)->property("link").toString().section(QLatin1Char(':'), 0, 0) == platform)
+            return row;
+    }
+    return nullptr;
+}
+
+// Answers the confirmation box with the given button once it shows.
+void answerQuestion(QDialogButtonBox::StandardButton answer, QString *seenText = nullptr)
+{
+    vex::test::answerNextModal<VEXAlertView>([answer, seenText](VEXAlertView *box) {
+        if (seenText)
+            *seenText = box->messageLabel()->text();
+        box->buttonBox()->button(answer)->click();
+    });
+}
+
+} // namespace
+
+class GuidePage : public SettingsWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsWindowFixture::SetUp();
+        ResolutionGuidePage::setMainWindowSource([this]() -> RIRBasic * { return window; });
+    }
+    void TearDown() override
+    {
+        if (ResolutionGuidePage *page = ResolutionGuidePage::currentPage())
+            delete page;
+        ResolutionGuidePage::setMainWindowSource({});
+        SettingsWindowFixture::TearDown();
+    }
+    uint64_t video(const char *key) const { return config_get_uint(profile(), "Video", key); }
+
+    ResolutionGuidePage *openPage()
+    {
+        ResolutionGuidePage *page = ResolutionGuidePage::createInstance(window);
+        page->setAcceptCallback(&ResolutionGuidePage::isAcceptToChangeResolution);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page));
+        return page;
+    }
+};
+
+TEST_F(GuidePage, ApplyConfirmedWritesTheProfileAndClosesTheGuide)
+{
+    openWindow();
+    QPointer<ResolutionGuidePage> page = openPage();
+    const QVariantList guide = ResolutionGuidePage::getResolutionsList();
+    ASSERT_FALSE(guide.isEmpty());
+    ASSERT_EQ(rows(page).size(), guide.size()) << "one row per guide entry";
+    for (int i = 0; i < guide.size(); ++i) {
+        const QVariantMap entry = guide.at(i).toMap();
+        EXPECT_EQ(applyButton(rows(page).at(i))->property("link").toString(),
+                  entry.value("channel_name").toString() + ":" + entry.value("PreferResolution").toString())
+            << "rows in list order";
+    }
+    ResolutionGuideItem *twitch = rowOf(page, QStringLiteral("Twitch"));
+    ASSERT_NE(twitch, nullptr);
+    EXPECT_TRUE(applyButton(twitch)->isEnabled());
+    vex::test::saveScreenshot(page, QStringLiteral("resolution-guide"));
+
+    // Cancel leaves everything as it was and the guide open.
+    answerQuestion(QDialogButtonBox::Cancel);
+    QTest::mouseClick(applyButton(twitch), Qt::LeftButton);
+    EXPECT_EQ(video("OutputCX"), 320u);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page->isVisible());
+
+    QSignalSpy updated(page.data(), &ResolutionGuidePage::resolutionUpdated);
+    QString question;
+    answerQuestion(QDialogButtonBox::Yes, &question);
+    QTest::mouseClick(applyButton(twitch), Qt::LeftButton);
+    EXPECT_TRUE(question.contains("Twitch") || question.startsWith("ResolutionGuide.QuestionContent"))
+        << question.toStdString();
+    EXPECT_EQ(updated.count(), 1);
+    EXPECT_EQ(video("OutputCX"), 1920u);
+    EXPECT_EQ(video("OutputCY"), 1080u);
+    EXPECT_EQ(video("BaseCX"), 1920u);
+    const ResolutionGuidePage::Resolution preferred =
+        ResolutionGuidePage::getPreferResolutionOfPlatform(QStringLiteral("Twitch"));
+    EXPECT_EQ(video("FPSInt"), uint64_t(preferred.fps)) << "the policy's frame rate";
+    rir_video_info info{};
+    ASSERT_TRUE(rir_get_video_info(&info));
+    EXPECT_EQ(info.output_width, 1920u);
+    QTRY_VERIFY(page.isNull()); // accepted and deleted on close
+}
+
+TEST_F(GuidePage, OpeningAgainClosesTheFirstGuide)
+{
+    openWindow();
+    QPointer<ResolutionGuidePage> first = openPage();
+    QPointer<ResolutionGuidePage> second = openPage();
+    QTRY_VERIFY(first.isNull());
+    EXPECT_EQ(ResolutionGuidePage::currentPage(), second.data());
+}
+
+TEST_F(GuidePage, WhileAnOutputRunsTheRowsAreDisabledAndAChoiceChangesNothing)
+{
+    openWindow();
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "path", profilePath("running.mkv").toUtf8().constData());
+    rir_output_t *output = rir_output_create("ffmpeg_muxer", "running recording", settings, nullptr);
+    rir_data_release(settings);
+    rir_data_t *videoSettings = rir_data_create();
+    rir_data_set_string(videoSettings, "preset", "ultrafast");
+    rir_encoder_t *videoEncoder = rir_video_encoder_create("rir_x264", "running video", videoSettings, nullptr);
+    rir_data_release(videoSettings);
+    rir_encoder_t *audioEncoder = rir_audio_encoder_create("ffmpeg_aac", "running audio", nullptr, 0, nullptr);
+    rir_encoder_set_video(videoEncoder, rir_get_video());
+    rir_encoder_set_audio(audioEncoder, rir_get_audio());
+    rir_output_set_video_encoder(output, videoEncoder);
+    rir_output_set_audio_encoder(output, audioEncoder, 0);
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(QTest::qWaitFor([] { return vex_get_active_output_count() > 0; }, 10000));
+
+    QPointer<ResolutionGuidePage> page = openPage();
+    ResolutionGuideItem *twitch = rowOf(page, QStringLiteral("Twitch"));
+    ASSERT_NE(twitch, nullptr);
+    EXPECT_FALSE(applyButton(twitch)->isEnabled());
+    const auto *tip = page->findChild<QLabel *>(QStringLiteral("CannotTip"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_FALSE(tip->text().isEmpty());
+    vex::test::saveScreenshot(page, QStringLiteral("resolution-guide-output-running"));
+
+    // A choice forced past the disabled button asks nothing and writes nothing.
+    int asked = 0;
+    vex::test::answerNextModal<VEXAlertView>([&asked](VEXAlertView *box) {
+        ++asked;
+        box->done(0);
+    });
+    page->onUserSelectedResolution(QStringLiteral("Twitch:1920x1080 /30FPS"));
+    QTest::qWait(100);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(video("OutputCX"), 320u);
+    EXPECT_FALSE(page.isNull());
+
+    rir_output_stop(output);
+    ASSERT_TRUE(QTest::qWaitFor([] { return vex_get_active_output_count() == 0; }, 10000));
+    rir_output_release(output);
+    rir_encoder_release(videoEncoder);
+    rir_encoder_release(audioEncoder);
+    page->updateItemsState();
+    EXPECT_TRUE(applyButton(twitch)->isEnabled());
+    EXPECT_FALSE(tip->isVisible());
+}
+
+TEST(GuideRow, PolicyTextsAreTextAndOnlyWebAddressesBecomeLinks)
+{
+    struct Case
+    {
+        const char *guide;
+        bool link;
+    };
+    const Case cases[] = {
+        {"https://support.example.test/bitrate", true},
+        {"http://support.example.test/bitrate", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"https://", false},
+    };
+    for (const Case &c : cases) {
+        ResolutionGuideItem row;
+        QVariantMap descriptions;
+        for (const char *language : {"EN", "KO", "ID", "PT", "JA", "ES", "VI"})
+            descriptions.insert(QString::fromLatin1(language), QStringLiteral("<b>x</b>\n\nsecond line"));
+        row.initialize({{"channel_name", "Temba"},
+                        {"data_type", "3"},
+                        {"PreferResolution", "1920x1080 /30FPS"},
+                        {"AllResolutionDecription", descriptions},
+                        {"BitrateGuide", QString::fromLatin1(c.guide)}});
+        const QString html = row.descriptionLabel()->text();
+        EXPECT_TRUE(html.contains("&lt;b&gt;x&lt;/b&gt;")) << "shown as literal text";
+        EXPECT_FALSE(html.contains("<b>x</b>"));
+        EXPECT_EQ(html.count("<tr>"), c.link ? 3 : 2) << c.guide << ": two lines, the empty one dropped";
+        EXPECT_EQ(html.contains("<a href"), c.link) << c.guide;
+        EXPECT_EQ(row.descriptionLabel()->openExternalLinks(), c.link) << c.guide;
+    }
+}
