@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -228,6 +229,31 @@ TEST_F(MediaInfo, FrameFolderBecomesAVideoAtTheFrameRate)
 
     EXPECT_FALSE(mi_remux_do(path("nothing-here").toUtf8().constData(), path("x.mp4").toUtf8().constData(), 5));
     EXPECT_FALSE(mi_remux_do(path("frames").toUtf8().constData(), path("y.mp4").toUtf8().constData(), 0));
+}
+
+TEST_F(MediaInfo, FramesWithTransparentPixelsKeepTheirAlphaInTheVideo)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("clear"));
+    for (int i = 0; i < 4; ++i) {
+        QImage frame(33, 21, QImage::Format_ARGB32);
+        frame.fill(Qt::transparent);
+        for (int y = 5; y < 15; ++y)
+            for (int x = 8; x < 24; ++x)
+                frame.setPixelColor(x, y, QColor(30, 180, 40));
+        ASSERT_TRUE(frame.save(path("clear") + QString("/f%1.png").arg(i)));
+    }
+    const QString out = path("clear.mp4");
+    ASSERT_TRUE(mi_remux_do(path("clear").toUtf8().constData(), out.toUtf8().constData(), 10));
+    media_info_t info{};
+    ASSERT_TRUE(mi_open(&info, out.toUtf8().constData(), MI_OPEN_TAGS_AND_PICTURES));
+    EXPECT_EQ(mi_get_int(&info, "width"), 33) << "frames with alpha keep an odd size";
+    EXPECT_EQ(mi_get_int(&info, "frame_count"), 4);
+    mi_free(&info);
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=pix_fmt", "-of",
+                            "default=nw=1:nk=1", out});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(probe.readAllStandardOutput().trimmed(), "rgba") << "an opaque format would show the sticker as a box";
 }
 
 } // namespace

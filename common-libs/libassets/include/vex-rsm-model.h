@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QReadWriteLock>
 
 #include <memory>
 
@@ -23,6 +24,10 @@ class Group;
 class Item;
 
 using Attrs = QHash<QString, QVariant>;
+
+// Custom attributes are written on the manager's thread while windows read them on the
+// main thread: every access to a group's or an item's customAttrs holds this lock.
+QReadWriteLock &customAttrsLock();
 
 class GroupImpl
 {
@@ -122,7 +127,8 @@ public:
     QVariant attr(const QString &key, const QVariant &defaultValue = QVariant()) const;
     QVariant attr(const QStringList &path, const QVariant &defaultValue = QVariant()) const;
     QVariant customAttr(const QString &key, const QVariant &defaultValue = QVariant()) const;
-    void setCustomAttr(const QString &key, const QVariant &value) const { d->customAttrs.insert(key, value); }
+    void setCustomAttr(const QString &key, const QVariant &value) const;
+    Attrs customAttrs() const;
     QString uniqueId() const { return d->uniqueId; }
     bool isUniqueId(const UniqueId &id) const { return d->uniqueId == id.id; }
     void setUniqueId(const QString &id) const { d->uniqueId = id; }

@@ -54,7 +54,7 @@ void ResourceManager::CategoryItem::saveCustomItems() const
             continue;
         QJsonObject object{{"id", item->itemId},
                            {"custom", item->custom},
-                           {"customAttrs", QJsonObject::fromVariantHash(item->customAttrs)},
+                           {"customAttrs", QJsonObject::fromVariantHash(Item(item).customAttrs())},
                            {"groups", QJsonArray::fromStringList(item->groupIds)}};
         if (item->custom)
             object.insert("attrs", QJsonObject::fromVariantHash(item->attrs));
@@ -71,7 +71,7 @@ void ResourceManager::CategoryItem::saveCustomGroups() const
             continue;
         QJsonObject object{{"id", group->groupId},
                            {"custom", group->custom},
-                           {"customAttrs", QJsonObject::fromVariantHash(group->customAttrs)},
+                           {"customAttrs", QJsonObject::fromVariantHash(Group(group).customAttrs())},
                            {"items", QJsonArray::fromStringList(group->itemIds)}};
         if (group->custom)
             object.insert("attrs", QJsonObject::fromVariantHash(group->attrs));
@@ -92,7 +92,10 @@ void ResourceManager::CategoryItem::loadCustomItems(ResourceManager *manager, IC
         const bool custom = entry.value("custom").toBool(false);
         const auto existing = category->itemMap.value(id);
         if (!custom && existing) {
-            existing->customAttrs = entry.value("customAttrs").toObject().toVariantHash();
+            {
+                QWriteLocker writer(&customAttrsLock());
+                existing->customAttrs = entry.value("customAttrs").toObject().toVariantHash();
+            }
             existing->groupIds = vex_to_string_list(entry.value("groups").toArray());
             existing->persistent = true;
         } else if (custom && !existing) {
@@ -120,7 +123,10 @@ void ResourceManager::CategoryItem::loadCustomGroups(ResourceManager *manager, I
         const bool custom = entry.value("custom").toBool(false);
         const auto existing = category->groupMap.value(id);
         if (!custom && existing) {
-            existing->customAttrs = entry.value("customAttrs").toObject().toVariantHash();
+            {
+                QWriteLocker writer(&customAttrsLock());
+                existing->customAttrs = entry.value("customAttrs").toObject().toVariantHash();
+            }
             existing->itemIds = vex_to_string_list(entry.value("items").toArray());
             existing->persistent = true;
         } else if (custom && !existing) {

@@ -120,10 +120,29 @@ QVariant ResourceHandle<Impl>::attr(const QStringList &path, const QVariant &def
     return found ? *found : defaultValue;
 }
 
+QReadWriteLock &customAttrsLock()
+{
+    static QReadWriteLock lock;
+    return lock;
+}
+
 template <typename Impl>
 QVariant ResourceHandle<Impl>::customAttr(const QString &key, const QVariant &defaultValue) const
 {
+    QReadLocker reader(&customAttrsLock());
     return d->customAttrs.value(key, defaultValue);
+}
+
+template <typename Impl> void ResourceHandle<Impl>::setCustomAttr(const QString &key, const QVariant &value) const
+{
+    QWriteLocker writer(&customAttrsLock());
+    d->customAttrs.insert(key, value);
+}
+
+template <typename Impl> Attrs ResourceHandle<Impl>::customAttrs() const
+{
+    QReadLocker reader(&customAttrsLock());
+    return d->customAttrs;
 }
 
 template <typename Impl> QString ResourceHandle<Impl>::file(unsigned index) const

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <thread>
+#include <vector>
+
 using namespace vex::rsm;
 
 namespace {
@@ -115,6 +118,26 @@ TEST(Model, FilesByNamesAndGroupOrder)
 
     EXPECT_EQ(loadState(State::Downloading), State::Failed);
     EXPECT_EQ(loadState(State::Ok), State::Ok);
+}
+
+TEST(Model, CustomAttributesTakeWritesFromSeveralThreadsAtOnce)
+{
+    // The manager's thread writes them while windows read them.
+    const Item item(std::make_shared<ItemImpl>(1, QStringLiteral("item"), Attrs{}, false));
+    constexpr int kThreads = 4;
+    constexpr int kKeys = 5000;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([&item, t] {
+            for (int k = 0; k < kKeys; ++k) {
+                item.setCustomAttr(QStringLiteral("%1-%2").arg(t).arg(k), k);
+                (void)item.customAttr(QStringLiteral("%1-%2").arg((t + 1) % kThreads).arg(k));
+            }
+        });
+    for (std::thread &writer : writers)
+        writer.join();
+    EXPECT_EQ(item.customAttrs().size(), kThreads * kKeys);
+    EXPECT_EQ(item.customAttr(QStringLiteral("3-4999")).toInt(), 4999);
 }
 
 TEST(Category, DefaultsOfTheHooks)

@@ -106,6 +106,8 @@ class VEXCategoryButton : public QPushButton
     Q_OBJECT
 public:
     explicit VEXCategoryButton(QWidget *parent = nullptr);
+    // Fixes the width to the text's width plus 30.
+    void UpdateSize();
 };
 
 VEX_WIDGETS_END_EXPORTS

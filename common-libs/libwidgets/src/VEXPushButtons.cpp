@@ -204,3 +204,8 @@ VEXCategoryButton::VEXCategoryButton(QWidget *parent) : QPushButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
 }
+
+void VEXCategoryButton::UpdateSize()
+{
+    setFixedWidth(fontMetrics().horizontalAdvance(text()) + 30);
+}

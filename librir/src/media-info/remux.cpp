@@ -1,4 +1,6 @@
-// A folder of frame images to a video (H.264 where the encoder exists, else MPEG-4 Part 2).
+// A folder of frame images to a video: frames with an alpha channel become PNG frames
+// in the container, which keeps their transparency; opaque ones H.264 where the encoder
+// exists, else MPEG-4 Part 2.
 #include "rir/rir-media-info.h"
 
 extern "C" {
@@ -37,13 +39,14 @@ struct Writer
         }
     }
 
-    bool open(const char *path, int width, int height, unsigned fps)
+    bool open(const char *path, int width, int height, unsigned fps, bool alpha)
     {
         if (avformat_alloc_output_context2(&fmt, nullptr, nullptr, path) < 0 || !fmt)
             if (avformat_alloc_output_context2(&fmt, nullptr, "mp4", path) < 0 || !fmt)
                 return false;
-        const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
-        if (!codec)
+        const AVPixelFormat pixels = alpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_YUV420P;
+        const AVCodec *codec = alpha ? avcodec_find_encoder(AV_CODEC_ID_PNG) : avcodec_find_encoder_by_name("libx264");
+        if (!codec && !alpha)
             codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
         if (!codec)
             return false;
@@ -53,7 +56,7 @@ struct Writer
             return false;
         enc->width = width;
         enc->height = height;
-        enc->pix_fmt = AV_PIX_FMT_YUV420P;
+        enc->pix_fmt = pixels;
         enc->time_base = AVRational{1, int(fps)};
         enc->framerate = AVRational{int(fps), 1};
         enc->gop_size = int(fps) * 2;
@@ -64,7 +67,7 @@ struct Writer
         if (std::string(codec->name) == "libx264") {
             av_dict_set(&opts, "preset", "veryfast", 0);
             av_dict_set(&opts, "crf", "18", 0);
-        } else {
+        } else if (!alpha) {
             enc->qmin = enc->qmax = 2;
         }
         const int rc = avcodec_open2(enc, codec, &opts);
@@ -79,13 +82,13 @@ struct Writer
         header = true;
         frame = av_frame_alloc();
         pkt = av_packet_alloc();
-        frame->format = AV_PIX_FMT_YUV420P;
+        frame->format = pixels;
         frame->width = width;
         frame->height = height;
         if (!frame || !pkt || av_frame_get_buffer(frame, 0) < 0)
             return false;
-        sws = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
-                             nullptr, nullptr);
+        sws = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, pixels, SWS_BICUBIC, nullptr, nullptr,
+                             nullptr);
         return sws != nullptr;
     }
 
@@ -139,10 +142,11 @@ bool mi_remux_do(const char *frames_dir, const char *out_path, unsigned int fps)
         if (image.isNull())
             continue;
         if (!width) {
-            // 4:2:0 needs even sizes.
-            width = image.width() & ~1;
-            height = image.height() & ~1;
-            if (width < 2 || height < 2 || !writer.open(out_path, width, height, fps))
+            // The first frame decides: 4:2:0 needs even sizes.
+            const bool alpha = image.hasAlphaChannel();
+            width = alpha ? image.width() : image.width() & ~1;
+            height = alpha ? image.height() : image.height() & ~1;
+            if (width < 2 || height < 2 || !writer.open(out_path, width, height, fps, alpha))
                 return false;
         }
         if (image.width() >= width && image.height() >= height)

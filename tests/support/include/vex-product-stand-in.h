@@ -17,6 +17,7 @@
 #include "vex-account-store.h"
 #include "vex-stand-in-server.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -105,6 +106,9 @@ public:
     // catalogue names the policy library item with this archive (a zip of the
     // folder "Library_Policy_PC"), served at an address of that version.
     void offerPolicyLibrary(const QByteArray &archive, int itemVersion = 1);
+    // Adds one entry ({"categoryId", "version", "categoryUniqueKey", "resourceUrl",
+    // "fallbackUrl"}) to the categories list, replacing an entry of the same id.
+    void offerCategory(const QJsonObject &entry);
     // The cloud business service's configuration with its outro text, and its
     // pictures: the outro and the watermark (PNG bytes); the four logos are
     // the watermark's bytes.
@@ -124,6 +128,7 @@ private:
     StandInServer m_server;
     QTemporaryDir m_folder;
     QByteArray m_notices;
+    QJsonArray m_categories;
     std::shared_ptr<IAccountStore> m_accounts;
     struct AccountRouteState;
     std::shared_ptr<AccountRouteState> m_accountState;

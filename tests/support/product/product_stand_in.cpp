@@ -151,12 +151,11 @@ void ProductStandIn::offerPolicyLibrary(const QByteArray &archive, int itemVersi
     const QString base = m_server.baseUrl();
     // Each version of the archive has an address of its own, as a new upload would.
     const QString archivePath = QStringLiteral("/res/%1/Library_Policy_PC.zip").arg(itemVersion);
-    const QJsonArray categories{QJsonObject{{QStringLiteral("categoryId"), QStringLiteral("library")},
-                                            {QStringLiteral("version"), itemVersion},
-                                            {QStringLiteral("categoryUniqueKey"), QStringLiteral("library")},
-                                            {QStringLiteral("resourceUrl"), base + QStringLiteral("/res/library.json")},
-                                            {QStringLiteral("fallbackUrl"), QString()}}};
-    m_server.route("GET", categoriesPath(), Reply::json(QJsonDocument(categories).toJson()));
+    offerCategory(QJsonObject{{QStringLiteral("categoryId"), QStringLiteral("library")},
+                              {QStringLiteral("version"), itemVersion},
+                              {QStringLiteral("categoryUniqueKey"), QStringLiteral("library")},
+                              {QStringLiteral("resourceUrl"), base + QStringLiteral("/res/library.json")},
+                              {QStringLiteral("fallbackUrl"), QString()}});
     const QJsonObject catalogue{
         {QStringLiteral("version"), itemVersion},
         {QStringLiteral("items"),
@@ -172,6 +171,19 @@ void ProductStandIn::offerPolicyLibrary(const QByteArray &archive, int itemVersi
     m_server.route("GET", "/res/library.json", Reply::json(QJsonDocument(catalogue).toJson()));
     m_server.route("GET", archivePath.toUtf8(),
                    Reply::withStatus(200, archive).header("Content-Type", "application/zip"));
+}
+
+void ProductStandIn::offerCategory(const QJsonObject &entry)
+{
+    const QString id = entry.value(QStringLiteral("categoryId")).toString();
+    for (qsizetype i = 0; i < m_categories.size(); ++i) {
+        if (m_categories.at(i).toObject().value(QStringLiteral("categoryId")).toString() == id) {
+            m_categories.removeAt(i);
+            break;
+        }
+    }
+    m_categories.append(entry);
+    m_server.route("GET", categoriesPath(), Reply::json(QJsonDocument(m_categories).toJson()));
 }
 
 void ProductStandIn::offerBusinessService(const QString &serviceId, const QString &outroText,

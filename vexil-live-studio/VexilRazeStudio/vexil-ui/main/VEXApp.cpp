@@ -7,7 +7,6 @@
 #include "main-constants.h"
 
 #include <CategorySceneTemplate.h>
-#include <CategoryVexilSticker.h>
 #include <RIRStudioAPI.h>
 #include <VEXAccountService.h>
 #include <VEXAction.h>
@@ -65,7 +64,6 @@ namespace cfg = vex::config::main;
 
 namespace {
 vex::rsm::ICategoryImplRegister<CategorySceneTemplate> g_sceneTemplateCategory;
-vex::rsm::ICategoryImplRegister<CategoryVexilSticker> g_stickerCategory;
 
 struct VersionSetter
 {

@@ -2,6 +2,8 @@
 // of alerts asked for before it, the exit question and the close steps.
 #include "VEXBasic.h"
 
+#include <VEXFileDownloader.h>
+
 #include "VEXApp.h"
 #include "VEXMainView.h"
 #include "main-log.h"
@@ -105,6 +107,7 @@ bool VEXBasic::checkMainViewClose(QCloseEvent *)
 
 void VEXBasic::closeMainBegin()
 {
+    VEXFileDownloader::instance().Stop();
     vex::http::abortAll(true);
     // A window never shown has no layout of its own to keep.
     if (!m_firstShowPending)

@@ -8,6 +8,7 @@
 #include <RIRApp.h>
 
 #include <rir-frontend-api.h>
+#include <vex-async.h>
 #include <vex-frontend-api.h>
 
 #include <VEXInfoCollector.h>
@@ -98,8 +99,12 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
         QMetaObject::invokeMethod(
             window, [window] { window->UpdateEditMenu(); }, Qt::QueuedConnection);
         break;
+    case RIR_FRONTEND_EVENT_FINISHED_LOADING:
+        vex_async_call(window, [window] { window->CheckStickerSource(); });
+        break;
     case RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED:
         logOutputContext("Scene Collection Changed");
+        vex_async_call(window, [window] { window->CheckStickerSource(); });
         QMetaObject::invokeMethod(window, &VEXBasic::showChangeSceneDisplayAlert, Qt::QueuedConnection);
         QMetaObject::invokeMethod(
             window,

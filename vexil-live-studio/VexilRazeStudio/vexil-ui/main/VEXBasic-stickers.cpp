@@ -361,10 +361,10 @@ bool VEXBasic::AddVEXILStickerSource(const StickerHandleResult &data, RIRSource 
     rir_data_set_string(priv, "landscapeImage", data.landscapeImage.toUtf8().constData());
     rir_data_set_string(priv, "portraitVideo", data.portraitVideo.toUtf8().constData());
     rir_data_set_string(priv, "portraitImage", data.portraitImage.toUtf8().constData());
-    rir_data_set_string(priv, "resourceId", data.resourceId.toUtf8().constData());
-    rir_data_set_string(priv, "resourceUrl", data.resourceUrl.toUtf8().constData());
-    rir_data_set_string(priv, "category", data.categoryId.toUtf8().constData());
-    rir_data_set_int(priv, "version", data.version);
+    rir_data_set_string(priv, "resourceId", data.stickerData.id.toUtf8().constData());
+    rir_data_set_string(priv, "resourceUrl", data.stickerData.resourceUrl.toUtf8().constData());
+    rir_data_set_string(priv, "category", "reaction");
+    rir_data_set_int(priv, "version", data.stickerData.version);
     vex_source_set_private_data(source, settings);
 
     OnSourceCreated(kReactionId);
@@ -390,8 +390,8 @@ void VEXBasic::OnStickerApply(const QString &fileName, const GiphyData &taskData
 
 void VEXBasic::OnVEXILStickerApplied(const StickerHandleResult &stickerData)
 {
-    const QString control =
-        QStringLiteral("User apply vexil sticker: '%1/%2'").arg(stickerData.categoryId, stickerData.resourceId);
+    const QString control = QStringLiteral("User apply vexil sticker: '%1/%2'")
+                                .arg(stickerData.stickerData.groupId, stickerData.stickerData.id);
     VEX_UI_STEP(MAIN_VEXIL_STICKER_MODULE, control.toUtf8().constData(), "Click");
     RIRSource source;
     if (!AddVEXILStickerSource(stickerData, source) || !source)
