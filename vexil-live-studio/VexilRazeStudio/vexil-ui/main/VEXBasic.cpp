@@ -6,6 +6,7 @@
 #include "main-constants.h"
 
 #include <RIRApp.h>
+#include <ResolutionGuidePage.h>
 #include <VEXSceneCollections.h>
 #include <VEXSceneitemMapManager.h>
 #include <ui_RIRBasic.h>
@@ -51,6 +52,9 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     initPolicyOverlays();
     initWindowStateReactions();
     initOutputStateReactions();
+    VEXMainView::setResolutionGuideOpener([](QWidget *parent) {
+        ResolutionGuidePage::setVisibleOfGuide(parent, {}, &ResolutionGuidePage::isAcceptToChangeResolution, true);
+    });
     rir_frontend_add_event_callback(&VEXBasic::frontendEventHandler, this);
     vex_frontend_add_event_callback(&VEXBasic::LogoutCallback, this);
 }

@@ -1,0 +1,79 @@
+// The product's main frame opens the resolution guide from its resolution
+// button; applying a platform's row changes the program's output size and
+// posts the guide's analytics record to the product services.
+#include <ResolutionGuideItem.h>
+#include <ResolutionGuidePage.h>
+#include <resolution-tips-constants.h>
+
+#include <product-window-fixture.h>
+
+#include <VEXGeneralFrontendAPI.h>
+#include <VEXPlatformApi.h>
+
+#include <rir/rir-video.h>
+
+#include <QPointer>
+
+using vex::test::ProductWindowFixture;
+
+class GuideOpening : public ProductWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        // The analytics records go out through the general table, as the application start sets it up.
+        InitializeGeneralAPIInterface();
+        VEXPlatformApi::installGeneralTableHooks();
+        VEXPlatformApi::instance()->setRecordUploader(VEXPlatformApi::ownServiceUploader());
+        ResolutionGuidePage::setMainWindowSource([this]() -> RIRBasic * { return basic; });
+    }
+    void TearDown() override
+    {
+        ResolutionGuidePage::setMainWindowSource({});
+        VEXPlatformApi::instance()->setRecordUploader({});
+        ProductWindowFixture::TearDown();
+    }
+};
+
+TEST_F(GuideOpening, TheResolutionButtonOpensTheGuideAndApplyChangesTheOutput)
+{
+    openWindow();
+    auto *button = frame->findChild<QPushButton *>(QStringLiteral("ResolutionBtn"));
+    ASSERT_NE(button, nullptr);
+
+    int rows = -1;
+    QString link;
+    vex::test::answerNextModal<ResolutionGuidePage>([&](ResolutionGuidePage *page) {
+        rows = int(page->findChildren<ResolutionGuideItem *>().size());
+        vex::test::saveScreenScreenshot(QStringLiteral("resolution-guide-from-main-frame"));
+        for (ResolutionGuideItem *row : page->findChildren<ResolutionGuideItem *>()) {
+            auto *apply = row->findChild<QPushButton *>(QString::fromLatin1(resolution_constants::kApplyButton));
+            if (!apply->property("link").toString().startsWith(QLatin1String("Twitch:")))
+                continue;
+            link = apply->property("link").toString();
+            vex::test::answerNextModal<VEXAlertView>(
+                [](VEXAlertView *box) { box->buttonBox()->button(QDialogButtonBox::Yes)->click(); });
+            QTest::mouseClick(apply, Qt::LeftButton);
+            return;
+        }
+        page->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    EXPECT_EQ(rows, int(ResolutionGuidePage::getResolutionsList().size()));
+    ASSERT_FALSE(link.isEmpty()) << "the guide lists Twitch";
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(ResolutionGuidePage::currentPage(), nullptr);
+    config_t *profile = basic->ProfileConfig();
+    EXPECT_EQ(config_get_uint(profile, "Video", "OutputCX"), 1920u);
+    EXPECT_EQ(config_get_uint(profile, "Video", "BaseCY"), 1080u);
+    rir_video_info info{};
+    ASSERT_TRUE(rir_get_video_info(&info));
+    EXPECT_EQ(info.output_width, 1920u);
+    EXPECT_EQ(info.output_height, 1080u);
+
+    const QString path = QStringLiteral("/vexilpc/behavior/platformoutputguide");
+    ASSERT_TRUE(services.waitForStatus(path, 1, 15000));
+    EXPECT_EQ(services.statusRecords(path).first().value(QStringLiteral("platform")).toString(), "Twitch");
+}
