@@ -1,6 +1,7 @@
 // "vexil_background_template_source" loaded from the bundle with the real image and media
 // modules: the chosen background drawn behind a camera stand-in, the motion item's still
 // giving way to its video, the withheld files, the video error and the three commands.
+#include "support/modules-test-support.h"
 #include "vex-bundle-module.h"
 
 #include "rir/calldata.h"
@@ -40,29 +41,7 @@ bool makeMedia(const QStringList &args)
 
 QImage drawSource(rir_source_t *source, uint32_t cx, uint32_t cy)
 {
-    QImage out;
-    rir_enter_graphics();
-    gs_texrender_t *tr = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
-    if (gs_texrender_begin(tr, cx, cy)) {
-        vec4 clear;
-        vec4_set(&clear, 0, 0, 0, 0);
-        gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
-        gs_ortho(0.0f, float(cx), 0.0f, float(cy), -100.0f, 100.0f);
-        rir_source_video_render(source);
-        gs_texrender_end(tr);
-        gs_stagesurf_t *stage = gs_stagesurface_create(cx, cy, GS_BGRA);
-        gs_stage_texture(stage, gs_texrender_get_texture(tr));
-        uint8_t *data = nullptr;
-        uint32_t linesize = 0;
-        if (gs_stagesurface_map(stage, &data, &linesize)) {
-            out = QImage(data, int(cx), int(cy), int(linesize), QImage::Format_ARGB32_Premultiplied).copy();
-            gs_stagesurface_unmap(stage);
-        }
-        gs_stagesurface_destroy(stage);
-    }
-    gs_texrender_destroy(tr);
-    rir_leave_graphics();
-    return out;
+    return rirtest::render(source, cx, cy);
 }
 
 bool near(QRgb pixel, QRgb expected, int tolerance = 24)

@@ -3,6 +3,7 @@
 // hotkeys, the end sound reaching the mixer as the timer's own audio, and the properties
 // page's rules driven as the properties view drives them.
 #include "vex-browser-test-env.h"
+#include "support/modules-test-support.h"
 #include "vex-bundle-module.h"
 
 #include "liblog.h"
@@ -163,29 +164,7 @@ struct Peak
 
 QImage drawSource(rir_source_t *source, uint32_t cx, uint32_t cy)
 {
-    QImage out;
-    rir_enter_graphics();
-    gs_texrender_t *tr = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
-    if (gs_texrender_begin(tr, cx, cy)) {
-        vec4 clear;
-        vec4_set(&clear, 0, 0, 0, 0);
-        gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
-        gs_ortho(0.0f, float(cx), 0.0f, float(cy), -100.0f, 100.0f);
-        rir_source_video_render(source);
-        gs_texrender_end(tr);
-        gs_stagesurf_t *stage = gs_stagesurface_create(cx, cy, GS_BGRA);
-        gs_stage_texture(stage, gs_texrender_get_texture(tr));
-        uint8_t *data = nullptr;
-        uint32_t linesize = 0;
-        if (gs_stagesurface_map(stage, &data, &linesize)) {
-            out = QImage(data, int(cx), int(cy), int(linesize), QImage::Format_ARGB32_Premultiplied).copy();
-            gs_stagesurface_unmap(stage);
-        }
-        gs_stagesurface_destroy(stage);
-    }
-    gs_texrender_destroy(tr);
-    rir_leave_graphics();
-    return out;
+    return rirtest::render(source, cx, cy);
 }
 
 bool near(QRgb pixel, QRgb expected, int tolerance = 12)
