@@ -6,10 +6,10 @@
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
+#include <VEXEdits.h>
 
 #include <liblog.h>
 #include <vex-async.h>
-#include <vex-deployment.h>
 #include <vex-frontend-api.h>
 
 #include <rir/config-file.h>
@@ -19,17 +19,13 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTimer>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace cfg = vex::config::giphy;
@@ -38,8 +34,8 @@ namespace {
 constexpr int kPageSize = 24;
 constexpr int kTileSize = 78;
 constexpr int kColumns = 3;
-constexpr int kRequestTimeoutMs = 10000;
 constexpr int kToastMs = 5000;
+constexpr int kPopupRows = 7;
 
 const QStringList kSupportedLanguages = {
     QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("pt"), QStringLiteral("id"), QStringLiteral("fr"),
@@ -59,17 +55,18 @@ QString languageCode()
     return kSupportedLanguages.contains(two) ? two : QStringLiteral("en");
 }
 
-int sizeValue(const QJsonValue &value)
-{
-    bool ok = false;
-    const int number = value.toString().toInt(&ok, 10);
-    return ok ? number : 0;
-}
-
 // The requester key of a tile's original download (the tile's own key is its preview's).
 quint64 originalKey(const QPushButton *tile)
 {
     return quint64(quintptr(tile)) + 1;
+}
+
+// Network failures that mean "no connection" rather than a failing server.
+bool isNetworkDown(int code)
+{
+    return code == QNetworkReply::ConnectionRefusedError || code == QNetworkReply::RemoteHostClosedError ||
+           code == QNetworkReply::HostNotFoundError || code == QNetworkReply::NetworkSessionFailedError ||
+           code == QNetworkReply::UnknownNetworkError;
 }
 } // namespace
 
@@ -79,12 +76,35 @@ VEXGiphyStickerView::VEXGiphyStickerView(DialogInfo info, QWidget *parent) : VEX
     qRegisterMetaType<GiphyData>("GiphyData");
     qRegisterMetaType<DownloadTaskData>("DownloadTaskData");
     qRegisterMetaType<TaskResponData>("TaskResponData");
+    qRegisterMetaType<RequestTaskData>("RequestTaskData");
     setWindowTitle(QTStr("main.giphy.title"));
     setHasMaxResButton(true);
 
     auto *layout = new QVBoxLayout(content());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+
+    auto *searchBar = new QFrame(content());
+    searchBar->setObjectName(QStringLiteral("frame_search"));
+    auto *searchLayout = new QHBoxLayout(searchBar);
+    searchLayout->setContentsMargins(15, 8, 15, 0);
+    m_searchField = new VEXSearchLineEdit(searchBar);
+    m_searchField->setObjectName(QStringLiteral("searchLineEdit"));
+    m_searchField->installEventFilter(this);
+    searchLayout->addWidget(m_searchField, 1);
+    m_cancelSearch = new QPushButton(QTStr("Cancel"), searchBar);
+    m_cancelSearch->setObjectName(QStringLiteral("btn_cancelSearch"));
+    m_cancelSearch->hide();
+    searchLayout->addWidget(m_cancelSearch);
+    layout->addWidget(searchBar);
+    connect(m_searchField, &QLineEdit::returnPressed, this, [this] { QuerySearch(m_searchField->text().trimmed()); });
+    connect(m_searchField, &VEXSearchLineEdit::SearchTrigger, this,
+            [this](const QString &key) { QuerySearch(key.trimmed()); });
+    connect(m_cancelSearch, &QPushButton::clicked, this, [this] {
+        VEX_UI_STEP(MAIN_GIPHY_STICKER_MODULE, "cancel search button", "Click");
+        CancelSearch();
+    });
+
     auto *head = new QFrame(content());
     head->setObjectName(QStringLiteral("frame_head"));
     head->setFixedHeight(40);
@@ -100,22 +120,17 @@ VEXGiphyStickerView::VEXGiphyStickerView(DialogInfo info, QWidget *parent) : VEX
         button->setFocusPolicy(Qt::NoFocus);
         headLayout->addWidget(button);
     }
-    m_tabs->addButton(recent, 1);
-    m_tabs->addButton(trending, 2);
+    m_tabs->addButton(recent, RecentTab);
+    m_tabs->addButton(trending, TrendingTab);
     headLayout->addStretch(1);
     layout->addWidget(head);
+    connect(m_tabs, &QButtonGroup::idClicked, this, [this](int id) { showTab(Tab(id)); });
 
-    m_trendingList = new QScrollArea(content());
-    m_trendingList->setObjectName(QStringLiteral("trendingScrollList"));
-    m_trendingList->setWidgetResizable(true);
-    m_trendingList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *tiles = new QWidget(m_trendingList);
-    m_grid = new QGridLayout(tiles);
-    m_grid->setContentsMargins(14, 10, 14, 10);
-    m_grid->setSpacing(6);
-    m_grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    m_trendingList->setWidget(tiles);
-    layout->addWidget(m_trendingList, 1);
+    m_stack = new QStackedWidget(content());
+    buildList(m_recent, "recentScrollList");
+    buildList(m_trending, "trendingScrollList");
+    buildList(m_search, "searchScrollList");
+    layout->addWidget(m_stack, 1);
 
     m_retryPage = new QLabel(content());
     m_retryPage->setObjectName(QStringLiteral("retryPage"));
@@ -129,8 +144,18 @@ VEXGiphyStickerView::VEXGiphyStickerView(DialogInfo info, QWidget *parent) : VEX
     layout->addWidget(m_retryButton, 0, Qt::AlignHCenter);
     connect(m_retryButton, &QPushButton::clicked, this, [this] {
         VEX_UI_STEP(MAIN_GIPHY_STICKER_MODULE, "retry button", "Click");
-        QueryTrending();
+        if (searchShown())
+            QuerySearch(m_keyword);
+        else
+            QueryTrending();
     });
+
+    m_popup = new QFrame(this);
+    m_popup->setObjectName(QStringLiteral("VEXSearchPopupMenu"));
+    m_popupLayout = new QVBoxLayout(m_popup);
+    m_popupLayout->setContentsMargins(0, 5, 0, 5);
+    m_popupLayout->setSpacing(0);
+    m_popup->hide();
 
     m_toast = new QLabel(this);
     m_toast->setObjectName(QStringLiteral("errorToast"));
@@ -140,81 +165,57 @@ VEXGiphyStickerView::VEXGiphyStickerView(DialogInfo info, QWidget *parent) : VEX
     m_toastTimer->setSingleShot(true);
     connect(m_toastTimer, &QTimer::timeout, m_toast, &QLabel::hide);
 
-    m_network = new QNetworkAccessManager(this);
+    // The request handler lives on a thread of the view's own.
+    m_handler = new GiphyWebHandler;
+    m_handler->moveToThread(&m_handlerThread);
+    connect(
+        &m_handlerThread, &QThread::started, &m_handlerThread,
+        [] { VEX_LOG_INFO(MAIN_GIPHY_STICKER_MODULE, "[%s] Thread started.", "GiphyWebHandleThread"); },
+        Qt::DirectConnection);
+    connect(&m_handlerThread, &QThread::finished, m_handler, &QObject::deleteLater);
+    connect(m_handler, &GiphyWebHandler::FetchResult, this, &VEXGiphyStickerView::OnFetchResult, Qt::QueuedConnection);
+    connect(m_handler, &GiphyWebHandler::FetchError, this, &VEXGiphyStickerView::OnFetchError, Qt::QueuedConnection);
+    m_handlerThread.start(QThread::InheritPriority);
+
     connect(GiphyDownloader::instance(), &GiphyDownloader::downloadResult, this, &VEXGiphyStickerView::onDownloadResult,
             Qt::QueuedConnection);
+    InitStickerJson();
+    RefreshRecent();
 }
 
-VEXGiphyStickerView::~VEXGiphyStickerView() = default;
+VEXGiphyStickerView::~VEXGiphyStickerView()
+{
+    m_handlerThread.quit();
+    m_handlerThread.wait();
+}
+
+void VEXGiphyStickerView::buildList(List &list, const char *name)
+{
+    list.area = new QScrollArea(m_stack);
+    list.area->setObjectName(QString::fromLatin1(name));
+    list.area->setWidgetResizable(true);
+    list.area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *tiles = new QWidget(list.area);
+    list.grid = new QGridLayout(tiles);
+    list.grid->setContentsMargins(14, 10, 14, 10);
+    list.grid->setSpacing(6);
+    list.grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    list.area->setWidget(tiles);
+    m_stack->addWidget(list.area);
+}
+
+void VEXGiphyStickerView::clearList(List &list)
+{
+    qDeleteAll(list.tiles);
+    list.tiles.clear();
+    list.stickers.clear();
+    list.pagination = 0;
+    list.accepted = false;
+}
 
 QString VEXGiphyStickerView::GetRequestUrl(const QString &endpoint, int limit, int offset, const QString &keyword)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("api_key"), vex_deployment_value(QStringLiteral("keys.giphyApiKey")));
-    query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
-    query.addQueryItem(QStringLiteral("rating"), QStringLiteral("G"));
-    query.addQueryItem(QStringLiteral("offset"), QString::number(offset));
-    query.addQueryItem(QStringLiteral("lang"), languageCode());
-    if (endpoint == QLatin1String("search"))
-        query.addQueryItem(QStringLiteral("q"), keyword);
-    QUrl url(vex_deployment_value(QStringLiteral("hosts.giphyApi")) + QStringLiteral("/v1/stickers/") + endpoint);
-    url.setQuery(query);
-    return QString::fromUtf8(url.toEncoded());
-}
-
-void VEXGiphyStickerView::GetImageInfo(const QJsonObject &images, GiphyData &data)
-{
-    QJsonObject preview = images.value(QStringLiteral("fixed_width_downsampled")).toObject();
-    if (preview.isEmpty())
-        preview = images.value(QStringLiteral("preview_gif")).toObject();
-    if (preview.isEmpty())
-        preview = images.value(QStringLiteral("fixed_width_still")).toObject();
-    data.previewUrl = preview.value(QStringLiteral("url")).toString();
-    data.previewSize =
-        QSize(sizeValue(preview.value(QStringLiteral("width"))), sizeValue(preview.value(QStringLiteral("height"))));
-    const QJsonObject original = images.value(QStringLiteral("original")).toObject();
-    data.originalUrl = original.value(QStringLiteral("url")).toString();
-    data.originalSize =
-        QSize(sizeValue(original.value(QStringLiteral("width"))), sizeValue(original.value(QStringLiteral("height"))));
-}
-
-bool VEXGiphyStickerView::DealResponData(const QByteArray &body, ResponData &out)
-{
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return false;
-    const QJsonObject root = document.object();
-    if (!root.contains(QStringLiteral("meta")))
-        return false;
-    const QJsonObject meta = root.value(QStringLiteral("meta")).toObject();
-    if (!meta.contains(QStringLiteral("status")))
-        return false;
-    out.status = meta.value(QStringLiteral("status")).toInt();
-    out.msg = meta.value(QStringLiteral("msg")).toString();
-    out.responseId = meta.value(QStringLiteral("response_id")).toString();
-    if (out.status != 200)
-        return true;
-    if (root.contains(QStringLiteral("pagination"))) {
-        const QJsonObject pagination = root.value(QStringLiteral("pagination")).toObject();
-        out.totalCount = pagination.value(QStringLiteral("total_count")).toInt();
-        out.count = pagination.value(QStringLiteral("count")).toInt();
-        out.offset = pagination.value(QStringLiteral("offset")).toInt();
-    }
-    const QJsonValue data = root.value(QStringLiteral("data"));
-    if (data.isArray()) {
-        for (const QJsonValue &element : data.toArray()) {
-            const QJsonObject sticker = element.toObject();
-            GiphyData record;
-            record.id = sticker.value(QStringLiteral("id")).toString();
-            record.type = sticker.value(QStringLiteral("type")).toString();
-            record.title = sticker.value(QStringLiteral("title")).toString();
-            record.rating = sticker.value(QStringLiteral("rating")).toString();
-            GetImageInfo(sticker.value(QStringLiteral("images")).toObject(), record);
-            out.stickers.append(record);
-        }
-    }
-    return true;
+    return GiphyWebHandler::RequestUrl(endpoint, limit, offset, languageCode(), keyword);
 }
 
 QString VEXGiphyStickerView::errorText() const
@@ -227,7 +228,37 @@ bool VEXGiphyStickerView::retryPageVisible() const
     return m_retryPage->isVisible();
 }
 
-void VEXGiphyStickerView::OnAppExit() {}
+QString VEXGiphyStickerView::retryText() const
+{
+    return m_retryPage->isVisible() ? m_retryPage->text() : QString();
+}
+
+bool VEXGiphyStickerView::searchShown() const
+{
+    return m_stack->currentWidget() == m_search.area;
+}
+
+void VEXGiphyStickerView::OnAppExit()
+{
+    SaveStickerJsonData();
+}
+
+void VEXGiphyStickerView::showTab(Tab tab)
+{
+    m_tab = tab;
+    if (QAbstractButton *button = m_tabs->button(tab))
+        button->setChecked(true);
+    if (searchShown())
+        return;
+    HideRetryPage();
+    m_stack->setCurrentWidget(tab == RecentTab ? m_recent.area : m_trending.area);
+    if (config_t *global = GetGlobalConfig()) {
+        config_set_int(global, cfg::kSectionGiphyStickersConfig, cfg::kTabIndex, int(tab));
+        config_save(global);
+    }
+    if (tab == TrendingTab && !m_trending.accepted)
+        QueryTrending();
+}
 
 void VEXGiphyStickerView::showEvent(QShowEvent *event)
 {
@@ -237,16 +268,12 @@ void VEXGiphyStickerView::showEvent(QShowEvent *event)
         return;
     m_firstShow = false;
     GiphyDownloader::instance()->Start();
-    m_tabs->button(2)->setChecked(true);
-    if (config_t *global = GetGlobalConfig()) {
-        config_set_int(global, cfg::kSectionGiphyStickersConfig, cfg::kTabIndex, 2);
-        config_save(global);
-    }
-    vex_async_call(this, [this] { QueryTrending(); });
+    vex_async_call(this, [this] { showTab(TrendingTab); });
 }
 
 void VEXGiphyStickerView::hideEvent(QHideEvent *event)
 {
+    HidePopup();
     VEXSideBarDialogView::hideEvent(event);
 }
 
@@ -256,78 +283,104 @@ void VEXGiphyStickerView::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
-void VEXGiphyStickerView::QueryTrending()
+bool VEXGiphyStickerView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_requestInFlight)
-        return;
-    m_retryPage->hide();
-    m_retryButton->hide();
-    m_requestInFlight = true;
-    const QString url = GetRequestUrl(QStringLiteral("trending"), kPageSize, m_pagination);
-    QNetworkRequest request(QUrl::fromEncoded(url.toUtf8(), QUrl::TolerantMode));
-    request.setTransferTimeout(kRequestTimeoutMs);
-    QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { requestFinished(reply); });
+    if (watched == m_searchField) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)
+            ShowPopup();
+        else if (event->type() == QEvent::KeyPress)
+            HidePopup();
+    }
+    return VEXSideBarDialogView::eventFilter(watched, event);
 }
 
-void VEXGiphyStickerView::requestFinished(QNetworkReply *reply)
+void VEXGiphyStickerView::QueryTrending()
 {
-    reply->deleteLater();
-    m_requestInFlight = false;
+    HideRetryPage();
+    RequestTaskData task;
+    task.url = GetRequestUrl(QStringLiteral("trending"), kPageSize, m_trending.pagination);
+    m_handler->Get(task);
+}
+
+void VEXGiphyStickerView::QuerySearch(const QString &keyword)
+{
+    HidePopup();
+    if (keyword.isEmpty())
+        return;
+    VEX_UI_STEP(MAIN_GIPHY_STICKER_MODULE, "search", "Click");
+    HideRetryPage();
+    m_handler->DiscardTask();
+    m_keyword = keyword;
+    clearList(m_search);
+    m_stack->setCurrentWidget(m_search.area);
+    m_cancelSearch->show();
+    RequestTaskData task;
+    task.keyword = keyword;
+    task.url = GetRequestUrl(QStringLiteral("search"), kPageSize, 0, keyword);
+    m_handler->Get(task);
+}
+
+void VEXGiphyStickerView::CancelSearch()
+{
+    m_handler->DiscardTask();
+    m_keyword.clear();
+    m_searchField->clear();
+    clearList(m_search);
+    m_cancelSearch->hide();
+    m_stack->setCurrentWidget(m_tab == RecentTab ? m_recent.area : m_trending.area);
+    HideRetryPage();
+    if (m_tab == TrendingTab && !m_trending.accepted)
+        QueryTrending();
+}
+
+void VEXGiphyStickerView::OnFetchResult(const ResponData &data)
+{
     if (vex_get_app_exiting())
         return;
-    const QNetworkReply::NetworkError code = reply->error();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (code == QNetworkReply::OperationCanceledError || code == QNetworkReply::TimeoutError) {
-        VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "Request time out.");
+    const bool search = !data.keyword.isEmpty();
+    if (search && data.keyword != m_keyword)
+        return; // an answer for a search that was left
+    List &list = search ? m_search : m_trending;
+    list.accepted = true;
+    list.pagination = data.offset + data.count;
+    if (search)
+        WriteSearchHistoryToFile(data.keyword, false);
+    addTiles(list, data.stickers);
+    if (list.tiles.isEmpty())
+        ShowRetryPage(QTStr(search ? "main.giphy.list.noSearchResult" : "main.giphy.list.noData"));
+}
+
+void VEXGiphyStickerView::OnFetchError(const RequestTaskData &task, const RequestErrorInfo &error)
+{
+    if (vex_get_app_exiting())
+        return;
+    if (!task.keyword.isEmpty() && task.keyword != m_keyword)
+        return;
+    if (error.errorType == 0) {
         ShowRetryPage(QTStr("main.giphy.network.request.timeout"));
         return;
     }
-    if (code != QNetworkReply::NoError) {
-        VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "http response failed! url = %s, error info = %s",
-                      reply->url().toEncoded().constData(), qUtf8Printable(reply->errorString()));
-        if (code == QNetworkReply::ConnectionRefusedError || code == QNetworkReply::RemoteHostClosedError ||
-            code == QNetworkReply::HostNotFoundError)
-            ShowRetryPage(QTStr("main.giphy.network.toast.error"));
-        else
-            ShowErrorToast(QTStr("main.giphy.network.unknownError"));
+    if (isNetworkDown(error.networkError)) {
+        ShowRetryPage(QTStr("main.giphy.network.toast.error"));
         return;
     }
-    if (status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308) {
-        VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "Request was redirected.");
-        ShowErrorToast(QTStr("main.giphy.network.unknownError"));
-        return;
-    }
-    ResponData answer;
-    if (!DealResponData(reply->readAll(), answer)) {
-        VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "parse sticker list json data error.");
-        ShowErrorToast(QTStr("main.giphy.network.unknownError"));
-        return;
-    }
-    if (answer.status != 200) {
-        VEX_LOG_INFO(MAIN_GIPHY_STICKER_MODULE, "sticker list answered status %d", answer.status);
-        return;
-    }
-    m_pagination = answer.offset + answer.count;
-    addTiles(answer.stickers);
-    if (m_tiles.isEmpty())
-        ShowRetryPage(QTStr("main.giphy.list.noData"));
+    ShowErrorToast(QTStr("main.giphy.network.unknownError"));
 }
 
-void VEXGiphyStickerView::addTiles(const QList<GiphyData> &stickers)
+void VEXGiphyStickerView::addTiles(List &list, const QList<GiphyData> &stickers)
 {
     for (const GiphyData &data : stickers) {
-        auto *tile = new QPushButton(m_grid->parentWidget());
+        auto *tile = new QPushButton(list.grid->parentWidget());
         tile->setObjectName(QStringLiteral("giphyTile"));
         tile->setFixedSize(kTileSize, kTileSize);
         tile->setIconSize(QSize(kTileSize - 4, kTileSize - 4));
         tile->setToolTip(data.title);
         tile->setCursor(Qt::PointingHandCursor);
-        const int index = int(m_tiles.size());
-        m_grid->addWidget(tile, index / kColumns, index % kColumns);
-        m_tiles.append(tile);
-        m_stickers.append(data);
-        connect(tile, &QPushButton::clicked, this, [this, tile, data] {
+        const int index = int(list.tiles.size());
+        list.grid->addWidget(tile, index / kColumns, index % kColumns);
+        list.tiles.append(tile);
+        list.stickers.append(data);
+        connect(tile, &QPushButton::clicked, this, [tile, data] {
             VEX_UI_STEP(MAIN_GIPHY_STICKER_MODULE, "giphy sticker tile", "Click");
             DownloadTaskData task;
             task.itemId = data.id;
@@ -349,28 +402,108 @@ void VEXGiphyStickerView::addTiles(const QList<GiphyData> &stickers)
     }
 }
 
+void VEXGiphyStickerView::RefreshRecent()
+{
+    clearList(m_recent);
+    QJsonArray recent;
+    if (!LoadArrayData(QStringLiteral("recentList"), recent))
+        return;
+    QList<GiphyData> stickers;
+    for (const QJsonValue &value : recent)
+        stickers.append(recentRecord(value.toObject()));
+    addTiles(m_recent, stickers);
+}
+
 void VEXGiphyStickerView::onDownloadResult(const TaskResponData &result)
 {
-    for (int i = 0; i < m_tiles.size(); ++i) {
-        QPushButton *tile = m_tiles.at(i);
-        const bool previewOfTile = result.taskData.requester == quint64(quintptr(tile));
-        const bool originalOfTile = result.taskData.requester == originalKey(tile);
-        if (!previewOfTile && !originalOfTile)
-            continue;
-        if (result.resultCode != 0) {
-            ShowErrorToast(vex_get_network_state() ? QTStr("main.giphy.network.download.faild")
-                                                   : QTStr("main.giphy.network.toast.error"));
+    for (List *list : {&m_recent, &m_trending, &m_search}) {
+        for (int i = 0; i < list->tiles.size(); ++i) {
+            QPushButton *tile = list->tiles.at(i);
+            const bool previewOfTile = result.taskData.requester == quint64(quintptr(tile));
+            const bool originalOfTile = result.taskData.requester == originalKey(tile);
+            if (!previewOfTile && !originalOfTile)
+                continue;
+            if (result.resultCode != 0) {
+                ShowErrorToast(vex_get_network_state() ? QTStr("main.giphy.network.download.faild")
+                                                       : QTStr("main.giphy.network.toast.error"));
+                return;
+            }
+            if (previewOfTile) {
+                const QPixmap picture(result.filePath);
+                if (!picture.isNull())
+                    tile->setIcon(QIcon(picture));
+                return;
+            }
+            const GiphyData data = list->stickers.at(i);
+            emit StickerApply(result.filePath, data, QVariant());
+            if (WriteRecentStickerDataToFile(data, false)) {
+                // The recent list is rebuilt after this tile's click has ended.
+                vex_async_call(this, [this] { RefreshRecent(); });
+            }
             return;
         }
-        if (previewOfTile) {
-            const QPixmap picture(result.filePath);
-            if (!picture.isNull())
-                tile->setIcon(QIcon(picture));
-            return;
-        }
-        emit StickerApply(result.filePath, m_stickers.at(i), QVariant());
+    }
+}
+
+QStringList VEXGiphyStickerView::popupWords() const
+{
+    QStringList words;
+    for (QPushButton *button : m_popup->findChildren<QPushButton *>(QStringLiteral("historyItem")))
+        words.append(button->text());
+    return words;
+}
+
+void VEXGiphyStickerView::ShowPopup()
+{
+    QLayoutItem *item = nullptr;
+    while ((item = m_popupLayout->takeAt(0))) {
+        delete item->widget();
+        delete item;
+    }
+    QJsonArray history;
+    LoadArrayData(QStringLiteral("historyList"), history);
+    if (history.isEmpty()) {
+        m_popup->hide();
         return;
     }
+    int rows = 0;
+    for (const QJsonValue &value : history) {
+        if (rows++ >= kPopupRows)
+            break;
+        const QString word = value.toObject().value(QStringLiteral("content")).toString();
+        auto *row = new QWidget(m_popup);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(10, 0, 10, 0);
+        auto *pick = new QPushButton(word, row);
+        pick->setObjectName(QStringLiteral("historyItem"));
+        pick->setFlat(true);
+        pick->setToolTip(word);
+        auto *remove = new QPushButton(row);
+        remove->setObjectName(QStringLiteral("historyDeleteBtn"));
+        remove->setFixedSize(16, 16);
+        rowLayout->addWidget(pick, 1);
+        rowLayout->addWidget(remove);
+        m_popupLayout->addWidget(row);
+        connect(pick, &QPushButton::clicked, this, [this, word] {
+            m_searchField->setText(word);
+            QuerySearch(word);
+        });
+        connect(remove, &QPushButton::clicked, this, [this, word] {
+            DeleteHistoryItem(word);
+            vex_async_call(this, [this] { ShowPopup(); });
+        });
+    }
+    const QPoint below = m_searchField->mapTo(this, QPoint(0, m_searchField->height() + 2));
+    m_popup->setFixedWidth(m_searchField->width());
+    m_popup->adjustSize();
+    m_popup->move(below);
+    m_popup->show();
+    m_popup->raise();
+}
+
+void VEXGiphyStickerView::HidePopup()
+{
+    m_popup->hide();
 }
 
 void VEXGiphyStickerView::ShowErrorToast(const QString &message)
@@ -389,4 +522,10 @@ void VEXGiphyStickerView::ShowRetryPage(const QString &message)
     m_retryPage->setText(message);
     m_retryPage->show();
     m_retryButton->show();
+}
+
+void VEXGiphyStickerView::HideRetryPage()
+{
+    m_retryPage->hide();
+    m_retryButton->hide();
 }

@@ -8,6 +8,8 @@
 #include <GiphyDownloader.h>
 #include <VEXGiphyStickerView.h>
 #include <VEXVexilSticker.h>
+#include <VEXEdits.h>
+#include <vex-giphy-stand-in.h>
 #include <vex-frontend-paths.h>
 
 #include <rir/rir-display-frame.hpp>
@@ -450,6 +452,64 @@ TEST_F(ProductStickers, TheCacheCleanKeepsTheFilesOfUsedStickersOnly)
     QStringList left = QDir(cache).entryList(QDir::Files);
     left.sort();
     EXPECT_EQ(left, (QStringList{"notes.txt", "other.GIF", "used_original.gif", "used_thumbnail.gif"}));
+}
+
+TEST_F(ProductStickers, ASearchIsRememberedAndAnAppliedStickerIsRecentAfterARestart)
+{
+    QFile::remove(VEXGiphyStickerView::stickerJsonPath());
+    const QByteArray gif = makeGif(folder.filePath("s.gif"), kStickerColour, 32);
+    ASSERT_FALSE(gif.isEmpty());
+    vex::test::GiphyStandIn giphy(services.server());
+    giphy.setStickers(30, gif);
+    VEXGiphyStickerView *view = openGiphyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().size() == 24; }, 10000));
+    EXPECT_EQ(giphy.offsets("trending"), QList<int>{0});
+    EXPECT_EQ(giphy.lastQueryValue("rating"), "G");
+
+    // A word with characters that a query changes reaches the API as typed.
+    QTest::mouseClick(view->searchField(), Qt::LeftButton);
+    QTest::keyClicks(view->searchField(), "c++ & #1");
+    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchTiles().size() == 24; }, 10000));
+    EXPECT_EQ(giphy.searchedWords(), QStringList{"c++ & #1"});
+    EXPECT_TRUE(view->searchShown());
+    screenshot("giphy_search_results");
+
+    // The next press on the field offers the word first.
+    QTest::mouseClick(view->searchField(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchPopup()->isVisible(); }, 5000));
+    ASSERT_FALSE(view->popupWords().isEmpty());
+    EXPECT_EQ(view->popupWords().first(), "c++ & #1");
+    screenshot("giphy_search_history");
+    QTest::keyClick(view->searchField(), Qt::Key_Escape);
+
+    // A chosen sticker is added and heads the recent tab, also after a restart.
+    QTest::mouseClick(view->searchTiles().first(), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bool(RIRSourceAutoRelease(rir_get_source_by_name("GIF Sticker"))); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->recentTiles().size() == 1; }, 5000));
+    view->OnAppExit();
+    view->hide();
+    delete view;
+    ASSERT_FALSE(basic->giphyStickerView());
+    view = openGiphyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->recentTiles().size(), 1);
+    view->showTab(VEXGiphyStickerView::RecentTab);
+    EXPECT_EQ(view->recentTiles().first()->toolTip(), "Sticker 0");
+    QTest::mouseClick(view->searchField(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchPopup()->isVisible(); }, 5000));
+    EXPECT_EQ(view->popupWords(), QStringList{"c++ & #1"});
+    screenshot("giphy_recent_after_restart");
+
+    // A refused answer shows its message and adds nothing.
+    giphy.setFailure(vex::test::GiphyStandIn::Failure::RateLimited);
+    QTest::keyClicks(view->searchField(), "dog");
+    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->errorText() == QTStr("main.giphy.network.unknownError"); }, 10000));
+    EXPECT_TRUE(view->searchTiles().isEmpty());
+    EXPECT_FALSE(view->retryPageVisible()) << "no empty page for a refused answer";
 }
 
 } // namespace
