@@ -318,13 +318,3 @@ void ResolutionGuidePage::showResolutionGuideCloseAfterChange(QWidget *dialog)
         },
         &ResolutionGuidePage::isAcceptToChangeResolution, true);
 }
-
-void ResolutionGuidePage::checkResolution(QWidget *, const QString &)
-{
-    RESOLUTION_LOG_INFO("resolution check of a channel: not built yet");
-}
-
-void ResolutionGuidePage::checkResolutionForPlatform(QWidget *, const QString &platformName, int, bool)
-{
-    RESOLUTION_LOG_INFO("resolution check for %s: not built yet", platformName.toUtf8().constData());
-}

@@ -1,8 +1,8 @@
 #pragma once
 // The recommended-resolution guide: a dialog with one row per platform and a
 // one-click apply, and the resolution services behind it (main thread). Not
-// built yet: the business presets tab, the resolution check of dialogs (it only
-// logs), platform icons and the main view's resolution button state.
+// built yet: the business presets tab, platform icons and the main view's
+// resolution button state.
 #include "PressRestoreButton.h"
 #include "resolution-tips-constants.h"
 
@@ -150,6 +150,10 @@ public:
     // The resolution check of a stored channel, and of a platform.
     static void checkResolution(QWidget *dialog, const QString &channelUuid);
     static void checkResolutionForPlatform(QWidget *dialog, const QString &platformName, int dataType, bool vertical);
+    // True when the policy has no limit for the platform or allows the output's size and frame rate.
+    static bool isCurrentResolutionFitableFor(const QString &platformName, int dataType, bool vertical);
+    // The five-second tip over a dialog that the output does not suit the platform.
+    static void showIntroduceTip(QWidget *dialog, const QString &platformName);
 
     // The row with the guide button for a dialog that has showResolutionGuide();
     // unparented: the caller places and owns it.

@@ -5,6 +5,9 @@
 #include <ResolutionGuidePage.h>
 #include <resolution-tips-constants.h>
 
+#include <VEXSyncServerManager.h>
+#include <vex-output-settings-host.h>
+
 #include <settings-window-fixture.h>
 #include <vex-studio-screenshot.h>
 
@@ -212,4 +215,73 @@ TEST(GuideRow, PolicyTextsAreTextAndOnlyWebAddressesBecomeLinks)
         EXPECT_EQ(html.contains("<a href"), c.link) << c.guide;
         EXPECT_EQ(row.descriptionLabel()->openExternalLinks(), c.link) << c.guide;
     }
+}
+
+namespace {
+// The platform manager reads the output format from this window's profile.
+class ProfileHost : public IVEXOutputSettingsHost
+{
+public:
+    explicit ProfileHost(RIRBasic *window) : m_window(window) { vex_set_output_settings_host(this); }
+    ~ProfileHost() override { vex_set_output_settings_host(nullptr); }
+    rir_data_t *loadServiceData() override { return nullptr; }
+    void setStreamingService(rir_service_t *) override {}
+    void setVerticalService(rir_service_t *) override {}
+    config_t *profileConfig() override { return m_window->ProfileConfig(); }
+    void changeOutputCount(int) override {}
+
+private:
+    RIRBasic *m_window;
+};
+} // namespace
+
+TEST_F(GuidePage, TheOutputIsCheckedAgainstThePlatformsPolicyAndATipShowsOverTheDialog)
+{
+    openWindow();
+    ProfileHost host(window);
+    const QVariantMap policy = VEXSyncServerManager::instance()->getRazePlatformResolutionFPSMap();
+    ASSERT_FALSE(policy.isEmpty()) << "the built-in policy lists platform limits";
+    // A platform with a limit: its key is the name in lower case without non-word characters.
+    QString platform;
+    QString resolution;
+    QString fps;
+    for (auto it = policy.cbegin(); it != policy.cend() && platform.isEmpty(); ++it) {
+        const QVariantMap sizes = it.value().toMap();
+        for (auto size = sizes.cbegin(); size != sizes.cend(); ++size) {
+            const QStringList rates = size.value().typeId() == QMetaType::QString ? QStringList{size.value().toString()}
+                                                                                  : size.value().toStringList();
+            bool integer = false;
+            if (!rates.isEmpty() && (rates.first().toInt(&integer), integer) && size.key().contains('x')) {
+                platform = it.key().toUpper();
+                resolution = size.key();
+                fps = rates.first();
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(platform.isEmpty());
+    config_set_uint(profile(), "Video", "OutputCX", resolution.section('x', 0, 0).toUInt());
+    config_set_uint(profile(), "Video", "OutputCY", resolution.section('x', 1, 1).toUInt());
+    config_set_uint(profile(), "Video", "FPSType", 1);
+    config_set_uint(profile(), "Video", "FPSInt", fps.toUInt());
+    EXPECT_TRUE(ResolutionGuidePage::isCurrentResolutionFitableFor(platform, 1, false)) << platform.toStdString();
+    EXPECT_TRUE(ResolutionGuidePage::isCurrentResolutionFitableFor(QStringLiteral("No Limits Platform"), 1, false));
+
+    config_set_uint(profile(), "Video", "OutputCX", 123);
+    EXPECT_FALSE(ResolutionGuidePage::isCurrentResolutionFitableFor(platform, 1, false)) << "size not listed";
+
+    QDialog dialog(window);
+    dialog.resize(600, 400);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ResolutionGuidePage::checkResolutionForPlatform(&dialog, platform, 1, false);
+    QPointer<QFrame> tip = dialog.findChild<QFrame *>(QStringLiteral("CheckInvalidTipFrame"));
+    ASSERT_FALSE(tip.isNull());
+    EXPECT_EQ(tip->geometry(), QRect(25, 73, 550, 61));
+    vex::test::saveScreenshot(&dialog, QStringLiteral("resolution-check-tip"));
+    QTest::mouseClick(tip->findChild<QPushButton *>(QStringLiteral("CheckInvalidTipCloseBtn")), Qt::LeftButton);
+    QTRY_VERIFY(tip.isNull());
+
+    ResolutionGuidePage::checkResolutionForPlatform(&dialog, QStringLiteral("No Limits Platform"), 1, false);
+    EXPECT_EQ(dialog.findChild<QFrame *>(QStringLiteral("CheckInvalidTipFrame")), nullptr) << "fitting: no tip";
 }
