@@ -190,7 +190,7 @@ int ResolutionGuidePage::shownCount()
 void ResolutionGuidePage::onUserSelectedResolution(const QString &selection)
 {
     VEXChannelDataAPI *channels = VEXChannelDataAPI::getInstance();
-    if ((channels && channels->isLivingOrRecording()) || rir_video_active() || getCurrentOutputState() != 0) {
+    if ((channels && channels->isLivingOrRecording()) || rir_video_active()) {
         RESOLUTION_LOG_INFO("a resolution was chosen while an output runs; ignored");
         return;
     }
