@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QUrl>
 #include <QUrlQuery>
 
 namespace vex::test {
@@ -22,6 +23,17 @@ struct GiphyStandIn::State
 
 namespace {
 
+// A query value as a web server reads it: "+" is a space.
+QString formValue(const RecordedRequest &request, const QByteArray &name)
+{
+    for (const QByteArray &item : request.query.split('&')) {
+        const qsizetype equals = item.indexOf('=');
+        if (equals > 0 && item.left(equals) == name)
+            return QUrl::fromPercentEncoding(QByteArray(item.mid(equals + 1)).replace('+', ' '));
+    }
+    return {};
+}
+
 QJsonObject rendition(const QString &url)
 {
     return QJsonObject{{"url", url}, {"width", "64"}, {"height", "64"}};
@@ -35,7 +47,7 @@ Reply page(GiphyStandIn::State &state, const QString &endpoint, const RecordedRe
     const int limit = qMax(0, request.queryValue("limit").toInt());
     state.offsets.append({endpoint, offset});
     if (endpoint == QLatin1String("search"))
-        state.words.append(request.queryValue("q"));
+        state.words.append(formValue(request, "q"));
     switch (state.failure) {
     case GiphyStandIn::Failure::ServerError:
         return Reply::withStatus(500, "{}");

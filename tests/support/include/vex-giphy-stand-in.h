@@ -39,7 +39,7 @@ public:
     // Stickers "s0", "s1", ... whose renditions are these GIF bytes.
     void setStickers(int count, const QByteArray &gif);
     void setFailure(Failure failure);
-    // The decoded "q" of each search, in arrival order.
+    // The decoded "q" of each search, in arrival order ("+" read as a space, as web servers do).
     QStringList searchedWords() const;
     // The "offset" of each request of the endpoint ("trending" or "search").
     QList<int> offsets(const QString &endpoint) const;

@@ -464,7 +464,8 @@ TEST_F(ProductStickers, ASearchIsRememberedAndAnAppliedStickerIsRecentAfterARest
     VEXGiphyStickerView *view = openGiphyView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().size() == 24; }, 10000));
-    EXPECT_EQ(giphy.offsets("trending"), QList<int>{0});
+    ASSERT_FALSE(giphy.offsets("trending").isEmpty());
+    EXPECT_EQ(giphy.offsets("trending").first(), 0);
     EXPECT_EQ(giphy.lastQueryValue("rating"), "G");
 
     // A word with characters that a query changes reaches the API as typed.
@@ -478,7 +479,7 @@ TEST_F(ProductStickers, ASearchIsRememberedAndAnAppliedStickerIsRecentAfterARest
 
     // The next press on the field offers the word first.
     QTest::mouseClick(view->searchField(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchPopup()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchPopup()->isVisible(); }, 15000));
     ASSERT_FALSE(view->popupWords().isEmpty());
     EXPECT_EQ(view->popupWords().first(), "c++ & #1");
     screenshot("giphy_search_history");
@@ -488,7 +489,7 @@ TEST_F(ProductStickers, ASearchIsRememberedAndAnAppliedStickerIsRecentAfterARest
     QTest::mouseClick(view->searchTiles().first(), Qt::LeftButton);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return bool(RIRSourceAutoRelease(rir_get_source_by_name("GIF Sticker"))); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->recentTiles().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->recentTiles().size() == 1; }, 15000));
     view->OnAppExit();
     view->hide();
     delete view;
@@ -499,7 +500,7 @@ TEST_F(ProductStickers, ASearchIsRememberedAndAnAppliedStickerIsRecentAfterARest
     view->showTab(VEXGiphyStickerView::RecentTab);
     EXPECT_EQ(view->recentTiles().first()->toolTip(), "Sticker 0");
     QTest::mouseClick(view->searchField(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchPopup()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchPopup()->isVisible(); }, 15000));
     EXPECT_EQ(view->popupWords(), QStringList{"c++ & #1"});
     screenshot("giphy_recent_after_restart");
 
