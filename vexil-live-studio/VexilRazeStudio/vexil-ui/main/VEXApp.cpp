@@ -63,7 +63,7 @@
 namespace cfg = vex::config::main;
 
 namespace {
-vex::rsm::ICategoryImplRegister<CategorySceneTemplate> g_sceneTemplateCategory;
+[[maybe_unused]] CategorySceneTemplate *const g_sceneTemplateCategory = CategorySceneTemplate::instance();
 
 struct VersionSetter
 {
