@@ -1,0 +1,51 @@
+#pragma once
+// Shows a preview video: the frames of a media player, or a still background
+// while there is no frame, with the preview label's border, scene name and AI
+// badge over it. "keepAspectRatioByExpanding" true fills and crops; false fits
+// the whole picture on black.
+#include <QMediaPlayer>
+#include <QPixmap>
+#include <QPointer>
+#include <QVideoFrame>
+#include <QWidget>
+
+class QVideoSink;
+class VEXSceneTemplateBorderLabel;
+
+class VEXMediaRender : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VEXMediaRender(QWidget *parent = nullptr);
+
+    void setMediaPlayer(QMediaPlayer *player);
+    QMediaPlayer *mediaPlayer() const { return player; }
+    void setDefaultBgImagePath(const QString &path);
+    void setDefaultBgImagePixmap(const QPixmap &pixmap);
+    void setHasBorder(bool border);
+    void setSceneName(const QString &name);
+    void showAIBadge(const QPixmap &badge, bool longBadge);
+    bool hasFrame() const { return frame.isValid(); }
+    VEXSceneTemplateBorderLabel *borderLabel() const { return label; }
+
+signals:
+    void clicked();
+
+public slots:
+    void onVideoFrame(const QVideoFrame &videoFrame);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap background();
+
+    QPointer<QMediaPlayer> player;
+    QVideoSink *sink = nullptr;
+    QVideoFrame frame;
+    QString defaultBgPath;
+    QPixmap defaultBgPixmap;
+    QPixmap fallbackBg;
+    VEXSceneTemplateBorderLabel *label = nullptr;
+};

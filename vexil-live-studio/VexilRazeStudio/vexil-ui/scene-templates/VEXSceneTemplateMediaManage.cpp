@@ -1,0 +1,144 @@
+#include "VEXSceneTemplateMediaManage.h"
+
+#include "VEXMediaRender.h"
+#include "scene-templates-log.h"
+
+#include <vex-qobject-id.h>
+#include <vex-async.h>
+
+#include <rir/rir-media-info.h>
+
+#include <QFileInfo>
+#include <QImage>
+#include <QMediaPlayer>
+#include <QThreadPool>
+#include <QUrl>
+
+namespace {
+
+bool hasSuffix(const QString &path, std::initializer_list<const char *> suffixes)
+{
+    const QFileInfo info(path);
+    if (info.fileName().isEmpty())
+        return false;
+    const QString suffix = info.suffix().toLower();
+    for (const char *wanted : suffixes)
+        if (suffix == QLatin1String(wanted))
+            return true;
+    return false;
+}
+
+// The first frame as the frame object describes itself: its own size, and
+// refused when its buffer is smaller than that size needs.
+QImage firstFrameOf(const QString &path)
+{
+    media_info_t info{};
+    if (!mi_open(&info, path.toUtf8().constData(), MI_OPEN_TAGS_AND_PICTURES))
+        return {};
+    QImage image;
+    const mi_obj *frame = mi_get_obj(&info, "first_frame_obj");
+    if (frame && frame->data && frame->width > 0 && frame->height > 0 &&
+        frame->size >= size_t(frame->width) * size_t(frame->height) * 4) {
+        // Copied before the record is freed.
+        image = QImage(frame->data, frame->width, frame->height, frame->width * 4, QImage::Format_RGBX8888).copy();
+    }
+    mi_free(&info);
+    return image;
+}
+
+} // namespace
+
+VEXSceneTemplateMediaManage *VEXSceneTemplateMediaManage::instance()
+{
+    static VEXSceneTemplateMediaManage manager;
+    return &manager;
+}
+
+VEXMediaRender *VEXSceneTemplateMediaManage::getVideoViewByPath(const QString &path)
+{
+    QPointer<VEXMediaRender> &view = videoViews[path];
+    if (!view)
+        view = new VEXMediaRender;
+    return view;
+}
+
+void VEXSceneTemplateMediaManage::startPlayVideo(const QString &path, VEXMediaRender *render)
+{
+    if (!render)
+        return;
+    auto *player = new QMediaPlayer;
+    render->setMediaPlayer(player);
+    player->setSource(QUrl::fromLocalFile(path));
+    player->setLoops(QMediaPlayer::Infinite);
+    player->play();
+}
+
+void VEXSceneTemplateMediaManage::stopPlayVideo(VEXMediaRender *render)
+{
+    if (!render)
+        return;
+    if (QMediaPlayer *player = render->mediaPlayer()) {
+        player->stop();
+        player->setVideoOutput(nullptr);
+        delete player;
+    }
+}
+
+bool VEXSceneTemplateMediaManage::isVideoType(const QString &path) const
+{
+    return hasSuffix(path, {"mp4", "webm"});
+}
+
+bool VEXSceneTemplateMediaManage::isImageType(const QString &path) const
+{
+    return hasSuffix(path, {"bmp", "jpg", "png"});
+}
+
+QString VEXSceneTemplateMediaManage::videoThumbnailPath(const QString &videoPath)
+{
+    const QFileInfo video(videoPath);
+    return video.absolutePath() + QStringLiteral("/VideoThumbnail_") +
+           video.fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".png");
+}
+
+void VEXSceneTemplateMediaManage::cacheFirstFrame(const QString &path, const QPixmap &frame)
+{
+    QWriteLocker locker(&firstFrameLock);
+    firstFrames.insert(path, frame);
+}
+
+void VEXSceneTemplateMediaManage::getVideoFirstFrame(const QString &path, const FirstFrameCallback &callback)
+{
+    {
+        QReadLocker locker(&firstFrameLock);
+        const auto found = firstFrames.constFind(path);
+        if (found != firstFrames.cend()) {
+            const QPixmap frame = *found;
+            vex_async_call(this, [callback, frame] { callback(true, frame); });
+            return;
+        }
+    }
+    // Pixels are read and written as QImage on the pool; the pixmap is made
+    // on the main thread.
+    QThreadPool::globalInstance()->start([this, path, callback] {
+        const QString thumbnail = videoThumbnailPath(path);
+        QImage image;
+        bool ok = false;
+        if (QFileInfo::exists(thumbnail)) {
+            ok = image.load(thumbnail, "PNG");
+        } else {
+            image = firstFrameOf(path);
+            ok = !image.isNull() && image.save(thumbnail);
+            if (!ok)
+                VEX_LOG_WARN(SCENE_TEMPLATE_MODULE, "no first frame for a template video");
+        }
+        vex_async_call(this, [this, path, callback, image, ok] {
+            QPixmap frame;
+            if (ok) {
+                frame = QPixmap::fromImage(image);
+                cacheFirstFrame(path, frame);
+            }
+            callback(ok, frame);
+        });
+    });
+}

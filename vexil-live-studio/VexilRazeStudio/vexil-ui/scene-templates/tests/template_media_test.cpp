@@ -1,0 +1,129 @@
+// The gallery's media under Xvfb: file kinds by suffix, a video's first frame
+// written beside it as VideoThumbnail_<base>.png and cached, and looping
+// playback into a render that stops with its player.
+#include <VEXMediaRender.h>
+#include <VEXSceneTemplateMediaManage.h>
+#include <vex-studio-screenshot.h>
+#include <vex-test-wait.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMediaPlayer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+// A short red video made with the ffmpeg program.
+bool makeVideo(const QString &path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=160x90:d=1:r=10",
+                            "-pix_fmt", "yuv420p", path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 && QFileInfo::exists(path);
+}
+
+TEST(TemplateMedia, FileKindsFollowTheSuffix)
+{
+    const VEXSceneTemplateMediaManage *media = VEXSceneTemplateMediaManage::instance();
+    const struct
+    {
+        const char *path;
+        bool video;
+        bool image;
+    } cases[] = {{"/p/MainSceneVideo.mp4", true, false},
+                 {"/p/a.WEBM", true, false},
+                 {"/p/a.png", false, true},
+                 {"/p/a.JPG", false, true},
+                 {"/p/a.bmp", false, true},
+                 {"/p/a.jpeg", false, false},
+                 {"/p/a.gif", false, false},
+                 {"/p/", false, false},
+                 {"", false, false}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(media->isVideoType(c.path), c.video) << c.path;
+        EXPECT_EQ(media->isImageType(c.path), c.image) << c.path;
+    }
+    EXPECT_EQ(VEXSceneTemplateMediaManage::videoThumbnailPath("/p/DetailSceneThumbnail_2.x.mp4"),
+              QStringLiteral("/p/VideoThumbnail_DetailSceneThumbnail_2.png"));
+}
+
+TEST(TemplateMedia, FirstFrameIsWrittenBesideTheVideoAndCached)
+{
+    QTemporaryDir dir;
+    const QString video = dir.filePath("MainSceneVideo.mp4");
+    ASSERT_TRUE(makeVideo(video));
+    VEXSceneTemplateMediaManage *media = VEXSceneTemplateMediaManage::instance();
+
+    std::optional<std::pair<bool, QPixmap>> result;
+    QThread *callbackThread = nullptr;
+    media->getVideoFirstFrame(video, [&](bool ok, const QPixmap &frame) {
+        result = {ok, frame};
+        callbackThread = QThread::currentThread();
+    });
+    ASSERT_TRUE(vex::test::waitUntil([&] { return result.has_value(); }, 30000));
+    EXPECT_EQ(callbackThread, QThread::currentThread()) << "the callback runs on the main thread";
+    ASSERT_TRUE(result->first);
+    EXPECT_EQ(result->second.size(), QSize(160, 90));
+    const QImage frame = result->second.toImage();
+    EXPECT_GT(qRed(frame.pixel(80, 45)), 200);
+    EXPECT_LT(qGreen(frame.pixel(80, 45)), 60);
+    const QString thumbnail = dir.filePath("VideoThumbnail_MainSceneVideo.png");
+    EXPECT_EQ(QImage(thumbnail).size(), QSize(160, 90));
+
+    ASSERT_TRUE(QFile::remove(thumbnail));
+    result.reset();
+    media->getVideoFirstFrame(video, [&](bool ok, const QPixmap &frame) { result = {ok, frame}; });
+    ASSERT_TRUE(vex::test::waitUntil([&] { return result.has_value(); }, 30000));
+    EXPECT_TRUE(result->first) << "served from the cache";
+    EXPECT_FALSE(QFileInfo::exists(thumbnail));
+
+    const QString broken = dir.filePath("broken.mp4");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a video");
+    file.close();
+    result.reset();
+    media->getVideoFirstFrame(broken, [&](bool ok, const QPixmap &frame) { result = {ok, frame}; });
+    ASSERT_TRUE(vex::test::waitUntil([&] { return result.has_value(); }, 30000));
+    EXPECT_FALSE(result->first);
+    EXPECT_TRUE(result->second.isNull());
+}
+
+TEST(TemplateMedia, VideoPlaysInTheRenderUntilStopped)
+{
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QTemporaryDir dir;
+    const QString video = dir.filePath("DetailSceneThumbnail_1.mp4");
+    ASSERT_TRUE(makeVideo(video));
+    VEXSceneTemplateMediaManage *media = VEXSceneTemplateMediaManage::instance();
+    VEXMediaRender *render = media->getVideoViewByPath(video);
+    EXPECT_EQ(media->getVideoViewByPath(video), render) << "one render per path";
+    render->resize(320, 180);
+    render->setProperty("keepAspectRatioByExpanding", true);
+    render->show();
+    ASSERT_TRUE(vex::test::waitUntil([&] { return render->isVisible(); }));
+
+    media->startPlayVideo(video, render);
+    ASSERT_TRUE(render->mediaPlayer());
+    EXPECT_EQ(render->mediaPlayer()->loops(), int(QMediaPlayer::Infinite));
+    ASSERT_TRUE(vex::test::waitUntil([&] { return render->hasFrame(); }, 30000));
+    EXPECT_EQ(render->mediaPlayer()->playbackState(), QMediaPlayer::PlayingState);
+    EXPECT_TRUE(vex::test::saveScreenshot(render, "scene-template-media-render-playing"));
+    const QImage drawn = render->grab().toImage();
+    EXPECT_GT(qRed(drawn.pixel(160, 90)), 200) << "the video's frame is drawn";
+
+    media->stopPlayVideo(render);
+    EXPECT_EQ(render->mediaPlayer(), nullptr);
+
+    delete render;
+    VEXMediaRender *fresh = media->getVideoViewByPath(video);
+    EXPECT_NE(fresh, nullptr) << "a destroyed render is made again";
+    delete fresh;
+}
+
+} // namespace
