@@ -12,6 +12,8 @@
 #include <VEXPlatformBase.h>
 #include <VEXPlatformVexil.h>
 
+#include <vex-performance.h>
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -88,6 +90,7 @@ bool VEXPlatformApi::initialize()
 {
     if (initialized)
         return true;
+    vex::performance::VEXFunctionStats stats(vex::performance::VEXStats::top(), "initialize", __FILE__, __LINE__, "");
     initialized = true;
     rir_frontend_add_event_callback(&VEXPlatformApi::onFrontendEvent, this);
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();

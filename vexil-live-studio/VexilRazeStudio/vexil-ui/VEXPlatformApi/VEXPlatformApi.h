@@ -3,9 +3,10 @@
 // per channel of the channel store that can stream, selected or not, built
 // through the platform registration of its service type; the list is guarded
 // by one recursive mutex and every lookup returns a copy. It saves the stream
-// service of an output that streams to one platform. The go-live state
-// machine, MQTT, the chat bridge and the end views are not built yet: the
-// steps' results are only announced by the signals below.
+// service of an output that streams to one platform. Once initialize() has
+// run (the product window's start), it carries the channel store's broadcasts
+// through the go-live states, the live-status clients, the chat bridge and the
+// end views.
 #include "VEXMosquitto.h"
 #include "vex-raze-types.h"
 

@@ -1,5 +1,7 @@
 #include "ChannelCommandFunctions.h"
 
+#include "ChannelGoLiveChecks.h"
+#include "ChannelModuleEntry.h"
 #include "ChannelsSettingsWidget.h"
 #include "LoadingFrame.h"
 #include "VEXRtmpChannelView.h"
@@ -60,13 +62,18 @@ void runCMD(const QString &cmd)
                               QVariant::fromValue(channel_transactions_keys::AddChannelCmd));
         CHANNELS_LOG_INFO(" show UI add %s RTMP ", cmd.toUtf8().constData());
         addRTMP(cmd);
-    } else if (store->getChanelInfosByPlatformName(cmd, ChannelType).isEmpty()) {
+    } else if (store->getChanelInfosByPlatformName(cmd, ChannelType).isEmpty() &&
+               isCurrentVersionCanDoNext(cmd, nullptr)) {
         const QStringList platforms = getDefaultPlatforms(VEXChannelCommands::instance()->supportedPlatforms());
         if (platforms.contains(cmd, Qt::CaseInsensitive)) {
             store->addTransaction(channel_transactions_keys::g_CMDType,
                                   QVariant::fromValue(channel_transactions_keys::AddChannelCmd));
-            // The platform handlers have no login yet.
-            CHANNELS_LOG_INFO("login to %s is not built yet", cmd.toUtf8().constData());
+            // The login runs on the handler's thread, the store's.
+            if (const QSharedPointer<ChannelDataBaseHandler> handler = store->getPlatformHandler(cmd))
+                QMetaObject::invokeMethod(
+                    store, [handler, cmd] { handler->loginWithWebPage(cmd); }, Qt::QueuedConnection);
+            else
+                CHANNELS_LOG_WARN("no handler to log in to %s", cmd.toUtf8().constData());
         }
         CHANNELS_LOG_INFO("end runcmd");
     }
@@ -161,9 +168,12 @@ void showChannelsSetting(int index)
     window.exec();
 }
 
-void showNetworkErrorAlert()
+void showChannelsSetting(const QString &platformName)
 {
-    record(QStringLiteral("showNetworkErrorAlert"));
+    record(QStringLiteral("showChannelsSetting %1").arg(platformName));
+    ChannelsSettingsWidget window(vex_get_main_view());
+    window.setChannelsData(VEXChannelDataAPI::getInstance()->getAllChannelInfo(), platformName);
+    window.exec();
 }
 
 void disableAll(bool immediately)
@@ -205,5 +215,9 @@ bool initChannelUI(QWidget *channelsContainer)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new VEXChannelsArea(nullptr));
+    // The outputs' events reach the store through the product window; the
+    // sign-in events load and clear the channels. A listener joins the
+    // window's frontend table once.
+    vex_frontend_add_event_callback(&onUserLoginStateChanged, nullptr);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The channel commands that the channel widgets call. Every call is also
-// recorded (channelCommandCalls). Not yet: platform logins and their version
-// check, the share window and the network alert, which are only recorded.
+// recorded (channelCommandCalls). Not yet: the share window, which is only
+// recorded.
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -22,8 +22,7 @@ void childExclusive(const QString &uuid);
 void disableAll(bool immediately);
 // The channel settings window, its filter on that entry, run modally.
 void showChannelsSetting(int index);
-// The alert for channels that could not be refreshed.
-void showNetworkErrorAlert();
+void showChannelsSetting(const QString &platformName);
 bool isExclusiveChannel(const QString &uuid);
 QString findExistEnabledExclusiveChannel();
 

@@ -1,5 +1,10 @@
 #include "VEXChannelCommands.h"
 
+#include "ChannelErrorAlerts.h"
+#include "ChannelGoLiveChecks.h"
+#include "ChannelModuleEntry.h"
+#include "ChannelRefresh.h"
+#include "ChannelRelogin.h"
 #include "channels-constants.h"
 #include "channels-log.h"
 
@@ -157,9 +162,43 @@ void VEXChannelCommands::onFrontendEvent(int event)
     }
 }
 
+namespace {
+VEXChannelCommands::EncoderChecks &encoderChecks()
+{
+    static VEXChannelCommands::EncoderChecks checks;
+    return checks;
+}
+} // namespace
+
+void VEXChannelCommands::setEncoderChecks(EncoderChecks checks)
+{
+    encoderChecks() = std::move(checks);
+}
+
 bool VEXChannelCommands::startStreamingCheck()
 {
-    return onMainWindow("startStreamingCheck", [](RIRBasic *window) { return window->startStreamingCheck(); });
+    if (!checkChannelsState())
+        return false;
+    if (!onMainWindow("startStreamingCheck", [](RIRBasic *window) { return window->startStreamingCheck(); })) {
+        CHANNELS_LOG_ERROR("\"error :startStreamingCheck\"");
+        return false;
+    }
+    const EncoderChecks &checks = encoderChecks();
+    if (!checks.supportsEncoder)
+        return true;
+    QString encoder;
+    if (onMainWindow("CheckSupportEncoder",
+                     [&checks, &encoder](RIRBasic *) { return checks.supportsEncoder(encoder); }))
+        return onMainWindow("CheckAndModifyAAC",
+                            [&checks](RIRBasic *) { return !checks.checkAudio || checks.checkAudio(); });
+    // Shown without waiting: the broadcast goes back to its ready state at once.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && checks.unsupportedEncoder)
+        vex_async_call(vex::QObjectPtr<QCoreApplication>(app), [encoder] {
+            if (const auto &unsupported = encoderChecks().unsupportedEncoder)
+                unsupported(encoder);
+        });
+    return false;
 }
 
 bool VEXChannelCommands::toGoRaze()
@@ -217,45 +256,34 @@ bool VEXChannelCommands::toTryStopRecord()
 
 void VEXChannelCommands::resetAllChannels()
 {
-    CHANNELS_LOG_INFO("channels' live data reset after the broadcast");
+    ::resetAllChannels();
 }
 
 void VEXChannelCommands::refreshAllChannels()
 {
-    CHANNELS_LOG_INFO("refresh of all channels asked; platform refreshes are not built yet");
+    ::refreshAllChannels();
 }
 
 bool VEXChannelCommands::updateChannelInfoFromNet(const QString &uuid)
 {
-    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    if (!store->isChannelInfoExists(uuid))
-        return false;
-    // No platform refresh yet: a custom server channel is complete as it is.
-    if (store->getValueOfChannel(uuid, g_data_type, 0) >= RTMPType)
-        store->setValueOfChannel(uuid, g_channelStatus, int(Valid));
-    if (store->getValueOfChannel(uuid, g_isUpdated, false)) {
-        emit store->channelModified(uuid);
-        return true;
-    }
-    store->setValueOfChannel(uuid, g_isUpdated, true);
-    store->finishAdding(uuid);
-    emit store->addingHold(false);
-    return true;
+    return ::updateChannelInfoFromNet(uuid);
 }
 
-void VEXChannelCommands::resetExpiredChannel(const QString &uuid, bool)
+void VEXChannelCommands::resetExpiredChannel(const QString &uuid, bool toAsk)
 {
-    CHANNELS_LOG_INFO("channel login expired; logging in again is not built yet (%s)", uuid.toUtf8().constData());
+    ::resetExpiredChannel(uuid, toAsk);
 }
 
-void VEXChannelCommands::reloginChannel(const QString &platformName, bool, const QVariant &)
+void VEXChannelCommands::reloginChannel(const QString &platformName, bool showError, const QVariant &error)
 {
-    CHANNELS_LOG_INFO("login again to %s is not built yet", platformName.toUtf8().constData());
+    ::reloginChannel(platformName, showError,
+                     error.canConvert<VEXErrorHandler::RetData>() ? error.value<VEXErrorHandler::RetData>()
+                                                                  : VEXErrorHandler::RetData());
 }
 
-void VEXChannelCommands::handleEmptyChannel(const QString &)
+void VEXChannelCommands::handleEmptyChannel(const QString &uuid)
 {
-    CHANNELS_LOG_INFO("a platform account without a usable channel");
+    ::handleEmptyChannel(uuid);
 }
 
 bool VEXChannelCommands::isExclusiveRecord(const QVariantMap &record) const
@@ -301,9 +329,15 @@ void VEXChannelCommands::disableAll(bool immediately)
 
 void VEXChannelCommands::showResolutionTips(const QString &) {}
 
-void VEXChannelCommands::sendChannelData(const QVariantMap &) {}
+void VEXChannelCommands::sendChannelData(const QVariantMap &data)
+{
+    ::sendChannelData(data);
+}
 
-void VEXChannelCommands::sendLoadingState(bool) {}
+void VEXChannelCommands::sendLoadingState(bool loading)
+{
+    ::sendLoadingState(loading);
+}
 
 QStringList VEXChannelCommands::supportedPlatforms()
 {

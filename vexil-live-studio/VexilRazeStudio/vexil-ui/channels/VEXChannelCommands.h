@@ -1,14 +1,17 @@
 #pragma once
-// The channel commands as far as the channel store needs them now: the main
-// window's go-live and record steps, the exclusive-platform rule and the
-// frontend events that move the store's states. They stand in for the
-// platforms' preparation (prepared and stopped at once); the platform order
-// and preset addresses come from the policy. The store's start and stop
-// commands are the go-live panel's. Not yet: platform logins, refreshes, the
-// launch wizard, the resolution tips.
+// The channel commands the channel store calls: the go-live checks and the
+// main window's go-live and record steps, channel refreshes, resets and
+// relogins, the exclusive-platform rule and the frontend events that move the
+// store's states. Until the platform manager runs its steps they stand in for
+// the platforms' preparation (prepared and stopped at once). The store's
+// start and stop commands are the go-live panel's. Not yet: the resolution
+// tips.
 #include <IChannelCommands.h>
 
 #include <QObject>
+#include <QString>
+
+#include <functional>
 
 class RIRBasic;
 
@@ -25,6 +28,17 @@ public:
     static RIRBasic *mainWindow();
     // A frontend event of the outputs, as the product window hands it on.
     static void onFrontendEvent(int event);
+
+    // The product window's encoder checks before a broadcast: whether the
+    // stream's encoder suits the channels (its name filled in), the audio
+    // encoder check, and the alert for an unsupported encoder.
+    struct EncoderChecks
+    {
+        std::function<bool(QString &encoder)> supportsEncoder;
+        std::function<bool()> checkAudio;
+        std::function<void(const QString &encoder)> unsupportedEncoder;
+    };
+    static void setEncoderChecks(EncoderChecks checks);
 
     bool startStreamingCheck() override;
     bool toGoRaze() override;

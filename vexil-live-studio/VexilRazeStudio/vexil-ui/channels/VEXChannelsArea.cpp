@@ -2,6 +2,7 @@
 
 #include "ChannelCapsule.h"
 #include "ChannelCommandFunctions.h"
+#include "ChannelErrorAlerts.h"
 #include "ChannelFoldCapsule.h"
 #include "ChannelsAddWin.h"
 #include "DefaultPlatformsAddList.h"

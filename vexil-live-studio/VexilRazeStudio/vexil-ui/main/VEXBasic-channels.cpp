@@ -6,8 +6,16 @@
 #include "main-log.h"
 
 #include "VEXChatHelper.h"
+#include "VEXMainView.h"
 #include "vex-studio-app.h"
 #include "main-constants.h"
+
+#include <ChannelCommandFunctions.h>
+#include <ChannelErrorAlerts.h>
+#include <ChannelGoLiveChecks.h>
+#include <VEXChannelCommands.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXChannelsArea.h>
 
 #include <RIRApp.h>
 #include <VEXAlertView.h>
@@ -91,7 +99,61 @@ void VEXBasic::setSelectedChannelsProvider(SelectedChannelsProvider provider)
 QMap<QString, QVariantMap> VEXBasic::selectedChannels()
 {
     const SelectedChannelsProvider &provider = channelsProvider();
-    return provider ? provider() : QMap<QString, QVariantMap>();
+    return provider ? provider() : VEXChannelDataAPI::getInstance()->getCurrentSelectedChannels();
+}
+
+void VEXBasic::initChannels()
+{
+    VEXPlatformApi *manager = VEXPlatformApi::instance();
+    manager->setExclusiveChannelTest(
+        [](const QVariantMap &record) { return VEXChannelCommands::instance()->isExclusiveRecord(record); });
+    manager->initialize();
+    // The manager's listener joins this window's frontend table (a table is
+    // made with each main window; a listener is added once per table).
+    rir_frontend_add_event_callback(&VEXPlatformApi::onFrontendEvent, manager);
+    const QPointer<VEXBasic> self(this);
+    VEXChannelsArea::setMainFrameHooks(
+        [self](int height) {
+            if (self && self->m_mainView)
+                self->m_mainView->setChannelsAreaHeight(height);
+        },
+        [self](int step) {
+            if (self)
+                self->changeOutputCount(step);
+        });
+    VEXChannelCommands::setEncoderChecks(
+        {[self](QString &encoder) { return self && self->CheckSupportEncoder(encoder); },
+         [self] { return self && self->CheckAndModifyAAC(); },
+         [self](const QString &encoder) {
+             if (!self || vex_get_app_exiting())
+                 return;
+             const auto answer = vex_alert_error_message(self, QTStr("Alert.Title"),
+                                                         QTStr("encoder.alert.unsupport").arg(encoder.toUpper()),
+                                                         QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+             if (self && answer == QDialogButtonBox::Ok && !vex_is_output_actived())
+                 self->showSettingView(QStringLiteral("Video"), QString());
+         }});
+    setAlertParentRunner([self](std::function<void(QWidget *)> show) {
+        if (self)
+            self->setAlertParentWithBanner(std::move(show));
+        else
+            show(nullptr);
+    });
+    setProgramUpdateStarter([self] {
+        if (!self)
+            return;
+        self->CheckAppUpdate(true, false);
+        self->startDownloading(self->isForceUpdate());
+    });
+    if (!initChannelUI(m_mainView ? m_mainView->channelsArea() : nullptr))
+        MAIN_LOG_WARN("the main frame has no channels container: no channels bar");
+}
+
+void VEXBasic::ensureStopOutput(int timeoutMs)
+{
+    if (VEXPlatformApi::runsBroadcastSteps())
+        VEXPlatformApi::instance()->ensureStopOutput();
+    RIRBasic::ensureStopOutput(timeoutMs);
 }
 
 int VEXBasic::getPlatformType(const QVariantMap &record, QString &name)
@@ -237,10 +299,9 @@ bool VEXBasic::CheckSupportEncoder(QString &codec)
         const char *id = config_get_string(profile, cfg::kSectionAdvOut, cfg::kEncoder);
         encoderId = QString::fromUtf8(id ? id : "");
     } else {
+        // An unset kind streams with the simple output's default encoder.
         const char *kind = config_get_string(profile, cfg::kSectionSimpleOutput, cfg::kStreamEncoder);
-        if (!kind || !*kind)
-            return false;
-        const char *id = get_simple_output_encoder(kind);
+        const char *id = get_simple_output_encoder(kind ? kind : "");
         encoderId = QString::fromUtf8(id ? id : "");
     }
     if (encoderId.isEmpty())

@@ -113,4 +113,5 @@ void VEXBasic::VEXInit()
     CreateToolArea();
     InitDualOutputEnabled();
     initMenuReactions();
+    initChannels();
 }

@@ -121,6 +121,8 @@ public:
     bool willshow() override;
     void VEXInit() override;
     void initConnect();
+    // The platform manager's start and the channels bar in the frame (VEXBasic-channels.cpp).
+    void initChannels();
 
     // Dual output (VEXBasic-dual-output.cpp).
     void InitDualOutputEnabled();
@@ -391,6 +393,8 @@ signals:
 
 protected:
     bool IsProductWindowReady() const override { return instance() != nullptr; }
+    // The platform manager ends a live, a recording and the other outputs first.
+    void ensureStopOutput(int timeoutMs) override;
     bool LaunchFileHeld() const override;
     // The main window's new and duplicated collections join the product's list.
     void productCollectionAdded(const QString &name, const QString &path, bool current) override;

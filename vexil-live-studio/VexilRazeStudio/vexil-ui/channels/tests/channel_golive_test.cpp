@@ -218,6 +218,7 @@ protected:
             window.reset();
         }
         VEXAlertView::setRunHook({});
+        store->clearAll();
         if (store->channelCommands() != VEXChannelCommands::instance())
             store->setChannelCommands(VEXChannelCommands::instance());
         panel.reset();
@@ -228,6 +229,17 @@ protected:
 
     void openWindow()
     {
+        // A broadcast goes to a selected channel: one to the ingest unless the test chose its own.
+        if (store->currentSelectedCount() == 0) {
+            using namespace channel_data;
+            QVariantMap record =
+                createDefaultChannelInfoMap(QStringLiteral("Custom RTMP"), RTMPType, QStringLiteral("Ingest"));
+            record.insert(g_channelRtmpUrl, ingest.server_url());
+            record.insert(g_streamKey, QStringLiteral("channels"));
+            record.insert(g_channelStatus, int(Valid));
+            record.insert(g_channelUserStatus, int(Enabled));
+            store->setChannelData(record.value(g_channelUUID).toString(), record);
+        }
         window = std::make_unique<MainWindow>();
         ASSERT_TRUE(window->InitBasicConfig());
         ASSERT_TRUE(window->ResetAudio());

@@ -3,6 +3,7 @@
 // as the window reports them, shows the real send rate and live time, and the
 // frame's first show starts the status report, which the stand-in of the
 // product's service receives every 3000 ms.
+#include "product-channels.h"
 #include <vex-studio-screenshot.h>
 #include <VEXBasic.h>
 #include <VEXMainView.h>
@@ -143,6 +144,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         bar = qobject_cast<VEXBasicStatusBar *>(frame->statusBar());
         ASSERT_NE(bar, nullptr);
+        // The window goes live through a channel of its own.
+        ASSERT_TRUE(vex::test::addCustomRtmpChannel(QStringLiteral("frame-ingest"), ingest.server_url(),
+                                                    QStringLiteral("frame")));
     }
 
     void TearDown() override
@@ -155,6 +159,7 @@ protected:
         if (basic)
             basic->ClearSceneData();
         delete frame;
+        vex::test::removeAllChannels();
         SetGlobalConfig(nullptr);
         config_close(global);
         qunsetenv("VEXIL_DEPLOYMENT_FILE");
@@ -197,6 +202,7 @@ TEST_F(FrameStatus, TheBarInTheBottomAreaFollowsTheStreamAndTheReportReachesTheS
     EXPECT_GT(area.top(), frame->content()->mapTo(frame, QPoint()).y());
     EXPECT_FALSE(bar->isActive());
 
+    vex::test::EndViewCloser endViews;
     click("streamButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isActive(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor(

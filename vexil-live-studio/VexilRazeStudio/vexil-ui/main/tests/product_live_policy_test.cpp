@@ -7,6 +7,7 @@
 
 #include <VEXChannelDataAPI.h>
 #include <VEXInitApiFlow.h>
+#include "product-channels.h"
 #include <VEXLoginDataHandler.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXOutro.h>
@@ -107,21 +108,26 @@ protected:
                                       png({1000, 500}, QColor(255, 0, 0)), png({400, 240}, QColor(0, 255, 0)));
         VEXLoginUserInfo::getInstance()->setToken(QStringLiteral("session-token"));
         VEXLoginUserInfo::getInstance()->setOCPServiceId(QString::fromLatin1(kService));
-        VEXPlatformApi::instance();
-        VEXChannelDataAPI::getInstance()->clearAll();
-        VEXChannelDataAPI::getInstance()->setChannelData(
-            QStringLiteral("b2b-channel"), {{channel_data::g_channelUUID, QStringLiteral("b2b-channel")},
-                                            {channel_data::g_channelName, QStringLiteral("ORBIN Cloud B2B")},
-                                            {channel_data::g_data_type, 1},
-                                            {channel_data::g_fixPlatformName, QStringLiteral("ORBIN Cloud B2B")},
-                                            {channel_data::g_channelUserStatus, 1},
-                                            {channel_data::g_displayOrder, 0}});
+        vex::test::removeAllChannels();
+        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+        store->setChannelData(QStringLiteral("b2b-channel"),
+                              {{channel_data::g_channelUUID, QStringLiteral("b2b-channel")},
+                               {channel_data::g_channelName, QStringLiteral("ORBIN Cloud B2B")},
+                               {channel_data::g_data_type, 1},
+                               {channel_data::g_fixPlatformName, QStringLiteral("ORBIN Cloud B2B")},
+                               {channel_data::g_channelStatus, 7},
+                               {channel_data::g_channelUserStatus, 0},
+                               {channel_data::g_displayOrder, 0}});
+        // The user selects it: the platform manager takes it into the broadcast.
+        store->setChannelUserStatus(QStringLiteral("b2b-channel"), 1, true, true);
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return vex::test::managerHasActiveChannel(QStringLiteral("b2b-channel")); }, 10000));
     }
 
     void TearDown() override
     {
         audio_output_disconnect(rir_get_audio(), 0, Meter::onAudio, &meter);
-        VEXChannelDataAPI::getInstance()->clearAll();
+        vex::test::removeAllChannels();
         VEXLoginUserInfo::getInstance()->setToken({});
         VEXLoginUserInfo::getInstance()->setOCPServiceId({});
         ProductWindowFixture::TearDown();
@@ -171,16 +177,14 @@ protected:
             [] { return QFileInfo(VEXLoginDataHandler::instance()->getOCB2BServiceOutro()).size() > 0; }, 20000));
     }
 
+    // The business platform's own preparation is not part of the program yet:
+    // its object is given the ingest as the address it would fetch.
     void streamTo(const QString &key)
     {
-        rir_data_t *settings = rir_data_create();
-        rir_data_set_string(settings, "server", ingest.server_url().toUtf8().constData());
-        rir_data_set_string(settings, "key", key.toUtf8().constData());
-        rir_service_t *service = rir_service_create("rtmp_custom", "ingest_service", settings, nullptr);
-        rir_data_release(settings);
-        basic->SetService(service);
-        rir_service_release(service);
-        basic->ResetOutputs();
+        const std::list<VEXPlatformBase *> platforms = VEXPlatformApi::instance()->getActivePlatforms();
+        ASSERT_EQ(platforms.size(), 1u);
+        platforms.front()->data().streamServer = ingest.server_url().toStdString();
+        platforms.front()->data().streamKey = key.toStdString();
     }
 
     // The channels area's go-live button: the channel store starts or stops

@@ -4,6 +4,7 @@
 // source list's reorder followed, the chat channels in channel order, and the
 // toast for monitored audio at a recording's start.
 #include "product-window-fixture.h"
+#include "product-channels.h"
 
 #include <RIRQTDisplay.h>
 #include <RIRStudioAPI.h>
@@ -38,21 +39,15 @@ protected:
 
     void TearDown() override
     {
-        VEXChannelDataAPI::getInstance()->clearAll();
-        VEXPlatformApi::instance()->prepareBroadcastPlatforms();
+        vex::test::removeAllChannels();
         ProductWindowFixture::TearDown();
     }
 
+    // The broadcast's one channel streams to the server.
     void useServer(const QString &server)
     {
-        rir_data_t *settings = rir_data_create();
-        rir_data_set_string(settings, "server", server.toUtf8().constData());
-        rir_data_set_string(settings, "key", "states");
-        rir_service_t *service = rir_service_create("rtmp_custom", "states_service", settings, nullptr);
-        rir_data_release(settings);
-        basic->SetService(service);
-        rir_service_release(service);
-        basic->ResetOutputs();
+        vex::test::removeAllChannels();
+        ASSERT_TRUE(vex::test::addCustomRtmpChannel(QStringLiteral("states"), server, QStringLiteral("states")));
     }
 };
 
@@ -98,6 +93,7 @@ TEST_F(ProductReactions, TheStoresBroadcastAndRecordStatesReachProductListenersB
     QString error;
     ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    vex::test::EndViewCloser endViews;
     VEXOutputHandler &outputs = basic->OutputHandler();
 
     struct Case
@@ -112,8 +108,9 @@ TEST_F(ProductReactions, TheStoresBroadcastAndRecordStatesReachProductListenersB
          true,
          {"broadcastGo", "canBroadcastState", "streamStarted", "stopBroadcastGo", "canBroadcastStop", "streamStopping",
           "streamStopped", "streamEnd", "readyState"}},
-        // A refused connection never started: stopped, then ready.
-        {"refused", false, {"broadcastGo", "canBroadcastState", "streamStopped", "readyState"}},
+        // A refused connection never started: ready again, told as a failed
+        // start or, when the output reported first, as stopped.
+        {"refused", false, {"broadcastGo", "canBroadcastState", "readyState"}},
     };
     // One listener for the whole test: a listener removed and added again
     // before the next event stays removed.
@@ -136,11 +133,14 @@ TEST_F(ProductReactions, TheStoresBroadcastAndRecordStatesReachProductListenersB
             EXPECT_TRUE(store->isLiving());
             emit store->toStopBroadcast(2);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return names.stream.size() >= c.stream.size(); }, 30000))
-            << names.stream.join(QLatin1Char(' ')).toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return names.stream.endsWith(QStringLiteral("readyState")); }, 30000))
+            << names.stream.join(QLatin1Char(' ')).toStdString() << " state " << store->currentBroadcastState();
         settle();
         VEXAlertView::setRunHook({});
-        EXPECT_EQ(names.stream, c.stream);
+        QStringList stopped = c.stream;
+        stopped.insert(2, QStringLiteral("streamStopped"));
+        EXPECT_TRUE(names.stream == c.stream || (!c.reachable && names.stream == stopped))
+            << names.stream.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(names.record.isEmpty());
         EXPECT_EQ(store->currentBroadcastState(), 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive() && !store->isLiving(); }, 30000));
@@ -310,8 +310,12 @@ TEST_F(ProductReactions, AMonitoredAudioSourceIsToastedOnceAtARecordingStartUnti
         bool stopEventFirst; // product event 7 before the recording
         int toasts;
     };
-    const Step steps[] = {
-        {"first recording", false, 1}, {"again without a stop event", false, 0}, {"after a stop event", true, 1}};
+    // The platform manager tells the listeners of a recording's stop while
+    // nothing is live (event 7): every recording then starts with the toast;
+    // a stop event of its own changes nothing more.
+    const Step steps[] = {{"first recording", false, 1},
+                          {"after the first one's stop", false, 1},
+                          {"after a stop event as well", true, 1}};
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         if (step.stopEventFirst)

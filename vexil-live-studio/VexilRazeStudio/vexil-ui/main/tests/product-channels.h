@@ -1,0 +1,71 @@
+#pragma once
+// The product window goes live through its channels: a custom RTMP channel of
+// the channel store, added and selected as the custom server editor adds one,
+// streams to the given server through the platform manager.
+#include <VEXChannelDataAPI.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformBase.h>
+#include <VEXRazeEndDialog.h>
+#include <channel-data.h>
+#include <vex_channel_const.h>
+
+#include <QString>
+#include <QTimer>
+#include <QTest>
+#include <QVariantMap>
+
+namespace vex::test {
+
+inline bool managerHasActiveChannel(const QString &uuid)
+{
+    for (const VEXPlatformBase *platform : VEXPlatformApi::instance()->getActivePlatforms())
+        if (platform->getChannelUUID() == uuid)
+            return true;
+    return false;
+}
+
+// Adds the channel through the store and waits until the manager takes it
+// into the next broadcast.
+inline bool addCustomRtmpChannel(const QString &uuid, const QString &server, const QString &key,
+                                 const QString &name = QStringLiteral("Local ingest"))
+{
+    const QVariantMap record{{channel_data::g_channelUUID, uuid},
+                             {channel_data::g_data_type, channel_data::RTMPType},
+                             {channel_data::g_fixPlatformName, QStringLiteral("Custom RTMP")},
+                             {channel_data::g_channelName, name},
+                             {channel_data::g_nickName, name},
+                             {channel_data::g_displayLine1, name},
+                             {channel_data::g_channelStatus, int(channel_data::Valid)},
+                             {channel_data::g_channelRtmpUrl, server},
+                             {channel_data::g_streamKey, key}};
+    VEXChannelDataAPI::getInstance()->addChannelInfo(record, true);
+    return QTest::qWaitFor([&uuid] { return managerHasActiveChannel(uuid); }, 10000);
+}
+
+// Every channel and platform object goes (the store's cache is left alone).
+inline void removeAllChannels()
+{
+    VEXPlatformApi::instance()->onClearChannel();
+    VEXChannelDataAPI::getInstance()->clearAll();
+    QTest::qWait(50);
+}
+
+// While it lives, the end view of every live or recording is seen and
+// closed as a user would.
+class EndViewCloser
+{
+public:
+    EndViewCloser()
+    {
+        VEXRazeEndDialog::setRunHook([this](VEXRazeEndDialog *dialog) {
+            ++seen;
+            QTimer::singleShot(100, dialog, [dialog] { dialog->reject(); });
+        });
+    }
+    ~EndViewCloser() { VEXRazeEndDialog::setRunHook({}); }
+    EndViewCloser(const EndViewCloser &) = delete;
+    EndViewCloser &operator=(const EndViewCloser &) = delete;
+    int seen = 0;
+};
+
+} // namespace vex::test

@@ -1,0 +1,393 @@
+// The channels bar of the product window: the channels of a saved sign-in
+// load into the bar at the start, the go-live checks refuse with their alert,
+// a live through a custom channel ends with the channels reset, an expired
+// channel asks to be signed in again, a refresh with failed channels shows
+// one alert and always ends, and many channels scroll and fold.
+#include "product-channels.h"
+#include "product-window-fixture.h"
+
+#include <ChannelCommandFunctions.h>
+#include <ChannelDataBaseHandler.h>
+#include <ChannelItem.h>
+#include <ChannelModuleEntry.h>
+#include <ChannelRefresh.h>
+#include <ChannelsSettingsWidget.h>
+#include <VEXAddingFrame.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXChannelsArea.h>
+#include <VEXErrorHandler.h>
+#include <VEXPlatformApi.h>
+#include <channel-data.h>
+#include <vex-media-servers.h>
+#include <vex_channel_const.h>
+
+#include <QListWidget>
+#include <QMutex>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace channel_data;
+using vex::test::ProductWindowFixture;
+
+namespace {
+
+// What a platform's handler was asked and how it answers: the stored record
+// with a status, after a short time, or never.
+struct PlatformAnswers
+{
+    QMutex lock;
+    QMap<QString, int> statuses; // by channel id; missing: valid
+    bool silent = false;
+    QStringList logins;
+    int updates = 0;
+    void setStatus(const QString &uuid, int status)
+    {
+        QMutexLocker locker(&lock);
+        statuses.insert(uuid, status);
+    }
+};
+
+class TestHandler : public ChannelDataBaseHandler
+{
+public:
+    TestHandler(QString platform, std::shared_ptr<PlatformAnswers> answers)
+        : platform(std::move(platform)), answers(std::move(answers))
+    {
+    }
+    QString getPlatformName() const override { return platform; }
+    bool tryToUpdate(const QVariantMap &record, const UpdateCallback &callback) override
+    {
+        QVariantMap answer = record;
+        {
+            QMutexLocker locker(&answers->lock);
+            ++answers->updates;
+            if (answers->silent)
+                return true;
+            const QString uuid = getInfo(record, g_channelUUID, QString());
+            const int status = answers->statuses.value(uuid, int(Valid));
+            answer.insert(g_channelStatus, status);
+            if (status != Valid)
+                answer.insert(g_errorRetdata, QVariant::fromValue(VEXErrorHandler::getAlertStringByVexilCode(
+                                                  status == Expired ? VEXErrorHandler::COMMON_TOKEN_EXPIRED_ERROR
+                                                                    : VEXErrorHandler::COMMON_CHANNEL_LOGIN_FAIL,
+                                                  platform, QString(), {})));
+        }
+        QTimer::singleShot(100, VEXChannelDataAPI::getInstance(), [callback, answer] { callback({answer}); });
+        return true;
+    }
+    void loginWithWebPage(const QString &name) override
+    {
+        QMutexLocker locker(&answers->lock);
+        answers->logins.append(name);
+    }
+
+private:
+    QString platform;
+    std::shared_ptr<PlatformAnswers> answers;
+};
+
+QVariantMap platformChannel(const QString &uuid, const QString &platform, const QString &nick, bool shown)
+{
+    return {{g_channelUUID, uuid},
+            {g_data_type, int(ChannelType)},
+            {g_channelName, platform},
+            {g_fixPlatformName, platform},
+            {g_nickName, nick},
+            {g_displayLine1, nick},
+            {g_channelStatus, int(Valid)},
+            {g_channelUserStatus, 0},
+            {g_displayState, shown},
+            {g_isUpdated, true},
+            {g_isLeader, true}};
+}
+
+QVariantMap customChannel(const QString &uuid, const QString &nick, const QString &server, int ageSeconds)
+{
+    return {{g_channelUUID, uuid},
+            {g_data_type, int(RTMPType)},
+            {g_channelName, QStringLiteral("Custom RTMP")},
+            {g_fixPlatformName, QStringLiteral("Custom RTMP")},
+            {g_nickName, nick},
+            {g_displayLine1, nick},
+            {g_channelStatus, int(Valid)},
+            {g_channelUserStatus, 0},
+            {g_displayState, true},
+            {g_isUpdated, true},
+            {g_channelRtmpUrl, server},
+            {g_streamKey, nick},
+            {g_createTime, QDateTime::currentDateTime().addSecs(-ageSeconds)}};
+}
+
+class ProductChannels : public ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        ASSERT_TRUE(vex::test::openBundleModule("rir-ffmpeg-media"));
+    }
+
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        QString error;
+        ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+        vex::test::removeAllChannels();
+        // The product's start says the frame is on screen: alerts go out from then on.
+        basic->mainViewIsShown();
+        area = frame->channelsArea()->findChild<VEXChannelsArea *>();
+        ASSERT_NE(area, nullptr) << "the product window's start builds the bar into the frame";
+        setPlatformRegistration([answers = answers](VEXChannelDataAPI *store) {
+            store->registerPlatformHandler(new TestHandler(QStringLiteral("YouTube"), answers));
+            store->registerPlatformHandler(new TestHandler(QStringLiteral("Twitch"), answers));
+        });
+        // The refresh's question is agreed to; every other alert is noted and
+        // answered as the test says (a missing button: closed).
+        VEXAlertView::setRunHook([this](VEXAlertView *box) {
+            const bool question = box->buttonBox()->button(QDialogButtonBox::Yes) != nullptr;
+            if (!question)
+                alerts << box->messageLabel()->text();
+            const QDialogButtonBox::StandardButton answer = question ? QDialogButtonBox::Yes : alertAnswer;
+            QTimer::singleShot(200, box, [box, answer] {
+                if (QAbstractButton *button = box->buttonBox()->button(answer))
+                    button->click();
+                else
+                    box->reject();
+            });
+        });
+    }
+
+    void TearDown() override
+    {
+        VEXAlertView::setRunHook({});
+        setPlatformRegistration({});
+        setPlatformUpdateTimeout(30000);
+        VEXOutputHandler &outputs = basic->OutputHandler();
+        if (outputs && outputs.StreamingActive()) {
+            basic->StopStreaming(true);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([] { return VEXChannelDataAPI::getInstance()->isEmptyToAcquire(); }, 10000));
+        vex::test::removeAllChannels();
+        QFile::remove(cacheFile());
+        ProductWindowFixture::TearDown();
+        ingest.stop();
+    }
+
+    static QString cacheFile() { return getChannelCacheFilePath(); }
+
+    // The channels a saved sign-in left in the cache.
+    void saveCache(const QList<QVariantMap> &records)
+    {
+        QMap<QString, QVariantMap> cache;
+        for (const QVariantMap &record : records)
+            cache.insert(getInfo(record, g_channelUUID, QString()), record);
+        QString error;
+        ASSERT_TRUE(VEXChannelDataAPI::getInstance()->saveDataXToFile(cache, cacheFile(), &error))
+            << error.toStdString();
+    }
+
+    // The product's start tells the module that the user is signed in.
+    void signIn()
+    {
+        initialized =
+            std::make_unique<QSignalSpy>(VEXChannelDataAPI::getInstance(), &VEXChannelDataAPI::toDoinitialize);
+        basic->getApi()->on_event(vex_frontend_event(5), {});
+    }
+
+    bool waitForLoadingShownThenHidden()
+    {
+        const bool shown = QTest::qWaitFor([&] { return area->loadingFrame()->isVisible(); }, 10000);
+        if (shown)
+            screenshot("channels-bar-loading");
+        return shown &&
+               QTest::qWaitFor([&] { return !area->loadingFrame()->isVisible() && initialized->count() > 0; }, 15000);
+    }
+
+    void waitForPassEnd()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+                return initialized && initialized->count() > 0 && store->isInitialized() && store->isEmptyToAcquire();
+            },
+            20000));
+        QTest::qWait(500);
+    }
+
+    vex::test::RtmpIngest ingest;
+    VEXChannelsArea *area = nullptr;
+    std::shared_ptr<PlatformAnswers> answers = std::make_shared<PlatformAnswers>();
+    QStringList alerts;
+    QDialogButtonBox::StandardButton alertAnswer = QDialogButtonBox::Ok;
+    std::unique_ptr<QSignalSpy> initialized; // the store's first complete pass since the sign-in
+};
+
+} // namespace
+
+TEST_F(ProductChannels, ASavedSignInLoadsItsChannelsIntoTheBarInDisplayOrder)
+{
+    saveCache({platformChannel("tube", "YouTube", "Tube", true), platformChannel("twitch", "Twitch", "Twitchy", false),
+               customChannel("old-server", "Old server", ingest.server_url(), 600),
+               customChannel("new-server", "New server", ingest.server_url(), 60)});
+    ASSERT_TRUE(QFileInfo::exists(cacheFile()));
+    signIn();
+    ASSERT_TRUE(waitForLoadingShownThenHidden()) << "the loading frame shows while the channels load";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->capsuleOrder().size() == 3; }, 10000))
+        << area->capsuleOrder().join(' ').toStdString();
+    // Accounts in platform order (Twitch, then YouTube), then custom servers newest first; the
+    // hidden one has no capsule.
+    EXPECT_EQ(area->capsuleOrder(), (QStringList{"tube", "new-server", "old-server"}));
+    EXPECT_EQ(answers->updates, 2) << "each platform channel was fetched from its platform";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+    screenshot("channels-bar-loaded");
+
+    // The menu's settings entry lists every channel, the hidden one too.
+    QStringList rows;
+    vex::test::answerNextModal<ChannelsSettingsWidget>([&](ChannelsSettingsWidget *window) {
+        for (int i = 0; i < window->list()->count(); ++i)
+            rows << qobject_cast<ChannelItem *>(window->list()->itemWidget(window->list()->item(i)))->channelID();
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_channels-settings-list"));
+        window->reject();
+    });
+    showChannelsSetting(0);
+    EXPECT_EQ(rows, (QStringList{"twitch", "tube", "new-server", "old-server"})) << "accounts in platform order";
+}
+
+TEST_F(ProductChannels, AFailingCheckShowsItsAlertAndALiveThroughAChannelEndsWithTheChannelsReset)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    vex::test::EndViewCloser endViews;
+    signIn();
+    waitForPassEnd();
+    // Nothing selected: the check refuses with its alert and no output starts.
+    auto *button = basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    ASSERT_NE(button, nullptr);
+    basic->ControlsDock()->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 10000));
+    EXPECT_EQ(alerts.first(), QTStr("Channels.ErrorEmptyChannelMessage"));
+    QTest::qWait(500);
+    EXPECT_EQ(store->currentBroadcastState(), 0);
+    EXPECT_FALSE(basic->OutputHandler().StreamingActive());
+
+    // With a channel the broadcast reaches the ingest.
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel("live", ingest.server_url(), "live"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000));
+    screenshot("channels-bar-live");
+    // A failure during the live marks the channel; the end makes it valid again.
+    store->setValueOfChannel(QStringLiteral("live"), g_channelStatus, int(Error));
+    QTest::qWait(1500);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->getChannelStatus(QStringLiteral("live")) == int(Valid); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return endViews.seen == 1; }, 5000)) << "the live's end view";
+    ingest.stop();
+    const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording("live"), true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_GT(probe.video_frames, 10);
+}
+
+TEST_F(ProductChannels, AnExpiredChannelAsksAndIsLoggedInAgainOnlyWithConsent)
+{
+    saveCache({platformChannel("twitch", "Twitch", "Twitchy", true)});
+    signIn();
+    waitForPassEnd();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->capsuleOrder() == QStringList{"twitch"}; }, 10000));
+
+    struct Case
+    {
+        const char *name;
+        QDialogButtonBox::StandardButton answer;
+        QStringList logins;
+    };
+    const Case cases[] = {{"declined", QDialogButtonBox::Cancel, {}}, {"accepted", QDialogButtonBox::Ok, {"Twitch"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+        if (!store->isChannelInfoExists(QStringLiteral("twitch"))) {
+            store->addChannelInfo(platformChannel("twitch", "Twitch", "Twitchy", true), false);
+            emit store->channelAdded(QStringLiteral("twitch"));
+        }
+        alerts.clear();
+        {
+            QMutexLocker locker(&answers->lock);
+            answers->logins.clear();
+        }
+        alertAnswer = c.answer;
+        answers->setStatus(QStringLiteral("twitch"), int(Expired));
+        area->refreshChannels();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 15000)) << "the expiry alert";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isChannelInfoExists(QStringLiteral("twitch")); }, 10000))
+            << "the expired channel is removed";
+        QTest::qWait(1200); // the login starts 500 ms after the answer
+        QMutexLocker locker(&answers->lock);
+        EXPECT_EQ(answers->logins, c.logins);
+        answers->statuses.clear();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !area->capsuleOrder().contains("twitch"); }, 5000));
+    screenshot("channels-bar-expired-removed");
+}
+
+TEST_F(ProductChannels, ARefreshWithFailedChannelsShowsOneAlertAndEndsEvenWithoutAnAnswer)
+{
+    saveCache({platformChannel("tube", "YouTube", "Tube", true), platformChannel("twitch", "Twitch", "Twitchy", true),
+               customChannel("server", "Server", ingest.server_url(), 60)});
+    signIn();
+    waitForPassEnd();
+    alerts.clear();
+
+    // Twitch refuses the login; YouTube's handler keeps its request open for good.
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    const int tubeStatusBefore = store->getChannelStatus(QStringLiteral("tube"));
+    answers->setStatus(QStringLiteral("twitch"), int(LoginError));
+    auto silent = std::make_shared<PlatformAnswers>();
+    silent->silent = true;
+    store->registerPlatformHandler(new TestHandler(QStringLiteral("YouTube"), silent));
+    setPlatformUpdateTimeout(1500);
+
+    area->refreshChannels();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 15000)) << "the pass ends and its alert shows";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !area->loadingFrame()->isVisible(); }, 5000)) << "the bar is released";
+    QTest::qWait(1000);
+    EXPECT_EQ(alerts.size(), 1) << alerts.join('|').toStdString();
+    EXPECT_TRUE(store->isEmptyToAcquire()) << "no platform update is left open";
+    EXPECT_FALSE(store->isChannelInfoExists(QStringLiteral("twitch"))) << "the channel whose login failed goes";
+    EXPECT_TRUE(store->isChannelInfoExists(QStringLiteral("tube")));
+    EXPECT_EQ(store->getChannelStatus(QStringLiteral("tube")), tubeStatusBefore);
+    EXPECT_EQ(silent->updates, 1);
+    screenshot("channels-bar-refresh-failed");
+}
+
+TEST_F(ProductChannels, ManyChannelsScrollByTheButtonsAndTheBarFolds)
+{
+    QList<QVariantMap> records;
+    for (int i = 0; i < 12; ++i)
+        records << customChannel(QStringLiteral("server-%1").arg(i), QStringLiteral("Server %1").arg(i),
+                                 ingest.server_url(), 60 + i);
+    saveCache(records);
+    signIn();
+    waitForPassEnd();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->capsuleOrder().size() == 12; }, 10000))
+        << area->capsuleOrder().size() << " capsules of " << VEXChannelDataAPI::getInstance()->count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->scrollButton(false)->isVisible(); }, 5000))
+        << "the capsules overflow the bar";
+    QScrollBar *bar = area->scrollArea()->horizontalScrollBar();
+    const int before = bar->value();
+    QTest::mouseClick(area->scrollButton(false), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > before; }, 3000));
+    screenshot("channels-bar-scrolled");
+
+    QTest::mouseClick(area->foldButton(true), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->isFolded() && frame->getChannelsAreaHeight() == 30; }, 3000));
+    screenshot("channels-bar-folded");
+    QTest::mouseClick(area->foldButton(false), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !area->isFolded() && frame->getChannelsAreaHeight() == 60; }, 3000));
+}
