@@ -63,7 +63,14 @@ bool OwnLiveServiceStandIn::start(QString *error)
         state->actions.append(QJsonDocument::fromJson(request.body).object());
         return jsonReply(kDone);
     });
-    m_server.routePrefix("POST", basePath() + "/raze/", [state](const RecordedRequest &request) {
+    installRazeRoutes(m_server);
+    return m_server.start(0, error);
+}
+
+void OwnLiveServiceStandIn::installRazeRoutes(StandInServer &server)
+{
+    const std::shared_ptr<State> state = m_state;
+    server.routePrefix("POST", basePath() + "/raze/", [state](const RecordedRequest &request) {
         const QString path = QString::fromUtf8(request.path.mid(basePath().size()));
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         QMutexLocker lock(&state->mutex);
@@ -120,7 +127,6 @@ bool OwnLiveServiceStandIn::start(QString *error)
         }
         return Reply::json(R"({"code":"404"})", 404);
     });
-    return m_server.start(0, error);
 }
 
 void OwnLiveServiceStandIn::requireSignature(const QString &key)

@@ -30,6 +30,9 @@ public:
     ~OwnLiveServiceStandIn();
 
     bool start(QString *error = nullptr);
+    // The start, heartbeat, stop and end routes also on another server (the
+    // product services' stand-in), kept in this stand-in's records.
+    void installRazeRoutes(StandInServer &server);
     void stop() { m_server.stop(); }
     StandInServer &server() { return m_server; }
     QString baseUrl() const { return m_server.baseUrl(); }

@@ -203,6 +203,7 @@ TEST_F(FrameStatus, TheBarInTheBottomAreaFollowsTheStreamAndTheReportReachesTheS
     EXPECT_FALSE(bar->isActive());
 
     vex::test::EndViewCloser endViews;
+    vex::test::OwnLiveServiceForLives ownService(services);
     click("streamButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isActive(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor(

@@ -9,6 +9,9 @@
 #include <channel-data.h>
 #include <vex_channel_const.h>
 
+#include <vex-own-live-stand-in.h>
+#include <vex-product-stand-in.h>
+
 #include <QString>
 #include <QTimer>
 #include <QTest>
@@ -49,6 +52,14 @@ inline void removeAllChannels()
     VEXChannelDataAPI::getInstance()->clearAll();
     QTest::qWait(50);
 }
+
+// The product's own live service, which registers every go-live, answering
+// on the product services' stand-in.
+struct OwnLiveServiceForLives
+{
+    explicit OwnLiveServiceForLives(ProductStandIn &services) { service.installRazeRoutes(services.server()); }
+    OwnLiveServiceStandIn service;
+};
 
 // While it lives, the end view of every live or recording is seen and
 // closed as a user would.

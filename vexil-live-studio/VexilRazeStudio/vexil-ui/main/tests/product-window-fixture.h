@@ -2,6 +2,7 @@
 // The product main window in its frame with librir running a small fixture
 // collection ("Main" with the colour source "Back", both canvases) and the
 // stand-in product services as its deployment.
+#include "product-channels.h"
 #include <vex-studio-screenshot.h>
 #include <GoRazePannel.h>
 #include <VEXBasic.h>
@@ -124,6 +125,8 @@ protected:
         if (basic)
             basic->ClearSceneData();
         delete frame;
+        // The channels a test added go with its window.
+        removeAllChannels();
         vex_set_dual_output_on(false);
         SetGlobalConfig(nullptr);
         config_close(global);

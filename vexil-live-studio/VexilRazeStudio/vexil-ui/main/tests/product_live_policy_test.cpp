@@ -8,6 +8,8 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXInitApiFlow.h>
 #include "product-channels.h"
+
+#include <memory>
 #include <VEXLoginDataHandler.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXOutro.h>
@@ -81,6 +83,7 @@ protected:
     void SetUp() override
     {
         ProductWindowFixture::SetUp();
+        ownService = std::make_unique<vex::test::OwnLiveServiceForLives>(services);
         QString error;
         ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
         config_set_bool(global, "General", "Watermark", true);
@@ -197,6 +200,7 @@ protected:
         return output ? rir_output_get_total_frames(output) : 0;
     }
 
+    std::unique_ptr<vex::test::OwnLiveServiceForLives> ownService;
     RtmpIngest ingest;
     QString tone;
     Meter meter;

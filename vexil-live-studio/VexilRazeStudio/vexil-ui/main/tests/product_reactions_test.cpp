@@ -94,6 +94,7 @@ TEST_F(ProductReactions, TheStoresBroadcastAndRecordStatesReachProductListenersB
     ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     vex::test::EndViewCloser endViews;
+    vex::test::OwnLiveServiceForLives ownService(services);
     VEXOutputHandler &outputs = basic->OutputHandler();
 
     struct Case
@@ -160,7 +161,7 @@ TEST_F(ProductReactions, TheStoresBroadcastAndRecordStatesReachProductListenersB
     vex_frontend_remove_event_callback(&StateNames::listen, &names);
     EXPECT_EQ(names.record, (QStringList{"canRecord", "recordStarting", "recordStarted", "recordStopGo",
                                          "recordStopping", "recordStopped", "recordReady"}));
-    EXPECT_TRUE(names.stream.isEmpty());
+    EXPECT_TRUE(names.stream.isEmpty()) << names.stream.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(store->isRecording());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
 }

@@ -272,8 +272,11 @@ TEST_F(ProductSources, StreamCodecIsCheckedAgainstTheSelectedChannel)
     config_set_string(basic->ProfileConfig(), "SimpleOutput", "StreamEncoder", "x264");
     EXPECT_TRUE(basic->CheckSupportEncoder(codec));
     EXPECT_EQ(codec, "h264");
+    // No kind: the simple output streams with its default, x264.
     config_set_string(basic->ProfileConfig(), "SimpleOutput", "StreamEncoder", "");
-    EXPECT_FALSE(basic->CheckSupportEncoder(codec));
+    codec.clear();
+    EXPECT_TRUE(basic->CheckSupportEncoder(codec));
+    EXPECT_EQ(codec, "h264");
 }
 
 TEST_F(ProductSources, AnAudioEncoderThePlatformRefusesIsOfferedAChange)

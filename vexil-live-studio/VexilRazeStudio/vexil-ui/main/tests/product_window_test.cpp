@@ -24,6 +24,7 @@
 #include <rir/rir.h>
 
 #include "product-window-fixture.h"
+#include "product-channels.h"
 #include "vex-bundle-module.h"
 #include <gtest/gtest.h>
 
@@ -188,6 +189,10 @@ TEST_F(ProductWindow, ActiveOutputsCountAndNeverGoBelowZero)
 
 TEST_F(ProductWindow, ARefusedStreamShowsItsAlert)
 {
+    // The broadcast's channel: a server that refuses the connection.
+    vex::test::OwnLiveServiceForLives ownService(services);
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel(QStringLiteral("refused"), QStringLiteral("rtmp://127.0.0.1:1/live"),
+                                                QStringLiteral("studio")));
     QString shown;
     VEXAlertView::setRunHook([&](VEXAlertView *) {
         vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *box) {
