@@ -2,6 +2,7 @@
 
 #include "ChannelGoLiveChecks.h"
 #include "ChannelModuleEntry.h"
+#include "ChannelRefresh.h"
 #include "ChannelsSettingsWidget.h"
 #include "LoadingFrame.h"
 #include "VEXRtmpChannelView.h"
@@ -69,9 +70,9 @@ void runCMD(const QString &cmd)
             store->addTransaction(channel_transactions_keys::g_CMDType,
                                   QVariant::fromValue(channel_transactions_keys::AddChannelCmd));
             // The login runs on the handler's thread, the store's.
-            if (const QSharedPointer<ChannelDataBaseHandler> handler = store->getPlatformHandler(cmd))
-                QMetaObject::invokeMethod(
-                    store, [handler, cmd] { handler->loginWithWebPage(cmd); }, Qt::QueuedConnection);
+            const QSharedPointer<IChannelHandler> handler = store->getPlatformHandler(cmd);
+            if (handler && channelHandlerCalls().startLogin)
+                channelHandlerCalls().startLogin(handler.data(), cmd);
             else
                 CHANNELS_LOG_WARN("no handler to log in to %s", cmd.toUtf8().constData());
         }

@@ -7,7 +7,7 @@
 #include "VEXChannelCommands.h"
 #include "channels-log.h"
 
-#include <ChannelDataBaseHandler.h>
+#include <IChannelHandler.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
 #include <channel-data.h>
@@ -142,6 +142,24 @@ void onUpdateTimedOut(const QString &platform)
 }
 } // namespace
 
+namespace {
+ChannelHandlerCalls &handlerCalls()
+{
+    static ChannelHandlerCalls calls;
+    return calls;
+}
+} // namespace
+
+void setChannelHandlerCalls(ChannelHandlerCalls calls)
+{
+    handlerCalls() = std::move(calls);
+}
+
+const ChannelHandlerCalls &channelHandlerCalls()
+{
+    return handlerCalls();
+}
+
 void setPlatformUpdateTimeout(int milliseconds)
 {
     g_updateTimeoutMs = milliseconds;
@@ -220,7 +238,7 @@ bool updateChannelTypeFromNet(const QString &uuid, bool isRefresh)
         emit data->addingHold(false);
         return true;
     }
-    const QSharedPointer<ChannelDataBaseHandler> handler = data->getPlatformHandler(platform);
+    const QSharedPointer<IChannelHandler> handler = data->getPlatformHandler(platform);
     if (!handler) {
         CHANNELS_LOG_WARN("no handler for the platform: %s", platform.toUtf8().constData());
         data->removeChannelInfo(uuid, false, false);
@@ -229,12 +247,12 @@ bool updateChannelTypeFromNet(const QString &uuid, bool isRefresh)
     }
     data->release();
     const bool updated = getInfo(record, g_isUpdated, false);
-    handler->resetData(ChannelDataBaseHandler::ResetRefresh);
+    handler->resetData(IChannelHandler::ResetRefresh);
     record = data->getChannelInfo(uuid);
     flowLog(updated ? "Update Channel" : "Add Channel", QStringLiteral("try get channel info :") + platform);
 
     auto once = std::make_shared<UpdateOnce>();
-    const QWeakPointer<ChannelDataBaseHandler> weak = handler;
+    const QWeakPointer<IChannelHandler> weak = handler;
     auto *timer = new QTimer;
     timer->setSingleShot(true);
     timer->moveToThread(data->thread());
@@ -258,10 +276,10 @@ bool updateChannelTypeFromNet(const QString &uuid, bool isRefresh)
                     watch->deleteLater();
                 }
             });
-        const QSharedPointer<ChannelDataBaseHandler> owner = weak.toStrongRef();
+        const QSharedPointer<IChannelHandler> owner = weak.toStrongRef();
         QList<QVariantMap> list = answer;
-        if (owner)
-            owner->updateDisplayInfo(list);
+        if (owner && handlerCalls().updateDisplayInfo)
+            handlerCalls().updateDisplayInfo(owner.data(), list);
         sortInfosByKey(list, g_sortString);
         const QString handled = owner ? owner->getPlatformName() : platform;
         handleUpdateRet(list);
@@ -270,7 +288,7 @@ bool updateChannelTypeFromNet(const QString &uuid, bool isRefresh)
         else
             logLoginResult(handled, list);
     };
-    const bool started = handler->tryToUpdate(record, callback);
+    const bool started = handlerCalls().tryToUpdate && handlerCalls().tryToUpdate(handler.data(), record, callback);
     if (!started) {
         CHANNELS_LOG_ERROR("Error on update platform:%s", platform.toUtf8().constData());
         if (once->claim())

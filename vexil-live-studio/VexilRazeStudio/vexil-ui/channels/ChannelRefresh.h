@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 bool updateChannelInfoFromNet(const QString &uuid);
 void refreshChannel(const QString &uuid);
 void refreshAllChannels();
@@ -26,6 +28,19 @@ void setShowSettingTransation(const QString &platformName);
 bool handleChannelStatus(const QVariantMap &record);
 // Ends one platform update of the pass.
 void endRefresh();
+
+class IChannelHandler;
+// The handler operations the refresh and the add command run; the product
+// window installs them (the handlers live above this module).
+struct ChannelHandlerCalls
+{
+    std::function<bool(IChannelHandler *, const QVariantMap &, const std::function<void(const QList<QVariantMap> &)> &)>
+        tryToUpdate;
+    std::function<void(IChannelHandler *, QList<QVariantMap> &)> updateDisplayInfo;
+    std::function<void(IChannelHandler *, const QString &)> startLogin;
+};
+void setChannelHandlerCalls(ChannelHandlerCalls calls);
+const ChannelHandlerCalls &channelHandlerCalls();
 
 // How long a platform's handler may take to answer an update (30 s).
 void setPlatformUpdateTimeout(int milliseconds);

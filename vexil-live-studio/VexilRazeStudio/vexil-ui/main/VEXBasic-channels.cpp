@@ -11,6 +11,10 @@
 #include "main-constants.h"
 
 #include <ChannelCommandFunctions.h>
+#include <ChannelDataBaseHandler.h>
+#include <ChannelModuleEntry.h>
+#include <ChannelRefresh.h>
+#include <platform-handlers.h>
 #include <ChannelErrorAlerts.h>
 #include <ChannelGoLiveChecks.h>
 #include <VEXChannelCommands.h>
@@ -145,6 +149,21 @@ void VEXBasic::initChannels()
         self->CheckAppUpdate(true, false);
         self->startDownloading(self->isForceUpdate());
     });
+    // The platforms' handlers: registered at each sign-in, run by the refreshes and the add command.
+    setPlatformRegistration([](VEXChannelDataAPI *) { registerAllPlatforms(); });
+    setChannelHandlerCalls({[](IChannelHandler *handler, const QVariantMap &record,
+                               const std::function<void(const QList<QVariantMap> &)> &callback) {
+                                auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler);
+                                return platform && platform->tryToUpdate(record, callback);
+                            },
+                            [](IChannelHandler *handler, QList<QVariantMap> &records) {
+                                if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
+                                    platform->updateDisplayInfo(records);
+                            },
+                            [](IChannelHandler *handler, const QString &name) {
+                                if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
+                                    emit platform->preloginFinished(name);
+                            }});
     if (!initChannelUI(m_mainView ? m_mainView->channelsArea() : nullptr))
         MAIN_LOG_WARN("the main frame has no channels container: no channels bar");
 }
