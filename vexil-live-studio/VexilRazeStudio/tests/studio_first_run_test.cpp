@@ -94,11 +94,13 @@ QStringList complaints(const QString &log)
     // The update check's "no update" is the gateway's error 2005 with status 400, which
     // the HTTP client logs as a failed response.
     static const QRegularExpression noUpdate(QStringLiteral("http response failed, url = \\S*/update/appversion\\?"));
+    // A first start has no reaction-sticker catalogue yet: the panel says so and downloads it.
+    static const QRegularExpression firstStickers(QStringLiteral("VEXIL Sticker groups are empty, re-download\\."));
     QStringList lines;
     for (const QString &line : log.split(QLatin1Char('\n'))) {
         if ((line.contains(QLatin1String(" [ERROR]")) || line.contains(QLatin1String(" [WARN]"))) &&
             !unreachable.match(line).hasMatch() && !slowMachine.match(line).hasMatch() &&
-            !noUpdate.match(line).hasMatch())
+            !noUpdate.match(line).hasMatch() && !firstStickers.match(line).hasMatch())
             lines.append(line);
     }
     return lines;

@@ -73,7 +73,8 @@ TEST_F(ProductSideBar, EachButtonIdOpensItsWindow)
                  {11, false, false}, {17, false, false}, {4, true, false},   {2, true, false},  {3, true, false},
                  {8, true, false},   {10, true, false},  {13, true, false},  {14, true, false}, {15, true, false},
                  {16, true, true},   {4, false, true},   {16, false, false}, {99, false, false}};
-    // The camera-effects button (13) asks to install the application, which is not here: "Cancel".
+    // The camera-effects button (13) asks to install the application, which is not here, and the
+    // reaction-sticker panel (8) finds no catalogue and says its download failed: "Cancel" to both.
     int installAsked = 0;
     VEXAlertView::setRunHook([&](VEXAlertView *) {
         vex::test::answerNextModal<VEXAlertView>(
@@ -89,7 +90,8 @@ TEST_F(ProductSideBar, EachButtonIdOpensItsWindow)
             screenshot("side_bar_dual_output");
     }
     qunsetenv("XDG_DATA_DIRS");
-    EXPECT_EQ(installAsked, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return installAsked >= 2; }, 10000));
+    EXPECT_EQ(installAsked, 2);
 }
 
 // The feature windows behind the side bar, opened by clicking its buttons as a

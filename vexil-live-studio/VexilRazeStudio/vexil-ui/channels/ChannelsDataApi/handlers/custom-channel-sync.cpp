@@ -383,20 +383,6 @@ void updateRTMPCallback(const QByteArray &data, bool isNewApi)
     QThreadPool::globalInstance()->start(run);
 }
 
-void endRefresh()
-{
-    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    store->acquire();
-    const bool allAnswered = store->isEmptyToAcquire();
-    if (allAnswered && !store->isInitialized())
-        store->resetInitializeState(true);
-    emit store->holdOnChannelArea(false);
-    if (store->hasError())
-        emit store->networkInvalidOcurred();
-    if (allAnswered)
-        store->endTransactions();
-}
-
 void vex_install_custom_channel_sync()
 {
     vex_channel_handlers_init_resources();

@@ -4,6 +4,7 @@
 // sequence, uploaded when added, changed and deleted there, and every refresh
 // brings the store in line with the account's list. An account still on the
 // service's old interface is moved over once.
+#include <ChannelRefresh.h> // endRefresh: each answered request ends one update of the refresh pass
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMap>
@@ -32,8 +33,6 @@ void updateAllRtmps();
 void updateAllRtmpsV1();
 // Reconciles a downloaded list on the global thread pool.
 void updateRTMPCallback(const QByteArray &data, bool isNewApi);
-// One outstanding request (or platform refresh) answered; the last one ends the store's refresh.
-void endRefresh();
 
 QMap<QString, QVariant> createVexilHeader();
 QNetworkCookie createVexilCookie();

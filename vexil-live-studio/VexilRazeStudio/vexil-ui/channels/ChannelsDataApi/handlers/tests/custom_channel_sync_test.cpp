@@ -28,6 +28,9 @@
 #include <vex-test-x11.h>
 #include <vex_channel_const.h>
 
+#include <VEXAlertView.h>
+#include <vex-modal-answer.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -201,6 +204,10 @@ TEST_F(CustomChannelSync, AddingEditingAndDeletingAChannelReachTheAccountServer)
     EXPECT_EQ(customData.objects().first().toObject().value("customData").toObject().value("display_name"), "Studio B");
 
     // A refused edit puts the backup back and queues the alert, which the channels bar shows.
+    int alerts = 0;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *box) { box->reject(); }, &alerts);
+    });
     VEXChannelsArea area;
     area.resize(900, 60);
     area.show();
@@ -210,12 +217,10 @@ TEST_F(CustomChannelSync, AddingEditingAndDeletingAChannelReachTheAccountServer)
     customData.failNext("PUT", Reply::json(R"({"code":56001,"message":"server error"})", 500));
     QSignalSpy modified(store, &VEXChannelDataAPI::channelModified);
     ASSERT_TRUE(RTMPUpdateToVexil(uuid));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return channelCommandCalls().contains("showNetworkErrorAlert"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts == 1; }, 10000)) << "the bar shows the refused edit's alert";
     EXPECT_EQ(store->getValueOfChannel(uuid, QStringLiteral("display_name"), QString()), QStringLiteral("Studio B"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !modified.isEmpty(); }, 2000)) << "the restored channel is redrawn";
-    const QVariantMap error = store->takeFirstError();
-    EXPECT_EQ(error.value(g_errorRetdata).value<VEXErrorHandler::RetData>().extraData.url,
-              "PUT" + QString::fromUtf8(CustomDataStandIn::itemPrefix()) + sequence);
+    EXPECT_FALSE(store->hasError()) << "the alert stands for the refresh's errors";
     saveShot(&area, QStringLiteral("edit-refused"));
 
     // A refused delete keeps the channel; a confirmed one removes it.
@@ -237,6 +242,7 @@ TEST_F(CustomChannelSync, AddingEditingAndDeletingAChannelReachTheAccountServer)
     EXPECT_TRUE(RTMPAddToVexil(QStringLiteral("{gone}")));
     QTest::qWait(300);
     EXPECT_EQ(syncRequests().size(), 5);
+    VEXAlertView::setRunHook({});
 }
 
 TEST_F(CustomChannelSync, ARefusedAddRemovesTheLocalChannelAgain)
