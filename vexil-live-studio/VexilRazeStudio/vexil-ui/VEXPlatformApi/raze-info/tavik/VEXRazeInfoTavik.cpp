@@ -1,11 +1,453 @@
 #include "VEXRazeInfoTavik.h"
 
-#include <vex-raze-info-form.h>
+#include "VEXRazeInfoDualWidget.h"
+#include "VEXRazeInfoTavikCategoryBox.h"
+#include "vex-raze-info.h"
 
-VEXRazeInfoTavik::VEXRazeInfoTavik(VEXPlatformBase *platform, QWidget *parent) : VEXRazeInfoBase(platform, parent)
+#include <IVEXPlatformHost.h>
+#include <VEXAlertView.h>
+#include <VEXCheckBox.h>
+#include <VEXEdits.h>
+#include <VEXPlatformTavik.h>
+#include <VEXRadioButton.h>
+#include <vex-ui-modal.h>
+
+#include <tavik-common.h>
+#include <tavik-log.h>
+
+#include <liblog.h>
+#include <vex-frontend-api.h>
+#include <vex-net-url-values.h>
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTitleLimit = 100;
+constexpr int kStatusPreparing = 1;
+constexpr const char *kDialogModule = "VEXRazeInfoTavik";
+
+// The widget library's translation; an untranslated key shows as itself.
+QString tr_(const char *key)
+{
+    const QString text = vex_translate_qstr(key);
+    return text.isEmpty() ? QString::fromUtf8(key) : text;
+}
+
+int razeStatus()
+{
+    const IVEXPlatformHost *host = VEXPlatformBase::host();
+    return host ? host->getRazeStatus() : 0;
+}
+
+// The platform's preparation step opens the dialog over the main view.
+[[maybe_unused]] const bool kRunnerInstalled = [] {
+    VEXPlatformTavik::setRazeInfoRunner([](VEXPlatformTavik *platform) {
+        return vex_exec_raze_Info_tavik(platform->getChannelUUID(), platform->getInitData(), vex_get_main_view());
+    });
+    return true;
+}();
+
+} // namespace
+
+VEXRazeInfoTavik::VEXRazeInfoTavik(VEXPlatformBase *platform, QWidget *parent)
+    : VEXRazeInfoBase(platform, parent), m_platform(qobject_cast<VEXPlatformTavik *>(platform))
 {
     setObjectName(QStringLiteral("VEXRazeInfoTavik"));
-    updateStepTitle(vex_build_least_raze_info_form(this, QStringLiteral("TAVIK")));
+    setWindowTitle(tr_("RazeInfo.liveinformation"));
+    buildForm();
+    connect(m_ok, &QPushButton::clicked, this, &VEXRazeInfoTavik::okButtonClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &VEXRazeInfoTavik::cancelButtonClicked);
+    updateStepTitle(m_ok);
+    if (m_platform)
+        m_platform->razeInfoIsShowing();
+    setupFirstUI();
 }
 
 VEXRazeInfoTavik::~VEXRazeInfoTavik() = default;
+
+void VEXRazeInfoTavik::buildForm()
+{
+    QWidget *form = content();
+    auto *root = new QVBoxLayout(form);
+    root->setObjectName(QStringLiteral("verticalLayout"));
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto *titleWidget = new QWidget(form);
+    titleWidget->setObjectName(QStringLiteral("titleWidget"));
+    auto *titleRow = new QHBoxLayout(titleWidget);
+    titleRow->setContentsMargins(24, 18, 24, 6);
+    titleRow->setSpacing(0);
+    auto *dual = new VEXRazeInfoDualWidget(titleWidget);
+    dual->setObjectName(QStringLiteral("dualWidget"));
+    dual->setText(tr_("tavik.liveinfo.title"));
+    dual->setUUID(channelUuid());
+    titleRow->addWidget(dual);
+    titleRow->addStretch();
+    // The guide group: the studio link and the resolution guide.
+    auto *guide = new QWidget(titleWidget);
+    guide->setObjectName(QStringLiteral("guideBackView"));
+    auto *guideRow = new QHBoxLayout(guide);
+    guideRow->setContentsMargins(0, 0, 25, 0);
+    guideRow->setSpacing(10);
+    auto *studio = new QPushButton(tr_("tavik.goto.studio"), guide);
+    studio->setObjectName(QStringLiteral("manageButton"));
+    studio->setProperty("showHandCursor", true);
+    studio->setFlat(true);
+    connect(studio, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(g_vexTavikStudioHost)); });
+    guideRow->addWidget(studio, 0, Qt::AlignRight | Qt::AlignVCenter);
+    QWidget *resolution = createResolutionButtonsFrame(false);
+    resolution->setParent(guide);
+    guideRow->addWidget(resolution);
+    titleRow->addWidget(guide);
+    root->addWidget(titleWidget);
+
+    auto *scroll = new QScrollArea(form);
+    scroll->setObjectName(QStringLiteral("scrollArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *contents = new QWidget(scroll);
+    contents->setObjectName(QStringLiteral("scrollAreaWidgetContents_2"));
+    auto *contentsLayout = new QVBoxLayout(contents);
+    contentsLayout->setContentsMargins(0, 0, 0, 0);
+    contentsLayout->setSpacing(0);
+
+    // Thumbnail block.
+    auto *thumb = new QWidget(contents);
+    thumb->setObjectName(QStringLiteral("thumWidget"));
+    auto *thumbLayout = new QVBoxLayout(thumb);
+    thumbLayout->setSpacing(6);
+    thumbLayout->setContentsMargins(0, 0, 0, 0);
+    auto *picker = new QWidget(thumb);
+    picker->setObjectName(QStringLiteral("thumbnailButton"));
+    auto *pickerLayout = new QHBoxLayout(picker);
+    pickerLayout->setContentsMargins(0, 0, 0, 0);
+    m_image = new QLabel(picker);
+    m_image->setObjectName(QStringLiteral("imageLabel"));
+    m_image->setFixedSize(160, 90);
+    m_image->setAlignment(Qt::AlignCenter);
+    m_image->setText(QStringLiteral("(1280x720)"));
+    pickerLayout->addWidget(m_image);
+    auto *select = new QPushButton(tr_("tavik.thum.select"), picker);
+    select->setObjectName(QStringLiteral("selectButton"));
+    connect(select, &QPushButton::clicked, this, &VEXRazeInfoTavik::pickImage);
+    pickerLayout->addWidget(select);
+    m_deleteImage = new QPushButton(tr_("tavik.thum.delete"), picker);
+    m_deleteImage->setObjectName(QStringLiteral("deleteButton"));
+    m_deleteImage->hide();
+    connect(m_deleteImage, &QPushButton::clicked, this, &VEXRazeInfoTavik::deleteImage);
+    pickerLayout->addWidget(m_deleteImage);
+    thumbLayout->addWidget(picker, 0, Qt::AlignHCenter);
+    auto *thumbTip = new QLabel(tr_("tavik.thum.tip"), thumb);
+    thumbTip->setObjectName(QStringLiteral("thumDetailLabel"));
+    thumbLayout->addWidget(thumbTip, 0, Qt::AlignHCenter | Qt::AlignTop);
+    contentsLayout->addWidget(thumb, 0, Qt::AlignTop);
+
+    auto *mid = new QWidget(contents);
+    mid->setObjectName(QStringLiteral("midwidget"));
+    auto *formLayout = new QFormLayout(mid);
+    formLayout->setObjectName(QStringLiteral("formLayout"));
+    formLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    formLayout->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    formLayout->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
+    formLayout->setHorizontalSpacing(10);
+    formLayout->setVerticalSpacing(10);
+    formLayout->setContentsMargins(27, 0, 14, 20);
+    auto label = [mid](const char *name, const char *key) {
+        auto *row = new QLabel(tr_(key), mid);
+        row->setObjectName(QString::fromLatin1(name));
+        return row;
+    };
+
+    m_titleLabel = label("razeTitleLabel", "RazeInfo.base.Title");
+    m_title = new VEXLineEdit(mid);
+    m_title->setObjectName(QStringLiteral("lineEditTitle"));
+    m_title->setPlaceholderText(tr_("tavik.title.placeholder"));
+    formLayout->addRow(m_titleLabel, m_title);
+
+    m_category = new VEXRazeInfoTavikCategoryBox(mid);
+    m_category->setObjectName(QStringLiteral("lineEditCategory"));
+    m_category->setPlaceholderText(tr_("RazeInfo.Twitch.Category.Placeholder"));
+    formLayout->addRow(label("leftTitle_category", "RazeInfo.Base.Category"), m_category);
+
+    auto *ageRow = new QWidget(mid);
+    ageRow->setObjectName(QStringLiteral("widget_2"));
+    auto *ageLayout = new QHBoxLayout(ageRow);
+    ageLayout->setContentsMargins(0, 0, 0, 0);
+    ageLayout->setSpacing(5);
+    m_age = new VEXCheckBox(tr_("tavik.age.limit.content"), ageRow);
+    m_age->setObjectName(QStringLiteral("age_checkbox"));
+    ageLayout->addWidget(m_age);
+    auto *learn = new QPushButton(tr_("Notice.Bottom.Learn.Button.Text"), ageRow);
+    learn->setObjectName(QStringLiteral("pushButton_age"));
+    learn->setFlat(true);
+    connect(learn, &QPushButton::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl(QStringLiteral("%1/content-guidelines").arg(g_vexTavikStudioHost))); });
+    ageLayout->addWidget(learn, 0, Qt::AlignLeft);
+    ageLayout->addStretch();
+    formLayout->addRow(label("leftTitle_age", "tavik.age.limit"), ageRow);
+
+    m_money = new VEXCheckBox(tr_("tavik.need.money.content"), mid);
+    m_money->setObjectName(QStringLiteral("money_checkbox"));
+    formLayout->addRow(label("leftTitle_money", "tavik.need.money"), m_money);
+
+    auto *chatRow = new QWidget(mid);
+    chatRow->setObjectName(QStringLiteral("ageRadioWidget"));
+    auto *chatLayout = new QHBoxLayout(chatRow);
+    chatLayout->setContentsMargins(0, 0, 0, 0);
+    chatLayout->setSpacing(18);
+    m_chatAll = new VEXRadioButton(tr_("tavik.chat.limit.all"), chatRow);
+    m_chatAll->setObjectName(QStringLiteral("radioButton_chat_all"));
+    m_chatFollow = new VEXRadioButton(tr_("tavik.chat.limit.followers"), chatRow);
+    m_chatFollow->setObjectName(QStringLiteral("radioButton_chat_follow"));
+    m_chatFollow->setToolTip(tr_("tavik.chat.limit.followers.tooltip"));
+    m_chatManager = new VEXRadioButton(tr_("tavik.chat.limit.admin"), chatRow);
+    m_chatManager->setObjectName(QStringLiteral("radioButton_chat_manager"));
+    m_chatManager->setToolTip(tr_("tavik.chat.limit.admin.tooltip"));
+    for (VEXRadioButton *button : {m_chatAll, m_chatFollow, m_chatManager})
+        chatLayout->addWidget(button);
+    chatLayout->addStretch();
+    formLayout->addRow(label("leftTitle_chat", "tavik.chat.limit"), chatRow);
+
+    auto *clipRow = new QWidget(mid);
+    clipRow->setObjectName(QStringLiteral("widget"));
+    auto *clipLayout = new QHBoxLayout(clipRow);
+    clipLayout->setContentsMargins(0, 0, 0, 0);
+    clipLayout->setSpacing(18);
+    m_clipAllow = new VEXRadioButton(tr_("tavik.clip.allow"), clipRow);
+    m_clipAllow->setObjectName(QStringLiteral("radioButton_clip_allow"));
+    m_clipNotAllow = new VEXRadioButton(tr_("tavik.clip.not.allow"), clipRow);
+    m_clipNotAllow->setObjectName(QStringLiteral("radioButton_clip_not_allow"));
+    auto *clipGroup = new VEXRadioButtonGroup(clipRow);
+    clipGroup->addButton(m_clipAllow, 0);
+    clipGroup->addButton(m_clipNotAllow, 1);
+    clipLayout->addWidget(m_clipAllow);
+    clipLayout->addWidget(m_clipNotAllow);
+    clipLayout->addStretch();
+    formLayout->addRow(label("label_clip", "tavik.clip.title"), clipRow);
+
+    contentsLayout->addWidget(mid);
+    contentsLayout->addStretch();
+    scroll->setWidget(contents);
+    root->addWidget(scroll, 1);
+
+    auto *bottom = new QWidget(form);
+    bottom->setObjectName(QStringLiteral("bottomWidget"));
+    auto *bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    auto *line = new QWidget(bottom);
+    line->setObjectName(QStringLiteral("lineView"));
+    line->setFixedHeight(1);
+    bottomLayout->addWidget(line);
+    auto *buttons = new QWidget(bottom);
+    buttons->setObjectName(QStringLiteral("bottomButtonWidget"));
+    auto *buttonsLayout = new QHBoxLayout(buttons);
+    buttonsLayout->setContentsMargins(0, 10, 30, 10);
+    buttonsLayout->setSpacing(10);
+    buttonsLayout->addStretch();
+    m_cancel = new QPushButton(tr_("Cancel"), buttons);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_cancel->setProperty("useFor", QStringLiteral("Cancel"));
+    m_ok = new QPushButton(tr_("OK"), buttons);
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_ok->setProperty("useFor", QStringLiteral("Ok"));
+    for (QPushButton *button : {m_cancel, m_ok}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoDefault(false);
+        buttonsLayout->addWidget(button);
+    }
+    bottomLayout->addWidget(buttons, 0, Qt::AlignRight);
+    root->addWidget(bottom);
+}
+
+void VEXRazeInfoTavik::setupFirstUI()
+{
+    m_titleLabel->setText(QStringLiteral("<html><head/><body><p style='white-space: pre-wrap;'>%1<span "
+                                         "style='color:#c34151;font-weight:normal;'> *</span></p></body></html>")
+                              .arg(tr_("RazeInfo.base.Title")));
+    m_title->clear();
+    m_chatGroup = new VEXRadioButtonGroup(m_chatAll->parentWidget());
+    m_chatGroup->addButton(m_chatAll, 0);
+    m_chatGroup->addButton(m_chatFollow, 1);
+    m_chatGroup->addButton(m_chatManager, 2);
+    connect(m_title, &QLineEdit::textChanged, this, &VEXRazeInfoTavik::titleEdited, Qt::QueuedConnection);
+    connect(m_chatGroup, &VEXRadioButtonGroup::idClicked, this, [this](int) { doUpdateOkState(); });
+    if (m_platform) {
+        connect(
+            m_platform, &VEXPlatformTavik::closeDialogByExpired, this,
+            [this] {
+                hideLoading();
+                reject();
+            },
+            Qt::DirectConnection);
+        connect(m_category, &VEXRazeInfoTavikCategoryBox::startSearchText, m_platform,
+                &VEXPlatformTavik::requestSearchCategory);
+        connect(m_platform, &VEXPlatformTavik::onGetCategory, m_category,
+                &VEXRazeInfoTavikCategoryBox::receiveSearchData);
+    }
+    refreshUI();
+}
+
+void VEXRazeInfoTavik::refreshUI()
+{
+    if (!m_platform)
+        return;
+    refreshThumButton();
+    const VEXTavikLiveinfoData record = m_platform->selectData;
+    m_title->setText(record.title);
+    m_title->setCursorPosition(0);
+    m_category->setSelectData(record.categoryData);
+    m_age->setChecked(record.adult);
+    m_money->setChecked(record.paidPromotion);
+    if (VEXRadioButton *chat =
+            m_chatGroup->button(VEXPlatformTavik::getIndexOfChatPermission(record.chatAvailableGroup)))
+        chat->setChecked(true);
+    (record.clipActive ? m_clipAllow : m_clipNotAllow)->setChecked(true);
+    doUpdateOkState();
+}
+
+void VEXRazeInfoTavik::refreshThumButton()
+{
+    const QString url = m_platform->selectData.thumbnailUrl;
+    if (url.isEmpty())
+        return;
+    const QString cache = tavik_common::imageCachePath(url);
+    if (QFileInfo::exists(cache)) {
+        setImagePath(cache);
+        return;
+    }
+    tavik_common::downloadImage(this, url, cache, [this](bool ok, const QString &path) {
+        if (!ok) {
+            TAVIK_INFO("download user icon failed");
+            return;
+        }
+        // A download older than the current thumbnail is not shown.
+        if (path == tavik_common::imageCachePath(m_platform->selectData.thumbnailUrl))
+            setImagePath(path);
+    });
+}
+
+void VEXRazeInfoTavik::setImagePath(const QString &path)
+{
+    m_imagePath = path;
+    const QPixmap picture(path);
+    m_image->setPixmap(
+        picture.isNull() ? QPixmap() : picture.scaled(m_image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_deleteImage->setVisible(!path.isEmpty());
+}
+
+void VEXRazeInfoTavik::pickImage()
+{
+    vex_ui_step(false, kDialogModule, "Tavik RazeInfo's Thumbnail Select Button", "Click", __FILE__, __LINE__);
+    QFileDialog picker(this, tr_("tavik.thum.select"), QString(), QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp)"));
+    picker.setObjectName(QStringLiteral("tavikThumbnailPicker"));
+    picker.setOption(QFileDialog::DontUseNativeDialog);
+    picker.setFileMode(QFileDialog::ExistingFile);
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
+        return;
+    setImagePath(picker.selectedFiles().first());
+}
+
+void VEXRazeInfoTavik::deleteImage()
+{
+    m_imageDeleted = true;
+    setImagePath(QString());
+    m_image->setText(QStringLiteral("(1280x720)"));
+}
+
+void VEXRazeInfoTavik::doUpdateOkState()
+{
+    m_ok->setEnabled(!m_title->text().trimmed().isEmpty() && m_chatGroup->checkedId() >= 0);
+}
+
+void VEXRazeInfoTavik::titleEdited()
+{
+    QString text = m_title->text();
+    const bool tooLong = text.size() > kTitleLimit;
+    if (tooLong)
+        text.truncate(kTitleLimit);
+    if (text != m_title->text()) {
+        const bool blocked = m_title->blockSignals(true);
+        m_title->setText(text);
+        m_title->blockSignals(blocked);
+    }
+    doUpdateOkState();
+    if (tooLong)
+        VEXAlertView::warning(this, tr_("Alert.Title"),
+                              tr_("RazeInfo.Title.Length.Check.arg")
+                                  .arg(kTitleLimit)
+                                  .arg(m_platform ? m_platform->getChannelName() : QString()),
+                              QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+}
+
+void VEXRazeInfoTavik::okButtonClicked()
+{
+    vex_ui_step(false, kDialogModule, "Tavik liveinfo OK Button Click", "Click", __FILE__, __LINE__);
+    if (isLoading()) {
+        TAVIK_INFO("Tavik ignore OK Button Click, because is loading");
+        return;
+    }
+    if (!m_platform)
+        return;
+    showLoading(content());
+    VEXTavikLiveinfoData record = m_platform->selectData;
+    record.title = m_title->text();
+    record.adult = m_age->isChecked();
+    record.paidPromotion = m_money->isChecked();
+    record.chatAvailableGroup = VEXPlatformTavik::getChatPermissionByIndex(m_chatGroup->checkedId());
+    record.categoryData = m_category->getSelectData();
+    record.clipActive = m_clipAllow->isChecked();
+    m_platform->lastFailureText.clear();
+    m_platform->saveSettings(
+        [this](bool ok) {
+            hideLoading();
+            TAVIK_INFO("Tavik liveinfo Save %s", ok ? "succeed" : "failed");
+            if (razeStatus() == kStatusPreparing) {
+                const std::string channelId = m_platform->subChannelID().toStdString();
+                const std::string failure = m_platform->lastFailureText.toStdString();
+                vex_log_fields_t fields{{"platformName", "TAVIK"}, {"startRazeStatus", ok ? "Success" : "Failed"}};
+                if (!ok)
+                    fields.emplace_back("startRazeFailed", failure.c_str());
+                fields.emplace_back("channelID", channelId.c_str());
+                if (ok)
+                    VEX_LOGEX(VEX_LOG_LEVEL_INFO, TAVIK_MODULE, fields, "Tavik start live success");
+                else
+                    VEX_LOGEX(VEX_LOG_LEVEL_ERROR, TAVIK_MODULE, fields, "Tavik start live failed");
+            }
+            if (ok)
+                accept();
+        },
+        record, m_imagePath, this, m_imageDeleted);
+}
+
+void VEXRazeInfoTavik::cancelButtonClicked()
+{
+    vex_ui_step(false, kDialogModule, "Tavik liveinfo Cancel Button Click", "Click", __FILE__, __LINE__);
+    done(QDialog::Rejected);
+}
+
+void VEXRazeInfoTavik::showEvent(QShowEvent *event)
+{
+    showLoading(content());
+    if (m_platform) {
+        m_platform->requestRazeInfo(this, [this](bool ok) {
+            refreshUI();
+            hideLoading();
+            if (!ok && razeStatus() != kStatusPreparing)
+                reject();
+        });
+    }
+    VEXRazeInfoBase::showEvent(event);
+}

@@ -1,7 +1,21 @@
 #pragma once
-// The TAVIK live-information dialog (main thread). Not built yet: the
-// platform's own fields; it shows the channel and confirms or cancels.
+// The Tavik live-information dialog (main thread): title, thumbnail,
+// category, age limit, paid promotion, who may chat and whether clips are
+// allowed. It edits a copy of the platform's selected live, hands it to the
+// platform's save and closes accepted only when the save succeeded; each time
+// it is shown it loads the current live from the service.
 #include <VEXRazeInfoBase.h>
+
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class VEXCheckBox;
+class VEXLineEdit;
+class VEXPlatformTavik;
+class VEXRadioButton;
+class VEXRadioButtonGroup;
+class VEXRazeInfoTavikCategoryBox;
 
 class VEXRazeInfoTavik : public VEXRazeInfoBase
 {
@@ -9,4 +23,46 @@ class VEXRazeInfoTavik : public VEXRazeInfoBase
 public:
     VEXRazeInfoTavik(VEXPlatformBase *platform, QWidget *parent = nullptr);
     ~VEXRazeInfoTavik() override;
+
+    // The thumbnail file shown (empty when none was chosen or loaded).
+    QString imagePath() const { return m_imagePath; }
+    // Shows the image file as the thumbnail (what the picker does after a pick).
+    void setImagePath(const QString &path);
+
+public slots:
+    void okButtonClicked();
+    void cancelButtonClicked();
+    void titleEdited();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildForm();
+    void setupFirstUI();
+    void refreshUI();
+    void refreshThumButton();
+    void doUpdateOkState();
+    void pickImage();
+    void deleteImage();
+
+    VEXPlatformTavik *m_platform = nullptr;
+    VEXRadioButtonGroup *m_chatGroup = nullptr;
+    bool m_imageDeleted = false;
+    QString m_imagePath;
+
+    VEXLineEdit *m_title = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QLabel *m_image = nullptr;
+    QPushButton *m_deleteImage = nullptr;
+    VEXRazeInfoTavikCategoryBox *m_category = nullptr;
+    VEXCheckBox *m_age = nullptr;
+    VEXCheckBox *m_money = nullptr;
+    VEXRadioButton *m_chatAll = nullptr;
+    VEXRadioButton *m_chatFollow = nullptr;
+    VEXRadioButton *m_chatManager = nullptr;
+    VEXRadioButton *m_clipAllow = nullptr;
+    VEXRadioButton *m_clipNotAllow = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
 };

@@ -1,0 +1,281 @@
+#include "VEXAPITavik.h"
+
+#include "VEXPlatformTavik.h"
+#include "tavik-constants.h"
+#include "tavik-log.h"
+
+#include <VEXChannelDataAPI.h>
+#include <VEXLoginUserInfo.h>
+#include <VEXPlatformVexil.h>
+#include <vex_channel_const.h>
+
+#include <vex-http-client.h>
+#include <vex-http-reply.h>
+#include <vex-http-request.h>
+#include <vex-net-url-values.h>
+
+#include <vex-async.h>
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace {
+const QString TK_Name_Pre = QStringLiteral("TAVIK ");
+} // namespace
+
+const QString TK_API_GetChannelList = TK_Name_Pre + QStringLiteral("Get /partner/orbin/service/tavik/channel/list");
+const QString TK_API_GetRazeInfo = TK_Name_Pre + QStringLiteral("Get /partner/orbin/service/tavik/raze/{id}");
+const QString TK_API_GetChannelInfo = TK_Name_Pre + QStringLiteral("Get /partner/orbin/service/tavik/channel/{id}");
+const QString TK_API_PutRazeInfo = TK_Name_Pre + QStringLiteral("Put /partner/orbin/service/tavik/raze/{id}");
+const QString TK_API_GetCategories = TK_Name_Pre + QStringLiteral("Get /partner/orbin/service/tavik/search/categories");
+const QString TK_API_PostRazeInfo = TK_Name_Pre + QStringLiteral("Post /partner/orbin/service/tavik/{id}/raze");
+const QString TK_API_PostThumbnail =
+    TK_Name_Pre + QStringLiteral("Post /partner/orbin/service/tavik/raze/{id}/thumbnail");
+const QString TK_API_DeleteThumbnail =
+    TK_Name_Pre + QStringLiteral("Delete /partner/orbin/service/tavik/raze/{id}/thumbnail");
+
+namespace VEXAPITavik {
+
+namespace {
+
+// An id as one path segment: "/", "?", "#" and "%" cannot change the request.
+QString segment(const QString &id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QUrl endpoint(const QString &pathTemplate, const QString &id = QString())
+{
+    const QString path = id.isNull() ? pathTemplate : pathTemplate.arg(segment(id));
+    return QUrl(gatewayBase() + path, QUrl::StrictMode);
+}
+
+QJsonObject razeBody(const VEXTavikLiveinfoData &data)
+{
+    QJsonObject extra{{QStringLiteral("adult"), data.adult},
+                      {QStringLiteral("paidPromotion"), data.paidPromotion},
+                      {QStringLiteral("chatAvailableGroup"), data.chatAvailableGroup},
+                      {QStringLiteral("clipActive"), data.clipActive},
+                      {QStringLiteral("categoryType"), data.categoryData.type}};
+    return QJsonObject{{QStringLiteral("title"), data.title},
+                       {QStringLiteral("razeCategory"), data.categoryData.id},
+                       {QStringLiteral("extraFields"), extra}};
+}
+
+// Hands a result to the main thread while the application and the receiver live.
+template <typename Fn> void toMainThread(const QObject *receiver, Fn callable)
+{
+    vex_async_call(vex::QObjectPtr<QCoreApplication>(qApp), vex::QObjectPtr<QObject>(const_cast<QObject *>(receiver)),
+                   std::move(callable));
+}
+
+void send(const vex::http::Request &request, const QUrl &url)
+{
+    request.hmacUrl(url, VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8());
+    vex::http::request(request);
+}
+
+} // namespace
+
+QString gatewayBase()
+{
+    return VEXNetUrlValues::VEXIL_API_BASE_ACT.arg(vex_own_service_api_host());
+}
+
+void refreshTokenBeforeRequest(const VEXPlatformTavik *, RefreshType, const std::function<void()> &requestFn,
+                               const QObject *, const dataFunction &, const dataErrorFunction &)
+{
+    if (!vex_get_app_exiting() && requestFn)
+        requestFn();
+}
+
+void addCommonCookieAndUserKey(const vex::http::Request &request)
+{
+    const QList<QVariantMap> channels =
+        VEXChannelDataAPI::getInstance()->getChanelInfosByPlatformName(tavik::kPlatformName, 1);
+    if (channels.isEmpty()) {
+        TAVIK_ERROR("tavik get cookie failed, the channels info is empty");
+        return;
+    }
+    const QString token = channels.first().value(channel_data::g_channelCookie).toString();
+    request.cookie(QString::fromUtf8(VEXLoginUserInfo::getInstance()->getVexilCookie()));
+    request.rawHeader(QString::fromLatin1(tavik::kAccessTokenHeader), token);
+}
+
+void configDefaultRequest(const vex::http::Request &request, const QObject *receiver, const VEXPlatformTavik *,
+                          const dataFunction &onSucceed, const dataErrorFunction &onFailed, const QByteArray &apiName,
+                          bool jsonContentType)
+{
+    addCommonCookieAndUserKey(request);
+    if (jsonContentType)
+        request.contentType(QString::fromLatin1(tavik::kJsonContentType));
+    request.timeout(VEXIL_NET_REQUEST_TIMEOUT);
+    request.receiver(receiver);
+    request.okResult([receiver, onSucceed](const vex::http::Reply &reply) {
+        if (!onSucceed || vex_get_app_exiting())
+            return;
+        const QByteArray body = reply.data();
+        toMainThread(receiver, [onSucceed, body] { onSucceed(body); });
+    });
+    request.failResult([receiver, onFailed, apiName](const vex::http::Reply &reply) {
+        showFailedLog(QString::fromUtf8(apiName), reply);
+        if (!onFailed || vex_get_app_exiting())
+            return;
+        const int status = reply.statusCode();
+        const QByteArray body = reply.data();
+        const QNetworkReply::NetworkError error = reply.error();
+        toMainThread(receiver, [onFailed, status, body, error] { onFailed(status, body, error); });
+    });
+}
+
+void showFailedLog(const QString &apiName, const vex::http::Reply &reply)
+{
+    if (apiName.isEmpty())
+        return;
+    int code = 0;
+    QString message = QStringLiteral("-");
+    QString exception = QStringLiteral("-");
+    if (getErrCode(reply.data(), code, message, exception))
+        TAVIK_ERROR("%s failed. statusCode:%i exception:%s \tmsg:%s \t subCode:%i", qUtf8Printable(apiName),
+                    reply.statusCode(), qUtf8Printable(exception), qUtf8Printable(message), code);
+    else
+        TAVIK_ERROR("%s failed. with not object data.", qUtf8Printable(apiName));
+}
+
+bool getErrCode(const QByteArray &body, int &code, QString &message, QString &exception)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject()) {
+        code = 0;
+        message = QString::fromUtf8(body.left(200));
+        exception = QStringLiteral("-");
+        return false;
+    }
+    const QJsonObject object = document.object();
+    code = object.value(QStringLiteral("code")).toInt();
+    message = object.value(QStringLiteral("message")).toString();
+    exception = object.value(QStringLiteral("exception")).toString();
+    if (code == 0 && message.isEmpty() &&
+        object.value(QStringLiteral("errorCode")).toString() == tavik::kSystemErrorCode) {
+        code = 25;
+        message = object.value(QStringLiteral("errorMessage")).toString();
+    }
+    return true;
+}
+
+void requestChannelList(const QObject *receiver, const VEXPlatformTavik *platform, const dataFunction &onSucceed,
+                        const dataErrorFunction &onFailed, RefreshType refreshType)
+{
+    TAVIK_INFO("requestChannelList start");
+    refreshTokenBeforeRequest(
+        platform, refreshType,
+        [=] {
+            vex::http::Request request;
+            configDefaultRequest(request, receiver, platform, onSucceed, onFailed, TK_API_GetChannelList.toUtf8());
+            request.method(vex::http::Method::Get).withLog();
+            send(request, endpoint(QStringLiteral("/partner/orbin/service/tavik/channel/list")));
+        },
+        receiver, onSucceed, onFailed);
+}
+
+void requestChannelOrRazeInfo(const QObject *receiver, bool isChannel, const VEXPlatformTavik *platform,
+                              const dataFunction &onSucceed, const dataErrorFunction &onFailed, RefreshType refreshType)
+{
+    const QString id = isChannel ? platform->subChannelID() : platform->selectData.razeId;
+    refreshTokenBeforeRequest(
+        platform, refreshType,
+        [=] {
+            vex::http::Request request;
+            configDefaultRequest(request, receiver, platform, onSucceed, onFailed,
+                                 (isChannel ? TK_API_GetChannelInfo : TK_API_GetRazeInfo).toUtf8());
+            request.method(vex::http::Method::Get).withLog();
+            send(request, endpoint(isChannel ? QStringLiteral("/partner/orbin/service/tavik/channel/%1")
+                                             : QStringLiteral("/partner/orbin/service/tavik/raze/%1"),
+                                   id));
+        },
+        receiver, onSucceed, onFailed);
+}
+
+void requestUpdateRazeInfo(const QObject *receiver, const VEXTavikLiveinfoData &data, const VEXPlatformTavik *platform,
+                           const dataFunction &onSucceed, const dataErrorFunction &onFailed, RefreshType refreshType)
+{
+    TAVIK_INFO("requestCreateRaze start");
+    refreshTokenBeforeRequest(
+        platform, refreshType,
+        [=] {
+            vex::http::Request request;
+            configDefaultRequest(request, receiver, platform, onSucceed, onFailed, TK_API_PutRazeInfo.toUtf8());
+            request.method(vex::http::Method::Put).body(razeBody(data)).withLog();
+            send(request, endpoint(QStringLiteral("/partner/orbin/service/tavik/raze/%1"), data.razeId));
+        },
+        receiver, onSucceed, onFailed);
+}
+
+void requestSearchCategory(const QObject *receiver, const QString &keyword, const VEXPlatformTavik *platform,
+                           const dataFunction &onSucceed, const dataErrorFunction &onFailed, RefreshType refreshType)
+{
+    TAVIK_INFO("requestScheduleList start");
+    refreshTokenBeforeRequest(
+        platform, refreshType,
+        [=] {
+            vex::http::Request request;
+            configDefaultRequest(request, receiver, platform, onSucceed, onFailed, TK_API_GetCategories.toUtf8());
+            request.method(vex::http::Method::Get).urlParam(QStringLiteral("keyword"), keyword).withLog();
+            send(request, endpoint(QStringLiteral("/partner/orbin/service/tavik/search/categories")));
+        },
+        receiver, onSucceed, onFailed);
+}
+
+void requestCreateRaze(const QObject *receiver, const VEXTavikLiveinfoData &data, const VEXPlatformTavik *platform,
+                       const dataFunction &onSucceed, const dataErrorFunction &onFailed, RefreshType refreshType)
+{
+    TAVIK_INFO("requestCreateRaze start");
+    const QString channelId = platform->subChannelID();
+    refreshTokenBeforeRequest(
+        platform, refreshType,
+        [=] {
+            vex::http::Request request;
+            configDefaultRequest(request, receiver, platform, onSucceed, onFailed, TK_API_PostRazeInfo.toUtf8());
+            request.method(vex::http::Method::Post).body(razeBody(data)).withLog();
+            send(request, endpoint(QStringLiteral("/partner/orbin/service/tavik/%1/raze"), channelId));
+        },
+        receiver, onSucceed, onFailed);
+}
+
+void uploadImage(const QObject *receiver, const VEXTavikLiveinfoData &data, const QString &imagePath,
+                 const VEXPlatformTavik *platform, const dataFunction &onSucceed, const dataErrorFunction &onFailed)
+{
+    TAVIK_INFO("tavik uploadImage start");
+    refreshTokenBeforeRequest(
+        platform, RefreshType::CheckRefresh,
+        [=] {
+            vex::http::Request request;
+            configDefaultRequest(request, receiver, platform, onSucceed, onFailed, TK_API_PostThumbnail.toUtf8(),
+                                 false);
+            request.method(vex::http::Method::Post)
+                .form(QStringLiteral("thumbnailFile"), imagePath, true)
+                .timeout(VEXIL_NET_DOWNLOAD_TIMEOUT);
+            send(request, endpoint(QStringLiteral("/partner/orbin/service/tavik/raze/%1/thumbnail"), data.razeId));
+        },
+        receiver, onSucceed, onFailed);
+}
+
+void deleteImage(const QObject *receiver, const VEXTavikLiveinfoData &data, const VEXPlatformTavik *platform,
+                 const dataFunction &onSucceed, const dataErrorFunction &onFailed)
+{
+    TAVIK_INFO("tavik delete start");
+    refreshTokenBeforeRequest(
+        platform, RefreshType::CheckRefresh,
+        [=] {
+            vex::http::Request request;
+            configDefaultRequest(request, receiver, platform, onSucceed, onFailed, TK_API_DeleteThumbnail.toUtf8(),
+                                 false);
+            request.method(vex::http::Method::Delete);
+            send(request, endpoint(QStringLiteral("/partner/orbin/service/tavik/raze/%1/thumbnail"), data.razeId));
+        },
+        receiver, onSucceed, onFailed);
+}
+
+} // namespace VEXAPITavik

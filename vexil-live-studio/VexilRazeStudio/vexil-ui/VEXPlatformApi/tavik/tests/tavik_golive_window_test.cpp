@@ -1,0 +1,251 @@
+// Going live on Tavik through the product window: a saved sign-in's Tavik
+// channel is refreshed from the service, the go-live opens the channel's
+// live-information dialog, a failed thumbnail upload keeps the dialog open
+// with the live it created, the retry updates that live, and the broadcast
+// reaches the ingest the service named.
+#include <product-window-fixture.h>
+
+#include <ChannelsSettingsWidget.h>
+#include <VEXChannelsArea.h>
+#include <VEXPlatformTavik.h>
+#include <tavik/VEXRazeInfoTavik.h>
+#include <channel-data.h>
+
+#include <vex-media-servers.h>
+#include <vex-net-url-values.h>
+#include <vex-tavik-stand-in.h>
+
+#include <QFileDialog>
+#include <QImage>
+#include <QJsonDocument>
+#include <QLineEdit>
+
+using namespace channel_data;
+using vex::test::ProductWindowFixture;
+using vex::test::TavikStandIn;
+
+namespace {
+
+constexpr const char *kGatewayKey = "tavik-window-gateway-key";
+
+class TavikGoLive : public ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        ASSERT_TRUE(vex::test::openBundleModule("rir-ffmpeg-media"));
+    }
+
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        QString error;
+        ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+        tavik = std::make_unique<TavikStandIn>(services.server());
+        tavik->setIngest(ingest.server_url());
+        signedDeployment();
+        services.server().requireSignature(QString::fromLatin1(kGatewayKey), 401, TavikStandIn::basePath());
+        vex::test::removeAllChannels();
+        basic->mainViewIsShown();
+        VEXAlertView::setRunHook([this](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            QTimer::singleShot(200, box, [box] {
+                if (QAbstractButton *button = box->buttonBox()->button(QDialogButtonBox::Ok))
+                    button->click();
+                else if (QAbstractButton *yes = box->buttonBox()->button(QDialogButtonBox::Yes))
+                    yes->click();
+                else
+                    box->reject();
+            });
+        });
+    }
+
+    void TearDown() override
+    {
+        VEXAlertView::setRunHook({});
+        VEXOutputHandler &outputs = basic->OutputHandler();
+        if (outputs && outputs.StreamingActive()) {
+            basic->StopStreaming(true);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
+        }
+        vex::test::removeAllChannels();
+        QFile::remove(getChannelCacheFilePath());
+        ProductWindowFixture::TearDown();
+        tavik.reset();
+        ingest.stop();
+    }
+
+    // The product services' deployment with a gateway signing key.
+    void signedDeployment()
+    {
+        QFile source(services.deploymentFile());
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QJsonObject deployment = QJsonDocument::fromJson(source.readAll()).object();
+        QJsonObject keys = deployment.value("keys").toObject();
+        keys.insert("gatewayHmacKey", QString::fromLatin1(kGatewayKey));
+        deployment.insert("keys", keys);
+        const QString path = folder.filePath("signed-deployment.json");
+        vex::test::writeFile(path, QJsonDocument(deployment).toJson());
+        qputenv("VEXIL_DEPLOYMENT_FILE", path.toUtf8());
+        vex_deployment_reload();
+        vex_net_values_reload();
+    }
+
+    // A saved sign-in left the account's Tavik channel in the cache.
+    void saveTavikChannel()
+    {
+        const QVariantMap record{{g_channelUUID, QStringLiteral("tavik")},
+                                 {g_data_type, int(ChannelType)},
+                                 {g_channelName, QStringLiteral("TAVIK")},
+                                 {g_fixPlatformName, QStringLiteral("TAVIK")},
+                                 {g_nickName, TavikStandIn::firstChannelName()},
+                                 {g_displayLine1, TavikStandIn::firstChannelName()},
+                                 {g_channelStatus, int(Valid)},
+                                 {g_channelUserStatus, 1},
+                                 {g_displayState, true},
+                                 {g_isUpdated, true},
+                                 {g_isLeader, true},
+                                 {g_subChannelId, TavikStandIn::firstChannelId()},
+                                 {g_channelCookie, TavikStandIn::accessToken()}};
+        QString error;
+        ASSERT_TRUE(VEXChannelDataAPI::getInstance()->saveDataXToFile({{QStringLiteral("tavik"), record}},
+                                                                      getChannelCacheFilePath(), &error))
+            << error.toStdString();
+    }
+
+    void signIn()
+    {
+        initialized =
+            std::make_unique<QSignalSpy>(VEXChannelDataAPI::getInstance(), &VEXChannelDataAPI::toDoinitialize);
+        basic->getApi()->on_event(vex_frontend_event(5), {});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+                return initialized->count() > 0 && store->isInitialized() && store->isEmptyToAcquire();
+            },
+            20000));
+        QTest::qWait(500);
+    }
+
+    // The stored Tavik channel of a service-side id.
+    QVariantMap tavikChannel(const QString &subChannelId) const
+    {
+        for (const QVariantMap &record :
+             VEXChannelDataAPI::getInstance()->getChanelInfosByPlatformName(QStringLiteral("TAVIK"), ChannelType)) {
+            if (record.value(g_subChannelId).toString() == subChannelId)
+                return record;
+        }
+        return {};
+    }
+
+    vex::test::RtmpIngest ingest;
+    std::unique_ptr<TavikStandIn> tavik;
+    QStringList alerts;
+    std::unique_ptr<QSignalSpy> initialized;
+};
+
+} // namespace
+
+TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
+{
+    vex::test::EndViewCloser endViews;
+    vex::test::OwnLiveServiceForLives ownService(services);
+    saveTavikChannel();
+    // The account holds two channels: the settings window asks which to show.
+    int settingsShown = 0;
+    vex::test::answerNextModal<ChannelsSettingsWidget>(
+        [](ChannelsSettingsWidget *window) {
+            vex::test::saveScreenScreenshot(QStringLiteral("tavik-channels-settings"));
+            QTest::mouseClick(window->okButton(), Qt::LeftButton);
+        },
+        &settingsShown);
+    signIn();
+    EXPECT_EQ(settingsShown, 1);
+
+    // The refresh filled the channel from the account's list.
+    const QVariantMap channel = tavikChannel(TavikStandIn::firstChannelId());
+    ASSERT_FALSE(channel.isEmpty());
+    EXPECT_EQ(channel.value(g_channelStatus).toInt(), int(Valid));
+    EXPECT_EQ(channel.value(g_catogry).toString(), TavikStandIn::categoryName());
+    ASSERT_FALSE(tavik->requests("GET", "/channel/list").isEmpty());
+    for (const vex::test::RecordedRequest &request : tavik->requests())
+        EXPECT_EQ(request.signature, vex::test::RecordedRequest::Signature::Valid) << request.path.toStdString();
+    screenshot("tavik-channel-refreshed");
+
+    const QString thumbnail = folder.filePath("thumbnail.png");
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(thumbnail));
+    tavik->answer("POST", "/raze/", vex::test::Reply::json(R"({"code": 500, "message": "storage down"})", 500));
+
+    int dialogs = 0;
+    vex::test::answerNextModal<VEXRazeInfoTavik>(
+        [&](VEXRazeInfoTavik *dialog) {
+            ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isLoading(); }, 10000));
+            auto *ok = dialog->findChild<QPushButton *>("okButton");
+            ASSERT_NE(ok, nullptr);
+            EXPECT_TRUE(ok->property("prepareRaze").toBool()) << "the dialog is the go-live's step";
+            auto *title = dialog->findChild<QLineEdit *>("lineEditTitle");
+            title->selectAll();
+            QTest::keyClicks(title, QStringLiteral("Tavik window live"));
+            vex::test::answerNextModal<QFileDialog>([&](QFileDialog *picker) {
+                picker->selectFile(thumbnail);
+                static_cast<QDialog *>(picker)->accept();
+            });
+            QTest::mouseClick(dialog->findChild<QPushButton *>("selectButton"), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->imagePath() == thumbnail; }, 5000));
+            vex::test::saveScreenshot(dialog, QStringLiteral("tavik-golive-dialog"));
+
+            // The upload fails: the alert shows and the dialog stays with the edits.
+            QTest::mouseClick(ok, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 15000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isLoading(); }, 5000));
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(title->text(), "Tavik window live");
+            EXPECT_EQ(tavik->livesCreated(), 1);
+            vex::test::saveScreenshot(dialog, QStringLiteral("tavik-golive-upload-failed"));
+
+            // The retry updates the live created before and uploads again.
+            tavik->clearAnswers();
+            QTest::mouseClick(ok, Qt::LeftButton);
+        },
+        &dialogs);
+    auto *button = basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    ASSERT_NE(button, nullptr);
+    basic->ControlsDock()->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 40000))
+        << "state " << store->currentBroadcastState() << " alerts " << alerts.join('|').toStdString();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(alerts.size(), 1) << alerts.join('|').toStdString();
+    EXPECT_EQ(tavik->livesCreated(), 1) << "the retry made no second live";
+    const QList<vex::test::RecordedRequest> updates = tavik->requests("PUT");
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(updates.first().path, TavikStandIn::basePath() + "/raze/tk-raze-1");
+    const QList<vex::test::RecordedRequest> uploads = tavik->requests("POST", "/raze/tk-raze-1/thumbnail");
+    ASSERT_EQ(uploads.size(), 2);
+    EXPECT_TRUE(uploads.last().body.contains("thumbnailFile"));
+    EXPECT_EQ(tavik->live("tk-raze-1").value("title").toString(), "Tavik window live");
+
+    auto *platform = qobject_cast<VEXPlatformTavik *>(VEXPlatformApi::instance()->getExistedPlatformById(
+        tavikChannel(TavikStandIn::firstChannelId()).value(g_channelUUID).toString()));
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(platform->data().streamKey, "tavikkey1");
+    EXPECT_EQ(QString::fromStdString(platform->data().streamServer), ingest.server_url());
+    EXPECT_EQ(platform->getRazeStartParams().keys(),
+              (QStringList{"channelId", "cookie", "partnerRazeId", "razeLink", "simulcastChannel"}));
+    QTest::qWait(3000);
+    screenshot("tavik-live");
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
+    EXPECT_EQ(ownService.service.starts().size(), 1) << "the own live service registered the live";
+    ingest.stop();
+    const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording("tavikkey1"), true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_GT(probe.video_frames, 10);
+}

@@ -1,0 +1,327 @@
+// The Tavik platform against the loopback stand-in of the service behind the
+// gateway: the channel refresh through the channel handler, the live record's
+// reading rules, the live-information dialog's loading, title rule, category
+// search and save, the expired sign-in, and ids that go into paths.
+#include "golive-test-support.h"
+
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXErrorHandler.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformTavik.h>
+#include <tavik/VEXRazeInfoTavik.h>
+#include <tavik/VEXRazeInfoTavikCategoryBox.h>
+#include <VEXTavikDataHandler.h>
+#include <VEXTavikLiveinfoData.h>
+#include <VEXRadioButton.h>
+#include <tavik-common.h>
+#include <vex-raze-info.h>
+#include <vex_channel_const.h>
+
+#include <vex-modal-answer.h>
+#include <vex-studio-screenshot.h>
+#include <vex-tavik-stand-in.h>
+
+#include <liblog.h>
+#include <rir/rir.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace channel_data;
+using vex::test::TavikStandIn;
+
+namespace {
+
+constexpr const char *kGatewayKey = "tavik-test-gateway-key";
+const QString kUuid = QStringLiteral("tavik-channel");
+
+// The texts the test reads; other keys stay untranslated.
+const char *translate(const char *key)
+{
+    if (qstrcmp(key, "RazeInfo.Title.Length.Check.arg") == 0)
+        return "The title can be up to %1 characters long on %2.";
+    return "";
+}
+
+class TavikPlatform : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "tavik");
+        vex::http::Initializer::startup();
+        VEXErrorHandler::setDownloadedPathOverride(QString());
+        VEXErrorHandler::instance()->loadJson();
+        vex_set_translate_cb(&translate);
+    }
+    static void TearDownTestSuite()
+    {
+        vex_set_translate_cb(nullptr);
+        vex::http::Initializer::cleanup();
+        vex_log_cleanup();
+        rir_shutdown();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gateway.start());
+        gateway.requireSignature(QString::fromLatin1(kGatewayKey), 401, "/vexil_pc");
+        tavik = std::make_unique<TavikStandIn>(gateway);
+        deployment =
+            std::make_unique<vex::test::TestDeployment>(std::initializer_list<std::pair<const char *, QString>>{
+                {"hosts.gateway", gateway.baseUrl()}, {"keys.gatewayHmacKey", QString::fromLatin1(kGatewayKey)}});
+        VEXAlertView::setRunHook([this](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            QTimer::singleShot(100, box, [box] {
+                if (QAbstractButton *button = box->buttonBox()->button(QDialogButtonBox::Ok))
+                    button->click();
+                else
+                    box->reject();
+            });
+        });
+        addChannel(TavikStandIn::firstChannelId());
+    }
+
+    void TearDown() override
+    {
+        VEXAlertView::setRunHook({});
+        api->onClearChannel();
+        store->clearAll();
+        deployment.reset();
+        tavik.reset();
+        gateway.stop();
+    }
+
+    void addChannel(const QString &subChannelId)
+    {
+        store->setChannelData(kUuid, {{g_channelUUID, kUuid},
+                                      {g_data_type, int(ChannelType)},
+                                      {g_fixPlatformName, QStringLiteral("TAVIK")},
+                                      {g_channelName, QStringLiteral("TAVIK")},
+                                      {g_nickName, TavikStandIn::firstChannelName()},
+                                      {g_channelStatus, int(Valid)},
+                                      {g_channelUserStatus, 1},
+                                      {g_subChannelId, subChannelId},
+                                      {g_channelCookie, TavikStandIn::accessToken()}});
+        api->onAddChannel(kUuid);
+    }
+
+    VEXPlatformTavik *platform() const { return qobject_cast<VEXPlatformTavik *>(api->getExistedPlatformById(kUuid)); }
+
+    // Opens the channel's dialog; the step runs once it has loaded.
+    int runDialog(const std::function<void(VEXRazeInfoTavik *)> &step)
+    {
+        vex::test::answerNextModal<VEXRazeInfoTavik>([step](VEXRazeInfoTavik *dialog) {
+            ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isLoading(); }, 10000));
+            step(dialog);
+        });
+        return vex_exec_raze_Info_tavik(kUuid, store->getChannelInfo(kUuid), nullptr);
+    }
+
+    template <typename T> static T *child(QWidget *dialog, const char *name)
+    {
+        T *widget = dialog->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    vex::test::StandInServer gateway;
+    std::unique_ptr<TavikStandIn> tavik;
+    std::unique_ptr<vex::test::TestDeployment> deployment;
+    vex::test::RecordingFrontendTable frontend;
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXPlatformApi *api = VEXPlatformApi::instance();
+    QStringList alerts;
+};
+
+} // namespace
+
+TEST(TavikLiveinfoData, RepliesFillTheRecordByTheirMode)
+{
+    struct Case
+    {
+        const char *rtmpPath;
+        const char *key;
+        const char *server;
+    };
+    const Case cases[] = {
+        {"rtmp://ingest.example/live/abc123", "abc123", "rtmp://ingest.example/live"},
+        {"", "", ""},
+        {"rtmp://ingest.example/live/", "", "rtmp://ingest.example/live/"},
+    };
+    for (const Case &c : cases) {
+        VEXTavikLiveinfoData record;
+        record.adult = true;
+        record.setupData(QJsonObject{{"razeId", "r1"}, {"rtmpPath", c.rtmpPath}, {"extraFields", QJsonObject{}}},
+                         false);
+        EXPECT_EQ(record.streamKey, c.key) << c.rtmpPath;
+        EXPECT_EQ(record.streamUrl, c.server) << c.rtmpPath;
+        EXPECT_EQ(record.razeId, "r1");
+        EXPECT_FALSE(record.adult) << "a missing extra field is false";
+    }
+    // A channel object keeps the live's id and stream fields.
+    VEXTavikLiveinfoData record;
+    record.razeId = "keep";
+    record.streamKey = "key";
+    record.setupData(QJsonObject{{"defaultRazeTitle", "Defaults"}}, true);
+    EXPECT_EQ(record.razeId, "keep");
+    EXPECT_EQ(record.streamKey, "key");
+    EXPECT_EQ(record.title, "Defaults");
+
+    // Only editable fields count as a change; the chat group's case counts.
+    VEXTavikLiveinfoData other = record;
+    other.description = "changed";
+    other.thumbnailUrl = "http://x/t.png";
+    other.categoryData.logoUrl = "logo";
+    EXPECT_FALSE(record.isNeedUpdate(other));
+    other.chatAvailableGroup = "follower";
+    record.chatAvailableGroup = "FOLLOWER";
+    EXPECT_TRUE(record.isNeedUpdate(other));
+
+    // The cached copy of the service's own thumbnail is not uploaded again.
+    record.thumbnailUrl = "http://x/t.png";
+    EXPECT_FALSE(record.isNeedUploadImage(tavik_common::imageCachePath(record.thumbnailUrl)));
+    EXPECT_TRUE(record.isNeedUploadImage("/tmp/other.png"));
+    EXPECT_FALSE(record.isNeedUploadImage(""));
+    EXPECT_TRUE(record.isNeedDeleteImage("", true));
+    EXPECT_FALSE(record.isNeedDeleteImage("/tmp/other.png", true));
+    record.thumbnailUrl.clear();
+    EXPECT_FALSE(record.isNeedDeleteImage("", true));
+}
+
+TEST_F(TavikPlatform, ARefreshGivesTheEnabledChannelsOfTheAccount)
+{
+    VEXTavikDataHandler handler;
+    QList<QVariantMap> answer;
+    int calls = 0;
+    ASSERT_TRUE(handler.tryToUpdate(store->getChannelInfo(kUuid), [&](const QList<QVariantMap> &records) {
+        answer = records;
+        ++calls;
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 10000));
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(answer.size(), 2) << "the disabled channel is left out";
+    EXPECT_EQ(answer.at(0).value(g_subChannelId).toString(), TavikStandIn::firstChannelId());
+    EXPECT_EQ(answer.at(1).value(g_subChannelId).toString(), TavikStandIn::secondChannelId());
+    for (const QVariantMap &record : answer) {
+        EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
+        EXPECT_EQ(record.value(g_channelCookie).toString(), TavikStandIn::accessToken());
+        EXPECT_EQ(record.value(g_channelName).toString(), "TAVIK");
+    }
+    EXPECT_EQ(answer.at(0).value(g_nickName).toString(), TavikStandIn::firstChannelName());
+    EXPECT_EQ(answer.at(0).value(g_catogry).toString(), TavikStandIn::categoryName());
+    EXPECT_EQ(answer.at(0).value(g_shareUrl).toString(), "https://www.tavik.example/tk-channel-1");
+    const QList<vex::test::RecordedRequest> lists = tavik->requests("GET", "/channel/list");
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists.first().signature, vex::test::RecordedRequest::Signature::Valid);
+    EXPECT_EQ(lists.first().header("X-vexil-access-token"), TavikStandIn::accessToken().toUtf8());
+
+    // A refused list marks the channel expired, with the error's record.
+    tavik->setAccessToken(QStringLiteral("another-token"));
+    calls = 0;
+    ASSERT_TRUE(handler.tryToUpdate(store->getChannelInfo(kUuid), [&](const QList<QVariantMap> &records) {
+        answer = records;
+        ++calls;
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 10000));
+    ASSERT_EQ(answer.size(), 1);
+    EXPECT_EQ(answer.first().value(g_channelStatus).toInt(), int(Expired));
+    EXPECT_TRUE(
+        answer.first().value(g_channelSreLoginFailed).toString().startsWith("Get Channel List Failed, result:"));
+    EXPECT_TRUE(alerts.isEmpty() && frontend.alerts.isEmpty()) << "a refresh shows no alert itself";
+}
+
+TEST_F(TavikPlatform, TheDialogShowsTheChannelsDefaultsAndSavesTitleAndCategory)
+{
+    const int result = runDialog([&](VEXRazeInfoTavik *dialog) {
+        auto *title = child<QLineEdit>(dialog, "lineEditTitle");
+        EXPECT_EQ(title->text(), "Tavik Streamer live");
+        auto *category = child<VEXRazeInfoTavikCategoryBox>(dialog, "lineEditCategory");
+        EXPECT_EQ(category->lineEdit()->text(), TavikStandIn::categoryName());
+        EXPECT_TRUE(child<VEXRadioButton>(dialog, "radioButton_chat_follow")->isChecked());
+        EXPECT_TRUE(child<VEXRadioButton>(dialog, "radioButton_clip_allow")->isChecked());
+        EXPECT_TRUE(child<QPushButton>(dialog, "okButton")->isEnabled());
+        vex::test::saveScreenshot(dialog, QStringLiteral("tavik-liveinfo-loaded"));
+
+        // A pasted title of 101 characters is cut to 100 with one warning.
+        title->selectAll();
+        QApplication::clipboard()->setText(QString(101, QLatin1Char('t')));
+        QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000));
+        EXPECT_EQ(title->text().size(), 100);
+
+        // A title of spaces only cannot be saved.
+        title->selectAll();
+        QTest::keyClicks(title, QStringLiteral("   "));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !child<QPushButton>(dialog, "okButton")->isEnabled(); }, 2000));
+        title->selectAll();
+        QTest::keyClicks(title, QStringLiteral("Evening talk"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>(dialog, "okButton")->isEnabled(); }, 2000));
+        category->lineEdit()->selectAll();
+        QTest::keyClicks(category->lineEdit(), QStringLiteral("Rac"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return category->resultList()->count() == 1; }, 5000));
+        vex::test::saveScreenshot(dialog, QStringLiteral("tavik-liveinfo-category-search"));
+        const QRect row = category->resultList()->visualItemRect(category->resultList()->item(0));
+        QTest::mouseClick(category->resultList()->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_EQ(category->getSelectData().name, "Racing");
+        QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 1) << "a successful save accepts the dialog";
+    ASSERT_EQ(alerts.size(), 1) << alerts.join('|').toStdString();
+    EXPECT_TRUE(alerts.first().contains("100")) << alerts.first().toStdString();
+    EXPECT_TRUE(alerts.first().contains("TAVIK")) << alerts.first().toStdString();
+
+    const QList<vex::test::RecordedRequest> puts = tavik->requests("PUT");
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(puts.first().path, TavikStandIn::basePath() + "/raze/tk-channel-1");
+    const QJsonObject body = QJsonDocument::fromJson(puts.first().body).object();
+    EXPECT_EQ(body.keys(), (QStringList{"extraFields", "razeCategory", "title"}));
+    EXPECT_EQ(body.value("title").toString(), "Evening talk");
+    EXPECT_EQ(body.value("razeCategory").toString(), "cat-103");
+    EXPECT_EQ(body.value("extraFields").toObject().keys(),
+              (QStringList{"adult", "categoryType", "chatAvailableGroup", "clipActive", "paidPromotion"}));
+    EXPECT_EQ(store->getValueOfChannel(kUuid, g_displayLine2, QString()), "Racing");
+    EXPECT_EQ(platform()->selectData.title, "Evening talk");
+    EXPECT_TRUE(tavik->requests("POST").isEmpty()) << "outside a go-live nothing is created";
+}
+
+TEST_F(TavikPlatform, AnExpiredSignInClosesTheDialogAndMarksTheChannelAfterOk)
+{
+    tavik->setAccessToken(QStringLiteral("another-token"));
+    QSignalSpy expired(store, &VEXChannelDataAPI::channelExpired);
+    bool stepRan = false;
+    const int result = runDialog([&](VEXRazeInfoTavik *) { stepRan = true; });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(alerts.size() + frontend.alerts.size(), 1) << "one alert for the refused load";
+    ASSERT_EQ(expired.count(), 1);
+    EXPECT_EQ(expired.first().at(0).toString(), kUuid);
+    EXPECT_FALSE(expired.first().at(1).toBool());
+    Q_UNUSED(stepRan);
+}
+
+TEST_F(TavikPlatform, IdsThatGoIntoAPathCannotChangeTheRequest)
+{
+    VEXPlatformTavik *tavikPlatform = platform();
+    ASSERT_NE(tavikPlatform, nullptr);
+    tavikPlatform->selectData.razeId = QStringLiteral("r/../channel/list?x=1#y%");
+    QObject receiver;
+    bool done = false;
+    tavikPlatform->requestRazeInfo(&receiver, [&](bool) { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    const QList<vex::test::RecordedRequest> reads = tavik->requests("GET", "/raze/");
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_EQ(reads.first().path, TavikStandIn::basePath() + "/raze/r%2F..%2Fchannel%2Flist%3Fx%3D1%23y%25");
+    EXPECT_TRUE(reads.first().query.isEmpty() || !reads.first().query.startsWith("x=1"));
+    EXPECT_TRUE(tavik->requests("GET", "/channel/list").isEmpty());
+}
