@@ -107,10 +107,13 @@ protected:
 TEST_F(RazeInfo, EachPlatformNameOpensItsOwnDialogAndOkConfirms)
 {
     const std::pair<const char *, const char *> platforms[] = {
-        {"Twitch", "VEXRazeInfoTwitch"},     {"YouTube", "VEXRazeInfoYoutube"},
-        {"Facebook", "VEXRazeInfoFacebook"}, {"afreecaTV", "VEXRazeInfoAfreecaTV"},
-        {"TRIBU", "VEXRazeInfoTribu"},       {"ORBIN Cloud B2B", "VEXRazeInfoOCB2B"},
-        {"ORBIN TV", "VEXRazeInfoOrbinTV"},  {"Orbin Vudizara RAZE", "VEXRazeInfoOrbinVudizaraRAZE"},
+        {"Twitch", "VEXRazeInfoTwitch"},
+        {"YouTube", "VEXRazeInfoYoutube"},
+        {"afreecaTV", "VEXRazeInfoAfreecaTV"},
+        {"TRIBU", "VEXRazeInfoTribu"},
+        {"ORBIN Cloud B2B", "VEXRazeInfoOCB2B"},
+        {"ORBIN TV", "VEXRazeInfoOrbinTV"},
+        {"Orbin Vudizara RAZE", "VEXRazeInfoOrbinVudizaraRAZE"},
     };
     int order = 0;
     for (const auto &[platform, dialogClass] : platforms) {

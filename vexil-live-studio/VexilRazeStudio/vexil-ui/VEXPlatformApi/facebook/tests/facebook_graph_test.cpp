@@ -1,0 +1,387 @@
+// The Facebook Graph client and platform against the loopback Graph stand-in:
+// a channel refresh through the handler (the long-lived token, then the user
+// with the picture; an expired token stops before the user), the error table
+// as callers receive it, one request per id (a later game search silences the
+// earlier), the live video's creation, reads, update and end, and no token,
+// secret or stream key in any log line.
+#include <VEXAPIFacebook.h>
+#include <VEXFacebookDataHandler.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformFacebook.h>
+#include <facebook-image.h>
+
+#include <RIRStudioAPI.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXErrorHandler.h>
+#include <VEXGeneralFrontendAPI.h>
+#include <channel-data.h>
+#include <liblog.h>
+#include <vex-async.h>
+#include <vex-deployment.h>
+#include <vex-facebook-stand-in.h>
+#include <vex-http-client.h>
+#include <vex-net-url-values.h>
+#include <vex-product-stand-in.h>
+#include <vex_channel_const.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QUrlQuery>
+#include <QFile>
+#include <QMutex>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace channel_data;
+using vex::test::FacebookStandIn;
+using vex::test::Reply;
+
+namespace {
+
+// Every log line while the program runs.
+struct LogLines
+{
+    static QMutex &lock()
+    {
+        static QMutex *mutex = new QMutex;
+        return *mutex;
+    }
+    static QStringList &lines()
+    {
+        static QStringList *list = new QStringList;
+        return *list;
+    }
+    static void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
+                        const char *message, void *)
+    {
+        QMutexLocker locker(&lock());
+        lines().append(QString::fromUtf8(message));
+    }
+};
+
+QVariantMap facebookChannel(const QString &uuid, const QString &token)
+{
+    QVariantMap record =
+        createDefaultChannelInfoMap(QStringLiteral("Facebook"), ChannelType, QStringLiteral("Facebook"));
+    record.insert(g_channelUUID, uuid);
+    record.insert(g_channelToken, token);
+    return record;
+}
+
+class FacebookGraph : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static RIRStudioAPI *api = InitializeAPIInterface(nullptr, nullptr);
+        (void)api;
+        InitializeGeneralAPIInterface();
+        vex::http::Initializer::startup();
+        qRegisterMetaType<VEXErrorHandler::RetData>();
+        VEXErrorHandler::setDownloadedPathOverride(QString());
+        VEXErrorHandler::instance()->loadJson();
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "facebook");
+        vex_set_log_handler(&LogLines::collect, nullptr);
+    }
+    static void TearDownTestSuite() { vex_log_cleanup(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(services.start());
+        ASSERT_TRUE(facebook.start());
+        ASSERT_TRUE(facebook.pointDeploymentAt(services.deploymentFile()));
+        qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+        vex_deployment_reload();
+        vex_net_values_reload();
+        store = VEXChannelDataAPI::getInstance();
+        store->clearAll();
+    }
+
+    void TearDown() override
+    {
+        VEXPlatformApi::instance()->onClearChannel();
+        store->clearAll();
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+        vex_net_values_reload();
+    }
+
+    // A stored Facebook channel and its platform object.
+    VEXPlatformFacebook *platformFor(const QString &uuid, const QString &token = FacebookStandIn::userToken())
+    {
+        const QVariantMap record = facebookChannel(uuid, token);
+        store->setChannelData(uuid, record);
+        auto *platform = qobject_cast<VEXPlatformFacebook *>(VEXPlatformApi::instance()->getPlatformById(uuid, record));
+        if (platform)
+            platform->setSrcInfo(record);
+        return platform;
+    }
+
+    // Refreshes the record through the handler on the store's thread; the one record it delivered.
+    QList<QVariantMap> refresh(const QVariantMap &record, bool *started = nullptr)
+    {
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        auto delivered = std::make_shared<QList<QVariantMap>>();
+        auto lock = std::make_shared<QMutex>();
+        std::atomic<bool> asked{false};
+        bool result = false;
+        vex_async_invoke(store, [&, calls, delivered, lock] {
+            result = handler.tryToUpdate(record, [calls, delivered, lock](const QList<QVariantMap> &list) {
+                QMutexLocker locker(lock.get());
+                *delivered = list;
+                ++*calls;
+            });
+            asked = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked.load() && calls->load() > 0; }, 20000));
+        QTest::qWait(200);
+        EXPECT_EQ(calls->load(), 1) << "the store hears once";
+        if (started)
+            *started = result;
+        QMutexLocker locker(lock.get());
+        return *delivered;
+    }
+
+    vex::test::ProductStandIn services;
+    FacebookStandIn facebook;
+    VEXChannelDataAPI *store = nullptr;
+    VEXFacebookDataHandler handler;
+};
+
+} // namespace
+
+TEST_F(FacebookGraph, ARefreshExchangesTheTokenAndReadsTheUserWithItsPicture)
+{
+    const QVariantMap record = facebookChannel(QStringLiteral("fb-1"), FacebookStandIn::userToken());
+    store->setChannelData(QStringLiteral("fb-1"), record);
+    bool started = false;
+    const QList<QVariantMap> delivered = refresh(record, &started);
+    EXPECT_TRUE(started);
+    ASSERT_EQ(delivered.size(), 1);
+    const QVariantMap refreshed = delivered.first();
+    EXPECT_EQ(refreshed.value(g_channelToken).toString(), FacebookStandIn::longUserToken());
+    EXPECT_EQ(refreshed.value(g_nickName).toString(), FacebookStandIn::userName());
+    EXPECT_EQ(refreshed.value(g_channelStatus).toInt(), int(Valid));
+    const QString picture = refreshed.value(g_userIconCachePath).toString();
+    EXPECT_TRUE(QFile::exists(picture)) << picture.toStdString();
+    EXPECT_TRUE(picture.startsWith(vex_facebook_image_cache_dir()));
+    EXPECT_EQ(facebook.graphLog(), (QStringList{"GET oauth/access_token", "GET me"}));
+    const auto exchange = facebook.graphRequests("oauth/access_token").value(0);
+    EXPECT_EQ(exchange.queryValue("fb_exchange_token"), FacebookStandIn::userToken());
+    EXPECT_EQ(exchange.queryValue("client_secret"), FacebookStandIn::appSecret());
+    EXPECT_FALSE(exchange.hasHeader("X-Device-Info")) << "the product's own headers stay with the product";
+    auto *platform = VEXPlatformFacebook::first();
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(platform->getUserId(), FacebookStandIn::userId());
+}
+
+TEST_F(FacebookGraph, ARefreshThatCannotUseTheChannelSaysWhy)
+{
+    struct Case
+    {
+        const char *name;
+        Reply exchange;
+        int status;
+        int code;
+        bool expired;
+    };
+    const Case cases[] = {
+        {"expired token", Reply::json(R"({"error":{"code":190,"type":"OAuthException"}})", 400), int(Expired),
+         VEXErrorHandler::CHANNEL_FACEBOOK_INVALIDACCESSTOKEN, true},
+        {"no token in the answer", Reply::json(R"({"token_type":"bearer"})"), int(Error),
+         VEXErrorHandler::COMMON_DEFAULT_UPDATELIVEINFOFAILED_NOSERVICE, false},
+        {"401 without a body", Reply::withStatus(401), int(Expired), VEXErrorHandler::COMMON_TOKEN_EXPIRED_ERROR, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString uuid = QStringLiteral("fb-fail-%1").arg(++n);
+        const QVariantMap record = facebookChannel(uuid, FacebookStandIn::userToken());
+        store->setChannelData(uuid, record);
+        facebook.server().clearRequests();
+        const int before = facebook.graphRequests("me").size();
+        facebook.failNext("oauth/access_token", c.exchange);
+        const QVariantMap refreshed = refresh(record).value(0);
+        EXPECT_EQ(refreshed.value(g_channelStatus).toInt(), c.status) << c.name;
+        const auto error = refreshed.value(g_errorRetdata).value<VEXErrorHandler::RetData>();
+        EXPECT_EQ(int(error.vexilCode), c.code) << c.name;
+        EXPECT_EQ(error.errorType == VEXErrorHandler::TokenExpired, c.expired) << c.name;
+        EXPECT_FALSE(refreshed.value(g_errorString).toString().isEmpty()) << c.name;
+        EXPECT_EQ(facebook.graphRequests("me").size(), before) << c.name << ": no user request after a failed exchange";
+        VEXPlatformApi::instance()->onClearChannel();
+    }
+}
+
+TEST_F(FacebookGraph, ARefreshWithoutAFacebookPlatformFailsAtOnce)
+{
+    QVariantMap record = facebookChannel(QStringLiteral("not-facebook"), QStringLiteral("x"));
+    record.insert(g_fixPlatformName, QStringLiteral("Nowhere"));
+    record.insert(g_data_type, 7);
+    bool started = true;
+    const QVariantMap refreshed = refresh(record, &started).value(0);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(refreshed.value(g_channelStatus).toInt(), int(Error));
+    EXPECT_TRUE(facebook.graphLog().isEmpty());
+}
+
+TEST_F(FacebookGraph, FailuresReachCallersThroughTheFacebookTable)
+{
+    VEXPlatformFacebook *platform = platformFor(QStringLiteral("fb-map"));
+    ASSERT_NE(platform, nullptr);
+    VEXAPIFacebook *client = VEXAPIFacebook::instance();
+    struct Case
+    {
+        const char *name;
+        VEXAPIFacebook::VEXAPI id;
+        QByteArray path;
+        Reply reply;
+        int code;
+        const char *text;
+    };
+    const Reply subcode100 = Reply::json(R"({"error":{"code":200,"error_subcode":1363144}})", 400);
+    const Case cases[] = {
+        {"start, 100 followers", VEXAPIFacebook::VEXAPIStartGroupLiving, "880000000000001/raze_videos", subcode100,
+         29002, "You need at least 100 followers"},
+        {"start, code 200", VEXAPIFacebook::VEXAPIStartTimelineLiving, "me/raze_videos",
+         Reply::json(R"({"error":{"code":200}})", 400), 29000, "Facebook streaming permission has been removed"},
+        {"start, code 100", VEXAPIFacebook::VEXAPIStartPageLiving, "770000000000001/raze_videos",
+         Reply::json(R"({"error":{"code":100,"type":"GraphMethodException"}})", 400), 29004,
+         "Facebook streaming permission has been removed"},
+        {"start, code 190", VEXAPIFacebook::VEXAPIStartTimelineLiving, "me/raze_videos",
+         Reply::json(R"({"error":{"code":190}})", 400), 29004, "Facebook streaming permission has been removed"},
+        {"not an object", VEXAPIFacebook::VEXAPIStartTimelineLiving, "me/raze_videos", Reply::json("[]"), 10515,
+         "The live information cannot be updated"},
+        {"other failure", VEXAPIFacebook::VEXAPIStartTimelineLiving, "me/raze_videos", Reply::withStatus(500), 10515,
+         "The live information cannot be updated"},
+    };
+    for (const Case &c : cases) {
+        facebook.failNext(c.path, c.reply);
+        std::optional<VEXErrorHandler::RetData> heard;
+        const QString target = QString::fromUtf8(c.path.left(c.path.indexOf('/')));
+        client->startLiving(c.id, target, {}, FacebookStandIn::userToken(),
+                            [&](const VEXErrorHandler::RetData &result, const QString &, const QString &,
+                                const QString &, const QString &) { heard = result; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }, 10000)) << c.name;
+        EXPECT_EQ(int(heard->vexilCode), c.code) << c.name;
+        EXPECT_TRUE(heard->alertMsg.contains(QLatin1String(c.text))) << c.name << ": " << heard->alertMsg.toStdString();
+    }
+
+    // The same code 200 on the group list is the plain refusal; 190 there is the expired token.
+    std::optional<VEXErrorHandler::RetData> groups;
+    facebook.failNext("me/groups", Reply::json(R"({"error":{"code":200}})", 400));
+    client->getMyGroupListRequest(
+        [&](const VEXErrorHandler::RetData &result, const QList<FacebookGroupInfo> &) { groups = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return groups.has_value(); }, 10000));
+    EXPECT_TRUE(groups->alertMsg.startsWith(QStringLiteral("You can no longer broadcast to this channel")))
+        << groups->alertMsg.toStdString();
+    std::optional<VEXErrorHandler::RetData> update;
+    facebook.failNext("4100000000", Reply::json(R"({"error":{"code":190}})", 400));
+    client->updateFacebookLiving(QStringLiteral("4100000000"), {},
+                                 [&](const VEXErrorHandler::RetData &result) { update = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return update.has_value(); }, 10000));
+    EXPECT_EQ(int(update->vexilCode), int(VEXErrorHandler::CHANNEL_FACEBOOK_INVALIDACCESSTOKEN));
+    EXPECT_EQ(update->errorType, VEXErrorHandler::TokenExpired);
+}
+
+TEST_F(FacebookGraph, ARequestWithoutAnAnswerEndsAsANetworkErrorAfterFifteenSeconds)
+{
+    ASSERT_NE(platformFor(QStringLiteral("fb-stall")), nullptr);
+    facebook.failNext("me/accounts", Reply::stalled());
+    std::optional<VEXErrorHandler::RetData> heard;
+    QElapsedTimer clock;
+    clock.start();
+    VEXAPIFacebook::instance()->getMyPageListRequest(
+        [&](const VEXErrorHandler::RetData &result, const QList<FacebookPageInfo> &) { heard = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }, 25000));
+    EXPECT_EQ(int(heard->vexilCode), int(VEXErrorHandler::COMMON_NETWORK_ERROR));
+    EXPECT_GE(clock.elapsed(), 14000);
+}
+
+TEST_F(FacebookGraph, ALaterGameSearchSilencesTheEarlierOne)
+{
+    VEXPlatformFacebook *platform = platformFor(QStringLiteral("fb-games"));
+    ASSERT_NE(platform, nullptr);
+    facebook.setSearchDelay(300);
+    QStringList heard;
+    for (const QString &keyword : {QStringLiteral("V"), QStringLiteral("Ve"), QStringLiteral("Vexil K")})
+        platform->getGameTagListByKeyword(
+            [&heard, keyword](const VEXErrorHandler::RetData &result) {
+                heard << keyword + (result.vexilCode == VEXErrorHandler::SUCCESS ? "" : " failed");
+            },
+            keyword);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.isEmpty(); }, 10000));
+    QTest::qWait(800);
+    EXPECT_EQ(heard, QStringList{"Vexil K"}) << "the aborted searches say nothing";
+    EXPECT_EQ(platform->getItemNameList(FacebookGameItemType), QStringList{"Vexil Kart"});
+    EXPECT_EQ(platform->getGameId(QStringLiteral("Vexil Kart")), QStringLiteral("500000000000005"));
+    EXPECT_EQ(facebook.graphRequests("search").last().queryValue("q"), QStringLiteral("Vexil K"));
+}
+
+TEST_F(FacebookGraph, ATimelineLiveIsCreatedReadBackUpdatedAndEnded)
+{
+    VEXPlatformFacebook *platform = platformFor(QStringLiteral("fb-live"));
+    ASSERT_NE(platform, nullptr);
+    facebook.setIngest(QStringLiteral("rtmp://127.0.0.1:1935/rtmp"));
+    VEXAPIFacebook::FacebookPrepareRazeInfo info;
+    info.title = QStringLiteral("Morning stream");
+    info.firstName = vex_facebook_text("facebook.channel.type.timeline");
+    info.secondName = vex_facebook_text("facebook.privacy.type.all.friends");
+    info.secondId = TimelineFriendId;
+    platform->setPrepareInfo(info);
+    facebook.server().clearRequests();
+    std::optional<VEXErrorHandler::RetData> created;
+    platform->startLiving([&](const VEXErrorHandler::RetData &result) { created = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return created.has_value(); }, 10000));
+    EXPECT_EQ(int(created->vexilCode), 0);
+    EXPECT_EQ(facebook.graphLog().mid(0, 3), (QStringList{"POST me/raze_videos", "GET 420000000000001", "GET me"}))
+        << facebook.graphLog().join(',').toStdString();
+    const auto create = facebook.graphRequests("me/raze_videos").value(0);
+    const QUrlQuery form(QString::fromUtf8(create.body));
+    EXPECT_EQ(form.queryItemValue("status"), QStringLiteral("RAZE_NOW"));
+    EXPECT_EQ(form.queryItemValue("privacy", QUrl::FullyDecoded), TimelineFriendId);
+    EXPECT_TRUE(form.hasQueryItem("game_id")) << "every field goes, empty ones too";
+    const auto &prepared = platform->getPrepareInfo();
+    EXPECT_EQ(QString::fromStdString(platform->data().streamServer), QStringLiteral("rtmp://127.0.0.1:1935/rtmp"));
+    EXPECT_EQ(QString::fromStdString(platform->data().streamKey), facebook.lastStreamKey());
+    EXPECT_EQ(prepared.shareLink,
+              facebook.baseUrl() + "/" + FacebookStandIn::userId() + "/videos/" + prepared.videoId + "/");
+    EXPECT_EQ(prepared.secondName, vex_facebook_text("facebook.privacy.type.all.friends"));
+    const QJsonObject start = platform->getRazeStartParams();
+    EXPECT_EQ(start.value("target").toString(), QStringLiteral("TIMELINE"));
+    EXPECT_EQ(start.value("privacyStatus").toString(), QStringLiteral("FRIEND"));
+    EXPECT_FALSE(start.value("isPrivate").toBool());
+    EXPECT_EQ(start.value("broadcastId").toString(), prepared.razeId);
+    EXPECT_TRUE(platform->isPrivateChat());
+
+    // Facebook reports another privacy: the record follows it.
+    facebook.setReportedPrivacy(QStringLiteral("EVERYONE"));
+    std::optional<VEXErrorHandler::RetData> updated;
+    info = platform->getPrepareInfo();
+    info.title = QStringLiteral("Renamed");
+    platform->setPrepareInfo(info);
+    platform->updateLiving([&](const VEXErrorHandler::RetData &result) { updated = result; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updated.has_value(); }, 10000));
+    EXPECT_EQ(int(updated->vexilCode), 0);
+    EXPECT_EQ(platform->getPrepareInfo().secondId, TimelinePublicId);
+    EXPECT_EQ(QUrlQuery(QString::fromUtf8(facebook.graphRequests(prepared.razeId.toUtf8()).last().body))
+                  .queryItemValue("title"),
+              QStringLiteral("Renamed"));
+
+    const QString razeId = platform->getPrepareInfo().razeId;
+    platform->onRazeEnded();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !facebook.endedVideos().isEmpty(); }, 10000));
+    EXPECT_EQ(facebook.endedVideos(), QStringList{razeId});
+
+    // No token, secret or stream key in any line.
+    QTest::qWait(300);
+    QMutexLocker locker(&LogLines::lock());
+    const QString all = LogLines::lines().join('\n');
+    EXPECT_FALSE(all.isEmpty());
+    for (const QString &secret : {FacebookStandIn::userToken(), FacebookStandIn::longUserToken(),
+                                  FacebookStandIn::appSecret(), facebook.lastStreamKey()})
+        EXPECT_FALSE(all.contains(secret)) << secret.toStdString();
+}
