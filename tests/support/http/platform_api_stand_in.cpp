@@ -312,6 +312,12 @@ void PlatformApiStandIn::setYoutubeHasChannel(bool hasChannel)
     m_state->youtubeHasChannel = hasChannel;
 }
 
+bool PlatformApiStandIn::isTwitchAccessToken(const QString &token) const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->twitchAccess.contains(token);
+}
+
 QList<RecordedRequest> PlatformApiStandIn::requestsTo(const QByteArray &path) const
 {
     QList<RecordedRequest> found;

@@ -71,6 +71,8 @@ public:
     // Every Twitch refresh is answered so (status and body).
     void setTwitchRefreshReply(const Reply &reply);
     void setYoutubeHasChannel(bool hasChannel);
+    // True for a Twitch access token the endpoints issued or were given.
+    bool isTwitchAccessToken(const QString &token) const;
 
     // The requests of a path that arrived, in order.
     QList<RecordedRequest> requestsTo(const QByteArray &path) const;

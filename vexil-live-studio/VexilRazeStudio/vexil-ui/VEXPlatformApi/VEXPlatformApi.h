@@ -178,7 +178,7 @@ public:
     // Whether an output streams through the own live service (several
     // platforms on it): any output, the platform's output, or one output.
     bool isVexilRaze() const;
-    bool isVexilRaze(const VEXPlatformBase *platform) const;
+    bool isVexilRaze(const VEXPlatformBase *platform) const override;
     bool isVexilRaze(DualOutputType output) const;
 
     void sendRazeAnalog(bool isSuccess, const QString &failReason, int failCode) const;

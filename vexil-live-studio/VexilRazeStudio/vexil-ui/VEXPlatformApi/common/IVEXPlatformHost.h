@@ -50,4 +50,6 @@ public:
     virtual void ownServiceRazeEnded() = 0;
     virtual void ownServiceInactive(VEXPlatformBase *platform, bool ok) = 0;
     virtual int ownServiceVideoSeq(bool vertical) const = 0;
+    // True when the platform's output goes through the own live service's relay.
+    virtual bool isVexilRaze(const VEXPlatformBase *) const { return false; }
 };

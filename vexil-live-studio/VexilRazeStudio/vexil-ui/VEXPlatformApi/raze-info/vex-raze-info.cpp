@@ -15,6 +15,7 @@
 #include <VEXPlatformApi.h>
 #include <VEXPlatformOrbinTV.h>
 #include <VEXPlatformOrbinVudizaraRAZE.h>
+#include <vex-raze-info-runner.h>
 #include <vex-ui-modal.h>
 #include <vex_channel_const.h>
 
@@ -44,6 +45,12 @@ QWidget *parentOrMainView(QWidget *parent)
 {
     return parent ? parent : vex_get_main_view().data();
 }
+
+// The dialogs that platforms run in their own prepare step.
+[[maybe_unused]] const bool kRunnersInstalled = [] {
+    vex_register_raze_info_runner(VEXServiceType::Twitch, &vex_exec_raze_Info_twitch);
+    return true;
+}();
 
 } // namespace
 

@@ -13,6 +13,7 @@
 
 #include <vex-deployment.h>
 #include <vex-net-url-values.h>
+#include <vex-raze-info-runner.h>
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -29,6 +30,11 @@
 #include <type_traits>
 
 namespace vex::test {
+
+// The Twitch platform runs its live-information dialog in its prepare step:
+// here it is confirmed at once.
+[[maybe_unused]] inline const bool kTwitchDialogConfirms = vex_register_raze_info_runner(
+    VEXServiceType::Twitch, [](const QString &, const QVariantMap &, QWidget *) { return 1; });
 
 template <typename R> R neutralAnswer()
 {
@@ -129,6 +135,10 @@ public:
     {
         previous = qgetenv("VEXIL_DEPLOYMENT_FILE");
         QJsonObject settings = vex_deployment_settings();
+        // Twitch's end-of-broadcast request stays on loopback (nobody listens on port 1).
+        QJsonObject hosts = settings.value(QStringLiteral("hosts")).toObject();
+        hosts.insert(QStringLiteral("twitchApi"), QStringLiteral("http://127.0.0.1:1"));
+        settings.insert(QStringLiteral("hosts"), hosts);
         for (const auto &[path, value] : values) {
             const QString section = QString::fromLatin1(path).section('.', 0, 0);
             const QString key = QString::fromLatin1(path).section('.', 1);

@@ -60,7 +60,7 @@ TEST(CapsuleInfo, TheInfoButtonOpensTheDialogOfTheChannelsPlatform)
             shown = QString::fromLatin1(dialog->metaObject()->className());
             EXPECT_EQ(dialog->channelUuid(), uuid);
             saveScreenshot(dialog, QStringLiteral("capsule_info_%1").arg(QString::fromLatin1(platform)));
-            dialog->findChild<QPushButton *>(QString::fromLatin1(raze_info_constants::kOkButton))->click();
+            dialog->accept();
         });
         watch.start(20);
         QTest::mouseClick(info, Qt::LeftButton);

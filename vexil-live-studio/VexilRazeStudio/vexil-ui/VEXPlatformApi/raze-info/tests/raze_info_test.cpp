@@ -106,8 +106,8 @@ protected:
 
 TEST_F(RazeInfo, EachPlatformNameOpensItsOwnDialogAndOkConfirms)
 {
+    // Twitch's dialog, the stream manager page, has its own tests.
     const std::pair<const char *, const char *> platforms[] = {
-        {"Twitch", "VEXRazeInfoTwitch"},
         {"YouTube", "VEXRazeInfoYoutube"},
         {"afreecaTV", "VEXRazeInfoAfreecaTV"},
         {"TRIBU", "VEXRazeInfoTribu"},
@@ -139,7 +139,7 @@ TEST_F(RazeInfo, EachPlatformNameOpensItsOwnDialogAndOkConfirms)
     // Cancel gives 0; the plain entry of a capsule's button reads the store.
     const auto [shown, result] = dispatch(store->getChannelInfo(QStringLiteral("uuid-0")),
                                           [](VEXRazeInfoBase *dialog) { click(dialog, kCancelButton); });
-    EXPECT_EQ(shown, QStringLiteral("VEXRazeInfoTwitch"));
+    EXPECT_EQ(shown, QStringLiteral("VEXRazeInfoYoutube"));
     EXPECT_EQ(result, 0);
     int seen = 0;
     answerNextModal<VEXRazeInfoBase>([](VEXRazeInfoBase *dialog) { click(dialog, kOkButton); }, &seen);
@@ -228,7 +228,7 @@ TEST_F(RazeInfo, TheResolutionRowNamesItsGuideAndAsksTheDialog)
 TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
 {
     // Two platform channels and a custom server: the custom one is not counted.
-    addChannel(QStringLiteral("twitch"), QStringLiteral("Twitch"), 0);
+    addChannel(QStringLiteral("tribu"), QStringLiteral("TRIBU"), 0);
     addChannel(QStringLiteral("custom"), QStringLiteral("Custom RTMP"), 1, 3);
     addChannel(QStringLiteral("youtube"), QStringLiteral("YouTube"), 2);
     api->resetPlatformsLivingInfo();
@@ -236,7 +236,7 @@ TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
     api->setRazeStatus(kPreparingRaze);
 
     const std::tuple<const char *, const char *, const char *> steps[] = {
-        {"twitch", "Next", "Twitch RazeInfo.Title(1/2)"},
+        {"tribu", "Next", "TRIBU RazeInfo.Title(1/2)"},
         {"youtube", "Raze.Check.GoRaze", "YouTube RazeInfo.Title(2/2)"},
     };
     for (const auto &[uuid, buttonText, title] : steps) {
@@ -256,8 +256,8 @@ TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
     // With one numbered platform the title stays as it is.
     api->onInactive(QStringLiteral("youtube"));
     api->resetPlatformsLivingInfo();
-    const auto [shown, result] = dispatch(store->getChannelInfo(QStringLiteral("twitch")), [](VEXRazeInfoBase *dialog) {
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Twitch RazeInfo.Title"));
+    const auto [shown, result] = dispatch(store->getChannelInfo(QStringLiteral("tribu")), [](VEXRazeInfoBase *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("TRIBU RazeInfo.Title"));
         EXPECT_EQ(dialog->findChild<QPushButton *>(QString::fromLatin1(kOkButton))->text(),
                   QStringLiteral("Raze.Check.GoRaze"));
         dialog->accept();

@@ -1,0 +1,22 @@
+#pragma once
+// The live-information dialogs by service type (main thread). The dialogs
+// live above the platform layer: their library installs one entry per
+// platform that has a dialog, and a platform runs its own through here in its
+// prepare step.
+#include "vex-platform-types.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class QWidget;
+
+// Runs the channel's dialog modally; 1 confirmed, 0 cancelled, closed or none.
+using VEXRazeInfoRunner = std::function<int(const QString &channelUuid, const QVariantMap &record, QWidget *parent)>;
+
+// Installs (or replaces) the dialog of a service type; returns true so that a
+// static initialiser can hold the result.
+bool vex_register_raze_info_runner(VEXServiceType type, VEXRazeInfoRunner runner);
+// The type's dialog's result; 0 with an error line when none is installed.
+int vex_run_raze_info(VEXServiceType type, const QString &channelUuid, const QVariantMap &record, QWidget *parent);
