@@ -164,6 +164,9 @@ protected:
             << "the channel was added and selected";
         ASSERT_EQ(channelValue(g_broadcastID), PlatformApiStandIn::twitchUserId());
         ASSERT_EQ(channelValue(g_userName), PlatformApiStandIn::twitchLogin());
+        // The stream button answers once the store's refresh of the new channel has ended.
+        ASSERT_TRUE(QTest::qWaitFor([] { return VEXChannelDataAPI::getInstance()->isEmptyToAcquire(); }, 10000));
+        QTest::qWait(1000);
     }
 
     static QString channelValue(const QString &key)
@@ -302,7 +305,7 @@ TEST_F(TwitchGoLiveWindow, AnExpiredTokenClosesTheDialogAfterItsAlertAndStreamsN
         closesWithin(dialog, 30000);
     });
     QTest::mouseClick(streamButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result != -1; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result != -1; }, 60000)) << alerts.join('|').toStdString();
     EXPECT_EQ(result, int(QDialog::Rejected)) << "the alert's OK closed the dialog";
     ASSERT_FALSE(alerts.isEmpty());
     EXPECT_TRUE(alerts.first().contains("Twitch") && alerts.first().contains("expired"))
