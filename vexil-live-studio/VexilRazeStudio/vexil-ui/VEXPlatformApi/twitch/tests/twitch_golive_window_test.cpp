@@ -294,6 +294,8 @@ TEST_F(TwitchGoLiveWindow, GoingLiveSavesThePageFetchesTheKeyAndStreamsToTheInge
 TEST_F(TwitchGoLiveWindow, AnExpiredTokenClosesTheDialogAfterItsAlertAndStreamsNothing)
 {
     addTwitchChannel();
+    // The refresh fails: the key is still asked for, with the old token.
+    twitch.platforms().setTwitchRefreshReply(Reply::json(R"({"error":"invalid_grant"})", 400));
     twitch.setStreamKeyReply(Reply::json(R"({"error":"Unauthorized","status":401})", 401));
     QSignalSpy expired(VEXChannelDataAPI::getInstance(), &VEXChannelDataAPI::channelExpired);
     int result = -1;
@@ -312,6 +314,11 @@ TEST_F(TwitchGoLiveWindow, AnExpiredTokenClosesTheDialogAfterItsAlertAndStreamsN
         << alerts.first().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return expired.count() > 0; }, 5000));
     EXPECT_EQ(expired.first().first().toString(), kChannel);
+    const QList<vex::test::RecordedRequest> keys = twitch.requestsTo("/helix/streams/key");
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys.first().header("Authorization"), "Bearer " + kOldAccess.toUtf8());
+    ASSERT_EQ(twitch.requestsTo("/oauth2/token").size(), 1);
+    EXPECT_EQ(twitch.requestsTo("/oauth2/token").first().answeredStatus, 400);
     QTest::qWait(1000);
     EXPECT_FALSE(basic->OutputHandler().StreamingActive());
     EXPECT_EQ(VEXPlatformApi::instance()->getRazeStatus(), 0);
