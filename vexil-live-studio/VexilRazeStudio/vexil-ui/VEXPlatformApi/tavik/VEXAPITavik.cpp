@@ -6,7 +6,6 @@
 
 #include <VEXChannelDataAPI.h>
 #include <VEXLoginUserInfo.h>
-#include <VEXPlatformVexil.h>
 #include <vex_channel_const.h>
 
 #include <vex-http-client.h>
@@ -40,16 +39,10 @@ namespace VEXAPITavik {
 
 namespace {
 
-// An id as one path segment: "/", "?", "#" and "%" cannot change the request.
-QString segment(const QString &id)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-
 QUrl endpoint(const QString &pathTemplate, const QString &id = QString())
 {
-    const QString path = id.isNull() ? pathTemplate : pathTemplate.arg(segment(id));
-    return QUrl(gatewayBase() + path, QUrl::StrictMode);
+    const QString path = id.isNull() ? pathTemplate : pathTemplate.arg(partner_gateway::pathSegment(id));
+    return QUrl(partner_gateway::gatewayBase() + path, QUrl::StrictMode);
 }
 
 QJsonObject razeBody(const VEXTavikLiveinfoData &data)
@@ -78,11 +71,6 @@ void send(const vex::http::Request &request, const QUrl &url)
 }
 
 } // namespace
-
-QString gatewayBase()
-{
-    return VEXNetUrlValues::VEXIL_API_BASE_ACT.arg(vex_own_service_api_host());
-}
 
 void refreshTokenBeforeRequest(const VEXPlatformTavik *, RefreshType, const std::function<void()> &requestFn,
                                const QObject *, const dataFunction &, const dataErrorFunction &)
@@ -146,23 +134,7 @@ void showFailedLog(const QString &apiName, const vex::http::Reply &reply)
 
 bool getErrCode(const QByteArray &body, int &code, QString &message, QString &exception)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject()) {
-        code = 0;
-        message = QString::fromUtf8(body.left(200));
-        exception = QStringLiteral("-");
-        return false;
-    }
-    const QJsonObject object = document.object();
-    code = object.value(QStringLiteral("code")).toInt();
-    message = object.value(QStringLiteral("message")).toString();
-    exception = object.value(QStringLiteral("exception")).toString();
-    if (code == 0 && message.isEmpty() &&
-        object.value(QStringLiteral("errorCode")).toString() == tavik::kSystemErrorCode) {
-        code = 25;
-        message = object.value(QStringLiteral("errorMessage")).toString();
-    }
-    return true;
+    return partner_gateway::getErrCode(body, code, message, exception);
 }
 
 void requestChannelList(const QObject *receiver, const VEXPlatformTavik *platform, const dataFunction &onSucceed,

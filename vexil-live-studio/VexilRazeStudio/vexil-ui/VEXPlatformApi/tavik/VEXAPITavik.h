@@ -6,6 +6,8 @@
 // status code, the body and the network error.
 #include "VEXTavikLiveinfoData.h"
 
+#include <partner-gateway.h>
+
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QString>
@@ -25,8 +27,8 @@ namespace VEXAPITavik {
 using dataFunction = std::function<void(const QByteArray &data)>;
 using dataErrorFunction = std::function<void(int code, const QByteArray &data, QNetworkReply::NetworkError error)>;
 
-// Token refresh modes the gateway clients share; Tavik has no refresh.
-enum class RefreshType : int { NotRefresh = 0, CheckRefresh = 1, ForceRefresh = 2 };
+// Tavik has no token refresh; the mode keeps the shape the clients share.
+using RefreshType = partner_gateway::RefreshType;
 
 void requestChannelList(const QObject *receiver, const VEXPlatformTavik *platform, const dataFunction &onSucceed,
                         const dataErrorFunction &onFailed, RefreshType refreshType = RefreshType::CheckRefresh);
@@ -59,7 +61,5 @@ void addCommonCookieAndUserKey(const vex::http::Request &request);
 void showFailedLog(const QString &apiName, const vex::http::Reply &reply);
 // The error fields of a failed reply body; true when it is a JSON object.
 bool getErrCode(const QByteArray &body, int &code, QString &message, QString &exception);
-// The gateway's base URL: "<API host>/vexil_pc/vexil-api".
-QString gatewayBase();
 
 } // namespace VEXAPITavik

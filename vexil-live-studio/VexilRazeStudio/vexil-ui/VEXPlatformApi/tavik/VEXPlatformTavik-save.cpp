@@ -2,7 +2,7 @@
 // steps and the parameter sets of the Tavik platform.
 #include "VEXPlatformTavik.h"
 
-#include "tavik-common.h"
+#include "partner-gateway.h"
 #include "tavik-constants.h"
 #include "tavik-log.h"
 
@@ -130,7 +130,7 @@ void VEXPlatformTavik::requestUploadImage(const QObject *receiver, const VEXTavi
         [this, localImagePath, onNext](const QByteArray &body) {
             QString newUrl;
             QString errMsg;
-            if (!tavik_common::stringMember(body, newUrl, errMsg, QStringLiteral("thumbnailUrl"))) {
+            if (!partner_gateway::stringMember(body, newUrl, errMsg, QStringLiteral("thumbnailUrl"))) {
                 TAVIK_ERROR("tavik %s failed, %s", qUtf8Printable(TK_API_PostThumbnail), qUtf8Printable(errMsg));
                 showAlertByCustName(VEXErrCustomKey_UploadImageFailed, TK_API_PostThumbnail, tavik::kBodyNotValid);
                 if (onNext)
@@ -141,7 +141,7 @@ void VEXPlatformTavik::requestUploadImage(const QObject *receiver, const VEXTavi
             if (onNext)
                 onNext(true);
             // The dialog then finds the new thumbnail without a download.
-            const QString cache = tavik_common::imageCachePath(newUrl);
+            const QString cache = partner_gateway::imageCachePath(newUrl);
             QFile::remove(cache);
             QFile::copy(localImagePath, cache);
         },

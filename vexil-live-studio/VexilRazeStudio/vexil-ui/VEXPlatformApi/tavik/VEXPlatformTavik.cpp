@@ -1,6 +1,6 @@
 #include "VEXPlatformTavik.h"
 
-#include "tavik-common.h"
+#include "partner-gateway.h"
 #include "tavik-constants.h"
 #include "tavik-log.h"
 
@@ -103,7 +103,7 @@ void VEXPlatformTavik::dealRequestChannelInfoSucceed(const QMap<QString, QVarian
     QJsonArray channels;
     QString errMsg;
     QList<QMap<QString, QVariant>> records;
-    if (tavik_common::arrayMember(data, channels, errMsg, QStringLiteral("channels"))) {
+    if (partner_gateway::arrayMember(data, channels, errMsg, QStringLiteral("channels"))) {
         for (const QJsonValue &value : channels) {
             const QJsonObject channel = value.toObject();
             const QString channelId = channel.value(QStringLiteral("channelId")).toString();
@@ -113,8 +113,8 @@ void VEXPlatformTavik::dealRequestChannelInfoSucceed(const QMap<QString, QVarian
             }
             const QString thumbnail = channel.value(QStringLiteral("channelThumbnailUrl")).toString();
             QString cachePath;
-            if (!thumbnail.isEmpty() && QFileInfo::exists(tavik_common::imageCachePath(thumbnail)))
-                cachePath = tavik_common::imageCachePath(thumbnail);
+            if (!thumbnail.isEmpty() && QFileInfo::exists(partner_gateway::imageCachePath(thumbnail)))
+                cachePath = partner_gateway::imageCachePath(thumbnail);
             records.append({{g_channelCookie, srcInfo.value(g_channelCookie)},
                             {g_channelName, srcInfo.value(g_channelName).toString()},
                             {g_shareUrl, channel.value(QStringLiteral("channelLink")).toString()},
@@ -133,7 +133,7 @@ void VEXPlatformTavik::dealRequestChannelInfoSucceed(const QMap<QString, QVarian
         }
         if (!records.isEmpty()) {
             finishedCall(records);
-            vex_async_call(qApp, [] { tavik_common::downloadChannelImages(tavik::kPlatformName); });
+            vex_async_call(qApp, [] { partner_gateway::downloadChannelImages(tavik::kPlatformName); });
             return;
         }
         errMsg = QStringLiteral("all channel is disable");
@@ -214,7 +214,7 @@ void VEXPlatformTavik::requestSearchCategory(const QWidget *receiver, const QStr
         [this, query](const QByteArray &body) {
             QJsonArray categories;
             QString errMsg;
-            if (!tavik_common::arrayMember(body, categories, errMsg, QStringLiteral("categories")))
+            if (!partner_gateway::arrayMember(body, categories, errMsg, QStringLiteral("categories")))
                 TAVIK_INFO("%s failed, %s", qUtf8Printable(TK_API_GetCategories), qUtf8Printable(errMsg));
             std::vector<VEXSearchData> entries;
             for (const QJsonValue &value : categories)

@@ -1,6 +1,6 @@
 #include "VEXTavikLiveinfoData.h"
 
-#include "tavik-common.h"
+#include "partner-gateway.h"
 #include "tavik-constants.h"
 
 #include <VEXChannelDataAPI.h>
@@ -78,7 +78,7 @@ bool VEXTavikLiveinfoData::isNeedUploadImage(const QString &localImagePath) cons
         return false;
     if (thumbnailUrl.isEmpty())
         return true;
-    return localImagePath != tavik_common::imageCachePath(thumbnailUrl);
+    return localImagePath != partner_gateway::imageCachePath(thumbnailUrl);
 }
 
 bool VEXTavikLiveinfoData::isNeedDeleteImage(const QString &localImagePath, bool imageDeleted) const

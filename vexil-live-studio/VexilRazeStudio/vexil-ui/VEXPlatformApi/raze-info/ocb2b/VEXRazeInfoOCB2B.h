@@ -1,7 +1,21 @@
 #pragma once
-// The ORBIN Cloud B2B live-information dialog (main thread). Not built yet: the
-// platform's own fields; it shows the channel and confirms or cancels.
+// The cloud business live-information dialog (main thread): the new live or
+// one of the lives reserved on the service, with its title, privacy and
+// description. It works on the platform's working selection; edits of the
+// new live survive a look at a reserved live; OK saves through the platform
+// and closes accepted only when the save succeeded.
+#include "VEXRazeInfoOCB2BScheduleButton.h"
+
 #include <VEXRazeInfoBase.h>
+
+#include <QList>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class VEXLineEdit;
+class VEXPlatformOCB2B;
 
 class VEXRazeInfoOCB2B : public VEXRazeInfoBase
 {
@@ -9,4 +23,38 @@ class VEXRazeInfoOCB2B : public VEXRazeInfoBase
 public:
     VEXRazeInfoOCB2B(VEXPlatformBase *platform, QWidget *parent = nullptr);
     ~VEXRazeInfoOCB2B() override;
+
+public slots:
+    void okButtonClicked();
+    void cancelButtonClicked();
+    void titleEdited();
+    void scheduleButtonClicked();
+    void scheduleItemClick(const QString &selectID);
+    void reloadScheduleList();
+    void descriptionEdited();
+    void refreshTitleDescri();
+    void refreshSchedulePopButton();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildForm();
+    void setupFirstUI();
+    void refreshUI();
+    void doUpdateOkState();
+    void saveTempNormalDataWhenSwitch();
+    void saveDateWhenClickButton();
+
+    QList<VEXRazeInfoOCB2BScheduleEntry> m_entries;
+    VEXPlatformOCB2B *m_platform = nullptr;
+
+    VEXRazeInfoOCB2BScheduleButton *m_schedule = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    VEXLineEdit *m_title = nullptr;
+    QComboBox *m_privacy = nullptr;
+    QTextEdit *m_description = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QWidget *m_titleWidget = nullptr;
 };

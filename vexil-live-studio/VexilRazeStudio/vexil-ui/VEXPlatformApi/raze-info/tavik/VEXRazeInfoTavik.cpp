@@ -12,7 +12,7 @@
 #include <VEXRadioButton.h>
 #include <vex-ui-modal.h>
 
-#include <tavik-common.h>
+#include <partner-gateway.h>
 #include <tavik-log.h>
 
 #include <liblog.h>
@@ -323,18 +323,18 @@ void VEXRazeInfoTavik::refreshThumButton()
     const QString url = m_platform->selectData.thumbnailUrl;
     if (url.isEmpty())
         return;
-    const QString cache = tavik_common::imageCachePath(url);
+    const QString cache = partner_gateway::imageCachePath(url);
     if (QFileInfo::exists(cache)) {
         setImagePath(cache);
         return;
     }
-    tavik_common::downloadImage(this, url, cache, [this](bool ok, const QString &path) {
+    partner_gateway::downloadImage(this, url, cache, [this](bool ok, const QString &path) {
         if (!ok) {
             TAVIK_INFO("download user icon failed");
             return;
         }
         // A download older than the current thumbnail is not shown.
-        if (path == tavik_common::imageCachePath(m_platform->selectData.thumbnailUrl))
+        if (path == partner_gateway::imageCachePath(m_platform->selectData.thumbnailUrl))
             setImagePath(path);
     });
 }

@@ -108,9 +108,11 @@ TEST_F(RazeInfo, EachPlatformNameOpensItsOwnDialogAndOkConfirms)
 {
     // Twitch's dialog, the stream manager page, has its own tests.
     const std::pair<const char *, const char *> platforms[] = {
-        {"YouTube", "VEXRazeInfoYoutube"},  {"afreecaTV", "VEXRazeInfoAfreecaTV"},
-        {"TRIBU", "VEXRazeInfoTribu"},      {"ORBIN Cloud B2B", "VEXRazeInfoOCB2B"},
-        {"ORBIN TV", "VEXRazeInfoOrbinTV"}, {"Orbin Vudizara RAZE", "VEXRazeInfoOrbinVudizaraRAZE"},
+        {"YouTube", "VEXRazeInfoYoutube"},
+        {"afreecaTV", "VEXRazeInfoAfreecaTV"},
+        {"TRIBU", "VEXRazeInfoTribu"},
+        {"ORBIN TV", "VEXRazeInfoOrbinTV"},
+        {"Orbin Vudizara RAZE", "VEXRazeInfoOrbinVudizaraRAZE"},
     };
     int order = 0;
     for (const auto &[platform, dialogClass] : platforms) {

@@ -15,7 +15,7 @@
 #include <VEXTavikDataHandler.h>
 #include <VEXTavikLiveinfoData.h>
 #include <VEXRadioButton.h>
-#include <tavik-common.h>
+#include <partner-gateway.h>
 #include <vex-raze-info.h>
 #include <vex_channel_const.h>
 
@@ -191,7 +191,7 @@ TEST(TavikLiveinfoData, RepliesFillTheRecordByTheirMode)
 
     // The cached copy of the service's own thumbnail is not uploaded again.
     record.thumbnailUrl = "http://x/t.png";
-    EXPECT_FALSE(record.isNeedUploadImage(tavik_common::imageCachePath(record.thumbnailUrl)));
+    EXPECT_FALSE(record.isNeedUploadImage(partner_gateway::imageCachePath(record.thumbnailUrl)));
     EXPECT_TRUE(record.isNeedUploadImage("/tmp/other.png"));
     EXPECT_FALSE(record.isNeedUploadImage(""));
     EXPECT_TRUE(record.isNeedDeleteImage("", true));

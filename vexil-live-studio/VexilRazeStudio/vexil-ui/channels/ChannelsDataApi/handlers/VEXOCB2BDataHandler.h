@@ -1,7 +1,8 @@
 #pragma once
-// The channel handler of ORBIN Cloud B2B, as far as the channel store needs it: the
-// platform's name. Not yet: its login refresh, several channels per account
-// and its live-end counts; a refresh of its channels starts nothing.
+// The channel handler of ORBIN Cloud B2B: one account's service holds several
+// channels; a refresh starts the channel's platform object afresh (its live
+// information, then the service's channel list); the live-end view shows
+// each channel's views, likes and comments.
 #include "ChannelDataBaseHandler.h"
 
 class VEXOCB2BDataHandler : public ChannelDataBaseHandler
@@ -9,4 +10,8 @@ class VEXOCB2BDataHandler : public ChannelDataBaseHandler
     Q_OBJECT
 public:
     QString getPlatformName() const override;
+    bool isMultiChildren() const override { return true; }
+    bool tryToUpdate(const QVariantMap &record, const UpdateCallback &callback) override;
+    bool hasCountsForRazeEnd() const override { return true; }
+    QList<QPair<QString, QPixmap>> getEndRazeViewList(const QVariantMap &record) override;
 };

@@ -1,7 +1,7 @@
-#include "tavik-common.h"
-#include "tavik-log.h"
+#include "partner-gateway.h"
 
 #include <VEXChannelDataAPI.h>
+#include <VEXPlatformVexil.h>
 #include <vex_channel_const.h>
 
 #include <vex-http-client.h>
@@ -9,6 +9,7 @@
 #include <vex-http-request.h>
 #include <vex-net-url-values.h>
 
+#include <liblog.h>
 #include <vex-async.h>
 
 #include <QCoreApplication>
@@ -17,8 +18,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QStandardPaths>
+#include <QUrl>
 
-namespace tavik_common {
+namespace partner_gateway {
 
 namespace {
 
@@ -38,6 +40,38 @@ bool objectOf(const QByteArray &data, QJsonObject &object, QString &errMsg, cons
 }
 
 } // namespace
+
+QString gatewayBase()
+{
+    return VEXNetUrlValues::VEXIL_API_BASE_ACT.arg(vex_own_service_api_host());
+}
+
+QString pathSegment(const QString &id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+bool getErrCode(const QByteArray &body, int &code, QString &message, QString &exception)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject()) {
+        code = 0;
+        message = QString::fromUtf8(body.left(200));
+        exception = QStringLiteral("-");
+        return false;
+    }
+    const QJsonObject object = document.object();
+    code = object.value(QStringLiteral("code")).toInt();
+    message = object.value(QStringLiteral("message")).toString();
+    exception = object.value(QStringLiteral("exception")).toString();
+    // The gateway's own system error carries its text elsewhere.
+    if (code == 0 && message.isEmpty() &&
+        object.value(QStringLiteral("errorCode")).toString() == QLatin1String("025")) {
+        code = 25;
+        message = object.value(QStringLiteral("errorMessage")).toString();
+    }
+    return true;
+}
 
 bool arrayMember(const QByteArray &data, QJsonArray &result, QString &errMsg, const QString &key)
 {
@@ -124,4 +158,4 @@ void downloadChannelImages(const QString &platformName)
     }
 }
 
-} // namespace tavik_common
+} // namespace partner_gateway

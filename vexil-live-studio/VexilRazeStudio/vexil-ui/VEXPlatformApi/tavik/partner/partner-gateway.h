@@ -1,7 +1,9 @@
 #pragma once
-// What the Tavik and cloud business platforms share of the reply reading and
-// the image cache: the rule that a reply body is a JSON object holding the
-// named member, the cache file of an image URL and the download into it.
+// What the platforms behind the gateway's partner paths (Tavik, the cloud
+// business platform) share: the gateway's base, the token-refresh modes, the
+// error fields of a failed reply, the rule that a reply body is a JSON object
+// holding the named member, the cache file of an image URL and the download
+// into it.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -10,7 +12,19 @@
 
 class QObject;
 
-namespace tavik_common {
+namespace partner_gateway {
+
+// Token-refresh modes of the gateway clients: never, when due, always.
+enum class RefreshType : int { NotRefresh = 0, CheckRefresh = 1, ForceRefresh = 2 };
+
+// "<API host>/vexil_pc/vexil-api".
+QString gatewayBase();
+// An id as one path segment: "/", "?", "#" and "%" cannot change the request.
+QString pathSegment(const QString &id);
+// The error fields of a failed reply body ("code", "message", "exception",
+// or "errorMessage" for the system error "025"); true when it is a JSON
+// object, else the message is the body's first 200 bytes.
+bool getErrCode(const QByteArray &body, int &code, QString &message, QString &exception);
 
 // The body must be a JSON object that holds the key; the value as an array
 // (an empty one when it is no array). errMsg: " doc is not object" or the key
@@ -32,4 +46,4 @@ void downloadImage(const QObject *receiver, const QString &url, const QString &p
 // and records each path under "user_icon_cache_path".
 void downloadChannelImages(const QString &platformName);
 
-} // namespace tavik_common
+} // namespace partner_gateway

@@ -1,0 +1,323 @@
+#include "VEXAPIOCB2B.h"
+
+#include "VEXPlatformOCB2B.h"
+#include "ocb2b-constants.h"
+#include "ocb2b-log.h"
+
+#include <VEXLoginUserInfo.h>
+#include <VEXPlatformVexil.h>
+
+#include <vex-frontend-masking.h>
+#include <vex-http-client.h>
+#include <vex-http-reply.h>
+#include <vex-http-request.h>
+#include <vex-net-url-values.h>
+
+#include <vex-async.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QUrl>
+
+namespace VEXAPIOCB2B {
+
+namespace {
+
+using partner_gateway::pathSegment;
+
+QString serviceSegment()
+{
+    return pathSegment(VEXLoginUserInfo::getInstance()->getOCPPlatformServiceId());
+}
+
+QUrl gatewayUrl(const QString &path)
+{
+    return QUrl(partner_gateway::gatewayBase() + path, QUrl::StrictMode);
+}
+
+template <typename Fn> void toMainThread(const QObject *receiver, Fn callable)
+{
+    vex_async_call(vex::QObjectPtr<QCoreApplication>(qApp), vex::QObjectPtr<QObject>(const_cast<QObject *>(receiver)),
+                   std::move(callable));
+}
+
+void send(const vex::http::Request &request, const QUrl &url)
+{
+    request.hmacUrl(url, VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8());
+    vex::http::request(request);
+}
+
+QJsonObject razeBody(const VEXOCB2BLiveinfoData &data, const QString &reservedAt)
+{
+    return {{QStringLiteral("title"), data.title},
+            {QStringLiteral("description"), data.description},
+            {QStringLiteral("scope"), data.scope},
+            {QStringLiteral("reservedAt"), reservedAt}};
+}
+
+// Masks the id in the request's log lines.
+void logMasked(const vex::http::Request &request, const QString &id)
+{
+    request.withLog([id](const QString &text) {
+        if (id.isEmpty())
+            return text;
+        const QString masked = vex_masking_person_info(id);
+        return QString(text).replace(pathSegment(id), masked).replace(id, masked);
+    });
+}
+
+// The requests that wait for the refresh in flight.
+struct Waiting
+{
+    vex::QObjectPtr<QObject> receiver;
+    std::function<void()> requestFn;
+    dataFunction onSucceed;
+    dataErrorFunction onFailed;
+};
+
+QList<Waiting> &waitingForRefresh()
+{
+    static QList<Waiting> waiting;
+    return waiting;
+}
+
+bool g_refreshing = false;
+
+void finishRefresh(bool ok, int status, const QByteArray &body, QNetworkReply::NetworkError error)
+{
+    g_refreshing = false;
+    const QList<Waiting> waiting = std::exchange(waitingForRefresh(), {});
+    for (const Waiting &entry : waiting) {
+        if (!entry.receiver.isValid())
+            continue;
+        if (!ok) {
+            if (entry.onFailed)
+                entry.onFailed(status, body, error);
+        } else if (entry.requestFn) {
+            entry.requestFn();
+        } else if (entry.onSucceed) {
+            entry.onSucceed(body);
+        }
+    }
+}
+
+void onRefreshReply(const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject()) {
+        OCB2B_ERROR("refreshTokenBeforeRequest failed, doc is not object");
+        finishRefresh(false, ocb2b::kRefreshNotObjectCode, body, QNetworkReply::InternalServerError);
+        return;
+    }
+    const QJsonObject reply = document.object();
+    const QString accessToken = reply.value(QStringLiteral("access_token")).toString();
+    const QString refreshToken = reply.value(QStringLiteral("refresh_token")).toString();
+    if (accessToken.isEmpty() || refreshToken.isEmpty()) {
+        // Storing empty tokens would lose the refresh token for good.
+        OCB2B_ERROR("refreshTokenBeforeRequest failed, the reply holds no token");
+        finishRefresh(false, ocb2b::kRefreshNotObjectCode, body, QNetworkReply::InternalServerError);
+        return;
+    }
+    OCB2B_INFO("refreshTokenBeforeRequest succeed");
+    const qint64 expiry = QDateTime::currentSecsSinceEpoch() + reply.value(QStringLiteral("expires_in")).toInteger();
+    VEXLoginUserInfo::getInstance()->updateOCB2BTokenInfo(accessToken, refreshToken, expiry, QString());
+    finishRefresh(true, 200, body, QNetworkReply::NoError);
+}
+
+void startRefresh()
+{
+    OCB2B_INFO("refreshTokenBeforeRequest start");
+    g_refreshing = true;
+    VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
+    vex::http::Request request;
+    // The application guards the refresh: the waiting requests have their own receivers.
+    configDefaultRequest(
+        request, qApp, nullptr, [](const QByteArray &body) { onRefreshReply(body); },
+        [](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+            finishRefresh(false, status, body, error);
+        },
+        "refreshTokenBeforeRequest", false);
+    const QString url = VEXNetUrlValues::VEXIL_OCP_REFRESH_TOKEN_API_ACT.arg(vex_own_service_api_host());
+    request.method(vex::http::Method::Post)
+        .urlParam(QStringLiteral("serviceId"), account->getOCPPlatformServiceId())
+        .body(QJsonObject{{QStringLiteral("refreshToken"), account->getSNSPlatformRefreshToken()}})
+        .withLog();
+    send(request, QUrl(url));
+}
+
+} // namespace
+
+bool isTokenValid(qint64 expiry)
+{
+    return expiry - QDateTime::currentSecsSinceEpoch() > ocb2b::kTokenMarginSeconds;
+}
+
+void refreshTokenBeforeRequest(const VEXPlatformOCB2B *, RefreshType refreshType,
+                               const std::function<void()> &requestFn, const QObject *receiver,
+                               const dataFunction &onSucceed, const dataErrorFunction &onFailed)
+{
+    if (vex_get_app_exiting())
+        return;
+    bool refresh = true;
+    if (refreshType == RefreshType::NotRefresh)
+        refresh = false;
+    else if (refreshType == RefreshType::CheckRefresh)
+        refresh = !isTokenValid(VEXLoginUserInfo::getInstance()->getSNSPlatformExpiresTime());
+    if (!refresh && !g_refreshing) {
+        if (requestFn)
+            requestFn();
+        else if (onSucceed)
+            onSucceed({});
+        return;
+    }
+    // A request that needs no refresh still waits for one in flight, so
+    // that it carries the new token.
+    waitingForRefresh().append(
+        {vex::QObjectPtr<QObject>(const_cast<QObject *>(receiver)), requestFn, onSucceed, onFailed});
+    if (!g_refreshing)
+        startRefresh();
+}
+
+void addCommonCookieAndUserKey(const vex::http::Request &request)
+{
+    VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
+    request.cookie(QString::fromUtf8(account->getVexilCookie()));
+    request.rawHeader(QString::fromLatin1(ocb2b::kAccessTokenHeader), account->getSNSPlatformToken());
+}
+
+void configDefaultRequest(const vex::http::Request &request, const QObject *receiver, const VEXPlatformOCB2B *platform,
+                          const dataFunction &onSucceed, const dataErrorFunction &onFailed,
+                          const QByteArray &requestName, bool withUserKey)
+{
+    if (withUserKey)
+        addCommonCookieAndUserKey(request);
+    request.contentType(QString::fromLatin1(ocb2b::kJsonContentType));
+    request.timeout(VEXIL_NET_REQUEST_TIMEOUT);
+    request.receiver(receiver);
+    request.okResult([receiver, onSucceed](const vex::http::Reply &reply) {
+        if (!onSucceed || vex_get_app_exiting())
+            return;
+        const QByteArray body = reply.data();
+        toMainThread(receiver, [onSucceed, body] { onSucceed(body); });
+    });
+    request.failResult([receiver, onFailed, requestName, platform](const vex::http::Reply &reply) {
+        showFailedLog(QString::fromUtf8(requestName), reply, platform);
+        if (!onFailed || vex_get_app_exiting())
+            return;
+        const int status = reply.statusCode();
+        const QByteArray body = reply.data();
+        const QNetworkReply::NetworkError error = reply.error();
+        toMainThread(receiver, [onFailed, status, body, error] { onFailed(status, body, error); });
+    });
+}
+
+void showFailedLog(const QString &requestName, const vex::http::Reply &reply, const VEXPlatformOCB2B *)
+{
+    if (requestName.isEmpty())
+        return;
+    int code = 0;
+    QString message = QStringLiteral("-");
+    QString exception = QStringLiteral("-");
+    if (partner_gateway::getErrCode(reply.data(), code, message, exception))
+        OCB2B_ERROR("%s failed. code:%i reason:%s \tmsg:%s", qUtf8Printable(requestName), reply.statusCode(),
+                    qUtf8Printable(exception), qUtf8Printable(message));
+    else
+        OCB2B_ERROR("%s failed. with not object data.", qUtf8Printable(requestName));
+}
+
+void requestChannelList(const QObject *receiver, const VEXPlatformOCB2B *platform, const dataFunction &onSucceed,
+                        const dataErrorFunction &onFailed, RefreshType refreshType)
+{
+    OCB2B_INFO("requestChannelList start");
+    refreshTokenBeforeRequest(
+        platform, refreshType,
+        [=] {
+            vex::http::Request request;
+            configDefaultRequest(request, receiver, platform, onSucceed, onFailed, "requestChannelList", true);
+            request.method(vex::http::Method::Get).withLog();
+            send(request, gatewayUrl(QStringLiteral("/partner/ocp/service/%1/channel/list").arg(serviceSegment())));
+        },
+        receiver, onSucceed, onFailed);
+}
+
+void requestScheduleList(const QObject *receiver, const QString &channelId, const VEXPlatformOCB2B *platform,
+                         const dataFunction &onSucceed, const dataErrorFunction &onFailed, RefreshType refreshType)
+{
+    OCB2B_INFO("requestScheduleList start");
+    refreshTokenBeforeRequest(
+        platform, refreshType,
+        [=] {
+            vex::http::Request request;
+            configDefaultRequest(request, receiver, platform, onSucceed, onFailed, "requestScheduleList", true);
+            request.method(vex::http::Method::Get).urlParam(QStringLiteral("status"), QStringLiteral("RESERVED"));
+            logMasked(request, channelId);
+            send(request,
+                 gatewayUrl(
+                     QStringLiteral("/partner/ocp/service/%1/%2/lives").arg(serviceSegment(), pathSegment(channelId))));
+        },
+        receiver, onSucceed, onFailed);
+}
+
+void requestCreateRaze(const QObject *receiver, const VEXOCB2BLiveinfoData &data, const VEXPlatformOCB2B *platform,
+                       const dataFunction &onSucceed, const dataErrorFunction &onFailed, RefreshType refreshType)
+{
+    OCB2B_INFO("requestCreateRaze start");
+    refreshTokenBeforeRequest(
+        platform, refreshType,
+        [=] {
+            const QString channelId = platform->subChannelID();
+            const QString reservedAt =
+                QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + ocb2b::kReserveAheadSeconds)
+                    .toUTC()
+                    .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+            vex::http::Request request;
+            configDefaultRequest(request, receiver, platform, onSucceed, onFailed, "requestCreateRaze", true);
+            request.method(vex::http::Method::Post).body(razeBody(data, reservedAt));
+            logMasked(request, channelId);
+            send(request,
+                 gatewayUrl(
+                     QStringLiteral("/partner/ocp/service/%1/%2/raze").arg(serviceSegment(), pathSegment(channelId))));
+        },
+        receiver, onSucceed, onFailed);
+}
+
+void requestUpdateRaze(const QObject *receiver, const VEXOCB2BLiveinfoData &data, const VEXPlatformOCB2B *platform,
+                       const dataFunction &onSucceed, const dataErrorFunction &onFailed, RefreshType refreshType)
+{
+    OCB2B_INFO("requestUpdateRaze start");
+    refreshTokenBeforeRequest(
+        platform, refreshType,
+        [=] {
+            vex::http::Request request;
+            configDefaultRequest(request, receiver, platform, onSucceed, onFailed, "requestUpdateRaze", true);
+            request.method(vex::http::Method::Put).body(razeBody(data, data.reservedAt));
+            logMasked(request, data.razeId);
+            send(
+                request,
+                gatewayUrl(
+                    QStringLiteral("/partner/ocp/service/%1/raze/%2").arg(serviceSegment(), pathSegment(data.razeId))));
+        },
+        receiver, onSucceed, onFailed);
+}
+
+void requestGetRazeInfo(const QObject *receiver, const QString &razeId, const VEXPlatformOCB2B *platform,
+                        const dataFunction &onSucceed, const dataErrorFunction &onFailed, RefreshType refreshType)
+{
+    OCB2B_INFO("requestGetRazeInfo start");
+    refreshTokenBeforeRequest(
+        platform, refreshType,
+        [=] {
+            vex::http::Request request;
+            configDefaultRequest(request, receiver, platform, onSucceed, onFailed, "requestGetRazeInfo", true);
+            request.method(vex::http::Method::Get);
+            send(request,
+                 gatewayUrl(
+                     QStringLiteral("/partner/ocp/service/%1/raze/%2").arg(serviceSegment(), pathSegment(razeId))));
+        },
+        receiver, onSucceed, onFailed);
+}
+
+} // namespace VEXAPIOCB2B

@@ -1,0 +1,58 @@
+#include "VEXOCB2BLiveinfoData.h"
+
+#include "ocb2b-constants.h"
+
+#include <VEXChannelDataAPI.h>
+#include <vex_channel_const.h>
+
+#include <vex-frontend-api.h>
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+
+QString translated(const char *key)
+{
+    const QString text = vex_translate_qstr(key);
+    return text.isEmpty() ? QString::fromUtf8(key) : text;
+}
+
+qint64 isoToStamp(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    return QDateTime::fromString(text, Qt::ISODate).toSecsSinceEpoch();
+}
+
+} // namespace
+
+VEXOCB2BLiveinfoData::VEXOCB2BLiveinfoData(const QString &channelUuid) : scope(ocb2b::kDefaultScope)
+{
+    const QVariantMap record = VEXChannelDataAPI::getInstance()->getChannelInfo(channelUuid);
+    if (!record.isEmpty())
+        title = translated("RazeInfo.raze.title.suffix").arg(record.value(channel_data::g_nickName).toString());
+}
+
+VEXOCB2BLiveinfoData::VEXOCB2BLiveinfoData(const QJsonObject &json)
+    : razeId(json.value(QStringLiteral("razeId")).toString()), title(json.value(QStringLiteral("title")).toString()),
+      description(json.value(QStringLiteral("description")).toString()),
+      reservedAt(json.value(QStringLiteral("reservedAt")).toString()),
+      status(json.value(QStringLiteral("status")).toString()), scope(json.value(QStringLiteral("scope")).toString()),
+      razeLink(json.value(QStringLiteral("razeLink")).toString()), isNormalRaze(false)
+{
+    timeStamp = isoToStamp(reservedAt);
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(timeStamp);
+    startTimeShort = QLocale().toString(time.toLocalTime(), QLocale::ShortFormat);
+    startTimeUTC = time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
+    const QString rtmpPath = json.value(QStringLiteral("rtmpPath")).toString();
+    streamKey = rtmpPath.split(QLatin1Char('/')).last();
+    streamUrl = rtmpPath;
+    if (!streamKey.isEmpty())
+        streamUrl.remove(QLatin1Char('/') + streamKey, Qt::CaseSensitive);
+}
+
+bool VEXOCB2BLiveinfoData::isNeedUpdate(const VEXOCB2BLiveinfoData &other) const
+{
+    return title != other.title || description != other.description || scope != other.scope;
+}

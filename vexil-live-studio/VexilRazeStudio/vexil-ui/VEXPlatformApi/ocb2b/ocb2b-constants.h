@@ -1,0 +1,20 @@
+#pragma once
+// Names and values of the cloud business platform.
+#include <QString>
+
+namespace ocb2b {
+
+// The platform's name in channel records and the error-code table.
+inline const QString kPlatformName = QStringLiteral("ORBIN Cloud B2B");
+inline const QString kDefaultScope = QStringLiteral("PUBLIC");
+inline const QString kBodyNotValid = QStringLiteral("body not valid");
+inline constexpr const char *kJsonContentType = "application/json;charset=UTF-8";
+inline constexpr const char *kAccessTokenHeader = "X-vexil-access-token";
+// A refresh reply that holds no usable token.
+inline constexpr int kRefreshNotObjectCode = 1999;
+// A token is due when it expires within this many seconds.
+inline constexpr qint64 kTokenMarginSeconds = 180;
+// A new live is reserved this many seconds ahead.
+inline constexpr qint64 kReserveAheadSeconds = 20;
+
+} // namespace ocb2b

@@ -1,0 +1,321 @@
+// The cloud business platform against the loopback stand-in behind the
+// gateway: the access token refreshed before a request when it is due (one
+// refresh for requests that overlap, a reply without tokens kept away from
+// the account), the reserved lives in the live-information dialog with the
+// new live's edits kept while a reserved one is looked at, the channel
+// refresh through the handler, and the guide page's list.
+#include "golive-test-support.h"
+
+#include <VEXAlertView.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXErrorHandler.h>
+#include <VEXLoginUserInfo.h>
+#include <VEXOCB2BDataHandler.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformOCB2B.h>
+#include <ocb2b/VEXRazeInfoOCB2B.h>
+#include <ocb2b/VEXRazeInfoOCB2BScheduleButton.h>
+#include <vex-raze-info.h>
+#include <vex_channel_const.h>
+
+#include <vex-modal-answer.h>
+#include <vex-ocb2b-stand-in.h>
+#include <vex-studio-screenshot.h>
+
+#include <liblog.h>
+#include <rir/rir.h>
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace channel_data;
+using vex::test::Ocb2bStandIn;
+
+namespace {
+
+constexpr const char *kGatewayKey = "ocb2b-test-gateway-key";
+const QString kUuid = QStringLiteral("ocb2b-channel");
+
+class Ocb2bPlatform : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "ocb2b");
+        vex::http::Initializer::startup();
+        VEXErrorHandler::setDownloadedPathOverride(QString());
+        VEXErrorHandler::instance()->loadJson();
+    }
+    static void TearDownTestSuite()
+    {
+        vex::http::Initializer::cleanup();
+        vex_log_cleanup();
+        rir_shutdown();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gateway.start());
+        gateway.requireSignature(QString::fromLatin1(kGatewayKey), 401, "/vexil_pc");
+        ocb2b = std::make_unique<Ocb2bStandIn>(gateway);
+        ocb2b->setTokens("access-0", "refresh-0");
+        deployment =
+            std::make_unique<vex::test::TestDeployment>(std::initializer_list<std::pair<const char *, QString>>{
+                {"hosts.gateway", gateway.baseUrl()}, {"keys.gatewayHmacKey", QString::fromLatin1(kGatewayKey)}});
+        signIn(100);
+        VEXAlertView::setRunHook([this](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            QTimer::singleShot(100, box, [box] {
+                if (QAbstractButton *button = box->buttonBox()->button(QDialogButtonBox::Ok))
+                    button->click();
+                else
+                    box->reject();
+            });
+        });
+        store->setChannelData(kUuid, {{g_channelUUID, kUuid},
+                                      {g_data_type, int(ChannelType)},
+                                      {g_fixPlatformName, QStringLiteral("ORBIN Cloud B2B")},
+                                      {g_channelName, QStringLiteral("ORBIN Cloud B2B")},
+                                      {g_nickName, Ocb2bStandIn::channelName()},
+                                      {g_channelStatus, int(Valid)},
+                                      {g_channelUserStatus, 1},
+                                      {g_subChannelId, Ocb2bStandIn::channelId()}});
+        api->onAddChannel(kUuid);
+    }
+
+    void TearDown() override
+    {
+        VEXAlertView::setRunHook({});
+        api->onClearChannel();
+        store->clearAll();
+        deployment.reset();
+        ocb2b.reset();
+        gateway.stop();
+    }
+
+    // The account of the service, its token expiring that many seconds from now.
+    static void signIn(qint64 expiresIn)
+    {
+        VEXLoginUserInfo::getInstance()->setUserData(
+            {{"OCP_service_id", Ocb2bStandIn::serviceId()},
+             {"ZEO_SES", "ZEO_SES=account-session"},
+             {"sns_access_token", "access-0"},
+             {"sns_refresh_token", "refresh-0"},
+             {"sns_expires_in", QDateTime::currentSecsSinceEpoch() + expiresIn}});
+    }
+
+    VEXPlatformOCB2B *platform() const { return qobject_cast<VEXPlatformOCB2B *>(api->getExistedPlatformById(kUuid)); }
+
+    int runDialog(const std::function<void(VEXRazeInfoOCB2B *)> &step)
+    {
+        vex::test::answerNextModal<VEXRazeInfoOCB2B>([step](VEXRazeInfoOCB2B *dialog) {
+            ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isLoading(); }, 10000));
+            step(dialog);
+        });
+        return vex_exec_raze_Info_ocb2b(kUuid, store->getChannelInfo(kUuid), nullptr);
+    }
+
+    // Opens the schedule drop-down and waits for the reserved lives.
+    static QListWidget *openSchedule(VEXRazeInfoOCB2B *dialog, int entries)
+    {
+        auto *button = dialog->findChild<VEXRazeInfoOCB2BScheduleButton *>("sPushButton");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QListWidget *menu = button->menu();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return menu->isVisible() && menu->count() == entries &&
+                       menu->item(0)->data(Qt::UserRole + 1).toInt() != VEXRazeInfoOCB2BScheduleEntry::Loading;
+            },
+            10000))
+            << menu->count() << " visible " << menu->isVisible();
+        return menu;
+    }
+
+    static void choose(QListWidget *menu, int row)
+    {
+        QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(menu->item(row)).center());
+    }
+
+    vex::test::StandInServer gateway;
+    std::unique_ptr<Ocb2bStandIn> ocb2b;
+    std::unique_ptr<vex::test::TestDeployment> deployment;
+    vex::test::RecordingFrontendTable frontend;
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXPlatformApi *api = VEXPlatformApi::instance();
+    QStringList alerts;
+};
+
+} // namespace
+
+TEST(Ocb2bLiveinfoData, ReservedLivesSortFutureFirstThenThePast)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    std::vector<VEXOCB2BLiveinfoData> lives(3);
+    lives[0].timeStamp = now + 7200;
+    lives[1].timeStamp = now + 3600;
+    lives[2].timeStamp = now - 3600;
+    std::swap(lives[0], lives[2]);
+    VEXPlatformOCB2B::sortScheduleLists(lives);
+    EXPECT_EQ(lives[0].timeStamp, now + 3600);
+    EXPECT_EQ(lives[1].timeStamp, now + 7200);
+    EXPECT_EQ(lives[2].timeStamp, now - 3600);
+
+    const VEXOCB2BLiveinfoData live(QJsonObject{{"razeId", "r1"}, {"rtmpPath", "rtmp://h/app/key9"}, {"title", "T"}});
+    EXPECT_EQ(live.streamKey, "key9");
+    EXPECT_EQ(live.streamUrl, "rtmp://h/app");
+    EXPECT_FALSE(live.isNormalRaze);
+    EXPECT_EQ(live.timeStamp, 0) << "no reserved time";
+    VEXOCB2BLiveinfoData other = live;
+    other.reservedAt = "2030-01-01T00:00:00Z";
+    other.status = "RESERVED";
+    EXPECT_FALSE(live.isNeedUpdate(other));
+    other.title = "t";
+    EXPECT_TRUE(live.isNeedUpdate(other));
+}
+
+TEST_F(Ocb2bPlatform, ADueTokenIsRefreshedOnceBeforeTheReservedLivesAndTheNewLivesEditsSurviveASwitch)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    ocb2b->setReservedLives({-3600, 7200, 3600});
+    const int result = runDialog([&](VEXRazeInfoOCB2B *dialog) {
+        EXPECT_TRUE(ocb2b->requests().isEmpty()) << "the new live opens without a request";
+        auto *title = dialog->findChild<QLineEdit *>("lineEditTitle");
+        auto *description = dialog->findChild<QTextEdit *>("textEditDescribe");
+        auto *privacy = dialog->findChild<QComboBox *>("comboBoxPrivacy");
+        title->selectAll();
+        QTest::keyClicks(title, QStringLiteral("Quarterly town hall"));
+        description->setPlainText(QStringLiteral("Numbers and questions"));
+        privacy->setCurrentIndex(2);
+
+        QListWidget *menu = openSchedule(dialog, 3);
+        vex::test::saveScreenScreenshot(QStringLiteral("ocb2b-liveinfo-schedules"));
+        // The service's order is not the menu's: the future lives first, the nearest first.
+        QStringList titles;
+        for (int i = 0; i < menu->count(); ++i)
+            titles << menu->item(i)->text().section('\n', 0, 0);
+        EXPECT_EQ(titles, (QStringList{"Reserved 3", "Reserved 2", "Reserved 1"}));
+        choose(menu, 0);
+        EXPECT_EQ(title->text(), "Reserved 3");
+        EXPECT_EQ(description->toPlainText(), "About reserved 3");
+        EXPECT_EQ(privacy->currentIndex(), 1) << "LIMITED";
+
+        // Back to the new live: what was typed for it shows again.
+        menu = openSchedule(dialog, 3);
+        EXPECT_EQ(menu->item(0)->data(Qt::UserRole).toString(), QString()) << "the new live comes first";
+        for (int i = 1; i < menu->count(); ++i)
+            EXPECT_NE(menu->item(i)->data(Qt::UserRole).toString(), "reserved-3") << "the chosen live is not offered";
+        choose(menu, 0);
+        EXPECT_EQ(title->text(), "Quarterly town hall");
+        EXPECT_EQ(description->toPlainText(), "Numbers and questions");
+        EXPECT_EQ(privacy->currentIndex(), 2);
+        vex::test::saveScreenshot(dialog, QStringLiteral("ocb2b-liveinfo-new-live"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+
+    // Two schedule requests, one refresh before the first: with the refresh token
+    // stored, and the new tokens stored before the lives were asked for.
+    const QList<vex::test::RecordedRequest> all = ocb2b->requests();
+    ASSERT_GE(all.size(), 2);
+    EXPECT_EQ(all.first().path, Ocb2bStandIn::refreshPath());
+    EXPECT_EQ(QJsonDocument::fromJson(all.first().body).object().value("refreshToken").toString(), "refresh-0");
+    EXPECT_EQ(all.first().signature, vex::test::RecordedRequest::Signature::Valid);
+    EXPECT_EQ(ocb2b->requests("POST", Ocb2bStandIn::refreshPath()).size(), 1);
+    const QList<vex::test::RecordedRequest> lives = ocb2b->requests("GET", Ocb2bStandIn::servicePath());
+    ASSERT_EQ(lives.size(), 2);
+    for (const vex::test::RecordedRequest &request : lives) {
+        EXPECT_EQ(request.header("X-vexil-access-token"), ocb2b->accessToken().toUtf8());
+        EXPECT_EQ(request.queryValue("status"), "RESERVED");
+    }
+    VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
+    EXPECT_EQ(account->getSNSPlatformToken(), ocb2b->accessToken().toUtf8());
+    EXPECT_EQ(account->getSNSPlatformRefreshToken(), "ocb2b-refresh-1");
+    EXPECT_GE(account->getSNSPlatformExpiresTime(), now + 3600);
+}
+
+TEST_F(Ocb2bPlatform, RequestsThatOverlapWaitForOneRefreshAndRunWithItsToken)
+{
+    VEXPlatformOCB2B *business = platform();
+    ASSERT_NE(business, nullptr);
+    int finished = 0;
+    QList<QVariantMap> channels;
+    business->requestChannelInfo(store->getChannelInfo(kUuid), [&](const QList<QVariantMap> &records) {
+        channels = records;
+        ++finished;
+    });
+    business->requestScheduleListByGuidePage([&](bool) { ++finished; }, business);
+    business->requestScheduleList([&](bool) { ++finished; }, business);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 3; }, 10000));
+    EXPECT_EQ(ocb2b->requests("POST", Ocb2bStandIn::refreshPath()).size(), 1) << "one refresh for all three";
+    for (const vex::test::RecordedRequest &request : ocb2b->requests("GET"))
+        EXPECT_EQ(request.header("X-vexil-access-token"), ocb2b->accessToken().toUtf8()) << request.path.toStdString();
+    ASSERT_EQ(channels.size(), 1) << "the disabled channel is left out";
+    EXPECT_EQ(channels.first().value(g_subChannelId).toString(), Ocb2bStandIn::channelId());
+    EXPECT_EQ(channels.first().value(g_channelStatus).toInt(), int(Valid));
+    EXPECT_EQ(channels.first().value(g_catogry).toString(), "PUBLIC");
+}
+
+TEST_F(Ocb2bPlatform, ARefreshReplyWithoutTokensKeepsTheStoredOnesAndSendsNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray body;
+    };
+    const Case cases[] = {{"an array", "[]"}, {"an object without tokens", R"({"expires_in": 3600})"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(100);
+        ocb2b->clearAnswers();
+        ocb2b->answer("POST", Ocb2bStandIn::refreshPath(), vex::test::Reply::json(c.body));
+        const int before = ocb2b->requests("GET").size();
+        alerts.clear();
+        frontend.alerts.clear();
+        bool done = false;
+        bool ok = true;
+        platform()->requestScheduleList(
+            [&](bool result) {
+                ok = result;
+                done = true;
+            },
+            platform());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(alerts.size() + frontend.alerts.size(), 1) << "the load failure's alert";
+        EXPECT_EQ(ocb2b->requests("GET").size(), before) << "no reserved-lives request";
+        VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
+        EXPECT_EQ(account->getSNSPlatformToken(), "access-0");
+        EXPECT_EQ(account->getSNSPlatformRefreshToken(), "refresh-0");
+    }
+}
+
+TEST_F(Ocb2bPlatform, TheHandlerRefreshesTheChannelAndTheGuidePageListsTheReservedLives)
+{
+    signIn(3600);
+    ocb2b->setReservedLives({3600});
+    VEXOCB2BDataHandler handler;
+    QList<QVariantMap> answer;
+    ASSERT_TRUE(handler.tryToUpdate(store->getChannelInfo(kUuid),
+                                    [&](const QList<QVariantMap> &records) { answer = records; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.isEmpty(); }, 10000));
+    EXPECT_EQ(answer.first().value(g_nickName).toString(), Ocb2bStandIn::channelName());
+    EXPECT_TRUE(ocb2b->requests("POST", Ocb2bStandIn::refreshPath()).isEmpty()) << "a valid token is not refreshed";
+
+    QSignalSpy finished(platform(), &VEXPlatformBase::scheduleListUpdateFinished);
+    platform()->updateScheduleList();
+    ASSERT_TRUE(finished.wait(10000));
+    const QVariantList &list = platform()->getLastScheduleList();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.first().toMap().value(g_nickName).toString(), "Reserved 1");
+    EXPECT_EQ(list.first().toMap().value(g_channelUUID).toString(), kUuid);
+}
