@@ -281,6 +281,8 @@ bool FacebookStandIn::start(QString *error)
         QByteArray page =
             "<html><body><h1>Facebook</h1><p>VEXIL asks again for: " + scope.toHtmlEscaped().toUtf8() + "</p>";
         if (state->grantOnRerequest) {
+            for (const QString &name : scope.split(QLatin1Char(',')))
+                state->declined.remove(name);
             QUrl target(redirect);
             QUrlQuery query;
             query.addQueryItem(QStringLiteral("granted_scopes"), scope);

@@ -31,7 +31,37 @@ void VEXPlatformFacebook::onPrepareRaze(bool value)
     const int result = host->execRazeInfo(this);
     FACEBOOK_INFO("%s %s liveinfo closed value(%s)", "prepare status: ", "onPrepareRaze",
                   result == 1 ? "true" : "false");
+    if (result == 1)
+        createdTarget.clear();
+    else
+        endUnusedLive();
     prepareRazeCallback(result == 1);
+}
+
+QString VEXPlatformFacebook::targetKey() const
+{
+    return prepareInfo.firstName + QLatin1Char('\n') + prepareInfo.secondId;
+}
+
+void VEXPlatformFacebook::endUnusedLive()
+{
+    if (createdTarget.isEmpty() || prepareInfo.razeId.isEmpty())
+        return;
+    FACEBOOK_INFO("the prepare step ended without going live: its live video is ended");
+    VEXAPIFacebook::instance()->stopFacebookLiving(prepareInfo.razeId, [](const VEXErrorHandler::RetData &) {});
+    createdTarget.clear();
+    prepareInfo.razeId.clear();
+    prepareInfo.videoId.clear();
+    prepareInfo.shareLink.clear();
+    prepareInfo.streamUrl.clear();
+}
+
+void VEXPlatformFacebook::readBackCreated(bool timeline, const Callback &callback)
+{
+    if (timeline)
+        getTimelinePrivacyRequest(callback);
+    else
+        requestItemInfoRequest(callback);
 }
 
 void VEXPlatformFacebook::startLiving(const Callback &callback)
@@ -52,11 +82,20 @@ void VEXPlatformFacebook::startLiving(const Callback &callback)
             if (page.id == itemId)
                 token = page.accessToken;
     }
+    // A read after the create failed and OK was pressed again for the same
+    // target: the video exists already, so only the reads run again.
+    if (!createdTarget.isEmpty() && createdTarget == targetKey() && !prepareInfo.razeId.isEmpty()) {
+        FACEBOOK_INFO("the live video of this target exists already: it is read back, not created again");
+        readBackCreated(timeline, callback);
+        return;
+    }
+    endUnusedLive();
+    const QString key = targetKey();
     const QPointer<VEXPlatformFacebook> self(this);
     VEXAPIFacebook::instance()->startLiving(
         id, itemId, getTimelinePrivacy(), token,
-        [self, callback, timeline](const VEXErrorHandler::RetData &result, const QString &streamUrl,
-                                   const QString &razeId, const QString &videoId, const QString &shareLink) {
+        [self, callback, timeline, key](const VEXErrorHandler::RetData &result, const QString &streamUrl,
+                                        const QString &razeId, const QString &videoId, const QString &shareLink) {
             if (!self)
                 return;
             if (result.vexilCode != VEXErrorHandler::SUCCESS) {
@@ -67,11 +106,9 @@ void VEXPlatformFacebook::startLiving(const Callback &callback)
             self->prepareInfo.razeId = razeId;
             self->prepareInfo.videoId = videoId;
             self->prepareInfo.shareLink = shareLink;
+            self->createdTarget = key;
             self->setStreamUrlAndStreamKey();
-            if (timeline)
-                self->getTimelinePrivacyRequest(callback);
-            else
-                self->requestItemInfoRequest(callback);
+            self->readBackCreated(timeline, callback);
         });
 }
 

@@ -87,6 +87,7 @@ void VEXPlatformFacebook::clearInfoData()
     pageItemList.clear();
     gameItemList.clear();
     prepareInfo = {};
+    createdTarget.clear();
 }
 
 QString VEXPlatformFacebook::getAccessToken() const

@@ -105,6 +105,12 @@ signals:
 
 private:
     void writeRefreshError(const VEXErrorHandler::RetData &result);
+    // The target a live video is created for: the share target and its choice.
+    QString targetKey() const;
+    // Runs the reads that follow a create (privacy for a timeline, the target's data).
+    void readBackCreated(bool timeline, const Callback &callback);
+    // Ends the live video a prepare step created and did not take live.
+    void endUnusedLive();
 
     QStringList shareObjectList;
     QList<FacebookPrivacyInfo> privacyItemList;
@@ -118,6 +124,9 @@ private:
     QString livingPrivacy;
     QString userId;
     VEXAPIFacebook::FacebookPrepareRazeInfo prepareInfo;
+    // Set while the live video created by the running prepare step has not gone
+    // live: an OK pressed again for the same target reuses it.
+    QString createdTarget;
 };
 
 // A shown text of the platform: the locale's text of the key, or the key.

@@ -52,6 +52,42 @@ void saveShot(QWidget *widget, const char *name)
     widget->window()->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/vexui-platform-facebook_%1.png").arg(name));
 }
 
+// The row of an open loading menu with that title.
+QListWidgetItem *rowTitled(QMenu *menu, const QString &title)
+{
+    auto *list = menu->findChild<QListWidget *>(QStringLiteral("loadingListWidget"));
+    if (!list)
+        return nullptr;
+    for (int i = 0; i < list->count(); ++i) {
+        auto *item = qobject_cast<VEXLoadingMenuItem *>(list->itemWidget(list->item(i)));
+        if (item && item->title() == title)
+            return list->item(i);
+    }
+    return nullptr;
+}
+
+// Picks a row of the next loading menu, as a click on it does.
+void pickInNextMenu(const QString &title, bool *picked = nullptr)
+{
+    vex::test::onNextPopup([title, picked](QMenu *menu) {
+        auto *combo = qobject_cast<VEXLoadingComboxMenu *>(menu);
+        if (!combo)
+            return;
+        (void)QTest::qWaitFor([&] { return rowTitled(menu, title) != nullptr; }, 10000);
+        if (QListWidgetItem *row = rowTitled(menu, title)) {
+            saveShot(menu, "loading-menu");
+            emit combo->listWidget()->itemClicked(row);
+            if (picked)
+                *picked = true;
+        }
+    });
+}
+
+VEXPlatformFacebook *platformOf(VEXRazeInfoFacebook *dialog)
+{
+    return qobject_cast<VEXPlatformFacebook *>(dialog->platform());
+}
+
 class FacebookGoLive : public ProductWindowFixture
 {
 protected:
@@ -70,7 +106,6 @@ protected:
         ASSERT_NE(cef, nullptr);
         cef->init_browser();
         cef->wait_for_browser_init();
-        vexCef = dynamic_cast<VEXQCef *>(cef);
     }
 
     static void TearDownTestSuite()
@@ -84,6 +119,8 @@ protected:
     void SetUp() override
     {
         ProductWindowFixture::SetUp();
+        // A main window that closes lets the browser go; each window has it again.
+        vexCef = dynamic_cast<VEXQCef *>(cef);
         QString error;
         ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
         ASSERT_TRUE(facebook.start(&error)) << error.toStdString();
@@ -134,8 +171,17 @@ protected:
     // Adds the channel as the add command does and waits for its refresh.
     void addFacebookChannel(const QString &uuid)
     {
-        VEXChannelDataAPI::getInstance()->addChannelInfo(facebookChannel(uuid), true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return vex::test::managerHasActiveChannel(uuid); }, 15000));
+        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+        store->addChannelInfo(facebookChannel(uuid), true);
+        // Selected as a click on its capsule does, when the add did not select it.
+        (void)QTest::qWaitFor([&] { return vex::test::managerHasActiveChannel(uuid); }, 5000);
+        if (!vex::test::managerHasActiveChannel(uuid))
+            store->setChannelUserStatus(uuid, 1, true, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return vex::test::managerHasActiveChannel(uuid); }, 15000))
+            << facebook.graphLog().join(',').toStdString() << " | "
+            << QJsonDocument(QJsonObject::fromVariantMap(VEXChannelDataAPI::getInstance()->getChannelInfo(uuid)))
+                   .toJson(QJsonDocument::Compact)
+                   .toStdString();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return VEXChannelDataAPI::getInstance()->getChannelInfo(uuid).value(g_nickName).toString() ==
@@ -221,4 +267,116 @@ TEST_F(FacebookGoLive, ATimelineLiveIsCreatedStreamedToItsAddressAndEndedOnce)
     const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording(key), true);
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();
     EXPECT_GT(probe.video_frames, 10);
+}
+
+TEST_F(FacebookGoLive, ADeclinedPagePermissionOpensFacebooksDialogAndClosingItRefuses)
+{
+    addFacebookChannel(QStringLiteral("fb-page"));
+    facebook.declinePermission(QStringLiteral("pages_show_list"));
+    facebook.server().clearRequests();
+    int views = 0;
+    QString rerequest;
+    bool pagePicked = false;
+    int dialogs = 0;
+    vex::test::answerNextModal<VEXRazeInfoFacebook>(
+        [&](VEXRazeInfoFacebook *dialog) {
+            // Page as the target: the second box asks for a page, and OK waits for one.
+            pickInNextMenu(vex_facebook_text("facebook.channel.type.page"));
+            QTest::mouseClick(dialog->shareFirstObject(), Qt::LeftButton);
+            EXPECT_EQ(dialog->shareSecondObject()->getComboBoxTitle(),
+                      vex_facebook_text("facebook.liveinfo.Select.Page"));
+            EXPECT_FALSE(dialog->okButton()->isEnabled());
+
+            // The page list's check finds the permission declined: Facebook's dialog opens, and is closed.
+            vex::test::answerNextModal<VEXBrowserView>([&](VEXBrowserView *view) {
+                ++views;
+                QTest::qWait(1500);
+                saveShot(view, "permission-view");
+                view->close();
+            });
+            QTest::mouseClick(dialog->shareSecondObject(), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 15000));
+            EXPECT_EQ(views, 1) << alerts.join('|').toStdString() << facebook.graphLog().join(',').toStdString();
+            const auto dialogRequests = facebook.server().requests();
+            for (const auto &request : dialogRequests)
+                if (request.path == "/v18.0/dialog/oauth")
+                    rerequest = request.queryValue(QStringLiteral("scope")) + "|" +
+                                request.queryValue(QStringLiteral("auth_type"));
+            EXPECT_TRUE(facebook.graphRequests("me/accounts").isEmpty()) << "no page request after the refusal";
+
+            // Granted this time: the pages load behind Facebook's dialog.
+            facebook.setGrantOnRerequest(true);
+            QTest::mouseClick(dialog->shareSecondObject(), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !platformOf(dialog)->getItemNameList(FacebookPageItemType).isEmpty(); }, 15000));
+            EXPECT_EQ(facebook.graphRequests("me/accounts").size(), 1);
+            // The next press shows the loading row, then the pages, and one is chosen.
+            pickInNextMenu(QStringLiteral("Vexil Studio Page"), &pagePicked);
+            QTest::mouseClick(dialog->shareSecondObject(), Qt::LeftButton);
+            EXPECT_TRUE(pagePicked);
+            EXPECT_EQ(dialog->shareSecondObject()->getComboBoxId(), FacebookStandIn::pageId());
+            EXPECT_TRUE(dialog->okButton()->isEnabled());
+            saveShot(dialog, "dialog-page");
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        },
+        &dialogs);
+    vex_exec_raze_Info_facebook(QStringLiteral("fb-page"),
+                                VEXChannelDataAPI::getInstance()->getChannelInfo(QStringLiteral("fb-page")), frame);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_FALSE(alerts.isEmpty());
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("You can no longer broadcast to this channel")))
+        << alerts.first().toStdString();
+    EXPECT_EQ(rerequest, QStringLiteral("pages_show_list,business_management|rerequest"))
+        << "the whole set is asked again";
+    EXPECT_EQ(facebook.graphRequests("me/accounts").size(), 2);
+    EXPECT_EQ(facebook.graphRequests("me/accounts").value(0).queryValue("access_token"),
+              FacebookStandIn::longUserToken());
+}
+
+TEST_F(FacebookGoLive, AMissingPageAlertsKeepsTheDialogAndCancelGoesBackToTheTimeline)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    vex::test::OwnLiveServiceForLives ownService(services);
+    addFacebookChannel(QStringLiteral("fb-missing"));
+    facebook.failNext(FacebookStandIn::pageId().toUtf8() + "/raze_videos",
+                      vex::test::Reply::json(R"({"error":{"code":100,"type":"GraphMethodException"}})", 400));
+    bool picked = false;
+    QString secondAfterCancel;
+    vex::test::answerNextModal<VEXRazeInfoFacebook>([&](VEXRazeInfoFacebook *dialog) {
+        pickInNextMenu(vex_facebook_text("facebook.channel.type.page"));
+        QTest::mouseClick(dialog->shareFirstObject(), Qt::LeftButton);
+        pickInNextMenu(QStringLiteral("Vexil Studio Page"), &picked);
+        QTest::mouseClick(dialog->shareSecondObject(), Qt::LeftButton);
+        EXPECT_TRUE(picked);
+        // The title is cut to 250 bytes on a character boundary, with its alert.
+        dialog->titleField()->setText(QString(249, QLatin1Char('a')) + QString::fromUtf8("\u20ac"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->titleField()->text().size() == 249; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000));
+        alerts.clear();
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 15000));
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open after the refusal";
+        saveShot(dialog, "dialog-page-missing");
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        secondAfterCancel = platformOf(dialog)->getPrepareInfo().secondId;
+    });
+    auto *button = basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    ASSERT_NE(button, nullptr);
+    basic->ControlsDock()->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !secondAfterCancel.isEmpty(); }, 40000));
+    EXPECT_TRUE(alerts.value(0).contains(QStringLiteral("Facebook streaming permission has been removed")))
+        << alerts.join('|').toStdString();
+    EXPECT_EQ(secondAfterCancel, TimelinePublicId) << "the page that is gone is replaced by the public timeline";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 0; }, 20000));
+    EXPECT_FALSE(basic->OutputHandler().StreamingActive());
+    EXPECT_EQ(facebook.graphRequests(FacebookStandIn::pageId().toUtf8() + "/raze_videos").size(), 1);
+    EXPECT_EQ(facebook.graphRequests(FacebookStandIn::pageId().toUtf8() + "/raze_videos")
+                  .value(0)
+                  .queryValue(QStringLiteral("access_token")),
+              QString())
+        << "the page's token travels in the form";
+    const QUrlQuery form(
+        QString::fromUtf8(facebook.graphRequests(FacebookStandIn::pageId().toUtf8() + "/raze_videos").value(0).body));
+    EXPECT_EQ(form.queryItemValue("access_token"), FacebookStandIn::pageToken());
 }

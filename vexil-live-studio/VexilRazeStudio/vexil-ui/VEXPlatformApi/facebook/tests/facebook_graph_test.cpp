@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QJsonObject>
 #include <QUrlQuery>
 #include <QFile>
@@ -384,4 +385,84 @@ TEST_F(FacebookGraph, ATimelineLiveIsCreatedReadBackUpdatedAndEnded)
     for (const QString &secret : {FacebookStandIn::userToken(), FacebookStandIn::longUserToken(),
                                   FacebookStandIn::appSecret(), facebook.lastStreamKey()})
         EXPECT_FALSE(all.contains(secret)) << secret.toStdString();
+}
+
+TEST_F(FacebookGraph, OkAgainAfterAFailedReadBackReusesTheCreatedLiveVideo)
+{
+    VEXPlatformFacebook *platform = platformFor(QStringLiteral("fb-retry"));
+    ASSERT_NE(platform, nullptr);
+    VEXAPIFacebook::FacebookPrepareRazeInfo info;
+    info.firstName = vex_facebook_text("facebook.channel.type.timeline");
+    info.secondName = vex_facebook_text("facebook.privacy.type.all");
+    info.secondId = TimelinePublicId;
+    platform->setPrepareInfo(info);
+    facebook.failNext("420000000000001", Reply::withStatus(500));
+    const auto start = [platform] {
+        std::optional<VEXErrorHandler::RetData> heard;
+        platform->startLiving([&](const VEXErrorHandler::RetData &result) { heard = result; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return heard.has_value(); }, 10000));
+        return heard.value_or(VEXErrorHandler::RetData());
+    };
+    EXPECT_NE(int(start().vexilCode), 0) << "the privacy read failed";
+    EXPECT_EQ(int(start().vexilCode), 0);
+    EXPECT_EQ(facebook.graphRequests("me/raze_videos").size(), 1) << "one live video, not a second";
+    EXPECT_EQ(platform->getPrepareInfo().razeId, QStringLiteral("410000000000001"));
+
+    // Another target: the unused video is ended before the new one is made.
+    info = platform->getPrepareInfo();
+    info.secondId = TimelineOnlymeId;
+    platform->setPrepareInfo(info);
+    EXPECT_EQ(int(start().vexilCode), 0);
+    EXPECT_EQ(facebook.graphRequests("me/raze_videos").size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return facebook.endedVideos() == QStringList{"410000000000001"}; }, 10000));
+}
+
+TEST_F(FacebookGraph, ARefreshWhosePlatformGoesStillAnswersTheStoreOnce)
+{
+    const QVariantMap record = facebookChannel(QStringLiteral("fb-gone"), FacebookStandIn::userToken());
+    store->setChannelData(QStringLiteral("fb-gone"), record);
+    facebook.failNext("oauth/access_token", Reply::stalled());
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto status = std::make_shared<std::atomic<int>>(-1);
+    vex_async_invoke(store, [this, record, calls, status] {
+        handler.tryToUpdate(record, [calls, status](const QList<QVariantMap> &list) {
+            status->store(list.value(0).value(g_channelStatus, -1).toInt());
+            ++*calls;
+        });
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !facebook.graphRequests("oauth/access_token").isEmpty(); }, 10000));
+    VEXPlatformApi::instance()->onClearChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls->load() > 0; }, 10000))
+        << "the platform went: the store still hears";
+    QTest::qWait(300);
+    EXPECT_EQ(calls->load(), 1);
+    EXPECT_EQ(status->load(), int(Error));
+}
+
+TEST_F(FacebookGraph, APictureOutsideThePictureCacheIsNeverDeleted)
+{
+    // A channel cache file names the earlier picture; it may point anywhere.
+    QTemporaryDir elsewhere;
+    const QString precious = elsewhere.filePath(QStringLiteral("precious.png"));
+    QFile file(precious);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture of ours");
+    file.close();
+    QVariantMap record = facebookChannel(QStringLiteral("fb-picture"), FacebookStandIn::userToken());
+    record.insert(g_userIconCachePath, precious);
+    store->setChannelData(QStringLiteral("fb-picture"), record);
+    const QVariantMap refreshed = refresh(record).value(0);
+    EXPECT_EQ(refreshed.value(g_channelStatus).toInt(), int(Valid));
+    EXPECT_NE(refreshed.value(g_userIconCachePath).toString(), precious);
+    EXPECT_TRUE(QFile::exists(precious));
+
+    // An earlier picture of the cache itself is replaced.
+    const QString cached = vex_facebook_image_cache_dir() + QStringLiteral("/earlier.png");
+    QFile earlier(cached);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("old");
+    earlier.close();
+    record.insert(g_userIconCachePath, cached);
+    refresh(record);
+    EXPECT_FALSE(QFile::exists(cached));
 }
