@@ -3,146 +3,48 @@
 // live-information dialog, a failed thumbnail upload keeps the dialog open
 // with the live it created, the retry updates that live, and the broadcast
 // reaches the ingest the service named.
-#include <product-window-fixture.h>
+#include "partner-window-fixture.h"
 
 #include <ChannelsSettingsWidget.h>
-#include <VEXChannelsArea.h>
 #include <VEXPlatformTavik.h>
 #include <tavik/VEXRazeInfoTavik.h>
-#include <channel-data.h>
 
-#include <vex-media-servers.h>
-#include <vex-net-url-values.h>
 #include <vex-tavik-stand-in.h>
 
 #include <QFileDialog>
 #include <QImage>
-#include <QJsonDocument>
 #include <QLineEdit>
 
 using namespace channel_data;
-using vex::test::ProductWindowFixture;
 using vex::test::TavikStandIn;
 
 namespace {
 
-constexpr const char *kGatewayKey = "tavik-window-gateway-key";
-
-class TavikGoLive : public ProductWindowFixture
+class TavikGoLive : public vex::test::PartnerWindowFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ProductWindowFixture::SetUpTestSuite();
-        ASSERT_TRUE(vex::test::openBundleModule("rir-ffmpeg-media"));
-    }
-
     void SetUp() override
     {
-        ProductWindowFixture::SetUp();
-        QString error;
-        ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+        PartnerWindowFixture::SetUp();
         tavik = std::make_unique<TavikStandIn>(services.server());
         tavik->setIngest(ingest.server_url());
-        signedDeployment();
         services.server().requireSignature(QString::fromLatin1(kGatewayKey), 401, TavikStandIn::basePath());
-        vex::test::removeAllChannels();
-        basic->mainViewIsShown();
-        VEXAlertView::setRunHook([this](VEXAlertView *box) {
-            alerts << box->messageLabel()->text();
-            QTimer::singleShot(200, box, [box] {
-                if (QAbstractButton *button = box->buttonBox()->button(QDialogButtonBox::Ok))
-                    button->click();
-                else if (QAbstractButton *yes = box->buttonBox()->button(QDialogButtonBox::Yes))
-                    yes->click();
-                else
-                    box->reject();
-            });
-        });
     }
-
     void TearDown() override
     {
-        VEXAlertView::setRunHook({});
-        VEXOutputHandler &outputs = basic->OutputHandler();
-        if (outputs && outputs.StreamingActive()) {
-            basic->StopStreaming(true);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
-        }
-        vex::test::removeAllChannels();
-        QFile::remove(getChannelCacheFilePath());
-        ProductWindowFixture::TearDown();
+        PartnerWindowFixture::TearDown();
         tavik.reset();
-        ingest.stop();
     }
 
-    // The product services' deployment with a gateway signing key.
-    void signedDeployment()
-    {
-        QFile source(services.deploymentFile());
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-        QJsonObject deployment = QJsonDocument::fromJson(source.readAll()).object();
-        QJsonObject keys = deployment.value("keys").toObject();
-        keys.insert("gatewayHmacKey", QString::fromLatin1(kGatewayKey));
-        deployment.insert("keys", keys);
-        const QString path = folder.filePath("signed-deployment.json");
-        vex::test::writeFile(path, QJsonDocument(deployment).toJson());
-        qputenv("VEXIL_DEPLOYMENT_FILE", path.toUtf8());
-        vex_deployment_reload();
-        vex_net_values_reload();
-    }
-
-    // A saved sign-in left the account's Tavik channel in the cache.
     void saveTavikChannel()
     {
-        const QVariantMap record{{g_channelUUID, QStringLiteral("tavik")},
-                                 {g_data_type, int(ChannelType)},
-                                 {g_channelName, QStringLiteral("TAVIK")},
-                                 {g_fixPlatformName, QStringLiteral("TAVIK")},
-                                 {g_nickName, TavikStandIn::firstChannelName()},
-                                 {g_displayLine1, TavikStandIn::firstChannelName()},
-                                 {g_channelStatus, int(Valid)},
-                                 {g_channelUserStatus, 1},
-                                 {g_displayState, true},
-                                 {g_isUpdated, true},
-                                 {g_isLeader, true},
-                                 {g_subChannelId, TavikStandIn::firstChannelId()},
-                                 {g_channelCookie, TavikStandIn::accessToken()}};
-        QString error;
-        ASSERT_TRUE(VEXChannelDataAPI::getInstance()->saveDataXToFile({{QStringLiteral("tavik"), record}},
-                                                                      getChannelCacheFilePath(), &error))
-            << error.toStdString();
+        QVariantMap record = accountChannel("tavik", "TAVIK", TavikStandIn::firstChannelName());
+        record.insert(g_subChannelId, TavikStandIn::firstChannelId());
+        record.insert(g_channelCookie, TavikStandIn::accessToken());
+        saveChannel(record);
     }
 
-    void signIn()
-    {
-        initialized =
-            std::make_unique<QSignalSpy>(VEXChannelDataAPI::getInstance(), &VEXChannelDataAPI::toDoinitialize);
-        basic->getApi()->on_event(vex_frontend_event(5), {});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-                return initialized->count() > 0 && store->isInitialized() && store->isEmptyToAcquire();
-            },
-            20000));
-        QTest::qWait(500);
-    }
-
-    // The stored Tavik channel of a service-side id.
-    QVariantMap tavikChannel(const QString &subChannelId) const
-    {
-        for (const QVariantMap &record :
-             VEXChannelDataAPI::getInstance()->getChanelInfosByPlatformName(QStringLiteral("TAVIK"), ChannelType)) {
-            if (record.value(g_subChannelId).toString() == subChannelId)
-                return record;
-        }
-        return {};
-    }
-
-    vex::test::RtmpIngest ingest;
     std::unique_ptr<TavikStandIn> tavik;
-    QStringList alerts;
-    std::unique_ptr<QSignalSpy> initialized;
 };
 
 } // namespace
@@ -164,7 +66,7 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
     EXPECT_EQ(settingsShown, 1);
 
     // The refresh filled the channel from the account's list.
-    const QVariantMap channel = tavikChannel(TavikStandIn::firstChannelId());
+    const QVariantMap channel = storedChannel("TAVIK", TavikStandIn::firstChannelId());
     ASSERT_FALSE(channel.isEmpty());
     EXPECT_EQ(channel.value(g_channelStatus).toInt(), int(Valid));
     EXPECT_EQ(channel.value(g_catogry).toString(), TavikStandIn::categoryName());
@@ -211,9 +113,8 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
             QTest::mouseClick(ok, Qt::LeftButton);
         },
         &dialogs);
-    auto *button = basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    QPushButton *button = streamButton();
     ASSERT_NE(button, nullptr);
-    basic->ControlsDock()->show();
     QTest::mouseClick(button, Qt::LeftButton);
 
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
@@ -231,7 +132,7 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
     EXPECT_EQ(tavik->live("tk-raze-1").value("title").toString(), "Tavik window live");
 
     auto *platform = qobject_cast<VEXPlatformTavik *>(VEXPlatformApi::instance()->getExistedPlatformById(
-        tavikChannel(TavikStandIn::firstChannelId()).value(g_channelUUID).toString()));
+        storedChannel("TAVIK", TavikStandIn::firstChannelId()).value(g_channelUUID).toString()));
     ASSERT_NE(platform, nullptr);
     EXPECT_EQ(platform->data().streamKey, "tavikkey1");
     EXPECT_EQ(QString::fromStdString(platform->data().streamServer), ingest.server_url());
