@@ -153,7 +153,7 @@ VEX_FRONTEND_BEGIN_EXPORTS
     X(CHANNEL_ORBIN_VUDIZARA_RAZE_PSUH_NOTIFICATION, QStringLiteral("/v1/broadcast/%1/send-orbin-notification"))       \
     X(CHANNEL_ORBIN_VUDIZARA_RAZE_SEND_NOTICE, QStringLiteral("/v1/notice"))                                           \
     X(CHANNEL_ORBIN_VUDIZARA_RAZE_GET_LIVING_INFO, QStringLiteral("/v1/vexil/broadcast/%1"))                           \
-    X(CHANNEL_ORBIN_VUDIZARA_RAZE_GET_SEESION_KEY, QStringLiteral("/mediahub/session-key?broadcasterId=%1"))           \
+    X(CHANNEL_ORBIN_VUDIZARA_RAZE_GET_SEESION_KEY, QStringLiteral("/fotix/session-key?broadcasterId=%1"))              \
     X(CHANNEL_ORBIN_VUDIZARA_RAZE_DELETE_TOKEN, QStringLiteral("/v1/broadcast-owner/tokens"))
 
 // X(NAME, value): fixed platform values in the global namespace, the same on both servers.

@@ -1,7 +1,8 @@
 #pragma once
-// The channel handler of Orbin Vudizara RAZE, as far as the channel store needs it: the
-// platform's name. Not yet: its login refresh, several channels per account
-// and its live-end counts; a refresh of its channels starts nothing.
+// The channel handler of the shopping live service: a refresh hands the
+// channel record to the channel's platform object, which reads the account
+// again and answers the store's callback with the updated record. Everything
+// else is the base handler's.
 #include "ChannelDataBaseHandler.h"
 
 class VEXOrbinVudizaraRAZEDataHandler : public ChannelDataBaseHandler
@@ -9,4 +10,7 @@ class VEXOrbinVudizaraRAZEDataHandler : public ChannelDataBaseHandler
     Q_OBJECT
 public:
     QString getPlatformName() const override;
+    bool isMultiChildren() const override { return false; }
+    // False when the callback was already called with an error copy of the record.
+    bool tryToUpdate(const QVariantMap &record, const UpdateCallback &callback) override;
 };
