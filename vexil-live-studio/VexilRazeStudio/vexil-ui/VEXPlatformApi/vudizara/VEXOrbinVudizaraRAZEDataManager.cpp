@@ -33,6 +33,12 @@ const QString VEXOrbinVudizaraRAZEDataManager::PRODUCT_STATUS_DELETE = QStringLi
 
 qint64 VEXOrbinVudizaraRAZEDataManager::lastItemId = 0;
 
+// The pictures of this static library's resource file.
+static void initVudizaraResources()
+{
+    Q_INIT_RESOURCE(vudizara);
+}
+
 namespace {
 
 const QString kDataFolder = QStringLiteral("VexilRazeStudio/orbin_vudizara/");
@@ -77,6 +83,7 @@ VEXOrbinVudizaraRAZEDataManager::VEXOrbinVudizaraRAZEDataManager()
     loadRecentProductNos();
     loadMercavoInfo();
     loadOtherInfos();
+    initVudizaraResources();
     m_defaultImage =
         std::make_unique<QSvgRenderer>(QStringLiteral(":resource/images/orbinshopping/img-oshopping-loading.svg"));
     m_worker = std::make_unique<VEXVEXOrbinVudizaraRAZEImageLoadThread>();

@@ -2,6 +2,7 @@
 // records' tolerant readers, the request layer's headers, signature and reply
 // classification, the searches' paging, the stand-by image upload, and the
 // data manager's files, picture cache and thumbnails.
+#include <VEXLoadNextPage.h>
 #include <VEXOrbinVudizaraLIVEAPI.h>
 #include <VEXOrbinVudizaraRAZEDataManager.h>
 #include <VEXPlatformOrbinVudizaraRAZE.h>
@@ -26,6 +27,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -618,6 +622,41 @@ TEST(VudizaraData, HistoriesAreBoundedAndPersisted)
     data->tokenExpiredClear();
     EXPECT_FALSE(vex::vex_secret_read(QStringLiteral("vudizara/mercavoAccessToken"), &stored));
     EXPECT_TRUE(data->getSearchKeywords().isEmpty());
+}
+
+TEST(VudizaraLoadNextPage, FiresOnceWithinFifteenOfTheEnd)
+{
+    QScrollArea area;
+    auto *content = new QWidget;
+    content->setFixedSize(200, 300);
+    area.setWidget(content);
+    area.resize(220, 200);
+    area.show();
+    QScrollBar *bar = area.verticalScrollBar();
+    bar->setRange(0, 100);
+    VEXLoadNextPage *indicator = nullptr;
+    int fired = 0;
+    VEXLoadNextPage::newLoadNextPage(
+        indicator, &area, [&fired] { ++fired; }, Qt::DirectConnection);
+    EXPECT_EQ(fired, 0) << "never on creation";
+    bar->setValue(84);
+    EXPECT_EQ(fired, 0);
+    bar->setValue(85);
+    EXPECT_EQ(fired, 1);
+    bar->setValue(100);
+    bar->setValue(90);
+    EXPECT_EQ(fired, 1);
+    VEXLoadNextPage::deleteLoadNextPage(indicator);
+    EXPECT_EQ(indicator, nullptr);
+    VEXLoadNextPage::deleteLoadNextPage(indicator);
+
+    // A list shorter than its view fires on its first value change.
+    bar->setRange(0, 0);
+    VEXLoadNextPage::newLoadNextPage(
+        indicator, &area, [&fired] { ++fired; }, Qt::DirectConnection);
+    bar->setRange(0, 10);
+    bar->setValue(1);
+    EXPECT_EQ(fired, 2);
 }
 
 } // namespace
