@@ -8,6 +8,7 @@
 #include <VEXDialogButtonBox.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
+#include <VEXLoginUserInfo.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformTavik.h>
 #include <tavik/VEXRazeInfoTavik.h>
@@ -33,6 +34,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -143,6 +145,27 @@ protected:
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     VEXPlatformApi *api = VEXPlatformApi::instance();
     QStringList alerts;
+};
+
+// Every log line written while it lives.
+struct LogLines
+{
+    LogLines() { vex_set_log_handler(&LogLines::collect, this); }
+    ~LogLines() { vex_reset_log_handler(); }
+    static void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
+                        const char *message, void *param)
+    {
+        auto *self = static_cast<LogLines *>(param);
+        QMutexLocker locker(&self->lock);
+        self->lines << QString::fromUtf8(message);
+    }
+    QStringList holding(const QString &text)
+    {
+        QMutexLocker locker(&lock);
+        return lines.filter(text);
+    }
+    QMutex lock;
+    QStringList lines;
 };
 
 } // namespace
@@ -300,14 +323,33 @@ TEST_F(TavikPlatform, AnExpiredSignInClosesTheDialogAndMarksTheChannelAfterOk)
 {
     tavik->setAccessToken(QStringLiteral("another-token"));
     QSignalSpy expired(store, &VEXChannelDataAPI::channelExpired);
-    bool stepRan = false;
-    const int result = runDialog([&](VEXRazeInfoTavik *) { stepRan = true; });
+    // The refused load's alert, answered with OK, closes the dialog by itself.
+    const int result = vex_exec_raze_Info_tavik(kUuid, store->getChannelInfo(kUuid), nullptr);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(alerts.size() + frontend.alerts.size(), 1) << "one alert for the refused load";
     ASSERT_EQ(expired.count(), 1);
     EXPECT_EQ(expired.first().at(0).toString(), kUuid);
     EXPECT_FALSE(expired.first().at(1).toBool());
-    Q_UNUSED(stepRan);
+}
+
+TEST_F(TavikPlatform, NeitherTheChannelTokenNorTheAccountCookieNorTheSigningKeyIsLogged)
+{
+    VEXLoginUserInfo::getInstance()->setUserData({{"ZEO_SES", "ZEO_SES=secret-account-session"}});
+    LogLines log;
+    tavik->setAccessToken(QStringLiteral("another-token")); // the failure lines are logged too
+    VEXTavikDataHandler handler;
+    int calls = 0;
+    ASSERT_TRUE(handler.tryToUpdate(store->getChannelInfo(kUuid), [&](const QList<QVariantMap> &) { ++calls; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 10000));
+    tavik->setAccessToken(TavikStandIn::accessToken());
+    calls = 0;
+    ASSERT_TRUE(handler.tryToUpdate(store->getChannelInfo(kUuid), [&](const QList<QVariantMap> &) { ++calls; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 10000));
+    ASSERT_FALSE(log.holding("channel/list").isEmpty()) << "the requests were logged";
+    for (const QString &secret :
+         {TavikStandIn::accessToken(), QStringLiteral("secret-account-session"), QString::fromLatin1(kGatewayKey)})
+        EXPECT_TRUE(log.holding(secret).isEmpty()) << log.holding(secret).join('\n').toStdString();
+    VEXLoginUserInfo::getInstance()->setUserData({});
 }
 
 TEST_F(TavikPlatform, IdsThatGoIntoAPathCannotChangeTheRequest)
