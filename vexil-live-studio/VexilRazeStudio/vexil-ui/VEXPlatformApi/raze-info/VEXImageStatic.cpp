@@ -1,0 +1,7 @@
+#include "VEXImageStatic.h"
+
+VEXImageStatic *VEXImageStatic::instance()
+{
+    static VEXImageStatic images;
+    return &images;
+}
