@@ -6,13 +6,6 @@
 #include <VEXChannelDataAPI.h>
 #include <vex_channel_const.h>
 
-VEXSearchData::VEXSearchData(const QJsonObject &category)
-    : id(category.value(QStringLiteral("id")).toString()), name(category.value(QStringLiteral("name")).toString()),
-      logoUrl(category.value(QStringLiteral("logoUrl")).toString()),
-      type(category.value(QStringLiteral("type")).toString())
-{
-}
-
 VEXTavikLiveinfoData::VEXTavikLiveinfoData()
 {
     const QList<QVariantMap> channels =

@@ -2,20 +2,10 @@
 // One Tavik broadcast as the service knows it (title, stream key and ingest,
 // links, thumbnail, category and the service's extra fields) and one category
 // of the service. Plain values; copies are independent of the channel store.
+#include <VEXSearchData.h>
+
 #include <QJsonObject>
 #include <QString>
-
-struct VEXSearchData
-{
-    VEXSearchData() = default;
-    // Each field from its key; a missing or non-string value is empty.
-    explicit VEXSearchData(const QJsonObject &category);
-
-    QString id;
-    QString name;
-    QString logoUrl;
-    QString type;
-};
 
 struct VEXTavikLiveinfoData
 {

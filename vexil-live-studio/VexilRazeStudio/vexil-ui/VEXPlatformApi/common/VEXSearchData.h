@@ -1,5 +1,6 @@
 #pragma once
-// One result of the search combo box.
+// One result of a platform's search (a category, a game), as the search combo
+// box lists it and the platforms read it from their replies.
 #include <QJsonObject>
 #include <QMetaType>
 #include <QString>
@@ -16,12 +17,8 @@ struct VEXSearchData
         : id(std::move(id)), name(std::move(name)), logoUrl(std::move(logoUrl)), type(std::move(type))
     {
     }
-    explicit VEXSearchData(const QJsonObject &object)
-        : id(object.value(QStringLiteral("id")).toString()), name(object.value(QStringLiteral("name")).toString()),
-          logoUrl(object.value(QStringLiteral("logoUrl")).toString()),
-          type(object.value(QStringLiteral("type")).toString())
-    {
-    }
+    // Each field from its key; a missing or non-string value is empty.
+    explicit VEXSearchData(const QJsonObject &object);
     void resetData() { id = name = logoUrl = type = QString(); }
 };
 Q_DECLARE_METATYPE(VEXSearchData)
