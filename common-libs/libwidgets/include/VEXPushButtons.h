@@ -106,6 +106,8 @@ class VEXCategoryButton : public QPushButton
     Q_OBJECT
 public:
     explicit VEXCategoryButton(QWidget *parent = nullptr);
+    // Sets the text; the width follows on the next turn of the event loop.
+    void SetDisplayText(const QString &text);
     // Fixes the width to the text's width plus 30.
     void UpdateSize();
 };

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QSpacerItem>
+#include <QTimer>
 
 VEXImageTextButton::VEXImageTextButton(QWidget *parent) : QPushButton(parent)
 {
@@ -203,6 +204,12 @@ void VEXDelayResponseButton::stopTimer()
 VEXCategoryButton::VEXCategoryButton(QWidget *parent) : QPushButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
+}
+
+void VEXCategoryButton::SetDisplayText(const QString &text)
+{
+    setText(text);
+    QTimer::singleShot(0, this, &VEXCategoryButton::UpdateSize);
 }
 
 void VEXCategoryButton::UpdateSize()

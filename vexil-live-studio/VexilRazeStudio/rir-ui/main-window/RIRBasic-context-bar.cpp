@@ -105,8 +105,10 @@ void RIRBasic::UpdateContextBar(bool force)
         ui->sourceInteractButton->setVisible((rir_source_get_output_flags(source) & RIR_SOURCE_INTERACTION) != 0);
         if (contextBarSize >= 1 && (rebuild || force)) {
             ClearContextBar();
-            if (SourceToolbar *created = createToolbar(ui->emptySpace, source))
+            if (QWidget *created = createProductToolbar(ui->emptySpace, source))
                 layout->addWidget(created);
+            else if (SourceToolbar *made = createToolbar(ui->emptySpace, source))
+                layout->addWidget(made);
         } else if (contextBarSize == 0) {
             ClearContextBar();
         }

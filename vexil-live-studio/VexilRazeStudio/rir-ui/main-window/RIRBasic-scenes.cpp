@@ -293,8 +293,10 @@ void RIRBasic::AddSceneItem(RIRSceneItem item)
     if (!added)
         return;
     rir_scene_t *scene = rir_sceneitem_get_scene(added);
-    if (scene && currentScene && rir_scene_get_source(scene) == currentScene && !vex_is_vertical_sceneitem(added))
+    if (scene && currentScene && rir_scene_get_source(scene) == currentScene && !vex_is_vertical_sceneitem(added)) {
         ui->sources->Reset(scene);
+        productSceneItemAdded(added);
+    }
     if (saveBlockCount.load() != 0)
         return;
     SaveProject();

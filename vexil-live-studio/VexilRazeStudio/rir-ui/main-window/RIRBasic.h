@@ -468,6 +468,9 @@ protected:
     virtual QString chooseSourceType();
     // The product shows its sticker panel for its sticker kinds and answers true.
     virtual bool showStickerView(const char *) { return false; }
+    // The product's context-bar toolbar of a source and its reaction to an item added to the current scene.
+    virtual QWidget *createProductToolbar(QWidget *, rir_source_t *) { return nullptr; }
+    virtual void productSceneItemAdded(rir_sceneitem_t *) {}
     virtual void sourceCreatedFromMenu(const char *) {}
 
 private:

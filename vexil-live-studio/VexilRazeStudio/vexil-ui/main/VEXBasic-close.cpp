@@ -11,6 +11,7 @@
 
 #include <RIRApp.h>
 #include <VEXAlertView.h>
+#include <VEXBgmHost.h>
 #include <VEXSceneitemTwinHooks.h>
 
 #include <vex-frontend-api.h>
@@ -126,6 +127,7 @@ void VEXBasic::closeMainBegin()
 void VEXBasic::closeMainFinished()
 {
     MAIN_LOG_INFO("main window closed");
+    m_bgmHost->ClearMusicResource();
 }
 
 void VEXBasic::VexilLogout() const

@@ -4,6 +4,7 @@
 #include "VEXBasic.h"
 
 #include "VEXMainView.h"
+#include <VEXBgmHost.h>
 #include "main-log.h"
 
 #include "vex-studio-app.h"
@@ -32,11 +33,6 @@ bool featureShown(WindowConfigEnum::FeatureId id)
     config_t *global = GetGlobalConfig();
     return global && vex_config_get_bool(global, id, "showMode");
 }
-
-void featureNotBuilt(const char *feature)
-{
-    MAIN_LOG_INFO("%s: not available in this build", feature);
-}
 } // namespace
 
 void VEXBasic::initSideBarWindowVisible()
@@ -44,8 +40,7 @@ void VEXBasic::initSideBarWindowVisible()
     InitGiphyStickerViewVisible();
     InitVexilStickerViewVisible();
     initOcb2bBrowserSettingsVisible();
-    if (featureShown(WindowConfigEnum::BgmConfig))
-        featureNotBuilt("music playlist");
+    m_bgmHost->OnSetBgmViewVisible(featureShown(WindowConfigEnum::BgmConfig));
     if (m_mainView) {
         m_mainView->setToastMsgViewVisible(featureShown(WindowConfigEnum::LivingMsgView));
         m_mainView->showChatView(false, true);
@@ -70,7 +65,7 @@ void VEXBasic::OnSideBarButtonClicked(int id)
         break;
     case WindowConfigEnum::BgmConfig:
         step("VEXMainView SideBar Music Playlist Button");
-        featureNotBuilt("music playlist");
+        m_bgmHost->OnBgmClicked();
         break;
     case WindowConfigEnum::LivingMsgView:
         if (m_mainView)

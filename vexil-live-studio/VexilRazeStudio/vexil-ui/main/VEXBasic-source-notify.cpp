@@ -12,6 +12,7 @@
 
 #include <RIRApp.h>
 #include <VEXAlertView.h>
+#include <VEXBgmHost.h>
 #include <VEXBasicProperties.h>
 #include <VEXPreviewProgramTitle.h>
 #include <VEXSceneListView.h>
@@ -240,7 +241,7 @@ void VEXBasic::OnSourceNotifyAsync(const QString &sourceName, int message, int s
     case kBgmMediaState:
     case kBgmLoopState:
     case kBgmPlayMode:
-        // No music dock exists in this build; its states are only logged.
+        m_bgmHost->sourceNotified(sourceName, message, subCode);
         break;
     case kCameraHdr:
         if (VEXBasicProperties *properties = openPropertiesWindow(this)) {

@@ -1,5 +1,7 @@
 #include "VEXBasic.h"
 
+#include <VEXBgmHost.h>
+
 #include "VEXFrontendProductHost.h"
 #include "VEXMainView.h"
 #include "main-log.h"
@@ -39,6 +41,11 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     connect(VEXSceneitemMapManager::Instance(), &VEXSceneitemMapManager::groupSelectionsToRestore, this,
             &VEXBasic::resetAllGroupSelectStatus);
     new VEXFrontendProductHost(this);
+    m_bgmHost = new VEXBgmHost(this);
+    m_bgmHost->setSideBarButtonHook([this](bool shown) {
+        if (m_mainView)
+            m_mainView->updateSideBarButtonStyle(WindowConfigEnum::BgmConfig, shown);
+    });
 
     Ui_RIRBasic *form = Ui();
     form->actionRemoveScene->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -114,4 +121,14 @@ void VEXBasic::VEXInit()
     InitDualOutputEnabled();
     initMenuReactions();
     initChannels();
+}
+
+QWidget *VEXBasic::createProductToolbar(QWidget *parent, rir_source_t *source)
+{
+    return m_bgmHost->createToolbar(parent, source);
+}
+
+void VEXBasic::productSceneItemAdded(rir_sceneitem_t *item)
+{
+    m_bgmHost->AddBgmItem(item);
 }

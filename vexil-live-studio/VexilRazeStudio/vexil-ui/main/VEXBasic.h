@@ -51,6 +51,7 @@ class VEXMainView;
 class VEXGiphyStickerView;
 class VEXPreviewMaskWidget;
 class VEXVexilSticker;
+class VEXBgmHost;
 
 // How one game-capture source reported its capture; shared by the source
 // message handler and the shut-down report. Every call may come from any thread.
@@ -240,6 +241,10 @@ public:
     bool sceneDisplayAlertPending() const { return m_displayMethodAlertPending; }
     // The icon of a product source type (librir icon type); false for others.
     bool GetSourceIcon(QIcon &icon, int type) const override;
+    // The background music's dock and context-bar player (vexil-ui/music).
+    VEXBgmHost *bgmHost() const { return m_bgmHost; }
+    QWidget *createProductToolbar(QWidget *parent, rir_source_t *source) override;
+    void productSceneItemAdded(rir_sceneitem_t *item) override;
     QIcon GetViewerCountIcon() const { return m_viewerCountIcon; }
     void SetViewerCountIcon(const QIcon &icon) { m_viewerCountIcon = icon; }
     QIcon GetNdiIcon() const { return m_ndiIcon; }
@@ -451,6 +456,7 @@ private:
     bool setCurrentSceneMultiview(bool value, bool onlyWhenShown);
 
     VEXMainView *m_mainView = nullptr;
+    VEXBgmHost *m_bgmHost = nullptr;
     bool m_firstShowPending = true;
     bool m_mainViewShown = false;
     bool m_logoutRequested = false;

@@ -1,5 +1,7 @@
 #include "VEXFrontendProductHost.h"
 
+#include <VEXBgmHost.h>
+
 #include "VEXBasic.h"
 #include "VEXMainView.h"
 
@@ -47,6 +49,12 @@ void VEXFrontendProductHost::SideBarButtonClicked(int id)
 {
     if (basic)
         basic->OnSideBarButtonClicked(id);
+}
+
+void VEXFrontendProductHost::SetBgmViewVisible(bool visible)
+{
+    if (basic)
+        basic->bgmHost()->OnSetBgmViewVisible(visible);
 }
 
 void VEXFrontendProductHost::OpenKamvio(const QStringList &arguments, QWidget *parent, bool mobile)

@@ -21,6 +21,7 @@ public:
     QString RecordState() override;
     void SingletonWakeup() override;
     void SideBarButtonClicked(int id) override;
+    void SetBgmViewVisible(bool visible) override;
     void OpenKamvio(const QStringList &arguments, QWidget *parent, bool mobile) override;
     void ShowInstallKamvioTips(QWidget *parent, const QString &title, const QString &content, const QString &okTip,
                                const QString &cancelTip) override;

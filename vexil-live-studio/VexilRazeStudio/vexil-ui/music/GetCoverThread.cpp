@@ -1,0 +1,94 @@
+#include "GetCoverThread.h"
+#include "VEXBgmDragView.h"
+#include "music-constants.h"
+#include "music-log.h"
+
+#include <rir/rir-media-info.h>
+#include <vex-async.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace cfg = vex::config::music;
+
+QImage GetCoverThread::CaptureImage(unsigned width, unsigned height, const char *pixels, int size, const int &)
+{
+    if (!pixels || size <= 0 || width == 0 || height == 0)
+        return {};
+    const qint64 expected = qint64(width) * qint64(height) * 4;
+    if (size != expected)
+        BGM_LOG_WARN("cover image size was not correct, width=[%d], height=[%d], size=[%d].", int(width), int(height),
+                     size);
+    // Fewer bytes than the picture needs would be read past their end.
+    if (size < expected)
+        return {};
+    const QByteArray copy(pixels, size);
+    return QImage(reinterpret_cast<const uchar *>(copy.constData()), int(width), int(height), int(width) * 4,
+                  QImage::Format_RGBA8888)
+        .copy();
+}
+
+QString GetCoverThread::GetTempImageFilePath(const QString &suffix, const int &)
+{
+    const QString folder = VEXBgmDragView::coverFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    // A unique name: two covers saved in the same millisecond never share a file.
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("musicImages-XXXXXX") + suffix));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    return QFileInfo(file.fileName()).absoluteFilePath();
+}
+
+QImage GetCoverThread::boundCover(const QImage &image)
+{
+    if (image.width() <= cfg::kMaxCoverSide && image.height() <= cfg::kMaxCoverSide)
+        return image;
+    return image.width() > image.height() ? image.scaledToWidth(cfg::kMaxCoverSide, Qt::SmoothTransformation)
+                                          : image.scaledToHeight(cfg::kMaxCoverSide, Qt::SmoothTransformation);
+}
+
+void GetCoverThread::GetCoverImage(const VEXBgmItemData &data)
+{
+    if (m_tasks.isEmpty())
+        vex_async_call(this, [this] { NextTask(); });
+    m_tasks.append(data);
+}
+
+void GetCoverThread::SaveCoverToLocalPath(const VEXBgmItemData &data, const QImage &image)
+{
+    VEXBgmItemData copy = data;
+    copy.coverPath = GetTempImageFilePath(QStringLiteral(".png"), 0);
+    if (!copy.coverPath.isEmpty())
+        image.save(copy.coverPath);
+    emit Finished(copy);
+}
+
+void GetCoverThread::NextTask()
+{
+    while (!m_tasks.isEmpty()) {
+        const VEXBgmItemData entry = m_tasks.takeFirst();
+        const QString url = entry.GetUrl(entry.durationType);
+        media_info_t info{};
+        if (url.isEmpty() || !mi_open(&info, url.toUtf8().constData(), MI_OPEN_TAGS_AND_PICTURES)) {
+            emit GetPreviewImage(QImage(), entry);
+            continue;
+        }
+        const long long w = mi_get_int(&info, "width"), h = mi_get_int(&info, "height");
+        if (w > 0 && h > 0)
+            BGM_LOG_INFO("bgm thumbnail info. %lldx%lld, vformat:%lld, file:'%s'", w, h,
+                         static_cast<long long>(mi_get_int(&info, "video_format")),
+                         QFileInfo(url).fileName().toUtf8().constData());
+        QImage image;
+        if (mi_obj *cover = mi_get_obj(&info, "cover_obj"))
+            image = CaptureImage(unsigned(cover->width), unsigned(cover->height),
+                                 reinterpret_cast<const char *>(cover->data), int(cover->size));
+        mi_free(&info);
+        image = boundCover(image);
+        emit GetPreviewImage(image, entry);
+        if (!image.isNull())
+            SaveCoverToLocalPath(entry, image);
+    }
+}

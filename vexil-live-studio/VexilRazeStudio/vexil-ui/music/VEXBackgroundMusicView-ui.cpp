@@ -1,0 +1,160 @@
+#include "VEXBackgroundMusicView-ui.h"
+
+#include <main-window-text.h>
+
+#include <QBoxLayout>
+
+namespace {
+template <typename T> T *named(QWidget *parent, const char *name)
+{
+    auto *widget = new T(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel *separator(QWidget *parent, const char *name)
+{
+    auto *line = named<QLabel>(parent, name);
+    line->setFixedHeight(1);
+    return line;
+}
+
+template <typename L> L *layoutOf(QWidget *widget, const char *name, int spacing = 0)
+{
+    auto *layout = new L(widget);
+    layout->setObjectName(QString::fromLatin1(name));
+    layout->setSpacing(spacing);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+} // namespace
+
+void Ui_VEXBackgroundMusicView::setupUi(QWidget *content)
+{
+    auto *root = layoutOf<QVBoxLayout>(content, "verticalLayout_3");
+    root->setContentsMargins(0, 0, 0, 4);
+
+    noSongFrame = named<QFrame>(content, "noSongFrame");
+    auto *noSong = layoutOf<QVBoxLayout>(noSongFrame, "verticalLayout_9");
+    noSong->setContentsMargins(10, 0, 10, 0);
+    noSongLabel = named<DragLabel>(noSongFrame, "noSongLabel");
+    noSongLabel->setAlignment(Qt::AlignCenter);
+    noSongLabel->setText(QTStr("Bgm.No.Songs.Being.Played"));
+    noSong->addWidget(noSongLabel);
+    root->addWidget(noSongFrame);
+
+    coverLabel = named<VEXBgmItemCoverView>(content, "coverLabel");
+    coverLabel->setMinimumHeight(240);
+    root->addWidget(coverLabel);
+    root->addWidget(separator(content, "seperatorLabel2"));
+
+    infoframe = named<QFrame>(content, "infoframe");
+    auto *info = layoutOf<QVBoxLayout>(infoframe, "verticalLayout_6");
+    info->setContentsMargins(0, 20, 0, 0);
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
+    buttons->setSpacing(23);
+    buttons->addStretch();
+    buttons->addStretch();
+    loopBtn = named<QRadioButton>(infoframe, "loopBtn");
+    preBtn = named<VEXDelayResponseButton>(infoframe, "preBtn");
+    playBtn = named<QPushButton>(infoframe, "playBtn");
+    loadingBtn = named<QPushButton>(infoframe, "loadingBtn");
+    nextBtn = named<VEXDelayResponseButton>(infoframe, "nextBtn");
+    refreshBtn = named<QPushButton>(infoframe, "refreshBtn");
+    buttons->addWidget(loopBtn);
+    buttons->addWidget(preBtn);
+    buttons->addStretch();
+    buttons->addWidget(playBtn);
+    buttons->addWidget(loadingBtn);
+    buttons->addStretch();
+    buttons->addWidget(nextBtn);
+    buttons->addWidget(refreshBtn);
+    buttons->addStretch();
+    info->addLayout(buttons);
+    auto *times = new QHBoxLayout;
+    times->setObjectName(QStringLiteral("horizontalLayout_4"));
+    times->setSpacing(6);
+    times->setContentsMargins(14, 12, 14, 15);
+    currentTimeLabel = named<QLabel>(infoframe, "currentTimeLabel");
+    playingSlider = named<AbsoluteSlider>(infoframe, "playingSlider");
+    playingSlider->setOrientation(Qt::Horizontal);
+    playingSlider->setMaximum(1024);
+    durationLabel = named<QLabel>(infoframe, "durationLabel");
+    times->addWidget(currentTimeLabel);
+    times->addWidget(playingSlider, 1);
+    times->addWidget(durationLabel);
+    info->addLayout(times);
+    info->addWidget(separator(infoframe, "seperatorLabel3"));
+    root->addWidget(infoframe);
+
+    tabWidget = named<QFrame>(content, "tabWidget");
+    auto *tab = layoutOf<QVBoxLayout>(tabWidget, "verticalLayout_2");
+    auto *name = new QHBoxLayout;
+    name->setObjectName(QStringLiteral("horizontalLayout"));
+    sourceNameLabel = new VEXLabel(tabWidget, true);
+    sourceNameLabel->setObjectName(QStringLiteral("sourceNameLabel"));
+    name->addStretch();
+    name->addWidget(sourceNameLabel);
+    name->addStretch();
+    tab->addLayout(name);
+    tab->addWidget(separator(tabWidget, "seperatorLabel"));
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setObjectName(QStringLiteral("horizontalLayout_3"));
+    tabRow->addWidget(tabWidget);
+    root->addLayout(tabRow);
+
+    stackedWidget = named<QStackedWidget>(content, "stackedWidget");
+    playListPage = named<QWidget>(stackedWidget, "playListPage");
+    auto *page = layoutOf<QVBoxLayout>(playListPage, "verticalLayout_4");
+    playListFrame = named<QFrame>(playListPage, "playListFrame");
+    auto *list = layoutOf<QVBoxLayout>(playListFrame, "verticalLayout");
+    list->setAlignment(Qt::AlignTop);
+    playListWidget = named<VEXBgmDragView>(playListFrame, "playListWidget");
+    playListWidget->setFrameShape(QFrame::NoFrame);
+    playListWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    playListWidget->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    playListWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    playListWidget->setMovement(QListView::Snap);
+    playListWidget->setResizeMode(QListView::Adjust);
+    list->addWidget(playListWidget);
+    page->addWidget(playListFrame);
+    noPlayListFrame = named<DragInFrame>(playListPage, "noPlayListFrame");
+    auto *empty = layoutOf<QVBoxLayout>(noPlayListFrame, "verticalLayout_5");
+    empty->addStretch();
+    empty->addWidget(named<QLabel>(noPlayListFrame, "noMusicIconLabel"), 0, Qt::AlignCenter);
+    empty->addStretch();
+    noPlayListLabel = named<QLabel>(noPlayListFrame, "noPlayListLabel");
+    noPlayListLabel->setAlignment(Qt::AlignCenter);
+    noPlayListLabel->setWordWrap(true);
+    noPlayListLabel->setText(QTStr("Bgm.Add.Free.Music.From.Library"));
+    empty->addWidget(noPlayListLabel);
+    empty->addStretch();
+    page->addWidget(noPlayListFrame);
+    stackedWidget->addWidget(playListPage);
+    noSourcePage = named<QWidget>(stackedWidget, "noSourcePage");
+    auto *noSource = layoutOf<QVBoxLayout>(noSourcePage, "verticalLayout_8");
+    noSource->addStretch();
+    noSource->addWidget(named<QLabel>(noSourcePage, "iconLabel"), 0, Qt::AlignCenter);
+    noSource->addStretch();
+    noticeLabel = named<QLabel>(noSourcePage, "noticeLabel");
+    noticeLabel->setAlignment(Qt::AlignCenter);
+    noticeLabel->setWordWrap(true);
+    noticeLabel->setContentsMargins(20, 0, 20, 0);
+    noticeLabel->setText(QTStr("Bgm.No.Free.Music"));
+    noSource->addWidget(noticeLabel);
+    noSource->addStretch();
+    stackedWidget->addWidget(noSourcePage);
+    root->addWidget(stackedWidget, 1);
+
+    buttonFrame = named<QFrame>(content, "buttonFrame");
+    auto *bottom = layoutOf<QHBoxLayout>(buttonFrame, "horizontalLayout_5", 20);
+    bottom->setContentsMargins(15, 16, 15, 15);
+    addSourceBtn = named<QPushButton>(buttonFrame, "addSourceBtn");
+    addSourceBtn->setText(QTStr("Bgm.Add.Source"));
+    addMusicBtn = named<QPushButton>(buttonFrame, "addMusicBtn");
+    addMusicBtn->setText(QTStr("Bgm.Add.Music"));
+    bottom->addWidget(addSourceBtn);
+    bottom->addWidget(addMusicBtn);
+    root->addWidget(buttonFrame);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Loads the module's pictures and style sheets (once; the library is static).
+void vex_music_init_resources();

@@ -1,0 +1,549 @@
+// The background music in the product window, with librir running the fixture
+// collection and a music source in its scene: the dock opened from the side bar,
+// audio files dropped on it, songs of the free-music library (the stand-in's
+// "music" category with MP3s that ffmpeg made) added through the library window,
+// played in order into the mixer, paused, skipped and looped from the dock and
+// from the context bar's player, and songs that cannot be played skipped.
+#include "product-window-fixture.h"
+
+#include <CategoryMusic.h>
+#include <VEXBackgroundMusicView-ui.h>
+#include <VEXBackgroundMusicView.h>
+#include <VEXBgmControlsView.h>
+#include <VEXBgmHost.h>
+#include <VEXBgmLibraryItem.h>
+#include <VEXBgmLibraryView.h>
+#include <VEXPushButtons.h>
+#include <VEXToastMsgFrame.h>
+#include <bgm-messages.h>
+#include <main-window-text.h>
+#include <vex-frontend-lookup.h>
+#include <vex-frontend-paths.h>
+#include <vex-music-stand-in.h>
+#include <vex-rsm-manager.h>
+#include <vex-sound-server.h>
+
+#include <rir/rir-audio.h>
+#include <rir/rir-scene.h>
+#include <rir/rir-source-info.h>
+
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QRadioButton>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+using vex::test::MusicSong;
+
+struct Peak
+{
+    std::mutex mutex;
+    float max = -100.0f;
+    void reset()
+    {
+        std::lock_guard lock(mutex);
+        max = -100.0f;
+    }
+    float value()
+    {
+        std::lock_guard lock(mutex);
+        return max;
+    }
+};
+
+// The catalogue of every case: the resource manager reads the category list once per
+// process, so the songs are served from one server that lives as long as the program.
+QList<MusicSong> catalogue()
+{
+    return {
+        {"calm_1", "Calm", "Morning Light", "Vexil Sound", {{0, 1.0}, {3, 2.0}}, true, {}},
+        {"calm_2", "Calm", "Quiet Harbour", "Ana Ruiz", {{1, 1.0}, {3, 2.0}}, false, {}},
+        {"calm_3", "Calm", "Lost Track", "Ana Ruiz", {{3, 2.0}}, false, {3}},
+        {"upbeat_1", "Upbeat", "City Run", "Kilo Park", {{3, 1.5}}, false, {}},
+        {"empty_1", "Upbeat", "No Cut", "Nobody", {}, false, {}},
+    };
+}
+
+class MusicDock : public vex::test::ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sound = new vex::test::SoundServer;
+        soundRunning = sound->start();
+        ProductWindowFixture::SetUpTestSuite();
+        vex_set_config_path(GetAppConfigPath);
+        vex::rsm::startup();
+        ASSERT_TRUE(vex::test::openBundleModule("vexil-music-source"));
+        ASSERT_TRUE(vex::test::openBundleModule("rir-ffmpeg-media"));
+        files = new vex::test::StandInServer;
+        ASSERT_TRUE(files->start());
+        songFolder = new QTemporaryDir;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete files;
+        files = nullptr;
+        delete songFolder;
+        songFolder = nullptr;
+        ProductWindowFixture::TearDownTestSuite();
+        delete sound;
+        sound = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        basic->InitRIRCallbacks();
+        QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+        if (urls.isEmpty())
+            urls = vex::test::offerMusicLibrary(services, songFolder->path(), catalogue(), 100, files);
+        else
+            vex::test::offerMusicLibrary(services, songFolder->path(), {}, 100, files);
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        vex::rsm::downloadAll([done] { *done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                const QList<vex::rsm::Group> groups = CategoryMusic::instance().getGroups();
+                return !groups.isEmpty() && groups.first().groupId() == QLatin1String("HOT");
+            },
+            10000));
+        files->clearRequests();
+    }
+
+    void TearDown() override
+    {
+        if (meter)
+            rir_volmeter_destroy(meter);
+        meter = nullptr;
+        if (music) {
+            rir_source_remove(music);
+            rir_source_release(music);
+            music = nullptr;
+        }
+        ProductWindowFixture::TearDown();
+    }
+
+    // A music source in the current scene, selected in the source list.
+    rir_sceneitem_t *addMusicSource(const char *name = "Music")
+    {
+        music = rir_source_create("vexil_bgm_source", name, nullptr, nullptr);
+        EXPECT_NE(music, nullptr);
+        RIRSourceAutoRelease sceneSource(basic->GetCurrentScene());
+        rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(sceneSource), music);
+        QTest::qWait(300);
+        return item;
+    }
+
+    VEXBackgroundMusicView *openDock()
+    {
+        QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::BgmConfig);
+        EXPECT_NE(button, nullptr);
+        if (!button)
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        VEXBackgroundMusicView *dock = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                dock = basic->bgmHost()->dock();
+                return dock && dock->isVisible();
+            },
+            5000));
+        return dock;
+    }
+
+    void meterOn()
+    {
+        meter = rir_volmeter_create(RIR_FADER_LOG);
+        rir_volmeter_attach_source(meter, music);
+        rir_volmeter_add_callback(
+            meter,
+            [](void *p, const float *, const float *peak, const float *) {
+                auto *r = static_cast<Peak *>(p);
+                std::lock_guard lock(r->mutex);
+                r->max = std::max(r->max, peak[0]);
+            },
+            &peak);
+    }
+
+    static void dropFiles(QWidget *target, const QStringList &paths)
+    {
+        QMimeData mime;
+        QList<QUrl> list;
+        for (const QString &path : paths)
+            list.append(QUrl::fromLocalFile(path));
+        mime.setUrls(list);
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+    }
+
+    QList<VEXBgmItemData> sourceList() const
+    {
+        RIRData reply = vex::bgm::queryCurrent(music);
+        return vex::bgm::playList(reply);
+    }
+
+    QString playingTitle() const { return vex::bgm::currentSong(music).title; }
+
+    rir_media_state state() const { return rir_source_media_get_state(music); }
+
+    // Clicks the pane's loop button until the source keeps that mode.
+    void loopUntil(Ui_VEXBackgroundMusicView *ui, const char *mode)
+    {
+        for (int i = 0; i < 3; ++i) {
+            RIRDataAutoRelease priv(rir_source_get_private_settings(music));
+            const char *now = rir_data_get_string(priv, "loopMode");
+            if (now && QByteArray(now) == mode)
+                return;
+            QTest::mouseClick(ui->loopBtn, Qt::LeftButton);
+        }
+        RIRDataAutoRelease priv(rir_source_get_private_settings(music));
+        EXPECT_STREQ(rir_data_get_string(priv, "loopMode"), mode);
+    }
+
+    static void clickRow(VEXBgmDragView *list, int row)
+    {
+        const QRect rect = list->visualRect(list->GetModelIndex(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 80, rect.center().y()));
+    }
+
+    static inline vex::test::SoundServer *sound = nullptr;
+    static inline bool soundRunning = false;
+    static inline vex::test::StandInServer *files = nullptr;
+    static inline QTemporaryDir *songFolder = nullptr;
+    static inline QMap<QString, QString> urls;
+    rir_source_t *music = nullptr;
+    rir_volmeter_t *meter = nullptr;
+    Peak peak;
+    QTemporaryDir local;
+};
+
+TEST_F(MusicDock, DroppedFilesPlayInOrderAndPauseNextAndLoopWorkFromTheDock)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    Ui_VEXBackgroundMusicView *ui = dock->form();
+    EXPECT_EQ(ui->stackedWidget->currentWidget(), ui->playListPage);
+    EXPECT_EQ(ui->sourceNameLabel->Text(), "Music");
+    EXPECT_TRUE(ui->noPlayListFrame->isVisible()) << "the empty-list hint";
+    screenshot("music_dock_empty");
+
+    const QString first = vex::test::makeMp3(local.path(), "first", 2.0, "First Song", "Tester");
+    const QString second = vex::test::makeMp3(local.path(), "second", 2.0, "Second Song", "Tester");
+    const QString notes = local.filePath("notes.txt");
+    QFile(notes).open(QIODevice::WriteOnly);
+    ASSERT_FALSE(first.isEmpty() || second.isEmpty());
+    dropFiles(ui->noPlayListFrame, {first, second, notes, local.filePath("gone.mp3")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Count() == 2; }, 5000));
+    EXPECT_EQ(ui->playListWidget->Get(0).title, "First Song") << "the ID3 title";
+    EXPECT_EQ(ui->playListWidget->Get(0).producer, "Tester");
+    EXPECT_EQ(ui->playListWidget->Get(1).GetDuration(0), 2);
+    const QList<VEXBgmItemData> stored = sourceList();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.at(0).GetUrl(0), first);
+    EXPECT_TRUE(stored.at(1).isLocalFile);
+
+    dropFiles(ui->playListWidget->viewport(), {second});
+    EXPECT_EQ(ui->playListWidget->Count(), 2) << "a song already listed is not added again";
+    EXPECT_TRUE(dock->toast()->isVisible());
+    EXPECT_EQ(dock->toast()->message(), QTStr("Bgm.Existed.Same.Url.Tips"));
+
+    // No loop: the two songs play once, in order, into the mixer.
+    loopUntil(ui, "NoLoop");
+    EXPECT_EQ(ui->loopBtn->property("loopMode").toString(), "NoLoop");
+    meterOn();
+    clickRow(ui->playListWidget, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PLAYING; }, 10000));
+    QStringList order;
+    const bool bothPlayed = QTest::qWaitFor(
+        [&] {
+            const QString title = playingTitle();
+            if (!title.isEmpty() && (order.isEmpty() || order.last() != title))
+                order.append(title);
+            return order.size() == 2 && state() != RIR_MEDIA_STATE_PLAYING;
+        },
+        20000);
+    EXPECT_TRUE(bothPlayed) << order.join(",").toStdString();
+    EXPECT_EQ(order, (QStringList{"First Song", "Second Song"}));
+    EXPECT_GT(peak.value(), -30.0f) << "the songs reach the mixer";
+
+    // A longer song dropped on the list joins it at the head; back to repeat all, then play,
+    // pause, resume and next from the pane.
+    const QString third = vex::test::makeMp3(local.path(), "third", 8.0, "Third Song", "Tester");
+    dropFiles(ui->playListWidget->viewport(), {third});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Count() == 3; }, 5000));
+    EXPECT_EQ(ui->playListWidget->Get(0).title, "Third Song");
+    EXPECT_EQ(sourceList().value(0).title, "Third Song");
+    QTest::mouseClick(ui->loopBtn, Qt::LeftButton);
+    RIRDataAutoRelease priv(rir_source_get_private_settings(music));
+    EXPECT_STREQ(rir_data_get_string(priv, "loopMode"), "LoopAll") << "no repeat goes to repeat all";
+    EXPECT_EQ(ui->loopBtn->property("loopMode").toString(), "LoopAll");
+    clickRow(ui->playListWidget, 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PLAYING && playingTitle() == "Third Song"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->playBtn->property("state").toString() == "pause"; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Get(0).mediaStatus == MediaPlaying; }, 5000));
+    screenshot("music_dock_playing");
+    QTest::mouseClick(ui->playBtn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PAUSED; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Get(0).mediaStatus == MediaPaused; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->playBtn->property("state").toString() == "play"; }, 5000));
+    QTest::mouseClick(ui->playBtn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PLAYING; }, 5000));
+    QTest::mouseClick(ui->nextBtn, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playingTitle() == "First Song"; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->GetCurrent().title == "First Song"; }, 5000));
+}
+
+TEST_F(MusicDock, LibrarySongsAreAddedThroughTheLibraryWindowAndPlayInOrder)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    Ui_VEXBackgroundMusicView *ui = dock->form();
+    QStringList hotGroups;
+    bool twoCuts = false, noEmptyCut = true;
+    QString countText, oneText;
+    QString previewState;
+    vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *library) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
+        for (VEXCategoryButton *button : library->groupButtons())
+            hotGroups.append(button->text());
+        EXPECT_EQ(library->currentGroup(), "HOT");
+        // Calm's list: the second song on its 30-second cut, the first on its full song.
+        QTest::mouseClick(library->groupButtons().at(1), Qt::LeftButton);
+        QTest::qWait(100);
+        const QMap<QString, VEXBgmLibraryItem *> rows = library->rows("Calm");
+        VEXBgmLibraryItem *morning = rows.value("Morning Light"), *harbour = rows.value("Quiet Harbour");
+        ASSERT_TRUE(morning && harbour);
+        twoCuts = !morning->cutButton(0)->isHidden() && !morning->cutButton(3)->isHidden() &&
+                  morning->cutButton(1)->isHidden() && morning->cutButton(2)->isHidden();
+        QTest::mouseClick(harbour->cutButton(1), Qt::LeftButton);
+        // Choosing a cut previews it on the monitoring output only.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return library->previewSource() &&
+                       rir_source_media_get_state(library->previewSource()) == RIR_MEDIA_STATE_PLAYING;
+            },
+            10000));
+        if (library->previewSource()) {
+            previewState = QString::number(rir_source_media_get_state(library->previewSource()));
+            EXPECT_EQ(rir_source_get_monitoring_type(library->previewSource()), RIR_MONITORING_TYPE_MONITOR_ONLY);
+        }
+        QTest::mouseClick(harbour->addButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return harbour->checked(); }, 3000));
+        oneText = library->countLabel()->text();
+        QTest::mouseClick(morning->addButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return morning->checked() && harbour->checked(); }, 3000));
+        countText = library->countLabel()->text();
+        vex::test::saveScreenshot(library, QStringLiteral("vexui-music_library"));
+        QTest::mouseClick(library->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    vex::test::onNextPopup([](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            if (action->text() == QTStr("Bgm.Add.Free.Music"))
+                action->trigger();
+    });
+    QTest::mouseClick(ui->addMusicBtn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Count() == 2; }, 20000));
+    EXPECT_EQ(hotGroups.value(0), "HOT");
+    EXPECT_TRUE(hotGroups.contains("Calm") && hotGroups.contains("Upbeat"));
+    EXPECT_TRUE(twoCuts) << "only cuts with a URL have buttons";
+    EXPECT_EQ(previewState, QString::number(RIR_MEDIA_STATE_PLAYING));
+    EXPECT_FALSE(oneText.isEmpty());
+    EXPECT_FALSE(countText.isEmpty());
+    EXPECT_NE(oneText, countText) << "one song and several songs are counted apart";
+    EXPECT_TRUE(noEmptyCut);
+    const QList<VEXBgmItemData> stored = sourceList();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.at(0).title, "Morning Light") << "the newest selection first";
+    EXPECT_EQ(stored.at(0).durationType, 3);
+    EXPECT_EQ(stored.at(1).title, "Quiet Harbour");
+    EXPECT_EQ(stored.at(1).durationType, 1);
+    EXPECT_EQ(stored.at(1).GetUrl(1), urls.value("calm_2/1"));
+
+    // Repeat none: both songs stream from the stand-in in order.
+    loopUntil(ui, "NoLoop");
+    meterOn();
+    clickRow(ui->playListWidget, 0);
+    QStringList order;
+    const bool bothPlayed = QTest::qWaitFor(
+        [&] {
+            const QString title = state() == RIR_MEDIA_STATE_PLAYING ? playingTitle() : QString();
+            if (!title.isEmpty() && (order.isEmpty() || order.last() != title))
+                order.append(title);
+            return order.size() == 2;
+        },
+        30000);
+    EXPECT_TRUE(bothPlayed) << order.join(",").toStdString();
+    EXPECT_EQ(order, (QStringList{"Morning Light", "Quiet Harbour"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peak.value() > -30.0f; }, 5000)) << "library songs reach the mixer";
+    screenshot("music_dock_library_songs");
+}
+
+TEST_F(MusicDock, TheContextBarPlayerDrivesTheSelectedSource)
+{
+    rir_sceneitem_t *item = addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    const QString song = vex::test::makeMp3(local.path(), "long", 6.0, "Long Song", "Tester");
+    const QString other = vex::test::makeMp3(local.path(), "other", 6.0, "Other Song", "Tester");
+    dock->OnAudioFileDraggedIn({song, other});
+    ASSERT_EQ(dock->form()->playListWidget->Count(), 2);
+    basic->Ui()->sources->SelectItem(item, true);
+    basic->UpdateContextBar(true);
+    VEXBgmControlsView *player = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            player = basic->bgmHost()->toolbar();
+            return player && player->isVisible();
+        },
+        5000));
+    auto *play = player->findChild<QPushButton *>("playBtn");
+    auto *next = player->findChild<QPushButton *>("nextBtn");
+    auto *loop = player->findChild<QRadioButton *>("loopBtn");
+    ASSERT_TRUE(play && next && loop);
+    EXPECT_TRUE(play->isEnabled()) << "the dock's current song is selected";
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PLAYING; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return play->property("state").toString() == "pause"; }, 5000))
+        << "the display follows the source's notice";
+    screenshot("music_context_bar_playing");
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PAUSED; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return play->property("state").toString() == "play"; }, 5000));
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PLAYING; }, 5000));
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playingTitle() == "Other Song"; }, 5000));
+    // Three clicks step through the three modes and back; only "no repeat" stops looping.
+    RIRDataAutoRelease priv(rir_source_get_private_settings(music));
+    const QString start = QString::fromUtf8(rir_data_get_string(priv, "loopMode"));
+    const QStringList cycle{"LoopAll", "LoopOne", "NoLoop"};
+    ASSERT_TRUE(cycle.contains(start)) << start.toStdString();
+    for (int step = 1; step <= 3; ++step) {
+        QTest::mouseClick(loop, Qt::LeftButton);
+        const QString mode = cycle.at((cycle.indexOf(start) + step) % 3);
+        EXPECT_EQ(QString::fromUtf8(rir_data_get_string(priv, "loopMode")), mode);
+        EXPECT_EQ(rir_data_get_bool(priv, "is_loop"), mode != "NoLoop");
+        EXPECT_EQ(loop->property("loopMode").toString(), mode);
+    }
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QString::fromLatin1(vex::bgm::loopKey(int(dock->loopMode()))) == start; }, 3000))
+        << "the dock follows the source's loop notices";
+}
+
+TEST_F(MusicDock, ASongThatCannotBePlayedIsSkippedWithItsNotice)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    Ui_VEXBackgroundMusicView *ui = dock->form();
+    const QString gone = vex::test::makeMp3(local.path(), "gone", 2.0, "Gone Song", "Tester");
+    const QString kept = vex::test::makeMp3(local.path(), "kept", 4.0, "Kept Song", "Tester");
+    dock->OnAudioFileDraggedIn({gone, kept});
+    ASSERT_EQ(ui->playListWidget->Count(), 2);
+    QFile::remove(gone);
+    clickRow(ui->playListWidget, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dock->toast()->isVisible(); }, 10000));
+    EXPECT_EQ(dock->toast()->message(), QTStr("Bgm.Songs.Invalid.Toast").replace("%1", "Gone Song"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Get(0).mediaStatus == MediaInvalid; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PLAYING && playingTitle() == "Kept Song"; }, 10000))
+        << "the play list goes on";
+    EXPECT_TRUE(sourceList().at(0).isDisable);
+    screenshot("music_dock_invalid_song");
+
+    // The file comes back: the next show of the dock checks it off the main thread and enables it.
+    ASSERT_TRUE(QFile::copy(kept, gone));
+    dock->hide();
+    dock->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sourceList().at(0).isDisable; }, 10000));
+}
+
+TEST_F(MusicDock, ALibrarySongOfAnotherSourceIsNotOpenedOnTheMainThread)
+{
+    // A second music source plays a library song, then a local one; the dock shows the first source.
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    rir_source_t *other = rir_source_create("vexil_bgm_source", "Other music", nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    // Heard as if it stood in another scene on air.
+    rir_source_inc_active(other);
+    const QString streamed = vex::test::makeMp3(local.path(), "streamed", 6.0, "Streamed", "Tester");
+    QFile file(streamed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    files->route("GET", "/other.mp3",
+                 vex::test::Reply::withStatus(200, file.readAll()).header("Content-Type", "audio/mpeg"));
+    VEXBgmItemData library;
+    library.title = QStringLiteral("Streamed");
+    library.producer = QStringLiteral("Tester");
+    library.durationType = 3;
+    library.SetUrl(files->baseUrl() + "/other.mp3", 3);
+    VEXBgmItemData after = library;
+    after.title = QStringLiteral("After");
+    after.SetUrl(vex::test::makeMp3(local.path(), "after", 2.0), 3);
+    after.isLocalFile = true;
+    vex::bgm::sendInsert(other, {library, after});
+    QTest::qWait(300);
+    vex::bgm::play(other, library, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_source_media_get_state(other) == RIR_MEDIA_STATE_PLAYING; }, 10000))
+        << rir_source_media_get_state(other) << " " << vex::bgm::currentSong(other).title.toStdString() << " "
+        << files->requestCount();
+    // Its opening notice reaches the dock first, which lets the source take further switches.
+    QTest::qWait(500);
+    // The stop report of that source must not make the main thread ask the song's server.
+    files->route("GET", "/other.mp3", vex::test::Reply::withStatus(404, "gone"));
+    files->clearRequests();
+    // Opening the song's address here would wait for the server's answer inside the call.
+    const qint64 askedFrom = QDateTime::currentMSecsSinceEpoch();
+    dock->OnMediaStateChanged(QStringLiteral("Other music"), RIR_MEDIA_STATE_STOPPED);
+    const qint64 askedUntil = QDateTime::currentMSecsSinceEpoch();
+    int askedMeanwhile = 0;
+    for (const vex::test::RecordedRequest &request : files->requests())
+        if (request.receivedAtMs >= askedFrom && request.receivedAtMs <= askedUntil)
+            ++askedMeanwhile;
+    EXPECT_EQ(askedMeanwhile, 0) << "the stop report asked the song's server on the main thread";
+    rir_source_dec_active(other);
+    rir_source_remove(other);
+    rir_source_release(other);
+}
+
+TEST_F(MusicDock, ACutThatAnswers404ReturnsTheRowToItsNormalLook)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    bool restored = false;
+    QString previewUrl = "unset";
+    vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *library) {
+        QTest::mouseClick(library->groupButtons().at(1), Qt::LeftButton);
+        QTest::qWait(100);
+        VEXBgmLibraryItem *lost = library->rows("Calm").value("Lost Track");
+        ASSERT_NE(lost, nullptr);
+        QTest::mouseClick(lost->listenButton(), Qt::LeftButton);
+        restored = QTest::qWaitFor(
+            [&] {
+                return files->requestCount() > 0 && !lost->listenButton()->isHidden() &&
+                       lost->loadingButton()->isHidden() && library->currentPreviewUrl().isEmpty();
+            },
+            10000);
+        previewUrl = library->currentPreviewUrl();
+        QTest::mouseClick(library->buttonBox()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    dock->OnLibraryBtnClicked();
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(previewUrl.isEmpty());
+}
+
+} // namespace
