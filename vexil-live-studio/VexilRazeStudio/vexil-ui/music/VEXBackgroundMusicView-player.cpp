@@ -171,13 +171,17 @@ void VEXBackgroundMusicView::UpdateStopUIState(const QString &name)
         return;
     }
     const VEXBgmItemData entry = list()->GetCurrent();
+    // One end of a song moves on once: the source's report that nothing is left to play
+    // follows an end report and must not start the list again.
+    const bool songEnded = m_lastState != RIR_MEDIA_STATE_STOPPED && m_lastState != RIR_MEDIA_STATE_ENDED;
     if (!entry.isLocalFile) {
         if (!m_network)
             OnNoNetwork(QTStr("Bgm.No.Network.Toast"), entry, false);
-        else if (!entry.title.isEmpty())
+        else if (!entry.title.isEmpty() && songEnded)
             rir_source_media_next(source);
     } else if (CheckValidLocalAudioFile(entry.GetUrl(entry.durationType))) {
-        rir_source_media_next(source);
+        if (songEnded)
+            rir_source_media_next(source);
     } else {
         UpdateErrorUIState(name, true);
     }

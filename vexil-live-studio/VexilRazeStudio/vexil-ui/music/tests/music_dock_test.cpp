@@ -28,6 +28,7 @@
 #include <rir/rir-source-info.h>
 
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
@@ -273,6 +274,9 @@ TEST_F(MusicDock, DroppedFilesPlayInOrderAndPauseNextAndLoopWorkFromTheDock)
         },
         20000);
     EXPECT_TRUE(bothPlayed) << order.join(",").toStdString();
+    // The end of the list stays the end: no song starts again.
+    QTest::qWait(2500);
+    EXPECT_NE(state(), RIR_MEDIA_STATE_PLAYING) << playingTitle().toStdString();
     EXPECT_EQ(order, (QStringList{"First Song", "Second Song"}));
     EXPECT_GT(peak.value(), -30.0f) << "the songs reach the mixer";
 
@@ -295,7 +299,9 @@ TEST_F(MusicDock, DroppedFilesPlayInOrderAndPauseNextAndLoopWorkFromTheDock)
     screenshot("music_dock_playing");
     QTest::mouseClick(ui->playBtn, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PAUSED; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Get(0).mediaStatus == MediaPaused; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Get(0).mediaStatus == MediaPaused; }, 5000))
+        << ui->playListWidget->GetCurrentRow() << " " << ui->playListWidget->GetCurrent().title.toStdString() << " "
+        << int(ui->playListWidget->Get(0).mediaStatus) << " " << playingTitle().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui->playBtn->property("state").toString() == "play"; }, 5000));
     QTest::mouseClick(ui->playBtn, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PLAYING; }, 5000));
@@ -502,18 +508,13 @@ TEST_F(MusicDock, ALibrarySongOfAnotherSourceIsNotOpenedOnTheMainThread)
         << files->requestCount();
     // Its opening notice reaches the dock first, which lets the source take further switches.
     QTest::qWait(500);
-    // The stop report of that source must not make the main thread ask the song's server.
-    files->route("GET", "/other.mp3", vex::test::Reply::withStatus(404, "gone"));
-    files->clearRequests();
-    // Opening the song's address here would wait for the server's answer inside the call.
-    const qint64 askedFrom = QDateTime::currentMSecsSinceEpoch();
+    // From now on the song's server takes three seconds to answer: a stop report of that source
+    // that opened the song on the main thread would hold the window that long.
+    files->route("GET", "/other.mp3", vex::test::Reply::withStatus(404, "gone").delayed(3000));
+    QElapsedTimer held;
+    held.start();
     dock->OnMediaStateChanged(QStringLiteral("Other music"), RIR_MEDIA_STATE_STOPPED);
-    const qint64 askedUntil = QDateTime::currentMSecsSinceEpoch();
-    int askedMeanwhile = 0;
-    for (const vex::test::RecordedRequest &request : files->requests())
-        if (request.receivedAtMs >= askedFrom && request.receivedAtMs <= askedUntil)
-            ++askedMeanwhile;
-    EXPECT_EQ(askedMeanwhile, 0) << "the stop report asked the song's server on the main thread";
+    EXPECT_LT(held.elapsed(), 1500) << "the stop report waited for the song's server";
     rir_source_dec_active(other);
     rir_source_remove(other);
     rir_source_release(other);
