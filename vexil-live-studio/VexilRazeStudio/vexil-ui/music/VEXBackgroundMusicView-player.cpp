@@ -289,7 +289,8 @@ void VEXBackgroundMusicView::OnLoopStateChanged(const QString &sourceName)
     if (!SameWithCurrentSource(sourceName))
         return;
     RIRSource source = vex_get_source_by_name(sourceName.toUtf8().constData());
-    RIRDataAutoRelease settings(rir_source_get_private_settings(source));
+    // The source's modes as it answers them under its lock (its media threads write the settings).
+    RIRData settings = vex::bgm::queryCurrent(source);
     const char *key = rir_data_get_string(settings, "loopMode");
     const int mode = vex::bgm::loopFromKey(QString::fromUtf8(key ? key : ""));
     if (mode >= 0 && mode != int(m_loopMode))
@@ -301,7 +302,8 @@ void VEXBackgroundMusicView::OnModeStateChanged(const QString &sourceName)
     if (!SameWithCurrentSource(sourceName))
         return;
     RIRSource source = vex_get_source_by_name(sourceName.toUtf8().constData());
-    RIRDataAutoRelease settings(rir_source_get_private_settings(source));
+    // The source's modes as it answers them under its lock (its media threads write the settings).
+    RIRData settings = vex::bgm::queryCurrent(source);
     const bool inOrder = rir_data_get_bool(settings, "play in order");
     m_playMode = inOrder ? InOrderMode : RandomMode;
     m_ui->refreshBtn->setToolTip(QTStr(inOrder ? "Bgm.PlayInOrder" : "Bgm.Shuffle"));

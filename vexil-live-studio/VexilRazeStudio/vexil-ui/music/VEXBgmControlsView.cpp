@@ -117,7 +117,8 @@ void VEXBgmControlsView::SetModeState()
     RIRSource source = GetSource();
     if (!source)
         return;
-    RIRDataAutoRelease settings(rir_source_get_private_settings(source));
+    // The source's modes as it answers them under its lock (its media threads write the settings).
+    RIRData settings = vex::bgm::queryCurrent(source);
     const bool inOrder = rir_data_get_bool(settings, "play in order");
     m_playMode = inOrder ? VEXBackgroundMusicView::InOrderMode : VEXBackgroundMusicView::RandomMode;
     m_modeBtn->setToolTip(QTStr(inOrder ? "Bgm.PlayInOrder" : "Bgm.Shuffle"));
@@ -129,7 +130,8 @@ void VEXBgmControlsView::SetLoopState()
     RIRSource source = GetSource();
     if (!source)
         return;
-    RIRDataAutoRelease settings(rir_source_get_private_settings(source));
+    // The source's modes as it answers them under its lock (its media threads write the settings).
+    RIRData settings = vex::bgm::queryCurrent(source);
     const char *key = rir_data_get_string(settings, "loopMode");
     const int mode = vex::bgm::loopFromKey(QString::fromUtf8(key ? key : ""));
     if (mode != m_loopMode) {

@@ -200,13 +200,13 @@ protected:
     void loopUntil(Ui_VEXBackgroundMusicView *ui, const char *mode)
     {
         for (int i = 0; i < 3; ++i) {
-            RIRDataAutoRelease priv(rir_source_get_private_settings(music));
+            RIRData priv = vex::bgm::queryCurrent(music);
             const char *now = rir_data_get_string(priv, "loopMode");
             if (now && QByteArray(now) == mode)
                 return;
             QTest::mouseClick(ui->loopBtn, Qt::LeftButton);
         }
-        RIRDataAutoRelease priv(rir_source_get_private_settings(music));
+        RIRData priv = vex::bgm::queryCurrent(music);
         EXPECT_STREQ(rir_data_get_string(priv, "loopMode"), mode);
     }
 
@@ -288,7 +288,7 @@ TEST_F(MusicDock, DroppedFilesPlayInOrderAndPauseNextAndLoopWorkFromTheDock)
     EXPECT_EQ(ui->playListWidget->Get(0).title, "Third Song");
     EXPECT_EQ(sourceList().value(0).title, "Third Song");
     QTest::mouseClick(ui->loopBtn, Qt::LeftButton);
-    RIRDataAutoRelease priv(rir_source_get_private_settings(music));
+    RIRData priv = vex::bgm::queryCurrent(music);
     EXPECT_STREQ(rir_data_get_string(priv, "loopMode"), "LoopAll") << "no repeat goes to repeat all";
     EXPECT_EQ(ui->loopBtn->property("loopMode").toString(), "LoopAll");
     clickRow(ui->playListWidget, 0);
@@ -432,15 +432,16 @@ TEST_F(MusicDock, TheContextBarPlayerDrivesTheSelectedSource)
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return playingTitle() == "Other Song"; }, 5000));
     // Three clicks step through the three modes and back; only "no repeat" stops looping.
-    RIRDataAutoRelease priv(rir_source_get_private_settings(music));
+    RIRData priv = vex::bgm::queryCurrent(music);
     const QString start = QString::fromUtf8(rir_data_get_string(priv, "loopMode"));
     const QStringList cycle{"LoopAll", "LoopOne", "NoLoop"};
     ASSERT_TRUE(cycle.contains(start)) << start.toStdString();
     for (int step = 1; step <= 3; ++step) {
         QTest::mouseClick(loop, Qt::LeftButton);
         const QString mode = cycle.at((cycle.indexOf(start) + step) % 3);
-        EXPECT_EQ(QString::fromUtf8(rir_data_get_string(priv, "loopMode")), mode);
-        EXPECT_EQ(rir_data_get_bool(priv, "is_loop"), mode != "NoLoop");
+        RIRData now = vex::bgm::queryCurrent(music);
+        EXPECT_EQ(QString::fromUtf8(rir_data_get_string(now, "loopMode")), mode);
+        EXPECT_EQ(rir_data_get_bool(now, "is_loop"), mode != "NoLoop");
         EXPECT_EQ(loop->property("loopMode").toString(), mode);
     }
     EXPECT_TRUE(
