@@ -56,12 +56,6 @@ bool playableUrl(const QString &url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-QString previewUrlOf(rir_source_t *source)
-{
-    RIRData settings = vex_get_source_setting(source);
-    const char *url = settings ? rir_data_get_string(settings, "local_file") : nullptr;
-    return QString::fromUtf8(url ? url : "");
-}
 } // namespace
 
 VEXBgmLibraryView::VEXBgmLibraryView(QWidget *parent) : VEXDialogView(parent)
@@ -427,10 +421,11 @@ void VEXBgmLibraryView::MediaStateChanged(void *data, calldata_t *calldata)
     const char *name = source ? rir_source_get_name(source) : nullptr;
     if (!name || strcmp(name, cfg::kPreviewSourceName) != 0)
         return;
-    const QString url = previewUrlOf(source);
+    // Only the state crosses threads: the address loaded last is known on the window's thread,
+    // where the source's settings are written.
     const rir_media_state state = rir_source_media_get_state(source);
     auto *window = static_cast<VEXBgmLibraryView *>(data);
-    vex_async_call(window, [window, url, state] { window->OnMediaStateChanged(url, state); });
+    vex_async_call(window, [window, state] { window->OnMediaStateChanged(window->m_loadedUrl, state); });
 }
 
 void VEXBgmLibraryView::MediaLoad(void *data, calldata_t *calldata)
@@ -439,10 +434,9 @@ void VEXBgmLibraryView::MediaLoad(void *data, calldata_t *calldata)
     const char *name = source ? rir_source_get_name(source) : nullptr;
     if (!name || strcmp(name, cfg::kPreviewSourceName) != 0)
         return;
-    const QString url = previewUrlOf(source);
     const bool load = calldata_bool(calldata, "load");
     auto *window = static_cast<VEXBgmLibraryView *>(data);
-    vex_async_call(window, [window, url, load] { window->OnMediaLoad(url, load); });
+    vex_async_call(window, [window, load] { window->OnMediaLoad(window->m_loadedUrl, load); });
 }
 
 void VEXBgmLibraryView::OnMediaStateChanged(const QString &url, rir_media_state state)
@@ -484,13 +478,14 @@ void VEXBgmLibraryView::OnListenButtonClicked(const VEXBgmLibraryItem *item)
             BGM_LOG_WARN("library song without an http address is not played");
             return;
         }
-        const QString loaded = previewUrlOf(m_preview);
+        const QString loaded = m_loadedUrl;
         if (url == loaded && state != RIR_MEDIA_STATE_PLAYING && state != RIR_MEDIA_STATE_OPENING) {
             rir_source_media_restart(m_preview);
         } else {
             emit signal_meida_state_changed(loaded, RIR_MEDIA_STATE_STOPPED);
             RIRData settings = vex_get_source_setting(m_preview);
             rir_data_set_string(settings, "local_file", url.toUtf8().constData());
+            m_loadedUrl = url;
             rir_source_update(m_preview, settings);
         }
         return;

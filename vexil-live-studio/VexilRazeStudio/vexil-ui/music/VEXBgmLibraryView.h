@@ -94,6 +94,8 @@ private:
     QMap<QString, QMap<QString, VEXBgmLibraryItem *>> m_items;
     QString m_currentGroup;
     QString m_previewUrl;
+    // The address written into the preview source last (its "local_file").
+    QString m_loadedUrl;
     bool m_network = true;
     bool m_firstPreview = true;
 
