@@ -49,6 +49,7 @@ QWidget *parentOrMainView(QWidget *parent)
 // The dialogs that platforms run in their own prepare step.
 [[maybe_unused]] const bool kRunnersInstalled = [] {
     vex_register_raze_info_runner(VEXServiceType::Twitch, &vex_exec_raze_Info_twitch);
+    vex_register_raze_info_runner(VEXServiceType::Tribu, &vex_exec_raze_Info_tribu);
     return true;
 }();
 

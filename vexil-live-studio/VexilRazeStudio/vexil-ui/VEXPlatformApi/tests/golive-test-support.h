@@ -31,10 +31,13 @@
 
 namespace vex::test {
 
-// The Twitch platform runs its live-information dialog in its prepare step:
-// here it is confirmed at once.
-[[maybe_unused]] inline const bool kTwitchDialogConfirms = vex_register_raze_info_runner(
-    VEXServiceType::Twitch, [](const QString &, const QVariantMap &, QWidget *) { return 1; });
+// The Twitch and Tribu platforms run their live-information dialogs in their
+// prepare step: here they are confirmed at once.
+[[maybe_unused]] inline const bool kDialogsConfirm =
+    vex_register_raze_info_runner(VEXServiceType::Twitch,
+                                  [](const QString &, const QVariantMap &, QWidget *) { return 1; }) &&
+    vex_register_raze_info_runner(VEXServiceType::Tribu,
+                                  [](const QString &, const QVariantMap &, QWidget *) { return 1; });
 
 template <typename R> R neutralAnswer()
 {
@@ -135,9 +138,10 @@ public:
     {
         previous = qgetenv("VEXIL_DEPLOYMENT_FILE");
         QJsonObject settings = vex_deployment_settings();
-        // Twitch's end-of-broadcast request stays on loopback (nobody listens on port 1).
+        // Twitch's and Tribu's end-of-broadcast requests stay on loopback (nobody listens on port 1).
         QJsonObject hosts = settings.value(QStringLiteral("hosts")).toObject();
-        hosts.insert(QStringLiteral("twitchApi"), QStringLiteral("http://127.0.0.1:1"));
+        for (const char *key : {"twitchApi", "tribuAuth", "tribuApi"})
+            hosts.insert(QLatin1String(key), QStringLiteral("http://127.0.0.1:1"));
         settings.insert(QStringLiteral("hosts"), hosts);
         for (const auto &[path, value] : values) {
             const QString section = QString::fromLatin1(path).section('.', 0, 0);

@@ -1,0 +1,271 @@
+// The Tribu platform's sign-in side: the code exchange, the token refresh and
+// the community list.
+#include "VEXPlatformTribu.h"
+#include "tribu-constants.h"
+#include "tribu-log.h"
+
+#include <VEXChannelDataAPI.h>
+#include <channel-data.h>
+#include <VEXPlatformTwitch.h>
+#include <vex_channel_const.h>
+
+#include <libnetclient.h>
+#include <vex-async.h>
+#include <vex-json.h>
+#include <vex-net-url-values.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+using namespace channel_data;
+using namespace tribu_constants;
+
+namespace tribu_constants {
+
+bool isTokenValid(const QVariantMap &record, const QDateTime &now)
+{
+    const QDateTime created = record.value(g_createTime).toDateTime();
+    if (!created.isValid())
+        return false;
+    const int lifetime = record.value(g_expires_in, kDefaultLifetimeSeconds).toInt();
+    return qint64(lifetime) - created.secsTo(now) > kTokenMarginSeconds;
+}
+
+} // namespace tribu_constants
+
+namespace {
+
+QString percent(const QString &value)
+{
+    return QString::fromUtf8(QUrl::toPercentEncoding(value));
+}
+
+QString findText(const QJsonObject &object, const char *key)
+{
+    return vex_find_attr(object, QLatin1String(key), true, QJsonValue::String).value_or(QJsonValue()).toString();
+}
+
+int findNumber(const QJsonObject &object, const char *key)
+{
+    return vex_find_attr(object, QLatin1String(key), true, QJsonValue::Double).value_or(QJsonValue()).toInt();
+}
+
+QByteArray basicAuthorization()
+{
+    const QString pair =
+        VEXNetUrlValues::CHANNEL_TRIBU_ID_ACT + QLatin1Char(':') + VEXNetUrlValues::CHANNEL_TRIBU_SECRET_ACT;
+    return "Basic " + pair.toUtf8().toBase64();
+}
+
+// The address without its query, for log lines of token requests.
+QString withoutQuery(const QString &url)
+{
+    return QUrl(url).adjusted(QUrl::RemoveQuery).toString();
+}
+
+vex::http::Request tribuRequest(const QString &url, QObject *receiver)
+{
+    return vex::http::Request()
+        .url(QUrl(url, QUrl::StrictMode))
+        .jsonContentType()
+        .id(QString::fromLatin1(kRequestId))
+        .timeout(VEXIL_NET_REQUEST_TIMEOUT)
+        .workInMainThread()
+        .receiver(receiver);
+}
+
+} // namespace
+
+QVariantMap VEXPlatformTribu::storedRecord() const
+{
+    return VEXChannelDataAPI::getInstance()->getChannelInfo(getChannelUUID());
+}
+
+void VEXPlatformTribu::storeTokens(QVariantMap &record, const QString &access, const QString &refresh,
+                                   int lifetime) const
+{
+    record.insert(g_channelToken, access);
+    record.insert(g_refreshToken, refresh);
+    record.insert(g_expires_in, lifetime - kLifetimeReserveSeconds);
+    record.insert(g_createTime, QDateTime::currentDateTime());
+}
+
+void VEXPlatformTribu::getTribuRefreshTokenInfo(const RefreshCallback &callback, bool force)
+{
+    const QVariantMap record = storedRecord();
+    if (!force && isTokenValid(record)) {
+        if (callback)
+            callback(false);
+        return;
+    }
+    // The refresh token travels percent-encoded, and never into a log line.
+    const QString refresh = record.value(g_refreshToken).toString();
+    const QString url = VEXNetUrlValues::CHANNEL_TRIBU_REFRESH_TOKEN_ACT.arg(percent(refresh));
+    const vex::QObjectPtr<VEXPlatformTribu> self(this);
+    vex::http::request(
+        tribuRequest(url, this)
+            .method(vex::http::Method::Get)
+            .rawHeader(QByteArray("Authorization"), basicAuthorization())
+            .withLog(maskUrl(withoutQuery(url), {{QStringLiteral("refresh_token"), QStringLiteral("***")},
+                                                 {QStringLiteral("grant_type"), QStringLiteral("refresh_token")}}))
+            .okResult([self, callback](const vex::http::Reply &reply) {
+                if (self.isValid())
+                    self->responseRefreshTokenHandler(callback, reply.data(), reply.statusCode());
+            })
+            .failResult([callback](const vex::http::Reply &reply) {
+                TRIBU_ERROR("getTribuRefreshTokenInfo .refresh tribu token failed error: %d-%d", reply.statusCode(),
+                            int(reply.error()));
+                if (callback)
+                    callback(false);
+            }));
+}
+
+void VEXPlatformTribu::responseRefreshTokenHandler(const RefreshCallback &callback, const QByteArray &body,
+                                                   int statusCode)
+{
+    const QJsonObject reply = vex_to_json_object(QString::fromUtf8(body));
+    const QString access = findText(reply, "access_token");
+    const QString refresh = findText(reply, "refresh_token");
+    const int lifetime = findNumber(reply, "expires_in");
+    // A 2xx without a new token is no refresh: the caller (and the relay) must not take the old one for new.
+    if (statusCode != 200 || access.isEmpty()) {
+        TRIBU_ERROR("responseRefreshTokenHandler refresh tribu token answered without a token: %d", statusCode);
+        if (callback)
+            callback(false);
+        return;
+    }
+    storeTokens(m_working, access, refresh, lifetime);
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    // The communities of a sign-in share its tokens.
+    for (const QVariantMap &channel : store->getChanelInfosByPlatformName(QString::fromLatin1(kPlatformName), 1)) {
+        const QString uuid = channel.value(g_channelUUID).toString();
+        store->setValueOfChannel(uuid, g_channelToken, access);
+        store->setValueOfChannel(uuid, g_refreshToken, refresh);
+        store->setValueOfChannel(uuid, g_createTime, QDateTime::currentDateTime());
+        store->setValueOfChannel(uuid, g_expires_in, lifetime - kLifetimeReserveSeconds);
+        emit store->channelModified(uuid);
+    }
+    TRIBU_INFO("responseRefreshTokenHandler refresh tribu token success");
+    if (callback)
+        callback(true);
+}
+
+void VEXPlatformTribu::getTribuTokenInfo(const QVariantMap &record, const FinishedCall &callback)
+{
+    m_working = record;
+    const QString url = VEXNetUrlValues::CHANNEL_TRIBU_AUTH_ACT.arg(percent(record.value(g_channelCode).toString()));
+    const vex::QObjectPtr<VEXPlatformTribu> self(this);
+    vex::http::request(
+        tribuRequest(url, this)
+            .method(vex::http::Method::Get)
+            .rawHeader(QByteArray("Authorization"), basicAuthorization())
+            .withLog(maskUrl(withoutQuery(url), {{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                                                 {QStringLiteral("code"), QStringLiteral("***")}}))
+            .okResult([self, callback](const vex::http::Reply &reply) {
+                if (self.isValid())
+                    self->responseTokenHandler(callback, reply.data(), reply.statusCode());
+            })
+            .failResult([self, callback](const vex::http::Reply &reply) {
+                TRIBU_ERROR("getTribuTokenInfo .error: %d -%d", reply.statusCode(), int(reply.error()));
+                if (self.isValid())
+                    self->failSignIn(reply, QStringLiteral("tribu get token failed"), callback);
+            }));
+}
+
+void VEXPlatformTribu::responseTokenHandler(const FinishedCall &callback, const QByteArray &body, int statusCode)
+{
+    const QJsonObject reply = vex_to_json_object(QString::fromUtf8(body));
+    const QString access = findText(reply, "access_token");
+    if (statusCode != 200 || access.isEmpty()) {
+        m_working.insert(g_channelStatus, int(UnInitialized));
+        m_communities.append(m_working);
+        if (callback)
+            callback(m_communities);
+        return;
+    }
+    storeTokens(m_working, access, findText(reply, "refresh_token"), findNumber(reply, "expires_in"));
+    m_working.insert(g_channelStatus, int(Valid));
+    getTribuCategoryInfo(m_working, callback);
+}
+
+void VEXPlatformTribu::getTribuCategoryInfo(const QVariantMap &record, const FinishedCall &callback)
+{
+    m_working = record;
+    const vex::QObjectPtr<VEXPlatformTribu> self(this);
+    getTribuRefreshTokenInfo(
+        [self, callback](bool) {
+            if (self.isValid())
+                self->requestCommunities(callback);
+        },
+        false);
+}
+
+void VEXPlatformTribu::requestCommunities(const FinishedCall &callback)
+{
+    QString token = storedRecord().value(g_channelToken).toString();
+    if (token.isEmpty())
+        token = m_working.value(g_channelToken).toString();
+    const QString url = VEXNetUrlValues::CHANNEL_TRIBU_CATEGORY_ACT + QStringLiteral("&access_token=") +
+                        percent(token) + QStringLiteral("&filter=create_raze");
+    const vex::QObjectPtr<VEXPlatformTribu> self(this);
+    vex::http::request(
+        tribuRequest(url, this)
+            .method(vex::http::Method::Get)
+            .withLog(maskUrl(withoutQuery(url), {{QStringLiteral("access_token"), QStringLiteral("***")},
+                                                 {QStringLiteral("filter"), QStringLiteral("create_raze")}}))
+            .okResult([self, callback](const vex::http::Reply &reply) {
+                if (self.isValid())
+                    self->responseTribuCategoryHandler(callback, reply.data());
+            })
+            .failResult([self, callback](const vex::http::Reply &reply) {
+                if (self.isValid())
+                    self->failSignIn(reply, QStringLiteral("tribu get categoryInfo failed"), callback);
+            }));
+}
+
+void VEXPlatformTribu::responseTribuCategoryHandler(const FinishedCall &callback, const QByteArray &body)
+{
+    const QJsonObject reply = vex_to_json_object(QString::fromUtf8(body));
+    const QJsonArray tribus =
+        vex_find_attr(reply, QStringLiteral("tribus"), true, QJsonValue::Array).value_or(QJsonValue()).toArray();
+    if (tribus.isEmpty()) {
+        m_working.insert(g_channelStatus, int(Empty));
+        m_communities.append(m_working);
+    }
+    for (const QJsonValue &value : tribus) {
+        const QVariantMap tribu = value.toObject().toVariantMap();
+        QVariantMap community;
+        for (const QString &key :
+             {g_channelToken, g_channelCode, g_channelName, g_expires_in, g_createTime, g_refreshToken})
+            community.insert(key, m_working.value(key));
+        community.insert(g_userIconThumbnailUrl, tribu.value(QStringLiteral("cover")).toString());
+        community.insert(g_nickName, tribu.value(QStringLiteral("name")).toString());
+        community.insert(g_subChannelId, tribu.value(QStringLiteral("tribu_key")).toString());
+        community.insert(g_channelStatus, int(Valid));
+        m_communities.append(community);
+    }
+    if (callback)
+        callback(m_communities);
+}
+
+void VEXPlatformTribu::failSignIn(const vex::http::Reply &reply, const QString &failure, const FinishedCall &callback)
+{
+    m_working.insert(g_channelSreLoginFailed, failure);
+    VEXErrorHandler::ExtraData extra;
+    extra.errPhase = VEXErrPhaseLogin;
+    extra.url = reply.request().originalUrl().path();
+    VEXErrorHandler::NetworkData network;
+    network.statusCode = reply.statusCode();
+    network.networkError = int(reply.error());
+    network.body = reply.data();
+    const VEXErrorHandler::RetData result =
+        VEXErrorHandler::getAlertString(network, QString::fromLatin1(kPlatformName), QString(), extra);
+    m_working.insert(g_channelStatus, int(result.errorType == VEXErrorHandler::TokenExpired ? Expired : Error));
+    m_working.insert(g_errorRetdata, QVariant::fromValue(result));
+    m_working.insert(g_errorString, result.alertMsg);
+    m_communities.append(m_working);
+    if (callback)
+        callback(m_communities);
+}

@@ -1,0 +1,314 @@
+// The Tribu platform against a loopback stand-in of Tribu's OAuth and open
+// API: the first sign-in's code exchange and community list, the refresh that
+// answers without a token, the live create with its query encoded and its
+// refusals, the live off of a prepare that failed elsewhere and of the end,
+// and log lines without codes or tokens.
+#include "../../tests/golive-test-support.h"
+
+#include <VEXAlertView.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXErrorHandler.h>
+#include <VEXPlatformTribu.h>
+#include <channel-data.h>
+#include <vex-platform-registry.h>
+#include <vex_channel_const.h>
+
+#include <vex-tribu-stand-in.h>
+
+#include <liblog.h>
+#include <vex-http-client.h>
+#include <rir/rir.h>
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QMutex>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace channel_data;
+using vex::test::Reply;
+using vex::test::TribuStandIn;
+
+namespace {
+
+const QString kChannel = QStringLiteral("tribu-makers");
+
+struct LogLines
+{
+    static QMutex &lock()
+    {
+        static QMutex *mutex = new QMutex;
+        return *mutex;
+    }
+    static QStringList &lines()
+    {
+        static QStringList *all = new QStringList;
+        return *all;
+    }
+    static void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
+                        const char *message, void *)
+    {
+        QMutexLocker locker(&lock());
+        lines().append(QString::fromUtf8(message));
+    }
+    static QString joined()
+    {
+        QMutexLocker locker(&lock());
+        return lines().join(QLatin1Char('\n'));
+    }
+};
+
+class TribuPlatform : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "tribu");
+        vex_set_log_handler(&LogLines::collect, nullptr);
+        VEXErrorHandler::setDownloadedPathOverride(QString());
+        VEXErrorHandler::instance()->loadJson();
+        vex::http::Initializer::startup();
+    }
+    static void TearDownTestSuite()
+    {
+        vex::http::Initializer::cleanup();
+        vex_log_cleanup();
+        rir_shutdown();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(tribu.start());
+        deployment =
+            std::make_unique<vex::test::TestDeployment>(std::initializer_list<std::pair<const char *, QString>>{
+                {"hosts.tribuAuth", tribu.baseUrl()},
+                {"hosts.tribuApi", tribu.baseUrl()},
+                {"ids.tribuClientId", TribuStandIn::clientId()},
+                {"keys.tribuClientSecret", TribuStandIn::clientSecret()}});
+        tribu.setPublishUrl(QStringLiteral("rtmp://127.0.0.1:1935/live"));
+        VEXAlertView::setRunHook([this](VEXAlertView *view) {
+            alerts << view->messageLabel()->text();
+            QTimer::singleShot(0, view, [view] { view->done(int(QDialogButtonBox::Ok)); });
+        });
+        platform.reset(static_cast<VEXPlatformTribu *>(vex_create_platform(VEXServiceType::Tribu)));
+        ASSERT_NE(platform, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            for (const QString &line : LogLines::joined().split(QLatin1Char('\n')))
+                std::printf("log: %s\n", qUtf8Printable(line));
+        VEXAlertView::setRunHook({});
+        platform.reset();
+        store->clearAll();
+        deployment.reset();
+        tribu.stop();
+    }
+
+    // A community channel of a signed-in account, its token fresh.
+    void storeCommunity(const QString &access = QStringLiteral("old-access"),
+                        const QString &refresh = QStringLiteral("old+refresh/=&%"))
+    {
+        tribu.acceptTokens(access, refresh);
+        const QVariantMap record{{g_channelUUID, kChannel},
+                                 {g_data_type, 1},
+                                 {g_channelName, QStringLiteral("TRIBU")},
+                                 {g_fixPlatformName, QStringLiteral("TRIBU")},
+                                 {g_subChannelId, QStringLiteral("makers")},
+                                 {g_nickName, QStringLiteral("Makers")},
+                                 {g_channelToken, access},
+                                 {g_refreshToken, refresh},
+                                 {g_expires_in, 1800},
+                                 {g_createTime, QDateTime::currentDateTime()},
+                                 {g_channelStatus, int(Valid)}};
+        store->setChannelData(kChannel, record);
+        platform->setInitData(record);
+    }
+
+    QList<QVariantMap> signIn(const QVariantMap &record)
+    {
+        std::optional<QList<QVariantMap>> answer;
+        platform->clearTribuInfos();
+        platform->getTribuTokenInfo(record, [&answer](const QList<QVariantMap> &records) { answer = records; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 20000));
+        return answer.value_or(QList<QVariantMap>());
+    }
+
+    VEXErrorHandler::RetData createLive()
+    {
+        std::optional<VEXErrorHandler::RetData> answer;
+        platform->requestRazeStreamKey([&answer](const VEXErrorHandler::RetData &result) { answer = result; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 20000));
+        return answer.value_or(VEXErrorHandler::RetData());
+    }
+
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    TribuStandIn tribu;
+    std::unique_ptr<vex::test::TestDeployment> deployment;
+    std::unique_ptr<VEXPlatformTribu> platform;
+    QStringList alerts;
+};
+
+TEST_F(TribuPlatform, AFirstSignInExchangesTheCodeThenListsTheCommunitiesAsChannels)
+{
+    // A code with the characters a query must encode.
+    const QString code = QStringLiteral("c0de+x/y=z&w%");
+    tribu.acceptCode(code);
+    const QVariantMap record{{g_channelName, QStringLiteral("TRIBU")}, {g_channelCode, code}};
+    const QList<QVariantMap> communities = signIn(record);
+    ASSERT_EQ(communities.size(), 3);
+    const QStringList keys{"makers", "painters", "cooks"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(communities.at(i).value(g_subChannelId).toString(), keys.at(i));
+        EXPECT_EQ(communities.at(i).value(g_channelStatus).toInt(), int(Valid));
+        EXPECT_EQ(communities.at(i).value(g_channelToken).toString(), QStringLiteral("tribu-access-1"));
+        EXPECT_EQ(communities.at(i).value(g_expires_in).toInt(), 3600 - 1800);
+        EXPECT_TRUE(communities.at(i).value(g_userIconThumbnailUrl).toString().endsWith(keys.at(i) + ".png"));
+    }
+    const auto exchange = tribu.requestsTo("/oauth2/token").first();
+    EXPECT_EQ(exchange.queryValue("code"), code) << "the code arrived whole";
+    EXPECT_EQ(exchange.header("Authorization"),
+              "Basic " + (TribuStandIn::clientId() + ":" + TribuStandIn::clientSecret()).toUtf8().toBase64());
+    const auto list = tribu.requestsTo("/v2.1/tribus");
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.first().queryValue("access_token"), QStringLiteral("tribu-access-1"));
+
+    // An account without communities: one record, empty.
+    tribu.setCommunities({});
+    tribu.acceptCode(QStringLiteral("second"));
+    const QList<QVariantMap> none = signIn({{g_channelName, QStringLiteral("TRIBU")}, {g_channelCode, "second"}});
+    ASSERT_EQ(none.size(), 1);
+    EXPECT_EQ(none.first().value(g_channelStatus).toInt(), int(Empty));
+
+    // A code the service does not know: one record, expired sign-in or error, with its error.
+    const QList<QVariantMap> refused = signIn({{g_channelName, QStringLiteral("TRIBU")}, {g_channelCode, "unknown"}});
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.first().value(g_channelStatus).toInt() == int(Expired) ||
+                refused.first().value(g_channelStatus).toInt() == int(Error));
+    EXPECT_EQ(refused.first().value(g_channelSreLoginFailed).toString(), QStringLiteral("tribu get token failed"));
+
+    const QString log = LogLines::joined();
+    for (const QString &secret : {code, QStringLiteral("tribu-access-1"), QStringLiteral("tribu-refresh-1")})
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+}
+
+TEST_F(TribuPlatform, ARefreshAnsweredWithoutATokenIsAFailureAndStoresNothing)
+{
+    storeCommunity();
+    struct Case
+    {
+        const char *name;
+        Reply reply;
+        bool refreshed;
+    };
+    const Case cases[] = {
+        {"200 without a token", Reply::json(R"({"result":"ok"})"), false},
+        {"204", Reply::withStatus(204), false},
+        {"401", Reply::json(R"({"error":"invalid_token"})", 401), false},
+    };
+    for (const Case &c : cases) {
+        tribu.setRefreshReply(c.reply);
+        std::optional<bool> answer;
+        platform->getTribuRefreshTokenInfo([&answer](bool ok) { answer = ok; }, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 20000)) << c.name;
+        EXPECT_EQ(*answer, c.refreshed) << c.name;
+        EXPECT_EQ(store->getValueOfChannel(kChannel, g_channelToken, QString()), QStringLiteral("old-access"))
+            << c.name;
+    }
+    // A valid token is not refreshed unless forced: answered at once.
+    std::optional<bool> answer;
+    const int before = tribu.requestsTo("/oauth2/token").size();
+    platform->getTribuRefreshTokenInfo([&answer](bool ok) { answer = ok; }, false);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(tribu.requestsTo("/oauth2/token").size(), before);
+}
+
+TEST_F(TribuPlatform, CreatingTheLiveRefreshesFirstEncodesItsQueryAndKeepsTheIngest)
+{
+    storeCommunity();
+    const QString description = QStringLiteral("Tea & cake + 100% fun = \u2615");
+    platform->setRazeDescription(description);
+    const VEXErrorHandler::RetData result = createLive();
+    EXPECT_EQ(result.vexilCode, VEXErrorHandler::SUCCESS);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+    QList<QByteArray> paths;
+    for (const auto &request : tribu.server().requests())
+        paths << request.path;
+    EXPECT_EQ(paths, (QList<QByteArray>{"/oauth2/token", "/v2/tribu/raze/create"})) << "the forced refresh first";
+    const auto create = tribu.requestsTo("/v2/tribu/raze/create").first();
+    EXPECT_EQ(create.queryValue("description"), description) << "the description arrived whole";
+    EXPECT_EQ(create.queryValue("tribu_key"), QStringLiteral("makers"));
+    EXPECT_EQ(create.queryValue("access_token"), store->getValueOfChannel(kChannel, g_channelToken, QString()))
+        << "with the refreshed token";
+    EXPECT_EQ(QString::fromStdString(platform->data().streamKey), TribuStandIn::streamKey());
+    EXPECT_EQ(QString::fromStdString(platform->data().streamServer), QStringLiteral("rtmp://127.0.0.1:1935/live"));
+    EXPECT_EQ(platform->getMaxRazeTime(), 120);
+    const QJsonObject params = platform->getRazeStartParams();
+    EXPECT_EQ(params.value("razeId").toString(), QString::number(TribuStandIn::razeId()));
+    EXPECT_EQ(params.value("tribuKey").toString(), QStringLiteral("makers"));
+    EXPECT_EQ(params.value("simulcastChannel").toString(), QStringLiteral("Makers"));
+
+    // Refusals: the error table's rows; a refused community is the dialog's to tell.
+    struct Case
+    {
+        const char *name;
+        Reply reply;
+        VEXErrorHandler::ErrCode code;
+        bool alert;
+    };
+    const Case cases[] = {
+        {"already live", Reply::json(R"({"result_code":60903,"result_data":{"message":"live"}})"),
+         VEXErrorHandler::CHANNEL_TRIBU_ALEARD_BOARDCAST, true},
+        {"no permission", Reply::json(R"({"result_code":60106})"), VEXErrorHandler::CHANNEL_TRIBU_NO_PERMISSION_ERROR,
+         true},
+        {"forbidden", Reply::json(R"({"result_code":403})", 403), VEXErrorHandler::CHANNEL_TRIBU_FORBIDDEN_ERROR,
+         false},
+    };
+    for (const Case &c : cases) {
+        alerts.clear();
+        tribu.setCreateReply(c.reply);
+        EXPECT_EQ(createLive().vexilCode, c.code) << c.name;
+        QTest::qWait(100);
+        EXPECT_EQ(alerts.size(), c.alert ? 1 : 0) << c.name;
+    }
+    EXPECT_TRUE(LogLines::joined().contains("subCode: 60903"));
+}
+
+TEST_F(TribuPlatform, APrepareThatFailedElsewhereSwitchesTheCreatedLiveOffOnce)
+{
+    storeCommunity();
+    platform->onAllPrepareRaze(false);
+    QTest::qWait(300);
+    EXPECT_TRUE(tribu.requestsTo("/v2/tribu/raze/off").isEmpty()) << "no live was created";
+
+    ASSERT_EQ(createLive().vexilCode, VEXErrorHandler::SUCCESS);
+    platform->onAllPrepareRaze(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tribu.requestsTo("/v2/tribu/raze/off").size() == 1; }, 10000));
+    QTest::qWait(500);
+    const auto off = tribu.requestsTo("/v2/tribu/raze/off");
+    ASSERT_EQ(off.size(), 1) << "exactly one live off";
+    EXPECT_EQ(off.first().queryValue("raze_id"), QString::number(TribuStandIn::razeId()));
+    EXPECT_EQ(off.first().queryValue("tribu_key"), QStringLiteral("makers"));
+
+    // The end switches it off again after a token check that needs no refresh.
+    const int refreshes = tribu.requestsTo("/oauth2/token").size();
+    platform->onRazeEnded();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tribu.requestsTo("/v2/tribu/raze/off").size() == 2; }, 10000));
+    EXPECT_EQ(tribu.requestsTo("/oauth2/token").size(), refreshes);
+    EXPECT_FALSE(platform->isRazeCreated());
+
+    const QString log = LogLines::joined();
+    for (const QString &secret : {QStringLiteral("old-access"), QStringLiteral("old+refresh/=&%"),
+                                  store->getValueOfChannel(kChannel, g_channelToken, QString())})
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+}
+
+} // namespace
