@@ -38,12 +38,6 @@ QUrl gatewayUrl(const QString &path)
     return QUrl(partner_gateway::gatewayBase() + path, QUrl::StrictMode);
 }
 
-template <typename Fn> void toMainThread(const QObject *receiver, Fn callable)
-{
-    vex_async_call(vex::QObjectPtr<QCoreApplication>(qApp), vex::QObjectPtr<QObject>(const_cast<QObject *>(receiver)),
-                   std::move(callable));
-}
-
 void send(const vex::http::Request &request, const QUrl &url)
 {
     request.hmacUrl(url, VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8());
@@ -196,22 +190,10 @@ void configDefaultRequest(const vex::http::Request &request, const QObject *rece
         addCommonCookieAndUserKey(request);
     request.contentType(QString::fromLatin1(ocb2b::kJsonContentType));
     request.timeout(VEXIL_NET_REQUEST_TIMEOUT);
-    request.receiver(receiver);
-    request.okResult([receiver, onSucceed](const vex::http::Reply &reply) {
-        if (!onSucceed || vex_get_app_exiting())
-            return;
-        const QByteArray body = reply.data();
-        toMainThread(receiver, [onSucceed, body] { onSucceed(body); });
-    });
-    request.failResult([receiver, onFailed, requestName, platform](const vex::http::Reply &reply) {
-        showFailedLog(QString::fromUtf8(requestName), reply, platform);
-        if (!onFailed || vex_get_app_exiting())
-            return;
-        const int status = reply.statusCode();
-        const QByteArray body = reply.data();
-        const QNetworkReply::NetworkError error = reply.error();
-        toMainThread(receiver, [onFailed, status, body, error] { onFailed(status, body, error); });
-    });
+    partner_gateway::setResultHandlers(request, receiver, onSucceed, onFailed,
+                                       [requestName, platform](const vex::http::Reply &reply) {
+                                           showFailedLog(QString::fromUtf8(requestName), reply, platform);
+                                       });
 }
 
 void showFailedLog(const QString &requestName, const vex::http::Reply &reply, const VEXPlatformOCB2B *)

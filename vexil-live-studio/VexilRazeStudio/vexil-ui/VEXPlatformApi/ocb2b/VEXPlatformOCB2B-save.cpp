@@ -22,8 +22,6 @@
 
 using namespace channel_data;
 
-int vex_ocb2b_raze_status();
-
 namespace {
 
 constexpr int kStatusPreparing = 1;
@@ -192,7 +190,7 @@ void VEXPlatformOCB2B::saveSettings(const std::function<void(bool)> &onFinished,
         if (onFinished)
             onFinished(ok);
     };
-    if (vex_ocb2b_raze_status() == kStatusPreparing && data.isNormalRaze) {
+    if (partner_gateway::razeStatus() == kStatusPreparing && data.isNormalRaze) {
         requestCreateRaze(receiver, data, commit);
         return;
     }

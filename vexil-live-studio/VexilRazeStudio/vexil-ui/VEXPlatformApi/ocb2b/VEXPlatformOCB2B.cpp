@@ -25,26 +25,9 @@ VEX_REGISTER_PLATFORM(VEXServiceType::OCB2B, VEXPlatformOCB2B)
 
 using namespace channel_data;
 
-int vex_ocb2b_raze_status()
-{
-    const IVEXPlatformHost *host = VEXPlatformBase::host();
-    return host ? host->getRazeStatus() : 0;
-}
-
 VEXPlatformOCB2B::VEXPlatformOCB2B()
 {
-    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    connect(store, &VEXChannelDataAPI::channelRemoved, this, [this](const QString &, const QVariantMap &info) {
-        if (info.value(g_data_type, 3).toInt() == 1 && info.value(g_channelName).toString() == ocb2b::kPlatformName)
-            reInitRazeInfo();
-    });
-    connect(
-        store, &VEXChannelDataAPI::channelRefreshEnd, this,
-        [this](const QString &platformName) {
-            if (platformName == ocb2b::kPlatformName)
-                reInitRazeInfo();
-        },
-        Qt::QueuedConnection);
+    partner_gateway::reInitOnChannelChanges(this, ocb2b::kPlatformName, [this] { reInitRazeInfo(); });
 }
 
 VEXPlatformOCB2B::~VEXPlatformOCB2B() = default;
@@ -225,7 +208,7 @@ void VEXPlatformOCB2B::setSelectData(const VEXOCB2BLiveinfoData &data)
     store->setValueOfChannel(uuid, g_broadcastID, selectData.razeId);
     store->setValueOfChannel(uuid, g_shareUrlTemp, getShareUrl(false));
     store->setValueOfChannel(uuid, g_displayLine2, data.scope);
-    if (vex_ocb2b_raze_status() <= 1)
+    if (partner_gateway::razeStatus() <= 1)
         emit store->channelModified(uuid);
     if (before != selectData.razeId)
         emit selectIDChanged();
@@ -254,7 +237,7 @@ VEXErrorHandler::ExtraData VEXPlatformOCB2B::getErrorExtraData(const QString &ur
     VEXErrorHandler::ExtraData extra;
     extra.url = url;
     extra.values.insert(QStringLiteral("b2bRazeId"), selectData.razeId);
-    if (vex_ocb2b_raze_status() == 1)
+    if (partner_gateway::razeStatus() == 1)
         extra.values.insert(QStringLiteral("str_isPrepareRaze"), QStringLiteral("1"));
     extra.args = {getChannelName()};
     return extra;

@@ -57,13 +57,6 @@ QJsonObject razeBody(const VEXTavikLiveinfoData &data)
                        {QStringLiteral("extraFields"), extra}};
 }
 
-// Hands a result to the main thread while the application and the receiver live.
-template <typename Fn> void toMainThread(const QObject *receiver, Fn callable)
-{
-    vex_async_call(vex::QObjectPtr<QCoreApplication>(qApp), vex::QObjectPtr<QObject>(const_cast<QObject *>(receiver)),
-                   std::move(callable));
-}
-
 void send(const vex::http::Request &request, const QUrl &url)
 {
     request.hmacUrl(url, VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8());
@@ -100,22 +93,9 @@ void configDefaultRequest(const vex::http::Request &request, const QObject *rece
     if (jsonContentType)
         request.contentType(QString::fromLatin1(tavik::kJsonContentType));
     request.timeout(VEXIL_NET_REQUEST_TIMEOUT);
-    request.receiver(receiver);
-    request.okResult([receiver, onSucceed](const vex::http::Reply &reply) {
-        if (!onSucceed || vex_get_app_exiting())
-            return;
-        const QByteArray body = reply.data();
-        toMainThread(receiver, [onSucceed, body] { onSucceed(body); });
-    });
-    request.failResult([receiver, onFailed, apiName](const vex::http::Reply &reply) {
-        showFailedLog(QString::fromUtf8(apiName), reply);
-        if (!onFailed || vex_get_app_exiting())
-            return;
-        const int status = reply.statusCode();
-        const QByteArray body = reply.data();
-        const QNetworkReply::NetworkError error = reply.error();
-        toMainThread(receiver, [onFailed, status, body, error] { onFailed(status, body, error); });
-    });
+    partner_gateway::setResultHandlers(
+        request, receiver, onSucceed, onFailed,
+        [apiName](const vex::http::Reply &reply) { showFailedLog(QString::fromUtf8(apiName), reply); });
 }
 
 void showFailedLog(const QString &apiName, const vex::http::Reply &reply)

@@ -7,6 +7,7 @@
 #include "tavik-log.h"
 
 #include <VEXChannelDataAPI.h>
+#include <partner-gateway.h>
 #include <channel-data.h>
 #include <VEXLoginUserInfo.h>
 #include <platform-common-log.h>
@@ -21,8 +22,6 @@
 #include <vector>
 
 using namespace channel_data;
-
-int vex_tavik_raze_status();
 
 namespace {
 
@@ -64,7 +63,7 @@ void VEXPlatformTavik::saveSettings(const std::function<void(bool)> &onNext, con
         else
             finish(true);
     };
-    if (vex_tavik_raze_status() == kStatusPreparing) {
+    if (partner_gateway::razeStatus() == kStatusPreparing) {
         if (m_preparedRazeId.isEmpty()) {
             requestCreateRaze(receiver, pendingData, imageStep);
         } else {
@@ -86,7 +85,7 @@ void VEXPlatformTavik::requestCreateRaze(const QObject *receiver, const VEXTavik
         receiver, data, this,
         [this, onNext](const QByteArray &body) {
             const bool ok = dealCurrentRazeSucceed(body, TK_API_PostRazeInfo, true);
-            if (ok && vex_tavik_raze_status() == kStatusPreparing)
+            if (ok && partner_gateway::razeStatus() == kStatusPreparing)
                 m_preparedRazeId = pendingData.razeId;
             if (!ok)
                 showAlertByCustName(VEXErrCustomKey_StartRazeFailed_Single, TK_API_PostRazeInfo, tavik::kBodyNotValid);

@@ -25,26 +25,9 @@ VEX_REGISTER_PLATFORM(VEXServiceType::Tavik, VEXPlatformTavik)
 
 using namespace channel_data;
 
-int vex_tavik_raze_status()
-{
-    const IVEXPlatformHost *host = VEXPlatformBase::host();
-    return host ? host->getRazeStatus() : 0;
-}
-
 VEXPlatformTavik::VEXPlatformTavik()
 {
-    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    connect(store, &VEXChannelDataAPI::channelRemoved, this, [this](const QString &, const QVariantMap &info) {
-        if (info.value(g_data_type, 3).toInt() == 1 && info.value(g_channelName).toString() == tavik::kPlatformName)
-            reInitRazeInfo();
-    });
-    connect(
-        store, &VEXChannelDataAPI::channelRefreshEnd, this,
-        [this](const QString &platformName) {
-            if (platformName == tavik::kPlatformName)
-                reInitRazeInfo();
-        },
-        Qt::QueuedConnection);
+    partner_gateway::reInitOnChannelChanges(this, tavik::kPlatformName, [this] { reInitRazeInfo(); });
 }
 
 VEXPlatformTavik::~VEXPlatformTavik() = default;
@@ -201,7 +184,7 @@ void VEXPlatformTavik::setSelectData(const VEXTavikLiveinfoData &data)
     store->setValueOfChannel(uuid, g_shareUrlTemp, getShareUrl(false));
     store->setValueOfChannel(uuid, g_displayLine2, data.categoryData.name);
     store->setValueOfChannel(uuid, g_catogry, data.categoryData.name);
-    if (vex_tavik_raze_status() <= 1)
+    if (partner_gateway::razeStatus() <= 1)
         emit store->channelModified(uuid);
 }
 

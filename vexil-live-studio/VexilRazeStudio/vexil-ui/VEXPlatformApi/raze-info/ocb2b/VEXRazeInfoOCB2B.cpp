@@ -3,11 +3,11 @@
 #include "VEXRazeInfoDualWidget.h"
 #include "vex-raze-info.h"
 
-#include <IVEXPlatformHost.h>
 #include <VEXAlertView.h>
 #include <VEXComboBox.h>
 #include <VEXEdits.h>
 #include <VEXPlatformOCB2B.h>
+#include <partner-gateway.h>
 #include <vex-ui-modal.h>
 #include <vex_channel_const.h>
 
@@ -33,12 +33,6 @@ QString tr_(const char *key)
 {
     const QString text = vex_translate_qstr(key);
     return text.isEmpty() ? QString::fromUtf8(key) : text;
-}
-
-int razeStatus()
-{
-    const IVEXPlatformHost *host = VEXPlatformBase::host();
-    return host ? host->getRazeStatus() : 0;
 }
 
 QString displayOfScope(const QString &scope)
@@ -73,7 +67,7 @@ VEXRazeInfoOCB2B::VEXRazeInfoOCB2B(VEXPlatformBase *platform, QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, &VEXRazeInfoOCB2B::okButtonClicked);
     connect(m_cancel, &QPushButton::clicked, this, &VEXRazeInfoOCB2B::cancelButtonClicked);
     updateStepTitle(m_ok);
-    const bool allLive = razeStatus() == kStatusAllLive;
+    const bool allLive = partner_gateway::razeStatus() == kStatusAllLive;
     m_privacy->setEnabled(!allLive);
     m_schedule->setButtonEnable(!allLive);
     doUpdateOkState();
@@ -350,7 +344,7 @@ void VEXRazeInfoOCB2B::saveDateWhenClickButton()
         [this](bool ok) {
             hideLoading();
             OCB2B_INFO("OCB2B liveinfo Save %s", ok ? "succeed" : "failed");
-            if (razeStatus() == kStatusPreparing) {
+            if (partner_gateway::razeStatus() == kStatusPreparing) {
                 const std::string channelId = m_platform->subChannelID().toStdString();
                 const std::string failure = m_platform->lastFailureText.toStdString();
                 vex_log_fields_t fields{{"platformName", "ORBIN Cloud B2B"},
@@ -387,7 +381,7 @@ void VEXRazeInfoOCB2B::showEvent(QShowEvent *event)
         [this](bool ok) {
             refreshUI();
             hideLoading();
-            if (!ok && razeStatus() != kStatusPreparing)
+            if (!ok && partner_gateway::razeStatus() != kStatusPreparing)
                 reject();
         },
         this);

@@ -4,7 +4,6 @@
 #include "VEXRazeInfoTavikCategoryBox.h"
 #include "vex-raze-info.h"
 
-#include <IVEXPlatformHost.h>
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
 #include <VEXEdits.h>
@@ -42,12 +41,6 @@ QString tr_(const char *key)
 {
     const QString text = vex_translate_qstr(key);
     return text.isEmpty() ? QString::fromUtf8(key) : text;
-}
-
-int razeStatus()
-{
-    const IVEXPlatformHost *host = VEXPlatformBase::host();
-    return host ? host->getRazeStatus() : 0;
 }
 
 // The platform's preparation step opens the dialog over the main view.
@@ -414,7 +407,7 @@ void VEXRazeInfoTavik::okButtonClicked()
         [this](bool ok) {
             hideLoading();
             TAVIK_INFO("Tavik liveinfo Save %s", ok ? "succeed" : "failed");
-            if (razeStatus() == kStatusPreparing) {
+            if (partner_gateway::razeStatus() == kStatusPreparing) {
                 const std::string channelId = m_platform->subChannelID().toStdString();
                 const std::string failure = m_platform->lastFailureText.toStdString();
                 vex_log_fields_t fields{{"platformName", "TAVIK"}, {"startRazeStatus", ok ? "Success" : "Failed"}};
@@ -445,7 +438,7 @@ void VEXRazeInfoTavik::showEvent(QShowEvent *event)
         m_platform->requestRazeInfo(this, [this](bool ok) {
             refreshUI();
             hideLoading();
-            if (!ok && razeStatus() != kStatusPreparing)
+            if (!ok && partner_gateway::razeStatus() != kStatusPreparing)
                 reject();
         });
     }

@@ -1,6 +1,8 @@
 #include "partner-gateway.h"
 
+#include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXPlatformBase.h>
 #include <VEXPlatformVexil.h>
 #include <vex_channel_const.h>
 
@@ -71,6 +73,56 @@ bool getErrCode(const QByteArray &body, int &code, QString &message, QString &ex
         message = object.value(QStringLiteral("errorMessage")).toString();
     }
     return true;
+}
+
+void setResultHandlers(const vex::http::Request &request, const QObject *receiver, const SucceedFn &onSucceed,
+                       const FailedFn &onFailed, const std::function<void(const vex::http::Reply &)> &failedLog)
+{
+    const auto guarded = [receiver](auto callable) {
+        vex_async_call(vex::QObjectPtr<QCoreApplication>(qApp),
+                       vex::QObjectPtr<QObject>(const_cast<QObject *>(receiver)), std::move(callable));
+    };
+    request.receiver(receiver);
+    request.okResult([guarded, onSucceed](const vex::http::Reply &reply) {
+        if (!onSucceed || vex_get_app_exiting())
+            return;
+        const QByteArray body = reply.data();
+        guarded([onSucceed, body] { onSucceed(body); });
+    });
+    request.failResult([guarded, onFailed, failedLog](const vex::http::Reply &reply) {
+        if (failedLog)
+            failedLog(reply);
+        if (!onFailed || vex_get_app_exiting())
+            return;
+        const int status = reply.statusCode();
+        const QByteArray body = reply.data();
+        const QNetworkReply::NetworkError error = reply.error();
+        guarded([onFailed, status, body, error] { onFailed(status, body, error); });
+    });
+}
+
+void reInitOnChannelChanges(VEXPlatformBase *platform, const QString &platformName, const std::function<void()> &reInit)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    QObject::connect(store, &VEXChannelDataAPI::channelRemoved, platform,
+                     [platformName, reInit](const QString &, const QVariantMap &info) {
+                         if (info.value(channel_data::g_data_type, 3).toInt() == 1 &&
+                             info.value(channel_data::g_channelName).toString() == platformName)
+                             reInit();
+                     });
+    QObject::connect(
+        store, &VEXChannelDataAPI::channelRefreshEnd, platform,
+        [platformName, reInit](const QString &name) {
+            if (name == platformName)
+                reInit();
+        },
+        Qt::QueuedConnection);
+}
+
+int razeStatus()
+{
+    const IVEXPlatformHost *host = VEXPlatformBase::host();
+    return host ? host->getRazeStatus() : 0;
 }
 
 bool arrayMember(const QByteArray &data, QJsonArray &result, QString &errMsg, const QString &key)

@@ -8,9 +8,18 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <QByteArray>
+#include <QNetworkReply>
+
 #include <functional>
 
 class QObject;
+class VEXPlatformBase;
+
+namespace vex::http {
+class Reply;
+class Request;
+} // namespace vex::http
 
 namespace partner_gateway {
 
@@ -25,6 +34,20 @@ QString pathSegment(const QString &id);
 // or "errorMessage" for the system error "025"); true when it is a JSON
 // object, else the message is the body's first 200 bytes.
 bool getErrCode(const QByteArray &body, int &code, QString &message, QString &exception);
+
+using SucceedFn = std::function<void(const QByteArray &data)>;
+using FailedFn = std::function<void(int code, const QByteArray &data, QNetworkReply::NetworkError error)>;
+// The request's result handlers: the body, or the status, body and error, handed to
+// the main thread while the application and the receiver live (nothing while the
+// application exits); a failure is logged by failedLog first, whatever follows.
+void setResultHandlers(const vex::http::Request &request, const QObject *receiver, const SucceedFn &onSucceed,
+                       const FailedFn &onFailed, const std::function<void(const vex::http::Reply &)> &failedLog);
+// Calls reInit when a platform channel of that name is removed from the channel
+// store, and (queued) when the store ended refreshing that platform's channels.
+void reInitOnChannelChanges(VEXPlatformBase *platform, const QString &platformName,
+                            const std::function<void()> &reInit);
+// The platform manager's live status (0 when there is none).
+int razeStatus();
 
 // The body must be a JSON object that holds the key; the value as an array
 // (an empty one when it is no array). errMsg: " doc is not object" or the key
