@@ -4,6 +4,7 @@
 #include "ocb2b-constants.h"
 #include "ocb2b-log.h"
 
+#include <VEXAPICommon.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXPlatformVexil.h>
 
@@ -55,12 +56,7 @@ QJsonObject razeBody(const VEXOCB2BLiveinfoData &data, const QString &reservedAt
 // Masks the id in the request's log lines.
 void logMasked(const vex::http::Request &request, const QString &id)
 {
-    request.withLog([id](const QString &text) {
-        if (id.isEmpty())
-            return text;
-        const QString masked = vex_masking_person_info(id);
-        return QString(text).replace(pathSegment(id), masked).replace(id, masked);
-    });
+    VEXAPICommon::maskingUrlKeys(request, {id, pathSegment(id)});
 }
 
 // The requests that wait for the refresh in flight.
@@ -144,11 +140,6 @@ void startRefresh()
 
 } // namespace
 
-bool isTokenValid(qint64 expiry)
-{
-    return expiry - QDateTime::currentSecsSinceEpoch() > ocb2b::kTokenMarginSeconds;
-}
-
 void refreshTokenBeforeRequest(const VEXPlatformOCB2B *, RefreshType refreshType,
                                const std::function<void()> &requestFn, const QObject *receiver,
                                const dataFunction &onSucceed, const dataErrorFunction &onFailed)
@@ -159,7 +150,7 @@ void refreshTokenBeforeRequest(const VEXPlatformOCB2B *, RefreshType refreshType
     if (refreshType == RefreshType::NotRefresh)
         refresh = false;
     else if (refreshType == RefreshType::CheckRefresh)
-        refresh = !isTokenValid(VEXLoginUserInfo::getInstance()->getSNSPlatformExpiresTime());
+        refresh = !VEXAPICommon::isTokenValid(VEXLoginUserInfo::getInstance()->getSNSPlatformExpiresTime());
     if (!refresh && !g_refreshing) {
         if (requestFn)
             requestFn();

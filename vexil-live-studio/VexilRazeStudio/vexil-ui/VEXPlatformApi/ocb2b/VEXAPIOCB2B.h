@@ -54,7 +54,5 @@ void configDefaultRequest(const vex::http::Request &request, const QObject *rece
                           const QByteArray &requestName, bool withUserKey);
 void addCommonCookieAndUserKey(const vex::http::Request &request);
 void showFailedLog(const QString &requestName, const vex::http::Reply &reply, const VEXPlatformOCB2B *platform);
-// The stored token expires more than 180 seconds from now.
-bool isTokenValid(qint64 expiry);
 
 } // namespace VEXAPIOCB2B

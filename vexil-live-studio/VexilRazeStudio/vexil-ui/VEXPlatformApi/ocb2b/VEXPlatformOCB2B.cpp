@@ -3,6 +3,7 @@
 #include "ocb2b-constants.h"
 #include "ocb2b-log.h"
 
+#include <VEXAPICommon.h>
 #include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
 #include <channel-data.h>
@@ -103,8 +104,8 @@ void VEXPlatformOCB2B::dealRequestChannelInfoSucceed(const QVariantMap &srcInfo,
             }
             const QString thumbnail = channel.value(QStringLiteral("channelThumbnailUrl")).toString();
             QString cachePath;
-            if (!thumbnail.isEmpty() && QFileInfo::exists(partner_gateway::imageCachePath(thumbnail)))
-                cachePath = partner_gateway::imageCachePath(thumbnail);
+            if (!thumbnail.isEmpty() && QFileInfo::exists(VEXAPICommon::getMd5ImagePath(thumbnail)))
+                cachePath = VEXAPICommon::getMd5ImagePath(thumbnail);
             records.append({{g_shareUrl, channel.value(QStringLiteral("channelLink")).toString()},
                             {g_channelName, srcInfo.value(g_channelName).toString()},
                             {g_subChannelId, channelId},
@@ -122,7 +123,7 @@ void VEXPlatformOCB2B::dealRequestChannelInfoSucceed(const QVariantMap &srcInfo,
         }
         if (!records.isEmpty()) {
             finishedCall(records);
-            vex_async_call(qApp, [] { partner_gateway::downloadChannelImages(ocb2b::kPlatformName); });
+            vex_async_call(qApp, [] { VEXAPICommon::downloadChannelImageAsync(ocb2b::kPlatformName); });
             return;
         }
         errMsg = QStringLiteral("all channel is disable");

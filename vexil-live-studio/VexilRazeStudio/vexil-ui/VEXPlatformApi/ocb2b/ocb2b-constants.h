@@ -12,8 +12,6 @@ inline constexpr const char *kJsonContentType = "application/json;charset=UTF-8"
 inline constexpr const char *kAccessTokenHeader = "X-vexil-access-token";
 // A refresh reply that holds no usable token.
 inline constexpr int kRefreshNotObjectCode = 1999;
-// A token is due when it expires within this many seconds.
-inline constexpr qint64 kTokenMarginSeconds = 180;
 // A new live is reserved this many seconds ahead.
 inline constexpr qint64 kReserveAheadSeconds = 20;
 

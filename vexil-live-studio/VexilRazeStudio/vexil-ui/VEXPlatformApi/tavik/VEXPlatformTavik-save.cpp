@@ -6,6 +6,7 @@
 #include "tavik-constants.h"
 #include "tavik-log.h"
 
+#include <VEXAPICommon.h>
 #include <VEXChannelDataAPI.h>
 #include <partner-gateway.h>
 #include <channel-data.h>
@@ -140,7 +141,7 @@ void VEXPlatformTavik::requestUploadImage(const QObject *receiver, const VEXTavi
             if (onNext)
                 onNext(true);
             // The dialog then finds the new thumbnail without a download.
-            const QString cache = partner_gateway::imageCachePath(newUrl);
+            const QString cache = VEXAPICommon::getMd5ImagePath(newUrl);
             QFile::remove(cache);
             QFile::copy(localImagePath, cache);
         },

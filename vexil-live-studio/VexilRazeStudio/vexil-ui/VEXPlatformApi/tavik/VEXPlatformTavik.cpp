@@ -4,6 +4,7 @@
 #include "tavik-constants.h"
 #include "tavik-log.h"
 
+#include <VEXAPICommon.h>
 #include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
 #include <channel-data.h>
@@ -96,8 +97,8 @@ void VEXPlatformTavik::dealRequestChannelInfoSucceed(const QMap<QString, QVarian
             }
             const QString thumbnail = channel.value(QStringLiteral("channelThumbnailUrl")).toString();
             QString cachePath;
-            if (!thumbnail.isEmpty() && QFileInfo::exists(partner_gateway::imageCachePath(thumbnail)))
-                cachePath = partner_gateway::imageCachePath(thumbnail);
+            if (!thumbnail.isEmpty() && QFileInfo::exists(VEXAPICommon::getMd5ImagePath(thumbnail)))
+                cachePath = VEXAPICommon::getMd5ImagePath(thumbnail);
             records.append({{g_channelCookie, srcInfo.value(g_channelCookie)},
                             {g_channelName, srcInfo.value(g_channelName).toString()},
                             {g_shareUrl, channel.value(QStringLiteral("channelLink")).toString()},
@@ -116,7 +117,7 @@ void VEXPlatformTavik::dealRequestChannelInfoSucceed(const QMap<QString, QVarian
         }
         if (!records.isEmpty()) {
             finishedCall(records);
-            vex_async_call(qApp, [] { partner_gateway::downloadChannelImages(tavik::kPlatformName); });
+            vex_async_call(qApp, [] { VEXAPICommon::downloadChannelImageAsync(tavik::kPlatformName); });
             return;
         }
         errMsg = QStringLiteral("all channel is disable");

@@ -3,6 +3,7 @@
 #include "partner-gateway.h"
 #include "tavik-constants.h"
 
+#include <VEXAPICommon.h>
 #include <VEXChannelDataAPI.h>
 #include <vex_channel_const.h>
 
@@ -71,7 +72,7 @@ bool VEXTavikLiveinfoData::isNeedUploadImage(const QString &localImagePath) cons
         return false;
     if (thumbnailUrl.isEmpty())
         return true;
-    return localImagePath != partner_gateway::imageCachePath(thumbnailUrl);
+    return localImagePath != VEXAPICommon::getMd5ImagePath(thumbnailUrl);
 }
 
 bool VEXTavikLiveinfoData::isNeedDeleteImage(const QString &localImagePath, bool imageDeleted) const

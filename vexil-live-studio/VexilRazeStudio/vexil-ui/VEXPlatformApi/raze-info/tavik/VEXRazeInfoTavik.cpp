@@ -4,6 +4,7 @@
 #include "VEXRazeInfoTavikCategoryBox.h"
 #include "vex-raze-info.h"
 
+#include <VEXAPICommon.h>
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
 #include <VEXEdits.h>
@@ -316,20 +317,23 @@ void VEXRazeInfoTavik::refreshThumButton()
     const QString url = m_platform->selectData.thumbnailUrl;
     if (url.isEmpty())
         return;
-    const QString cache = partner_gateway::imageCachePath(url);
+    const QString cache = VEXAPICommon::getMd5ImagePath(url);
     if (QFileInfo::exists(cache)) {
         setImagePath(cache);
         return;
     }
-    partner_gateway::downloadImage(this, url, cache, [this](bool ok, const QString &path) {
-        if (!ok) {
-            TAVIK_INFO("download user icon failed");
-            return;
-        }
-        // A download older than the current thumbnail is not shown.
-        if (path == partner_gateway::imageCachePath(m_platform->selectData.thumbnailUrl))
-            setImagePath(path);
-    });
+    VEXAPICommon::downloadImageAsync(
+        this, url,
+        [this](bool ok, const QString &path) {
+            if (!ok) {
+                TAVIK_INFO("download user icon failed");
+                return;
+            }
+            // A download older than the current thumbnail is not shown.
+            if (path == VEXAPICommon::getMd5ImagePath(m_platform->selectData.thumbnailUrl))
+                setImagePath(path);
+        },
+        false, cache);
 }
 
 void VEXRazeInfoTavik::setImagePath(const QString &path)

@@ -6,7 +6,6 @@
 #include <VEXPlatformVexil.h>
 #include <vex_channel_const.h>
 
-#include <vex-http-client.h>
 #include <vex-http-reply.h>
 #include <vex-http-request.h>
 #include <vex-net-url-values.h>
@@ -15,11 +14,7 @@
 #include <vex-async.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace partner_gateway {
@@ -146,68 +141,6 @@ bool stringMember(const QByteArray &data, QString &result, QString &errMsg, cons
     }
     result = value;
     return true;
-}
-
-QString imageCacheDir()
-{
-    const QString dir = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                            .filePath(QStringLiteral("VexilRazeStudio"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-QString imageCachePath(const QString &url)
-{
-    return imageCacheDir() + QLatin1Char('/') + vex_get_md5(url);
-}
-
-void downloadImage(const QObject *receiver, const QString &url, const QString &path,
-                   const std::function<void(bool ok, const QString &path)> &callback)
-{
-    if (url.isEmpty()) {
-        VEX_LOG_INFO("PlatformService", "%s url is empty", "downloadImageAsync");
-        if (callback)
-            callback(false, QString());
-        return;
-    }
-    auto done = [receiver, callback](bool ok, const QString &saved) {
-        if (!callback)
-            return;
-        vex_async_call(qApp,
-                       [receiver = vex::QObjectPtr<QObject>(const_cast<QObject *>(receiver)), callback, ok, saved] {
-                           if (receiver.isValid())
-                               callback(ok, saved);
-                       });
-    };
-    vex::http::Request request;
-    request.method(vex::http::Method::Get)
-        .url(QUrl(url))
-        .forDownload(true)
-        .saveFilePath(path)
-        .timeout(VEXIL_NET_DOWNLOAD_TIMEOUT)
-        .receiver(receiver)
-        .okResult([done, path](const vex::http::Reply &) { done(QFileInfo::exists(path), path); })
-        .failResult([done](const vex::http::Reply &) { done(false, QString()); });
-    vex::http::request(request);
-}
-
-void downloadChannelImages(const QString &platformName)
-{
-    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    for (const QVariantMap &record : store->getChanelInfosByPlatformName(platformName, 1)) {
-        const QString url = record.value(channel_data::g_userProfileImg).toString();
-        const QString cached = record.value(channel_data::g_userIconCachePath).toString();
-        if (url.isEmpty() || (!cached.isEmpty() && QFileInfo::exists(cached)))
-            continue;
-        const QString uuid = record.value(channel_data::g_channelUUID).toString();
-        downloadImage(store, url, imageCachePath(url), [uuid](bool ok, const QString &path) {
-            if (!ok)
-                return;
-            VEXChannelDataAPI *channels = VEXChannelDataAPI::getInstance();
-            if (channels->setValueOfChannel(uuid, channel_data::g_userIconCachePath, path))
-                emit channels->channelModified(uuid);
-        });
-    }
 }
 
 } // namespace partner_gateway

@@ -1,9 +1,8 @@
 #pragma once
 // What the platforms behind the gateway's partner paths (Tavik, the cloud
 // business platform) share: the gateway's base, the token-refresh modes, the
-// error fields of a failed reply, the rule that a reply body is a JSON object
-// holding the named member, the cache file of an image URL and the download
-// into it.
+// error fields of a failed reply, and the rule that a reply body is a JSON
+// object holding the named member.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -56,17 +55,5 @@ bool arrayMember(const QByteArray &data, QJsonArray &result, QString &errMsg, co
 // As above; the value must be a non-empty string (else the key followed by
 // " is empty").
 bool stringMember(const QByteArray &data, QString &result, QString &errMsg, const QString &key);
-
-// The image cache folder: "VexilRazeStudio" under the temporary folder.
-QString imageCacheDir();
-// The cache file of an image URL: the folder, "/", the MD5 of the URL.
-QString imageCachePath(const QString &url);
-// Downloads the URL into the path and calls back on the main thread (dropped
-// when the receiver is gone); an empty URL fails at once.
-void downloadImage(const QObject *receiver, const QString &url, const QString &path,
-                   const std::function<void(bool ok, const QString &path)> &callback);
-// Downloads the missing avatars of a platform's channels ("userProfileImg")
-// and records each path under "user_icon_cache_path".
-void downloadChannelImages(const QString &platformName);
 
 } // namespace partner_gateway

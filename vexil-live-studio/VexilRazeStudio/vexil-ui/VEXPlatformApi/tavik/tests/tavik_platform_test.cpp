@@ -4,6 +4,7 @@
 // search and save, the expired sign-in, and ids that go into paths.
 #include "golive-test-support.h"
 
+#include <VEXAPICommon.h>
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXChannelDataAPI.h>
@@ -214,7 +215,7 @@ TEST(TavikLiveinfoData, RepliesFillTheRecordByTheirMode)
 
     // The cached copy of the service's own thumbnail is not uploaded again.
     record.thumbnailUrl = "http://x/t.png";
-    EXPECT_FALSE(record.isNeedUploadImage(partner_gateway::imageCachePath(record.thumbnailUrl)));
+    EXPECT_FALSE(record.isNeedUploadImage(VEXAPICommon::getMd5ImagePath(record.thumbnailUrl)));
     EXPECT_TRUE(record.isNeedUploadImage("/tmp/other.png"));
     EXPECT_FALSE(record.isNeedUploadImage(""));
     EXPECT_TRUE(record.isNeedDeleteImage("", true));
