@@ -1,0 +1,7 @@
+#pragma once
+// The second base of every pooled shopping live view.
+class VEXOrbinVudizaraRAZEItemViewBase
+{
+public:
+    virtual ~VEXOrbinVudizaraRAZEItemViewBase() = default;
+};
