@@ -106,11 +106,10 @@ protected:
 
 TEST_F(RazeInfo, EachPlatformNameOpensItsOwnDialogAndOkConfirms)
 {
-    // Twitch's dialog, the stream manager page, has its own tests.
+    // Twitch's dialog (the stream manager page) and Tribu's have their own tests.
     const std::pair<const char *, const char *> platforms[] = {
         {"YouTube", "VEXRazeInfoYoutube"},
         {"afreecaTV", "VEXRazeInfoAfreecaTV"},
-        {"TRIBU", "VEXRazeInfoTribu"},
         {"ORBIN TV", "VEXRazeInfoOrbinTV"},
         {"Orbin Vudizara RAZE", "VEXRazeInfoOrbinVudizaraRAZE"},
     };
@@ -227,7 +226,7 @@ TEST_F(RazeInfo, TheResolutionRowNamesItsGuideAndAsksTheDialog)
 TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
 {
     // Two platform channels and a custom server: the custom one is not counted.
-    addChannel(QStringLiteral("tribu"), QStringLiteral("TRIBU"), 0);
+    addChannel(QStringLiteral("afreeca"), QStringLiteral("afreecaTV"), 0);
     addChannel(QStringLiteral("custom"), QStringLiteral("Custom RTMP"), 1, 3);
     addChannel(QStringLiteral("youtube"), QStringLiteral("YouTube"), 2);
     api->resetPlatformsLivingInfo();
@@ -235,7 +234,7 @@ TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
     api->setRazeStatus(kPreparingRaze);
 
     const std::tuple<const char *, const char *, const char *> steps[] = {
-        {"tribu", "Next", "TRIBU RazeInfo.Title(1/2)"},
+        {"afreeca", "Next", "afreecaTV RazeInfo.Title(1/2)"},
         {"youtube", "Raze.Check.GoRaze", "YouTube RazeInfo.Title(2/2)"},
     };
     for (const auto &[uuid, buttonText, title] : steps) {
@@ -255,12 +254,13 @@ TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
     // With one numbered platform the title stays as it is.
     api->onInactive(QStringLiteral("youtube"));
     api->resetPlatformsLivingInfo();
-    const auto [shown, result] = dispatch(store->getChannelInfo(QStringLiteral("tribu")), [](VEXRazeInfoBase *dialog) {
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("TRIBU RazeInfo.Title"));
-        EXPECT_EQ(dialog->findChild<QPushButton *>(QString::fromLatin1(kOkButton))->text(),
-                  QStringLiteral("Raze.Check.GoRaze"));
-        dialog->accept();
-    });
+    const auto [shown, result] =
+        dispatch(store->getChannelInfo(QStringLiteral("afreeca")), [](VEXRazeInfoBase *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("afreecaTV RazeInfo.Title"));
+            EXPECT_EQ(dialog->findChild<QPushButton *>(QString::fromLatin1(kOkButton))->text(),
+                      QStringLiteral("Raze.Check.GoRaze"));
+            dialog->accept();
+        });
     EXPECT_EQ(result, 1);
 }
 

@@ -1,11 +1,173 @@
 #include "VEXRazeInfoTribu.h"
 
-#include <vex-raze-info-form.h>
+#include <VEXAlertView.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXEdits.h>
+#include <VEXErrorHandler.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformTribu.h>
+#include <VEXRazeInfoDualWidget.h>
+#include <raze-info-constants.h>
 
-VEXRazeInfoTribu::VEXRazeInfoTribu(VEXPlatformBase *platform, QWidget *parent) : VEXRazeInfoBase(platform, parent)
+#include <liblog.h>
+#include <rir-app-text.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDescriptionLimit = 500;
+constexpr QSize kTribuDialogSize{543, 438};
+
+QString text(const char *key)
+{
+    const char *found = Str(key);
+    return QString::fromUtf8(found && *found ? found : key);
+}
+
+} // namespace
+
+QString vex_cut_on_character(const QString &text, int units)
+{
+    if (text.size() <= units)
+        return text;
+    int end = units;
+    // A high surrogate at the cut would lose its pair.
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
+}
+
+VEXRazeInfoTribu::VEXRazeInfoTribu(VEXPlatformBase *platform, QWidget *parent)
+    : VEXRazeInfoBase(platform, parent), m_tribu(qobject_cast<VEXPlatformTribu *>(platform))
 {
     setObjectName(QStringLiteral("VEXRazeInfoTribu"));
-    updateStepTitle(vex_build_least_raze_info_form(this, QStringLiteral("TRIBU")));
+    setFixedSize(kTribuDialogSize);
+    initSize(kTribuDialogSize);
+    resize(kTribuDialogSize);
+    setWindowTitle(text("RazeInfo.liveinformation"));
+
+    QWidget *form = content();
+    auto *layout = new QVBoxLayout(form);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *inner = new QVBoxLayout;
+    inner->setSpacing(0);
+    inner->setContentsMargins(25, 29, 25, 0);
+    auto *title = new QHBoxLayout;
+    auto *dual = new VEXRazeInfoDualWidget(form);
+    dual->setObjectName(QStringLiteral("dualWidget"));
+    title->addWidget(dual);
+    title->addStretch();
+    QWidget *resolutionRow = createResolutionButtonsFrame(false);
+    resolutionRow->setParent(form);
+    title->addWidget(resolutionRow);
+    inner->addLayout(title);
+    inner->addSpacing(21);
+    auto *row = new QHBoxLayout;
+    m_describeLabel = new QLabel(text("RazeInfo.Base.Description"), form);
+    m_describeLabel->setObjectName(QStringLiteral("describeLabel"));
+    m_describeLabel->setAlignment(Qt::AlignTop);
+    m_editor = new VEXTextEdit(form);
+    m_editor->setObjectName(QStringLiteral("plainTextEdit"));
+    m_editor->setAcceptRichText(false);
+    m_editor->setPlaceholderText(text("Raze.info.Description"));
+    row->addWidget(m_describeLabel);
+    row->addWidget(m_editor, 1);
+    inner->addLayout(row);
+    inner->addStretch();
+    layout->addLayout(inner);
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(10);
+    bar->setContentsMargins(0, 19, 30, 20);
+    bar->addStretch();
+    m_cancelButton = new QPushButton(text("Cancel"), form);
+    m_cancelButton->setObjectName(QString::fromLatin1(raze_info_constants::kCancelButton));
+    m_cancelButton->setProperty("useFor", QStringLiteral("Cancel"));
+    m_okButton = new QPushButton(text("OK"), form);
+    m_okButton->setObjectName(QString::fromLatin1(raze_info_constants::kOkButton));
+    m_okButton->setProperty("useFor", QStringLiteral("Ok"));
+    bar->addWidget(m_cancelButton);
+    bar->addWidget(m_okButton);
+    layout->addLayout(bar);
+
+    if (m_tribu)
+        m_tribu->setRazeInfoWindow(this);
+    m_editor->setProperty("readonly", false);
+    if (VEXChannelDataAPI::getInstance()->isLiving()) {
+        m_editor->setProperty("readonly", true);
+        m_okButton->setEnabled(false);
+        m_editor->setEnabled(false);
+        m_describeLabel->setEnabled(false);
+    }
+    m_channelUuid = platform ? platform->getChannelUUID() : QString();
+    form->setFocusPolicy(Qt::StrongFocus);
+    dual->setText(text("TRIBU"));
+    dual->setUUID(m_channelUuid);
+    if (platform && !platform->title.empty())
+        m_editor->setPlainText(QString::fromStdString(platform->title));
+
+    connect(m_editor, &QTextEdit::textChanged, this, &VEXRazeInfoTribu::textChangeHandler, Qt::QueuedConnection);
+    connect(m_okButton, &QPushButton::clicked, this, &VEXRazeInfoTribu::okButtonClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &VEXRazeInfoTribu::cancelButtonClicked);
+    updateStepTitle(m_okButton);
 }
 
 VEXRazeInfoTribu::~VEXRazeInfoTribu() = default;
+
+void VEXRazeInfoTribu::textChangeHandler()
+{
+    const QString current = m_editor->toPlainText();
+    if (current.size() <= kDescriptionLimit)
+        return;
+    const bool blocked = m_editor->blockSignals(true);
+    m_editor->setText(vex_cut_on_character(current, kDescriptionLimit));
+    VEXAlertView::warning(this, text("Alert.Title"), text("Raze.Check.Tribu.Description.Max.Limit"),
+                          QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+    m_editor->moveCursor(QTextCursor::End);
+    m_editor->blockSignals(blocked);
+}
+
+void VEXRazeInfoTribu::okButtonClicked()
+{
+    m_description = m_editor->toPlainText();
+    if (platform())
+        platform()->setTitle(m_description.toStdString());
+    if (VEXPlatformApi::instance()->getRazeStatus() != raze_info_constants::kPreparingRaze || !m_tribu) {
+        done(QDialog::Accepted);
+        return;
+    }
+    showLoading(content());
+    m_tribu->setRazeDescription(m_description);
+    const QPointer<VEXRazeInfoTribu> self(this);
+    m_tribu->requestRazeStreamKey([self](const VEXErrorHandler::RetData &result) {
+        if (!self)
+            return;
+        self->hideLoading();
+        if (result.vexilCode == VEXErrorHandler::SUCCESS) {
+            self->done(QDialog::Accepted);
+            return;
+        }
+        if (result.errorType != VEXErrorHandler::TokenExpired &&
+            result.vexilCode != VEXErrorHandler::CHANNEL_TRIBU_FORBIDDEN_ERROR)
+            return;
+        VEX_LOGEX(VEX_LOG_LEVEL_ERROR, "Platform/Tribu", (vex_log_fields_t{{"channel start error", "tribu"}}), "%s",
+                  "tribu token expired.");
+        VEXErrorHandler::RetData shown = result;
+        const int button = VEXErrorHandler::directShowAlert(shown, nullptr);
+        const QString uuid = self->m_channelUuid;
+        self->done(QDialog::Rejected);
+        if (button != QDialogButtonBox::NoButton)
+            emit VEXChannelDataAPI::getInstance()->channelExpired(uuid, false);
+    });
+}
+
+void VEXRazeInfoTribu::cancelButtonClicked()
+{
+    done(QDialog::Rejected);
+}

@@ -8,11 +8,15 @@
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
+#include <VEXEdits.h>
+#include <VEXPlatformApi.h>
 #include <VEXPlatformTribu.h>
+#include <tribu/VEXRazeInfoTribu.h>
 #include <channel-data.h>
 #include <vex-platform-registry.h>
 #include <vex_channel_const.h>
 
+#include <vex-studio-screenshot.h>
 #include <vex-tribu-stand-in.h>
 
 #include <liblog.h>
@@ -23,6 +27,8 @@
 #include <QLabel>
 #include <QMutex>
 #include <QTest>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -309,6 +315,77 @@ TEST_F(TribuPlatform, APrepareThatFailedElsewhereSwitchesTheCreatedLiveOffOnce)
     for (const QString &secret : {QStringLiteral("old-access"), QStringLiteral("old+refresh/=&%"),
                                   store->getValueOfChannel(kChannel, g_channelToken, QString())})
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+}
+
+// Runs the dialog modally and hands it to the step inside its own loop.
+int runDialog(VEXRazeInfoTribu &dialog, const std::function<void()> &step)
+{
+    QTimer::singleShot(100, &dialog, step);
+    return dialog.exec();
+}
+
+TEST_F(TribuPlatform, TheDialogCutsTheDescriptionOnACharacterAndCreatesTheLiveOnOk)
+{
+    storeCommunity();
+    VEXPlatformApi::instance()->setRazeStatus(1);
+    {
+        VEXRazeInfoTribu dialog(platform.get());
+        bool warnedOnce = false;
+        QString kept;
+        const int result = runDialog(dialog, [&] {
+            // 499 letters, then a character of two units: the cut may not split it.
+            dialog.editor()->setPlainText(QString(499, QLatin1Char('a')) + QStringLiteral("\U0001F600") +
+                                          QString(100, QLatin1Char('b')));
+            QTest::qWait(500);
+            kept = dialog.editor()->toPlainText();
+            warnedOnce = alerts.size() == 1;
+            vex::test::saveScreenshot(&dialog, QStringLiteral("tribu_liveinfo_description"));
+            QTest::mouseClick(dialog.findChild<QPushButton *>("okButton"), Qt::LeftButton);
+            if (!QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000))
+                dialog.reject();
+        });
+        EXPECT_EQ(kept, QString(499, QLatin1Char('a'))) << "the pair is not split";
+        EXPECT_TRUE(warnedOnce) << alerts.join('|').toStdString();
+        EXPECT_EQ(result, int(QDialog::Accepted));
+        EXPECT_EQ(tribu.requestsTo("/v2/tribu/raze/create").first().queryValue("description"), kept);
+        EXPECT_TRUE(platform->isRazeCreated());
+    }
+
+    // Already live on Tribu: the alert, and the dialog stays for another try.
+    alerts.clear();
+    tribu.setCreateReply(Reply::json(R"({"result_code":60903})"));
+    {
+        VEXRazeInfoTribu dialog(platform.get());
+        bool stayed = false;
+        runDialog(dialog, [&] {
+            QTest::mouseClick(dialog.findChild<QPushButton *>("okButton"), Qt::LeftButton);
+            (void)QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 20000);
+            QTest::qWait(300);
+            stayed = dialog.isVisible() && !dialog.isLoading();
+            dialog.reject();
+        });
+        EXPECT_TRUE(stayed);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts.first(), QStringLiteral("TRIBU channel is already broadcasting."));
+    }
+
+    // Forbidden: only the dialog's own alert, then rejected and the channel expired.
+    alerts.clear();
+    tribu.setCreateReply(Reply::json(R"({"result_code":403})", 403));
+    QSignalSpy expired(store, &VEXChannelDataAPI::channelExpired);
+    {
+        VEXRazeInfoTribu dialog(platform.get());
+        const int result = runDialog(dialog, [&] {
+            QTest::mouseClick(dialog.findChild<QPushButton *>("okButton"), Qt::LeftButton);
+            if (!QTest::qWaitFor([&] { return !dialog.isVisible(); }, 20000))
+                dialog.reject();
+        });
+        EXPECT_EQ(result, int(QDialog::Rejected));
+    }
+    EXPECT_EQ(alerts.size(), 1);
+    ASSERT_EQ(expired.count(), 1);
+    EXPECT_EQ(expired.first().first().toString(), kChannel);
+    VEXPlatformApi::instance()->setRazeStatus(0);
 }
 
 } // namespace
