@@ -614,6 +614,11 @@ void VEXBackgroundMusicView::OnPlayListItemPressed(const QModelIndex &index)
         return;
     BGM_LOG_INFO("switch to next music: %s", entry.title.toUtf8().constData());
     vex::bgm::play(source, entry, true);
+    // A switch between two playing songs may bring no new state from the source: the pressed
+    // row becomes the current one at once.
+    list()->SetCurrentRow(entry);
+    SetPlayListStatus();
+    SetPlayerControllerStatus(m_currentItem, false);
 }
 
 void VEXBackgroundMusicView::OnAddSourceBtnClicked()

@@ -28,6 +28,7 @@
 #include <rir/rir-source-info.h>
 
 #include <QDropEvent>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
@@ -546,6 +547,108 @@ TEST_F(MusicDock, ACutThatAnswers404ReturnsTheRowToItsNormalLook)
     dock->OnLibraryBtnClicked();
     EXPECT_TRUE(restored);
     EXPECT_TRUE(previewUrl.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// An MP3 with a tone and an embedded picture of that size.
+QString mp3WithCover(const QString &folder, const QSize &size)
+{
+    const QString picture = QDir(folder).filePath("cover.png");
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    if (!image.save(picture))
+        return {};
+    const QString path = QDir(folder).filePath("covered.mp3");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-y",
+                            "-v",
+                            "error",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "sine=frequency=500:sample_rate=44100:duration=4",
+                            "-i",
+                            picture,
+                            "-map",
+                            "0:a",
+                            "-map",
+                            "1:v",
+                            "-c:a",
+                            "libmp3lame",
+                            "-c:v",
+                            "png",
+                            "-disposition:v",
+                            "attached_pic",
+                            "-id3v2_version",
+                            "3",
+                            "-metadata",
+                            "title=Covered",
+                            "-metadata",
+                            "artist=Tester",
+                            path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 ? path : QString();
+}
+
+TEST_F(MusicDock, AnEmbeddedCoverIsShownAndStoredAndRowsMoveInTheSource)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    Ui_VEXBackgroundMusicView *ui = dock->form();
+    const QString covered = mp3WithCover(local.path(), QSize(1000, 500));
+    ASSERT_FALSE(covered.isEmpty());
+    const QString plain = vex::test::makeMp3(local.path(), "plain", 4.0, "Plain", "Tester");
+    dock->OnAudioFileDraggedIn({covered, plain});
+    ASSERT_EQ(ui->playListWidget->Count(), 2);
+    EXPECT_TRUE(ui->playListWidget->Get(0).hasCover);
+    clickRow(ui->playListWidget, 0);
+    // The picture is extracted on the cover thread, bounded to 390 and its file stored with the song.
+    QString stored;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            stored = sourceList().value(0).coverPath;
+            return !stored.isEmpty() && QFileInfo::exists(stored) && !stored.startsWith(':');
+        },
+        10000))
+        << stored.toStdString();
+    EXPECT_EQ(QImage(stored).size(), QSize(390, 195));
+    EXPECT_TRUE(stored.startsWith(VEXBgmDragView::coverFolder()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui->coverLabel->coverShown().isNull(); }, 5000));
+    screenshot("music_dock_cover");
+
+    // Moving the second row above the first moves it in the source too.
+    ui->playListWidget->RowChanged(1, 0);
+    EXPECT_EQ(sourceList().value(0).title, "Plain");
+    EXPECT_EQ(ui->playListWidget->Get(0).title, "Plain");
+
+    // Without network a library song that stops is disabled with its notice; back online, the next
+    // show of the dock enables it again.
+    VEXBgmItemData song;
+    song.title = QStringLiteral("Morning Light");
+    song.producer = QStringLiteral("Vexil Sound");
+    song.durationType = 3;
+    song.SetUrl(urls.value("calm_1/3"), 3);
+    song.SetDuration(3, 2);
+    song.group = QStringLiteral("Calm");
+    dock->OnAddCachePlayList({song});
+    clickRow(ui->playListWidget, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PLAYING && playingTitle() == "Morning Light"; },
+                                10000));
+    EXPECT_EQ(ui->playListWidget->GetCurrent().title, "Morning Light") << "the pressed row is the current one";
+    EXPECT_EQ(ui->playListWidget->Get(0).mediaStatus, MediaPlaying);
+    dock->setNetworkState(false);
+    dock->OnMediaStateChanged(QStringLiteral("Music"), RIR_MEDIA_STATE_STOPPED);
+    EXPECT_TRUE(dock->toast()->isVisible());
+    EXPECT_EQ(dock->toast()->message(), QTStr("Bgm.No.Network.Toast").replace("%1", "Morning Light"));
+    EXPECT_EQ(ui->playListWidget->Get(0).mediaStatus, MediaInvalid);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sourceList().value(0).isDisable; }, 5000));
+    dock->setNetworkState(true);
+    dock->hide();
+    dock->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sourceList().value(0).isDisable; }, 5000));
 }
 
 } // namespace
