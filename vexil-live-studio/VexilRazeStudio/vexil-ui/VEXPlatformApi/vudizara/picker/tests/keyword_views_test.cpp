@@ -1,0 +1,100 @@
+// The picker's keyword rows and store labels under Xvfb: the row pool's
+// batches, a row handed out with its two connections and given back without
+// them, a click that searches and a remove button that removes, elision to
+// the width, and the store label's pick and selected mark.
+#include <VEXOrbinVudizaraRAZEMercavoLabel.h>
+#include <VEXOrbinVudizaraRAZESearchKeywordItemView.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using Row = VEXOrbinVudizaraRAZESearchKeywordItemView;
+
+namespace {
+
+struct Picker : QWidget
+{
+    QStringList searched;
+    QStringList removed;
+    void onRemove(Row *row) { removed.append(row->getSearchKeyword()); }
+    void onSearch(Row *row) { searched.append(row->getSearchKeyword()); }
+};
+
+TEST(KeywordViews, ThePoolMakesOnlyWhatIsMissing)
+{
+    const qsizetype start = Row::freeCount();
+    Row::addBatchCache(15 - int(start), false);
+    ASSERT_EQ(Row::freeCount(), 15);
+    Row::addBatchCache(10, true);
+    EXPECT_EQ(Row::freeCount(), 15);
+    Row::addBatchCache(20, true);
+    EXPECT_EQ(Row::freeCount(), 20);
+    Row::addBatchCache(0, false);
+    Row::addBatchCache(-1, false);
+    EXPECT_EQ(Row::freeCount(), 20);
+}
+
+TEST(KeywordViews, RowsSearchRemoveAndGoBackWithoutTheirConnections)
+{
+    Picker picker;
+    auto *layout = new QVBoxLayout(&picker);
+    QList<Row *> rows;
+    for (const char *keyword : {"red hat", "a keyword long enough to be cut at the end of the row"}) {
+        Row *row = Row::alloc(&picker, &picker, &Picker::onRemove, &Picker::onSearch, QString::fromUtf8(keyword));
+        layout->addWidget(row);
+        row->show();
+        rows.append(row);
+        EXPECT_GE(row->itemId, 0);
+    }
+    picker.resize(240, 120);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    QTest::qWait(100);
+    Row::updateSearchKeyword(rows);
+    EXPECT_TRUE(rows.at(1)->textLabel->text().endsWith(QChar(0x2026))) << qPrintable(rows.at(1)->textLabel->text());
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    picker.grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/vudizara-picker-keywords.png"));
+
+    QTest::mouseClick(rows.at(0), Qt::LeftButton);
+    rows.at(1)->removeButton->click();
+    EXPECT_EQ(picker.searched, QStringList{QStringLiteral("red hat")});
+    EXPECT_EQ(picker.removed.size(), 1);
+
+    Row *first = rows.first();
+    Row::dealloc(rows, layout);
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_EQ(first->parent(), nullptr);
+    EXPECT_EQ(first->itemId, -1);
+    first->click();
+    EXPECT_EQ(picker.searched.size(), 1) << "a returned row reaches nobody";
+}
+
+TEST(KeywordViews, AStoreLabelPicksItsStore)
+{
+    QWidget list;
+    auto *layout = new QVBoxLayout(&list);
+    auto *current =
+        new VEXOrbinVudizaraRAZEMercavoLabel(1.0, QStringLiteral("501"), QStringLiteral("Vexil Store"), true);
+    auto *other = new VEXOrbinVudizaraRAZEMercavoLabel(1.0, QStringLiteral("502"),
+                                                       QStringLiteral("A second store with a very long name"), false);
+    layout->addWidget(current);
+    layout->addWidget(other);
+    list.resize(160, 80);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_TRUE(current->property("selected").toBool());
+    EXPECT_FALSE(other->property("selected").toBool());
+    EXPECT_EQ(other->objectName(), QStringLiteral("mercavoLabel"));
+    EXPECT_TRUE(other->text().endsWith(QChar(0x2026)));
+    QSignalSpy picked(other, &VEXOrbinVudizaraRAZEMercavoLabel::storeSelected);
+    QTest::mouseClick(other, Qt::LeftButton);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.first().at(0).toString(), QStringLiteral("502"));
+}
+
+} // namespace
