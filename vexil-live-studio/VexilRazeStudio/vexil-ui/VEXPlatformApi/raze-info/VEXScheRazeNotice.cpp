@@ -58,6 +58,8 @@ VEXScheRazeNotice::VEXScheRazeNotice(const VEXPlatformBase *, const QString &tit
     infoColumn->setSpacing(3);
     infoColumn->setContentsMargins(10, 16, 10, 0);
     m_titleLabel = plainLabel(info, "scheRazeTitleLabel");
+    // The box sets the width; the title is elided to it, never widening it.
+    m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_startTimeLabel = plainLabel(info, "scheRazeStartTimeLabel");
     infoColumn->addWidget(m_titleLabel);
     infoColumn->addWidget(m_startTimeLabel);

@@ -1,0 +1,270 @@
+// The guide tips over a small main window under Xvfb: the version gate and the
+// definition file of the bundle, the widget lookup by object-name paths, the
+// show sequence with its tips at their widgets and the cover, the first click
+// closing everything, and a tip whose widget leaves its scroll area.
+#include <GuideRegister.h>
+#include <GuideRegisterManager.h>
+#include <VEXGuideTipsFrame.h>
+
+#include <RIRApp.h>
+#include <liblog.h>
+#include <vex-app-info.h>
+#include <vex-studio-screenshot.h>
+#include <vex-ui-modal.h>
+
+#include <rir/config-file.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QJsonObject>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using vex::test::saveScreenScreenshot;
+
+namespace {
+
+constexpr char kTwoTips[] = R"({"tipsContent": [
+  {"sourceText": "b.scene", "aliginWidgetName": "VEXMainView..sceneDock", "refrenceWidget": "VEXMainView",
+   "otherListenedWidgets": "", "displayOS": "WinAndMac", "watchType": "DockType"},
+  {"sourceText": "a.resolution", "aliginWidgetName": "VEXMainView.ResolutionBtn", "refrenceWidget": "VEXMainView",
+   "otherListenedWidgets": "sceneDock,,nowhere", "displayOS": "onlyMac", "watchType": "ButtonType"},
+  {"sourceText": "c.windows", "aliginWidgetName": "ResolutionBtn", "refrenceWidget": "VEXMainView",
+   "displayOS": "ONLYWIN", "watchType": "ButtonType"},
+  {"sourceText": "d.scrolled", "aliginWidgetName": "VEXMainView.inList", "refrenceWidget": "VEXMainView",
+   "displayOS": "", "watchType": "Unknown"},
+  {"sourceText": "b.scene", "aliginWidgetName": "VEXMainView.sceneDock", "refrenceWidget": "VEXMainView",
+   "otherListenedWidgets": "", "displayOS": "WinAndMac", "watchType": "DockType"}
+]})";
+
+class GuideTips : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { vex_log_init("p", "", "k", "", "2.0.2.271", "test", "guide-tips"); }
+    static void TearDownTestSuite() { vex_log_cleanup(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        SetGlobalConfig(global);
+        qputenv("VEX_BUNDLE_DIR", folder.filePath("bundle").toUtf8());
+        QDir().mkpath(folder.filePath("bundle/data/data/vexil-studio"));
+
+        window.setObjectName(QStringLiteral("VEXMainView"));
+        window.resize(1000, 640);
+        auto *central = new QWidget(&window);
+        auto *layout = new QVBoxLayout(central);
+        resolution = new QPushButton(QStringLiteral("1920x1080"), central);
+        resolution->setObjectName(QStringLiteral("ResolutionBtn"));
+        resolution->setFixedSize(120, 30);
+        layout->addWidget(resolution, 0, Qt::AlignRight | Qt::AlignTop);
+        scroll = new QScrollArea(central);
+        scroll->setFixedSize(300, 200);
+        auto *content = new QWidget;
+        content->resize(280, 1000);
+        auto *inList = new QPushButton(QStringLiteral("in the list"), content);
+        inList->setObjectName(QStringLiteral("inList"));
+        inList->setGeometry(10, 40, 120, 30);
+        scroll->setWidget(content);
+        layout->addWidget(scroll, 0, Qt::AlignRight);
+        layout->addStretch();
+        window.setCentralWidget(central);
+        dock = new QDockWidget(QStringLiteral("Scenes"), &window);
+        dock->setObjectName(QStringLiteral("sceneDock"));
+        dock->setWidget(new QLabel(QStringLiteral("scene list")));
+        window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        vex_set_main_view(&window);
+    }
+    void TearDown() override
+    {
+        GuideRegisterManager *manager = GuideRegisterManager::instance();
+        if (!manager->cover() && !manager->registers().isEmpty())
+            manager->createCover();
+        manager->closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        vex_set_main_view(nullptr);
+        qunsetenv("VEX_BUNDLE_DIR");
+        SetGlobalConfig(nullptr);
+        config_close(global);
+    }
+
+    void writeDefinitions(const QByteArray &text)
+    {
+        QFile file(GuideRegisterManager::definitionFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << GuideRegisterManager::definitionFile().toStdString();
+        file.write(text);
+    }
+    QString storedVersion() const
+    {
+        const char *value = config_get_string(global, "NewFunctionTipConfig", "DisplayVerison");
+        return value ? QString::fromUtf8(value) : QString();
+    }
+    QList<VEXGuideTipsFrame *> visibleTips() const
+    {
+        QList<VEXGuideTipsFrame *> tips;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *tip = qobject_cast<VEXGuideTipsFrame *>(top); tip && tip->isVisible())
+                tips.append(tip);
+        }
+        return tips;
+    }
+
+    QTemporaryDir folder;
+    config_t *global = nullptr;
+    QMainWindow window;
+    QPushButton *resolution = nullptr;
+    QScrollArea *scroll = nullptr;
+    QDockWidget *dock = nullptr;
+};
+
+TEST_F(GuideTips, AFirstStartShowsTheTipsAtTheirWidgetsOnceAndTheCoverClosesThem)
+{
+    GuideRegisterManager *manager = GuideRegisterManager::instance();
+    writeDefinitions(kTwoTips);
+    manager->load();
+    EXPECT_EQ(storedVersion(), vex_get_vexil_version_string());
+    // The Windows-only entry is dropped; the later duplicate wins; map order is by text.
+    EXPECT_EQ(manager->registers().keys(),
+              (QStringList{QStringLiteral("a.resolution"), QStringLiteral("b.scene"), QStringLiteral("d.scrolled")}));
+    EXPECT_EQ(manager->registers().value(QStringLiteral("b.scene")).aliginWidgetName,
+              QStringLiteral("VEXMainView.sceneDock"));
+    EXPECT_EQ(manager->registers().value(QStringLiteral("a.resolution")).otherListenedWidgetNames,
+              (QList<QString>{QStringLiteral("sceneDock"), QString(), QStringLiteral("nowhere")}));
+    EXPECT_EQ(manager->registers().value(QStringLiteral("d.scrolled")).watchType, -1);
+    EXPECT_EQ(manager->registers().value(QStringLiteral("b.scene")).watchType, 2);
+
+    QSignalSpy shown(manager, &GuideRegisterManager::allShowed);
+    manager->beginShow();
+    const GuideRegister built = manager->registers().value(QStringLiteral("a.resolution"));
+    EXPECT_TRUE(built.isBuilt);
+    EXPECT_EQ(built.aliginWidget.data(), resolution);
+    // "sceneDock" and the empty name (the first unnamed widget) are found; "nowhere" is skipped.
+    ASSERT_EQ(built.listenedWidgets.size(), 2);
+    EXPECT_EQ(built.listenedWidgets.first().data(), dock);
+    QTest::qWait(300);
+    EXPECT_TRUE(shown.isEmpty()) << "the tips wait 500 ms";
+    ASSERT_TRUE(shown.wait(1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTips().size() == 3; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->cover() != nullptr; }, 1000));
+    QTest::qWait(200);
+
+    // The resolution tip points at the button from below (top-right quarter).
+    VEXGuideTipsFrame *tip = manager->registers().value(QStringLiteral("a.resolution")).tipFrame;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->direction(), 5);
+    const QPoint anchor = resolution->mapToGlobal(QPoint(resolution->width() / 2, resolution->height()));
+    const QPoint triangleTop = tip->triangleLabel()->mapToGlobal(QPoint(tip->triangleLabel()->width() / 2, 0));
+    EXPECT_LE((anchor - triangleTop).manhattanLength(), 2);
+    // The left dock's tip opens to its right.
+    EXPECT_EQ(manager->registers().value(QStringLiteral("b.scene")).tipFrame->direction(), 1);
+    saveScreenScreenshot(QStringLiteral("guide_tips_shown"));
+
+    QTest::mouseClick(manager->cover(), Qt::LeftButton);
+    EXPECT_TRUE(manager->registers().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleTips().isEmpty(); }, 1000));
+
+    // The next start of this version shows none.
+    manager->load();
+    EXPECT_TRUE(manager->registers().isEmpty());
+}
+
+TEST_F(GuideTips, AMissingOrBrokenFileShowsNoneAndRecordsNothing)
+{
+    GuideRegisterManager *manager = GuideRegisterManager::instance();
+    for (const QByteArray &text : {QByteArray(), QByteArray("{not json"), QByteArray("[1, 2]"), QByteArray("{}")}) {
+        QFile::remove(GuideRegisterManager::definitionFile());
+        if (!text.isEmpty())
+            writeDefinitions(text);
+        manager->load();
+        EXPECT_TRUE(manager->registers().isEmpty()) << text.constData();
+        EXPECT_TRUE(storedVersion().isEmpty()) << text.constData();
+    }
+    // A stored version that differs only in letter case or blanks is another version.
+    config_set_string(global, "NewFunctionTipConfig", "DisplayVerison",
+                      (QStringLiteral(" ") + vex_get_vexil_version_string()).toUtf8().constData());
+    writeDefinitions(R"({"tipsContent": []})");
+    manager->load();
+    EXPECT_EQ(storedVersion(), vex_get_vexil_version_string()) << "an empty list still records the version";
+
+    QSignalSpy shown(manager, &GuideRegisterManager::allShowed);
+    manager->beginShow();
+    ASSERT_TRUE(shown.wait(1500));
+    QTest::qWait(200);
+    EXPECT_EQ(manager->cover(), nullptr) << "no cover without tips";
+}
+
+TEST_F(GuideTips, ATipWhoseWidgetLeavesItsScrollAreaCloses)
+{
+    GuideRegisterManager *manager = GuideRegisterManager::instance();
+    writeDefinitions(R"({"tipsContent": [{"sourceText": "d.scrolled", "aliginWidgetName": "VEXMainView.inList",
+        "refrenceWidget": "VEXMainView", "otherListenedWidgets": "", "displayOS": "WinAndMac", "watchType": "WidgetType"}]})");
+    manager->load();
+    QSignalSpy shown(manager, &GuideRegisterManager::allShowed);
+    manager->beginShow();
+    ASSERT_TRUE(shown.wait(1500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleTips().size() == 1; }, 2000));
+    const QPointer<VEXGuideTipsFrame> tip = visibleTips().first();
+    scroll->verticalScrollBar()->setValue(500);
+    QWidget *inList = scroll->widget()->findChild<QWidget *>(QStringLiteral("inList"));
+    inList->resize(inList->width() + 1, inList->height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tip.isNull() || !tip->isVisible(); }, 2000));
+}
+
+TEST_F(GuideTips, WidgetPathsAndDirections)
+{
+    EXPECT_EQ(getWidgetFromTop(QList<QString>{QStringLiteral("VEXMainView"), QStringLiteral("ResolutionBtn")}),
+              resolution);
+    EXPECT_EQ(getWidget(QStringLiteral("VEXMainView"), &window), &window);
+    EXPECT_EQ(getWidgetFromTop(QList<QString>{}), nullptr);
+    EXPECT_EQ(getWidgetFromTop(QList<QString>{QStringLiteral("VEXMainView"), QStringLiteral("none")}), nullptr);
+
+    GuideRegister empty = convertJsonToGuideRegister(QJsonObject{{QStringLiteral("sourceText"), QStringLiteral("x")}});
+    buildGuideTip(empty);
+    EXPECT_FALSE(empty.isBuilt);
+    EXPECT_EQ(empty.otherListenedWidgetNames, QList<QString>{QString()});
+
+    // Centres in the quarters of the reference: top-left below, bottom-left above,
+    // the right edge's middle to the left, exactly on x = 100 in the left strip.
+    struct Case
+    {
+        QRect geometry;
+        int direction;
+        bool nearEdge;
+    };
+    const Case cases[] = {
+        {QRect(200, 100, 41, 21), 3, false},
+        {QRect(200, 500, 41, 21), 4, false},
+        {QRect(900, 300, 41, 21), 2, true},
+        {QRect(80, 100, 41, 21), 3, true},
+    };
+    for (const Case &c : cases) {
+        QPushButton target(window.centralWidget());
+        target.setGeometry(c.geometry.translated(-window.centralWidget()->pos()));
+        target.show();
+        VEXGuideTipsFrame frame(&target);
+        frame.setAliginWidget(&target);
+        frame.setBackgroundWidget(&window);
+        EXPECT_EQ(frame.calculatePositon(), c.direction) << c.geometry.x() << "," << c.geometry.y();
+        EXPECT_EQ(frame.nearSideEdge(), c.nearEdge) << c.geometry.x();
+    }
+    VEXGuideTipsFrame floating(resolution);
+    floating.setAliginWidget(resolution);
+    floating.setIsFloat(true);
+    EXPECT_EQ(floating.calculatePositon(), 4);
+}
+
+} // namespace
