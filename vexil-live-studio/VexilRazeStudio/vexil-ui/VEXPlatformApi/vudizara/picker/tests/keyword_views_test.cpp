@@ -4,11 +4,13 @@
 // the width, and the store label's pick and selected mark.
 #include <VEXOrbinVudizaraRAZEMercavoLabel.h>
 #include <VEXOrbinVudizaraRAZESearchKeywordItemView.h>
+#include <VEXOrbinVudizaraRAZEStoreNameList.h>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -95,6 +97,43 @@ TEST(KeywordViews, AStoreLabelPicksItsStore)
     QTest::mouseClick(other, Qt::LeftButton);
     ASSERT_EQ(picked.size(), 1);
     EXPECT_EQ(picked.first().at(0).toString(), QStringLiteral("502"));
+}
+
+TEST(KeywordViews, TheStoreListPicksAStoreAndTheAnchorClosesIt)
+{
+    using List = VEXOrbinVudizaraRAZEStoreNameList;
+    QWidget picker;
+    auto *anchor = new QLabel(QStringLiteral("Vexil Store"), &picker);
+    anchor->setGeometry(10, 10, 120, 24);
+    picker.resize(400, 300);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    QList<List::MercavoInfo> stores;
+    for (int i = 1; i <= 7; ++i)
+        stores.append({QString::number(500 + i), QStringLiteral("Store %1").arg(i)});
+    QStringList picked;
+    auto onPick = [&picked](const QString &id, const QString &) { picked.append(id); };
+
+    QPointer<List> list = List::popup(anchor, &picker, stores, QStringLiteral("506"), onPick);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.data()));
+    EXPECT_TRUE(List::storesNameListVisible);
+    EXPECT_EQ(list->height(), 5 * 40 + 16);
+    EXPECT_GE(list->width(), 180);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    list->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/vudizara-picker-stores.png"));
+    const QList<VEXOrbinVudizaraRAZEMercavoLabel *> labels = list->findChildren<VEXOrbinVudizaraRAZEMercavoLabel *>();
+    ASSERT_EQ(labels.size(), 7);
+    EXPECT_TRUE(labels.at(5)->property("selected").toBool());
+    QTest::mouseClick(labels.at(1), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.isNull(); }, 2000)) << "a pick closes the list";
+    EXPECT_EQ(picked, QStringList{QStringLiteral("502")});
+    EXPECT_FALSE(List::storesNameListVisible);
+
+    // While a list is shown, the anchor's next click only clears the flag.
+    List::storesNameListVisible = true;
+    EXPECT_EQ(List::popup(anchor, &picker, stores, QString(), onPick), nullptr);
+    EXPECT_FALSE(List::storesNameListVisible);
 }
 
 } // namespace
