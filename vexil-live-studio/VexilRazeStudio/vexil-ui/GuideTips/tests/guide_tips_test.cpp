@@ -5,6 +5,7 @@
 #include <GuideRegister.h>
 #include <GuideRegisterManager.h>
 #include <VEXGuideTipsFrame.h>
+#include <VEXLaunchWizardView.h>
 
 #include <RIRApp.h>
 #include <liblog.h>
@@ -131,6 +132,30 @@ protected:
     QDockWidget *dock = nullptr;
 };
 
+TEST_F(GuideTips, TheWizardGetsItsFirstShowAndHoldsQuickClicks)
+{
+    GuideRegisterManager *manager = GuideRegisterManager::instance();
+    VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance();
+    writeDefinitions(R"({"tipsContent": [{"sourceText": "a.resolution", "aliginWidgetName": "ResolutionBtn",
+        "refrenceWidget": "VEXMainView", "otherListenedWidgets": "", "displayOS": "WinAndMac", "watchType": "ButtonType"}]})");
+    manager->load();
+    manager->beginShow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->cover() != nullptr; }, 2000));
+    wizard->show();
+
+    // With the wizard in front, the first close request of the process (this
+    // test comes first) and quick repeats only raise the cover.
+    manager->closeAll();
+    QTest::qWait(100);
+    manager->closeAll();
+    EXPECT_EQ(manager->registers().size(), 1);
+    EXPECT_NE(manager->cover(), nullptr);
+    QTest::qWait(600);
+    manager->closeAll();
+    EXPECT_TRUE(manager->registers().isEmpty());
+    wizard->hide();
+}
+
 TEST_F(GuideTips, AFirstStartShowsTheTipsAtTheirWidgetsOnceAndTheCoverClosesThem)
 {
     GuideRegisterManager *manager = GuideRegisterManager::instance();
@@ -173,6 +198,12 @@ TEST_F(GuideTips, AFirstStartShowsTheTipsAtTheirWidgetsOnceAndTheCoverClosesThem
     EXPECT_EQ(manager->registers().value(QStringLiteral("b.scene")).tipFrame->direction(), 1);
     saveScreenScreenshot(QStringLiteral("guide_tips_shown"));
 
+    // The show step gives the launch wizard its first show (a second later);
+    // it is put away here, since a click while it stands in front is held.
+    VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->shownInThisRun(); }, 3000));
+    wizard->hide();
+    QTest::qWait(600);
     QTest::mouseClick(manager->cover(), Qt::LeftButton);
     EXPECT_TRUE(manager->registers().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return visibleTips().isEmpty(); }, 1000));
