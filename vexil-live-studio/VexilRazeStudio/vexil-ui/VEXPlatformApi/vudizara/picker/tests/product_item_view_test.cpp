@@ -4,6 +4,8 @@
 // opens only web addresses.
 #include <VEXOrbinVudizaraRAZEProductImageView.h>
 #include <VEXOrbinVudizaraRAZEProductItemView.h>
+#include <VEXRazeInfoOrbinVudizaraRAZEProductCountBadge.h>
+#include <VEXRazeInfoOrbinVudizaraRAZEProductItemView.h>
 
 #include <vex-frontend-api.h>
 
@@ -27,7 +29,8 @@ const char *translate(const char *key)
         {"OrbinVudizaraRaze.ProductPrice", "%1 KRW"},
         {"OrbinVudizaraRaze.ProductDiscountPrice", "Special price %1 KRW"},
         {"OrbinVudizaraRaze.RazeInfo.Product.Status.Outofstock", "Out of stock"},
-        {"OrbinVudizaraRaze.RazeInfo.Product.Status.Other", "Not on sale"}};
+        {"OrbinVudizaraRaze.RazeInfo.Product.Status.Other", "Not on sale"},
+        {"OrbinVudizaraRaze.RazeInfo.Product.Status.Close", "Sold out"}};
     const auto it = texts.constFind(QByteArray(key));
     return it == texts.cend() ? key : it->constData();
 }
@@ -175,6 +178,61 @@ TEST_F(ProductItemView, TheNameOpensOnlyWebAddresses)
     EXPECT_EQ(sink.opened.first(), QUrl(QStringLiteral("https://store.example.test/p/1")));
     QList<Row *> rows{safe, unsafe};
     Row::dealloc(rows, layout);
+}
+
+TEST_F(ProductItemView, LiveInformationRowsShowTheirFixAndRemoveButtons)
+{
+    using LiveRow = VEXRazeInfoOrbinVudizaraRAZEProductItemView;
+    QWidget list;
+    auto *layout = new QVBoxLayout(&list);
+    LiveRow::addBatchCache(3, true);
+    LiveRow *fixed =
+        LiveRow::alloc(&list, nullptr, product(R"({"productNo": 1, "productName": "Fixed", "represent": true,
+                                        "introducing": true, "productStatus": "CLOSE"})"),
+                       false);
+    Row::ProductInfo sub = product(R"({"productNo": 2, "productName": "Sub", "productStatus": "SALE",
+                                       "discountedSalePrice": 5000})");
+    sub.setAttachmentType(VEXProductSub);
+    LiveRow *other = LiveRow::alloc(&list, nullptr, sub, false);
+    layout->addWidget(fixed);
+    layout->addWidget(other);
+    other->setProductReadonly(true);
+    list.resize(420, 220);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    list.grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/vudizara-live-info-rows.png"));
+
+    EXPECT_TRUE(fixed->isFixed());
+    EXPECT_TRUE(fixed->fixButton->property("fixed").toBool());
+    EXPECT_TRUE(fixed->introducingLabel->isVisible());
+    EXPECT_EQ(fixed->statusLabel->text(), QStringLiteral("Sold out"));
+    EXPECT_FALSE(other->fixButton->isVisible()) << "a sub product cannot be fixed";
+    EXPECT_FALSE(other->removeButton->isVisible()) << "read-only rows keep their products";
+    EXPECT_EQ(other->priceLabel->text(), QStringLiteral("5,000 KRW"));
+
+    QSignalSpy fixes(fixed, &LiveRow::fixButtonClicked);
+    QSignalSpy removes(fixed, &LiveRow::removeButtonClicked);
+    fixed->fixButton->click();
+    fixed->removeButton->click();
+    EXPECT_EQ(fixes.size(), 1);
+    EXPECT_EQ(removes.size(), 1);
+    fixed->setFixed(false);
+    EXPECT_FALSE(fixed->getProduct().represent);
+
+    VEXRazeInfoOrbinVudizaraRAZEProductCountBadge badge(&list);
+    badge.setProductCount(0, true);
+    EXPECT_TRUE(badge.isHidden());
+    badge.setProductCount(12, true);
+    EXPECT_FALSE(badge.isHidden());
+    EXPECT_EQ(badge.text(), QStringLiteral("12"));
+    EXPECT_EQ(badge.property("textLength").toLongLong(), 2);
+    badge.setProductCount(12, false);
+    EXPECT_TRUE(badge.isHidden());
+
+    QList<LiveRow *> rows{fixed, other};
+    LiveRow::dealloc(rows, layout);
+    EXPECT_EQ(fixed->itemId, -1);
 }
 
 } // namespace
