@@ -692,4 +692,68 @@ TEST_F(KitSnapshot, AFailedCaptureIsToldAndOkComesBack)
     EXPECT_TRUE(okAgain);
 }
 
+TEST_F(KitSnapshot, BackInTheCropReopensTheSameCameraAndOkTakesThePhoto)
+{
+    PickerWindow view;
+    QSignalSpy selected(view.picker, &VEXSelectImageButton::imageSelected);
+    QList<QString> openedWith;
+    int crops = 0;
+    // Each snapshot dialog: note the camera it opened, take the photo.
+    std::function<void()> answerSnapshot = [&] {
+        answerNextModal<VEXTakeCameraSnapshot>([&](VEXTakeCameraSnapshot *dialog) {
+            auto *poll = new QTimer(dialog);
+            QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
+                if (!okEnabled(dialog))
+                    return;
+                poll->stop();
+                openedWith.append(
+                    dialog->findChild<VEXComboBox *>(QStringLiteral("cameraList"))->currentData().toString());
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+            });
+            poll->start(50);
+        });
+    };
+    std::function<void()> answerCrop = [&] {
+        answerNextModal<VEXCropImage>([&](VEXCropImage *dialog) {
+            ++crops;
+            QTest::qWait(200);
+            if (crops == 1) {
+                // Back to the camera: the next dialog must open the same one.
+                answerSnapshot();
+                answerCrop();
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+            }
+        });
+    };
+    // The second camera of the list, chosen before the first photo.
+    answerNextModal<VEXTakeCameraSnapshot>([&](VEXTakeCameraSnapshot *dialog) {
+        auto *poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
+            auto *list = dialog->findChild<VEXComboBox *>(QStringLiteral("cameraList"));
+            if (list->count() < 2 || !list->isEnabled())
+                return;
+            if (list->currentData().toString() != QStringLiteral("test:live")) {
+                list->setCurrentIndex(list->findData(QStringLiteral("test:live")));
+                return;
+            }
+            if (!okEnabled(dialog))
+                return;
+            poll->stop();
+            openedWith.append(list->currentData().toString());
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+        });
+        poll->start(50);
+    });
+    answerCrop();
+    view.picker->ignoreMinimumSize = true;
+    view.picker->mouseEnter();
+    QTest::mouseClick(view.picker->findChild<QPushButton *>(QStringLiteral("takeButton")), Qt::LeftButton);
+    EXPECT_EQ(crops, 2);
+    EXPECT_EQ(openedWith, (QList<QString>{QStringLiteral("test:live"), QStringLiteral("test:live")}));
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_TRUE(selected.first().first().toString().endsWith(QStringLiteral(".jpg")));
+}
+
 } // namespace
