@@ -380,3 +380,21 @@ TEST_F(FacebookGoLive, AMissingPageAlertsKeepsTheDialogAndCancelGoesBackToTheTim
         QString::fromUtf8(facebook.graphRequests(FacebookStandIn::pageId().toUtf8() + "/raze_videos").value(0).body));
     EXPECT_EQ(form.queryItemValue("access_token"), FacebookStandIn::pageToken());
 }
+
+TEST_F(FacebookGoLive, AnExpiredTokenClosesTheDialogAndMarksTheChannelExpired)
+{
+    addFacebookChannel(QStringLiteral("fb-expired"));
+    QSignalSpy expired(VEXChannelDataAPI::getInstance(), &VEXChannelDataAPI::channelExpired);
+    facebook.failNext("me", vex::test::Reply::json(R"({"error":{"code":190,"type":"OAuthException"}})", 400));
+    vex::test::answerNextModal<VEXRazeInfoFacebook>(
+        [](VEXRazeInfoFacebook *dialog) { QTest::mouseClick(dialog->okButton(), Qt::LeftButton); });
+    EXPECT_EQ(vex_exec_raze_Info_facebook(
+                  QStringLiteral("fb-expired"),
+                  VEXChannelDataAPI::getInstance()->getChannelInfo(QStringLiteral("fb-expired")), frame),
+              0);
+    ASSERT_EQ(alerts.size(), 1) << alerts.join('|').toStdString();
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("authentication has expired"))) << alerts.first().toStdString();
+    ASSERT_GE(expired.count(), 1);
+    EXPECT_EQ(expired.first().at(0).toString(), QStringLiteral("fb-expired"));
+    EXPECT_FALSE(expired.first().at(1).toBool());
+}
