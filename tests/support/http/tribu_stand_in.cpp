@@ -113,7 +113,7 @@ bool TribuStandIn::start(QString *error)
             QJsonObject community = value.toObject();
             community.insert(QStringLiteral("cover"), state->base + QStringLiteral("/covers/") +
                                                           community.value(QStringLiteral("tribu_key")).toString() +
-                                                          QStringLiteral(".png"));
+                                                          QStringLiteral("/cover.png"));
             tribus.append(community);
         }
         return json({{QStringLiteral("result"), QJsonObject{{QStringLiteral("tribus"), tribus}}}});

@@ -10,14 +10,14 @@
 //   refresh otherwise.
 // - GET "/v2.1/tribus?filter=create_raze&access_token=T": {"result": {"tribus":
 //   [...]}} with the communities of setCommunities() (three by default), each
-//   {"tribu_key", "name", "cover": base + "/covers/<key>.png"}; 401 for a token
+//   {"tribu_key", "name", "cover": base + "/covers/<key>/cover.png"}; 401 for a token
 //   it did not issue.
 // - POST "/v2/tribu/raze/create?tribu_key=&description=&access_token=": 200
 //   {"result_code": 1, "result_data": {"raze_id", "stream_key",
 //   "publish_url_without_stream_key", "max_running_time_mins"}}, or the reply of
 //   setCreateReply(); "/v2/tribu/raze/off?tribu_key=&raze_id=&access_token=":
 //   200 {"result_code": 1}.
-// - GET "/covers/<key>.png": a PNG picture.
+// - GET "/covers/<key>/cover.png": a PNG picture (the same file name for every community).
 //
 //     vex::test::TribuStandIn tribu;
 //     ASSERT_TRUE(tribu.start());

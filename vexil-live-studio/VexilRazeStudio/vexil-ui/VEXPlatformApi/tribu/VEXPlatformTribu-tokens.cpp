@@ -4,6 +4,7 @@
 #include "tribu-constants.h"
 #include "tribu-log.h"
 
+#include <RIRApp.h>
 #include <VEXChannelDataAPI.h>
 #include <channel-data.h>
 #include <VEXPlatformTwitch.h>
@@ -15,6 +16,9 @@
 #include <vex-net-url-values.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
@@ -248,6 +252,44 @@ void VEXPlatformTribu::responseTribuCategoryHandler(const FinishedCall &callback
     }
     if (callback)
         callback(m_communities);
+    // After the store has taken the records.
+    vex_async_call(vex::QObjectPtr<QObject>(QCoreApplication::instance()), [] { getChannelEmblemAsync(); });
+}
+
+QString VEXPlatformTribu::coverPath(const QString &url)
+{
+    char folder[1024];
+    if (GetAppConfigPath(folder, sizeof(folder), "VexilRazeStudio/user/tribu-covers") <= 0)
+        return {};
+    // Communities whose covers share a file name keep their own; no name from outside reaches the path.
+    const QByteArray name = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QString::fromUtf8(folder) + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".img");
+}
+
+void VEXPlatformTribu::getChannelEmblemAsync()
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    for (const QVariantMap &channel : store->getChanelInfosByPlatformName(QString::fromLatin1(kPlatformName), 1)) {
+        const QString url = channel.value(g_userIconThumbnailUrl).toString();
+        const QString uuid = channel.value(g_channelUUID).toString();
+        const QString path = coverPath(url);
+        if (url.isEmpty() || path.isEmpty())
+            continue;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        vex::http::request(vex::http::Request()
+                               .method(vex::http::Method::Get)
+                               .url(QUrl(url))
+                               .forDownload(true)
+                               .saveFilePath(path)
+                               .receiver(store)
+                               .timeout(VEXIL_NET_REQUEST_TIMEOUT)
+                               .okResult([uuid, path](const vex::http::Reply &) {
+                                   VEXChannelDataAPI *data = VEXChannelDataAPI::getInstance();
+                                   if (data->setValueOfChannel(uuid, g_userIconCachePath, path))
+                                       emit data->channelModified(uuid);
+                               })
+                               .failResult([](const vex::http::Reply &) { TRIBU_INFO("download user icon failed"); }));
+    }
 }
 
 void VEXPlatformTribu::failSignIn(const vex::http::Reply &reply, const QString &failure, const FinishedCall &callback)

@@ -45,6 +45,10 @@ public:
     void getTribuTokenInfo(const QVariantMap &record, const FinishedCall &callback);
     void getTribuCategoryInfo(const QVariantMap &record, const FinishedCall &callback);
     void clearTribuInfos() { m_communities.clear(); }
+    // Downloads the cover picture of every Tribu channel of the store into its record.
+    static void getChannelEmblemAsync();
+    // The cover's local file: named by a hash of its address, in the covers folder.
+    static QString coverPath(const QString &url);
 
     // The forced refresh, then the live in the channel's community; the
     // callback's record has code SUCCESS when the live exists.

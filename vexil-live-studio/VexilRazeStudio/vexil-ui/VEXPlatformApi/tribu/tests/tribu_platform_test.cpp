@@ -23,11 +23,13 @@
 #include <vex-http-client.h>
 #include <rir/rir.h>
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMutex>
 #include <QTest>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -176,7 +178,7 @@ TEST_F(TribuPlatform, AFirstSignInExchangesTheCodeThenListsTheCommunitiesAsChann
         EXPECT_EQ(communities.at(i).value(g_channelStatus).toInt(), int(Valid));
         EXPECT_EQ(communities.at(i).value(g_channelToken).toString(), QStringLiteral("tribu-access-1"));
         EXPECT_EQ(communities.at(i).value(g_expires_in).toInt(), 3600 - 1800);
-        EXPECT_TRUE(communities.at(i).value(g_userIconThumbnailUrl).toString().endsWith(keys.at(i) + ".png"));
+        EXPECT_TRUE(communities.at(i).value(g_userIconThumbnailUrl).toString().contains("/covers/" + keys.at(i) + "/"));
     }
     const auto exchange = tribu.requestsTo("/oauth2/token").first();
     EXPECT_EQ(exchange.queryValue("code"), code) << "the code arrived whole";
@@ -199,6 +201,30 @@ TEST_F(TribuPlatform, AFirstSignInExchangesTheCodeThenListsTheCommunitiesAsChann
     EXPECT_TRUE(refused.first().value(g_channelStatus).toInt() == int(Expired) ||
                 refused.first().value(g_channelStatus).toInt() == int(Error));
     EXPECT_EQ(refused.first().value(g_channelSreLoginFailed).toString(), QStringLiteral("tribu get token failed"));
+
+    // The covers, which share one file name, land in files of their own.
+    for (int i = 0; i < 3; ++i) {
+        QVariantMap stored = communities.at(i);
+        stored.insert(g_channelUUID, QStringLiteral("community-%1").arg(i));
+        stored.insert(g_data_type, 1);
+        store->setChannelData(stored.value(g_channelUUID).toString(), stored);
+    }
+    VEXPlatformTribu::getChannelEmblemAsync();
+    QSet<QString> covers;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            covers.clear();
+            for (int i = 0; i < 3; ++i)
+                covers.insert(
+                    store->getValueOfChannel(QStringLiteral("community-%1").arg(i), g_userIconCachePath, QString()));
+            covers.remove(QString());
+            return covers.size() == 3;
+        },
+        20000))
+        << covers.size();
+    for (const QString &cover : covers)
+        EXPECT_GT(QFileInfo(cover).size(), 0) << cover.toStdString();
+    store->clearAll();
 
     const QString log = LogLines::joined();
     for (const QString &secret : {code, QStringLiteral("tribu-access-1"), QStringLiteral("tribu-refresh-1")})
