@@ -22,6 +22,8 @@
 #include <vex-http-request.h>
 #include <vex-net-url-values.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -44,8 +46,33 @@ void pageLog(const QString &module, vex_log_level_t level, bool region, const QS
 
 // ---- which pages are the product's chat pages --------------------------------------
 
+namespace {
+
+QStringList &localChatFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+} // namespace
+
+void VEXPlatformApi::addLocalChatPageFolder(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (!clean.isEmpty() && !localChatFolders().contains(clean))
+        localChatFolders().append(clean);
+}
+
 bool VEXPlatformApi::isProductChatPage(const QUrl &page)
 {
+    if (page.isLocalFile()) {
+        // A file of the product's own chat folders (the bundle's, the downloaded library's).
+        const QString path = QDir::cleanPath(QFileInfo(page.toLocalFile()).absoluteFilePath());
+        for (const QString &folder : std::as_const(localChatFolders()))
+            if (path.startsWith(folder + QLatin1Char('/')))
+                return true;
+        return false;
+    }
     if (!page.isValid() || (page.scheme() != QLatin1String("https") && page.scheme() != QLatin1String("http")))
         return false;
     for (const char *setting : {"hosts.widget", "hosts.widgetDev"}) {

@@ -274,6 +274,8 @@ public:
     // own chat pages.
     void invokedByChatPage(const QUrl &page, const QString &text);
     static bool isProductChatPage(const QUrl &page);
+    // Files below the folder count as the product's chat pages too.
+    static void addLocalChatPageFolder(const QString &folder);
     // A chat page receives the "vexil_events" (event name, JSON) through its
     // sink while it lives; pages of other sites are refused.
     using ChatPageSink = std::function<void(const QByteArray &event, const QByteArray &json)>;

@@ -12,6 +12,8 @@
 #include <RIRApp.h>
 #include <VEXAlertView.h>
 #include <VEXBgmHost.h>
+#include <VEXChatDialog.h>
+#include <ui_RIRBasic.h>
 #include <VEXSceneitemTwinHooks.h>
 
 #include <vex-frontend-api.h>
@@ -114,6 +116,8 @@ void VEXBasic::closeMainBegin()
     if (!m_firstShowPending)
         RIRBasic::closeMainBegin();
     SetShowing(false, true);
+    if (auto *chat = qobject_cast<VEXChatDialog *>(Ui()->chatWidget))
+        chat->quitAppToReleaseCefData();
     vex_notify_close_modal_views();
     m_noticeTimer.stop();
     stopCheckCamThread();

@@ -8,6 +8,8 @@
 #include "main-constants.h"
 
 #include <RIRApp.h>
+#include <VEXChatDialog.h>
+#include <chat-constants.h>
 #include <ResolutionGuidePage.h>
 #include <VEXSceneCollections.h>
 #include <VEXSceneitemMapManager.h>
@@ -121,6 +123,11 @@ void VEXBasic::VEXInit()
     InitDualOutputEnabled();
     initMenuReactions();
     initChannels();
+    // The chat window takes the place holder of the form's chat dock.
+    if (VEXChatDialog *chat = VEXChatDialog::placeInDock(form->chatWidget); chat && m_mainView)
+        connect(chat, &VEXChatDialog::chatShowOrHide, m_mainView, [view = m_mainView](bool shown) {
+            view->updateSideBarButtonStyle(chat_constants::kChatSideBarFeature, shown);
+        });
 }
 
 QWidget *VEXBasic::createProductToolbar(QWidget *parent, rir_source_t *source)

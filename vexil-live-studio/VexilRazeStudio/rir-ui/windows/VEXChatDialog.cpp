@@ -1,3 +1,0 @@
-#include "VEXChatDialog.h"
-
-VEXChatDialog::VEXChatDialog(QWidget *parent) : QWidget(parent) {}

@@ -1,0 +1,416 @@
+// The chat window in the product window's chat dock, with the browser module
+// running: the placeholder without channels and its add-chat-source button; a
+// live on a custom channel and two platforms (stand-ins of the platform class
+// that send their chat through the product's service) shows the all-chats tab
+// and one tab per platform with its local page, the font pop-up scales the
+// page, a page's menu answers the page, and a message written on the page
+// reaches the service; tabs stay while everything is live and follow the
+// selection afterwards; without the browser module a tab stays empty.
+#include <vex-browser-test-env.h>
+
+#include "product-window-fixture.h"
+
+#include <ChannelDataBaseHandler.h>
+#include <ChannelModuleEntry.h>
+#include <RIRBasicSourceSelect.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXGeneralFrontendAPI.h>
+#include <VEXChatDialog.h>
+#include <VEXChatFontZoomFrame.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformBase.h>
+#include <browser-panel.h>
+#include <channel-data.h>
+#include <chat-page-bridge.h>
+#include <platform-test-support.h>
+#include <vex-media-servers.h>
+#include <vex-platform-registry.h>
+#include <vex_channel_const.h>
+
+#include <rir-browser-qcef.h>
+#include <rir/platform.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QScrollArea>
+#include <QStackedWidget>
+
+#include <memory>
+
+using namespace channel_data;
+
+namespace {
+
+using vex::test::openBundleModule;
+
+// A platform that takes part in a live as the product's service sees it and
+// whose chat goes through the service's chat route.
+class ChatStandInPlatform : public VEXPlatformBase
+{
+public:
+    explicit ChatStandInPlatform(VEXServiceType type) : type(type) {}
+    int getServiceType() const override { return int(type); }
+    bool isSendChatToMqtt() const override { return true; }
+
+private:
+    VEXServiceType type;
+};
+
+// Platform channels answer their refresh as they are stored.
+class StoredChannelHandler : public ChannelDataBaseHandler
+{
+public:
+    explicit StoredChannelHandler(QString platform) : platform(std::move(platform)) {}
+    QString getPlatformName() const override { return platform; }
+    bool tryToUpdate(const QVariantMap &record, const UpdateCallback &callback) override
+    {
+        QTimer::singleShot(50, VEXChannelDataAPI::getInstance(), [callback, record] { callback({record}); });
+        return true;
+    }
+
+private:
+    QString platform;
+};
+
+// The addresses handed to the system browser, by scheme.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    UrlSink()
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+QVariantMap platformChannel(const QString &uuid, const QString &platform, int order)
+{
+    return {{g_channelUUID, uuid},
+            {g_data_type, int(ChannelType)},
+            {g_channelName, platform},
+            {g_fixPlatformName, platform},
+            {g_nickName, platform + QStringLiteral(" host")},
+            {g_displayLine1, platform + QStringLiteral(" host")},
+            {g_displayOrder, order},
+            {g_channelStatus, int(Valid)},
+            {g_channelUserStatus, 1},
+            {g_displayState, true},
+            {g_isUpdated, true},
+            {g_isLeader, true}};
+}
+
+class ChatWindow : public vex::test::ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "chat");
+        // The product's account and connection services, as the application installs them.
+        InitializeGeneralAPIInterface();
+        ASSERT_TRUE(openBundleModule("rir-ffmpeg-media"));
+        ASSERT_TRUE(openBundleModule("rir-browser"));
+        for (VEXServiceType type : {VEXServiceType::Facebook, VEXServiceType::Kasto})
+            vex_register_platform(type,
+                                  [type] { return static_cast<VEXPlatformBase *>(new ChatStandInPlatform(type)); });
+    }
+
+    // The main window takes the browser module's interface with it when it goes.
+    static void startBrowserModule()
+    {
+        rir_module_t *module = rir_get_module("rir-browser");
+        ASSERT_NE(module, nullptr);
+        auto create = reinterpret_cast<rir_browser_create_qcef_t>(
+            os_dlsym(rir_get_module_lib(module), "rir_browser_create_qcef"));
+        ASSERT_NE(create, nullptr);
+        cef = create();
+        ASSERT_NE(cef, nullptr);
+        vexCef = dynamic_cast<VEXQCef *>(cef);
+        cef->init_browser();
+        cef->wait_for_browser_init();
+    }
+
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        startBrowserModule();
+        vex::test::removeAllChannels();
+        basic->mainViewIsShown();
+        setPlatformRegistration([](VEXChannelDataAPI *store) {
+            store->registerPlatformHandler(new StoredChannelHandler(QStringLiteral("Facebook")));
+            store->registerPlatformHandler(new StoredChannelHandler(QStringLiteral("KASTO")));
+        });
+        // Alerts are noted and answered: the question with Yes, the others closed.
+        VEXAlertView::setRunHook([this](VEXAlertView *box) {
+            const bool question = box->buttonBox()->button(QDialogButtonBox::Yes) != nullptr;
+            alerts << box->messageLabel()->text();
+            QTimer::singleShot(200, box, [box, question] {
+                if (QAbstractButton *yes = question ? box->buttonBox()->button(QDialogButtonBox::Yes) : nullptr)
+                    yes->click();
+                else
+                    box->reject();
+            });
+        });
+        chat = basic->findChild<VEXChatDialog *>(QStringLiteral("chatWidget"));
+        ASSERT_NE(chat, nullptr) << "the product window puts the chat window into the chat dock";
+        frame->showChatView(true, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isVisible(); }, 5000));
+    }
+
+    void TearDown() override
+    {
+        VEXAlertView::setRunHook({});
+        setPlatformRegistration({});
+        VEXOutputHandler &outputs = basic->OutputHandler();
+        if (outputs && outputs.StreamingActive()) {
+            basic->StopStreaming(true);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([] { return VEXChannelDataAPI::getInstance()->isEmptyToAcquire(); }, 10000));
+        // As the main window's close does, before the browser module goes with the window.
+        if (chat)
+            chat->quitAppToReleaseCefData();
+        ProductWindowFixture::TearDown();
+    }
+
+    void signInAndWait()
+    {
+        basic->getApi()->on_event(vex_frontend_event(5), {});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+                return store->isInitialized() && store->isEmptyToAcquire();
+            },
+            20000));
+    }
+
+    void addPlatformChannel(const QString &uuid, const QString &platform, int order)
+    {
+        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+        store->addChannelInfo(platformChannel(uuid, platform, order), false);
+        emit store->channelAdded(uuid);
+        emit store->sigOperationChannelDone();
+    }
+
+    QCefWidget *page(int index) const { return dynamic_cast<QCefWidget *>(chat->tabs()[size_t(index)].widget.data()); }
+
+    // Runs the script in the page and waits for the title it sets.
+    QString askPage(QCefWidget *target, const QString &script)
+    {
+        QString title;
+        QMetaObject::Connection seen = QObject::connect(target, &QCefWidget::titleChanged, target,
+                                                        [&title](const QString &text) { title = text; });
+        const QString marker = QStringLiteral("answer:");
+        target->executeJavaScript(
+            QStringLiteral("document.title = '%1' + (function(){ %2 })();").arg(marker, script).toStdString());
+        (void)QTest::qWaitFor([&] { return title.startsWith(marker); }, 10000);
+        QObject::disconnect(seen);
+        return title.mid(marker.size());
+    }
+
+    // The page has loaded its script (its answer to a question shows in its title).
+    bool pageReady(QCefWidget *target)
+    {
+        return QTest::qWaitFor(
+            [&] { return askPage(target, QStringLiteral("return typeof vexilChat;")) == QLatin1String("object"); },
+            20000);
+    }
+
+    QStringList shownTabs() const
+    {
+        QStringList names;
+        for (const VEXChatDialog::ChatDatas &entry : chat->tabs())
+            if (entry.btn && !entry.btn->isHidden())
+                names << entry.btn->objectName();
+        return names;
+    }
+
+    VEXChatDialog *chat = nullptr;
+    QStringList alerts;
+};
+
+} // namespace
+
+TEST_F(ChatWindow, WithoutChannelsThePlaceholderShowsAndItsButtonOpensTheChatSourceDialog)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->selectedIndex() == 1; }, 5000));
+    auto *title = chat->findChild<QWidget *>(QStringLiteral("titleWidget"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->isVisible()) << "no tab strip without a chat";
+    auto *stack = chat->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    ASSERT_NE(stack, nullptr);
+    ASSERT_NE(stack->currentWidget(), nullptr);
+    EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("rtmpWidget"));
+    auto *text = chat->findChild<QLabel *>(QStringLiteral("rtmpPlaceTextLabel"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QTStr("chat.rtmp.placehoder.nochannel"));
+    ASSERT_TRUE(chat->placeholderSourceButton()->isVisible());
+    screenshot("chat-placeholder");
+
+    int opened = 0;
+    vex::test::answerNextModal<RIRBasicSourceSelect>([](RIRBasicSourceSelect *dialog) { dialog->reject(); }, &opened);
+    QWidget *button = chat->placeholderSourceButton();
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened == 1; }, 10000)) << "the add-source dialog of the chat source";
+}
+
+TEST_F(ChatWindow, ALiveOnACustomChannelAndTwoPlatformsShowsTheirPagesWhichZoomAnswerAndSend)
+{
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    vex::test::EndViewCloser endViews;
+    vex::test::OwnLiveServiceForLives ownService(services);
+    // A relayed live: the product's service streams to the platforms from the ingest.
+    ownService.service.setPublishUrl(ingest.server_url() + QStringLiteral("/relay"));
+    signInAndWait();
+    addPlatformChannel(QStringLiteral("fb"), QStringLiteral("Facebook"), 1);
+    addPlatformChannel(QStringLiteral("kasto"), QStringLiteral("KASTO"), 2);
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel(QStringLiteral("custom"), ingest.server_url(), QStringLiteral("live")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shownTabs() == QStringList({"allbtn", "facebookbtn", "kastobtn"});
+        },
+        10000))
+        << shownTabs().join(' ').toStdString();
+
+    auto *button = basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    ASSERT_NE(button, nullptr);
+    basic->ControlsDock()->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000))
+        << "broadcast state " << store->currentBroadcastState() << "; alerts: " << alerts.join('|').toStdString();
+
+    // The all-chats tab is selected first, on the bundle's page.
+    ASSERT_EQ(chat->selectedIndex(), 0);
+    QCefWidget *all = page(0);
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(QString::fromStdString(chat->tabs()[0].url).endsWith(QStringLiteral("/chat/all.html?lang=en")));
+    ASSERT_TRUE(pageReady(all));
+    EXPECT_EQ(chat->tabs()[0].btn->property("status").toString(), QStringLiteral("select"));
+    ASSERT_TRUE(chat->fontButton()->isVisible());
+    EXPECT_TRUE(chat->fontButton()->isEnabled()) << "a product page";
+    screenshot("chat-live-all");
+
+    // The font pop-up's plus step stores 115 and scales the page.
+    config_set_int(global, "VEXChatFontZoom", "scale", 100);
+    QTest::mouseClick(chat->fontButton(), Qt::LeftButton);
+    VEXChatFontZoomFrame *popup = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (popup = chat->fontButton()->findChild<VEXChatFontZoomFrame *>()); }, 3000));
+    auto *plus = popup->findChild<QPushButton *>(QStringLiteral("pushButton_plus"));
+    ASSERT_NE(plus, nullptr);
+    plus->click();
+    EXPECT_EQ(config_get_int(global, "VEXChatFontZoom", "scale"), 115);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return askPage(all, QStringLiteral("return document.body.dataset.scale;")) == QLatin1String("1.15"); },
+        10000))
+        << "the page received the scale event";
+    EXPECT_EQ(askPage(all, QStringLiteral("return getComputedStyle(document.body).fontSize;")),
+              QStringLiteral("14.95px"));
+    screenshot("chat-font-zoom");
+    popup->close();
+
+    // A menu of the page: the second item goes back to the page.
+    vex::test::onNextPopup([](QMenu *menu) {
+        ASSERT_GE(menu->actions().size(), 2);
+        menu->actions().at(1)->trigger();
+    });
+    askPage(all, QStringLiteral(
+                     "vexilChat.addMessage('FACEBOOK', 'viewer', 'hello there');"
+                     "document.querySelector('.message').dispatchEvent(new MouseEvent('contextmenu', {bubbles: true}));"
+                     "return 'asked';"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return askPage(all, QStringLiteral("var m = vexilChat.state.lastMenu; return m ? m.id : '';")) ==
+                   QLatin1String("hide");
+        },
+        10000))
+        << "the chosen item answers the page";
+
+    // A page opens web addresses in the system browser, and nothing else.
+    UrlSink urls;
+    askPage(all, QStringLiteral("window.vexilBrowser.send('open_browser', 'file:///etc/passwd');"
+                                "window.vexilBrowser.send('open_browser', 'https://help.example/chat?a=1');"
+                                "return 'asked';"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !urls.opened.isEmpty(); }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(urls.opened, QList<QUrl>({QUrl(QStringLiteral("https://help.example/chat?a=1"))}));
+
+    // A message written on the page reaches the product's chat route.
+    const int before = int(services.server().requests().size());
+    askPage(all, QStringLiteral("document.getElementById('input').value = 'hi from the page';"
+                                "document.getElementById('send').click(); return 'sent';"));
+    QJsonObject written;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<vex::test::RecordedRequest> requests = services.server().requests();
+            for (qsizetype i = before; i < requests.size(); ++i)
+                if (requests[i].method == "PUT" && requests[i].path.endsWith("/write") &&
+                    requests[i].path.contains("/chat/")) {
+                    written = QJsonDocument::fromJson(requests[i].body).object();
+                    return true;
+                }
+            return false;
+        },
+        10000));
+    const QJsonArray messages = written.value(QStringLiteral("messages")).toArray();
+    ASSERT_EQ(messages.size(), 2) << "one per platform that takes the chat";
+    EXPECT_EQ(messages[0].toObject().value(QStringLiteral("message")).toString(), QStringLiteral("hi from the page"));
+
+    // A platform's own tab: its local page is made on its first selection.
+    QTest::mouseClick(chat->tabs()[4].btn, Qt::LeftButton);
+    EXPECT_EQ(chat->selectedIndex(), 4);
+    ASSERT_NE(page(4), nullptr);
+    EXPECT_TRUE(QString::fromStdString(chat->tabs()[4].url)
+                    .contains(QStringLiteral("/chat/mqtt.html?lang=en&platform=FACEBOOK")));
+    ASSERT_TRUE(pageReady(page(4)));
+    EXPECT_EQ(askPage(page(4), QStringLiteral("return document.body.dataset.scale;")), QStringLiteral("1.15"))
+        << "a new page gets the stored scale when it has loaded";
+    screenshot("chat-live-facebook");
+
+    // While everything is live the tabs stay as they are.
+    store->setValueOfChannel(QStringLiteral("kasto"), g_channelUserStatus, 0);
+    emit store->sigOperationChannelDone();
+    QTest::qWait(500);
+    EXPECT_EQ(shownTabs(), QStringList({"allbtn", "facebookbtn", "kastobtn"}));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
+    // After the live the deselected platform's tab goes, and the all-chats page with it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTabs() == QStringList({"facebookbtn"}); }, 10000))
+        << shownTabs().join(' ').toStdString();
+    EXPECT_EQ(chat->tabs()[0].widget, nullptr) << "the all-chats page is destroyed with its tab";
+    EXPECT_FALSE(chat->tabs()[0].isCefCreated);
+    EXPECT_EQ(chat->tabs()[4].btn->property("status").toString(), QStringLiteral("onlyOne"));
+    EXPECT_TRUE(chat->titleSourceButton()->isVisible()) << "one platform: the small add-chat-source button";
+    screenshot("chat-after-live");
+}
+
+TEST_F(ChatWindow, WithoutTheBrowserModuleATabStaysEmptyAndNothingBreaks)
+{
+    vex::test::LogLines logs;
+    VEXQCef *kept = vexCef;
+    vexCef = nullptr;
+    signInAndWait();
+    addPlatformChannel(QStringLiteral("fb"), QStringLiteral("Facebook"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->selectedIndex() == 4; }, 10000));
+    EXPECT_GE(logs.count(QStringLiteral("VEXChat Dialog Facebook create cef with new url, but failed")), 1);
+    EXPECT_EQ(chat->tabs()[4].widget, nullptr);
+    EXPECT_TRUE(chat->tabs()[4].isCefCreated) << "no second attempt";
+    auto *stack = chat->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    EXPECT_EQ(stack->count(), 0) << "an empty page area";
+    screenshot("chat-without-browser");
+    vexCef = kept;
+}
+
+#include "chat_window_test.moc"
