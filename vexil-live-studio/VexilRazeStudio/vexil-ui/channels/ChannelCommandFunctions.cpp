@@ -12,6 +12,7 @@
 
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXShareSourceItem.h>
 #include <channel-data.h>
 #include <main-window-text.h>
 #include <vex-raze-info.h>
@@ -137,6 +138,7 @@ void showShareView(const QString &uuid)
         return;
     }
     record(QStringLiteral("showShareView %1").arg(uuid));
+    vex_show_share_source_item(info, vex_get_main_view());
 }
 
 void childExclusive(const QString &uuid)

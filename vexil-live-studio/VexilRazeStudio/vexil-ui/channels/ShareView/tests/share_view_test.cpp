@@ -1,0 +1,144 @@
+// The share dialog of a channel: which link every button takes, the
+// encoded Facebook and Twitter addresses, the copy that works once, the
+// place over its parent, the close when it loses activation, and links
+// that are not web addresses left unopened.
+#include <CheckedFrame.h>
+#include <VEXShareSourceItem.h>
+#include <vex_channel_const.h>
+
+#include <vex-studio-screenshot.h>
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace channel_data;
+
+namespace {
+
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    UrlSink()
+    {
+        for (const char *scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlSink() override
+    {
+        for (const char *scheme : {"http", "https", "file", "javascript"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+QString linkOf(VEXShareSourceItem *view, const char *button)
+{
+    return view->findChild<QPushButton *>(QLatin1String(button))->property(channel_data::SHARE_URL_KEY).toString();
+}
+
+class ShareView : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        parent.resize(1000, 700);
+        parent.move(100, 50);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }
+    QWidget parent;
+};
+
+} // namespace
+
+TEST_F(ShareView, EveryButtonTakesTheTemporaryLinkFirstAndTheShareAddressesAreEncoded)
+{
+    struct Case
+    {
+        QVariantMap record;
+        QString link;
+    };
+    const QString live = QStringLiteral("https://live.example/watch?v=1&t=2");
+    const Case cases[] = {
+        {{{g_shareUrlTemp, live}, {g_shareUrl, QStringLiteral("https://other.example/")}}, live},
+        {{{g_shareUrl, live}}, live},
+    };
+    for (const Case &c : cases) {
+        QVariantMap record = c.record;
+        record.insert(g_displayLine1, QStringLiteral("A&B ü"));
+        QPointer<VEXShareSourceItem> view = new VEXShareSourceItem(&parent);
+        view->initInfo(record);
+        EXPECT_EQ(linkOf(view, "GotoBtn"), c.link);
+        const QString encodedLink = QString::fromUtf8(QUrl::toPercentEncoding(c.link));
+        EXPECT_EQ(linkOf(view, "OpenUrlFaceBook"),
+                  QStringLiteral("https://www.facebook.com/sharer/sharer.php?u=") + encodedLink)
+            << "the Facebook page over https";
+        EXPECT_EQ(linkOf(view, "OpenUrlTwitter"),
+                  QStringLiteral("https://twitter.com/intent/tweet?text=A%26B%20%C3%BC Broadcast "
+                                 "Share &url=") +
+                      encodedLink);
+        delete view.data();
+    }
+}
+
+TEST_F(ShareView, TheCopyWorksOnceAndTheDialogSitsOverItsParentAndClosesWhenLeft)
+{
+    QPointer<VEXShareSourceItem> view = new VEXShareSourceItem(&parent);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    EXPECT_EQ(view->size(), QSize(480, 369));
+    EXPECT_EQ(view->pos(), QPoint(360, 216)) << "centred, halves rounded away from zero";
+    view->show();
+    view->initInfo({{g_displayLine1, QStringLiteral("Host")}, {g_shareUrl, QStringLiteral("https://live.example/a")}});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    vex::test::saveScreenshot(view, QStringLiteral("vexui-share-view_dialog"));
+    QSignalSpy copied(view.data(), &VEXShareSourceItem::UrlCopied);
+    auto *copy = view->findChild<QPushButton *>(QStringLiteral("CopyBtn"));
+    auto *frame = view->findChild<CheckedFrame *>(QStringLiteral("UrlComplexFrame"));
+    ASSERT_TRUE(copy && frame);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://live.example/a"));
+    EXPECT_EQ(copied.count(), 1);
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_TRUE(frame->isChecked()) << "the frame follows the checked copy button";
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(copied.count(), 1) << "a second click does nothing";
+    vex::test::saveScreenshot(view, QStringLiteral("vexui-share-view_copied"));
+
+    QSignalSpy changes(frame, &CheckedFrame::checkedChanged);
+    frame->setChecked(false);
+    frame->setChecked(false);
+    EXPECT_EQ(changes.count(), 1);
+
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(view, &deactivate);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.isNull(); }, 2000)) << "deleted once it is no longer active";
+}
+
+TEST_F(ShareView, OnlyWebAddressesOpen)
+{
+    UrlSink urls;
+    for (const char *link : {"file:///etc/passwd", "javascript:alert(1)", "https://", "not a link"})
+        EXPECT_FALSE(VEXShareSourceItem::openShareLink(QString::fromLatin1(link))) << link;
+    EXPECT_TRUE(urls.opened.isEmpty());
+    QPointer<VEXShareSourceItem> view = new VEXShareSourceItem(&parent);
+    view->initInfo({{g_shareUrl, QStringLiteral("https://live.example/a")}});
+    QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("GotoBtn")), Qt::LeftButton);
+    QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("OpenUrlTwitter")), Qt::LeftButton);
+    ASSERT_EQ(urls.opened.size(), 2);
+    EXPECT_EQ(urls.opened[0], QUrl(QStringLiteral("https://live.example/a")));
+    EXPECT_EQ(urls.opened[1].host(), QStringLiteral("twitter.com"));
+    delete view.data();
+}
+
+#include "share_view_test.moc"
