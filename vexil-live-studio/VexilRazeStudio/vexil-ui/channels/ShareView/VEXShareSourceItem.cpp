@@ -91,7 +91,8 @@ void VEXShareSourceItem::initInfo(const QMap<QString, QVariant> &record)
     ui->OpenUrlFaceBook->setProperty(channel_data::SHARE_URL_KEY, g_facebookShareUrl.arg(encoded(link)));
     // The text keeps its literal " Broadcast Share " after the encoded name.
     ui->OpenUrlTwitter->setProperty(
-        channel_data::SHARE_URL_KEY, g_twitterShareUrl.arg(encoded(name) + QStringLiteral(" Broadcast Share "), encoded(link)));
+        channel_data::SHARE_URL_KEY,
+        g_twitterShareUrl.arg(encoded(name) + QStringLiteral(" Broadcast Share "), encoded(link)));
     updatePixmap();
 }
 
@@ -99,8 +100,8 @@ void VEXShareSourceItem::updatePixmap()
 {
     QString avatar;
     QString badge;
-    channel_data::getComplexImageOfChannel(info.value(channel_data::g_channelUUID).toString(), 0, avatar, badge, QString(),
-                             QStringLiteral(".*profile"));
+    channel_data::getComplexImageOfChannel(info.value(channel_data::g_channelUUID).toString(), 0, avatar, badge,
+                                           QString(), QStringLiteral(".*profile"));
     ui->UserIconLabel->setMainPixmap(avatar, QSize(110, 110), true, 0);
     ui->UserIconLabel->setPlatformPixmap(badge, QSize(34, 34), true);
 }
