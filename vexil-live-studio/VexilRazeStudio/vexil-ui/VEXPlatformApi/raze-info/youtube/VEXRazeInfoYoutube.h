@@ -1,7 +1,20 @@
 #pragma once
-// The YouTube live-information dialog (main thread). Not built yet: the
-// platform's own fields; it shows the channel and confirms or cancels.
+// The YouTube live-information dialog (main thread): the broadcast to go
+// live with, its title, privacy, category, description, latency and
+// audience. It keeps no broadcast of its own: it shows the platform's
+// temporary record and saves through the platform, which creates or updates
+// the broadcast on YouTube before the dialog closes.
 #include <VEXRazeInfoBase.h>
+#include <VEXYoutubeLiveinfoData.h>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class VEXPlatformYoutube;
 
 class VEXRazeInfoYoutube : public VEXRazeInfoBase
 {
@@ -9,4 +22,49 @@ class VEXRazeInfoYoutube : public VEXRazeInfoBase
 public:
     VEXRazeInfoYoutube(VEXPlatformBase *platform, QWidget *parent = nullptr);
     ~VEXRazeInfoYoutube() override;
+
+    void okButtonClicked();
+    void cancelButtonClicked();
+    void rehearsalButtonClicked();
+    void titleEdited();
+    void descriptionEdited();
+    void doUpdateOkState();
+    void refreshUI();
+    VEXYoutubeLiveinfoData::Latency getUILatency() const;
+    // The title as the field may hold it: at most 100 characters, cut on a
+    // character boundary, without angle brackets.
+    static QString limitedTitle(const QString &text, bool *cut, bool *bracketsRemoved);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setupFirstUI();
+    void refreshRadios();
+    void refreshTitleDescri();
+    void refreshPrivacy();
+    void refreshCategory();
+    void refreshLatency();
+    void refreshUltraTipLabelVisible();
+    void saveDateWhenClickButton();
+    void onCategoriesLoaded(bool ok);
+
+    VEXPlatformYoutube *youtube = nullptr;
+    QLineEdit *titleEdit = nullptr;
+    QComboBox *privacyCombo = nullptr;
+    QComboBox *categoryCombo = nullptr;
+    QTextEdit *descriptionEdit = nullptr;
+    QRadioButton *normalButton = nullptr;
+    QRadioButton *lowButton = nullptr;
+    QRadioButton *ultraLowButton = nullptr;
+    QLabel *ultraLowTip = nullptr;
+    QRadioButton *kidsButton = nullptr;
+    QRadioButton *notKidsButton = nullptr;
+    QRadioButton *hiddenButton = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+    QPushButton *rehearsalButton = nullptr;
+    QWidget *form = nullptr;
+    bool isRazeStopped = false;
+    bool loadingStarted = false;
 };

@@ -1,0 +1,63 @@
+#include "VEXRazeInfoYoutubeHost.h"
+
+#include "../vex-raze-info.h"
+
+#include <RIRBasic.h>
+#include <RIRStudioAPI.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformYoutube.h>
+#include <VEXServerStreamHandler.h>
+#include <VEXPlatformVexil.h>
+#include <platform-common-log.h>
+
+#include <QJsonObject>
+#include <QPointer>
+
+namespace {
+
+class YoutubeHost : public IVEXYoutubeHost
+{
+public:
+    void attach(VEXPlatformYoutube *platform) override
+    {
+        VEXPlatformApi *manager = VEXPlatformApi::instance();
+        QObject::connect(manager, &VEXPlatformApi::channelRemoved, platform,
+                         &VEXPlatformYoutube::onManagerChannelRemoved);
+        QObject::connect(manager, &VEXPlatformApi::razeEnded, platform, &VEXPlatformYoutube::onManagerRazeEnded,
+                         Qt::DirectConnection);
+    }
+    int runRazeInfo(VEXPlatformYoutube *platform, QWidget *parent) override
+    {
+        return vex_exec_raze_Info_youtube(platform->getChannelUUID(), platform->getInitData(), parent);
+    }
+    bool isVexilRaze(const VEXPlatformBase *platform) const override
+    {
+        return VEXPlatformApi::instance()->isVexilRaze(platform);
+    }
+    QStringList razeChannelUuids() const override { return VEXPlatformApi::instance()->getRazeChannelUuids(); }
+    void requestBroadcastEnd(VEXPlatformBase *platform, DualOutputType output) override
+    {
+        VEXPlatformApi::instance()->doMqttRequestBroadcastEnd(platform, output, QJsonObject());
+    }
+    void relayToken(VEXPlatformBase *platform, const std::function<void(bool)> &done, bool) override
+    {
+        VEXPlatformVexil::instance()->mqttRequestRefreshToken(platform, done);
+    }
+    QString outputResolution(bool vertical) const override
+    {
+        return VEXServerStreamHandler::instance()->getOutputResolution(vertical);
+    }
+    void raiseRehearsalSwitchedToRaze() override
+    {
+        if (RIRBasic *main = RIRBasic::Get(); main && main->GetApi())
+            main->GetApi()->on_event(vex_frontend_event(8), {});
+    }
+};
+
+} // namespace
+
+void vex_install_youtube_host()
+{
+    static YoutubeHost host;
+    VEXPlatformYoutube::setHost(&host);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the YouTube platform needs of the layers above it (main thread): its
+// live-information dialog, the platform manager's go-live facts and requests,
+// and the own live service's token relay. The live-information library
+// implements it and installs it, so this folder links neither.
+#include <vex-platform-types.h>
+
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class VEXPlatformBase;
+class VEXPlatformYoutube;
+
+class IVEXYoutubeHost
+{
+public:
+    virtual ~IVEXYoutubeHost() = default;
+
+    // Connects the manager's channel-removed and live-ended signals to the platform.
+    virtual void attach(VEXPlatformYoutube *platform) = 0;
+    // Runs the live-information dialog modally; 1 when it was accepted.
+    virtual int runRazeInfo(VEXPlatformYoutube *platform, QWidget *parent) = 0;
+    // The platform's output goes through the own live service.
+    virtual bool isVexilRaze(const VEXPlatformBase *platform) const = 0;
+    // The channel ids of the current go-live.
+    virtual QStringList razeChannelUuids() const = 0;
+    // Ends this platform's broadcast as a live-status end request would.
+    virtual void requestBroadcastEnd(VEXPlatformBase *platform, DualOutputType output) = 0;
+    // Hands the platform's token to the own live service.
+    virtual void relayToken(VEXPlatformBase *platform, const std::function<void(bool)> &done, bool force) = 0;
+    // The output's size as "WxH".
+    virtual QString outputResolution(bool vertical) const = 0;
+    // The frontend event of a rehearsal that YouTube turned into a live.
+    virtual void raiseRehearsalSwitchedToRaze() = 0;
+};

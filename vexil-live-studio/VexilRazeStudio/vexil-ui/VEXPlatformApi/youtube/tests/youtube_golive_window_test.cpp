@@ -1,0 +1,411 @@
+// Going live on a YouTube channel with the real main window under Xvfb,
+// against the loopback YouTube stand-in: the live-information dialog opens
+// with the new broadcast's defaults, its OK creates the broadcast, its stream
+// and binding before the stream reaches the local nginx ingest, the status is
+// polled while live and the broadcast is completed at the end; a rehearsal
+// enters testing and is turned live and then ended by YouTube; an expired
+// grant closes the dialog.
+#include "youtube-test-support.h"
+
+#include <golive-test-support.h>
+
+#include <GoRazePannel.h>
+#include <RIRApp.h>
+#include <RIRBasic.h>
+#include <VEXAlertView.h>
+#include <VEXChannelCommands.h>
+#include <VEXErrorHandler.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformYoutube.h>
+#include <VEXRazeEndDialog.h>
+#include <VEXRazeInfoYoutube.h>
+#include <channels-resources.h>
+#include <platform.h>
+#include <rir-app-text.h>
+
+#include <vex-bundle-module.h>
+#include <vex-media-servers.h>
+#include <vex-modal-answer.h>
+#include <vex-test-files.h>
+#include <vex-youtube-stand-in.h>
+
+#include <liblog.h>
+#include <vex-async.h>
+#include <vex-network-info.h>
+#include <rir/rir.h>
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using vex::test::writeFile;
+
+[[maybe_unused]] const bool kPlatformChosen = [] {
+    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}();
+
+const QString kUuid = QStringLiteral("youtube-channel");
+
+QString text(const char *key)
+{
+    return QString::fromUtf8(Str(key));
+}
+
+QString userPath(const char *relative)
+{
+    char path[1024];
+    return GetAppConfigPath(path, sizeof(path), relative) > 0 ? QString::fromUtf8(path) : QString();
+}
+
+class MainWindow : public RIRBasic
+{
+public:
+    using RIRBasic::RIRBasic;
+
+protected:
+    bool IsProductWindowReady() const override { return true; }
+    void ensureStopOutput(int timeoutMs) override
+    {
+        VEXPlatformApi::instance()->ensureStopOutput();
+        RIRBasic::ensureStopOutput(timeoutMs);
+    }
+};
+
+class YoutubeGoLiveWindow : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "youtube");
+        ASSERT_TRUE(vex::test::openBundleModule("rir-image-source"));
+        VEXErrorHandler::setDownloadedPathOverride(QString());
+        VEXErrorHandler::instance()->loadJson();
+        ASSERT_TRUE(vex::network_state_start());
+        ASSERT_TRUE(QTest::qWaitFor([] { return vex::NetworkState::instance()->isAvailable(); }, 10000));
+    }
+    static void TearDownTestSuite()
+    {
+        vex::network_state_stop();
+        vex_log_cleanup();
+        rir_shutdown();
+    }
+
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+        ASSERT_TRUE(youtube.start(&error)) << error.toStdString();
+        youtube.setIngestUrl(ingest.server_url());
+        youtube.acceptTokens(QStringLiteral("yt-access"), QStringLiteral("1//yt-refresh"));
+        deployment = std::make_unique<vex::test::TestDeployment>(
+            std::initializer_list<std::pair<const char *, QString>>{{"hosts.mqttBroker", QStringLiteral("127.0.0.1")},
+                                                                    {"hosts.mqttBrokerPort", QStringLiteral("1")},
+                                                                    {"hosts.gateway", ownService.url()},
+                                                                    {"keys.gatewayHmacKey", "youtube-window-key"},
+                                                                    {"hosts.googleApi", youtube.baseUrl()},
+                                                                    {"hosts.googleOauth", youtube.baseUrl()}});
+        ownService.service.requireSignature(QStringLiteral("youtube-window-key"));
+        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        config_set_string(global, "Basic", "Profile", "Untitled");
+        config_set_string(global, "Basic", "ProfileDir", "Untitled");
+        config_set_string(global, "Basic", "SceneCollection", "Fixture");
+        config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
+        SetGlobalConfig(global);
+        collectionPath = userPath("VexilRazeStudio/basic/scenes/fixture.json");
+        writeFile(collectionPath, QByteArray(R"({
+  "current_scene": "Main", "current_program_scene": "Main", "name": "Fixture",
+  "scene_order": [{"name": "Main"}], "version": 2, "current_transition": "",
+  "sources": [
+    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"id_counter": 1,
+     "items": [{"name": "Back", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true}]}},
+    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Back",
+     "settings": {"color": 4282400832, "width": 640, "height": 640}}]})"));
+        writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
+                  QByteArray("[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=240\nOutputCX=320\n"
+                             "OutputCY=240\nFPSType=0\nFPSCommon=24 NTSC\nColorFormat=NV12\n[Output]\n"
+                             "Mode=Simple\n[SimpleOutput]\nVBitrate=600\nRecEncoder=x264\n"));
+        vex_channels_init_resources();
+        VEXChannelCommands::install();
+        store = VEXChannelDataAPI::getInstance();
+        api = VEXPlatformApi::instance();
+        api->setRecordUploader([](const QString &, const QVariantMap &) {});
+        ASSERT_TRUE(api->initialize());
+        VEXAlertView::setRunHook([this](VEXAlertView *view) {
+            QStringList texts;
+            for (const QLabel *label : view->findChildren<QLabel *>())
+                texts << label->text();
+            alerts << texts.join(QLatin1Char('|'));
+            QTimer::singleShot(0, view, [this, view] { view->done(int(alertAnswer)); });
+        });
+        VEXRazeEndDialog::setRunHook([this](VEXRazeEndDialog *dialog) {
+            ++endViews;
+            QTimer::singleShot(100, dialog, [dialog] { dialog->reject(); });
+        });
+    }
+
+    void TearDown() override
+    {
+        VEXRazeEndDialog::setRunHook({});
+        VEXAlertView::setRunHook({});
+        panel.reset();
+        if (window) {
+            VEXOutputHandler &outputs = window->OutputHandler();
+            if (outputs && outputs.Active()) {
+                outputs.StopStreaming(true, VEXOutputHandler::Both);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.Active(); }, 30000));
+            }
+            EXPECT_TRUE(QTest::qWaitFor([this] { return store->currentBroadcastState() == 0; }, 20000));
+            if (!window->CloseStarted()) {
+                window->ClearHotkeys();
+                window->ClearSceneData();
+            }
+            window.reset();
+            vex_set_app_exiting(false);
+            vex_set_rir_exiting(false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        api->waitForMqttClients(5000);
+        api->onClearChannel();
+        store->clearAll();
+        SetGlobalConfig(nullptr);
+        config_close(global);
+        deployment.reset();
+        youtube.stop();
+        ingest.stop();
+    }
+
+    void openWindow()
+    {
+        window = std::make_unique<MainWindow>();
+        ASSERT_TRUE(window->InitBasicConfig());
+        ASSERT_TRUE(window->ResetAudio());
+        ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
+        window->InitPrimitives();
+        window->InitRIRCallbacks();
+        window->Load(collectionPath.toUtf8().constData());
+        window->DeferSaveEnd();
+        window->ConnectPreviewDisplay();
+        window->ResetOutputs();
+        window->resize(1000, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        panel = std::make_unique<GoRazePannel>();
+        panel->resize(327, 52);
+        QObject::connect(store, &VEXChannelDataAPI::holdOnGolive, panel.get(), &GoRazePannel::holdOnAll,
+                         Qt::QueuedConnection);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+        rir_frontend_add_event_callback(
+            [](rir_frontend_event event, void *) { VEXChannelCommands::onFrontendEvent(int(event)); }, this);
+        rir_frontend_add_event_callback(&VEXPlatformApi::onFrontendEvent, api);
+    }
+
+    void addYoutubeChannel(const QDateTime &grantedAt = QDateTime::currentDateTime())
+    {
+        store->setChannelData(kUuid, vex::test::youtubeChannel(kUuid, QStringLiteral("yt-access"),
+                                                               QStringLiteral("1//yt-refresh"), grantedAt));
+        api->onAddChannel(kUuid);
+        api->onActive(kUuid);
+        ASSERT_EQ(api->getActivePlatforms().size(), 1u);
+    }
+
+    VEXPlatformYoutube *platform() const
+    {
+        return qobject_cast<VEXPlatformYoutube *>(api->getExistedPlatformById(kUuid));
+    }
+
+    QPushButton *goLiveButton() const { return panel->findChild<QPushButton *>(QStringLiteral("GoRazeShift")); }
+
+    static void screenshot(QWidget *widget, const char *name)
+    {
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+    }
+
+    // Answers the dialog once its categories are loaded: checks hand the
+    // dialog to the test, then the button of that name is clicked.
+    void answerDialog(const char *button, std::function<void(VEXRazeInfoYoutube *)> checks = {})
+    {
+        vex::test::answerNextModal<VEXRazeInfoYoutube>(
+            [this, button, checks](VEXRazeInfoYoutube *dialog) {
+                auto *category = dialog->findChild<QComboBox *>(QStringLiteral("comboBoxCategory"));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return category->count() > 0 && !dialog->isLoading(); }, 10000));
+                if (checks)
+                    checks(dialog);
+                // A new broadcast asks for its audience before it can go live.
+                auto *notKids = dialog->findChild<QRadioButton *>(QStringLiteral("notKidsRadioButton"));
+                if (!notKids->isChecked() && !dialog->findChild<QRadioButton *>("kidsRadioButton")->isChecked()) {
+                    EXPECT_FALSE(dialog->findChild<QPushButton *>("okButton")->isEnabled());
+                    QTest::mouseClick(notKids, Qt::LeftButton);
+                }
+                QPushButton *clicked = dialog->findChild<QPushButton *>(QLatin1String(button));
+                EXPECT_TRUE(clicked && clicked->isEnabled());
+                if (clicked)
+                    QTest::mouseClick(clicked, Qt::LeftButton);
+            },
+            &dialogs);
+    }
+
+    static QJsonObject bodyOf(const vex::test::RecordedRequest &request)
+    {
+        return QJsonDocument::fromJson(request.body).object();
+    }
+
+    vex::test::OwnServiceOnLoopback ownService;
+    vex::test::YoutubeStandIn youtube;
+    vex::test::RtmpIngest ingest;
+    std::unique_ptr<vex::test::TestDeployment> deployment;
+    QTemporaryDir folder;
+    QString collectionPath;
+    config_t *global = nullptr;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<GoRazePannel> panel;
+    VEXChannelDataAPI *store = nullptr;
+    VEXPlatformApi *api = nullptr;
+    QStringList alerts;
+    QDialogButtonBox::StandardButton alertAnswer = QDialogButtonBox::Ok;
+    int endViews = 0;
+    int dialogs = 0;
+};
+
+TEST_F(YoutubeGoLiveWindow, ANewBroadcastIsCreatedStreamsToItsIngestAndIsCompletedAtTheEnd)
+{
+    openWindow();
+    addYoutubeChannel();
+    vex::test::LogLines logs;
+    answerDialog("okButton", [](VEXRazeInfoYoutube *dialog) {
+        EXPECT_EQ(dialog->findChild<QLineEdit *>("lineEditTitle")->text(),
+                  text("RazeInfo.raze.title.suffix").arg("Vexil Tube"));
+        EXPECT_EQ(dialog->findChild<QComboBox *>("comboBoxPublic")->currentText(), text("youtube.privacy.public"));
+        EXPECT_EQ(dialog->findChild<QComboBox *>("comboBoxCategory")->currentText(), "People & Blogs");
+        EXPECT_EQ(dialog->findChild<QComboBox *>("comboBoxCategory")->count(), 4) << "assignable categories only";
+        EXPECT_TRUE(dialog->findChild<QPushButton *>("rehearsalButton")->isVisible());
+        screenshot(dialog, "youtube-liveinfo-new");
+    });
+    QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 40000))
+        << "status " << api->getRazeStatus() << " calls " << youtube.calls().join(' ').toStdString() << " alerts "
+        << alerts.join(' ').toStdString();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(youtube.calls(), (QStringList{"GET /videoCategories", "POST /razeBroadcasts", "POST /razeStreams",
+                                            "POST /razeBroadcasts/bind", "PUT /videos"}));
+    VEXPlatformYoutube *youtubePlatform = platform();
+    ASSERT_NE(youtubePlatform, nullptr);
+    const QString broadcast = youtubePlatform->getSelectID();
+    const QString streamId = youtubePlatform->getSelectData().boundStreamId;
+    const QString key = youtube.streamKeyOf(streamId);
+    EXPECT_EQ(broadcast, "bc-new-1");
+    EXPECT_FALSE(key.isEmpty());
+    const QList<vex::test::OwnLiveServiceStandIn::Start> starts = ownService.service.starts();
+    ASSERT_EQ(starts.size(), 1);
+    const QJsonObject channel = starts.first().body.value("razePlatform").toObject();
+    EXPECT_EQ(channel.value("platform").toString(), "YOUTUBE");
+    EXPECT_EQ(channel.value("broadcastId").toString(), broadcast);
+    EXPECT_EQ(channel.value("privacyStatus").toString(), "PUBLIC");
+    EXPECT_FALSE(channel.value("scheduled").toBool());
+    EXPECT_EQ(store->getChannelInfo(kUuid).value(channel_data::g_shareUrlTemp).toString(),
+              QString(g_vexYoutubeShareUrl).arg(broadcast));
+    screenshot(window.get(), "youtube-live");
+
+    // While live the stream is polled (a health check every 10 s).
+    youtube.setStreamStatus(streamId, "active", "good");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return youtube.requestsTo("GET", "/razeStreams").size() >= 1; }, 12000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logs.holding("health status is from").isEmpty(); }, 5000));
+    EXPECT_EQ(youtube.requestsTo("GET", "/razeStreams").first().queryValue("part"), "status");
+    EXPECT_TRUE(youtube.requestsTo("GET", "/razeBroadcasts").isEmpty()) << "a live polls only its stream";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return goLiveButton()->isEnabled(); }, 5000));
+    QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 0 && endViews == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return youtube.lifeCycle(broadcast) == "complete"; }, 5000));
+    EXPECT_TRUE(platform()->getSelectID().isEmpty()) << "the next live is a new broadcast again";
+    EXPECT_TRUE(logs.holding(key).isEmpty()) << logs.holding(key).join('\n').toStdString();
+
+    ingest.stop();
+    const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording(key), true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_GT(probe.video_frames, 24) << "frames reached the ingestion address under the stream name";
+}
+
+TEST_F(YoutubeGoLiveWindow, ARehearsalEntersTestingIsTurnedLiveAndEndsWhenYoutubeCompletesIt)
+{
+    openWindow();
+    addYoutubeChannel();
+    vex::test::LogLines logs;
+    answerDialog("rehearsalButton");
+    QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 40000))
+        << "status " << api->getRazeStatus() << " alerts " << alerts.join(' ').toStdString();
+    const QJsonObject insert = bodyOf(youtube.requestsTo("POST", "/razeBroadcasts").first());
+    EXPECT_FALSE(insert["contentDetails"]["enableAutoStart"].toBool());
+    EXPECT_FALSE(insert["contentDetails"]["enableAutoStop"].toBool());
+    EXPECT_TRUE(insert["contentDetails"]["monitorStream"]["enableMonitorStream"].toBool());
+    EXPECT_TRUE(store->isRehearsal());
+    VEXPlatformYoutube *youtubePlatform = platform();
+    const QString broadcast = youtubePlatform->getSelectID();
+    EXPECT_EQ(store->getChannelInfo(kUuid).value(channel_data::g_shareUrlTemp).toString(),
+              QString(g_vexYoutubeRehearsalUrl).arg(broadcast));
+
+    // The stream becomes active: the broadcast is moved to testing, once.
+    youtube.setStreamStatus(youtubePlatform->getSelectData().boundStreamId, "active", "good");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return youtube.lifeCycle(broadcast) == "testing"; }, 15000));
+    // YouTube turns it live: the warning, and the counters appear.
+    youtube.setLifeCycle(broadcast, "raze");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 1; }, 25000)) << youtube.calls().join(' ').toStdString();
+    EXPECT_TRUE(alerts.first().contains(text("RazeInfo.rehearasl.switchto.raze"))) << alerts.first().toStdString();
+    EXPECT_FALSE(store->isRehearsal());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->getChannelInfo(kUuid).value(channel_data::g_viewers).toString() == "12"; }, 10000));
+    EXPECT_EQ(store->getChannelInfo(kUuid).value(channel_data::g_likes).toString(), "7");
+    EXPECT_EQ(store->getChannelInfo(kUuid).value(channel_data::g_shareUrlTemp).toString(),
+              QString(g_vexYoutubeShareUrl).arg(broadcast));
+    EXPECT_EQ(youtube.requestsTo("POST", "/razeBroadcasts/transition").size(), 1);
+
+    // YouTube completes the broadcast: the manager asks and ends this platform's live.
+    alertAnswer = QDialogButtonBox::No;
+    youtube.setLifeCycle(broadcast, "complete");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 0; }, 30000))
+        << "store " << store->currentBroadcastState() << " manager " << api->getRazeStatus();
+    EXPECT_FALSE(youtubePlatform->getStatusTimer()->isActive());
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_TRUE(alerts.last().contains(text("MQTT.Request.Broadcast.End.Content").section('%', 0, 0)))
+        << alerts.last().toStdString();
+}
+
+TEST_F(YoutubeGoLiveWindow, AnExpiredGrantShowsTheExpiredAlertAndClosesTheDialog)
+{
+    openWindow();
+    addYoutubeChannel(QDateTime::currentDateTime().addDays(-2));
+    youtube.setTokenReply(vex::test::Reply::json(R"({"error":"invalid_grant"})", 400));
+    QSignalSpy expired(store, &VEXChannelDataAPI::channelExpired);
+    int opened = 0;
+    vex::test::answerNextModal<VEXRazeInfoYoutube>([](VEXRazeInfoYoutube *) {}, &opened);
+    QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 0 && !alerts.isEmpty(); }, 30000))
+        << "state " << store->currentBroadcastState();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(alerts.first().contains("verification information has expired")) << alerts.join(' ').toStdString();
+    EXPECT_EQ(expired.count(), 1) << "Ok marks the channel expired";
+    EXPECT_EQ(youtube.calls(), QStringList{"POST /token"}) << "no request goes out with the expired token";
+    EXPECT_EQ(api->getRazeStatus(), Normal);
+}
+
+} // namespace
