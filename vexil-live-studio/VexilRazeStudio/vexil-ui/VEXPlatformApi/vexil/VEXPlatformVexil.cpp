@@ -162,13 +162,6 @@ void VEXPlatformVexil::prepareFinishCallback() const
     onPrepareFinish();
 }
 
-void VEXPlatformVexil::mqttRequestRefreshToken(VEXPlatformBase *platform, const std::function<void(bool)> &done)
-{
-    PLATFORM_INFO("token refresh of %s is not built yet", platform ? qUtf8Printable(platform->getChannelName()) : "");
-    if (done)
-        done(false);
-}
-
 QString vex_stream_key_hash(const std::string &key)
 {
     // The output log's hash of a key (std::hash of its text, 64 bits here).

@@ -4,8 +4,8 @@
 // more channels is relayed through the service's publish address, a single
 // channel streams directly and is kept alive by a heartbeat every 10 s. It
 // ends single channels, output sides and whole broadcasts on the service,
-// writes the start log and sends the action log and status records. Not built
-// yet: the platform token relay (every refresh fails).
+// writes the start log, relays refreshed platform tokens and sends the action
+// log and status records.
 #include "IVEXOwnServiceHost.h"
 
 #include <VEXErrorHandler.h>
@@ -82,9 +82,19 @@ public:
     vex::http::Request getUploadStatusRequest(const QString &path) const;
     void uploadStatus(const QString &path, const QByteArray &body, bool log) const;
 
-    // Refreshes the platform's access token; done gets the result. Not built
-    // yet: every refresh fails.
+    // ---- token relay
+    // A platform's own token refresh (forced or not); done gets the result
+    // with the failed request's status and network error.
+    using TokenRefresher = std::function<void(VEXPlatformBase *platform, bool force,
+                                              const std::function<void(bool ok, int status, int error)> &done)>;
+    static void setTokenRefresher(VEXServiceType type, TokenRefresher refresher);
+    // The live-status service's and the chat page's token request: refreshes
+    // the platform's token and relays it; done gets the result. Platforms
+    // without a registered refresh are marked expired.
     void mqttRequestRefreshToken(VEXPlatformBase *platform, const std::function<void(bool)> &done);
+    // Refreshes (forced or not) and posts the token, retried retryCount times.
+    void requestRefreshAccessToken(VEXPlatformBase *platform, const std::function<void(bool)> &callback, bool force,
+                                   int retryCount) const;
 
     // The service's number of each output's broadcast; 0: none registered.
     int horizontalVideoSeq = 0;

@@ -1,13 +1,11 @@
 #pragma once
 // What the YouTube platform needs of the layers above it (main thread): its
-// live-information dialog, the platform manager's go-live facts and requests,
-// and the own live service's token relay. The live-information library
+// live-information dialog and the platform manager's go-live facts and
+// requests. The live-information library
 // implements it and installs it, so this folder links neither.
 #include <vex-platform-types.h>
 
 #include <QStringList>
-
-#include <functional>
 
 class QWidget;
 class VEXPlatformBase;
@@ -28,8 +26,6 @@ public:
     virtual QStringList razeChannelUuids() const = 0;
     // Ends this platform's broadcast as a live-status end request would.
     virtual void requestBroadcastEnd(VEXPlatformBase *platform, DualOutputType output) = 0;
-    // Hands the platform's token to the own live service.
-    virtual void relayToken(VEXPlatformBase *platform, const std::function<void(bool)> &done, bool force) = 0;
     // The output's size as "WxH".
     virtual QString outputResolution(bool vertical) const = 0;
     // The frontend event of a rehearsal that YouTube turned into a live.

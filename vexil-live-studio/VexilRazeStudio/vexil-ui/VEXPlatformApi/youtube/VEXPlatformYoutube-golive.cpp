@@ -11,6 +11,7 @@
 #include <VEXAlertView.h>
 #include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXPlatformVexil.h>
 #include <vex-frontend-api.h>
 #include <vex-frontend-masking.h>
 #include <vex-net-url-values.h>
@@ -346,7 +347,7 @@ void VEXPlatformYoutube::onAlRazeStarted(bool ok)
         statusTimer->start();
     if (youtubeHost() && youtubeHost()->isVexilRaze(this)) {
         YOUTUBE_INFO("%s %s requestRefreshAccessToken", "prepare status: ", "onAlRazeStarted");
-        youtubeHost()->relayToken(this, {}, true);
+        VEXPlatformVexil::instance()->requestRefreshAccessToken(this, {}, true, 1);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXPlatformVexil.h>
 #include <vex-async.h>
 #include <vex-frontend-api.h>
 #include <vex-platform-text.h>
@@ -295,13 +296,13 @@ void VEXPlatformYoutube::refreshTokenSucceed()
         !youtubeHost()->razeChannelUuids().contains(getChannelUUID()))
         return;
     const QPointer<VEXPlatformYoutube> self(this);
-    youtubeHost()->relayToken(
+    VEXPlatformVexil::instance()->requestRefreshAccessToken(
         this,
         [self](bool ok) {
             if (self && ok)
                 self->tokenRefreshState = 0;
         },
-        false);
+        false, 1);
 }
 
 void VEXPlatformYoutube::onAllPrepareRaze(bool ok)

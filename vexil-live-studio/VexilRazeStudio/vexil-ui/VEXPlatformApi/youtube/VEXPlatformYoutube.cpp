@@ -2,12 +2,14 @@
 // the selection, share links and chat parameters.
 #include "VEXPlatformYoutube.h"
 
+#include "VEXAPIYoutube.h"
 #include "youtube-constants.h"
 #include "youtube-log.h"
 
 #include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXKdalData.h>
+#include <VEXPlatformVexil.h>
 #include <vex-frontend-masking.h>
 #include <vex-net-url-values.h>
 #include <vex-platform-registry.h>
@@ -23,6 +25,24 @@
 #include <cmath>
 
 VEX_REGISTER_PLATFORM(VEXServiceType::YouTube, VEXPlatformYoutube)
+
+namespace {
+
+// The own live service's relay refreshes a YouTube token through the platform's refresh.
+const bool kTokenRefresherRegistered = [] {
+    VEXPlatformVexil::setTokenRefresher(
+        VEXServiceType::YouTube, [](VEXPlatformBase *platform, bool force, const auto &done) {
+            VEXAPIYoutube::refreshYoutubeTokenBeforeRequest(
+                force ? VEXAPIYoutube::RefreshAlways : VEXAPIYoutube::RefreshNever, {}, platform,
+                [done](const QByteArray &) { done(true, 200, 0); },
+                [done](int status, const QByteArray &, QNetworkReply::NetworkError error) {
+                    done(false, status, int(error));
+                });
+        });
+    return true;
+}();
+
+} // namespace
 
 using namespace youtube_constants;
 

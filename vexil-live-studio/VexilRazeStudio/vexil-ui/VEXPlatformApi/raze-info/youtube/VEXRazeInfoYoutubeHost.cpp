@@ -7,7 +7,6 @@
 #include <VEXPlatformApi.h>
 #include <VEXPlatformYoutube.h>
 #include <VEXServerStreamHandler.h>
-#include <VEXPlatformVexil.h>
 #include <platform-common-log.h>
 
 #include <QJsonObject>
@@ -25,6 +24,18 @@ public:
                          &VEXPlatformYoutube::onManagerChannelRemoved);
         QObject::connect(manager, &VEXPlatformApi::razeEnded, platform, &VEXPlatformYoutube::onManagerRazeEnded,
                          Qt::DirectConnection);
+        // After the own live service's start log, which it connects first.
+        static const bool warningConnected = [manager] {
+            QObject::connect(
+                manager, &VEXPlatformApi::razeStarted, manager,
+                [](bool ok) {
+                    if (ok)
+                        VEXPlatformYoutube::showAutoStartFalseAlertIfNeeded();
+                },
+                Qt::QueuedConnection);
+            return true;
+        }();
+        Q_UNUSED(warningConnected);
     }
     int runRazeInfo(VEXPlatformYoutube *platform, QWidget *parent) override
     {
@@ -38,10 +49,6 @@ public:
     void requestBroadcastEnd(VEXPlatformBase *platform, DualOutputType output) override
     {
         VEXPlatformApi::instance()->doMqttRequestBroadcastEnd(platform, output, QJsonObject());
-    }
-    void relayToken(VEXPlatformBase *platform, const std::function<void(bool)> &done, bool) override
-    {
-        VEXPlatformVexil::instance()->mqttRequestRefreshToken(platform, done);
     }
     QString outputResolution(bool vertical) const override
     {

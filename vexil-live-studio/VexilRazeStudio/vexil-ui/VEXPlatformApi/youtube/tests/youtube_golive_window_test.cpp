@@ -41,6 +41,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -406,6 +407,59 @@ TEST_F(YoutubeGoLiveWindow, AnExpiredGrantShowsTheExpiredAlertAndClosesTheDialog
     EXPECT_EQ(expired.count(), 1) << "Ok marks the channel expired";
     EXPECT_EQ(youtube.calls(), QStringList{"POST /token"}) << "no request goes out with the expired token";
     EXPECT_EQ(api->getRazeStatus(), Normal);
+}
+
+TEST_F(YoutubeGoLiveWindow, ABroadcastRelayedWithAnotherChannelHandsItsFreshTokenToTheOwnService)
+{
+    openWindow();
+    ownService.service.setPublishUrl(ingest.server_url() + "/relaykey");
+    // The own service's token route, one per video sequence it may give.
+    QList<QJsonObject> tokens;
+    QMutex tokensLock;
+    for (int seq = 101; seq <= 120; ++seq) {
+        ownService.service.server().route(
+            "POST", vex::test::OwnLiveServiceStandIn::basePath() + "/raze/" + QByteArray::number(seq) + "/token",
+            [&tokens, &tokensLock, seq](const vex::test::RecordedRequest &request) {
+                QJsonObject body = QJsonDocument::fromJson(request.body).object();
+                body.insert("videoSeq", seq);
+                QMutexLocker locker(&tokensLock);
+                tokens << body;
+                return vex::test::Reply::json(R"({"code":"0"})");
+            });
+    }
+    addYoutubeChannel();
+    const QVariantMap custom{{channel_data::g_channelUUID, "custom"},
+                             {channel_data::g_data_type, 3},
+                             {channel_data::g_fixPlatformName, "Custom RTMP"},
+                             {channel_data::g_channelName, "Custom"},
+                             {channel_data::g_displayOrder, 2},
+                             {channel_data::g_channelStatus, 7},
+                             {channel_data::g_channelUserStatus, 1},
+                             {channel_data::g_channelRtmpUrl, ingest.server_url()},
+                             {channel_data::g_streamKey, "customkey"}};
+    store->setChannelData("custom", custom);
+    api->onAddChannel("custom");
+    api->onActive("custom");
+    answerDialog("okButton");
+    QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 40000))
+        << "status " << api->getRazeStatus() << " alerts " << alerts.join(' ').toStdString();
+    const QList<vex::test::OwnLiveServiceStandIn::Start> starts = ownService.service.starts();
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_TRUE(starts.first().relayed);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QMutexLocker locker(&tokensLock);
+            return !tokens.isEmpty();
+        },
+        10000))
+        << youtube.calls().join(' ').toStdString();
+    QMutexLocker locker(&tokensLock);
+    EXPECT_EQ(tokens.first().value("videoSeq").toInt(), starts.first().videoSeq);
+    EXPECT_EQ(tokens.first().value("razePlatform").toString(), "YOUTUBE");
+    EXPECT_EQ(tokens.first().value("accessToken").toString(), youtube.accessToken()) << "a freshly refreshed token";
+    EXPECT_EQ(tokens.first().value("simulcastSeq").toInt(), platform()->data().simulcastSeq);
+    EXPECT_EQ(youtube.calls().count("POST /token"), 1) << "the relay forces a refresh";
 }
 
 } // namespace

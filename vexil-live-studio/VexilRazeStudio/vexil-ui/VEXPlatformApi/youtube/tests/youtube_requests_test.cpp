@@ -6,7 +6,9 @@
 #include <golive-test-support.h>
 
 #include <VEXAPIYoutube.h>
+#include <VEXPlatformVexil.h>
 #include <VEXPlatformYoutube.h>
+#include <vex-platform-registry.h>
 #include <youtube-constants.h>
 
 #include <vex-http-client.h>
@@ -266,6 +268,60 @@ TEST_F(YoutubeRequests, ASaveRetriedAfterAFailedStreamUsesTheBroadcastItCreatedB
     ASSERT_EQ(updates.size(), 1) << "the broadcast takes the new values";
     EXPECT_EQ(bodyOf(updates.first())["snippet"]["title"].toString(), "Retried, renamed");
     EXPECT_EQ(platform->getSelectID(), "bc-new-1");
+}
+
+TEST_F(YoutubeRequests, TheTokenRelayRetriesAFailedPostOnceAndIgnoresRequestsWhileItRuns)
+{
+    vex::test::StandInServer gateway;
+    ASSERT_TRUE(gateway.start());
+    gateway.routeSequence(
+        "POST", "/vexil_pc/vexil-api/raze/0/token",
+        {vex::test::Reply::json(R"({"code":"500"})", 500), vex::test::Reply::json(R"({"code":"0"})")});
+    vex::test::TestDeployment withGateway{{"hosts.googleApi", youtube.baseUrl()},
+                                          {"hosts.googleOauth", youtube.baseUrl()},
+                                          {"hosts.gateway", gateway.baseUrl()}};
+    vex::test::LogLines logs;
+    std::optional<bool> relayed;
+    std::optional<bool> ignored;
+    VEXPlatformVexil::instance()->mqttRequestRefreshToken(platform.get(), [&](bool ok) { relayed = ok; });
+    VEXPlatformVexil::instance()->mqttRequestRefreshToken(platform.get(), [&](bool ok) { ignored = ok; });
+    ASSERT_TRUE(ignored.has_value()) << "a second request while the first runs is answered at once";
+    EXPECT_FALSE(*ignored);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logs.holding("because status is: ing").size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relayed.has_value(); }, 10000));
+    EXPECT_TRUE(*relayed);
+    EXPECT_EQ(platform->tokenRefreshState, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logs.holding("retryCount:1").size() == 1; }, 5000));
+    EXPECT_EQ(youtube.calls().count("POST /token"), 2) << "each try refreshes";
+    const QJsonObject body = QJsonDocument::fromJson(gateway.lastRequest().body).object();
+    EXPECT_EQ(body.value("razePlatform").toString(), "YOUTUBE");
+    EXPECT_EQ(body.value("accessToken").toString(), youtube.accessToken());
+}
+
+TEST_F(YoutubeRequests, ATokenRequestForAPlatformWithoutARefreshMarksItsChannelExpiredOnce)
+{
+    const QVariantMap record{{channel_data::g_channelUUID, "facebook"},
+                             {channel_data::g_data_type, 1},
+                             {channel_data::g_fixPlatformName, "Facebook"},
+                             {channel_data::g_channelName, "Facebook"},
+                             {channel_data::g_channelStatus, 7}};
+    store->setChannelData("facebook", record);
+    std::unique_ptr<VEXPlatformBase> facebook(vex_create_platform(VEXServiceType::Facebook));
+    ASSERT_NE(facebook, nullptr);
+    facebook->setInitData(record);
+    vex::test::RecordingFrontendTable frontend;
+    vex::test::LogLines logs;
+    std::optional<bool> first;
+    VEXPlatformVexil::instance()->mqttRequestRefreshToken(facebook.get(), [&](bool ok) { first = ok; });
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(*first);
+    EXPECT_EQ(frontend.toasts.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->getChannelStatus("facebook") == 5; }, 5000));
+    std::optional<bool> second;
+    VEXPlatformVexil::instance()->mqttRequestRefreshToken(facebook.get(), [&](bool ok) { second = ok; });
+    EXPECT_FALSE(second.value_or(true));
+    EXPECT_EQ(frontend.toasts.size(), 1) << "only the first request is told";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logs.holding("because status is: bad").size() == 1; }, 5000));
 }
 
 TEST(YoutubeRecord, IsReadFromABroadcastResourceAsTheApiWritesIt)
