@@ -31,12 +31,14 @@
 
 namespace vex::test {
 
-// The Twitch and Tribu platforms run their live-information dialogs in their
-// prepare step: here they are confirmed at once.
+// The Twitch, Tribu and YouTube platforms run their live-information dialogs
+// in their prepare step: here they are confirmed at once.
 [[maybe_unused]] inline const bool kDialogsConfirm =
     vex_register_raze_info_runner(VEXServiceType::Twitch,
                                   [](const QString &, const QVariantMap &, QWidget *) { return 1; }) &&
     vex_register_raze_info_runner(VEXServiceType::Tribu,
+                                  [](const QString &, const QVariantMap &, QWidget *) { return 1; }) &&
+    vex_register_raze_info_runner(VEXServiceType::YouTube,
                                   [](const QString &, const QVariantMap &, QWidget *) { return 1; });
 
 template <typename R> R neutralAnswer()

@@ -1,13 +1,11 @@
 #pragma once
-// What the YouTube platform needs of the layers above it (main thread): its
-// live-information dialog and the platform manager's go-live facts and
-// requests. The live-information library
+// What the YouTube platform needs of the layers above it (main thread): the
+// platform manager's signals, go-live facts and requests. The live-information library
 // implements it and installs it, so this folder links neither.
 #include <vex-platform-types.h>
 
 #include <QStringList>
 
-class QWidget;
 class VEXPlatformBase;
 class VEXPlatformYoutube;
 
@@ -18,10 +16,6 @@ public:
 
     // Connects the manager's channel-removed and live-ended signals to the platform.
     virtual void attach(VEXPlatformYoutube *platform) = 0;
-    // Runs the live-information dialog modally; 1 when it was accepted.
-    virtual int runRazeInfo(VEXPlatformYoutube *platform, QWidget *parent) = 0;
-    // The platform's output goes through the own live service.
-    virtual bool isVexilRaze(const VEXPlatformBase *platform) const = 0;
     // The channel ids of the current go-live.
     virtual QStringList razeChannelUuids() const = 0;
     // Ends this platform's broadcast as a live-status end request would.

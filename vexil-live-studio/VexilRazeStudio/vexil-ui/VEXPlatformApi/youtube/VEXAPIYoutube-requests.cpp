@@ -5,10 +5,10 @@
 #include "VEXPlatformYoutube.h"
 #include "youtube-constants.h"
 #include "youtube-log.h"
-#include "youtube-time.h"
+#include <VEXAPICommon.h>
+#include <VEXDateFormate.h>
 
 #include <vex-frontend-api.h>
-#include <vex-frontend-masking.h>
 #include <vex-frontend-paths.h>
 #include <vex-http-client.h>
 #include <vex-net-url-values.h>
@@ -23,27 +23,14 @@ namespace {
 
 using Request = vex::http::Request;
 
-// The logged URL with each of the values masked.
-vex::http::MaskFn maskingOf(const QStringList &values)
-{
-    return [values](const QString &url) {
-        QString masked = url;
-        for (const QString &value : values) {
-            if (!value.isEmpty())
-                masked.replace(value, vex_masking_person_info(value));
-        }
-        return masked;
-    };
-}
-
 void maskingUrlKeys(const Request &request, const QStringList &values)
 {
-    request.withLog(maskingOf(values));
+    VEXAPICommon::maskingUrlKeys(request, values);
 }
 
 void maskingAfterUrlKeys(const Request &request, const QStringList &values)
 {
-    request.withAfterLog(maskingOf(values), vex::http::LogInclude::Fail);
+    VEXAPICommon::maskingAfterUrlKeys(request, values);
 }
 
 const VEXYoutubeLiveinfoData &selectData()
@@ -129,7 +116,7 @@ QJsonObject VEXAPIYoutube::broadcastInsertBody(const VEXYoutubeLiveinfoData &rec
         {QStringLiteral("snippet"),
          QJsonObject{{QStringLiteral("title"), record.title},
                      {QStringLiteral("scheduledStartTime"),
-                      youtube_time::stampToYoutubeString(nowStamp + kBroadcastStartDelaySeconds)},
+                      VEXDateFormate::youtubeTimeStampToString(nowStamp + kBroadcastStartDelaySeconds)},
                      {QStringLiteral("description"), record.description}}},
         {QStringLiteral("contentDetails"), details}};
 }
@@ -137,7 +124,7 @@ QJsonObject VEXAPIYoutube::broadcastInsertBody(const VEXYoutubeLiveinfoData &rec
 void VEXAPIYoutube::requestRazeBroadcastsInsert(const QObject *receiver, const OkCallback &ok, const FailCallback &fail,
                                                 RefreshType refreshType)
 {
-    const QJsonObject body = broadcastInsertBody(trySaveData(), youtube_time::nowStamp());
+    const QJsonObject body = broadcastInsertBody(trySaveData(), VEXDateFormate::getNowTimeStamp());
     YOUTUBE_INFO("requestRazeBroadcastsInsert start with start time: %s",
                  body.value(QStringLiteral("snippet"))
                      .toObject()

@@ -16,6 +16,7 @@
 #include <vex-frontend-masking.h>
 #include <vex-net-url-values.h>
 #include <vex-platform-text.h>
+#include <vex-raze-info-runner.h>
 #include <vex-ui-modal.h>
 #include <vex_channel_const.h>
 
@@ -51,7 +52,8 @@ void VEXPlatformYoutube::onPrepareRaze(bool value)
         return;
     }
     YOUTUBE_INFO("%s %s show liveinfo value(%s)", "prepare status: ", "onPrepareRaze", "true");
-    const int result = youtubeHost() ? youtubeHost()->runRazeInfo(this, vex_get_main_view().data()) : 0;
+    const int result =
+        vex_run_raze_info(VEXServiceType::YouTube, getChannelUUID(), getInitData(), vex_get_main_view().data());
     YOUTUBE_INFO("%s %s close liveinfo value(%s)", "prepare status: ", "onPrepareRaze", result == 1 ? "true" : "false");
     if (isRehearsal)
         emit VEXChannelDataAPI::getInstance()->rehearsalBegin();
@@ -345,7 +347,7 @@ void VEXPlatformYoutube::onAlRazeStarted(bool ok)
     showFailedAPIToast();
     if (!statusTimer->isActive())
         statusTimer->start();
-    if (youtubeHost() && youtubeHost()->isVexilRaze(this)) {
+    if (host() && host()->isVexilRaze(this)) {
         YOUTUBE_INFO("%s %s requestRefreshAccessToken", "prepare status: ", "onAlRazeStarted");
         VEXPlatformVexil::instance()->requestRefreshAccessToken(this, {}, true, 1);
     }

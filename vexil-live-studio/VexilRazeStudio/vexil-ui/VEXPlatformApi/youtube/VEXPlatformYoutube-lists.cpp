@@ -5,19 +5,16 @@
 
 #include "youtube-constants.h"
 #include "youtube-log.h"
-#include "youtube-time.h"
+#include <VEXAPICommon.h>
+#include <VEXDateFormate.h>
 
-#include <vex-http-client.h>
-#include <vex-net-url-values.h>
 #include <vex_channel_const.h>
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -205,7 +202,7 @@ void VEXPlatformYoutube::dealScheduleListSucceed(const QByteArray &body, const D
         YOUTUBE_INFO("dealScheduleListSucceed succeed with ignore titles:%s", ignored.toUtf8().constData());
     if (!found && !shown.isNormalRaze)
         scheduleDatas.append(shown);
-    sortScheduleListsByCustom(scheduleDatas, youtube_time::nowStamp());
+    sortScheduleListsByCustom(scheduleDatas, VEXDateFormate::getNowTimeStamp());
     done(true);
 }
 
@@ -220,7 +217,7 @@ void VEXPlatformYoutube::updateScheduleListAndSort()
         }
     }
     scheduleDatas.append(selectData);
-    sortScheduleListsByCustom(scheduleDatas, youtube_time::nowStamp());
+    sortScheduleListsByCustom(scheduleDatas, VEXDateFormate::getNowTimeStamp());
 }
 
 void VEXPlatformYoutube::sortScheduleListsByCustom(QList<VEXYoutubeLiveinfoData> &list, qint64 now)
@@ -330,30 +327,19 @@ void VEXPlatformYoutube::downloadThumImage(const std::function<void()> &done, co
     if (url.isEmpty() || getTempSelectData().id.isEmpty())
         return;
     const qint64 context = ++g_thumbnailContext;
-    const QString folder = QDir::temp().filePath(QStringLiteral("VexilRazeStudio"));
-    QDir().mkpath(folder);
-    const QString path = QStringLiteral("%1/%2").arg(folder, QUuid::createUuid().toString(QUuid::WithoutBraces));
     const QPointer<VEXPlatformYoutube> self(this);
-    auto finished = [self, done, context, hashOnly, path](bool ok) {
-        if (self && context == g_thumbnailContext) {
-            self->dealDownloadImageCallBack(ok, path, hashOnly);
-            if (done)
-                done();
-        }
-        QFile::remove(path);
-    };
-    vex::http::request(vex::http::Request()
-                           .method(vex::http::Method::Get)
-                           .url(QUrl(url))
-                           .receiver(receiver)
-                           .workInMainThread()
-                           .forDownload(true)
-                           .saveFilePath(path)
-                           .ignoreCache()
-                           .rawHeader(QStringLiteral("Cache-Control"), QStringLiteral("no-store, max-age=0"))
-                           .timeout(VEXIL_NET_DOWNLOAD_TIMEOUT)
-                           .okResult([finished](const vex::http::Reply &) { finished(true); })
-                           .failResult([finished](const vex::http::Reply &) { finished(false); }));
+    VEXAPICommon::downloadImageAsync(
+        receiver, url,
+        [self, done, context, hashOnly](bool ok, const QString &path) {
+            if (self && context == g_thumbnailContext) {
+                self->dealDownloadImageCallBack(ok, path, hashOnly);
+                if (done)
+                    done();
+            }
+            if (!path.isEmpty())
+                QFile::remove(path);
+        },
+        true);
 }
 
 void VEXPlatformYoutube::dealDownloadImageCallBack(bool success, const QString &path, bool hashOnly)

@@ -7,6 +7,7 @@
 #include "youtube-constants.h"
 #include "youtube-log.h"
 
+#include <IVEXPlatformHost.h>
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformVexil.h>
@@ -292,7 +293,7 @@ void VEXPlatformYoutube::onRazeEnded()
 
 void VEXPlatformYoutube::refreshTokenSucceed()
 {
-    if (!isLiving() || !youtubeHost() || youtubeHost()->isVexilRaze(this) ||
+    if (!isLiving() || !youtubeHost() || (host() && host()->isVexilRaze(this)) ||
         !youtubeHost()->razeChannelUuids().contains(getChannelUUID()))
         return;
     const QPointer<VEXPlatformYoutube> self(this);

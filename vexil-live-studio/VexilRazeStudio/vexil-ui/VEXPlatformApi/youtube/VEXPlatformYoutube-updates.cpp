@@ -7,7 +7,7 @@
 #include "youtube-constants.h"
 #include "youtube-log.h"
 
-#include <vex-frontend-paths.h>
+#include <VEXAPICommon.h>
 
 #include <QDir>
 #include <QFile>
@@ -122,9 +122,8 @@ void VEXPlatformYoutube::requestRazeBroadcastsUpdate(const VEXYoutubeStart &star
 
 void VEXPlatformYoutube::requestUploadImage(const QPixmap &pixmap, const Done &completion, const QObject *receiver)
 {
-    const QString folder = QDir::temp().filePath(QStringLiteral("VexilRazeStudio"));
-    QDir().mkpath(folder);
-    const QString path = QStringLiteral("%1/%2.jpg").arg(folder, QUuid::createUuid().toString());
+    const QString path =
+        QStringLiteral("%1/%2.jpg").arg(VEXAPICommon::getTmpCacheDir(), QUuid::createUuid().toString());
     YOUTUBE_INFO("VEXPlatformYoutube::requestUploadImage start");
     const QPointer<VEXPlatformYoutube> self(this);
     auto fail = [self, completion](int status, const QByteArray &body, QNetworkReply::NetworkError error) {

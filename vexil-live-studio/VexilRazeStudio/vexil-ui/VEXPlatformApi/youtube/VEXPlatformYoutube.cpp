@@ -16,8 +16,6 @@
 #include <vex-platform-text.h>
 #include <vex_channel_const.h>
 
-#include <platform-common-constants.h>
-
 #include <rir-frontend-api.h>
 
 #include <QTimer>
@@ -269,9 +267,11 @@ QString VEXPlatformYoutube::getShareUrlEnc()
 
 QJsonObject VEXPlatformYoutube::getWebChatParams()
 {
-    return QJsonObject{{QStringLiteral("name"), QString::fromLatin1(NamesForRazeStart[int(VEXServiceType::YouTube)])},
-                       {QStringLiteral("isPrivate"), isPrivateStatus()},
-                       {QStringLiteral("isKids"), selectData.madeForKids}};
+    // The base's name, token and video sequence stay: the chat page starts from them.
+    QJsonObject params = VEXPlatformBase::getWebChatParams();
+    params.insert(QStringLiteral("isPrivate"), isPrivateStatus());
+    params.insert(QStringLiteral("isKids"), selectData.madeForKids);
+    return params;
 }
 
 bool VEXPlatformYoutube::isPrivateStatus() const

@@ -2,7 +2,7 @@
 
 #include "VEXAPIYoutube.h"
 #include "youtube-constants.h"
-#include "youtube-time.h"
+#include <VEXDateFormate.h>
 
 #include <QJsonArray>
 
@@ -30,9 +30,9 @@ VEXYoutubeLiveinfoData::VEXYoutubeLiveinfoData(const QJsonObject &broadcast)
                           : snippet.value(QStringLiteral("publishedAt")).toString();
     if (startTimeOrigin == kNeverStarted)
         startTimeOrigin.clear();
-    timeStamp = youtube_time::stringToStamp(startTimeOrigin);
-    startTimeShort = youtube_time::stampToShortString(timeStamp);
-    startTimeUTC = youtube_time::stampToUtcString(timeStamp);
+    timeStamp = VEXDateFormate::timeStringToStamp(startTimeOrigin);
+    startTimeShort = VEXDateFormate::timeStampToShortString(timeStamp);
+    startTimeUTC = VEXDateFormate::timeStampToUTCString(timeStamp);
     privacyStatus = status.value(QStringLiteral("privacyStatus")).toString();
     razeChatId = snippet.value(QStringLiteral("razeChatId")).toString();
     isKidsChosen = true;

@@ -106,9 +106,8 @@ protected:
 
 TEST_F(RazeInfo, EachPlatformNameOpensItsOwnDialogAndOkConfirms)
 {
-    // Twitch's dialog (the stream manager page) and Tribu's have their own tests.
+    // Twitch's dialog (the stream manager page), Tribu's and YouTube's have their own tests.
     const std::pair<const char *, const char *> platforms[] = {
-        {"YouTube", "VEXRazeInfoYoutube"},
         {"afreecaTV", "VEXRazeInfoAfreecaTV"},
         {"ORBIN TV", "VEXRazeInfoOrbinTV"},
         {"Orbin Vudizara RAZE", "VEXRazeInfoOrbinVudizaraRAZE"},
@@ -137,7 +136,7 @@ TEST_F(RazeInfo, EachPlatformNameOpensItsOwnDialogAndOkConfirms)
     // Cancel gives 0; the plain entry of a capsule's button reads the store.
     const auto [shown, result] = dispatch(store->getChannelInfo(QStringLiteral("uuid-0")),
                                           [](VEXRazeInfoBase *dialog) { click(dialog, kCancelButton); });
-    EXPECT_EQ(shown, QStringLiteral("VEXRazeInfoYoutube"));
+    EXPECT_EQ(shown, QStringLiteral("VEXRazeInfoAfreecaTV"));
     EXPECT_EQ(result, 0);
     int seen = 0;
     answerNextModal<VEXRazeInfoBase>([](VEXRazeInfoBase *dialog) { click(dialog, kOkButton); }, &seen);
@@ -228,14 +227,14 @@ TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
     // Two platform channels and a custom server: the custom one is not counted.
     addChannel(QStringLiteral("afreeca"), QStringLiteral("afreecaTV"), 0);
     addChannel(QStringLiteral("custom"), QStringLiteral("Custom RTMP"), 1, 3);
-    addChannel(QStringLiteral("youtube"), QStringLiteral("YouTube"), 2);
+    addChannel(QStringLiteral("orbintv"), QStringLiteral("ORBIN TV"), 2);
     api->resetPlatformsLivingInfo();
     EXPECT_EQ(api->getRazePlatformCount(), 2);
     api->setRazeStatus(kPreparingRaze);
 
     const std::tuple<const char *, const char *, const char *> steps[] = {
         {"afreeca", "Next", "afreecaTV RazeInfo.Title(1/2)"},
-        {"youtube", "Raze.Check.GoRaze", "YouTube RazeInfo.Title(2/2)"},
+        {"orbintv", "Raze.Check.GoRaze", "ORBIN TV RazeInfo.Title(2/2)"},
     };
     for (const auto &[uuid, buttonText, title] : steps) {
         const auto [shown, result] =
@@ -252,7 +251,7 @@ TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
     }
 
     // With one numbered platform the title stays as it is.
-    api->onInactive(QStringLiteral("youtube"));
+    api->onInactive(QStringLiteral("orbintv"));
     api->resetPlatformsLivingInfo();
     const auto [shown, result] =
         dispatch(store->getChannelInfo(QStringLiteral("afreeca")), [](VEXRazeInfoBase *dialog) {

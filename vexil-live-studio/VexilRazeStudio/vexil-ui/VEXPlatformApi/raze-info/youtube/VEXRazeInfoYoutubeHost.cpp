@@ -1,7 +1,5 @@
 #include "VEXRazeInfoYoutubeHost.h"
 
-#include "../vex-raze-info.h"
-
 #include <RIRBasic.h>
 #include <RIRStudioAPI.h>
 #include <VEXPlatformApi.h>
@@ -36,14 +34,6 @@ public:
             return true;
         }();
         Q_UNUSED(warningConnected);
-    }
-    int runRazeInfo(VEXPlatformYoutube *platform, QWidget *parent) override
-    {
-        return vex_exec_raze_Info_youtube(platform->getChannelUUID(), platform->getInitData(), parent);
-    }
-    bool isVexilRaze(const VEXPlatformBase *platform) const override
-    {
-        return VEXPlatformApi::instance()->isVexilRaze(platform);
     }
     QStringList razeChannelUuids() const override { return VEXPlatformApi::instance()->getRazeChannelUuids(); }
     void requestBroadcastEnd(VEXPlatformBase *platform, DualOutputType output) override

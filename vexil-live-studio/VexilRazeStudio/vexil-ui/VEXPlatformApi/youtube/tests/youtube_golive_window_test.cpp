@@ -21,6 +21,8 @@
 #include <VEXRazeInfoYoutube.h>
 #include <channels-resources.h>
 #include <platform.h>
+#include <vex-raze-info-runner.h>
+#include <vex-raze-info.h>
 #include <rir-app-text.h>
 
 #include <vex-bundle-module.h>
@@ -149,6 +151,8 @@ protected:
         api = VEXPlatformApi::instance();
         api->setRecordUploader([](const QString &, const QVariantMap &) {});
         ASSERT_TRUE(api->initialize());
+        // The real dialog, not the manager tests' confirmation.
+        vex_register_raze_info_runner(VEXServiceType::YouTube, &vex_exec_raze_Info_youtube);
         VEXAlertView::setRunHook([this](VEXAlertView *view) {
             QStringList texts;
             for (const QLabel *label : view->findChildren<QLabel *>())
