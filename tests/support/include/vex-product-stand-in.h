@@ -15,6 +15,7 @@
 //     EXPECT_TRUE(services.waitForStatus("/vexilpc/runapp"));
 
 #include "vex-account-store.h"
+#include "vex-custom-data-stand-in.h"
 #include "vex-stand-in-server.h"
 
 #include <QJsonArray>
@@ -38,6 +39,9 @@ public:
     void stop();
 
     StandInServer &server() { return m_server; }
+    // The account server's custom channel routes, served from the start (a
+    // test may put its own CustomDataStandIn on server() in their place).
+    CustomDataStandIn &customData() { return *m_customData; }
     QString deploymentFile() const;
 
     // Paths the services answer, as the program requests them.
@@ -132,6 +136,7 @@ private:
     std::shared_ptr<IAccountStore> m_accounts;
     struct AccountRouteState;
     std::shared_ptr<AccountRouteState> m_accountState;
+    std::unique_ptr<CustomDataStandIn> m_customData;
 };
 
 } // namespace vex::test

@@ -37,7 +37,7 @@ QByteArray deploymentFor(const QString &base)
 
 } // namespace
 
-ProductStandIn::ProductStandIn()
+ProductStandIn::ProductStandIn() : m_customData(std::make_unique<CustomDataStandIn>(m_server))
 {
     routeAccounts();
 }

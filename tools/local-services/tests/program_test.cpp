@@ -300,7 +300,10 @@ TEST(ScriptsRun, ANewcomerSignsUpOnTheLocalServicesWhichEndWithTheStudio)
     {
         const QString session = newSession();
         const QString report = folder.filePath("signup.json");
-        RunScript run({QStringLiteral("--log-vexil-session=") + session}, probeEnvironment("signup", password, report));
+        QProcessEnvironment environment = probeEnvironment("signup", password, report);
+        environment.insert("VEX_LOCAL_PROBE_GOLIVE", "1");
+        environment.insert("VEX_LOCAL_PROBE_STREAM_KEY", "newcomer-live");
+        RunScript run({QStringLiteral("--log-vexil-session=") + session}, environment);
         ASSERT_TRUE(run.started());
         ASSERT_TRUE(vex::test::waitForReport(report, "acted"))
             << run.output().toStdString() << studioLog(session).toStdString();
@@ -327,6 +330,14 @@ TEST(ScriptsRun, ANewcomerSignsUpOnTheLocalServicesWhichEndWithTheStudio)
         ASSERT_TRUE(ffmpeg.waitForFinished(60000));
         EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAll().toStdString();
 
+        // The newcomer adds a custom channel to that ingest in the channels bar, goes live and finishes.
+        ASSERT_TRUE(vex::test::waitForReport(report, "liveFinished", 240000))
+            << QJsonDocument(vex::test::readReport(report)).toJson().toStdString() << studioLog(session).toStdString();
+        const QJsonObject live = vex::test::readReport(report);
+        EXPECT_EQ(live.value("channelServer").toString(), ingest.captured(1));
+        EXPECT_TRUE(live.value("wasLive").toBool());
+        EXPECT_TRUE(live.value("endViewShown").toBool()) << "the end view follows the live";
+
         // The studio quits: the script ends the services, the broker and the ingest.
         const qint64 studio = run.memberPid(kStudio);
         ASSERT_GT(studio, 0);
@@ -341,6 +352,9 @@ TEST(ScriptsRun, ANewcomerSignsUpOnTheLocalServicesWhichEndWithTheStudio)
             QThread::msleep(200);
         ASSERT_TRUE(probe.ok) << probe.error.toStdString();
         EXPECT_GT(probe.video_frames, 15);
+        probe = vex::test::probe_media(state + "/ingest/newcomer-live.flv", true);
+        ASSERT_TRUE(probe.ok) << "the studio's live reached the ingest: " << probe.error.toStdString();
+        EXPECT_GT(probe.video_frames, 30);
     }
 
     // Signed out again, a wrong password gets the login's alert; Ctrl+C then ends everything.

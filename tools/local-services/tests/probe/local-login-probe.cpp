@@ -2,6 +2,9 @@
 // newcomer (VEX_LOCAL_PROBE_ACTION): "signup" creates an account with
 // VEX_LOCAL_PROBE_EMAIL and VEX_LOCAL_PROBE_PASSWORD; "signin" signs in with them and
 // reports the alert that answers (VEX_LOCAL_PROBE_REPORT), then closes the alert.
+// With VEX_LOCAL_PROBE_GOLIVE=1 the new account then goes live (local-golive-probe.h).
+#include "local-golive-probe.h"
+
 #include <rir/rir-module.h>
 
 #include <QAbstractButton>
@@ -121,6 +124,8 @@ void act(QPointer<QWidget> window)
     }
     g_report.insert(QStringLiteral("acted"), action);
     writeReport();
+    if (action == QLatin1String("signup") && qEnvironmentVariable("VEX_LOCAL_PROBE_GOLIVE") == QLatin1String("1"))
+        vex_local_probe_start_golive(&g_report, writeReport);
 }
 
 void watch()
@@ -154,6 +159,7 @@ bool rir_module_load(void)
 
 void rir_module_unload(void)
 {
+    vex_local_probe_stop_golive();
     delete g_timer;
     g_timer = nullptr;
 }

@@ -92,7 +92,7 @@ void addRTMP(const QString &presetName)
         return;
     record = editor.SaveResult();
     record.insert(g_displayLine1, record.value(g_nickName));
-    record.insert(g_channelStatus, QVariant::fromValue(Valid));
+    record.insert(g_channelStatus, int(Valid));
     VEXChannelDataAPI::getInstance()->addChannelInfo(record, true);
 }
 

@@ -303,11 +303,18 @@ bool updateRTMPTypeFromNet(const QString &uuid)
     const QVariantMap record = data->getChannelInfo(uuid);
     if (record.isEmpty())
         return false;
-    // The account server's sync of custom channels is not part of the program
-    // yet: a custom channel is complete as it is.
+    // Once the first pass is done the account server keeps a copy: an upload
+    // for a channel it does not know yet, an update for one it does.
+    if (ICustomChannelServer *server = data->customChannelServer(); server && data->isInitialized()) {
+        if (!getInfo(record, g_customUserDataSeq, QString()).isEmpty())
+            return server->RTMPUpdateToVexil(uuid);
+        return server->RTMPAddToVexil(uuid);
+    }
+    // Without the server (or before the first pass) the channel is complete as
+    // it is: its adding must still end, or the bar stays held.
     data->setValueOfChannel(uuid, g_channelStatus, int(Valid));
     finishTask(uuid);
-    return true;
+    return false;
 }
 
 void sortInfosByKey(QList<QVariantMap> &list, const QString &key)

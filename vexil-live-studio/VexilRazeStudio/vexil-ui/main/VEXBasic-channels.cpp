@@ -14,6 +14,7 @@
 #include <ChannelDataBaseHandler.h>
 #include <ChannelModuleEntry.h>
 #include <ChannelRefresh.h>
+#include <custom-channel-sync.h>
 #include <platform-handlers.h>
 #include <ChannelErrorAlerts.h>
 #include <ChannelGoLiveChecks.h>
@@ -149,6 +150,8 @@ void VEXBasic::initChannels()
         self->CheckAppUpdate(true, false);
         self->startDownloading(self->isForceUpdate());
     });
+    // Custom server channels follow the account on the account server.
+    vex_install_custom_channel_sync();
     // The platforms' handlers: registered at each sign-in, run by the refreshes and the add command.
     setPlatformRegistration([](VEXChannelDataAPI *) { registerAllPlatforms(); });
     setChannelHandlerCalls({[](IChannelHandler *handler, const QVariantMap &record,

@@ -2,11 +2,13 @@
 // load into the bar at the start, the go-live checks refuse with their alert,
 // a live through a custom channel ends with the channels reset, an expired
 // channel asks to be signed in again, a refresh with failed channels shows
-// one alert and always ends, and many channels scroll and fold.
+// one alert and always ends, many channels scroll and fold, and custom
+// servers follow the account on the account server.
 #include "product-channels.h"
 #include "product-window-fixture.h"
 
 #include <ChannelCommandFunctions.h>
+#include <ChannelConfigPannel.h>
 #include <ChannelDataBaseHandler.h>
 #include <ChannelItem.h>
 #include <ChannelModuleEntry.h>
@@ -16,11 +18,16 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXChannelsArea.h>
 #include <VEXErrorHandler.h>
+#include <VEXRtmpChannelView.h>
 #include <VEXPlatformApi.h>
 #include <channel-data.h>
+#include <vex-custom-data-stand-in.h>
 #include <vex-media-servers.h>
+#include <vex-modal-answer.h>
 #include <vex_channel_const.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMutex>
 #include <QScrollArea>
@@ -180,12 +187,20 @@ protected:
 
     static QString cacheFile() { return getChannelCacheFilePath(); }
 
-    // The channels a saved sign-in left in the cache.
+    // The channels a saved sign-in left in the cache; its custom servers are
+    // the account's, so the account server holds them too.
     void saveCache(const QList<QVariantMap> &records)
     {
         QMap<QString, QVariantMap> cache;
-        for (const QVariantMap &record : records)
+        for (QVariantMap record : records) {
+            if (getInfo(record, g_data_type, 0) >= RTMPType) {
+                QVariantMap copy = record;
+                for (const QString &local : {g_channelUserStatus, g_displayState, g_isUpdated})
+                    copy.remove(local);
+                record.insert(g_customUserDataSeq, services.customData().addObject(QJsonObject::fromVariantMap(copy)));
+            }
             cache.insert(getInfo(record, g_channelUUID, QString()), record);
+        }
         QString error;
         ASSERT_TRUE(VEXChannelDataAPI::getInstance()->saveDataXToFile(cache, cacheFile(), &error))
             << error.toStdString();
@@ -219,6 +234,21 @@ protected:
         QTest::qWait(500);
     }
 
+    // The sign-in's sync with an account that has no custom server yet ends
+    // with the record that marks the account as moved to the current interface.
+    void waitForAccountSync()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                for (const vex::test::RecordedRequest &request : services.customData().requests())
+                    if (request.method == "POST" && request.body.contains(g_isUseNewAPI.toUtf8()))
+                        return true;
+                return false;
+            },
+            10000));
+        QTest::qWait(300);
+    }
+
     vex::test::RtmpIngest ingest;
     VEXChannelsArea *area = nullptr;
     std::shared_ptr<PlatformAnswers> answers = std::make_shared<PlatformAnswers>();
@@ -226,6 +256,40 @@ protected:
     QDialogButtonBox::StandardButton alertAnswer = QDialogButtonBox::Ok;
     std::unique_ptr<QSignalSpy> initialized; // the store's first complete pass since the sign-in
 };
+
+// Answers the custom server editor as a user fills it: the address typed
+// in (when given), the stream key typed over, Save.
+void fillNextCustomServerEditor(const QString &server, const QString &key, int *seen)
+{
+    vex::test::answerNextModal<VEXRtmpChannelView>(
+        [server, key](VEXRtmpChannelView *editor) {
+            QList<std::pair<QString, QString>> fields{{QStringLiteral("StreamKeyEdit"), key}};
+            if (!server.isEmpty()) {
+                auto *platforms = editor->findChild<QComboBox *>(QStringLiteral("PlatformCombbox"));
+                platforms->setCurrentIndex(platforms->findData(QStringLiteral("Channels.UserInputRTMP")));
+                fields.prepend({QStringLiteral("RTMPUrlEdit"), server});
+            }
+            for (const auto &[field, value] : fields) {
+                QLineEdit *line = editor->findChild<QLineEdit *>(field);
+                line->setFocus();
+                line->selectAll();
+                QTest::keyClick(line, Qt::Key_Backspace);
+                QTest::keyClicks(line, value);
+                QCoreApplication::processEvents();
+            }
+            vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_custom-server-editor"));
+            editor->findChild<QPushButton *>(QStringLiteral("SaveBtn"))->click();
+        },
+        seen);
+}
+
+QList<QByteArray> customDataCalls(const vex::test::CustomDataStandIn &customData)
+{
+    QList<QByteArray> calls;
+    for (const vex::test::RecordedRequest &request : customData.requests())
+        calls << request.method + ' ' + request.path;
+    return calls;
+}
 
 } // namespace
 
@@ -391,4 +455,85 @@ TEST_F(ProductChannels, ManyChannelsScrollByTheButtonsAndTheBarFolds)
     screenshot("channels-bar-folded");
     QTest::mouseClick(area->foldButton(false), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !area->isFolded() && frame->getChannelsAreaHeight() == 60; }, 3000));
+}
+
+TEST_F(ProductChannels, CustomServersAddedEditedAndDisconnectedFollowTheAccountOnTheServer)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    vex::test::CustomDataStandIn &customData = services.customData();
+    signIn();
+    waitForPassEnd();
+    waitForAccountSync();
+    // The sign-in's pass asked for the account's list, then for the old interface's.
+    ASSERT_GE(customDataCalls(customData).size(), 2);
+    EXPECT_EQ(customDataCalls(customData).at(0), "GET " + vex::test::CustomDataStandIn::listPath());
+    EXPECT_EQ(customDataCalls(customData).at(1), "GET " + vex::test::CustomDataStandIn::oldListPath());
+
+    // Added in the editor: uploaded, and the server's sequence is kept.
+    int seen = 0;
+    fillNextCustomServerEditor(ingest.server_url(), QStringLiteral("first-key"), &seen);
+    runCMD(QStringLiteral("Custom RTMP"));
+    ASSERT_EQ(seen, 1);
+    QString uuid;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QVariantMap &record : store->getAllChannelInfo())
+                if (!getInfo(record, g_customUserDataSeq, QString()).isEmpty())
+                    uuid = getInfo(record, g_channelUUID, QString());
+            return !uuid.isEmpty();
+        },
+        10000))
+        << customDataCalls(customData).join(' ').toStdString();
+    const QString sequence = store->getValueOfChannel(uuid, g_customUserDataSeq, QString());
+    auto serverCopy = [&] {
+        for (const QJsonValue &object : customData.objects())
+            if (object[QLatin1String("customUserDataSeq")].toVariant().toString() == sequence)
+                return object[QLatin1String("customData")].toObject();
+        return QJsonObject();
+    };
+    EXPECT_EQ(serverCopy().value(g_streamKey).toString(), QStringLiteral("first-key"));
+    EXPECT_EQ(serverCopy().value(g_channelRtmpUrl).toString(), ingest.server_url());
+    EXPECT_FALSE(serverCopy().contains(g_channelUserStatus)) << "this machine's keys stay here";
+    EXPECT_EQ(serverCopy().value(g_channelStatus).toInt(-1), int(Valid)) << "the status travels as a number";
+    // The server's answer kept the channel valid, so the new channel is turned on for the next live.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->getChannelUserStatus(uuid) == Enabled; }, 5000));
+    EXPECT_EQ(store->getChannelStatus(uuid), int(Valid));
+
+    // Edited: the change goes to the same sequence.
+    fillNextCustomServerEditor(QString(), QStringLiteral("second-key"), &seen);
+    editRTMP(uuid);
+    ASSERT_EQ(seen, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serverCopy().value(g_streamKey).toString() == "second-key"; }, 10000))
+        << customDataCalls(customData).join(' ').toStdString();
+    EXPECT_TRUE(
+        customDataCalls(customData).contains("PUT " + vex::test::CustomDataStandIn::itemPrefix() + sequence.toUtf8()));
+    EXPECT_EQ(store->getValueOfChannel(uuid, g_streamKey, QString()), QStringLiteral("second-key"));
+
+    // Disconnected from its panel's menu: the server deletes it, then the store.
+    ChannelConfigPannel panel;
+    panel.setChannelID(uuid);
+    panel.askDeleteChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->getChannelInfo(uuid).isEmpty(); }, 10000));
+    EXPECT_TRUE(customDataCalls(customData)
+                    .contains("DELETE " + vex::test::CustomDataStandIn::itemPrefix() + sequence.toUtf8()));
+    EXPECT_TRUE(serverCopy().isEmpty());
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+}
+
+TEST_F(ProductChannels, ARefusedUploadOfANewCustomServerRemovesItWithTheAlert)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    signIn();
+    waitForPassEnd();
+    waitForAccountSync();
+    services.customData().failNext("POST", vex::test::Reply::json(R"({"code":500})", 500));
+    int seen = 0;
+    fillNextCustomServerEditor(ingest.server_url(), QStringLiteral("refused"), &seen);
+    runCMD(QStringLiteral("Custom RTMP"));
+    ASSERT_EQ(seen, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 10000)) << "the failure is told";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->getAllChannelInfo().isEmpty(); }, 10000))
+        << "a server that refused the channel does not keep it here either";
+    for (const QJsonValue &object : services.customData().objects())
+        EXPECT_NE(object[QLatin1String("customData")][g_streamKey].toString(), QStringLiteral("refused"));
 }

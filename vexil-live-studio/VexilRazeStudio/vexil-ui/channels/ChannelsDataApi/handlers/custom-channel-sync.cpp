@@ -116,6 +116,8 @@ bool parseList(const QByteArray &body, QJsonArray &list)
 class CustomChannelServer : public ICustomChannelServer
 {
 public:
+    bool RTMPAddToVexil(const QString &uuid) override { return ::RTMPAddToVexil(uuid); }
+    bool RTMPUpdateToVexil(const QString &uuid) override { return ::RTMPUpdateToVexil(uuid); }
     bool RTMPDeleteToVexil(const QString &uuid) override { return ::RTMPDeleteToVexil(uuid); }
     bool AddOrgDataToNewApi(const QString &uuid, bool isFlag) override { return ::AddOrgDataToNewApi(uuid, isFlag); }
     void updateAllRtmps() override { ::updateAllRtmps(); }
