@@ -1,5 +1,6 @@
 // Displays: frames drawn at their own size by their callbacks, the overlay drawing paths,
 // screenshots through a texrender and a stage surface, and a window the frames are put into.
+#include "vex-test-x11.h"
 #include "support/modules-test-support.h"
 
 #include "rir/rir-display-frame.hpp"
@@ -26,13 +27,6 @@
 #include <vector>
 
 namespace {
-
-// Before the test main chooses a platform: windows go to the X server when there is one.
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 constexpr uint32_t kCanvasWidth = 320;
 constexpr uint32_t kCanvasHeight = 180;

@@ -2,6 +2,7 @@
 // streams to a local nginx ingest through the platform manager's states, the
 // finish walks the end states and opens the end view, and closing the window
 // while live stops the outputs within the close's wait.
+#include "vex-test-x11.h"
 #include "golive-test-support.h"
 
 #include <GoRazePannel.h>
@@ -49,12 +50,6 @@ namespace {
 
 using vex::test::openBundleModule;
 using vex::test::writeFile;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 QString userPath(const char *relative)
 {

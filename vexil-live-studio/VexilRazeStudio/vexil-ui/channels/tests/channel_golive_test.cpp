@@ -2,6 +2,7 @@
 // states with the real main window under Xvfb: the panel's buttons, the
 // store's start command and a hotkey all take the panel's path and the
 // machines' steps, and the stream reaches a local nginx RTMP ingest.
+#include "vex-test-x11.h"
 #include <GoRazePannel.h>
 #include <VEXAddingFrame.h>
 #include <VEXChannelCommands.h>
@@ -46,12 +47,6 @@ namespace {
 
 using vex::test::openBundleModule;
 using vex::test::writeFile;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 QString userPath(const char *relative)
 {

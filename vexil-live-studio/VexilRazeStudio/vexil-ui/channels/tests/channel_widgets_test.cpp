@@ -1,6 +1,7 @@
 // The channel widgets under Xvfb against the real channel store: the header
 // icon's composition on the painter thread, the capsule and its
 // configuration panel, the add-channel window and the channels area.
+#include "vex-test-x11.h"
 #include <ChannelCapsule.h>
 #include <ChannelCommandFunctions.h>
 #include <ChannelConfigPannel.h>
@@ -57,12 +58,6 @@
 using namespace channel_data;
 
 namespace {
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 void saveShot(QWidget *widget, const QString &name)
 {

@@ -3,6 +3,7 @@
 // as the window reports them, shows the real send rate and live time, and the
 // frame's first show starts the status report, which the stand-in of the
 // product's service receives every 3000 ms.
+#include "vex-test-x11.h"
 #include "product-channels.h"
 #include <vex-studio-screenshot.h>
 #include <VEXBasic.h>
@@ -49,12 +50,6 @@
 
 namespace {
 using vex::test::writeFile;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 using vex::test::openBundleModule;
 

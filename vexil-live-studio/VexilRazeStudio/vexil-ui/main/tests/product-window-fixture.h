@@ -2,6 +2,7 @@
 // The product main window in its frame with librir running a small fixture
 // collection ("Main" with the colour source "Back", both canvases) and the
 // stand-in product services as its deployment.
+#include "vex-test-x11.h"
 #include "product-channels.h"
 #include <vex-studio-screenshot.h>
 #include <GoRazePannel.h>
@@ -48,12 +49,6 @@
 #include <vector>
 
 namespace vex::test {
-
-[[maybe_unused]] inline const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 inline QString userPath(const char *relative)
 {

@@ -14,6 +14,7 @@
 #include <VEXLoginUserInfo.h>
 #include <VEXOutro.h>
 #include <VEXOutroZuzerez.h>
+#include <VEXPlatformOCB2B.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformBase.h>
 #include <VEXSyncServerManager.h>
@@ -180,14 +181,20 @@ protected:
             [] { return QFileInfo(VEXLoginDataHandler::instance()->getOCB2BServiceOutro()).size() > 0; }, 20000));
     }
 
-    // The business platform's own preparation is not part of the program yet:
-    // its object is given the ingest as the address it would fetch.
+    // The business platform's live-information dialog and its service have tests
+    // of their own: here the user confirms a live whose address is the ingest.
     void streamTo(const QString &key)
     {
         const std::list<VEXPlatformBase *> platforms = VEXPlatformApi::instance()->getActivePlatforms();
         ASSERT_EQ(platforms.size(), 1u);
-        platforms.front()->data().streamServer = ingest.server_url().toStdString();
-        platforms.front()->data().streamKey = key.toStdString();
+        ASSERT_NE(dynamic_cast<VEXPlatformOCB2B *>(platforms.front()), nullptr);
+        VEXPlatformOCB2B::setRazeInfoRunner([server = ingest.server_url(), key](VEXPlatformOCB2B *platform) {
+            VEXOCB2BLiveinfoData live(platform->getChannelUUID());
+            live.streamUrl = server;
+            live.streamKey = key;
+            platform->setSelectData(live);
+            return 1;
+        });
     }
 
     // The channels area's go-live button: the channel store starts or stops

@@ -5,6 +5,7 @@
 // place, and quitting the main window cancels the open dialog, so that the
 // settings the source had at opening come back. The filters window lists a
 // source's filters in the product's rows and edits them in the product's form.
+#include "vex-test-x11.h"
 #include <vex-studio-screenshot.h>
 #include <VEXBasic.h>
 #include <FocusList.h>
@@ -46,12 +47,6 @@
 #include <cstdlib>
 
 namespace {
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
-
 QString userPath(const char *relative)
 {
     char path[1024];
