@@ -170,7 +170,7 @@ TEST_F(ErrorHandler, RepliesFindTheirEntries)
          "channel",
          400,
          0,
-         R"({"error":{"code":100,"error_subcode":1363120}})",
+         R"({"error":{"code":200,"error_subcode":1363120}})",
          {},
          "",
          29001,
@@ -194,7 +194,8 @@ TEST_F(ErrorHandler, RepliesFindTheirEntries)
          {{"lastError", "ignored"}},
          "TimeoutTryAgain",
          29003,
-         "Your Facebook sign-in has expired.",
+         "Your Facebook channel authentication has expired. Your login session may have ended, or the necessary "
+         "permissions may have been revoked. Please reconnect your channel.",
          true},
     };
     for (const ReplyCase &c : cases) {
@@ -393,12 +394,14 @@ TEST_F(ErrorHandler, ReplyValuesAreEscapedInAlertText)
 
 TEST_F(ErrorHandler, ButtonsAndTheirActions)
 {
-    EH::RetData record = EH::getAlertString({400, 0, R"({"error":{"error_subcode":1363120}})"}, "Facebook", {}, {});
+    EH::RetData record =
+        EH::getAlertString({400, 0, R"({"error":{"code":200,"error_subcode":1363120}})"}, "Facebook", {}, {});
     ASSERT_EQ(record.vexilCode, EH::CHANNEL_FACEBOOK_DECLINED_60DAYS);
     EH::ButtonMap actions, buttons;
     EXPECT_EQ(EH::getButtonAndMsgDatas(actions, buttons, record), 0);
     EXPECT_EQ(buttons.keys(), (QList{QDialogButtonBox::Ok, QDialogButtonBox::Help}));
-    EXPECT_EQ(buttons.value(QDialogButtonBox::Help), "Network help");
+    // The text key: the locale files translate it (this test loads none).
+    EXPECT_EQ(buttons.value(QDialogButtonBox::Help), "facebook.living.permissions.help");
     EXPECT_EQ(EH::getButtonOpenUrl(actions.value(QDialogButtonBox::Help), {}),
               "https://www.facebook.com/business/help/167417030499767");
 
@@ -501,7 +504,8 @@ TEST_F(ErrorHandler, ScreenshotOfAnErrorAlertBuiltFromTheTable)
             view->reject();
         });
     });
-    EH::RetData record = EH::getAlertString({400, 0, R"({"error":{"error_subcode":1363120}})"}, "Facebook", {}, {});
+    EH::RetData record =
+        EH::getAlertString({400, 0, R"({"error":{"code":200,"error_subcode":1363120}})"}, "Facebook", {}, {});
     EH::directShowAlert(record, nullptr);
     VEXAlertView::setRunHook({});
     vex_frontend_set_callbacks_internal(nullptr);
