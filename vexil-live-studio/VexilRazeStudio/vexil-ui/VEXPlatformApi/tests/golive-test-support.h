@@ -140,9 +140,10 @@ public:
     {
         previous = qgetenv("VEXIL_DEPLOYMENT_FILE");
         QJsonObject settings = vex_deployment_settings();
-        // Twitch's and Tribu's end-of-broadcast requests stay on loopback (nobody listens on port 1).
+        // The platforms' own requests (Twitch's and Tribu's end of a broadcast, YouTube's lists
+        // and token) stay on loopback, where nobody listens on port 1.
         QJsonObject hosts = settings.value(QStringLiteral("hosts")).toObject();
-        for (const char *key : {"twitchApi", "tribuAuth", "tribuApi"})
+        for (const char *key : {"twitchApi", "tribuAuth", "tribuApi", "googleApi", "googleOauth", "googleAccounts"})
             hosts.insert(QLatin1String(key), QStringLiteral("http://127.0.0.1:1"));
         settings.insert(QStringLiteral("hosts"), hosts);
         for (const auto &[path, value] : values) {

@@ -100,7 +100,8 @@ TEST_F(PlatformLimits, TheSchedulesOfAllPlatformsAreRefreshedOnceForABurstOfRequ
     ASSERT_TRUE(updated.wait(2000)) << "with no platform the end is announced after the wait";
     EXPECT_EQ(updated.count(), 1);
 
-    addChannel(channelRecord("yt", 1, "YouTube", 1, false));
+    // Two platforms whose schedules need no request (YouTube's fetch has tests of its own).
+    addChannel(channelRecord("af", 1, "afreecaTV", 1, false));
     addChannel(channelRecord("tw", 1, "Twitch", 2, true));
     updated.clear();
     QElapsedTimer clock;
