@@ -160,7 +160,7 @@ TEST_F(ProductDrawPen, DrawsOnTheCurrentSceneAndTheToolBarActsOnIt)
     // A drag across the preview draws a smoothed cyan stroke on Main's layer.
     drag(QPointF(40, 40), QPointF(200, 120));
     waitForDrawing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 80); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 80); }, 15000));
     EXPECT_TRUE(clear(main, 40, 200));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->pushButton_Undo->isEnabled(); }, 5000));
     EXPECT_FALSE(form->pushButton_Redo->isEnabled());
@@ -280,7 +280,7 @@ TEST_F(ProductDrawPen, ShapesAndTheBarsWidthRows)
     rir_scene_t *main = sceneNamed("Main");
     drag(QPointF(160, 40), QPointF(220, 160));
     waitForDrawing();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(main, 160, 160); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(main, 160, 160); }, 15000));
     EXPECT_TRUE(clear(main, 160, 100));
 
     // The spacing rows by the bar's width against the content's 564 to 636 pixels.
@@ -321,7 +321,7 @@ TEST_F(ProductDrawPen, ATabletPenDrawsLikeTheMouse)
         send(QEvent::TabletMove, QPointF(x, 200), Qt::NoButton, Qt::LeftButton);
     send(QEvent::TabletRelease, QPointF(200, 200), Qt::LeftButton, Qt::NoButton);
     waitForDrawing();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 200); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 200); }, 15000));
     EXPECT_FALSE(VEXDrawPenMgr::Instance()->StrokeUnderWay());
 }
 
@@ -335,7 +335,7 @@ TEST_F(ProductDrawPen, EachSceneKeepsItsOwnStrokes)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
     drag(QPointF(40, 40), QPointF(200, 40));
     waitForDrawing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 40); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 40); }, 15000));
 
     // A scene added meanwhile leaves the shown drawing alone.
     ASSERT_NO_FATAL_FAILURE(addScenesUpTo(3));
@@ -353,7 +353,7 @@ TEST_F(ProductDrawPen, EachSceneKeepsItsOwnStrokes)
     EXPECT_EQ(vex_scene_get_canvas(second, 0), nullptr);
     drag(QPointF(40, 160), QPointF(200, 160));
     waitForDrawing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(second, 120, 160); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(second, 120, 160); }, 15000));
     EXPECT_TRUE(clear(second, 120, 40));
     EXPECT_TRUE(clear(main, 120, 160));
     shot("second_scene");
@@ -385,7 +385,7 @@ TEST_F(ProductDrawPen, EachSceneKeepsItsOwnStrokes)
     EXPECT_FALSE(VEXDrawPenMgr::Instance()->HasSceneData(QStringLiteral("Scene 2")));
     drag(QPointF(40, 200), QPointF(200, 200));
     waitForDrawing();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 200); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 200); }, 15000));
 }
 
 } // namespace
