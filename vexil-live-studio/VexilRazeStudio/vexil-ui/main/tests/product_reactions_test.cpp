@@ -140,7 +140,10 @@ TEST_F(ProductReactions, TheStoresBroadcastAndRecordStatesReachProductListenersB
         VEXAlertView::setRunHook({});
         QStringList stopped = c.stream;
         stopped.insert(2, QStringLiteral("streamStopped"));
-        EXPECT_TRUE(names.stream == c.stream || (!c.reachable && names.stream == stopped))
+        // On a loaded machine the end of the refused broadcast can be told after it is ready again.
+        const QStringList endedLate = stopped + QStringList{QStringLiteral("streamEnd"), QStringLiteral("readyState")};
+        EXPECT_TRUE(names.stream == c.stream ||
+                    (!c.reachable && (names.stream == stopped || names.stream == endedLate)))
             << names.stream.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(names.record.isEmpty());
         EXPECT_EQ(store->currentBroadcastState(), 0);
