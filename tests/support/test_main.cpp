@@ -5,6 +5,8 @@
 // what a test or a program it starts leaves in the temporary folder goes with
 // it. The folder is removed at exit, also when a test ends the process with
 // exit(). A death test's child process runs in its parent's folder.
+#include "own_x_server.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -55,13 +57,18 @@ void removeHome()
     g_home = nullptr;
 }
 
-bool isDeathTestChild(int argc, char **argv)
+bool hasArgument(int argc, char **argv, const char *prefix)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0)
+        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0)
             return true;
     }
     return false;
+}
+
+bool isDeathTestChild(int argc, char **argv)
+{
+    return hasArgument(argc, argv, "--gtest_internal_run_death_test");
 }
 
 // A global environment that fails to set up would leave every test "skipped", which CTest counts
@@ -137,6 +144,18 @@ int main(int argc, char **argv)
     }
 #endif
 
+    // Under an X server (the test script runs CTest under one) the program works on an Xvfb
+    // of its own; VEX_TEST_SHARED_X=1 keeps the given display, to watch a test run.
+    if (std::getenv("DISPLAY") && !std::getenv("VEX_TEST_SHARED_X") && !hasArgument(argc, argv, "--gtest_list_tests")) {
+        std::string error;
+        if (!vex::test::startOwnXServer(error)) {
+            fprintf(stderr, "test main: cannot start an X server of its own: %s\n", error.c_str());
+            removeHome();
+            return 1;
+        }
+        std::atexit(vex::test::stopOwnXServer);
+    }
+
     int result = 0;
     {
         VexTestApplication app(argc, argv);
@@ -144,6 +163,7 @@ int main(int argc, char **argv)
         ::testing::UnitTest::GetInstance()->listeners().Append(new FailedSetUpFailsTheProgram);
         result = RUN_ALL_TESTS();
     }
+    vex::test::stopOwnXServer();
     removeHome();
     return result;
 }
