@@ -75,20 +75,18 @@ void GiphyWebHandler::DiscardTask()
 
 void GiphyWebHandler::GiphyFetch(const RequestTaskData &task)
 {
+    const QUrl url = QUrl::fromEncoded(task.url.toUtf8(), QUrl::TolerantMode);
+    if (!requestQueue.isEmpty() && requestQueue.last().second.url == task.url)
+        return;
+    requestQueue.append({url, task});
     bool idle = false;
     {
         QMutexLocker lock(&mutex);
         idle = currentTask.url.isEmpty();
     }
     // One request at a time: the next starts when the current one has ended.
-    if (requestQueue.isEmpty() && idle) {
-        vex::QObjectPtr<GiphyWebHandler> self(this);
-        vex_async_call(self, [self] { self.get()->StartNextRequest(); });
-    }
-    const QUrl url = QUrl::fromEncoded(task.url.toUtf8(), QUrl::TolerantMode);
-    if (!requestQueue.isEmpty() && requestQueue.first().second.url == task.url)
-        return;
-    requestQueue.append({url, task});
+    if (idle)
+        StartNextRequest();
 }
 
 void GiphyWebHandler::ClearTask()
@@ -98,12 +96,11 @@ void GiphyWebHandler::ClearTask()
 
 void GiphyWebHandler::StartNextRequest()
 {
-    {
+    if (requestQueue.isEmpty()) {
         QMutexLocker lock(&mutex);
-        currentTask.url.clear();
-    }
-    if (requestQueue.isEmpty())
+        currentTask = RequestTaskData();
         return;
+    }
     const QPair<QUrl, RequestTaskData> next = requestQueue.takeFirst();
     {
         QMutexLocker lock(&mutex);
@@ -133,7 +130,7 @@ void GiphyWebHandler::StartNextRequest()
                                    if (answer.timeout)
                                        self.get()->RequestTimedOut(task);
                                    else
-                                       self.get()->RequestFinished(answer);
+                                       self.get()->RequestFinished(task, answer);
                                });
                            }));
 }
@@ -153,13 +150,8 @@ void GiphyWebHandler::RequestTimedOut(const RequestTaskData &task)
     currentTask.url.clear();
 }
 
-void GiphyWebHandler::RequestFinished(const Answer &reply)
+void GiphyWebHandler::RequestFinished(const RequestTaskData &task, const Answer &reply)
 {
-    RequestTaskData task;
-    {
-        QMutexLocker lock(&mutex);
-        task = currentTask;
-    }
     emit LoadingVisible(task, false);
     RequestErrorInfo error;
     error.errorType = 1;

@@ -85,7 +85,8 @@ private:
         QUrl url;
         QByteArray body;
     };
-    void RequestFinished(const Answer &reply);
+    // The answer belongs to the request it was sent for, whatever was queued since.
+    void RequestFinished(const RequestTaskData &task, const Answer &reply);
     void RequestTimedOut(const RequestTaskData &task);
 
     QList<QPair<QUrl, RequestTaskData>> requestQueue;

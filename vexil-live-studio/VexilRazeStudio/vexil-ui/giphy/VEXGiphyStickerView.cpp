@@ -307,6 +307,11 @@ void VEXGiphyStickerView::QuerySearch(const QString &keyword)
     HidePopup();
     if (keyword.isEmpty())
         return;
+    // The same word again (Return, then the typing pause) while its answer is awaited or shown
+    // would only list its stickers twice.
+    if (keyword == m_keyword && m_stack->currentWidget() == m_search.area && m_retryPage->isHidden() &&
+        (m_searchAwaited || !m_search.tiles.isEmpty()))
+        return;
     VEX_UI_STEP(MAIN_GIPHY_STICKER_MODULE, "search", "Click");
     HideRetryPage();
     m_handler->DiscardTask();
@@ -317,6 +322,7 @@ void VEXGiphyStickerView::QuerySearch(const QString &keyword)
     RequestTaskData task;
     task.keyword = keyword;
     task.url = GetRequestUrl(QStringLiteral("search"), kPageSize, 0, keyword);
+    m_searchAwaited = true;
     m_handler->Get(task);
 }
 
@@ -324,6 +330,7 @@ void VEXGiphyStickerView::CancelSearch()
 {
     m_handler->DiscardTask();
     m_keyword.clear();
+    m_searchAwaited = false;
     m_searchField->clear();
     clearList(m_search);
     m_cancelSearch->hide();
@@ -340,6 +347,8 @@ void VEXGiphyStickerView::OnFetchResult(const ResponData &data)
     const bool search = !data.keyword.isEmpty();
     if (search && data.keyword != m_keyword)
         return; // an answer for a search that was left
+    if (search)
+        m_searchAwaited = false;
     List &list = search ? m_search : m_trending;
     list.accepted = true;
     list.pagination = data.offset + data.count;
@@ -356,6 +365,8 @@ void VEXGiphyStickerView::OnFetchError(const RequestTaskData &task, const Reques
         return;
     if (!task.keyword.isEmpty() && task.keyword != m_keyword)
         return;
+    if (!task.keyword.isEmpty())
+        m_searchAwaited = false;
     if (error.errorType == 0) {
         ShowRetryPage(QTStr("main.giphy.network.request.timeout"));
         return;

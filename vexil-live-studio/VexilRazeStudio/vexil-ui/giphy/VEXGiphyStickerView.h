@@ -114,6 +114,7 @@ private:
     List m_trending;
     List m_search;
     QString m_keyword;
+    bool m_searchAwaited = false; // a search request sent and not answered yet
     QFrame *m_popup = nullptr;
     QVBoxLayout *m_popupLayout = nullptr;
     QLabel *m_retryPage = nullptr;

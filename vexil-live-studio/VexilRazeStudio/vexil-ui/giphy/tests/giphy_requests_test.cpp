@@ -6,6 +6,7 @@
 #include <VEXGiphyStickerView.h>
 
 #include <liblog.h>
+#include <vex-async.h>
 #include <vex-deployment.h>
 #include <vex-frontend-paths.h>
 #include <vex-giphy-stand-in.h>
@@ -20,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -122,6 +124,35 @@ TEST_F(GiphyRequests, PagesArriveInOrderOneAtATimeWithTheWordAsSent)
             times.append(request.receivedAtMs);
     ASSERT_EQ(times.size(), 3);
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+}
+
+// Requests queued behind a discarded one (the view discards the queue for each new search) each
+// answer as the request they were sent for: a search once came back labelled as trending.
+TEST_F(GiphyRequests, EveryAnswerIsLabelledWithTheRequestItAnswers)
+{
+    QSignalSpy results(handler, &GiphyWebHandler::FetchResult);
+    // The handler's thread is held while the calls queue up, as on a busy machine.
+    QSemaphore held;
+    vex_async_call(handler, [&held] { held.acquire(); });
+    handler->Get(task("search", 0, "cat"));
+    handler->DiscardTask();
+    handler->Get(task("search", 0, "cat"));
+    handler->Get(task("trending", 0));
+    held.release();
+    const auto sent = [&] { return giphy->searchedWords().size() + giphy->offsets("trending").size(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent() >= 2 && results.size() == sent(); }, 20000));
+    QTest::qWait(300);
+    ASSERT_EQ(results.size(), sent());
+    qsizetype searches = 0;
+    qsizetype trending = 0;
+    for (const QList<QVariant> &result : results) {
+        const QString keyword = result.at(0).value<ResponData>().keyword;
+        EXPECT_TRUE(keyword == "cat" || keyword.isEmpty()) << keyword.toStdString();
+        (keyword == "cat" ? searches : trending) += 1;
+    }
+    EXPECT_EQ(searches, giphy->searchedWords().size());
+    EXPECT_EQ(trending, giphy->offsets("trending").size());
+    EXPECT_EQ(trending, 1);
 }
 
 TEST_F(GiphyRequests, RefusedAndUnreadableAnswersAreErrorsNotEmptyPages)

@@ -473,10 +473,9 @@ TEST_F(ProductStickers, ASearchIsRememberedAndAnAppliedStickerIsRecentAfterARest
     QTest::keyClicks(view->searchField(), "c++ & #1");
     QTest::keyClick(view->searchField(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchTiles().size() == 24; }, 10000));
-    // The word as typed (the typing pause may send the same word once more).
-    QStringList words = giphy.searchedWords();
-    words.removeDuplicates();
-    EXPECT_EQ(words, QStringList{"c++ & #1"});
+    // The word as typed, asked once: the field tells Return on its press and on its release.
+    EXPECT_EQ(giphy.searchedWords(), QStringList{"c++ & #1"});
+    EXPECT_EQ(view->searchTiles().size(), 24);
     EXPECT_TRUE(view->searchShown());
     screenshot("giphy_search_results");
 
