@@ -10,6 +10,7 @@
 
 #include <RIRApp.h>
 #include <RIRBasicPreview.h>
+#include <VEXLaboratory.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXPreviewProgramTitle.h>
 #include <platform.h>
@@ -107,6 +108,7 @@ void VEXBasic::actionLaboratory_triggered()
     }
     laboratory = new VEXLaboratory(this);
     laboratory->setObjectName(QStringLiteral("VEXLaboratory"));
+    laboratory->setRestartRequest([this]() { restartVexilApp(RestartPlain, {}, false); });
     laboratory->show();
 }
 

@@ -121,12 +121,3 @@ void VEXOCB2bBrowserSettings::showEvent(QShowEvent *event)
     refreshUI();
     VEXSideBarDialogView::showEvent(event);
 }
-
-VEXLaboratory::VEXLaboratory(QWidget *parent) : VEXDialogView(parent)
-{
-    vex_add_css(this, {QStringLiteral("VEXLaboratory")});
-    setWindowTitle(QTStr("Laboratory.Title"));
-    QVBoxLayout *column = contentColumn(content(), 30);
-    column->addWidget(wrappedLabel(QTStr("Laboratory.Empty"), content(), "emptyLabel"), 1, Qt::AlignCenter);
-    resize(500, 400);
-}

@@ -1,8 +1,8 @@
 #pragma once
 // The side bar's feature windows that the product window owns (main thread),
 // each in its least form: the scene-template gallery and the business
-// platform's browser-dock settings as side-bar dialogs, the laboratory dialog,
-// and the drawing-pen tool area in the central widget.
+// platform's browser-dock settings as side-bar dialogs, and the drawing-pen
+// tool area in the central widget.
 #include <VEXSideBarDialogView.h>
 
 #include <QFrame>
@@ -41,12 +41,4 @@ private:
     QVBoxLayout *m_list = nullptr;
     QLabel *m_empty = nullptr;
     QList<QCheckBox *> m_rows;
-};
-
-// The laboratory's switches of features under trial; none are offered yet.
-class VEXLaboratory : public VEXDialogView
-{
-    Q_OBJECT
-public:
-    explicit VEXLaboratory(QWidget *parent);
 };

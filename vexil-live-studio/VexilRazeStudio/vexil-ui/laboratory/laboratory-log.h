@@ -1,0 +1,3 @@
+#pragma once
+// The log module of the laboratory.
+inline constexpr const char *LABORATORY_MODULE = "LaboratoryModule";

@@ -1,0 +1,359 @@
+// The laboratory dialog in the product window with the browser module running,
+// against the product stand-in's lab services: the list of trial features, the
+// detail page and its switch message, installing a feature through the install
+// view and finding it on after a restart, and the alerts of a package that is
+// missing, fails its checksum or climbs out of its folder.
+#include <vex-browser-test-env.h>
+
+#include "product-window-fixture.h"
+
+#include <VEXLaboratory.h>
+#include <VEXLaboratoryInstallView.h>
+#include <VEXLaboratoryItem.h>
+#include <VEXLaboratoryManage.h>
+
+#include <main-window-text.h>
+#include <vex-browser.h>
+#include <vex-frontend-paths.h>
+#include <vex-json.h>
+#include <vex-laboratory-stand-in.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStackedWidget>
+#include <QStandardPaths>
+
+namespace {
+
+// Removes a folder of this test's own home; never the working folder that an empty path names.
+void removeFolder(const QString &path)
+{
+    ASSERT_TRUE(QDir::isAbsolutePath(path) && path.startsWith(QDir::homePath() + QLatin1Char('/')))
+        << path.toStdString();
+    QDir(path).removeRecursively();
+}
+
+using namespace laboratory_data;
+using vex::test::answerNextModal;
+using vex::test::LabOffer;
+using vex::test::LaboratoryStandIn;
+using vex::test::openBundleModule;
+
+class LaboratoryWindow : public vex::test::ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        vex_set_config_path(GetAppConfigPath);
+        ASSERT_TRUE(openBundleModule("rir-browser"));
+        ASSERT_TRUE(vex::browser::init());
+    }
+
+    static void TearDownTestSuite()
+    {
+        vex::browser::cleanup();
+        ProductWindowFixture::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        VEXLaboratoryManage::resetInstance();
+        removeFolder(vex_get_user_path(g_laboratoryUserFolder));
+        removeFolder(QStandardPaths::standardLocations(QStandardPaths::AppLocalDataLocation).value(0));
+        ProductWindowFixture::SetUp();
+    }
+
+    void TearDown() override
+    {
+        closeLaboratory();
+        VEXAlertView::setRunHook({});
+        VEXLaboratoryManage::resetInstance();
+        ProductWindowFixture::TearDown();
+    }
+
+    static QString labFolder() { return vex_get_user_path(g_laboratoryUserFolder); }
+
+    // File > Laboratory.
+    VEXLaboratory *openLaboratory()
+    {
+        basic->actionLaboratory_triggered();
+        auto *dialog = qobject_cast<VEXLaboratory *>(VEXBasic::laboratoryDialog());
+        EXPECT_NE(dialog, nullptr);
+        if (dialog) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
+        }
+        return dialog;
+    }
+
+    void closeLaboratory()
+    {
+        QPointer<QDialog> dialog = VEXBasic::laboratoryDialog();
+        if (!dialog)
+            return;
+        QTest::mouseClick(static_cast<VEXLaboratory *>(dialog.data())->closeButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
+    }
+
+    // A new start of the program with the catalogue the last one downloaded.
+    void restartWithCatalogue(const QList<LabOffer> &labs)
+    {
+        closeLaboratory();
+        lab.offer(labs);
+        VEXLaboratoryManage::resetInstance();
+        ASSERT_TRUE(vex_write_data(VEXLaboratoryManage::instance()->getFilePath(g_catalogueFileName), lab.catalogue()));
+        VEXLaboratoryManage::resetInstance();
+    }
+
+    static QStringList rowTitles(VEXLaboratory *dialog)
+    {
+        QStringList titles;
+        for (VEXLaboratoryItem *item : dialog->items())
+            titles << item->itemName();
+        return titles;
+    }
+
+    static VEXLaboratoryItem *row(VEXLaboratory *dialog, const QString &title)
+    {
+        for (VEXLaboratoryItem *item : dialog->items())
+            if (item->itemName() == title)
+                return item;
+        return nullptr;
+    }
+
+    // Clicks the row and waits until its detail page has told the switch state it got.
+    QString showFeature(VEXLaboratory *dialog, const QString &title)
+    {
+        VEXLaboratoryItem *item = row(dialog, title);
+        EXPECT_NE(item, nullptr) << title.toStdString();
+        if (!item)
+            return {};
+        auto *page = qobject_cast<vex::browser::BrowserWidget *>(dialog->browserView());
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return {};
+        QString pageTitle;
+        const QMetaObject::Connection watch = QObject::connect(page, &vex::browser::BrowserWidget::titleChanged,
+                                                               [&](const QString &text) { pageTitle = text; });
+        QTest::mouseClick(item, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pageTitle.endsWith(QLatin1String("Button")); }, 20000));
+        QObject::disconnect(watch);
+        return pageTitle;
+    }
+
+    // Switches the feature on and answers the install view by clicking Install.
+    void installThroughTheView(VEXLaboratory *dialog, const char *shot = nullptr)
+    {
+        int seen = 0;
+        answerNextModal<VEXLaboratoryInstallView>(
+            [&, shot](VEXLaboratoryInstallView *view) {
+                EXPECT_FALSE(view->loadingButton()->isVisible());
+                QWidget *install = view->installButton();
+                QTest::mousePress(install, Qt::LeftButton, {}, install->rect().center());
+                QTest::mouseRelease(install, Qt::LeftButton, {}, install->rect().center());
+                EXPECT_TRUE(view->isLoading());
+                EXPECT_TRUE(view->loadingButton()->isVisible());
+                EXPECT_EQ(view->installLabel()->text(), QTStr("laboratory.item.Installing"));
+                // A second click while it installs starts nothing more.
+                view->startInstall();
+                if (shot)
+                    labScreenshot(shot);
+            },
+            &seen);
+        QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+        EXPECT_EQ(seen, 1);
+    }
+
+    // Collects the alerts shown, answering each with OK.
+    void collectAlerts()
+    {
+        VEXAlertView::setRunHook([this](VEXAlertView *) {
+            answerNextModal<VEXAlertView>([this](VEXAlertView *box) {
+                alerts << box->messageLabel()->text();
+                labScreenshot("alert");
+                box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+            });
+        });
+    }
+
+    static void labScreenshot(const char *name)
+    {
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-laboratory_%1").arg(QLatin1String(name)));
+    }
+
+    static LabOffer remoteChat()
+    {
+        LabOffer offer{QStringLiteral("1096"), QStringLiteral("Remote Message")};
+        offer.packageName = QStringLiteral("remoteChat.zip");
+        offer.files = {{QStringLiteral("remoteChat/index.html"), "<html>chat</html>"},
+                       {QStringLiteral("remoteChat/guidePage.html"), "<html>guide</html>"}};
+        return offer;
+    }
+
+    LaboratoryStandIn lab{services};
+    QStringList alerts;
+};
+
+TEST_F(LaboratoryWindow, AUserInstallsAFeatureFromTheListAndFindsItOnAfterARestart)
+{
+    LabOffer notes{QStringLiteral("1100"), QStringLiteral("Scene Notes")};
+    notes.packageName = QStringLiteral("notes.zip");
+    notes.files = {{QStringLiteral("notes/notes.html"), "<p>notes</p>"}};
+    lab.offer({remoteChat(), notes});
+
+    // The first start lists the shipped catalogue on the default page and downloads the catalogue.
+    VEXLaboratory *dialog = openLaboratory();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->size(), QSize(820, 560));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_EQ(rowTitles(dialog), QStringList{QStringLiteral("Remote Message")});
+    EXPECT_EQ(dialog->stackedWidget()->currentIndex(), 0);
+    EXPECT_EQ(dialog->titleLabel()->text(), QTStr("laboratory.default.title"));
+    EXPECT_FALSE(dialog->openButton()->isVisible());
+    labScreenshot("default_page");
+    const QString catalogue = VEXLaboratoryManage::instance()->getFilePath(g_catalogueFileName);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vex_read_data(catalogue) == lab.catalogue(); }, 10000)) << [&] {
+        QStringList paths;
+        for (const vex::test::RecordedRequest &request : services.server().requests())
+            paths << QString::fromUtf8(request.target) + QLatin1Char('=') + QString::number(request.answeredStatus);
+        return paths.join(QLatin1Char(' ')).toStdString();
+    }();
+
+    // The next start lists the stand-in's trial features.
+    closeLaboratory();
+    VEXLaboratoryManage::resetInstance();
+    dialog = openLaboratory();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(rowTitles(dialog), (QStringList{QStringLiteral("Remote Message"), QStringLiteral("Scene Notes")}));
+    const QString detailPage = labFolder() + QStringLiteral("DetailPage/Introduction1096.html");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(detailPage); }, 10000));
+
+    // The detail page loads with the language and hears that the switch is off.
+    EXPECT_EQ(showFeature(dialog, QStringLiteral("Remote Message")), QStringLiteral("disableButton"));
+    auto *page = qobject_cast<vex::browser::BrowserWidget *>(dialog->browserView());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->url(), QUrl::fromLocalFile(detailPage).toString() + QStringLiteral("?lang=en"));
+    EXPECT_EQ(dialog->stackedWidget()->currentWidget(), page);
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Remote Message"));
+    EXPECT_TRUE(dialog->openButton()->isVisible());
+    EXPECT_FALSE(dialog->isOpenButtonChecked());
+    EXPECT_EQ(dialog->openLabel()->text(), QTStr("laboratory.item.open.unused"));
+    EXPECT_TRUE(row(dialog, QStringLiteral("Remote Message"))->textLabel()->property("select").toBool());
+    labScreenshot("detail_page");
+
+    // Switching it on installs the package through the install view.
+    QString pageTitle;
+    QObject::connect(page, &vex::browser::BrowserWidget::titleChanged, [&](const QString &text) { pageTitle = text; });
+    ASSERT_NO_FATAL_FAILURE(installThroughTheView(dialog, "installing"));
+    EXPECT_TRUE(dialog->isOpenButtonChecked());
+    EXPECT_EQ(dialog->openLabel()->text(), QTStr("laboratory.item.open.using"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pageTitle == QLatin1String("enableButton"); }, 10000));
+    labScreenshot("switched_on");
+    EXPECT_EQ(lab.requestsFor(LaboratoryStandIn::packagePath(remoteChat())), 1);
+
+    const QString unzipFolder = labFolder() + QStringLiteral("remoteChat");
+    EXPECT_FALSE(QFileInfo::exists(labFolder() + QStringLiteral("remoteChat.zip")));
+    EXPECT_EQ(vex_read_data(unzipFolder + QStringLiteral("/guidePage.html")), QByteArray("<html>guide</html>"));
+    QJsonArray saved;
+    ASSERT_TRUE(vex_read_json(saved, labFolder() + g_downloadCacheFileName));
+    ASSERT_EQ(saved.size(), 1);
+    const QJsonObject record = saved[0].toObject();
+    EXPECT_EQ(record.value(g_labDownloadId).toString(), QStringLiteral("1096"));
+    EXPECT_TRUE(record.value(g_labDownloadUseState).toBool());
+    QStringList files;
+    for (const QJsonValue &file : record.value(g_labDownloadFileListPath).toArray())
+        files << file.toString();
+    files.sort();
+    EXPECT_EQ(files, (QStringList{unzipFolder + "/guidePage.html", unzipFolder + "/index.html"}));
+
+    // After a restart the feature is on without a new download.
+    closeLaboratory();
+    VEXLaboratoryManage::resetInstance();
+    dialog = openLaboratory();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(showFeature(dialog, QStringLiteral("Remote Message")), QStringLiteral("enableButton"));
+    EXPECT_TRUE(dialog->isOpenButtonChecked());
+    EXPECT_TRUE(VEXLaboratoryManage::instance()->isValidForLabFunc(QStringLiteral("1096")));
+
+    // Switching it off needs no restart here; the state is kept.
+    QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isOpenButtonChecked());
+    EXPECT_FALSE(VEXLaboratoryManage::instance()->getLaboratoryUseState(QStringLiteral("1096")));
+    EXPECT_EQ(lab.requestsFor(LaboratoryStandIn::packagePath(remoteChat())), 1);
+}
+
+TEST_F(LaboratoryWindow, AMissingRefusedOrEscapingPackageShowsItsAlertAndLeavesTheSwitchOff)
+{
+    LabOffer missing = remoteChat();
+    missing.packageStatus = 404;
+    LabOffer changed{QStringLiteral("1100"), QStringLiteral("Changed Package")};
+    changed.packageName = QStringLiteral("changed.zip");
+    changed.files = {{QStringLiteral("changed/index.html"), "x"}};
+    changed.checksum = LabOffer::Checksum::Wrong;
+    LabOffer escaping{QStringLiteral("1101"), QStringLiteral("Escaping Package")};
+    escaping.packageName = QStringLiteral("escaping.zip");
+    escaping.files = {{QStringLiteral("escaping/index.html"), "x"}, {QStringLiteral("../../escaped.txt"), "out"}};
+    ASSERT_NO_FATAL_FAILURE(restartWithCatalogue({missing, changed, escaping}));
+    collectAlerts();
+    VEXLaboratory *dialog = openLaboratory();
+    ASSERT_NE(dialog, nullptr);
+
+    const struct
+    {
+        QString title;
+        QString id;
+        QString package;
+        const char *message;
+    } cases[] = {
+        {missing.title, missing.id, QStringLiteral("remoteChat"), "laboratory.item.open.network.failed.text"},
+        {changed.title, changed.id, QStringLiteral("changed"), "laboratory.item.open.package.refused.text"},
+        {escaping.title, escaping.id, QStringLiteral("escaping"), "laboratory.item.open.other.reason.failed.text"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        alerts.clear();
+        EXPECT_EQ(showFeature(dialog, c.title), QStringLiteral("disableButton"));
+        ASSERT_NO_FATAL_FAILURE(installThroughTheView(dialog));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 10000));
+        EXPECT_EQ(alerts, QStringList{QTStr(c.message)});
+        EXPECT_FALSE(dialog->isOpenButtonChecked());
+        EXPECT_FALSE(VEXLaboratoryManage::instance()->hasDownloadRecord(c.id));
+        EXPECT_FALSE(QFileInfo::exists(labFolder() + c.package + QStringLiteral(".zip")));
+        EXPECT_FALSE(QFileInfo::exists(labFolder() + c.package));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(labFolder() + QStringLiteral("../../escaped.txt")).absoluteFilePath()));
+}
+
+TEST_F(LaboratoryWindow, ClosingTheInstallViewDuringTheDownloadShowsNothingAndInstallsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(restartWithCatalogue({remoteChat()}));
+    // The package is answered late, after the user gave up.
+    services.server().route(
+        "GET", LaboratoryStandIn::packagePath(remoteChat()),
+        vex::test::Reply::withStatus(200, LaboratoryStandIn::makeZip(remoteChat().files)).delayed(1500));
+    collectAlerts();
+    VEXLaboratory *dialog = openLaboratory();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(showFeature(dialog, QStringLiteral("Remote Message")), QStringLiteral("disableButton"));
+    int cancelled = 0;
+    answerNextModal<VEXLaboratoryInstallView>([&](VEXLaboratoryInstallView *view) {
+        QObject::connect(&view->cancelToken(), &VEXCancel::cancelSignal, [&](bool) { ++cancelled; });
+        QWidget *install = view->installButton();
+        QTest::mousePress(install, Qt::LeftButton, {}, install->rect().center());
+        QTest::mouseRelease(install, Qt::LeftButton, {}, install->rect().center());
+        view->reject();
+        view->reject();
+    });
+    QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(dialog->isOpenButtonChecked());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return lab.requestsFor(LaboratoryStandIn::packagePath(remoteChat())) == 1; }, 10000));
+    QTest::qWait(2500);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_FALSE(dialog->isOpenButtonChecked());
+    EXPECT_FALSE(VEXLaboratoryManage::instance()->hasDownloadRecord(QStringLiteral("1096")));
+    EXPECT_FALSE(QFileInfo::exists(labFolder() + QStringLiteral("remoteChat")));
+}
+
+} // namespace
