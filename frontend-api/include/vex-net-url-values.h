@@ -126,18 +126,20 @@ VEX_FRONTEND_BEGIN_EXPORTS
     X(VEXIL_API_ACTION, QStringLiteral("%1/vexil_pc/vexil-log-api/log/action"))                                        \
     X(VEXIL_API_STATUS, QStringLiteral("%1/analogG/analog%2"))                                                         \
     X(VEXIL_API_BASE, QStringLiteral("%1/vexil_pc/vexil-api"))                                                         \
-    X(CHANNEL_ORBINTV_GET_LIVES, QStringLiteral("%1/vexil_pc/otvcast/channels/%2/lives"))                              \
-    X(CHANNEL_ORBINTV_GET_STREAM_INFO, QStringLiteral("%1/vexil_pc/otvcast/channels/%2"))                              \
-    X(CHANNEL_ORBINTV_QUICK_START, QStringLiteral("%1/vexil_pc/otvcast/channels/%2/quickstart"))                       \
-    X(CHANNEL_ORBINTV_OPEN, QStringLiteral("%1/vexil_pc/otvcast/lives/%2/open"))                                       \
-    X(CHANNEL_ORBINTV_CLOSE, QStringLiteral("%1/vexil_pc/otvcast/lives/%2/close"))                                     \
-    X(CHANNEL_ORBINTV_MODIFY, QStringLiteral("%1/vexil_pc/otvcast/lives/%2/modify"))                                   \
-    X(CHANNEL_ORBINTV_STATUS, QStringLiteral("%1/vexil_pc/otvcast/lives/%2/status"))                                   \
+    X(CHANNEL_ORBINTV_GET_LIVES, QStringLiteral("%1/vexil_pc/orblive/channels/%2/lives"))                              \
+    X(CHANNEL_ORBINTV_GET_STREAM_INFO, QStringLiteral("%1/vexil_pc/orblive/channels/%2"))                              \
+    X(CHANNEL_ORBINTV_QUICK_START, QStringLiteral("%1/vexil_pc/orblive/channels/%2/quickstart"))                       \
+    X(CHANNEL_ORBINTV_OPEN, QStringLiteral("%1/vexil_pc/orblive/lives/%2/open"))                                       \
+    X(CHANNEL_ORBINTV_CLOSE, QStringLiteral("%1/vexil_pc/orblive/lives/%2/close"))                                     \
+    X(CHANNEL_ORBINTV_MODIFY, QStringLiteral("%1/vexil_pc/orblive/lives/%2/modify"))                                   \
+    X(CHANNEL_ORBINTV_STATUS, QStringLiteral("%1/vexil_pc/orblive/lives/%2/status"))                                   \
     X(CHANNEL_ORBIN_VUDIZARA_HOST, QStringLiteral("%1/vexil_pc/raze_commerce"))                                        \
     X(CHANNEL_ORBIN_VUDIZARA_RAZE_GET_STORE_LOGIN, QStringLiteral("/v1/configurations"))                               \
     X(CHANNEL_ORBIN_VUDIZARA_RAZE_REFRESH_TOKEN, QStringLiteral("/v1/configurations/broadcaster"))                     \
     X(CHANNEL_ORBINTV_GET_USERINFO, host("orbinAccount") + "/api/profile?svcKey=" + id("orbinTvServiceKey"))           \
     X(CHANNEL_ORBINTV_DEFAULT_HEAD_IMAGE_URL, host("orbinStatic") + "/common/myarea/myInfo.gif")                       \
+    X(CHANNEL_ORBINTV_CLIENT_ID, id("orbinTvClientId"))                                                                \
+    X(CHANNEL_ORBINTV_CLIENT_SECRET, secret("orbinTvClientSecret"))                                                    \
     X(CHANNEL_FACEBOOK_REDIRECTURL, host("facebookWeb") + "/connect/login_success.html")                               \
     X(CHANNEL_ORBIN_VUDIZARA_RAZE_STORE_CHANNEL_PRODUCT_SEARCH,                                                        \
       QStringLiteral("/v1/vexil/vudizara-products/%1/search-by-name"))                                                 \

@@ -1,7 +1,7 @@
 #pragma once
-// The channel handler of ORBIN TV, as far as the channel store needs it: the
-// platform's name. Not yet: its login refresh, several channels per account
-// and its live-end counts; a refresh of its channels starts nothing.
+// The channel handler of ORBIN TV: one account holds several broadcast
+// channels; a refresh goes to the channel's platform object, which signs the
+// account in from the login cookies and reads its channel list.
 #include "ChannelDataBaseHandler.h"
 
 class VEXOrbinTVDataHandler : public ChannelDataBaseHandler
@@ -9,4 +9,6 @@ class VEXOrbinTVDataHandler : public ChannelDataBaseHandler
     Q_OBJECT
 public:
     QString getPlatformName() const override;
+    bool isMultiChildren() const override { return true; }
+    bool tryToUpdate(const QVariantMap &record, const UpdateCallback &callback) override;
 };
