@@ -106,10 +106,9 @@ protected:
 
 TEST_F(RazeInfo, EachPlatformNameOpensItsOwnDialogAndOkConfirms)
 {
-    // Twitch's dialog (the stream manager page), Tribu's and YouTube's have their own tests.
+    // Twitch's dialog (the stream manager page), Tribu's, YouTube's and Orbin TV's have their own tests.
     const std::pair<const char *, const char *> platforms[] = {
         {"afreecaTV", "VEXRazeInfoAfreecaTV"},
-        {"ORBIN TV", "VEXRazeInfoOrbinTV"},
         {"Orbin Vudizara RAZE", "VEXRazeInfoOrbinVudizaraRAZE"},
     };
     int order = 0;
@@ -227,14 +226,14 @@ TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
     // Two platform channels and a custom server: the custom one is not counted.
     addChannel(QStringLiteral("afreeca"), QStringLiteral("afreecaTV"), 0);
     addChannel(QStringLiteral("custom"), QStringLiteral("Custom RTMP"), 1, 3);
-    addChannel(QStringLiteral("orbintv"), QStringLiteral("ORBIN TV"), 2);
+    addChannel(QStringLiteral("vudizara"), QStringLiteral("Orbin Vudizara RAZE"), 2);
     api->resetPlatformsLivingInfo();
     EXPECT_EQ(api->getRazePlatformCount(), 2);
     api->setRazeStatus(kPreparingRaze);
 
     const std::tuple<const char *, const char *, const char *> steps[] = {
         {"afreeca", "Next", "afreecaTV RazeInfo.Title(1/2)"},
-        {"orbintv", "Raze.Check.GoRaze", "ORBIN TV RazeInfo.Title(2/2)"},
+        {"vudizara", "Raze.Check.GoRaze", "Orbin Vudizara RAZE RazeInfo.Title(2/2)"},
     };
     for (const auto &[uuid, buttonText, title] : steps) {
         const auto [shown, result] =
@@ -251,7 +250,7 @@ TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
     }
 
     // With one numbered platform the title stays as it is.
-    api->onInactive(QStringLiteral("orbintv"));
+    api->onInactive(QStringLiteral("vudizara"));
     api->resetPlatformsLivingInfo();
     const auto [shown, result] =
         dispatch(store->getChannelInfo(QStringLiteral("afreeca")), [](VEXRazeInfoBase *dialog) {
