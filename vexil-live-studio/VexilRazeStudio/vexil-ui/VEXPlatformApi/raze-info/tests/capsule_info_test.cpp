@@ -32,7 +32,6 @@ TEST(CapsuleInfo, TheInfoButtonOpensTheDialogOfTheChannelsPlatform)
     const std::pair<const char *, const char *> platforms[] = {
         {"Twitch", "VEXRazeInfoTwitch"},
         {"YouTube", "VEXRazeInfoYoutube"},
-        {"afreecaTV", "VEXRazeInfoAfreecaTV"},
     };
     for (const auto &[platform, dialogClass] : platforms) {
         const QString uuid = QStringLiteral("capsule-%1").arg(QString::fromLatin1(platform));

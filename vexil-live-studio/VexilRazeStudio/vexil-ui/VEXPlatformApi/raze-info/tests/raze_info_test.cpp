@@ -106,9 +106,8 @@ protected:
 
 TEST_F(RazeInfo, EachPlatformNameOpensItsOwnDialogAndOkConfirms)
 {
-    // Twitch's dialog (the stream manager page), Tribu's, YouTube's and Orbin TV's have their own tests.
+    // Twitch's dialog (the stream manager page), Tribu's, YouTube's, Orbin TV's and AfreecaTV's have their own tests.
     const std::pair<const char *, const char *> platforms[] = {
-        {"afreecaTV", "VEXRazeInfoAfreecaTV"},
         {"Orbin Vudizara RAZE", "VEXRazeInfoOrbinVudizaraRAZE"},
     };
     int order = 0;
@@ -135,11 +134,11 @@ TEST_F(RazeInfo, EachPlatformNameOpensItsOwnDialogAndOkConfirms)
     // Cancel gives 0; the plain entry of a capsule's button reads the store.
     const auto [shown, result] = dispatch(store->getChannelInfo(QStringLiteral("uuid-0")),
                                           [](VEXRazeInfoBase *dialog) { click(dialog, kCancelButton); });
-    EXPECT_EQ(shown, QStringLiteral("VEXRazeInfoAfreecaTV"));
+    EXPECT_EQ(shown, QStringLiteral("VEXRazeInfoOrbinVudizaraRAZE"));
     EXPECT_EQ(result, 0);
     int seen = 0;
     answerNextModal<VEXRazeInfoBase>([](VEXRazeInfoBase *dialog) { click(dialog, kOkButton); }, &seen);
-    EXPECT_EQ(vex_exec_raze_Info_of_channel(QStringLiteral("uuid-1"), nullptr), 1);
+    EXPECT_EQ(vex_exec_raze_Info_of_channel(QStringLiteral("uuid-0"), nullptr), 1);
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(vex_exec_raze_Info_of_channel(QStringLiteral("not-stored"), nullptr), 0);
 }
@@ -224,7 +223,7 @@ TEST_F(RazeInfo, TheResolutionRowNamesItsGuideAndAsksTheDialog)
 TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
 {
     // Two platform channels and a custom server: the custom one is not counted.
-    addChannel(QStringLiteral("afreeca"), QStringLiteral("afreecaTV"), 0);
+    addChannel(QStringLiteral("shopping"), QStringLiteral("Orbin Vudizara RAZE"), 0);
     addChannel(QStringLiteral("custom"), QStringLiteral("Custom RTMP"), 1, 3);
     addChannel(QStringLiteral("vudizara"), QStringLiteral("Orbin Vudizara RAZE"), 2);
     api->resetPlatformsLivingInfo();
@@ -232,7 +231,7 @@ TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
     api->setRazeStatus(kPreparingRaze);
 
     const std::tuple<const char *, const char *, const char *> steps[] = {
-        {"afreeca", "Next", "afreecaTV RazeInfo.Title(1/2)"},
+        {"shopping", "Next", "Orbin Vudizara RAZE RazeInfo.Title(1/2)"},
         {"vudizara", "Raze.Check.GoRaze", "Orbin Vudizara RAZE RazeInfo.Title(2/2)"},
     };
     for (const auto &[uuid, buttonText, title] : steps) {
@@ -253,8 +252,8 @@ TEST_F(RazeInfo, TheGoLivePreparationNumbersTheNonCustomPlatformsInListOrder)
     api->onInactive(QStringLiteral("vudizara"));
     api->resetPlatformsLivingInfo();
     const auto [shown, result] =
-        dispatch(store->getChannelInfo(QStringLiteral("afreeca")), [](VEXRazeInfoBase *dialog) {
-            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("afreecaTV RazeInfo.Title"));
+        dispatch(store->getChannelInfo(QStringLiteral("shopping")), [](VEXRazeInfoBase *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Orbin Vudizara RAZE RazeInfo.Title"));
             EXPECT_EQ(dialog->findChild<QPushButton *>(QString::fromLatin1(kOkButton))->text(),
                       QStringLiteral("Raze.Check.GoRaze"));
             dialog->accept();

@@ -1,7 +1,8 @@
 #pragma once
-// The channel handler of afreecaTV, as far as the channel store needs it: the
-// platform's name. Not yet: its login refresh, several channels per account
-// and its live-end counts; a refresh of its channels starts nothing.
+// The channel handler of AfreecaTV: a refresh hands the record to the
+// channel's AfreecaTV platform, which reads who the login cookie belongs to,
+// the picture and the station's nickname; the store gets exactly one record
+// back, an error record when there is no platform or it goes first.
 #include "ChannelDataBaseHandler.h"
 
 class VEXAfreecaTVDataHandler : public ChannelDataBaseHandler
@@ -9,4 +10,5 @@ class VEXAfreecaTVDataHandler : public ChannelDataBaseHandler
     Q_OBJECT
 public:
     QString getPlatformName() const override;
+    bool tryToUpdate(const QVariantMap &record, const UpdateCallback &callback) override;
 };
