@@ -201,9 +201,11 @@ bool AfreecaStandIn::pointDeploymentAt(const QString &deploymentFile, QString *e
     QJsonObject deployment = QJsonDocument::fromJson(source.readAll()).object();
     source.close();
     QJsonObject hosts = deployment.value(QLatin1String("hosts")).toObject();
-    for (const char *key : {"afreecaWeb", "afreecaLogin", "afreecaChannel", "afreecaPlayer", "afreecaChannelApi",
-                            "afreecaDashboard", "afreecaLive"})
+    for (const char *key : {"afreecaWeb", "afreecaLogin", "afreecaChannelApi", "afreecaDashboard", "afreecaLive"})
         hosts.insert(QLatin1String(key), m_server.baseUrl());
+    // The share pages are only named, never fetched: one prefix each tells them apart.
+    hosts.insert(QStringLiteral("afreecaChannel"), m_server.baseUrl() + QStringLiteral("/station"));
+    hosts.insert(QStringLiteral("afreecaPlayer"), m_server.baseUrl() + QStringLiteral("/play"));
     deployment.insert(QLatin1String("hosts"), hosts);
     QSaveFile target(deploymentFile);
     if (!target.open(QIODevice::WriteOnly) || target.write(QJsonDocument(deployment).toJson()) < 0 ||

@@ -53,7 +53,8 @@ public:
     static QString publishedName();
     static QString categoryScript();
 
-    // Rewrites the AfreecaTV hosts of a deployment file to this server.
+    // Rewrites the AfreecaTV hosts of a deployment file to this server; the station
+    // and player pages get the prefixes "/station" and "/play".
     bool pointDeploymentAt(const QString &deploymentFile, QString *error = nullptr) const;
 
     void setRtmpServer(const QString &url);

@@ -14,6 +14,7 @@
 #include <VEXEdits.h>
 #include <VEXPlatformAfreecaTV.h>
 #include <VEXPlatformApi.h>
+#include <VEXPlatformLookups.h>
 #include <afreecatv/VEXRazeInfoAfreecaTV.h>
 #include <channel-data.h>
 #include <vex-net-url-values.h>
@@ -189,11 +190,13 @@ TEST_F(AfreecaGoLiveWindow, ARefreshReadsTheStationAndOkStreamsToTheDashboardsIn
 {
     vex::test::EndViewCloser endViews;
     vex::test::OwnLiveServiceForLives ownService(services);
+    // A broadcast with a password: the form keeps it, the log never shows it.
+    afreeca.setPassword(QStringLiteral("pw'9x"));
     const QVariantMap refreshed = addChannel();
     EXPECT_EQ(refreshed.value(g_channelStatus).toInt(), int(Valid)) << alerts.join('|').toStdString();
     EXPECT_EQ(refreshed.value(g_nickName).toString(), AfreecaStandIn::stationNick());
     EXPECT_EQ(refreshed.value(g_subChannelId).toString(), AfreecaStandIn::userId());
-    EXPECT_EQ(refreshed.value(g_shareUrl).toString(), afreeca.baseUrl() + QStringLiteral("/soopcaster"));
+    EXPECT_EQ(refreshed.value(g_shareUrl).toString(), afreeca.baseUrl() + QStringLiteral("/station/soopcaster"));
     EXPECT_FALSE(refreshed.value(g_userIconCachePath).toString().isEmpty());
     expectOnlyTheCookie(afreeca.requestsTo("GET", "/api/authentication"));
     expectOnlyTheCookie(afreeca.requestsTo("GET", "/api/soopcaster/station"));
@@ -229,29 +232,41 @@ TEST_F(AfreecaGoLiveWindow, ARefreshReadsTheStationAndOkStreamsToTheDashboardsIn
     EXPECT_EQ(form.value(QStringLiteral("title")), QStringLiteral("Evening talk & games"));
     EXPECT_EQ(form.value(QStringLiteral("category")), QStringLiteral("00130001"));
     EXPECT_EQ(form.value(QStringLiteral("broad_tune_out")), QStringLiteral("1"));
-    EXPECT_EQ(form.value(QStringLiteral("broad_pwd_chk")), QStringLiteral("0"));
+    EXPECT_EQ(form.value(QStringLiteral("broad_pwd_chk")), QStringLiteral("1"));
+    EXPECT_EQ(form.value(QStringLiteral("access_code")), QStringLiteral("pw'9x"));
     expectOnlyTheCookie(afreeca.requestsTo("GET", "/"));
     expectOnlyTheCookie(afreeca.requestsTo("POST", "/api/app_info.php"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000));
-    EXPECT_EQ(VEXChannelDataAPI::getInstance()->getChannelInfo(kChannel).value(g_shareUrl).toString(),
-              afreeca.baseUrl() + QStringLiteral("/soopcaster"))
-        << "one host serves the station and the player page here";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return VEXChannelDataAPI::getInstance()->getChannelInfo(kChannel).value(g_shareUrl).toString() ==
+                   afreeca.baseUrl() + QStringLiteral("/play/soopcaster");
+        },
+        10000))
+        << "the player page while live";
+    VEXPlatformAfreecaTV *platform = VEXPlatformApi::instance()->getPlatformAfreecaTV();
+    ASSERT_NE(platform, nullptr);
+    EXPECT_TRUE(platform->getWebChatParams().value(QStringLiteral("isPrivate")).toBool());
     QTest::qWait(3000);
     screenshot("afreecatv_live");
 
     QTest::mouseClick(streamButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().StreamingActive(); }, 30000));
     EXPECT_TRUE(QTest::qWaitFor([] { return VEXPlatformApi::instance()->getRazeStatus() == 0; }, 15000));
+    EXPECT_EQ(VEXChannelDataAPI::getInstance()->getChannelInfo(kChannel).value(g_shareUrl).toString(),
+              afreeca.baseUrl() + QStringLiteral("/station/soopcaster"))
+        << "the channel page again after the end";
     ingest.stop();
     const vex::test::ProbeResult probe =
         vex::test::probe_media(ingest.recording(AfreecaStandIn::publishedName()), true);
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();
     EXPECT_GT(probe.video_frames, 10);
 
-    // The log keeps the cookie, the stream key and the password out.
+    // The general log keeps the cookie, the stream key and the password out.
     for (const QString &line : logLines()) {
         EXPECT_FALSE(line.contains(QLatin1String("t1c-k3t"))) << qUtf8Printable(line);
         EXPECT_FALSE(line.contains(AfreecaStandIn::streamKey())) << qUtf8Printable(line);
+        EXPECT_FALSE(line.contains(QLatin1String("pw'9x"))) << qUtf8Printable(line);
     }
 }
 
