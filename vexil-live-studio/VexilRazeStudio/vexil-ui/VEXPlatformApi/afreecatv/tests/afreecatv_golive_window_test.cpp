@@ -6,6 +6,7 @@
 // dashboard names, under the user id and the key.
 #include "product-channels.h"
 #include "product-window-fixture.h"
+#include "../../tests/window-output-host.h"
 
 #include <VEXAfreecaTVDataHandler.h>
 #include <VEXAfreecaTVLoginInfo.h>
@@ -18,7 +19,6 @@
 #include <afreecatv/VEXRazeInfoAfreecaTV.h>
 #include <channel-data.h>
 #include <vex-net-url-values.h>
-#include <vex-output-settings-host.h>
 #include <vex_channel_const.h>
 
 #include <libnetclient.h>
@@ -55,28 +55,6 @@ void collect(bool region, vex_log_level_t, const char *, const vex_datetime_t &,
         return;
     logLines().append(QString::fromUtf8(message));
 }
-
-// The test's application object is no product application, so the stream
-// settings host finds no main window of its own: this one answers with the
-// test window's profile and passes the rest on.
-class WindowOutputHost : public IVEXOutputSettingsHost
-{
-public:
-    WindowOutputHost(IVEXOutputSettingsHost *next, VEXBasic *window) : next(next), window(window)
-    {
-        vex_set_output_settings_host(this);
-    }
-    ~WindowOutputHost() override { vex_set_output_settings_host(next); }
-    rir_data_t *loadServiceData() override { return window->LoadServiceData(); }
-    void setStreamingService(rir_service_t *service) override { next->setStreamingService(service); }
-    void setVerticalService(rir_service_t *service) override { window->setVerticalService(service); }
-    config_t *profileConfig() override { return window->ProfileConfig(); }
-    void changeOutputCount(int step) override { next->changeOutputCount(step); }
-
-private:
-    IVEXOutputSettingsHost *next;
-    VEXBasic *window;
-};
 
 QVariantMap signedInRecord()
 {
@@ -119,7 +97,7 @@ protected:
             return QMap<QString, QVariant>{{QStringLiteral("X-vexil-appversion"), QStringLiteral("2.0.2")}};
         });
         basic->mainViewIsShown();
-        outputHost = std::make_unique<WindowOutputHost>(vex_output_settings_host(), basic);
+        outputHost = std::make_unique<vex::test::WindowOutputHost>(vex_output_settings_host(), basic);
         config_set_uint(basic->ProfileConfig(), "Video", "OutputCX", 640);
         config_set_uint(basic->ProfileConfig(), "Video", "OutputCY", 360);
         ASSERT_EQ(basic->ResetVideo(), RIR_VIDEO_SUCCESS);
@@ -181,7 +159,7 @@ protected:
     }
 
     AfreecaStandIn afreeca;
-    std::unique_ptr<WindowOutputHost> outputHost;
+    std::unique_ptr<vex::test::WindowOutputHost> outputHost;
     vex::test::RtmpIngest ingest;
     QStringList alerts;
 };

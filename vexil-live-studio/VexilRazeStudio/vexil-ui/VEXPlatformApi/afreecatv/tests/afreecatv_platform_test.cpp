@@ -559,4 +559,27 @@ TEST_F(AfreecaPlatform, TheDialogCutsALongTitleOnACharacterBoundaryAndNeedsAVisi
     dialog.reject();
 }
 
+TEST_F(AfreecaPlatform, OutsideAGoLiveAFailedLoadClosesTheDialogAndAnUnchangedTitleClosesItAtOnce)
+{
+    afreeca.setReply("GET", "/api/app_info.php", Reply::json("{}", 500));
+    {
+        VEXRazeInfoAfreecaTV dialog(platform.get());
+        QTimer::singleShot(10000, &dialog, [&dialog] { dialog.done(-1); });
+        EXPECT_EQ(dialog.exec(), int(QDialog::Rejected));
+        EXPECT_EQ(alerts.size(), 1);
+    }
+    afreeca.clearReplies();
+    VEXRazeInfoAfreecaTV dialog(platform.get());
+    std::optional<int> result;
+    QTimer::singleShot(0, &dialog, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.okButton()->isEnabled(); }, 10000));
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    });
+    QTimer::singleShot(10000, &dialog, [&dialog] { dialog.done(-1); });
+    result = dialog.exec();
+    EXPECT_EQ(*result, int(QDialog::Accepted));
+    EXPECT_TRUE(afreeca.requestsTo("GET", "/").isEmpty()) << "no stream key outside a go-live";
+    EXPECT_TRUE(afreeca.requestsTo("POST", "/api/app_info.php").isEmpty());
+}
+
 } // namespace

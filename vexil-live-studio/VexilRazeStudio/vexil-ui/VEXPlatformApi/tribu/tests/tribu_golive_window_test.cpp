@@ -4,13 +4,13 @@
 // live names, and the end switches the live off before it is reported.
 #include "product-channels.h"
 #include "product-window-fixture.h"
+#include "../../tests/window-output-host.h"
 
 #include <ChannelDataBaseHandler.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXEdits.h>
 #include <VEXPlatformApi.h>
 #include <channel-data.h>
-#include <vex-output-settings-host.h>
 #include <tribu/VEXRazeInfoTribu.h>
 #include <vex-net-url-values.h>
 #include <vex_channel_const.h>
@@ -62,28 +62,6 @@ void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsign
     logLines().append(QString::fromUtf8(message));
 }
 
-// The test's application object is no product application, so the stream
-// settings host finds no main window of its own: this one answers with the
-// test window's profile and passes the rest on.
-class WindowOutputHost : public IVEXOutputSettingsHost
-{
-public:
-    WindowOutputHost(IVEXOutputSettingsHost *next, VEXBasic *window) : next(next), window(window)
-    {
-        vex_set_output_settings_host(this);
-    }
-    ~WindowOutputHost() override { vex_set_output_settings_host(next); }
-    rir_data_t *loadServiceData() override { return window->LoadServiceData(); }
-    void setStreamingService(rir_service_t *service) override { next->setStreamingService(service); }
-    void setVerticalService(rir_service_t *service) override { window->setVerticalService(service); }
-    config_t *profileConfig() override { return window->ProfileConfig(); }
-    void changeOutputCount(int step) override { next->changeOutputCount(step); }
-
-private:
-    IVEXOutputSettingsHost *next;
-    VEXBasic *window;
-};
-
 class TribuGoLiveWindow : public ProductWindowFixture
 {
 protected:
@@ -106,7 +84,7 @@ protected:
         tribu.setPublishUrl(ingest.server_url());
         tribu.acceptTokens(QStringLiteral("tribu-access"), QStringLiteral("tribu-refresh"));
         basic->mainViewIsShown();
-        outputHost = std::make_unique<WindowOutputHost>(vex_output_settings_host(), basic);
+        outputHost = std::make_unique<vex::test::WindowOutputHost>(vex_output_settings_host(), basic);
         // Tribu's policy takes 640x360 and up.
         config_set_uint(basic->ProfileConfig(), "Video", "OutputCX", 640);
         config_set_uint(basic->ProfileConfig(), "Video", "OutputCY", 360);
@@ -145,7 +123,7 @@ protected:
     }
 
     TribuStandIn tribu;
-    std::unique_ptr<WindowOutputHost> outputHost;
+    std::unique_ptr<vex::test::WindowOutputHost> outputHost;
     vex::test::RtmpIngest ingest;
     QStringList alerts;
 };
