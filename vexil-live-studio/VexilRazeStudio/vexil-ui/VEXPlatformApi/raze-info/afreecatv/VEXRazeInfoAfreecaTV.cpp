@@ -123,6 +123,9 @@ VEXRazeInfoAfreecaTV::VEXRazeInfoAfreecaTV(VEXPlatformBase *platform, QWidget *p
     dual->setText(text("Channels.afreeca_tv"));
     dual->setUUID(platform ? platform->getChannelUUID() : QString());
     form->setFocusPolicy(Qt::StrongFocus);
+    // The platform's open dialog (a guarded pointer), parent of the alerts it belongs to.
+    if (platform)
+        platform->data().alertParent = this;
     setupFirstUI();
     updateStepTitle(m_okButton);
     m_category->setEnabled(false);
