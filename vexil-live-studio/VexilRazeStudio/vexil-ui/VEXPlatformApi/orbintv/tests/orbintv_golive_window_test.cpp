@@ -3,101 +3,11 @@
 // channel's live-information dialog, OK creates the live on the service with
 // its title and uploaded thumbnail, the frames reach the ingest the service
 // named, and the end closes the live.
-#include "partner-window-fixture.h"
-
-#include <ChannelsSettingsWidget.h>
-#include <VEXPlatformOrbinTV.h>
-#include <VEXSelectImageButton.h>
-#include <orbintv/VEXRazeInfoOrbinTV.h>
-
-#include <vex-output-settings-host.h>
-
-#include <vex-orbintv-stand-in.h>
-
-#include <QImage>
-#include <QLineEdit>
+#include "orbintv-window-fixture.h"
 
 using namespace channel_data;
+using namespace orbintv_test;
 using vex::test::OrbinTvStandIn;
-
-namespace {
-
-// The test's application object is no product application, so the stream
-// settings host finds no main window of its own: this one answers with the
-// test window's profile (whose resolution the platform's policy checks).
-class WindowOutputHost : public IVEXOutputSettingsHost
-{
-public:
-    WindowOutputHost(IVEXOutputSettingsHost *next, VEXBasic *window) : next(next), window(window)
-    {
-        vex_set_output_settings_host(this);
-    }
-    ~WindowOutputHost() override { vex_set_output_settings_host(next); }
-    rir_data_t *loadServiceData() override { return window->LoadServiceData(); }
-    void setStreamingService(rir_service_t *service) override { next->setStreamingService(service); }
-    void setVerticalService(rir_service_t *service) override { window->setVerticalService(service); }
-    config_t *profileConfig() override { return window->ProfileConfig(); }
-    void changeOutputCount(int step) override { next->changeOutputCount(step); }
-
-private:
-    IVEXOutputSettingsHost *next;
-    VEXBasic *window;
-};
-
-class OrbinTvGoLive : public vex::test::PartnerWindowFixture
-{
-protected:
-    void SetUp() override
-    {
-        PartnerWindowFixture::SetUp();
-        orbin = std::make_unique<OrbinTvStandIn>(services.server());
-        orbin->setIngest(ingest.server_url());
-        QString error;
-        ASSERT_TRUE(orbin->pointDeploymentAt(QString::fromLocal8Bit(qgetenv("VEXIL_DEPLOYMENT_FILE")), &error))
-            << error.toStdString();
-        vex_deployment_reload();
-        vex_net_values_reload();
-        services.server().requireSignature(QString::fromLatin1(kGatewayKey), 401, "/vexil_pc/orblive");
-        // Orbin TV's policy takes 640x360 and up.
-        config_set_uint(basic->ProfileConfig(), "Video", "OutputCX", 640);
-        config_set_uint(basic->ProfileConfig(), "Video", "OutputCY", 360);
-        ASSERT_EQ(basic->ResetVideo(), RIR_VIDEO_SUCCESS);
-        outputHost = std::make_unique<WindowOutputHost>(vex_output_settings_host(), basic);
-    }
-    void TearDown() override
-    {
-        outputHost.reset();
-        PartnerWindowFixture::TearDown();
-        orbin.reset();
-    }
-
-    void saveOrbinChannel()
-    {
-        QVariantMap record = accountChannel("orbintv", "ORBIN TV", OrbinTvStandIn::firstChannelName());
-        record.insert(g_subChannelId, OrbinTvStandIn::firstChannelId());
-        record.insert(g_channelCookie, OrbinTvStandIn::cookie());
-        saveChannel(record);
-    }
-
-    // Signs in; the account's two channels bring the settings window, whose OK keeps them.
-    void signInWithChannels()
-    {
-        saveOrbinChannel();
-        int settingsShown = 0;
-        vex::test::answerNextModal<ChannelsSettingsWidget>(
-            [](ChannelsSettingsWidget *window) {
-                vex::test::saveScreenScreenshot(QStringLiteral("orbintv-channels-settings"));
-                QTest::mouseClick(window->okButton(), Qt::LeftButton);
-            },
-            &settingsShown);
-        signIn();
-    }
-
-    std::unique_ptr<OrbinTvStandIn> orbin;
-    std::unique_ptr<WindowOutputHost> outputHost;
-};
-
-} // namespace
 
 TEST_F(OrbinTvGoLive, SignInFromTheCookiesGoesLiveWithANewLiveAndClosesIt)
 {
