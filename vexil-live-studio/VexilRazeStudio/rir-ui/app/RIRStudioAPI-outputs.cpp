@@ -156,6 +156,18 @@ int RIRStudioAPI::vex_alert_message_count()
     return count;
 }
 
+bool RIRStudioAPI::vex_get_laboratory_status(const QString &id)
+{
+    bool on = false;
+    waitProduct([&on, &id](IFrontendProductHost &product) { on = product.LaboratoryStatus(id); });
+    return on;
+}
+
+void RIRStudioAPI::vex_set_laboratory_status(const QString &id, bool on)
+{
+    postProduct([id, on](IFrontendProductHost &product) { product.SetLaboratoryStatus(id, on); });
+}
+
 bool RIRStudioAPI::vex_get_chat_info(QString &seqText, int &seq, int &seqV, QString &cookie, bool &single)
 {
     const int channels = vex_get_actived_chat_channel_count();

@@ -163,6 +163,8 @@ public:
     bool vex_click_alert_message() override;
     bool vex_alert_message_visible() override;
     int vex_alert_message_count() override;
+    bool vex_get_laboratory_status(const QString &id) override;
+    void vex_set_laboratory_status(const QString &id, bool on) override;
     bool vex_get_chat_info(QString &seqText, int &seq, int &seqV, QString &cookie, bool &single) override;
     QList<QVariantMap> vex_get_scene_collections() override;
     void *vex_get_global_cookie_config() override;

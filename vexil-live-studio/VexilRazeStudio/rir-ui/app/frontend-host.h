@@ -161,6 +161,9 @@ public:
     virtual void ToastClear() {}
     virtual bool AlertMessageVisible() { return false; }
     virtual int AlertMessageCount() { return 0; }
+    // A lab feature's saved switch, and a feature's own report of it to the open laboratory.
+    virtual bool LaboratoryStatus(const QString &) { return false; }
+    virtual void SetLaboratoryStatus(const QString &, bool) {}
     // How the program restarts after it quits (0: it does not).
     virtual int RestartAppType() { return 0; }
     // Runs the function with the parent of alerts over the launch banner.

@@ -325,18 +325,13 @@ void VEXLaboratoryManage::initLaboratoryData()
 
 // ---- the download records ----------------------------------------------------------
 
-void VEXLaboratoryManage::loadDownloadLabCache()
+bool VEXLaboratoryManage::readSavedRecords(QList<LabRecord> &records)
 {
-    printLog(QStringLiteral("begin initializing download data according to the downloadLab.json file"));
-    if (m_LaboratoryInfos.isEmpty()) {
-        printLog(QStringLiteral("end initializing download data, laboratory data is empty"));
-        return;
-    }
     const QByteArray data = vex_read_data(getFilePath(g_downloadCacheFileName));
     if (data.isEmpty()) {
         printLog(
             QStringLiteral("end initializing download data,the data obtained from the downloadLab.json file is empty"));
-        return;
+        return false;
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
@@ -344,7 +339,7 @@ void VEXLaboratoryManage::loadDownloadLabCache()
         printLog(
             QStringLiteral("end initializing download data, failed to parse downloadLab.json file data. reason: %1")
                 .arg(error.errorString()));
-        return;
+        return false;
     }
     for (const QJsonValue &value : document.array()) {
         const LabRecord record = value.toObject().toVariantMap();
@@ -355,6 +350,24 @@ void VEXLaboratoryManage::loadDownloadLabCache()
                               record.isEmpty() ? QStringLiteral("empty") : QStringLiteral("has value")));
             continue;
         }
+        records.append(record);
+    }
+    return true;
+}
+
+void VEXLaboratoryManage::loadDownloadLabCache()
+{
+    printLog(QStringLiteral("begin initializing download data according to the downloadLab.json file"));
+    if (m_LaboratoryInfos.isEmpty()) {
+        printLog(QStringLiteral("end initializing download data, laboratory data is empty"));
+        return;
+    }
+    m_downloadCacheRead = true;
+    QList<LabRecord> records;
+    if (!readSavedRecords(records))
+        return;
+    for (const LabRecord &record : std::as_const(records)) {
+        const QString id = record.value(g_labDownloadId).toString();
         downloadLabCache.insert(id, record);
         const QString name = record.value(g_labDownloadName).toString();
         const QString type = record.value(g_labDownloadType).toString();
@@ -371,6 +384,15 @@ void VEXLaboratoryManage::loadDownloadLabCache()
 
 bool VEXLaboratoryManage::saveDownloadLabCache()
 {
+    // A process that never read the file keeps the records earlier starts stored.
+    if (!m_downloadCacheRead) {
+        m_downloadCacheRead = true;
+        QList<LabRecord> saved;
+        if (readSavedRecords(saved))
+            for (const LabRecord &record : std::as_const(saved))
+                if (!downloadLabCache.contains(record.value(g_labDownloadId).toString()))
+                    downloadLabCache.insert(record.value(g_labDownloadId).toString(), record);
+    }
     QJsonArray array;
     for (const LabRecord &record : std::as_const(downloadLabCache)) // QMap: ascending ids
         array.append(QJsonObject::fromVariantMap(record));

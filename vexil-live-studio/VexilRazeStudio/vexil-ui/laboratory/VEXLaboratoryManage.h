@@ -123,6 +123,8 @@ private:
     QVariantMap labSettings(const QString &labId);
     // The plain file name of a catalogue name; empty (and logged) when it is not plain.
     static QString plainName(const QString &name, const char *what);
+    // The records of downloadLab.json; false (and logged) when the file is missing, empty or damaged.
+    bool readSavedRecords(QList<LabRecord> &records);
 
     void downloadLabZipFileSuccess(QPointer<QObject> receiver, const QString &labId,
                                    const LabDownloadCallback &callback);
@@ -146,5 +148,6 @@ private:
     QStringList m_loadedModulePaths;
     bool m_catalogueRequesting = false;
     bool m_updatesChecked = false;
+    bool m_downloadCacheRead = false;
     int m_runningTasks = 0;
 };

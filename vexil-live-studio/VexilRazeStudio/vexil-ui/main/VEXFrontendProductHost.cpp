@@ -6,6 +6,8 @@
 #include "VEXMainView.h"
 
 #include <VEXChannelDataAPI.h>
+#include <VEXLaboratory.h>
+#include <VEXLaboratoryManage.h>
 
 VEXFrontendProductHost::VEXFrontendProductHost(VEXBasic *basic) : QObject(basic), basic(basic)
 {
@@ -109,6 +111,17 @@ int VEXFrontendProductHost::AlertMessageCount()
 {
     VEXMainView *frame = basic ? basic->getMainView() : nullptr;
     return frame ? frame->alert_message_count() : 0;
+}
+
+bool VEXFrontendProductHost::LaboratoryStatus(const QString &labId)
+{
+    return VEXLaboratoryManage::instance()->getLaboratoryUseState(labId);
+}
+
+void VEXFrontendProductHost::SetLaboratoryStatus(const QString &labId, bool on)
+{
+    if (auto *laboratory = qobject_cast<VEXLaboratory *>(VEXBasic::laboratoryDialog()))
+        laboratory->changeCheckedState(labId, on);
 }
 
 int VEXFrontendProductHost::RestartAppType()

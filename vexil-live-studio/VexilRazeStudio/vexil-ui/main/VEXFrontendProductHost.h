@@ -32,6 +32,8 @@ public:
     void ToastClear() override;
     bool AlertMessageVisible() override;
     int AlertMessageCount() override;
+    bool LaboratoryStatus(const QString &labId) override;
+    void SetLaboratoryStatus(const QString &labId, bool on) override;
     int RestartAppType() override;
     void WithAlertParent(const std::function<void(QWidget *)> &run) override;
 

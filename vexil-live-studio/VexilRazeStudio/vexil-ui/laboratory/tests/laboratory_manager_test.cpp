@@ -218,6 +218,14 @@ TEST_F(LaboratoryManager, AnInstalledLabIsRecordedUsableAndKeepsItsUseStateOverA
     EXPECT_TRUE(manager()->getLaboratoryUseState(id));
     EXPECT_TRUE(manager()->isValidForLabFunc(id));
 
+    // A start that never reads the records (a plug-in only asked for a state) keeps them.
+    VEXLaboratoryManage::resetInstance();
+    EXPECT_FALSE(manager()->getLaboratoryUseState(id));
+    VEXLaboratoryManage::resetInstance();
+    ASSERT_EQ(savedRecords().size(), 1);
+    restart();
+    EXPECT_TRUE(manager()->getLaboratoryUseState(id));
+
     // A missing file makes the lab unusable.
     ASSERT_TRUE(QFile::remove(unzipFolder + "/js/app.js"));
     EXPECT_FALSE(manager()->isValidForLabFunc(id));

@@ -14,9 +14,12 @@
 
 #include <main-window-text.h>
 #include <vex-browser.h>
+#include <vex-frontend-api.h>
 #include <vex-frontend-paths.h>
 #include <vex-json.h>
 #include <vex-laboratory-stand-in.h>
+
+#include <rir/rir-source-info.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -275,7 +278,21 @@ TEST_F(LaboratoryWindow, AUserInstallsAFeatureFromTheListAndFindsItOnAfterAResta
     EXPECT_TRUE(dialog->isOpenButtonChecked());
     EXPECT_TRUE(VEXLaboratoryManage::instance()->isValidForLabFunc(QStringLiteral("1096")));
 
-    // Switching it off needs no restart here; the state is kept.
+    // Plug-ins read the switch through the frontend; a feature's own report reaches the open
+    // dialog, and one for a feature that is not shown changes nothing.
+    EXPECT_TRUE(vex_get_laboratory_status(QStringLiteral("1096")));
+    EXPECT_FALSE(vex_get_laboratory_status(QStringLiteral("1100")));
+    vex_set_laboratory_status(QStringLiteral("1100"), true);
+    QTest::qWait(200);
+    EXPECT_TRUE(dialog->isOpenButtonChecked());
+    EXPECT_FALSE(vex_get_laboratory_status(QStringLiteral("1100")));
+    vex_set_laboratory_status(QStringLiteral("1096"), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isOpenButtonChecked(); }, 5000));
+    EXPECT_FALSE(vex_get_laboratory_status(QStringLiteral("1096")));
+
+    // On again by the switch without a new download, then off by the switch.
+    QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isOpenButtonChecked());
     QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog->isOpenButtonChecked());
     EXPECT_FALSE(VEXLaboratoryManage::instance()->getLaboratoryUseState(QStringLiteral("1096")));
@@ -354,6 +371,50 @@ TEST_F(LaboratoryWindow, ClosingTheInstallViewDuringTheDownloadShowsNothingAndIn
     EXPECT_FALSE(dialog->isOpenButtonChecked());
     EXPECT_FALSE(VEXLaboratoryManage::instance()->hasDownloadRecord(QStringLiteral("1096")));
     EXPECT_FALSE(QFileInfo::exists(labFolder() + QStringLiteral("remoteChat")));
+}
+
+TEST_F(LaboratoryWindow, APluginFeatureLoadsOnlyWhenItsBinaryMatchesTheCatalogue)
+{
+    LabOffer plugin{QStringLiteral("1200"), QStringLiteral("Lab Effects")};
+    plugin.type = g_laboratoryDllType;
+    plugin.packageName = QStringLiteral("effects.zip");
+    plugin.dllName = QStringLiteral("lab-effects.so");
+    plugin.files = {{QStringLiteral("effects/lab-effects.so"), vex_read_data(QStringLiteral(LAB_TEST_PLUGIN))},
+                    {QStringLiteral("effects/data/effects.json"), QByteArray("{}")}};
+    ASSERT_FALSE(plugin.files[0].second.isEmpty());
+    plugin.dllSha256 = QStringLiteral("00");
+    ASSERT_NO_FATAL_FAILURE(restartWithCatalogue({plugin}));
+    collectAlerts();
+    VEXLaboratory *dialog = openLaboratory();
+    ASSERT_NE(dialog, nullptr);
+
+    // Installed, but its binary is not the one the catalogue names: not loaded.
+    EXPECT_EQ(showFeature(dialog, plugin.title), QStringLiteral("disableButton"));
+    ASSERT_NO_FATAL_FAILURE(installThroughTheView(dialog));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 10000));
+    EXPECT_EQ(alerts, QStringList{QTStr("laboratory.item.open.other.reason.failed.text")});
+    EXPECT_FALSE(dialog->isOpenButtonChecked());
+    EXPECT_EQ(rir_get_source_output_flags("lab_effects_source"), 0u);
+    VEXLaboratoryManage *manager = VEXLaboratoryManage::instance();
+    EXPECT_TRUE(QFileInfo::exists(manager->getAppDllFilePathWithLabId(plugin.id)));
+    EXPECT_EQ(manager->getDllInfoByLabId(plugin.id, g_labDllVersionKey), plugin.version);
+
+    // The next catalogue names the binary's checksum: switching on loads it.
+    plugin.dllSha256.clear();
+    ASSERT_NO_FATAL_FAILURE(restartWithCatalogue({plugin}));
+    alerts.clear();
+    dialog = openLaboratory();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(showFeature(dialog, plugin.title), QStringLiteral("disableButton"));
+    manager = VEXLaboratoryManage::instance();
+    ASSERT_TRUE(manager->hasDownloadRecord(plugin.id));
+    ASSERT_TRUE(manager->isExistedAppDll(QStringLiteral("lab-effects")));
+    ASSERT_TRUE(manager->isValidForLabFunc(plugin.id));
+    QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isOpenButtonChecked());
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_NE(rir_get_source_output_flags("lab_effects_source"), 0u);
+    labScreenshot("plugin_on");
 }
 
 } // namespace
