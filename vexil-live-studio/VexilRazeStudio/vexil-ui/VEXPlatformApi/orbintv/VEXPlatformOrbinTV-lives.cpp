@@ -253,9 +253,10 @@ void VEXPlatformOrbinTV::onCheckStatus()
         if (!ok || !closed || !self.isValid())
             return;
         self->stopPublishingCheck();
-        VEXAlertView::open(nullptr, translated("Alert.Title"),
-                           translated("RazeInfo.raze.error.stoped.byRemote").arg(orbintv::kPlatformName),
-                           QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+        QString message = translated("RazeInfo.raze.error.stoped.byRemote");
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(orbintv::kPlatformName);
+        VEXAlertView::open(nullptr, translated("Alert.Title"), message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
         if (!self.isValid())
             return;
         self->clearRazeInfo();

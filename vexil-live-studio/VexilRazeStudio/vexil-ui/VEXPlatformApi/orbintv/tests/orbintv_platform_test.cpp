@@ -398,3 +398,40 @@ TEST_F(OrbinTvPlatform, AScheduledLiveOpensOnceTheStreamIsPublishing)
     EXPECT_EQ(orbin->requests("POST", "/vexil_pc/orblive/lives/77/close").size(), 1);
     EXPECT_TRUE(store->getChannelInfo(kChannel).value(g_shareUrl).toString().isEmpty());
 }
+
+TEST_F(OrbinTvPlatform, AStatusCheckReadsTheCountsAndALiveClosedOnTheServiceEndsTheBroadcast)
+{
+    // Without an opened live nothing is asked.
+    std::optional<bool> answered;
+    platform->razeStatus([&answered](bool ok, qint64, qint64, qint64, bool) { answered = ok; });
+    ASSERT_TRUE(answered.has_value());
+    EXPECT_FALSE(*answered);
+    EXPECT_TRUE(orbin->requests({}, "/vexil_pc/orblive/lives/").isEmpty());
+
+    platform->getRaze()->razeId = 44;
+    platform->getRaze()->ticketId = QStringLiteral("ticket-44");
+    std::optional<std::tuple<qint64, qint64, qint64, bool>> counts;
+    platform->razeStatus([&counts](bool ok, qint64 views, qint64 likes, qint64 comments, bool closed) {
+        if (ok)
+            counts = {views, likes, comments, closed};
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counts.has_value(); }, 10000));
+    EXPECT_EQ(*counts, std::make_tuple(qint64(12), qint64(4), qint64(2), false));
+    EXPECT_EQ(store->getChannelInfo(kChannel).value(g_viewers).toString(), QStringLiteral("12"));
+    const auto status = orbin->requests("GET", "/vexil_pc/orblive/lives/44/status");
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status.first().header("ticket"), "ticket-44");
+    EXPECT_EQ(status.first().header("lang"), "ko");
+
+    // A running live changes nothing; one closed on the service ends the broadcast after its alert.
+    QSignalSpy stop(store, &VEXChannelDataAPI::stopBroadcastGo);
+    platform->onCheckStatus();
+    QTest::qWait(500);
+    EXPECT_TRUE(stop.isEmpty());
+    EXPECT_EQ(platform->getRazeId(), 44);
+    orbin->setClosed(true);
+    platform->onCheckStatus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stop.isEmpty(); }, 10000));
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(platform->getRazeId(), -1) << "the live is dropped";
+}

@@ -388,11 +388,10 @@ void VEXRazeInfoOrbinTV::titleEdited()
     }
     m_ok->setEnabled(true);
     if (cut) {
-        VEXAlertView::open(this, tr_("Alert.Title"),
-                           tr_("RazeInfo.Title.Length.Check.arg")
-                               .arg(kTitleLimit)
-                               .arg(m_platform ? m_platform->getChannelName() : QString()),
-                           QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+        QString message = tr_("RazeInfo.Title.Length.Check.arg");
+        if (message.contains(QLatin1String("%2")))
+            message = message.arg(kTitleLimit).arg(m_platform ? m_platform->getChannelName() : QString());
+        VEXAlertView::open(this, tr_("Alert.Title"), message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
     }
 }
 
