@@ -417,4 +417,53 @@ TEST_F(LaboratoryWindow, APluginFeatureLoadsOnlyWhenItsBinaryMatchesTheCatalogue
     labScreenshot("plugin_on");
 }
 
+TEST_F(LaboratoryWindow, AFeatureThatNeedsARestartAsksFirstAndSavesNothingWhileTheProgramStaysOpen)
+{
+    LabOffer offer = remoteChat();
+    offer.openRestart = true;
+    offer.closeRestart = true;
+    ASSERT_NO_FATAL_FAILURE(restartWithCatalogue({offer}));
+    QStringList questions;
+    QDialogButtonBox::StandardButton answer = QDialogButtonBox::No;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        answerNextModal<VEXAlertView>([&](VEXAlertView *box) {
+            questions << box->messageLabel()->text();
+            if (questions.size() == 1)
+                labScreenshot("restart_question");
+            box->buttonBox()->button(answer)->click();
+        });
+    });
+    VEXLaboratory *dialog = openLaboratory();
+    ASSERT_NE(dialog, nullptr);
+    int restarts = 0;
+    dialog->setRestartRequest([&] { ++restarts; });
+    EXPECT_EQ(showFeature(dialog, offer.title), QStringLiteral("disableButton"));
+
+    // Installed, then declined: the switch stays off.
+    ASSERT_NO_FATAL_FAILURE(installThroughTheView(dialog));
+    EXPECT_EQ(questions, QStringList{QTStr("laboratory.item.install.finished.restartapp.content")});
+    EXPECT_EQ(restarts, 0);
+    EXPECT_FALSE(dialog->isOpenButtonChecked());
+    EXPECT_TRUE(VEXLaboratoryManage::instance()->isValidForLabFunc(offer.id));
+
+    // Accepted while the program stays open: the restart is asked for, nothing is saved.
+    questions.clear();
+    answer = QDialogButtonBox::Yes;
+    QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+    EXPECT_EQ(questions, QStringList{QTStr("laboratory.item.open.restart.text")});
+    EXPECT_EQ(restarts, 1);
+    EXPECT_FALSE(dialog->isOpenButtonChecked());
+    EXPECT_FALSE(VEXLaboratoryManage::instance()->getLaboratoryUseState(offer.id));
+
+    // On by the feature's own report; switching off asks too, and a declined restart keeps it on.
+    dialog->changeCheckedState(offer.id, true);
+    questions.clear();
+    answer = QDialogButtonBox::No;
+    QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+    EXPECT_EQ(questions, QStringList{QTStr("laboratory.item.close.restart.text")});
+    EXPECT_TRUE(dialog->isOpenButtonChecked());
+    EXPECT_TRUE(VEXLaboratoryManage::instance()->getLaboratoryUseState(offer.id));
+    EXPECT_EQ(restarts, 1);
+}
+
 } // namespace
