@@ -31,6 +31,10 @@ bool isSecretHeader(const QByteArray &name);
 // pairs of queries, forms and cookies, multipart parts, URL credentials,
 // bearer credentials).
 QString maskSecrets(const QString &text);
+// The values maskSecrets() hides in the text (to find them again where a reply echoes them).
+QStringList maskedValues(const QString &text);
+// The text with each of the values (of six characters or more) replaced by "***".
+QString maskKnownValues(const QString &text, const QStringList &values);
 QByteArray maskHeaderValue(const QByteArray &name, const QByteArray &value);
 
 } // namespace vex::http

@@ -66,6 +66,44 @@ QByteArray shown(const QString &text)
     return maskSecrets(text).toUtf8();
 }
 
+// The request's own secrets: a reply or an error text that echoes one (a refused refresh
+// token quoted back) has it hidden although it stands where no secret is expected.
+QStringList requestSecrets(const Reply &reply)
+{
+    const RequestImpl &request = *reply.request().operator->();
+    QStringList values = maskedValues(request.m_url.toString(QUrl::FullyEncoded));
+    values += maskedValues(QUrl::fromPercentEncoding(request.m_url.toString(QUrl::FullyEncoded).toUtf8()));
+    for (auto it = request.m_params.cbegin(); it != request.m_params.cend(); ++it)
+        if (isSecretKey(it.key()))
+            values.append(it.value());
+    if (request.m_form)
+        for (auto it = request.m_form->cbegin(); it != request.m_form->cend(); ++it)
+            if (!it.value().second && isSecretKey(it.key()))
+                values += it.value().first;
+    if (request.m_body)
+        values += maskedValues(QString::fromUtf8(*request.m_body));
+    if (request.m_cookies)
+        for (const QNetworkCookie &cookie : *request.m_cookies)
+            values.append(QString::fromUtf8(cookie.value()));
+    for (const auto &header : reply.requestRawHeaders()) {
+        if (!isSecretHeader(header.first))
+            continue;
+        const QString value = QString::fromUtf8(header.second);
+        values.append(value);
+        values += maskedValues(value);
+        const qsizetype space = value.indexOf(u' ');
+        if (space > 0)
+            values.append(value.mid(space + 1));
+    }
+    return values;
+}
+
+// A reply's text as it may be shown: masked, and without the request's own secrets.
+QByteArray shownReply(const QString &text, const QStringList &secrets)
+{
+    return maskKnownValues(maskSecrets(text), secrets).toUtf8();
+}
+
 // The reply's errors with its URL shown as on the other lines; the rest of the
 // text is masked apart, so a secret at the URL's end cannot run into it.
 QByteArray maskedErrors(const Reply &reply, const QString &url, const QString &logUrl)
@@ -76,7 +114,7 @@ QByteArray maskedErrors(const Reply &reply, const QString &url, const QString &l
         errors.replace(QUrl(url).toString(QUrl::FullyEncoded), mark);
         errors.replace(url, mark);
     }
-    return maskSecrets(errors).replace(mark, maskSecrets(logUrl)).toUtf8();
+    return maskKnownValues(maskSecrets(errors), requestSecrets(reply)).replace(mark, maskSecrets(logUrl)).toUtf8();
 }
 
 QByteArray headerLines(const RawHeaderList &headers)
@@ -130,7 +168,7 @@ void resultLines(const MaskFn &mask, LogInclude include, const Reply &reply)
         if (isTextContent(reply.contentType()))
             writeLine(reply, true, VEX_LOG_LEVEL_INFO, 3,
                       "http response success, url = %s, statusCode = %d, response data = %s", shown(url).constData(),
-                      code, shown(QString::fromUtf8(reply.data())).constData());
+                      code, shownReply(QString::fromUtf8(reply.data()), requestSecrets(reply)).constData());
     }
     if (isLogIncludeFail(ok, include)) {
         const QByteArray errors = maskedErrors(reply, url, logUrl);
@@ -144,7 +182,7 @@ void resultLines(const MaskFn &mask, LogInclude include, const Reply &reply)
                       "http response failed, url = %s, networkReplyError = %d, statusCode = %d, Qt error: %s, "
                       "response data = %s",
                       shown(logUrl).constData(), error, code, errors.constData(),
-                      shown(QString::fromUtf8(reply.data())).constData());
+                      shownReply(QString::fromUtf8(reply.data()), requestSecrets(reply)).constData());
     }
 }
 
@@ -197,7 +235,9 @@ const Request &Request::withReplyHeaderLog() const
     d->m_replyHeaderLog = [](const Reply &reply) {
         const QByteArray url = shown(builtUrlText(*reply.request().operator->()));
         vex_info(true, NET_MODULE, __FILE__, __LINE__, 2, "http reply headers, url = %s\n%s", url.constData(),
-                 headerLines(reply.replyRawHeaders()).constData());
+                 maskKnownValues(QString::fromUtf8(headerLines(reply.replyRawHeaders())), requestSecrets(reply))
+                     .toUtf8()
+                     .constData());
     };
     return *this;
 }

@@ -10,11 +10,24 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace vex::http {
 
 namespace {
 
 const QString kMasked = QStringLiteral("***");
+// Shorter values of a request's secrets (a flag, a digit) would hide ordinary words of a reply.
+constexpr qsizetype kShortestKnownValue = 6;
+
+// While maskedValues() runs, the values the masking hides are noted here.
+thread_local QStringList *t_hidden = nullptr;
+
+void noteHidden(const QString &value)
+{
+    if (t_hidden && !value.trimmed().isEmpty())
+        t_hidden->append(value);
+}
 
 bool isKeyChar(QChar c)
 {
@@ -26,10 +39,11 @@ bool isLineEnd(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
-// A query, form or cookie value ends at its separator or the line's end.
+// A secret query, form or cookie value ends at '&' or the line's end: a ';' may be the
+// value's own (a query item's value is not encoded for it), so it is hidden with it.
 bool endsPairValue(QChar c)
 {
-    return c == u'&' || c == u';' || isLineEnd(c);
+    return c == u'&' || isLineEnd(c);
 }
 
 // The index just past the JSON string literal that starts at `at` (a quote).
@@ -108,6 +122,7 @@ QString maskUrlCredentials(const QString &text)
         }
         const qsizetype at = out.lastIndexOf(u'@', end - 1);
         if (at >= start) {
+            noteHidden(out.mid(start, at - start));
             out.replace(start, at - start, kMasked);
             end = start + kMasked.size() + 1;
         }
@@ -141,6 +156,7 @@ QString maskPairs(const QString &text)
             ++valueEnd;
         if (valueEnd == valueStart)
             continue;
+        noteHidden(text.mid(valueStart, valueEnd - valueStart));
         out += text.mid(copied, valueStart - copied);
         out += kMasked;
         copied = valueEnd;
@@ -159,6 +175,7 @@ QString maskSchemes(const QString &text)
     qsizetype last = 0;
     for (auto it = scheme.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
+        noteHidden(m.captured(2));
         out += text.mid(last, m.capturedStart(2) - last) + kMasked;
         last = m.capturedEnd(2);
     }
@@ -191,15 +208,71 @@ QString maskMultipart(const QString &text)
             next = text.size();
         else if (next > body && text[next - 1] == u'\r')
             --next;
+        noteHidden(text.mid(body, next - body));
         out += text.mid(last, body - last) + kMasked;
         last = next;
     }
     return out + text.mid(last);
 }
 
+// Hides the stream key of RTMP addresses ("rtmp://host/app/KEY": all after the application),
+// also when the address is percent-encoded in a query or its slashes are escaped in JSON.
+QString maskStreamAddresses(const QString &text)
+{
+    static const QRegularExpression scheme(
+        QStringLiteral(R"re((?<![A-Za-z0-9+.\-])(?:rtmp[a-z]{0,2}|rtmfp)(://|:\\/\\/|%3A%2F%2F))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = scheme.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (m.capturedStart() < last)
+            continue;
+        const QString separator = m.captured(1).startsWith(u'%')                               ? QStringLiteral("%2F")
+                                  : m.captured(1).startsWith(u':') && m.captured(1).size() > 3 ? QStringLiteral("\\/")
+                                                                                               : QStringLiteral("/");
+        const qsizetype from = m.capturedEnd();
+        qsizetype end = from;
+        while (end < text.size()) {
+            const QChar c = text[end];
+            const bool escapedSlash = separator == QLatin1String("\\/") && text.mid(end, 2) == separator;
+            if (c.isSpace() || c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c == u',' || c == u'&' ||
+                (c == u'\\' && !escapedSlash))
+                break;
+            end += escapedSlash ? 2 : 1;
+        }
+        const QString address = text.mid(from, end - from);
+        const qsizetype host = address.indexOf(separator, 0, Qt::CaseInsensitive);
+        const qsizetype app = host < 0 ? -1 : address.indexOf(separator, host + separator.size(), Qt::CaseInsensitive);
+        const qsizetype key = app < 0 ? -1 : app + separator.size();
+        if (key < 0 || key >= address.size())
+            continue;
+        noteHidden(address.mid(key));
+        out += text.mid(last, from + key - last) + kMasked;
+        last = end;
+    }
+    return out + text.mid(last);
+}
+
 QString maskFlat(const QString &text)
 {
-    return maskPairs(maskMultipart(maskUrlCredentials(maskSchemes(text))));
+    return maskPairs(maskMultipart(maskUrlCredentials(maskStreamAddresses(maskSchemes(text)))));
+}
+
+QString jsonStringLiteral(const QString &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+bool isJsonDocument(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(u'{') && !trimmed.startsWith(u'['))
+        return false;
+    QJsonParseError error;
+    QJsonDocument::fromJson(trimmed.toUtf8(), &error);
+    return error.error == QJsonParseError::NoError;
 }
 
 // Walks JSON members: the value of a secret member is replaced whole (a string,
@@ -222,6 +295,8 @@ QString maskJsonMembers(const QString &text, bool strict)
             const qsizetype value = skipSpaces(text, colon + 1);
             const qsizetype valueStop = valueEnd(text, value);
             if (valueStop > value) {
+                const QString hidden = text.mid(value, valueStop - value);
+                noteHidden(hidden.startsWith(u'"') ? unescapedKey(hidden) : hidden);
                 out += text.mid(copied, value - copied) + QStringLiteral("\"***\"");
                 copied = valueStop;
                 i = valueStop;
@@ -229,22 +304,17 @@ QString maskJsonMembers(const QString &text, bool strict)
             }
         }
         if (strict && !isKey && end - i >= 2) {
-            out += text.mid(copied, i + 1 - copied) + maskFlat(text.mid(i + 1, end - i - 2)) + u'"';
-            copied = end;
+            // The string's text as it reads: escaped slashes and quotes, or a JSON document of its own.
+            const QString value = unescapedKey(text.mid(i, end - i));
+            const QString masked = isJsonDocument(value) ? maskJsonMembers(value, true) : maskFlat(value);
+            if (masked != value) {
+                out += text.mid(copied, i - copied) + jsonStringLiteral(masked);
+                copied = end;
+            }
         }
         i = end;
     }
     return out + text.mid(copied);
-}
-
-bool isJsonDocument(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (!trimmed.startsWith(u'{') && !trimmed.startsWith(u'['))
-        return false;
-    QJsonParseError error;
-    QJsonDocument::fromJson(trimmed.toUtf8(), &error);
-    return error.error == QJsonParseError::NoError;
 }
 
 } // namespace
@@ -262,7 +332,12 @@ bool isSecretKey(const QString &name)
         QStringLiteral("session_id"), QStringLiteral("ticket"), QStringLiteral("credential"),
         QStringLiteral("credentials"), QStringLiteral("auth"), QStringLiteral("otp"), QStringLiteral("pin"),
         // Publish addresses that end in a stream key.
-        QStringLiteral("publishurl"), QStringLiteral("secure_stream_url"), QStringLiteral("streamname")};
+        QStringLiteral("publishurl"), QStringLiteral("secure_stream_url"), QStringLiteral("streamname"),
+        // SRT and RIST address options.
+        QStringLiteral("streamid"), QStringLiteral("passphrase"),
+        // Session cookies of the product's account service and of the platforms' web sign-in.
+        QStringLiteral("zeo_ses"), QStringLiteral("zeo_seskey"), QStringLiteral("zeo_chk"), QStringLiteral("oid_ses"),
+        QStringLiteral("oid_aut"), QStringLiteral("oid_inf")};
     if (exact.contains(key))
         return true;
     static const QStringList parts = {QStringLiteral("token"),  QStringLiteral("secret"), QStringLiteral("password"),
@@ -272,6 +347,9 @@ bool isSecretKey(const QString &name)
             return true;
     }
     // streamKey, stream_key, apiKey, api-key, privateKey and the like.
+    // oldPw, newPw, userPwd and the like.
+    if (key.endsWith(QLatin1String("pw")) || key.endsWith(QLatin1String("pwd")))
+        return true;
     return key.endsWith(QLatin1String("key")) || key.endsWith(QLatin1String("_code")) ||
            key.endsWith(QLatin1String("-code")) || key.endsWith(QLatin1String("authcode"));
 }
@@ -288,6 +366,31 @@ QByteArray maskHeaderValue(const QByteArray &name, const QByteArray &value)
     if (isSecretHeader(name))
         return kMasked.toUtf8();
     return maskSecrets(QString::fromUtf8(value)).toUtf8();
+}
+
+QStringList maskedValues(const QString &text)
+{
+    QStringList hidden;
+    QStringList *outer = t_hidden;
+    t_hidden = &hidden;
+    maskSecrets(text);
+    t_hidden = outer;
+    hidden.removeDuplicates();
+    return hidden;
+}
+
+QString maskKnownValues(const QString &text, const QStringList &values)
+{
+    QStringList longestFirst;
+    for (const QString &value : values)
+        if (value.size() >= kShortestKnownValue && value != kMasked)
+            longestFirst.append(value);
+    std::sort(longestFirst.begin(), longestFirst.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    QString out = text;
+    for (const QString &value : longestFirst)
+        out.replace(value, kMasked);
+    return out;
 }
 
 QString maskSecrets(const QString &text)

@@ -154,6 +154,53 @@ TEST_F(NetRequestLog, OddlyShapedSecretsAppearOnNoLine)
     EXPECT_FALSE(linesWith("http response failed").isEmpty());
 }
 
+// Secrets that stand where no secret key names them: a refused refresh token quoted back in the
+// reply's description, a session cookie and password fields of an account request, and an RTMP
+// address with its key in the query of a request that times out.
+TEST_F(NetRequestLog, EchoedAndAddressedSecretsAppearOnNoLine)
+{
+    const QString refresh = "REFRESH-5e1d2c";
+    const QString session = "ZEOSESSION-77ab";
+    const QString oldPassword = "OLDPW-4412";
+    const QString rtmpKey = "RTMPKEY-0b0b";
+    server.route(
+        "POST", "/token",
+        test::Reply::json(
+            QString(R"({"error":"invalid_grant","error_description":"Token %1 was revoked"})").arg(refresh).toUtf8(),
+            400));
+    server.route("POST", "/password", test::Reply::json(R"({"result":"ok"})"));
+    server.route("GET", "/slow", test::Reply::stalled());
+
+    run(Request()
+            .method(Method::Post)
+            .url(server.url("/token"))
+            .form("grant_type", "refresh_token", false)
+            .form("refresh_token", refresh, false)
+            .withLog(),
+        "http reply headers, url = " + server.url("/token").toString());
+    run(Request()
+            .method(Method::Post)
+            .url(server.url("/password?ZEO_SES=" + session))
+            .jsonContentType()
+            .body(QJsonObject{{"oldPw", oldPassword}, {"newPw", oldPassword + "x"}, {"user", "bob"}})
+            .withLog(),
+        "http reply headers, url = ");
+    QUrl slow = server.url("/slow");
+    slow.setQuery("ingest=" + QUrl::toPercentEncoding("rtmp://127.0.0.1/live/" + rtmpKey));
+    std::atomic<bool> done{false};
+    request(Request().url(slow).timeout(300).withLog().result([&done](const Reply &) { done = true; }));
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    ASSERT_TRUE(vex::nettest::waitForLine("http response failed"));
+
+    for (const LogLine &line : vex::nettest::capturedLines())
+        for (const QString &secret : {refresh, session, oldPassword, rtmpKey})
+            EXPECT_FALSE(line.message.contains(secret)) << line.message.toStdString();
+    EXPECT_FALSE(linesWith("was revoked").isEmpty()) << "the reply's words stay";
+    EXPECT_FALSE(linesWith("rtmp%3A%2F%2F127.0.0.1%2Flive%2F***").isEmpty() &&
+                 linesWith("rtmp://127.0.0.1/live/***").isEmpty())
+        << "the address stays readable up to its key";
+}
+
 TEST_F(NetRequestLog, NameMasksTheUrlOutsideTheDetailRegion)
 {
     server.route("GET", "/me", test::Reply::json(R"({"n":1})"));

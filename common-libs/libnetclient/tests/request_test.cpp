@@ -262,7 +262,42 @@ TEST(NetMasking, SecretValuesAreHiddenInEveryTextForm)
         {"{\"next\": \"http://h/cb?code=X1 y\", \"n\": 1}", "X1 y"},
         {"{\"password\": \"q\\\"uo,te\"}", "uo,te"},
         {"server replied: {\"secret\": [1, 2, \"S7\"]}", "S7"},
-        {"--b\r\nContent-Disposition: form-data; name=\"password\"\r\n\r\nline1\r\nline2\r\n--b--\r\n", "line2"},
+        {"--b\r\nContent-Disposition: form-data; name=\"password\"\r\n\r\nline1\r\nline2\r\n--b--\r\n",
+         "line2"}, // A value holding ';'.
+        {"http://h/p?access_token=AT1;TAIL9&x=1", "TAIL9"},
+        // An OAuth code in a token form.
+        {"grant_type=authorization_code&code=OAC0DE&redirect_uri=http://127.0.0.1/cb", "OAC0DE"},
+        // The product's and the platforms' session cookies by name.
+        {"http://h/p?ZEO_SES=ZS1&x=1", "ZS1"},
+        {"{\"ZEO_SES\": \"ZS2\", \"n\": 1}", "ZS2"},
+        {"{\"zeo_chk\": \"ZC3\"}", "ZC3"},
+        {"OID_SES=OS4&OID_AUT=OA5&oid_inf=OI6", "OS4"},
+        {"OID_SES=OS4&OID_AUT=OA5&oid_inf=OI6", "OA5"},
+        {"OID_SES=OS4&OID_AUT=OA5&oid_inf=OI6", "OI6"},
+        // Passwords under any key that ends like one.
+        {"{\"oldPw\": \"OLDP1\", \"newPw\": \"NEWP2\"}", "OLDP1"},
+        {"{\"oldPw\": \"OLDP1\", \"newPw\": \"NEWP2\"}", "NEWP2"},
+        {"oldPw=OLDP3&newPw=NEWP4", "NEWP4"},
+        {"http://h/p?newPw=NEWP5&x=1", "NEWP5"},
+        {"{\"userPwd\": \"UPW6\"}", "UPW6"},
+        // The stream key of an RTMP address, wherever the address stands.
+        {"{\"server\": \"rtmp://ingest.h/live/RKEY1\"}", "RKEY1"},
+        {"http://h/p?addr=rtmp://ingest.h:1935/app/RKEY2&x=1", "RKEY2"},
+        {"http://h/p?addr=rtmp%3A%2F%2Fingest.h%2Fapp%2FRKEY3&x=1", "RKEY3"},
+        {"{\"url\": \"rtmps:\\/\\/h\\/app\\/RKEY4\"}", "RKEY4"},
+        {"connect failed: RTMP://h/app/RKEY5 timed out", "RKEY5"},
+        // SRT and RIST secrets in their addresses.
+        {"srt://h:9000?mode=caller&streamid=SID1&latency=200", "SID1"},
+        {"srt://h:9000?passphrase=PP2", "PP2"},
+        {"{\"url\": \"srt://h:9000?streamid=#!::r=live/SID3,m=publish\"}", "SID3"},
+        {"rist://h:8193?secret=RS4&aes-type=128", "RS4"},
+        // Publish addresses and stream keys flat, in arrays, in forms and queries.
+        {"{\"items\": [{\"streamKey\": \"SK1\"}, {\"streamKey\": \"SK1b\"}]}", "SK1b"},
+        {"publishUrl=rtmp://x/app/PK2&y=1", "PK2"},
+        {"http://h/p?secure_stream_url=rtmps%3A%2F%2Ffb%2Frtmp%2FFK3", "FK3"},
+        {"{\"list\": [[\"a\", {\"secure_stream_url\": \"rtmps://fb/rtmp/FK4\"}]]}", "FK4"},
+        // JSON carried as a string inside JSON.
+        {"{\"data\": \"{\\\"streamKey\\\":\\\"ESC1\\\"}\"}", "ESC1"},
     };
     for (const auto &c : cases) {
         const QString masked = maskSecrets(c.text);
