@@ -58,6 +58,33 @@ std::optional<QByteArray> processCommand(int pid)
     return text.mid(open + 1, close - open - 1);
 }
 
+// The value of one variable in a process's starting environment; empty when unset or unreadable.
+QByteArray environmentValue(int pid, const QByteArray &name)
+{
+    QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = name + '=';
+    for (const QByteArray &entry : file.readAll().split('\0'))
+        if (entry.startsWith(prefix))
+            return entry.mid(prefix.size());
+    return {};
+}
+
+// A process of this program's desktop session: the same user and, where this program has an X
+// display, the same display. A program of another session (or a test run beside this one, on a
+// display of its own) is not the one this program looks for.
+bool inOwnSession(int pid)
+{
+    if (pid == static_cast<int>(::getpid()))
+        return true;
+    const QFileInfo entry(QStringLiteral("/proc/%1").arg(pid));
+    if (!entry.exists() || entry.ownerId() != ::getuid())
+        return false;
+    const QByteArray display = qgetenv("DISPLAY");
+    return display.isEmpty() || environmentValue(pid, "DISPLAY") == display;
+}
+
 bool activateOwnWindows()
 {
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
@@ -126,7 +153,7 @@ bool vex_libutil_api_mac::vex_is_process_running(const char *name, int &pid)
         return false;
     for (int candidate : processIds()) {
         const std::optional<QByteArray> command = processCommand(candidate);
-        if (command && *command == name) {
+        if (command && *command == name && inOwnSession(candidate)) {
             pid = candidate;
             return true;
         }

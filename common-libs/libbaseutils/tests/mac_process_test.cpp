@@ -63,6 +63,44 @@ TEST(MacProcessTable, FindsLiveProcessesByIdAndName)
     EXPECT_EQ(vex_libutil_api_mac::vex_cmdlines().value(0), QCoreApplication::arguments().value(0));
 }
 
+// A program looked up by name is one of this session's: a copy running for another display
+// (another user's desktop, or a test run beside this one) is not it.
+TEST(MacProcessTable, ANameIsLookedUpOnlyOnThisProgramsDisplay)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath("vexlookupprobe");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", program));
+    QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+    own.insert("DISPLAY", ":4241");
+    QProcessEnvironment other = own;
+    other.insert("DISPLAY", ":4242");
+    const QByteArray display = qgetenv("DISPLAY");
+    ASSERT_TRUE(qputenv("DISPLAY", ":4241"));
+
+    QProcess elsewhere;
+    elsewhere.setProcessEnvironment(other);
+    elsewhere.start(program, {"30"});
+    ASSERT_TRUE(elsewhere.waitForStarted());
+    int found = 0;
+    QTest::qWait(100);
+    EXPECT_FALSE(vex_is_process_running("vexlookupprobe", found)) << "found the other display's copy";
+
+    QProcess here;
+    here.setProcessEnvironment(own);
+    here.start(program, {"30"});
+    ASSERT_TRUE(here.waitForStarted());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vex_is_process_running("vexlookupprobe", found); }, 5000));
+    EXPECT_EQ(found, static_cast<int>(here.processId()));
+    for (QProcess *child : {&elsewhere, &here}) {
+        child->kill();
+        child->waitForFinished();
+    }
+    if (display.isEmpty())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", display);
+}
+
 TEST(MacProbe, PrintsTheFoldersOfTheBuildTreeBundle)
 {
     QProcess process;
