@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <vex-test-files.h>
 
+#include <rir/platform.h>
 #include <rir/rir-data.h>
 
 #include <QByteArray>
@@ -467,6 +468,56 @@ TEST_F(DataSafeSave, BrokenFileLoadsFromItsBackup)
 
     for (rir_data_t *data : {good, newer, fromBackup, main})
         rir_data_release(data);
+}
+
+// A writer killed right after each step of a safe save leaves the file and its backup whole,
+// and the next save leaves neither a temporary file nor a prepared backup behind.
+TEST_F(DataSafeSave, AWriterKilledAfterAnyStepLeavesTheFileAndItsBackup)
+{
+    static const char *const steps[] = {"temporary written", "backup prepared", "backup in place", "file in place"};
+    for (const char *step : steps) {
+        SCOPED_TRACE(step);
+        rir_data_t *first = withMarker("first", 1);
+        rir_data_t *second = withMarker("second", 1);
+        ASSERT_TRUE(rir_data_save_json_safe(first, pathText().c_str(), "tmp", "bak"));
+        ASSERT_TRUE(rir_data_save_json_safe(second, pathText().c_str(), "tmp", "bak"));
+        rir_data_release(first);
+        rir_data_release(second);
+
+        static const char *killAt = nullptr;
+        killAt = step;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            os_set_safe_save_step_hook([](const char *done) {
+                if (std::string(done) == killAt)
+                    raise(SIGKILL);
+            });
+            rir_data_t *third = withMarker("third", 1000);
+            rir_data_save_json_safe(third, pathText().c_str(), "tmp", "bak");
+            _exit(3); // the step never came
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save passed " << step;
+
+        rir_data_t *current = rir_data_create_from_json_file(pathText().c_str());
+        rir_data_t *backup = rir_data_create_from_json_file((pathText() + ".bak").c_str());
+        ASSERT_NE(current, nullptr);
+        ASSERT_NE(backup, nullptr) << "the backup went missing";
+        EXPECT_TRUE(markerOf(current) == "second" || markerOf(current) == "third") << markerOf(current);
+        EXPECT_TRUE(markerOf(backup) == "first" || markerOf(backup) == "second") << markerOf(backup);
+        rir_data_release(current);
+        rir_data_release(backup);
+
+        rir_data_t *fourth = withMarker("fourth", 1);
+        ASSERT_TRUE(rir_data_save_json_safe(fourth, pathText().c_str(), "tmp", "bak"));
+        rir_data_release(fourth);
+        EXPECT_FALSE(QFile::exists(path() + ".tmp"));
+        EXPECT_FALSE(QFile::exists(path() + ".bak.new"));
+        QFile::remove(path());
+        QFile::remove(path() + ".bak");
+    }
 }
 
 TEST_F(DataSafeSave, InterruptedSaveLeavesTheOldOrTheNewFile)

@@ -67,6 +67,10 @@ EXPORT char *os_quick_read_utf8_file(const char *path);
 EXPORT bool os_quick_write_utf8_file(const char *path, const char *str, size_t len, bool marker);
 EXPORT bool os_quick_write_utf8_file_safe(const char *path, const char *str, size_t len, bool marker,
                                           const char *temp_ext, const char *backup_ext);
+/* Called with the name of each step of a safe save as it ends ("temporary written", "backup
+ * prepared", "backup in place", "file in place"), so that a test can stop a writer between
+ * them; NULL takes the hook away. */
+EXPORT void os_set_safe_save_step_hook(void (*hook)(const char *step));
 
 /* A random version-4 UUID in lower case, 36 characters. Free with bfree. */
 EXPORT char *os_generate_uuid(void);

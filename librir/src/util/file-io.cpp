@@ -19,23 +19,50 @@ std::string extension(const char *ext, const char *fallback)
     return text;
 }
 
+void (*g_step_hook)(const char *step) = nullptr;
+
+void step_done(const char *step)
+{
+    if (g_step_hook)
+        g_step_hook(step);
+}
+
 bool sync_and_close(int fd)
 {
     const bool ok = ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
 
-// Keeps the current file as the backup without ever leaving path missing: a hard link
-// where the file system allows it, a copy otherwise.
+// Keeps the current file as the backup without ever leaving path or the backup missing: the
+// new backup (a hard link where the file system allows it, a copy otherwise) is prepared under
+// its own name and renamed over the old one. A prepared backup left by a killed save goes first.
 bool keep_backup(const std::string &path, const std::string &backup)
 {
-    ::unlink(backup.c_str());
-    if (::link(path.c_str(), backup.c_str()) == 0)
+    const std::string prepared = backup + ".new";
+    ::unlink(prepared.c_str());
+    // Already the backup (a save killed after the backup's rename left both names on one file):
+    // a rename between two names of one file would do nothing and leave the prepared name.
+    struct stat current, kept;
+    if (::stat(path.c_str(), &current) == 0 && ::stat(backup.c_str(), &kept) == 0 && current.st_dev == kept.st_dev &&
+        current.st_ino == kept.st_ino) {
+        step_done("backup prepared");
+        step_done("backup in place");
         return true;
-    std::string content;
-    if (!read_file(path, &content))
+    }
+    if (::link(path.c_str(), prepared.c_str()) != 0) {
+        std::string content;
+        if (!read_file(path, &content) || !write_file(prepared, content)) {
+            ::unlink(prepared.c_str());
+            return false;
+        }
+    }
+    step_done("backup prepared");
+    if (::rename(prepared.c_str(), backup.c_str()) != 0) {
+        ::unlink(prepared.c_str());
         return false;
-    return write_file(backup, content);
+    }
+    step_done("backup in place");
+    return true;
 }
 
 } // namespace
@@ -94,6 +121,7 @@ bool write_file_safe(const std::string &path, const std::string &text, const cha
         ::unlink(temp.c_str());
         return false;
     }
+    step_done("temporary written");
     struct stat info;
     const bool exists = ::stat(path.c_str(), &info) == 0;
     if (exists)
@@ -116,7 +144,13 @@ bool write_file_safe(const std::string &path, const std::string &text, const cha
         ::fsync(dir);
         ::close(dir);
     }
+    step_done("file in place");
     return true;
+}
+
+void set_safe_save_step_hook(void (*hook)(const char *step))
+{
+    g_step_hook = hook;
 }
 
 } // namespace rir::util

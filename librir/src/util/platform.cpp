@@ -346,6 +346,11 @@ bool os_quick_write_utf8_file_safe(const char *path, const char *str, size_t len
     return rir::util::write_file_safe(path, content, temp_ext, backup_ext);
 }
 
+void os_set_safe_save_step_hook(void (*hook)(const char *step))
+{
+    rir::util::set_safe_save_step_hook(hook);
+}
+
 char *os_generate_uuid(void)
 {
     static std::mutex lock;
