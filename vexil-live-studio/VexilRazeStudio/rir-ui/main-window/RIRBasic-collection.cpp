@@ -21,6 +21,8 @@
 #include <liblog.h>
 #include <vex-performance.h>
 
+#include <rir/bmem.h>
+#include <rir/platform.h>
 #include <rir/rir-scene.h>
 #include <rir/rir-transition.h>
 #include <rir/rir-vertical.h>
@@ -102,6 +104,31 @@ void tell_user(QWidget *parent, const QString &text)
     box->setObjectName(QStringLiteral("collectionLoadMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+// A collection loaded from its backup: the damaged file is kept aside and the backup's text takes
+// its place, so that the next save does not rotate the damaged file over the good backup.
+void keep_damaged_collection_aside(QWidget *parent, const char *file)
+{
+    const std::filesystem::path path(file);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return; // only missing: the next save writes it
+    const std::filesystem::path aside = path.string() + ".damaged";
+    std::filesystem::rename(path, aside, error);
+    if (error) {
+        blog(LOG_ERROR, "Could not keep the damaged collection '%s' aside: %s", file, error.message().c_str());
+        return;
+    }
+    const std::string backup = path.string() + ".bak";
+    if (char *text = os_quick_read_utf8_file(backup.c_str())) {
+        if (!os_quick_write_utf8_file_safe(file, text, 0, false, "tmp", nullptr))
+            blog(LOG_ERROR, "Could not restore '%s' from its backup", file);
+        bfree(text);
+    }
+    tell_user(parent, QStringLiteral("The scene collection \"%1\" could not be read, so its backup was loaded. The "
+                                     "damaged file is kept as \"%2\".")
+                          .arg(QString::fromUtf8(file), QString::fromStdString(aside.string())));
 }
 
 } // namespace
@@ -241,8 +268,18 @@ void RIRBasic::Save(const char *file)
         order->Save(data);
     if (sceneCollections)
         sceneCollections->CollectionSaving(data);
-    if (!vex_collection_write(data, file))
+    if (!vex_collection_write(data, file)) {
         blog(LOG_ERROR, "Could not save scene data to %s", file);
+        // Told once until a save works again; each later change tries again.
+        if (!collectionSaveFailureTold)
+            tell_user(this, QStringLiteral("The scene collection could not be saved to \"%1\": the disk may be full "
+                                           "or read-only. The saved file and its backup are unchanged; the program "
+                                           "tries again with your next change.")
+                                .arg(QString::fromUtf8(file)));
+        collectionSaveFailureTold = true;
+    } else {
+        collectionSaveFailureTold = false;
+    }
     rir_data_release(data);
     blog(LOG_INFO, "SaveCollectionDuration: %.3f ms", double(os_gettime_ns() - start) / 1e6);
 }
@@ -309,8 +346,10 @@ void RIRBasic::Load(const char *file)
     bool loaded = false;
     bool masterMuteSaved = false;
     if (read.data) {
-        if (read.result == VEXCollectionReadResult::LoadedBackup)
+        if (read.result == VEXCollectionReadResult::LoadedBackup) {
             blog(LOG_WARNING, "Scene collection '%s' could not be read, loaded its backup", file);
+            keep_damaged_collection_aside(this, file);
+        }
         // The modules see their data before any source exists.
         rir_data_t *modules = rir_data_get_obj(read.data, "modules");
         if (moduleSaveData)

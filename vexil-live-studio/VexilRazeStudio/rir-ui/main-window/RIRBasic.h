@@ -1552,6 +1552,7 @@ private:
     bool projectDirty = false;
     bool loadingCollection = false;
     bool collectionSaveRefused = false;
+    bool collectionSaveFailureTold = false; // a failed save was told; reset by the next one that works
     std::string refusedCollectionPath;
     VEXCollectionState collection;
     rir_data_t *moduleSaveData = nullptr;

@@ -49,6 +49,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMutex>
 #include <QPushButton>
@@ -63,6 +64,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 #include "vex-test-x11.h"
@@ -294,6 +296,77 @@ TEST_F(MainWindowCore, ScenesFromTheCoreAppearInTheDockAndAClickSwitchesToThem)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dock->FindItems(QStringLiteral("Fourth")).isEmpty(); }, 5000));
     window->SaveProjectNow();
     EXPECT_EQ(sceneNames(readJson(collectionPath)), (QStringList{"Main", "Second", "Third"}));
+}
+
+// The collection messages on screen (they do not block the program).
+QList<QMessageBox *> collectionMessages()
+{
+    QList<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget))
+            if (box->objectName() == "collectionLoadMessage" && box->isVisible())
+                boxes << box;
+    return boxes;
+}
+
+// A save the disk refuses (the temporary file is written to /dev/full, as on a full disk) is
+// told once, names the file and loses nothing; the next change saves again.
+TEST_F(MainWindowCore, ASaveTheDiskRefusesIsToldOnceAndLosesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    window->SaveProjectNow();
+    window->SaveProjectNow();
+    const QByteArray before = vex::test::readFile(collectionPath);
+    const QByteArray backupBefore = vex::test::readFile(collectionPath + ".bak");
+    ASSERT_FALSE(before.isEmpty());
+    const auto fillTheDisk = [&] {
+        QFile::remove(collectionPath + ".tmp");
+        ASSERT_EQ(::symlink("/dev/full", (collectionPath + ".tmp").toUtf8().constData()), 0);
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(fillTheDisk());
+        window->SaveProjectNow();
+        QCoreApplication::processEvents();
+    }
+    const QList<QMessageBox *> told = collectionMessages();
+    ASSERT_EQ(told.size(), 1) << "told once, not at every save";
+    EXPECT_TRUE(told.first()->text().contains(collectionPath)) << told.first()->text().toStdString();
+    EXPECT_EQ(vex::test::readFile(collectionPath), before);
+    EXPECT_EQ(vex::test::readFile(collectionPath + ".bak"), backupBefore);
+    EXPECT_FALSE(QFileInfo(collectionPath + ".tmp").isSymLink());
+    told.first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Room again: the next save works, and a later refusal is told again.
+    window->SaveProjectNow();
+    EXPECT_EQ(readJson(collectionPath).value("name").toString(), "Fixture");
+    EXPECT_TRUE(collectionMessages().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(fillTheDisk());
+    window->SaveProjectNow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(collectionMessages().size(), 1);
+}
+
+// A collection that cannot be read loads from its backup: the damaged file is kept aside with a
+// message, and the saves that follow never rotate it over the good backup.
+TEST_F(MainWindowCore, ADamagedCollectionLoadedFromItsBackupNeverReplacesTheBackup)
+{
+    const QByteArray damaged = kCollection.left(kCollection.size() / 2);
+    writeFile(collectionPath + ".bak", kCollection);
+    writeFile(collectionPath, damaged);
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    EXPECT_EQ(currentSceneName(), "Main") << "the backup's scenes";
+    const QList<QMessageBox *> told = collectionMessages();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first()->text().contains(collectionPath + ".damaged")) << told.first()->text().toStdString();
+    EXPECT_EQ(vex::test::readFile(collectionPath + ".damaged"), damaged);
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        window->SaveProjectNow();
+        EXPECT_EQ(readJson(collectionPath + ".bak").value("name").toString(), "Fixture")
+            << "the backup is no longer a whole collection";
+        EXPECT_EQ(readJson(collectionPath).value("name").toString(), "Fixture");
+    }
 }
 
 TEST_F(MainWindowCore, FrontendEventsAreHeldWhileSavingIsBlocked)
