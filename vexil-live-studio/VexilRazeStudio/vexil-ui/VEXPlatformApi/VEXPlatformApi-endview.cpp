@@ -44,10 +44,21 @@ bool globalFlag(const char *section, const char *key)
     return global && config_get_bool(global, section, key);
 }
 
+// The end view's main window; the product's sits inside its frame.
+RIRBasic *endViewMainWindow()
+{
+    if (RIRBasic *main = platformMainWindow())
+        return main;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *main = widget->findChild<RIRBasic *>())
+            return main;
+    return nullptr;
+}
+
 // The main frame shows: the main window exists and its frame is visible.
 bool mainFrameVisible()
 {
-    RIRBasic *main = platformMainWindow();
+    RIRBasic *main = endViewMainWindow();
     return main && main->window() && main->window()->isVisible();
 }
 
@@ -156,8 +167,8 @@ void VEXPlatformApi::showEndViewByType(VEXEndPageType type) const
 {
     const char *suffix = type == EndPageRaze ? " - live" : type == EndPageRehearsal ? " - rehearsal" : " - record";
     flowLog(QStringLiteral("show live end view") + QLatin1String(suffix));
-    RIRBasic *main = platformMainWindow();
-    QPointer<VEXRazeEndDialog> dialog = new VEXRazeEndDialog(int(type), main);
+    RIRBasic *main = endViewMainWindow();
+    QPointer<VEXRazeEndDialog> dialog = new VEXRazeEndDialog(type, main);
     QMetaObject::Connection closing;
     if (main) {
         // A closing application is never held by the dialog.

@@ -356,9 +356,9 @@ bool VEXChannelCommands::isStopForExit()
     return vex_get_app_exiting();
 }
 
-void VEXChannelCommands::showEndView(bool isRecord, bool)
+void VEXChannelCommands::showEndView(bool isRecord, bool byRequest)
 {
-    CHANNELS_LOG_INFO("end view of the %s is not built yet", isRecord ? "recording" : "broadcast");
+    VEXPlatformApi::instance()->showEndView(isRecord, byRequest);
 }
 
 void VEXChannelCommands::clearService(const QString &fixPlatformName)

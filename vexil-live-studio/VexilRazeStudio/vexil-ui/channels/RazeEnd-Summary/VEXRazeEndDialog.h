@@ -1,24 +1,43 @@
 #pragma once
-// The summary shown when a broadcast or a recording ends (main thread). Not
-// built yet: the per-channel rows with their statistics, the share buttons
-// and the record path; the dialog shows its page's title and a close button.
-#include <QDialog>
+// The modal summary shown when a live, a rehearsal or a recording ends (main
+// thread): after a live one row per channel that took part with the counts
+// its platform reported, and where the recording is saved.
+#include <VEXDialogView.h>
+#include <vex-raze-types.h>
 
 #include <functional>
+#include <memory>
 
-class VEXRazeEndDialog : public QDialog
+class QVBoxLayout;
+class Ui_VEXRazeEndDialog;
+
+class VEXRazeEndDialog : public VEXDialogView
 {
     Q_OBJECT
 public:
-    // pageType: 1 record, 2 rehearsal, 3 live.
-    VEXRazeEndDialog(int pageType, QWidget *parent);
-    int pageType() const { return type; }
+    VEXRazeEndDialog(VEXEndPageType type, QWidget *parent);
+    ~VEXRazeEndDialog() override;
+
+    VEXEndPageType pageType() const { return type; }
 
     // Called with every dialog just before it runs modally (tests drive it).
     using RunHook = std::function<void(VEXRazeEndDialog *)>;
     static void setRunHook(RunHook hook);
     int exec() override;
 
+public slots:
+    void okButtonClicked();
+    void openFileSavePath() const;
+    void openTipView();
+
 private:
-    int type = 0;
+    void setupFirstUI();
+    void setupScrollData();
+    void updateOnDPIChanged(int count, bool more);
+    void applyHeight(int base);
+    QString getRecordPath() const;
+
+    std::unique_ptr<Ui_VEXRazeEndDialog> ui;
+    QVBoxLayout *channelLayout = nullptr;
+    VEXEndPageType type;
 };

@@ -12,6 +12,7 @@
 #include <RIRBasic.h>
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXRazeEndDialog.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
 #include <main-window-text.h>
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdlib>
@@ -184,6 +186,9 @@ protected:
                       .toUtf8());
 
         vex_channels_init_resources();
+        // A recording's end view closes as a user would.
+        VEXRazeEndDialog::setRunHook(
+            [](VEXRazeEndDialog *dialog) { QTimer::singleShot(100, dialog, &QDialog::reject); });
         VEXChannelCommands::install();
         store = VEXChannelDataAPI::getInstance();
         panel = std::make_unique<GoRazePannel>();
@@ -213,6 +218,7 @@ protected:
             window.reset();
         }
         VEXAlertView::setRunHook({});
+        VEXRazeEndDialog::setRunHook({});
         store->clearAll();
         if (store->channelCommands() != VEXChannelCommands::instance())
             store->setChannelCommands(VEXChannelCommands::instance());

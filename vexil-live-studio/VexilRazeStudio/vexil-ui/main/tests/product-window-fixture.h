@@ -204,6 +204,8 @@ protected:
     VEXMainView *frame = nullptr;
     VEXBasic *basic = nullptr;
     std::vector<rir_source_t *> addedScenes;
+    // End views of lives and recordings close as a user would, unless a test answers them.
+    EndViewCloser endViewsClosed;
 };
 
 } // namespace vex::test

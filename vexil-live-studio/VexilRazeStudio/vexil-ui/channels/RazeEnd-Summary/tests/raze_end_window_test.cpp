@@ -1,0 +1,471 @@
+// The live-end summary in the product window: a live on four platforms, whose
+// counts the product's service publishes over MQTT or the channels hold, ends
+// with one row per channel showing the counts the store holds; the YouTube
+// row's share link opens in the browser. A recording ends with the record
+// page, whose folder button opens the recording folder.
+#include "product-window-fixture.h"
+
+#include <golive-test-support.h>
+#include <platform-test-support.h>
+
+#include <ChannelDataBaseHandler.h>
+#include <ChannelModuleEntry.h>
+#include <RazeEnd-Summary-constants.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXGeneralFrontendAPI.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformBase.h>
+#include <VEXPlatformVexil.h>
+#include <VEXPushButtons.h>
+#include <VEXRazeEndDialog.h>
+#include <VEXRazeEndItem.h>
+#include <channel-data.h>
+#include <channel-names.h>
+#include <vex-mac-wrappers.h>
+#include <vex-media-servers.h>
+#include <vex-mqtt-broker.h>
+#include <vex-output-settings-host.h>
+#include <vex-platform-registry.h>
+#include <vex_channel_const.h>
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace channel_data;
+
+namespace {
+
+// A platform that takes part in a live as the product's service sees it.
+class EndStandInPlatform : public VEXPlatformBase
+{
+public:
+    explicit EndStandInPlatform(VEXServiceType type) : type(type) {}
+    int getServiceType() const override { return int(type); }
+
+private:
+    VEXServiceType type;
+};
+
+// Platform channels answer their refresh as they are stored.
+class StoredChannelHandler : public ChannelDataBaseHandler
+{
+public:
+    explicit StoredChannelHandler(QString platform) : platform(std::move(platform)) {}
+    QString getPlatformName() const override { return platform; }
+    bool tryToUpdate(const QVariantMap &record, const UpdateCallback &callback) override
+    {
+        QTimer::singleShot(50, VEXChannelDataAPI::getInstance(), [callback, record] { callback({record}); });
+        return true;
+    }
+
+private:
+    QString platform;
+};
+
+// The addresses handed to the system browser.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    UrlSink()
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlSink() override
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// The platform manager reads the output format from the window's profile,
+// as the application's main window gives it; the rest goes to the default.
+class ProfileOfTheWindow : public IVEXOutputSettingsHost
+{
+public:
+    explicit ProfileOfTheWindow(VEXBasic *window) : window(window), fallback(vex_output_settings_host())
+    {
+        vex_set_output_settings_host(this);
+    }
+    ~ProfileOfTheWindow() override { vex_set_output_settings_host(nullptr); }
+    rir_data_t *loadServiceData() override { return fallback->loadServiceData(); }
+    void setStreamingService(rir_service_t *service) override { fallback->setStreamingService(service); }
+    void setVerticalService(rir_service_t *service) override { fallback->setVerticalService(service); }
+    config_t *profileConfig() override { return window->Config; }
+    void changeOutputCount(int step) override { fallback->changeOutputCount(step); }
+
+private:
+    VEXBasic *window;
+    IVEXOutputSettingsHost *fallback;
+};
+
+QVariantMap platformChannel(const QString &uuid, const QString &platform, int order)
+{
+    return {{g_channelUUID, uuid},
+            {g_data_type, int(ChannelType)},
+            {g_channelName, platform},
+            {g_fixPlatformName, platform},
+            {g_nickName, platform + QStringLiteral(" host")},
+            {g_displayLine1, platform + QStringLiteral(" host")},
+            {g_displayOrder, order},
+            {g_channelStatus, int(Valid)},
+            {g_channelUserStatus, 1},
+            {g_displayState, true},
+            {g_isUpdated, true},
+            {g_isLeader, true}};
+}
+
+// What a row shows: its platform name and its visible counts, in order.
+struct RowView
+{
+    QString uuid;
+    QString platform;
+    QStringList counts;
+    QString share;
+};
+
+RowView viewOf(VEXRazeEndItem *row)
+{
+    RowView view;
+    view.uuid = row->channelUuid();
+    view.platform = row->findChild<QLabel *>(QStringLiteral("channelLabel"))->text();
+    auto *status = row->findChild<QWidget *>(QStringLiteral("statusWidget"));
+    if (!status->isVisible())
+        return view;
+    for (const char *name : {"statusLabel1", "statusLabel2", "statusLabel3"}) {
+        auto *label = row->findChild<QLabel *>(QLatin1String(name));
+        if (label->isVisible())
+            view.counts << label->text();
+    }
+    auto *share = row->findChild<VEXImageTextButton *>(QStringLiteral("pushButton_share"));
+    if (share->isEnabled())
+        view.share = share->getTextLabel()->text();
+    return view;
+}
+
+QList<VEXRazeEndItem *> rowsOf(VEXRazeEndDialog *dialog)
+{
+    QList<VEXRazeEndItem *> rows;
+    auto *contents = dialog->findChild<QWidget *>(QStringLiteral("scrollAreaWidgetContentsChannel"));
+    for (QObject *child : contents->children())
+        if (auto *row = qobject_cast<VEXRazeEndItem *>(child))
+            rows << row;
+    return rows;
+}
+
+class RazeEndWindow : public vex::test::ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "raze-end");
+        InitializeGeneralAPIInterface();
+        for (VEXServiceType type :
+             {VEXServiceType::YouTube, VEXServiceType::Facebook, VEXServiceType::Twitch, VEXServiceType::Kasto})
+            vex_register_platform(type,
+                                  [type] { return static_cast<VEXPlatformBase *>(new EndStandInPlatform(type)); });
+    }
+
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        vex::test::removeAllChannels();
+        basic->mainViewIsShown();
+        setPlatformRegistration([](VEXChannelDataAPI *store) {
+            for (const char *platform : {"YouTube", "Facebook", "Twitch", "KASTO"})
+                store->registerPlatformHandler(new StoredChannelHandler(QString::fromLatin1(platform)));
+        });
+        profile = std::make_unique<ProfileOfTheWindow>(basic);
+        VEXAlertView::setRunHook([this](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            QTimer::singleShot(200, box, [box] { box->reject(); });
+        });
+    }
+
+    void TearDown() override
+    {
+        VEXRazeEndDialog::setRunHook({});
+        setPlatformRegistration({});
+        VEXOutputHandler &outputs = basic->OutputHandler();
+        if (outputs && outputs.Active()) {
+            outputs.StopStreaming(true, VEXOutputHandler::Both);
+            outputs.StopRecording(true);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.Active(); }, 30000));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([] { return VEXChannelDataAPI::getInstance()->isEmptyToAcquire(); }, 10000));
+        mqttHosts.reset();
+        profile.reset();
+        ProductWindowFixture::TearDown();
+    }
+
+    void signInAndWait()
+    {
+        basic->getApi()->on_event(vex_frontend_event(5), {});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+                return store->isInitialized() && store->isEmptyToAcquire();
+            },
+            20000));
+    }
+
+    void addPlatformChannel(const QVariantMap &record)
+    {
+        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+        const QString uuid = record.value(g_channelUUID).toString();
+        store->addChannelInfo(record, false);
+        emit store->channelAdded(uuid);
+        emit store->sigOperationChannelDone();
+    }
+
+    QPushButton *controlButton(const char *name)
+    {
+        basic->ControlsDock()->show();
+        return basic->ControlsDock()->findChild<QPushButton *>(QLatin1String(name));
+    }
+
+    // Every end view is handed to the check, then closed as a user would.
+    void answerEndViews(std::function<void(VEXRazeEndDialog *)> check)
+    {
+        VEXRazeEndDialog::setRunHook([this, check](VEXRazeEndDialog *dialog) {
+            ++endViews;
+            QTimer::singleShot(300, dialog, [dialog, check] {
+                check(dialog);
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+            });
+        });
+    }
+
+    std::unique_ptr<vex::test::TestDeployment> mqttHosts;
+    std::unique_ptr<ProfileOfTheWindow> profile;
+    QStringList alerts;
+    int endViews = 0;
+};
+
+} // namespace
+
+TEST_F(RazeEndWindow, ALiveEndsWithARowPerChannelShowingThePublishedCountsAndTheShareLink)
+{
+    vex::test::MqttBroker broker;
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(broker.start(&error)) << error.toStdString();
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    mqttHosts = std::make_unique<vex::test::TestDeployment>(std::initializer_list<std::pair<const char *, QString>>{
+        {"hosts.mqttBroker", broker.host()},
+        {"hosts.mqttBrokerPort", QString::number(broker.port())},
+        {"ids.mqttUser", QStringLiteral("vexmon")}});
+    vex::test::OwnLiveServiceForLives ownService(services);
+    ownService.service.setPublishUrl(ingest.server_url() + QStringLiteral("/relay"));
+    signInAndWait();
+
+    QVariantMap tube = platformChannel(QStringLiteral("tube"), QStringLiteral("YouTube"), 1);
+    tube.insert(g_shareUrlTemp, QStringLiteral("https://youtu.be/end-live"));
+    addPlatformChannel(tube);
+    QVariantMap facebook = platformChannel(QStringLiteral("fb"), QStringLiteral("Facebook"), 2);
+    facebook.insert(g_shareUrlTemp, QStringLiteral("https://facebook.example/live/1"));
+    addPlatformChannel(facebook);
+    addPlatformChannel(platformChannel(QStringLiteral("twitch"), QStringLiteral("Twitch"), 3));
+    addPlatformChannel(platformChannel(QStringLiteral("kasto"), QStringLiteral("KASTO"), 4));
+
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    QPushButton *stream = controlButton("streamButton");
+    ASSERT_NE(stream, nullptr);
+    vex::test::LogLines logs;
+    QTest::mouseClick(stream, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000))
+        << "broadcast state " << store->currentBroadcastState() << "; alerts: " << alerts.join('|').toStdString()
+        << "\n"
+        << logs.matching(QStringLiteral("prepare status")).join('\n').toStdString();
+    const QStringList order = VEXPlatformApi::instance()->getRazeChannelUuids();
+    ASSERT_EQ(order.size(), 4);
+
+    // The product's service publishes the platforms' counts for the broadcast.
+    const QString topic =
+        QStringLiteral("vexil/raze/%1/pub/stat").arg(VEXPlatformVexil::instance()->horizontalVideoSeq);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.log().contains(topic); }, 15000)) << broker.log().toStdString();
+    ASSERT_TRUE(broker.publish(topic,
+                               R"({"youtube": {"viewCount": 1234567, "likeCount": 1000},
+                                   "facebook": {"viewCount": 3, "likeCount": 1200, "loveCount": 34, "commentCount": 5678},
+                                   "twitch": {"viewCount": 2500}})",
+                               &error))
+        << error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->getValueOfChannel(QStringLiteral("twitch"), g_viewers, 0) == 2500; }, 10000));
+    // KASTO's counts reach its record from its own platform, not over MQTT.
+    store->setValueOfChannel(QStringLiteral("kasto"), g_viewers, QStringLiteral("42"));
+    store->setValueOfChannel(QStringLiteral("kasto"), g_likes, QStringLiteral("4200"));
+    store->setValueOfChannel(QStringLiteral("kasto"), g_comments, QStringLiteral("-7"));
+
+    QList<RowView> rows;
+    QStringList rowOrder;
+    int scrollHeight = -1;
+    QSize size;
+    bool saveShown = true;
+    QList<QUrl> opened;
+    answerEndViews([&](VEXRazeEndDialog *dialog) {
+        EXPECT_EQ(dialog->pageType(), EndPageRaze);
+        EXPECT_EQ(dialog->content()->findChild<QLabel *>(QStringLiteral("titleLabel"))->text(),
+                  QTStr("broadcast.end.raze"));
+        for (VEXRazeEndItem *row : rowsOf(dialog)) {
+            rows << viewOf(row);
+            rowOrder << row->channelUuid();
+        }
+        auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("channelScroll"));
+        scrollHeight = scroll->height();
+        EXPECT_EQ(scroll->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn) << "four rows scroll";
+        size = dialog->initialSize();
+        saveShown = dialog->findChild<QWidget *>(QStringLiteral("saveWidget"))->isVisible();
+        vex::test::saveScreenshot(dialog, QStringLiteral("raze-end-live"));
+        // The YouTube row's link goes to the browser.
+        UrlSink urls;
+        for (VEXRazeEndItem *row : rowsOf(dialog))
+            if (row->channelUuid() == QLatin1String("tube"))
+                QTest::mouseClick(row->findChild<QPushButton *>(QStringLiteral("pushButton_share")), Qt::LeftButton);
+        opened = urls.opened;
+    });
+    QTest::mouseClick(stream, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return endViews == 1 && !rows.isEmpty(); }, 10000));
+
+    QMap<QString, RowView> byChannel;
+    for (const RowView &row : rows)
+        byChannel.insert(row.uuid, row);
+    ASSERT_EQ(rowOrder, order) << "one row per channel, in the broadcast's order";
+    const RowView youtube = byChannel.value(QStringLiteral("tube"));
+    EXPECT_EQ(youtube.platform, translatePlatformName(QStringLiteral("YouTube")));
+    EXPECT_EQ(youtube.counts, (QStringList{"1,234,567", "1,000"})) << "views and likes";
+    EXPECT_EQ(youtube.share, QStringLiteral("https://youtu.be/end-live"));
+    const RowView fb = byChannel.value(QStringLiteral("fb"));
+    EXPECT_EQ(fb.counts, (QStringList{"1,234", "5,678"})) << "likes (every reaction) and comments";
+    EXPECT_TRUE(fb.share.isEmpty()) << "only YouTube shares without the record's consent";
+    EXPECT_TRUE(byChannel.value(QStringLiteral("twitch")).counts.isEmpty()) << "its handler names no counts";
+    EXPECT_EQ(byChannel.value(QStringLiteral("kasto")).counts, (QStringList{"42", "4,200", "-7"}));
+    EXPECT_EQ(scrollHeight, 3 * raze_end::kRowHeight) << "three rows show, the fourth scrolls";
+    EXPECT_EQ(size, QSize(720, vex_get_platform_window_height_by_windows_height(3 * 75 + 240)));
+    EXPECT_FALSE(saveShown) << "no recording ran with the live";
+    EXPECT_EQ(opened, QList<QUrl>({QUrl(QStringLiteral("https://youtu.be/end-live"))}));
+}
+
+TEST_F(RazeEndWindow, ARecordingEndsWithTheRecordPageWhoseButtonOpensTheRecordingFolder)
+{
+    QString title;
+    QString pathText;
+    QString pathTip;
+    bool listShown = true;
+    bool saveShown = false;
+    QSize size;
+    QList<QUrl> opened;
+    answerEndViews([&](VEXRazeEndDialog *dialog) {
+        EXPECT_EQ(dialog->pageType(), EndPageRecord);
+        title = dialog->content()->findChild<QLabel *>(QStringLiteral("titleLabel"))->text();
+        auto *save = dialog->findChild<QPushButton *>(QStringLiteral("savePushButton"));
+        pathText = save->text();
+        pathTip = save->toolTip();
+        listShown = dialog->findChild<QWidget *>(QStringLiteral("channelScroll"))->isVisible();
+        saveShown = dialog->findChild<QWidget *>(QStringLiteral("saveWidget"))->isVisible();
+        size = dialog->initialSize();
+        vex::test::saveScreenshot(dialog, QStringLiteral("raze-end-record"));
+        UrlSink urls;
+        QTest::mouseClick(save, Qt::LeftButton);
+        opened = urls.opened;
+    });
+    QPushButton *record = controlButton("recordButton");
+    ASSERT_NE(record, nullptr);
+    QTest::mouseClick(record, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->OutputHandler().RecordingActive(); }, 30000));
+    QTest::qWait(1000);
+    QTest::mouseClick(record, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return endViews == 1 && !title.isEmpty(); }, 30000));
+    EXPECT_FALSE(basic->OutputHandler().RecordingActive());
+
+    EXPECT_EQ(title, QTStr("broadcast.end.record"));
+    EXPECT_FALSE(listShown);
+    EXPECT_TRUE(saveShown) << "the record page always names the folder";
+    EXPECT_EQ(pathTip, recordings);
+    EXPECT_TRUE(pathText.endsWith(QLatin1String(raze_end::kSavePathGap)));
+    EXPECT_TRUE(pathText == recordings + QLatin1String(raze_end::kSavePathGap) || pathText.contains(QChar(0x2026)));
+    EXPECT_EQ(size, QSize(720, vex_get_platform_window_height_by_windows_height(240)));
+    EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(recordings)}));
+}
+
+TEST_F(RazeEndWindow, ThePagesNameTheRecordFolderOfTheOutputModeAndSizeThemselves)
+{
+    const QString longPath = QStringLiteral("/media/") + QString(120, QLatin1Char('d')) + QStringLiteral("/takes");
+    struct Case
+    {
+        const char *name;
+        VEXEndPageType page;
+        bool recordWhenStreaming;
+        const char *mode;
+        QString path;
+        bool saveShown;
+        int base;
+    };
+    const Case cases[] = {
+        {"record, simple output", EndPageRecord, false, "Simple", QStringLiteral("/takes/simple"), true, 240},
+        {"record, advanced written in small letters", EndPageRecord, false, "advanced", QStringLiteral("/takes/adv"),
+         true, 240},
+        {"rehearsal, recording with the live", EndPageRehearsal, true, "Simple", longPath, true, 261},
+        {"rehearsal alone", EndPageRehearsal, false, "Simple", QStringLiteral("/takes/simple"), false, 235},
+    };
+    const QString gap = QLatin1String(raze_end::kSavePathGap);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        config_set_bool(global, "BasicWindow", "RecordWhenStreaming", c.recordWhenStreaming);
+        config_set_string(basic->Config, "Output", "Mode", c.mode);
+        const bool advanced = QByteArray(c.mode).compare("Advanced", Qt::CaseInsensitive) == 0;
+        config_set_string(basic->Config, "SimpleOutput", "FilePath",
+                          advanced ? "/takes/not-this-one" : c.path.toUtf8().constData());
+        config_set_string(basic->Config, "AdvOut", "RecFilePath",
+                          advanced ? c.path.toUtf8().constData() : "/takes/not-this-one");
+        VEXRazeEndDialog dialog(c.page, basic);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto *save = dialog.findChild<QPushButton *>(QStringLiteral("savePushButton"));
+        EXPECT_EQ(dialog.findChild<QWidget *>(QStringLiteral("saveWidget"))->isVisible(), c.saveShown);
+        EXPECT_EQ(dialog.findChild<QWidget *>(QStringLiteral("Rehearsalwidget"))->isVisible(),
+                  c.page == EndPageRehearsal);
+        EXPECT_EQ(save->toolTip(), c.path);
+        EXPECT_TRUE(save->text().endsWith(gap));
+        EXPECT_LE(save->fontMetrics().horizontalAdvance(save->text()),
+                  raze_end::kSavePathWidth + save->fontMetrics().horizontalAdvance(gap));
+        if (c.path == longPath)
+            EXPECT_TRUE(save->text().contains(QChar(0x2026))) << "a long path is elided on the right";
+        else
+            EXPECT_EQ(save->text(), c.path + gap);
+        EXPECT_EQ(dialog.initialSize(), QSize(720, vex_get_platform_window_height_by_windows_height(c.base)));
+        if (c.page == EndPageRehearsal && c.saveShown)
+            vex::test::saveScreenshot(&dialog, QStringLiteral("raze-end-rehearsal"));
+    }
+    config_set_bool(global, "BasicWindow", "RecordWhenStreaming", false);
+}
+
+TEST_F(RazeEndWindow, AFolderTheDesktopRefusesIsLoggedAndTheMainWindowsCloseEndsTheDialog)
+{
+    vex::test::LogLines logs;
+    config_set_string(basic->Config, "Output", "Mode", "Simple");
+    config_set_string(basic->Config, "SimpleOutput", "FilePath", "");
+    bool stillOpen = false;
+    VEXRazeEndDialog::setRunHook([&](VEXRazeEndDialog *dialog) {
+        ++endViews;
+        QTimer::singleShot(200, dialog, [&, dialog] {
+            // An empty folder is no address the desktop opens.
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("savePushButton")), Qt::LeftButton);
+            stillOpen = dialog->isVisible();
+            emit basic->mainClosing();
+        });
+    });
+    VEXPlatformApi::instance()->showEndViewByType(EndPageRecord);
+    EXPECT_EQ(endViews, 1);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_GE(logs.count(QStringLiteral("openFileSavePath failed")), 1);
+}
+
+#include "raze_end_window_test.moc"
