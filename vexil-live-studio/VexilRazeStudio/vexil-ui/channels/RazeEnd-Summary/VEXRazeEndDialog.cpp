@@ -22,7 +22,7 @@
 
 namespace {
 
-VEXRazeEndDialog::RunHook &runHook()
+VEXRazeEndDialog::RunHook &installedRunHook()
 {
     static VEXRazeEndDialog::RunHook hook;
     return hook;
@@ -83,13 +83,18 @@ VEXRazeEndDialog::~VEXRazeEndDialog()
 
 void VEXRazeEndDialog::setRunHook(RunHook hook)
 {
-    runHook() = std::move(hook);
+    installedRunHook() = std::move(hook);
+}
+
+VEXRazeEndDialog::RunHook VEXRazeEndDialog::runHook()
+{
+    return installedRunHook();
 }
 
 int VEXRazeEndDialog::exec()
 {
-    if (runHook())
-        runHook()(this);
+    if (const RunHook hook = installedRunHook())
+        hook(this);
     return VEXDialogView::exec();
 }
 

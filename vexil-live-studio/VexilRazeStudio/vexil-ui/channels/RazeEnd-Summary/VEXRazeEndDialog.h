@@ -23,6 +23,7 @@ public:
     // Called with every dialog just before it runs modally (tests drive it).
     using RunHook = std::function<void(VEXRazeEndDialog *)>;
     static void setRunHook(RunHook hook);
+    static RunHook runHook();
     int exec() override;
 
 public slots:

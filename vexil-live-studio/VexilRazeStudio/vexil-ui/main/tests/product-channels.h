@@ -62,21 +62,24 @@ struct OwnLiveServiceForLives
 };
 
 // While it lives, the end view of every live or recording is seen and
-// closed as a user would.
+// closed as a user would; the closer before it takes over again after it.
 class EndViewCloser
 {
 public:
-    EndViewCloser()
+    EndViewCloser() : previous(VEXRazeEndDialog::runHook())
     {
         VEXRazeEndDialog::setRunHook([this](VEXRazeEndDialog *dialog) {
             ++seen;
             QTimer::singleShot(100, dialog, [dialog] { dialog->reject(); });
         });
     }
-    ~EndViewCloser() { VEXRazeEndDialog::setRunHook({}); }
+    ~EndViewCloser() { VEXRazeEndDialog::setRunHook(previous); }
     EndViewCloser(const EndViewCloser &) = delete;
     EndViewCloser &operator=(const EndViewCloser &) = delete;
     int seen = 0;
+
+private:
+    VEXRazeEndDialog::RunHook previous;
 };
 
 } // namespace vex::test

@@ -293,17 +293,23 @@ TEST_F(ProductReactions, AMonitoredAudioSourceIsToastedOnceAtARecordingStartUnti
 {
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     VEXOutputHandler &outputs = basic->OutputHandler();
-    auto record = [&] {
+    // Records once; the toasts counted while the recording runs, since its
+    // end page clears them.
+    auto record = [&](int before, int toasts) {
         emit store->toStartRecord();
         EXPECT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 30000));
+        (void)QTest::qWaitFor([&] { return frame->getToastMessageCount() >= before + toasts; }, 5000);
         settle();
+        const int during = frame->getToastMessageCount();
+        const int endViews = endViewsClosed.seen;
         emit store->toStopRecord();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive() && !store->isRecording(); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return endViewsClosed.seen > endViews; }, 5000));
         settle();
+        return during;
     };
     const int start = frame->getToastMessageCount();
-    record();
-    EXPECT_EQ(frame->getToastMessageCount(), start) << "no monitored source yet";
+    EXPECT_EQ(record(start, 0), start) << "no monitored source yet";
 
     rir_source_t *media = rir_source_create("ffmpeg_source", "Monitored", nullptr, nullptr);
     ASSERT_NE(media, nullptr);
@@ -325,10 +331,7 @@ TEST_F(ProductReactions, AMonitoredAudioSourceIsToastedOnceAtARecordingStartUnti
         if (step.stopEventFirst)
             basic->getApi()->on_event(vex_frontend_event(7), {});
         const int before = frame->getToastMessageCount();
-        record();
-        (void)QTest::qWaitFor([&] { return frame->getToastMessageCount() >= before + step.toasts; }, 5000);
-        settle();
-        EXPECT_EQ(frame->getToastMessageCount(), before + step.toasts);
+        EXPECT_EQ(record(before, step.toasts), before + step.toasts);
     }
     screenshot("reactions-monitor-toast");
     rir_source_release(media);

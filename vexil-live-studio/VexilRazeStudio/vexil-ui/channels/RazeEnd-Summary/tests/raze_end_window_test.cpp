@@ -174,6 +174,7 @@ protected:
     void SetUp() override
     {
         ProductWindowFixture::SetUp();
+        fixtureCloser = VEXRazeEndDialog::runHook();
         vex::test::removeAllChannels();
         basic->mainViewIsShown();
         setPlatformRegistration([](VEXChannelDataAPI *store) {
@@ -189,7 +190,8 @@ protected:
 
     void TearDown() override
     {
-        VEXRazeEndDialog::setRunHook({});
+        // The fixture's closer answers what the end of the outputs shows.
+        VEXRazeEndDialog::setRunHook(fixtureCloser);
         setPlatformRegistration({});
         VEXOutputHandler &outputs = basic->OutputHandler();
         if (outputs && outputs.Active()) {
@@ -243,6 +245,7 @@ protected:
 
     std::unique_ptr<vex::test::TestDeployment> mqttHosts;
     std::unique_ptr<ProfileOfTheWindow> profile;
+    VEXRazeEndDialog::RunHook fixtureCloser;
     QStringList alerts;
     int endViews = 0;
 };
