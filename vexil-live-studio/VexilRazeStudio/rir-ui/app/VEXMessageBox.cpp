@@ -2,13 +2,13 @@
 
 #include <VEXAlertView.h>
 
-#include <QCoreApplication>
+#include <QObject>
 
 #include <utility>
 
 namespace {
 
-// One named button per standard button that is set, texts in Qt's context.
+// One named button per standard button that is set, in the table's order.
 VEXAlertView::NamedButtons namedButtons(QDialogButtonBox::StandardButtons buttons)
 {
     static const std::pair<QDialogButtonBox::StandardButton, const char *> names[] = {
@@ -23,7 +23,7 @@ VEXAlertView::NamedButtons namedButtons(QDialogButtonBox::StandardButtons button
     VEXAlertView::NamedButtons named;
     for (const auto &[button, name] : names)
         if (buttons.testFlag(button))
-            named.insert(button, QCoreApplication::translate("QPlatformTheme", name));
+            named.insert(button, QObject::tr(name));
     return named;
 }
 
@@ -36,19 +36,27 @@ QDialogButtonBox::StandardButton VEXMessageBox::question(QWidget *parent, const 
     return VEXAlertView::question(parent, title, text, namedButtons(buttons), defaultButton);
 }
 
-QDialogButtonBox::StandardButton VEXMessageBox::information(QWidget *parent, const QString &title, const QString &text)
+QDialogButtonBox::StandardButton VEXMessageBox::question(QWidget *parent, const QString &title, const QString &text,
+                                                         const QString &name, QDialogButtonBox::StandardButtons buttons,
+                                                         QDialogButtonBox::StandardButton defaultButton)
 {
-    return VEXAlertView::information(parent, title, text, namedButtons(QDialogButtonBox::Ok));
+    return VEXAlertView::question(title, text, name, parent, buttons, defaultButton);
+}
+
+void VEXMessageBox::information(QWidget *parent, const QString &title, const QString &text)
+{
+    VEXAlertView::information(parent, title, text, namedButtons(QDialogButtonBox::Ok), QDialogButtonBox::Ok);
 }
 
 void VEXMessageBox::warning(QWidget *parent, const QString &title, const QString &text, bool richText)
 {
-    VEXAlertView view(parent, VEXAlertView::Warning, title, text, QString(), namedButtons(QDialogButtonBox::Ok));
+    VEXAlertView view(parent, VEXAlertView::Warning, title, text, QString(), namedButtons(QDialogButtonBox::Ok),
+                      QDialogButtonBox::Ok);
     view.setTextFormat(richText ? Qt::RichText : Qt::PlainText);
     view.exec();
 }
 
 void VEXMessageBox::critical(QWidget *parent, const QString &title, const QString &text)
 {
-    VEXAlertView::critical(parent, title, text, namedButtons(QDialogButtonBox::Ok));
+    VEXAlertView::critical(parent, title, text, namedButtons(QDialogButtonBox::Ok), QDialogButtonBox::Ok);
 }

@@ -12,7 +12,11 @@ public:
     static QDialogButtonBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                                      QDialogButtonBox::StandardButtons buttons,
                                                      QDialogButtonBox::StandardButton defaultButton);
-    static QDialogButtonBox::StandardButton information(QWidget *parent, const QString &title, const QString &text);
+    // The confirmation form: name stands on a line of its own, as a question.
+    static QDialogButtonBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                                     const QString &name, QDialogButtonBox::StandardButtons buttons,
+                                                     QDialogButtonBox::StandardButton defaultButton);
+    static void information(QWidget *parent, const QString &title, const QString &text);
     static void warning(QWidget *parent, const QString &title, const QString &text, bool richText = false);
     static void critical(QWidget *parent, const QString &title, const QString &text);
 };
