@@ -41,6 +41,7 @@ VEX_FRONTEND_BEGIN_EXPORTS
     X(CONTACT_SEND_EMAIL_URL, sidekick("/email/send"), sidekick("/email/send"))                                        \
     X(VEX_CATEGORY, syncDev("/resource/v3/latest/categories"), sync("/resource/v3/latest/categories"))                 \
     X(VEX_LAB, syncDev("/pc-lab"), sync("/pc-lab"))                                                                    \
+    X(VEX_BANNER, syncDev("/pc-banner"), sync("/pc-banner"))                                                           \
     X(VEX_KDAL_CATEGORY, syncDev("/resource/latest/categorys"), sync("/resource/latest/categorys"))                    \
     X(APP_INIT_URL, syncDev("/appInit"), sync("/appInit"))                                                             \
     X(APP_UPDATE_URL, syncDev("/update/appversion"), sync("/update/appversion"))                                       \

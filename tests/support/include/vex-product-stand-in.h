@@ -16,6 +16,7 @@
 
 #include "vex-account-store.h"
 #include "vex-custom-data-stand-in.h"
+#include "vex-wizard-stand-in.h"
 #include "vex-stand-in-server.h"
 
 #include <QJsonArray>
@@ -42,6 +43,8 @@ public:
     // The account server's custom channel routes, served from the start (a
     // test may put its own CustomDataStandIn on server() in their place).
     CustomDataStandIn &customData() { return *m_customData; }
+    // The launch wizard's banner document (none offered) and pictures, served from the start.
+    WizardStandIn &wizard() { return *m_wizard; }
     QString deploymentFile() const;
 
     // Paths the services answer, as the program requests them.
@@ -137,6 +140,7 @@ private:
     struct AccountRouteState;
     std::shared_ptr<AccountRouteState> m_accountState;
     std::unique_ptr<CustomDataStandIn> m_customData;
+    std::unique_ptr<WizardStandIn> m_wizard;
 };
 
 } // namespace vex::test

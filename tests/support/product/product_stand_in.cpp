@@ -37,7 +37,8 @@ QByteArray deploymentFor(const QString &base)
 
 } // namespace
 
-ProductStandIn::ProductStandIn() : m_customData(std::make_unique<CustomDataStandIn>(m_server))
+ProductStandIn::ProductStandIn()
+    : m_customData(std::make_unique<CustomDataStandIn>(m_server)), m_wizard(std::make_unique<WizardStandIn>(m_server))
 {
     routeAccounts();
 }

@@ -360,8 +360,13 @@ void VEXChannelDataAPI::startUpdateScheduleList() const
     if (state == channel_data::StreamStarting || state == channel_data::StreamStarted ||
         state == channel_data::StreamStopping)
         return;
-    if (IChannelCommands *installed = commands.load())
-        installed->sendLoadingState(true);
+    IChannelCommands *installed = commands.load();
+    if (!installed)
+        return;
+    installed->sendLoadingState(true);
+    // The platforms' schedule lists are not fetched here yet: the nearest of none, then the end.
+    installed->sendChannelData(nextScheduledBroadcast({}, {}));
+    installed->sendLoadingState(false);
 }
 
 QVariantMap VEXChannelDataAPI::nextScheduledBroadcast(const QVariantList &schedules,

@@ -9,6 +9,7 @@
 
 #include <RIRApp.h>
 #include <VEXChatDialog.h>
+#include <VEXLaunchWizardView.h>
 #include <chat-constants.h>
 #include <ResolutionGuidePage.h>
 #include <VEXSceneCollections.h>
@@ -122,12 +123,18 @@ void VEXBasic::VEXInit()
     CreateToolArea();
     InitDualOutputEnabled();
     initMenuReactions();
+    VEXLaunchWizardView::instance();
     initChannels();
     // The chat window takes the place holder of the form's chat dock.
     if (VEXChatDialog *chat = VEXChatDialog::placeInDock(form->chatWidget); chat && m_mainView)
         connect(chat, &VEXChatDialog::chatShowOrHide, m_mainView, [view = m_mainView](bool shown) {
             view->updateSideBarButtonStyle(chat_constants::kChatSideBarFeature, shown);
         });
+}
+
+void VEXBasic::wakeLaunchWizard()
+{
+    VEXLaunchWizardView::instance()->singletonWakeup();
 }
 
 QWidget *VEXBasic::createProductToolbar(QWidget *parent, rir_source_t *source)

@@ -121,6 +121,7 @@ public:
     // go on while no login window exists) and the product set-up.
     bool willshow() override;
     void VEXInit() override;
+    void wakeLaunchWizard() override;
     void initConnect();
     // The platform manager's start and the channels bar in the frame (VEXBasic-channels.cpp).
     void initChannels();

@@ -84,6 +84,8 @@ protected:
         config_set_string(global, "Basic", "ProfileDir", "Untitled");
         config_set_string(global, "Basic", "SceneCollection", "Fixture");
         config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
+        config_set_string(global, "LauncherConfig", "LastHideDate",
+                          qPrintable(QDate::currentDate().toString("yyyy-MM-dd")));
         SetGlobalConfig(global);
         recordings = folder.filePath("recordings");
         QDir().mkpath(recordings);

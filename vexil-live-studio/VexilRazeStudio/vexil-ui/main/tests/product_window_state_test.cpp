@@ -246,7 +246,9 @@ TEST_F(ProductWindowState, TheVerticalPreviewsScrollBarsShowOnlyAtAFixedScaleWit
 TEST_F(ProductWindowState, AlertsWaitForTheLaunchWizardAndTakeItAsTheirParent)
 {
     ASSERT_TRUE(basic->mainViewShown());
-    auto wizard = std::make_unique<VEXLaunchWizardView>();
+    // The window's own wizard, at a start on which the user has not hidden it.
+    config_set_string(global, vex::widzard::kLauncherSection, vex::widzard::kLastHideDateKey, "");
+    std::unique_ptr<VEXLaunchWizardView> wizard(VEXLaunchWizardView::instance());
     ASSERT_TRUE(wizard->isNeedShow());
     EXPECT_EQ(VEXBasic::pendingBanner(), wizard.get());
     QList<QWidget *> parents;
@@ -273,7 +275,8 @@ TEST_F(ProductWindowState, AlertsWaitForTheLaunchWizardAndTakeItAsTheirParent)
 
     // Asked from another thread: answered on the main thread once a wizard not
     // shown yet shows.
-    wizard = std::make_unique<VEXLaunchWizardView>();
+    wizard.reset();
+    wizard.reset(VEXLaunchWizardView::instance());
     std::thread other([&] { basic->setAlertParentWithBanner(record); });
     other.join();
     runQueuedWork();
@@ -283,7 +286,8 @@ TEST_F(ProductWindowState, AlertsWaitForTheLaunchWizardAndTakeItAsTheirParent)
     EXPECT_EQ(parents.last(), wizard.get());
 
     // A wizard the user hid today, or none: the frame at once.
-    wizard = std::make_unique<VEXLaunchWizardView>();
+    wizard.reset();
+    wizard.reset(VEXLaunchWizardView::instance());
     config_set_string(global, vex::widzard::kLauncherSection, vex::widzard::kLastHideDateKey,
                       QDate::currentDate().toString(vex::widzard::kLastHideDateFormat).toUtf8().constData());
     EXPECT_EQ(VEXBasic::pendingBanner(), nullptr);

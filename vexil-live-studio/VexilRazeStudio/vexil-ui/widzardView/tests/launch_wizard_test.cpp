@@ -1,83 +1,428 @@
-// The launch wizard's decision whether to show at this start, from the day the
-// user last hid it and whether it was shown in this run, and its delayed first show.
+// The launch wizard under Xvfb against the product services' stand-in: its
+// first show with the stand-in's banners, paging and clicks on them, hiding it
+// for the day, the schedule row's messages and the notice of the last crash.
 #include <VEXLaunchWizardView.h>
+#include <VEXWizardInfoView.h>
 #include <widzard-constants.h>
 
 #include <RIRApp.h>
+#include <VEXAlertView.h>
+#include <VEXCheckBox.h>
+#include <VEXErrorHandler.h>
+#include <main-window-text.h>
+#include <vex-app-info.h>
+#include <vex-cmdline.h>
+#include <vex-deployment.h>
+#include <vex-http-client.h>
+#include <vex-modal-answer.h>
+#include <vex-path.h>
+#include <vex-product-stand-in.h>
 #include <vex-studio-screenshot.h>
+#include <vex-wizard-stand-in.h>
+#include <vex_channel_const.h>
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
+
+using vex::test::Reply;
+
+// Records the addresses the wizard hands to the desktop.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    UrlRecorder()
+    {
+        for (const char *scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlRecorder() override
+    {
+        for (const char *scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+QString crashFolder()
+{
+    return vex_get_app_user_data_dir_path_pn(QStringLiteral("/crashDump"), true);
+}
+
+void writeCrashRecord(qint64 ms, const QString &location, const QString &context, qint64 age)
+{
+    const QString path = crashFolder() + QStringLiteral("/dumpInfo-%1.json").arg(ms);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{shared_values::errorTitle, location},
+                                         {shared_values::errorContent, context},
+                                         {shared_values::errorTime, QString::number(ms)}})
+                   .toJson());
+    file.close();
+    const QDateTime modified = QDateTime::currentDateTime().addSecs(-age);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
 
 class LaunchWizard : public testing::Test
 {
 protected:
+    static void SetUpTestSuite() { vex::http::Initializer::startup(); }
+    static void TearDownTestSuite() { vex::http::Initializer::cleanup(); }
+
     void SetUp() override
     {
+        ASSERT_TRUE(services.start());
+        qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+        vex_deployment_reload();
         ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
                   CONFIG_SUCCESS);
         SetGlobalConfig(global);
+        QDir(vex_get_app_user_data_dir_path_pn(QStringLiteral("Cache/Banner"), true)).removeRecursively();
     }
     void TearDown() override
     {
+        delete VEXLaunchWizardView::instance();
         SetGlobalConfig(nullptr);
         config_close(global);
+    }
+
+    QString lastHideDate() const
+    {
+        const char *date = config_get_string(global, vex::widzard::kLauncherSection, vex::widzard::kLastHideDateKey);
+        return date ? QString::fromUtf8(date) : QString();
     }
     void setLastHideDate(const QString &date)
     {
         config_set_string(global, vex::widzard::kLauncherSection, vex::widzard::kLastHideDateKey,
                           date.toUtf8().constData());
     }
+    // The wizard of this case, shown as at start (a second after firstShow).
+    VEXLaunchWizardView *showWizard()
+    {
+        VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance();
+        wizard->firstShow();
+        EXPECT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(wizard));
+        return wizard;
+    }
+    static QList<QLabel *> bannerLabels(VEXLaunchWizardView *wizard)
+    {
+        return wizard->findChildren<QLabel *>(QStringLiteral("bannerContentLabel"));
+    }
+    static QLabel *currentBanner(VEXLaunchWizardView *wizard)
+    {
+        for (QLabel *label : bannerLabels(wizard))
+            if (label->property("index").toInt() == wizard->currentIndex())
+                return label;
+        return nullptr;
+    }
+    static VEXWizardInfoView *scheduleRow(VEXLaunchWizardView *wizard)
+    {
+        for (VEXWizardInfoView *row : wizard->findChildren<VEXWizardInfoView *>())
+            if (row->viewType() == VEXWizardInfoView::Calendar)
+                return row;
+        return nullptr;
+    }
+    static VEXWizardInfoView *alertRow(VEXLaunchWizardView *wizard)
+    {
+        return wizard->findChild<VEXWizardInfoView *>(QStringLiteral("alertView"));
+    }
 
+    vex::test::ProductStandIn services;
+    vex::test::WizardStandIn &banners = services.wizard();
     QTemporaryDir folder;
     config_t *global = nullptr;
 };
 
-TEST_F(LaunchWizard, ItIsDueUnlessHiddenTodayOrShownInThisRun)
+TEST_F(LaunchWizard, AtStartItShowsTheStandInsBannersAndTheirLinksOpenInTheBrowser)
 {
-    VEXLaunchWizardView wizard;
-    EXPECT_EQ(VEXLaunchWizardView::instance(), &wizard) << "one wizard per process";
-    const QDate today = QDate::currentDate();
-    const struct
-    {
-        QString lastHideDate;
-        bool due;
-    } cases[] = {
-        {QString(), true},
-        {today.addDays(-1).toString("yyyy-MM-dd"), true},
-        {today.addDays(1).toString("yyyy-MM-dd"), true},
-        {today.toString("dd.MM.yyyy"), true},
-        {today.toString("yyyy-MM-dd"), false},
-    };
-    for (const auto &c : cases) {
-        setLastHideDate(c.lastHideDate);
-        EXPECT_EQ(wizard.isNeedShow(), c.due) << c.lastHideDate.toStdString();
-    }
+    // The element without a picture takes no number.
+    banners.offerBanners(QStringLiteral("US"), {{QStringLiteral("first.svg"), QStringLiteral("https://example.com/a")},
+                                                {QString(), QStringLiteral("https://example.com/none")},
+                                                {QStringLiteral("second.svg"), QStringLiteral("file:///etc/passwd")},
+                                                {QStringLiteral("third.svg"), QString()}});
+    ASSERT_TRUE(VEXLaunchWizardView::instance()->isNeedShow());
+    VEXLaunchWizardView *wizard = showWizard();
+    EXPECT_TRUE(wizard->shownInThisRun());
+    EXPECT_FALSE(wizard->isNeedShow()) << "shown once in this run";
+    EXPECT_EQ(wizard->size(), QSize(vex::widzard::kFixedWidth, vex::widzard::kNormalHeight));
+    EXPECT_EQ(wizard->windowTitle(), QTStr("Basic.Main.Wizard"));
+    EXPECT_EQ(scheduleRow(wizard)->infoText(), QTStr("WizardView.NoSchedule"));
+    EXPECT_EQ(wizard->findChildren<VEXWizardInfoView *>(QStringLiteral("buttonInfoView")).size(), 2);
 
-    setLastHideDate(QString());
-    wizard.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
-    vex::test::saveScreenshot(&wizard, QStringLiteral("vexui-widzard_launch_wizard"));
-    wizard.hide();
-    EXPECT_FALSE(wizard.isNeedShow()) << "shown once in this run";
+    ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->allBannersLoaded(); }, 15000));
+    const auto requests = banners.bannerRequests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.first().path, vex::test::WizardStandIn::bannerPath()) << "the production sync path";
+    const QString cache = vex_get_app_user_data_dir_path_pn(QStringLiteral("Cache/Banner"), false);
+    QStringList saved = wizard->bannerPaths().values();
+    saved.sort();
+    EXPECT_EQ(saved, (QStringList{cache + "/1_first.svg", cache + "/2_second.svg", cache + "/3_third.svg"}));
+    for (const QString &path : saved)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    EXPECT_EQ(wizard->findChildren<QPushButton *>(QStringLiteral("wizardBannerPointer")).size(), 3);
+    EXPECT_EQ(bannerLabels(wizard).size(), 3);
+    EXPECT_TRUE(wizard->findChild<QPushButton *>(QStringLiteral("leftButton"))->isEnabled());
+    EXPECT_TRUE(wizard->findChild<QPushButton *>(QStringLiteral("rightButton"))->isEnabled());
+    QTest::qWait(300);
+    vex::test::saveScreenshot(wizard, QStringLiteral("vexui-widzard_launch_wizard_banners"));
+
+    // The arrows light up while the pointer is over the banners, and go out after it leaves.
+    QPushButton *right = wizard->findChild<QPushButton *>(QStringLiteral("rightButton"));
+    auto *bannerFrame = wizard->findChild<QWidget *>(QStringLiteral("bannerFrame"));
+    EXPECT_FALSE(right->property("isOn").toBool());
+    QCursor::setPos(bannerFrame->mapToGlobal(bannerFrame->rect().center()));
+    QTest::mouseMove(bannerFrame, bannerFrame->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([right] { return right->property("isOn").toBool(); }, 3000));
+    QCursor::setPos(wizard->mapToGlobal(QPoint(5, wizard->height() - 5)));
+    EXPECT_TRUE(QTest::qWaitFor([right] { return !right->property("isOn").toBool(); }, 3000));
+
+    // Each banner in turn: a click hands only its web link to the browser.
+    UrlRecorder recorder;
+    QList<int> seen;
+    for (int step = 0; step < 3; ++step) {
+        QLabel *banner = currentBanner(wizard);
+        ASSERT_NE(banner, nullptr);
+        seen.append(wizard->currentIndex());
+        QTest::mouseClick(banner, Qt::LeftButton);
+        QTest::qWait(50);
+        QTest::mouseClick(right, Qt::LeftButton);
+        QTest::qWait(600);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (QList<int>{0, 1, 2})) << "paging right passes every banner";
+    EXPECT_EQ(wizard->currentIndex(), 0) << "paging right from the last banner lands on the first";
+    EXPECT_EQ(recorder.opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.com/a"))}))
+        << "the file link and the banner without a link open nothing";
 }
 
-TEST_F(LaunchWizard, TheFirstShowWaitsASecond)
+TEST_F(LaunchWizard, PagingLeftWrapsAndASwipePagesButANullWheelDoesNot)
 {
-    VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance();
-    ASSERT_NE(wizard, nullptr);
-    EXPECT_EQ(VEXLaunchWizardView::instance(), wizard);
-    wizard->firstShow(nullptr);
-    QTest::qWait(300);
+    banners.offerBanners(QStringLiteral("US"), {{QStringLiteral("a.svg"), QString()},
+                                                {QStringLiteral("b.svg"), QString()},
+                                                {QStringLiteral("c.svg"), QString()}});
+    VEXLaunchWizardView *wizard = showWizard();
+    ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->allBannersLoaded(); }, 15000));
+    QTest::qWait(200);
+    ASSERT_EQ(wizard->currentIndex(), 0);
+    QTest::mouseClick(wizard->findChild<QPushButton *>(QStringLiteral("leftButton")), Qt::LeftButton);
+    EXPECT_EQ(wizard->currentIndex(), 2) << "left from the first banner lands on the last";
+    QTest::qWait(600);
+
+    QLabel *banner = currentBanner(wizard);
+    ASSERT_NE(banner, nullptr);
+    const QPointF at(10, 10);
+    QWheelEvent still(at, banner->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    EXPECT_TRUE(QApplication::sendEvent(banner, &still)) << "the wheel is taken all the same";
+    EXPECT_EQ(wizard->currentIndex(), 2);
+    QWheelEvent swipe(at, banner->mapToGlobal(at), QPoint(-40, 0), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::ScrollUpdate, false);
+    QApplication::sendEvent(banner, &swipe);
+    EXPECT_EQ(wizard->currentIndex(), 1) << "a swipe to the left pages back";
+}
+
+TEST_F(LaunchWizard, HiddenForTheDayItStaysAwayUntilTheTrayWakesIt)
+{
+    VEXLaunchWizardView *wizard = showWizard();
+    auto *box = wizard->findChild<VEXCheckBox *>(QStringLiteral("checkBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    box->setChecked(true);
+    QTest::mouseClick(wizard->findChild<QPushButton *>(QStringLiteral("hideButton")), Qt::LeftButton);
     EXPECT_FALSE(wizard->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
-    EXPECT_TRUE(wizard->shownInThisRun());
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(lastHideDate(), today);
+    config_t *stored = nullptr;
+    ASSERT_EQ(config_open(&stored, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_EXISTING),
+              CONFIG_SUCCESS);
+    EXPECT_STREQ(config_get_string(stored, "LauncherConfig", "LastHideDate"), qPrintable(today)) << "saved";
+    config_close(stored);
+
+    // The next start: not due, the box starts ticked; the tray still shows it, at once once shown.
     delete wizard;
+    wizard = VEXLaunchWizardView::instance();
+    EXPECT_FALSE(wizard->isNeedShow());
+    EXPECT_TRUE(wizard->findChild<VEXCheckBox *>(QStringLiteral("checkBox"))->isChecked());
+    wizard->singletonWakeup();
+    ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
+    wizard->hideView();
+    wizard->showMinimized();
+    wizard->singletonWakeup();
+    EXPECT_TRUE(wizard->isVisible()) << "after a show the tray shows it at once";
+    EXPECT_FALSE(wizard->isMinimized());
+
+    // Unticked, hiding forgets the day.
+    wizard->findChild<VEXCheckBox *>(QStringLiteral("checkBox"))->setChecked(false);
+    wizard->close();
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_EQ(lastHideDate(), QString());
+}
+
+TEST_F(LaunchWizard, TheScheduleRowShowsTheNextBroadcastErrorsAndLoading)
+{
+    VEXLaunchWizardView *wizard = showWizard();
+    VEXWizardInfoView *row = scheduleRow(wizard);
+    ASSERT_NE(row, nullptr);
+    auto send = [wizard](int type, const QVariantMap &body) {
+        wizard->onVexilMessageCome({{QStringLiteral("type"), type}, {QStringLiteral("msg"), body}});
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime laterToday = now.time().hour() < 23 ? now.addSecs(600) : now;
+    const QDateTime tomorrow = now.addDays(1);
+    const QDateTime yesterday = now.addDays(-1);
+    const struct
+    {
+        QDateTime start;
+        const char *colour;
+    } cases[] = {{laterToday, "#EFFC35"}, {tomorrow, "#BABABA"}, {yesterday, "#BABABA"}};
+    for (const auto &c : cases) {
+        send(1, {{channel_data::g_timeStamp, c.start.toSecsSinceEpoch()},
+                 {channel_data::g_nickName, QStringLiteral("Evening show")},
+                 {channel_data::g_channelName, QStringLiteral("YouTube")}});
+        EXPECT_EQ(row->infoText(), QStringLiteral("Evening show"));
+        EXPECT_TRUE(row->timeText().contains(QLatin1String(c.colour))) << row->timeText().toStdString();
+        EXPECT_TRUE(row->timeText().contains(QLocale::c().toString(c.start, QStringLiteral("MMM dd, yyyy h:mm AP"))))
+            << row->timeText().toStdString();
+        EXPECT_EQ(row->tipText(), QTStr("YouTube"));
+    }
+    vex::test::saveScreenshot(wizard, QStringLiteral("vexui-widzard_launch_wizard_schedule"));
+
+    const QString longTitle = QString(300, QLatin1Char('W'));
+    send(1, {{channel_data::g_timeStamp, tomorrow.toSecsSinceEpoch()}, {channel_data::g_nickName, longTitle}});
+    EXPECT_TRUE(row->infoText().endsWith(QChar(0x2026))) << "cut with an ellipsis";
+    EXPECT_LE(row->findChild<QLabel *>(QStringLiteral("infoLabel"))->fontMetrics().horizontalAdvance(row->infoText()),
+              vex::widzard::kTitleWidth);
+
+    send(1, {{channel_data::g_errorString, QStringLiteral("failed")}});
+    EXPECT_EQ(row->infoText(), QTStr("WizardView.ScheduleError"));
+    EXPECT_FALSE(row->findChild<QFrame *>(QStringLiteral("infoFrame"))->isVisibleTo(row)) << "no second line";
+    send(1, {});
+    EXPECT_EQ(row->infoText(), QTStr("WizardView.NoSchedule"));
+    send(7, {{channel_data::g_nickName, QStringLiteral("ignored")}});
+    EXPECT_EQ(row->infoText(), QTStr("WizardView.NoSchedule"));
+
+    send(5, {{channel_data::g_vexilState, 0}});
+    EXPECT_TRUE(row->isLoading());
+    EXPECT_TRUE(row->infoText().contains(QTStr("WizardView.LoadingSchedule")));
+    send(5, {{channel_data::g_vexilState, 1}});
+    EXPECT_FALSE(row->isLoading());
+    send(5, {{channel_data::g_vexilState, 0}});
+    EXPECT_TRUE(row->isLoading());
+    QTest::qWait(14000);
+    EXPECT_TRUE(row->isLoading());
+    EXPECT_TRUE(QTest::qWaitFor([row] { return !row->isLoading(); }, 3000)) << "stops by itself after 15 s";
+}
+
+TEST_F(LaunchWizard, AScheduleErrorAlertsOnlyAfterTheUsersRefresh)
+{
+    VEXLaunchWizardView *wizard = showWizard();
+    VEXErrorHandler::RetData record;
+    record.isMatched = true;
+    record.alertMsg = QStringLiteral("The schedule list could not be loaded.");
+    const QVariantMap error{{channel_data::g_errorString, QStringLiteral("failed")},
+                            {channel_data::g_errorRetdata, QVariant::fromValue(record)}};
+    int alerts = 0;
+    QWidget *alertParent = nullptr;
+    vex::test::answerNextModal<VEXAlertView>(
+        [&](VEXAlertView *alert) {
+            alertParent = alert->parentWidget();
+            alert->reject();
+        },
+        &alerts);
+    wizard->onVexilMessageCome({{QStringLiteral("type"), 1}, {QStringLiteral("msg"), error}});
+    QTest::qWait(600);
+    EXPECT_EQ(alerts, 0) << "no refresh was asked for";
+
+    QTest::mouseClick(wizard->findChild<QPushButton *>(QStringLiteral("refreshBtn")), Qt::LeftButton);
+    QTest::qWait(50);
+    vex::test::answerNextModal<VEXAlertView>(
+        [&](VEXAlertView *alert) {
+            alertParent = alert->parentWidget();
+            alert->reject();
+        },
+        &alerts);
+    wizard->onVexilMessageCome({{QStringLiteral("type"), 1}, {QStringLiteral("msg"), error}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alerts == 1; }, 11000));
+    EXPECT_EQ(alertParent ? alertParent->window() : nullptr, wizard);
+}
+
+TEST_F(LaunchWizard, TheNewestCrashRecordIsShownOnceAndEveryRecordGoes)
+{
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    writeCrashRecord(ms - 5000, QStringLiteral("old place"), QStringLiteral("old"), 60);
+    writeCrashRecord(ms, QStringLiteral("VexilRazeStudio main thread"), QStringLiteral("SIGSEGV in the mixer"), 1);
+    VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance();
+    VEXWizardInfoView *alert = alertRow(wizard);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(QDir(crashFolder()).entryList(QDir::Files).isEmpty()) << "both records are consumed";
+    EXPECT_EQ(alert->infoText(), QStringLiteral("VexilRazeStudio main thread\nSIGSEGV in the mixer"));
+    EXPECT_EQ(alert->tipText(), QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(ms), "MMM dd, yyyy h:mm AP"));
+    EXPECT_EQ(wizard->property("type").toString(), QStringLiteral("alert"));
+    wizard->firstShow();
+    ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(wizard->height(), vex::widzard::kAlertHeight) << "the taller window of the notice";
+    QTest::qWait(200);
+    vex::test::saveScreenshot(wizard, QStringLiteral("vexui-widzard_launch_wizard_crash_notice"));
+
+    // The next start has nothing to tell.
+    delete wizard;
+    wizard = VEXLaunchWizardView::instance();
+    EXPECT_FALSE(alertRow(wizard)->isVisibleTo(wizard));
+    EXPECT_EQ(wizard->property("type").toString(), QStringLiteral("normal"));
+
+    // A record without a context is no crash, and is deleted all the same.
+    delete wizard;
+    writeCrashRecord(ms, QStringLiteral("somewhere"), QString(), 1);
+    wizard = VEXLaunchWizardView::instance();
+    EXPECT_FALSE(alertRow(wizard)->isVisibleTo(wizard));
+    EXPECT_TRUE(QDir(crashFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(LaunchWizard, FailedBannerDownloadsKeepTheDefaultAndRetryWithinTheirLimit)
+{
+    banners.setBannerReply(Reply::withStatus(500, "{}"));
+    VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance();
+    QTest::qWait(1500);
+    EXPECT_EQ(banners.bannerRequests().size(), 2) << "two requests per cycle";
+    EXPECT_TRUE(wizard->bannerPaths().isEmpty());
+    ASSERT_EQ(bannerLabels(wizard).size(), 1) << "the default banner stays";
+    EXPECT_FALSE(bannerLabels(wizard).first()->pixmap().isNull());
+    EXPECT_FALSE(wizard->findChild<QPushButton *>(QStringLiteral("leftButton"))->isEnabled());
+
+    // Hiding starts a new cycle; one missing picture drops only its banner.
+    banners.offerBanners(QStringLiteral("US"), {{QStringLiteral("kept.svg"), QString()},
+                                                {QStringLiteral("missing.svg"), QString()},
+                                                {QStringLiteral("also.svg"), QString()}});
+    banners.failImage(QStringLiteral("missing.svg"), 404);
+    wizard->hideView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->bannerPaths().size() == 2; }, 10000));
+    EXPECT_EQ(banners.bannerRequests().size(), 3);
+    EXPECT_FALSE(wizard->allBannersLoaded());
+    EXPECT_FALSE(wizard->bannerPaths().contains(banners.imageUrl(QStringLiteral("missing.svg"))));
+    EXPECT_EQ(bannerLabels(wizard).size(), 2);
+    EXPECT_EQ(wizard->findChildren<QPushButton *>(QStringLiteral("wizardBannerPointer")).size(), 2);
 }
 
 } // namespace
+
+#include "launch_wizard_test.moc"
