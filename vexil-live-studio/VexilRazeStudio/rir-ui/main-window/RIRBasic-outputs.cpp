@@ -346,10 +346,11 @@ void RIRBasic::ForceStopStreaming()
         StopReplayBuffer();
 }
 
-void RIRBasic::StreamDelayStarting(int, int)
+void RIRBasic::StreamDelayStarting(int seconds, int)
 {
     if (destroyedCheck("StreamDelayStarting"))
         return;
+    ui->statusbar->StreamDelayStarting(seconds);
     emit StreamingStarted(true);
     if (sysTrayStream) {
         sysTrayStream->setText(QTStr("Basic.Main.StopStreaming"));
@@ -399,10 +400,11 @@ void RIRBasic::StreamStopping()
     OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STOPPING);
 }
 
-void RIRBasic::StreamDelayStopping(int, int)
+void RIRBasic::StreamDelayStopping(int seconds, int)
 {
     if (destroyedCheck("StreamDelayStopping"))
         return;
+    ui->statusbar->StreamDelayStopping(seconds);
     emit StreamingStopped(true);
     if (sysTrayStream) {
         sysTrayStream->setText(QTStr("Basic.Main.StartStreaming"));

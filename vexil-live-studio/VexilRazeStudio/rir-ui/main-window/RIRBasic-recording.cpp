@@ -135,6 +135,8 @@ void RIRBasic::RecordingStart()
     if (destroyedCheck("RecordingStart"))
         return;
     emit RecordingStarted(true);
+    if (outputHandler)
+        ui->statusbar->RecordingStarted(outputHandler->fileOutput);
     if (sysTrayRecord)
         sysTrayRecord->setText(QTStr("Basic.Main.StopRecording"));
     UpdateControlButton("recordButton", QTStr("Basic.Main.StopRecording"));
@@ -152,6 +154,7 @@ void RIRBasic::RecordingStop(int code, QString last_error)
     if (destroyedCheck("RecordingStop"))
         return;
     emit RecordingStopped();
+    ui->statusbar->RecordingStopped();
     if (sysTrayRecord)
         sysTrayRecord->setText(QTStr("Basic.Main.StartRecording"));
     UpdateControlButton("recordButton", QTStr("Basic.Main.StartRecording"));
@@ -284,6 +287,7 @@ void RIRBasic::PauseRecording()
     SetTrayIcon(others ? ":/resource/images/logo/VexilActive_Mac.png" : ":/resource/images/logo/VexilRazeStudio.svg",
                 "rir-tray-paused");
     recording_paused.exchange(true);
+    ui->statusbar->RecordingPaused();
     OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_PAUSED);
     if (replaybuf_active)
         ShowReplayBufferPauseWarning();
@@ -301,6 +305,7 @@ void RIRBasic::UnpauseRecording()
     pause->blockSignals(false);
     SetTrayIcon(":/resource/images/logo/VexilActive_Mac.png", "rir-tray-active");
     recording_paused.exchange(false);
+    ui->statusbar->RecordingUnpaused();
     OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_UNPAUSED);
 }
 

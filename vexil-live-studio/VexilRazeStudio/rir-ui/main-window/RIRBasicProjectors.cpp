@@ -28,21 +28,7 @@ RIRBasicProjectors::~RIRBasicProjectors() = default;
 
 QStringList RIRBasicProjectors::MonitorsFormatted()
 {
-    QStringList texts;
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (int i = 0; i < screens.size(); ++i) {
-        const QRect geometry = screens[i]->geometry();
-        const qreal ratio = screens[i]->devicePixelRatio();
-        QString name = screens[i]->name().simplified();
-        if (name.isEmpty())
-            name = QStringLiteral("%1 %2").arg(QTStr("Display")).arg(i + 1);
-        texts.append(QStringLiteral("%1: %2x%3 @ %4,%5")
-                         .arg(name, QString::number(geometry.width() * ratio, 'g', 6),
-                              QString::number(geometry.height() * ratio, 'g', 6))
-                         .arg(geometry.x())
-                         .arg(geometry.y()));
-    }
-    return texts;
+    return RIRProjector::MonitorsFormatted();
 }
 
 QWidget *RIRBasicProjectors::Open(RIRSource source, int monitor, int type, bool vertical)
@@ -62,17 +48,21 @@ QWidget *RIRBasicProjectors::Open(RIRSource source, int monitor, int type, bool 
     projector->setStyleSheet(QStringLiteral("background-color: #000000"));
     connect(
         dialog, &VEXDialogView::shown, dialog,
-        [dialog] {
+        [dialog, guardedProjector] {
             if (dialog->property("isAlwaysOnTopFirstSetted").toBool())
                 return;
             dialog->setProperty("isAlwaysOnTopFirstSetted", true);
-            SetAlwaysOnTop(dialog, globalBool("ProjectorAlwaysOnTop"));
+            // The projector's own state: a reopened projector may carry the user's choice.
+            SetAlwaysOnTop(dialog,
+                           guardedProjector ? guardedProjector->IsAlwaysOnTop() : globalBool("ProjectorAlwaysOnTop"));
         },
         Qt::QueuedConnection);
     RIRProjector::setParentDialogTitleBarButtons(dialog, true);
 
+    RIRSource shown = projector->GetSource();
+    projector->UpdateProjectorTitle(shown ? QString::fromUtf8(rir_source_get_name(shown)) : QString());
     if (monitor < 0) {
-        dialog->resize(480, 320);
+        dialog->resize(480, 270);
         dialog->show();
     } else {
         dialog->setGeometry(QGuiApplication::screens().at(monitor)->geometry());
@@ -212,6 +202,9 @@ void RIRBasicProjectors::OpenSaved(const SavedProjectorInfo &info)
         dialog = Open(RIRSource(), info.monitor, info.type, false);
     }
     auto *view = qobject_cast<VEXDialogView *>(dialog);
+    if (view && info.alwaysOnTopOverridden)
+        if (auto *projector = view->findChild<RIRProjector *>())
+            projector->SetIsAlwaysOnTop(info.alwaysOnTop, true);
     if (!view || info.geometry.empty() || info.monitor >= 0)
         return;
     view->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(info.geometry)));

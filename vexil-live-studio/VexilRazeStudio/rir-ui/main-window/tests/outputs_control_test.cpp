@@ -6,7 +6,10 @@
 // buffer saves a file; the virtual camera writes frames; with dual output the
 // vertical canvas reaches its own ingest application at the vertical size.
 #include <RIRBasic.h>
+#include <RIRBasicStats.h>
 #include <RIRBasicStatusBar.h>
+#include <StatusBarWidget.h>
+#include <ui_StatusBarWidget.h>
 #include <ui_RIRBasic.h>
 
 #include <RIRApp.h>
@@ -24,14 +27,18 @@
 #include "vex-test-x11.h"
 #include "vex-bundle-module.h"
 #include <global-vars.h>
+#include <rir-app-text.h>
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDockWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -105,9 +112,37 @@ class ProductWindow : public RIRBasic
 public:
     using RIRBasic::RIRBasic;
 
+    // The tray notes the window was asked to show (a bare X server has no tray).
+    QList<QPair<QString, QSystemTrayIcon::MessageIcon>> trayNotes;
+    void SysTrayNotify(const QString &text, QSystemTrayIcon::MessageIcon icon) override
+    {
+        trayNotes.append({text, icon});
+        RIRBasic::SysTrayNotify(text, icon);
+    }
+
 protected:
     bool IsProductWindowReady() const override { return true; }
 };
+
+QImage iconImage(const char *file)
+{
+    return QIcon(QStringLiteral(":/res/images/") + QLatin1String(file)).pixmap(QSize(16, 16)).toImage();
+}
+
+QImage shownIcon(const QLabel *label)
+{
+    return label->pixmap().toImage();
+}
+
+int notesWith(const QList<QPair<QString, QSystemTrayIcon::MessageIcon>> &notes, const QString &text,
+              QSystemTrayIcon::MessageIcon icon)
+{
+    int count = 0;
+    for (const auto &note : notes)
+        if (note.first == text && note.second == icon)
+            ++count;
+    return count;
+}
 
 class OutputsControl : public ::testing::Test
 {
@@ -263,19 +298,45 @@ TEST_F(OutputsControl, StreamsAndRecordsFromTheControlsAndReconnects)
     ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->CurrentStreamOutput()) >= 60; }, 30000));
     screenshot("outputs_streaming_and_recording");
 
-    // The ingest goes away: the window shows the reconnecting state, then live again.
+    // The status bar counts the stream's seconds and samples its bitrate every second tick.
+    RIRBasicStatusBar *status = window->Ui()->statusbar;
+    status->show();
+    const Ui::StatusBarWidget &bar = *status->BarWidget()->ui;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.streamTime->text() >= QStringLiteral("00:00:02"); }, 10000));
+    EXPECT_TRUE(bar.streamTime->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bar.kbps->text().endsWith(QStringLiteral(" kbps")) && bar.kbps->text() != "0 kbps"; }, 10000))
+        << bar.kbps->text().toStdString();
+    EXPECT_GT(bar.kbps->text().section(' ', 0, 0).toInt(), 0);
+    EXPECT_TRUE(bar.recordTime->isEnabled());
+    EXPECT_EQ(shownIcon(bar.recordIcon), iconImage("recording-active.svg"));
+    EXPECT_EQ(shownIcon(bar.streamIcon), iconImage("streaming-active.svg"));
+    status->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/status-bar-streaming.png"));
+
+    // The ingest goes away: the bar counts down to the next attempt with the
+    // disconnected icon and one tray note, then tells of the reconnection.
     ingest.stop();
-    auto *status = window->Ui()->statusbar;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->Reconnecting(); }, 30000));
-    const QString live = QCoreApplication::translate("RIRBasic", "Basic.StatusBar.Live");
-    EXPECT_NE(status->StreamStateText(), live);
-    EXPECT_FALSE(status->StreamStateText().isEmpty());
+    const QString reconnecting = QString::fromUtf8(Str("Basic.StatusBar.Reconnecting")).section('%', 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->MessageText().startsWith(reconnecting); }, 30000))
+        << status->MessageText().toStdString();
+    EXPECT_TRUE(status->StreamDisconnected());
+    EXPECT_EQ(shownIcon(bar.statusIcon), iconImage("network-disconnected.svg"));
+    status->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/status-bar-reconnecting.png"));
     screenshot("outputs_reconnecting");
     EXPECT_TRUE(outputs.StreamingActive());
     QString error;
     ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !status->Reconnecting(); }, 60000));
-    EXPECT_EQ(status->StreamStateText(), live);
+    const QString reconnected = QString::fromUtf8(Str("Basic.StatusBar.ReconnectSuccessful"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->MessageText() == reconnected; }, 60000))
+        << status->MessageText().toStdString();
+    EXPECT_FALSE(status->StreamDisconnected());
+    EXPECT_EQ(notesWith(window->trayNotes, QString::fromUtf8(Str("Basic.SystemTray.Message.Reconnecting")),
+                        QSystemTrayIcon::Warning),
+              1);
+    EXPECT_EQ(notesWith(window->trayNotes, reconnected, QSystemTrayIcon::Information), 1);
+    status->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/status-bar-reconnected.png"));
+    // The success message is a timed one.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status->MessageText().isEmpty(); }, 8000));
     const int resumed = framesOf(outputs->CurrentStreamOutput());
     ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->CurrentStreamOutput()) >= resumed + 60; }, 30000));
 
@@ -344,6 +405,12 @@ TEST_F(OutputsControl, RecordingWithItsOwnEncoderPausesAndResumes)
     EXPECT_TRUE(recording_paused);
     EXPECT_TRUE(rir_output_paused(outputs->fileOutput));
     EXPECT_TRUE(window->PauseButton()->isChecked());
+    // The status bar's record time stands still while paused and says so.
+    const QLabel *recordTime = window->Ui()->statusbar->BarWidget()->ui->recordTime;
+    ASSERT_TRUE(recordTime->text().endsWith(QStringLiteral(" (PAUSED)"))) << recordTime->text().toStdString();
+    const QString pausedAt = recordTime->text();
+    QTest::qWait(2500);
+    EXPECT_EQ(recordTime->text(), pausedAt);
     QTest::mouseClick(window->PauseButton(), Qt::LeftButton);
     EXPECT_FALSE(recording_paused);
     EXPECT_FALSE(rir_output_paused(outputs->fileOutput));
@@ -469,3 +536,107 @@ TEST_F(OutputsControl, DualOutputStreamsTheVerticalCanvasToItsOwnApplication)
 }
 
 } // namespace
+
+TEST_F(OutputsControl, StatisticsFollowTheStreamAndTheRecording)
+{
+    openWindow(QStringLiteral("studio"));
+    VEXOutputHandler &outputs = window->OutputHandler();
+    QDockWidget *dock = window->StatsDock();
+    ASSERT_NE(dock, nullptr);
+    auto *stats = new RIRBasicStats(dock, false);
+    dock->setWidget(stats);
+    dock->setFloating(true);
+    dock->resize(820, 320);
+    dock->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock));
+    EXPECT_TRUE(stats->Refreshing()) << "a shown frame refreshes";
+
+    // A frame that goes away without being closed takes its event callback with it:
+    // the recording start below reaches only the live frame.
+    delete new RIRBasicStats(nullptr, false);
+
+    auto label = [&](const char *name) { return stats->findChild<QLabel *>(QLatin1String(name)); };
+    const QList<RIRBasicStats::OutputLabels> &rows = stats->OutputRows();
+    ASSERT_EQ(rows.size(), 2);
+    auto tr = [](const char *key) { return QString::fromUtf8(Str(key)); };
+
+    click("streamButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.streamingActive(VEXOutputHandler::Horizontal); }, 20000));
+    click("recordButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 20000));
+    EXPECT_EQ(label("diskFullInValue")->text(), tr("Calculating"));
+    EXPECT_TRUE(stats->RecordingTimeLeftRunning());
+
+    // Two refreshes 2 s apart give both rows a bitrate and data sent.
+    auto bitrateOf = [](const RIRBasicStats::OutputLabels &row) {
+        return row.bitrateLabel->text().section(' ', 0, 0).toDouble();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bitrateOf(rows[0]) > 0 && bitrateOf(rows[1]) > 0; }, 20000))
+        << rows[0].bitrateLabel->text().toStdString() << " " << rows[1].bitrateLabel->text().toStdString();
+    EXPECT_EQ(rows[0].statusLabel->text(), tr("Basic.Stats.Status.Raze"));
+    EXPECT_EQ(rows[0].statusLabel->property("class").toString(), QStringLiteral("text-success"));
+    EXPECT_EQ(rows[1].statusLabel->text(), tr("Basic.Stats.Status.Recording"));
+    EXPECT_TRUE(rows[0].sentLabel->text().endsWith(QStringLiteral(" MiB")));
+    EXPECT_TRUE(rows[1].droppedLabel->text().isEmpty()) << "the recording row has no dropped frames";
+    EXPECT_TRUE(label("fpsValue")->text().contains('.'));
+    EXPECT_TRUE(label("memoryValue")->text().endsWith(QStringLiteral(" MB")));
+
+    // The free space is the recording folder's, with its class.
+    const uint64_t freeBytes = os_get_free_disk_space(recordings.toUtf8().constData());
+    const uint64_t gib = 1024ull * 1024ull * 1024ull;
+    const QString expectedClass = freeBytes < gib       ? QStringLiteral("text-danger")
+                                  : freeBytes < 5 * gib ? QStringLiteral("text-warning")
+                                                        : QString();
+    EXPECT_EQ(label("diskFreeValue")->property("class").toString(), expectedClass);
+    EXPECT_EQ(label("diskFreeValue")->text(), RIRBasicStats::DiskSpaceText(freeBytes));
+
+    // The 30 s tick turns the samples into an estimate.
+    stats->RecordingTimeLeft();
+    const QString estimate = label("diskFullInValue")->text();
+    EXPECT_NE(estimate, tr("Calculating"));
+    EXPECT_TRUE(estimate.contains(tr("Hours")) && estimate.contains(tr("Minutes"))) << estimate.toStdString();
+    dock->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/statistics-streaming-and-recording.png"));
+
+    // The reset hotkey counts the stream's dropped frames from now.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->CurrentStreamOutput()) >= 60; }, 30000));
+    window->ResetStatsHotkey();
+    const QString dropped = rows[0].droppedLabel->text();
+    EXPECT_TRUE(dropped.startsWith(QStringLiteral("0 / "))) << dropped.toStdString();
+    EXPECT_LT(dropped.section(' ', 2, 2).toInt(), 60) << dropped.toStdString();
+    EXPECT_TRUE(dropped.endsWith(QStringLiteral("(0.0%)"))) << dropped.toStdString();
+    EXPECT_TRUE(label("skippedFramesValue")->text().startsWith(QStringLiteral("0 / 0")));
+
+    click("recordButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label("diskFullInValue")->text().isEmpty(); }, 5000));
+    EXPECT_FALSE(stats->RecordingTimeLeftRunning());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return rows[1].statusLabel->text() == tr("Basic.Stats.Status.Inactive"); }, 10000));
+    click("streamButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
+
+    dock->hide();
+    EXPECT_FALSE(stats->Refreshing()) << "a hidden frame stops refreshing";
+}
+
+TEST(StatisticsTexts, FiguresReadAsTheirUnitsSwitch)
+{
+    struct Case
+    {
+        QString shown;
+        QString expected;
+    };
+    const uint64_t mib = 1024ull * 1024ull;
+    const Case cases[] = {
+        {RIRBasicStats::DiskSpaceText(1024 * mib), QStringLiteral("1024.0 MB")},
+        {RIRBasicStats::DiskSpaceText(1024 * mib + 1), QStringLiteral("1.0 GB")},
+        {RIRBasicStats::DataSentText(1024 * mib), QStringLiteral("1024.0 MiB")},
+        {RIRBasicStats::DataSentText(uint64_t(1024.1 * double(mib))), QStringLiteral("1.0 GiB")},
+        {RIRBasicStats::BitrateText(9999.6), QStringLiteral("10000 kb/s")},
+        {RIRBasicStats::BitrateText(10000.0), QStringLiteral("10 Mb/s")},
+        {RIRBasicStats::TimeLeftText(900000000000ull, 6000.0), QStringLiteral("333 Hours, 20 Minutes")},
+        {RIRBasicStats::MakeMissedFramesText(3, 1000, 0.3L), QStringLiteral("3 / 1000 (0.3%)")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.shown, c.expected);
+}

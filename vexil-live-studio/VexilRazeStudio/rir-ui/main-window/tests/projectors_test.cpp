@@ -1,6 +1,8 @@
 // The main window's projectors on their own: the records of the open ones,
-// the collection's saved projectors opened again (a gone source's skipped),
-// the reset that reopens the same set, and the window's shortcuts in them.
+// the collection's saved projectors opened again (a gone source's skipped, a
+// chosen stay-on-top state kept), the reset that reopens the same set, the
+// window's shortcuts in them, their titles and menu, full screen and back,
+// the fit to content, closing with their source, and the sleep inhibition.
 #include <RIRBasicProjectors.h>
 
 #include <RIRApp.h>
@@ -8,14 +10,22 @@
 
 #include "preview-test-support.h"
 
+#include <rir-app-text.h>
+
 #include <rir/config-file.h>
 
+#include <QAction>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTest>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "vex-test-x11.h"
 
@@ -123,4 +133,184 @@ TEST_F(Projectors, TheWindowsShortcutsWorkInAProjector)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(projector));
     QTest::keyClick(projector, Qt::Key_A);
     EXPECT_EQ(shortcuts.presses, 1);
+}
+
+namespace {
+
+QString text(const char *key)
+{
+    return QString::fromUtf8(Str(key));
+}
+
+QStringList actionTexts(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts.append(action->menu() ? action->menu()->title() : action->text());
+    return texts;
+}
+
+// A projector's menu, which may go with its projector before the test lets go of it.
+class OwnedMenu
+{
+public:
+    explicit OwnedMenu(QMenu *owned) : menu(owned) {}
+    ~OwnedMenu() { delete menu.data(); }
+    OwnedMenu(const OwnedMenu &) = delete;
+    OwnedMenu &operator=(const OwnedMenu &) = delete;
+    void reset(QMenu *owned)
+    {
+        delete menu.data();
+        menu = owned;
+    }
+    QMenu *get() const { return menu.data(); }
+    QMenu *operator->() const { return menu.data(); }
+
+private:
+    QPointer<QMenu> menu;
+};
+
+RIRProjector *projectorOf(QWidget *frame)
+{
+    return frame ? frame->findChild<RIRProjector *>() : nullptr;
+}
+
+// The projector's picture once it shows the red scene in its middle, for a screenshot.
+void savePicture(RIRProjector *projector, const char *name)
+{
+    rir_display_t *display = projector->GetDisplayHandle();
+    ASSERT_NE(display, nullptr);
+    const QPoint middle(projector->width() / 2, projector->height() / 2);
+    ASSERT_TRUE(previewtest::WaitForPixel(display, middle, qRgb(255, 0, 0), 10000, 12)) << name;
+    previewtest::SaveScreenshot(vex_display_get_frame(display), name);
+}
+
+// Resizes the frame so that its projector gets the given size.
+bool giveProjectorSize(QWidget *frame, RIRProjector *projector, QSize size)
+{
+    frame->resize(frame->size() + (size - projector->size()));
+    return QTest::qWaitFor([&] { return projector->size() == size; }, 5000);
+}
+
+} // namespace
+
+TEST_F(Projectors, AWindowGoesFullScreenAndBackWithItsTitleAndMenu)
+{
+    QWidget *frame = projectors->Open(RIRSource(rir_scene_get_source(scene)), -1, int(ProjectorType::Scene), false);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    RIRProjector *projector = projectorOf(frame);
+    ASSERT_NE(projector, nullptr);
+    EXPECT_EQ(frame->size(), QSize(480, 270));
+    EXPECT_EQ(frame->windowTitle(), text("SceneWindow") + QStringLiteral(" - Red scene"));
+    savePicture(projector, "projector-scene-window");
+
+    OwnedMenu menu(projector->CreateContextMenu());
+    EXPECT_EQ(actionTexts(menu.get()), (QStringList{text("Fullscreen"), text("ResizeProjectorWindowToContent"),
+                                                    text("Basic.MainMenu.View.AlwaysOnTop"), text("Close")}));
+    QMenu *monitors = menu->findChild<QMenu *>(QStringLiteral("projectorFullscreenMenu"));
+    ASSERT_NE(monitors, nullptr);
+    ASSERT_EQ(monitors->actions().size(), QGuiApplication::screens().size());
+
+    // Full screen on the first screen: the title says so and the menu offers the way back.
+    monitors->actions().front()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isFullScreen(); }, 5000));
+    EXPECT_EQ(projector->GetMonitor(), 0);
+    EXPECT_EQ(frame->windowTitle(), text("SceneProjector") + QStringLiteral(" - Red scene"));
+    menu.reset(projector->CreateContextMenu());
+    EXPECT_EQ(actionTexts(menu.get()), (QStringList{text("Fullscreen"), text("Windowed"),
+                                                    text("Basic.MainMenu.View.AlwaysOnTop"), text("Close")}));
+    savePicture(projector, "projector-scene-full-screen");
+
+    // A renamed scene renames the title; a removed screen of a window changes nothing.
+    rir_source_set_name(rir_scene_get_source(scene), "Main");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return frame->windowTitle() == text("SceneProjector") + QStringLiteral(" - Main"); }, 5000));
+
+    menu->actions().at(1)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isFullScreen() && frame->size() == QSize(480, 270); }, 5000));
+    EXPECT_EQ(projector->GetMonitor(), -1);
+    EXPECT_EQ(frame->windowTitle(), text("SceneWindow") + QStringLiteral(" - Main"));
+
+    // Close in the menu closes the frame.
+    QPointer<QWidget> guarded(frame);
+    menu.reset(projector->CreateContextMenu());
+    menu->actions().last()->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guarded.isNull(); }, 5000));
+    EXPECT_TRUE(projectors->OpenOnes().empty());
+}
+
+TEST_F(Projectors, ResizeToContentKeepsTheSourcesAspectAndEachSidesParity)
+{
+    rir_source_t *wide = previewtest::CreateColor("wide", 0xff00ff00, 1920, 1080);
+    QWidget *frame = projectors->Open(RIRSource(wide), -1, int(ProjectorType::Source), false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    RIRProjector *projector = projectorOf(frame);
+    struct Case
+    {
+        QSize before;
+        QSize after;
+    };
+    for (const Case &c : {Case{{1001, 600}, {1001, 562}}, Case{{1200, 601}, {1068, 601}}}) {
+        ASSERT_TRUE(giveProjectorSize(frame, projector, c.before)) << c.before.width();
+        projector->ResizeToContent();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return projector->size() == c.after; }, 5000))
+            << projector->size().width() << "x" << projector->size().height();
+    }
+
+    // A maximised window offers no fit.
+    frame->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isMaximized(); }, 5000));
+    OwnedMenu menu(projector->CreateContextMenu());
+    EXPECT_FALSE(actionTexts(menu.get()).contains(text("ResizeProjectorWindowToContent")));
+    projectors->Clear();
+    rir_source_release(wide);
+}
+
+TEST_F(Projectors, AProjectorClosesWithItsSourceAndTheLastOneLetsTheSystemSleep)
+{
+    EXPECT_EQ(RIRProjector::SleepInhibitingProjectors(), 0);
+    rir_source_t *passing = previewtest::CreateColor("passing", 0xff0000ff);
+    QPointer<QWidget> sourceFrame = projectors->Open(RIRSource(passing), -1, int(ProjectorType::Source), false);
+    QPointer<QWidget> previewFrame = projectors->Open(RIRSource(), -1, int(ProjectorType::Preview), false);
+    ASSERT_TRUE(sourceFrame && previewFrame);
+    EXPECT_EQ(RIRProjector::SleepInhibitingProjectors(), 2);
+
+    // The source goes: its projector closes, the other stays and keeps the system awake.
+    rir_source_remove(passing);
+    rir_source_release(passing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sourceFrame.isNull(); }, 5000));
+    EXPECT_FALSE(previewFrame.isNull());
+    EXPECT_EQ(RIRProjector::SleepInhibitingProjectors(), 1);
+
+    previewFrame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewFrame.isNull(); }, 5000));
+    EXPECT_EQ(RIRProjector::SleepInhibitingProjectors(), 0);
+}
+
+TEST_F(Projectors, AReopenedProjectorKeepsTheStayOnTopStateChosenInItsMenu)
+{
+    QWidget *frame = projectors->Open(RIRSource(rir_scene_get_source(scene)), -1, int(ProjectorType::Scene), false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    RIRProjector *projector = projectorOf(frame);
+    OwnedMenu menu(projector->CreateContextMenu());
+    QAction *onTop = menu->actions().at(2);
+    ASSERT_TRUE(onTop->isCheckable());
+    EXPECT_FALSE(onTop->isChecked());
+    onTop->trigger();
+    EXPECT_TRUE(projector->IsAlwaysOnTop());
+    EXPECT_TRUE(projector->IsAlwaysOnTopOverridden());
+
+    rir_data_array_t *saved = projectors->Save();
+    projectors->Clear();
+    projectors->LoadSaved(saved);
+    rir_data_array_release(saved);
+    projectors->OpenSaved();
+    const std::vector<RIRProjector *> reopened = projectors->OpenOnes();
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_TRUE(reopened.front()->IsAlwaysOnTop());
+    EXPECT_TRUE(reopened.front()->IsAlwaysOnTopOverridden());
+    QWidget *again = reopened.front()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(again->windowFlags() & Qt::WindowStaysOnTopHint); }, 5000));
 }

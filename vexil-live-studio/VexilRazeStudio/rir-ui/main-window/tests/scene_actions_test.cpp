@@ -978,7 +978,7 @@ TEST_F(MainWindowScenes, ProjectorsShowTheirPictureAndShareTheListOfOpenOnes)
     EXPECT_EQ(scene->GetSource().Get(), blueScene.Get());
     QWidget *host = scene->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
-    EXPECT_EQ(host->size(), QSize(480, 320));
+    EXPECT_EQ(host->size(), QSize(480, 270));
     // The picture keeps the canvas's aspect, centred: the white square sits at the top left of it.
     auto shown = [&](float x, float y) {
         rir_display_t *display = scene->GetDisplayHandle();
