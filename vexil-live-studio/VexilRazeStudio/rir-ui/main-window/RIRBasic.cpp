@@ -211,6 +211,8 @@ RIRBasic::RIRBasic(QWidget *parent)
     cpuUsageTimer = new QTimer(this);
     connect(cpuUsageTimer.data(), &QTimer::timeout, ui->statusbar, &RIRBasicStatusBar::UpdateCPUUsage);
     ui->statusbar->SetCPUUsageSource([this] { return os_cpu_usage_info_query(cpuUsageInfo); });
+    RIRBasicSourceSelect::SetPreviewSizeReader(
+        [window = QPointer<RIRBasic>(this)] { return window ? window->PreviewSize() : QSize(); });
     diskFullTimer = new QTimer(this);
     connect(diskFullTimer.data(), &QTimer::timeout, this, &RIRBasic::CheckDiskSpaceRemaining);
 

@@ -2,197 +2,524 @@
 
 #include <RIRApp.h>
 #include <RIRMainWindow.h>
+#include <VEXSceneDataMgr.h>
+#include <VEXSceneItemView.h>
 #include <qt-wrappers.h>
-#include <scene-dock-main.h>
+#include <rir-app-text.h>
 #include <source-list-host.h>
 #include <undo_stack.h>
 
+#include <rir/bmem.h>
+#include <rir/dstr.h>
+#include <rir/rir-graphics-lock.h>
 #include <rir/rir-source-info.h>
+#include <rir/rir-vertical.h>
+#include <rir/rir-video.h>
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
-QString freeSourceName(const QString &base)
+std::function<QSize()> &previewSizeReader()
 {
-    QString name = base;
-    for (int i = 2;; ++i) {
-        RIRSourceAutoRelease taken(rir_get_source_by_name(name.toUtf8().constData()));
-        if (!taken.Get())
-            return name;
-        name = QStringLiteral("%1 %2").arg(base).arg(i);
+    static std::function<QSize()> reader;
+    return reader;
+}
+
+QString Text(const char *key)
+{
+    return QString::fromUtf8(Str(key));
+}
+
+std::string uuidOf(rir_source_t *source)
+{
+    const char *uuid = source ? rir_source_get_uuid(source) : nullptr;
+    return uuid ? uuid : "";
+}
+
+RIRSource sourceByUuid(const std::string &uuid)
+{
+    return uuid.empty() ? RIRSource() : RIRSource(RIRSourceAutoRelease(rir_get_source_by_uuid(uuid.c_str())));
+}
+
+// The work record of one insertion, handed to the scene's atomic update.
+struct AddSourceData
+{
+    rir_source_t *source = nullptr;
+    bool visible = true;
+    const rir_transform_info *transform = nullptr;
+    const rir_sceneitem_crop *crop = nullptr;
+    const rir_blending_method *blendMethod = nullptr;
+    const rir_blending_type *blendMode = nullptr;
+    rir_sceneitem_t *sceneItem = nullptr;
+    bool placementSet = false;
+    rir_transform_info placement{};
+
+    AddSourceData()
+    {
+        placement.scale.x = 1.0f;
+        placement.scale.y = 1.0f;
+        placement.alignment = RIR_ALIGN_LEFT | RIR_ALIGN_TOP;
+    }
+
+    // Sized so the main window's preview draws it width by height pixels large, centred.
+    void centerShow(int width, int height)
+    {
+        placementSet = true;
+        rir_video_info ovi{};
+        rir_get_video_info(&ovi);
+        const float bw = float(ovi.base_width);
+        const float bh = float(ovi.base_height);
+        const QSize preview = previewSizeReader() ? previewSizeReader()() : QSize();
+        const float pw = float(preview.width());
+        const float ph = float(preview.height());
+        const float sw = float(rir_source_get_width(source));
+        const float sh = float(rir_source_get_height(source));
+        float w = sw;
+        float h = sh;
+        if (width && height) {
+            w = pw != 0.0f ? float(width) / pw * bw : sw;
+            h = ph != 0.0f ? float(height) / ph * bh : sh;
+        } else if (width) {
+            w = pw != 0.0f ? float(width) / pw * bw : sw;
+            h = sw != 0.0f ? sh / sw * w : sh;
+        } else if (height) {
+            h = ph != 0.0f ? float(height) / ph * bh : sh;
+            w = sh != 0.0f ? sw / sh * h : sw;
+        }
+        placement.pos.x = bw / 2.0f;
+        placement.pos.y = bh / 2.0f;
+        if (placement.alignment != 0) {
+            placement.pos.x -= w / 2.0f;
+            placement.pos.y -= h / 2.0f;
+        }
+        if (sw != 0.0f && sh != 0.0f) {
+            placement.scale.x = w / sw;
+            placement.scale.y = h / sh;
+        }
+    }
+};
+
+// The placement rules of the product's own source types.
+void applyPlacementRule(AddSourceData &data, const std::string &id)
+{
+    rir_video_info ovi{};
+    rir_get_video_info(&ovi);
+    const float bw = float(ovi.base_width);
+    const float bh = float(ovi.base_height);
+    if (id == "vexil_chatv2_source") {
+        data.placementSet = true;
+        data.placement.pos.x = bw / 2.0f - float(rir_source_get_width(data.source)) / 2.0f;
+        data.placement.pos.y = bh / 2.0f - float(rir_source_get_height(data.source)) / 2.0f;
+        data.placement.alignment = RIR_ALIGN_LEFT | RIR_ALIGN_TOP;
+    } else if (id == "vexil_audio_visualizer_source") {
+        data.centerShow(210, 0);
+    } else if (id == "vexil_mobile" || id == "vexil_timer_source" || id == "vexil_viewer_count_source" ||
+               id == "vexil_text_motion_source" || id == "vexil_tavik_sponsor") {
+        data.placementSet = true;
+        data.placement.alignment = RIR_ALIGN_CENTER;
+        data.placement.pos.x = bw / 2.0f;
+        data.placement.pos.y = bh / 2.0f;
     }
 }
 
-void applyCopy(rir_sceneitem_t *item, const SourceCopyInfo &info)
+void AddSource(void *param, rir_scene_t *scene)
 {
-    rir_sceneitem_defer_update_begin(item);
-    rir_sceneitem_set_info2(item, &info.transform);
-    rir_sceneitem_set_crop(item, &info.crop);
-    rir_sceneitem_set_blending_method(item, info.blend_method);
-    rir_sceneitem_set_blending_mode(item, info.blend_mode);
-    rir_sceneitem_set_visible(item, info.visible);
-    rir_sceneitem_defer_update_end(item);
+    auto *data = static_cast<AddSourceData *>(param);
+    rir_sceneitem_t *item = rir_scene_add(scene, data->source);
+    if (!item)
+        return;
+    if (data->placementSet)
+        rir_sceneitem_set_info2(item, &data->placement);
+    if (data->transform)
+        rir_sceneitem_set_info2(item, data->transform);
+    if (data->crop)
+        rir_sceneitem_set_crop(item, data->crop);
+    if (data->blendMethod)
+        rir_sceneitem_set_blending_method(item, *data->blendMethod);
+    if (data->blendMode)
+        rir_sceneitem_set_blending_mode(item, *data->blendMode);
+    rir_sceneitem_set_visible(item, data->visible);
+    data->sceneItem = item;
+}
+
+// One insertion inside the graphics context, as one atomic update of the scene.
+void insert(rir_scene_t *scene, AddSourceData &data)
+{
+    rir_enter_graphics();
+    rir_scene_atomic_update(scene, AddSource, &data);
+    rir_leave_graphics();
+}
+
+rir_sceneitem_t *addExisting(rir_scene_t *scene, rir_source_t *source, bool visible, bool duplicate,
+                             const SourceCopyInfo *copy)
+{
+    if (!scene || !source)
+        return nullptr;
+    RIRSource added(source);
+    if (duplicate) {
+        char *name = get_new_source_name(rir_source_get_name(source), "%s %d");
+        added = RIRSource(RIRSourceAutoRelease(rir_source_duplicate(source, name, false)));
+        bfree(name);
+        if (!added)
+            return nullptr;
+    }
+    AddSourceData data;
+    data.source = added;
+    data.visible = visible;
+    if (copy) {
+        data.transform = &copy->transform;
+        data.crop = &copy->crop;
+        data.blendMethod = &copy->blend_method;
+        data.blendMode = &copy->blend_mode;
+    }
+    const char *id = rir_source_get_id(added);
+    applyPlacementRule(data, id ? id : "");
+    insert(scene, data);
+    return data.sceneItem;
+}
+
+rir_scene_t *sceneOf(const RIRSource &source)
+{
+    return source ? rir_scene_from_source(source) : nullptr;
+}
+
+// The item an entry added, when it is still in its scene and still shows that source.
+rir_sceneitem_t *addedItem(rir_scene_t *scene, int64_t itemId, const std::string &sourceUuid)
+{
+    rir_sceneitem_t *item = scene ? rir_scene_find_sceneitem_by_id(scene, itemId) : nullptr;
+    if (!item || uuidOf(rir_sceneitem_get_source(item)) != sourceUuid)
+        return nullptr;
+    return item;
+}
+
+void removeWithTwin(rir_sceneitem_t *item)
+{
+    if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap())
+        if (RIRSceneItem twin = map->getVerticalSceneitem(RIRSceneItem(item)))
+            map->removeItem(RIRSceneItem(item), false);
+    rir_sceneitem_remove(item);
+}
+
+void switchToDualOutputMode()
+{
+    if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap())
+        map->switchToDualOutputMode();
+}
+
+struct SourceFill
+{
+    const std::string *id;
+    rir_scene_t *current;
+    QListWidget *list;
+};
+
+bool EnumSources(void *param, rir_source_t *source)
+{
+    auto *fill = static_cast<SourceFill *>(param);
+    if (rir_source_is_hidden(source) || rir_source_removed(source))
+        return true;
+    const char *own = rir_source_get_unversioned_id(source);
+    if (own && *fill->id == own)
+        fill->list->insertItem(fill->list->count(), QString::fromUtf8(rir_source_get_name(source)));
+    return true;
+}
+
+bool EnumGroups(void *param, rir_source_t *source)
+{
+    auto *fill = static_cast<SourceFill *>(param);
+    const char *own = rir_source_get_unversioned_id(source);
+    const char *name = rir_source_get_name(source);
+    if (own && *fill->id == own && !rir_source_removed(source) &&
+        !(fill->current && rir_scene_get_group(fill->current, name)))
+        fill->list->insertItem(fill->list->count(), QString::fromUtf8(name));
+    return true;
 }
 
 } // namespace
 
+char *get_new_source_name(const char *name, const char *format)
+{
+    struct dstr newName = {};
+    dstr_copy(&newName, name ? name : "");
+    for (int n = 2;; ++n) {
+        RIRSourceAutoRelease taken(rir_get_source_by_name(newName.array ? newName.array : ""));
+        if (!taken)
+            break;
+        dstr_printf(&newName, format, name ? name : "", n);
+    }
+    return newName.array ? newName.array : bstrdup("");
+}
+
+void RIRBasicSourceSelect::SetPreviewSizeReader(std::function<QSize()> reader)
+{
+    previewSizeReader() = std::move(reader);
+}
+
 RIRBasicSourceSelect::RIRBasicSourceSelect(QWidget *parent, const char *type, undo_stack &undo)
-    : QDialog(parent), id(type ? type : ""), undo_s(undo)
+    : QDialog(parent), id(type ? type : ""), undoStack(undo)
 {
     setObjectName(QStringLiteral("RIRBasicSourceSelect"));
-    setWindowTitle(vex::scenedock::Text("Basic.SourceSelect"));
+    setWindowTitle(Text("Basic.SourceSelect"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    resize(410, 373);
+
     auto *layout = new QVBoxLayout(this);
-    createNew = new QRadioButton(vex::scenedock::Text("Basic.SourceSelect.CreateNew"), this);
+    createNew = new QRadioButton(Text("Basic.SourceSelect.CreateNew"), this);
     createNew->setObjectName(QStringLiteral("createNew"));
+    createNew->setChecked(true);
     sourceName = new QLineEdit(this);
     sourceName->setObjectName(QStringLiteral("sourceName"));
-    selectExisting = new QRadioButton(vex::scenedock::Text("Basic.SourceSelect.AddExisting"), this);
+    selectExisting = new QRadioButton(Text("Basic.SourceSelect.AddExisting"), this);
     selectExisting->setObjectName(QStringLiteral("selectExisting"));
     sourceList = new QListWidget(this);
     sourceList->setObjectName(QStringLiteral("sourceList"));
-    sourceVisible = new QCheckBox(vex::scenedock::Text("Basic.SourceSelect.AddVisible"), this);
+    sourceList->setFrameShape(QFrame::NoFrame);
+    sourceList->setSortingEnabled(true);
+    sourceList->setEnabled(false);
+    sourceList->setAttribute(Qt::WA_MacShowFocusRect, false);
+    sourceVisible = new QCheckBox(Text("Basic.SourceSelect.AddVisible"), this);
     sourceVisible->setObjectName(QStringLiteral("sourceVisible"));
     sourceVisible->setChecked(true);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setCenterButtons(true);
+    if (buttonBox->layout())
+        buttonBox->layout()->setSpacing(10);
     for (QWidget *widget :
          {static_cast<QWidget *>(createNew), static_cast<QWidget *>(sourceName), static_cast<QWidget *>(selectExisting),
-          static_cast<QWidget *>(sourceList), static_cast<QWidget *>(sourceVisible), static_cast<QWidget *>(buttons)})
+          static_cast<QWidget *>(sourceList), static_cast<QWidget *>(sourceVisible), static_cast<QWidget *>(buttonBox)})
         layout->addWidget(widget);
-    connect(buttons, &QDialogButtonBox::accepted, this, &RIRBasicSourceSelect::on_buttonBox_accepted);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &RIRBasicSourceSelect::on_buttonBox_accepted);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &RIRBasicSourceSelect::on_buttonBox_rejected);
+    connect(createNew, &QRadioButton::toggled, sourceName, &QWidget::setEnabled);
 
-    const char *display = rir_source_get_display_name(id.c_str());
-    sourceName->setText(freeSourceName(QString::fromUtf8(display ? display : id.c_str())));
-    createNew->setChecked(true);
+    connect(createNew, &QRadioButton::toggled, this, [this](bool checked) {
+        if (!checked)
+            return;
+        lastListIndex = sourceList->currentIndex();
+        sourceList->setCurrentIndex(QModelIndex());
+        sourceList->setEnabled(false);
+        sourceName->setFocus(Qt::OtherFocusReason);
+    });
+    connect(selectExisting, &QRadioButton::toggled, this, [this](bool checked) {
+        if (!checked)
+            return;
+        sourceList->setCurrentIndex(lastListIndex);
+        sourceList->setFocus(Qt::OtherFocusReason);
+        sourceList->setEnabled(true);
+    });
 
-    // Existing sources of the same kind, scenes listed as scenes.
-    struct Fill
-    {
-        const std::string *id;
-        QListWidget *list;
-    } fill{&id, sourceList};
-    rir_enum_sources(
-        [](void *param, rir_source_t *source) {
-            auto *f = static_cast<Fill *>(param);
-            const char *own = rir_source_get_unversioned_id(source);
-            if (own && *f->id == own && !rir_source_removed(source))
-                f->list->addItem(QString::fromUtf8(rir_source_get_name(source)));
-            return true;
-        },
-        &fill);
-    if (id == "scene")
-        rir_enum_scenes(
-            [](void *param, rir_source_t *source) {
-                static_cast<Fill *>(param)->list->addItem(QString::fromUtf8(rir_source_get_name(source)));
-                return true;
-            },
-            &fill);
-    selectExisting->setEnabled(sourceList->count() > 0);
+    QString placeholder;
+    if (id == "scene") {
+        placeholder = Text("Basic.Scene");
+    } else if (id == "group") {
+        placeholder = Text("Group");
+    } else {
+        const char *latest = rir_get_latest_input_type_id(id.c_str());
+        const char *display = rir_source_get_display_name(latest ? latest : id.c_str());
+        placeholder = QString::fromUtf8(display ? display : "");
+    }
+    char *name = get_new_source_name(placeholder.toUtf8().constData(), "%s %d");
+    sourceName->setText(QString::fromUtf8(name));
+    bfree(name);
+    sourceName->setFocus();
+    sourceName->selectAll();
+
+    if (RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
+        installEventFilter(app->CreateShortcutFilter(parent));
+
+    QPushButton *ok = buttonBox->button(QDialogButtonBox::Ok);
+    connect(createNew, &QRadioButton::pressed, ok, [ok] { ok->setEnabled(true); });
+    connect(selectExisting, &QRadioButton::pressed, ok,
+            [this, ok] { ok->setEnabled(!sourceList->selectedItems().isEmpty()); });
+    connect(sourceList, &QListWidget::itemSelectionChanged, ok, [ok] { ok->setEnabled(true); });
+
+    FillList();
+}
+
+void RIRBasicSourceSelect::FillList()
+{
+    RIRSource current = vex::sourcelist::CurrentSceneSource();
+    if (id == "scene") {
+        selectExisting->setChecked(true);
+        createNew->setChecked(false);
+        createNew->setEnabled(false);
+        sourceName->setEnabled(false);
+        sourceName->deselect();
+        buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+        for (const VEXSceneEntry &entry : VEXSceneDataMgr::Instance()->GetDisplayVector()) {
+            RIRScene scene = entry.second ? entry.second->GetData() : RIRScene();
+            rir_source_t *source = scene ? rir_scene_get_source(scene) : nullptr;
+            if (source && source != current.Get())
+                sourceList->insertItem(sourceList->count(), QString::fromUtf8(rir_source_get_name(source)));
+        }
+        return;
+    }
+    SourceFill fill{&id, sceneOf(current), sourceList};
+    rir_enum_sources(id == "group" ? EnumGroups : EnumSources, &fill);
+}
+
+void RIRBasicSourceSelect::on_buttonBox_rejected()
+{
+    done(0);
 }
 
 void RIRBasicSourceSelect::on_buttonBox_accepted()
 {
-    RIRSource scene = vex::sourcelist::CurrentSceneSource();
-    if (!scene) {
-        reject();
-        return;
-    }
-    RIRSource source;
-    bool created = false;
-    if (selectExisting->isChecked()) {
-        QListWidgetItem *chosen = sourceList->currentItem();
-        if (!chosen)
-            return;
-        source = RIRSourceAutoRelease(rir_get_source_by_name(chosen->text().toUtf8().constData()));
-    } else {
-        const QString name = sourceName->text().simplified();
-        if (name.isEmpty()) {
-            RIRMessageBox::warning(this, vex::scenedock::Text("NoNameEntered.Title"),
-                                   vex::scenedock::Text("NoNameEntered.Text"));
-            return;
-        }
-        RIRSourceAutoRelease taken(rir_get_source_by_name(name.toUtf8().constData()));
-        if (taken.Get()) {
-            RIRMessageBox::warning(this, vex::scenedock::Text("NameExists.Title"),
-                                   vex::scenedock::Text("NameExists.Text"));
-            return;
-        }
-        source = RIRSourceAutoRelease(rir_source_create(id.c_str(), name.toUtf8().constData(), nullptr, nullptr));
-        created = true;
-    }
-    if (!source) {
-        reject();
-        return;
-    }
+    if (selectExisting->isChecked())
+        AddExistingChosen();
+    else
+        AddNewTyped();
+}
 
-    rir_scene_t *target = rir_scene_from_source(scene);
-    rir_sceneitem_t *item = rir_scene_add(target, source);
-    if (item)
-        rir_sceneitem_set_visible(item, sourceVisible->isChecked());
-    const std::string sceneUuid = rir_source_get_uuid(scene) ? rir_source_get_uuid(scene) : "";
-    const std::string sourceName8 = rir_source_get_name(source) ? rir_source_get_name(source) : "";
-    const int64_t itemId = item ? rir_sceneitem_get_id(item) : 0;
-    RIRDataAutoRelease saved(vex_save_source_smart(source, true));
-    const char *json = saved.Get() ? rir_data_get_json(saved.Get()) : "";
+void RIRBasicSourceSelect::AddExistingChosen()
+{
+    QListWidgetItem *chosen = sourceList->currentItem();
+    if (!chosen)
+        return;
+    RIRSource scene = vex::sourcelist::CurrentSceneSource();
+    RIRSource source(RIRSourceAutoRelease(rir_get_source_by_name(chosen->text().toUtf8().constData())));
     const bool visible = sourceVisible->isChecked();
-    auto undo = [sceneUuid, itemId, created, sourceName8](const std::string &) {
-        RIRSourceAutoRelease owner(rir_get_source_by_uuid(sceneUuid.c_str()));
-        rir_scene_t *own = owner.Get() ? rir_scene_from_source(owner.Get()) : nullptr;
-        if (!own)
+    rir_sceneitem_t *item = addExisting(sceneOf(scene), source, visible, false, nullptr);
+
+    // The entry keeps who was added where: its undo removes that item and no other.
+    const std::string sceneUuid = uuidOf(scene);
+    const std::string sourceUuid = uuidOf(source);
+    const int64_t itemId = item ? rir_sceneitem_get_id(item) : 0;
+    auto undo = [sceneUuid, sourceUuid, itemId](const std::string &) {
+        RIRSource owner = sourceByUuid(sceneUuid);
+        if (!owner)
             return;
-        if (rir_sceneitem_t *added = rir_scene_find_sceneitem_by_id(own, itemId))
-            rir_sceneitem_remove(added);
-        if (created) {
-            RIRSourceAutoRelease made(rir_get_source_by_name(sourceName8.c_str()));
-            if (made.Get())
-                rir_source_remove(made.Get());
-        }
+        vex::sourcelist::SetCurrentScene(owner);
+        if (rir_sceneitem_t *added = addedItem(sceneOf(owner), itemId, sourceUuid))
+            removeWithTwin(added);
     };
-    auto redo = [sceneUuid, sourceName8, visible](const std::string &data) {
-        RIRSourceAutoRelease owner(rir_get_source_by_uuid(sceneUuid.c_str()));
-        rir_scene_t *own = owner.Get() ? rir_scene_from_source(owner.Get()) : nullptr;
-        if (!own)
+    auto redo = [sceneUuid, sourceUuid, itemId, visible](const std::string &) {
+        RIRSource owner = sourceByUuid(sceneUuid);
+        RIRSource again = sourceByUuid(sourceUuid);
+        if (!owner || !again)
             return;
-        RIRSourceAutoRelease again(rir_get_source_by_name(sourceName8.c_str()));
-        if (!again.Get() || rir_source_removed(again.Get())) {
-            RIRDataAutoRelease parsed(rir_data_create_from_json(data.c_str()));
-            again = RIRSourceAutoRelease(parsed.Get() ? rir_load_source(parsed.Get()) : nullptr);
-        }
-        if (rir_sceneitem_t *added = again.Get() ? rir_scene_add(own, again.Get()) : nullptr)
-            rir_sceneitem_set_visible(added, visible);
+        vex::sourcelist::SetCurrentScene(owner);
+        if (rir_sceneitem_t *added = addExisting(sceneOf(owner), again, visible, false, nullptr))
+            rir_sceneitem_set_id(added, itemId);
+        switchToDualOutputMode();
     };
-    undo_s.add_action(vex::scenedock::Text("Undo.Add").arg(QString::fromStdString(sourceName8)), undo, redo, "",
-                      json ? json : "", false);
+    undoStack.add_action(Text("Undo.Add").arg(chosen->text()), undo, redo, "", "", false);
+    done(1);
+}
+
+void RIRBasicSourceSelect::AddNewTyped()
+{
+    const QString typed = sourceName->text();
+    if (typed.simplified().isEmpty()) {
+        RIRMessageBox::warning(this, Text("Alert.Title"), Text("NoNameEntered.Text"));
+        return;
+    }
+    const bool visible = sourceVisible->isChecked();
+    RIRSceneItem item;
+    if (!AddNew(this, id.c_str(), typed.toUtf8().constData(), visible, newSource, item))
+        return;
+
+    RIRDataAutoRelease redoData(rir_data_create());
+    rir_data_set_string(redoData, "id", id.c_str());
+    rir_data_set_int(redoData, "item_id", rir_sceneitem_get_id(item));
+    rir_data_set_string(redoData, "name", typed.toUtf8().constData());
+    rir_data_set_bool(redoData, "visible", visible);
+
+    // The source is found again by its identity, which a redo renews.
+    RIRSource scene = vex::sourcelist::CurrentSceneSource();
+    const std::string sceneUuid = uuidOf(scene);
+    auto sourceUuid = std::make_shared<std::string>(uuidOf(newSource));
+    auto undo = [sceneUuid, sourceUuid](const std::string &) {
+        if (RIRSource made = sourceByUuid(*sourceUuid))
+            rir_source_remove(made);
+        if (RIRSource owner = sourceByUuid(sceneUuid))
+            vex::sourcelist::SetCurrentScene(owner);
+    };
+    auto redo = [sceneUuid, sourceUuid](const std::string &data) {
+        RIRSource owner = sourceByUuid(sceneUuid);
+        if (owner)
+            vex::sourcelist::SetCurrentScene(owner);
+        RIRDataAutoRelease saved(rir_data_create_from_json(data.c_str()));
+        if (!saved)
+            return;
+        // A name another source took meanwhile gives way to a free one.
+        char *name = get_new_source_name(rir_data_get_string(saved, "name"), "%s %d");
+        RIRSource made;
+        RIRSceneItem added;
+        if (AddNew(nullptr, rir_data_get_string(saved, "id"), name, rir_data_get_bool(saved, "visible"), made, added)) {
+            rir_sceneitem_set_id(added, rir_data_get_int(saved, "item_id"));
+            *sourceUuid = uuidOf(made);
+        }
+        bfree(name);
+        switchToDualOutputMode();
+    };
+    undoStack.add_action(Text("Undo.Add").arg(typed), undo, redo, rir_source_get_name(newSource),
+                         rir_data_get_json(redoData), false);
+    done(1);
+}
+
+bool RIRBasicSourceSelect::AddNew(QWidget *parent, const char *id, const char *name, bool visible, RIRSource &newSource,
+                                  RIRSceneItem &newItem)
+{
+    RIRSource scene = vex::sourcelist::CurrentSceneSource();
+    if (!scene || !id || !name)
+        return false;
+    if (parent) {
+        RIRSourceAutoRelease taken(rir_get_source_by_name(name));
+        if (taken) {
+            RIRMessageBox::information(parent, Text("Alert.Title"), Text("NameExists.Text"));
+            return false;
+        }
+    }
+    const char *latest = rir_get_latest_input_type_id(id);
+    RIRSource source(RIRSourceAutoRelease(rir_source_create(latest ? latest : id, name, nullptr, nullptr)));
+    if (strcmp(id, "vexil_tavik_sponsor") == 0)
+        blog(LOG_INFO, "add source: the sponsor source is not configured by a platform here");
+    if (!source)
+        return false;
+
+    AddSourceData data;
+    data.source = source;
+    data.visible = visible;
+    applyPlacementRule(data, id);
+    insert(sceneOf(scene), data);
+
     newSource = source;
-    accept();
+    newItem = RIRSceneItem(data.sceneItem);
+    if (rir_source_get_output_flags(source) & RIR_SOURCE_MONITOR_BY_DEFAULT)
+        rir_source_set_monitoring_type(source, RIR_MONITORING_TYPE_MONITOR_ONLY);
+    return true;
 }
 
 void RIRBasicSourceSelect::SourcePaste(const std::pair<SourceCopyInfo, SourceCopyInfo> &info, bool duplicate)
 {
-    RIRSource scene = vex::sourcelist::CurrentSceneSource();
     RIRSource source = info.first.weak_source ? RIRGetStrongRef(info.first.weak_source) : RIRSource();
-    if (!scene || !source)
-        return;
-    if (duplicate)
-        source = RIRSourceAutoRelease(rir_source_duplicate(source, rir_source_get_name(source), false));
     if (!source)
         return;
-    rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(scene), source);
-    if (!item)
+    RIRSource scene = vex::sourcelist::CurrentSceneSource();
+    rir_sceneitem_t *item = addExisting(sceneOf(scene), source, info.first.visible, duplicate, &info.first);
+    if (!item || !vex_is_dual_output_on())
         return;
-    applyCopy(item, info.first);
-    if (vex_is_dual_output_on() && info.second.weak_source) {
-        if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap()) {
-            map->switchToDualOutputMode();
-            if (RIRSceneItem twin = vex::sourcelist::VerticalTwin(item))
-                applyCopy(twin, info.second);
-        }
-    }
+    switchToDualOutputMode();
+    RIRSceneItem twin = vex::sourcelist::VerticalTwin(item);
+    if (!twin)
+        return;
+    rir_sceneitem_defer_update_begin(twin);
+    rir_sceneitem_set_info2(twin, &info.second.transform);
+    rir_sceneitem_set_crop(twin, &info.second.crop);
+    rir_sceneitem_set_blending_method(twin, info.second.blend_method);
+    rir_sceneitem_set_blending_mode(twin, info.second.blend_mode);
+    rir_sceneitem_set_visible(twin, info.second.visible);
+    rir_sceneitem_defer_update_end(twin);
 }

@@ -56,6 +56,21 @@ const char *ShareClass(long double percent)
     return "";
 }
 
+// A frame count and its missed part since their baselines, which take the current
+// counts when either counter fell below them (a restart, or a wrap of 32 bits).
+void ShowFrameShare(QLabel *label, uint32_t total, uint32_t part, uint32_t &baseTotal, uint32_t &basePart)
+{
+    if (total < baseTotal || part < basePart) {
+        baseTotal = total;
+        basePart = part;
+    }
+    total -= baseTotal;
+    part -= basePart;
+    const long double percent = total ? (long double)part / (long double)total * 100.0L : 0.0L;
+    label->setText(RIRBasicStats::MakeMissedFramesText(part, total, percent));
+    setClasses(label, QString::fromLatin1(ShareClass(percent)));
+}
+
 config_t *ProfileConfig()
 {
     IFrontendHost *host = CurrentFrontendHost();
@@ -320,31 +335,9 @@ void RIRBasicStats::Update()
         setClasses(renderTimeValue, QString());
 
     video_t *video = rir_get_video();
-    uint32_t totalEncoded = video ? video_output_get_total_frames(video) : 0;
-    uint32_t totalSkipped = video ? video_output_get_skipped_frames(video) : 0;
-    if (totalEncoded < first_encoded || totalSkipped < first_skipped) {
-        first_encoded = totalEncoded;
-        first_skipped = totalSkipped;
-    }
-    totalEncoded -= first_encoded;
-    totalSkipped -= first_skipped;
-    const long double skippedPercent =
-        totalEncoded ? (long double)totalSkipped / (long double)totalEncoded * 100.0L : 0.0L;
-    skippedFramesValue->setText(MakeMissedFramesText(totalSkipped, totalEncoded, skippedPercent));
-    setClasses(skippedFramesValue, QString::fromLatin1(ShareClass(skippedPercent)));
-
-    uint32_t totalRendered = rir_get_total_frames();
-    uint32_t totalLagged = rir_get_lagged_frames();
-    if (totalRendered < first_rendered || totalLagged < first_lagged) {
-        first_rendered = totalRendered;
-        first_lagged = totalLagged;
-    }
-    totalRendered -= first_rendered;
-    totalLagged -= first_lagged;
-    const long double missedPercent =
-        totalRendered ? (long double)totalLagged / (long double)totalRendered * 100.0L : 0.0L;
-    missedFramesValue->setText(MakeMissedFramesText(totalLagged, totalRendered, missedPercent));
-    setClasses(missedFramesValue, QString::fromLatin1(ShareClass(missedPercent)));
+    ShowFrameShare(skippedFramesValue, video ? video_output_get_total_frames(video) : 0,
+                   video ? video_output_get_skipped_frames(video) : 0, first_encoded, first_skipped);
+    ShowFrameShare(missedFramesValue, rir_get_total_frames(), rir_get_lagged_frames(), first_rendered, first_lagged);
 
     outputRows[0].Update(streamOutput, false);
     outputRows[1].Update(recordOutput, true);

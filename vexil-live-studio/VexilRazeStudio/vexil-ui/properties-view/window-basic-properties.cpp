@@ -183,7 +183,7 @@ RIRBasicProperties::RIRBasicProperties(QWidget *parent, RIRSource source_)
     } else {
         ui->preview->hide();
     }
-    pixelRatio = devicePixelRatioF();
+    SetPixelRatio(devicePixelRatioF());
 }
 
 namespace {
@@ -509,7 +509,7 @@ void RIRBasicProperties::closeEvent(QCloseEvent *event)
 void RIRBasicProperties::paintEvent(QPaintEvent *event)
 {
     VEXDialogView::paintEvent(event);
-    pixelRatio = devicePixelRatioF();
+    SetPixelRatio(devicePixelRatioF());
 }
 
 void RIRBasicProperties::SourceRemoved(void *data, calldata_t *)
@@ -534,14 +534,39 @@ void RIRBasicProperties::UpdateProperties(void *data, calldata_t *)
     });
 }
 
-void RIRBasicProperties::DrawPreview(void *data, uint32_t cx, uint32_t cy)
+QRect RIRBasicProperties::getRenderSize(const RIRBasicProperties *window, uint32_t cx, uint32_t cy, uint32_t &sourceCX,
+                                        uint32_t &sourceCY)
 {
-    auto *window = static_cast<RIRBasicProperties *>(data);
-    rir_source_t *source = window->source;
+    rir_source_t *source = window ? window->source.Get() : nullptr;
     if (!source)
-        return;
-    const uint32_t sourceCX = std::max(rir_source_get_width(source), 1u);
-    const uint32_t sourceCY = std::max(rir_source_get_height(source), 1u);
+        return QRect(QPoint(0, 0), QPoint(-1, -1));
+    sourceCX = std::max(rir_source_get_width(source), 1u);
+    sourceCY = std::max(rir_source_get_height(source), 1u);
+    const double ratio = window->PixelRatio();
+    const char *id = rir_source_get_id(source);
+    const std::string sid = id ? id : "";
+
+    if (sid == "vexil_chat_source") {
+        const float fixed = float(365.0 * ratio);
+        const int width = int(fixed);
+        const int x = int(cx) / 2 - width / 2;
+        const int y = int(cy) - int(fixed * float(sourceCY) / float(sourceCX));
+        const double scale = double(width) / double(sourceCX);
+        return QRect(x, y, int(scale * sourceCX), int(scale * sourceCY));
+    }
+    if (sid == "vexil_chatv2_source") {
+        RIRData settings = vex_get_source_setting(source);
+        if (settings && rir_data_get_int(settings, "Tab") != 3) {
+            const int base = rir_data_get_int(settings, "Chat.Template.List") % 10 == 4 ? 720 : 360;
+            const float fixed = float(base * ratio);
+            const int width = int(fixed);
+            const int height = int(fixed * float(sourceCY) / float(sourceCX));
+            const int x = int(cx) / 2 - width / 2;
+            const int y = int(double(cy) - (double(height) - 20.0 * ratio));
+            return QRect(x, y, width, height);
+        }
+    }
+
     // Fitted and centred in the display.
     const double sourceAspect = double(sourceCX) / double(sourceCY);
     const double windowAspect = double(cx) / double(cy ? cy : 1);
@@ -558,12 +583,24 @@ void RIRBasicProperties::DrawPreview(void *data, uint32_t cx, uint32_t cy)
     }
     const int x = int(cx) / 2 - fittedCX / 2;
     const int y = int(cy) / 2 - fittedCY / 2;
+    return QRect(x, y, int(scale * sourceCX), int(scale * sourceCY));
+}
+
+void RIRBasicProperties::DrawPreview(void *data, uint32_t cx, uint32_t cy)
+{
+    auto *window = static_cast<RIRBasicProperties *>(data);
+    rir_source_t *source = window->source;
+    if (!source)
+        return;
+    uint32_t sourceCX = 1;
+    uint32_t sourceCY = 1;
+    const QRect shown = getRenderSize(window, cx, cy, sourceCX, sourceCY);
     gs_viewport_push();
     gs_projection_push();
     const bool previous = gs_get_linear_srgb();
     gs_set_linear_srgb(true);
     gs_ortho(0.0f, float(sourceCX), 0.0f, float(sourceCY), -100.0f, 100.0f);
-    gs_set_viewport(x, y, int(scale * sourceCX), int(scale * sourceCY));
+    gs_set_viewport(shown.x(), shown.y(), shown.width(), shown.height());
     rir_source_video_render(source);
     gs_set_linear_srgb(previous);
     gs_projection_pop();

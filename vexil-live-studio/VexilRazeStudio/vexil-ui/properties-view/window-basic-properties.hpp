@@ -8,9 +8,11 @@
 #include <rir-metatypes.h>
 #include <rir/rir.hpp>
 
+#include <atomic>
 #include <memory>
 
 #include <QAbstractButton>
+#include <QRect>
 class QFrame;
 class QSplitter;
 class QVBoxLayout;
@@ -59,6 +61,14 @@ public:
     rir_source_t *previewScene(bool first) const { return first ? transitionSceneA.Get() : transitionSceneB.Get(); }
     rir_source_t *previewTransition() const { return transitionClone.Get(); }
 
+    // Where in a cx by cy display the preview draws the source; the source's size
+    // (0 taken as 1) goes to sourceCX and sourceCY. Chat pages stand on the bottom edge.
+    static QRect getRenderSize(const RIRBasicProperties *window, uint32_t cx, uint32_t cy, uint32_t &sourceCX,
+                               uint32_t &sourceCY);
+    // The device pixel ratio the graphics thread reads.
+    double PixelRatio() const { return pixelRatio.load(); }
+    void SetPixelRatio(double ratio) { pixelRatio.store(ratio); }
+
 public slots:
     void on_buttonBox_clicked(QAbstractButton *button);
     void reject() override;
@@ -93,5 +103,6 @@ protected:
     RIRSourceAutoRelease transitionClone;
     bool previewForward = true;
     bool saveOnEditEnd = false;
-    double pixelRatio = 1.0;
+    // Written on the main thread, read by the draw callback on the graphics thread.
+    std::atomic<double> pixelRatio{1.0};
 };

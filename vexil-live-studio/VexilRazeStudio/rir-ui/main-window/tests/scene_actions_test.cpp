@@ -7,6 +7,7 @@
 #include <RIRBasic.h>
 #include <RIRBasicPreview.h>
 #include <RIRBasicSourceSelect.h>
+#include <Multiview.h>
 #include <RIRProjector.h>
 #include <SourceTree.h>
 #include <SourceTreeItem.h>
@@ -22,7 +23,9 @@
 
 #include <RIRApp.h>
 #include <global-config.h>
+#include <rir-app-text.h>
 
+#include <rir/bmem.h>
 #include <rir/rir-display-frame.hpp>
 #include <rir/graphics.h>
 #include <rir/rir-display.h>
@@ -38,6 +41,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTimer>
 #include <QComboBox>
@@ -1904,3 +1909,158 @@ TEST_F(MainWindowMenus, VerticalViewResetsTellTheProductAndTheFrameRateFollowsTh
 }
 
 } // namespace
+
+TEST_F(MainWindowScenes, AddSourceDialogsUndoRemovesExactlyTheItemOrSourceItAdded)
+{
+    ASSERT_EQ(CurrentName(), QStringLiteral("Red"));
+    rir_scene_t *red = rir_scene_from_source(redScene);
+    auto dialogOf = [](QWidget *modal) { return qobject_cast<RIRBasicSourceSelect *>(modal); };
+    auto listed = [](const QListWidget *list) {
+        QStringList names;
+        for (int row = 0; row < list->count(); ++row)
+            names.append(list->item(row)->text());
+        return names;
+    };
+
+    // An existing source as a reference: OK waits for a choice from the list.
+    WhenDialogsOpen({[&](QWidget *modal) {
+        RIRBasicSourceSelect *dialog = dialogOf(modal);
+        ASSERT_TRUE(dialog) << "the add-source dialog";
+        QPushButton *ok = dialog->buttonBox->button(QDialogButtonBox::Ok);
+        EXPECT_EQ(listed(dialog->sourceList), (QStringList{"BluePlane", "RedPlane", "WhiteSquare"}));
+        QTest::mouseClick(dialog->selectExisting, Qt::LeftButton);
+        EXPECT_TRUE(dialog->sourceList->isEnabled());
+        EXPECT_FALSE(dialog->sourceName->isEnabled());
+        EXPECT_FALSE(ok->isEnabled()) << "nothing chosen yet";
+        const QList<QListWidgetItem *> square = dialog->sourceList->findItems("WhiteSquare", Qt::MatchExactly);
+        ASSERT_EQ(square.size(), 1);
+        QTest::mouseClick(dialog->sourceList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          dialog->sourceList->visualItemRect(square.front()).center());
+        EXPECT_TRUE(ok->isEnabled());
+        dialog->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/add-source-existing.png"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }});
+    window->AddSource("color_source");
+    ASSERT_TRUE(AllAnswered());
+    EXPECT_EQ(window->GetPropertiesWindow(), nullptr) << "no new source to set up";
+    rir_sceneitem_t *reference = rir_scene_find_source(red, "WhiteSquare");
+    ASSERT_TRUE(reference);
+    const int64_t referenceId = rir_sceneitem_get_id(reference);
+    RIRSourceAutoRelease square(rir_get_source_by_name("WhiteSquare"));
+    EXPECT_EQ(rir_sceneitem_get_source(reference), square.Get()) << "a reference shares the source";
+
+    // Another item lands on top afterwards; undo takes the reference and leaves it.
+    RIRSourceAutoRelease plane(rir_get_source_by_name("BluePlane"));
+    rir_sceneitem_t *later = rir_scene_add(red, plane.Get());
+    ASSERT_TRUE(later);
+    const int64_t laterId = rir_sceneitem_get_id(later);
+    window->Ui()->actionMainUndo->trigger();
+    EXPECT_EQ(rir_scene_find_sceneitem_by_id(red, referenceId), nullptr);
+    EXPECT_NE(rir_scene_find_sceneitem_by_id(red, laterId), nullptr) << "the item added later stays";
+    window->Ui()->actionMainRedo->trigger();
+    rir_sceneitem_t *back = rir_scene_find_sceneitem_by_id(red, referenceId);
+    ASSERT_TRUE(back) << "redo brings the same item id back";
+    EXPECT_EQ(rir_sceneitem_get_source(back), square.Get());
+
+    // A new source: the proposed name is the type's first free one, fully selected; a
+    // blank name is refused and records nothing.
+    const QString image = QString::fromUtf8(rir_source_get_display_name("image_source"));
+    RIRSourceAutoRelease first(rir_source_create("image_source", image.toUtf8().constData(), nullptr, nullptr));
+    RIRSourceAutoRelease second(
+        rir_source_create("image_source", (image + " 2").toUtf8().constData(), nullptr, nullptr));
+    const QString proposed = image + " 3";
+    const size_t entriesBefore = window->UndoStack().undo_entries().size();
+    WhenDialogsOpen({[&](QWidget *modal) {
+                         RIRBasicSourceSelect *dialog = dialogOf(modal);
+                         ASSERT_TRUE(dialog);
+                         EXPECT_EQ(dialog->sourceName->text(), proposed);
+                         EXPECT_EQ(dialog->sourceName->selectedText(), proposed);
+                         dialog->sourceName->setText(QStringLiteral("  \t "));
+                         // Clicked from the event loop: the warning runs a loop of its own.
+                         QTimer::singleShot(0, dialog->buttonBox->button(QDialogButtonBox::Ok), &QPushButton::click);
+                     },
+                     Press(QDialogButtonBox::Ok),
+                     [&](QWidget *modal) {
+                         RIRBasicSourceSelect *dialog = dialogOf(modal);
+                         ASSERT_TRUE(dialog) << "the dialog stays open";
+                         EXPECT_EQ(window->UndoStack().undo_entries().size(), entriesBefore);
+                         dialog->sourceName->setText(proposed);
+                         QTest::mouseClick(dialog->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                     }});
+    window->AddSource("image_source");
+    ASSERT_TRUE(AllAnswered());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front(), QString::fromUtf8(Str("NoNameEntered.Text")));
+    if (QWidget *properties = window->GetPropertiesWindow())
+        properties->close();
+    RIRSourceAutoRelease made(rir_get_source_by_name(proposed.toUtf8().constData()));
+    ASSERT_TRUE(made.Get());
+    rir_sceneitem_t *madeItem = rir_scene_find_source(red, proposed.toUtf8().constData());
+    ASSERT_TRUE(madeItem);
+    const int64_t madeId = rir_sceneitem_get_id(madeItem);
+    EXPECT_EQ(window->UndoStack().undo_entries().size(), entriesBefore + 1);
+
+    // The new source is renamed and another takes its old name: undo removes the one it made.
+    rir_source_set_name(made.Get(), "Logo");
+    RIRSourceAutoRelease namesake(rir_source_create("image_source", proposed.toUtf8().constData(), nullptr, nullptr));
+    ASSERT_TRUE(rir_scene_add(red, namesake.Get()));
+    window->Ui()->actionMainUndo->trigger();
+    EXPECT_TRUE(rir_source_removed(made.Get()));
+    EXPECT_FALSE(rir_source_removed(namesake.Get())) << "the namesake added later stays";
+    EXPECT_TRUE(rir_scene_find_source(red, proposed.toUtf8().constData()));
+
+    // Redo makes the source again under a free name, with the same item id.
+    window->Ui()->actionMainRedo->trigger();
+    rir_sceneitem_t *again = rir_scene_find_sceneitem_by_id(red, madeId);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(QString::fromUtf8(rir_source_get_name(rir_sceneitem_get_source(again))), proposed + " 2");
+    EXPECT_NE(rir_sceneitem_get_source(again), namesake.Get());
+    if (QWidget *properties = window->GetPropertiesWindow())
+        properties->close();
+}
+
+TEST_F(MainWindowScenes, ATakenSourceNameGetsTheFirstFreeNumber)
+{
+    {
+        RIRSourceAutoRelease camera(rir_source_create("scene", "Camera", nullptr, nullptr));
+        RIRSourceAutoRelease camera2(rir_source_create("scene", "Camera 2", nullptr, nullptr));
+        struct Case
+        {
+            const char *name;
+            const char *format;
+            const char *expected;
+        };
+        for (const Case &c : {Case{"Camera", "%s %d", "Camera 3"}, Case{"Camera", "%s (%d)", "Camera (2)"},
+                              Case{"Mic", "%s (%d)", "Mic"}}) {
+            char *name = get_new_source_name(c.name, c.format);
+            EXPECT_STREQ(name, c.expected);
+            bfree(name);
+        }
+    }
+}
+
+TEST_F(MainWindowScenes, ClickingAMultiviewCellMakesItsSceneCurrent)
+{
+    ASSERT_EQ(CurrentName(), QStringLiteral("Red"));
+    window->OpenMultiviewWindow();
+    const std::vector<RIRProjector *> open = window->OpenProjectors();
+    ASSERT_EQ(open.size(), 1u);
+    RIRProjector *multiview = open.front();
+    ASSERT_EQ(multiview->GetProjectorType(), ProjectorType::Multiview);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(multiview->window()));
+    EXPECT_EQ(multiview->window()->windowTitle(), QString::fromUtf8(Str("MultiviewWindowed")));
+
+    // Where Blue's cell lies in a window of the projector's size (the layout's own answer).
+    Multiview layout;
+    layout.Update(MultiviewLayout::HorizontalTop, false, false);
+    QPoint blueCell(-1, -1);
+    for (int y = 0; y < multiview->height() && blueCell.x() < 0; y += 4)
+        for (int x = 0; x < multiview->width() && blueCell.x() < 0; x += 4)
+            if (layout.GetSourceByPosition(x, y, multiview->width(), multiview->height()).Get() == blueScene.Get())
+                blueCell = QPoint(x, y);
+    ASSERT_GE(blueCell.x(), 0) << "no cell of Blue";
+
+    QTest::mouseClick(multiview, Qt::LeftButton, Qt::NoModifier, blueCell);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Blue"); }, 5000));
+    window->ClearProjectors();
+}

@@ -1046,3 +1046,65 @@ TEST(ChatFontWindow, ShowsFiveFontsFirstAndTheRestOnDemand)
 }
 
 } // namespace
+
+// A page-like source of a chat type, sized as its page, with the chat settings the
+// preview reads.
+void registerChatProbe(const char *id)
+{
+    rir_source_info info{};
+    info.id = id;
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags = RIR_SOURCE_VIDEO;
+    info.get_name = [](void *) { return "Chat probe"; };
+    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+    info.destroy = [](void *data) { delete static_cast<int *>(data); };
+    info.update = [](void *, rir_data_t *) {};
+    info.get_width = [](void *) { return 400u; };
+    info.get_height = [](void *) { return 800u; };
+    rir_register_source(&info);
+}
+
+TEST_F(ProductDialog, ChatPreviewsStandOnTheBottomEdgeAtTheirPageWidth)
+{
+    static const bool registered = [] {
+        registerChatProbe("vexil_chat_source");
+        registerChatProbe("vexil_chatv2_source");
+        return true;
+    }();
+    (void)registered;
+    struct Case
+    {
+        const char *id;
+        int tab;
+        int templateList;
+        double ratio;
+        QRect expected;
+    };
+    // Display 1000 x 600, page 400 x 800.
+    const Case cases[] = {
+        // 365 pixels wide, centred, on the bottom edge.
+        {"vexil_chat_source", 0, 0, 1.0, QRect(318, -130, 365, 730)},
+        {"vexil_chat_source", 0, 0, 2.0, QRect(135, -860, 730, 1460)},
+        // 360 or 720 wide, its lower 20 pixels below the edge.
+        {"vexil_chatv2_source", 0, 3, 1.0, QRect(320, -100, 360, 720)},
+        {"vexil_chatv2_source", 0, 14, 1.0, QRect(140, -820, 720, 1440)},
+        // The chat tab 3 and any other source are fitted and centred.
+        {"vexil_chatv2_source", 3, 4, 1.0, QRect(350, 0, 300, 600)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " tab " + std::to_string(c.tab) + " list " + std::to_string(c.templateList));
+        RIRDataAutoRelease settings = rir_data_create();
+        rir_data_set_int(settings, "Tab", c.tab);
+        rir_data_set_int(settings, "Chat.Template.List", c.templateList);
+        RIRSourceAutoRelease source = rir_source_create(c.id, "chat", settings, nullptr);
+        ASSERT_TRUE(source.Get());
+        auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+        dialog->SetPixelRatio(c.ratio);
+        uint32_t sourceCX = 0;
+        uint32_t sourceCY = 0;
+        EXPECT_EQ(RIRBasicProperties::getRenderSize(dialog, 1000, 600, sourceCX, sourceCY), c.expected);
+        EXPECT_EQ(sourceCX, 400u);
+        EXPECT_EQ(sourceCY, 800u);
+        delete dialog;
+    }
+}
