@@ -21,6 +21,13 @@ bool vex_register_raze_info_runner(VEXServiceType type, VEXRazeInfoRunner runner
     return true;
 }
 
+bool vex_register_default_raze_info_runner(VEXServiceType type, VEXRazeInfoRunner runner)
+{
+    if (!runners().contains(int(type)))
+        runners().insert(int(type), std::move(runner));
+    return true;
+}
+
 int vex_run_raze_info(VEXServiceType type, const QString &channelUuid, const QVariantMap &record, QWidget *parent)
 {
     const VEXRazeInfoRunner runner = runners().value(int(type));

@@ -18,5 +18,9 @@ using VEXRazeInfoRunner = std::function<int(const QString &channelUuid, const QV
 // Installs (or replaces) the dialog of a service type; returns true so that a
 // static initialiser can hold the result.
 bool vex_register_raze_info_runner(VEXServiceType type, VEXRazeInfoRunner runner);
+// Installs the dialog only when the type has none yet: the dialogs' library installs its own
+// this way during static initialisation, so that an entry installed by name (a test's) wins
+// whichever initialiser runs first.
+bool vex_register_default_raze_info_runner(VEXServiceType type, VEXRazeInfoRunner runner);
 // The type's dialog's result; 0 with an error line when none is installed.
 int vex_run_raze_info(VEXServiceType type, const QString &channelUuid, const QVariantMap &record, QWidget *parent);

@@ -18,6 +18,7 @@ QList<VEXPlatformFacebook *> &livePlatforms()
 }
 
 IVEXFacebookHost *g_facebookHost = nullptr;
+bool g_facebookHostChosen = false; // set by name: the default host gives way
 
 } // namespace
 
@@ -53,6 +54,13 @@ VEXPlatformFacebook *VEXPlatformFacebook::first()
 void VEXPlatformFacebook::setHost(IVEXFacebookHost *host)
 {
     g_facebookHost = host;
+    g_facebookHostChosen = true;
+}
+
+void VEXPlatformFacebook::setDefaultHost(IVEXFacebookHost *host)
+{
+    if (!g_facebookHostChosen)
+        g_facebookHost = host;
 }
 
 IVEXFacebookHost *VEXPlatformFacebook::facebookHost()

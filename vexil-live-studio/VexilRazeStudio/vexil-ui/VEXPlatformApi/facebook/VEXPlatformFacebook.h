@@ -34,8 +34,11 @@ public:
     // The first Facebook platform that exists (the one the Graph client
     // serves), or null.
     static VEXPlatformFacebook *first();
-    // Installed by the live-information layer; not owned.
+    // Installed by the live-information layer; not owned. The layer installs its host as the
+    // default during static initialisation: a host set by name (a test's, or none) wins whichever
+    // initialiser runs first.
     static void setHost(IVEXFacebookHost *host);
+    static void setDefaultHost(IVEXFacebookHost *host);
     static IVEXFacebookHost *facebookHost();
 
     // ---- the broadcast steps

@@ -48,10 +48,10 @@ QWidget *parentOrMainView(QWidget *parent)
 
 // The dialogs that platforms run in their own prepare step.
 [[maybe_unused]] const bool kRunnersInstalled = [] {
-    vex_register_raze_info_runner(VEXServiceType::Twitch, &vex_exec_raze_Info_twitch);
-    vex_register_raze_info_runner(VEXServiceType::Tribu, &vex_exec_raze_Info_tribu);
-    vex_register_raze_info_runner(VEXServiceType::AfreecaTV, &vex_exec_raze_Info_afreecatv);
-    vex_register_raze_info_runner(VEXServiceType::YouTube, &vex_exec_raze_Info_youtube);
+    vex_register_default_raze_info_runner(VEXServiceType::Twitch, &vex_exec_raze_Info_twitch);
+    vex_register_default_raze_info_runner(VEXServiceType::Tribu, &vex_exec_raze_Info_tribu);
+    vex_register_default_raze_info_runner(VEXServiceType::AfreecaTV, &vex_exec_raze_Info_afreecatv);
+    vex_register_default_raze_info_runner(VEXServiceType::YouTube, &vex_exec_raze_Info_youtube);
     return true;
 }();
 

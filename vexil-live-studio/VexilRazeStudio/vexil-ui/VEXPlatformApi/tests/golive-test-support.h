@@ -24,6 +24,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <VEXPlatformFacebook.h>
+
 #include <initializer_list>
 #include <utility>
 
@@ -31,15 +33,22 @@
 
 namespace vex::test {
 
-// The Twitch, Tribu and YouTube platforms run their live-information dialogs
-// in their prepare step: here they are confirmed at once.
+// The platforms that run their live-information dialogs in their prepare step: here they are
+// confirmed at once (the dialogs' own entries give way to these whichever is installed first).
 [[maybe_unused]] inline const bool kDialogsConfirm =
     vex_register_raze_info_runner(VEXServiceType::Twitch,
                                   [](const QString &, const QVariantMap &, QWidget *) { return 1; }) &&
     vex_register_raze_info_runner(VEXServiceType::Tribu,
                                   [](const QString &, const QVariantMap &, QWidget *) { return 1; }) &&
+    vex_register_raze_info_runner(VEXServiceType::AfreecaTV,
+                                  [](const QString &, const QVariantMap &, QWidget *) { return 1; }) &&
     vex_register_raze_info_runner(VEXServiceType::YouTube,
-                                  [](const QString &, const QVariantMap &, QWidget *) { return 1; });
+                                  [](const QString &, const QVariantMap &, QWidget *) { return 1; }) &&
+    // Facebook's dialog runs through its host: without one it prepares as the base does.
+    [] {
+        VEXPlatformFacebook::setHost(nullptr);
+        return true;
+    }();
 
 template <typename R> R neutralAnswer()
 {

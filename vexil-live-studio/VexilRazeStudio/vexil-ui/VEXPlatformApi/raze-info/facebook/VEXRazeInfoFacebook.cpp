@@ -64,7 +64,7 @@ public:
 
 FacebookHost g_host;
 const bool kHostInstalled = [] {
-    VEXPlatformFacebook::setHost(&g_host);
+    VEXPlatformFacebook::setDefaultHost(&g_host);
     return true;
 }();
 

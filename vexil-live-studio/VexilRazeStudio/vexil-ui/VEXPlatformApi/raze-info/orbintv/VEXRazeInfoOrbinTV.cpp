@@ -59,7 +59,8 @@ using EntryPoint = int (*)(const QString &, const QVariantMap &, QWidget *);
             VEXScheRazeNotice notice(platform, title, time, vex_get_main_view());
             notice.exec();
         });
-    vex_register_raze_info_runner(VEXServiceType::OrbinTV, static_cast<EntryPoint>(&vex_exec_raze_Info_orbintv));
+    vex_register_default_raze_info_runner(VEXServiceType::OrbinTV,
+                                          static_cast<EntryPoint>(&vex_exec_raze_Info_orbintv));
     return true;
 }();
 
