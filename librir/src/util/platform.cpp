@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusInterface>
 #include <QDBusReply>
 
@@ -518,6 +519,12 @@ bool os_inhibit_sleep_set_active(os_inhibit_t *info, bool active)
     if (active) {
         const QDBusReply<uint> reply = screensaver.call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(),
                                                         QString::fromUtf8(info->reason.c_str()));
+        if (!reply.isValid() && reply.error().type() == QDBusError::ServiceUnknown) {
+            // A desktop without a screen saver service has no screen saver to hold off.
+            blog(LOG_DEBUG, "os_inhibit_sleep_set_active: no screen saver service, sleep inhibition is not applied");
+            info->active = active;
+            return true;
+        }
         if (!reply.isValid()) {
             blog(LOG_WARNING, "os_inhibit_sleep_set_active: inhibit failed: %s",
                  reply.error().message().toUtf8().constData());
