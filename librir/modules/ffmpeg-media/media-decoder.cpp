@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char *kProtocolWhitelist = "file,http,https,tcp,tls,crypto";
 // Chroma brought up to full size with bicubic weights (as the ffmpeg command does by default) and
-// rounded exactly, so colour edges come out as the file holds them.
+// rounded exactly, so colour edges come out as the file holds them; YuvToBgra does the same for
+// the usual layouts at a fraction of the cost.
 constexpr int kConvertFlags = SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
 
 bool scheme_allowed(const std::string &path)
@@ -188,19 +189,11 @@ int64_t MediaDecoder::frame_ns(const AVFrame *frame, int index) const
 bool MediaDecoder::convert(const AVFrame *frame, VideoPicture &pic)
 {
     const AVPixelFormat format = AVPixelFormat(frame->format);
-    sws_ = sws_getCachedContext(sws_, frame->width, frame->height, format, frame->width, frame->height, AV_PIX_FMT_BGRA,
-                                kConvertFlags, nullptr, nullptr, nullptr);
-    if (!sws_)
-        return false;
     const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
     // The conversion follows the frame's own colour tags (matrix and range); RGB out is full range.
     const bool yuv = desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components >= 3;
     const int matrix = sws_matrix(frame->colorspace);
     const bool full = full_range_source(frame, desc);
-    if (yuv) {
-        const int *coefficients = sws_getCoefficients(matrix);
-        sws_setColorspaceDetails(sws_, coefficients, full ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
-    }
     pic.width = uint32_t(frame->width);
     pic.height = uint32_t(frame->height);
     pic.alpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
@@ -210,6 +203,20 @@ bool MediaDecoder::convert(const AVFrame *frame, VideoPicture &pic)
     // A reused buffer keeps its pages; resize only writes where it grows.
     if (pic.bgra->size() != size)
         pic.bgra->resize(size);
+    if (yuv && YuvToBgra::handles(format) &&
+        (yuv_.prepared_for(format, frame->width, frame->height, matrix, full) ||
+         yuv_.prepare(format, frame->width, frame->height, matrix, full))) {
+        yuv_.convert(frame->data, frame->linesize, pic.bgra->data(), ptrdiff_t(pic.width) * 4);
+        return true;
+    }
+    sws_ = sws_getCachedContext(sws_, frame->width, frame->height, format, frame->width, frame->height, AV_PIX_FMT_BGRA,
+                                kConvertFlags, nullptr, nullptr, nullptr);
+    if (!sws_)
+        return false;
+    if (yuv) {
+        const int *coefficients = sws_getCoefficients(matrix);
+        sws_setColorspaceDetails(sws_, coefficients, full ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+    }
     uint8_t *dst[4] = {pic.bgra->data(), nullptr, nullptr, nullptr};
     int lines[4] = {int(pic.width) * 4, 0, 0, 0};
     return sws_scale(sws_, frame->data, frame->linesize, 0, frame->height, dst, lines) == frame->height;

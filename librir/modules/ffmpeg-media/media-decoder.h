@@ -8,6 +8,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "yuv-to-bgra.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,6 +67,7 @@ private:
     AVCodecContext *video_ = nullptr;
     AVCodecContext *audio_ = nullptr;
     SwsContext *sws_ = nullptr;
+    YuvToBgra yuv_; // the usual YUV layouts; swscale takes the rest
     AVFrame *frame_ = nullptr;
     AVFrame *held_ = nullptr; // the latest picture before the seek point
     AVPacket *pkt_ = nullptr;
