@@ -256,6 +256,8 @@ TEST_F(MediaSource, EveryTickShowsTheFrameDueAtTheClockAlsoAfterASeek)
     EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_ENDED);
     EXPECT_EQ(log.count("media_ended"), 1);
     EXPECT_EQ(frame_shown(s), -1);
+    // Ticks off the render loop wait for the decoder: every picture came in time.
+    EXPECT_EQ(vex_source_get_late_frames(s), 0u);
     rir_source_release(s);
 }
 
@@ -470,6 +472,11 @@ TEST_F(MediaSource, AStalledInputNeverHoldsTheRenderLoopUp)
         << "media time " << rir_source_media_get_time(s);
     EXPECT_GE(rir_get_total_frames() - frames_before, 30u);
     EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+    // The second second's pictures never came: each tick since then is counted as late, for the
+    // source and for the video, though the render loop itself lagged no frame for it.
+    const uint32_t late = vex_source_get_late_frames(s);
+    EXPECT_GE(late, 15u);
+    EXPECT_GE(vex_get_late_source_frames(), late);
 
     rir_set_output_source(0, nullptr);
     EXPECT_TRUE(vex_render_frames_offline(0)); // stops the render thread

@@ -144,6 +144,11 @@ EXPORT void rir_source_output_video(rir_source_t *source, const struct rir_sourc
 EXPORT void vex_source_output_video_kept(rir_source_t *source, const struct rir_source_frame *frame,
                                          void (*release)(void *param), void *param);
 EXPORT void rir_source_output_audio(rir_source_t *source, const struct rir_source_audio *audio);
+/* An asynchronous source tells that it could not deliver the new picture due at this tick (the one on
+ * show stays up where the media has a new one); the core counts these per source and for the video
+ * (vex_get_late_source_frames). */
+EXPORT void vex_source_video_late(rir_source_t *source);
+EXPORT uint32_t vex_source_get_late_frames(const rir_source_t *source);
 
 /* Deinterlacing (stored). */
 EXPORT enum rir_deinterlace_mode rir_source_get_deinterlace_mode(const rir_source_t *source);

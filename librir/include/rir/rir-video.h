@@ -137,6 +137,9 @@ EXPORT bool vex_video_tick_is_live(void);
 EXPORT bool vex_render_frames_offline(uint32_t count);
 EXPORT uint32_t rir_get_total_frames(void);
 EXPORT uint32_t rir_get_lagged_frames(void);
+/* Ticks in which a source could not deliver the new picture due (vex_source_video_late), all sources
+ * together, since the video was last reset. */
+EXPORT uint32_t vex_get_late_source_frames(void);
 
 EXPORT const struct video_output_info *video_output_get_info(const video_t *video);
 EXPORT uint32_t video_output_get_width(const video_t *video);

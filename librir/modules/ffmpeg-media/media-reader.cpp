@@ -180,9 +180,11 @@ void MediaReader::run()
 }
 
 bool MediaReader::advance(int64_t until_ns, VideoPicture *picture, bool *got, const AudioSink &audio,
-                          int64_t max_wait_ns)
+                          int64_t max_wait_ns, bool *late)
 {
     *got = false;
+    if (late)
+        *late = false;
     if (!open_)
         return false;
     until_ns += kDueSlackNs;
@@ -212,6 +214,10 @@ bool MediaReader::advance(int64_t until_ns, VideoPicture *picture, bool *got, co
             audio_.pop_front();
         }
         more = !ended;
+        // Nothing decoded ahead while the picture after the latest one (a frame interval on) was due.
+        if (late)
+            *late = has_video_ && !eof_ && pictures_.empty() && last_pushed_ns_ != INT64_MIN &&
+                    frame_interval_ns_ > 0 && last_pushed_ns_ + frame_interval_ns_ <= until_ns;
         // Taking from the queue makes room for the thread.
         work_.notify_all();
     }

@@ -28,10 +28,12 @@ public:
     // What is due when the media time reaches `until_ns`: the newest picture not later than that
     // lands in *picture (*got set), audio up to a little later goes to `audio`. Waits for the
     // thread when it has not decoded that far: at most `max_wait_ns` when that is not negative
-    // (then what is ready is handed out and the rest comes at a later call). False at the end of
-    // the media.
+    // (then what is ready is handed out and the rest comes at a later call). *late (when given)
+    // tells that the file's next picture was due by then but is not decoded yet, so an older one
+    // stays on show. False at the end of the media.
     using AudioSink = MediaDecoder::AudioSink;
-    bool advance(int64_t until_ns, VideoPicture *picture, bool *got, const AudioSink &audio, int64_t max_wait_ns = -1);
+    bool advance(int64_t until_ns, VideoPicture *picture, bool *got, const AudioSink &audio, int64_t max_wait_ns = -1,
+                 bool *late = nullptr);
     // Seeks so that the next advance starts at `ns`; what was decoded ahead is dropped.
     bool seek(int64_t ns);
     // Hands a shown picture's buffer back for the next one.

@@ -195,8 +195,12 @@ void advance(MediaSource *m, int64_t ns)
     thread_local vex::media::TickWaitBudget live_wait(kLiveTickWaitNs);
     const int64_t max_wait =
         vex_video_tick_is_live() ? live_wait.wait_ns(rir_get_total_frames(), int64_t(os_gettime_ns())) : -1;
+    bool late = false;
     const bool more = m->reader.advance(
-        m->clock_ns, &pic, &got, [m](const AVFrame *frame, int64_t) { output_audio(m, frame); }, max_wait);
+        m->clock_ns, &pic, &got, [m](const AVFrame *frame, int64_t) { output_audio(m, frame); }, max_wait, &late);
+    // The decoder did not keep up: the picture on show repeats where the file has a new one.
+    if (late && !m->bgm_source.load())
+        vex_source_video_late(m->source);
     if (got) {
         output_picture(m, pic);
         m->reader.recycle(std::move(pic));

@@ -56,6 +56,8 @@ gs_texture_t *video_texture(video_t *video);
 // Add and remove with the graphics lock held.
 using FrameCallback = void (*)(void *param);
 void add_frame_callback(FrameCallback callback, void *param);
+// One tick in which a source could not deliver its new picture in time.
+void count_late_source_frame();
 void remove_frame_callback(FrameCallback callback, void *param);
 
 // Draws the video sources of a channel table (the main canvas's or a view's) in channel order; the

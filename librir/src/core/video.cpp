@@ -50,6 +50,7 @@ struct VideoState
     std::atomic<uint64_t> interval_ns{0};
     std::atomic<uint32_t> total_frames{0};
     std::atomic<uint32_t> lagged_frames{0};
+    std::atomic<uint32_t> late_source_frames{0};
     std::atomic<uint64_t> average_ns{0};
     std::atomic<double> active_fps{0.0};
     uint64_t offline_frames = 0; // frames rendered offline since the render thread last ran
@@ -444,6 +445,11 @@ void shutdown_video()
     }
 }
 
+void count_late_source_frame()
+{
+    video().late_source_frames.fetch_add(1);
+}
+
 } // namespace vex::core
 
 using namespace vex::core;
@@ -488,6 +494,7 @@ int rir_reset_video(struct rir_video_info *ovi)
     v.interval_ns.store(interval);
     v.total_frames.store(0);
     v.lagged_frames.store(0);
+    v.late_source_frames.store(0);
     v.average_ns.store(0);
     v.active_fps.store(0.0);
 
@@ -589,6 +596,11 @@ uint32_t rir_get_total_frames(void)
 uint32_t rir_get_lagged_frames(void)
 {
     return video().lagged_frames.load();
+}
+
+uint32_t vex_get_late_source_frames(void)
+{
+    return video().late_source_frames.load();
 }
 
 const struct video_output_info *video_output_get_info(const video_t *video)

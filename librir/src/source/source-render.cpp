@@ -1,6 +1,8 @@
 // Sources: drawing, the filter chain, asynchronous frames and ticks.
 #include "source/source-internal.h"
 
+#include "core/video-internal.h"
+
 #include "graphics/gs-qimage.h"
 
 #include "rir/base.h"
@@ -518,6 +520,26 @@ bool keepable(const rir_source_frame *frame)
 }
 
 } // namespace
+
+void vex_source_video_late(rir_source_t *source)
+{
+    if (!source)
+        return;
+    const uint32_t count = source->late_frames.fetch_add(1) + 1;
+    vex::core::count_late_source_frame();
+    // The first one, then at each power of ten: a source that falls behind is named without a line a frame.
+    uint32_t mark = 1;
+    while (mark < count && mark <= UINT32_MAX / 10)
+        mark *= 10;
+    if (mark == count)
+        blog(LOG_WARNING, "Source '%s' could not deliver a new picture in time, %u so far", source->name.c_str(),
+             count);
+}
+
+uint32_t vex_source_get_late_frames(const rir_source_t *source)
+{
+    return source ? source->late_frames.load() : 0;
+}
 
 void vex_source_output_video_kept(rir_source_t *source, const struct rir_source_frame *frame,
                                   void (*release)(void *param), void *param)
