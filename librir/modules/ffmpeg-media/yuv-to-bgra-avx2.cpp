@@ -51,7 +51,7 @@ VEX_AVX2_INLINE __m256i two_pairs(__m256i a, __m256i b, __m256i wa, __m256i wb, 
 
 } // namespace
 
-template <int Taps> VEX_AVX2 int line_taps(const Line &in, int width, uint8_t *bgra)
+template <int Taps> VEX_AVX2 int line_taps(const Line &in, int x0, int x1, uint8_t *bgra)
 {
     __m256i u_weights[Taps / 2], v_weights[Taps / 2];
     for (int j = 0; j < Taps; j += 2) {
@@ -65,8 +65,8 @@ template <int Taps> VEX_AVX2 int line_taps(const Line &in, int width, uint8_t *b
     const __m256i opaque = _mm256_set1_epi16(255);
     const __m256i v_to_r = _mm256_set1_epi32(in.v_to_r), v_to_g = _mm256_set1_epi32(in.v_to_g);
     const __m256i u_to_g = _mm256_set1_epi32(in.u_to_g), u_to_b = _mm256_set1_epi32(in.u_to_b);
-    int x = 0;
-    for (; x + 16 <= width; x += 16) {
+    int x = x0;
+    for (; x + 16 <= x1; x += 16) {
         __m256i u_lo, u_hi, v_lo, v_hi;
         chroma16<Taps>(in.u.line, u_weights, x, u_lo, u_hi);
         chroma16<Taps>(in.v.line, v_weights, x, v_lo, v_hi);
@@ -98,26 +98,26 @@ template <int Taps> VEX_AVX2 int line_taps(const Line &in, int width, uint8_t *b
     return x;
 }
 
-VEX_AVX2 int line_avx2(const Line &in, int width, uint8_t *bgra)
+VEX_AVX2 int line_avx2(const Line &in, int x0, int x1, uint8_t *bgra)
 {
     switch (in.u.count) {
     case 2:
-        return line_taps<2>(in, width, bgra);
+        return line_taps<2>(in, x0, x1, bgra);
     case 4:
-        return line_taps<4>(in, width, bgra);
+        return line_taps<4>(in, x0, x1, bgra);
     case 6:
-        return line_taps<6>(in, width, bgra);
+        return line_taps<6>(in, x0, x1, bgra);
     case 8:
-        return line_taps<8>(in, width, bgra);
+        return line_taps<8>(in, x0, x1, bgra);
     default:
-        return 0;
+        return x0;
     }
 }
 
-VEX_AVX2 int samples_avx2(const uint8_t *line, SampleLayout layout, int count, int up, int16_t *u, int16_t *v)
+VEX_AVX2 int samples_avx2(const uint8_t *line, SampleLayout layout, int x0, int count, int up, int16_t *u, int16_t *v)
 {
     const __m128i by = _mm_cvtsi32_si128(up);
-    int x = 0;
+    int x = x0;
     switch (layout) {
     case SampleLayout::Planar8:
         for (; x + 16 <= count; x += 16)

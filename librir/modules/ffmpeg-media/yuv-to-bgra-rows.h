@@ -30,8 +30,8 @@ struct Line
 
 // Pixels [x0, x1) of an output line.
 void line_portable(const Line &in, int x0, int x1, uint8_t *bgra);
-// As many pixels from 0 as whole blocks of 16 cover; returns the first pixel not done.
-int line_avx2(const Line &in, int width, uint8_t *bgra);
+// As many pixels from x0 as whole blocks of 16 up to x1 cover; returns the first pixel not done.
+int line_avx2(const Line &in, int x0, int x1, uint8_t *bgra);
 
 // Chroma samples of one line as integers of their depth: a plane of bytes, or U and V interleaved
 // (bytes, or 16-bit words with 10 bits at the top).
@@ -39,8 +39,8 @@ enum class SampleLayout { Planar8, Interleaved8, Interleaved10 };
 // Samples [x0, count) shifted up by `up` (of U alone for a plane; `v` is written only for
 // interleaved lines).
 void samples_portable(const uint8_t *line, SampleLayout layout, int x0, int count, int up, int16_t *u, int16_t *v);
-// As many from 0 as whole blocks of 16 cover; returns the first sample not done.
-int samples_avx2(const uint8_t *line, SampleLayout layout, int count, int up, int16_t *u, int16_t *v);
+// As many from x0 as whole blocks of 16 up to count cover; returns the first sample not done.
+int samples_avx2(const uint8_t *line, SampleLayout layout, int x0, int count, int up, int16_t *u, int16_t *v);
 
 // Outputs 2k and 2k + 1 for k in [k0, k1) of the two-phase filter (weights of taps k-2..k+1 for
 // even outputs, k-1..k+2 for odd ones), taken down by `shift` and held below 2^15, into out[2k].

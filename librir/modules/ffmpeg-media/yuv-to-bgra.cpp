@@ -214,8 +214,12 @@ void YuvToBgra::filter_line(const int16_t *s, int16_t *out) const
         out[x] = int16_t(std::min(sum >> shift, 32767));
     };
     int k = inner_begin_;
-    if (avx2_)
+    if (avx2_) {
         k = rows::phases_avx2(s, inner_begin_, inner_end_, phase_weights_, shift, out);
+        // The rest as one more block over the end of the last one.
+        if (k < inner_end_ && inner_end_ - inner_begin_ >= 16)
+            k = rows::phases_avx2(s, inner_end_ - 16, inner_end_, phase_weights_, shift, out);
+    }
     rows::phases_portable(s, k, inner_end_, phase_weights_, shift, out);
     for (int x = 0; x < 2 * inner_begin_; ++x)
         one(x);
@@ -235,7 +239,12 @@ const int16_t *YuvToBgra::chroma(const uint8_t *const data[], const int linesize
     int16_t *u = whole ? out : samples_.data();
     int16_t *v = whole ? out + ring_stride_ : samples_.data() + samples_stride_;
     const auto extract = [&](const uint8_t *p, rows::SampleLayout layout, int16_t *a, int16_t *b) {
-        const int done = avx2_ ? rows::samples_avx2(p, layout, chroma_w_, up, a, b) : 0;
+        int done = 0;
+        if (avx2_) {
+            done = rows::samples_avx2(p, layout, 0, chroma_w_, up, a, b);
+            if (done < chroma_w_ && chroma_w_ >= 16)
+                done = rows::samples_avx2(p, layout, chroma_w_ - 16, chroma_w_, up, a, b);
+        }
         rows::samples_portable(p, layout, done, chroma_w_, up, a, b);
     };
     if (interleaved_) {
@@ -284,7 +293,13 @@ void YuvToBgra::convert(const uint8_t *const data[], const int linesize[], uint8
         }
         line.y = data[0] + ptrdiff_t(y) * linesize[0];
         uint8_t *out = bgra + ptrdiff_t(y) * stride;
-        const int done = avx2_ ? rows::line_avx2(line, width_, out) : 0;
+        int done = 0;
+        if (avx2_) {
+            done = rows::line_avx2(line, 0, width_, out);
+            // The rest as one more block over the end of the last one.
+            if (done < width_ && width_ >= 16)
+                done = rows::line_avx2(line, width_ - 16, width_, out);
+        }
         rows::line_portable(line, done, width_, out);
     }
 }
