@@ -1,0 +1,1 @@
+var szBroadCategory = {"CHANNEL":{"BROAD_CATEGORY":[{"cate_name":"Games","cate_no":"00040000","ucc_cate":"","display":"1","child":[{"cate_name":"Strategy","cate_no":"00040001"},{"cate_name":"Racing","cate_no":"00040002"}]},{"cate_name":"Talk","cate_no":"00130000","child":[{"cate_name":"Chat","cate_no":"00130001"},{"cate_name":"Cooking","cate_no":"00040001"}]}]}};;
