@@ -69,7 +69,7 @@ AVFrame *make_frame(AVPixelFormat format, int width, int height)
         const int v = std::clamp(int(std::lround(value * (1 << (depth - 8)))), 0, (1 << depth) - 1);
         uint8_t *line = f->data[plane] + ptrdiff_t(y) * f->linesize[plane];
         if (depth > 8)
-            reinterpret_cast<uint16_t *>(line)[index] = uint16_t(v << (16 - depth));
+            reinterpret_cast<uint16_t *>(line)[index] = uint16_t(v << d->comp[0].shift);
         else
             line[index] = uint8_t(v);
     };
@@ -132,8 +132,8 @@ int main(int argc, char **argv)
                 YuvToBgra::avx2_available() ? "AVX2" : "portable");
     std::printf("%-9s %-36s %9s %9s %6s %8s\n", "layout", "path", "best ms", "median", "worst", "equal");
     bool within_one_level = true;
-    const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P,
-                                     AV_PIX_FMT_P010LE};
+    const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12,        AV_PIX_FMT_YUV422P,
+                                     AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_P010LE};
     for (const AVPixelFormat format : formats) {
         AVFrame *f = make_frame(format, width, height);
         if (!f)

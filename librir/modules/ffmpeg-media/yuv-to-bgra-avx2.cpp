@@ -59,6 +59,7 @@ template <int Taps> VEX_AVX2 int line_taps(const Line &in, int x0, int x1, uint8
         v_weights[j / 2] = pair(in.v.weight[j], in.v.weight[j + 1]);
     }
     const __m128i shift = _mm_cvtsi32_si128(in.shift), down = _mm_cvtsi32_si128(22 - in.shift);
+    const __m128i y_down = _mm_cvtsi32_si128(in.y_down);
     const __m256i y_offset = _mm256_set1_epi16(int16_t(in.y_offset));
     const __m256i y_coeff = pair(in.y_coeff, in.y_round);
     const __m256i ones = _mm256_set1_epi16(1);
@@ -72,7 +73,7 @@ template <int Taps> VEX_AVX2 int line_taps(const Line &in, int x0, int x1, uint8
         chroma16<Taps>(in.v.line, v_weights, x, v_lo, v_hi);
         __m256i y;
         if (in.ten_bit)
-            y = _mm256_srli_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in.y + 2 * x)), 6);
+            y = _mm256_srl_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in.y + 2 * x)), y_down);
         else
             y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in.y + x)));
         y = _mm256_sub_epi16(y, y_offset);
@@ -126,6 +127,13 @@ VEX_AVX2 int samples_avx2(const uint8_t *line, SampleLayout layout, int x0, int 
                 _mm256_sll_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x))),
                                  by));
         break;
+    case SampleLayout::Planar10: {
+        const auto *words = reinterpret_cast<const uint16_t *>(line);
+        for (; x + 16 <= count; x += 16)
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(u + x),
+                                _mm256_sll_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(words + x)), by));
+        break;
+    }
     case SampleLayout::Interleaved8: {
         const __m256i low = _mm256_set1_epi16(0xFF);
         for (; x + 16 <= count; x += 16) {

@@ -18,8 +18,9 @@ struct ChromaTaps
 // One output line: luma, the chroma taps of U and V, and the colour in the line's fixed point.
 struct Line
 {
-    const uint8_t *y = nullptr; // bytes, or 16-bit words holding 10 bits at the top (P010)
+    const uint8_t *y = nullptr; // bytes, or 16-bit words of 10 bits (at the top in P010)
     bool ten_bit = false;
+    int y_down = 0; // the words' shift down to their 10 bits
     ChromaTaps u, v;
     int y_offset = 0; // in luma units
     int y_coeff = 0;
@@ -33,9 +34,9 @@ void line_portable(const Line &in, int x0, int x1, uint8_t *bgra);
 // As many pixels from x0 as whole blocks of 16 up to x1 cover; returns the first pixel not done.
 int line_avx2(const Line &in, int x0, int x1, uint8_t *bgra);
 
-// Chroma samples of one line as integers of their depth: a plane of bytes, or U and V interleaved
-// (bytes, or 16-bit words with 10 bits at the top).
-enum class SampleLayout { Planar8, Interleaved8, Interleaved10 };
+// Chroma samples of one line as integers of their depth: a plane of bytes or of 16-bit words (10
+// bits at the bottom), or U and V interleaved (bytes, or 16-bit words with 10 bits at the top).
+enum class SampleLayout { Planar8, Planar10, Interleaved8, Interleaved10 };
 // Samples [x0, count) shifted up by `up` (of U alone for a plane; `v` is written only for
 // interleaved lines).
 void samples_portable(const uint8_t *line, SampleLayout layout, int x0, int count, int up, int16_t *u, int16_t *v);

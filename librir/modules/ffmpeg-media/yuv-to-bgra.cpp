@@ -132,6 +132,9 @@ bool YuvToBgra::handles(AVPixelFormat format)
     case AV_PIX_FMT_YUVJ444P:
     case AV_PIX_FMT_NV12:
     case AV_PIX_FMT_P010LE:
+    case AV_PIX_FMT_YUV420P10LE:
+    case AV_PIX_FMT_YUV422P10LE:
+    case AV_PIX_FMT_YUV444P10LE:
         return true;
     default:
         return false;
@@ -251,8 +254,9 @@ const int16_t *YuvToBgra::chroma(const uint8_t *const data[], const int linesize
         extract(data[1] + ptrdiff_t(line) * linesize[1],
                 depth_ > 8 ? rows::SampleLayout::Interleaved10 : rows::SampleLayout::Interleaved8, u, v);
     } else {
-        extract(data[1] + ptrdiff_t(line) * linesize[1], rows::SampleLayout::Planar8, u, nullptr);
-        extract(data[2] + ptrdiff_t(line) * linesize[2], rows::SampleLayout::Planar8, v, nullptr);
+        const rows::SampleLayout layout = depth_ > 8 ? rows::SampleLayout::Planar10 : rows::SampleLayout::Planar8;
+        extract(data[1] + ptrdiff_t(line) * linesize[1], layout, u, nullptr);
+        extract(data[2] + ptrdiff_t(line) * linesize[2], layout, v, nullptr);
     }
     if (!whole) {
         filter_line(u, out);
@@ -270,6 +274,7 @@ void YuvToBgra::convert(const uint8_t *const data[], const int linesize[], uint8
     std::fill(std::begin(ring_line_), std::end(ring_line_), -1);
     rows::Line line;
     line.ten_bit = depth_ > 8;
+    line.y_down = interleaved_ && line.ten_bit ? 6 : 0;
     line.shift = line.ten_bit ? 7 : 9;
     line.y_offset = colour_.y_offset >> line.shift;
     line.y_coeff = colour_.y_coeff;
@@ -312,7 +317,7 @@ void line_portable(const Line &in, int x0, int x1, uint8_t *bgra)
     const int down = 22 - in.shift;
     const auto clamp = [](int v) { return uint8_t(std::clamp(v, 0, 255)); };
     for (int x = x0; x < x1; ++x) {
-        const int y = in.ten_bit ? reinterpret_cast<const uint16_t *>(in.y)[x] >> 6 : in.y[x];
+        const int y = in.ten_bit ? reinterpret_cast<const uint16_t *>(in.y)[x] >> in.y_down : in.y[x];
         int u = kChromaBias, v = kChromaBias;
         for (int j = 0; j < in.u.count; ++j) {
             u += in.u.line[j][x] * in.u.weight[j];
@@ -336,6 +341,12 @@ void samples_portable(const uint8_t *line, SampleLayout layout, int x0, int coun
         for (int x = x0; x < count; ++x)
             u[x] = int16_t(line[x] << up);
         break;
+    case SampleLayout::Planar10: {
+        const auto *words = reinterpret_cast<const uint16_t *>(line);
+        for (int x = x0; x < count; ++x)
+            u[x] = int16_t(words[x] << up);
+        break;
+    }
     case SampleLayout::Interleaved8:
         for (int x = x0; x < count; ++x) {
             u[x] = int16_t(line[2 * x] << up);

@@ -2,7 +2,7 @@
 
 // YUV media frames to BGRA, the way swscale's accurate conversion does it (bicubic chroma brought
 // up to full size first, exact rounding), at the cost of its fast path: AVX2 where the processor
-// has it, portable code otherwise. 8-bit 4:2:0, 4:2:2 and 4:4:4 (planar, and NV12) and 10-bit
+// has it, portable code otherwise. 4:2:0, 4:2:2 and 4:4:4 planar of 8 and 10 bits, NV12 and
 // P010, any matrix swscale knows, limited or full range.
 //
 // One converter belongs to one thread; prepare() once per layout, then convert() each frame.

@@ -47,7 +47,7 @@ Frame make_frame(AVPixelFormat format, int width, int height, const Fill &fill)
     const auto put = [&](int plane, int index, int y, int value) {
         uint8_t *line = f->data[plane] + ptrdiff_t(y) * f->linesize[plane];
         if (words)
-            reinterpret_cast<uint16_t *>(line)[index] = uint16_t(value << (16 - d->comp[0].depth));
+            reinterpret_cast<uint16_t *>(line)[index] = uint16_t(value << d->comp[0].shift);
         else
             line[index] = uint8_t(value);
     };
@@ -107,8 +107,10 @@ std::string worst_difference(const std::vector<uint8_t> &a, const std::vector<ui
     return at;
 }
 
-const AVPixelFormat kFormats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUVJ422P,
-                                  AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_NV12,    AV_PIX_FMT_P010LE};
+const AVPixelFormat kFormats[] = {AV_PIX_FMT_YUV420P,     AV_PIX_FMT_YUVJ420P,   AV_PIX_FMT_YUV422P,
+                                  AV_PIX_FMT_YUVJ422P,    AV_PIX_FMT_YUV444P,    AV_PIX_FMT_YUVJ444P,
+                                  AV_PIX_FMT_NV12,        AV_PIX_FMT_P010LE,     AV_PIX_FMT_YUV420P10LE,
+                                  AV_PIX_FMT_YUV422P10LE, AV_PIX_FMT_YUV444P10LE};
 
 // Noise with luma up to 150 (in 8-bit terms): any chroma there stays inside swscale's 32-bit sum.
 Fill noise(AVPixelFormat format, unsigned seed)
@@ -187,7 +189,7 @@ TEST(YuvToBgra, MatchesSwscalesAccurateConversion)
 // sum wraps there and shows black).
 TEST(YuvToBgra, ColoursBeyondWhiteStayAtTheTop)
 {
-    for (const AVPixelFormat format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12, AV_PIX_FMT_P010LE})
+    for (const AVPixelFormat format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12, AV_PIX_FMT_P010LE, AV_PIX_FMT_YUV420P10LE})
         for (const YuvToBgra::Code code : {YuvToBgra::Code::Portable, YuvToBgra::Code::Automatic}) {
             SCOPED_TRACE(std::string(av_get_pix_fmt_name(format)) +
                          (code == YuvToBgra::Code::Portable ? " portable" : " automatic"));
@@ -220,8 +222,8 @@ TEST(YuvToBgra, TakesTheUsualLayoutsAndLeavesTheRestToSwscale)
     for (const AVPixelFormat format : kFormats)
         EXPECT_TRUE(converter.prepare(format, 1280, 720, SWS_CS_ITU709, false)) << av_get_pix_fmt_name(format);
     // Alpha, other depths and RGB are swscale's; so are pictures too small for the filters' shape.
-    for (const AVPixelFormat format :
-         {AV_PIX_FMT_YUVA420P, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_RGB24, AV_PIX_FMT_GBRP, AV_PIX_FMT_NV21})
+    for (const AVPixelFormat format : {AV_PIX_FMT_YUVA420P, AV_PIX_FMT_YUV420P12LE, AV_PIX_FMT_YUV420P10BE,
+                                       AV_PIX_FMT_RGB24, AV_PIX_FMT_GBRP, AV_PIX_FMT_NV21})
         EXPECT_FALSE(converter.prepare(format, 1280, 720, SWS_CS_ITU709, false)) << av_get_pix_fmt_name(format);
     EXPECT_FALSE(converter.prepare(AV_PIX_FMT_YUV420P, 8, 8, SWS_CS_ITU709, false));
     // A converter set up for one layout says so, and a new colour or size needs setting up again.
