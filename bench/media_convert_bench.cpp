@@ -130,7 +130,7 @@ int main(int argc, char **argv)
 
     std::printf("%dx%d, %d frames a path, one core; converter rows: %s\n", width, height, frames,
                 YuvToBgra::avx2_available() ? "AVX2" : "portable");
-    std::printf("%-9s %-36s %9s %9s %6s %8s\n", "layout", "path", "best ms", "median", "worst", "equal");
+    std::printf("%-11s %-36s %9s %9s %6s %8s\n", "layout", "path", "best ms", "median", "worst", "equal");
     bool within_one_level = true;
     const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12,        AV_PIX_FMT_YUV422P,
                                      AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_P010LE};
@@ -144,7 +144,7 @@ int main(int argc, char **argv)
         uint8_t *dst[4] = {nullptr, nullptr, nullptr, nullptr};
         int lines[4] = {width * 4, 0, 0, 0};
         const auto report = [&](const char *path, const Timing &t, const Difference &d) {
-            std::printf("%-9s %-36s %9.3f %9.3f %6d %7.3f%%\n", av_get_pix_fmt_name(format), path, t.best, t.median,
+            std::printf("%-11s %-36s %9.3f %9.3f %6d %7.3f%%\n", av_get_pix_fmt_name(format), path, t.best, t.median,
                         d.worst, 100.0 * d.equal);
             std::fflush(stdout);
         };

@@ -146,6 +146,18 @@ probe_of() {
              printf "%d;%.0f;%.2f;%.2f\n", f, b / 1000, (n > 1 ? sum / (n - 1) : 0), max}'
 }
 
+# "frames;repeated" of the video layer in a recording: the frames of a crop inside the clip's
+# layer (640x480 at 1200,560 in both scenes) and how many of them mpdecimate finds to repeat the
+# one before, as a viewer sees a picture that stands still.
+repeats_of() {
+    local file="$1" frames kept
+    frames="$(ffprobe -v error -f lavfi -i "movie=$file,crop=560:400:1240:600" -count_frames \
+        -show_entries stream=nb_read_frames -of csv=p=0 2>/dev/null | head -1)"
+    kept="$(ffprobe -v error -f lavfi -i "movie=$file,crop=560:400:1240:600,mpdecimate" -count_frames \
+        -show_entries stream=nb_read_frames -of csv=p=0 2>/dev/null | head -1)"
+    echo "${frames:-0};$(( ${frames:-0} - ${kept:-0} ))"
+}
+
 # The option string x264 wrote into a recording.
 x264_options_of() {
     { grep -a -o -m1 'options: [[:print:]]*' "$1" 2>/dev/null || true; } | head -1 | sed 's/^options: //'

@@ -336,6 +336,7 @@ int main(int argc, char **argv)
             app.processEvents(QEventLoop::AllEvents, 50);
         const uint32_t lagged_before = rir_get_lagged_frames();
         const uint32_t skipped_before = video_output_get_skipped_frames(rir_get_video());
+        const uint32_t late_before = vex_get_late_source_frames();
         if (!rir_output_start(stream) || (record && !rir_output_start(record))) {
             std::fprintf(stderr, "rir-bench: an output did not start: %s\n",
                          rir_output_get_last_error(rir_output_active(stream) ? record : stream));
@@ -365,6 +366,8 @@ int main(int argc, char **argv)
             std::printf("frames_dropped=%d\n", rir_output_get_frames_dropped(stream));
             std::printf("frames_skipped=%u\n", video_output_get_skipped_frames(rir_get_video()) - skipped_before);
             std::printf("frames_lagged=%u\n", rir_get_lagged_frames() - lagged_before);
+            // Ticks in which a source (the clip) had no new picture ready where its file has one.
+            std::printf("frames_late=%u\n", vex_get_late_source_frames() - late_before);
             if (record)
                 std::printf("record_frames=%d\n", rir_output_get_total_frames(record));
             std::printf("bytes_sent=%llu\n", static_cast<unsigned long long>(rir_output_get_total_bytes(stream)));

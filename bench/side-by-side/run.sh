@@ -52,7 +52,7 @@ run_one() {
     else
         received="$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$work/nginx/rec/$tag.flv" 2>/dev/null | head -1)"
     fi
-    rows+=("$tag;$transport;$side;$(cpu_of "$work/$tag.time");$got;${received:-0};$(counter frames_lagged "$work/$tag.counters");$(counter frames_skipped "$work/$tag.counters");$(counter frames_dropped "$work/$tag.counters");$(counter render_ms_mean "$work/$tag.counters")")
+    rows+=("$tag;$transport;$side;$(cpu_of "$work/$tag.time");$got;${received:-0};$(counter frames_lagged "$work/$tag.counters");$(counter frames_skipped "$work/$tag.counters");$(counter frames_dropped "$work/$tag.counters");$(counter render_ms_mean "$work/$tag.counters");$(repeats_of "$rec");$(counter frames_late "$work/$tag.counters")")
     x264_options_of "$rec" > "$work/$tag.x264"
 }
 
@@ -69,11 +69,13 @@ done
 # Per pair: the CPU ratio, the bitrate ratio and the frame counts.
 pair_lines="$(for r in "${rows[@]}"; do echo "$r"; done | awk -F';' '
     {split($1, t, "-"); p = t[1]; tr[p] = $2
-     if ($3 == "ffmpeg") {fc[p] = $4; ff[p] = $6; fk[p] = $7} else {cc[p] = $4; cf[p] = $6; ck[p] = $7; lag[p] = $11}}
-    END {for (p in fc) printf "%s;%s;%.3f;%.3f;%d;%d;%s\n", p, tr[p], (fc[p] > 0 ? cc[p] / fc[p] : 0),
-                                  (fk[p] > 0 ? ck[p] / fk[p] : 0), ff[p], cf[p], lag[p]}' | sort)"
+     if ($3 == "ffmpeg") {fc[p] = $4; ff[p] = $6; fk[p] = $7; fr[p] = $16}
+     else {cc[p] = $4; cf[p] = $6; ck[p] = $7; lag[p] = $11; cr[p] = $16; late[p] = $17}}
+    END {for (p in fc) printf "%s;%s;%.3f;%.3f;%d;%d;%s;%d;%d;%s\n", p, tr[p], (fc[p] > 0 ? cc[p] / fc[p] : 0),
+                                  (fk[p] > 0 ? ck[p] / fk[p] : 0), ff[p], cf[p], lag[p], fr[p], cr[p], late[p]}' | sort)"
 median_ratio="$(echo "$pair_lines" | awk -F';' '$2 == "rtmp" {print $3}' | sort -g | awk '{v[NR] = $1} END {print (NR ? v[int((NR + 1) / 2)] : 0)}')"
 lagged_total="$(echo "$pair_lines" | awk -F';' '{s += $7} END {print s + 0}')"
+repeats_total="$(echo "$pair_lines" | awk -F';' '{f += $8; c += $9} END {printf "%d / %d", f, c}')"
 bitrate_ok="$(echo "$pair_lines" | awk -F';' '{d = $4 - 1; if (d < 0) d = -d; if (d > 0.05) bad = 1} END {print (bad ? "no" : "yes")}')"
 ref_opts="$(cat "$work/p1-ffmpeg.x264")"
 core_opts="$(cat "$work/p1-core.x264")"
@@ -91,19 +93,22 @@ differences="$(x264_differences "$ref_opts" "$core_opts")"
     echo "per run, in A/B pairs whose order turns every pair. $(nproc) cores, $(date -u +%Y-%m-%d)."
     echo "Load average before: $load_start; after: $(cut -d' ' -f1-3 /proc/loadavg) (other builders share this machine)."
     echo
-    echo "| Run | Transport | Side | CPU s | max RSS kB | frames recorded | video kbit/s | key spacing s (mean/max) | frames at the ingest | lagged | skipped | dropped | render ms |"
-    echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+    echo "| Run | Transport | Side | CPU s | max RSS kB | frames recorded | video kbit/s | key spacing s (mean/max) | frames at the ingest | lagged | skipped | dropped | render ms | video layer frames | repeated | late (core) |"
+    echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
     for r in "${rows[@]}"; do
-        echo "$r" | awk -F';' '{printf "| %s | %s | %s | %s | %s | %s | %s | %s / %s | %s | %s | %s | %s | %s |\n",
-            $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14}'
+        echo "$r" | awk -F';' '{printf "| %s | %s | %s | %s | %s | %s | %s | %s / %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
+            $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17}'
     done
     echo
-    echo "| Pair | Transport | CPU ratio (core / ffmpeg) | bitrate ratio | frames ffmpeg / core | lagged (core) |"
-    echo "|---|---|---|---|---|---|"
-    echo "$pair_lines" | awk -F';' '{printf "| %s | %s | %.2f | %.3f | %s / %s | %s |\n", $1, $2, $3, $4, $5, $6, $7}'
+    echo "| Pair | Transport | CPU ratio (core / ffmpeg) | bitrate ratio | frames ffmpeg / core | lagged (core) | video layer repeated ffmpeg / core | late (core) |"
+    echo "|---|---|---|---|---|---|---|---|"
+    echo "$pair_lines" | awk -F';' '{printf "| %s | %s | %.2f | %.3f | %s / %s | %s | %s / %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, $10}'
     echo
     echo "Median CPU ratio over the RTMP pairs: $median_ratio."
     echo "Lagged frames of the core, all runs: $lagged_total. Bitrate within 5 % of ffmpeg's in every pair: $bitrate_ok."
+    echo "Repeated pictures of the video layer (mpdecimate on a 560x400 crop inside it), all runs, ffmpeg / core:"
+    echo "$repeats_total; the file itself repeats what the ffmpeg side repeats. \"late\" counts the ticks in which the"
+    echo "core's statistics saw the clip's source without the new picture due."
     echo
     echo "x264 options that differ between the two recordings (ffmpeg/core): $differences."
     echo
@@ -114,6 +119,6 @@ differences="$(x264_differences "$ref_opts" "$core_opts")"
 
 for r in "${rows[@]}"; do echo "$r"; done | awk -F';' -v s="$seconds" '
     BEGIN {printf "["}
-    {printf "%s{\"run\":\"%s\",\"transport\":\"%s\",\"side\":\"%s\",\"seconds\":%s,\"cpu_s\":%s,\"max_rss_kb\":%s,\"frames\":%s,\"kbps\":%s,\"key_mean_s\":%s,\"key_max_s\":%s,\"ingest_frames\":%s,\"lagged\":\"%s\",\"skipped\":\"%s\",\"dropped\":\"%s\",\"render_ms\":\"%s\"}",
-        (NR > 1 ? "," : ""), $1, $2, $3, s, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14}
+    {printf "%s{\"run\":\"%s\",\"transport\":\"%s\",\"side\":\"%s\",\"seconds\":%s,\"cpu_s\":%s,\"max_rss_kb\":%s,\"frames\":%s,\"kbps\":%s,\"key_mean_s\":%s,\"key_max_s\":%s,\"ingest_frames\":%s,\"lagged\":\"%s\",\"skipped\":\"%s\",\"dropped\":\"%s\",\"render_ms\":\"%s\",\"layer_frames\":%s,\"layer_repeated\":%s,\"late\":\"%s\"}",
+        (NR > 1 ? "," : ""), $1, $2, $3, s, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17}
     END {print "]"}' > "$json_out"

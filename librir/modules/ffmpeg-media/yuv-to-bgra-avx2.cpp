@@ -22,10 +22,18 @@ VEX_AVX2_INLINE __m256i load(const int16_t *p)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
 
-// The vertical filter of 16 chroma values: low and high halves in unpack order.
+// The vertical filter of 16 chroma values: low and high halves in unpack order. Taps 1 is a line
+// as it is (one tap of weight 4096, padded with one of 0).
 template <int Taps>
 VEX_AVX2_INLINE void chroma16(const int16_t *const *lines, const __m256i *weights, int x, __m256i &lo, __m256i &hi)
 {
+    if (Taps == 1) {
+        // (4096 c + 512 - 2^26) >> 10 is 4 c - 2^16.
+        const __m256i a = load(lines[0] + x), sign = _mm256_srai_epi16(a, 15), centre = _mm256_set1_epi32(1 << 16);
+        lo = _mm256_sub_epi32(_mm256_slli_epi32(_mm256_unpacklo_epi16(a, sign), 2), centre);
+        hi = _mm256_sub_epi32(_mm256_slli_epi32(_mm256_unpackhi_epi16(a, sign), 2), centre);
+        return;
+    }
     const __m256i bias = _mm256_set1_epi32(512 - (128 << 19));
     lo = hi = bias;
     for (int j = 0; j < Taps; j += 2) {
@@ -53,8 +61,8 @@ VEX_AVX2_INLINE __m256i two_pairs(__m256i a, __m256i b, __m256i wa, __m256i wb, 
 
 template <int Taps> VEX_AVX2 int line_taps(const Line &in, int x0, int x1, uint8_t *bgra)
 {
-    __m256i u_weights[Taps / 2], v_weights[Taps / 2];
-    for (int j = 0; j < Taps; j += 2) {
+    __m256i u_weights[(Taps + 1) / 2], v_weights[(Taps + 1) / 2];
+    for (int j = 0; j + 1 < Taps; j += 2) {
         u_weights[j / 2] = pair(in.u.weight[j], in.u.weight[j + 1]);
         v_weights[j / 2] = pair(in.v.weight[j], in.v.weight[j + 1]);
     }
@@ -103,6 +111,8 @@ VEX_AVX2 int line_avx2(const Line &in, int x0, int x1, uint8_t *bgra)
 {
     switch (in.u.count) {
     case 2:
+        if (in.u.weight[0] == 1 << 12 && in.u.weight[1] == 0 && in.u.line[0] == in.u.line[1])
+            return line_taps<1>(in, x0, x1, bgra);
         return line_taps<2>(in, x0, x1, bgra);
     case 4:
         return line_taps<4>(in, x0, x1, bgra);
