@@ -56,6 +56,9 @@ struct VudizaraStandIn::State
     QStringList revoked;
     int uploads = 0;
     QJsonObject living;
+    QString ingest = QStringLiteral("rtmp://127.0.0.1/live");
+    QString livingStatus = QStringLiteral("ONAIR");
+    QString livingDisplayType = QStringLiteral("DISPLAY");
 
     std::optional<Reply> takeFailure(const RecordedRequest &request)
     {
@@ -213,8 +216,10 @@ VudizaraStandIn::VudizaraStandIn(StandInServer &server) : m_server(server), m_st
                    service([state](const RecordedRequest &request) {
                        QJsonObject living = QJsonDocument::fromJson(request.body).object();
                        living.insert("id", 7001);
-                       living.insert("status", "ONAIR");
-                       living.insert("publishUrl", "rtmp://127.0.0.1/live/vudizara-key");
+                       living.insert("status", state->livingStatus);
+                       living.insert("displayType", state->livingDisplayType);
+                       living.insert("publishUrl", state->ingest + QStringLiteral("/vudizara-key"));
+                       living.insert("broadcastEndUrl", QStringLiteral("https://shopping.example.test/lives/7001"));
                        state->living = living;
                        return jsonReply(living);
                    }));
@@ -231,9 +236,12 @@ VudizaraStandIn::VudizaraStandIn(StandInServer &server) : m_server(server), m_st
             }
             if (request.method == "PUT")
                 return jsonReply(QJsonDocument::fromJson(request.body).object());
-            if (request.method == "PATCH")
-                return jsonReply(state->living);
-            return jsonReply(state->living);
+            QJsonObject living = state->living;
+            living.insert("status", state->livingStatus);
+            living.insert("displayType", state->livingDisplayType);
+            if (!living.contains("standByImage") || living.value("standByImage").toString().isEmpty())
+                living.insert("standByImage", baseOf(request) + QStringLiteral("/vudizara-images/standby.png"));
+            return jsonReply(living);
         }));
     m_server.routePrefix("PATCH", path("/v2/broadcast/"),
                          service([](const RecordedRequest &) { return jsonReply(QJsonObject{}); }));
@@ -241,8 +249,11 @@ VudizaraStandIn::VudizaraStandIn(StandInServer &server) : m_server(server), m_st
         "GET", path("/v1/broadcast/display-category"), service([](const RecordedRequest &) {
             return jsonReply(QJsonArray{QJsonObject{{"id", "1"}, {"displayName", "Fashion"}, {"parentId", ""}}});
         }));
-    m_server.routePrefix("GET", path("/v1/broadcast/"),
-                         service([](const RecordedRequest &) { return Reply::withStatus(200); }));
+    m_server.routePrefix("GET", path("/v1/broadcast/"), service([](const RecordedRequest &request) {
+                             if (request.path.endsWith("/send-orbin-notification"))
+                                 return jsonReply(QJsonObject{{"result", "OK"}});
+                             return Reply::withStatus(200);
+                         }));
     m_server.route("POST", path("/v1/notice"),
                    service([](const RecordedRequest &) { return jsonReply(QJsonObject{}); }));
 }
@@ -364,6 +375,24 @@ void VudizaraStandIn::setUploadReply(const Reply &reply)
 {
     QMutexLocker locker(&m_state->lock);
     m_state->uploadReply = reply;
+}
+
+void VudizaraStandIn::setIngest(const QString &serverUrl)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->ingest = serverUrl;
+}
+
+QString VudizaraStandIn::streamKey()
+{
+    return QStringLiteral("vudizara-key");
+}
+
+void VudizaraStandIn::setLivingStatus(const QString &status, const QString &displayType)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->livingStatus = status;
+    m_state->livingDisplayType = displayType;
 }
 
 void VudizaraStandIn::setScheduleList(const QJsonArray &list, int totalCount)

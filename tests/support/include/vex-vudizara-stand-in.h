@@ -22,7 +22,8 @@
 //   <item><url>/standby/<n>.png</url></item>.
 // - The broadcasts: POST "/v1/vexil/broadcast/create-with-onair", GET
 //   "/v1/vexil/broadcast/<id>", PUT ".../<id>/meta", PATCH "/v2/broadcast/<id>/offair",
-//   GET "/v1/vexil/broadcast/my/before-onairs", GET "/v1/broadcast/display-category".
+//   GET "/v1/vexil/broadcast/my/before-onairs", GET "/v1/broadcast/display-category",
+//   GET "/v1/broadcast/<id>/send-orbin-notification" ({"result": "OK"}).
 // - Pictures: GET "/vudizara-images/<name>.png".
 //
 // Every service request must carry "apigw-routing-key"; any route can be
@@ -77,6 +78,12 @@ public:
     // The image store's answer to uploads (default: the XML with a "url").
     void setUploadReply(const Reply &reply);
     void setScheduleList(const QJsonArray &list, int totalCount = -1);
+    // The ingest a created broadcast's "publishUrl" names (default rtmp://127.0.0.1/live),
+    // followed by "/" and streamKey().
+    void setIngest(const QString &serverUrl);
+    static QString streamKey();
+    // What reads of the broadcast answer as its "status" and "displayType" (default ONAIR, DISPLAY).
+    void setLivingStatus(const QString &status, const QString &displayType = QStringLiteral("DISPLAY"));
 
     // The next request to that service path (method "*" for any) gets this reply instead, once.
     void failNext(const QByteArray &method, const QByteArray &servicePath, const Reply &reply);

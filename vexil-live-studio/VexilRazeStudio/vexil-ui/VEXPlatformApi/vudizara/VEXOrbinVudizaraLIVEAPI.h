@@ -200,6 +200,34 @@ public:
         bool attachable = true;
     };
 
+    // What the live-information dialog prepared for the broadcast.
+    struct OrbinVudizaraPrepareRazeInfo
+    {
+        QString title;
+        QString standByImagePath;
+        QString standByImage;
+        QList<ProductInfo> vudizaraProducts;
+        // An immediate broadcast; false when a schedule was chosen.
+        bool isNowLiving = true;
+        bool isPlanning = false;
+        QString scheduleId;
+        QString broadcastEndUrl;
+        QString releaseLevel;
+        bool searchable = true;
+        bool sendNotification = true;
+        QString description;
+        QString externalExposeAgreementStatus = CHANNEL_CONNECTION_NONE;
+        QDate startDate;
+        QString startDateText;
+        QString startHour;
+        QString startMinute;
+        // 0 AM, 1 PM, -1 none.
+        int apIndex = -1;
+        // 0 not going live, 1 live, 2 rehearsal.
+        int razeMode = 0;
+        VEXProductType productType = VEXProductMain;
+    };
+
     struct GetSelectiveAccountStore
     {
         GetSelectiveAccountStore() = default;

@@ -23,6 +23,7 @@
 #include <vex-frontend-api.h>
 #include <vex-media-servers.h>
 #include <vex-modal-answer.h>
+#include <vex-raze-info-runner.h>
 #include <vex-test-files.h>
 
 #include <rir/rir-hotkey.h>
@@ -526,6 +527,9 @@ TEST_F(ChannelGoLive, FinishingWithAShoppingLiveChannelAsksWithTheMixerMutedAndT
     record.insert(g_channelStatus, int(Valid));
     record.insert(g_channelUserStatus, int(Enabled));
     store->setChannelData(record.value(g_channelUUID).toString(), record);
+    // The shopping live-information dialog is confirmed at once.
+    vex_register_raze_info_runner(VEXServiceType::OrbinVudizaraRaze,
+                                  [](const QString &, const QVariantMap &, QWidget *) { return 1; });
     openWindow();
     VEXOutputHandler &outputs = window->OutputHandler();
     QPushButton *golive = panel->goliveButton();

@@ -78,6 +78,8 @@ protected:
         vex_deployment_reload();
         vex_net_values_reload();
         services.server().requireSignature(VudizaraStandIn::signingKey(), 401, VudizaraStandIn::servicePrefix());
+        // The refresh alone: the login's terms, notes and resolution dialogs stay out of these tests.
+        VEXPlatformOrbinVudizaraRAZE::setHost({});
         store = VEXChannelDataAPI::getInstance();
         store->resetInitializeState(true);
         store->clearAll();

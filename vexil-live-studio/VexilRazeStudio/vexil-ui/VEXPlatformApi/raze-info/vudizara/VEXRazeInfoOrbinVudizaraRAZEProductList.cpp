@@ -1,0 +1,751 @@
+#include "VEXRazeInfoOrbinVudizaraRAZEProductList.h"
+
+#include <VEXAlertView.h>
+#include <VEXLoadNextPage.h>
+#include <VEXLoadingView.h>
+#include <VEXOrbinVudizaraRAZEProductDialogView.h>
+#include <VEXOrbinVudizaraRAZEDataManager.h>
+#include <VEXPlatformOrbinVudizaraRAZE.h>
+#include <VEXRazeInfoOrbinVudizaraRAZEProductCountBadge.h>
+#include <VEXRazeInfoOrbinVudizaraRAZEProductItemView.h>
+#include <vex-frontend-api.h>
+#include <vex-net-url-values.h>
+#include <vex-qobject-id.h>
+#include <vex-ui-css.h>
+#include <vex-ui-modal.h>
+
+#include <liblog.h>
+
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+using API = VEXOrbinVudizaraLIVEAPI;
+using ProductInfo = API::ProductInfo;
+
+namespace {
+
+constexpr const char *kModule = "OrbinVudizaraRAZE/RazeInfo";
+// A fetch that fails sooner than this keeps its overlay up so the failure does not flash.
+constexpr qint64 kQuickFailureMs = 300;
+
+VEXRazeInfoOrbinVudizaraRAZEProductList::PickerRunner &pickerRunner()
+{
+    static VEXRazeInfoOrbinVudizaraRAZEProductList::PickerRunner runner;
+    return runner;
+}
+
+// The locale's text, or the key itself where the locale has none.
+QString tr_(const char *key)
+{
+    const QString text = vex_translate_qstr(key);
+    return text.isEmpty() ? QString::fromUtf8(key) : text;
+}
+
+QString requiredTitle(const QString &text)
+{
+    return QStringLiteral("<html><head/><body><p style='white-space: pre-wrap;'>%1<span "
+                          "style='color:#c34151;font-weight:normal;'> *</span></p></body></html>")
+        .arg(text.toHtmlEscaped());
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *result = new QPushButton(text, parent);
+    result->setObjectName(QString::fromLatin1(name));
+    result->setProperty("lang", vex_get_current_language());
+    return result;
+}
+
+QLabel *centredLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+QList<qint64> numbersOf(const QList<ProductInfo> &products)
+{
+    QList<qint64> numbers;
+    for (const ProductInfo &product : products)
+        numbers.append(product.productNo);
+    return numbers;
+}
+
+void openServicePage()
+{
+    const QUrl url(VEXNetUrlValues::CHANNEL_ORBIN_VUDIZARA_RAZE_LOGIN_ACT);
+    if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
+        QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+// ---- VEXProductBtn ---------------------------------------------------------------
+
+VEXProductBtn::VEXProductBtn(QWidget *parent) : QPushButton(parent)
+{
+    setCheckable(true);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 2);
+    row->setSpacing(6);
+    row->setAlignment(Qt::AlignCenter);
+    m_title = new QLabel(tr_("OrbinVudizaraRaze.RazeInfo.Raze.Products"), this);
+    m_title->setObjectName(QStringLiteral("proTitleLabel"));
+    m_count = new QLabel(QStringLiteral("0/100"), this);
+    m_count->setObjectName(QStringLiteral("proCountLabel"));
+    row->addWidget(m_title);
+    row->addWidget(m_count);
+    connect(this, &QPushButton::toggled, this, [this](bool checked) {
+        vex_flush_style(m_title, "checked", checked);
+        vex_flush_style(m_count, "checked", checked);
+    });
+}
+
+VEXProductBtn::~VEXProductBtn() = default;
+
+void VEXProductBtn::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    setMinimumWidth(m_title->sizeHint().width() + m_count->sizeHint().width() + 30);
+}
+
+void VEXProductBtn::setSelectedNumber(int count)
+{
+    m_count->setText(QStringLiteral("%1/100").arg(count));
+}
+
+QString VEXProductBtn::countText() const
+{
+    return m_count->text();
+}
+
+// ---- VEXRazeInfoOrbinVudizaraRAZEProductList ---------------------------------------
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::setPickerRunner(const PickerRunner &runner)
+{
+    pickerRunner() = runner;
+}
+
+VEXRazeInfoOrbinVudizaraRAZEProductList::VEXRazeInfoOrbinVudizaraRAZEProductList(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("productWidget"));
+    buildForm();
+    updateFixProductTip();
+    updateProductBtnNumber();
+    showPage(false, false, false, true);
+    m_hline->installEventFilter(this);
+}
+
+VEXRazeInfoOrbinVudizaraRAZEProductList::~VEXRazeInfoOrbinVudizaraRAZEProductList()
+{
+    cancelSearchRequest();
+    VEXLoadNextPage::deleteLoadNextPage(m_nextPageLoader);
+    VEXRazeInfoOrbinVudizaraRAZEProductItemView::dealloc(m_itemViews, m_productsLayout);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::buildForm()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setObjectName(QStringLiteral("verticalLayout_5"));
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setObjectName(QStringLiteral("titleWidgetLayout"));
+    titleRow->setSpacing(4);
+    auto *title = new QLabel(requiredTitle(tr_("orbinshopping.product.title")), this);
+    title->setObjectName(QStringLiteral("titleLabel"));
+    titleRow->addWidget(title);
+    m_countBadge = new VEXRazeInfoOrbinVudizaraRAZEProductCountBadge(this);
+    m_countBadge->setObjectName(QStringLiteral("productCountBadge"));
+    m_countBadge->hide();
+    titleRow->addWidget(m_countBadge);
+    titleRow->addStretch();
+    auto *attachment = new QWidget(this);
+    attachment->setObjectName(QStringLiteral("attachmentWidget"));
+    auto *tabs = new QHBoxLayout(attachment);
+    tabs->setObjectName(QStringLiteral("horizontalLayout_3"));
+    tabs->setSpacing(0);
+    tabs->setContentsMargins(0, 10, 0, 0);
+    m_mainButton = new VEXProductBtn(attachment);
+    m_mainButton->setObjectName(QStringLiteral("mainProductBtn"));
+    m_mainButton->setTitle(tr_("OrbinVudizaraRaze.RazeInfo.Raze.Products"));
+    m_subButton = new VEXProductBtn(attachment);
+    m_subButton->setObjectName(QStringLiteral("subProductBtn"));
+    m_subButton->setTitle(tr_("OrbinVudizaraRaze.RazeInfo.Other.Products"));
+    tabs->addWidget(m_mainButton);
+    tabs->addWidget(m_subButton);
+    titleRow->addWidget(attachment);
+    column->addLayout(titleRow);
+
+    m_noProductPage = new QWidget(this);
+    m_noProductPage->setObjectName(QStringLiteral("noProductPage"));
+    auto *noProduct = new QVBoxLayout(m_noProductPage);
+    noProduct->addSpacing(42);
+    m_noProductTipLabel =
+        centredLabel(m_noProductPage, "noProductTipLabel", tr_("OrbinVudizaraRaze.RazeInfo.Product.NoProductTip"));
+    noProduct->addWidget(m_noProductTipLabel);
+    noProduct->addSpacing(16);
+    m_nppAddButton = button(m_noProductPage, "nppAddButton", tr_("OrbinVudizaraRaze.RazeInfo.Product.NoProductAdd"));
+    noProduct->addWidget(m_nppAddButton, 0, Qt::AlignCenter);
+    noProduct->addSpacing(50);
+    column->addWidget(m_noProductPage);
+
+    m_noNetPage = new QWidget(this);
+    m_noNetPage->setObjectName(QStringLiteral("noNetPage"));
+    auto *noNet = new QVBoxLayout(m_noNetPage);
+    noNet->addSpacing(42);
+    m_noNetTipLabel = centredLabel(m_noNetPage, "noNetTipLabel", tr_("OrbinVudizaraRaze.RazeInfo.Product.NoNetTip"));
+    noNet->addWidget(m_noNetTipLabel);
+    noNet->addSpacing(16);
+    m_noNetRetryButton = button(m_noNetPage, "noNetRetryButton", tr_("Retry"));
+    noNet->addWidget(m_noNetRetryButton, 0, Qt::AlignCenter);
+    noNet->addSpacing(50);
+    column->addWidget(m_noNetPage);
+
+    m_scheNoProductWidget = new QWidget(this);
+    m_scheNoProductWidget->setObjectName(QStringLiteral("scheNoProductWidget"));
+    m_scheNoProductWidget->setMinimumHeight(100);
+    auto *schedule = new QVBoxLayout(m_scheNoProductWidget);
+    schedule->addSpacing(42);
+    m_scheduleTipLabel = centredLabel(m_scheNoProductWidget, "gotoOrbinVudizaraToolTipLabel1",
+                                      tr_("OrbinVudizaraRaze.RazeInfo.Product.NoProductTip"));
+    m_scheduleTipLabel->setTextFormat(Qt::RichText);
+    schedule->addWidget(m_scheduleTipLabel);
+    schedule->addSpacing(50);
+    column->addWidget(m_scheNoProductWidget);
+
+    m_productPage = new QWidget(this);
+    m_productPage->setObjectName(QStringLiteral("productPage"));
+    auto *page = new QVBoxLayout(m_productPage);
+    page->setObjectName(QStringLiteral("verticalLayout_2"));
+    page->setContentsMargins(0, 0, 0, 0);
+    auto *guide = new QWidget(m_productPage);
+    guide->setObjectName(QStringLiteral("guideWidget"));
+    auto *guideRow = new QHBoxLayout(guide);
+    guideRow->setSpacing(6);
+    guideRow->setContentsMargins(0, 15, 0, 15);
+    auto *fixIcon = new QLabel(guide);
+    fixIcon->setObjectName(QStringLiteral("fixGuideIcon"));
+    m_fixGuideText = new QLabel(guide);
+    m_fixGuideText->setObjectName(QStringLiteral("fixGuideText"));
+    m_fixGuideText->setWordWrap(true);
+    m_ppAddButton = button(guide, "ppAddButton", tr_("OrbinVudizaraRaze.RazeInfo.Product.NoProductAdd"));
+    guideRow->addWidget(fixIcon);
+    guideRow->addWidget(m_fixGuideText, 1);
+    guideRow->addWidget(m_ppAddButton);
+    page->addWidget(guide);
+    m_hline = new QWidget(m_productPage);
+    m_hline->setObjectName(QStringLiteral("hline2"));
+    m_hline->setFixedHeight(1);
+    page->addWidget(m_hline);
+    m_productsWidget = new QWidget(m_productPage);
+    m_productsWidget->setObjectName(QStringLiteral("products"));
+    auto *outer = new QVBoxLayout(m_productsWidget);
+    outer->setObjectName(QStringLiteral("productsLayout1"));
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_productsLayout = new QVBoxLayout;
+    m_productsLayout->setObjectName(QStringLiteral("productsLayout"));
+    m_productsLayout->setSpacing(20);
+    m_productsLayout->setContentsMargins(0, 20, 0, 20);
+    outer->addLayout(m_productsLayout);
+    page->addWidget(m_productsWidget);
+    page->addStretch();
+    column->addWidget(m_productPage);
+
+    m_placeholder = new QWidget(this);
+    m_placeholder->setObjectName(QStringLiteral("placeholder"));
+    m_placeholder->setMinimumHeight(139);
+    m_placeholder->hide();
+    column->addWidget(m_placeholder);
+
+    m_buttonGroup = new QButtonGroup(this);
+    m_buttonGroup->addButton(m_mainButton, VEXProductMain);
+    m_buttonGroup->addButton(m_subButton, VEXProductSub);
+    connect(m_buttonGroup, &QButtonGroup::idClicked, this, &VEXRazeInfoOrbinVudizaraRAZEProductList::onBtnGroupClicked);
+    m_mainButton->setChecked(true);
+
+    connect(m_ppAddButton, &QPushButton::clicked, this, &VEXRazeInfoOrbinVudizaraRAZEProductList::onAddClicked);
+    connect(m_nppAddButton, &QPushButton::clicked, this, &VEXRazeInfoOrbinVudizaraRAZEProductList::onAddClicked);
+    connect(m_noNetRetryButton, &QPushButton::clicked, this, &VEXRazeInfoOrbinVudizaraRAZEProductList::onRetryClicked);
+    connect(m_scheduleTipLabel, &QLabel::linkActivated, this, [] { openServicePage(); });
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::setIsScheduleRaze(bool schedule)
+{
+    m_isScheduleRaze = schedule;
+    m_ppAddButton->setVisible(!schedule);
+    m_nppAddButton->setVisible(!schedule);
+    checkProductEmpty();
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::setIsScheduleRazeLoading(bool loading)
+{
+    m_isScheduleRazeLoading = loading;
+    checkProductEmpty();
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::setProductType(VEXProductType type)
+{
+    (type == VEXProductSub ? m_subButton : m_mainButton)->setChecked(true);
+}
+
+VEXProductType VEXRazeInfoOrbinVudizaraRAZEProductList::getProductType() const
+{
+    return m_mainButton->isChecked() ? VEXProductMain : VEXProductSub;
+}
+
+QList<ProductInfo> VEXRazeInfoOrbinVudizaraRAZEProductList::getAllProducts() const
+{
+    return m_products.value(VEXProductMain) + m_products.value(VEXProductSub);
+}
+
+int VEXRazeInfoOrbinVudizaraRAZEProductList::getProductCount() const
+{
+    return getProductCount(VEXProductMain) + getProductCount(VEXProductSub);
+}
+
+bool VEXRazeInfoOrbinVudizaraRAZEProductList::hasUnattachableProduct() const
+{
+    const QList<ProductInfo> all = getAllProducts();
+    return std::any_of(all.begin(), all.end(), [](const ProductInfo &product) { return !product.attachable; });
+}
+
+QPushButton *VEXRazeInfoOrbinVudizaraRAZEProductList::addButton() const
+{
+    return m_productPage->isVisible() ? m_ppAddButton : m_nppAddButton;
+}
+
+VEXProductBtn *VEXRazeInfoOrbinVudizaraRAZEProductList::tabButton(VEXProductType type) const
+{
+    return type == VEXProductSub ? m_subButton : m_mainButton;
+}
+
+QString VEXRazeInfoOrbinVudizaraRAZEProductList::currentPage() const
+{
+    if (!m_noNetPage->isHidden())
+        return QStringLiteral("noNet");
+    if (!m_productPage->isHidden())
+        return QStringLiteral("products");
+    if (!m_scheNoProductWidget->isHidden())
+        return QStringLiteral("scheduleNoProduct");
+    return QStringLiteral("noProduct");
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::cancelSearchRequest()
+{
+    for (vex::http::Request &request : m_searchRequests)
+        request.abort(false);
+    m_searchRequests.clear();
+    ++m_fetchGeneration;
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::expiredClose()
+{
+    cancelSearchRequest();
+    if (m_productDialog) {
+        m_productDialog->reject();
+        m_productDialog->deleteLater();
+    }
+}
+
+QList<ProductInfo> VEXRazeInfoOrbinVudizaraRAZEProductList::fixedOrUnfixed(VEXProductType type, bool fixed) const
+{
+    QList<ProductInfo> found;
+    for (const ProductInfo &product : m_products.value(type))
+        if (product.represent == fixed)
+            found.append(product);
+    return found;
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::reorder(VEXProductType type)
+{
+    m_products.insert(type, fixedOrUnfixed(type, true) + fixedOrUnfixed(type, false));
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::setAllProducts(const QList<ProductInfo> &products, bool refresh)
+{
+    QList<ProductInfo> main;
+    QList<ProductInfo> sub;
+    for (ProductInfo product : products) {
+        if (product.productType == VEXProductSub) {
+            product.represent = false;
+            sub.append(product);
+        } else if (product.productType == VEXProductMain) {
+            main.append(product);
+        }
+    }
+    m_products.insert(VEXProductMain, main);
+    m_products.insert(VEXProductSub, sub);
+    const VEXProductType type = getProductType();
+    setProducts(type, fixedOrUnfixed(type, true), fixedOrUnfixed(type, false), refresh);
+    updateProductBtnNumber();
+    m_ppAddButton->setVisible(!m_isScheduleRaze);
+    m_nppAddButton->setVisible(!m_isScheduleRaze);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::setProducts(VEXProductType type, const QList<ProductInfo> &fixed,
+                                                          const QList<ProductInfo> &unfixed, bool refresh)
+{
+    if (refresh && !(fixed.isEmpty() && unfixed.isEmpty()) && m_platform) {
+        m_fetchOrder = numbersOf(fixed) + numbersOf(unfixed);
+        m_fetchedPages = 0;
+        fetchPage(type, 0, false);
+        return;
+    }
+    m_isScheduleRazeLoading = false;
+    checkProductEmpty();
+    if (!fixed.isEmpty() || !unfixed.isEmpty()) {
+        showPage(true, false, false, true);
+        updateProductsInfo(fixed, unfixed);
+    } else {
+        VEXRazeInfoOrbinVudizaraRAZEProductItemView::dealloc(m_itemViews, m_productsLayout);
+        showPage(false, false, false, true);
+        m_countBadge->setProductCount(getProductCount(), true);
+        updateProductBtnNumber();
+        updateFixProductTip();
+    }
+    setAddButtonEnabled(true);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int page, bool append)
+{
+    cancelSearchRequest();
+    const quint64 generation = m_fetchGeneration;
+    QList<qint64> fixed;
+    QList<qint64> others;
+    QList<qint64> introducing;
+    for (const ProductInfo &product : m_products.value(type)) {
+        (product.represent ? fixed : others).append(product.productNo);
+        if (product.introducing)
+            introducing.append(product.productNo);
+    }
+    if (!append)
+        showLoading(true);
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    const QPointer<VEXRazeInfoOrbinVudizaraRAZEProductList> self(this);
+    vex::http::Request request = API::productSearchByProductNos(
+        m_platform, page, kPageSize, type, fixed, others, introducing,
+        [self, generation, type, page, append, started](bool ok, bool hasNext, VEXProductType,
+                                                        const QList<ProductInfo> &represented,
+                                                        const QList<ProductInfo> &rest, const QString &pageKey) {
+            if (!self || generation != self->m_fetchGeneration)
+                return;
+            self->m_searchRequests.remove(pageKey);
+            if (!ok) {
+                const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - started;
+                auto fail = [self, append] {
+                    if (!self)
+                        return;
+                    self->showLoading(false);
+                    if (!append)
+                        self->showPage(false, false, true, false);
+                    emit self->productChangedOrUpdated(false);
+                };
+                if (elapsed < kQuickFailureMs)
+                    QTimer::singleShot(kQuickFailureMs, self, fail);
+                else
+                    fail();
+                return;
+            }
+            // The service's details replace the stored records; the list's own flags stay.
+            QList<ProductInfo> &list = self->m_products[type];
+            auto merge = [&list, type](const QList<ProductInfo> &fetched) {
+                QList<ProductInfo> merged;
+                for (ProductInfo product : fetched) {
+                    for (const ProductInfo &stored : list) {
+                        if (stored.productNo == product.productNo) {
+                            product.represent = stored.represent;
+                            product.introducing = stored.introducing;
+                            break;
+                        }
+                    }
+                    product.setAttachmentType(type);
+                    merged.append(product);
+                }
+                return merged;
+            };
+            const QList<ProductInfo> fixedPage = merge(represented);
+            const QList<ProductInfo> unfixedPage = merge(rest);
+            for (const ProductInfo &fresh : fixedPage + unfixedPage)
+                for (ProductInfo &stored : list)
+                    if (stored.productNo == fresh.productNo)
+                        stored = fresh;
+            self->m_fetchedPages = page + 1;
+            self->showLoading(false);
+            QList<ProductInfo> shownFixed;
+            QList<ProductInfo> shownUnfixed;
+            const int shownCount = (page + 1) * kPageSize;
+            int index = 0;
+            for (const ProductInfo &product : self->fixedOrUnfixed(type, true))
+                if (index++ < shownCount)
+                    shownFixed.append(product);
+            for (const ProductInfo &product : self->fixedOrUnfixed(type, false))
+                if (index++ < shownCount)
+                    shownUnfixed.append(product);
+            self->showPage(true, false, false, true);
+            self->updateProductsInfo(shownFixed, shownUnfixed);
+            VEXLoadNextPage::deleteLoadNextPage(self->m_nextPageLoader);
+            if (hasNext && self->m_ownerScrollArea) {
+                VEXLoadNextPage::newLoadNextPage(
+                    self->m_nextPageLoader, self->m_ownerScrollArea,
+                    [self, type, page] {
+                        if (self)
+                            QTimer::singleShot(0, self, [self, type, page] {
+                                if (self)
+                                    self->fetchPage(type, page + 1, true);
+                            });
+                    },
+                    Qt::QueuedConnection);
+            }
+            emit self->productChangedOrUpdated(false);
+        },
+        this, [](const QObject *receiver) { return receiver != nullptr; });
+    m_searchRequests.insert(QStringLiteral("%1-%2").arg(int(type)).arg(page), request);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::showLoading(bool show)
+{
+    if (!show) {
+        delete m_loadingView.data();
+        m_placeholder->hide();
+        return;
+    }
+    m_placeholder->setVisible(m_productPage->isHidden());
+    if (!m_loadingView)
+        m_loadingView = VEXLoadingView::newLoadingView(this);
+    m_loadingView->setGeometry(rect());
+    m_loadingView->show();
+    m_loadingView->raise();
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::updateProductsInfo(const QList<ProductInfo> &fixed,
+                                                                 const QList<ProductInfo> &unfixed)
+{
+    m_countBadge->setProductCount(getProductCount(), true);
+    updateProductBtnNumber();
+    updateFixProductTip();
+    if (m_ownerScrollArea)
+        m_ownerScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const QList<ProductInfo> shown = fixed + unfixed;
+    VEXRazeInfoOrbinVudizaraRAZEProductItemView::addBatchCache(int(shown.size()), true);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (i < m_itemViews.size()) {
+            m_itemViews.at(i)->setInfo(m_platform, shown.at(i), false, m_isScheduleRaze);
+            continue;
+        }
+        VEXRazeInfoOrbinVudizaraRAZEProductItemView *row =
+            VEXRazeInfoOrbinVudizaraRAZEProductItemView::alloc(m_productsWidget, m_platform, shown.at(i), false);
+        row->setProductReadonly(m_isScheduleRaze);
+        row->fixConnection = connect(row, &VEXRazeInfoOrbinVudizaraRAZEProductItemView::fixButtonClicked, this,
+                                     &VEXRazeInfoOrbinVudizaraRAZEProductList::onFixButtonClicked);
+        row->removeConnection = connect(row, &VEXRazeInfoOrbinVudizaraRAZEProductItemView::removeButtonClicked, this,
+                                        &VEXRazeInfoOrbinVudizaraRAZEProductList::onRemoveButtonClicked);
+        m_productsLayout->addWidget(row);
+        vex_flush_style_recursive(row, -1);
+        m_itemViews.append(row);
+        row->show();
+    }
+    while (m_itemViews.size() > shown.size()) {
+        VEXRazeInfoOrbinVudizaraRAZEProductItemView *row = m_itemViews.takeLast();
+        m_productsLayout->removeWidget(row);
+        VEXRazeInfoOrbinVudizaraRAZEProductItemView::dealloc(row);
+    }
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::onBtnGroupClicked(int id)
+{
+    VEXLoadNextPage::deleteLoadNextPage(m_nextPageLoader);
+    const auto type = VEXProductType(id);
+    setProducts(type, fixedOrUnfixed(type, true), fixedOrUnfixed(type, false), true);
+    setAddButtonEnabled(true);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::onAddClicked()
+{
+    vex_ui_step(false, kModule, "Add Product Button", "Click", __FILE__, __LINE__);
+    const VEXProductType type = getProductType();
+    const VEXProductType other = type == VEXProductMain ? VEXProductSub : VEXProductMain;
+    QWidget *parentView = vex_get_toplevel_view(this, nullptr);
+    if (!parentView)
+        parentView = vex_get_main_view();
+    std::optional<QList<ProductInfo>> chosen;
+    if (pickerRunner()) {
+        chosen = pickerRunner()(m_platform, type, m_products.value(type), m_products.value(other), m_isLiving,
+                                m_isPlanningRaze, parentView);
+    } else {
+        delete m_productDialog.data();
+        m_productDialog =
+            new VEXOrbinVudizaraRAZEProductDialogView(m_platform, type, m_products.value(type), m_products.value(other),
+                                                      m_isLiving, m_isPlanningRaze, parentView);
+        m_productDialog->setWindowTitle(type == VEXProductMain ? tr_("OrbinVudizaraRaze.RazeInfo.Raze.Products")
+                                                               : tr_("OrbinVudizaraRaze.RazeInfo.Other.Products"));
+        if (m_productDialog->exec() == QDialog::Accepted && m_productDialog) {
+            chosen = m_productDialog->getSelectedProducts();
+            VEXOrbinVudizaraRAZEDataManager::instance()->addRecentProductNos(m_productDialog->getNewRecentProductNos());
+        }
+    }
+    if (!chosen)
+        return;
+    QList<qint64> before = numbersOf(m_products.value(type));
+    QList<qint64> after = numbersOf(*chosen);
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    if (before == after)
+        return;
+    const QList<qint64> fixedBefore = numbersOf(fixedOrUnfixed(type, true));
+    const bool wasEmpty = m_products.value(type).isEmpty();
+    QList<ProductInfo> fixed;
+    QList<ProductInfo> unfixed;
+    for (ProductInfo product : *chosen) {
+        product.setAttachmentType(type);
+        if (fixedBefore.contains(product.productNo)) {
+            product.represent = true;
+            fixed.append(product);
+        } else {
+            product.represent = false;
+            unfixed.append(product);
+        }
+    }
+    // The first products of an empty main list get one fixed product: the one chosen last.
+    if (type == VEXProductMain && wasEmpty && fixed.isEmpty() && !unfixed.isEmpty()) {
+        ProductInfo last = unfixed.takeLast();
+        last.represent = true;
+        fixed.append(last);
+    }
+    m_products.insert(type, fixed + unfixed);
+    setProducts(type, fixed, unfixed, false);
+    emit productChangedOrUpdated(true);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::onFixButtonClicked(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row)
+{
+    const VEXProductType type = getProductType();
+    if (type != VEXProductMain || !row)
+        return;
+    const qint64 number = row->getProductNo();
+    QList<ProductInfo> &list = m_products[type];
+    const bool fix = !row->isFixed();
+    if (fix && fixedOrUnfixed(type, true).size() >= kMaxFixedProducts) {
+        VEXAlertView::warning(vex_get_toplevel_view(this, nullptr), tr_("Alert.Title"),
+                              tr_("OrbinVudizaraRaze.RazeInfo.Product.MaxFixed"));
+        return;
+    }
+    for (ProductInfo &product : list)
+        if (product.productNo == number)
+            product.represent = fix;
+    reorder(type);
+    setProducts(type, fixedOrUnfixed(type, true), fixedOrUnfixed(type, false), false);
+    emit productChangedOrUpdated(true);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::onRemoveButtonClicked(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row)
+{
+    if (!row)
+        return;
+    const VEXProductType type = getProductType();
+    QList<ProductInfo> &list = m_products[type];
+    // While live the broadcast keeps at least one main product.
+    if (m_isLiving && type == VEXProductMain && list.size() <= 1) {
+        VEXAlertView::warning(vex_get_toplevel_view(this, nullptr), tr_("Alert.Title"),
+                              tr_("OrbinVudizaraRaze.RazeInfo.Product.KeepOneMain"));
+        return;
+    }
+    const qint64 number = row->getProductNo();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).productNo == number) {
+            list.removeAt(i);
+            break;
+        }
+    }
+    setProducts(type, fixedOrUnfixed(type, true), fixedOrUnfixed(type, false), false);
+    emit productChangedOrUpdated(true);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::onRetryClicked()
+{
+    const VEXProductType type = getProductType();
+    setProducts(type, fixedOrUnfixed(type, true), fixedOrUnfixed(type, false), true);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::showPage(bool showProducts, bool noNet, bool failed, bool showRows)
+{
+    m_placeholder->hide();
+    const bool online = vex_get_network_state();
+    if (noNet || failed || !online) {
+        m_noNetTipLabel->setText(failed && online ? tr_("OrbinVudizaraRaze.RazeInfo.ProductInfoUpdateApiFailedTip")
+                                                  : tr_("OrbinVudizaraRaze.RazeInfo.Product.NoNetTip"));
+        m_noProductPage->hide();
+        m_scheNoProductWidget->hide();
+        m_productPage->hide();
+        m_noNetPage->show();
+        return;
+    }
+    m_noNetPage->hide();
+    if (showProducts) {
+        m_noProductPage->hide();
+        m_scheNoProductWidget->hide();
+        m_productsWidget->setVisible(showRows);
+        m_productPage->show();
+        return;
+    }
+    m_productPage->hide();
+    const QString tip = getProductType() == VEXProductMain ? tr_("OrbinVudizaraRaze.RazeInfo.Main.Product.NoProductTip")
+                                                           : tr_("OrbinVudizaraRaze.RazeInfo.Sub.Product.NoProductTip");
+    if (m_isScheduleRaze || m_isScheduleRazeLoading) {
+        m_noProductPage->hide();
+        m_scheduleTipLabel->setText(getProductType() == VEXProductMain
+                                        ? tr_("OrbinVudizaraRaze.RazeInfo.Schedule.Main.Product.Guide")
+                                        : tr_("OrbinVudizaraRaze.RazeInfo.Schedule.Sub.Product.Guide"));
+        m_scheNoProductWidget->setVisible(!m_isScheduleRazeLoading);
+        return;
+    }
+    m_scheNoProductWidget->hide();
+    m_noProductTipLabel->setText(tip);
+    m_noProductPage->show();
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::checkProductEmpty()
+{
+    if (m_products.value(getProductType()).isEmpty())
+        showPage(false, false, false, true);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::setAddButtonEnabled(bool enabled)
+{
+    const bool room = getProductCount(getProductType()) < kMaxProducts;
+    m_ppAddButton->setEnabled(enabled && room);
+    m_nppAddButton->setEnabled(enabled && room);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::updateProductBtnNumber()
+{
+    m_mainButton->setSelectedNumber(getProductCount(VEXProductMain));
+    m_subButton->setSelectedNumber(getProductCount(VEXProductSub));
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::updateFixProductTip()
+{
+    const bool main = getProductType() == VEXProductMain;
+    m_fixGuideText->setText(main ? tr_("OrbinVudizaraRaze.RazeInfo.Product.FixTip")
+                                 : tr_("OrbinVudizaraRaze.RazeInfo.Product.SubTip"));
+}
+
+bool VEXRazeInfoOrbinVudizaraRAZEProductList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_hline && m_loadingView && event->type() == QEvent::Resize)
+        m_loadingView->setGeometry(rect());
+    return QWidget::eventFilter(watched, event);
+}

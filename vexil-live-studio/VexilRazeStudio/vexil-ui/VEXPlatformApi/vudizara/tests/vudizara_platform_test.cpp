@@ -1,0 +1,550 @@
+// The shopping live platform against the service's stand-in on 127.0.0.1:
+// the broadcast's creation bodies, the stream address split, the schedule
+// pages per request kind, the go-live checks with their remembered states,
+// the live notification with Retry and Ignore, the stored account, and the
+// sound forms of the faults the broadcast steps could hide.
+#include <VEXAlertView.h>
+#include <VEXCheckBox.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXOrbinVudizaraLIVEAPI.h>
+#include <VEXOrbinVudizaraNotice.h>
+#include <VEXOrbinVudizaraUseTerm.h>
+#include <VEXPlatformOrbinVudizaraRAZE.h>
+#include <VEXVudizaraHostChannel.h>
+#include <RIRApp.h>
+#include <RIRStudioAPI.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXErrorHandler.h>
+#include <VEXGeneralFrontendAPI.h>
+#include <channel-data.h>
+#include <vex-deployment.h>
+#include <vex-http-client.h>
+#include <vex-modal-answer.h>
+#include <vex-net-url-values.h>
+#include <vex-product-stand-in.h>
+#include <vex-secret-store.h>
+#include <vex-studio-screenshot.h>
+#include <vex-vudizara-stand-in.h>
+#include <vex_channel_const.h>
+
+#include <rir/config-file.h>
+
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeZone>
+
+#include <cstdlib>
+#include <ctime>
+
+using API = VEXOrbinVudizaraLIVEAPI;
+using namespace channel_data;
+using vex::test::RecordedRequest;
+using vex::test::Reply;
+using vex::test::VudizaraStandIn;
+
+namespace {
+
+const auto anyReceiver = [](const QObject *receiver) { return receiver != nullptr; };
+
+// Alerts noted and answered with the given button, else OK, else closed.
+class AlertAnswers
+{
+public:
+    explicit AlertAnswers(QDialogButtonBox::StandardButton first = QDialogButtonBox::NoButton) : next(first)
+    {
+        VEXAlertView::setRunHook([this](VEXAlertView *box) {
+            texts << box->messageLabel()->text();
+            const QDialogButtonBox::StandardButton wanted = next;
+            next = QDialogButtonBox::NoButton;
+            QTimer::singleShot(50, box, [box, wanted] {
+                if (wanted != QDialogButtonBox::NoButton && box->buttonBox()->button(wanted))
+                    box->buttonBox()->button(wanted)->click();
+                else if (QAbstractButton *ok = box->buttonBox()->button(QDialogButtonBox::Ok))
+                    ok->click();
+                else
+                    box->reject();
+            });
+        });
+    }
+    ~AlertAnswers() { VEXAlertView::setRunHook({}); }
+    QStringList texts;
+    QDialogButtonBox::StandardButton next;
+};
+
+class VudizaraPlatform : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static RIRStudioAPI *api = InitializeAPIInterface(nullptr, nullptr);
+        (void)api;
+        InitializeGeneralAPIInterface();
+        vex::http::Initializer::startup();
+        qRegisterMetaType<VEXErrorHandler::RetData>();
+        VEXErrorHandler::setDownloadedPathOverride(QString());
+        VEXErrorHandler::instance()->loadJson();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(services.start());
+        ASSERT_TRUE(VudizaraStandIn::pointDeploymentAt(services.deploymentFile()));
+        qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+        vex_deployment_reload();
+        vex_net_values_reload();
+        services.server().requireSignature(VudizaraStandIn::signingKey(), 401, VudizaraStandIn::servicePrefix());
+        VEXPlatformOrbinVudizaraRAZE::clearShoppingConfig();
+        VEXPlatformOrbinVudizaraRAZE::Host host;
+        host.termsOfUseUrl = [this] { return termsUrl; };
+        host.operationPolicyUrl = [this] { return policyUrl; };
+        host.notesUrl = [this] { return notesUrl; };
+        host.supportedResolutions = [this] { return resolutions; };
+        host.outputResolution = [this](bool vertical) { return vertical ? verticalOutput : horizontalOutput; };
+        host.outputFps = [] { return QStringLiteral("30"); };
+        host.isDualOutputOn = [this] { return dualOutput; };
+        host.runUseTerm = [](const QString &terms, const QString &policy) {
+            VEXOrbinVudizaraUseTerm dialog;
+            dialog.setLoadingURL(terms, policy);
+            return dialog.exec();
+        };
+        host.runNotice = [](const QString &url) {
+            VEXOrbinVudizaraNotice dialog;
+            dialog.setURL(url);
+            dialog.exec();
+        };
+        VEXPlatformOrbinVudizaraRAZE::setHost(host);
+        platform = std::make_unique<VEXPlatformOrbinVudizaraRAZE>();
+        platform->setInitData({{g_channelToken, QStringLiteral("vudizara-token-1")}});
+        shopping.setAccountToken(QStringLiteral("vudizara-token-1"));
+        VEXPlatformOrbinVudizaraRAZE::UserInfo user;
+        user.broadcasterId = shopping.broadcasterId();
+        user.serviceId = QStringLiteral("SELECTIVE");
+        platform->setUserInfo(user);
+    }
+
+    void TearDown() override
+    {
+        platform.reset();
+        VEXPlatformOrbinVudizaraRAZE::setHost({});
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+        vex_net_values_reload();
+    }
+
+    // Creates the broadcast from a prepare info and waits for the answer.
+    VEXAPIOrbinVudizaraType create(const VEXPlatformOrbinVudizaraRAZE::PrepareInfo &info)
+    {
+        platform->setPrepareInfo(info);
+        std::optional<VEXAPIOrbinVudizaraType> result;
+        platform->createLiving([&](VEXAPIOrbinVudizaraType type, const API::OrbinVudizaraLivingInfo &,
+                                   const QByteArray &) { result = type; },
+                               platform.get(), anyReceiver);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20000));
+        return result.value_or(VEXAPIOrbinVudizaraAll);
+    }
+
+    static bool shoppingBool(const char *section, const char *key)
+    {
+        return config_get_bool(VEXPlatformOrbinVudizaraRAZE::shoppingConfig(), section, key);
+    }
+
+    vex::test::ProductStandIn services;
+    VudizaraStandIn shopping{services.server()};
+    std::unique_ptr<VEXPlatformOrbinVudizaraRAZE> platform;
+    QString termsUrl = QStringLiteral("https://shopping.example.test/terms");
+    QString policyUrl = QStringLiteral("https://shopping.example.test/policy");
+    QString notesUrl = QStringLiteral("https://shopping.example.test/notes");
+    QVariantMap resolutions{
+        {"orbinshoppinglive", QVariantMap{{"720x1280", QStringList{"25", "30"}}, {"1080x1080", QStringLiteral("30")}}},
+        {"orbinshoppingliveSlvHigh", QVariantMap{{"1080x1920", QStringList{"30"}}}}};
+    QString horizontalOutput = QStringLiteral("720x1280");
+    QString verticalOutput = QStringLiteral("720x1280");
+    bool dualOutput = false;
+};
+
+} // namespace
+
+TEST_F(VudizaraPlatform, ThePublishAddressSplitsIntoServerAndKeyAtItsLastSlash)
+{
+    const struct
+    {
+        const char *publish, *server, *key;
+    } cases[] = {
+        {"rtmp://ingest.example.test:1935/live/abc-123", "rtmp://ingest.example.test:1935/live", "abc-123"},
+        {"rtmp://ingest.example.test/live/", "rtmp://ingest.example.test/live", ""},
+        {"only-a-key", "", "only-a-key"},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        API::OrbinVudizaraLivingInfo living;
+        living.publishUrl = QString::fromLatin1(c.publish);
+        platform->setLivingInfo(living);
+        platform->setStreamUrlAndStreamKey();
+        EXPECT_EQ(platform->data().streamServer, std::string(c.server)) << c.publish;
+        EXPECT_EQ(platform->data().streamKey, std::string(c.key)) << c.publish;
+    }
+}
+
+TEST_F(VudizaraPlatform, ALiveIsCreatedWithItsReleaseLevelAndARehearsalOfAScheduleAsANewTestBroadcast)
+{
+    const struct
+    {
+        const char *what;
+        bool now;
+        int mode;
+        const char *releaseLevel;
+        const char *path;
+        const char *sentLevel;
+    } cases[] = {
+        {"a live", true, 1, "REAL", "/v1/vexil/broadcast/create-with-onair", "REAL"},
+        {"a rehearsal", true, 2, "REAL", "/v1/vexil/broadcast/create-with-onair", "TEST"},
+        {"a rehearsal of a REAL schedule", false, 2, "REAL", "/v1/vexil/broadcast/create-with-onair", "TEST"},
+        {"a rehearsal of a TEST schedule", false, 2, "TEST", "/v1/vexil/broadcast/s-9/onair", nullptr},
+        {"a scheduled live", false, 1, "REAL", "/v1/vexil/broadcast/s-9/onair", nullptr},
+    };
+    for (const auto &c : cases) {
+        VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+        info.title = QStringLiteral("Sale");
+        info.isNowLiving = c.now;
+        info.razeMode = c.mode;
+        info.releaseLevel = QString::fromLatin1(c.releaseLevel);
+        info.scheduleId = QStringLiteral("s-9");
+        API::ProductInfo product;
+        product.key = QStringLiteral("key-1001");
+        product.represent = true;
+        product.setAttachmentType(VEXProductMain);
+        info.vudizaraProducts = {product};
+        const qsizetype before = shopping.requestsTo(VudizaraStandIn::path(c.path)).size();
+        EXPECT_EQ(create(info), VEXAPIOrbinVudizaraSuccess) << c.what;
+        const QList<RecordedRequest> sent = shopping.requestsTo(VudizaraStandIn::path(c.path));
+        ASSERT_EQ(sent.size(), before + 1) << c.what;
+        EXPECT_TRUE(platform->isLivingCreated()) << c.what;
+        // After an immediate creation the share link comes from the second read.
+        if (c.now) {
+            EXPECT_EQ(platform->getServiceRazeLink(), QStringLiteral("https://shopping.example.test/lives/7001"))
+                << c.what;
+        }
+        if (!c.sentLevel)
+            continue;
+        const QJsonObject body = QJsonDocument::fromJson(sent.last().body).object();
+        EXPECT_EQ(body.value("releaseLevel").toString(), QString::fromLatin1(c.sentLevel)) << c.what;
+        EXPECT_EQ(body.value("broadcasterId").toString(), shopping.broadcasterId()) << c.what;
+        EXPECT_EQ(body.value("vudizaraProducts").toArray().at(0).toObject().value("attachmentType").toString(),
+                  QStringLiteral("MAIN"));
+    }
+    // A failed creation leaves the flag down and the broadcast of before.
+    shopping.failNext("POST", "/v1/vexil/broadcast/create-with-onair",
+                      Reply::json(R"({"errorCode":"X1","errorMessage":"bad"})", 400));
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+    info.razeMode = 1;
+    info.releaseLevel = QStringLiteral("REAL");
+    EXPECT_NE(create(info), VEXAPIOrbinVudizaraSuccess);
+    EXPECT_FALSE(platform->isLivingCreated());
+    EXPECT_EQ(platform->getLivingInfo().id, QStringLiteral("7001"));
+}
+
+TEST_F(VudizaraPlatform, SchedulePagesFollowTheTotalCountAndAnOlderRequestOfTheSameKindIsDropped)
+{
+    QJsonArray schedules;
+    for (int i = 0; i < 41; ++i)
+        schedules.append(QJsonObject{{"id", 500 + i}, {"title", QStringLiteral("S%1").arg(i)}, {"presetting", true}});
+    const struct
+    {
+        int total, pages;
+    } cases[] = {{41, 3}, {40, 2}, {0, 1}};
+    for (const auto &c : cases) {
+        shopping.setScheduleList(schedules, c.total);
+        const qsizetype before =
+            shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/my/before-onairs")).size();
+        int calls = 0;
+        platform->getScheduleList(
+            [&](VEXAPIOrbinVudizaraType type, const QList<API::ScheduleInfo> &, int, int, const QByteArray &) {
+                EXPECT_EQ(type, VEXAPIOrbinVudizaraSuccess);
+                ++calls;
+            },
+            1, quint64(c.total + 1), QStringLiteral("LAUNCHER_GET_SCHEDULE_LIST"), platform.get(), anyReceiver);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 20000)) << c.total;
+        EXPECT_EQ(shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/my/before-onairs")).size() - before,
+                  c.pages)
+            << c.total;
+    }
+
+    // Two first pages of one kind: only the second is answered.
+    shopping.setScheduleList(schedules, 5);
+    QList<quint64> answered;
+    for (quint64 id : {100u, 101u})
+        platform->getScheduleList([&answered, id](VEXAPIOrbinVudizaraType, const QList<API::ScheduleInfo> &, int, int,
+                                                  const QByteArray &) { answered << id; },
+                                  1, id, QStringLiteral("NOTICE_GET_SCHEDULE_LIST"), platform.get(), anyReceiver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answered.isEmpty(); }, 20000));
+    QTest::qWait(500);
+    EXPECT_EQ(answered, QList<quint64>{101u});
+}
+
+TEST_F(VudizaraPlatform, AScheduleAnswerWithPageZeroStillEndsTheRequestWithOneCallback)
+{
+    shopping.failNext("GET", "/v1/vexil/broadcast/my/before-onairs",
+                      Reply::json(R"({"list":[{"id":7,"title":"Soon","presetting":true}],"page":0,"totalCount":30})"));
+    int calls = 0;
+    QList<API::ScheduleInfo> received;
+    platform->getScheduleList(
+        [&](VEXAPIOrbinVudizaraType type, const QList<API::ScheduleInfo> &list, int, int, const QByteArray &) {
+            EXPECT_EQ(type, VEXAPIOrbinVudizaraSuccess);
+            received = list;
+            ++calls;
+        },
+        1, 1, QStringLiteral("LIVEINFO_GET_SCHEDULE_LIST"), platform.get(), anyReceiver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 10000)) << "the request must end in a callback";
+    QTest::qWait(300);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(received.isEmpty()) << "a page that cannot be continued is not taken";
+}
+
+TEST_F(VudizaraPlatform, TheScheduledStartIsTheChosenInstantOnTheServicesClockAcrossADaylightSavingChange)
+{
+    // Berlin: +1 in winter, +2 in summer. 9:30 PM on 14 July is 04:30 the next day at UTC+9,
+    // whatever the offset of the day the request is sent.
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+    info.startDate = QDate(2027, 7, 14);
+    info.startHour = QStringLiteral("09");
+    info.startMinute = QStringLiteral("30");
+    info.apIndex = 1;
+    const QString summer = VEXPlatformOrbinVudizaraRAZE::expectedStartDateText(info);
+    info.startDate = QDate(2027, 1, 14);
+    const QString winter = VEXPlatformOrbinVudizaraRAZE::expectedStartDateText(info);
+    if (oldZone.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
+    EXPECT_EQ(summer, QStringLiteral("2027-07-15T04:30:00.000"));
+    EXPECT_EQ(winter, QStringLiteral("2027-01-15T05:30:00.000"));
+
+    // The update of a scheduled broadcast carries it; an immediate one does not.
+    info.isNowLiving = false;
+    platform->setPrepareInfo(info);
+    std::optional<VEXAPIOrbinVudizaraType> result;
+    platform->updateScheduleRequest([&](VEXAPIOrbinVudizaraType type, const QByteArray &) { result = type; },
+                                    QStringLiteral("s-3"), platform.get(), anyReceiver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20000));
+    const RecordedRequest put = shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/s-3/meta")).last();
+    EXPECT_TRUE(QJsonDocument::fromJson(put.body).object().contains("expectedStartDate"));
+}
+
+TEST_F(VudizaraPlatform, TheTermsAreAskedOnceAfterLoginAndAgainAtGoLiveOnlyWhenTheirAddressesChanged)
+{
+    int dialogs = 0;
+    bool confirmWaited = true;
+    auto answerTerms = [&](bool confirm) {
+        vex::test::answerNextModal<VEXOrbinVudizaraUseTerm>(
+            [&, confirm](VEXOrbinVudizaraUseTerm *dialog) {
+                confirmWaited &= !dialog->confirmButton()->isEnabled();
+                QTest::mouseClick(dialog->termOfUserCheckBox(), Qt::LeftButton);
+                confirmWaited &= !dialog->confirmButton()->isEnabled();
+                if (!confirm) {
+                    QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+                    return;
+                }
+                QTest::mouseClick(dialog->operationPolicyCheckBox(), Qt::LeftButton);
+                EXPECT_TRUE(dialog->confirmButton()->isEnabled());
+                vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-terms-ticked"));
+                QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+            },
+            &dialogs);
+    };
+    // After login, cancelled: not confirmed, both addresses kept.
+    answerTerms(false);
+    EXPECT_FALSE(platform->checkOrbinVudizaraTermOfAgree(false));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(shoppingBool("UseTermMessageInfo", "UseTermShowInfo"));
+    EXPECT_FALSE(shoppingBool("UseTermMessageInfo", "UseTermClickConfirmInfo"));
+    // A second login asks nothing; the go-live asks until confirmed.
+    EXPECT_FALSE(platform->checkOrbinVudizaraTermOfAgree(false));
+    EXPECT_EQ(dialogs, 1);
+    answerTerms(true);
+    EXPECT_TRUE(platform->checkOrbinVudizaraTermOfAgree(true));
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(platform->checkOrbinVudizaraTermOfAgree(true));
+    EXPECT_EQ(dialogs, 2) << "confirmed for the same addresses";
+    policyUrl = QStringLiteral("https://shopping.example.test/policy-2");
+    answerTerms(true);
+    EXPECT_TRUE(platform->checkOrbinVudizaraTermOfAgree(true));
+    EXPECT_EQ(dialogs, 3) << "a new operation policy is shown again";
+    EXPECT_TRUE(confirmWaited) << "confirm waits for both boxes";
+
+    // The notes: once after login, at go-live once per address.
+    int notes = 0;
+    vex::test::answerNextModal<VEXOrbinVudizaraNotice>(
+        [](VEXOrbinVudizaraNotice *notice) { QTest::mouseClick(notice->closeButton(), Qt::LeftButton); }, &notes);
+    platform->checkOrbinShoopingNotes(false);
+    platform->checkOrbinShoopingNotes(false);
+    platform->checkOrbinShoopingNotes(true);
+    EXPECT_EQ(notes, 1);
+}
+
+TEST_F(VudizaraPlatform, AMissingPolicyRefusesTheGoLiveWithAMessageInsteadOfInSilence)
+{
+    AlertAnswers alerts;
+    termsUrl.clear();
+    EXPECT_FALSE(platform->checkOrbinVudizaraTermOfAgree(true));
+    ASSERT_EQ(alerts.texts.size(), 1);
+    EXPECT_EQ(alerts.texts.first(), vex_translate_qstr("orbinshopping.policy.unavailable"));
+    EXPECT_FALSE(platform->checkOrbinVudizaraTermOfAgree(false));
+    EXPECT_EQ(alerts.texts.size(), 1) << "after login the missing policy stays silent";
+
+    resolutions.clear();
+    EXPECT_FALSE(platform->checkGoRazeVudizaraResolution({}));
+    EXPECT_EQ(alerts.texts.size(), 2);
+}
+
+TEST_F(VudizaraPlatform, TheGoLiveResolutionIsMeasuredOnTheCanvasTheChannelStreamsOn)
+{
+    AlertAnswers alerts;
+    const struct
+    {
+        const char *what;
+        bool dual;
+        const char *horizontal, *vertical;
+        bool accepted;
+    } cases[] = {
+        {"portrait", false, "720x1280", "1280x720", true},
+        {"square", false, "1080x1080", "1280x720", true},
+        {"landscape", false, "1280x720", "720x1280", false},
+        {"high quality only", false, "1080x1920", "720x1280", false},
+        {"dual output, a vertical channel", true, "1280x720", "720x1280", true},
+    };
+    for (const auto &c : cases) {
+        dualOutput = c.dual;
+        horizontalOutput = QString::fromLatin1(c.horizontal);
+        verticalOutput = QString::fromLatin1(c.vertical);
+        // The channel streams on the vertical output when dual output is on.
+        VEXChannelDataAPI::getInstance()->setChannelData(
+            QStringLiteral("vudizara-res"),
+            {{g_channelUUID, QStringLiteral("vudizara-res")}, {g_channelDualOutput, c.dual ? 2 : 1}});
+        QVariantMap record = platform->getInitData();
+        record.insert(g_channelUUID, QStringLiteral("vudizara-res"));
+        platform->setInitData(record);
+        EXPECT_EQ(platform->checkGoRazeVudizaraResolution({}), c.accepted) << c.what;
+    }
+}
+
+TEST_F(VudizaraPlatform, AFailedNotificationOffersRetryAndIgnoreAndTheReminderShowsOnce)
+{
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+    info.razeMode = 1;
+    info.sendNotification = true;
+    platform->setPrepareInfo(info);
+    API::OrbinVudizaraLivingInfo living;
+    living.id = QStringLiteral("7001");
+    platform->setLivingInfo(living);
+    const QByteArray push = VudizaraStandIn::path("/v1/broadcast/7001/send-orbin-notification");
+
+    for (const QDialogButtonBox::StandardButton answer : {QDialogButtonBox::Retry, QDialogButtonBox::Ignore}) {
+        const qsizetype before = shopping.requestsTo(push).size();
+        shopping.failNext("GET", push, Reply::json(R"({"errorCode":"N1","errorMessage":"no"})", 400));
+        AlertAnswers alerts(answer);
+        int continued = 0;
+        platform->checkPushNotification([&] { ++continued; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return continued == 1; }, 20000)) << int(answer);
+        const QString reminder = vex_translate_qstr("orbinshopping.copyright.alert.title");
+        EXPECT_EQ(alerts.texts.count(reminder), 1) << int(answer);
+        EXPECT_EQ(shopping.requestsTo(push).size() - before, answer == QDialogButtonBox::Retry ? 2 : 1)
+            << "Retry sends again, Ignore goes on";
+    }
+    // A rehearsal sends nothing and goes on at once.
+    info.razeMode = 2;
+    platform->setPrepareInfo(info);
+    bool continued = false;
+    platform->checkPushNotification([&] { continued = true; });
+    EXPECT_TRUE(continued);
+}
+
+TEST_F(VudizaraPlatform, AnEndTheServiceDidNotConfirmIsToldAndTheEndGoesOn)
+{
+    API::OrbinVudizaraLivingInfo living;
+    living.id = QStringLiteral("7001");
+    platform->setLivingInfo(living);
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+    info.razeMode = 1;
+    platform->setPrepareInfo(info);
+    shopping.failNext("PATCH", "/v2/broadcast/7001/offair", Reply::json(R"({"errorCode":"E"})", 500));
+    AlertAnswers alerts;
+    platform->onRazeEnded();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.texts.isEmpty(); }, 20000)) << "the user is told";
+    EXPECT_EQ(alerts.texts.last(), vex_translate_qstr("orbinshopping.liveinfo.end.unconfirmed"));
+    EXPECT_EQ(platform->getPrepareRazeInfo().razeMode, 0) << "the end step went on";
+}
+
+TEST_F(VudizaraPlatform, TheAccountTokenIsKeptInTheCredentialStoreAndAnOldClearOneMovesThere)
+{
+    VEXPlatformOrbinVudizaraRAZE::UserInfo user;
+    user.nickname = QStringLiteral("Seller");
+    user.accessToken = QStringLiteral("secret-token-77");
+    ASSERT_TRUE(platform->saveUserInfo(user));
+    const QString path = QString::fromStdString(GetAppConfigPathString("VexilRazeStudio/Cache/cookies.ini"));
+    auto fileText = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_FALSE(fileText().contains("secret-token-77"));
+    VEXPlatformOrbinVudizaraRAZE::UserInfo loaded;
+    platform->loadUserInfo(loaded);
+    EXPECT_EQ(loaded.accessToken, QStringLiteral("secret-token-77"));
+    EXPECT_EQ(loaded.nickname, QStringLiteral("Seller"));
+    EXPECT_TRUE(loaded.broadcastOwnerId.isEmpty());
+
+    // An older installation's clear value still loads, then leaves the file.
+    config_t *cookies = VEXPlatformOrbinVudizaraRAZE::cookieConfig();
+    config_set_string(cookies, "orbinshoppingGroup", "accessToken", "old-clear-token");
+    config_save(cookies);
+    VEXPlatformOrbinVudizaraRAZE::UserInfo migrated;
+    platform->loadUserInfo(migrated);
+    EXPECT_EQ(migrated.accessToken, QStringLiteral("old-clear-token"));
+    EXPECT_FALSE(fileText().contains("old-clear-token"));
+}
+
+TEST_F(VudizaraPlatform, PredicatesOfTheAccountAndTheBroadcast)
+{
+    const struct
+    {
+        const char *status, *display;
+        bool over;
+    } lives[] = {{"END", "", true},        {"BLOCK", "DISPLAY", true}, {"ABORT", "", true},
+                 {"ONAIR", "CLOSE", true}, {"end", "", false},         {"CLOSE", "", false}};
+    for (const auto &c : lives)
+        EXPECT_EQ(platform->isInvalidRemoteLiving(QString::fromLatin1(c.status), QString::fromLatin1(c.display)),
+                  c.over)
+            << c.status << "/" << c.display;
+    EXPECT_EQ(platform->getAccountType(), 1);
+    VEXPlatformOrbinVudizaraRAZE::UserInfo user;
+    user.serviceId = QStringLiteral("selective");
+    platform->setUserInfo(user);
+    EXPECT_EQ(platform->getAccountType(), 2);
+
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo a;
+    API::ProductInfo x;
+    x.key = QStringLiteral("x");
+    API::ProductInfo y;
+    y.key = QStringLiteral("y");
+    a.vudizaraProducts = {x, y};
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo b = a;
+    b.startDate = QDate(2027, 1, 1);
+    b.startHour = QStringLiteral("10");
+    EXPECT_FALSE(platform->isModified(a, b)) << "date and time are not compared";
+    b.vudizaraProducts = {y, x};
+    EXPECT_TRUE(platform->isModified(a, b)) << "the order of the products is";
+    EXPECT_FALSE(platform->isRehearsal());
+    EXPECT_EQ(platform->getServiceType(), 8);
+    EXPECT_TRUE(platform->getShareUrl().isEmpty());
+    const QJsonObject start = platform->getRazeStartParams();
+    EXPECT_EQ(start.value("deviceId").toString(), QStringLiteral("VexilRazeStudio"));
+    EXPECT_FALSE(start.value("scheduled").toBool());
+}
