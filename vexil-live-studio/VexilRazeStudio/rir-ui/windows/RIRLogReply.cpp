@@ -1,45 +1,61 @@
 #include "RIRLogReply.h"
 
+#include "ui_RIRLogReply.h"
+
+#include <RIRApp.h>
 #include <rir-app-text.h>
 
+#include <vex-deployment.h>
+
 #include <QClipboard>
-#include <QDialogButtonBox>
+#include <QDesktopServices>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QUrl>
+#include <QUrlQuery>
 
-namespace {
-QString text(const char *key)
+RIRLogReply::RIRLogReply(QWidget *parent, const QString &url, bool crash)
+    : QDialog(parent), ui(std::make_unique<Ui_RIRLogReply>()), crash(crash)
 {
-    return QString::fromUtf8(Str(key));
-}
-} // namespace
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ui->setupUi(this);
+    ui->urlEdit->setText(url);
+    if (crash) {
+        ui->analyzeURL->hide();
+        ui->description->setText(QString::fromUtf8(Str("LogReturnDialog.Description.Crash")));
+    }
+    if (RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
+        installEventFilter(app->CreateShortcutFilter(parent));
 
-RIRLogReply::RIRLogReply(QWidget *parent, const QString &url, bool crash) : QDialog(parent), crash(crash)
-{
-    setObjectName(QStringLiteral("RIRLogReply"));
-    setWindowTitle(text(crash ? "LogReturnDialog.CrashLog" : "LogReturnDialog"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(text("LogReturnDialog.Description"), this));
-    auto *row = new QHBoxLayout();
-    urlEdit = new QLineEdit(url, this);
-    urlEdit->setObjectName(QStringLiteral("urlEdit"));
-    urlEdit->setReadOnly(true);
-    row->addWidget(urlEdit);
-    auto *copy = new QPushButton(text("LogReturnDialog.CopyURL"), this);
-    copy->setObjectName(QStringLiteral("copyURL"));
-    connect(copy, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(urlEdit->text()); });
-    row->addWidget(copy);
-    layout->addLayout(row);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ui->copyURL, &QPushButton::clicked, this, &RIRLogReply::on_copyURL_clicked);
+    connect(ui->analyzeURL, &QPushButton::clicked, this, &RIRLogReply::on_analyzeURL_clicked);
 }
+
+RIRLogReply::~RIRLogReply() = default;
 
 QString RIRLogReply::Url() const
 {
-    return urlEdit->text();
+    return ui->urlEdit->text();
+}
+
+QUrl RIRLogReply::AnalyzerUrl(const QString &logUrl)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("log_url"), QString::fromUtf8(QUrl::toPercentEncoding(logUrl)));
+    QUrl address(vex_deployment_value(QStringLiteral("hosts.rirWebsite")) + QStringLiteral("/tools/analyzer"),
+                 QUrl::TolerantMode);
+    address.setQuery(query);
+    return address;
+}
+
+void RIRLogReply::on_copyURL_clicked()
+{
+    QGuiApplication::clipboard()->setText(ui->urlEdit->text(), QClipboard::Clipboard);
+}
+
+void RIRLogReply::on_analyzeURL_clicked()
+{
+    QDesktopServices::openUrl(AnalyzerUrl(ui->urlEdit->text()));
 }

@@ -1,0 +1,104 @@
+#include "RIRPermissions.h"
+
+#include "recording-tools-resources.h"
+#include "ui_RIRPermissions.h"
+
+#include <RIRApp.h>
+#include <rir-app-text.h>
+
+#include <vex-ui-css.h>
+
+#include <rir/config-file.h>
+
+#include <QPushButton>
+
+namespace {
+
+QString text(const char *key)
+{
+    return QString::fromUtf8(Str(key));
+}
+
+} // namespace
+
+RIRPermissions::RIRPermissions(QWidget *parent, MacPermissionStatus capture, MacPermissionStatus video,
+                               MacPermissionStatus audio, MacPermissionStatus accessibility)
+    : VEXDialogView(parent), ui(std::make_unique<Ui_RIRPermissions>())
+{
+    vex_recording_tools_resources();
+    vex_add_css(this, {QStringLiteral("RIRPermissions")});
+    ui->setupUi(content());
+    setWindowTitle(text("MacPermissions.Title"));
+    const QSize size = calcSize(QSize(620, 582));
+    initSize(size);
+    resize(size);
+
+    connect(ui->capturePermissionButton, &QPushButton::clicked, this,
+            &RIRPermissions::on_capturePermissionButton_clicked);
+    connect(ui->videoPermissionButton, &QPushButton::clicked, this, &RIRPermissions::on_videoPermissionButton_clicked);
+    connect(ui->audioPermissionButton, &QPushButton::clicked, this, &RIRPermissions::on_audioPermissionButton_clicked);
+    connect(ui->accessibilityPermissionButton, &QPushButton::clicked, this,
+            &RIRPermissions::on_accessibilityPermissionButton_clicked);
+    connect(ui->continueButton, &QPushButton::clicked, this, &RIRPermissions::on_continueButton_clicked);
+
+    SetStatus(ui->capturePermissionButton, capture, text("MacPermissions.Item.ScreenRecording"));
+    SetStatus(ui->videoPermissionButton, video, text("MacPermissions.Item.Camera"));
+    SetStatus(ui->audioPermissionButton, audio, text("MacPermissions.Item.Microphone"));
+    SetStatus(ui->accessibilityPermissionButton, accessibility, text("MacPermissions.Item.Accessibility"));
+}
+
+RIRPermissions::~RIRPermissions() = default;
+
+void RIRPermissions::SetStatus(QPushButton *button, MacPermissionStatus status, const QString &preference)
+{
+    if (status == kPermissionNotDetermined) {
+        button->setText(text("MacPermissions.RequestAccess"));
+        button->setEnabled(true);
+    } else if (status == kPermissionAuthorized) {
+        button->setText(text("MacPermissions.AccessGranted"));
+        button->setEnabled(false);
+    } else {
+        button->setText(text("MacPermissions.OpenPreferences").arg(preference));
+        button->setEnabled(true);
+    }
+    button->setProperty("status", int(status));
+}
+
+void RIRPermissions::on_capturePermissionButton_clicked()
+{
+    OpenMacOSPrivacyPreferences("ScreenCapture");
+    CheckPermissionWithPrompt(kScreenCapture, true);
+}
+
+void RIRPermissions::on_videoPermissionButton_clicked()
+{
+    if (ui->videoPermissionButton->property("status").toInt() == kPermissionNotDetermined) {
+        const MacPermissionStatus status = CheckPermissionWithPrompt(kVideoDeviceAccess, true);
+        SetStatus(ui->videoPermissionButton, status, text("MacPermissions.Item.Camera"));
+    } else {
+        OpenMacOSPrivacyPreferences("Camera");
+    }
+}
+
+void RIRPermissions::on_audioPermissionButton_clicked()
+{
+    if (ui->audioPermissionButton->property("status").toInt() == kPermissionNotDetermined) {
+        const MacPermissionStatus status = CheckPermissionWithPrompt(kAudioDeviceAccess, true);
+        SetStatus(ui->audioPermissionButton, status, text("MacPermissions.Item.Microphone"));
+    } else {
+        OpenMacOSPrivacyPreferences("Microphone");
+    }
+}
+
+void RIRPermissions::on_accessibilityPermissionButton_clicked()
+{
+    OpenMacOSPrivacyPreferences("Accessibility");
+    CheckPermissionWithPrompt(kAccessibility, true);
+}
+
+void RIRPermissions::on_continueButton_clicked()
+{
+    if (config_t *config = GetGlobalConfig())
+        config_set_int(config, "General", "MacOSPermissionsDialogLastShown", 1);
+    close();
+}

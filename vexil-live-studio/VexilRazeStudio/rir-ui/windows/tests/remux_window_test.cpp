@@ -1,0 +1,389 @@
+// The remux window as a user drives it under X: dropping recordings, running the queue,
+// stopping a job, the overwrite question, closing during a job and the automatic mode.
+// Jobs are real remuxes of files made with ffmpeg; a slow source is a pipe fed a little
+// at a time, so that a job is still running when the test acts.
+#include <RIRRemux.h>
+#include <RemuxQueueModel.h>
+#include <RemuxWorker.h>
+#include <ui_RIRRemux.h>
+
+#include "vex-media-servers.h"
+#include "vex-test-files.h"
+#include "vex-test-recordings.h"
+
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QTimer>
+#include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void screenshot(QWidget *widget, const char *name)
+{
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+}
+
+// Writes a file into a named pipe in small pieces; `hold` pauses it, and it gives up
+// when the reader goes or after a minute.
+class SlowPipe
+{
+public:
+    SlowPipe(const QString &pipe, const QString &content) : path(pipe)
+    {
+        ::signal(SIGPIPE, SIG_IGN);
+        ok = ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0;
+        data = vex::test::readFile(content);
+        if (ok)
+            writer = std::thread([this] { run(); });
+    }
+    ~SlowPipe()
+    {
+        stop = true;
+        hold = false;
+        if (writer.joinable())
+            writer.join();
+    }
+    bool ok = false;
+    std::atomic<bool> hold{false};
+    std::atomic<qint64> written{0};
+
+private:
+    void run()
+    {
+        int fd = -1;
+        for (int tries = 0; fd < 0 && !stop && tries < 6000; ++tries) {
+            fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (fd < 0)
+            return;
+        ::fcntl(fd, F_SETFL, 0);
+        for (int steps = 0; written < data.size() && !stop && steps < 6000; ++steps) {
+            if (hold) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            const qint64 piece = std::min<qint64>(4096, data.size() - written);
+            if (::write(fd, data.constData() + written, size_t(piece)) != piece)
+                break;
+            written += piece;
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        ::close(fd);
+    }
+
+    QString path;
+    QByteArray data;
+    std::atomic<bool> stop{false};
+    std::thread writer;
+};
+
+// Answers every alert box with the given button, as a user would once it shows, and
+// remembers its texts.
+struct AlertAnswer
+{
+    explicit AlertAnswer(QDialogButtonBox::StandardButton button)
+    {
+        VEXAlertView::setRunHook([this, button](VEXAlertView *view) {
+            QPointer<VEXAlertView> box(view);
+            auto *timer = new QTimer;
+            QObject::connect(timer, &QTimer::timeout, [this, timer, box, button] {
+                if (box && !box->isVisible())
+                    return;
+                timer->stop();
+                timer->deleteLater();
+                if (!box)
+                    return;
+                for (QLabel *label : box->findChildren<QLabel *>())
+                    shown += label->text() + QLatin1Char('\n');
+                ++count;
+                if (!screenshotName.isEmpty())
+                    screenshot(box, screenshotName.toUtf8().constData());
+                box->buttonBox()->button(button)->click();
+            });
+            timer->start(20);
+        });
+    }
+    ~AlertAnswer() { VEXAlertView::setRunHook({}); }
+    int count = 0;
+    QString shown;
+    QString screenshotName;
+};
+
+class RemuxWindow : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<RIRRemux> window;
+
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { window.reset(); }
+
+    QString recording(const QString &name, double seconds = 2.0)
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QString error;
+        EXPECT_TRUE(vex::test::make_recording(path, seconds, &error)) << error.toStdString();
+        return path;
+    }
+    void open(bool automatic = false)
+    {
+        window = std::make_unique<RIRRemux>(nullptr, nullptr, automatic);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QPushButton *button(QDialogButtonBox::StandardButton which) { return window->Button(which); }
+    RemuxEntryState state(int row) { return RemuxEntryState(window->Queue()->entries().value(row).state); }
+    void drop(const QList<QUrl> &urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        if (!enter.isAccepted())
+            return;
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &dropped);
+    }
+    QStringList parts() const
+    {
+        QStringList found;
+        QDirIterator walk(dir.path(), {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden,
+                          QDirIterator::Subdirectories);
+        while (walk.hasNext())
+            found << walk.next();
+        return found;
+    }
+    bool idle() { return !window->Queue()->isProcessing(); }
+};
+
+TEST_F(RemuxWindow, ADroppedFolderIsRemuxedRowByRowIntoMp4sWithTheSameStreams)
+{
+    const QString a = recording(QStringLiteral("drop/a.mkv"));
+    const QString b = recording(QStringLiteral("drop/sub/b.flv"), 1.0);
+    vex::test::writeFile(dir.filePath(QStringLiteral("drop/notes.txt")), "not a recording");
+    open();
+    EXPECT_FALSE(button(QDialogButtonBox::Ok)->isEnabled()) << "nothing to remux yet";
+    EXPECT_FALSE(button(QDialogButtonBox::RestoreDefaults)->isEnabled());
+    EXPECT_EQ(window->Queue()->rowCount(), 1);
+    screenshot(window.get(), "remux-empty");
+
+    drop({QUrl::fromLocalFile(dir.filePath(QStringLiteral("drop")))});
+    ASSERT_EQ(window->Queue()->entries().size(), 2) << "only recordings, subfolders included";
+    QStringList targets;
+    for (const auto &entry : window->Queue()->entries())
+        targets << QFileInfo(entry.targetPath).fileName();
+    targets.sort();
+    EXPECT_EQ(targets, QStringList({QStringLiteral("a.mp4"), QStringLiteral("b.mp4")}));
+    EXPECT_TRUE(button(QDialogButtonBox::Ok)->isEnabled());
+    EXPECT_TRUE(button(QDialogButtonBox::RestoreDefaults)->isEnabled());
+    EXPECT_FALSE(button(QDialogButtonBox::Reset)->isEnabled());
+    screenshot(window.get(), "remux-queued");
+
+    AlertAnswer finished(QDialogButtonBox::Ok);
+    finished.screenshotName = QStringLiteral("remux-finished");
+    QSignalSpy progress(window->Worker(), &RemuxWorker::updateProgress);
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(button(QDialogButtonBox::Ok)->text(), QStringLiteral("Remux.Stop"));
+    EXPECT_TRUE(window->Form()->progressSlider->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count == 1; }, 60000));
+    EXPECT_TRUE(finished.shown.contains(QStringLiteral("Remux.Finished"))) << finished.shown.toStdString();
+    EXPECT_FALSE(finished.shown.contains(QStringLiteral("Remux.FinishedError")));
+    EXPECT_GT(progress.count(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 5000));
+    EXPECT_EQ(state(0), Complete);
+    EXPECT_EQ(state(1), Complete);
+    EXPECT_EQ(button(QDialogButtonBox::Ok)->text(), QStringLiteral("Remux.Remux"));
+    EXPECT_TRUE(button(QDialogButtonBox::Reset)->isEnabled()) << "finished rows can be cleared";
+    EXPECT_FALSE(window->Form()->progressSlider->isVisible());
+    screenshot(window.get(), "remux-complete");
+
+    for (const QString &source : {a, b}) {
+        const QString target = RemuxQueueModel::targetFor(source);
+        const vex::test::ProbeResult before = vex::test::probe_media(source, true);
+        const vex::test::ProbeResult after = vex::test::probe_media(target, true);
+        EXPECT_TRUE(after.format.contains(QStringLiteral("mp4"))) << target.toStdString();
+        EXPECT_EQ(after.video_codec, before.video_codec);
+        EXPECT_EQ(after.audio_codec, before.audio_codec);
+        EXPECT_EQ(after.video_frames, before.video_frames);
+        EXPECT_NEAR(after.duration, before.duration, 0.1);
+    }
+
+    QTest::mouseClick(button(QDialogButtonBox::Reset), Qt::LeftButton);
+    EXPECT_TRUE(window->Queue()->entries().isEmpty());
+    EXPECT_FALSE(button(QDialogButtonBox::Ok)->isEnabled());
+
+    // A drop of nothing usable says so and adds nothing.
+    AlertAnswer nothing(QDialogButtonBox::Ok);
+    drop({QUrl::fromLocalFile(dir.filePath(QStringLiteral("empty-folder")))});
+    QDir(dir.path()).mkpath(QStringLiteral("empty-folder"));
+    drop({QUrl::fromLocalFile(dir.filePath(QStringLiteral("empty-folder")))});
+    EXPECT_GE(nothing.count, 1);
+    EXPECT_TRUE(nothing.shown.contains(QStringLiteral("Remux.NoFilesAdded")));
+    EXPECT_TRUE(window->Queue()->entries().isEmpty());
+}
+
+TEST_F(RemuxWindow, AStoppedJobEndsInErrorWithoutAPartialFileAndTheNextRowStillRuns)
+{
+    const QString slowSource = recording(QStringLiteral("slow-source.mkv"), 8.0);
+    const QString pipe = dir.filePath(QStringLiteral("slow.mkv"));
+    SlowPipe feeder(pipe, slowSource);
+    ASSERT_TRUE(feeder.ok);
+    const QString next = recording(QStringLiteral("next.flv"), 1.0);
+    open();
+    window->Queue()->setData(window->Queue()->index(0, 1), QStringList{pipe, next}, RemuxQueueModel::PathListRole);
+    ASSERT_EQ(window->Queue()->entries().size(), 2);
+
+    QSignalSpy progress(window->Worker(), &RemuxWorker::updateProgress);
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.isEmpty(); }, 30000));
+    EXPECT_EQ(state(0), InProgress);
+    EXPECT_FALSE(window->acceptDrops()) << "no drops while a batch runs";
+    screenshot(window.get(), "remux-running");
+
+    // The question first: Cancel lets the job go on from where it was held.
+    {
+        AlertAnswer keepGoing(QDialogButtonBox::Cancel);
+        keepGoing.screenshotName = QStringLiteral("remux-stop-question");
+        QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keepGoing.count == 1; }, 10000));
+        EXPECT_TRUE(keepGoing.shown.contains(QStringLiteral("Remux.ExitUnfinished")));
+        EXPECT_TRUE(window->Worker()->working);
+    }
+    const int reportsBefore = int(progress.count());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress.count() > reportsBefore; }, 30000)) << "the job went on";
+
+    AlertAnswer stop(QDialogButtonBox::Ok);
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stop.count >= 2; }, 60000)) << "the stop question, then the end";
+    EXPECT_TRUE(stop.shown.contains(QStringLiteral("Remux.FinishedError"))) << stop.shown.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 5000));
+    EXPECT_EQ(state(0), Error);
+    EXPECT_EQ(state(1), Complete) << "the batch went on with the next row";
+    EXPECT_FALSE(QFileInfo::exists(RemuxQueueModel::targetFor(pipe))) << "nothing under the stopped target's name";
+    EXPECT_TRUE(parts().isEmpty()) << parts().join(' ').toStdString();
+    EXPECT_EQ(vex::test::probe_media(RemuxQueueModel::targetFor(next), true).video_frames, 30);
+    screenshot(window.get(), "remux-stopped");
+}
+
+TEST_F(RemuxWindow, AnExistingTargetIsAskedAboutAndCancelChangesNothing)
+{
+    const QString source = recording(QStringLiteral("clip.mkv"));
+    const QString target = dir.filePath(QStringLiteral("clip.mp4"));
+    vex::test::writeFile(target, "the earlier file");
+    open();
+    window->Queue()->setData(window->Queue()->index(0, 1), source, Qt::EditRole);
+
+    {
+        AlertAnswer cancel(QDialogButtonBox::Cancel);
+        cancel.screenshotName = QStringLiteral("remux-overwrite-question");
+        QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+        ASSERT_EQ(cancel.count, 1);
+        EXPECT_TRUE(cancel.shown.contains(QStringLiteral("Remux.FileExists")));
+        EXPECT_TRUE(cancel.shown.contains(QFileInfo(target).canonicalFilePath()));
+    }
+    EXPECT_EQ(state(0), Ready);
+    EXPECT_FALSE(window->Queue()->isProcessing());
+    EXPECT_EQ(button(QDialogButtonBox::Ok)->text(), QStringLiteral("Remux.Remux"));
+    EXPECT_EQ(vex::test::readFile(target), QByteArray("the earlier file"));
+
+    AlertAnswer yes(QDialogButtonBox::Ok);
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return yes.count == 2; }, 60000));
+    EXPECT_EQ(state(0), Complete);
+    EXPECT_EQ(vex::test::probe_media(target, true).video_frames, 60) << "replaced only once the new file was whole";
+}
+
+TEST_F(RemuxWindow, ClosingDuringAJobAsksAndDestroyingStopsItWithoutAskingOrWaitingForTheJob)
+{
+    const QString slowSource = recording(QStringLiteral("slow-source.mkv"), 8.0);
+    const QString pipe = dir.filePath(QStringLiteral("held.mkv"));
+    SlowPipe feeder(pipe, slowSource);
+    ASSERT_TRUE(feeder.ok);
+    open();
+    window->Queue()->setData(window->Queue()->index(0, 1), pipe, Qt::EditRole);
+    QSignalSpy progress(window->Worker(), &RemuxWorker::updateProgress);
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.isEmpty(); }, 30000));
+
+    // Closing asks; Cancel keeps the window and the job.
+    {
+        AlertAnswer cancel(QDialogButtonBox::Cancel);
+        window->close();
+        EXPECT_EQ(cancel.count, 1);
+        EXPECT_TRUE(window->isVisible());
+        window->reject();
+        EXPECT_EQ(cancel.count, 2) << "rejecting the dialog asks too";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->Worker()->working);
+    }
+
+    // The pipe stops feeding: the job waits for data and reports nothing. Destroying the
+    // window asks nothing, tells the job to stop and returns although the job has not ended.
+    feeder.hold = true;
+    AlertAnswer none(QDialogButtonBox::Ok);
+    window.reset();
+    EXPECT_EQ(none.count, 0) << "no question at destruction";
+    const QString target = RemuxQueueModel::targetFor(pipe);
+    feeder.hold = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return parts().isEmpty(); }, 30000)) << "the stopped job removed its file";
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(RemuxWindow, TheAutomaticWindowRemuxesOneFileReportsItAndClosesItself)
+{
+    const QString source = recording(QStringLiteral("auto.mkv"));
+    vex::test::writeFile(dir.filePath(QStringLiteral("auto.mp4")), "kept");
+    const QString target = RIRRemux::FreeTarget(dir.filePath(QStringLiteral("auto.mp4")));
+    EXPECT_EQ(target, dir.filePath(QStringLiteral("auto (2).mp4")));
+
+    open(true);
+    EXPECT_FALSE(window->Form()->tableView->isVisible());
+    EXPECT_FALSE(window->Form()->buttonBox->isVisible());
+    EXPECT_EQ(window->property("autoRemux").toBool(), true);
+    QSignalSpy message(window.get(), &RIRRemux::StatusBarMessage);
+    window->AutoRemux(QString(), target);
+    window->AutoRemux(source, QString());
+    EXPECT_FALSE(window->Worker()->working) << "an empty path does nothing";
+
+    window->AutoRemux(source, target);
+    EXPECT_TRUE(window->Form()->progressBar->isVisible());
+    screenshot(window.get(), "remux-auto");
+    ASSERT_TRUE(message.wait(60000));
+    EXPECT_EQ(message.first().at(0).toString(), QStringLiteral("Basic.StatusBar.AutoRemuxedTo"))
+        << "a key without a translation shows the key (its placeholder is filled by the translation)";
+    EXPECT_TRUE(window->Queue()->entries().isEmpty()) << "no queue row stands for the job";
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 6000)) << "closes 3 s after the job";
+    EXPECT_EQ(vex::test::readFile(dir.filePath(QStringLiteral("auto.mp4"))), QByteArray("kept"));
+    EXPECT_EQ(vex::test::probe_media(target, true).video_frames, 60);
+}
+
+} // namespace
