@@ -7,6 +7,7 @@
 #include "ISceneCollections.h"
 #include "RIRBasicPreview.h"
 #include "collection-load.h"
+#include "recording-tools.h"
 #include "ui_RIRBasic.h"
 
 #include <SourceTree.h>
@@ -493,4 +494,5 @@ void RIRBasic::Load(const char *file)
     loadingCollection = false;
     if (VEXSceneListView *dock = SceneDock())
         dock->RefreshScene(true);
+    vex_check_missing_files_after_load(this);
 }

@@ -218,13 +218,6 @@ void RIRBasic::on_actionShow_Recordings_triggered()
     openFolder(RecordingFolder(true));
 }
 
-void RIRBasic::on_actionRemux_triggered()
-{
-    // The remux window comes with the auxiliary windows; its folder is chosen here.
-    VEX_LOG_INFO(MAIN_FRAME_MODULE, "remux asked for (folder %s): no remux window yet",
-                 qUtf8Printable(RecordingFolder(false)));
-}
-
 void RIRBasic::on_actionMixerToolbarAdvAudio_triggered()
 {
     on_actionAdvAudioProperties_triggered();

@@ -367,16 +367,6 @@ void RIRBasic::CheckDiskSpaceRemaining()
     DiskSpaceMessage();
 }
 
-void RIRBasic::AutoRemux(QString input, bool)
-{
-    if (!config_get_bool(Config, config::kSectionVideo, config::kAutoRemux) || input.isEmpty())
-        return;
-    if (QFileInfo(input).suffix().compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0)
-        return;
-    // The remux dialog is not built: the finished file is kept as recorded.
-    VEX_LOG_INFO(MAIN_FRAME_MODULE, "automatic remux is not available; the recording stays as it is");
-}
-
 void RIRBasic::ReplayBufferActionTriggered()
 {
     if (outputHandler && outputHandler.ReplayBufferActive())
@@ -505,12 +495,6 @@ void RIRBasic::VirtualCamActionTriggered()
     } else if (auto *action = qobject_cast<QAction *>(sender())) {
         action->setChecked(false);
     }
-}
-
-void RIRBasic::OpenVirtualCamConfig()
-{
-    // The configuration dialog is not built: the configuration stays as it is.
-    VEX_LOG_INFO(MAIN_FRAME_MODULE, "OpenVirtualCamConfig: not available yet");
 }
 
 void RIRBasic::StartVirtualCam()

@@ -1,4 +1,5 @@
 #include "main-window-actions.h"
+#include "recording-tools.h"
 
 #include "RIRBasic.h"
 #include "ui_RIRBasic.h"
@@ -43,6 +44,7 @@ constexpr char kProductOverrides[] = "VEXBasic (an override)";
 constexpr char kProductWindow[] = "VEXBasic::connectHelpActions (the product window only)";
 constexpr char kProductCollections[] = "VEXSceneCollections::ConnectMenuActions";
 constexpr char kFormOnly[] = "none";
+constexpr char kRecordingTools[] = "vex_connect_recording_tools";
 
 const MainWindowAction kActions[] = {
     // File
@@ -56,7 +58,7 @@ const MainWindowAction kActions[] = {
     onTriggered(&Form::actionNewSceneCollection, &RIRBasic::on_actionNewSceneCollection_triggered),
     byOther(&Form::actionExportSceneCollection, kProductCollections),
     byOther(&Form::actionImportSceneCollection, kProductCollections),
-    byOther(&Form::actionShowMissingFiles, kFormOnly),
+    byOther(&Form::actionShowMissingFiles, kRecordingTools),
     onTriggered(&Form::actionRemigrateSceneCollection, &RIRBasic::on_actionRemigrateSceneCollection_triggered),
     byOther(&Form::actionSceneCollectionManagement, kProductCollections),
     byOther(&Form::actionDupSceneCollection, kFormOnly),
@@ -147,7 +149,7 @@ const MainWindowAction kActions[] = {
     onTriggered(&Form::actionShowCrashLogs, &RIRBasic::on_actionShowCrashLogs_triggered),
     onTriggered(&Form::actionUploadLastCrashLog, &RIRBasic::on_actionUploadLastCrashLog_triggered),
     onTriggered(&Form::actionRepair, &RIRBasic::on_actionRepair_triggered, kProductOverrides),
-    byOther(&Form::actionShowMacPermissions, kFormOnly),
+    byOther(&Form::actionShowMacPermissions, kRecordingTools),
     onTriggered(&Form::actionactionReleaseNotes, &RIRBasic::on_actionReleaseNotes_triggered),
     onTriggered(&Form::actionCheckForUpdates, &RIRBasic::on_actionCheckForUpdates_triggered),
     onTriggered(&Form::actionRestartSafe, &RIRBasic::on_actionRestartSafe_triggered),
@@ -215,4 +217,5 @@ void vex_connect_main_window_actions(RIRBasic *window, Ui_RIRBasic *form)
                      &B::on_sourcePropertiesButton_clicked);
     QObject::connect(form->sourceFiltersButton, &QPushButton::clicked, window, &B::on_sourceFiltersButton_clicked);
     QObject::connect(form->sourceInteractButton, &QPushButton::clicked, window, &B::on_sourceInteractButton_clicked);
+    vex_connect_recording_tools(window, form);
 }

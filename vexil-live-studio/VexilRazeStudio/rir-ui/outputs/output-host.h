@@ -5,7 +5,6 @@
 #include <rir/rir.h>
 #include <rir/config-file.h>
 
-#include <QMetaType>
 #include <QString>
 
 #include <string>
@@ -19,16 +18,6 @@ struct VCamConfig
     int type = 3;
     std::string scene;
     std::string source;
-};
-Q_DECLARE_METATYPE(VCamConfig)
-
-// The values of VCamConfig::type.
-enum VCamOutputKind : int {
-    InvalidOutput = 0,
-    SceneOutput = 1,
-    SourceOutput = 2,
-    ProgramView = 3,
-    PreviewOutput = 4,
 };
 
 class IOutputHost

@@ -7,7 +7,21 @@
 
 #include <VEXDialogView.h>
 
+#include <QMetaType>
+
 #include <memory>
+
+// The record travels in the dialog's signals.
+Q_DECLARE_METATYPE(VCamConfig)
+
+// The values of VCamConfig::type; the names are those the dialog logs.
+enum VCamOutputKind : int {
+    InvalidOutput = 0,
+    SceneOutput = 1,
+    SourceOutput = 2,
+    ProgramView = 3,
+    PreviewOutput = 4,
+};
 
 class Ui_RIRBasicVCamConfig;
 

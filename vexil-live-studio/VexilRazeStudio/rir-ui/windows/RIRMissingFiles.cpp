@@ -24,6 +24,14 @@ QString text(const char *key)
     return QString::fromUtf8(Str(key));
 }
 
+// "%1 of %2 found"; a translation without the placeholders shows as it is.
+QString foundText(int found, size_t count)
+{
+    return text("MissingFiles.NumFound")
+        .replace(QStringLiteral("%1"), QString::number(found))
+        .replace(QStringLiteral("%2"), QString::number(count));
+}
+
 } // namespace
 
 RIRMissingFiles::RIRMissingFiles(rir_missing_files_t *files, QWidget *parent)
@@ -64,7 +72,7 @@ RIRMissingFiles::RIRMissingFiles(rir_missing_files_t *files, QWidget *parent)
         rir_missing_file_t *file = rir_missing_files_get_file(fileStore, int(i));
         addMissingFile(rir_missing_file_get_path(file), rir_missing_file_get_source_name(file));
     }
-    ui->found->setText(text("MissingFiles.NumFound").arg(QStringLiteral("0"), QString::number(count)));
+    ui->found->setText(foundText(0, count));
 
     connect(ui->doneButton, &QPushButton::clicked, this, &RIRMissingFiles::saveFiles);
     connect(ui->browseButton, &QPushButton::clicked, this, &RIRMissingFiles::browseFolders);
@@ -109,9 +117,7 @@ void RIRMissingFiles::SetSourceIcons(std::function<QIcon(const char *id)> icons)
 
 void RIRMissingFiles::dataChanged()
 {
-    ui->found->setText(
-        text("MissingFiles.NumFound")
-            .arg(QString::number(filesModel->found()), QString::number(rir_missing_files_count(fileStore))));
+    ui->found->setText(foundText(filesModel->found(), rir_missing_files_count(fileStore)));
     ui->tableView->resizeColumnToContents(MissingFilesColumn::State);
     ui->tableView->resizeColumnToContents(MissingFilesColumn::Source);
 }

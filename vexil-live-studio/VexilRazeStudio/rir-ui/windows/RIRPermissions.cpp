@@ -58,7 +58,7 @@ void RIRPermissions::SetStatus(QPushButton *button, MacPermissionStatus status, 
         button->setText(text("MacPermissions.AccessGranted"));
         button->setEnabled(false);
     } else {
-        button->setText(text("MacPermissions.OpenPreferences").arg(preference));
+        button->setText(text("MacPermissions.OpenPreferences").replace(QStringLiteral("%1"), preference));
         button->setEnabled(true);
     }
     button->setProperty("status", int(status));

@@ -866,8 +866,8 @@ TEST_F(MainWindowPlumbing, MenuActionsOfTheWindowTakeTheirEffect)
         "actionRemoveSceneCollection",
         "actionExportSceneCollection",
         "actionSceneCollectionManagement",
-        // Their windows are not built (README: the remux, permissions and missing-files windows);
-        // remigration has no loader flag and the form hides it.
+        // Their windows are opened by the recording tools test; remigration has no loader flag
+        // and the form hides it.
         "actionRemux",
         "actionShowMacPermissions",
         "actionShowMissingFiles",

@@ -7,6 +7,8 @@
 #include <RemuxWorker.h>
 #include <ui_RIRRemux.h>
 
+#include "recording-tools-test-support.h"
+
 #include "vex-media-servers.h"
 #include "vex-test-files.h"
 #include "vex-test-recordings.h"
@@ -42,11 +44,8 @@
 
 namespace {
 
-void screenshot(QWidget *widget, const char *name)
-{
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-    widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
-}
+using recordingtools::AlertAnswer;
+using recordingtools::screenshot;
 
 // Writes a file into a named pipe in small pieces; `hold` pauses it, and it gives up
 // when the reader goes or after a minute.
@@ -102,38 +101,6 @@ private:
     QByteArray data;
     std::atomic<bool> stop{false};
     std::thread writer;
-};
-
-// Answers every alert box with the given button, as a user would once it shows, and
-// remembers its texts.
-struct AlertAnswer
-{
-    explicit AlertAnswer(QDialogButtonBox::StandardButton button)
-    {
-        VEXAlertView::setRunHook([this, button](VEXAlertView *view) {
-            QPointer<VEXAlertView> box(view);
-            auto *timer = new QTimer;
-            QObject::connect(timer, &QTimer::timeout, [this, timer, box, button] {
-                if (box && !box->isVisible())
-                    return;
-                timer->stop();
-                timer->deleteLater();
-                if (!box)
-                    return;
-                for (QLabel *label : box->findChildren<QLabel *>())
-                    shown += label->text() + QLatin1Char('\n');
-                ++count;
-                if (!screenshotName.isEmpty())
-                    screenshot(box, screenshotName.toUtf8().constData());
-                box->buttonBox()->button(button)->click();
-            });
-            timer->start(20);
-        });
-    }
-    ~AlertAnswer() { VEXAlertView::setRunHook({}); }
-    int count = 0;
-    QString shown;
-    QString screenshotName;
 };
 
 class RemuxWindow : public ::testing::Test

@@ -1,0 +1,152 @@
+// The main window's openers of the recording tools: the virtual camera's choice, the
+// remux window (from the menu and after a recording), the missing-files window after a
+// collection loads, and the permissions overview.
+#include "recording-tools.h"
+
+#include "RIRBasic.h"
+#include "main-window-constants.h"
+#include "main-window-log.h"
+#include "ui_RIRBasic.h"
+
+#include <RIRBasicVCamConfig.h>
+#include <RIRMissingFiles.h>
+#include <RIRPermissions.h>
+#include <RIRRemux.h>
+#include <global-vars.h>
+#include <platform.h>
+
+#include <rir/rir-encoder.h>
+#include <rir/rir-missing-files.h>
+#include <rir/rir-output.h>
+#include <rir/rir-source.h>
+
+#include <QFileInfo>
+
+namespace {
+
+QString profileText(config_t *config, const char *section, const char *name)
+{
+    const char *value = config ? config_get_string(config, section, name) : nullptr;
+    return QString::fromUtf8(value ? value : "");
+}
+
+bool collectMissingFiles(void *data, rir_source_t *source)
+{
+    auto *all = static_cast<rir_missing_files_t *>(data);
+    if (rir_missing_files_t *own = rir_source_get_missing_files(source)) {
+        rir_missing_files_append(all, own);
+        rir_missing_files_destroy(own);
+    }
+    return true;
+}
+
+} // namespace
+
+void RIRBasic::OpenVirtualCamConfig()
+{
+    RIRBasicVCamConfig dialog(vcamConfig, VirtualCamActive(), this);
+    connect(&dialog, &RIRBasicVCamConfig::Accepted, this, &RIRBasic::UpdateVirtualCamConfig);
+    connect(&dialog, &RIRBasicVCamConfig::AcceptedAndRestart, this, &RIRBasic::RestartVirtualCam);
+    dialog.exec();
+}
+
+RIRRemux *vex_remux_window(RIRBasic *window)
+{
+    for (RIRRemux *remux : window->findChildren<RIRRemux *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!remux->IsAutoRemux())
+            return remux;
+    }
+    return nullptr;
+}
+
+void RIRBasic::on_actionRemux_triggered()
+{
+    if (RIRRemux *open = vex_remux_window(this)) {
+        open->show();
+        open->raise();
+        return;
+    }
+    const QByteArray folder = RecordingFolder(false).toUtf8();
+    auto *remux = new RIRRemux(folder.constData(), this, false);
+    connect(remux, &RIRRemux::StatusBarMessage, this, &RIRBasic::ShowStatusBarMessage);
+    remux->show();
+}
+
+void RIRBasic::AutoRemux(QString input, bool noDialog)
+{
+    if (!config_get_bool(Config, config::kSectionVideo, config::kAutoRemux) || input.isEmpty())
+        return;
+    const QFileInfo recording(input);
+    const QString suffix = recording.suffix();
+    if (suffix.compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0)
+        return;
+    const QString mode = profileText(Config, "Output", "Mode");
+    const bool simple = mode == QLatin1String("Simple");
+    if (!simple && profileText(Config, "AdvOut", "RecType").compare(QLatin1String("FFmpeg"), Qt::CaseInsensitive) == 0)
+        return;
+
+    const char *section = mode == QLatin1String("Advanced") ? "AdvOut" : "SimpleOutput";
+    QString ending;
+    if (profileText(Config, section, "RecFormat2").startsWith(QLatin1String("fragmented"))) {
+        ending = QStringLiteral("remuxed.") + suffix;
+    } else {
+        rir_encoder_t *encoder = outputHandler && outputHandler->fileOutput.Get()
+                                     ? rir_output_get_video_encoder(outputHandler->fileOutput)
+                                     : nullptr;
+        const char *codec = encoder ? rir_encoder_get_codec(encoder) : nullptr;
+        ending = codec && strcmp(codec, "prores") == 0 ? QStringLiteral("mov") : QStringLiteral("mp4");
+    }
+    const QString wanted = input.left(input.lastIndexOf(QLatin1Char('.')) + 1) + ending;
+    // A file of that name stays: the copy takes the next free name beside it.
+    const QString output = RIRRemux::FreeTarget(wanted);
+    if (output != wanted)
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "automatic remux: a file of the target's name exists, writing a new one");
+
+    const QByteArray folder = recording.absolutePath().toUtf8();
+    auto *window = new RIRRemux(folder.constData(), this, true);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &RIRRemux::StatusBarMessage, this, &RIRBasic::ShowStatusBarMessage);
+    if (!noDialog)
+        window->show();
+    window->AutoRemux(input, output);
+}
+
+void vex_show_missing_files(RIRBasic *window, rir_missing_files_t *files)
+{
+    if (!files)
+        return;
+    if (rir_missing_files_count(files) == 0) {
+        rir_missing_files_destroy(files);
+        return;
+    }
+    auto *missing = new RIRMissingFiles(files, window);
+    missing->SetSourceIcons([window](const char *id) { return window->GetSourceIcon(id); });
+    missing->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal for the main window without a nested event loop: the collection's load goes on.
+    missing->open();
+}
+
+void vex_check_missing_files_after_load(RIRBasic *window)
+{
+    if (GlobalVars::opt_disable_missing_files_check)
+        return;
+    rir_missing_files_t *files = rir_missing_files_create();
+    rir_enum_all_sources(&collectMissingFiles, files);
+    vex_show_missing_files(window, files);
+}
+
+void vex_connect_recording_tools(RIRBasic *window, Ui_RIRBasic *form)
+{
+    QObject::connect(form->actionShowMissingFiles, &QAction::triggered, window, [window] {
+        rir_missing_files_t *files = rir_missing_files_create();
+        rir_enum_all_sources(&collectMissingFiles, files);
+        vex_show_missing_files(window, files);
+    });
+    QObject::connect(form->actionShowMacPermissions, &QAction::triggered, window, [window] {
+        RIRPermissions dialog(window, CheckPermissionWithPrompt(kScreenCapture, false),
+                              CheckPermissionWithPrompt(kVideoDeviceAccess, false),
+                              CheckPermissionWithPrompt(kAudioDeviceAccess, false),
+                              CheckPermissionWithPrompt(kAccessibility, false));
+        dialog.exec();
+    });
+}

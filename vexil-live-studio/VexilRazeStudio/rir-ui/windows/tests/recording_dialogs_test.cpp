@@ -1,0 +1,180 @@
+// The permissions window's buttons by status and its OK, and the log upload result:
+// copying the address and opening the analyzer with the whole address as one value.
+#include <RIRLogReply.h>
+#include <RIRPermissions.h>
+#include <ui_RIRLogReply.h>
+#include <ui_RIRPermissions.h>
+
+#include "recording-tools-test-support.h"
+
+#include <RIRApp.h>
+
+#include "vex-test-files.h"
+
+#include <rir/config-file.h>
+#include <vex-deployment.h>
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using recordingtools::screenshot;
+
+// Receives what the dialog hands to the desktop's handler of https addresses.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    UrlSink() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~UrlSink() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+class RecordingDialogs : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    config_t *global = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString deployment = dir.filePath(QStringLiteral("deployment.json"));
+        vex::test::writeFile(deployment, R"({"hosts": {"rirWebsite": "https://site.test"}})");
+        qputenv("VEXIL_DEPLOYMENT_FILE", deployment.toUtf8());
+        vex_deployment_reload();
+        ASSERT_EQ(
+            config_open(&global, dir.filePath(QStringLiteral("global.ini")).toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+            CONFIG_SUCCESS);
+        SetGlobalConfig(global);
+    }
+    void TearDown() override
+    {
+        SetGlobalConfig(nullptr);
+        config_close(global);
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+    }
+};
+
+TEST_F(RecordingDialogs, PermissionButtonsShowTheirStatusAndOkRemembersTheDialogWasShown)
+{
+    RIRPermissions dialog(nullptr, kPermissionDenied, kPermissionNotDetermined, kPermissionRestricted,
+                          kPermissionAuthorized);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Ui_RIRPermissions *form = dialog.Form();
+    struct Row
+    {
+        QPushButton *button;
+        QString text;
+        bool enabled;
+        int status;
+    };
+    const Row rows[] = {
+        {form->capturePermissionButton, QStringLiteral("MacPermissions.OpenPreferences"), true, kPermissionDenied},
+        {form->videoPermissionButton, QStringLiteral("MacPermissions.RequestAccess"), true, kPermissionNotDetermined},
+        {form->audioPermissionButton, QStringLiteral("MacPermissions.OpenPreferences"), true, kPermissionRestricted},
+        {form->accessibilityPermissionButton, QStringLiteral("MacPermissions.AccessGranted"), false,
+         kPermissionAuthorized},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(row.button->text(), row.text) << row.button->objectName().toStdString();
+        EXPECT_EQ(row.button->isEnabled(), row.enabled) << row.button->objectName().toStdString();
+        EXPECT_EQ(row.button->property("status").toInt(), row.status) << row.button->objectName().toStdString();
+    }
+    screenshot(&dialog, "permissions");
+
+    // The camera not yet asked: the click asks the desktop layer and shows its answer.
+    QTest::mouseClick(form->videoPermissionButton, Qt::LeftButton);
+    const MacPermissionStatus camera = CheckPermissionWithPrompt(kVideoDeviceAccess, false);
+    EXPECT_EQ(form->videoPermissionButton->property("status").toInt(), int(camera));
+    EXPECT_EQ(form->videoPermissionButton->isEnabled(), camera != kPermissionAuthorized);
+    // Screen recording: opening the pane leaves the button as it was.
+    QTest::mouseClick(form->capturePermissionButton, Qt::LeftButton);
+    EXPECT_EQ(form->capturePermissionButton->text(), QStringLiteral("MacPermissions.OpenPreferences"));
+
+    // The percent sign of the settings text takes the permission's name.
+    dialog.SetStatus(form->audioPermissionButton, kPermissionDenied, QStringLiteral("Microphone"));
+    EXPECT_EQ(form->audioPermissionButton->text(), QStringLiteral("MacPermissions.OpenPreferences"));
+
+    EXPECT_FALSE(config_has_user_value(global, "General", "MacOSPermissionsDialogLastShown"));
+    QTest::mouseClick(form->continueButton, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(config_get_int(global, "General", "MacOSPermissionsDialogLastShown"), 1);
+}
+
+TEST_F(RecordingDialogs, ClosingThePermissionsOtherwiseWritesNothing)
+{
+    RIRPermissions dialog(nullptr, kPermissionAuthorized, kPermissionAuthorized, kPermissionAuthorized,
+                          kPermissionAuthorized);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (QPushButton *button : {dialog.Form()->capturePermissionButton, dialog.Form()->videoPermissionButton,
+                                dialog.Form()->audioPermissionButton, dialog.Form()->accessibilityPermissionButton})
+        EXPECT_FALSE(button->isEnabled()) << "all granted: only OK and closing remain";
+    dialog.close();
+    EXPECT_FALSE(config_has_user_value(global, "General", "MacOSPermissionsDialogLastShown"));
+}
+
+TEST_F(RecordingDialogs, TheLogAddressIsCopiedAndReachesTheAnalyzerAsOneValue)
+{
+    const QString address = QStringLiteral("https://logs.test/view?id=7&part=2#top");
+    RIRLogReply reply(nullptr, address, false);
+    reply.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reply));
+    EXPECT_EQ(reply.windowTitle(), QStringLiteral("LogReturnDialog"));
+    QLineEdit *edit = reply.Form()->urlEdit;
+    EXPECT_EQ(edit->text(), address);
+    EXPECT_TRUE(edit->isReadOnly());
+    edit->selectAll();
+    EXPECT_EQ(edit->selectedText(), address) << "the address can be selected";
+    EXPECT_TRUE(reply.Form()->analyzeURL->isVisible());
+    screenshot(&reply, "log-reply");
+
+    QTest::mouseClick(reply.Form()->copyURL, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+
+    UrlSink sink;
+    QTest::mouseClick(reply.Form()->analyzeURL, Qt::LeftButton);
+    ASSERT_EQ(sink.opened.size(), 1);
+    const QUrl opened = sink.opened.first();
+    EXPECT_EQ(opened.host(), QStringLiteral("site.test"));
+    EXPECT_EQ(opened.path(), QStringLiteral("/tools/analyzer"));
+    EXPECT_TRUE(opened.fragment().isEmpty()) << "the address's hash stays inside the value";
+    const QUrlQuery query(opened);
+    EXPECT_EQ(query.queryItems().size(), 1) << "the address's ampersand makes no second item";
+    EXPECT_EQ(QUrl::fromPercentEncoding(query.queryItemValue(QStringLiteral("log_url"), QUrl::FullyDecoded).toUtf8()),
+              address);
+    EXPECT_TRUE(reply.isVisible()) << "the dialog stays open";
+}
+
+TEST_F(RecordingDialogs, ACrashReportHasNoAnalyzeButtonButCopies)
+{
+    RIRLogReply reply(nullptr, QStringLiteral("https://logs.test/crash"), true);
+    reply.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reply));
+    EXPECT_FALSE(reply.Form()->analyzeURL->isVisible());
+    EXPECT_EQ(reply.Form()->description->text(), QStringLiteral("LogReturnDialog.Description.Crash"));
+    EXPECT_TRUE(reply.IsCrash());
+    screenshot(&reply, "log-reply-crash");
+    QTest::mouseClick(reply.Form()->copyURL, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://logs.test/crash"));
+    QTest::mouseClick(reply.Form()->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_EQ(reply.result(), QDialog::Accepted);
+}
+
+} // namespace
+
+#include "recording_dialogs_test.moc"
