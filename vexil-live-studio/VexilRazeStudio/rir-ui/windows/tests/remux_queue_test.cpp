@@ -249,8 +249,9 @@ TEST_F(RemuxQueue, TheWorkerRemuxesOnItsThreadAndAClearedFlagStopsTheJob)
     QSignalSpy progress(worker, &RemuxWorker::updateProgress);
 
     const QString output = dir.filePath(QStringLiteral("rec.mp4"));
+    // The spy counts on the worker's thread: a job may end before a wait would begin.
     QMetaObject::invokeMethod(worker, [worker, input, output] { worker->remux(input, output); });
-    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 60000));
     EXPECT_TRUE(finished.first().at(0).toBool());
     EXPECT_FALSE(worker->working);
     EXPECT_GT(progress.count(), 2);
@@ -262,7 +263,7 @@ TEST_F(RemuxQueue, TheWorkerRemuxesOnItsThreadAndAClearedFlagStopsTheJob)
         worker, &RemuxWorker::updateProgress, worker, [worker](float) { worker->working = false; },
         Qt::DirectConnection);
     QMetaObject::invokeMethod(worker, [worker, input, stopped] { worker->remux(input, stopped); });
-    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, 60000));
     EXPECT_FALSE(finished.last().at(0).toBool());
     EXPECT_FALSE(QFileInfo::exists(stopped));
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).isEmpty());
@@ -271,7 +272,7 @@ TEST_F(RemuxQueue, TheWorkerRemuxesOnItsThreadAndAClearedFlagStopsTheJob)
     QMetaObject::invokeMethod(worker, [worker, this] {
         worker->remux(dir.filePath(QStringLiteral("absent.mkv")), dir.filePath(QStringLiteral("absent.mp4")));
     });
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 3; }, 30000));
     EXPECT_FALSE(finished.last().at(0).toBool());
 
     thread.quit();
