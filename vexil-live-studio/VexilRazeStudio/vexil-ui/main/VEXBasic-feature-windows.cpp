@@ -13,6 +13,7 @@
 #include <VEXLaboratory.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXPreviewProgramTitle.h>
+#include <VEXSceneTemplateContainer.h>
 #include <platform.h>
 #include <ui_RIRBasic.h>
 
@@ -79,9 +80,15 @@ void VEXBasic::OnSceneTemplateClicked(int show)
 {
     if (vex_get_app_exiting())
         return;
-    if (!m_sceneTemplateView)
-        m_sceneTemplateView = std::make_unique<VEXSceneTemplateContainer>(
+    if (!m_sceneTemplateView) {
+        auto gallery = std::make_unique<VEXSceneTemplateContainer>(
             VEXDialogView::DialogInfo{1145, 762, 5, WindowConfigEnum::SceneTemplateConfig});
+        gallery->setSideBarButtonHook([this](bool shown) {
+            if (m_mainView)
+                m_mainView->updateSideBarButtonStyle(WindowConfigEnum::SceneTemplateConfig, shown);
+        });
+        m_sceneTemplateView = std::move(gallery);
+    }
     QWidget *view = m_sceneTemplateView.get();
     if (show == 0)
         view->show();

@@ -34,17 +34,6 @@ QLabel *wrappedLabel(const QString &text, QWidget *parent, const char *name)
 
 } // namespace
 
-VEXSceneTemplateContainer::VEXSceneTemplateContainer(DialogInfo info, QWidget *parent)
-    : VEXSideBarDialogView(info, parent)
-{
-    setObjectName(QStringLiteral("VEXSceneTemplateContainer"));
-    vex_add_css(this, {QStringLiteral("VEXSceneTemplateContainer")});
-    setWindowTitle(QTStr("SceneTemplate.Title"));
-    QVBoxLayout *column = contentColumn(content(), 30);
-    column->addWidget(wrappedLabel(QTStr("SceneTemplate.Gallery.Empty"), content(), "emptyLabel"), 1, Qt::AlignCenter);
-    resize(info.width, info.height);
-}
-
 VEXOCB2bBrowserSettings::VEXOCB2bBrowserSettings(DialogInfo info, QWidget *parent) : VEXSideBarDialogView(info, parent)
 {
     setObjectName(QStringLiteral("VEXOCB2bBrowserSettings"));

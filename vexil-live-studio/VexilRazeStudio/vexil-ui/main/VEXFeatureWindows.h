@@ -1,8 +1,7 @@
 #pragma once
 // The side bar's feature windows that the product window owns (main thread),
-// each in its least form: the scene-template gallery and the business
-// platform's browser-dock settings as side-bar dialogs, and the drawing-pen
-// tool area in the central widget.
+// each in its least form: the business platform's browser-dock settings as a
+// side-bar dialog, and the drawing-pen tool area in the central widget.
 #include <VEXSideBarDialogView.h>
 
 #include <QFrame>
@@ -10,14 +9,6 @@
 class QCheckBox;
 class QLabel;
 class QVBoxLayout;
-
-// The gallery of downloadable scene templates; its tiles are not built yet.
-class VEXSceneTemplateContainer : public VEXSideBarDialogView
-{
-    Q_OBJECT
-public:
-    VEXSceneTemplateContainer(DialogInfo info, QWidget *parent = nullptr);
-};
 
 // The business platform's pages as browser docks: one row per dock with a
 // check box that shows or hides it when the user applies.

@@ -57,6 +57,14 @@ QString CategorySceneTemplate::categoryId(vex::rsm::IResourceManager *) const
     return QStringLiteral("scene_templates");
 }
 
+void CategorySceneTemplate::jsonDownloaded(vex::rsm::IResourceManager *, const vex::rsm::DownloadResult &result)
+{
+    const bool failed = result.state != vex::rsm::State::Ok;
+    lastJsonFailed.store(failed);
+    if (failed)
+        emit onJsonDownloadFailed();
+}
+
 void CategorySceneTemplate::jsonLoaded(vex::rsm::IResourceManager *, vex::rsm::Category category)
 {
     emit onJsonDownloaded();

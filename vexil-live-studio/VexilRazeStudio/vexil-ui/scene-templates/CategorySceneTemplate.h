@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QObject>
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -23,6 +24,7 @@ public:
     static CategorySceneTemplate *instance();
 
     QString categoryId(vex::rsm::IResourceManager *manager) const override;
+    void jsonDownloaded(vex::rsm::IResourceManager *manager, const vex::rsm::DownloadResult &result) override;
     void jsonLoaded(vex::rsm::IResourceManager *manager, vex::rsm::Category category) override;
     void getItemDownloadUrlAndHowSaves(vex::rsm::IResourceManager *manager, std::list<vex::rsm::UrlAndHowSave> &out,
                                        vex::rsm::Item item) const override;
@@ -41,14 +43,19 @@ public:
     bool checkItem(const vex::scenetemplate::SceneTemplateItem &item) const;
     // The item's "itemNo" in the group, 0 when unknown.
     int getOrder(const QString &groupId, const QString &itemId) const;
+    // The last download of the catalogue failed (a stored or built-in copy
+    // may still have been loaded): the gallery offers a retry.
+    bool jsonDownloadFailed() const { return lastJsonFailed.load(); }
 
 signals:
     void onJsonDownloaded() const;
+    void onJsonDownloadFailed() const;
     void onItemDownloaded(const vex::scenetemplate::SceneTemplateItem &item, bool ok) const;
     void onGroupDownloadFailed(const QString &groupId) const;
     void onAllDownloaded(bool ok) const;
 
 private:
+    std::atomic<bool> lastJsonFailed{false};
     mutable std::mutex orderLock;
     QMap<std::pair<QString, QString>, int> orderMap;
 };

@@ -1,6 +1,7 @@
 #include "VEXMediaRender.h"
 
 #include "VEXSceneTemplateBorderLabel.h"
+#include "video-frame-image.h"
 
 #include <QHBoxLayout>
 #include <QMediaPlayer>
@@ -112,7 +113,8 @@ void VEXMediaRender::paintEvent(QPaintEvent *)
     const bool fill = property("keepAspectRatioByExpanding").toBool();
     if (!fill)
         painter.fillRect(rect(), Qt::black);
-    const QImage image = frame.isValid() ? frame.toImage() : QImage();
+    // Converted on the CPU: the graphics path of Qt's conversion costs more than the small previews.
+    const QImage image = vex_video_frame_image(frame);
     if (!image.isNull()) {
         const auto [source, target] = placement(image.size(), rect(), fill);
         painter.drawImage(target, image, source);

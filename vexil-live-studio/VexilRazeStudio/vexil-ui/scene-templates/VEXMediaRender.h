@@ -26,6 +26,8 @@ public:
     void setSceneName(const QString &name);
     void showAIBadge(const QPixmap &badge, bool longBadge);
     bool hasFrame() const { return frame.isValid(); }
+    // The shown frame's time in the video, in microseconds; -1 without one.
+    qint64 frameTime() const { return frame.isValid() ? frame.startTime() : -1; }
     VEXSceneTemplateBorderLabel *borderLabel() const { return label; }
 
 signals:

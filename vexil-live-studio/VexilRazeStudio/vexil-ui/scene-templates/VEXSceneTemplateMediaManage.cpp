@@ -1,7 +1,12 @@
 #include "VEXSceneTemplateMediaManage.h"
 
 #include "VEXMediaRender.h"
+#include "VEXSceneTemplateContainer.h"
+#include "VEXSceneTemplateImageView.h"
+#include "VEXSceneTemplateMainSceneInstallView.h"
+#include "SceneTemplateResource.h"
 #include "scene-templates-log.h"
+#include "scene-templates-resources.h"
 
 #include <vex-qobject-id.h>
 #include <vex-async.h>
@@ -9,6 +14,7 @@
 #include <rir/rir-media-info.h>
 
 #include <QFileInfo>
+#include <QMutexLocker>
 #include <QImage>
 #include <QMediaPlayer>
 #include <QThreadPool>
@@ -51,6 +57,7 @@ QImage firstFrameOf(const QString &path)
 VEXSceneTemplateMediaManage *VEXSceneTemplateMediaManage::instance()
 {
     static VEXSceneTemplateMediaManage manager;
+    vex_scene_templates_init_resources();
     return &manager;
 }
 
@@ -60,6 +67,46 @@ VEXMediaRender *VEXSceneTemplateMediaManage::getVideoViewByPath(const QString &p
     if (!view)
         view = new VEXMediaRender;
     return view;
+}
+
+VEXSceneTemplateImageView *VEXSceneTemplateMediaManage::getImageViewByPath(const QString &path)
+{
+    QPointer<VEXSceneTemplateImageView> &view = imageViews[path];
+    if (!view) {
+        view = new VEXSceneTemplateImageView;
+        view->updateImagePath(path);
+    }
+    return view;
+}
+
+void VEXSceneTemplateMediaManage::setSceneTemplateContainer(VEXSceneTemplateContainer *next)
+{
+    dialog = next;
+}
+
+VEXSceneTemplateContainer *VEXSceneTemplateMediaManage::getSceneTemplateContainer() const
+{
+    return dialog && vex_object_is_valid(dialog.data()) ? dialog.data() : nullptr;
+}
+
+void VEXSceneTemplateMediaManage::closeSceneTemplateContainer()
+{
+    if (VEXSceneTemplateContainer *gallery = getSceneTemplateContainer())
+        gallery->close();
+}
+
+void VEXSceneTemplateMediaManage::enterDetailScenePage(const vex::scenetemplate::SceneTemplateItem &item)
+{
+    VEXSceneTemplateContainer *gallery = getSceneTemplateContainer();
+    if (!gallery || !VEXSceneTemplateMainSceneInstallView::isInstallable(item))
+        return;
+    gallery->showDetailSceneTemplatePage(item);
+}
+
+void VEXSceneTemplateMediaManage::enterMainScenePage()
+{
+    if (VEXSceneTemplateContainer *gallery = getSceneTemplateContainer())
+        gallery->showMainSceneTemplatePage();
 }
 
 void VEXSceneTemplateMediaManage::startPlayVideo(const QString &path, VEXMediaRender *render)
@@ -124,6 +171,13 @@ void VEXSceneTemplateMediaManage::getVideoFirstFrame(const QString &path, const 
         const QString thumbnail = videoThumbnailPath(path);
         QImage image;
         bool ok = false;
+        {
+            // One task per path at a time: a second one finds the first's file.
+            QMutexLocker guard(&extractingLock);
+            while (extracting.contains(path))
+                extractingDone.wait(&extractingLock);
+            extracting.insert(path);
+        }
         if (QFileInfo::exists(thumbnail)) {
             ok = image.load(thumbnail, "PNG");
         } else {
@@ -131,6 +185,11 @@ void VEXSceneTemplateMediaManage::getVideoFirstFrame(const QString &path, const 
             ok = !image.isNull() && image.save(thumbnail);
             if (!ok)
                 VEX_LOG_WARN(SCENE_TEMPLATE_MODULE, "no first frame for a template video");
+        }
+        {
+            QMutexLocker guard(&extractingLock);
+            extracting.remove(path);
+            extractingDone.wakeAll();
         }
         vex_async_call(this, [this, path, callback, image, ok] {
             QPixmap frame;

@@ -1,17 +1,27 @@
 #pragma once
-// The gallery's media: one preview render per video file, looping silent
-// playback, first frames of videos (extracted on a pool thread, written as
-// VideoThumbnail_<base>.png beside the video and cached), and the file kind by
-// suffix. Does not yet keep image views or switch the gallery's pages.
+// The gallery's media (main thread, one per process): one preview render and
+// one image view per file, looping silent playback, first frames of videos
+// (extracted on a pool thread, written as VideoThumbnail_<base>.png beside the
+// video and cached), the file kind by suffix, and the switch between the
+// gallery's main and detail pages.
 #include <QMap>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QMutex>
 #include <QReadWriteLock>
+#include <QWaitCondition>
 
 #include <functional>
+#include <QSet>
 
 class VEXMediaRender;
+class VEXSceneTemplateContainer;
+class VEXSceneTemplateImageView;
+
+namespace vex::scenetemplate {
+class SceneTemplateItem;
+}
 
 class VEXSceneTemplateMediaManage : public QObject
 {
@@ -22,6 +32,7 @@ public:
     static VEXSceneTemplateMediaManage *instance();
 
     VEXMediaRender *getVideoViewByPath(const QString &path);
+    VEXSceneTemplateImageView *getImageViewByPath(const QString &path);
     void startPlayVideo(const QString &path, VEXMediaRender *render);
     void stopPlayVideo(VEXMediaRender *render);
     // Returns at once; the callback runs on the main thread.
@@ -31,11 +42,26 @@ public:
 
     static QString videoThumbnailPath(const QString &videoPath);
 
+    void setSceneTemplateContainer(VEXSceneTemplateContainer *dialog);
+    // The registered gallery while it lives, else null.
+    VEXSceneTemplateContainer *getSceneTemplateContainer() const;
+    void closeSceneTemplateContainer();
+    // Only for a downloaded, complete template, while the gallery lives.
+    void enterDetailScenePage(const vex::scenetemplate::SceneTemplateItem &item);
+    void enterMainScenePage();
+
 private:
     VEXSceneTemplateMediaManage() = default;
     void cacheFirstFrame(const QString &path, const QPixmap &frame);
+    QImage extractFirstFrame(const QString &path);
 
     QMap<QString, QPointer<VEXMediaRender>> videoViews;
+    QMap<QString, QPointer<VEXSceneTemplateImageView>> imageViews;
+    QPointer<VEXSceneTemplateContainer> dialog;
+    // Paths whose first frame a pool task is making; a second request waits.
+    QMutex extractingLock;
+    QWaitCondition extractingDone;
+    QSet<QString> extracting;
     QMap<QString, QPixmap> firstFrames;
     QReadWriteLock firstFrameLock{QReadWriteLock::Recursive};
 };

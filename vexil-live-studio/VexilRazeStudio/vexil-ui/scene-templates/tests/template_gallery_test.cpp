@@ -1,0 +1,389 @@
+// The scene-template gallery under Xvfb against the product stand-in: the
+// loading overlay while the catalogue downloads, then the groups and the
+// tiles in "itemNo" order with their pictures and the AI badge; the cover
+// video on a tile the pointer rests on, nothing for a pointer that passes;
+// the detail page with its scene previews, first-frame pictures beside the
+// videos, the scene names and the return that stops every player; and the
+// failures: a catalogue that fails, a retry without network, a package
+// without config.json, and a group whose download fails.
+#include "gallery-test-support.h"
+
+#include <VEXMediaRender.h>
+#include <VEXSceneInstallButton.h>
+#include <VEXSceneTemplateBorderLabel.h>
+#include <VEXSceneTemplateDetailScene.h>
+#include <VEXSceneTemplateImageView.h>
+#include <VEXSceneTemplateMainSceneInstallView.h>
+#include <VEXSceneTemplateMainSceneItemIntroView.h>
+#include <VEXSceneTemplateMediaManage.h>
+#include <VEXSceneTemplateReturnButton.h>
+#include <VEXSceneTemplateToast.h>
+
+#include <FlowLayout.h>
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXComboBox.h>
+#include <main-window-text.h>
+#include <vex-modal-answer.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPushButton>
+
+namespace {
+
+using gallerytest::movePointerAway;
+using gallerytest::movePointerOnto;
+using gallerytest::tileIds;
+using vex::test::SceneTemplateOffer;
+using vex::test::SceneTemplatePackage;
+using vex::test::waitUntil;
+
+QByteArray package(const QList<QPair<QString, QColor>> &scenes, const QStringList &previews, bool withConfig = true)
+{
+    SceneTemplatePackage pack;
+    pack.scenes = scenes;
+    pack.previews = previews;
+    pack.withConfig = withConfig;
+    QString error;
+    const QByteArray bytes = vex::test::sceneTemplatePackage(pack, &error);
+    EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
+    return bytes;
+}
+
+SceneTemplateOffer offer(const QString &id, const QList<QPair<QString, QJsonValue>> &groups, const QByteArray &bytes,
+                         bool ai = false)
+{
+    SceneTemplateOffer entry;
+    entry.itemId = id;
+    entry.groups = groups;
+    entry.title = "Template " + id;
+    entry.scenesNumber = 3;
+    entry.ai = ai;
+    entry.package = bytes;
+    return entry;
+}
+
+bool playing(VEXMediaRender *render)
+{
+    return render->mediaPlayer() && render->mediaPlayer()->playbackState() == QMediaPlayer::PlayingState;
+}
+
+class TemplateGallery : public gallerytest::GalleryFixture
+{
+};
+
+TEST_F(TemplateGallery, ListsTheTilesInOrderAndPlaysTheCoverVideoWhereThePointerRests)
+{
+    const QByteArray bytes = package({{"Talk", Qt::red}, {"Game", Qt::blue}}, {"DetailSceneThumbnail_1.png"});
+    vex::test::offerSceneTemplates(
+        services,
+        {offer("ST_B", {{"Popular", "2"}, {"Fresh", 5}}, bytes), offer("ST_A", {{"Popular", "-1"}}, bytes),
+         offer("ST_C", {{"Popular", "abc"}}, bytes, true), offer("ST_D", {{"Fresh", 1}}, bytes)},
+        200, 1500);
+    ASSERT_NO_FATAL_FAILURE(openGallery());
+    EXPECT_EQ(loadingAtStart, "SceneTemplate.Label.Loading") << "the catalogue was still downloading";
+    if (page()->loadingOverlay()) {
+        EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-loading"));
+    }
+
+    ASSERT_TRUE(waitForTiles(3));
+    EXPECT_EQ(page()->comboBox()->count(), 2);
+    EXPECT_EQ(page()->comboBox()->itemData(0).toString(), "Popular");
+    EXPECT_EQ(page()->comboBox()->itemData(1).toString(), "Fresh");
+    EXPECT_EQ(tileIds(page()), (QStringList{"ST_A", "ST_C", "ST_B"})) << "itemNo -1, abc (0), 2";
+    ASSERT_TRUE(waitUntil([&] { return !page()->loadingOverlay(); }));
+
+    VEXSceneTemplateMainSceneItem *tile = page()->tile("ST_A");
+    const vex::scenetemplate::SceneTemplateItem &item = tile->templateItem();
+    EXPECT_EQ(tile->topImageView()->imagePath(), item.mainSceneImagePath());
+    EXPECT_TRUE(QFileInfo(tile->topImageView()->imagePath()).isFile());
+    EXPECT_EQ(tile->leftImageView()->imagePath(), item.mainSceneThumbnail_1());
+    EXPECT_EQ(tile->rightImageView()->imagePath(), item.mainSceneThumbnail_2());
+    EXPECT_FALSE(tile->topImageView()->imageLabel()->pixmap().isNull());
+    EXPECT_EQ(tile->introView()->resolutionLabel()->text(), "1920 x 1080");
+    EXPECT_TRUE(tile->installView()->installButton()->isEnabled());
+    EXPECT_TRUE(page()->tile("ST_C")->topImageView()->imageLabel()->aiBadgeLabel()->isVisibleTo(tile->parentWidget()));
+    EXPECT_FALSE(tile->topImageView()->imageLabel()->aiBadgeLabel()->isVisibleTo(tile->parentWidget()));
+    EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-tiles"));
+
+    // A pointer that only crosses the tile starts nothing.
+    movePointerOnto(tile);
+    movePointerAway();
+    QTest::qWait(VEXSceneTemplateMainSceneItem::kEnterDelayMs + 200);
+    EXPECT_FALSE(tile->installView()->isVisible());
+    EXPECT_EQ(tile->topVideoView()->mediaPlayer(), nullptr);
+
+    // Resting on it: the action strip and the playing cover video.
+    movePointerOnto(tile);
+    ASSERT_TRUE(waitUntil([&] { return tile->installView()->isVisible(); }, 5000));
+    EXPECT_FALSE(tile->introView()->isVisible());
+    EXPECT_TRUE(tile->topVideoView()->isVisible());
+    EXPECT_FALSE(tile->topImageView()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return tile->topVideoView()->hasFrame(); }, 15000));
+    const qint64 first = tile->topVideoView()->frameTime();
+    ASSERT_TRUE(waitUntil([&] { return tile->topVideoView()->frameTime() != first; }, 15000)) << "the frames move on";
+    EXPECT_TRUE(playing(tile->topVideoView()));
+    EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-hover"));
+
+    // Leaving: the idle look again and no player.
+    movePointerAway();
+    ASSERT_TRUE(waitUntil([&] { return !tile->isHovered(); }, 2000));
+    EXPECT_TRUE(tile->introView()->isVisible());
+    EXPECT_FALSE(tile->installView()->isVisible());
+    EXPECT_TRUE(tile->topImageView()->isVisible());
+    EXPECT_EQ(tile->topVideoView()->mediaPlayer(), nullptr);
+
+    // Another group reuses the tile of an item it shares.
+    page()->comboBox()->setCurrentIndex(1);
+    ASSERT_TRUE(waitForTiles(2));
+    EXPECT_EQ(tileIds(page()), (QStringList{"ST_D", "ST_B"}));
+    EXPECT_EQ(page()->tile("ST_B"), page()->shownTiles().last()) << "one tile per item";
+}
+
+TEST_F(TemplateGallery, TheDetailPageShowsTheScenesAndReturnStopsEveryPlayer)
+{
+    vex::test::offerSceneTemplates(services,
+                                   {offer("ST_1", {{"Popular", 1}},
+                                          package({{"Talk", Qt::red}, {"Game", Qt::blue}, {"End", Qt::green}},
+                                                  {"DetailSceneThumbnail_1.png", "DetailSceneThumbnail_2.mp4",
+                                                   "DetailSceneThumbnail_3.png", "DetailSceneThumbnail_4.mp4"}),
+                                          true)});
+    ASSERT_NO_FATAL_FAILURE(openGallery());
+    ASSERT_TRUE(waitForTiles(1));
+    VEXSceneTemplateMainSceneItem *tile = page()->tile("ST_1");
+    movePointerOnto(tile);
+    ASSERT_TRUE(waitUntil([&] { return tile->installView()->isVisible(); }, 5000));
+    QTest::mouseClick(tile->installView()->detailButton(), Qt::LeftButton);
+
+    VEXSceneTemplateDetailScene *detail = gallery->detailPage();
+    ASSERT_TRUE(waitUntil([&] { return detail->isVisible(); }, 5000));
+    EXPECT_FALSE(page()->isVisible());
+    EXPECT_EQ(detail->nameLabel()->text(), "Template ST_1");
+    EXPECT_EQ(detail->resolutionLabel()->text(),
+              QTStr("SceneTemplate.Detail.Scene.Resolution").replace("%1", "1920 x 1080"));
+    EXPECT_EQ(detail->sceneCountLabel()->text(), QTStr("SceneTemplate.Scene.Count").replace("%1", "3"));
+    EXPECT_FALSE(detail->tipButton()->isVisible()) << "a landscape template";
+    const QList<QWidget *> previews = detail->previews();
+    ASSERT_EQ(previews.size(), 4);
+    EXPECT_EQ(detail->selectedPreview(), previews.at(0));
+    EXPECT_TRUE(detail->mainImageView()->isVisible());
+    EXPECT_FALSE(detail->mainImageView()->imageLabel()->sceneNameLabel()->isVisibleTo(detail)) << "the overview";
+    EXPECT_TRUE(detail->mainImageView()->imageLabel()->aiBadgeLabel()->isVisibleTo(detail));
+
+    // The videos' first frames are kept beside them.
+    const QString pack = QFileInfo(detail->templateItem().configJsonPath()).absolutePath();
+    for (const char *name : {"VideoThumbnail_DetailSceneThumbnail_2.png", "VideoThumbnail_DetailSceneThumbnail_4.png"})
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(pack + '/' + name); }, 15000)) << name;
+    EXPECT_TRUE(playing(qobject_cast<VEXMediaRender *>(previews.at(1))));
+
+    // The second preview is the first scene, shown large with its name.
+    QTest::mouseClick(previews.at(1), Qt::LeftButton, {}, previews.at(1)->rect().center());
+    EXPECT_EQ(detail->selectedPreview(), previews.at(1));
+    EXPECT_TRUE(detail->mainVideoView()->isVisible());
+    EXPECT_FALSE(detail->mainImageView()->isVisible());
+    EXPECT_EQ(detail->mainVideoView()->borderLabel()->sceneNameLabel()->text(), "Talk");
+    EXPECT_TRUE(detail->mainVideoView()->borderLabel()->sceneNameLabel()->isVisibleTo(detail));
+    ASSERT_TRUE(waitUntil([&] { return playing(detail->mainVideoView()); }, 5000));
+    auto *third = qobject_cast<VEXSceneTemplateImageView *>(previews.at(2));
+    ASSERT_NE(third, nullptr);
+    QTest::mouseClick(third->imageLabel(), Qt::LeftButton);
+    EXPECT_EQ(detail->mainImageView()->imageLabel()->sceneNameLabel()->text(), "Game");
+    EXPECT_EQ(detail->mainImageView()->imagePath(), third->imagePath());
+    EXPECT_EQ(detail->mainVideoView()->mediaPlayer(), nullptr) << "the large video stopped";
+    QTest::mouseClick(previews.at(3), Qt::LeftButton, {}, previews.at(3)->rect().center());
+    EXPECT_EQ(detail->mainVideoView()->borderLabel()->sceneNameLabel()->text(), "End");
+    EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-detail"));
+
+    // Return: the main page, and no player plays anywhere in the dialog.
+    movePointerOnto(detail->returnButton());
+    ASSERT_TRUE(waitUntil([&] { return !tile->isHovered(); }, 2000)) << "the pointer left the tile";
+    QTest::mouseClick(detail->returnButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page()->isVisible(); }, 5000));
+    EXPECT_FALSE(detail->isVisible());
+    for (VEXMediaRender *render : gallery->findChildren<VEXMediaRender *>())
+        EXPECT_FALSE(playing(render)) << render->objectName().toStdString();
+    for (QWidget *preview : previews) {
+        if (auto *render = qobject_cast<VEXMediaRender *>(preview)) {
+            EXPECT_FALSE(playing(render));
+        }
+    }
+
+    // Opened again, the same previews come back and the first is selected.
+    movePointerOnto(tile);
+    ASSERT_TRUE(waitUntil([&] { return tile->installView()->isVisible(); }, 5000));
+    QTest::mouseClick(tile->installView()->detailButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return detail->isVisible(); }, 5000));
+    EXPECT_EQ(detail->previews(), previews);
+    EXPECT_EQ(detail->selectedPreview(), previews.at(0));
+    gallery->hide();
+    for (VEXMediaRender *render : gallery->findChildren<VEXMediaRender *>())
+        EXPECT_FALSE(playing(render)) << "hiding the gallery stops its players";
+}
+
+TEST_F(TemplateGallery, AFailedCatalogueShowsTheRetryViewUntilTheNetworkIsBack)
+{
+    const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
+    vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)}, 500);
+    ASSERT_NO_FATAL_FAILURE(openGallery());
+    ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 60000));
+    EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-retry"));
+
+    // Offline: the network warning, and the retry view stays.
+    setOnline(false);
+    QStringList alerts;
+    vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *box) {
+        alerts << box->messageLabel()->text();
+        box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+    });
+    QTest::mouseClick(page()->retryButton(), Qt::LeftButton);
+    EXPECT_EQ(alerts, QStringList{QTStr("login.check.note.network")});
+    EXPECT_TRUE(page()->retryView()->isVisible());
+    EXPECT_EQ(page()->loadingOverlay(), nullptr);
+
+    // Back online with a working catalogue: loading, then the tiles.
+    setOnline(true);
+    vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)});
+    QTest::mouseClick(page()->retryButton(), Qt::LeftButton);
+    EXPECT_FALSE(page()->retryView()->isVisible());
+    ASSERT_NE(page()->loadingOverlay(), nullptr);
+    ASSERT_TRUE(waitForTiles(1));
+    ASSERT_TRUE(waitUntil([&] { return !page()->loadingOverlay(); }));
+    EXPECT_FALSE(page()->retryView()->isVisible());
+}
+
+TEST_F(TemplateGallery, IncompletePackagesCannotBeInstalledAndAFailedGroupOffersARefresh)
+{
+    const QByteArray good = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
+    SceneTemplateOffer missing = offer("ST_GONE", {{"Popular", 2}}, {});
+    missing.packageStatus = 404;
+    vex::test::offerSceneTemplates(
+        services, {offer("ST_OK", {{"Popular", 1}}, good),
+                   offer("ST_NOCONFIG", {{"Popular", 3}}, package({{"Talk", Qt::red}}, {}, false)), missing});
+    ASSERT_NO_FATAL_FAILURE(openGallery());
+    ASSERT_TRUE(waitForTiles(3));
+    ASSERT_TRUE(waitUntil([&] { return page()->toast() && page()->toast()->isVisible(); }, 30000))
+        << "a template of the group did not arrive";
+    EXPECT_GE(page()->toast()->x() + page()->toast()->width(), page()->width() - 21);
+    EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-toast"));
+
+    VEXSceneTemplateMainSceneItem *broken = page()->tile("ST_NOCONFIG");
+    EXPECT_FALSE(broken->installView()->installButton()->isEnabled());
+    EXPECT_EQ(broken->installView()->installButton()->installLabel()->property("enable"), QVariant(false));
+    movePointerOnto(broken);
+    ASSERT_TRUE(waitUntil([&] { return broken->installView()->isVisible(); }, 5000));
+    QTest::mouseClick(broken->installView()->detailButton(), Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_FALSE(gallery->detailPage()->isVisible()) << "no detail page for a package that is not complete";
+    EXPECT_TRUE(page()->isVisible());
+    movePointerAway();
+
+    // Refresh downloads again; the package arrives now and the toast closes.
+    vex::test::SceneTemplateOffer fixed = offer("ST_GONE", {{"Popular", 2}}, good);
+    vex::test::offerSceneTemplates(
+        services, {offer("ST_OK", {{"Popular", 1}}, good),
+                   offer("ST_NOCONFIG", {{"Popular", 3}}, package({{"T", Qt::red}}, {}, false)), fixed});
+    QTest::mouseClick(page()->toast()->refreshButton(), Qt::LeftButton);
+    EXPECT_TRUE(page()->toast()->isRefreshing());
+    EXPECT_FALSE(page()->toast()->refreshButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return page()->tile("ST_GONE")->templateItem().item().state() == vex::rsm::State::Ok; },
+                          30000));
+    ASSERT_TRUE(waitUntil([&] { return page()->tile("ST_GONE")->installView()->installButton()->isEnabled(); }, 10000))
+        << "the tile follows the download";
+    EXPECT_TRUE(page()->toast()->refreshButton()->isEnabled());
+}
+
+// Mended: group results that arrive while a refresh is pending were dropped,
+// so an item finished meanwhile kept a stale tile; now the page refreshes
+// once more when the pending refresh ends.
+TEST(TemplateGalleryRefreshGate, AResultDuringAPendingRefreshAsksForOneMore)
+{
+    struct Step
+    {
+        const char *what;
+        bool begin; // tryBegin, else end
+        bool expected;
+    };
+    const Step steps[] = {
+        {"first refresh runs", true, true},
+        {"second while pending waits", true, false},
+        {"third while pending waits", true, false},
+        {"the end asks for one more", false, true},
+        {"the rerun runs", true, true},
+        {"its end asks for nothing", false, false},
+        {"an end without results", false, false},
+    };
+    vex::scenetemplate::RefreshGate gate;
+    for (const Step &step : steps)
+        EXPECT_EQ(step.begin ? gate.tryBegin() : gate.end(), step.expected) << step.what;
+}
+
+TEST_F(TemplateGallery, RefreshesAskedWhilePendingRunOnceMoreAndNeverMeetAHalfBuiltGrid)
+{
+    const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
+    QList<SceneTemplateOffer> offers;
+    QStringList expected;
+    for (int i = 1; i <= 6; ++i) {
+        offers.append(offer(QStringLiteral("ST_%1").arg(i), {{"Popular", i}}, bytes));
+        expected.append(QStringLiteral("ST_%1").arg(i));
+    }
+    vex::test::offerSceneTemplates(services, offers);
+    ASSERT_NO_FATAL_FAILURE(openGallery());
+    ASSERT_TRUE(waitForTiles(6));
+
+    // A result while a refresh is pending is not lost.
+    const int before = page()->refreshPasses();
+    page()->refreshItems("Popular");
+    page()->refreshItems("Popular");
+    ASSERT_TRUE(waitUntil([&] { return page()->refreshPasses() >= before + 2 && !page()->isRefreshing(); }, 10000));
+    EXPECT_EQ(tileIds(page()), expected);
+
+    // A new gallery builds its tiles one queued step at a time; the catalogue
+    // announced again in the middle empties the grid, and the grid that
+    // results holds each tile once, in order.
+    gallery.reset();
+    gallery = std::make_unique<VEXSceneTemplateContainer>(
+        VEXDialogView::DialogInfo{1145, 762, 5, WindowConfigEnum::SceneTemplateConfig});
+    gallery->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gallery.get()));
+    // One pass of the event loop at a time, so that the steps can be seen.
+    QElapsedTimer waited;
+    waited.start();
+    while (page()->shownTiles().isEmpty() && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    ASSERT_FALSE(page()->shownTiles().isEmpty());
+    EXPECT_LT(page()->shownTiles().size(), 6) << "the build yields between new tiles";
+    emit category->onJsonDownloaded();
+    ASSERT_TRUE(waitForTiles(6));
+    QTest::qWait(200);
+    EXPECT_EQ(tileIds(page()), expected);
+    EXPECT_EQ(page()->flowLayout()->count(), 6);
+
+    // Closed in the middle of a build: the steps left are dropped.
+    gallery.reset();
+    gallery = std::make_unique<VEXSceneTemplateContainer>(
+        VEXDialogView::DialogInfo{1145, 762, 5, WindowConfigEnum::SceneTemplateConfig});
+    gallery->show();
+    ASSERT_TRUE(waitUntil([&] { return !page()->shownTiles().isEmpty(); }, 20000));
+    gallery.reset();
+    QTest::qWait(300);
+}
+
+TEST(TemplateGalleryImageView, FitKeepsTheAspectAndTruncates)
+{
+    struct Case
+    {
+        QSize picture, area, target;
+    };
+    for (const Case &c : {Case{{1920, 1080}, {600, 600}, {600, 337}}, Case{{1080, 1920}, {600, 600}, {337, 600}},
+                          Case{{100, 100}, {150, 84}, {84, 84}}, Case{{0, 0}, {150, 84}, {}}})
+        EXPECT_EQ(VEXSceneTemplateImageView::fitTarget(c.picture, c.area), c.target) << c.picture.width();
+}
+
+} // namespace

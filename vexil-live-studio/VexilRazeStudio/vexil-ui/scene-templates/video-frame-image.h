@@ -1,0 +1,8 @@
+#pragma once
+// A video frame's picture converted on the CPU: the planar and semi-planar
+// YUV formats the media backends decode into, and the formats a QImage holds
+// as they are. Other formats go through Qt's own conversion.
+#include <QImage>
+#include <QVideoFrame>
+
+QImage vex_video_frame_image(const QVideoFrame &frame);
