@@ -1,4 +1,5 @@
 #include "vex-cmdline.h"
+#include "vex-daemon-key.h"
 
 #include "vex-log-callbacks.h"
 
@@ -127,4 +128,9 @@ std::optional<int64_t> vex_cmdline_get_int64_arg(const QStringList &args, const 
 std::optional<uint64_t> vex_cmdline_get_uint64_arg(const QStringList &args, const QString &prefix)
 {
     return typedArg<uint64_t, qulonglong>(args, prefix, &QString::toULongLong);
+}
+
+QString vex_daemon_exit_key(uint32_t processId)
+{
+    return shared_values::k_daemon_sm_key + QLatin1Char('_') + QString::number(processId);
 }

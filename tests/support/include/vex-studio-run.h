@@ -19,7 +19,7 @@ class StudioRun
 {
 public:
     StudioRun();
-    ~StudioRun(); // ends the program if it still runs
+    ~StudioRun(); // ends the program if it still runs, its exit-watch daemon and what that daemon started
 
     static QString program();
     static bool haveDisplay();

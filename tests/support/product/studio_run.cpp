@@ -39,10 +39,23 @@ StudioRun::StudioRun() : m_environment(QProcessEnvironment::systemEnvironment())
 
 StudioRun::~StudioRun()
 {
+    // The exit-watch daemons of this run first, so that they start nothing once the
+    // program is gone; then the programs they started again, which share the session.
+    const QString session = QStringLiteral("--log-vexil-session=") + m_session;
+    const auto endSessionPrograms = [&session](bool daemons) {
+        for (const qint64 pid : bundleProcessesWith(session)) {
+            const bool daemon =
+                QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).endsWith(QLatin1String("/VexilDaemon"));
+            if (daemon == daemons)
+                ::kill(pid_t(pid), SIGKILL);
+        }
+    };
+    endSessionPrograms(true);
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->kill();
         m_process->waitForFinished(5000);
     }
+    endSessionPrograms(false);
 }
 
 QString StudioRun::program()

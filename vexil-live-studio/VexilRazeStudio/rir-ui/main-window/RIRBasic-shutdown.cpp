@@ -22,7 +22,9 @@
 #include <liblog.h>
 #include <vex-async.h>
 #include <vex-cmdline.h>
+#include <vex-daemon-key.h>
 #include <vex-debug.h>
+#include <vex-process.h>
 #include <vex-shm.h>
 #include <vex-ui-modal.h>
 
@@ -230,7 +232,7 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     if (trayIcon)
         trayIcon->hide();
     step("exit stage");
-    vex_set_temp_sharememory(shared_values::k_daemon_sm_key, QStringLiteral("over"));
+    vex_set_temp_sharememory(vex_daemon_exit_key(vex_current_process_id()), QStringLiteral("over"));
     step("close begins");
     closeMainBegin();
     // Only a run that loaded the stored browser docks writes them back.

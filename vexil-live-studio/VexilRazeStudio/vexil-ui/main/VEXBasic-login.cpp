@@ -9,6 +9,7 @@
 #include <VEXSelectLoginPlatformView.h>
 #include <VEXSyncServerManager.h>
 #include <ILoginPolicy.h>
+#include <exit-watch-daemon.h>
 #include <global-vars.h>
 #include <vex-app-info.h>
 #include <vex-cmdline.h>
@@ -45,6 +46,9 @@ constexpr uint32_t kFromTypeUpdate = 3;
 bool VEXBasic::willshow()
 {
     MAIN_LOG_INFO("the vexil app is in debugger mode: %s", vex_is_debugger_present(-1) ? "YES" : "NO");
+    // A studio the daemon started is watched by that daemon already.
+    if (!GlobalVars::isStartByDaemon)
+        vex_start_exit_watch_daemon();
     static LoginNoticeRunner notices;
     static LoginPolicy policy;
     VEXLoginMainView::setNoticeRunner(&notices);
