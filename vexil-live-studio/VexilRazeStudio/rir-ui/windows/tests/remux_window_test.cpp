@@ -324,6 +324,33 @@ TEST_F(RemuxWindow, ClosingDuringAJobAsksAndDestroyingStopsItWithoutAskingOrWait
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
+TEST_F(RemuxWindow, ClearingAllDuringABatchRemovesTheRunningRowAndTheBatchEndsWithItsJob)
+{
+    const QString slowSource = recording(QStringLiteral("slow-source.mkv"), 8.0);
+    const QString pipe = dir.filePath(QStringLiteral("cleared.mkv"));
+    SlowPipe feeder(pipe, slowSource);
+    ASSERT_TRUE(feeder.ok);
+    const QString queued = recording(QStringLiteral("queued.flv"), 1.0);
+    open();
+    window->Queue()->setData(window->Queue()->index(0, 1), QStringList{pipe, queued}, RemuxQueueModel::PathListRole);
+    QSignalSpy progress(window->Worker(), &RemuxWorker::updateProgress);
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.isEmpty(); }, 30000));
+
+    QTest::mouseClick(button(QDialogButtonBox::RestoreDefaults), Qt::LeftButton);
+    EXPECT_TRUE(window->Queue()->entries().isEmpty()) << "the running row goes too";
+    EXPECT_FALSE(button(QDialogButtonBox::Ok)->isEnabled()) << "no stopping a job without its row";
+    EXPECT_TRUE(window->Queue()->isProcessing());
+
+    AlertAnswer finished(QDialogButtonBox::Ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count == 1; }, 60000)) << "the job ran to its end";
+    EXPECT_TRUE(finished.shown.contains(QStringLiteral("Remux.Finished")));
+    EXPECT_TRUE(idle());
+    EXPECT_TRUE(window->Queue()->entries().isEmpty()) << "its result changed no row";
+    EXPECT_EQ(window->Queue()->rowCount(), 1) << "the insertion row is back";
+    EXPECT_FALSE(QFileInfo::exists(RemuxQueueModel::targetFor(queued))) << "the cleared queued row did not run";
+}
+
 TEST_F(RemuxWindow, TheAutomaticWindowRemuxesOneFileReportsItAndClosesItself)
 {
     const QString source = recording(QStringLiteral("auto.mkv"));
