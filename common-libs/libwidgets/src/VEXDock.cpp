@@ -73,9 +73,10 @@ VEXDockTitle::VEXDockTitle(VEXDock *dock) : QFrame(dock), m_dock(dock)
 
     m_closeButton = new QToolButton(this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    // A close goes through the dock's close handling, which hides it while the program runs.
     connect(m_closeButton, &QToolButton::clicked, this, [this]() {
         m_dock->setProperty("vis", false);
-        m_dock->hide();
+        m_dock->close();
     });
 
     m_mainLayout = new QHBoxLayout(this);

@@ -122,11 +122,13 @@ bool CookieStore::DeleteCookies(const std::string &url, const std::string &name)
     QString host = target.host().toLower();
     if (host.isEmpty())
         host = host_of(QString::fromStdString(url).toLower()); // a bare domain
+    // No URL: the cookies of every host.
+    const bool anyHost = url.empty();
     const std::vector<QNetworkCookie> all = m_cookies;
     for (const QNetworkCookie &cookie : all) {
         const QString domain = host_of(cookie.domain().toLower());
-        const bool hostOk =
-            domain == host || host.endsWith(QLatin1Char('.') + domain) || domain.endsWith(QLatin1Char('.') + host);
+        const bool hostOk = anyHost || domain == host || host.endsWith(QLatin1Char('.') + domain) ||
+                            domain.endsWith(QLatin1Char('.') + host);
         if (!hostOk || (!wanted.isEmpty() && QString::fromUtf8(cookie.name()) != wanted))
             continue;
         m_store->deleteCookie(cookie);

@@ -2,6 +2,7 @@
 #include "app-constants.h"
 
 #include "RIRApp.h"
+#include "RIRDockOri.h"
 #include "app-log.h"
 
 #include <rir/bmem.h>
@@ -506,7 +507,7 @@ bool RIRStudioAPI::rir_frontend_add_dock_by_id(const char *id, const char *title
         VEX_LOG_WARN(kModule, "Dock id '%s' already used!  Duplicate library?", id);
         return false;
     }
-    auto *dock = new QDockWidget(mainWindow);
+    auto *dock = new RIRDockOri(mainWindow);
     dock->setWidget(static_cast<QWidget *>(widget));
     dock->setWindowTitle(QString::fromUtf8(title));
     dock->setObjectName(name);

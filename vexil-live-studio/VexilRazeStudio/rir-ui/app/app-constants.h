@@ -71,6 +71,9 @@ inline constexpr char kVerticalVolControl[] = "VerticalVolControl";
 inline constexpr char kWatermark[] = "Watermark";
 inline constexpr char kWebsite[] = "Website";
 
+// The dock-close warning was answered with "do not show again" (General).
+inline constexpr char kWarnedAboutClosingDocks[] = "WarnedAboutClosingDocks";
+
 } // namespace vex::config
 
 namespace config = vex::config;

@@ -17,13 +17,6 @@
 
 #include <liblog.h>
 
-namespace {
-void notBuilt(const char *operation)
-{
-    VEX_LOG_INFO(MAIN_FRAME_MODULE, "%s: not available yet", operation);
-}
-} // namespace
-
 void RIRBasic::UpdateMultiviewProjectorMenu()
 {
     if (multiviewProjectorMenu) {
@@ -59,11 +52,6 @@ void RIRBasic::AddProjectorMenuMonitors(QMenu *parent, void (RIRBasic::*open)(bo
 {
     for (QAction *action : addMonitorEntries(parent))
         connect(action, &QAction::triggered, this, open);
-}
-
-void RIRBasic::ManageExtraBrowserDocks()
-{
-    notBuilt("ManageExtraBrowserDocks");
 }
 
 namespace {

@@ -3,18 +3,23 @@
 // [BasicWindow] "ExtraBrowserDocks" and "Ocb2bBrowserDocks".
 #include "RIRBasic.h"
 #include "browser-panel.h"
+#include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
 #include <BrowserDock.h>
+#include <IExtraBrowserDocks.h>
 #include <RIRApp.h>
+#include <RIRExtraBrowsers.h>
 #include <VEXToplevelView.h>
 
 #include <rir-browser-qcef.h>
+#include <vex-deployment.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
 
 #include <cmath>
@@ -23,8 +28,6 @@ namespace {
 
 const char *const kCustomKey = "ExtraBrowserDocks";
 const char *const kBusinessKey = "Ocb2bBrowserDocks";
-const QString kTwitchHost = QStringLiteral("twitch.tv");
-const QString kTwitchSite = QStringLiteral("https://www.twitch.tv/");
 
 void deleteBrowserDock(QDockWidget *dock)
 {
@@ -125,19 +128,94 @@ void storeDocks(const char *key, const std::string &list)
         config_set_string(global, "BasicWindow", key, list.c_str());
 }
 
-// A Twitch pop-out dashboard sees its channel's dashboard as the referrer.
+// A Twitch pop-out dashboard sees its channel's dashboard as the referrer. The
+// channel name goes into a script string: only Twitch's own name characters
+// are taken, anything else gets no script.
 QString twitchReferrerScript(const QString &url)
 {
-    if (!url.contains(kTwitchHost + QStringLiteral("/popout")) || !url.contains(QStringLiteral("dashboard/raze")))
+    const QUrl site(vex_deployment_value(QStringLiteral("hosts.twitchWeb")));
+    if (!site.isValid() || site.host().isEmpty())
         return {};
-    static const QRegularExpression channel(QRegularExpression::escape(kTwitchHost) +
-                                            QStringLiteral("/popout/([^/]+)/"));
+    const QString host =
+        site.port() == -1 ? site.host() : site.host() + QLatin1Char(':') + QString::number(site.port());
+    if (!url.contains(host + QStringLiteral("/popout")) || !url.contains(QStringLiteral("dashboard/raze")))
+        return {};
+    const QRegularExpression channel(QRegularExpression::escape(host) + QStringLiteral("/popout/([^/]+)/"));
     const QString name = channel.match(url).captured(1);
     if (name.isEmpty())
         return {};
-    return QStringLiteral("Object.defineProperty(document, 'referrer', { get: () => '") + kTwitchSite + name +
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!plainName.match(name).hasMatch()) {
+        MAIN_LOG_WARN("The Twitch dashboard dock's channel name is not a Twitch name; no referrer is set");
+        return {};
+    }
+    const QString base = site.scheme() + QStringLiteral("://") + host + QLatin1Char('/');
+    return QStringLiteral("Object.defineProperty(document, 'referrer', { get: () => '") + base + name +
            QStringLiteral("/dashboard/raze'});");
 }
+
+// Pages of the business platform come from its server: web pages only.
+bool isWebPage(const QString &url)
+{
+    const QString scheme = QUrl(url).scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// The cookie store a custom dock keeps to itself, flushed and let go with the
+// dock (after its page, which the dock destroys first).
+class DockCookies : public QObject
+{
+public:
+    DockCookies(QCefCookieManager *store, QObject *dock) : QObject(dock), store(store) {}
+    ~DockCookies() override
+    {
+        store->FlushStore();
+        delete store;
+    }
+
+private:
+    QCefCookieManager *store;
+};
+
+QCefCookieManager *dockCookieStore(BrowserDock *dock, const QString &id)
+{
+    if (!cef)
+        return nullptr;
+    const std::string path = vex_browser_dock_cookie_path(id);
+    if (path.empty()) {
+        MAIN_LOG_WARN("A browser dock's id is not a plain name: its page uses the shared store");
+        return nullptr;
+    }
+    QCefCookieManager *store = cef->create_cookie_manager(path);
+    if (store)
+        new DockCookies(store, dock);
+    return store;
+}
+
+// The custom docks dialog's view of the window's lists.
+class ExtraDocksOfWindow : public IExtraBrowserDocks
+{
+public:
+    explicit ExtraDocksOfWindow(RIRBasic &main) : main(main) {}
+
+    int ExtraDockCount() const override { return int(main.ExtraBrowserDocks().size()); }
+    QString ExtraDockTitle(int index) const override { return main.ExtraBrowserDockTitles().value(index); }
+    QString ExtraDockUrl(int index) const override { return main.ExtraBrowserDockUrls().value(index); }
+    BrowserDock *ExtraDock(int index) const override
+    {
+        return qobject_cast<BrowserDock *>(main.ExtraBrowserDocks().value(index));
+    }
+    void AddExtraDock(const QString &title, const QString &url, const QString &uuid) override
+    {
+        main.AddExtraBrowserDock(title, url, uuid, true);
+    }
+    void SetExtraDockTitle(int index, const QString &title) override { main.SetExtraBrowserDockTitle(index, title); }
+    void SetExtraDockUrl(int index, const QString &url) override { main.SetExtraBrowserDockUrl(index, url); }
+    void RemoveExtraDock(int index) override { main.RemoveExtraBrowserDock(index); }
+
+private:
+    RIRBasic &main;
+};
 
 int halfRounded(int value)
 {
@@ -167,7 +245,13 @@ BrowserDock *RIRBasic::createBrowserDock(const QString &title, const QString &ur
         });
     }
 
-    QCefWidget *page = cef ? cef->create_widget(dock, url.toStdString(), nullptr) : nullptr;
+    // Custom docks keep their cookies in a store of their own.
+    QCefCookieManager *cookies = business ? nullptr : dockCookieStore(dock, id);
+    QCefWidget *page = nullptr;
+    if (business && !isWebPage(url))
+        MAIN_LOG_WARN("A business dock's address is not an http or https page; the dock stays empty");
+    else if (cef)
+        page = cef->create_widget(dock, url.toStdString(), cookies);
     if (page && version >= 1)
         page->allowAllPopups(true);
     dock->setBrowserWidget(page);
@@ -201,6 +285,48 @@ void RIRBasic::AddExtraBrowserDock(const QString &title, const QString &url, con
     extraBrowserDockUrls.append(url);
 }
 
+void RIRBasic::SetExtraBrowserDockTitle(int index, const QString &title)
+{
+    if (index >= 0 && index < extraBrowserDockTitles.size())
+        extraBrowserDockTitles[index] = title;
+}
+
+void RIRBasic::SetExtraBrowserDockUrl(int index, const QString &url)
+{
+    if (index >= 0 && index < extraBrowserDockUrls.size())
+        extraBrowserDockUrls[index] = url;
+}
+
+void RIRBasic::RemoveExtraBrowserDock(int index)
+{
+    if (index < 0 || size_t(index) >= extraBrowserDocks.size())
+        return;
+    if (index < extraBrowserDockUrls.size())
+        extraBrowserDockUrls.removeAt(index);
+    if (index < extraBrowserDockTitles.size())
+        extraBrowserDockTitles.removeAt(index);
+    extraBrowserDocks.erase(extraBrowserDocks.begin() + index);
+    // The separator stays in the menu; a later custom dock makes a new one.
+    if (extraBrowserDocks.empty())
+        extraBrowserSeparator.clear();
+}
+
+QWidget *RIRBasic::ExtraBrowsersDialog() const
+{
+    return findChild<RIRExtraBrowsers *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void RIRBasic::ManageExtraBrowserDocks()
+{
+    if (QWidget *open = ExtraBrowsersDialog()) {
+        open->show();
+        open->raise();
+        return;
+    }
+    auto *dialog = new RIRExtraBrowsers(this, std::make_unique<ExtraDocksOfWindow>(*this));
+    dialog->show();
+}
+
 QList<QDockWidget *> RIRBasic::ExtraBrowserDocks() const
 {
     QList<QDockWidget *> docks;
@@ -227,6 +353,20 @@ void RIRBasic::loadOcb2bBrowserSettingsDocks()
     for (const QJsonObject &entry : entries)
         addOcb2bCustomDock(entry.value("title").toString(), entry.value("url").toString(),
                            entry.value("uuid").toString(), false, QByteArray());
+}
+
+void RIRBasic::InitBrowserDocks()
+{
+    if (!cef)
+        return;
+    QAction *before = ui->scenesDock->toggleViewAction();
+    auto *browserDocks = new QAction(QTStr("Basic.MainMenu.Docks.CustomBrowserDocks"), this);
+    browserDocks->setObjectName(QStringLiteral("customBrowserDocks"));
+    ui->menuDocks->insertAction(before, browserDocks);
+    connect(browserDocks, &QAction::triggered, this, &RIRBasic::ManageExtraBrowserDocks);
+    ui->menuDocks->insertSeparator(before);
+    LoadExtraBrowserDocks();
+    loadOcb2bBrowserSettingsDocks();
 }
 
 void RIRBasic::LoadBrowserDocks()

@@ -373,16 +373,7 @@ bool RIRBasic::RIRInit()
     }
     YouTubeAppDock::CleanupYouTubeUrls();
 
-    if (cef) {
-        QAction *before = ui->scenesDock->toggleViewAction();
-        auto *browserDocks = new QAction(QTStr("Basic.MainMenu.Docks.CustomBrowserDocks"), this);
-        browserDocks->setObjectName(QStringLiteral("customBrowserDocks"));
-        ui->menuDocks->insertAction(before, browserDocks);
-        connect(browserDocks, &QAction::triggered, this, &RIRBasic::ManageExtraBrowserDocks);
-        ui->menuDocks->insertSeparator(before);
-        LoadExtraBrowserDocks();
-        loadOcb2bBrowserSettingsDocks();
-    }
+    InitBrowserDocks();
 
     QString youTubeText;
     if (youTubeChannelAtStart(youTubeText)) {

@@ -6,6 +6,7 @@
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 #include "auth.h"
+#include "browser-panel.h"
 
 #include <RIRApp.h>
 #include <VEXMessageBox.h>
@@ -264,6 +265,12 @@ bool RIRBasic::CreateProfile(const std::string &name, const std::string &dir, bo
     }
     if (!rename)
         OnEvent(RIR_FRONTEND_EVENT_PROFILE_CHANGING);
+    // The panels' cookie stores go with the profile; a copy carries the cookie id over.
+    if (!rename) {
+        DestroyPanelCookieManager();
+        if (!createNew)
+            DuplicateCurrentCookieProfile(config);
+    }
     if (global()) {
         config_set_string(global(), config::kSectionBasic, config::kProfile, name.c_str());
         config_set_string(global(), config::kSectionBasic, config::kProfileDir, dir.c_str());
@@ -421,6 +428,7 @@ void RIRBasic::ChangeProfile()
         return;
     }
     OnEvent(RIR_FRONTEND_EVENT_PROFILE_CHANGING);
+    DestroyPanelCookieManager();
     const std::string folder = lastComponent(path);
     const char *stored = config_get_string(config, config::kSectionGeneral, config::kName);
     std::string newName = stored && *stored ? stored : "";
@@ -586,6 +594,8 @@ void RIRBasic::on_actionRemoveProfile_triggered(bool skipConfirmation)
             return;
         }
         OnEvent(RIR_FRONTEND_EVENT_PROFILE_CHANGING);
+        DeleteCookies();
+        DestroyPanelCookieManager();
         if (global()) {
             config_set_string(global(), config::kSectionBasic, config::kProfile, successorName.c_str());
             config_set_string(global(), config::kSectionBasic, config::kProfileDir, successorDir.c_str());

@@ -1577,6 +1577,15 @@ public:
     QList<QDockWidget *> ExtraBrowserDocks() const;
     QStringList ExtraBrowserDockTitles() const { return extraBrowserDockTitles; }
     QStringList ExtraBrowserDockUrls() const { return extraBrowserDockUrls; }
+    // Edits of the custom browser docks dialog, by list index; out of range does nothing.
+    void SetExtraBrowserDockTitle(int index, const QString &title);
+    void SetExtraBrowserDockUrl(int index, const QString &url);
+    // Removes the URL, the title and the dock (deleted); the last one lets go of the separator.
+    void RemoveExtraBrowserDock(int index);
+    // The open custom browser docks dialog, if any.
+    QWidget *ExtraBrowsersDialog() const;
+    // With the browser module: the Docks menu's custom docks entry and both stored lists.
+    void InitBrowserDocks();
     // Loads both stored lists again (at start-up with the browser module).
     void LoadBrowserDocks();
 

@@ -11,6 +11,7 @@
 #include <vex_channel_const.h>
 
 #include <liblog.h>
+#include <vex-deployment.h>
 
 #include <rir-browser-qcef.h>
 
@@ -35,28 +36,17 @@ namespace {
 
 using namespace channel_data;
 constexpr char kDockName[] = "youtubeRazeControlPanel";
-constexpr char kDefaultStudio[] = "https://studio.youtube.com";
-constexpr char kDefaultCookies[] = "https://www.youtube.com";
-constexpr char kDefaultAccount[] = "https://accounts.google.com";
-
-QString setting(const char *key, const char *fallback)
-{
-    config_t *global = GetGlobalConfig();
-    const char *value = global ? config_get_string(global, "YouTube", key) : nullptr;
-    return QString::fromUtf8(value && *value ? value : fallback);
-}
-
 // The page and its cookies go over TLS; plain http only to this machine.
-QString secureAddress(const char *key, const char *fallback)
+QString secureAddress(const char *host)
 {
-    const QString address = setting(key, fallback);
+    const QString address = vex_deployment_value(QStringLiteral("hosts.") + QLatin1String(host));
     const QUrl url(address);
     const bool loopback = url.host() == QLatin1String("127.0.0.1") || url.host() == QLatin1String("localhost");
     if (url.isValid() && !url.host().isEmpty() &&
         (url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && loopback)))
         return address.endsWith(QLatin1Char('/')) ? address.chopped(1) : address;
-    blog(LOG_WARNING, "YT: [YouTube] %s is not an https address, the default is used", key);
-    return QString::fromLatin1(fallback);
+    blog(LOG_WARNING, "YT: the deployment's %s is not an https address", host);
+    return {};
 }
 
 std::string studioHost()
@@ -110,17 +100,17 @@ std::string eventObject(const char *event, const char *channelId, const char *vi
 
 QString YouTubeAppDock::StudioAddress()
 {
-    return secureAddress("StudioAddress", kDefaultStudio);
+    return secureAddress("youtubeStudio");
 }
 
 QString YouTubeAppDock::CookieAddress()
 {
-    return secureAddress("CookieAddress", kDefaultCookies);
+    return secureAddress("youtubeWeb");
 }
 
 QString YouTubeAppDock::AccountAddress()
 {
-    return secureAddress("AccountAddress", kDefaultAccount);
+    return secureAddress("googleAccounts");
 }
 
 std::string YouTubeAppDock::EventScript(const std::string &host, const char *event, const char *channelId,

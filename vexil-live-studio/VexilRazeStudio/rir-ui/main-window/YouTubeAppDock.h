@@ -50,9 +50,10 @@ public:
     // the custom browser docks that show an old studio video page.
     static void CleanupYouTubeUrls();
 
-    // The studio site (global [YouTube] "StudioAddress", https; plain http
+    // The studio site (deployment "hosts.youtubeStudio", https; plain http
     // only to a loopback host) and the sites whose sign-in cookies a sign-out
-    // clears ([YouTube] "CookieAddress", "AccountAddress").
+    // clears ("hosts.youtubeWeb", "hosts.googleAccounts"); empty when the
+    // setting is no such address.
     static QString StudioAddress();
     static QString CookieAddress();
     static QString AccountAddress();

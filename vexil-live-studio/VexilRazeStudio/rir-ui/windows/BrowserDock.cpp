@@ -19,9 +19,8 @@ int &cachedVersion()
 
 } // namespace
 
-BrowserDock::BrowserDock(const QString &title) : RIRDock(nullptr), storedTitle(title)
+BrowserDock::BrowserDock(const QString &title) : RIRDock(title, nullptr), storedTitle(title)
 {
-    setWindowTitle(title);
     vex_add_css(this, {QStringLiteral("BrowserDock")});
     setAttribute(Qt::WA_NativeWindow, true);
 }

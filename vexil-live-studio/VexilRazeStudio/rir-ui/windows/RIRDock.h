@@ -1,6 +1,7 @@
 #pragma once
-// The dock of the main window's own docks (main thread). Not built yet: no
-// close warning; closing hides the dock as any dock does.
+// The dock of the main window's own docks (main thread). A user's close hides
+// it and warns once that it can be brought back (dock-close.h); at exit the
+// close is accepted and handed to the content. Showing it marks it "vis".
 #include <VEXDock.h>
 
 class RIRDock : public VEXDock
@@ -8,4 +9,9 @@ class RIRDock : public VEXDock
     Q_OBJECT
 public:
     explicit RIRDock(QWidget *parent = nullptr);
+    explicit RIRDock(const QString &title, QWidget *parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 };

@@ -18,6 +18,7 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXDialogButtonBox.h>
 #include <vex-modal-answer.h>
+#include <vex-deployment.h>
 #include <vex-stand-in-server.h>
 #include <vex_channel_const.h>
 
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -127,6 +129,8 @@ protected:
 
     void TearDown() override
     {
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         VEXChannelDataAPI::getInstance()->clearAll();
@@ -134,6 +138,23 @@ protected:
         cef_js_avail = keptJs;
         SetGlobalConfig(nullptr);
         config_close(global);
+    }
+
+    // The deployment's studio site is the stand-in.
+    void pointStudioAt(const QString &address)
+    {
+        QFile bundled(vex_deployment_file_path());
+        ASSERT_TRUE(bundled.open(QIODevice::ReadOnly));
+        QJsonObject settings = QJsonDocument::fromJson(bundled.readAll()).object();
+        QJsonObject hosts = settings.value("hosts").toObject();
+        hosts.insert("youtubeStudio", address);
+        settings.insert("hosts", hosts);
+        QFile file(folder.filePath("deployment.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(settings).toJson());
+        file.close();
+        qputenv("VEXIL_DEPLOYMENT_FILE", file.fileName().toUtf8());
+        vex_deployment_reload();
     }
 
     // The reports of that kind the page has made, in the page's order.
@@ -232,7 +253,7 @@ TEST_F(YouTubeDock, TheConsolePageIsToldOfTheBroadcastInOrder)
     studio.route("GET", "/raze/channel/UC-chan/console",
                  Reply::withStatus(200, kConsolePage).header("Content-Type", "text/html; charset=utf-8"));
     studio.route("GET", "/report", Reply::text("ok"));
-    config_set_string(global, "YouTube", "StudioAddress", studio.baseUrl().toUtf8().constData());
+    pointStudioAt(studio.baseUrl());
     setYouTubeChannel(true);
 
     window->NewYouTubeAppDock();

@@ -8,12 +8,16 @@
 
 #include <BrowserDock.h>
 #include <browser-panel.h>
+#include <vex-deployment.h>
 #include <vex-stand-in-server.h>
 
 #include <rir-browser-qcef.h>
 
 #include <rir/platform.h>
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 
 #include <cmath>
@@ -62,6 +66,18 @@ protected:
                 .header("Content-Type", "text/html; charset=utf-8");
         });
         ProductWindowFixture::SetUp();
+        // The Twitch web site is the page server.
+        QFile file(services.deploymentFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonObject hosts = settings.value("hosts").toObject();
+        hosts.insert("twitchWeb", pages.baseUrl());
+        settings.insert("hosts", hosts);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(settings).toJson());
+        file.close();
+        vex_deployment_reload();
     }
 
     QString page(const char *path) const { return pages.baseUrl() + QLatin1String(path); }
@@ -166,16 +182,17 @@ TEST_F(ProductBrowserDocks, BusinessDocksShowTheirPagesDetachAndAreFoundByName)
         const char *referrer;
     };
     const TwitchCase twitch[] = {
-        {"/twitch.tv/popout/chan/dashboard/raze", "https://www.twitch.tv/chan/dashboard/raze"},
-        {"/twitch.tv/popout/chan/chat", ""},
-        {"/dashboard/raze/twitch.tv/popout/chan", ""},
+        {"/popout/chan/dashboard/raze", "/chan/dashboard/raze"},
+        {"/popout/chan/chat", nullptr},
+        {"/dashboard/raze/popout/chan", nullptr},
     };
     for (const TwitchCase &c : twitch) {
         SCOPED_TRACE(c.path);
         basic->AddExtraBrowserDock(QStringLiteral("Twitch"), page(c.path), QString(), true);
         const QString path = QString::fromLatin1(c.path);
         ASSERT_TRUE(QTest::qWaitFor([&] { return reportedReferrer(path).has_value(); }, 30000)) << received();
-        EXPECT_EQ(reportedReferrer(path).value_or(QString()), QLatin1String(c.referrer));
+        EXPECT_EQ(reportedReferrer(path).value_or(QStringLiteral("?")),
+                  c.referrer ? pages.baseUrl() + QLatin1String(c.referrer) : QString());
     }
     screenshot("twitch_dock");
 

@@ -1,0 +1,321 @@
+// The browser panels' cookie stores with the real browser module: the cookie
+// id, one store per panel made on the first request with the maker's portal
+// and account cookies injected from the cookie configuration and the signed-in
+// account, a panel key that cannot name a folder, deletion, teardown with a
+// profile change, and the cookie id a duplicated profile carries.
+#include "vex-test-x11.h"
+#include "vex-browser-test-env.h"
+
+#include "preview-test-support.h"
+
+#include "RIRBasic.h"
+#include "browser-panel.h"
+
+#include <IAccountService.h>
+#include <RIRApp.h>
+#include <vex-deployment.h>
+#include <vex-frontend-api.h>
+#include <vex-net-url-values.h>
+
+#include <rir-browser-qcef.h>
+#include <rir/bmem.h>
+#include <rir/config-file.h>
+#include <rir/platform.h>
+#include <rir/rir-module.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace {
+
+QCef *startBrowser()
+{
+    static QCef *factory = nullptr;
+    if (factory)
+        return factory;
+    previewtest::StartCore(320, 180);
+    if (!rir_get_module("rir-browser") && !previewtest::OpenBuiltinModule("rir-browser"))
+        return nullptr;
+    void *lib = rir_get_module_lib(rir_get_module("rir-browser"));
+    auto create = reinterpret_cast<rir_browser_create_qcef_t>(os_dlsym(lib, "rir_browser_create_qcef"));
+    factory = create ? create() : nullptr;
+    if (factory)
+        factory->init_browser();
+    return factory;
+}
+
+// The signed-in account as the product layer gives it.
+class Account : public IAccountService
+{
+public:
+    QString token() const override { return {}; }
+    QString email() const override { return {}; }
+    QString profileThumbnailUrl() const override { return {}; }
+    QString nickname() const override { return {}; }
+    QString userCode() const override { return {}; }
+    QByteArray sessionCookie() const override { return session; }
+    QString businessServiceName() const override { return {}; }
+    QVariantMap policyCommon() const override { return {}; }
+    QMap<QString, QString> policyCallbackUrls() const override { return {}; }
+    std::tuple<QString, QString, QString, QString> policyConnection() const override
+    {
+        return {QStringLiteral("https://gateway.example.test"), {}, {}, {}};
+    }
+    void fetchNewNotice(const QObject *, const QString &, const QString &,
+                        const std::function<void(const QVariantMap &)> &) override
+    {
+    }
+    QByteArray session = "ZEO_SES=account-session";
+};
+
+// name -> value of every cookie of the store, once it has read its folder.
+std::optional<std::map<std::string, std::string>> cookiesOf(QCefCookieManager *store)
+{
+    auto *readable = dynamic_cast<VEXQCefCookieManager *>(store);
+    if (!readable)
+        return std::nullopt;
+    auto list = std::make_shared<std::optional<VEXQCefCookieManager::CookieList>>();
+    readable->ReadAllCookies([list](const VEXQCefCookieManager::CookieList &cookies) { *list = cookies; });
+    if (!QTest::qWaitFor([&] { return list->has_value(); }, 10000))
+        return std::nullopt;
+    std::map<std::string, std::string> found;
+    for (const auto &cookie : **list)
+        found[cookie.name] = cookie.value + "@" + cookie.domain;
+    return found;
+}
+
+class PanelCookies : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The maker's hosts and cookie domain, over the bundle's settings.
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+        QFile bundled(vex_deployment_file_path());
+        ASSERT_TRUE(bundled.open(QIODevice::ReadOnly));
+        QJsonObject settings = QJsonDocument::fromJson(bundled.readAll()).object();
+        QJsonObject hosts = settings.value("hosts").toObject();
+        hosts.insert("tavikWeb", QStringLiteral("https://www.tavik.example.test"));
+        hosts.insert("portalCookieDomain", QStringLiteral(".example.test"));
+        settings.insert("hosts", hosts);
+        QFile file(folder.filePath("deployment.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(settings).toJson());
+        file.close();
+        qputenv("VEXIL_DEPLOYMENT_FILE", file.fileName().toUtf8());
+        vex_deployment_reload();
+        vex_net_values_reload();
+
+        path = folder.filePath("global.ini");
+        ASSERT_EQ(config_open(&global, path.toUtf8().constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
+        SetGlobalConfig(global);
+        module = startBrowser();
+        ASSERT_NE(module, nullptr);
+        cef = module;
+        SetAccountService(&account);
+        window = std::make_unique<RIRBasic>();
+        cookies = static_cast<config_t *>(vex_get_global_cookie_config());
+        ASSERT_NE(cookies, nullptr);
+        config_remove_value(cookies, "orbinCookie", "OID_SES");
+        config_remove_value(cookies, "TavikCookie", "OID_SES");
+    }
+
+    void TearDown() override
+    {
+        DestroyPanelCookieManager();
+        // The window lets go of the module it was given; the module stays for the next test.
+        cef = nullptr;
+        window.reset();
+        SetAccountService(nullptr);
+        SetGlobalConfig(nullptr);
+        config_close(global);
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+    }
+
+    void fillPortal(const char *section, const char *tag)
+    {
+        for (const char *name : {"OID_SES", "OID_AUT", "oid_inf"})
+            config_set_string(cookies, section, name, (std::string(tag) + "-" + name).c_str());
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    config_t *global = nullptr;
+    config_t *cookies = nullptr;
+    QCef *module = nullptr;
+    Account account;
+    std::unique_ptr<RIRBasic> window;
+};
+
+} // namespace
+
+TEST_F(PanelCookies, TheCookieIdIsSixteenZeroPaddedDigitsMadeOnce)
+{
+    struct Case
+    {
+        uint64_t value;
+        const char *id;
+    };
+    const Case cases[] = {
+        {0, "0000000000000000"},
+        {1, "0000000000000001"},
+        {0x0123456789ABCDEFULL, "0123456789ABCDEF"},
+        {UINT64_MAX, "FFFFFFFFFFFFFFFF"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(vex_format_cookie_id(c.value), QByteArray(c.id));
+        // A small number's id is used as it is, not replaced on the next read.
+        config_set_string(global, "Panels", "CookieId", vex_format_cookie_id(c.value).constData());
+        EXPECT_EQ(vex_panel_cookie_id(), QLatin1String(c.id));
+    }
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{16}$").match(QString::fromLatin1(GenId())).hasMatch());
+
+    // None stored: one is made and saved at once; present: nothing changes.
+    config_remove_value(global, "Panels", "CookieId");
+    CheckExistingCookieId();
+    const QString made = QString::fromUtf8(config_get_string(global, "Panels", "CookieId"));
+    EXPECT_EQ(made.size(), 16);
+    config_t *reread = nullptr;
+    ASSERT_EQ(config_open(&reread, path.toUtf8().constData(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+    EXPECT_EQ(QString::fromUtf8(config_get_string(reread, "Panels", "CookieId")), made);
+    config_close(reread);
+    CheckExistingCookieId();
+    EXPECT_EQ(QString::fromUtf8(config_get_string(global, "Panels", "CookieId")), made);
+}
+
+TEST_F(PanelCookies, PanelStoresGetTheirLoginCookiesOnTheFirstRequest)
+{
+    config_set_string(global, "Panels", "CookieId", "00000000000000AB");
+    fillPortal("orbinCookie", "orbin");
+
+    QCefCookieManager *orbin = getBrowserPannelCookieMgr(QStringLiteral("ORBIN TV"));
+    ASSERT_NE(orbin, nullptr);
+    EXPECT_EQ(getBrowserPannelCookieMgr(QStringLiteral("ORBIN TV")), orbin) << "one store per panel";
+    QCefCookieManager *tavik = getBrowserPannelCookieMgr(QStringLiteral("TAVIK"));
+    QCefCookieManager *business = getBrowserPannelCookieMgr(QStringLiteral("ORBIN Cloud B2B"));
+    QCefCookieManager *allChat = getBrowserPannelCookieMgr(QStringLiteral("ALL CHAT PAGE"));
+    QCefCookieManager *other = getBrowserPannelCookieMgr(QStringLiteral("Other"));
+    const std::set<QCefCookieManager *> distinct{orbin, tavik, business, allChat, other};
+    EXPECT_EQ(distinct.size(), 5u);
+
+    using Cookies = std::map<std::string, std::string>;
+    struct Case
+    {
+        const char *name;
+        QCefCookieManager *store;
+        Cookies expected;
+    };
+    const std::vector<Case> stores = {
+        {"ORBIN TV",
+         orbin,
+         {{"OID_SES", "orbin-OID_SES@.example.test"},
+          {"OID_AUT", "orbin-OID_AUT@.example.test"},
+          {"oid_inf", "orbin-oid_inf@.example.test"}}},
+        {"TAVIK without its section", tavik, {}},
+        {"ORBIN Cloud B2B", business, {{"ZEO_SES", "account-session@.example.test"}}},
+        {"ALL CHAT PAGE",
+         allChat,
+         {{"OID_SES", "orbin-OID_SES@.example.test"},
+          {"OID_AUT", "orbin-OID_AUT@.example.test"},
+          {"oid_inf", "orbin-oid_inf@.example.test"},
+          {"ZEO_SES", "account-session@.example.test"}}},
+        {"another panel", other, {}},
+    };
+    for (const Case &c : stores) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.store, nullptr);
+        EXPECT_EQ(cookiesOf(c.store).value_or(Cookies{{"?", "?"}}), c.expected);
+    }
+
+    // The Tavik login filled later: a manual injection brings it; unknown names do nothing.
+    fillPortal("TavikCookie", "tavik");
+    setManualPannelCookies(QStringLiteral("TAVIK"));
+    setManualPannelCookies(QStringLiteral("tavik"));
+    EXPECT_EQ(cookiesOf(tavik).value_or(Cookies{}).size(), 3u);
+    // A sign-out: the section loses OID_SES and the panel is left logged out.
+    config_remove_value(cookies, "TavikCookie", "OID_SES");
+    setManualPannelCookies(QStringLiteral("TAVIK"));
+    EXPECT_EQ(cookiesOf(tavik).value_or(Cookies{{"?", "?"}}), Cookies{});
+    // An account cookie of nothing but its name is removed and not set.
+    account.session = "ZEO_SES=";
+    setManualPannelCookies(QStringLiteral("ORBIN Cloud B2B"));
+    EXPECT_EQ(cookiesOf(business).value_or(Cookies{{"?", "?"}}), Cookies{});
+
+    // Deleting a panel's cookies: a panel without a store gets one first.
+    delPannelCookies(QStringLiteral("ORBIN TV"));
+    EXPECT_EQ(cookiesOf(orbin).value_or(Cookies{{"?", "?"}}), Cookies{});
+    delPannelCookies(QStringLiteral("Fresh"));
+    EXPECT_NE(getBrowserPannelCookieMgr(QStringLiteral("Fresh")), nullptr);
+}
+
+TEST_F(PanelCookies, APanelKeyThatCannotNameAFolderGetsNoStore)
+{
+    config_set_string(global, "Panels", "CookieId", "00000000000000CD");
+    char *root = module->get_cookie_path("vexil_profile_cookies");
+    const QString cookieFolder = QString::fromUtf8(root);
+    bfree(root);
+    for (const char *key : {"/../../../outside", "a/b", "x\\..\\y", "..", ""}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(getBrowserPannelCookieMgr(QString::fromLatin1(key)), nullptr);
+    }
+    EXPECT_FALSE(QDir(cookieFolder + QStringLiteral("/../outside")).exists());
+    EXPECT_NE(getBrowserPannelCookieMgr(QStringLiteral("Panel name_1.2-x")), nullptr);
+}
+
+TEST_F(PanelCookies, TeardownAndADuplicatedProfile)
+{
+    config_set_string(global, "Panels", "CookieId", "00000000000000EF");
+    RIRBasic::InitBrowserPanelSafeBlock();
+    ASSERT_NE(panel_cookies, nullptr);
+    fillPortal("orbinCookie", "orbin");
+    ASSERT_NE(getBrowserPannelCookieMgr(QStringLiteral("ORBIN TV")), nullptr);
+
+    // The generic store's cookies are deleted with a removed profile; panels keep theirs.
+    auto *generic = dynamic_cast<VEXQCefCookieManager *>(panel_cookies);
+    ASSERT_NE(generic, nullptr);
+    generic->SetCookie("https://gateway.example.test/", "kept", "1", "", "/", false);
+    DeleteCookies();
+    EXPECT_EQ(cookiesOf(panel_cookies).value_or(std::map<std::string, std::string>{{"?", "?"}}).size(), 0u);
+
+    DestroyPanelCookieManager();
+    EXPECT_EQ(panel_cookies, nullptr);
+    // A later request makes the store again and injects again.
+    QCefCookieManager *again = getBrowserPannelCookieMgr(QStringLiteral("ORBIN TV"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(cookiesOf(again).value_or(std::map<std::string, std::string>{}).count("OID_SES"), 1u);
+
+    // A duplicate: its configuration keeps the old id, the program takes a new
+    // one that starts from the generic store's files.
+    char *oldFolder = module->get_cookie_path("vexil_profile_cookies/00000000000000EF");
+    const QString source = QString::fromUtf8(oldFolder);
+    bfree(oldFolder);
+    QDir().mkpath(source);
+    QFile marker(source + QStringLiteral("/marker"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("x");
+    marker.close();
+    config_t *copy = config_create(folder.filePath("copy.ini").toUtf8().constData());
+    DuplicateCurrentCookieProfile(copy);
+    EXPECT_STREQ(config_get_string(copy, "Panels", "CookieId"), "00000000000000EF");
+    const QString fresh = QString::fromUtf8(config_get_string(global, "Panels", "CookieId"));
+    EXPECT_NE(fresh, QStringLiteral("00000000000000EF"));
+    EXPECT_EQ(fresh.size(), 16);
+    char *newFolder = module->get_cookie_path(("vexil_profile_cookies/" + fresh).toStdString());
+    EXPECT_TRUE(QFile::exists(QString::fromUtf8(newFolder) + QStringLiteral("/marker")));
+    bfree(newFolder);
+    config_close(copy);
+}
