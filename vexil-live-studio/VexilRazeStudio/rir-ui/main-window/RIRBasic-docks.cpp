@@ -7,6 +7,8 @@
 
 #include <RIRApp.h>
 #include <RIRDock.h>
+#include <VEXChannelDataAPI.h>
+#include <vex_channel_const.h>
 #include <VEXAlertView.h>
 #include <YouTubeAppDock.h>
 #include <global-vars.h>
@@ -95,6 +97,39 @@ void RIRBasic::NewYouTubeAppDock()
         RemoveDockWidget(youtubeAppDock->objectName());
     youtubeAppDock = new YouTubeAppDock(QStringLiteral("YouTube Raze Control Panel"), this);
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "YouTube control panel dock created");
+}
+
+void RIRBasic::FollowYouTubeChannels()
+{
+    using namespace channel_data;
+    const auto isYouTube = [](const QVariantMap &record) {
+        return record.value(g_channelName).toString().contains(QLatin1String("YouTube"), Qt::CaseInsensitive) &&
+               record.value(g_data_type, 0).toInt() == 1;
+    };
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    // A YouTube channel added now: its dock (made at most once per 5 s) follows the account.
+    connect(store, &VEXChannelDataAPI::channelAdded, this, [this, store, isYouTube](const QString &uuid) {
+        if (!isYouTube(store->getChannelInfo(uuid)))
+            return;
+        if (!youtubeAppDock)
+            NewYouTubeAppDock();
+        if (YouTubeAppDock *dock = youtubeAppDock) {
+            dock->AccountConnected();
+            dock->SettingsUpdated(false);
+        }
+    });
+    connect(store, &VEXChannelDataAPI::channelRemoved, this,
+            [this, isYouTube](const QString &, const QVariantMap &removed) {
+                if (!isYouTube(removed))
+                    return;
+                if (!youtubeAppDock)
+                    NewYouTubeAppDock();
+                if (YouTubeAppDock *dock = youtubeAppDock) {
+                    dock->AccountDisconnected();
+                    dock->Update();
+                    DeleteYouTubeAppDock();
+                }
+            });
 }
 
 void RIRBasic::ToggleMixerLayout(bool vertical)

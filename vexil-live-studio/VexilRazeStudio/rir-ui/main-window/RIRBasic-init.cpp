@@ -380,6 +380,7 @@ bool RIRBasic::RIRInit()
         youTubeAtStart = youTubeText;
         NewYouTubeAppDock();
     }
+    FollowYouTubeChannels();
 
     const char *dockState =
         global ? config_get_string(global, config::kSectionBasicWindow, config::kDockState) : nullptr;

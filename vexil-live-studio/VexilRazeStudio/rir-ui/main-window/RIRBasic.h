@@ -968,6 +968,9 @@ public:
     Q_INVOKABLE void RemoveDockWidget(const QString &name);
     class YouTubeAppDock *GetYouTubeAppDock();
     void DeleteYouTubeAppDock();
+    // From then on, YouTube channels added to or removed from the channel
+    // store make, tell and delete the YouTube control-panel dock.
+    void FollowYouTubeChannels();
     // The product window's detach action on a browser dock's title bar.
     virtual void createBrowserDockButton(class RIRDock *, const QString &, bool) {}
     // The YouTube channel id the channel store gave at start (empty when none).

@@ -303,12 +303,27 @@ void YouTubeAppDock::SettingsUpdated(bool cleanup)
     clearCookies();
 }
 
+namespace {
+
+YouTubeAppDock::VideoIdSource &videoIdSource()
+{
+    static YouTubeAppDock::VideoIdSource source;
+    return source;
+}
+
+} // namespace
+
+void YouTubeAppDock::SetVideoIdSource(VideoIdSource source)
+{
+    videoIdSource() = std::move(source);
+}
+
 void YouTubeAppDock::AccountConnected()
 {
     channel.clear();
     UpdateChannelId();
-    // The YouTube platform object tells the chosen broadcast through
-    // setVideoId once it exists; no such platform is built yet.
+    if (videoIdSource())
+        videoIdSource()(this);
 }
 
 void YouTubeAppDock::AccountDisconnected()

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class QCefWidget;
@@ -45,6 +46,12 @@ public:
 
     QString channelId() const { return channel; }
     QString videoId() const { return video; }
+
+    // Connects the YouTube platform's saved broadcast (its receiveVideoId) to
+    // a dock's setVideoId, queued and at most once per dock. The product
+    // layer, which knows the platform, installs it.
+    using VideoIdSource = std::function<void(YouTubeAppDock *dock)>;
+    static void SetVideoIdSource(VideoIdSource source);
 
     // Once per installation (global [General] "YtDockCleanupDone"): removes
     // the custom browser docks that show an old studio video page.

@@ -426,3 +426,40 @@ TEST_F(YouTubeDock, TheCleanUpRemovesTheOldStudioVideoDocksOnce)
         EXPECT_EQ(config_get_bool(global, "General", "YtDockCleanupDone"), c.scripts || c.doneBefore);
     }
 }
+
+TEST_F(YouTubeDock, ChannelsOfTheStoreMakeTellAndDeleteTheDock)
+{
+    int told = 0;
+    QPointer<YouTubeAppDock> toldDock;
+    YouTubeAppDock::SetVideoIdSource([&](YouTubeAppDock *dock) {
+        ++told;
+        toldDock = dock;
+    });
+    window->FollowYouTubeChannels();
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+
+    // Another platform's channel makes no dock.
+    setYouTubeChannel(false);
+    emit store->channelAdded(QStringLiteral("ch-0"));
+    EXPECT_EQ(window->GetYouTubeAppDock(), nullptr);
+    EXPECT_EQ(told, 0);
+
+    // A YouTube channel: the dock is made, follows the channel and is connected to the platform.
+    setYouTubeChannel(true);
+    emit store->channelAdded(QStringLiteral("ch-1"));
+    QPointer<YouTubeAppDock> dock = window->GetYouTubeAppDock();
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->channelId(), QStringLiteral("UC-chan"));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(toldDock, dock);
+    EXPECT_TRUE(dock->toggleViewAction()->isVisible());
+
+    // Removed: the dock says goodbye to the account and goes.
+    const QVariantMap removed = store->getChannelInfo(QStringLiteral("ch-1"));
+    setYouTubeChannel(false);
+    emit store->channelRemoved(QStringLiteral("ch-1"), removed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dock.isNull());
+    EXPECT_EQ(window->GetYouTubeAppDock(), nullptr);
+    YouTubeAppDock::SetVideoIdSource({});
+}

@@ -5,6 +5,7 @@
 #include <VEXPlatformApi.h>
 #include <VEXPlatformYoutube.h>
 #include <VEXServerStreamHandler.h>
+#include <YouTubeAppDock.h>
 #include <platform-common-log.h>
 
 #include <QJsonObject>
@@ -34,6 +35,13 @@ public:
             return true;
         }();
         Q_UNUSED(warningConnected);
+        // The YouTube control-panel dock hears of the broadcast the user saved.
+        const QPointer<VEXPlatformYoutube> youtube(platform);
+        YouTubeAppDock::SetVideoIdSource([youtube](YouTubeAppDock *dock) {
+            if (youtube)
+                QObject::connect(youtube, &VEXPlatformYoutube::receiveVideoId, dock, &YouTubeAppDock::setVideoId,
+                                 Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        });
     }
     QStringList razeChannelUuids() const override { return VEXPlatformApi::instance()->getRazeChannelUuids(); }
     void requestBroadcastEnd(VEXPlatformBase *platform, DualOutputType output) override
