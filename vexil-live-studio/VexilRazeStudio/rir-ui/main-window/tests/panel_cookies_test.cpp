@@ -319,3 +319,41 @@ TEST_F(PanelCookies, TeardownAndADuplicatedProfile)
     bfree(newFolder);
     config_close(copy);
 }
+
+TEST_F(PanelCookies, ProfileCopiesAndNewProfilesTearTheStoresDown)
+{
+    config_set_string(global, "Basic", "Profile", "Untitled");
+    config_set_string(global, "Basic", "ProfileDir", "Untitled");
+    config_set_string(global, "Panels", "CookieId", "0000000000000A11");
+    char profile[512];
+    ASSERT_GT(GetAppConfigPath(profile, sizeof(profile), "VexilRazeStudio/basic/profiles/Untitled"), 0);
+    ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(profile)));
+    QFile ini(QString::fromUtf8(profile) + QStringLiteral("/basic.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\nName=Untitled\n");
+    ini.close();
+    ASSERT_TRUE(window->InitBasicConfig());
+
+    RIRBasic::InitBrowserPanelSafeBlock();
+    ASSERT_NE(panel_cookies, nullptr);
+    ASSERT_NE(getBrowserPannelCookieMgr(QStringLiteral("ORBIN TV")), nullptr);
+
+    // A copy of the profile: the stores go, the copy keeps the old id, the program takes a new one.
+    ASSERT_TRUE(window->DuplicateProfile(QStringLiteral("Copy")));
+    EXPECT_EQ(panel_cookies, nullptr);
+    const QString fresh = QString::fromUtf8(config_get_string(global, "Panels", "CookieId"));
+    EXPECT_NE(fresh, QStringLiteral("0000000000000A11"));
+    char copy[512];
+    ASSERT_GT(GetAppConfigPath(copy, sizeof(copy), "VexilRazeStudio/basic/profiles/Copy/basic.ini"), 0);
+    config_t *copied = nullptr;
+    ASSERT_EQ(config_open(&copied, copy, CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+    EXPECT_STREQ(config_get_string(copied, "Panels", "CookieId"), "0000000000000A11");
+    config_close(copied);
+
+    // A new profile: the stores made since go too, the id stays.
+    RIRBasic::InitBrowserPanelSafeBlock();
+    ASSERT_NE(panel_cookies, nullptr);
+    ASSERT_TRUE(window->NewProfile(QStringLiteral("Fresh")));
+    EXPECT_EQ(panel_cookies, nullptr);
+    EXPECT_EQ(QString::fromUtf8(config_get_string(global, "Panels", "CookieId")), fresh);
+}
