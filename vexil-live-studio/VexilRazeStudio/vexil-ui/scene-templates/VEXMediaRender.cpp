@@ -42,6 +42,16 @@ VEXMediaRender::VEXMediaRender(QWidget *parent) : QWidget(parent)
     connect(sink, &QVideoSink::videoFrameChanged, this, qOverload<>(&QWidget::update));
 }
 
+VEXMediaRender::~VEXMediaRender()
+{
+    if (player) {
+        player->stop();
+        player->setVideoOutput(nullptr);
+        // Nobody else holds it: the manager hands each player to one render.
+        player->deleteLater();
+    }
+}
+
 void VEXMediaRender::setMediaPlayer(QMediaPlayer *next)
 {
     if (player) {

@@ -17,6 +17,8 @@ class VEXMediaRender : public QWidget
     Q_OBJECT
 public:
     explicit VEXMediaRender(QWidget *parent = nullptr);
+    // Stops and detaches a player that still plays here; the player goes with it.
+    ~VEXMediaRender() override;
 
     void setMediaPlayer(QMediaPlayer *player);
     QMediaPlayer *mediaPlayer() const { return player; }

@@ -39,6 +39,7 @@ VEXSceneTemplateDetailScene::VEXSceneTemplateDetailScene(QWidget *parent) : QWid
     auto *returnRow = new QHBoxLayout;
     returnBtn = new VEXSceneTemplateReturnButton(this);
     returnBtn->setObjectName(QStringLiteral("returnButton"));
+    returnBtn->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     returnRow->addWidget(returnBtn);
     returnRow->addStretch();
     root->addLayout(returnRow);
