@@ -13,17 +13,9 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMap>
-#include <QRegularExpression>
 #include <QThread>
 
 namespace {
-
-QMap<QString, QCefCookieManager *> &stores()
-{
-    static QMap<QString, QCefCookieManager *> map;
-    return map;
-}
 
 void deliver(const QString &event, const QByteArray &json)
 {
@@ -59,31 +51,17 @@ void vex_chat_install_page_dispatcher()
 
 QCefCookieManager *vex_chat_cookie_manager(const QString &panelName)
 {
-    if (!cef)
-        return nullptr;
-    if (QCefCookieManager *store = stores().value(panelName))
-        return store;
-    // A folder name of letters, digits and dashes only.
-    QString folder = panelName.toLower();
-    folder.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
-    const std::string path =
-        "vexil_profile_cookies/" + vex_panel_cookie_id().toStdString() + "-chat-" + folder.toStdString();
-    QCefCookieManager *store = cef->create_cookie_manager(path, true);
-    if (store)
-        stores().insert(panelName, store);
-    return store;
+    // The main window's store of that panel, with its login cookies.
+    return getBrowserPannelCookieMgr(panelName);
 }
 
 void vex_chat_set_manual_cookies(const QString &panelName)
 {
-    VEX_CHAT_INFO("no login cookies to copy into the chat store of %s", qUtf8Printable(panelName));
+    setManualPannelCookies(panelName);
 }
 
 void vex_chat_release_cookie_managers()
 {
-    for (QCefCookieManager *store : std::as_const(stores())) {
-        store->FlushStore();
-        delete store;
-    }
-    stores().clear();
+    // The panel stores belong to the main window, which flushes and releases
+    // them with the profile; nothing of the chat's own is left to release.
 }
