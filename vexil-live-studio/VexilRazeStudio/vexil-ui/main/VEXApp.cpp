@@ -7,6 +7,7 @@
 #include "main-constants.h"
 
 #include <CategorySceneTemplate.h>
+#include <CategoryVirtualTemplate.h>
 #include <RIRStudioAPI.h>
 #include <VEXAccountService.h>
 #include <VEXAction.h>
@@ -64,6 +65,7 @@ namespace cfg = vex::config::main;
 
 namespace {
 [[maybe_unused]] CategorySceneTemplate *const g_sceneTemplateCategory = CategorySceneTemplate::instance();
+[[maybe_unused]] CategoryVirtualTemplate *const g_virtualTemplateCategory = CategoryVirtualTemplate::instance();
 
 struct VersionSetter
 {
