@@ -168,6 +168,17 @@ void RIRStudioAPI::vex_set_laboratory_status(const QString &id, bool on)
     postProduct([id, on](IFrontendProductHost &product) { product.SetLaboratoryStatus(id, on); });
 }
 
+void RIRStudioAPI::vex_laboratory_click_open_button(const QString &id, bool open)
+{
+    postProduct([id, open](IFrontendProductHost &product) { product.LaboratoryOpenSwitch(id, open); });
+}
+
+void RIRStudioAPI::vex_laboratory_detail_page_js_event(const QString &page, const QString &action, const QString &info)
+{
+    postProduct(
+        [page, action, info](IFrontendProductHost &product) { product.LaboratoryDetailPageEvent(page, action, info); });
+}
+
 bool RIRStudioAPI::vex_get_chat_info(QString &seqText, int &seq, int &seqV, QString &cookie, bool &single)
 {
     const int channels = vex_get_actived_chat_channel_count();

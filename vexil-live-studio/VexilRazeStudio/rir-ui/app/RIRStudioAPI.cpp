@@ -63,9 +63,10 @@ template <typename List, typename Entry> void removeFirst(List &list, const Entr
         list.erase(it);
 }
 
+// The application's, or the one set for a process without the application object.
 config_t *globalConfig()
 {
-    return App() ? App()->GlobalConfig() : nullptr;
+    return GetGlobalConfig();
 }
 
 bool appExiting()

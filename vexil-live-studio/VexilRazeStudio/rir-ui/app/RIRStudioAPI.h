@@ -165,6 +165,8 @@ public:
     int vex_alert_message_count() override;
     bool vex_get_laboratory_status(const QString &id) override;
     void vex_set_laboratory_status(const QString &id, bool on) override;
+    void vex_laboratory_click_open_button(const QString &id, bool open) override;
+    void vex_laboratory_detail_page_js_event(const QString &page, const QString &action, const QString &info) override;
     bool vex_get_chat_info(QString &seqText, int &seq, int &seqV, QString &cookie, bool &single) override;
     QList<QVariantMap> vex_get_scene_collections() override;
     void *vex_get_global_cookie_config() override;

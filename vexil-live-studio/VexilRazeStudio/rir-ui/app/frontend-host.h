@@ -164,6 +164,9 @@ public:
     // A lab feature's saved switch, and a feature's own report of it to the open laboratory.
     virtual bool LaboratoryStatus(const QString &) { return false; }
     virtual void SetLaboratoryStatus(const QString &, bool) {}
+    // A lab feature's open switch, and a script event of a feature's detail page.
+    virtual void LaboratoryOpenSwitch(const QString &, bool) {}
+    virtual void LaboratoryDetailPageEvent(const QString &, const QString &, const QString &) {}
     // How the program restarts after it quits (0: it does not).
     virtual int RestartAppType() { return 0; }
     // Runs the function with the parent of alerts over the launch banner.

@@ -10,6 +10,7 @@
 #include <RIRApp.h>
 #include <VEXChatDialog.h>
 #include <VEXLaunchWizardView.h>
+#include <VEXRemoteControlConfigView.h>
 #include <chat-constants.h>
 #include <ResolutionGuidePage.h>
 #include <VEXSceneCollections.h>
@@ -130,6 +131,16 @@ void VEXBasic::VEXInit()
         connect(chat, &VEXChatDialog::chatShowOrHide, m_mainView, [view = m_mainView](bool shown) {
             view->updateSideBarButtonStyle(chat_constants::kChatSideBarFeature, shown);
         });
+    // The remote-control window: made once, shown and hidden by its side-bar button.
+    if (m_mainView && !m_mainView->remoteControlView()) {
+        auto *remote = new VEXRemoteControlConfigView(nullptr);
+        remote->setSideBarButtonHook([view = QPointer<VEXMainView>(m_mainView)](bool shown) {
+            if (view)
+                view->updateSideBarButtonStyle(WindowConfigEnum::RemoteControlConfig, shown);
+        });
+        m_mainView->setRemoteControlView(remote);
+        connect(m_mainView, &QObject::destroyed, remote, [remote] { delete remote; });
+    }
 }
 
 void VEXBasic::wakeLaunchWizard()

@@ -8,10 +8,14 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXLaboratory.h>
 #include <VEXLaboratoryManage.h>
+#include <VEXRemoteChatManage.h>
+#include <vex-frontend-api.h>
+#include <vex-net-url-values.h>
 
 VEXFrontendProductHost::VEXFrontendProductHost(VEXBasic *basic) : QObject(basic), basic(basic)
 {
     SetFrontendProductHost(this);
+    VEXRemoteChatManage::setLaboratoryDialogGetter([] { return static_cast<QWidget *>(VEXBasic::laboratoryDialog()); });
 }
 
 VEXFrontendProductHost::~VEXFrontendProductHost()
@@ -122,6 +126,21 @@ void VEXFrontendProductHost::SetLaboratoryStatus(const QString &labId, bool on)
 {
     if (auto *laboratory = qobject_cast<VEXLaboratory *>(VEXBasic::laboratoryDialog()))
         laboratory->changeCheckedState(labId, on);
+}
+
+void VEXFrontendProductHost::LaboratoryOpenSwitch(const QString &labId, bool open)
+{
+    if (labId == VEXNetUrlValues::LABORATORY_NEW_BEAUTY_EFFECT_ID_ACT && open)
+        vex_set_laboratory_status(labId, true);
+    else if (labId == VEXNetUrlValues::LABORATORY_REMOTECHAT_ID_ACT && !open)
+        VEXRemoteChatManage::instance()->closeRemoteChat();
+}
+
+void VEXFrontendProductHost::LaboratoryDetailPageEvent(const QString &page, const QString &action, const QString &info)
+{
+    if (page == QLatin1String("remoteChat") && action == QLatin1String("clickButton") &&
+        info == QLatin1String("openRemoteChat"))
+        VEXRemoteChatManage::instance()->openRemoteChat();
 }
 
 int VEXFrontendProductHost::RestartAppType()

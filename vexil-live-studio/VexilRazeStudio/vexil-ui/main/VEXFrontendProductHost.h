@@ -34,6 +34,8 @@ public:
     int AlertMessageCount() override;
     bool LaboratoryStatus(const QString &labId) override;
     void SetLaboratoryStatus(const QString &labId, bool on) override;
+    void LaboratoryOpenSwitch(const QString &labId, bool open) override;
+    void LaboratoryDetailPageEvent(const QString &page, const QString &action, const QString &info) override;
     int RestartAppType() override;
     void WithAlertParent(const std::function<void(QWidget *)> &run) override;
 

@@ -1,0 +1,113 @@
+#include "remote-chat-helpers.h"
+
+#include "remote-chat-constants.h"
+
+#include <vex-deployment.h>
+
+#include <QJsonArray>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+QJsonValue withoutTokens(const QJsonValue &value)
+{
+    if (value.isObject())
+        return vex_remote_chat_without_tokens(value.toObject());
+    if (value.isArray()) {
+        QJsonArray list;
+        for (const QJsonValue &item : value.toArray())
+            list.append(withoutTokens(item));
+        return list;
+    }
+    return value;
+}
+
+QString encoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+} // namespace
+
+RemoteChatListenAddress vex_remote_chat_listen_address()
+{
+    RemoteChatListenAddress found;
+    const QString configured = vex_deployment_value(QString::fromLatin1(remote_chat::kListenAddressSetting)).trimmed();
+    if (!configured.isEmpty()) {
+        const QHostAddress address(configured);
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            found.address = address;
+            found.result = RemoteChatAddressResult::Found;
+        } else {
+            found.result = RemoteChatAddressResult::NoSuitableAddress;
+        }
+        return found;
+    }
+    const QList<QHostAddress> addresses = QNetworkInterface::allAddresses();
+    if (addresses.isEmpty())
+        return found;
+    found.result = RemoteChatAddressResult::NoSuitableAddress;
+    for (const QHostAddress &address : addresses) {
+        if (address == QHostAddress(QHostAddress::LocalHost) || address.toIPv4Address() == 0)
+            continue;
+        found.address = QHostAddress(address.toIPv4Address());
+        found.result = RemoteChatAddressResult::Found;
+        break;
+    }
+    return found;
+}
+
+QString vex_remote_chat_page_url(const QString &httpHost, int httpPort, const QString &token)
+{
+    return QStringLiteral("http://%1:%2%3?%4=%5")
+        .arg(httpHost)
+        .arg(httpPort)
+        .arg(QLatin1String(remote_chat::kChatPage), QLatin1String(remote_chat::kTokenKey), encoded(token));
+}
+
+QString vex_remote_chat_guide_page_url(const QString &httpHost, int httpPort, const QString &wsHost, int wsPort,
+                                       const QString &language, const QString &token)
+{
+    const QList<std::pair<const char *, QString>> items{
+        {remote_chat::kChatPageUrlKey, vex_remote_chat_page_url(httpHost, httpPort, token)},
+        {remote_chat::kWsIpKey, wsHost},
+        {remote_chat::kWsPortKey, QString::number(wsPort)},
+        {remote_chat::kLangKey, language},
+        {remote_chat::kTokenKey, token}};
+    QStringList query;
+    for (const auto &[key, value] : items)
+        query << QLatin1String(key) + QLatin1Char('=') + encoded(value);
+    return QStringLiteral("http://%1:%2%3?%4")
+        .arg(httpHost)
+        .arg(httpPort)
+        .arg(QLatin1String(remote_chat::kGuidePage), query.join(QLatin1Char('&')));
+}
+
+QJsonObject vex_remote_chat_without_tokens(const QJsonObject &object)
+{
+    QJsonObject copy;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == QLatin1String(remote_chat::kAccessTokenKey))
+            continue;
+        copy.insert(it.key(), withoutTokens(it.value()));
+    }
+    return copy;
+}
+
+QString vex_remote_chat_masked(const QString &text)
+{
+    static const QRegularExpression token(QStringLiteral(R"re(("accessToken"\s*:\s*)"(?:[^"\\]|\\.)*")re"));
+    QString masked = text;
+    masked.replace(token, QStringLiteral(R"re(\1"******")re"));
+    return masked;
+}
+
+QString vex_remote_chat_new_token()
+{
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toHex());
+}

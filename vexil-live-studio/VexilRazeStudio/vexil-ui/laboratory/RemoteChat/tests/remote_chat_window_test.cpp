@@ -1,0 +1,322 @@
+// Remote chat in the product window with the browser module running: the
+// laboratory's detail-page button opens the remote chat window, whose guide page
+// (served by the studio's own HTTP server on 127.0.0.1) connects to the web
+// socket with the opening's token and receives the live's chat; a client's chat
+// reaches the stand-in's chat-write route; without the package the alert sits on
+// the laboratory and the switch goes off.
+#include <vex-browser-test-env.h>
+
+#include "product-window-fixture.h"
+#include "remote-chat-test-support.h"
+
+#include <VEXAccountService.h>
+#include <VEXCancel.h>
+#include <VEXGeneralFrontendAPI.h>
+#include <VEXLaboratory.h>
+#include <VEXLaboratoryItem.h>
+#include <VEXLaboratoryManage.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformBase.h>
+#include <VEXPlatformVexil.h>
+#include <VEXRemoteChatManage.h>
+#include <VEXRemoteChatView.h>
+
+#include <main-window-text.h>
+#include <vex-browser.h>
+#include <vex-chat-write-stand-in.h>
+#include <vex-frontend-api.h>
+#include <vex-frontend-paths.h>
+#include <vex-json.h>
+#include <vex-laboratory-stand-in.h>
+#include <vex_channel_const.h>
+
+#include <QJsonArray>
+#include <QStandardPaths>
+#include <QUrlQuery>
+
+#include <optional>
+
+namespace {
+
+using namespace laboratory_data;
+using namespace remote_chat;
+using vex::test::answerNextModal;
+using vex::test::ChatClient;
+using vex::test::LabOffer;
+using vex::test::LaboratoryStandIn;
+using vex::test::openBundleModule;
+
+// The guide page of the test package: it connects to the web socket its query
+// names and shows what it hears as its title.
+const QByteArray kGuidePageHtml = R"(<html><head><title>guide</title></head><body><script>
+const query = new URLSearchParams(location.search);
+const socket = new WebSocket('ws://' + query.get('wsip') + ':' + query.get('wsport') + '/?token=' +
+                             encodeURIComponent(query.get('token')));
+socket.onmessage = (event) => {
+    const message = JSON.parse(event.data);
+    if (message.type === 'razeStatus')
+        document.title = 'razeStatus:' + message.data.isLiving;
+    else if (message.type === 'vexilChatMessage')
+        document.title = 'chat:' + JSON.parse(message.data.message)[0].text;
+};
+socket.onclose = () => { document.title = 'closed'; };
+</script></body></html>)";
+
+void removeFolder(const QString &path)
+{
+    ASSERT_TRUE(QDir::isAbsolutePath(path) && path.startsWith(QDir::homePath() + QLatin1Char('/')))
+        << path.toStdString();
+    QDir(path).removeRecursively();
+}
+
+class RemoteChatWindow : public vex::test::ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        // The product's services behind the general table, as the application's start installs them.
+        InitializeGeneralAPIInterface();
+        VEXAccountService::install();
+        vex_set_config_path(GetAppConfigPath);
+        ASSERT_TRUE(openBundleModule("rir-browser"));
+        ASSERT_TRUE(vex::browser::init());
+    }
+
+    static void TearDownTestSuite()
+    {
+        vex::browser::cleanup();
+        ProductWindowFixture::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        VEXLaboratoryManage::resetInstance();
+        removeFolder(vex_get_user_path(g_laboratoryUserFolder));
+        ProductWindowFixture::SetUp();
+        deployment = std::make_unique<vex::test::LoopbackChatDeployment>(services.deploymentFile());
+    }
+
+    void TearDown() override
+    {
+        VEXRemoteChatManage::instance()->closeRemoteChat();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !VEXRemoteChatManage::instance()->webServer(); }, 5000));
+        QPointer<QDialog> dialog = VEXBasic::laboratoryDialog();
+        if (dialog) {
+            dialog->close();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
+        }
+        VEXAlertView::setRunHook({});
+        VEXLaboratoryManage::resetInstance();
+        deployment.reset();
+        ProductWindowFixture::TearDown();
+    }
+
+    static LabOffer remoteChat()
+    {
+        LabOffer offer{QString::fromLatin1(kLabId), QStringLiteral("Remote Message")};
+        offer.packageName = QStringLiteral("remoteChat.zip");
+        offer.files = {{QStringLiteral("remoteChat/index.html"), "<html>chat page</html>"},
+                       {QStringLiteral("remoteChat/guidePage.html"), kGuidePageHtml}};
+        return offer;
+    }
+
+    // The catalogue as the last start downloaded it, and the package installed when asked.
+    void prepare(bool installed)
+    {
+        lab.offer({remoteChat()});
+        ASSERT_TRUE(vex_write_data(VEXLaboratoryManage::instance()->getFilePath(g_catalogueFileName), lab.catalogue()));
+        VEXLaboratoryManage::resetInstance();
+        // A new start runs the laboratory's passes over its files.
+        VEXLaboratoryManage::instance()->checkLabDllUpdate();
+        if (!installed)
+            return;
+        std::optional<bool> done;
+        QObject receiver;
+        VEXLaboratoryManage::instance()->downloadLabZipFile(cancel, &receiver, QString::fromLatin1(kLabId),
+                                                            [&](bool ok, DownloadZipErrorType) { done = ok; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.has_value(); }, 20000));
+        ASSERT_TRUE(*done);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return VEXLaboratoryManage::instance()->isValidForLabFunc(QString::fromLatin1(kLabId)); }, 5000));
+    }
+
+    // File > Laboratory, with the remote chat row chosen and its detail page loaded.
+    VEXLaboratory *openFeature()
+    {
+        basic->actionLaboratory_triggered();
+        auto *dialog = qobject_cast<VEXLaboratory *>(VEXBasic::laboratoryDialog());
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
+        VEXLaboratoryItem *item = nullptr;
+        for (VEXLaboratoryItem *candidate : dialog->items())
+            if (candidate->itemName() == QLatin1String("Remote Message"))
+                item = candidate;
+        EXPECT_NE(item, nullptr);
+        auto *page = qobject_cast<vex::browser::BrowserWidget *>(dialog->browserView());
+        if (!item || !page)
+            return nullptr;
+        QString title;
+        const QMetaObject::Connection watch = QObject::connect(page, &vex::browser::BrowserWidget::titleChanged,
+                                                               [&](const QString &text) { title = text; });
+        QTest::mouseClick(item, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return title.endsWith(QLatin1String("Button")); }, 20000));
+        QObject::disconnect(watch);
+        return dialog;
+    }
+
+    // What the detail page's "open" button sends.
+    static void clickOpenOnTheDetailPage(VEXLaboratory *dialog)
+    {
+        dialog->receiveWebViewJsMessage(QJsonObject{{QStringLiteral("page"), QStringLiteral("remoteChat")},
+                                                    {QStringLiteral("action"), QStringLiteral("clickButton")},
+                                                    {QStringLiteral("info"), QStringLiteral("openRemoteChat")}});
+    }
+
+    static void shot(const char *name)
+    {
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-remote-chat_%1").arg(QLatin1String(name)));
+    }
+
+    LaboratoryStandIn lab{services};
+    std::unique_ptr<vex::test::LoopbackChatDeployment> deployment;
+    VEXCancel cancel;
+};
+
+TEST_F(RemoteChatWindow, TheDetailPagesButtonOpensTheGuidePageThatHearsTheLive)
+{
+    vex::test::ChatWriteStandIn chatWrites(services.server());
+    ASSERT_NO_FATAL_FAILURE(prepare(true));
+    VEXLaboratory *dialog = openFeature();
+    ASSERT_NE(dialog, nullptr);
+
+    clickOpenOnTheDetailPage(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([] { return VEXRemoteChatManage::remoteChatView() != nullptr; }, 5000));
+    QPointer<VEXRemoteChatView> view = VEXRemoteChatManage::remoteChatView();
+    VEXRemoteChatManage *manager = VEXRemoteChatManage::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Remote Message"));
+    EXPECT_EQ(view->size(), QSize(820, 560));
+    EXPECT_EQ(view->minimumSize(), view->maximumSize());
+
+    vex::browser::BrowserWidget *page = view->browser();
+    ASSERT_NE(page, nullptr);
+    const QUrl address(page->url());
+    EXPECT_EQ(address.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(address.port(), manager->webServer()->serverPort());
+    EXPECT_EQ(address.path(), QLatin1String(kGuidePage));
+    const QUrlQuery query(address);
+    EXPECT_EQ(query.queryItemValue(QLatin1String(kChatPageUrlKey), QUrl::FullyDecoded),
+              QStringLiteral("http://127.0.0.1:%1/index.html?token=%2")
+                  .arg(manager->webServer()->serverPort())
+                  .arg(manager->accessToken()));
+    EXPECT_EQ(query.queryItemValue(QLatin1String(kWsPortKey)).toInt(), manager->webSocketServer()->getListenPort());
+    EXPECT_EQ(query.queryItemValue(QLatin1String(kLangKey)), QStringLiteral("en"));
+
+    // The page, from the studio's own origin, is let in with the token and hears the live.
+    QString title;
+    QObject::connect(page, &vex::browser::BrowserWidget::titleChanged, [&](const QString &text) { title = text; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title == QLatin1String("razeStatus:false"); }, 20000))
+        << title.toStdString();
+    emit VEXPlatformApi::instance()->sendWebChatDataJsonObject(
+        QJsonObject{{QStringLiteral("message"), QStringLiteral(R"([{"text":"hello from the live"}])")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title == QLatin1String("chat:hello from the live"); }, 10000));
+    shot("guide_page");
+
+    // A second press only brings the window forward.
+    const quint16 httpPort = manager->webServer()->serverPort();
+    clickOpenOnTheDetailPage(dialog);
+    QTest::qWait(200);
+    EXPECT_EQ(VEXRemoteChatManage::remoteChatView(), view.data());
+    EXPECT_EQ(manager->webServer()->serverPort(), httpPort);
+
+    // Chat a client writes goes to the live platforms through the gateway.
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    store->setChannelData(QStringLiteral("tw"), QVariantMap{{channel_data::g_channelUUID, QStringLiteral("tw")},
+                                                            {channel_data::g_data_type, 1},
+                                                            {channel_data::g_fixPlatformName, QStringLiteral("Twitch")},
+                                                            {channel_data::g_channelName, QStringLiteral("Twitch")},
+                                                            {channel_data::g_displayOrder, 1},
+                                                            {channel_data::g_channelStatus, 7},
+                                                            {channel_data::g_channelUserStatus, 1}});
+    VEXPlatformApi *platforms = VEXPlatformApi::instance();
+    platforms->onAddChannel(QStringLiteral("tw"));
+    platforms->onActive(QStringLiteral("tw"));
+    ASSERT_FALSE(platforms->getActivePlatforms().empty());
+    for (VEXPlatformBase *platform : platforms->getActivePlatforms())
+        platform->onRazeStarted();
+    VEXPlatformVexil::instance()->horizontalVideoSeq = 4242;
+
+    QUrl socketUrl;
+    socketUrl.setScheme(QStringLiteral("ws"));
+    socketUrl.setHost(manager->webSocketServer()->getListenHostHost());
+    socketUrl.setPort(manager->webSocketServer()->getListenPort());
+    socketUrl.setQuery(QStringLiteral("token=%1").arg(manager->accessToken()));
+    ChatClient client;
+    ASSERT_TRUE(client.open(socketUrl));
+    client.send(kVexilChatMessageSend, QJsonObject{{QStringLiteral("message"), QStringLiteral("hi from the phone")},
+                                                   {QStringLiteral("platform"), QString()}});
+    ASSERT_TRUE(chatWrites.waitForWrites(1)) << [&] {
+        QStringList paths;
+        for (const vex::test::RecordedRequest &request : services.server().requests())
+            paths << QString::fromUtf8(request.method + ' ' + request.path);
+        return paths.join(QLatin1Char(' ')).toStdString();
+    }();
+    const vex::test::ChatWriteStandIn::Write write = chatWrites.writes().first();
+    EXPECT_EQ(write.videoSeq, 4242);
+    const QJsonArray messages = write.body.value(QStringLiteral("messages")).toArray();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().toObject().value(QStringLiteral("message")).toString(),
+              QStringLiteral("hi from the phone"));
+    VEXPlatformVexil::instance()->horizontalVideoSeq = 0;
+    platforms->onClearChannel();
+    store->clearAll();
+
+    // Closing the window frees both ports; switching the feature off closes it too.
+    const quint16 socketPort = quint16(manager->webSocketServer()->getListenPort());
+    const bool closed = view->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull(); }, 5000))
+        << closed << " visible " << (view ? view->isVisible() : false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->webServer(); }, 5000));
+    EXPECT_FALSE(vex::test::listening(httpPort));
+    EXPECT_FALSE(vex::test::listening(socketPort));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.closed; }, 5000));
+
+    clickOpenOnTheDetailPage(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([] { return VEXRemoteChatManage::remoteChatView() != nullptr; }, 5000));
+    view = VEXRemoteChatManage::remoteChatView();
+    EXPECT_NE(manager->webServer()->serverPort(), httpPort);
+    vex_laboratory_click_open_button(QString::fromLatin1(kLabId), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull() && !manager->webServer(); }, 5000));
+}
+
+TEST_F(RemoteChatWindow, WithoutThePackageTheAlertSitsOnTheLaboratoryAndTheSwitchGoesOff)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(false));
+    VEXLaboratory *dialog = openFeature();
+    ASSERT_NE(dialog, nullptr);
+    // As though it had been switched on before its files went.
+    dialog->changeCheckedState(QString::fromLatin1(kLabId), true);
+    ASSERT_TRUE(dialog->isOpenButtonChecked());
+
+    QList<QPair<QString, QWidget *>> alerts;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        answerNextModal<VEXAlertView>([&](VEXAlertView *box) {
+            alerts.append({box->messageLabel()->text(), box->parentWidget()});
+            shot("open_failed_alert");
+            box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        });
+    });
+    clickOpenOnTheDetailPage(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000));
+    EXPECT_EQ(alerts.first().first, QTStr("laboratory.item.open.other.reason.failed.text"));
+    EXPECT_EQ(alerts.first().second, dialog);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isOpenButtonChecked(); }, 5000));
+    EXPECT_EQ(VEXRemoteChatManage::remoteChatView(), nullptr);
+    EXPECT_EQ(VEXRemoteChatManage::instance()->webServer(), nullptr);
+    EXPECT_EQ(VEXRemoteChatManage::instance()->webSocketServer(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// The remote-control window in the product window, driven as a user drives it:
+// the side-bar button opens it, the pairing code (decoded with zbarimg) follows
+// the port the remote-control service stores, from whatever thread it stores
+// it, the connected phone's overlay follows the service's reports and its
+// release button asks the service to let the phone go, and closing only hides.
+#include "product-window-fixture.h"
+
+#include <VEXRemoteControlConfigView.h>
+#include <VEXRemoteControlHistoryView.h>
+#include <remote-control-constants.h>
+
+#include <main-window-text.h>
+#include <vex-frontend-api.h>
+#include <vex-frontend-remote.h>
+#include <vex-network-info.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <thread>
+
+namespace {
+
+using namespace remote_control;
+
+// Takes the pages the program opens in the system browser.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    UrlSink()
+    {
+        for (const char *scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlSink() override
+    {
+        for (const char *scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// Counts the product frontend events of one number.
+struct EventCounter
+{
+    explicit EventCounter(int number) : number(number) { vex_frontend_add_event_callback(&EventCounter::seen, this); }
+    ~EventCounter() { vex_frontend_remove_event_callback(&EventCounter::seen, this); }
+    static void seen(vex_frontend_event event, const QList<QVariant> &, void *data)
+    {
+        auto *self = static_cast<EventCounter *>(data);
+        if (int(event) == self->number)
+            ++self->count;
+    }
+    int number;
+    std::atomic<int> count{0};
+};
+
+class RemoteControlWindow : public vex::test::ProductWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        // As the application start connects them.
+        QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+        view = qobject_cast<VEXRemoteControlConfigView *>(frame->remoteControlView());
+        ASSERT_NE(view, nullptr);
+    }
+
+    void TearDown() override
+    {
+        vex_set_remote_control_server_info(0);
+        vex_set_remote_control_client_info(QString(), false);
+        ProductWindowFixture::TearDown();
+    }
+
+    void clickSideBarButton()
+    {
+        QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::RemoteControlConfig);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisibleTo(frame));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    bool sideBarButtonOn() const
+    {
+        return frame->sideBarButton(WindowConfigEnum::RemoteControlConfig)->property("showMode").toBool();
+    }
+
+    // The pairing code as the phone's camera reads it.
+    QJsonObject decodedCode()
+    {
+        const QPixmap code = view->qrImageLabel()->pixmap();
+        if (code.isNull())
+            return {};
+        const QString file = folder.filePath(QStringLiteral("code.png"));
+        EXPECT_TRUE(code.save(file));
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+        EXPECT_TRUE(zbar.waitForFinished(20000));
+        return QJsonDocument::fromJson(zbar.readAllStandardOutput().trimmed()).object();
+    }
+
+    static QJsonObject expectedCode(int port)
+    {
+        QJsonArray ends;
+        for (const QHostAddress &host : vex_get_valid_hosts())
+            ends.append(QJsonObject{{QStringLiteral("host"), host.toString()}, {QStringLiteral("port"), port}});
+        return QJsonObject{{QStringLiteral("endInfos"), ends},
+                           {QStringLiteral("type"), QStringLiteral("RemoteControl")},
+                           {QStringLiteral("version"), 1}};
+    }
+
+    void shot(const char *name)
+    {
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-remote-control_%1").arg(QLatin1String(name)));
+    }
+
+    QPointer<VEXRemoteControlConfigView> view;
+    QTemporaryDir folder;
+};
+
+TEST_F(RemoteControlWindow, TheSideBarButtonShowsTheCodeOfTheServicesPort)
+{
+    ASSERT_TRUE(QStandardPaths::findExecutable(QStringLiteral("zbarimg")).size() > 0) << "zbar-tools is installed";
+    ASSERT_NO_FATAL_FAILURE(clickSideBarButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_TRUE(sideBarButtonOn());
+    // No port stored yet: the design text stays.
+    EXPECT_EQ(view->qrImageLabel()->text(), QStringLiteral("QR"));
+    EXPECT_TRUE(view->qrImageLabel()->pixmap().isNull());
+    EXPECT_FALSE(view->historyView()->isVisible());
+    shot("no_port");
+
+    vex_set_remote_control_server_info(5555);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->qrImageLabel()->pixmap().isNull(); }, 1000));
+    EXPECT_EQ(decodedCode(), expectedCode(5555));
+    shot("code");
+
+    // The service may store its port from any thread.
+    std::thread service([] { vex_set_remote_control_server_info(6000); });
+    service.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return decodedCode() == expectedCode(6000); }, 5000));
+}
+
+TEST_F(RemoteControlWindow, TheConnectedPhoneCoversTheCodeUntilTheServiceLetsItGo)
+{
+    EventCounter releases(kReleaseEvent);
+    vex_set_remote_control_server_info(5555);
+    ASSERT_NO_FATAL_FAILURE(clickSideBarButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    VEXRemoteControlHistoryView *overlay = view->historyView();
+
+    std::thread service([] { vex_set_remote_control_client_info(QStringLiteral("Pixel"), true); });
+    service.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 5000));
+    EXPECT_EQ(overlay->name(), QStringLiteral("Pixel"));
+    EXPECT_EQ(overlay->nameLabel()->text(), QTStr("remotecontrol.connect.connect.hint").arg(QStringLiteral("Pixel")));
+    EXPECT_EQ(overlay->geometry(), view->findChild<QWidget *>(QStringLiteral("contentFrame"))->geometry());
+    shot("phone_connected");
+
+    // Release twice before the service answers: two asks, the overlay stays.
+    QTest::mouseClick(overlay->releaseButton(), Qt::LeftButton);
+    QTest::mouseClick(overlay->releaseButton(), Qt::LeftButton);
+    EXPECT_EQ(releases.count, 2);
+    QTest::qWait(100);
+    EXPECT_TRUE(overlay->isVisible());
+
+    // Reports the view does not take: one argument only.
+    vex_on_frontend_event(vex_frontend_event(kClientInfoEvent), {QStringLiteral("Other")});
+    QTest::qWait(100);
+    EXPECT_EQ(overlay->name(), QStringLiteral("Pixel"));
+
+    vex_set_remote_control_client_info(QStringLiteral("Pixel"), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, 5000));
+    EXPECT_TRUE(view->qrImageLabel()->isVisible());
+
+    // A hidden window keeps following the service.
+    view->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000));
+    vex_set_remote_control_client_info(QStringLiteral("Galaxy"), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->name() == QLatin1String("Galaxy"); }, 5000));
+    EXPECT_TRUE(overlay->isVisibleTo(view));
+    // An empty name still makes the sentence.
+    overlay->setName(QString());
+    EXPECT_EQ(overlay->nameLabel()->text(), QTStr("remotecontrol.connect.connect.hint").arg(QString()));
+}
+
+TEST_F(RemoteControlWindow, ClosingOnlyHidesAndTheButtonsOpenWhatTheyName)
+{
+    UrlSink pages;
+    ASSERT_NO_FATAL_FAILURE(clickSideBarButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    QPointer<VEXRemoteControlConfigView> shown = view;
+
+    view->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000));
+    QTest::qWait(50);
+    ASSERT_FALSE(shown.isNull()) << "the window is never destroyed by closing";
+    EXPECT_FALSE(sideBarButtonOn());
+    ASSERT_NO_FATAL_FAILURE(clickSideBarButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    EXPECT_EQ(frame->remoteControlView(), shown.data());
+    EXPECT_TRUE(sideBarButtonOn());
+    ASSERT_NO_FATAL_FAILURE(clickSideBarButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(clickSideBarButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+
+    QTest::mouseClick(view->googleButton(), Qt::LeftButton);
+    QTest::mouseClick(view->appleButton(), Qt::LeftButton);
+    ASSERT_EQ(pages.opened.size(), 2);
+    EXPECT_EQ(pages.opened.at(0).toString(), vex_deployment_value(QString::fromLatin1(kGooglePlaySetting)));
+    EXPECT_EQ(pages.opened.at(1).toString(), vex_deployment_value(QString::fromLatin1(kAppStoreSetting)));
+
+    // The operation log is revealed, made first when it is missing.
+    const QString log = QDir::homePath() + QStringLiteral("/remote-control/operations.log");
+    vex_set_remote_control_log_file(log);
+    QTest::mouseClick(view->historyButton(), Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo(log).isFile());
+    shot("window");
+}
+
+} // namespace
+
+#include "remote_control_window_test.moc"
