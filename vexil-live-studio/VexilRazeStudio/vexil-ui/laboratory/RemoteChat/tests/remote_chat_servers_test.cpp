@@ -455,4 +455,56 @@ TEST_F(RemoteChatServers, OversizedMessagesAndTermsAreRefused)
     EXPECT_FALSE(QFile::exists(manager()->getDownloadRemoteChatCommonTermJsonPath()));
 }
 
+TEST_F(RemoteChatServers, StoredTermsAreReadBackOnlyWhileTheyAreASmallObject)
+{
+    const QString path = manager()->getDownloadRemoteChatCommonTermJsonPath();
+    struct Case
+    {
+        const char *what;
+        QByteArray file;
+        QJsonObject sent;
+    };
+    const QJsonObject stored{{QStringLiteral("phrases"), QJsonArray{QStringLiteral("hello")}}};
+    const QList<Case> cases{
+        {"stored terms", QJsonDocument(stored).toJson(), stored},
+        {"a damaged file", "{\"phrases\": [", QJsonObject()},
+        {"a list in place of an object", "[1, 2]", QJsonObject()},
+        {"a file over the limit",
+         QJsonDocument(QJsonObject{{QStringLiteral("big"), QString(kMaxCommonTermsBytes, QLatin1Char('x'))}}).toJson(),
+         QJsonObject()},
+    };
+    ASSERT_NO_FATAL_FAILURE(install(chatPackage()));
+    for (const Case &c : cases) {
+        ASSERT_TRUE(vex_write_data(path, c.file)) << c.what;
+        manager()->openRemoteChat();
+        ASSERT_NE(manager()->webSocketServer(), nullptr) << c.what;
+        ChatClient client;
+        ASSERT_TRUE(client.open(socketUrl())) << c.what;
+        EXPECT_EQ(client.next(kStorageData).value(QLatin1String(kDataKey)).toObject(), c.sent) << c.what;
+        manager()->closeRemoteChat();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !manager()->webSocketServer(); }, 5000)) << c.what;
+    }
+}
+
+TEST_F(RemoteChatServers, LogCopiesOfMessagesNeverCarryAccessTokens)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral(R"({"accessToken":"abc"})"), QStringLiteral(R"({"accessToken":"******"})")},
+        {QStringLiteral("{\n    \"accessToken\": \"a\\\"b\",\n    \"name\": \"twitch\"\n}"),
+         QStringLiteral("{\n    \"accessToken\": \"******\",\n    \"name\": \"twitch\"\n}")},
+        {QStringLiteral(R"([{"accessToken":"x"},{"accessToken":"y"}])"),
+         QStringLiteral(R"([{"accessToken":"******"},{"accessToken":"******"}])")},
+        {QStringLiteral(R"({"name":"no token here"})"), QStringLiteral(R"({"name":"no token here"})")},
+    };
+    for (const auto &[text, masked] : cases)
+        EXPECT_EQ(vex_remote_chat_masked(text), masked) << text.toStdString();
+    const QJsonObject nested{
+        {QStringLiteral("platforms"), QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("twitch")},
+                                                             {QStringLiteral("accessToken"), QStringLiteral("t")}}}},
+        {QStringLiteral("accessToken"), QStringLiteral("top")}};
+    EXPECT_EQ(vex_remote_chat_without_tokens(nested),
+              (QJsonObject{{QStringLiteral("platforms"),
+                            QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("twitch")}}}}}));
+}
+
 } // namespace
