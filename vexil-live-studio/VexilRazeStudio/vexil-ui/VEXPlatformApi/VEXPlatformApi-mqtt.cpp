@@ -5,6 +5,7 @@
 #include "VEXMosquitto.h"
 #include "VEXPlatformApi-constants.h"
 #include "VEXPlatformApi-log.h"
+#include "mqtt-counters.h"
 
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformBase.h>
@@ -17,8 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
-
 namespace {
 
 void flowLog(bool region, const QString &line)
@@ -26,16 +25,6 @@ void flowLog(bool region, const QString &line)
     const QByteArray videoSeq = VEXPlatformVexil::instance()->getCharVideoSeq().toUtf8();
     const vex_log_fields_t fields{{"flow", platform_api_constants::kFlowEvent}, {"videoSeq", videoSeq.constData()}};
     vex_logex(region, VEX_LOG_LEVEL_INFO, PLATFORM_MODULE, __FILE__, __LINE__, fields, 1, "%s", qUtf8Printable(line));
-}
-
-// A counter as a whole number; missing, not a number or fractional: 0.
-int counter(const QJsonObject &counters, const char *key)
-{
-    const QJsonValue value = counters.value(QLatin1String(key));
-    if (!value.isDouble())
-        return 0;
-    const double number = value.toDouble();
-    return std::floor(number) == number ? int(number) : 0;
 }
 
 const QMap<QString, VEXServiceType> &statKeys()
@@ -169,37 +158,32 @@ void VEXPlatformApi::doMqttStatForPlatform(const VEXPlatformBase *platform, cons
     const QString uuid = platform->getChannelUUID();
     auto write = [&](const QString &key, int value) { store->setValueOfChannel(uuid, key, value); };
     switch (VEXServiceType(platform->getServiceType())) {
-    case VEXServiceType::Facebook: {
-        int likes = 0;
-        for (const char *key : {"noneCount", "likeCount", "loveCount", "wowCount", "hahaCount", "sadCount",
-                                "angryCount", "thankfulCount", "careCount", "prideCount"})
-            likes += counter(counters, key);
-        write(channel_data::g_viewers, counter(counters, "viewCount"));
-        write(channel_data::g_likes, likes);
-        write(channel_data::g_comments, counter(counters, "commentCount"));
+    case VEXServiceType::Facebook:
+        write(channel_data::g_viewers, vex_mqtt_counter(counters, "viewCount"));
+        write(channel_data::g_likes, vex_mqtt_facebook_reactions(counters));
+        write(channel_data::g_comments, vex_mqtt_counter(counters, "commentCount"));
         break;
-    }
     case VEXServiceType::YouTube:
     case VEXServiceType::OrbinVudizaraRaze:
-        write(channel_data::g_viewers, counter(counters, "viewCount"));
-        write(channel_data::g_likes, counter(counters, "likeCount"));
+        write(channel_data::g_viewers, vex_mqtt_counter(counters, "viewCount"));
+        write(channel_data::g_likes, vex_mqtt_counter(counters, "likeCount"));
         break;
     case VEXServiceType::Twitch:
     case VEXServiceType::Tavik:
-        write(channel_data::g_viewers, counter(counters, "viewCount"));
+        write(channel_data::g_viewers, vex_mqtt_counter(counters, "viewCount"));
         break;
     case VEXServiceType::OrbinTV:
         store->setValueOfChannel(uuid, channel_data::g_viewers,
-                                 QString::number(qint64(counters.value(QLatin1String("viewCount")).toDouble())));
+                                 QString::number(vex_mqtt_wide_counter(counters, "viewCount")));
         break;
     case VEXServiceType::AfreecaTV:
-        write(channel_data::g_viewers, counter(counters, "viewCount"));
-        write(channel_data::g_totalViewers, counter(counters, "accuViewCount"));
+        write(channel_data::g_viewers, vex_mqtt_counter(counters, "viewCount"));
+        write(channel_data::g_totalViewers, vex_mqtt_counter(counters, "accuViewCount"));
         break;
     case VEXServiceType::OCB2B:
-        write(channel_data::g_viewers, counter(counters, "viewCount"));
-        write(channel_data::g_likes, counter(counters, "likeCount"));
-        write(channel_data::g_comments, counter(counters, "chatCount"));
+        write(channel_data::g_viewers, vex_mqtt_counter(counters, "viewCount"));
+        write(channel_data::g_likes, vex_mqtt_counter(counters, "likeCount"));
+        write(channel_data::g_comments, vex_mqtt_counter(counters, "chatCount"));
         break;
     default:
         break;
