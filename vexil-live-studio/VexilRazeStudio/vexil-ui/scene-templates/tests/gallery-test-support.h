@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 namespace gallerytest {
@@ -111,13 +112,17 @@ protected:
     }
 
     // The start sequence's download of every category, then the gallery as
-    // the side bar opens it.
-    void openGallery()
+    // the side bar opens it: once the categories list named the category, or
+    // once the start's downloads ended.
+    void openGallery(bool afterStartDownloads = false)
     {
         vex::rsm::startup();
-        vex::rsm::downloadAll([] {});
-        // Opened once the categories list named the category.
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        vex::rsm::downloadAll([done] { *done = true; });
         ASSERT_TRUE(vex::test::waitUntil([&] { return category->getJsonState() != vex::rsm::State::Failed; }, 20000));
+        if (afterStartDownloads) {
+            ASSERT_TRUE(vex::test::waitUntil([&] { return done->load(); }, 60000));
+        }
         gallery = std::make_unique<VEXSceneTemplateContainer>(
             VEXDialogView::DialogInfo{1145, 762, 5, WindowConfigEnum::SceneTemplateConfig});
         loadingAtStart =

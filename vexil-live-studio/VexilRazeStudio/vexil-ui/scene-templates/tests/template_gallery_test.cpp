@@ -264,7 +264,7 @@ TEST_F(TemplateGallery, IncompletePackagesCannotBeInstalledAndAFailedGroupOffers
     vex::test::offerSceneTemplates(
         services, {offer("ST_OK", {{"Popular", 1}}, good),
                    offer("ST_NOCONFIG", {{"Popular", 3}}, package({{"Talk", Qt::red}}, {}, false)), missing});
-    ASSERT_NO_FATAL_FAILURE(openGallery());
+    ASSERT_NO_FATAL_FAILURE(openGallery(true));
     ASSERT_TRUE(waitForTiles(3));
     ASSERT_TRUE(waitUntil([&] { return page()->toast() && page()->toast()->isVisible(); }, 30000))
         << "a template of the group did not arrive";
@@ -294,7 +294,9 @@ TEST_F(TemplateGallery, IncompletePackagesCannotBeInstalledAndAFailedGroupOffers
                           30000));
     ASSERT_TRUE(waitUntil([&] { return page()->tile("ST_GONE")->installView()->installButton()->isEnabled(); }, 10000))
         << "the tile follows the download";
-    EXPECT_TRUE(page()->toast()->refreshButton()->isEnabled());
+    EXPECT_TRUE(waitUntil([&] { return page()->toast()->refreshButton()->isEnabled(); }, 30000))
+        << "enabled again once the whole download ends";
+    EXPECT_FALSE(page()->toast()->isRefreshing());
 }
 
 // Mended: group results that arrive while a refresh is pending were dropped,
