@@ -22,6 +22,7 @@
 #include <VEXPlatformApi.h>
 #include <VEXServerStreamHandler.h>
 #include <VEXSyncServerManager.h>
+#include <VEXVEXOrbinVudizaraRAZEImageScaleThread.h>
 #include <VEXVudizaraHostChannel.h>
 #include <vex-raze-info-runner.h>
 #include <log-bridge.h>
@@ -120,6 +121,8 @@ VEXRazeInfoOrbinVudizaraRAZE::VEXRazeInfoOrbinVudizaraRAZE(VEXPlatformBase *plat
       m_channelData(record)
 {
     setObjectName(QStringLiteral("VEXRazeInfoOrbinVudizaraRAZE"));
+    m_imageScaleThread = std::make_unique<VEXVEXOrbinVudizaraRAZEImageScaleThread>();
+    m_imageScaleThread->start();
     vex_add_css(this, {QStringLiteral("VEXRazeInfoOrbinVudizaraRAZE")});
     VEX_LOG_INFO(kModule, "Orbin Vudizara RAZE liveinfo Will show");
     setWindowTitle(tr_("RazeInfo.liveinformation"));
@@ -174,6 +177,7 @@ VEXRazeInfoOrbinVudizaraRAZE::~VEXRazeInfoOrbinVudizaraRAZE()
 {
     if (m_productWidget)
         m_productWidget->cancelSearchRequest();
+    m_imageScaleThread.reset();
 }
 
 void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
@@ -731,6 +735,15 @@ void VEXRazeInfoOrbinVudizaraRAZE::onScheduleList(VEXAPIOrbinVudizaraType type,
                                                   const QList<VEXOrbinVudizaraLIVEAPI::ScheduleInfo> &list)
 {
     m_scheduleListLoaded = type == VEXAPIOrbinVudizaraSuccess;
+    // The listed stand-by images get their thumbnail copies off the main thread.
+    if (m_platform && m_imageScaleThread) {
+        for (const VEXOrbinVudizaraLIVEAPI::ScheduleInfo &schedule : list) {
+            if (schedule.standByImagePath.isEmpty() || m_platform->isAddScaleImageThread(schedule.standByImagePath))
+                continue;
+            m_platform->addScaleImageThread(schedule.standByImagePath);
+            m_imageScaleThread->queue(m_platform, schedule.standByImagePath, m_thumbnailButton->size());
+        }
+    }
     if (m_scheCombox->isMenuNULL() || m_scheCombox->getMenuHide())
         return;
     m_scheduleItems.clear();

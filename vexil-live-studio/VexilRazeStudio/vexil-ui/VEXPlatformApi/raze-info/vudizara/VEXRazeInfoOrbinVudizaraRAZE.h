@@ -16,6 +16,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -31,6 +32,7 @@ class VEXRazeInfoDualWidget;
 class VEXRazeInfoOrbinVudizaraRAZEProductList;
 class VEXScheduleCombox;
 class VEXSelectImageButton;
+class VEXVEXOrbinVudizaraRAZEImageScaleThread;
 
 class VEXRazeInfoOrbinVudizaraRAZE : public VEXRazeInfoBase
 {
@@ -167,6 +169,8 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_rehearsalButton = nullptr;
     QPushButton *m_okButton = nullptr;
+    // The stand-by images' scaling worker, made before the form and joined by the destructor.
+    std::unique_ptr<VEXVEXOrbinVudizaraRAZEImageScaleThread> m_imageScaleThread;
     QPointer<QLabel> m_toastLabel;
     QTimer *m_toastTimer = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <VEXOrbinVudizaraNotice.h>
 #include <VEXOrbinVudizaraUseTerm.h>
 #include <VEXPlatformOrbinVudizaraRAZE.h>
+#include <VEXVEXOrbinVudizaraRAZEImageScaleThread.h>
 #include <VEXVudizaraHostChannel.h>
 #include <RIRApp.h>
 #include <RIRStudioAPI.h>
@@ -32,7 +33,12 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QColor>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTest>
@@ -547,4 +553,41 @@ TEST_F(VudizaraPlatform, PredicatesOfTheAccountAndTheBroadcast)
     const QJsonObject start = platform->getRazeStartParams();
     EXPECT_EQ(start.value("deviceId").toString(), QStringLiteral("VexilRazeStudio"));
     EXPECT_FALSE(start.value("scheduled").toBool());
+}
+
+TEST_F(VudizaraPlatform, AStandByImageIsScaledOnceWithRoundedCornersAndOnlyAWrittenCopyIsRecorded)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("photo.big.png"));
+    QImage picture(300, 400, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(image));
+    EXPECT_EQ(VEXPlatformOrbinVudizaraRAZE::getScaleImagePath(image),
+              folder.filePath(QStringLiteral("photo-scaled.png")));
+
+    VEXVEXOrbinVudizaraRAZEImageScaleThread worker;
+    worker.start();
+    worker.queue(platform.get(), image, QSize(130, 173));
+    QString copy;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform->getScalePixmapPath(copy, image); }, 5000));
+    const QImage scaled(copy);
+    EXPECT_EQ(scaled.size(), QSize(130, 173)) << "stretched to the thumbnail";
+    EXPECT_EQ(qAlpha(scaled.pixel(0, 0)), 0) << "a rounded corner is transparent";
+    EXPECT_EQ(QColor(scaled.pixel(65, 86)), QColor(Qt::red));
+
+    // A second job writes nothing.
+    const QDateTime written = QFileInfo(copy).lastModified();
+    VEXOrbinVudizaraImageScaleProcessor processor;
+    EXPECT_FALSE(processor.process(platform.get(), 1.0, image, QSize(10, 10)));
+    EXPECT_EQ(QFileInfo(copy).lastModified(), written);
+
+    // An image that cannot be read gets no copy on record, so the dialog keeps showing the file.
+    const QString broken = folder.filePath(QStringLiteral("broken.png"));
+    QFile bad(broken);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    EXPECT_FALSE(processor.process(platform.get(), 1.0, broken, QSize(130, 173)));
+    QString none;
+    EXPECT_FALSE(platform->getScalePixmapPath(none, broken));
 }
