@@ -355,7 +355,8 @@ void VudizaraStandIn::makeProducts(int count)
                         {"discountRate", 12.5},
                         {"channelNo", 501},
                         {"key", QStringLiteral("key-%1").arg(1000 + i)},
-                        {"attachable", true}});
+                        {"attachable", true},
+                        {"isMinorPurchasable", true}});
     setProducts(products);
 }
 

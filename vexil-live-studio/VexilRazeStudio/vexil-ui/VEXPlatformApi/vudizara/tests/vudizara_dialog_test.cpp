@@ -10,8 +10,13 @@
 #include <VEXDialogButtonBox.h>
 #include <VEXEdits.h>
 #include <VEXErrorHandler.h>
+#include <VEXOrbinVudizaraRAZEDataManager.h>
+#include <VEXOrbinVudizaraRAZEProductDialogView.h>
+#include <VEXOrbinVudizaraRAZEProductItemView.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformOrbinVudizaraRAZE.h>
+#include <VEXScheduleCombox.h>
+#include <VEXScheduleComboxMenu.h>
 #include <VEXSelectImageButton.h>
 #include <VEXSyncServerManager.h>
 #include <VEXVudizaraHostChannel.h>
@@ -37,6 +42,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -306,4 +312,108 @@ TEST_F(VudizaraDialog, ANetworkFailureAtOkSaysSoAndKeepsTheForm)
         EXPECT_EQ(dialog->summaryEdit()->text(), QStringLiteral("Hats"));
     });
     EXPECT_TRUE(shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/create-with-onair")).isEmpty());
+}
+
+namespace {
+
+QJsonObject schedule(int id, const QString &title, qint64 startsInSeconds)
+{
+    const QDateTime start = QDateTime::currentDateTime().addSecs(startsInSeconds);
+    return {
+        {"id", id},
+        {"title", title},
+        {"description", title},
+        {"presetting", true},
+        {"releaseLevel", "REAL"},
+        {"broadcastEndUrl", QStringLiteral("https://shopping.example.test/lives/%1").arg(id)},
+        {"expectedStartDate", start.toTimeZone(QTimeZone(32400)).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"))}};
+}
+
+// Opens the drop-down, waits for the schedules and clicks the entry with that title.
+void choose(VEXRazeInfoOrbinVudizaraRAZE *dialog, const QString &title)
+{
+    VEXScheduleCombox *box = dialog->scheduleBox();
+    QTest::mouseClick(box, Qt::LeftButton);
+    int row = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!box->listWidget() || !box->menu() || !box->menu()->isVisible())
+                return false;
+            for (int i = 0; i < int(dialog->entries().size()); ++i)
+                if (dialog->entries().at(size_t(i)).title == title)
+                    row = i;
+            return row >= 0;
+        },
+        10000))
+        << title.toStdString();
+    QListWidget *list = box->listWidget();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+} // namespace
+
+TEST_F(VudizaraDialog, TheDropDownListsTheSchedulesStillToComeFirstAndNewBringsTheTypedFormBack)
+{
+    const qint64 day = 24 * 3600;
+    shopping.setScheduleList({schedule(1, "Old", -20 * day), schedule(2, "Later", 5 * day),
+                              schedule(3, "Recent past", -3 * day), schedule(4, "Soon", 2 * day)});
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        dialog->titleEdit()->setText(QStringLiteral("Typed title"));
+        QTest::qWait(100);
+        choose(dialog, QStringLiteral("Later"));
+        QStringList titles;
+        for (const VEXScheComboxItemData &entry : dialog->entries())
+            titles << entry.title;
+        EXPECT_EQ(titles, (QStringList{"Soon", "Later", "Recent past"})) << "future first, none older than 14 days";
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-schedules"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("Later"); }, 5000));
+        EXPECT_FALSE(dialog->titleEdit()->isEnabled()) << "a schedule's title is the service's";
+        EXPECT_FALSE(dialog->summaryEdit()->isEnabled());
+        EXPECT_TRUE(dialog->dateRow()->isVisible());
+        EXPECT_TRUE(dialog->linkButton()->isVisible());
+        EXPECT_EQ(dialog->prepareInfo().broadcastEndUrl, QStringLiteral("https://shopping.example.test/lives/2"));
+        vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-schedule"));
+
+        choose(dialog, vex_translate_qstr("New").isEmpty() ? QStringLiteral("New") : vex_translate_qstr("New"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titleEdit()->isEnabled(); }, 5000));
+        EXPECT_EQ(dialog->titleEdit()->text(), QStringLiteral("Typed title")) << "the New form as it was typed";
+        EXPECT_FALSE(dialog->dateRow()->isVisible());
+        EXPECT_FALSE(dialog->linkButton()->isVisible());
+    });
+}
+
+TEST_F(VudizaraDialog, ProductsChosenInThePickerJoinTheListWithTheLastChosenFixedAndTheirCount)
+{
+    Alerts alerts;
+    int pickers = 0;
+    vex::test::answerNextModal<VEXOrbinVudizaraRAZEProductDialogView>(
+        [](VEXOrbinVudizaraRAZEProductDialogView *picker) {
+            picker->tabButton(VEXOrbinVudizaraRAZEProductDialogView::StoreTab)->click();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return picker->rows(VEXOrbinVudizaraRAZEProductDialogView::StoreTab).size() >= 3; }, 10000));
+            for (VEXOrbinVudizaraRAZEProductItemView *row :
+                 picker->rows(VEXOrbinVudizaraRAZEProductDialogView::StoreTab))
+                if (row->getProductNo() == 1001 || row->getProductNo() == 1003)
+                    row->addRemoveButton->click();
+            vex::test::saveScreenshot(picker, QStringLiteral("vudizara-dialog-picker"));
+            QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+        },
+        &pickers);
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        VEXRazeInfoOrbinVudizaraRAZEProductList *products = dialog->productList();
+        EXPECT_EQ(products->currentPage(), QStringLiteral("noProduct"));
+        QTest::mouseClick(products->addButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return products->rows().size() == 2; }, 10000));
+        EXPECT_EQ(products->tabButton(VEXProductMain)->countText(), QStringLiteral("2/100"));
+        const QList<VEXOrbinVudizaraLIVEAPI::ProductInfo> chosen = products->getProduct(VEXProductMain);
+        ASSERT_EQ(chosen.size(), 2);
+        EXPECT_EQ(chosen.first().productNo, 1001)
+            << "the last of the picker's list (it lists new products first) is fixed";
+        EXPECT_TRUE(chosen.first().represent);
+        EXPECT_FALSE(chosen.last().represent);
+        EXPECT_EQ(chosen.first().attachmentType, QStringLiteral("MAIN"));
+        vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-products"));
+    });
+    EXPECT_EQ(pickers, 1);
+    EXPECT_TRUE(VEXOrbinVudizaraRAZEDataManager::instance()->hasRecentProductNos());
 }
