@@ -13,6 +13,7 @@
 #include <VEXOrbinVudizaraRAZEDataManager.h>
 #include <VEXOrbinVudizaraRAZEProductDialogView.h>
 #include <VEXOrbinVudizaraRAZEProductItemView.h>
+#include <VEXRazeInfoOrbinVudizaraRAZEProductItemView.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformOrbinVudizaraRAZE.h>
 #include <VEXScheduleCombox.h>
@@ -43,6 +44,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -416,4 +419,39 @@ TEST_F(VudizaraDialog, ProductsChosenInThePickerJoinTheListWithTheLastChosenFixe
     });
     EXPECT_EQ(pickers, 1);
     EXPECT_TRUE(VEXOrbinVudizaraRAZEDataManager::instance()->hasRecentProductNos());
+}
+
+TEST_F(VudizaraDialog, ALongProductListShowsTwentyRowsFetchesTheRestAtItsEndAndAQuickFailureKeepsItsOverlay)
+{
+    QList<VEXOrbinVudizaraLIVEAPI::ProductInfo> products;
+    for (int i = 1; i <= 25; ++i) {
+        VEXOrbinVudizaraLIVEAPI::ProductInfo product;
+        product.productNo = 1000 + i;
+        product.represent = i == 1;
+        products.append(product);
+    }
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        VEXRazeInfoOrbinVudizaraRAZEProductList *list = dialog->productList();
+        list->setAllProducts(products, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->rows().size() == 20; }, 10000));
+        EXPECT_EQ(list->rows().first()->getProductNo(), 1001) << "the fixed product first";
+        QTest::qWait(200);
+        EXPECT_EQ(list->rows().size(), 20) << "one page of 20";
+        QScrollBar *bar = dialog->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->rows().size() == 25; }, 10000)) << "the next page at the end";
+        vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-long-list"));
+
+        // A fetch failing at once keeps its overlay a moment, then the failure page offers Retry.
+        shopping.failNext("GET", "/v1/vexil/vudizara-product/extras", Reply::json(R"({"errorCode":"E"})", 500));
+        QTest::mouseClick(list->tabButton(VEXProductSub), Qt::LeftButton);
+        QTest::mouseClick(list->tabButton(VEXProductMain), Qt::LeftButton);
+        QTest::qWait(150);
+        EXPECT_NE(list->currentPage(), QStringLiteral("noNet")) << "not before the overlay's 300 ms";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("noNet"); }, 5000));
+        EXPECT_TRUE(list->retryButton()->isVisible());
+        QTest::mouseClick(list->retryButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("products"); }, 10000));
+        EXPECT_EQ(list->rows().size(), 20);
+    });
 }
