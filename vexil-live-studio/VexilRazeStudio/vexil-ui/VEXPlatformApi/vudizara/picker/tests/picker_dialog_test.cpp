@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -208,9 +209,19 @@ TEST_F(PickerDialog, TheStoreTabSearchesOnEveryTextChangeAndOnlyTheLatestSearchF
         picker->tabButton(Picker::StoreTab)->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 7; }, 10000));
         const qsizetype before = storeSearches();
-        QTest::keyClicks(picker->storeSearchEdit(), QStringLiteral("Re"));
+        // The first letter's search is answered late, with every product.
+        QJsonArray all;
+        for (int number = 1001; number <= 1007; ++number)
+            all.append(product(number, QStringLiteral("Late %1").arg(number)));
+        shopping.failNext(
+            "GET", "/v1/vexil/vudizara-products/501/search-by-name",
+            Reply::json(QJsonDocument(QJsonObject{{"list", all}, {"page", 1}, {"totalCount", 7}}).toJson())
+                .delayed(1500));
+        QTest::keyClicks(picker->storeSearchEdit(), QStringLiteral("R"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return storeSearches() - before == 1; }, 5000));
+        QTest::keyClicks(picker->storeSearchEdit(), QStringLiteral("e"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 2; }, 10000));
-        QTest::qWait(300);
+        QTest::qWait(1800);
         EXPECT_EQ(storeSearches() - before, 2) << "one search per letter";
         const RecordedRequest last =
             shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/vudizara-products/501/search-by-name")).last();
