@@ -47,7 +47,8 @@ const QString kB2BPlatformName = QStringLiteral("ORBIN Cloud B2B");
 void vex_login_async(const vex_login_done_fn &callback, const QString &platformName, QWidget *parent,
                      VEXLoginInfo::UseFor useFor)
 {
-    auto done = [&callback](bool ok, const QHash<QString, QVariant> &result) {
+    // A copy: an asynchronous sign-in answers after this call has returned.
+    auto done = [callback](bool ok, const QHash<QString, QVariant> &result) {
         if (callback)
             callback(ok, result);
     };

@@ -20,6 +20,8 @@ struct OAuthStandIn::State
     mutable QMutex mutex;
     QStringList issued;
     QStringList spent;
+    QStringList refreshTokens;
+    OAuthStandIn::TokensHook tokensHook;
     bool denyNext = false;
     int next = 1;
 };
@@ -56,14 +58,34 @@ Reply redirectBack(const std::shared_ptr<OAuthStandIn::State> &state, const Reco
 Reply exchange(const std::shared_ptr<OAuthStandIn::State> &state, const RecordedRequest &request)
 {
     const QUrlQuery form(QString::fromUtf8(request.body));
-    const QString code = form.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    QMutexLocker lock(&state->mutex);
-    if (!state->issued.contains(code) || state->spent.contains(code) ||
-        form.queryItemValue(QStringLiteral("grant_type")) != QLatin1String("authorization_code"))
-        return Reply::json(R"({"error":"invalid_grant"})", 400);
-    state->spent.append(code);
-    const QJsonObject tokens{{QStringLiteral("access_token"), QStringLiteral("access-") + code},
-                             {QStringLiteral("refresh_token"), QStringLiteral("refresh-") + code},
+    const QString grant = form.queryItemValue(QStringLiteral("grant_type"));
+    QString access;
+    QString refresh;
+    OAuthStandIn::TokensHook hook;
+    {
+        QMutexLocker lock(&state->mutex);
+        if (grant == QLatin1String("refresh_token")) {
+            // A refresh token it issued gives a new access token and stays valid.
+            refresh = form.queryItemValue(QStringLiteral("refresh_token"), QUrl::FullyDecoded);
+            if (!state->refreshTokens.contains(refresh))
+                return Reply::json(R"({"error":"invalid_grant"})", 400);
+            access = QStringLiteral("access-") + refresh;
+        } else {
+            const QString code = form.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+            if (!state->issued.contains(code) || state->spent.contains(code) ||
+                grant != QLatin1String("authorization_code"))
+                return Reply::json(R"({"error":"invalid_grant"})", 400);
+            state->spent.append(code);
+            access = QStringLiteral("access-") + code;
+            refresh = QStringLiteral("refresh-") + code;
+            state->refreshTokens.append(refresh);
+        }
+        hook = state->tokensHook;
+    }
+    if (hook)
+        hook(access, refresh);
+    const QJsonObject tokens{{QStringLiteral("access_token"), access},
+                             {QStringLiteral("refresh_token"), refresh},
                              {QStringLiteral("token_type"), QStringLiteral("bearer")},
                              {QStringLiteral("expires_in"), 3600}};
     return Reply::json(QJsonDocument(tokens).toJson(QJsonDocument::Compact));
@@ -163,6 +185,12 @@ void OAuthStandIn::denyNext()
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->denyNext = true;
+}
+
+void OAuthStandIn::onTokensIssued(TokensHook hook)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->tokensHook = std::move(hook);
 }
 
 QStringList OAuthStandIn::issuedCodes() const

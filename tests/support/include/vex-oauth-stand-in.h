@@ -17,7 +17,8 @@
 // redirect_uri with "code", the same "state" and "scope" (or "error=access_denied"
 // after denyNext()). Token endpoints (POST, form body) answer 200 {"access_token",
 // "refresh_token", "token_type", "expires_in"} for a code they issued, once; any other
-// code gets 400 {"error": "invalid_grant"}.
+// code gets 400 {"error": "invalid_grant"}. A refresh ("grant_type=refresh_token")
+// with a refresh token it issued answers a new access token and the same refresh token.
 
 #include "vex-stand-in-server.h"
 
@@ -26,6 +27,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace vex::test {
@@ -55,6 +57,10 @@ public:
 
     // The next authorise page refuses (the user said no): no code, "error=access_denied".
     void denyNext();
+    // Called on the server's thread with each access and refresh token it hands out,
+    // before the answer leaves (another stand-in can then take them).
+    using TokensHook = std::function<void(const QString &access, const QString &refresh)>;
+    void onTokensIssued(TokensHook hook);
     // Codes issued so far, in order.
     QStringList issuedCodes() const;
     // The token requests that arrived, in order.

@@ -1,0 +1,27 @@
+// The TAVIK sign-in descriptor. Its sign-in pages are not known here yet: a
+// sign-in says so to the user and adds nothing.
+#include <VEXPluginLoginInfo.h>
+#include <login-flows.h>
+#include <login-module.h>
+
+namespace {
+
+class VEXTavikLoginInfo : public VEXPluginLoginInfo
+{
+public:
+    VEXTavikLoginInfo()
+        : VEXPluginLoginInfo({QStringLiteral("TAVIK"), 10, Channel, QStringLiteral("images/tavik.svg"), 0, QString()})
+    {
+    }
+
+    bool loginWithAccount(QHash<QString, QVariant> &, UseFor, QWidget *parent) const override
+    {
+        return vex_login_not_available(name(), parent);
+    }
+};
+
+VEXTavikLoginInfo s_info;
+
+} // namespace
+
+VEX_LOGIN_PLUGIN_MODULE(s_info, "TAVIK sign-in")

@@ -1,0 +1,242 @@
+// The sign-ins of the login plug-ins for real: the Twitch authorise page in the
+// product's browser dialog against the OAuth stand-in (granted, refused, closed,
+// forged), and YouTube through the system browser and the loopback redirect.
+#include "vex-browser-test-env.h"
+
+#include "preview-test-support.h"
+
+#include <RIRStudioAPI.h>
+#include <VEXBrowserView.h>
+#include <vex-browser-view-runner.h>
+
+#include <vex-deployment.h>
+#include <vex-frontend-api.h>
+#include <vex-network-info.h>
+#include <vex-net-url-values.h>
+#include <vex-oauth-stand-in.h>
+#include <vex-product-stand-in.h>
+#include <vex-studio-screenshot.h>
+#include <vex_channel_const.h>
+
+#include <rir-browser-qcef.h>
+#include <rir/platform.h>
+#include <rir/rir-module.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+
+extern VEXQCef *vexCef;
+
+namespace {
+
+using vex::test::OAuthStandIn;
+using vex::test::ProductStandIn;
+using vex::test::RecordedRequest;
+using vex::test::Reply;
+
+struct Login
+{
+    bool called = false;
+    int calls = 0;
+    bool ok = false;
+    QHash<QString, QVariant> values;
+};
+
+bool setHost(const QString &deploymentFile, const char *key, const QString &value)
+{
+    QFile in(deploymentFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject deployment = QJsonDocument::fromJson(in.readAll()).object();
+    QJsonObject hosts = deployment.value(QStringLiteral("hosts")).toObject();
+    hosts.insert(QLatin1String(key), value);
+    deployment.insert(QStringLiteral("hosts"), hosts);
+    QSaveFile out(deploymentFile);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(QJsonDocument(deployment).toJson());
+    return out.commit();
+}
+
+class SignIn : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static RIRStudioAPI *api = InitializeAPIInterface(nullptr, nullptr);
+        (void)api;
+        previewtest::StartCore(320, 180);
+        ASSERT_TRUE(previewtest::OpenBuiltinModule("rir-browser"));
+        void *lib = rir_get_module_lib(rir_get_module("rir-browser"));
+        auto create = reinterpret_cast<rir_browser_create_qcef_t>(os_dlsym(lib, "rir_browser_create_qcef"));
+        ASSERT_NE(create, nullptr);
+        vexCef = dynamic_cast<VEXQCef *>(create());
+        ASSERT_NE(vexCef, nullptr);
+        vexCef->init_browser();
+        vexCef->wait_for_browser_init();
+        vex_install_browser_view();
+        // The sign-ins ask the network state the application watches.
+        ASSERT_TRUE(vex::network_state_start());
+        ASSERT_TRUE(QTest::qWaitFor([] { return vex::NetworkState::instance()->isAvailable(); }, 10000));
+        for (const char *module : {"twitch-auth", "youtube-auth"})
+            ASSERT_TRUE(previewtest::OpenBuiltinModule(module)) << module;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(services.start());
+        ASSERT_TRUE(providers.start());
+        ASSERT_TRUE(providers.pointDeploymentAt(services.deploymentFile()));
+        pointAtDeployment();
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+        vex_net_values_reload();
+    }
+
+    void pointAtDeployment()
+    {
+        qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+        vex_deployment_reload();
+        vex_net_values_reload();
+    }
+
+    // The sign-in as the channel handlers start it; returns once it has answered.
+    static Login signIn(const QString &platform)
+    {
+        Login login;
+        vex_channel_login_async(
+            [&login](bool ok, const QHash<QString, QVariant> &values) {
+                login.called = true;
+                ++login.calls;
+                login.ok = ok;
+                login.values = values;
+            },
+            platform, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return login.called; }, 60000)) << platform.toStdString();
+        return login;
+    }
+
+    // The Twitch authorise requests that reached a server, decoded.
+    static QUrlQuery authoriseQuery(const QList<RecordedRequest> &requests)
+    {
+        for (const RecordedRequest &request : requests)
+            if (request.path == OAuthStandIn::twitchAuthorizePath())
+                return QUrlQuery(QString::fromUtf8(request.query));
+        return {};
+    }
+
+    ProductStandIn services;
+    OAuthStandIn providers;
+};
+
+TEST_F(SignIn, TwitchGivesTheCodeOfItsRedirectOnlyForItsOwnState)
+{
+    const Login granted = signIn(QStringLiteral("Twitch"));
+    ASSERT_TRUE(granted.ok);
+    ASSERT_EQ(providers.issuedCodes().size(), 1);
+    EXPECT_EQ(granted.values.value(channel_data::g_channelCode).toString(), providers.issuedCodes().first())
+        << "the code as issued, its escapes undone";
+    EXPECT_EQ(granted.calls, 1);
+    const QUrlQuery asked = authoriseQuery(providers.server().requests());
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("response_type")), QStringLiteral("code"));
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
+              VEXNetUrlValues::TWITCH_REDIRECT_URI_ACT);
+    EXPECT_GE(asked.queryItemValue(QStringLiteral("state")).size(), 32);
+
+    // The user says no on the platform's page.
+    providers.denyNext();
+    const Login refused = signIn(QStringLiteral("Twitch"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.values.isEmpty());
+    EXPECT_EQ(providers.issuedCodes().size(), 1);
+}
+
+TEST_F(SignIn, TwitchRefusesARedirectWithAnotherStateAndAClosedDialog)
+{
+    // A page that answers with a code of its own under a forged state, and one that waits.
+    vex::test::StandInServer pages;
+    pages.route("GET", "/forged/oauth2/authorize", [](const RecordedRequest &request) {
+        QUrl back(QUrlQuery(QString::fromUtf8(request.query)).queryItemValue("redirect_uri", QUrl::FullyDecoded));
+        back.setQuery(QStringLiteral("code=planted&state=forged"));
+        return Reply::withStatus(302).header("Location", back.toEncoded());
+    });
+    pages.route("GET", "/waiting/oauth2/authorize",
+                Reply::withStatus(200, "<html><body style=\"font:24px sans-serif\">Sign in to Twitch</body></html>")
+                    .header("Content-Type", "text/html; charset=utf-8"));
+    ASSERT_TRUE(pages.start());
+
+    ASSERT_TRUE(setHost(services.deploymentFile(), "twitchIdentity", pages.baseUrl() + "/forged"));
+    pointAtDeployment();
+    const Login forged = signIn(QStringLiteral("Twitch"));
+    EXPECT_FALSE(forged.ok) << "a code under another state is not taken";
+    EXPECT_TRUE(forged.values.isEmpty());
+
+    ASSERT_TRUE(setHost(services.deploymentFile(), "twitchIdentity", pages.baseUrl() + "/waiting"));
+    pointAtDeployment();
+    // The user looks at the page and closes the dialog.
+    QTimer closer;
+    bool shot = false;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *view = qobject_cast<VEXBrowserView *>(QApplication::activeModalWidget());
+        if (!view || pages.requests().isEmpty())
+            return;
+        closer.stop();
+        QTimer::singleShot(1500, view, [&shot, view] {
+            shot = vex::test::saveScreenshot(view, QStringLiteral("login-plugins_twitch-authorise"));
+            view->close();
+        });
+    });
+    closer.start(50);
+    const Login closed = signIn(QStringLiteral("Twitch"));
+    EXPECT_TRUE(shot);
+    EXPECT_FALSE(closed.ok);
+    EXPECT_TRUE(closed.values.isEmpty());
+    EXPECT_EQ(closed.calls, 1);
+}
+
+TEST_F(SignIn, YoutubeAnswersThroughTheLoopbackRedirectAfterTheCallHasReturned)
+{
+    vex::test::SystemBrowser browser;
+    Login login;
+    // The caller's function goes right after the call, as a handler's temporary does.
+    vex_login_done_fn callback = [&login](bool ok, const QHash<QString, QVariant> &values) {
+        login.called = true;
+        ++login.calls;
+        login.ok = ok;
+        login.values = values;
+    };
+    vex_channel_login_async(callback, QStringLiteral("YouTube"), nullptr);
+    callback = nullptr;
+    ASSERT_TRUE(browser.waitForOpened());
+    const QUrl authorise = browser.opened().last();
+    EXPECT_EQ(authorise.path(), QString::fromLatin1(OAuthStandIn::googleAuthorizePath()));
+    const QUrlQuery asked(authorise);
+    const QUrl redirect(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+    EXPECT_EQ(redirect.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(redirect.path(), QStringLiteral("/oauth2/callback/google"));
+    EXPECT_FALSE(login.called) << "the sign-in waits for the browser";
+
+    const auto visit = vex::test::SystemBrowser::visit(authorise);
+    EXPECT_EQ(visit.status, 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login.called; }, 10000));
+    EXPECT_TRUE(login.ok);
+    EXPECT_EQ(login.calls, 1);
+    ASSERT_EQ(providers.issuedCodes().size(), 1);
+    EXPECT_EQ(login.values.value(channel_data::g_channelCode).toString(), providers.issuedCodes().first());
+    EXPECT_EQ(login.values.value(QStringLiteral("__goole_redirect_uri")).toString(), redirect.toString())
+        << "the exchange names the same redirect address";
+}
+
+} // namespace
