@@ -264,6 +264,16 @@ QString RIRStudioAPI::get_channel_cookie_path(const QString &name)
     return path;
 }
 
+void RIRStudioAPI::del_pannel_cookies(const QString &name)
+{
+    wait([name](IFrontendHost &main) { main.DeletePanelCookies(name); });
+}
+
+void RIRStudioAPI::vex_set_manual_cookies(const QString &name)
+{
+    wait([name](IFrontendHost &main) { main.SetManualPanelCookies(name); });
+}
+
 bool RIRStudioAPI::vex_get_output_stream_dealy_active()
 {
     bool active = false;

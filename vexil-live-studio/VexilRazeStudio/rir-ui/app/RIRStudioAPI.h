@@ -177,6 +177,8 @@ public:
     bool vex_is_ocp(QString &name) override;
     bool vex_is_ocp_first_login(QString &name) override;
     QString get_channel_cookie_path(const QString &name) override;
+    void del_pannel_cookies(const QString &name) override;
+    void vex_set_manual_cookies(const QString &name) override;
     bool vex_get_output_stream_dealy_active() override;
     // Broadcasts, rehearsals and records through the channel store
     // (RIRStudioAPI-channels.cpp).

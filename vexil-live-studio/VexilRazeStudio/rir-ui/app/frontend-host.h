@@ -135,6 +135,10 @@ public:
     // The cookie folder of a login or panel: "vexil_profile_cookies/" followed by the
     // global [Panels] "CookieId" and the name.
     virtual QString CookiePath(const QString &name) = 0;
+    // Every cookie of a panel's store deleted; a panel's login cookies injected
+    // again. Nothing without the browser module.
+    virtual void DeletePanelCookies(const QString &) {}
+    virtual void SetManualPanelCookies(const QString &) {}
 };
 
 // The product window's and its frame's answers; each default is the neutral one

@@ -1,4 +1,5 @@
 #include "RIRBasic-frontend-host.h"
+#include "browser-panel.h"
 
 #include "RIRBasic.h"
 
@@ -399,6 +400,16 @@ void RIRBasicFrontendHost::AddUndoAction(const QString &name, const RIRUndoFunct
 QString RIRBasicFrontendHost::CookiePath(const QString &name)
 {
     return main.cookiePath(name);
+}
+
+void RIRBasicFrontendHost::DeletePanelCookies(const QString &name)
+{
+    delPannelCookies(name);
+}
+
+void RIRBasicFrontendHost::SetManualPanelCookies(const QString &name)
+{
+    setManualPannelCookies(name);
 }
 
 QString RIRBasic::cookiePath(const QString &name) const

@@ -96,6 +96,8 @@ public:
                        const std::string &undoData, const std::string &redoData, bool repeatable) override;
 
     QString CookiePath(const QString &name) override;
+    void DeletePanelCookies(const QString &name) override;
+    void SetManualPanelCookies(const QString &name) override;
 
 private:
     RIRBasic &main;

@@ -357,3 +357,20 @@ TEST_F(PanelCookies, ProfileCopiesAndNewProfilesTearTheStoresDown)
     EXPECT_EQ(panel_cookies, nullptr);
     EXPECT_EQ(QString::fromUtf8(config_get_string(global, "Panels", "CookieId")), fresh);
 }
+
+TEST_F(PanelCookies, PlugInsDeleteAndReinjectAPanelsCookiesThroughTheFrontendTable)
+{
+    config_set_string(global, "Panels", "CookieId", "0000000000000B22");
+    fillPortal("orbinCookie", "orbin");
+    QCefCookieManager *orbin = getBrowserPannelCookieMgr(QStringLiteral("ORBIN TV"));
+    ASSERT_NE(orbin, nullptr);
+    using Cookies = std::map<std::string, std::string>;
+    ASSERT_EQ(cookiesOf(orbin).value_or(Cookies{}).size(), 3u);
+
+    del_pannel_cookies(QStringLiteral("ORBIN TV"));
+    EXPECT_EQ(cookiesOf(orbin).value_or(Cookies{{"?", "?"}}), Cookies{});
+    vex_set_manual_cookies(QStringLiteral("ORBIN TV"));
+    EXPECT_EQ(cookiesOf(orbin).value_or(Cookies{}).size(), 3u);
+    EXPECT_EQ(get_channel_cookie_path(QStringLiteral("ORBIN TV")),
+              QStringLiteral("vexil_profile_cookies/0000000000000B22ORBIN TV"));
+}
