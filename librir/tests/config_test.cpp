@@ -135,6 +135,43 @@ TEST_F(ConfigTest, LinesSplitAtTheFirstEqualsSignAndKeepTheirOrder)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path() + ".tmp")));
 }
 
+// A file is damaged when it holds what no save writes; what can be read of it is kept.
+TEST_F(ConfigTest, DamagedTextIsToldAndWhatCanBeReadIsKept)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        bool damaged;
+    } cases[] = {
+        {"a saved file", "[Basic]\nProfile=Untitled\n\n[General]\nName=x\n", false},
+        {"comments, blanks, CRLF and a byte order mark", "\xEF\xBB\xBF; saved\r\n[Basic]\r\n\r\nProfile=Untitled\r\n",
+         false},
+        {"an empty file", "", false},
+        {"cut inside a value", "[Basic]\nProfile=Untitled\nSceneCollectionFile=fix", true},
+        {"cut inside a section name", "[Basic]\nProfile=Untitled\n[Vid", true},
+        {"a line without a key", "[Basic]\nProfile=Untitled\n\x1b[31mgarbage\n", true},
+        {"a key before any section", "Profile=Untitled\n[Basic]\n", true},
+        {"binary bytes", QByteArray("[Basic]\nProfile=Unti\0tled\n", 26), true},
+        {"text that is no UTF-8", "[Basic]\nProfile=\xff\xfe\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QString::fromStdString(path()), c.text);
+        config_t *config = nullptr;
+        ASSERT_EQ(config_open(&config, path().c_str(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+        EXPECT_EQ(config_is_damaged(config), c.damaged);
+        if (c.text.contains("[Basic]\nProfile=Untitled") || c.text.contains("[Basic]\r\n\r\nProfile")) {
+            EXPECT_STREQ(config_get_string(config, "Basic", "Profile"), "Untitled");
+        }
+        config_close(config);
+    }
+    config_t *created = config_create(path().c_str());
+    EXPECT_FALSE(config_is_damaged(created));
+    config_close(created);
+    EXPECT_FALSE(config_is_damaged(nullptr));
+}
+
 TEST_F(ConfigTest, ValuesCannotAddLinesToTheFile)
 {
     config_t *config = nullptr;

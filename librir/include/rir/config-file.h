@@ -27,6 +27,9 @@ enum config_open_type {
 EXPORT config_t *config_create(const char *file);
 EXPORT int config_open(config_t **config, const char *file, enum config_open_type open_type);
 EXPORT int config_open_string(config_t **config, const char *str);
+/* True when the file config_open read held text that is no ini text: binary bytes, lines that are
+ * neither a section, a key nor a comment, or a last line cut short. What could be read is kept. */
+EXPORT bool config_is_damaged(config_t *config);
 /* Reads the defaults layer from an ini file. */
 EXPORT int config_open_defaults(config_t *config, const char *file);
 /* Writes the file through file.tmp and a rename. */

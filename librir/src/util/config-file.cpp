@@ -93,8 +93,38 @@ struct Layer
 
 using rir::util::trim;
 
-void parse(Layer *layer, const std::string &content)
+bool valid_utf8(const std::string &text)
 {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = 1;
+        if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = lead <= 0xEF ? 3 : 0;
+        else if (lead >= 0xC2)
+            length = 2;
+        else if (lead >= 0x80)
+            length = 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Parses content into layer; the result tells whether it held anything that is no ini text
+// (binary bytes, lines that are neither a section, a key nor a comment, a cut last line).
+// What can be read is kept either way.
+bool parse(Layer *layer, const std::string &content)
+{
+    bool damaged =
+        content.find('\0') != std::string::npos || !valid_utf8(content) || (!content.empty() && content.back() != '\n');
     Section *current = nullptr;
     size_t pos = 0;
     bool first = true;
@@ -112,22 +142,23 @@ void parse(Layer *layer, const std::string &content)
             continue;
         if (text[0] == '[') {
             const size_t close = text.find(']');
-            if (close == std::string::npos)
+            if (close == std::string::npos) {
+                damaged = true;
                 continue;
+            }
             current = layer->findOrAdd(text.substr(1, close - 1));
             continue;
         }
-        if (!current)
-            continue;
         const size_t eq = text.find('=');
-        if (eq == std::string::npos)
+        const std::string name = eq == std::string::npos ? std::string() : trim(text.substr(0, eq));
+        if (!current || name.empty()) {
+            damaged = true;
             continue;
-        const std::string name = trim(text.substr(0, eq));
-        if (name.empty())
-            continue;
+        }
         // Values keep everything after the first '=' (JSON values hold '=' and quotes).
         current->set(name, text.substr(eq + 1));
     }
+    return damaged;
 }
 
 std::string serialise(const Layer &layer)
@@ -213,6 +244,7 @@ struct config_data
     std::string file;
     Layer user;
     Layer defaults;
+    bool damaged = false; // the file opened held text that is no ini text
 };
 
 namespace {
@@ -291,9 +323,19 @@ int config_open(config_t **config, const char *file, enum config_open_type open_
         return CONFIG_SUCCESS;
     }
     config_t *opened = config_create(file);
-    parse(&opened->user, content);
+    opened->damaged = parse(&opened->user, content);
+    if (opened->damaged)
+        blog(LOG_WARNING, "config: '%s' holds text that is no ini text; what could be read is kept", file);
     *config = opened;
     return CONFIG_SUCCESS;
+}
+
+bool config_is_damaged(config_t *config)
+{
+    if (!config)
+        return false;
+    std::lock_guard guard(config->lock);
+    return config->damaged;
 }
 
 int config_open_string(config_t **config, const char *str)

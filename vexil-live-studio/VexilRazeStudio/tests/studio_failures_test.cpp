@@ -152,3 +152,43 @@ TEST(StudioFailures, HelpAndVersionPrintAndEnd)
         EXPECT_FALSE(QFile::exists(configHome() + QStringLiteral("/VexilRazeStudio/safe_mode")));
     }
 }
+
+// A global.ini cut inside [Basic] and a garbled basic.ini: the program opens the collection the
+// user saved last, keeps both damaged files aside, tells the user once and starts clean next time.
+TEST(StudioFailures, DamagedSettingsFilesAreKeptAsideToldOnceAndTheLastCollectionOpens)
+{
+    ProductStandIn services;
+    ASSERT_TRUE(services.start());
+    StudioRun::enableLocalLog();
+
+    const QString user = configHome() + QStringLiteral("/VexilRazeStudio");
+    QDir(user + QStringLiteral("/basic")).removeRecursively();
+    const QString collection = user + QStringLiteral("/basic/scenes/weekly_show.json");
+    vex::test::writeFile(collection, R"({"name": "Weekly show", "current_scene": "Studio scene", "sources": [
+        {"id": "scene", "versioned_id": "scene", "name": "Studio scene", "settings": {"id_counter": 0, "items": []}}]})");
+    const QByteArray global = "[General]\nLanguage=en-US\n\n[Basic]\nProfile=Untitled\nProfileDir=Untitled\nSceneColl";
+    const QByteArray basic = "[General]\nName=Untitled\n\x1b\x7f\xff garbage\n[Video]\nBaseCX=640\nBaseCY=360\n";
+    vex::test::writeFile(user + QStringLiteral("/global.ini"), global);
+    vex::test::writeFile(user + QStringLiteral("/basic/profiles/Untitled/basic.ini"), basic);
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        StudioRun run;
+        run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
+        ASSERT_TRUE(run.start({QStringLiteral("--from-type=3")}));
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("VexilRazeStudio launch duration"))) << run.log().toStdString();
+        run.interrupt();
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.exitCode(), 0);
+        const QString log = run.log();
+        EXPECT_EQ(log.count(QStringLiteral("Told the user of the damaged settings file")), start == 1 ? 2 : 0)
+            << log.toStdString();
+    }
+    EXPECT_EQ(vex::test::readFile(user + QStringLiteral("/global.ini.damaged")), global);
+    EXPECT_EQ(vex::test::readFile(user + QStringLiteral("/basic/profiles/Untitled/basic.ini.damaged")), basic);
+    EXPECT_TRUE(vex::test::readFile(user + QStringLiteral("/global.ini")).contains("SceneCollectionFile=weekly_show"));
+    EXPECT_TRUE(vex::test::readFile(user + QStringLiteral("/basic/profiles/Untitled/basic.ini")).contains("BaseCX=640"))
+        << "what could be read is kept";
+    EXPECT_TRUE(vex::test::readFile(collection).contains("Studio scene")) << "the user's collection, saved back";
+    EXPECT_FALSE(QFile::exists(user + QStringLiteral("/basic/scenes/Untitled.json"))) << "no empty default opened";
+}

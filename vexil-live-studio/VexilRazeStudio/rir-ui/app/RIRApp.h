@@ -5,6 +5,7 @@
 // thread and the hotkey focus rules.
 #include "RIRMainWindow.h"
 #include "rir-app-text.h"
+#include "global-config.h"
 
 #include <VEXUiApp.h>
 
@@ -78,6 +79,9 @@ public:
     const std::filesystem::path &ConfigLocation() const { return configLocation; }
     const std::filesystem::path &ScenesLocation() const { return scenesLocation; }
     const std::filesystem::path &ProfilesLocation() const { return profilesLocation; }
+    // Settings files read with damage since the start, each handed out once to be told.
+    void AddDamagedSettings(VEXDamagedSettings damaged) { damagedSettings.push_back(std::move(damaged)); }
+    std::vector<VEXDamagedSettings> TakeDamagedSettings() { return std::exchange(damagedSettings, {}); }
 
     // The global configuration (global-config.h has the steps) and the locale.
     bool InitGlobalConfig();
@@ -156,13 +160,15 @@ private:
     std::filesystem::path configLocation;
     std::filesystem::path scenesLocation;
     std::filesystem::path profilesLocation;
+    std::vector<VEXDamagedSettings> damagedSettings;
 
     friend class RIRTranslator;
 };
 
+// The application object, or null where the process runs another one (tools, tests).
 inline RIRApp *App()
 {
-    return static_cast<RIRApp *>(QCoreApplication::instance());
+    return qobject_cast<RIRApp *>(QCoreApplication::instance());
 }
 
 // The application's global configuration, or the one set for a process

@@ -198,6 +198,21 @@ bool vex_init_global_config(config_t *&globalConfigFile, const std::string &path
         return false;
     }
 
+    locations.damaged.reset();
+    if (config_is_damaged(globalConfigFile)) {
+        VEXDamagedSettings damaged;
+        damaged.file = path;
+        damaged.aside = vex_keep_damaged_config_aside(path);
+        const VEXRecoveredSelection recovered =
+            vex_recover_last_selection(globalConfigFile, std::filesystem::u8path(path).parent_path());
+        damaged.collection = recovered.collection;
+        damaged.profile = recovered.profile;
+        // The readable rest replaces the damaged text, so the next start has nothing to tell.
+        if (config_save_safe(globalConfigFile, "tmp", nullptr) != CONFIG_SUCCESS)
+            blog(LOG_ERROR, "Could not save '%s' after reading it with damage", path.c_str());
+        locations.damaged = damaged;
+    }
+
     const uint32_t lastVersion =
         uint32_t(config_get_int(globalConfigFile, config::kSectionGeneral, config::kLastVersion));
     if ((lastVersion >> 24) <= 30 &&
@@ -235,5 +250,7 @@ bool RIRApp::InitGlobalConfig()
     configLocation = locations.configLocation;
     scenesLocation = locations.scenesLocation;
     profilesLocation = locations.profilesLocation;
+    if (locations.damaged)
+        damagedSettings.push_back(*locations.damaged);
     return true;
 }

@@ -334,6 +334,7 @@ bool RIRBasic::RIRInit()
 
     collectionLoaded = true;
     startupLoading = false;
+    TellDamagedSettings();
 
     previewEnabled = globalBool("BasicWindow", "PreviewEnabled");
     if (global && config_has_user_value(global, config::kSectionBasicWindow, config::kVerticalPreviewEnabled))

@@ -9,6 +9,7 @@
 #include <rir/platform.h>
 
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -46,10 +47,47 @@ bool RIRBasic::InitBasicConfig()
         RIRErrorBox(text.c_str());
         return false;
     }
+    if (config_is_damaged(Config)) {
+        VEXDamagedSettings damaged;
+        damaged.file = iniPath;
+        damaged.aside = vex_keep_damaged_config_aside(iniPath);
+        // The readable rest replaces the damaged text, so the next start has nothing to tell.
+        if (Config.SaveSafe("tmp") != CONFIG_SUCCESS)
+            blog(LOG_ERROR, "Could not save '%s' after reading it with damage", iniPath);
+        damagedSettingsToTell.push_back(std::move(damaged));
+        if (collectionLoaded)
+            vex_async_call(this, [this] { TellDamagedSettings(); });
+    }
     config_t *global = GetGlobalConfig();
     vex_profile_config_ensure_name(Config,
                                    global ? config_get_string(global, config::kSectionBasic, config::kProfile) : "");
     return InitBasicConfigDefaults();
+}
+
+void RIRBasic::TellDamagedSettings()
+{
+    std::vector<VEXDamagedSettings> damaged = App() ? App()->TakeDamagedSettings() : std::vector<VEXDamagedSettings>();
+    for (VEXDamagedSettings &file : damagedSettingsToTell)
+        damaged.push_back(std::move(file));
+    damagedSettingsToTell.clear();
+    for (const VEXDamagedSettings &file : damaged) {
+        QString text = file.aside.empty()
+                           ? QTStr("Basic.DamagedSettings.NotKept").arg(QString::fromStdString(file.file))
+                           : QTStr("Basic.DamagedSettings.Kept")
+                                 .arg(QString::fromStdString(file.file), QString::fromStdString(file.aside));
+        if (!file.collection.empty())
+            text += QStringLiteral("\n\n") +
+                    QTStr("Basic.DamagedSettings.Collection").arg(QString::fromStdString(file.collection));
+        if (!file.profile.empty())
+            text += QStringLiteral("\n\n") +
+                    QTStr("Basic.DamagedSettings.Profile").arg(QString::fromStdString(file.profile));
+        blog(LOG_WARNING, "Told the user of the damaged settings file '%s'", file.file.c_str());
+        auto *box =
+            new QMessageBox(QMessageBox::Warning, QTStr("Basic.DamagedSettings.Title"), text, QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("damagedSettingsMessage"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
 }
 
 bool RIRBasic::InitBasicConfigDefaults()

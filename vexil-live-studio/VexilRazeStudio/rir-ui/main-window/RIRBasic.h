@@ -5,6 +5,7 @@
 // studio-mode and editing layers that are not built yet log and do nothing.
 #include <RIRMainWindow.h>
 #include <RIRStudioAPI.h>
+#include <global-config.h>
 #include "RIRBasic-frontend-host.h"
 #include "RIRBasic-scene-dock-host.h"
 #include <undo_stack.h>
@@ -318,6 +319,9 @@ public:
     ConfigFile Config;
     bool InitBasicConfig();
     bool InitBasicConfigDefaults();
+    // Tells the user once of each settings file read with damage (global.ini at the start, the
+    // profile's basic.ini): what was kept aside and what was opened instead.
+    void TellDamagedSettings();
     // Path of a file in the current profile's folder; 0 or less on failure.
     int GetProfilePath(char *path, size_t size, const char *file) const;
 
@@ -1557,6 +1561,7 @@ private:
     bool collectionSaveRefused = false;
     bool collectionSaveFailureTold = false; // a failed save was told; reset by the next one that works
     std::string refusedCollectionPath;
+    std::vector<VEXDamagedSettings> damagedSettingsToTell;
     VEXCollectionState collection;
     rir_data_t *moduleSaveData = nullptr;
     rir_data_t *recentColorConfig = nullptr;

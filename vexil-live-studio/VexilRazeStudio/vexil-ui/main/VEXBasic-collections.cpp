@@ -11,7 +11,7 @@
 
 void VEXBasic::singletonWakeup()
 {
-    const QString path = QString::fromStdString(App()->GetOpenFilePath());
+    const QString path = App() ? QString::fromStdString(App()->GetOpenFilePath()) : QString();
     if (path.isEmpty())
         return;
     MAIN_LOG_INFO("collection file handed over: %s", qUtf8Printable(vex_get_path_file_name(path)));
@@ -26,7 +26,7 @@ void VEXBasic::singletonWakeup()
 
 bool VEXBasic::LaunchFileHeld() const
 {
-    return !App()->GetOpenFilePath().empty();
+    return App() && !App()->GetOpenFilePath().empty();
 }
 
 void VEXBasic::productCollectionAdded(const QString &name, const QString &path, bool current)

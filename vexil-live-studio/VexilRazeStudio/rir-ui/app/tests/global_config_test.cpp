@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -171,4 +174,76 @@ TEST(GlobalConfig, AFileThatCannotBeOpenedIsReportedAndFails)
     RIRSetErrorBoxHandler({});
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Failed to open global.ini: "))) << boxes.first().toStdString();
+}
+
+// A garbled global.ini, or one cut inside [Basic], keeps its old text aside, opens the
+// collection and the profile the user saved last, and leaves a clean file for the next start.
+TEST(GlobalConfig, ADamagedFileIsKeptAsideAndTheLastCollectionAndProfileAreTaken)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        bool keepsCollection; // the file still names an existing collection
+    } cases[] = {
+        {"cut inside [Basic]", "[General]\nLastVersion=1\n\n[Basic]\nProfile=Show\nProfileDir=Show\nSceneColl", false},
+        {"garbled", "[General]\nLast\x01\xff\xfe\x80Version\n\x9c\x12\n[Bas", false},
+        {"cut after the collection", "[Basic]\nSceneCollection=Old talk\nSceneCollectionFile=old_talk\nProfileDir=Gon",
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalIni ini;
+        const QString user = ini.folder.path();
+        vex::test::writeFile(user + "/basic/scenes/old_talk.json", R"({"name": "Old talk", "sources": []})");
+        vex::test::writeFile(user + "/basic/scenes/weekly_show.json", R"({"name": "Weekly show", "sources": []})");
+        vex::test::writeFile(user + "/basic/scenes/notes.txt", "not a collection");
+        vex::test::writeFile(user + "/basic/profiles/Show/basic.ini", "[General]\nName=The show\n");
+        const auto now = std::filesystem::file_time_type::clock::now();
+        std::filesystem::last_write_time((user + "/basic/scenes/old_talk.json").toStdString(),
+                                         now - std::chrono::hours(48));
+        std::filesystem::last_write_time((user + "/basic/scenes/notes.txt").toStdString(),
+                                         now + std::chrono::hours(24));
+
+        config_t *config = ini.open(c.text);
+        ASSERT_NE(config, nullptr);
+        ASSERT_TRUE(ini.locations.damaged.has_value());
+        EXPECT_EQ(ini.locations.damaged->aside, ini.path().toStdString() + ".damaged");
+        EXPECT_EQ(vex::test::readFile(ini.path() + ".damaged"), c.text) << "the old text, as it was";
+        const char *expectedFile = c.keepsCollection ? "old_talk" : "weekly_show";
+        EXPECT_STREQ(config_get_string(config, "Basic", "SceneCollectionFile"), expectedFile);
+        EXPECT_STREQ(config_get_string(config, "Basic", "SceneCollection"),
+                     c.keepsCollection ? "Old talk" : "Weekly show");
+        EXPECT_EQ(ini.locations.damaged->collection, c.keepsCollection ? "" : "Weekly show");
+        EXPECT_STREQ(config_get_string(config, "Basic", "ProfileDir"), "Show");
+        config_close(config);
+
+        config_t *saved = ini.saved();
+        EXPECT_FALSE(config_is_damaged(saved)) << "the next start reads a clean file";
+        EXPECT_STREQ(config_get_string(saved, "Basic", "SceneCollectionFile"), expectedFile);
+        config_close(saved);
+        config_t *again = ini.open();
+        EXPECT_FALSE(ini.locations.damaged.has_value()) << "told once";
+        config_close(again);
+    }
+}
+
+TEST(GlobalConfig, AnUndamagedFileKeepsItsChoicesAndNothingIsKeptAside)
+{
+    GlobalIni ini;
+    vex::test::writeFile(ini.folder.path() + "/basic/scenes/weekly_show.json", R"({"name": "Weekly show"})");
+    // A collection file that no longer exists is the collection list's business, not this file's.
+    config_t *config = ini.open("[Basic]\nSceneCollection=Gone\nSceneCollectionFile=gone\n");
+    EXPECT_FALSE(ini.locations.damaged.has_value());
+    EXPECT_STREQ(config_get_string(config, "Basic", "SceneCollectionFile"), "gone");
+    EXPECT_FALSE(QFile::exists(ini.path() + ".damaged"));
+    config_close(config);
+}
+
+// The application object is found only where it is one: a process that runs another one (a tool,
+// a test) gets none instead of a wrong-typed pointer.
+TEST(GlobalConfig, TheApplicationObjectIsOnlyFoundWhereItIsOne)
+{
+    EXPECT_NE(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(App(), nullptr);
 }
