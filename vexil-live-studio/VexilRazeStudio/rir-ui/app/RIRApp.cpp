@@ -7,6 +7,7 @@
 #include "qt-message-hook.h"
 #include "session-log.h"
 #include "VEXGeneralFrontendAPI.h"
+#include "RIRStudioAPI.h"
 
 #include "platform.h"
 
@@ -145,6 +146,7 @@ RIRApp::~RIRApp()
         delete mainWindowRef.data();
         delete mainViewRef.data();
         rir_shutdown();
+        ReleaseAPIInterfaces();
         APP_LOG_INFO("End invoking rir_shutdown");
     }
 

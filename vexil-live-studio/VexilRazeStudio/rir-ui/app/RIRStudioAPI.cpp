@@ -5,6 +5,8 @@
 #include "RIRDockOri.h"
 #include "app-log.h"
 
+#include <utility>
+#include <vector>
 #include <rir/bmem.h>
 #include <rir/platform.h>
 #include <rir/config-file.h>
@@ -87,6 +89,9 @@ VEX_FRONTEND_CALLBACK_LIST(RIR_STUDIO_DEFINE_PRODUCT)
 namespace {
 // The newest table; its host is the current main window's.
 RIRStudioAPI *g_newestTable = nullptr;
+// Every table made: modules may call the frontend until librir has shut down, so the tables
+// outlive their windows and go only then.
+std::vector<RIRStudioAPI *> g_tables;
 } // namespace
 
 RIRStudioAPI::RIRStudioAPI(QMainWindow *main, IFrontendHost *host) : mainWindow(main), host(host)
@@ -106,6 +111,7 @@ RIRStudioAPI::~RIRStudioAPI()
 {
     if (g_newestTable == this)
         g_newestTable = nullptr;
+    g_tables.erase(std::remove(g_tables.begin(), g_tables.end(), this), g_tables.end());
 }
 
 IFrontendHost *CurrentFrontendHost()
@@ -121,8 +127,16 @@ IFrontendHost *RIRStudioAPI::LiveHost() const
 RIRStudioAPI *InitializeAPIInterface(QMainWindow *main, IFrontendHost *host)
 {
     auto *api = new RIRStudioAPI(main, host);
+    g_tables.push_back(api);
     vex_frontend_set_callbacks_internal(api);
     return api;
+}
+
+void ReleaseAPIInterfaces()
+{
+    vex_frontend_set_callbacks_internal(nullptr);
+    for (RIRStudioAPI *table : std::exchange(g_tables, {}))
+        delete table;
 }
 
 // ---- the main window
@@ -743,8 +757,13 @@ void RIRStudioAPI::on_event(rir_frontend_event event)
     const qint64 saveBlock = host && mainWindow ? host->SaveBlockCount() : 0;
     if (saveBlock != 0 && event != RIR_FRONTEND_EVENT_EXIT && event != RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP)
         return;
-    for (auto it = eventCallbacks.rbegin(); it != eventCallbacks.rend(); ++it)
-        it->callback(event, it->privateData);
+    // Listeners may add or remove listeners, themselves included, while they are called: each
+    // listener of the moment is called once, unless an earlier one removed it.
+    const std::vector<RIRStudioCallback<rir_frontend_event_cb>> listeners = eventCallbacks;
+    for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
+        if (std::find(eventCallbacks.begin(), eventCallbacks.end(), *it) != eventCallbacks.end())
+            it->callback(event, it->privateData);
+    }
 }
 
 void RIRStudioAPI::rir_frontend_take_screenshot()

@@ -234,3 +234,5 @@ private:
 // Creates the table for the main window and installs it into the frontend API
 // library, which keeps it for the rest of the process.
 RIRStudioAPI *InitializeAPIInterface(QMainWindow *main, IFrontendHost *host);
+// Unregisters and deletes every table made; after librir's shut-down, when no module calls any more.
+void ReleaseAPIInterfaces();

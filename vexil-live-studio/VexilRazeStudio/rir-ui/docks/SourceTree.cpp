@@ -72,7 +72,10 @@ SourceTree::SourceTree(QWidget *parent) : QListView(parent)
     noSourceTipsLabel->setObjectName(QStringLiteral("noSourceTipsLabel"));
     noSourceTipsLabel->hide();
     setItemDelegate(new SourceTreeDelegate(this));
-    setStyle(new SourceTreeProxyStyle());
+    // A widget does not own its style: the tree's child goes with it.
+    auto *proxyStyle = new SourceTreeProxyStyle();
+    proxyStyle->setParent(this);
+    setStyle(proxyStyle);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);

@@ -311,6 +311,13 @@ void RIRBasic::RunDestructorSteps()
         os_cpu_usage_info_destroy(cpuUsageInfo);
         cpuUsageInfo = nullptr;
     }
+    // The outputs' hold on sleep goes with the window that made it.
+    if (sleepInhibitor) {
+        os_inhibit_sleep_set_active(sleepInhibitor, false);
+        os_inhibit_sleep_destroy(sleepInhibitor);
+        sleepInhibitor = nullptr;
+        sleepInhibitCount = 0;
+    }
     step("hotkeys cleared");
     rir_hotkey_set_callback_routing_func(nullptr, nullptr);
     ClearHotkeys();

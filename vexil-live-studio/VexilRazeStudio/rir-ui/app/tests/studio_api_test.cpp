@@ -243,6 +243,40 @@ TEST_F(StudioApi, EventsReachEachListenerOnceNewestFirstAndWaitForLoading)
                                {RIR_FRONTEND_EVENT_EXIT, 1}}));
 }
 
+struct RemovingListener
+{
+    std::vector<int> *calls;
+    int tag;
+    RemovingListener *alsoRemove = nullptr;
+};
+
+void removingListener(rir_frontend_event, void *data)
+{
+    auto *self = static_cast<RemovingListener *>(data);
+    self->calls->push_back(self->tag);
+    rir_frontend_remove_event_callback(removingListener, self);
+    if (self->alsoRemove)
+        rir_frontend_remove_event_callback(removingListener, self->alsoRemove);
+}
+
+// Listeners that remove themselves and others while an event is delivered (a source that goes
+// with the collection's clean-up): each listener of the moment is called at most once, and one
+// removed by an earlier listener is not called.
+TEST_F(StudioApi, ListenersMayRemoveThemselvesAndOthersWhileCalled)
+{
+    std::vector<int> calls;
+    RemovingListener first{&calls, 1}, second{&calls, 2}, third{&calls, 3};
+    third.alsoRemove = &first; // called first (newest first), it removes the oldest listener too
+    rir_frontend_add_event_callback(removingListener, &first);
+    rir_frontend_add_event_callback(removingListener, &second);
+    rir_frontend_add_event_callback(removingListener, &third);
+    api->on_event(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP);
+    EXPECT_EQ(calls, (std::vector<int>{3, 2}));
+    calls.clear();
+    api->on_event(RIR_FRONTEND_EVENT_EXIT);
+    EXPECT_TRUE(calls.empty()) << "every listener removed";
+}
+
 std::vector<std::pair<bool, int>> hooked;
 void saveHook(rir_data_t *, bool saving, void *data)
 {

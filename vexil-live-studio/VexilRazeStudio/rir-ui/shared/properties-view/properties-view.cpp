@@ -79,8 +79,13 @@ void RIRPropertiesView::init()
 RIRPropertiesView::~RIRPropertiesView()
 {
     // Bindings settle their pending bursts while the view is still whole.
+    for (const std::shared_ptr<WidgetInfo> &info : children)
+        info->settlePendingUpdate();
     while (!children.empty())
         children.pop_back();
+    // A binding kept alive elsewhere (a colour dialog's caller, a child widget's slot) may go only
+    // while the base classes tear down, after this view's members: it must find the view gone.
+    vex_object_remove(this);
 }
 
 void *RIRPropertiesView::editedObject() const

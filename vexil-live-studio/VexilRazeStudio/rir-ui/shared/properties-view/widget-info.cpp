@@ -37,10 +37,16 @@ WidgetInfo::WidgetInfo(RIRPropertiesView *view_, rir_property_t *property_, QWid
 WidgetInfo::~WidgetInfo()
 {
     // A burst still pending reaches the owner now, before the row goes.
+    settlePendingUpdate();
+}
+
+void WidgetInfo::settlePendingUpdate()
+{
     if (deferredUpdateTimer) {
         deferredUpdateTimer->stop();
         deferredUpdate();
         deferredUpdateTimer->deleteLater();
+        deferredUpdateTimer = nullptr;
     }
 }
 

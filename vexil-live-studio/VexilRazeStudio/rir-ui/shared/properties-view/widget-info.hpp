@@ -23,6 +23,8 @@ class WidgetInfo : public QObject, public std::enable_shared_from_this<WidgetInf
 public:
     WidgetInfo(RIRPropertiesView *view, rir_property_t *property, QWidget *widget);
     ~WidgetInfo() override;
+    // Delivers a burst of edits still waiting for its timer now.
+    void settlePendingUpdate();
 
     virtual void ListChanged(const char *setting);
 

@@ -503,3 +503,24 @@ TEST_F(PropertiesViewTest, FrameRateChoiceIsStoredOnceAndEqualChoicesStoreNothin
 }
 
 } // namespace
+
+// A binding that outlives its view's own members (held by a child widget's slot, as a colour
+// dialog's caller holds it) goes while the view's base classes tear down: the pending burst was
+// delivered while the view was whole, and nothing reaches into the half-destroyed view after.
+TEST_F(PropertiesViewTest, ABindingThatOutlivesItsViewsMembersFindsTheViewGone)
+{
+    Harness h([](rir_properties_t *p) { rir_properties_add_int(p, "count", "Count", 0, 100, 1); }, R"({"count": 5})");
+    ASSERT_TRUE(h.ready());
+    auto *spin = h.widgetOf<QSpinBox>("count");
+    ASSERT_TRUE(spin);
+    std::shared_ptr<WidgetInfo> kept = h.view->findBinding("count")->shared_from_this();
+    auto *holder = new QWidget(h.view.get());
+    QObject::connect(holder, &QObject::destroyed, [kept]() mutable { kept.reset(); });
+    kept.reset();
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(h.updates, 0) << "the burst waits for its timer";
+    h.view.reset();
+    EXPECT_EQ(h.updates, 1) << "delivered once, while the view was whole";
+    QTest::qWait(700);
+    EXPECT_EQ(h.updates, 1);
+}
