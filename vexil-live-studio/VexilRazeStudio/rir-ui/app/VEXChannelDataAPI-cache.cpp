@@ -9,6 +9,7 @@
 
 #include <liblog.h>
 
+#include <new>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -101,7 +102,13 @@ bool VEXChannelDataAPI::loadDataFromFile(QMap<QString, QVariantMap> &data, const
     for (quint32 i = 0; i < entries && in.status() == QDataStream::Ok; ++i) {
         QString uuid;
         QVariantMap record;
-        in >> uuid >> record;
+        try {
+            in >> uuid >> record;
+        } catch (const std::bad_alloc &) {
+            // A damaged length asks the reader for more memory than there is; the rest is dropped
+            // like any entry that does not read whole.
+            in.setStatus(QDataStream::ReadCorruptData);
+        }
         if (in.status() != QDataStream::Ok) {
             VEX_LOG_WARN(kModule, "channel cache entry %u of %u does not read whole; it is dropped", i + 1, entries);
             break;

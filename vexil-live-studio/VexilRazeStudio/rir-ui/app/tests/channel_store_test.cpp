@@ -553,6 +553,28 @@ TEST_F(ChannelCache, ADamagedCacheLeavesTheStoreEmptyAndABadEntryIsDroppedAlone)
     EXPECT_FALSE(store->getChannelInfo(QStringLiteral("{1}")).contains(g_shareUrlTemp));
 }
 
+// An entry whose list claims billions of values (a damaged length) cannot be allocated: the
+// entries before it stay and the program starts (it ended at every start before).
+TEST_F(ChannelCache, AnEntryClaimingMoreThanMemoryHoldsIsDroppedWithTheRest)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_12);
+        out << quint32(2) << QStringLiteral("{1}")
+            << createDefaultChannelInfoMap(QStringLiteral("Custom RTMP"), RTMPType, QStringLiteral("a"));
+        out << QStringLiteral("{2}") << quint32(1) << QStringLiteral("list");
+        out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0xFFFFFFF0); // and no values
+    }
+    QFile file(getChannelCacheFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QMap<QString, QVariantMap> read;
+    ASSERT_TRUE(store->loadDataFromFile(read, getChannelCacheFilePath()));
+    EXPECT_EQ(read.keys(), QList<QString>{QStringLiteral("{1}")});
+}
+
 TEST_F(ChannelCache, NothingIsSavedBeforeTheStoreIsInitialisedAndOldImagesGo)
 {
     QFile file(getChannelCacheFilePath());
