@@ -18,7 +18,6 @@ void VEXNodeManager::createCopyFileThread()
         return;
     worker = new CopyFileWorker();
     copyThread = new QThread();
-    connect(copyThread, &QThread::finished, worker, &QObject::deleteLater, Qt::DirectConnection);
     connect(worker, &CopyFileWorker::copyFinished, this, &VEXNodeManager::onCopyFinished, Qt::QueuedConnection);
     connect(
         worker, &CopyFileWorker::zipFinished, this,

@@ -1,5 +1,7 @@
 #include "VEXNodeManager.h"
 
+#include "CopyFileWorker.h"
+
 #include "VEXRootNode.h"
 #include "VEXSceneNodes.h"
 #include "VEXSourceNodes.h"
@@ -66,6 +68,9 @@ VEXNodeManager::~VEXNodeManager()
         copyThread->wait();
         delete copyThread;
     }
+    // Deleted here, not by a deferred delete on the finished thread: at exit the
+    // application object is gone and a posted deletion would never run.
+    delete worker;
     for (VEXBaseNode *node : std::as_const(nodes))
         delete node;
 }
