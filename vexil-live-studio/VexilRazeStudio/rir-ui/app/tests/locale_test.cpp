@@ -2,6 +2,10 @@
 // sub-folders by their exact base name.
 #include <RIRApp.h>
 
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -88,4 +92,30 @@ TEST(Locale, KeysAreToldFromWords)
     };
     for (const auto &[text, isKey] : cases)
         EXPECT_EQ(vex_is_text_key(QString::fromUtf8(text)), isKey) << text;
+}
+
+// A key given twice hides one of its texts; the bundle's files name each key once.
+TEST(Locale, TheBundlesTextFilesNameEachKeyOnce)
+{
+    const QDir folder(QStringLiteral(VEX_TEST_SOURCE_DIR "/../../../../data/data/vexil-studio/locale"));
+    const QStringList files = folder.entryList({QStringLiteral("*.ini")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty()) << folder.path().toStdString();
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QSet<QString> seen;
+        QStringList twice;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('[')) || equals <= 0)
+                continue;
+            const QString key = line.left(equals).trimmed();
+            if (seen.contains(key))
+                twice << key;
+            seen.insert(key);
+        }
+        EXPECT_TRUE(twice.isEmpty()) << twice.join(QStringLiteral(", ")).toStdString();
+    }
 }
