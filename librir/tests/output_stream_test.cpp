@@ -2,6 +2,8 @@
 // listener; reconnecting, refused connections, and the service types with their catalogue.
 #include "support/output-test-support.h"
 
+#include <rir/rir-service-catalogue.h>
+
 #include <QFileInfo>
 
 #include <atomic>
@@ -294,6 +296,46 @@ TEST(Services, CatalogueLimitsAreAppliedToEncoderSettings)
     EXPECT_FALSE(rir_service_can_try_to_connect(keyless)) << "a catalogue service needs its key";
     rir_service_release(keyless);
     rir_service_release(service);
+}
+
+TEST(Services, AMultitrackServiceCarriesTheConfigurationAddressItWasGiven)
+{
+    const auto configurationOf = [](const char *name) {
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_string(settings, "service", name);
+        rir_service_t *service = rir_service_create_private("rtmp_common", "query", settings);
+        rir_data_release(settings);
+        rir_data_t *held = rir_service_get_settings(service);
+        const char *url = rir_data_has_user_value(held, "multitrack_video_configuration_url")
+                              ? rir_data_get_string(held, "multitrack_video_configuration_url")
+                              : nullptr;
+        std::string result = url ? url : "(none)";
+        rir_data_release(held);
+        rir_service_release(service);
+        return result;
+    };
+    EXPECT_EQ(configurationOf("Twitch"), "(none)") << "no address until the deployment gives one";
+    ASSERT_TRUE(rir_service_catalogue_set_multitrack_configuration_url("Twitch", "http://127.0.0.1:9/config"));
+    EXPECT_EQ(configurationOf("Twitch"), "http://127.0.0.1:9/config");
+    EXPECT_EQ(configurationOf("YouTube - RTMPS"), "(none)");
+    EXPECT_FALSE(rir_service_catalogue_set_multitrack_configuration_url("YouTube - RTMPS", "http://127.0.0.1:9/x"))
+        << "a service without multitrack video takes none";
+    EXPECT_FALSE(rir_service_catalogue_set_multitrack_configuration_url("No Such Service", "http://127.0.0.1:9/x"));
+
+    // A stored service of another name loses the address on its update.
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "service", "Twitch");
+    rir_service_t *service = rir_service_create("rtmp_common", "switching", settings, nullptr);
+    rir_data_set_string(settings, "service", "YouTube - RTMP");
+    rir_service_update(service, settings);
+    rir_data_release(settings);
+    rir_data_t *held = rir_service_get_settings(service);
+    EXPECT_FALSE(rir_data_has_user_value(held, "multitrack_video_configuration_url"));
+    rir_data_release(held);
+    rir_service_release(service);
+
+    ASSERT_TRUE(rir_service_catalogue_set_multitrack_configuration_url("Twitch", nullptr));
+    EXPECT_EQ(configurationOf("Twitch"), "(none)");
 }
 
 } // namespace

@@ -58,6 +58,11 @@ void update(void *data, rir_data_t *settings)
     if (s->kind == Kind::Common) {
         s->service_name = text(settings, "service");
         s->entry = find_service(s->service_name.c_str());
+        const std::string configuration = s->entry ? multitrack_configuration_url(*s->entry) : std::string();
+        if (configuration.empty())
+            rir_data_erase(settings, "multitrack_video_configuration_url");
+        else
+            rir_data_set_string(settings, "multitrack_video_configuration_url", configuration.c_str());
         if (s->entry) {
             s->protocol = s->entry->protocol;
             // "auto" or an empty server picks the first of the service.

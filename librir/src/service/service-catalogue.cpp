@@ -1,7 +1,12 @@
 // Our own catalogue of streaming services: servers, protocol, codecs and limits.
 #include "service/service-internal.h"
 
+#include "rir/rir-service-catalogue.h"
+
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace vex::service {
 
@@ -90,6 +95,30 @@ const CatalogueEntry *find_service(const char *name)
     return nullptr;
 }
 
+namespace {
+
+std::mutex &urls_mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Service name to go-live configuration address; the addresses are deployment settings.
+std::map<std::string, std::string> &configuration_urls()
+{
+    static std::map<std::string, std::string> urls;
+    return urls;
+}
+
+} // namespace
+
+std::string multitrack_configuration_url(const CatalogueEntry &entry)
+{
+    std::lock_guard lock(urls_mutex());
+    const auto found = configuration_urls().find(entry.name);
+    return found == configuration_urls().end() ? std::string() : found->second;
+}
+
 const char *protocol_of_url(const char *url)
 {
     if (!url)
@@ -120,3 +149,16 @@ const char *output_type_of_protocol(const char *protocol)
 }
 
 } // namespace vex::service
+
+bool rir_service_catalogue_set_multitrack_configuration_url(const char *service, const char *url)
+{
+    const vex::service::CatalogueEntry *entry = vex::service::find_service(service);
+    if (!entry || !entry->multitrack_video_name)
+        return false;
+    std::lock_guard lock(vex::service::urls_mutex());
+    if (url && *url)
+        vex::service::configuration_urls()[entry->name] = url;
+    else
+        vex::service::configuration_urls().erase(entry->name);
+    return true;
+}

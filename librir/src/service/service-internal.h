@@ -39,6 +39,8 @@ struct CatalogueEntry
 
 const std::vector<CatalogueEntry> &catalogue();
 const CatalogueEntry *find_service(const char *name);
+// The go-live configuration address set for a multitrack service; empty when none.
+std::string multitrack_configuration_url(const CatalogueEntry &entry);
 
 // "RTMP", "RTMPS", "SRT", "RIST", "HLS" or "WHIP" from the address.
 const char *protocol_of_url(const char *url);

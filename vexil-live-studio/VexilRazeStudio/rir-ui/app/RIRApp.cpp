@@ -9,6 +9,7 @@
 #include "VEXGeneralFrontendAPI.h"
 #include "RIRStudioAPI.h"
 
+#include "multitrack-hosts.h"
 #include "platform.h"
 
 #include <vex-exit-codes.h>
@@ -334,6 +335,7 @@ bool RIRApp::RIRInit()
     vex_set_local_log(vex_vexil_save_local_log());
     rirStarted = true;
     rir_set_ui_task_handler(ui_task_handler);
+    vex_apply_multitrack_configuration_hosts();
 
     signal_handler_t *handler = rir_get_signal_handler();
     signal_handler_add(handler, "void source_create_finished(int source_address)");

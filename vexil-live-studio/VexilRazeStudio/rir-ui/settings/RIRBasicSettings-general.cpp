@@ -125,6 +125,7 @@ void RIRBasicSettings::initGeneralage()
     }
 
     LoadGeneralSettings();
+    UpdateGeneralReplayBufferCheckboxes();
 
     connect(page->sceneDisplayComboBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         OnSceneDisplayMethodIndexChanged(index);

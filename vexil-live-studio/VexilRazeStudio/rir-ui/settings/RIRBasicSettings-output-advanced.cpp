@@ -46,16 +46,6 @@ const std::pair<const char *, int> kRescaleFilters[] = {{"Basic.Settings.Output.
                                                         {"Basic.Settings.Video.DownscaleFilter.Bicubic", 2},
                                                         {"Basic.Settings.Video.DownscaleFilter.Lanczos", 4}};
 
-const std::pair<const char *, const char *> kRecordFormats[] = {{"flv", "Basic.Settings.Output.Format.FLV"},
-                                                                {"mkv", "Basic.Settings.Output.Format.MKV"},
-                                                                {"mp4", "Basic.Settings.Output.Format.MP4"},
-                                                                {"mov", "Basic.Settings.Output.Format.MOV"},
-                                                                {"hybrid_mp4", "Basic.Settings.Output.Format.hMP4"},
-                                                                {"fragmented_mp4", "Basic.Settings.Output.Format.fMP4"},
-                                                                {"fragmented_mov", "Basic.Settings.Output.Format.fMOV"},
-                                                                {"mpegts", "Basic.Settings.Output.Format.TS"},
-                                                                {"hls", "Basic.Settings.Output.Format.HLS"}};
-
 QString configText(config_t *config, const char *section, const char *key)
 {
     const char *value = config_get_string(config, section, key);
@@ -398,6 +388,19 @@ void RIRBasicSettings::initOutputRecordPage()
     connect(f->advOutRecPathBrowse, &QPushButton::clicked, this, &RIRBasicSettings::on_advOutRecPathBrowse_clicked);
     connect(f->advOutRecEncoder, &QComboBox::currentIndexChanged, this,
             &RIRBasicSettings::on_advOutRecEncoder_currentIndexChanged);
+    connect(f->advOutFFType, &QComboBox::currentIndexChanged, f->stackedWidget_2, &QStackedWidget::setCurrentIndex);
+    connect(f->advOutFFUseRescale, &VEXCheckBox::toggled, f->advOutFFRescale, &QWidget::setEnabled);
+    connect(f->advOutFFPathBrowse, &QPushButton::clicked, this, &RIRBasicSettings::on_advOutFFPathBrowse_clicked);
+    connect(f->advOutFFIgnoreCompat, &VEXCheckBox::stateChanged, this,
+            &RIRBasicSettings::on_advOutFFIgnoreCompat_stateChanged);
+    connect(f->advOutFFFormat, &QComboBox::currentIndexChanged, this,
+            &RIRBasicSettings::on_advOutFFFormat_currentIndexChanged);
+    connect(f->advOutFFAEncoder, &QComboBox::currentIndexChanged, this,
+            &RIRBasicSettings::on_advOutFFAEncoder_currentIndexChanged);
+    connect(f->advOutFFVEncoder, &QComboBox::currentIndexChanged, this,
+            &RIRBasicSettings::on_advOutFFVEncoder_currentIndexChanged);
+    connect(f->advOutFFType, &QComboBox::currentIndexChanged, this,
+            &RIRBasicSettings::on_advOutFFType_currentIndexChanged);
 
     HookWidget(f->advOutRecType, &QComboBox::currentIndexChanged, &RIRBasicSettings::OutputsChanged);
     HookWidget(f->advOutRecPath, &QLineEdit::textChanged, &RIRBasicSettings::OutputsChanged);
@@ -418,9 +421,29 @@ void RIRBasicSettings::initOutputRecordPage()
         HookWidget(box, &VEXCheckBox::toggled, &RIRBasicSettings::OutputsChanged);
     for (VEXRadioButton *button : flvTracks)
         HookWidget(button, &VEXRadioButton::toggled, &RIRBasicSettings::OutputsChanged);
+    VEXCheckBox *const ffTracks[] = {f->advOutFFTrack1, f->advOutFFTrack2, f->advOutFFTrack3,
+                                     f->advOutFFTrack4, f->advOutFFTrack5, f->advOutFFTrack6};
+    for (QComboBox *combo : {f->advOutFFType, f->advOutFFFormat, f->advOutFFVEncoder, f->advOutFFAEncoder})
+        HookWidget(combo, &QComboBox::currentIndexChanged, &RIRBasicSettings::OutputsChanged);
+    for (QLineEdit *edit :
+         {static_cast<QLineEdit *>(f->advOutFFRecPath), f->advOutFFURL, static_cast<QLineEdit *>(f->advOutFFMCfg),
+          static_cast<QLineEdit *>(f->advOutFFVCfg), static_cast<QLineEdit *>(f->advOutFFACfg)})
+        HookWidget(edit, &QLineEdit::textChanged, &RIRBasicSettings::OutputsChanged);
+    for (QSpinBox *spin : {static_cast<QSpinBox *>(f->advOutFFVBitrate), static_cast<QSpinBox *>(f->advOutFFVGOPSize),
+                           static_cast<QSpinBox *>(f->advOutFFABitrate)})
+        HookWidget(spin, &QSpinBox::valueChanged, &RIRBasicSettings::OutputsChanged);
+    HookWidget(f->advOutFFRescale, &QComboBox::editTextChanged, &RIRBasicSettings::OutputsChanged);
+    for (VEXCheckBox *box : {f->advOutFFNoSpace, f->advOutFFUseRescale, f->advOutFFIgnoreCompat})
+        HookWidget(box, &VEXCheckBox::toggled, &RIRBasicSettings::OutputsChanged);
+    for (VEXCheckBox *box : ffTracks)
+        HookWidget(box, &VEXCheckBox::toggled, &RIRBasicSettings::OutputsChanged);
+    f->advOutFFVBitrate->setSingleStep(50);
+    f->advOutFFVBitrate->setSuffix(QStringLiteral(" Kbps"));
+    f->advOutFFABitrate->setSuffix(QStringLiteral(" Kbps"));
 
     addRescaleFilters(f->advOutRecRescaleFilter, f->advOutRecRescale);
     fillRescaleSizes(f->advOutRecRescale, main ? main->ProfileConfig() : nullptr);
+    fillRescaleSizes(f->advOutFFRescale, main ? main->ProfileConfig() : nullptr);
     LoadRecordFormats();
     ResetRecordEncoders();
     LoadAdvOutputRecordingSettings();
@@ -428,6 +451,7 @@ void RIRBasicSettings::initOutputRecordPage()
     if (main &&
         !SetComboByValue(f->advOutRecAEncoder, config_get_string(main->ProfileConfig(), "AdvOut", "RecAudioEncoder")))
         f->advOutRecAEncoder->setCurrentIndex(-1);
+    LoadAdvOutputFFmpegSettings();
     if (rir_video_active()) {
         f->advOutRecTopContainer->setEnabled(false);
         f->advOutRecTypeContainer->setEnabled(false);
@@ -442,6 +466,7 @@ void RIRBasicSettings::initOutputRecordPage()
     for (int i = 0; i < 6; ++i) {
         const QString name = QTStr(QByteArray("Basic.Settings.Output.Adv.Audio.Track" + QByteArray::number(i + 1)));
         recTracks[i]->setAccessibleName(name);
+        ffTracks[i]->setAccessibleName(name);
     }
     f->label_31->setAccessibleName(QTStr("Basic.Settings.Output.Adv.Recording.RecType"));
     for (VEXCheckBox *box : recTracks)
@@ -458,18 +483,16 @@ void RIRBasicSettings::initOutputRecordPage()
         rescaleValidator =
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{1,5}x\\d{1,5}")), this);
     f->advOutRecRescale->lineEdit()->setValidator(rescaleValidator);
+    f->advOutFFRescale->lineEdit()->setValidator(rescaleValidator);
     connect(f->advOutRecAEncoder, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvAudioEncodersChanged);
     for (VEXCheckBox *box : recTracks)
         box->setSpac(5);
+    for (VEXCheckBox *box : ffTracks)
+        box->setSpac(5);
     alignLabels(ui->outputPage);
     vex_scroll_area_clips_to_bounds(f->scrollArea_4, true);
+    vex_scroll_area_clips_to_bounds(f->scrollArea_5, true);
     loading = false;
-}
-
-void RIRBasicSettings::LoadRecordFormats()
-{
-    for (const auto &[id, label] : kRecordFormats)
-        advRecordPageUi->advOutRecFormat->addItem(QTStr(label), QString::fromLatin1(id));
 }
 
 void RIRBasicSettings::ResetRecordEncoders()
@@ -799,13 +822,16 @@ void RIRBasicSettings::initOutputReplayPage()
 void RIRBasicSettings::UpdateAdvancedReplayBufferCheckboxes()
 {
     Ui_SettingOutputReplayPage *f = advReplayPageUi.get();
-    if (!f)
+    if (!f) {
+        enableGeneralReplayBoxes(main && config_get_bool(main->ProfileConfig(), "AdvOut", "RecRB"));
         return;
+    }
     const bool ffmpeg = advRecordPageUi ? advRecordPageUi->advOutRecType->currentIndex() == 1
                         : main ? configText(main->ProfileConfig(), "AdvOut", "RecType") == QLatin1String("FFmpeg")
                                : false;
     f->advReplayBuf->setEnabled(!ffmpeg && !rir_frontend_replay_buffer_active());
     f->advReplayBufCustomFFmpeg->setVisible(ffmpeg);
+    enableGeneralReplayBoxes(f->advReplayBuf->isChecked());
 }
 
 void RIRBasicSettings::AdvReplayBufferChanged()

@@ -3,7 +3,9 @@
 #include "RIRBasicSettings-output-helpers.h"
 #include "RIRBasicSettings.h"
 #include "ui_RIRBasicSettings.h"
+#include "ui_SettingGeneralPage.h"
 #include "ui_SettingOutputPage.h"
+#include "ui_SettingOutputReplayPage.h"
 #include "ui_SettingOutputSimplePage.h"
 
 #include <RIRBasic.h>
@@ -563,6 +565,37 @@ void RIRBasicSettings::UpdateSimpleReplayBufferCheckboxes()
     const bool lossless = CurrentData(f->simpleOutRecQuality) == QLatin1String("Lossless");
     // While outputs run the group stays locked as the page's load left it.
     f->simpleReplayBuf->setEnabled(!lossless && !rir_frontend_replay_buffer_active() && !rir_video_active());
+    enableGeneralReplayBoxes(f->simpleReplayBuf->isChecked());
+}
+
+void RIRBasicSettings::enableGeneralReplayBoxes(bool replay)
+{
+    Ui_SettingGeneralPage *page = generalPageUi.get();
+    if (!page)
+        return;
+    page->replayWhileStreaming->setEnabled(replay);
+    page->keepReplayStreamStops->setEnabled(replay && page->replayWhileStreaming->isChecked());
+}
+
+void RIRBasicSettings::UpdateGeneralReplayBufferCheckboxes()
+{
+    if (!generalPageUi)
+        return;
+    bool replay = false;
+    if (outputPageUi) {
+        const int mode = outputPageUi->outputMode->currentIndex();
+        if (mode == 1)
+            replay = advReplayPageUi ? advReplayPageUi->advReplayBuf->isChecked()
+                                     : main && config_get_bool(main->ProfileConfig(), "AdvOut", "RecRB");
+        else if (mode == 0)
+            replay = simpleOutputPageUi && simpleOutputPageUi->simpleReplayBuf->isChecked();
+    } else if (main) {
+        config_t *config = main->ProfileConfig();
+        const char *stored = config_get_string(config, "Output", "Mode");
+        const bool simple = stored && QByteArray(stored) == "Simple";
+        replay = config_get_bool(config, simple ? "SimpleOutput" : "AdvOut", "RecRB");
+    }
+    enableGeneralReplayBoxes(replay);
 }
 
 void RIRBasicSettings::on_simpleOutputBrowse_clicked()

@@ -21,6 +21,7 @@
 #include <rir/rir-data.h>
 #include <rir/rir-video.h>
 
+#include <QFile>
 #include <QTabWidget>
 
 using namespace vex::settings;
@@ -173,6 +174,7 @@ void RIRBasicSettings::LoadOutputSettings()
         if (!SetComboByValue(advRecordPageUi->advOutRecAEncoder,
                              config_get_string(config, "AdvOut", "RecAudioEncoder")))
             advRecordPageUi->advOutRecAEncoder->setCurrentIndex(-1);
+        LoadAdvOutputFFmpegSettings();
     }
     if (advAudioPageUi)
         LoadAdvOutputAudioSettings();
@@ -237,6 +239,21 @@ int RIRBasicSettings::CurrentFLVTrack() const
 {
     const Ui_SettingOutputRecordPage *f = advRecordPageUi.get();
     return trackIndex({f->flvTrack1, f->flvTrack2, f->flvTrack3, f->flvTrack4, f->flvTrack5, f->flvTrack6});
+}
+
+void removeJsonData(const char *file)
+{
+    removeJsonData(RIRBasic::Get(), file);
+}
+
+void removeJsonData(RIRBasic *main, const char *file)
+{
+    char path[512];
+    if (!main || main->GetProfilePath(path, sizeof(path), file) <= 0)
+        return;
+    // A missing file is what was asked for.
+    if (QFile::exists(QString::fromUtf8(path)) && !QFile::remove(QString::fromUtf8(path)))
+        SETTINGS_LOG_WARN("the encoder settings file '%s' could not be removed", file);
 }
 
 bool RIRBasicSettings::WriteJsonData(RIRPropertiesView *view, const char *file)
@@ -336,6 +353,25 @@ bool RIRBasicSettings::SaveOutputSettings()
         SaveSpinBox(f->advOutSplitFileSize, "AdvOut", "RecSplitFileSize");
         config_set_int(config, "AdvOut", "RecTracks", AdvOutGetSelectedAudioTracks());
         config_set_int(config, "AdvOut", "FLVTrack", CurrentFLVTrack());
+        config_set_bool(config, "AdvOut", "FFOutputToFile", f->advOutFFType->currentIndex() == 0);
+        SaveEdit(f->advOutFFRecPath, "AdvOut", "FFFilePath");
+        SaveCheckBox(f->advOutFFNoSpace, "AdvOut", "FFFileNameWithoutSpace");
+        SaveEdit(f->advOutFFURL, "AdvOut", "FFURL");
+        SaveFormat(f->advOutFFFormat);
+        SaveEdit(f->advOutFFMCfg, "AdvOut", "FFMCustom");
+        SaveSpinBox(f->advOutFFVBitrate, "AdvOut", "FFVBitrate");
+        SaveSpinBox(f->advOutFFVGOPSize, "AdvOut", "FFVGOPSize");
+        SaveCheckBox(f->advOutFFUseRescale, "AdvOut", "FFRescale");
+        SaveCheckBox(f->advOutFFIgnoreCompat, "AdvOut", "FFIgnoreCompat");
+        SaveCombo(f->advOutFFRescale, "AdvOut", "FFRescaleRes");
+        SaveEncoder(f->advOutFFVEncoder, "AdvOut", "FFVEncoder");
+        SaveEdit(f->advOutFFVCfg, "AdvOut", "FFVCustom");
+        SaveSpinBox(f->advOutFFABitrate, "AdvOut", "FFABitrate");
+        SaveEncoder(f->advOutFFAEncoder, "AdvOut", "FFAEncoder");
+        SaveEdit(f->advOutFFACfg, "AdvOut", "FFACustom");
+        config_set_int(config, "AdvOut", "FFAudioMixes",
+                       trackMask({f->advOutFFTrack1, f->advOutFFTrack2, f->advOutFFTrack3, f->advOutFFTrack4,
+                                  f->advOutFFTrack5, f->advOutFFTrack6}));
     }
 
     if (Ui_SettingOutputAudioPage *f = advAudioPageUi.get()) {

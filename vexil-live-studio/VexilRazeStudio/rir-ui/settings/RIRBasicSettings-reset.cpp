@@ -260,13 +260,8 @@ void RIRBasicSettings::ResetSettings()
                 "MultitrackVideoConfigOverrideEnabled", "MultitrackVideoConfigOverride"});
 
     // 3. The encoders' settings files.
-    if (main) {
-        for (const char *file : {"streamEncoder.json", "recordEncoder.json"}) {
-            const QString path = main->GetProfilePath(QString::fromLatin1(file));
-            if (!path.isEmpty() && QFile::exists(path) && !QFile::remove(path))
-                SETTINGS_LOG_WARN("the encoder settings file '%s' could not be removed", file);
-        }
-    }
+    removeJsonData(main, "streamEncoder.json");
+    removeJsonData(main, "recordEncoder.json");
 
     // 4. Video, both canvases.
     removeKeys(profile, "Video",

@@ -162,8 +162,10 @@ void RIRBasicSettings::ResetDownscales(uint32_t cx, uint32_t cy, bool updateOutp
     std::vector<std::pair<QComboBox *, QString>> rescales;
     if (updateStream && advStreamPageUi)
         rescales.emplace_back(advStreamPageUi->advOutRescale, advStreamPageUi->advOutRescale->currentText());
-    if (updateRecord && advRecordPageUi)
+    if (updateRecord && advRecordPageUi) {
         rescales.emplace_back(advRecordPageUi->advOutRecRescale, advRecordPageUi->advOutRecRescale->currentText());
+        rescales.emplace_back(advRecordPageUi->advOutFFRescale, advRecordPageUi->advOutFFRescale->currentText());
+    }
     QComboBox *output = videoPageUi && updateOutput ? videoPageUi->outputResolution : nullptr;
     if (!output && rescales.empty())
         return;

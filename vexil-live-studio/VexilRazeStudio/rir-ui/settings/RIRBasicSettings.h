@@ -7,6 +7,7 @@
 #include "settings-constants.h"
 
 #include <VEXDialogView.h>
+#include <ffmpeg-utils.h>
 
 #include <rir/rir-hotkey.h>
 #include <rir/rir.hpp>
@@ -344,8 +345,17 @@ private slots:
     void AdvAudioEncodersChanged();
     void AdvReplayBufferChanged();
     void UpdateAdvancedReplayBufferCheckboxes();
+    // The General page's replay options are offered while a replay buffer is set up.
+    void UpdateGeneralReplayBufferCheckboxes();
     void on_simpleOutputBrowse_clicked();
     void on_advOutRecPathBrowse_clicked();
+    // The custom FFmpeg output of the Recording tab.
+    void on_advOutFFFormat_currentIndexChanged(int index);
+    void on_advOutFFIgnoreCompat_stateChanged(int state);
+    void on_advOutFFAEncoder_currentIndexChanged(int index);
+    void on_advOutFFVEncoder_currentIndexChanged(int index);
+    void on_advOutFFType_currentIndexChanged(int index);
+    void on_advOutFFPathBrowse_clicked();
 
 private:
     struct AlertEntry
@@ -414,6 +424,7 @@ private:
     void SaveMultitrackVideoSettings();
     bool multitrackVideoOffered();
     void applyMultitrackLocks(bool locked);
+    void enableGeneralReplayBoxes(bool replay);
 
     // Output page.
     void initOutputPage();
@@ -441,7 +452,13 @@ private:
     void placeStreamEncoderView(RIRPropertiesView *view);
     void placeRecordEncoderView(RIRPropertiesView *view);
     void ResetRecordEncoders();
+    // FFmpeg's muxers for the custom output and the standard recording's containers.
     void LoadRecordFormats();
+    void ReloadCodecs(const FFmpegFormat &format);
+    void SetAdvOutputFFmpegEnablement(FFmpegCodecType type, bool enabled, bool enableEncoder);
+    void LoadAdvOutputFFmpegSettings();
+    void SaveFormat(QComboBox *combo);
+    void SaveEncoder(QComboBox *combo, const char *section, const char *value);
     void LoadAdvOutputRecordingSettings();
     void LoadAdvOutputRecordingEncoderProperties();
     void LoadAdvOutputAudioSettings();
@@ -507,6 +524,8 @@ private:
     QPointer<RIRPropertiesView> recordEncoderView;
     QString loadedStreamEncoderId;
     QString loadedRecordEncoderId;
+    // FFmpeg's muxers as the custom output's list was last filled.
+    QList<FFmpegFormat> ffmpegFormats;
 
     int a11yPreset = vex::settings::kPresetDefault;
     uint32_t a11yColors[vex::settings::kA11yColorCount] = {};
@@ -584,6 +603,18 @@ private:
 // Advanced page: the memory a stream delay of seconds takes at bitrate
 // (kbit/s), as the page shows it.
 QString vex_stream_delay_memory_text(int bitrate, int seconds);
+
+// Deletes an encoder settings file of the current profile ("streamEncoder.json",
+// "recordEncoder.json"); a missing file is no error.
+void removeJsonData(const char *file);
+// The same for the profile of that main window.
+void removeJsonData(RIRBasic *main, const char *file);
+
+// The custom output's codec lists: an entry per encoder, the muxer's default
+// marked once, and the index of the entry of a codec (-1 when not listed).
+void AddCodec(QComboBox *combo, const FFmpegCodec &codec);
+void AddDefaultCodec(QComboBox *combo, const FFmpegFormat &format, FFmpegCodecType type);
+int FindEncoder(QComboBox *combo, const char *name, int id);
 
 // Video page: checks the texts of a canvas's base and output sizes; an
 // invalid one gets the invalid-resolution error line.
