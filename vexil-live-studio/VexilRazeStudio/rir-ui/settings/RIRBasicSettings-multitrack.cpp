@@ -268,7 +268,11 @@ void RIRBasicSettings::applyMultitrackLocks(bool locked)
     for (int i = 0; i < 6; ++i) {
         bool lock = false;
         if (locked) {
-            const bool feedsStream = stream ? streamTracks[i]->isChecked() : storedTrack == i + 1;
+            bool feedsStream = stream ? streamTracks[i]->isChecked() : storedTrack == i + 1;
+            // The Twitch VOD track goes out with the stream too.
+            if (vodTrackCheckbox && vodTrackCheckbox->isChecked() && i < vodTrack.size() && vodTrack[i] &&
+                vodTrack[i]->isChecked())
+                feedsStream = true;
             bool feedsRecord = (storedRecTracks & (1 << i)) != 0;
             if (record)
                 feedsRecord = static_cast<VEXCheckBox *>(recordTracks[i])->isChecked();

@@ -1,0 +1,99 @@
+// The Output page's hardware encoder rows, which no encoder of this system
+// fills: encoder types registered by the test stand for NVENC and QSV, so
+// that the simple lists, a stored encoder whose type is gone and the HEVC tip
+// of the advanced list can be seen.
+#include "output-page-fixture.h"
+
+#include <rir/rir-encoder.h>
+
+namespace {
+
+using namespace outputtest;
+
+// A video encoder type that is listed but never encodes.
+void registerFakeEncoder(const char *id, const char *codec, const char *name)
+{
+    rir_encoder_info info{};
+    info.id = id;
+    info.type = RIR_ENCODER_VIDEO;
+    info.codec = codec;
+    info.type_data = const_cast<char *>(name);
+    info.get_name = [](void *typeData) { return static_cast<const char *>(typeData); };
+    info.create = [](rir_data_t *, rir_encoder_t *encoder) -> void * { return encoder; };
+    info.destroy = [](void *) {};
+    info.encode = [](void *, encoder_frame *, encoder_packet *, bool *) { return false; };
+    rir_register_encoder(&info);
+}
+
+class HardwareRows : public OutputPage
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        OutputPage::SetUpTestSuite();
+        registerFakeEncoder("ffmpeg_nvenc", "h264", "NVIDIA NVENC H.264 (test)");
+        registerFakeEncoder("ffmpeg_hevc_nvenc", "hevc", "NVIDIA NVENC HEVC (test)");
+        registerFakeEncoder("rir_qsv11", "h264", "QuickSync H.264 (test)");
+    }
+
+    static QStringList entries(QComboBox *combo)
+    {
+        QStringList ids;
+        for (int i = 0; i < combo->count(); ++i)
+            ids << combo->itemData(i).toString();
+        return ids;
+    }
+};
+
+TEST_F(HardwareRows, RegisteredEncodersGetTheirRowsAndAStoredOneThatIsGoneShowsTheFirst)
+{
+    openWindow();
+    openDialog();
+    auto *streaming = child<QComboBox>("simpleOutStrEncoder");
+    const QStringList streamIds = entries(streaming);
+    EXPECT_TRUE(streamIds.contains(QStringLiteral("x264")));
+    EXPECT_TRUE(streamIds.contains(QStringLiteral("nvenc")));
+    EXPECT_TRUE(streamIds.contains(QStringLiteral("nvenc_hevc")));
+    EXPECT_FALSE(streamIds.contains(QStringLiteral("qsv"))) << "the streaming list never offers QSV H.264";
+    EXPECT_FALSE(streamIds.contains(QStringLiteral("nvenc_av1"))) << "not registered";
+    EXPECT_EQ(streaming->itemText(streaming->findData(QStringLiteral("nvenc"))),
+              QTStr("Basic.Settings.Output.Simple.Encoder.Hardware.NVENC.H264"));
+    choose("simpleOutRecQuality", "Small");
+    const QStringList recordIds = entries(child<QComboBox>("simpleOutRecEncoder"));
+    EXPECT_TRUE(recordIds.contains(QStringLiteral("qsv")));
+    EXPECT_TRUE(recordIds.contains(QStringLiteral("nvenc")));
+    screenshot("hardware_rows");
+    closeDialog();
+
+    // A stored encoder that is not offered (its encoder type is gone) shows
+    // the first row without marking an edit; a registered one is shown.
+    struct Case
+    {
+        const char *stored;
+        const char *shown;
+    };
+    for (const Case &row : {Case{"nvenc_av1", "x264"}, Case{"nvenc_hevc", "nvenc_hevc"}, Case{"qsv", "x264"}}) {
+        config_set_string(window->ProfileConfig(), "SimpleOutput", "StreamEncoder", row.stored);
+        openDialog();
+        EXPECT_EQ(child<QComboBox>("simpleOutStrEncoder")->currentData().toString(), QString::fromLatin1(row.shown))
+            << row.stored;
+        EXPECT_FALSE(child<VEXDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Apply)->isEnabled())
+            << row.stored;
+        closeDialog();
+    }
+}
+
+TEST_F(HardwareRows, AnHevcStreamEncoderShowsItsTip)
+{
+    openWindow();
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    choose("advOutEncoder", "ffmpeg_hevc_nvenc");
+    EXPECT_TRUE(shownAlerts().contains(QTStr("Hevc.tip.kasto")));
+    screenshot("hardware_hevc_tip");
+    choose("advOutEncoder", "rir_x264");
+    EXPECT_FALSE(shownAlerts().contains(QTStr("Hevc.tip.kasto")));
+}
+
+} // namespace
