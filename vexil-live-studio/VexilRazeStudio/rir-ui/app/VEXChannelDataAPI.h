@@ -86,6 +86,19 @@ public:
     bool isPlatformMultiChildren(const QString &platformName) const;
     bool isChannelMultiChildren(const QString &uuid) const;
 
+    // ---- Platforms (VEXChannelDataAPI-platforms.cpp).
+    // Whether the live-end summary shows the platform's own counts, and its lines
+    // for an account channel's record (empty for other records).
+    bool isPlatformHasCountForEndView(const QString &platformName) const;
+    QList<QPair<QString, QPixmap>> getEndRazeList(const QVariantMap &record) const;
+    // Enabled unless marked otherwise; updatePlatformsStates marks every default
+    // platform enabled.
+    bool isPlatformEnabled(const QString &platformName) const;
+    void updatePlatformsStates();
+    // Looks into the cache file, not the store: the first account YouTube
+    // channel saved there gives its sub-channel id.
+    bool isExistYoutubeWhenRunApp(QString &subChannelId) const;
+
     // The account server's custom channel service; nullptr removes it. Not owned.
     void setCustomChannelServer(ICustomChannelServer *server);
     ICustomChannelServer *customChannelServer() const { return customServer.load(); }
@@ -378,6 +391,9 @@ private:
 
     mutable QMutex handlerLock;
     QMap<QString, QSharedPointer<IChannelHandler>> handlers;
+
+    mutable QMutex platformStateLock;
+    QMap<QString, bool> platformEnabled;
 
     mutable QMutex transactionLock;
     QVariantMap transaction;

@@ -97,16 +97,15 @@ QStringList getDefaultPlatforms(const QStringList &supportedPlatforms)
     return supportedPlatforms.isEmpty() ? gDefaultPlatform : supportedPlatforms;
 }
 
-QString toPlatformCodeID(const QString &name, bool toFixedName)
+QString toPlatformCodeID(const QString &name, bool keepUnlisted)
 {
-    const QString trimmed = name.trimmed();
-    if (!toFixedName)
-        return trimmed;
+    auto code = [](const QString &text) { return QString(text).remove(QLatin1Char(' ')).toUpper(); };
+    const QString wanted = code(name);
     for (const QString &fixed : g_allPlatforms) {
-        if (fixed.compare(trimmed, Qt::CaseInsensitive) == 0)
+        if (code(fixed) == wanted)
             return fixed;
     }
-    return trimmed;
+    return keepUnlisted ? name : QStringLiteral("Custom RTMP");
 }
 
 QString channleNameConvertFixPlatformName(const QString &channelName)
@@ -116,12 +115,9 @@ QString channleNameConvertFixPlatformName(const QString &channelName)
 
 bool isPlatformOrderLessThan(const QString &a, const QString &b, const QStringList &supportedPlatforms)
 {
+    // Absent names are -1: before every listed one, and equal to each other.
     const QStringList order = getDefaultPlatforms(supportedPlatforms);
-    auto position = [&order](const QString &name) {
-        const qsizetype index = order.indexOf(name);
-        return index < 0 ? order.size() : index;
-    };
-    return position(a) < position(b);
+    return order.indexOf(a) < order.indexOf(b);
 }
 
 void loadPixmap(QPixmap &pixmap, const QString &path, const QSize &size)

@@ -106,12 +106,14 @@ template <typename T> T getInfo(const QVariantMap &record, const QString &key, c
 
 // Platform names. The default platforms: the policy's list, else the built-in one.
 QStringList getDefaultPlatforms(const QStringList &supportedPlatforms);
-// A free-form platform name in its fixed form ("youtube" -> "YouTube"); the
-// custom server names and unknown names are returned trimmed as they are.
-QString toPlatformCodeID(const QString &name, bool toFixedName);
+// A loosely written platform name in its fixed form ("you tube" -> "YouTube",
+// spaces and case ignored); an unknown name as it is when keepUnlisted, else
+// "Custom RTMP".
+QString toPlatformCodeID(const QString &name, bool keepUnlisted);
 // The fixed platform name of a channel name.
 QString channleNameConvertFixPlatformName(const QString &channelName);
-// True when a stands before b in the platform order; unknown names tie.
+// True when a stands before b in the platform order; unknown names come first
+// and tie with each other.
 bool isPlatformOrderLessThan(const QString &a, const QString &b, const QStringList &supportedPlatforms);
 
 // Loads a picture file: an SVG drawn at the size, anything else as the file

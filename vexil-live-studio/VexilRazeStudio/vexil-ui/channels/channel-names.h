@@ -1,6 +1,34 @@
 #pragma once
-// Display names of platforms: the locale's text for the fixed name, else the
-// name itself. Not yet: the policy's display names.
+// Platform names as the user sees them and as the policy groups them: the
+// display text of a fixed name, the policy's own (per-language) names, the
+// business services, the chat platforms and loose name comparison.
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
+// The locale's text of the first known platform fragment in the name, else
+// the policy's display name, else the name itself.
 QString translatePlatformName(const QString &platformName);
+
+// The policy's display name of a platform in the current language ("EN" when
+// the language has none), else the name itself.
+QString channelNameConvertMultiLang(const QString &name);
+QString channelNameConvertMultiLang(const QString &name, const QVariantMap &supportedPlatformsMap,
+                                    const QString &languageShort);
+
+// "ORBIN Cloud B2B": the policy key of the signed-in user's business service;
+// any other name unchanged.
+QString OCB2BConvertChannelName(const QString &name);
+QString OCB2BConvertChannelName(const QString &name, const QVariantMap &supportedPlatformsMap,
+                                const QString &serviceName);
+
+// Business services first (greatest key foremost, "OCP_" before each when
+// withPrefix), then the fixed chat platforms in policy order.
+QStringList getChatChannelNameList(bool withPrefix);
+QStringList getChatChannelNameList(bool withPrefix, const QStringList &supportedPlatforms,
+                                   const QVariantMap &supportedPlatformsMap);
+
+// Lower case without runs of non-word characters; two names are loosely equal
+// when these forms are.
+QString simplifiedString(const QString &text);
+bool isStringEqual(const QString &a, const QString &b);

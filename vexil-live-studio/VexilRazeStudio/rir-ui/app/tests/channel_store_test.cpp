@@ -356,6 +356,64 @@ TEST_F(ChannelStore, BackupsAndExpiredChannelsTakeTheLockFromAnyThread)
     EXPECT_FALSE(store->clearBackup(id));
 }
 
+namespace {
+class CountingHandler : public IChannelHandler
+{
+public:
+    CountingHandler(QString name, bool counts) : name(std::move(name)), counts(counts) {}
+    QString getPlatformName() const override { return name; }
+    bool hasCountsForRazeEnd() const override { return counts; }
+    QList<QPair<QString, QPixmap>> getEndRazeViewList(const QVariantMap &) override
+    {
+        return {{QStringLiteral("12"), QPixmap()}};
+    }
+    const QString name;
+    const bool counts;
+};
+} // namespace
+
+TEST_F(ChannelStore, EndViewQuestionsGoToThePlatformsHandlerAndOnlyForAccountChannels)
+{
+    store->registerPlatformHandler(new CountingHandler(QStringLiteral("Twitch"), true));
+    store->registerPlatformHandler(new CountingHandler(QStringLiteral("YouTube"), false));
+    EXPECT_TRUE(store->isPlatformHasCountForEndView(QStringLiteral("Twitch")));
+    EXPECT_FALSE(store->isPlatformHasCountForEndView(QStringLiteral("YouTube")));
+    EXPECT_FALSE(store->isPlatformHasCountForEndView(QStringLiteral("Facebook"))) << "no handler";
+
+    const QString twitch = addChannel(QStringLiteral("Twitch"), ChannelType, 1);
+    const QString custom = addChannel(QStringLiteral("Custom RTMP"), RTMPType, 1);
+    EXPECT_EQ(store->getEndRazeList(store->getChannelInfo(twitch)).size(), 1);
+    QVariantMap customRecord = store->getChannelInfo(custom);
+    customRecord.insert(g_channelName, QStringLiteral("Twitch"));
+    EXPECT_TRUE(store->getEndRazeList(customRecord).isEmpty()) << "a custom channel has no platform lines";
+
+    EXPECT_TRUE(store->isPlatformEnabled(QStringLiteral("Twitch")));
+    store->updatePlatformsStates();
+    EXPECT_TRUE(store->isPlatformEnabled(QStringLiteral("YouTube")));
+    EXPECT_TRUE(store->isPlatformEnabled(QStringLiteral("Unlisted"))) << "nothing marks a platform disabled";
+}
+
+TEST_F(ChannelStore, TheYouTubeChannelOfTheLastRunIsReadFromTheCacheFileNotTheStore)
+{
+    QString sub = QStringLiteral("untouched");
+    EXPECT_FALSE(store->isExistYoutubeWhenRunApp(sub)) << "no cache file";
+    EXPECT_EQ(sub, QStringLiteral("untouched"));
+
+    QVariantMap custom = createDefaultChannelInfoMap(QStringLiteral("Custom RTMP"), RTMPType, {});
+    custom.insert(g_channelName, QStringLiteral("YouTube"));
+    QVariantMap youtube = createDefaultChannelInfoMap(QStringLiteral("YouTube"), ChannelType, {});
+    youtube.insert(g_channelName, QStringLiteral("YouTube"));
+    youtube.insert(g_subChannelId, QStringLiteral("UC-last-run"));
+    QMap<QString, QVariantMap> saved{{custom.value(g_channelUUID).toString(), custom}};
+    ASSERT_TRUE(store->saveDataXToFile(saved, getChannelCacheFilePath()));
+    EXPECT_FALSE(store->isExistYoutubeWhenRunApp(sub)) << "a custom channel named YouTube is not one";
+    saved.insert(youtube.value(g_channelUUID).toString(), youtube);
+    ASSERT_TRUE(store->saveDataXToFile(saved, getChannelCacheFilePath()));
+    EXPECT_TRUE(store->isEmpty()) << "the store itself holds nothing";
+    EXPECT_TRUE(store->isExistYoutubeWhenRunApp(sub));
+    EXPECT_EQ(sub, QStringLiteral("UC-last-run"));
+}
+
 class ChannelPictures : public ChannelStore
 {
 protected:

@@ -101,8 +101,7 @@ void VEXRazeEndItem::setupStatusWidget()
     const QString platformName = stringOf(record, g_channelName);
     if (dataTypeOf(record) != int(ChannelType))
         return;
-    QSharedPointer<IChannelHandler> handler = VEXChannelDataAPI::getInstance()->getPlatformHandler(platformName);
-    const bool handlerCounts = handler && handler->hasCountsForRazeEnd();
+    const bool handlerCounts = VEXChannelDataAPI::getInstance()->isPlatformHasCountForEndView(platformName);
     if (!handlerCounts && !raze_end::kPlatformsWithCounts.contains(platformName))
         return;
     ui->statusWidget->show();
@@ -151,10 +150,7 @@ void VEXRazeEndItem::refreshUIWhenDPIChanged(const QString &platformName)
 // Another platform's handler names up to three (count, icon) pairs.
 void VEXRazeEndItem::fillFromHandler()
 {
-    QSharedPointer<IChannelHandler> handler =
-        VEXChannelDataAPI::getInstance()->getPlatformHandler(stringOf(record, g_channelName));
-    const QList<QPair<QString, QPixmap>> pairs =
-        handler ? handler->getEndRazeViewList(record) : QList<QPair<QString, QPixmap>>();
+    const QList<QPair<QString, QPixmap>> pairs = VEXChannelDataAPI::getInstance()->getEndRazeList(record);
     QLayout *layout = ui->statusWidget->layout();
     for (int i = 0; i < 3 && 2 * i + 1 < layout->count(); ++i) {
         auto *image = qobject_cast<QLabel *>(layout->itemAt(2 * i)->widget());
