@@ -45,4 +45,11 @@ public:
     virtual void showEndView(bool isRecord, bool byRequest) = 0;
     virtual void clearService(const QString &fixPlatformName) = 0;
     virtual void doChannelInitialized() = 0;
+
+    // The platforms' scheduled broadcasts: true when a refresh was started, and
+    // the store's onAllScheduleListUpdated follows; false answers at once with
+    // what the lists hold.
+    virtual bool updateAllScheduleList() { return false; }
+    virtual QVariantList allScheduleList() { return {}; }
+    virtual QVariantList allLastErrors() { return {}; }
 };

@@ -364,8 +364,16 @@ void VEXChannelDataAPI::startUpdateScheduleList() const
     if (!installed)
         return;
     installed->sendLoadingState(true);
-    // The platforms' schedule lists are not fetched here yet: the nearest of none, then the end.
-    installed->sendChannelData(nextScheduledBroadcast({}, {}));
+    if (!installed->updateAllScheduleList())
+        onAllScheduleListUpdated();
+}
+
+void VEXChannelDataAPI::onAllScheduleListUpdated() const
+{
+    IChannelCommands *installed = commands.load();
+    if (!installed)
+        return;
+    installed->sendChannelData(nextScheduledBroadcast(installed->allScheduleList(), installed->allLastErrors()));
     installed->sendLoadingState(false);
 }
 

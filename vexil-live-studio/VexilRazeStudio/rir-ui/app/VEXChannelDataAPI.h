@@ -282,6 +282,9 @@ public slots:
     void saveData();
     void delaySave();
     void startUpdateScheduleList() const;
+    // The platforms' refresh ended: the next scheduled broadcast goes to the
+    // launch wizard, then the end of loading.
+    void onAllScheduleListUpdated() const;
     // Stops the broadcast while living, otherwise starts it.
     void switchStreaming();
     // Stops recording while recording, otherwise starts it.

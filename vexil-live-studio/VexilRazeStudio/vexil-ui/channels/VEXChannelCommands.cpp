@@ -125,6 +125,9 @@ void VEXChannelCommands::wireStore()
         if (!VEXPlatformApi::runsBroadcastSteps())
             emit store->sigTrySetBroadcastState(StreamEnd);
     });
+    // The platforms' schedule refresh answers on the store's thread.
+    connect(VEXPlatformApi::instance(), &VEXPlatformApi::allScheduleListUpdated, store,
+            &VEXChannelDataAPI::onAllScheduleListUpdated, Qt::QueuedConnection);
 }
 
 void VEXChannelCommands::onFrontendEvent(int event)
@@ -342,6 +345,22 @@ void VEXChannelCommands::sendLoadingState(bool loading)
 QStringList VEXChannelCommands::supportedPlatforms()
 {
     return onMainThread([] { return VEXSyncServerManager::instance()->getSupportedPlatformsList(); });
+}
+
+bool VEXChannelCommands::updateAllScheduleList()
+{
+    QMetaObject::invokeMethod(VEXPlatformApi::instance(), [] { VEXPlatformApi::instance()->updateAllScheduleList(); });
+    return true;
+}
+
+QVariantList VEXChannelCommands::allScheduleList()
+{
+    return VEXPlatformApi::instance()->getAllScheduleList();
+}
+
+QVariantList VEXChannelCommands::allLastErrors()
+{
+    return VEXPlatformApi::instance()->getAllLastErrors();
 }
 
 bool VEXChannelCommands::isPresetRTMP(const QString &rtmpUrl)

@@ -64,6 +64,9 @@ public:
     void sendLoadingState(bool loading) override;
 
     QStringList supportedPlatforms() override;
+    bool updateAllScheduleList() override;
+    QVariantList allScheduleList() override;
+    QVariantList allLastErrors() override;
     bool isPresetRTMP(const QString &rtmpUrl) override;
     void updatePlatformViewerCount() override;
     bool isStopForExit() override;

@@ -13,6 +13,11 @@ public:
     QStringList exclusive; // channel ids that must stream alone
     QStringList platforms; // the policy's platform order (empty: built-in)
     QStringList removedServices;
+    // The platforms' schedule side: off answers at once.
+    bool platformSchedules = false;
+    QVariantList schedules, lastErrors;
+    QList<QVariantMap> sentData;
+    QList<bool> loadingStates;
 
     bool startStreamingCheck() override { return true; }
     bool toGoRaze() override { return true; }
@@ -39,8 +44,11 @@ public:
     void exclusiveChannelCheckAndVerify(const QVariantMap &) override {}
     bool isExclusiveChannel(const QString &uuid) override { return exclusive.contains(uuid); }
     void showResolutionTips(const QString &) override {}
-    void sendChannelData(const QVariantMap &) override {}
-    void sendLoadingState(bool) override {}
+    void sendChannelData(const QVariantMap &data) override { sentData.append(data); }
+    void sendLoadingState(bool loading) override { loadingStates.append(loading); }
+    bool updateAllScheduleList() override { return platformSchedules; }
+    QVariantList allScheduleList() override { return schedules; }
+    QVariantList allLastErrors() override { return lastErrors; }
     QStringList supportedPlatforms() override { return platforms; }
     bool isPresetRTMP(const QString &) override { return false; }
     void updatePlatformViewerCount() override {}

@@ -414,6 +414,38 @@ TEST_F(ChannelStore, TheYouTubeChannelOfTheLastRunIsReadFromTheCacheFileNotTheSt
     EXPECT_EQ(sub, QStringLiteral("UC-last-run"));
 }
 
+TEST_F(ChannelStore, TheNextScheduledBroadcastComesFromThePlatformsRefresh)
+{
+    const QString first = addChannel(QStringLiteral("YouTube"), ChannelType, 1);
+    const QString second = addChannel(QStringLiteral("Twitch"), ChannelType, 1);
+    store->setValueOfChannel(first, g_displayOrder, 3);
+    store->setValueOfChannel(second, g_displayOrder, 1);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 nextMinute = (now / 60 + 2) * 60;
+    auto schedule = [](const QString &id, qint64 at) {
+        return QVariant(QVariantMap{{g_channelUUID, id}, {g_timeStamp, at}});
+    };
+    commands.schedules = {schedule(first, now - 60), schedule(first, nextMinute + 5),
+                          schedule(second, nextMinute + 30)};
+
+    commands.platformSchedules = true;
+    store->startUpdateScheduleList();
+    EXPECT_EQ(commands.loadingStates, QList<bool>{true});
+    EXPECT_TRUE(commands.sentData.isEmpty()) << "nothing before the platforms answer";
+    store->onAllScheduleListUpdated();
+    ASSERT_EQ(commands.sentData.size(), 1);
+    EXPECT_EQ(commands.sentData.first().value(g_channelUUID).toString(), second)
+        << "same minute: smaller display order";
+    EXPECT_EQ(commands.loadingStates, (QList<bool>{true, false}));
+
+    commands.platformSchedules = false;
+    commands.schedules = {schedule(first, now - 1)};
+    store->startUpdateScheduleList();
+    ASSERT_EQ(commands.sentData.size(), 2) << "without a platform side the store answers at once";
+    EXPECT_TRUE(commands.sentData.last().isEmpty()) << "a past broadcast is no next one";
+    EXPECT_EQ(commands.loadingStates, (QList<bool>{true, false, true, false}));
+}
+
 class ChannelPictures : public ChannelStore
 {
 protected:
