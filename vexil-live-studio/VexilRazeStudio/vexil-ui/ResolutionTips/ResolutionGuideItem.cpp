@@ -2,8 +2,11 @@
 #include "resolution-tips-constants.h"
 #include "resolution-tips-log.h"
 
+#include <ComplexHeaderIcon.h>
+#include <channel-images.h>
 #include <rir-app-text.h>
 #include <vex-frontend-paths.h>
+#include <vex_channel_const.h>
 
 #include <QEvent>
 #include <QFile>
@@ -16,6 +19,7 @@
 
 namespace {
 constexpr int kIconSize = 34;
+constexpr int kBadgeSize = 18;
 
 QString bulletRow(const QString &cellHtml)
 {
@@ -46,9 +50,10 @@ ResolutionGuideItem::ResolutionGuideItem(QWidget *parent) : QFrame(parent)
     iconFrame->setObjectName(QStringLiteral("IconFrame"));
     auto *iconLayout = new QVBoxLayout(iconFrame);
     iconLayout->setContentsMargins(0, 0, 0, 0);
-    m_icon = new QLabel(iconFrame);
+    m_icon = new ComplexHeaderIcon(iconFrame);
     m_icon->setObjectName(QStringLiteral("PlatformIcon"));
     m_icon->setFixedSize(46, 46);
+    m_icon->setPadding(0);
     iconLayout->addWidget(m_icon, 0, Qt::AlignTop);
 
     m_middleFrame = new QFrame(this);
@@ -78,7 +83,8 @@ ResolutionGuideItem::ResolutionGuideItem(QWidget *parent) : QFrame(parent)
 void ResolutionGuideItem::initialize(const QMap<QString, QVariant> &entry)
 {
     const QString name = entry.value(QStringLiteral("channel_name")).toString();
-    QString iconPath;
+    QString iconPath =
+        channel_data::getPlatformImageFromName(name, channel_data::TagIcon, QString(), QStringLiteral(".*profile"));
     const QString icon = entry.value(QStringLiteral("icon")).toString();
     if (!icon.isEmpty()) {
         const QString policyIcon =
@@ -88,10 +94,10 @@ void ResolutionGuideItem::initialize(const QMap<QString, QVariant> &entry)
             iconPath = policyIcon;
         }
     }
-    if (!iconPath.isEmpty())
-        m_icon->setPixmap(
-            QPixmap(iconPath).scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    m_icon->setProperty("customDestination", entry.value(QStringLiteral("data_type"), 1).toInt() > 2);
+    m_icon->setMainPixmap(iconPath, QSize(kIconSize, kIconSize), true);
+    // A custom destination carries the small default platform badge.
+    if (entry.value(QStringLiteral("data_type"), 1).toInt() > 2)
+        m_icon->setPlatformPixmap(channel_data::g_defualtPlatformSmallIcon, QSize(kBadgeSize, kBadgeSize), true);
 
     const QString prefer = entry.value(QString::fromLatin1(resolution_const_space::g_PreferResolution)).toString();
     m_resolutionLabel->setText(prefer);

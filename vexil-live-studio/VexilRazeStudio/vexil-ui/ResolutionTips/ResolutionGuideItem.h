@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QVariant>
 
+class ComplexHeaderIcon;
 class QLabel;
 class QPushButton;
 
@@ -21,6 +22,7 @@ public:
     void setLinkEnanled(bool enabled);
 
     QLabel *descriptionLabel() const { return m_descriptionLabel; }
+    ComplexHeaderIcon *icon() const { return m_icon; }
 
 signals:
     void sigResolutionSelected(const QString &selection);
@@ -33,7 +35,7 @@ protected:
 
 private:
     QFrame *m_middleFrame = nullptr;
-    QLabel *m_icon = nullptr;
+    ComplexHeaderIcon *m_icon = nullptr;
     QLabel *m_resolutionLabel = nullptr;
     QPushButton *m_applyButton = nullptr;
     QFrame *m_descriptionFrame = nullptr;

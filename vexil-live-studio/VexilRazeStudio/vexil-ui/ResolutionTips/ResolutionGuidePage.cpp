@@ -4,14 +4,20 @@
 
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXLoginUserInfo.h>
 #include <VEXPlatformApi.h>
+#include <channel-names.h>
 #include <vex-frontend-api.h>
+#include <vex-ui-css.h>
 #include <vex-ui-modal.h>
 
 #include <rir/rir-vertical.h>
 #include <rir/rir-video.h>
 
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -32,6 +38,7 @@ constexpr int kSpaceCheckDelayMs = 500;
 
 std::atomic<int> g_shown{0};
 QPointer<ResolutionGuidePage> g_page;
+std::function<void(bool)> g_buttonMarker;
 
 QString text(const char *key)
 {
@@ -46,10 +53,34 @@ QLabel *plainLabel(const char *name, const QString &content, QWidget *parent)
     label->setWordWrap(true);
     return label;
 }
+
+QPushButton *tabButton(const char *name, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
+    button->setFlat(true);
+    return button;
+}
+
+void markResolutionButton(bool checked)
+{
+    if (g_buttonMarker)
+        g_buttonMarker(checked);
+}
 } // namespace
+
+// The guide's style sheet lives in this folder's resource file.
+static void initResolutionTipsResources()
+{
+    Q_INIT_RESOURCE(resolution_tips);
+}
 
 ResolutionGuidePage::ResolutionGuidePage(QWidget *parent) : VEXDialogView(parent)
 {
+    initResolutionTipsResources();
+    vex_add_css(this, {QStringLiteral("ResolutionGuidePage")});
     setObjectName(QString::fromLatin1(resolution_constants::kPageObjectName));
     setWindowTitle(text("ResolutionGuide.MainTitle"));
     setFixedWidth(720);
@@ -57,6 +88,17 @@ ResolutionGuidePage::ResolutionGuidePage(QWidget *parent) : VEXDialogView(parent
     setMaximumHeight(2250);
     resize(720, 488);
     buildForm();
+    const QString service = VEXLoginUserInfo::getInstance()->getOCPPlatformServiceName();
+    if (!service.isEmpty()) {
+        m_serverName->setText(service);
+        // Room for the name in bold, as the current tab shows it.
+        QFont bold = m_serverName->font();
+        bold.setBold(true);
+        m_serverName->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(service) + 4);
+        m_b2bTab->setMinimumSize(m_b2bTab->layout()->sizeHint());
+        m_business = true;
+        m_mainTitle->setText(text("ResolutionGuide.OCP.MainTitle"));
+    }
     connect(
         this, &ResolutionGuidePage::sigSetResolutionFailed, this,
         [this] {
@@ -81,12 +123,13 @@ void ResolutionGuidePage::buildForm()
     m_contentLayout->setObjectName(QStringLiteral("ContentFrameLayout"));
     outer->addWidget(contentFrame);
 
-    m_contentLayout->addWidget(plainLabel("MainTitleLabel", text("ResolutionGuide.MainTitle"), contentFrame));
+    m_mainTitle = plainLabel("MainTitleLabel", text("ResolutionGuide.MainTitle"), contentFrame);
+    m_contentLayout->addWidget(m_mainTitle);
     m_contentLayout->addWidget(plainLabel("SubtitleLabel", text("ResolutionGuide.NewSubTitle"), contentFrame));
-    auto *tabFrame = new QFrame(contentFrame);
-    tabFrame->setObjectName(QStringLiteral("TabFrame"));
-    tabFrame->hide();
-    m_contentLayout->addWidget(tabFrame);
+    m_tabFrame = new QFrame(contentFrame);
+    m_tabFrame->setObjectName(QStringLiteral("TabFrame"));
+    buildTabs(m_tabFrame);
+    m_contentLayout->addWidget(m_tabFrame);
 
     m_stack = new QStackedWidget(contentFrame);
     m_stack->setObjectName(QStringLiteral("stackedWidget"));
@@ -97,6 +140,7 @@ void ResolutionGuidePage::buildForm()
     m_stack->addWidget(b2bPage);
     m_stack->addWidget(commonPage);
     m_contentLayout->addWidget(m_stack, 1);
+    buildPresetPage(b2bPage);
 
     auto *commonLayout = new QVBoxLayout(commonPage);
     commonLayout->setContentsMargins(0, 0, 0, 0);
@@ -130,6 +174,63 @@ void ResolutionGuidePage::buildForm()
     connect(closeButton, &QPushButton::clicked, this, &ResolutionGuidePage::on_CloseBtn_clicked);
 }
 
+void ResolutionGuidePage::buildTabs(QWidget *tabFrame)
+{
+    auto *layout = new QHBoxLayout(tabFrame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_b2bTab = tabButton("B2BTab", tabFrame);
+    auto *b2bLayout = new QHBoxLayout(m_b2bTab);
+    b2bLayout->setContentsMargins(8, 0, 8, 0);
+    m_serverName = plainLabel("B2BServerName", QString(), m_b2bTab);
+    m_serverName->setWordWrap(false);
+    m_serverName->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_updateButton = new QPushButton(m_b2bTab);
+    m_updateButton->setObjectName(QStringLiteral("updateButton"));
+    m_updateButton->setFlat(true);
+    m_updateButton->setToolTip(text("updat.B2B.Resolution"));
+    m_updateButton->setText(QStringLiteral("\u21bb"));
+    b2bLayout->addWidget(m_serverName);
+    b2bLayout->addWidget(m_updateButton);
+    m_otherTab = tabButton("otherTab", tabFrame);
+    m_otherTab->setText(text("ResolutionGuide.commonPage"));
+    layout->addWidget(m_b2bTab);
+    layout->addWidget(m_otherTab);
+    layout->addStretch();
+    connect(m_b2bTab, &QPushButton::clicked, this, &ResolutionGuidePage::on_B2BTab_clicked);
+    connect(m_otherTab, &QPushButton::clicked, this, &ResolutionGuidePage::on_otherTab_clicked);
+    connect(m_updateButton, &QPushButton::clicked, this, &ResolutionGuidePage::on_updateButton_clicked);
+}
+
+void ResolutionGuidePage::buildPresetPage(QWidget *page)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_b2bHeader = new QFrame(page);
+    m_b2bHeader->setObjectName(QStringLiteral("B2BHeaderFrame"));
+    auto *headerLayout = new QHBoxLayout(m_b2bHeader);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->addWidget(plainLabel("B2BIcon", text("ResolutionGuide.B2BIcon"), m_b2bHeader));
+    headerLayout->addWidget(plainLabel("B2BTemplateName", QString(), m_b2bHeader));
+    headerLayout->addWidget(plainLabel("B2BFPS", text("ResolutionGuide.B2BFPS"), m_b2bHeader), 1);
+    headerLayout->addWidget(plainLabel("B2BBitrate", text("ResolutionGuide.B2BBitrate"), m_b2bHeader), 1);
+    headerLayout->addWidget(plainLabel("B2BKeyFrameInterval", text("ResolutionGuide.B2BKeyFrameInterval"), m_b2bHeader),
+                            1);
+    layout->addWidget(m_b2bHeader);
+
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("B2BScrollArea"));
+    scroll->setWidgetResizable(true);
+    auto *scrollWidget = new QWidget(scroll);
+    m_b2bLayout = new QVBoxLayout(scrollWidget);
+    m_b2bLayout->setObjectName(QStringLiteral("B2BScrollLayout"));
+    m_b2bLayout->setSpacing(2);
+    m_errorLabel = plainLabel("errorLabel", QString(), scrollWidget);
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    m_b2bLayout->addWidget(m_errorLabel);
+    scroll->setWidget(scrollWidget);
+    layout->addWidget(scroll, 1);
+}
+
 void ResolutionGuidePage::initialize()
 {
     for (const QVariant &entry : getResolutionsList()) {
@@ -140,7 +241,16 @@ void ResolutionGuidePage::initialize()
     }
     if (VEXPlatformApi *platforms = VEXPlatformApi::instance())
         connect(platforms, &VEXPlatformApi::outputStateChanged, this, &ResolutionGuidePage::updateItemsState);
-    m_stack->setCurrentIndex(1);
+    if (m_business) {
+        auto *tabs = new QButtonGroup(this);
+        tabs->setExclusive(true);
+        tabs->addButton(m_b2bTab, 0);
+        tabs->addButton(m_otherTab, 1);
+        initializeB2BItem();
+    } else {
+        m_tabFrame->hide();
+        m_stack->setCurrentIndex(1);
+    }
     updateItemsState();
 }
 
@@ -163,19 +273,28 @@ ResolutionGuidePage *ResolutionGuidePage::currentPage()
 void ResolutionGuidePage::setVisibleOfGuide(QWidget *parent, Completion completion, AcceptTest acceptTest, bool show)
 {
     ++g_shown;
+    markResolutionButton(true);
     ResolutionGuidePage *page = createInstance(parent);
     if (!show) {
         page->reject();
+        markResolutionButton(false);
         return;
     }
     page->setCloseCallback(std::move(completion));
     page->setAcceptCallback(std::move(acceptTest));
     page->exec();
+    markResolutionButton(false);
+}
+
+void ResolutionGuidePage::setResolutionButtonMarker(std::function<void(bool checked)> marker)
+{
+    g_buttonMarker = std::move(marker);
 }
 
 bool ResolutionGuidePage::isAcceptToChangeResolution(const QString &platformName, const QString &resolution)
 {
-    const QString message = text("ResolutionGuide.QuestionContent").arg(platformName, resolution);
+    const QString message =
+        text("ResolutionGuide.QuestionContent").arg(translatePlatformName(platformName), resolution);
     const VEXAlertView::NamedButtons buttons{{QDialogButtonBox::Yes, text("ResolutionGuide.ApplyNowBtn")},
                                              {QDialogButtonBox::Cancel, text("Cancel")}};
     return VEXAlertView::question(vex_get_main_view().data(), text("Confirm"), message, buttons) ==
@@ -200,7 +319,7 @@ void ResolutionGuidePage::onUserSelectedResolution(const QString &selection)
     const QString resolutionText = parts.value(1);
 
     bool vertical = false;
-    const QString question = text("ResolutionGuide.QuestionContent").arg(name, resolutionText);
+    const QString question = text("ResolutionGuide.QuestionContent").arg(translatePlatformName(name), resolutionText);
     if (vex_is_dual_output_on()) {
         const VEXAlertView::NamedButtons buttons{{QDialogButtonBox::Ok, text("ResolutionGuide.ApplyNowBtn")},
                                                  {QDialogButtonBox::Cancel, text("Cancel")}};
@@ -237,7 +356,9 @@ void ResolutionGuidePage::onUserSelectedResolution(const QString &selection)
         m_close();
     QVariantMap record{{QStringLiteral("platform"), name}};
     if (preset)
-        record = {{QStringLiteral("platform"), QStringLiteral("OCP")}, {QStringLiteral("outputParam"), name}};
+        record = {{QStringLiteral("platform"), QStringLiteral("OCP")},
+                  {QStringLiteral("serviceName"), m_serverName->text()},
+                  {QStringLiteral("outputParam"), name}};
     vex_send_analog(AnalogType(kPlatformOutputGuideAnalog), record);
     accept();
 }
@@ -254,6 +375,8 @@ void ResolutionGuidePage::updateItemsState()
         return;
     const bool enabled = getCurrentOutputState() == 0 && !rir_video_active();
     for (ResolutionGuideItem *row : findChildren<ResolutionGuideItem *>())
+        row->setLinkEnanled(enabled);
+    for (B2BResolutionGuideItem *row : findChildren<B2BResolutionGuideItem *>())
         row->setLinkEnanled(enabled);
     if (!m_cannotTip.created)
         m_cannotTip = createCannotTipForWidget(this, QSize(660, 0), QPoint(30, -90));
@@ -300,6 +423,39 @@ void ResolutionGuidePage::resizeEvent(QResizeEvent *event)
 {
     VEXDialogView::resizeEvent(event);
     m_cannotTip.updateGeometry();
+}
+
+void ResolutionGuidePage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    VEXDialogView::changeEvent(event);
+}
+
+// The form's texts again; the service name and the business title stay.
+void ResolutionGuidePage::retranslate()
+{
+    setWindowTitle(text("ResolutionGuide.MainTitle"));
+    m_mainTitle->setText(text(m_business ? "ResolutionGuide.OCP.MainTitle" : "ResolutionGuide.MainTitle"));
+    const std::pair<const char *, const char *> texts[] = {
+        {"SubtitleLabel", "ResolutionGuide.NewSubTitle"},
+        {"IconCaption", "ResolutionGuide.Icon"},
+        {"ApplyCaption", "ResolutionGuide.ApplyCol"},
+        {"DescriptionCaption", "ResolutionGuide.DescriptionCol"},
+        {"OtherLabel", "ResolutionGuide.Other"},
+        {"ResolutionOtherTipsLabel", "ResolutionGuide.Tip"},
+        {"B2BIcon", "ResolutionGuide.B2BIcon"},
+        {"B2BFPS", "ResolutionGuide.B2BFPS"},
+        {"B2BBitrate", "ResolutionGuide.B2BBitrate"},
+        {"B2BKeyFrameInterval", "ResolutionGuide.B2BKeyFrameInterval"},
+    };
+    for (const auto &[name, key] : texts)
+        if (auto *label = findChild<QLabel *>(QString::fromLatin1(name)))
+            label->setText(text(key));
+    m_otherTab->setText(text("ResolutionGuide.commonPage"));
+    m_updateButton->setToolTip(text("updat.B2B.Resolution"));
+    if (auto *close = findChild<QPushButton *>(QStringLiteral("CloseBtn")))
+        close->setText(text("Close"));
 }
 
 void ResolutionGuidePage::showResolutionGuideCloseAfterChange(QWidget *dialog)

@@ -1,17 +1,20 @@
 #pragma once
 // The recommended-resolution guide: a dialog with one row per platform and a
-// one-click apply, and the resolution services behind it (main thread). Not
-// built yet: the business presets tab, platform icons and the main view's
-// resolution button state.
+// one-click apply, a tab of the business service's streaming presets for a
+// business account, and the resolution services behind it (main thread).
+#include "B2BResolutionGuideItem.h"
 #include "PressRestoreButton.h"
 #include "resolution-tips-constants.h"
 
 #include <VEXDialogView.h>
 #include <rir-app-text.h>
+#include <vex-rsm-download.h>
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QJsonObject>
+#include <QList>
 #include <QLabel>
 #include <QObject>
 #include <QPoint>
@@ -21,11 +24,13 @@
 #include <QVariantList>
 
 #include <functional>
+#include <list>
 
 class RIRBasic;
 class QVBoxLayout;
 class QSpacerItem;
 class QStackedWidget;
+class QPushButton;
 
 class ResolutionGuidePage : public VEXDialogView
 {
@@ -113,14 +118,47 @@ public:
     static bool isAcceptToChangeResolution(const QString &platformName, const QString &resolution);
     // How many times the guide was asked to show (for the tests).
     static int shownCount();
+    // Marks the main view's resolution button while the guide runs (the main
+    // window installs it; an empty function marks nothing).
+    static void setResolutionButtonMarker(std::function<void(bool checked)> marker);
+
+    // What the presets tab shows instead of rows.
+    enum B2BMessage {
+        B2BNoPresets = 0,
+        B2BRequestFailed = 1,
+        B2BNoNetwork = 2,
+        B2BServiceDisabled = 3,
+    };
+    // The product's error code of a disabled business service.
+    static constexpr int kServiceDisabledCode = 26001;
+
+    bool isBusiness() const { return m_business; }
+    // Hides the presets header and message, then refreshes.
+    bool initializeB2BItem();
+    // Fills the presets from the configuration's preset block and starts the
+    // thumbnail downloads; a copy of the presets.
+    QList<B2BResolutionPara> parseServiceStreamingPreset(QJsonObject &block);
+    // Makes the round thumbnails of the downloaded pictures, then downloadThumbnailFinish.
+    void handThumbnail();
+    // Shows the presets header and one row per preset.
+    void UpdateB2BUI();
+    void showB2BErrorLabel(int kind);
+    // The downloaded picture of that file name in the service resource folder.
+    static QString getFilePath(const QString &name);
+    const QList<B2BResolutionPara> &presets() const { return m_presets; }
+    bool isRefreshing() const { return m_requesting || m_downloading; }
 
 signals:
     void visibilityChanged(bool visible);
     void resolutionUpdated();
     void sigSetResolutionFailed();
+    void downloadThumbnailFinish();
 
 public slots:
     void onUserSelectedResolution(const QString &selection);
+    void on_B2BTab_clicked();
+    void on_otherTab_clicked();
+    void on_updateButton_clicked();
     void on_CloseBtn_clicked();
     void updateItemsState();
     void updateSpace(bool add);
@@ -130,19 +168,39 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void initialize();
     void buildForm();
+    void buildTabs(QWidget *tabFrame);
+    void buildPresetPage(QWidget *page);
+    void retranslate();
+    void onPresetsReplied(const QJsonObject &config);
+    void onPresetsFailed(const QJsonObject &body);
+    void removePresetRows();
 
     AcceptTest m_accept;
     Completion m_close;
     CannotTipObject m_cannotTip;
     QSpacerItem *m_spacer = nullptr;
     bool m_business = false;
+    QList<B2BResolutionPara> m_presets;
+    std::list<vex::rsm::UrlAndHowSave> m_downloads;
+    bool m_requesting = false;
+    bool m_downloading = false;
     QVBoxLayout *m_rowsLayout = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     QStackedWidget *m_stack = nullptr;
+    QLabel *m_mainTitle = nullptr;
+    QFrame *m_tabFrame = nullptr;
+    QPushButton *m_b2bTab = nullptr;
+    QPushButton *m_otherTab = nullptr;
+    QLabel *m_serverName = nullptr;
+    QPushButton *m_updateButton = nullptr;
+    QFrame *m_b2bHeader = nullptr;
+    QVBoxLayout *m_b2bLayout = nullptr;
+    QLabel *m_errorLabel = nullptr;
 
 public:
     // Opens the guide for a dialog and closes that dialog after a change.

@@ -66,6 +66,10 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     VEXMainView::setResolutionGuideOpener([](QWidget *parent) {
         ResolutionGuidePage::setVisibleOfGuide(parent, {}, &ResolutionGuidePage::isAcceptToChangeResolution, true);
     });
+    ResolutionGuidePage::setResolutionButtonMarker([](bool checked) {
+        if (VEXBasic *basic = VEXBasic::instance(); basic && basic->getMainView())
+            basic->getMainView()->setResolutionBtnCheck(checked);
+    });
     rir_frontend_add_event_callback(&VEXBasic::frontendEventHandler, this);
     vex_frontend_add_event_callback(&VEXBasic::LogoutCallback, this);
 }

@@ -1,9 +1,14 @@
 // The drawing-pen manager without a window: scenes' drawings, the canvas
-// bounds of a press, the colour and width tables and the tool cursors.
+// bounds of a press, the colour and width tables, the tool cursors, and
+// scenes deleted under their drawing while the canvas changes size.
 #include "preview-test-support.h"
 
 #include <VEXDrawPenMgr.h>
 #include <VEXDrawPenQt.h>
+
+#include <rir/graphics.h>
+#include <rir/rir-graphics-lock.h>
+#include <rir/rir-vertical.h>
 
 #include <QSignalSpy>
 
@@ -145,6 +150,94 @@ TEST_F(DrawPenManager, ColourAndWidthIndicesAndTheToolCursors)
     EXPECT_EQ(pen->GetLineWidth(), 8);
     EXPECT_EQ(pen->GetCurrentDrawType(), Pen);
     EXPECT_EQ(pen->GetCurrentShapeType(), Arrow);
+}
+
+// The program's cycle, again and again while the core renders every frame:
+// a scene shows its drawing's layer, the scene is deleted under it, the canvas
+// changes size (1920x1080 and back) and the orphaned drawing takes strokes
+// until the next scene switch drops it. Run sanitized, no freed texture or
+// scene may be touched; the layer of a live scene keeps its strokes' place
+// from the top edge over a resize.
+TEST_F(DrawPenManager, ScenesDeletedUnderTheirDrawingWhileTheCanvasResizes)
+{
+    struct Size
+    {
+        uint32_t width, height;
+    };
+    const Size sizes[] = {{1920, 1080}, {320, 240}};
+    rir_scene_t *other = rir_scene_create("Pen other");
+    const auto strokeAt = [this](float y) {
+        pen->MousePressd(PointF{40, y});
+        for (int i = 1; i < 8; ++i)
+            pen->MouseMoved(PointF{40.0f + 20.0f * float(i), y});
+        pen->MouseReleased(PointF{200, y});
+    };
+    const auto shownAt = [](rir_scene_t *scene, int x, int y) {
+        bool shown = false;
+        rir_enter_graphics();
+        if (gs_texture_t *texture = vex_scene_get_canvas(scene, 0)) {
+            uint8_t *data = nullptr;
+            uint32_t pitch = 0;
+            if (gs_texture_map(texture, &data, &pitch)) {
+                const QImage image(data, int(gs_texture_get_width(texture)), int(gs_texture_get_height(texture)),
+                                   int(pitch), QImage::Format_RGBA8888_Premultiplied);
+                shown = image.rect().contains(x, y) && image.pixelColor(x, y).alpha() == 255;
+                gs_texture_unmap(texture);
+            }
+        }
+        rir_leave_graphics();
+        return shown;
+    };
+
+    for (int cycle = 0; cycle < 200; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const QString name = QStringLiteral("Cycle %1").arg(cycle);
+        rir_scene_t *shown = rir_scene_create(name.toUtf8().constData());
+        pen->AddSceneData(name);
+        rir_set_output_source(0, rir_scene_get_source(shown));
+        pen->UpdateCurrentDrawPen(RIRScene(shown));
+        unsigned width = 0;
+        unsigned height = 0;
+        pen->GetSize(width, height);
+        pen->UpdateTextureSize(width, height);
+        strokeAt(12);
+        settle();
+        ASSERT_NE(vex_scene_get_canvas(shown, 0), nullptr) << "the scene shows its layer";
+        QTest::qWait(cycle % 4 == 0 ? 40 : 2); // frames render the layer
+        if (cycle % 20 == 0) {
+            EXPECT_TRUE(shownAt(shown, 120, 12));
+            // Taller and back: the stroke stays 12 pixels below the top edge.
+            pen->UpdateTextureSize(width, height + 100);
+            settle();
+            EXPECT_TRUE(shownAt(shown, 120, 12));
+            pen->UpdateTextureSize(width, height);
+            settle();
+        }
+
+        // The scene goes while its layer shows: as the program output or just after it left.
+        pen->DeleteSceneData(name);
+        if (cycle % 2)
+            rir_set_output_source(0, rir_scene_get_source(other));
+        rir_source_remove(rir_scene_get_source(shown));
+        rir_scene_release(shown);
+        if (cycle % 2 == 0)
+            rir_set_output_source(0, rir_scene_get_source(other));
+
+        const Size size = sizes[cycle % 2];
+        ASSERT_EQ(ResetVideo(size.width, size.height), RIR_VIDEO_SUCCESS);
+        pen->UpdateTextureSize(size.width, size.height);
+        strokeAt(float(size.height) - 12);
+        settle();
+        EXPECT_FALSE(pen->UndoEmpty()) << "the orphaned drawing still takes strokes";
+        pen->UpdateCurrentDrawPen(RIRScene(other));
+        EXPECT_EQ(pen->GetCurrentInterface(), nullptr);
+        EXPECT_EQ(vex_scene_get_canvas(other, 0), nullptr) << "no stroke reaches another scene";
+    }
+    rir_set_output_source(0, nullptr);
+    pen->UpdateCurrentDrawPen(RIRScene());
+    rir_source_remove(rir_scene_get_source(other));
+    rir_scene_release(other);
+    ASSERT_EQ(ResetVideo(320, 240), RIR_VIDEO_SUCCESS);
 }
 
 } // namespace

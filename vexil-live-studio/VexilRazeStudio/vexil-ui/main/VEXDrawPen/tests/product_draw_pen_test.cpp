@@ -389,3 +389,82 @@ TEST_F(ProductDrawPen, EachSceneKeepsItsOwnStrokes)
 }
 
 } // namespace
+
+namespace {
+
+// The analytics service answers every drawing-pen record with 500: the
+// records go out through the program's own uploader, each reaches the
+// stand-in exactly once, and the tools go on working without an alert.
+TEST_F(ProductDrawPen, AnAnalyticsServiceAnswering500ChangesNothing)
+{
+    const QByteArray path = vex::test::ProductStandIn::statusPrefix() + "/vexilpc/behavior/drawpen";
+    services.server().route("POST", path, vex::test::Reply::json(R"({"code":500,"message":"stand-in failure"})", 500));
+    VEXPlatformApi::instance()->setAnalogSender(AnalogType(3), {});
+    QStringList sent; // the records the uploader took, in order
+    const VEXPlatformApi::RecordUploader upload = VEXPlatformApi::ownServiceUploader();
+    VEXPlatformApi::instance()->setRecordUploader([&sent, upload](const QString &to, const QVariantMap &fields) {
+        if (to.endsWith(QLatin1String("/behavior/drawpen")))
+            sent.append(fields.value(QStringLiteral("draw")).toString());
+        upload(to, fields);
+    });
+    int alerts = 0;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *box) {
+        ++alerts;
+        QTimer::singleShot(0, box, [box] { box->done(0); });
+    });
+
+    Ui_VEXDrawPenView *form = view->form();
+    rir_scene_t *main = sceneNamed("Main");
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    drag(QPointF(40, 40), QPointF(200, 120));
+    waitForDrawing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 80); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pushButton_Undo->isEnabled(); }, 5000));
+    QTest::mouseClick(form->pushButton_Undo, Qt::LeftButton);
+    waitForDrawing();
+    EXPECT_TRUE(clear(main, 120, 80));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pushButton_Redo->isEnabled(); }, 5000));
+    QTest::mouseClick(form->pushButton_Redo, Qt::LeftButton);
+    waitForDrawing();
+    EXPECT_TRUE(shows(main, 120, 80));
+    QTest::mouseClick(form->pushButton_Highlighter, Qt::LeftButton);
+    EXPECT_EQ(VEXDrawPenMgr::Instance()->GetCurrentDrawType(), vex::drawpen::Highlighter);
+    QTest::mouseClick(form->pushButton_Rubber, Qt::LeftButton);
+    drag(QPointF(120, 20), QPointF(120, 140));
+    waitForDrawing();
+    EXPECT_TRUE(clear(main, 120, 80));
+    QTest::mouseClick(form->pushButton_Pen, Qt::LeftButton);
+    drag(QPointF(40, 160), QPointF(200, 160));
+    waitForDrawing();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 160); }, 15000));
+    QTest::mouseClick(form->pushButton_Clear, Qt::LeftButton);
+    waitForDrawing();
+    EXPECT_TRUE(clear(main, 120, 160));
+    shot("analytics_failing");
+
+    for (const char *expected : {"Undo", "Redo", "Rubber", "Clear"})
+        EXPECT_TRUE(sent.contains(QLatin1String(expected))) << expected << " in " << qPrintable(sent.join(','));
+    const auto received = [&] {
+        QStringList values;
+        for (const QJsonObject &record : services.statusRecords(QStringLiteral("/vexilpc/behavior/drawpen")))
+            values.append(record.value(QStringLiteral("draw")).toString());
+        values.sort();
+        return values;
+    };
+    QStringList expected = sent;
+    expected.sort();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received().size() >= expected.size(); }, 15000));
+    QTest::qWait(1500); // time for a retry, were there one
+    EXPECT_EQ(received(), expected) << "each record once: none lost, none sent again";
+    for (const vex::test::RecordedRequest &request : services.server().requests()) {
+        if (request.path == path) {
+            EXPECT_EQ(request.answeredStatus, 500);
+        }
+    }
+    EXPECT_EQ(alerts, 0);
+    VEXAlertView::setRunHook({});
+    VEXPlatformApi::instance()->setRecordUploader({});
+}
+
+} // namespace
