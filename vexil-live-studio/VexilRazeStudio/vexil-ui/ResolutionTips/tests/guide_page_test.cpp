@@ -5,7 +5,9 @@
 #include <ResolutionGuidePage.h>
 #include <resolution-tips-constants.h>
 
+#include <ComplexHeaderIcon.h>
 #include <VEXSyncServerManager.h>
+#include <vex_channel_const.h>
 #include <vex-output-settings-host.h>
 
 #include <settings-window-fixture.h>
@@ -284,4 +286,16 @@ TEST_F(GuidePage, TheOutputIsCheckedAgainstThePlatformsPolicyAndATipShowsOverThe
 
     ResolutionGuidePage::checkResolutionForPlatform(&dialog, QStringLiteral("No Limits Platform"), 1, false);
     EXPECT_EQ(dialog.findChild<QFrame *>(QStringLiteral("CheckInvalidTipFrame")), nullptr) << "fitting: no tip";
+}
+
+TEST(GuideRow, CustomDestinationsCarryTheSmallDefaultBadge)
+{
+    for (const char *type : {"1", "3"}) {
+        ResolutionGuideItem row;
+        row.initialize({{"channel_name", "Temba"}, {"data_type", type}, {"PreferResolution", "1920x1080 /30FPS"}});
+        EXPECT_EQ(row.icon()->paintObject().mainSize, QSize(34, 34)) << type;
+        EXPECT_EQ(row.icon()->paintObject().badgePath,
+                  qstrcmp(type, "3") == 0 ? channel_data::g_defualtPlatformSmallIcon : QString())
+            << type;
+    }
 }

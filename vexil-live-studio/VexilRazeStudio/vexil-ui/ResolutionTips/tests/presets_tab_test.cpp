@@ -166,6 +166,12 @@ TEST_F(PresetsTab, ABusinessAccountOpensOnItsPresetsWithRoundThumbnailsAndAPrese
     EXPECT_EQ(disc.pixelColor(17, 17), QColor(Qt::red));
     EXPECT_FALSE(QFileInfo::exists(presets.at(1)->para().thumbnailPath));
     EXPECT_NE(presets.at(1)->shownIconPath(), presets.at(1)->para().thumbnailPath);
+    // A language change keeps the service's name and the business title.
+    QEvent languageChange(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page, &languageChange);
+    EXPECT_EQ(labelText(page, "B2BServerName"), kServiceName);
+    EXPECT_EQ(labelText(page, "MainTitleLabel"), text("ResolutionGuide.OCP.MainTitle"));
+    EXPECT_EQ(labelText(presets.at(0), "templateName"), "Talk show");
     QTest::qWait(300); // the icons compose on a worker
     vex::test::saveScreenshot(page, QStringLiteral("resolution-guide-business-presets"));
 
