@@ -2,6 +2,7 @@
 // written through a temporary file and a rename. Stream keys, passwords,
 // tokens and cookies go to the secret store; the file never holds them.
 #include "VEXChannelDataAPI.h"
+#include "channel-cache-reader.h"
 
 #include <vex_channel_const.h>
 #include <vex-path.h>
@@ -9,7 +10,6 @@
 
 #include <liblog.h>
 
-#include <new>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -102,14 +102,8 @@ bool VEXChannelDataAPI::loadDataFromFile(QMap<QString, QVariantMap> &data, const
     for (quint32 i = 0; i < entries && in.status() == QDataStream::Ok; ++i) {
         QString uuid;
         QVariantMap record;
-        try {
-            in >> uuid >> record;
-        } catch (const std::bad_alloc &) {
-            // A damaged length asks the reader for more memory than there is; the rest is dropped
-            // like any entry that does not read whole.
-            in.setStatus(QDataStream::ReadCorruptData);
-        }
-        if (in.status() != QDataStream::Ok) {
+        // A damaged length or count ends the reading here, before anything is allocated for it.
+        if (!channel_cache::readEntry(in, uuid, record)) {
             VEX_LOG_WARN(kModule, "channel cache entry %u of %u does not read whole; it is dropped", i + 1, entries);
             break;
         }

@@ -6,6 +6,7 @@
 #include "VEXPlatformApi.h"
 
 #include "VEXPlatformApi-constants.h"
+#include "chat-page-request.h"
 #include "VEXPlatformApi-log.h"
 
 #include "vex-platform-main-window.h"
@@ -137,17 +138,11 @@ void VEXPlatformApi::sendWebEvent(const QString &type, const QJsonObject &data) 
 
 void VEXPlatformApi::doWebRequest(const QString &text)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (!document.isObject())
+    const std::optional<VEXChatPageRequest> request = vex_chat_page_request(text);
+    if (!request)
         return;
-    const QJsonObject request = document.object();
-    const QString type = request.value(QLatin1String("type")).toString();
-    const QJsonValue rawData = request.value(QLatin1String("data"));
-    QJsonObject data;
-    if (rawData.isObject())
-        data = rawData.toObject();
-    else if (rawData.isString())
-        data = QJsonDocument::fromJson(rawData.toString().toUtf8()).object();
+    const QString &type = request->type;
+    const QJsonObject &data = request->data;
 
     if (type == QLatin1String("token")) {
         doWebTokenRequest(data);

@@ -18,10 +18,68 @@
 #include <QTest>
 #include <QThread>
 
+#include <QJsonObject>
+#include <QUrl>
+
+#include <atomic>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace channel_data;
+
+// The largest single request to the allocator while watched. Not under a sanitizer, whose
+// allocator takes these calls itself.
+#if defined(__SANITIZE_ADDRESS__)
+#define VEX_WATCHES_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEX_WATCHES_ALLOCATIONS 0
+#endif
+#endif
+#ifndef VEX_WATCHES_ALLOCATIONS
+#define VEX_WATCHES_ALLOCATIONS 1
+#endif
+
+namespace {
+std::atomic<bool> watchingAllocations{false};
+std::atomic<size_t> largestAllocation{0};
+
+void noteAllocation(size_t size)
+{
+    if (!watchingAllocations.load(std::memory_order_relaxed))
+        return;
+    size_t seen = largestAllocation.load(std::memory_order_relaxed);
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+}
+} // namespace
+
+#if VEX_WATCHES_ALLOCATIONS
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_realloc(void *pointer, size_t size);
+void *__libc_calloc(size_t count, size_t size);
+
+void *malloc(size_t size)
+{
+    noteAllocation(size);
+    return __libc_malloc(size);
+}
+
+void *realloc(void *pointer, size_t size)
+{
+    noteAllocation(size);
+    return __libc_realloc(pointer, size);
+}
+
+void *calloc(size_t count, size_t size)
+{
+    noteAllocation(count * size);
+    return __libc_calloc(count, size);
+}
+}
+#endif
 
 namespace {
 
@@ -643,26 +701,139 @@ TEST_F(ChannelCache, ADamagedCacheLeavesTheStoreEmptyAndABadEntryIsDroppedAlone)
     EXPECT_FALSE(store->getChannelInfo(QStringLiteral("{1}")).contains(g_shareUrlTemp));
 }
 
-// An entry whose list claims billions of values (a damaged length) cannot be allocated: the
-// entries before it stay and the program starts (it ended at every start before).
-TEST_F(ChannelCache, AnEntryClaimingMoreThanMemoryHoldsIsDroppedWithTheRest)
+// A damaged length or count in any counted form of an entry: the reader asks for no more
+// memory than the file holds (it asked for up to 137 GB before), and the good entry before it stays.
+TEST_F(ChannelCache, ADamagedLengthAsksForNoMoreMemoryThanTheFileHoldsAndTheEntriesBeforeItStay)
 {
-    QByteArray bytes;
+#if VEX_WATCHES_ALLOCATIONS
+    struct Case
     {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_5_12);
-        out << quint32(2) << QStringLiteral("{1}")
-            << createDefaultChannelInfoMap(QStringLiteral("Custom RTMP"), RTMPType, QStringLiteral("a"));
-        out << QStringLiteral("{2}") << quint32(1) << QStringLiteral("list");
-        out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0xFFFFFFF0); // and no values
+        const char *name;
+        std::function<void(QDataStream &)> damaged; // the second entry, from its id on
+    };
+    const quint32 huge = 0xFFFFFFF0;
+    auto key = [](QDataStream &out) { out << QStringLiteral("{2}") << quint32(1) << QStringLiteral("k"); };
+    auto variant = [](QDataStream &out, QMetaType::Type type) { out << quint32(type) << qint8(0); };
+    const std::vector<Case> cases{
+        {"channel id", [&](QDataStream &out) { out << quint32(0x7FFFFFFE); }},
+        {"key count", [&](QDataStream &out) { out << QStringLiteral("{2}") << huge; }},
+        {"key", [&](QDataStream &out) { out << QStringLiteral("{2}") << quint32(1) << quint32(0x7FFFFFFE); }},
+        {"text value",
+         [&](QDataStream &out) { key(out), variant(out, QMetaType::QString), out << quint32(0x7FFFFFFE); }},
+        {"bytes value", [&](QDataStream &out) { key(out), variant(out, QMetaType::QByteArray), out << huge; }},
+        {"list", [&](QDataStream &out) { key(out), variant(out, QMetaType::QVariantList), out << huge; }},
+        {"map", [&](QDataStream &out) { key(out), variant(out, QMetaType::QVariantMap), out << huge; }},
+        {"hash", [&](QDataStream &out) { key(out), variant(out, QMetaType::QVariantHash), out << huge; }},
+        {"text list", [&](QDataStream &out) { key(out), variant(out, QMetaType::QStringList), out << huge; }},
+        {"bytes list", [&](QDataStream &out) { key(out), variant(out, QMetaType::QByteArrayList), out << huge; }},
+        {"type name", [&](QDataStream &out) { key(out), out << quint32(1024) << qint8(0) << huge; }},
+        {"list in a list",
+         [&](QDataStream &out) {
+             key(out), variant(out, QMetaType::QVariantList), out << quint32(1);
+             variant(out, QMetaType::QVariantList), out << huge;
+         }},
+        {"a polygon's points", [&](QDataStream &out) { key(out), variant(out, QMetaType::QPolygon), out << huge; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_12);
+            out << quint32(2) << QStringLiteral("{1}")
+                << createDefaultChannelInfoMap(QStringLiteral("Custom RTMP"), RTMPType, QStringLiteral("a"));
+            c.damaged(out);
+        }
+        QFile file(getChannelCacheFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QMap<QString, QVariantMap> read;
+        largestAllocation = 0;
+        watchingAllocations = true;
+        const bool opened = store->loadDataFromFile(read, getChannelCacheFilePath());
+        watchingAllocations = false;
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(read.keys(), QList<QString>{QStringLiteral("{1}")});
+        EXPECT_LT(largestAllocation.load(), size_t(8) << 20) << "bytes asked for at once";
     }
-    QFile file(getChannelCacheFilePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    QMap<QString, QVariantMap> read;
-    ASSERT_TRUE(store->loadDataFromFile(read, getChannelCacheFilePath()));
-    EXPECT_EQ(read.keys(), QList<QString>{QStringLiteral("{1}")});
+#else
+    GTEST_SKIP() << "the sanitizer's allocator is not watched";
+#endif
+}
+
+// What the program keeps in a record reads back as Qt's own reader gives it; a value of a type
+// records never hold, or lists nested past any record's depth, end the reading like damage.
+TEST_F(ChannelCache, EveryKindOfValueARecordHoldsReadsBackAsWrittenAndOtherKindsEndTheReading)
+{
+    QVariantMap nested{{QStringLiteral("n"), 3}, {QStringLiteral("list"), QVariantList{1, QStringLiteral("two")}}};
+    QVariantMap record = createDefaultChannelInfoMap(QStringLiteral("Twitch"), ChannelType, {});
+    record.insert(QStringLiteral("text"), QStringLiteral("ünï"));
+    record.insert(QStringLiteral("null text"), QVariant(QMetaType::fromType<QString>()));
+    record.insert(QStringLiteral("nothing"), QVariant());
+    record.insert(QStringLiteral("json null"), QVariant::fromValue(nullptr));
+    record.insert(QStringLiteral("wide"), qint64(1) << 40);
+    record.insert(QStringLiteral("unsigned"), 7u);
+    record.insert(QStringLiteral("real"), 2.5);
+    record.insert(QStringLiteral("flag"), true);
+    record.insert(QStringLiteral("bytes"), QByteArray("\0\1", 2));
+    record.insert(QStringLiteral("when"), QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+    record.insert(QStringLiteral("url"), QUrl(QStringLiteral("https://127.0.0.1/a?b=c")));
+    record.insert(QStringLiteral("names"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    record.insert(QStringLiteral("map"), nested);
+    record.insert(QStringLiteral("hash"), QVariantHash{{QStringLiteral("h"), 1}});
+    record.insert(QStringLiteral("json"), QJsonObject{{QStringLiteral("j"), 1}});
+    record.insert(QStringLiteral("status"), QVariant::fromValue(Expired));
+    record.insert(QStringLiteral("user status"), QVariant::fromValue(Enabled));
+    const QVariant image = QImage(2, 2, QImage::Format_ARGB32);
+    QVariant deep = QVariantList{};
+    for (int i = 0; i < 1100; ++i)
+        deep = QVariantList{deep};
+    struct Case
+    {
+        const char *name;
+        QVariant second; // the value of the second entry's one key
+        bool reads;
+    };
+    const std::vector<Case> cases{
+        {"plain", 1, true}, {"a picture", image, false}, {"lists a thousand deep", deep, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMap<QString, QVariantMap> map{{QStringLiteral("{1}"), record},
+                                       {QStringLiteral("{2}"), QVariantMap{{QStringLiteral("v"), c.second}}},
+                                       {QStringLiteral("{3}"), record}};
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_12);
+            out << map;
+        }
+        QFile file(getChannelCacheFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QMap<QString, QVariantMap> read;
+        ASSERT_TRUE(store->loadDataFromFile(read, getChannelCacheFilePath()));
+        if (!c.reads) {
+            EXPECT_EQ(read.keys(), QList<QString>{QStringLiteral("{1}")});
+            continue;
+        }
+        QMap<QString, QVariantMap> byQt;
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_12);
+        in >> byQt;
+        ASSERT_EQ(read.keys(), byQt.keys());
+        for (auto it = byQt.cbegin(); it != byQt.cend(); ++it) {
+            const QVariantMap mine = read.value(it.key());
+            ASSERT_EQ(mine.keys(), it->keys());
+            for (auto value = it->cbegin(); value != it->cend(); ++value) {
+                SCOPED_TRACE(value.key().toStdString());
+                EXPECT_EQ(mine.value(value.key()).metaType(), value->metaType());
+                EXPECT_EQ(mine.value(value.key()), *value);
+                EXPECT_EQ(mine.value(value.key()).isNull(), value->isNull());
+            }
+        }
+    }
 }
 
 TEST_F(ChannelCache, NothingIsSavedBeforeTheStoreIsInitialisedAndOldImagesGo)

@@ -47,9 +47,11 @@ VEXOCB2BLiveinfoData::VEXOCB2BLiveinfoData(const QJsonObject &json)
     startTimeUTC = time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
     const QString rtmpPath = json.value(QStringLiteral("rtmpPath")).toString();
     streamKey = rtmpPath.split(QLatin1Char('/')).last();
+    // A path that ends with "/" names no key: the path stays the server. Only the last part is the
+    // key; the same text earlier in the address ("/live" for the key "li") stays.
     streamUrl = rtmpPath;
-    if (!streamKey.isEmpty())
-        streamUrl.remove(QLatin1Char('/') + streamKey, Qt::CaseSensitive);
+    if (!streamKey.isEmpty() && streamUrl.endsWith(QLatin1Char('/') + streamKey))
+        streamUrl.chop(streamKey.size() + 1);
 }
 
 bool VEXOCB2BLiveinfoData::isNeedUpdate(const VEXOCB2BLiveinfoData &other) const

@@ -31,37 +31,7 @@ QList<VEXPlatformOrbinTV *> &livePlatforms()
     return platforms;
 }
 
-QString textOf(const QJsonObject &object, const char *key)
-{
-    return object.value(QLatin1String(key)).toVariant().toString();
-}
-
 } // namespace
-
-VEXPlatformOrbinTV::Token::Token(const QJsonObject &object)
-{
-    const auto text = [&object](const char *key) {
-        const QJsonValue value = object.value(QLatin1String(key));
-        return value.isString() ? value.toString() : QString();
-    };
-    accessToken = text("access_token");
-    refreshToken = text("refresh_token");
-    tokenType = text("token_type");
-    expiresIn = text("expires_in").toInt();
-}
-
-VEXPlatformOrbinTV::RazeInfo::RazeInfo(const QJsonObject &object)
-    : isScheRaze(true), razeNo(object.value(QLatin1String("razeNo")).toInt()),
-      oliveId(object.value(QLatin1String("oliveId")).toInt()),
-      startDate(qint64(object.value(QLatin1String("startDate")).toDouble())),
-      endDate(qint64(object.value(QLatin1String("endDate")).toDouble())), title(textOf(object, "title")),
-      status(textOf(object, "status")), channelId(textOf(object, "channelId")),
-      categoryCode(textOf(object, "categoryCode")), openYn(textOf(object, "openYn")), notice(textOf(object, "notice")),
-      thumbnailImageUrl(textOf(object, "thumbnailImageUrl"))
-{
-    if (!thumbnailImageUrl.isEmpty() && thumbnailImageUrl.contains(QLatin1String("?type=")))
-        thumbnailImageUrl.append(QLatin1String("?type=f880_495"));
-}
 
 VEXPlatformOrbinTV::VEXPlatformOrbinTV()
 {

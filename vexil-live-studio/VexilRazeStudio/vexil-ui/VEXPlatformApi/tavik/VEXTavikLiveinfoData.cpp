@@ -42,10 +42,11 @@ void VEXTavikLiveinfoData::setupData(const QJsonObject &object, bool isChannel)
         title = object.value(QStringLiteral("title")).toString();
         const QString rtmpPath = object.value(QStringLiteral("rtmpPath")).toString();
         streamKey = rtmpPath.split(QLatin1Char('/')).last();
-        // A path that ends with "/" names no key: the path stays the server.
+        // A path that ends with "/" names no key: the path stays the server. Only the last part is the
+        // key; the same text earlier in the address ("/live" for the key "li") stays.
         streamUrl = rtmpPath;
-        if (!streamKey.isEmpty())
-            streamUrl.remove(QLatin1Char('/') + streamKey, Qt::CaseSensitive);
+        if (!streamKey.isEmpty() && streamUrl.endsWith(QLatin1Char('/') + streamKey))
+            streamUrl.chop(streamKey.size() + 1);
         razeLink = object.value(QStringLiteral("razeLink")).toString();
         thumbnailUrl = object.value(QStringLiteral("razeThumbnailImageUrl")).toString();
         category = object.value(QStringLiteral("razeCategory")).toObject();

@@ -3,6 +3,7 @@
 #include "VEXPlatformTribu.h"
 #include "tribu-constants.h"
 #include "tribu-log.h"
+#include "tribu-replies.h"
 
 #include <RIRApp.h>
 #include <VEXChannelDataAPI.h>
@@ -46,16 +47,6 @@ QString percent(const QString &value)
     return QString::fromUtf8(QUrl::toPercentEncoding(value));
 }
 
-QString findText(const QJsonObject &object, const char *key)
-{
-    return vex_find_attr(object, QLatin1String(key), true, QJsonValue::String).value_or(QJsonValue()).toString();
-}
-
-int findNumber(const QJsonObject &object, const char *key)
-{
-    return vex_find_attr(object, QLatin1String(key), true, QJsonValue::Double).value_or(QJsonValue()).toInt();
-}
-
 QByteArray basicAuthorization()
 {
     const QString pair =
@@ -92,7 +83,7 @@ void VEXPlatformTribu::storeTokens(QVariantMap &record, const QString &access, c
 {
     record.insert(g_channelToken, access);
     record.insert(g_refreshToken, refresh);
-    record.insert(g_expires_in, lifetime - kLifetimeReserveSeconds);
+    record.insert(g_expires_in, vex_tribu_kept_lifetime(lifetime));
     record.insert(g_createTime, QDateTime::currentDateTime());
 }
 
@@ -129,10 +120,10 @@ void VEXPlatformTribu::getTribuRefreshTokenInfo(const RefreshCallback &callback,
 void VEXPlatformTribu::responseRefreshTokenHandler(const RefreshCallback &callback, const QByteArray &body,
                                                    int statusCode)
 {
-    const QJsonObject reply = vex_to_json_object(QString::fromUtf8(body));
-    const QString access = findText(reply, "access_token");
-    const QString refresh = findText(reply, "refresh_token");
-    const int lifetime = findNumber(reply, "expires_in");
+    const VEXTribuTokens tokens = vex_tribu_tokens(body);
+    const QString &access = tokens.access;
+    const QString &refresh = tokens.refresh;
+    const int lifetime = tokens.lifetime;
     // A 2xx without a new token is no refresh: the caller (and the relay) must not take the old one for new.
     if (statusCode != 200 || access.isEmpty()) {
         TRIBU_ERROR("responseRefreshTokenHandler refresh tribu token answered without a token: %d", statusCode);
@@ -148,7 +139,7 @@ void VEXPlatformTribu::responseRefreshTokenHandler(const RefreshCallback &callba
         store->setValueOfChannel(uuid, g_channelToken, access);
         store->setValueOfChannel(uuid, g_refreshToken, refresh);
         store->setValueOfChannel(uuid, g_createTime, QDateTime::currentDateTime());
-        store->setValueOfChannel(uuid, g_expires_in, lifetime - kLifetimeReserveSeconds);
+        store->setValueOfChannel(uuid, g_expires_in, vex_tribu_kept_lifetime(lifetime));
         emit store->channelModified(uuid);
     }
     TRIBU_INFO("responseRefreshTokenHandler refresh tribu token success");
@@ -180,16 +171,15 @@ void VEXPlatformTribu::getTribuTokenInfo(const QVariantMap &record, const Finish
 
 void VEXPlatformTribu::responseTokenHandler(const FinishedCall &callback, const QByteArray &body, int statusCode)
 {
-    const QJsonObject reply = vex_to_json_object(QString::fromUtf8(body));
-    const QString access = findText(reply, "access_token");
-    if (statusCode != 200 || access.isEmpty()) {
+    const VEXTribuTokens tokens = vex_tribu_tokens(body);
+    if (statusCode != 200 || tokens.access.isEmpty()) {
         m_working.insert(g_channelStatus, int(UnInitialized));
         m_communities.append(m_working);
         if (callback)
             callback(m_communities);
         return;
     }
-    storeTokens(m_working, access, findText(reply, "refresh_token"), findNumber(reply, "expires_in"));
+    storeTokens(m_working, tokens.access, tokens.refresh, tokens.lifetime);
     m_working.insert(g_channelStatus, int(Valid));
     getTribuCategoryInfo(m_working, callback);
 }
@@ -231,22 +221,19 @@ void VEXPlatformTribu::requestCommunities(const FinishedCall &callback)
 
 void VEXPlatformTribu::responseTribuCategoryHandler(const FinishedCall &callback, const QByteArray &body)
 {
-    const QJsonObject reply = vex_to_json_object(QString::fromUtf8(body));
-    const QJsonArray tribus =
-        vex_find_attr(reply, QStringLiteral("tribus"), true, QJsonValue::Array).value_or(QJsonValue()).toArray();
+    const QList<VEXTribuCommunity> tribus = vex_tribu_communities(body);
     if (tribus.isEmpty()) {
         m_working.insert(g_channelStatus, int(Empty));
         m_communities.append(m_working);
     }
-    for (const QJsonValue &value : tribus) {
-        const QVariantMap tribu = value.toObject().toVariantMap();
+    for (const VEXTribuCommunity &tribu : tribus) {
         QVariantMap community;
         for (const QString &key :
              {g_channelToken, g_channelCode, g_channelName, g_expires_in, g_createTime, g_refreshToken})
             community.insert(key, m_working.value(key));
-        community.insert(g_userIconThumbnailUrl, tribu.value(QStringLiteral("cover")).toString());
-        community.insert(g_nickName, tribu.value(QStringLiteral("name")).toString());
-        community.insert(g_subChannelId, tribu.value(QStringLiteral("tribu_key")).toString());
+        community.insert(g_userIconThumbnailUrl, tribu.cover);
+        community.insert(g_nickName, tribu.name);
+        community.insert(g_subChannelId, tribu.key);
         community.insert(g_channelStatus, int(Valid));
         m_communities.append(community);
     }

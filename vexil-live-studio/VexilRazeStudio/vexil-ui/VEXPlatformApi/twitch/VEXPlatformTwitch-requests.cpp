@@ -3,6 +3,7 @@
 #include "VEXPlatformTwitch.h"
 #include "twitch-constants.h"
 #include "twitch-log.h"
+#include "twitch-replies.h"
 
 #include <VEXChannelDataAPI.h>
 #include <vex_channel_const.h>
@@ -22,12 +23,6 @@
 using namespace twitch_constants;
 
 namespace {
-
-QJsonObject firstOfData(const QJsonObject &body)
-{
-    const QJsonArray data = body.value(QStringLiteral("data")).toArray();
-    return data.isEmpty() ? QJsonObject() : data.first().toObject();
-}
 
 VEXErrorHandler::NetworkData networkOf(const vex::http::Reply &reply)
 {
@@ -79,9 +74,8 @@ void VEXPlatformTwitch::requestStreamKey(bool, const ResultCallback &callback)
                         const VEXErrorHandler::NetworkData network = networkOf(reply);
                         self->onMainThread([self, callback, logName, network] {
                             VEXPlatformTwitch *platform = self.get();
-                            QJsonParseError error{};
-                            const QJsonDocument document = QJsonDocument::fromJson(network.body, &error);
-                            if (error.error != QJsonParseError::NoError || !document.isObject()) {
+                            QString key;
+                            if (!vex_twitch_stream_key(network.body, &key)) {
                                 TWITCH_ERROR("requestStreamKey.error: %d", network.statusCode);
                                 logStartError(QStringLiteral("request streamKey api error, code = %1 error = %2.")
                                                   .arg(network.statusCode)
@@ -94,8 +88,6 @@ void VEXPlatformTwitch::requestStreamKey(bool, const ResultCallback &callback)
                                     callback(false);
                                 return;
                             }
-                            const QString key =
-                                firstOfData(document.object()).value(QStringLiteral("stream_key")).toString();
                             platform->data().streamKey = key.toStdString();
                             platform->serverHandler();
                             platform->getChannelInfo(callback);
@@ -137,10 +129,7 @@ void VEXPlatformTwitch::getChannelInfo(const ResultCallback &callback)
                            .receiver(store)
                            .timeout(VEXIL_NET_REQUEST_TIMEOUT)
                            .okResult([self, callback, uuid, store](const vex::http::Reply &reply) {
-                               const QJsonDocument document = QJsonDocument::fromJson(reply.data());
-                               const QJsonValue category =
-                                   firstOfData(document.object()).value(QStringLiteral("game_name"));
-                               const QVariant value = category.isString() ? QVariant(category.toString()) : QVariant();
+                               const QVariant value = vex_twitch_category(reply.data());
                                vex_async_call(store, [self, callback, uuid, store, value] {
                                    QVariantMap record = store->getChannelInfo(uuid);
                                    if (!record.isEmpty()) {
@@ -191,17 +180,13 @@ void VEXPlatformTwitch::pollingCheckToken(bool force, const ResultCallback &call
             .receiver(this)
             .timeout(kTokenRefreshTimeoutMs)
             .okResult([self, callback, uuid](const vex::http::Reply &reply) {
-                const QJsonObject body = QJsonDocument::fromJson(reply.data()).object();
-                vex_async_call(self, [callback, uuid, body] {
+                const VEXTwitchTokens tokens = vex_twitch_tokens(reply.data(), QDateTime::currentSecsSinceEpoch());
+                vex_async_call(self, [callback, uuid, tokens] {
                     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-                    store->setValueOfChannel(uuid, channel_data::g_channelToken,
-                                             body.value(QStringLiteral("access_token")).toString());
-                    store->setValueOfChannel(uuid, channel_data::g_refreshToken,
-                                             body.value(QStringLiteral("refresh_token")).toString());
+                    store->setValueOfChannel(uuid, channel_data::g_channelToken, tokens.access);
+                    store->setValueOfChannel(uuid, channel_data::g_refreshToken, tokens.refresh);
                     store->setValueOfChannel(uuid, channel_data::g_createTime, QDateTime::currentDateTime());
-                    const qint64 lifetime = body.value(QStringLiteral("expires_in")).toVariant().toLongLong();
-                    store->setValueOfChannel(uuid, channel_data::g_expires_in,
-                                             QDateTime::currentSecsSinceEpoch() + lifetime);
+                    store->setValueOfChannel(uuid, channel_data::g_expires_in, tokens.expiresAt);
                     emit store->channelModified(uuid);
                     if (callback)
                         callback(true);
@@ -235,14 +220,11 @@ void VEXPlatformTwitch::requestVideos()
             .workInMainThread()
             .timeout(VEXIL_NET_REQUEST_TIMEOUT)
             .okResult([self, ended](const vex::http::Reply &reply) {
-                const QJsonDocument document = QJsonDocument::fromJson(reply.data());
-                if (!document.isObject()) {
+                std::optional<QString> url;
+                if (!vex_twitch_video_url(reply.data(), &url))
                     TWITCH_ERROR("requestVideos.error: %d", reply.statusCode());
-                } else if (self.isValid()) {
-                    const QJsonArray videos = document.object().value(QStringLiteral("data")).toArray();
-                    if (!videos.isEmpty())
-                        self->m_videoUrl = videos.first().toObject().value(QStringLiteral("url")).toString();
-                }
+                else if (self.isValid() && url)
+                    self->m_videoUrl = *url;
                 ended();
             })
             .failResult([ended](const vex::http::Reply &reply) {

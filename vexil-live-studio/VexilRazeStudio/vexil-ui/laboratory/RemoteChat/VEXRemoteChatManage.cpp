@@ -249,9 +249,10 @@ void VEXRemoteChatManage::sendWebSocketIsLivingEvent(bool isLiving)
 
 void VEXRemoteChatManage::dispatchClientText(const QString &text)
 {
-    QJsonObject message = stringToJson(text);
-    const QJsonObject data = message.value(QLatin1String(kDataKey)).toObject();
-    const QString type = message.value(QLatin1String(kTypeKey)).toString();
+    const RemoteChatClientMessage received = vex_remote_chat_client_message(text);
+    QJsonObject message = received.whole;
+    const QJsonObject &data = received.data;
+    const QString &type = received.type;
     if (type == QLatin1String(kLocalChatMessageSend)) {
         message.insert(QLatin1String(kTypeKey), QLatin1String(kLocalChatMessage));
         sendWebSocketEvent(message);

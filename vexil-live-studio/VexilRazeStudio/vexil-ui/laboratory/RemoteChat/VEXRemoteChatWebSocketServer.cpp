@@ -212,9 +212,9 @@ void VEXRemoteChatWebSocketServer::slot_textMessageReceived(const QString &messa
     auto *client = qobject_cast<QWebSocket *>(sender());
     if (!client)
         return;
-    const QJsonObject received = VEXRemoteChatManage::stringToJson(message);
-    const QString type = received.value(QLatin1String(kTypeKey)).toString();
-    const QJsonObject data = received.value(QLatin1String(kDataKey)).toObject();
+    const RemoteChatClientMessage received = vex_remote_chat_client_message(message);
+    const QString &type = received.type;
+    const QJsonObject &data = received.data;
     if (type == QLatin1String(kLocalUserAdd)) {
         m_clientUserData.insert(client, data);
         sendGroupMemberInfo();

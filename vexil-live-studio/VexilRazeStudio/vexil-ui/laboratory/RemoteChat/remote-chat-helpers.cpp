@@ -5,10 +5,13 @@
 #include <vex-deployment.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,43 @@ QJsonValue withoutTokens(const QJsonValue &value)
         return list;
     }
     return value;
+}
+
+constexpr const char *kMaskedToken = "******";
+
+// An "accessToken" member, at any depth, whose value is not masked yet.
+bool holdsToken(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        const QJsonArray list = value.toArray();
+        return std::any_of(list.begin(), list.end(), [](const QJsonValue &item) { return holdsToken(item); });
+    }
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == QLatin1String(remote_chat::kAccessTokenKey) ? it.value() != QLatin1String(kMaskedToken)
+                                                                    : holdsToken(it.value()))
+            return true;
+    }
+    return false;
+}
+
+QJsonValue maskedTokens(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray list;
+        for (const QJsonValue &item : value.toArray())
+            list.append(maskedTokens(item));
+        return list;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject copy;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        copy.insert(it.key(), it.key() == QLatin1String(remote_chat::kAccessTokenKey)
+                                  ? QJsonValue(QLatin1String(kMaskedToken))
+                                  : maskedTokens(it.value()));
+    return copy;
 }
 
 QString encoded(const QString &value)
@@ -102,7 +142,25 @@ QString vex_remote_chat_masked(const QString &text)
     static const QRegularExpression token(QStringLiteral(R"re(("accessToken"\s*:\s*)"(?:[^"\\]|\\.)*")re"));
     QString masked = text;
     masked.replace(token, QStringLiteral(R"re(\1"******")re"));
+    // A key the text spells with escapes ("access\u0054oken") or a value that is no string is still
+    // a token: such a text is logged as the JSON it holds, masked member by member.
+    const QJsonDocument document = QJsonDocument::fromJson(masked.toUtf8());
+    if (document.isObject() && holdsToken(document.object()))
+        return QString::fromUtf8(
+            QJsonDocument(maskedTokens(document.object()).toObject()).toJson(QJsonDocument::Compact));
+    if (document.isArray() && holdsToken(document.array()))
+        return QString::fromUtf8(
+            QJsonDocument(maskedTokens(document.array()).toArray()).toJson(QJsonDocument::Compact));
     return masked;
+}
+
+RemoteChatClientMessage vex_remote_chat_client_message(const QString &text)
+{
+    RemoteChatClientMessage message;
+    message.whole = QJsonDocument::fromJson(text.toUtf8()).object();
+    message.type = message.whole.value(QLatin1String(remote_chat::kTypeKey)).toString();
+    message.data = message.whole.value(QLatin1String(remote_chat::kDataKey)).toObject();
+    return message;
 }
 
 QString vex_remote_chat_new_token()

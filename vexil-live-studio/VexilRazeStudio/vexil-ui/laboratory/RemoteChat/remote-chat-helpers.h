@@ -23,9 +23,19 @@ QString vex_remote_chat_guide_page_url(const QString &httpHost, int httpPort, co
                                        const QString &language, const QString &token);
 QString vex_remote_chat_page_url(const QString &httpHost, int httpPort, const QString &token);
 
+// A client's message over the web socket: {"type": ..., "data": {...}}; empty parts when the text holds none.
+struct RemoteChatClientMessage
+{
+    QJsonObject whole;
+    QString type;
+    QJsonObject data;
+};
+RemoteChatClientMessage vex_remote_chat_client_message(const QString &text);
+
 // A copy without any "accessToken" key, at any depth.
 QJsonObject vex_remote_chat_without_tokens(const QJsonObject &object);
-// The text with the value of every "accessToken" key masked, for log lines.
+// The text with the value of every "accessToken" key masked, for log lines (a text whose keys are
+// spelt with escapes, as the JSON it holds).
 QString vex_remote_chat_masked(const QString &text);
 // A new random token of an opening (hex of 16 bytes from the system's generator).
 QString vex_remote_chat_new_token();

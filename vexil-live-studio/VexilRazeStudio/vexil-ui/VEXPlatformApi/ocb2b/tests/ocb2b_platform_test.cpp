@@ -172,6 +172,10 @@ TEST(Ocb2bLiveinfoData, ReservedLivesSortFutureFirstThenThePast)
     const VEXOCB2BLiveinfoData live(QJsonObject{{"razeId", "r1"}, {"rtmpPath", "rtmp://h/app/key9"}, {"title", "T"}});
     EXPECT_EQ(live.streamKey, "key9");
     EXPECT_EQ(live.streamUrl, "rtmp://h/app");
+    // The key's text earlier in the address is part of the server.
+    for (const auto &[path, server] :
+         {std::pair{"rtmp://h/live/li", "rtmp://h/live"}, {"rtmp://h/k9/k9", "rtmp://h/k9"}})
+        EXPECT_EQ(VEXOCB2BLiveinfoData(QJsonObject{{"rtmpPath", path}}).streamUrl, server) << path;
     EXPECT_FALSE(live.isNormalRaze);
     EXPECT_EQ(live.timeStamp, 0) << "no reserved time";
     VEXOCB2BLiveinfoData other = live;

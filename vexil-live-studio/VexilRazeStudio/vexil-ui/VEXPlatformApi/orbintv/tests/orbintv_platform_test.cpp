@@ -165,6 +165,29 @@ protected:
 
 } // namespace
 
+// A scheduled live's times are whole milliseconds; a number no 64 bits hold reads as no time
+// (it was cast as it came: undefined, and the lowest time on this machine).
+TEST(OrbinTvRecords, AScheduledLivesTimesAreTheWholeMillisecondsTheyHoldOrNone)
+{
+    const struct
+    {
+        QJsonValue given;
+        qint64 read;
+    } cases[] = {{1767225600123.9, 1767225600123},
+                 {-5.5, -5},
+                 {1e300, 0},
+                 {-1e300, 0},
+                 {9.3e18, 0},
+                 {-9223372036854775808.0, INT64_MIN},
+                 {QStringLiteral("12"), 0},
+                 {QJsonValue(), 0}};
+    for (const auto &c : cases) {
+        const VEXPlatformOrbinTV::RazeInfo live(QJsonObject{{"startDate", c.given}, {"endDate", c.given}});
+        EXPECT_EQ(live.startDate, c.read) << c.given.toDouble();
+        EXPECT_EQ(live.endDate, c.read) << c.given.toDouble();
+    }
+}
+
 TEST_F(OrbinTvPlatform, TheLoginCookiesSignInAndTheChannelsBecomeRecords)
 {
     const QList<QVariantMap> records = signIn();

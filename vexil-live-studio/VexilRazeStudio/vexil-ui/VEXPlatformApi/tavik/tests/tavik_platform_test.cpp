@@ -183,6 +183,9 @@ TEST(TavikLiveinfoData, RepliesFillTheRecordByTheirMode)
         {"rtmp://ingest.example/live/abc123", "abc123", "rtmp://ingest.example/live"},
         {"", "", ""},
         {"rtmp://ingest.example/live/", "", "rtmp://ingest.example/live/"},
+        // The key's text earlier in the address is part of the server.
+        {"rtmp://ingest.example/live/li", "li", "rtmp://ingest.example/live"},
+        {"rtmp://ingest.example/key7/key7", "key7", "rtmp://ingest.example/key7"},
     };
     for (const Case &c : cases) {
         VEXTavikLiveinfoData record;

@@ -11,6 +11,7 @@
 #include <VEXEdits.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformTribu.h>
+#include <tribu-replies.h>
 #include <tribu/VEXRazeInfoTribu.h>
 #include <channel-data.h>
 #include <vex-platform-registry.h>
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 
@@ -163,6 +165,39 @@ protected:
     std::unique_ptr<VEXPlatformTribu> platform;
     QStringList alerts;
 };
+
+// The sign-in replies as the service nests them; a lifetime near an int's lowest stays the
+// lowest (it wrapped round to a token that would never be renewed).
+TEST(TribuReplies, TokensAndCommunitiesAreFoundAtAnyDepthAndTheKeptLifetimeNeverWraps)
+{
+    const VEXTribuTokens tokens =
+        vex_tribu_tokens(R"({"data":{"access_token":"a","refresh_token":"r","expires_in":3600}})");
+    EXPECT_EQ(tokens.access, "a");
+    EXPECT_EQ(tokens.refresh, "r");
+    EXPECT_EQ(tokens.lifetime, 3600);
+    const struct
+    {
+        const char *expiresIn;
+        int lifetime;
+        int kept;
+    } cases[] = {{"3600", 3600, 1800},
+                 {"-2147483648", INT_MIN, INT_MIN},
+                 {"-2147482000", -2147482000, INT_MIN},
+                 {"1e12", 0, -1800},
+                 {"\"3600\"", 0, -1800}};
+    for (const auto &c : cases) {
+        const int lifetime = vex_tribu_tokens(QByteArray(R"({"expires_in":)") + c.expiresIn + "}").lifetime;
+        EXPECT_EQ(lifetime, c.lifetime) << c.expiresIn;
+        EXPECT_EQ(vex_tribu_kept_lifetime(lifetime), c.kept) << c.expiresIn;
+    }
+    const QList<VEXTribuCommunity> communities =
+        vex_tribu_communities(R"({"x":{"tribus":[{"cover":"c","name":"n","tribu_key":7},3]}})");
+    ASSERT_EQ(communities.size(), 2);
+    EXPECT_EQ(communities.at(0).cover, "c");
+    EXPECT_EQ(communities.at(0).name, "n");
+    EXPECT_EQ(communities.at(0).key, "7") << "a number as its text";
+    EXPECT_TRUE(communities.at(1).key.isEmpty());
+}
 
 TEST_F(TribuPlatform, AFirstSignInExchangesTheCodeThenListsTheCommunitiesAsChannels)
 {

@@ -495,6 +495,11 @@ TEST_F(RemoteChatServers, LogCopiesOfMessagesNeverCarryAccessTokens)
         {QStringLiteral(R"([{"accessToken":"x"},{"accessToken":"y"}])"),
          QStringLiteral(R"([{"accessToken":"******"},{"accessToken":"******"}])")},
         {QStringLiteral(R"({"name":"no token here"})"), QStringLiteral(R"({"name":"no token here"})")},
+        // A key spelt with escapes is the same key, and a token that is no text is a token too (both
+        // reached the log whole before).
+        {QStringLiteral(R"({"data":{"access\u0054oken":"s3cret"},"type":"x"})"),
+         QStringLiteral(R"({"data":{"accessToken":"******"},"type":"x"})")},
+        {QStringLiteral(R"({"accessToken":4711})"), QStringLiteral(R"({"accessToken":"******"})")},
     };
     for (const auto &[text, masked] : cases)
         EXPECT_EQ(vex_remote_chat_masked(text), masked) << text.toStdString();
