@@ -179,6 +179,9 @@ bool VEXLoggerSpool::handle_record(const char *data, int length)
                 return false;
             if (m_view->level < 0 || m_view->level > 3)
                 return false; // not uploaded
+            if (m_view->level == 0)
+                m_lastError = QString::fromUtf8(m_view->module.data, m_view->module.size) + QStringLiteral(": ") +
+                              QString::fromUtf8(m_view->message.data, m_view->message.size);
             writeLine(*m_view);
             return false;
         }

@@ -33,6 +33,9 @@ public:
     bool handle_record(const char *data, int length);
     void flush();
 
+    // "module: message" of the last error line, for a crash record.
+    QString lastError() const { return m_lastError; }
+
 private:
     struct Project
     {
@@ -70,6 +73,7 @@ private:
     // The time text of the last line and the second it stands for.
     vex::log::RecordTime m_timeSecond{};
     std::string m_timeText;
+    QString m_lastError;
 };
 
 } // namespace vex::logger

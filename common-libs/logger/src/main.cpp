@@ -6,6 +6,7 @@
 // The token arguments stay empty: the tokens come from the environment.
 // Exit codes: 0 done, 2 the channel cannot be opened, 4 too few arguments.
 
+#include "crash-record.h"
 #include "logger-args.h"
 #include "logger-spool.h"
 #include "parent-watch.h"
@@ -13,6 +14,7 @@
 #include <vex-shm.h>
 #include <vex-thread.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -56,6 +58,23 @@ struct Receiver
     }
 };
 
+// The studio ended without its quit record: the launch wizard tells the user at the next start.
+void recordCrash(const vex::logger::LoggerArgs &args, const vex::logger::VEXLoggerSpool &spool)
+{
+    const QString context =
+        spool.lastError().isEmpty() ? QStringLiteral("The program ended unexpectedly.") : spool.lastError();
+    const QString location =
+        QStringLiteral("%1 (process %2)").arg(QLatin1String(vex::logger::kStudioProgram), args.parentPid);
+    QString error;
+    const QString path = vex::logger::write_crash_record(vex::logger::crash_record_folder(), location, context,
+                                                         QDateTime::currentMSecsSinceEpoch(), &error);
+    if (path.isEmpty())
+        std::printf("cannot write the crash record: %s\n", error.toUtf8().constData());
+    else
+        std::printf("crash record %s\n", path.toUtf8().constData());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -84,6 +103,10 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
 
+    // Read while the parent runs: its name is gone with it.
+    const bool parentIsStudio =
+        vex::logger::process_name(args.parentPid) == QString::fromLatin1(vex::logger::kStudioProgram).left(15);
+
     Receiver receiver;
     receiver.inbox.reserve(2 * kChannelCapacity);
     QElapsedTimer sinceCheck;
@@ -97,7 +120,10 @@ int main(int argc, char **argv)
             sinceCheck.restart();
             if (!vex::logger::is_process_running(args.parentPid)) {
                 // What the parent handed over before it ended is still kept.
-                receiver.receive(shm, spool);
+                if (receiver.receive(shm, spool))
+                    break;
+                if (parentIsStudio)
+                    recordCrash(args, spool);
                 break;
             }
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <vex-test-files.h>
 
+#include "crash-record.h"
 #include "logger-spool.h"
 
 #include <vex-log-record.h>
@@ -8,6 +9,7 @@
 #include <vex-shm.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -233,6 +235,65 @@ TEST(VexilLogger, EndsWhenItsParentEndsAndRemovesTheChannel)
     const QList<QJsonObject> entries = readSpool(vex::logger::VEXLoggerSpool::spool_path(run.args("parentwatch")));
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0]["message"].toString(), "last words");
+}
+
+// The studio's main program ending without its quit record leaves a crash
+// record for the launch wizard; other programs and a quit leave none.
+TEST(VexilLogger, TheStudioEndingWithoutQuitLeavesACrashRecord)
+{
+    QTemporaryDir programs;
+    const QString studio = programs.filePath(QStringLiteral("VexilRazeStudio"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), studio));
+    const QString other = programs.filePath(QStringLiteral("VexilDaemon"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), other));
+    const QDir folder(vex::logger::crash_record_folder());
+    const struct
+    {
+        QString program;
+        bool quit;
+        bool recorded;
+    } cases[] = {{studio, false, true}, {studio, true, false}, {other, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program.toStdString() + (c.quit ? " with quit" : ""));
+        QDir(folder).removeRecursively();
+        QProcess parent;
+        parent.start(c.program, {"60"});
+        ASSERT_TRUE(parent.waitForStarted(10000));
+        LoggerRun run;
+        run.pid = QString::number(parent.processId());
+        ShmPtr sender(vex_shm_create(run.channel(), 1048576, true, run.spill));
+        ASSERT_TRUE(sender);
+        run.start("crashes");
+        ASSERT_EQ(sendRecords(sender.get(), {vex::log::encode_line(false, line(0, "mixer", "first failure")),
+                                             vex::log::encode_line(false, line(0, "mixer", "SIGSEGV in the mixer")),
+                                             vex::log::encode_line(false, line(2, "main", "later info"))}),
+                  3);
+        QThread::msleep(300);
+        if (c.quit) {
+            ASSERT_EQ(sendRecords(sender.get(), {vex::log::encode_quit()}), 1);
+            QThread::msleep(300);
+        }
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        parent.kill();
+        ASSERT_TRUE(parent.waitForFinished(10000));
+        ASSERT_TRUE(run.process.waitForFinished(20000));
+        EXPECT_EQ(run.process.exitCode(), 0);
+        const QStringList records = folder.entryList({QStringLiteral("dumpInfo-*.json")}, QDir::Files);
+        if (!c.recorded) {
+            EXPECT_TRUE(records.isEmpty()) << records.join(' ').toStdString();
+            continue;
+        }
+        ASSERT_EQ(records.size(), 1) << run.process.readAllStandardOutput().constData();
+        QFile file(folder.filePath(records.first()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+        EXPECT_EQ(record["location"].toString(), QStringLiteral("VexilRazeStudio (process %1)").arg(run.pid));
+        EXPECT_EQ(record["context"].toString(), QStringLiteral("mixer: SIGSEGV in the mixer"));
+        const qint64 ms = record["timestamp"].toString().toLongLong();
+        EXPECT_GE(ms, before);
+        EXPECT_EQ(records.first(), QStringLiteral("dumpInfo-%1.json").arg(ms));
+    }
+    QDir(folder).removeRecursively();
 }
 
 // The spool's text is what QJsonDocument made of the same entries: keys in

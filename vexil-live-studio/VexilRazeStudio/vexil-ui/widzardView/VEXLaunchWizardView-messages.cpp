@@ -7,6 +7,7 @@
 #include "widzard-constants.h"
 #include "widzard-log.h"
 
+#include <RIRApp.h>
 #include <main-window-text.h>
 
 #include <VEXErrorHandler.h>
@@ -47,6 +48,15 @@ QString getLatestDumpInfoFile()
 {
     const QFileInfoList files = getDumpInfoList();
     return files.isEmpty() ? QString() : files.first().absoluteFilePath();
+}
+
+int crashNoticeMs()
+{
+    config_t *global = GetGlobalConfig();
+    if (!global || !config_has_user_value(global, kLauncherSection, kCrashNoticeKey))
+        return kCrashNoticeMs;
+    const qint64 seconds = config_get_int(global, kLauncherSection, kCrashNoticeKey);
+    return seconds > 0 && seconds <= kCrashNoticeMs / 1000 ? int(seconds * 1000) : kCrashNoticeMs;
 }
 
 } // namespace
@@ -127,7 +137,7 @@ void VEXLaunchWizardView::handleErrorMessage(const QVariantMap &map)
     }
     if (!content.isEmpty()) {
         setErrorViewVisible(true);
-        QTimer::singleShot(kCrashNoticeMs, this, [this] { setErrorViewVisible(false); });
+        QTimer::singleShot(crashNoticeMs(), this, [this] { setErrorViewVisible(false); });
     } else {
         setErrorViewVisible(false);
         WIDZARD_LOG_INFO("dump info file not found");

@@ -21,7 +21,9 @@ inline constexpr int kShowDelayMs = 1000;
 inline constexpr int kBannerRetryMs = 10000;
 inline constexpr int kHoverPollMs = 200;
 inline constexpr int kLoadingTimeoutMs = 15000;
+// How long the crash notice stays; "LauncherConfig"/"CrashNoticeSeconds" may set another time.
 inline constexpr int kCrashNoticeMs = 60000;
+inline constexpr char kCrashNoticeKey[] = "CrashNoticeSeconds";
 inline constexpr int kSlideMs = 500;
 inline constexpr int kTitleWidth = 436;
 // The info grid between its side margins.

@@ -383,6 +383,7 @@ TEST_F(LaunchWizard, TheNewestCrashRecordIsShownOnceAndEveryRecordGoes)
     EXPECT_EQ(wizard->height(), vex::widzard::kAlertHeight) << "the taller window of the notice";
     QTest::qWait(200);
     vex::test::saveScreenshot(wizard, QStringLiteral("vexui-widzard_launch_wizard_crash_notice"));
+    EXPECT_TRUE(alert->isVisible()) << "the notice stays its minute";
 
     // The next start has nothing to tell.
     delete wizard;
@@ -396,6 +397,31 @@ TEST_F(LaunchWizard, TheNewestCrashRecordIsShownOnceAndEveryRecordGoes)
     wizard = VEXLaunchWizardView::instance();
     EXPECT_FALSE(alertRow(wizard)->isVisibleTo(wizard));
     EXPECT_TRUE(QDir(crashFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(LaunchWizard, TheCrashNoticeHidesAfterItsTime)
+{
+    // The minute of the notice, shortened through its setting; out-of-range values keep the minute.
+    config_set_int(global, vex::widzard::kLauncherSection, vex::widzard::kCrashNoticeKey, 3);
+    writeCrashRecord(QDateTime::currentMSecsSinceEpoch(), QStringLiteral("VexilRazeStudio (process 7)"),
+                     QStringLiteral("mixer: SIGSEGV"), 1);
+    VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance();
+    wizard->firstShow();
+    ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
+    VEXWizardInfoView *alert = alertRow(wizard);
+    ASSERT_TRUE(alert->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alert->isVisible(); }, 8000));
+    EXPECT_EQ(wizard->property("type").toString(), QStringLiteral("normal"));
+    vex::test::saveScreenshot(wizard, QStringLiteral("vexui-widzard_launch_wizard_crash_notice_gone"));
+    delete wizard;
+
+    config_set_int(global, vex::widzard::kLauncherSection, vex::widzard::kCrashNoticeKey, 0);
+    writeCrashRecord(QDateTime::currentMSecsSinceEpoch(), QStringLiteral("here"), QStringLiteral("there"), 1);
+    wizard = VEXLaunchWizardView::instance();
+    wizard->firstShow();
+    ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
+    QTest::qWait(3500);
+    EXPECT_TRUE(alertRow(wizard)->isVisible()) << "a zero keeps the minute";
 }
 
 TEST_F(LaunchWizard, FailedBannerDownloadsKeepTheDefaultAndRetryWithinTheirLimit)
