@@ -200,7 +200,7 @@ void ResourceManager::downloadCategoryItem(const CategoryItemPtr &record, ICateg
             all->remove(categoryId);
         return;
     }
-    downloadCategoryItemDotJson(record, category, [this, record, category, manual, next, all](bool ok) {
+    const auto described = [this, record, category, manual, next, all](bool ok) {
         const QString categoryId = record->categoryId;
         const QByteArray cid = record->logId;
         // The run learns of the description before this category's groups and items start.
@@ -240,7 +240,8 @@ void ResourceManager::downloadCategoryItem(const CategoryItemPtr &record, ICateg
         }
         // A category with no groups and no items is done at once.
         context->completeIfDone();
-    });
+    };
+    downloadCategoryItemDotJson(record, category, described, manual);
 }
 
 // ---- the category list ---------------------------------------------------------
@@ -374,9 +375,12 @@ bool ResourceManager::loadCategoryItemDotJson(QJsonObject &out, const DownloadRe
     return true;
 }
 
-void ResourceManager::downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category, Continuation next)
+void ResourceManager::downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category, Continuation next,
+                                                  bool refetchFailed)
 {
-    if (record->category) {
+    const bool lastFailed =
+        m_keyStates.value(record->categoryId + QStringLiteral(".json"), State::Initial) == State::Failed;
+    if (record->category && !(refetchFailed && lastFailed)) {
         VEX_LOG_INFO(LOG_MODULE, "%s.json is loaded", record->logId.constData());
         next(true);
         return;

@@ -292,7 +292,10 @@ private:
 
     // Download steps, each calling its continuation once on the manager thread.
     void downloadCategoryDotJson(Continuation next);
-    void downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category, Continuation next);
+    // refetchFailed: a description attached after its download failed (the stored or built-in
+    // copy) is downloaded again, as a request for the category by name (a retry) asks.
+    void downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category, Continuation next,
+                                     bool refetchFailed = false);
     bool loadCategoryItemDotJson(QJsonObject &out, const DownloadResult &result, const QString &fileName) const;
     // One category with all its groups and items.
     void downloadCategoryItem(const QString &categoryId, ICategory *category, bool manual, Continuation next);

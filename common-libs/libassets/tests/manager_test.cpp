@@ -246,6 +246,38 @@ TEST_F(Manager, DescriptionFallsBackToTheBundledDefault)
     }
 }
 
+// Mended: a description whose download failed was attached from the default for good, so asking
+// for the category again (the galleries' Retry) never reached the server.
+TEST_F(Manager, AskingForACategoryAgainFetchesADescriptionWhoseDownloadFailed)
+{
+    serveList({{"music", server.url("/res/music.json").toString()}});
+    server.route("GET", "/res/music.json", test::Reply::withStatus(500, "down"));
+    TestCategory music("music");
+    getResourceManager()->registerCategory(&music);
+    startup();
+    ASSERT_EQ(runDownloadAll(), 1);
+    ASSERT_EQ(getResourceManager()->getCategory("music").version(), 5) << "the bundled default";
+    ASSERT_EQ(requestCount("/res/music.json"), 1);
+
+    // Still failing: asked again, downloaded again, the default stays.
+    getResourceManager()->downloadCategory("music");
+    ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 2; }, 10000));
+    EXPECT_EQ(requestCount("/res/music.json"), 2);
+    EXPECT_EQ(getResourceManager()->getCategory("music").version(), 5);
+
+    // Back: the served description replaces the default.
+    server.route("GET", "/res/music.json", test::Reply::json(catalogue(9)));
+    getResourceManager()->downloadCategory("music");
+    ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 3; }, 10000));
+    EXPECT_EQ(requestCount("/res/music.json"), 3);
+    EXPECT_EQ(getResourceManager()->getCategory("music").version(), 9);
+
+    // Once one arrived it is not asked for again.
+    getResourceManager()->downloadCategory("music");
+    ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 4; }, 10000));
+    EXPECT_EQ(requestCount("/res/music.json"), 3);
+}
+
 TEST_F(Manager, WithTheServerStoppedTheStoredListAndDescriptionServe)
 {
     serveList({{"music", server.url("/res/music.json").toString()}});

@@ -97,10 +97,10 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
     auto *gallery = qobject_cast<VEXSceneTemplateContainer *>(basic->sceneTemplateView());
     ASSERT_NE(gallery, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gallery->isVisible(); }, 5000));
-    // The side bar's size for it, within the gallery's bounds.
-    EXPECT_EQ(gallery->width(), 1145);
-    EXPECT_GE(gallery->height(), 574);
-    EXPECT_LE(gallery->height(), 762);
+    // Nothing saved yet: the side bar's default place and size, its dialog information's
+    // 1145 x 762 less the 40 the side bar takes off the height, beside the main frame.
+    EXPECT_EQ(gallery->size(), QSize(1145, 722));
+    EXPECT_EQ(gallery->y(), frame->mapToGlobal(QPoint(0, 0)).y());
     VEXSceneTemplateMainScene *page = gallery->mainPage();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -153,6 +153,21 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
     // A second click right after the install is dropped.
     QTest::mouseClick(install, Qt::LeftButton);
     EXPECT_EQ(basic->EnumSceneCollections().size(), after.size());
+}
+
+// A geometry the gallery saved at an earlier opening comes back as it was saved.
+TEST_F(ProductGallery, ASavedGeometryOpensTheGalleryAsSaved)
+{
+    QWidget shape(nullptr, Qt::FramelessWindowHint);
+    shape.setGeometry(300, 120, 1145, 762);
+    config_set_string(global, "SceneTemplateConfig", "geometry", shape.saveGeometry().toBase64().constData());
+    QTest::mouseClick(frame->sideBarButton(WindowConfigEnum::SceneTemplateConfig), Qt::LeftButton);
+    auto *gallery = qobject_cast<VEXSceneTemplateContainer *>(basic->sceneTemplateView());
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gallery->isVisible(); }, 5000));
+    QTest::qWait(100); // the side bar's placement steps after showing
+    EXPECT_EQ(gallery->geometry(), QRect(300, 120, 1145, 762));
+    screenshot("scene_template_gallery_saved_geometry");
 }
 
 } // namespace

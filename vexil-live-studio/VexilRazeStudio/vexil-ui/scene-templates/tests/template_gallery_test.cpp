@@ -225,9 +225,7 @@ TEST_F(TemplateGallery, TheDetailPageShowsTheScenesAndReturnStopsEveryPlayer)
         EXPECT_FALSE(playing(render)) << "hiding the gallery stops its players";
 }
 
-// Off until mended: after the retry the catalogue's tiles no longer come (it passed when the gallery
-// landed and fails on main since the later landings of the same day).
-TEST_F(TemplateGallery, DISABLED_AFailedCatalogueShowsTheRetryViewUntilTheNetworkIsBack)
+TEST_F(TemplateGallery, AFailedCatalogueShowsTheRetryViewUntilTheNetworkIsBack)
 {
     const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
     vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)}, 500);
