@@ -2,6 +2,7 @@
 
 #include "VEXOrbinVudizaraRAZEProductItemView.h"
 #include "VEXOrbinVudizaraRAZESearchKeywordItemView.h"
+#include "picker-form-rules.h"
 #include "picker-log.h"
 
 #include <VEXAlertView.h>
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -127,6 +129,16 @@ VEXOrbinVudizaraRAZEProductDialogView::VEXOrbinVudizaraRAZEProductDialogView(
                 m_searchSearchBarLineEdit->setFocus();
         },
         Qt::QueuedConnection);
+    for (QObject *watched : std::initializer_list<QObject *>{m_storeWidget, m_storeNameWidgetSpacer,
+                                                             m_storeSearchBarLineEdit, m_searchSearchBarLineEdit})
+        watched->installEventFilter(this);
+    for (QScrollArea *area : {m_tabs[RecentTab].scrollArea, m_tabs[StoreTab].scrollArea, m_tabs[SearchTab].scrollArea,
+                              m_searchKeywordsScrollArea})
+        area->verticalScrollBar()->installEventFilter(this);
+    for (Tab tab : {RecentTab, StoreTab, SearchTab}) {
+        QScrollBar *bar = m_tabs[tab].scrollArea->verticalScrollBar();
+        vudizara_picker::processScrollContentMarginRight(bar, m_tabs[tab].contentLayout, bar->isVisible(), true);
+    }
     showState(StoreTab, QStringLiteral("list"));
     initRecentProducts(0);
     initMercavos();
@@ -197,20 +209,20 @@ QPushButton *VEXOrbinVudizaraRAZEProductDialogView::retryButton(Tab tab) const
 // ---- form -------------------------------------------------------------------------
 
 QWidget *VEXOrbinVudizaraRAZEProductDialogView::stateWidget(TabWidgets &tab, const QString &state, const QString &text,
-                                                            bool withRetry, const char *name)
+                                                            const StateWidgetNames &names)
 {
     auto *widget = new QWidget(tab.page);
-    widget->setObjectName(QString::fromLatin1(name));
+    widget->setObjectName(QString::fromLatin1(names.widget));
     auto *column = new QVBoxLayout(widget);
-    column->setContentsMargins(0, 150, 0, 0);
+    column->setContentsMargins(0, names.top, 0, 0);
     auto *label = new QLabel(text, widget);
-    label->setObjectName(QString::fromLatin1(name) + QStringLiteral("TipLabel"));
+    label->setObjectName(QString::fromLatin1(names.label));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     column->addWidget(label);
-    if (withRetry) {
+    if (names.button) {
         auto *retry = new QPushButton(tr_("Retry"), widget);
-        retry->setObjectName(QString::fromLatin1(name) + QStringLiteral("RetryButton"));
+        retry->setObjectName(QString::fromLatin1(names.button));
         retry->setProperty("lang", vex_get_current_language());
         column->addWidget(retry, 0, Qt::AlignHCenter);
     }
@@ -267,13 +279,16 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
     // Recent products.
     TabWidgets &recent = m_tabs[RecentTab];
     recent.scrollArea =
-        scrollArea(recent.page, "recentScrollArea", recent.content, recent.contentLayout, QMargins(24, 20, 0, 20), 20);
+        scrollArea(recent.page, "recentScrollArea", recent.content, recent.contentLayout, QMargins(24, 0, 29, 20), 20);
+    // The lists sit 20 below their page's top (bar included).
+    recent.scrollArea->setContentsMargins(0, 20, 0, 0);
     recent.page->layout()->addWidget(recent.scrollArea);
     recent.states.insert(QStringLiteral("list"), recent.scrollArea);
-    stateWidget(recent, QStringLiteral("empty"), tr_("OrbinVudizaraRaze.ProductDialog.Recent.NoProduct"), false,
-                "recentEmpty");
-    QWidget *recentNoNet = stateWidget(recent, QStringLiteral("noNet"),
-                                       tr_("OrbinVudizaraRaze.RazeInfo.Product.NoNetTip"), true, "recentNoNet");
+    stateWidget(recent, QStringLiteral("empty"), tr_("OrbinVudizaraRaze.ProductDialog.Recent.NoProduct"),
+                {"recentEmpty", "recentEmptyTipsLabel", nullptr, 0});
+    QWidget *recentNoNet =
+        stateWidget(recent, QStringLiteral("noNet"), tr_("OrbinVudizaraRaze.RazeInfo.Product.NoNetTip"),
+                    {"recentNoNet", "recentNoNetTipsLabel", "recentNoNetRetryButton", 212});
     recent.states.insert(QStringLiteral("failed"), recentNoNet);
     recent.retry = recentNoNet->findChild<QPushButton *>();
     connect(recent.retry, &QPushButton::clicked, this, [this] {
@@ -284,56 +299,75 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
 
     // The account's stores.
     TabWidgets &store = m_tabs[StoreTab];
-    auto *storeWidget = new QWidget(store.page);
-    storeWidget->setObjectName(QStringLiteral("storeWidget"));
-    auto *storeRow = new QHBoxLayout(storeWidget);
+    m_storeWidget = new QWidget(store.page);
+    m_storeWidget->setObjectName(QStringLiteral("storeWidget"));
+    auto *storeRow = new QHBoxLayout(m_storeWidget);
     storeRow->setContentsMargins(24, 25, 24, 0);
-    m_storeNameWidget = new QWidget(storeWidget);
+    m_storeNameWidgetContainer = new QWidget(m_storeWidget);
+    m_storeNameWidgetContainer->setObjectName(QStringLiteral("storeNameWidgetContainer"));
+    auto *containerRow = new QHBoxLayout(m_storeNameWidgetContainer);
+    containerRow->setContentsMargins(0, 0, 0, 0);
+    containerRow->setSpacing(0);
+    m_storeNameWidget = new QWidget(m_storeNameWidgetContainer);
     m_storeNameWidget->setObjectName(QStringLiteral("storeNameWidget"));
     auto *nameRow = new QHBoxLayout(m_storeNameWidget);
     nameRow->setSpacing(10);
     nameRow->setContentsMargins(0, 0, 0, 0);
     m_storeNameLabel = new QLabel(m_storeNameWidget);
     m_storeNameLabel->setObjectName(QStringLiteral("storeNameLabel"));
+    // A long name may take less than its width: it is elided then.
+    m_storeNameLabel->setMinimumWidth(1);
     m_storeNameIconLabel = new QLabel(m_storeNameWidget);
     m_storeNameIconLabel->setObjectName(QStringLiteral("storeNameIconLabel"));
     m_storeNameIconLabel->setFixedSize(12, 12);
     nameRow->addWidget(m_storeNameLabel);
     nameRow->addWidget(m_storeNameIconLabel);
-    storeRow->addWidget(m_storeNameWidget);
-    storeRow->addStretch();
-    store.page->layout()->addWidget(storeWidget);
+    m_storeNameWidgetSpacer = new QWidget(m_storeNameWidgetContainer);
+    m_storeNameWidgetSpacer->setObjectName(QStringLiteral("storeNameWidgetSpacer"));
+    m_storeNameWidgetSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    containerRow->addWidget(m_storeNameWidget);
+    containerRow->addWidget(m_storeNameWidgetSpacer);
+    storeRow->addWidget(m_storeNameWidgetContainer);
+    store.page->layout()->addWidget(m_storeWidget);
     QPushButton *storeSearchButton = nullptr;
     QWidget *storeBar = nullptr;
     m_storeSearchBarLineEdit =
         searchBar(store.page, "storeSearchBar", "storeSearchBarLineEdit", "storeSearchBarClearButton",
                   "storeSearchBarSearchButton", "OrbinVudizaraRaze.ProductDialog.Store.SearchBar.Guide",
                   m_storeSearchBarClearButton, storeSearchButton, storeBar);
-    auto *storeBarRow = new QWidget(store.page);
-    storeBarRow->setObjectName(QStringLiteral("storeSearchBarWidget"));
-    auto *storeBarLayout = new QHBoxLayout(storeBarRow);
+    m_storeSearchBar = storeBar;
+    m_storeSearchBarWidget = new QWidget(store.page);
+    m_storeSearchBarWidget->setObjectName(QStringLiteral("storeSearchBarWidget"));
+    auto *storeBarLayout = new QHBoxLayout(m_storeSearchBarWidget);
     storeBarLayout->setContentsMargins(24, 21, 24, 0);
-    storeBar->setParent(storeBarRow);
+    storeBar->setParent(m_storeSearchBarWidget);
     storeBarLayout->addWidget(storeBar);
-    store.page->layout()->addWidget(storeBarRow);
+    store.page->layout()->addWidget(m_storeSearchBarWidget);
     store.scrollArea =
-        scrollArea(store.page, "storeScrollArea", store.content, store.contentLayout, QMargins(24, 20, 0, 20), 20);
+        scrollArea(store.page, "storeScrollArea", store.content, store.contentLayout, QMargins(24, 0, 29, 20), 20);
+    store.scrollArea->setContentsMargins(0, 20, 0, 0);
     store.page->layout()->addWidget(store.scrollArea);
     store.states.insert(QStringLiteral("list"), store.scrollArea);
     QWidget *storeNoNet =
-        stateWidget(store, QStringLiteral("noNet"), tr_("OrbinVudizaraRaze.RazeInfo.Product.NoNetTip"), true,
-                    "storeSearchNoNetWidget");
+        stateWidget(store, QStringLiteral("noNet"), tr_("OrbinVudizaraRaze.RazeInfo.Product.NoNetTip"),
+                    {"storeNoNetWidget", "storeNoNetLabel", "storeNoNetButton", 212});
+    QWidget *storeSearchNoNet =
+        stateWidget(store, QStringLiteral("searchNoNet"), tr_("OrbinVudizaraRaze.RazeInfo.Product.NoNetTip"),
+                    {"storeSearchNoNetWidget", "storeSearchNoNetLabel", "storeSearchNoNetButton", 153});
+    QWidget *noStore =
+        stateWidget(store, QStringLiteral("noStore"), tr_("OrbinVudizaraRaze.ProductDialog.Store.NoStoreTip"),
+                    {"noMercavoWidget", "noMercavoTipLabel", "noMercavoButton", 212});
+    store.states.insert(QStringLiteral("storesFailed"), noStore);
     QWidget *storeFailed =
-        stateWidget(store, QStringLiteral("failed"), tr_("OrbinVudizaraRaze.ProductDialog.SearchApiFailed"), true,
-                    "storeApiFailedWidget");
-    QWidget *noStore = stateWidget(store, QStringLiteral("noStore"),
-                                   tr_("OrbinVudizaraRaze.ProductDialog.Store.NoStoreTip"), true, "noMercavoWidget");
-    stateWidget(store, QStringLiteral("noResult"), tr_("OrbinVudizaraRaze.ProductDialog.NoSearchResult"), false,
-                "noStoreSearchResultWidget");
-    stateWidget(store, QStringLiteral("empty"), tr_("OrbinVudizaraRaze.ProductDialog.Store.NoProductTip"), false,
-                "noStoreProductsWidget");
+        stateWidget(store, QStringLiteral("failed"), tr_("OrbinVudizaraRaze.ProductDialog.SearchApiFailed"),
+                    {"storeApiFailedWidget", "storeApiFailedTipabel", "storeApiFailedRetryButton", 153});
+    stateWidget(store, QStringLiteral("noResult"), tr_("OrbinVudizaraRaze.ProductDialog.NoSearchResult"),
+                {"noStoreSearchResultWidget", "noStoreSearchResultTipLabel", nullptr, 153});
+    stateWidget(store, QStringLiteral("empty"), tr_("OrbinVudizaraRaze.ProductDialog.Store.NoProductTip"),
+                {"noStoreProductsWidget", "noStoreProductsTipLabel", nullptr, 176});
     store.retry = storeFailed->findChild<QPushButton *>();
-    connect(storeNoNet->findChild<QPushButton *>(), &QPushButton::clicked, this, [this] {
+    m_noMercavoButton = noStore->findChild<QPushButton *>();
+    auto storeNoNetRetry = [this] {
         uiStep("Store Search No Network Retry Button");
         if (!vex_get_network_state())
             return;
@@ -341,13 +375,14 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
             searchMercavos();
         else
             storeSearch(m_storeSearchBarLineEdit->text(), 0);
-    });
+    };
+    connect(storeNoNet->findChild<QPushButton *>(), &QPushButton::clicked, this, storeNoNetRetry);
+    connect(storeSearchNoNet->findChild<QPushButton *>(), &QPushButton::clicked, this, storeNoNetRetry);
     connect(store.retry, &QPushButton::clicked, this, [this] {
         uiStep("Store Search Api Failed Retry Button");
         storeSearch(m_storeSearchBarLineEdit->text(), 0);
     });
-    QPushButton *noStoreRetry = noStore->findChild<QPushButton *>();
-    connect(noStoreRetry, &QPushButton::clicked, this, [this] {
+    connect(m_noMercavoButton, &QPushButton::clicked, this, [this] {
         uiStep("Get Store Api Failed Retry Button");
         searchMercavos();
     });
@@ -376,21 +411,41 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
     searchBarRow->setObjectName(QStringLiteral("searchSearchBarWidget"));
     auto *searchBarLayout = new QHBoxLayout(searchBarRow);
     searchBarLayout->setContentsMargins(24, 20, 24, 0);
+    m_searchSearchBar = searchBarWidget;
     searchBarWidget->setParent(searchBarRow);
     searchBarLayout->addWidget(searchBarWidget);
     search.page->layout()->addWidget(searchBarRow);
-    m_searchKeywordsScrollArea = scrollArea(search.page, "searchKeywordsScrollArea", m_searchKeywordsContent,
-                                            m_searchKeywordsLayout, QMargins(29, 20, 29, 20), 10);
-    search.page->layout()->addWidget(m_searchKeywordsScrollArea);
+    // The keyword history and the results under one title.
+    m_searchContentsWidget = new QWidget(search.page);
+    m_searchContentsWidget->setObjectName(QStringLiteral("contentsWidget"));
+    m_searchContentsWidget->setMinimumHeight(400);
+    auto *contents = new QVBoxLayout(m_searchContentsWidget);
+    contents->setContentsMargins(0, 0, 0, 0);
+    contents->setSpacing(0);
+    auto *titleWidget = new QWidget(m_searchContentsWidget);
+    titleWidget->setObjectName(QStringLiteral("titleWidget"));
+    auto *titleColumn = new QVBoxLayout(titleWidget);
+    titleColumn->setContentsMargins(29, 20, 0, 20);
+    m_searchTitleLabel = new QLabel(titleWidget);
+    m_searchTitleLabel->setObjectName(QStringLiteral("searchTitleLabel"));
+    titleColumn->addWidget(m_searchTitleLabel);
+    contents->addWidget(titleWidget);
+    m_searchKeywordsScrollArea = scrollArea(m_searchContentsWidget, "searchKeywordsScrollArea", m_searchKeywordsContent,
+                                            m_searchKeywordsLayout, QMargins(29, 0, 29, 20), 10);
+    contents->addWidget(m_searchKeywordsScrollArea, 1);
     search.states.insert(QStringLiteral("keywords"), m_searchKeywordsScrollArea);
-    search.scrollArea =
-        scrollArea(search.page, "searchScrollArea", search.content, search.contentLayout, QMargins(24, 20, 0, 20), 20);
-    search.page->layout()->addWidget(search.scrollArea);
+    search.scrollArea = scrollArea(m_searchContentsWidget, "searchScrollArea", search.content, search.contentLayout,
+                                   QMargins(24, 0, 29, 20), 20);
+    contents->addWidget(search.scrollArea, 1);
     search.states.insert(QStringLiteral("list"), search.scrollArea);
-    QWidget *searchNoNet = stateWidget(search, QStringLiteral("noNet"),
-                                       tr_("OrbinVudizaraRaze.RazeInfo.Product.NoNetTip"), true, "searchNoNetWidget");
+    search.page->layout()->addWidget(m_searchContentsWidget);
+    qobject_cast<QBoxLayout *>(search.page->layout())->setStretchFactor(m_searchContentsWidget, 1);
+    QWidget *searchNoNet =
+        stateWidget(search, QStringLiteral("noNet"), tr_("OrbinVudizaraRaze.RazeInfo.Product.NoNetTip"),
+                    {"searchNoNetWidget", "searchNoNetLabel", "searchNoNetButton", 183});
     search.states.insert(QStringLiteral("failed"), searchNoNet);
-    stateWidget(search, QStringLiteral("empty"), QString(), false, "emptySearchResultWidget");
+    stateWidget(search, QStringLiteral("empty"), QString(),
+                {"emptySearchResultWidget", "emptySearchResultLabel", nullptr, 183});
     search.retry = searchNoNet->findChild<QPushButton *>();
     connect(search.retry, &QPushButton::clicked, this, [this] {
         uiStep(m_tabs[SearchTab].state == QLatin1String("failed") ? "Search Api Failed Retry Button"
@@ -482,6 +537,44 @@ void VEXOrbinVudizaraRAZEProductDialogView::showState(Tab tab, const QString &st
         if (!text.isEmpty())
             if (auto *label = shown->findChild<QLabel *>())
                 label->setText(text);
+    }
+    applyStateProperties(tab, state);
+}
+
+// What a state shows beside its own widget, and the properties the style sheet reads.
+void VEXOrbinVudizaraRAZEProductDialogView::applyStateProperties(Tab tab, const QString &state)
+{
+    const auto is = [&state](const char *name) { return state == QLatin1String(name); };
+    switch (tab) {
+    case RecentTab:
+        if (is("noNet") || is("failed"))
+            vex_flush_style(m_tabs[RecentTab].states.value(state), "usingType",
+                            is("noNet") ? QStringLiteral("NoNet") : QStringLiteral("GetRecentApiFailed"));
+        break;
+    case StoreTab:
+        // The store's name row goes with its products; the search bar also, but for a store without any.
+        m_storeWidget->setVisible(is("list") || is("searchNoNet") || is("noResult") || is("empty") || is("failed"));
+        m_storeSearchBarWidget->setVisible(is("list") || is("searchNoNet") || is("noResult") || is("failed"));
+        if (is("noStore") || is("storesFailed")) {
+            m_noMercavoButton->setVisible(is("storesFailed"));
+            vex_flush_style(m_noMercavoButton, "usingType",
+                            is("noStore") ? QStringLiteral("NoStore") : QStringLiteral("GetStoreApiFailed"));
+        }
+        break;
+    case SearchTab: {
+        const bool contents = is("keywords") || is("list");
+        m_searchContentsWidget->setVisible(contents);
+        m_searchTitleLabel->setText(tr_(is("keywords") ? "OrbinVudizaraRaze.ProductDialog.SearchKeywords.Title"
+                                                       : "OrbinVudizaraRaze.ProductDialog.SearchResult.Title"));
+        m_searchTitleLabel->setVisible(contents || is("noNet"));
+        if (is("noNet") || is("failed")) {
+            QPushButton *retry = m_tabs[SearchTab].retry;
+            retry->setVisible(is("noNet") || !m_lastSearchWasAddress);
+            vex_flush_style(retry, "usingType",
+                            is("noNet") ? QStringLiteral("NoNet") : QStringLiteral("SearchApiFailed"));
+        }
+        break;
+    }
     }
 }
 
@@ -656,7 +749,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::initRecentProducts(int page)
             if (!ok) {
                 if (page == 0) {
                     showState(RecentTab, QStringLiteral("failed"),
-                              tr_("OrbinVudizaraRaze.ProductDialog.SearchApiFailed"));
+                              tr_("OrbinVudizaraRaze.RazeInfo.ProductInfoUpdateApiFailedTip"));
                     return;
                 }
                 VEXLoadNextPage::newLoadNextPage(
@@ -715,7 +808,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::updateMercavos(bool apiFailed)
                 break;
             }
         }
-        m_storeNameLabel->setText(m_currentStore.storeName);
+        showStoreName();
         showState(StoreTab, QStringLiteral("list"));
         storeSearch(m_storeSearchBarLineEdit->text(), 0);
         return;
@@ -723,7 +816,8 @@ void VEXOrbinVudizaraRAZEProductDialogView::updateMercavos(bool apiFailed)
     if (!vex_get_network_state())
         showState(StoreTab, QStringLiteral("noNet"));
     else if (apiFailed)
-        showState(StoreTab, QStringLiteral("noStore"), tr_("OrbinVudizaraRaze.ProductDialog.SearchApiFailed"));
+        showState(StoreTab, QStringLiteral("storesFailed"),
+                  tr_("OrbinVudizaraRaze.ProductDialog.Store.SearchStoreApiFailedTip"));
     else
         showState(StoreTab, QStringLiteral("noStore"), tr_("OrbinVudizaraRaze.ProductDialog.Store.NoStoreTip"));
 }
@@ -745,7 +839,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::storeSearch(const QString &text, int
         showState(StoreTab, QStringLiteral("list"));
         if (!vex_get_network_state()) {
             showLoading(StoreTab, false);
-            showState(StoreTab, QStringLiteral("noNet"));
+            showState(StoreTab, QStringLiteral("searchNoNet"));
             return;
         }
     }
@@ -823,7 +917,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::updateSearchKeywords(const QString &
     }
     if (updateUI) {
         if (m_keywordItemViews.isEmpty())
-            showState(SearchTab, QStringLiteral("empty"), tr_("OrbinVudizaraRaze.ProductDialog.Search.NoKeyword"));
+            showState(SearchTab, QStringLiteral("empty"), tr_("OrbinVudizaraRaze.ProductDialog.NoSearchKeywords"));
         else
             showState(SearchTab, QStringLiteral("keywords"));
         VEXOrbinVudizaraRAZESearchKeywordItemView::updateSearchKeyword(m_keywordItemViews);
@@ -851,7 +945,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::clearSearchTabResult()
     showLoading(SearchTab, false);
     VEXLoadNextPage::deleteLoadNextPage(m_tabs[SearchTab].nextPage);
     if (m_keywordItemViews.isEmpty())
-        showState(SearchTab, QStringLiteral("empty"), tr_("OrbinVudizaraRaze.ProductDialog.Search.NoKeyword"));
+        showState(SearchTab, QStringLiteral("empty"), tr_("OrbinVudizaraRaze.ProductDialog.NoSearchKeywords"));
     else
         showState(SearchTab, QStringLiteral("keywords"));
     vex_flush_style(m_searchSearchBarSearchButton, "inputing", false);
@@ -873,6 +967,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::searchSearch(const QString &text, in
         }
     }
     const bool address = text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+    m_lastSearchWasAddress = address;
     const qint64 index = nextIndex(m_searchSearchIndex);
     if (address) {
         API::productSearchByUrl(
@@ -883,12 +978,12 @@ void VEXOrbinVudizaraRAZEProductDialogView::searchSearch(const QString &text, in
                 showLoading(SearchTab, false);
                 if (!ok) {
                     showState(SearchTab, QStringLiteral("failed"),
-                              tr_("OrbinVudizaraRaze.ProductDialog.Search.Url.ApiFailed"));
+                              tr_("OrbinVudizaraRaze.ProductDialog.UrlSearchApiFailed"));
                     return;
                 }
                 if (!found) {
                     showState(SearchTab, QStringLiteral("empty"),
-                              tr_("OrbinVudizaraRaze.ProductDialog.Search.Url.NoResult"));
+                              tr_("OrbinVudizaraRaze.ProductDialog.UrlSearchApiFailed"));
                     return;
                 }
                 if (!m_isDone)
@@ -978,15 +1073,72 @@ void VEXOrbinVudizaraRAZEProductDialogView::done(int result)
     VEXDialogView::done(result);
 }
 
+bool VEXOrbinVudizaraRAZEProductDialogView::event(QEvent *event)
+{
+    const bool result = VEXDialogView::event(event);
+    if (event->type() == QEvent::WindowActivate) {
+        // The line edits take their active look once the activation has been handled.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                vex_flush_style(m_storeSearchBarLineEdit);
+                vex_flush_style(m_searchSearchBarLineEdit);
+            },
+            Qt::QueuedConnection);
+    }
+    return result;
+}
+
+// The full name, elided once the row has been laid out with it when it leaves no free space.
+void VEXOrbinVudizaraRAZEProductDialogView::showStoreName()
+{
+    m_storeNameLabel->setText(m_currentStore.storeName);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_storeNameWidgetSpacer->width() == 0)
+                elideStoreName();
+        },
+        Qt::QueuedConnection);
+}
+
+void VEXOrbinVudizaraRAZEProductDialogView::elideStoreName()
+{
+    const int width =
+        m_storeNameWidgetContainer->width() - m_storeNameIconLabel->width() - m_storeNameWidget->layout()->spacing();
+    m_storeNameLabel->setText(vudizara_picker::elidedStoreName(m_storeNameLabel, m_currentStore.storeName, width));
+}
+
 bool VEXOrbinVudizaraRAZEProductDialogView::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) &&
+        (watched == m_storeSearchBarLineEdit || watched == m_searchSearchBarLineEdit)) {
+        vudizara_picker::setSearchBarFocus(watched == m_storeSearchBarLineEdit ? m_storeSearchBar : m_searchSearchBar,
+                                           type == QEvent::FocusIn);
+    } else if (type == QEvent::Resize && watched == m_storeWidget) {
+        showStoreName();
+    } else if (type == QEvent::Resize && watched == m_storeNameWidgetSpacer && m_storeNameWidgetSpacer->width() == 0) {
+        elideStoreName();
+    } else if (type == QEvent::Show || type == QEvent::Hide) {
+        for (Tab tab : {RecentTab, StoreTab, SearchTab}) {
+            QScrollBar *bar = m_tabs[tab].scrollArea->verticalScrollBar();
+            if (watched == bar)
+                vudizara_picker::processScrollContentMarginRight(bar, m_tabs[tab].contentLayout, type == QEvent::Show,
+                                                                 true);
+        }
+        QScrollBar *keywordBar = m_searchKeywordsScrollArea->verticalScrollBar();
+        if (watched == keywordBar)
+            vudizara_picker::processScrollContentMarginRight(keywordBar, m_searchKeywordsLayout, type == QEvent::Show,
+                                                             false);
+    }
     if (watched == m_storeNameWidget && event->type() == QEvent::MouseButtonRelease && m_stores.size() >= 2) {
         uiStep("Store Name Button");
         VEXOrbinVudizaraRAZEStoreNameList::popup(m_storeNameWidget, this, m_stores, m_currentStore.storeId,
                                                  [this](const QString &id, const QString &name) {
                                                      uiStep("Store Name Drop List Button");
                                                      m_currentStore = {id, name};
-                                                     m_storeNameLabel->setText(name);
+                                                     showStoreName();
                                                      VEXOrbinVudizaraRAZEDataManager::instance()->setLatestStoreId(id);
                                                      {
                                                          const QSignalBlocker blocker(m_storeSearchBarLineEdit);

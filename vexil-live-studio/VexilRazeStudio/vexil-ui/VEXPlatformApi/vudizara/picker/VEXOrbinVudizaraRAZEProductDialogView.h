@@ -51,7 +51,8 @@ public:
 
     // For tests and the product section: the shown tab, its state and its rows.
     int currentTab() const;
-    // The shown state of a tab's page: "list", "empty", "noNet", "failed", "noStore", "noResult", "keywords".
+    // The shown state of a tab's page: "list", "empty", "noNet", "failed", "keywords"; the store
+    // page also "searchNoNet", "noResult", "noStore" and "storesFailed".
     QString pageState(Tab tab) const;
     const QList<VEXOrbinVudizaraRAZEProductItemView *> &rows(Tab tab) const;
     const QList<VEXOrbinVudizaraRAZESearchKeywordItemView *> &keywordRows() const { return m_keywordItemViews; }
@@ -61,6 +62,12 @@ public:
     QPushButton *searchSearchButton() const { return m_searchSearchBarSearchButton; }
     QPushButton *retryButton(Tab tab) const;
     QWidget *storeNameWidget() const { return m_storeNameWidget; }
+    QLabel *storeNameLabel() const { return m_storeNameLabel; }
+    QLabel *searchTitleLabel() const { return m_searchTitleLabel; }
+    QWidget *searchContentsWidget() const { return m_searchContentsWidget; }
+    QWidget *searchBarFrame(Tab tab) const { return tab == StoreTab ? m_storeSearchBar : m_searchSearchBar; }
+    QScrollArea *listScrollArea(Tab tab) const { return m_tabs[tab].scrollArea; }
+    QScrollArea *keywordScrollArea() const { return m_searchKeywordsScrollArea; }
     QLabel *countTipLabel() const { return m_countTipLabel; }
     QPushButton *okButton() const { return m_okButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
@@ -69,6 +76,7 @@ signals:
     void lineEditSetFocus();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
 
@@ -88,7 +96,17 @@ private:
     };
 
     void buildForm();
-    QWidget *stateWidget(TabWidgets &tab, const QString &state, const QString &text, bool withRetry, const char *name);
+    struct StateWidgetNames
+    {
+        const char *widget;
+        const char *label;
+        const char *button = nullptr; // a Retry button when named
+        int top = 0;
+    };
+    QWidget *stateWidget(TabWidgets &tab, const QString &state, const QString &text, const StateWidgetNames &names);
+    void applyStateProperties(Tab tab, const QString &state);
+    void showStoreName();
+    void elideStoreName();
     void showState(Tab tab, const QString &state, const QString &text = QString());
     void showLoading(Tab tab, bool show);
     void openTab(Tab tab);
@@ -132,6 +150,16 @@ private:
     QPushButton *m_recentButton = nullptr;
     QPushButton *m_storeButton = nullptr;
     QPushButton *m_searchButton = nullptr;
+    QWidget *m_storeWidget = nullptr;
+    QWidget *m_storeSearchBarWidget = nullptr;
+    QWidget *m_storeNameWidgetContainer = nullptr;
+    QWidget *m_storeNameWidgetSpacer = nullptr;
+    QWidget *m_storeSearchBar = nullptr;
+    QWidget *m_searchSearchBar = nullptr;
+    QWidget *m_searchContentsWidget = nullptr;
+    QLabel *m_searchTitleLabel = nullptr;
+    QPushButton *m_noMercavoButton = nullptr;
+    bool m_lastSearchWasAddress = false;
     QWidget *m_storeNameWidget = nullptr;
     QLabel *m_storeNameLabel = nullptr;
     QLabel *m_storeNameIconLabel = nullptr;

@@ -6,7 +6,10 @@
 #include <VEXOrbinVudizaraRAZEDataManager.h>
 #include <VEXOrbinVudizaraRAZEProductDialogView.h>
 #include <VEXOrbinVudizaraRAZEProductItemView.h>
+#include <VEXOrbinVudizaraRAZEMercavoLabel.h>
 #include <VEXOrbinVudizaraRAZESearchKeywordItemView.h>
+#include <VEXOrbinVudizaraRAZEStoreNameList.h>
+#include <VEXVudizaraRhythmicity.h>
 #include <VEXPlatformOrbinVudizaraRAZE.h>
 
 #include <RIRStudioAPI.h>
@@ -32,8 +35,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 using API = VEXOrbinVudizaraLIVEAPI;
 using Picker = VEXOrbinVudizaraRAZEProductDialogView;
@@ -50,11 +58,13 @@ QString text(const char *key)
     return translated.isEmpty() ? QString::fromUtf8(key) : translated;
 }
 
+// Alerts a test expects: their texts, each answered with OK. Without one, an alert fails the test.
 class Alerts
 {
 public:
     Alerts()
     {
+        active = true;
         VEXAlertView::setRunHook([this](VEXAlertView *box) {
             texts << box->messageLabel()->text();
             QTimer::singleShot(50, box, [box] {
@@ -65,9 +75,24 @@ public:
             });
         });
     }
-    ~Alerts() { VEXAlertView::setRunHook({}); }
+    ~Alerts()
+    {
+        VEXAlertView::setRunHook({});
+        active = false;
+    }
     QStringList texts;
+    static inline bool active = false;
 };
+
+// An alert no test asked for fails the test with its text and is closed, so that no wait runs on
+// inside its loop.
+void failOnAlerts()
+{
+    VEXAlertView::setRunHook([](VEXAlertView *box) {
+        ADD_FAILURE() << "unexpected alert: " << box->messageLabel()->text().toStdString();
+        QTimer::singleShot(0, box, [box] { box->reject(); });
+    });
+}
 
 QJsonObject product(int number, const QString &name, const QJsonObject &extra = {})
 {
@@ -114,6 +139,10 @@ protected:
         vex_deployment_reload();
         vex_net_values_reload();
         services.server().requireSignature(VudizaraStandIn::signingKey(), 401, VudizaraStandIn::servicePrefix());
+        // One token throughout: the picker's store list would renew it, and the stand-in refuses the
+        // old token at once, so a request sent alongside, before the renewed token was taken (a busy
+        // machine), came back as an expired sign-in. Renewal is the client tests' concern.
+        shopping.setRenewedToken(QString());
         VEXOrbinVudizaraRAZEDataManager::instance()->tokenExpiredClear();
         platform = std::make_unique<VEXPlatformOrbinVudizaraRAZE>();
         platform->setInitData({{channel_data::g_channelToken, QStringLiteral("vudizara-token-1")}});
@@ -136,25 +165,61 @@ protected:
         vex_net_values_reload();
     }
 
-    // Runs the picker modally; the step drives it and closes it.
+    // Runs the picker modally; the step drives it and closes it. However the step ends (a failed
+    // assertion returns from it at once) the picker closes, and so does every window it opened, so
+    // that exec() returns and the test fails at once instead of waiting for its time-out. An alert
+    // the test did not expect fails it and is closed; a step still running after kStepLimitMs (held
+    // in some other window nobody answers) is failed and closed the same way.
+    static constexpr int kStepLimitMs = 120000;
+
     void run(const QList<API::ProductInfo> &selected, const QList<API::ProductInfo> &other, bool living,
              const std::function<void(Picker *)> &step, int *result = nullptr)
     {
+        if (!Alerts::active)
+            failOnAlerts();
+        const auto unhook = qScopeGuard([] {
+            if (!Alerts::active)
+                VEXAlertView::setRunHook({});
+        });
         Picker picker(platform.get(), VEXProductMain, selected, other, living, false);
         picker.setWindowTitle(QStringLiteral("Products"));
         bool stepped = false;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &picker, [&picker] {
+            ADD_FAILURE() << "the step still ran after " << kStepLimitMs << " ms";
+            closeEverything(&picker);
+        });
+        limit.start(kStepLimitMs);
         QTimer::singleShot(0, &picker, [&] {
+            const auto close = qScopeGuard([&] { closeEverything(&picker); });
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
             step(&picker);
             stepped = true;
-            if (picker.isVisible())
-                picker.reject();
         });
         const int code = picker.exec();
+        limit.stop();
         EXPECT_TRUE(stepped);
         if (result)
             *result = code;
         lastSelected = picker.getSelectedProductNos();
+    }
+
+    // The windows opened over the picker, the newest first, then the picker itself.
+    static void closeEverything(Picker *picker)
+    {
+        while (QWidget *modal = QApplication::activeModalWidget()) {
+            if (modal == picker)
+                break;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            if (QApplication::activeModalWidget() == modal)
+                break; // it refused to close; the picker's own rejection ends the loops
+        }
+        if (picker->isVisible())
+            picker->reject();
     }
 
     static VEXOrbinVudizaraRAZEProductItemView *row(Picker *picker, Picker::Tab tab, qint64 number)
@@ -231,20 +296,23 @@ TEST_F(PickerDialog, TheStoreTabSearchesOnEveryTextChangeAndOnlyTheLatestSearchF
     });
 }
 
-// Off until mended: in a whole-suite run it once hung until the time-out (a failed wait inside the
-// open dialog leaves the dialog open); it passes alone.
-TEST_F(PickerDialog, DISABLED_ATextSearchIsRememberedAndAnAddressSearchIsNot)
+TEST_F(PickerDialog, ATextSearchIsRememberedAndAnAddressSearchIsNot)
 {
     run({}, {}, false, [&](Picker *picker) {
         picker->tabButton(Picker::SearchTab)->click();
+        EXPECT_EQ(picker->pageState(Picker::SearchTab), QStringLiteral("empty")) << "no keywords yet";
+        EXPECT_FALSE(picker->searchTitleLabel()->isVisibleTo(picker)) << "no keywords: no lists, no title";
         QTest::keyClicks(picker->searchSearchEdit(), QStringLiteral("hat"));
         QTest::keyClick(picker->searchSearchEdit(), Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::SearchTab).size() == 6; }, 10000));
+        EXPECT_TRUE(picker->searchTitleLabel()->isVisibleTo(picker));
+        EXPECT_EQ(picker->searchTitleLabel()->text(), text("OrbinVudizaraRaze.ProductDialog.SearchResult.Title"));
         vex::test::saveScreenshot(picker, QStringLiteral("vudizara-picker-search"));
         picker->searchSearchEdit()->clear();
         ASSERT_EQ(picker->keywordRows().size(), 1);
         EXPECT_EQ(picker->keywordRows().first()->getSearchKeyword(), QStringLiteral("hat"));
         EXPECT_EQ(picker->pageState(Picker::SearchTab), QStringLiteral("keywords"));
+        EXPECT_EQ(picker->searchTitleLabel()->text(), text("OrbinVudizaraRaze.ProductDialog.SearchKeywords.Title"));
 
         QTest::keyClicks(picker->searchSearchEdit(), QStringLiteral("https://store.example.test/products/1003"));
         QTest::keyClick(picker->searchSearchEdit(), Qt::Key_Return);
@@ -326,6 +394,112 @@ TEST_F(PickerDialog, TheHundredAndFirstProductIsRefusedAndOkWhileLiveNeedsAMainP
         },
         &result);
     EXPECT_EQ(result, int(QDialog::Rejected));
+}
+
+TEST_F(PickerDialog, TheSearchBarsMarkTheirFocusAndAListsMarginFollowsItsScrollBar)
+{
+    shopping.makeProducts(12);
+    run({}, {}, false, [&](Picker *picker) {
+        picker->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(picker));
+        picker->tabButton(Picker::StoreTab)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 12; }, 10000));
+        const auto focused = [picker](Picker::Tab tab) {
+            QWidget *bar = picker->searchBarFrame(tab);
+            bool all = bar->property("hasFocus").toBool();
+            for (QWidget *child : bar->findChildren<QWidget *>())
+                all = all && child->property("hasFocus").toBool();
+            return all;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focused(Picker::StoreTab); }, 5000)) << "the store tab's edit";
+        picker->tabButton(Picker::SearchTab)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focused(Picker::SearchTab); }, 5000));
+        EXPECT_FALSE(picker->searchBarFrame(Picker::StoreTab)->property("hasFocus").toBool()) << "focus left it";
+
+        // Twelve rows overflow the store list: its content moves in by the bar; four rows do not.
+        picker->tabButton(Picker::StoreTab)->click();
+        QScrollBar *bar = picker->listScrollArea(Picker::StoreTab)->verticalScrollBar();
+        QLayout *content = picker->rows(Picker::StoreTab).first()->parentWidget()->layout()->itemAt(0)->layout();
+        ASSERT_NE(content, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5000));
+        EXPECT_EQ(content->contentsMargins(), QMargins(24, 0, 29 - bar->width(), 20));
+        QTest::keyClicks(picker->storeSearchEdit(), QStringLiteral("Product 1"));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 4 && !bar->isVisible(); }, 10000));
+        EXPECT_EQ(content->contentsMargins(), QMargins(24, 0, 29, 20));
+    });
+}
+
+TEST_F(PickerDialog, ALongStoreNameIsElidedAndChoosingTheOtherStoreListsItsProducts)
+{
+    const QString longName = QStringLiteral("The Vexil Store of Hats, Scarves, Gloves, Boots, Belts, Coats, Jackets, "
+                                            "Umbrellas, Bags and Every Other Thing One Wears or Carries Outdoors");
+    shopping.setStores(
+        {QJsonObject{
+             {"channelNo", 501}, {"channelName", longName}, {"windowIconImageUrl", ""}, {"representImageUrl", ""}},
+         QJsonObject{
+             {"channelNo", 502}, {"channelName", "Corner"}, {"windowIconImageUrl", ""}, {"representImageUrl", ""}}});
+    run({}, {}, false, [&](Picker *picker) {
+        picker->tabButton(Picker::StoreTab)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 7; }, 10000));
+        QLabel *name = picker->storeNameLabel();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return name->text().endsWith(QChar(0x2026)); }, 5000))
+            << name->text().toStdString();
+        EXPECT_TRUE(longName.startsWith(name->text().chopped(1)));
+        vex::test::saveScreenshot(picker, QStringLiteral("vudizara-picker-store-elided"));
+
+        // The name opens the list of the account's stores; the other store lists its own products.
+        const qsizetype before = shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/vudizara-products/502/")).size();
+        QTest::mouseClick(picker->storeNameWidget(), Qt::LeftButton);
+        VEXOrbinVudizaraRAZEStoreNameList *list = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                list = picker->findChild<VEXOrbinVudizaraRAZEStoreNameList *>();
+                return list && list->isVisible();
+            },
+            5000));
+        const QList<VEXOrbinVudizaraRAZEMercavoLabel *> stores =
+            list->findChildren<VEXOrbinVudizaraRAZEMercavoLabel *>();
+        ASSERT_EQ(stores.size(), 2);
+        QTest::mouseClick(stores.at(1), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/vudizara-products/502/")).size() > before;
+            },
+            5000));
+        EXPECT_EQ(picker->currentStore().storeId, QStringLiteral("502"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return name->text() == QStringLiteral("Corner"); }, 5000))
+            << "a short name shows whole";
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return picker->pageState(Picker::StoreTab) == QLatin1String("list"); }, 10000));
+    });
+}
+
+TEST_F(PickerDialog, DecliningTheVoluntaryReviewRemovesTheRegulatedProductBeforeOk)
+{
+    const QJsonArray policy{QJsonObject{{"categoryId", "300"}, {"categoryName", "Liquor"}}};
+    API::setProductCategoryProvider([policy] { return policy; });
+    const auto noPolicy = qScopeGuard([] { API::setProductCategoryProvider({}); });
+    QJsonArray products{product(1001, "Red hat"),
+                        product(1008, "Red wine", {{"wholeCategoryId", "100>300"}, {"wholeCategoryName", "Liquor"}})};
+    shopping.setProducts(products);
+    int declined = 0;
+    int result = 0;
+    run(
+        {}, {}, false,
+        [&](Picker *picker) {
+            picker->tabButton(Picker::StoreTab)->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 2; }, 10000));
+            click(row(picker, Picker::StoreTab, 1001));
+            click(row(picker, Picker::StoreTab, 1008));
+            vex::test::answerNextModal<VEXVudizaraRhythmicity>(
+                [](VEXVudizaraRhythmicity *notice) { notice->declineButton()->click(); }, &declined);
+            QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+        },
+        &result);
+    EXPECT_EQ(declined, 1) << "the notice was shown";
+    EXPECT_EQ(result, int(QDialog::Accepted));
+    EXPECT_EQ(lastSelected, QList<qint64>{1001}) << "the regulated product went";
 }
 
 TEST_F(PickerDialog, AFailedStoreSearchShowsRetryAndRetryListsTheProducts)
