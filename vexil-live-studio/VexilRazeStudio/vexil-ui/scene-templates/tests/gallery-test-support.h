@@ -6,6 +6,7 @@
 
 #include <CategorySceneTemplate.h>
 #include <VEXSceneTemplateContainer.h>
+#include <VEXSceneTemplateImageView.h>
 #include <VEXSceneTemplateMainScene.h>
 #include <VEXSceneTemplateMainSceneItem.h>
 
@@ -32,7 +33,9 @@
 
 namespace gallerytest {
 
-// Tiles ready: every listed item downloaded (or failed) and shown.
+// Tiles ready: every listed item downloaded (or failed) and shown. An item's
+// state and found files change on the manager's thread before the page's
+// refresh reaches its tile, so a tile counts once it shows the item's picture.
 inline bool tilesSettled(VEXSceneTemplateMainScene *page, int count)
 {
     const QList<VEXSceneTemplateMainSceneItem *> tiles = page->shownTiles();
@@ -41,6 +44,8 @@ inline bool tilesSettled(VEXSceneTemplateMainScene *page, int count)
     for (VEXSceneTemplateMainSceneItem *tile : tiles) {
         const vex::rsm::State state = tile->templateItem().item().state();
         if (state != vex::rsm::State::Ok && state != vex::rsm::State::Failed)
+            return false;
+        if (tile->topImageView()->imagePath() != tile->templateItem().mainSceneImagePath())
             return false;
     }
     return true;
