@@ -84,6 +84,10 @@ TEST_F(WizardSchedule, AtStartTheWizardShowsTheYoutubeChannelsNextBroadcast)
     ASSERT_TRUE(wizard->isNeedShow());
     wizard->firstShow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->isVisible(); }, 5000));
+    // Asked for 650 x 660; the fixed width of 648 holds.
+    EXPECT_EQ(wizard->size(), QSize(648, 660)) << "the window without a crash notice";
+    const QRect over = wizard->frameGeometry();
+    EXPECT_TRUE(frame->frameGeometry().contains(over.center())) << "over the main window";
     VEXWizardInfoView *row = scheduleRow(wizard);
     ASSERT_NE(row, nullptr);
 

@@ -254,6 +254,31 @@ TEST_F(FacebookGoLive, ATimelineLiveIsCreatedStreamedToItsAddressAndEndedOnce)
     screenshot("facebook-live");
     QTest::qWait(2500);
 
+    // While live the dialog reads the video back; OK updates it and closes.
+    vex::test::answerNextModal<VEXRazeInfoFacebook>(
+        [](VEXRazeInfoFacebook *dialog) {
+            // The read-back of the title and then of the privacy.
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isLoading(); }, 10000));
+            QTest::qWait(300);
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isLoading(); }, 10000));
+            EXPECT_EQ(dialog->titleField()->text(), QStringLiteral("Morning on Facebook"));
+            dialog->titleField()->selectAll();
+            QTest::keyClicks(dialog->titleField(), QStringLiteral("Still live"));
+            saveShot(dialog, "dialog-living");
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        },
+        &dialogs);
+    const int updated = vex_exec_raze_Info_facebook(QStringLiteral("fb-live"), {}, basic);
+    EXPECT_EQ(updated, int(QDialog::Accepted));
+    EXPECT_EQ(dialogs, 2);
+    const QList<vex::test::RecordedRequest> updates = facebook.graphRequests(razeId.toUtf8());
+    QStringList titles;
+    for (const vex::test::RecordedRequest &request : updates)
+        if (request.method == "POST")
+            titles << QUrlQuery(QString::fromUtf8(request.body)).queryItemValue("title", QUrl::FullyDecoded);
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Still live")});
+    EXPECT_TRUE(VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted) << "still live";
+
     const QString key = facebook.lastStreamKey();
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
