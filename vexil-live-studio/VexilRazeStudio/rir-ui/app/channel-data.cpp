@@ -1,5 +1,7 @@
 #include "channel-data.h"
 
+#include <QReadWriteLock>
+
 #include <vex_channel_const.h>
 #include <vex-path.h>
 #include <vex-ui-pixmap.h>
@@ -108,9 +110,35 @@ QString toPlatformCodeID(const QString &name, bool keepUnlisted)
     return keepUnlisted ? name : QStringLiteral("Custom RTMP");
 }
 
+namespace {
+QReadWriteLock policyLock;
+QVariantMap &policyPlatforms()
+{
+    static QVariantMap platforms;
+    return platforms;
+}
+} // namespace
+
+void setSupportedPlatformsMap(const QVariantMap &platforms)
+{
+    QWriteLocker locker(&policyLock);
+    policyPlatforms() = platforms;
+}
+
+QVariantMap supportedPlatformsMap()
+{
+    QReadLocker locker(&policyLock);
+    return policyPlatforms();
+}
+
 QString channleNameConvertFixPlatformName(const QString &channelName)
 {
-    return toPlatformCodeID(channelName, true);
+    QString platform;
+    {
+        QReadLocker locker(&policyLock);
+        platform = policyPlatforms().value(channelName).toMap().value(QStringLiteral("platform")).toString();
+    }
+    return platform.isEmpty() ? toPlatformCodeID(channelName, true) : platform;
 }
 
 bool isPlatformOrderLessThan(const QString &a, const QString &b, const QStringList &supportedPlatforms)

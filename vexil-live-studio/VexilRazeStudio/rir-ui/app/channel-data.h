@@ -110,8 +110,14 @@ QStringList getDefaultPlatforms(const QStringList &supportedPlatforms);
 // spaces and case ignored); an unknown name as it is when keepUnlisted, else
 // "Custom RTMP".
 QString toPlatformCodeID(const QString &name, bool keepUnlisted);
-// The fixed platform name of a channel name.
+// The fixed platform name of a channel name: the policy entry's "platform"
+// (an RTMP preset is "Custom RTMP", a business service "ORBIN Cloud B2B"),
+// else the name in its fixed form.
 QString channleNameConvertFixPlatformName(const QString &channelName);
+// The policy's supported-platform map (name -> entry), kept for the name
+// functions on any thread; the policy manager sets it whenever it loads.
+void setSupportedPlatformsMap(const QVariantMap &platforms);
+QVariantMap supportedPlatformsMap();
 // True when a stands before b in the platform order; unknown names come first
 // and tie with each other.
 bool isPlatformOrderLessThan(const QString &a, const QString &b, const QStringList &supportedPlatforms);

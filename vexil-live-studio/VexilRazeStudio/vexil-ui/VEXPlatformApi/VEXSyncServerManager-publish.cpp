@@ -2,6 +2,8 @@
 #include "VEXPlatformApi.h"
 #include "VEXPlatformLookups.h"
 #include "VEXSyncServerManager.h"
+
+#include <channel-data.h>
 #include "sync-server-lazy.h"
 
 #include <vex-deployment.h>
@@ -338,6 +340,7 @@ void VEXSyncServerManager::initSupportedPlatforms(const QJsonObject &publish)
         m_supportedPlatformsMap.insert(name, descriptor);
         m_supportedPlatforms.append(name);
     }
+    channel_data::setSupportedPlatformsMap(m_supportedPlatformsMap);
     SYNC_INFO("sync server status: init supported platforms info success ,m_supportedPlatforms count() is %d",
               int(m_supportedPlatforms.size()));
 }

@@ -1,5 +1,7 @@
 #include "VEXSyncServerManager.h"
 
+#include <channel-data.h>
+
 #include "CategoryLibrary.h"
 #include "VEXPlatformApi-log.h"
 
@@ -141,6 +143,7 @@ void VEXSyncServerManager::resetParsedValues()
     m_newResolutionGuide.clear();
     m_supportedPlatforms.clear();
     m_supportedPlatformsMap.clear();
+    channel_data::setSupportedPlatformsMap({});
     m_orbinshoppingTermofUse.clear();
     m_orbinshoppingOperationPolicy.clear();
     m_orbinshoppingNotes.clear();

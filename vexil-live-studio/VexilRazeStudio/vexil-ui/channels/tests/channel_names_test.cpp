@@ -113,3 +113,20 @@ TEST(ChannelNames, PlatformOrderPutsUnlistedNamesFirst)
     const QStringList policy{QStringLiteral("YouTube"), QStringLiteral("Twitch")};
     EXPECT_TRUE(isPlatformOrderLessThan(QStringLiteral("YouTube"), QStringLiteral("Twitch"), policy));
 }
+
+TEST(ChannelNames, ThePolicysEntriesGiveTheFixedPlatformOfPresetsAndServices)
+{
+    using channel_data::channleNameConvertFixPlatformName;
+    channel_data::setSupportedPlatformsMap({
+        {QStringLiteral("Restream"), entry(QStringLiteral("Restream"), QStringLiteral("Custom RTMP"))},
+        {QStringLiteral("Acme Live"),
+         entry(QStringLiteral("Acme"), QStringLiteral("ORBIN Cloud B2B"), QStringLiteral("acme"))},
+        {QStringLiteral("Twitch"), entry(QStringLiteral("Twitch"))},
+    });
+    EXPECT_EQ(channleNameConvertFixPlatformName(QStringLiteral("Restream")), QStringLiteral("Custom RTMP"));
+    EXPECT_EQ(channleNameConvertFixPlatformName(QStringLiteral("Acme Live")), QStringLiteral("ORBIN Cloud B2B"));
+    EXPECT_EQ(channleNameConvertFixPlatformName(QStringLiteral("Twitch")), QStringLiteral("Twitch"));
+    EXPECT_EQ(channleNameConvertFixPlatformName(QStringLiteral("youtube")), QStringLiteral("YouTube"));
+    channel_data::setSupportedPlatformsMap({});
+    EXPECT_EQ(channleNameConvertFixPlatformName(QStringLiteral("Restream")), QStringLiteral("Restream"));
+}
