@@ -2,6 +2,8 @@
 #include "VEXRazeInfoYoutubeHost.h"
 
 #include "../VEXRazeInfoDualWidget.h"
+#include "../VEXScheduleCombox.h"
+#include "../VEXScheduleComboxMenu.h"
 #include "../raze-info-log.h"
 
 #include <VEXAlertView.h>
@@ -85,7 +87,9 @@ VEXRazeInfoYoutube::VEXRazeInfoYoutube(VEXPlatformBase *platform, QWidget *paren
     isRazeStopped = youtube && youtube->isRazeStopped;
     setupFirstUI();
     const bool living = VEXPlatformApi::instance()->getRazeStatus() == 4;
+    // Neither the latency nor the broadcast changes during a live.
     form->findChild<QWidget *>(QStringLiteral("latencyRadioWidget"))->setEnabled(!living);
+    scheduleButton->setEnabled(!living);
     connect(okButton, &QPushButton::clicked, this, &VEXRazeInfoYoutube::okButtonClicked);
     connect(cancelButton, &QPushButton::clicked, this, &VEXRazeInfoYoutube::cancelButtonClicked);
     connect(rehearsalButton, &QPushButton::clicked, this, &VEXRazeInfoYoutube::rehearsalButtonClicked);
@@ -144,6 +148,12 @@ void VEXRazeInfoYoutube::setupFirstUI()
         widget->setObjectName(QLatin1String(name));
         return widget;
     };
+    scheduleButton = new VEXScheduleCombox(form);
+    scheduleButton->setObjectName(QStringLiteral("sPushButton"));
+    scheduleButton->setFocusPolicy(Qt::NoFocus);
+    rows->addRow(label("scheduleLabel", text("RazeInfo.Youtube.scheduled.title")), scheduleButton);
+    connect(scheduleButton, &QPushButton::pressed, this, &VEXRazeInfoYoutube::scheduleButtonClicked);
+    connect(scheduleButton, &VEXScheduleCombox::menuItemClicked, this, &VEXRazeInfoYoutube::scheduleItemClick);
     titleEdit = new VEXLineEdit(form);
     titleEdit->setObjectName(QStringLiteral("lineEditTitle"));
     rows->addRow(label("razeTitleLabel", requiredField(text("RazeInfo.base.Title"))), titleEdit);
@@ -298,6 +308,7 @@ void VEXRazeInfoYoutube::onCategoriesLoaded(bool ok)
 
 void VEXRazeInfoYoutube::refreshUI()
 {
+    refreshSchedulePopButton();
     refreshRadios();
     refreshTitleDescri();
     refreshPrivacy();

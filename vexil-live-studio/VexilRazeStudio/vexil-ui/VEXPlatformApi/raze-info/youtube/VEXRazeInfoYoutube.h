@@ -5,7 +5,10 @@
 // temporary record and saves through the platform, which creates or updates
 // the broadcast on YouTube before the dialog closes.
 #include <VEXRazeInfoBase.h>
+#include <VEXScheComboxItemData.h>
 #include <VEXYoutubeLiveinfoData.h>
+
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -15,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 class VEXPlatformYoutube;
+class VEXScheduleCombox;
 
 class VEXRazeInfoYoutube : public VEXRazeInfoBase
 {
@@ -31,6 +35,12 @@ public:
     void doUpdateOkState();
     void refreshUI();
     VEXYoutubeLiveinfoData::Latency getUILatency() const;
+    // The broadcast row: the pop-up of the new and the scheduled broadcasts.
+    void scheduleButtonClicked();
+    void scheduleItemClick(const QString &id);
+    void reloadScheduleList();
+    void refreshSchedulePopButton();
+    const std::vector<VEXScheComboxItemData> &scheduleMenuItems() const { return scheduleItems; }
     // The title as the field may hold it: at most 100 characters, cut on a
     // character boundary, without angle brackets.
     static QString limitedTitle(const QString &text, bool *cut, bool *bracketsRemoved);
@@ -48,6 +58,8 @@ private:
     void refreshUltraTipLabelVisible();
     void saveDateWhenClickButton();
     void onCategoriesLoaded(bool ok);
+    void saveTempNormalDataWhenSwitch() const;
+    static VEXScheComboxItemData scheduleItem(int type, const QString &id, const QString &title, const QString &detail);
 
     VEXPlatformYoutube *youtube = nullptr;
     QLineEdit *titleEdit = nullptr;
@@ -65,6 +77,8 @@ private:
     QPushButton *cancelButton = nullptr;
     QPushButton *rehearsalButton = nullptr;
     QWidget *form = nullptr;
+    VEXScheduleCombox *scheduleButton = nullptr;
+    std::vector<VEXScheComboxItemData> scheduleItems;
     bool isRazeStopped = false;
     bool loadingStarted = false;
 };

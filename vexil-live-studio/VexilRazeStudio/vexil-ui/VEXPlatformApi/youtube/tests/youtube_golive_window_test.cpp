@@ -19,6 +19,8 @@
 #include <VEXPlatformYoutube.h>
 #include <VEXRazeEndDialog.h>
 #include <VEXRazeInfoYoutube.h>
+#include <VEXScheduleCombox.h>
+#include <VEXScheduleComboxMenu.h>
 #include <channels-resources.h>
 #include <platform.h>
 #include <vex-raze-info-runner.h>
@@ -43,6 +45,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMutex>
 #include <QPushButton>
 #include <QRadioButton>
@@ -393,6 +396,52 @@ TEST_F(YoutubeGoLiveWindow, ARehearsalEntersTestingIsTurnedLiveAndEndsWhenYoutub
     ASSERT_EQ(alerts.size(), 2);
     EXPECT_TRUE(alerts.last().contains(text("MQTT.Request.Broadcast.End.Content").section('%', 0, 0)))
         << alerts.last().toStdString();
+}
+
+// The dialog's broadcast row lists the account's scheduled broadcasts (the
+// new one first once a scheduled one is shown); choosing one shows its title.
+TEST_F(YoutubeGoLiveWindow, TheBroadcastRowListsTheScheduledBroadcastsAndChoosingOneShowsIt)
+{
+    openWindow();
+    addYoutubeChannel();
+    youtube.addStream(QStringLiteral("st-9"), QStringLiteral("ready"));
+    youtube.addUpcoming(QStringLiteral("bc-sched"), QStringLiteral("Friday quiz"), QStringLiteral("st-9"), 86400);
+    youtube.addUpcoming(QStringLiteral("bc-unbound"), QStringLiteral("No stream yet"), QString(), 7200);
+    vex::test::answerNextModal<VEXRazeInfoYoutube>(
+        [](VEXRazeInfoYoutube *dialog) {
+            auto *category = dialog->findChild<QComboBox *>(QStringLiteral("comboBoxCategory"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return category->count() > 0 && !dialog->isLoading(); }, 10000));
+            auto *row = dialog->findChild<VEXScheduleCombox *>(QStringLiteral("sPushButton"));
+            ASSERT_NE(row, nullptr);
+            ASSERT_TRUE(row->isEnabled());
+            QTest::mouseClick(row, Qt::LeftButton);
+            auto titles = [dialog] {
+                QStringList list;
+                for (const VEXScheComboxItemData &item : dialog->scheduleMenuItems())
+                    list << item.title;
+                return list;
+            };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return titles() == QStringList{QStringLiteral("Friday quiz")}; }, 10000))
+                << titles().join(',').toStdString();
+            QListWidget *list = row->listWidget();
+            ASSERT_TRUE(list && list->count() == 1);
+            QTest::qWait(200);
+            screenshot(dialog, "youtube-schedule-menu");
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return dialog->findChild<QLineEdit *>("lineEditTitle")->text() == "Friday quiz"; }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isLoading(); }, 10000));
+            // Back to the new broadcast: the new one leads the list now.
+            QTest::mouseClick(row, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return titles().size() == 1 && titles().first() == text("New"); }, 10000))
+                << titles().join(',').toStdString();
+            dialog->scheduleItemClick(QString());
+            EXPECT_NE(dialog->findChild<QLineEdit *>("lineEditTitle")->text(), QStringLiteral("Friday quiz"));
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        },
+        &dialogs);
+    vex_exec_raze_Info_youtube(kUuid, {}, window.get());
+    EXPECT_EQ(dialogs, 1);
 }
 
 TEST_F(YoutubeGoLiveWindow, AnExpiredGrantShowsTheExpiredAlertAndClosesTheDialog)
