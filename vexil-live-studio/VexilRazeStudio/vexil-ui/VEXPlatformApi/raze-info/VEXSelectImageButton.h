@@ -26,6 +26,8 @@ public:
     void setImagePath(const QString &path);
     QString getImagePath() const { return m_imagePath; }
     void setPixmap(const QPixmap &pixmap, const QSize &size = QSize(-1, -1));
+    // The image shown now (null when none).
+    QPixmap currentPixmap() const { return m_lastPixmap; }
     void setImageSize(const QSize &size) { m_imageSize = size; }
     QSize imageSize() const { return m_imageSize; }
     void setImageChecker(const ImageChecker &checker);

@@ -4,6 +4,7 @@
 
 #include "../VEXScheduleCombox.h"
 #include "../VEXScheduleComboxMenu.h"
+#include "../VEXSelectImageButton.h"
 #include "../raze-info-log.h"
 
 #include <VEXComboBox.h>
@@ -12,6 +13,8 @@
 #include <rir-app-text.h>
 #include <youtube-constants.h>
 
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 #include <QPointer>
@@ -89,6 +92,7 @@ void VEXRazeInfoYoutube::scheduleItemClick(const QString &id)
     if (youtube->getTempSelectData().isNormalRaze && found->type == VEXScheItemScheduled)
         saveTempNormalDataWhenSwitch();
     youtube->tempSelectID = id;
+    refreshThumbnailButton();
     if (id.isEmpty()) {
         refreshUI();
         return;
@@ -124,4 +128,25 @@ void VEXRazeInfoYoutube::saveTempNormalDataWhenSwitch() const
     normal.latency = getUILatency();
     normal.isKidsChosen = kidsButton->isChecked() || notKidsButton->isChecked();
     normal.madeForKids = kidsButton->isChecked();
+    normal.thumbnailPixmap = thumbnailButton->currentPixmap();
+}
+
+void VEXRazeInfoYoutube::refreshThumbnailButton()
+{
+    thumbnailDetail->hide();
+    thumbnailButton->setPixmap(youtube->getTempSelectData().thumbnailPixmap);
+    const QPointer<VEXRazeInfoYoutube> self(this);
+    youtube->downloadThumImage(
+        [self] {
+            if (self)
+                self->thumbnailButton->setPixmap(self->youtube->getTempSelectData().thumbnailPixmap);
+        },
+        youtube->getTempSelectData().thumbnailUrl, thumbnailButton, false);
+}
+
+void VEXRazeInfoYoutube::onImageSelected(const QString &path) const
+{
+    // The picker has taken the image: its temporary file goes.
+    if (QFile::exists(path))
+        QFile::remove(path);
 }

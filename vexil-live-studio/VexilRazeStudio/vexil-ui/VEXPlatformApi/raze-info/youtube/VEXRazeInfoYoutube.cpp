@@ -4,6 +4,7 @@
 #include "../VEXRazeInfoDualWidget.h"
 #include "../VEXScheduleCombox.h"
 #include "../VEXScheduleComboxMenu.h"
+#include "../VEXSelectImageButton.h"
 #include "../raze-info-log.h"
 
 #include <VEXAlertView.h>
@@ -97,6 +98,8 @@ VEXRazeInfoYoutube::VEXRazeInfoYoutube(VEXPlatformBase *platform, QWidget *paren
     rehearsalButton->setVisible(VEXPlatformApi::instance()->getRazeStatus() == 1 &&
                                 VEXChannelDataAPI::getInstance()->currentSelectedCount() == 1);
     doUpdateOkState();
+    if (youtube)
+        refreshThumbnailButton();
 }
 
 VEXRazeInfoYoutube::~VEXRazeInfoYoutube() = default;
@@ -210,8 +213,37 @@ void VEXRazeInfoYoutube::setupFirstUI()
     QLabel *kidsLabel = label("kidsLabel", requiredField(text("RazeInfo.Kids.Title")));
     kidsLabel->setWordWrap(true);
     rows->addRow(kidsLabel, kids);
-    scroll->setWidget(form);
+    auto *contents = new QWidget(scroll);
+    contents->setObjectName(QStringLiteral("scrollAreaWidgetContents_2"));
+    auto *stack = new QVBoxLayout(contents);
+    stack->setObjectName(QStringLiteral("verticalLayout_3"));
+    stack->setSpacing(0);
+    stack->setContentsMargins(0, 0, 0, 0);
+    auto *thumbs = new QWidget(contents);
+    thumbs->setObjectName(QStringLiteral("thumWidget"));
+    auto *thumbRows = new QVBoxLayout(thumbs);
+    thumbRows->setSpacing(6);
+    thumbRows->setContentsMargins(6, 0, 0, 0);
+    thumbnailButton = new VEXSelectImageButton(thumbs);
+    thumbnailButton->setObjectName(QStringLiteral("thumbnailButton"));
+    thumbnailButton->setFixedSize(214, 120);
+    thumbnailButton->maxFileSizeKB = 2048;
+    thumbRows->addWidget(thumbnailButton, 0, Qt::AlignHCenter);
+    thumbnailDetail = new QLabel(text("2MB text only"), thumbs);
+    thumbnailDetail->setObjectName(QStringLiteral("thumDetailLabel"));
+    thumbnailDetail->setAlignment(Qt::AlignCenter);
+    thumbRows->addWidget(thumbnailDetail);
+    thumbRows->addStretch();
+    stack->addWidget(thumbs, 0, Qt::AlignTop);
+    form->setParent(contents);
+    stack->addWidget(form);
+    scroll->setWidget(contents);
     layout->addWidget(scroll, 1);
+    connect(thumbnailButton, &VEXSelectImageButton::takeButtonClicked, this,
+            [] { step("Youtube liveinfo take thumbnail button click"); });
+    connect(thumbnailButton, &VEXSelectImageButton::selectButtonClicked, this,
+            [] { step("Youtube liveinfo select thumbnail button click"); });
+    connect(thumbnailButton, &VEXSelectImageButton::imageSelected, this, &VEXRazeInfoYoutube::onImageSelected);
 
     auto *bottom = new QWidget(root);
     bottom->setObjectName(QStringLiteral("bottomButtonWidget"));
@@ -474,6 +506,7 @@ void VEXRazeInfoYoutube::saveDateWhenClickButton()
     record.title = titleEdit->text();
     record.description = descriptionEdit->toPlainText();
     record.latency = getUILatency();
+    record.thumbnailPixmap = thumbnailButton->currentPixmap();
     const bool modified = youtube->isModifiedWithNewData(categoryCombo->currentIndex(), privacyCombo->currentIndex(),
                                                          kidsButton->isChecked(), notKidsButton->isChecked(), &record);
     youtube->clearStartFailedReason();

@@ -19,6 +19,7 @@ class QRadioButton;
 class QTextEdit;
 class VEXPlatformYoutube;
 class VEXScheduleCombox;
+class VEXSelectImageButton;
 
 class VEXRazeInfoYoutube : public VEXRazeInfoBase
 {
@@ -40,6 +41,9 @@ public:
     void scheduleItemClick(const QString &id);
     void reloadScheduleList();
     void refreshSchedulePopButton();
+    // The picker shows the shown broadcast's thumbnail, downloaded when YouTube has one.
+    void refreshThumbnailButton();
+    void onImageSelected(const QString &path) const;
     const std::vector<VEXScheComboxItemData> &scheduleMenuItems() const { return scheduleItems; }
     // The title as the field may hold it: at most 100 characters, cut on a
     // character boundary, without angle brackets.
@@ -78,6 +82,8 @@ private:
     QPushButton *rehearsalButton = nullptr;
     QWidget *form = nullptr;
     VEXScheduleCombox *scheduleButton = nullptr;
+    VEXSelectImageButton *thumbnailButton = nullptr;
+    QLabel *thumbnailDetail = nullptr;
     std::vector<VEXScheComboxItemData> scheduleItems;
     bool isRazeStopped = false;
     bool loadingStarted = false;

@@ -21,6 +21,7 @@
 #include <VEXRazeInfoYoutube.h>
 #include <VEXScheduleCombox.h>
 #include <VEXScheduleComboxMenu.h>
+#include <VEXSelectImageButton.h>
 #include <channels-resources.h>
 #include <platform.h>
 #include <vex-raze-info-runner.h>
@@ -306,6 +307,12 @@ TEST_F(YoutubeGoLiveWindow, ANewBroadcastIsCreatedStreamsToItsIngestAndIsComplet
         EXPECT_EQ(dialog->findChild<QComboBox *>("comboBoxCategory")->currentText(), "People & Blogs");
         EXPECT_EQ(dialog->findChild<QComboBox *>("comboBoxCategory")->count(), 4) << "assignable categories only";
         EXPECT_TRUE(dialog->findChild<QPushButton *>("rehearsalButton")->isVisible());
+        // A thumbnail as the picker leaves it once an image is chosen.
+        auto *thumbnail = dialog->findChild<VEXSelectImageButton *>("thumbnailButton");
+        ASSERT_NE(thumbnail, nullptr);
+        QPixmap picture(640, 360);
+        picture.fill(Qt::darkCyan);
+        thumbnail->setPixmap(picture);
         screenshot(dialog, "youtube-liveinfo-new");
     });
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
@@ -313,8 +320,15 @@ TEST_F(YoutubeGoLiveWindow, ANewBroadcastIsCreatedStreamsToItsIngestAndIsComplet
         << "status " << api->getRazeStatus() << " calls " << youtube.calls().join(' ').toStdString() << " alerts "
         << alerts.join(' ').toStdString();
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(youtube.calls(), (QStringList{"GET /videoCategories", "POST /razeBroadcasts", "POST /razeStreams",
-                                            "POST /razeBroadcasts/bind", "PUT /videos"}));
+    QStringList calls = youtube.calls();
+    const QString upload = QStringLiteral("POST /upload/youtube/v3/thumbnails/set");
+    EXPECT_EQ(calls.removeAll(upload), 1) << "the chosen thumbnail is uploaded once";
+    EXPECT_EQ(calls, (QStringList{"GET /videoCategories", "POST /razeBroadcasts", "POST /razeStreams",
+                                  "POST /razeBroadcasts/bind", "PUT /videos"}));
+    const QList<vex::test::RecordedRequest> uploads = youtube.requestsTo("POST", "/upload/youtube/v3/thumbnails/set");
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads.first().queryValue("videoId"), "bc-new-1");
+    EXPECT_TRUE(uploads.first().body.contains("JFIF") || uploads.first().body.startsWith("\xff\xd8")) << "a JPEG";
     VEXPlatformYoutube *youtubePlatform = platform();
     ASSERT_NE(youtubePlatform, nullptr);
     const QString broadcast = youtubePlatform->getSelectID();
