@@ -48,6 +48,9 @@ public:
                                 const std::list<DownloadResult> &results) const;
     virtual void getCustomItemExtras(long long &position, bool &persistent, IResourceManager *manager, Item item) const;
     virtual void allDownload(IResourceManager *manager, bool ok);
+    // A description attached after its download failed (the stored or built-in copy) is
+    // downloaded again when the category is asked for by name (a Retry); off by default.
+    virtual bool refetchFailedDescription(IResourceManager *manager) const;
 
     // Conveniences with this category's id.
     QString categoryId() const;

@@ -88,6 +88,10 @@ void ICategory::getItemDownloadUrlAndHowSaves(IResourceManager *, std::list<UrlA
 void ICategory::itemDownloaded(IResourceManager *, Item, bool, const std::list<DownloadResult> &) const {}
 void ICategory::getCustomItemExtras(long long &, bool &, IResourceManager *, Item) const {}
 void ICategory::allDownload(IResourceManager *, bool) {}
+bool ICategory::refetchFailedDescription(IResourceManager *) const
+{
+    return false;
+}
 
 QString ICategory::categoryId() const
 {

@@ -241,7 +241,7 @@ void ResourceManager::downloadCategoryItem(const CategoryItemPtr &record, ICateg
         // A category with no groups and no items is done at once.
         context->completeIfDone();
     };
-    downloadCategoryItemDotJson(record, category, described, manual);
+    downloadCategoryItemDotJson(record, category, described, manual && category->refetchFailedDescription(this));
 }
 
 // ---- the category list ---------------------------------------------------------

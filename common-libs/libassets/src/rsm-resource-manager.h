@@ -293,7 +293,7 @@ private:
     // Download steps, each calling its continuation once on the manager thread.
     void downloadCategoryDotJson(Continuation next);
     // refetchFailed: a description attached after its download failed (the stored or built-in
-    // copy) is downloaded again, as a request for the category by name (a retry) asks.
+    // copy) is downloaded again (a category asked for by name that opted in).
     void downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category, Continuation next,
                                      bool refetchFailed = false);
     bool loadCategoryItemDotJson(QJsonObject &out, const DownloadResult &result, const QString &fileName) const;

@@ -37,8 +37,10 @@ public:
         lastOk = ok;
         ++allDownloads;
     }
+    bool refetchFailedDescription(IResourceManager *) const override { return refetch.load(); }
     std::atomic<int> allDownloads{0};
     std::atomic<bool> lastOk{false};
+    std::atomic<bool> refetch{false};
 
 private:
     QString m_id;
@@ -247,7 +249,7 @@ TEST_F(Manager, DescriptionFallsBackToTheBundledDefault)
 }
 
 // Mended: a description whose download failed was attached from the default for good, so asking
-// for the category again (the galleries' Retry) never reached the server.
+// for the category again (the gallery's Retry) never reached the server. A category opts in.
 TEST_F(Manager, AskingForACategoryAgainFetchesADescriptionWhoseDownloadFailed)
 {
     serveList({{"music", server.url("/res/music.json").toString()}});
@@ -259,22 +261,28 @@ TEST_F(Manager, AskingForACategoryAgainFetchesADescriptionWhoseDownloadFailed)
     ASSERT_EQ(getResourceManager()->getCategory("music").version(), 5) << "the bundled default";
     ASSERT_EQ(requestCount("/res/music.json"), 1);
 
-    // Still failing: asked again, downloaded again, the default stays.
+    // Without opting in, the attached copy stays for the process's life.
     getResourceManager()->downloadCategory("music");
     ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 2; }, 10000));
+    EXPECT_EQ(requestCount("/res/music.json"), 1);
+    music.refetch = true;
+
+    // Still failing: asked again, downloaded again, the default stays.
+    getResourceManager()->downloadCategory("music");
+    ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 3; }, 10000));
     EXPECT_EQ(requestCount("/res/music.json"), 2);
     EXPECT_EQ(getResourceManager()->getCategory("music").version(), 5);
 
     // Back: the served description replaces the default.
     server.route("GET", "/res/music.json", test::Reply::json(catalogue(9)));
     getResourceManager()->downloadCategory("music");
-    ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 4; }, 10000));
     EXPECT_EQ(requestCount("/res/music.json"), 3);
     EXPECT_EQ(getResourceManager()->getCategory("music").version(), 9);
 
     // Once one arrived it is not asked for again.
     getResourceManager()->downloadCategory("music");
-    ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 4; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 5; }, 10000));
     EXPECT_EQ(requestCount("/res/music.json"), 3);
 }
 

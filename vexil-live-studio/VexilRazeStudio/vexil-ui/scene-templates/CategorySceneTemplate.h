@@ -34,6 +34,8 @@ public:
                          const std::list<vex::rsm::DownloadResult> &results) const override;
     bool checkItem(vex::rsm::IResourceManager *manager, vex::rsm::Item item) const override;
     void allDownload(vex::rsm::IResourceManager *manager, bool ok) override;
+    // The gallery's Retry fetches a catalogue that failed again.
+    bool refetchFailedDescription(vex::rsm::IResourceManager *) const override { return true; }
 
     using vex::rsm::ICategory::categoryId;
     using vex::rsm::ICategory::checkItem;
