@@ -237,6 +237,14 @@ void VEXRazeInfoYoutube::setupFirstUI()
     stack->addWidget(thumbs, 0, Qt::AlignTop);
     form->setParent(contents);
     stack->addWidget(form);
+    auto *hlsRow = new QHBoxLayout;
+    hlsRow->setObjectName(QStringLiteral("horizontalLayout_6"));
+    hlsRow->setContentsMargins(24, -1, 14, 39);
+    auto *hlsTip = new QLabel(text("youtube.liveinfo.hls.tip"), contents);
+    hlsTip->setObjectName(QStringLiteral("hlsTipLabel"));
+    hlsTip->setWordWrap(true);
+    hlsRow->addWidget(hlsTip);
+    stack->addLayout(hlsRow);
     scroll->setWidget(contents);
     layout->addWidget(scroll, 1);
     connect(thumbnailButton, &VEXSelectImageButton::takeButtonClicked, this,

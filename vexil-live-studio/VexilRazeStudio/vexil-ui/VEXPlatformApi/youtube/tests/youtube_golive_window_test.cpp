@@ -313,6 +313,17 @@ TEST_F(YoutubeGoLiveWindow, ANewBroadcastIsCreatedStreamsToItsIngestAndIsComplet
         QPixmap picture(640, 360);
         picture.fill(Qt::darkCyan);
         thumbnail->setPixmap(picture);
+        // Latency: the ultra-low tip shows only while ultra-low is chosen; low goes to the broadcast.
+        auto *ultraLow = dialog->findChild<QRadioButton *>("radioButton_ultraLow");
+        auto *tip = dialog->findChild<QLabel *>("ultraLowTipLabel");
+        if (ultraLow->isEnabled()) {
+            QTest::mouseClick(ultraLow, Qt::LeftButton);
+            EXPECT_TRUE(tip->isVisible());
+        }
+        QTest::mouseClick(dialog->findChild<QRadioButton *>("radioButton_low"), Qt::LeftButton);
+        EXPECT_FALSE(tip->isVisible());
+        EXPECT_EQ(dialog->getUILatency(), VEXYoutubeLiveinfoData::Latency::Low);
+        EXPECT_TRUE(dialog->findChild<QLabel *>("hlsTipLabel")->isVisible());
         screenshot(dialog, "youtube-liveinfo-new");
     });
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
@@ -325,6 +336,8 @@ TEST_F(YoutubeGoLiveWindow, ANewBroadcastIsCreatedStreamsToItsIngestAndIsComplet
     EXPECT_EQ(calls.removeAll(upload), 1) << "the chosen thumbnail is uploaded once";
     EXPECT_EQ(calls, (QStringList{"GET /videoCategories", "POST /razeBroadcasts", "POST /razeStreams",
                                   "POST /razeBroadcasts/bind", "PUT /videos"}));
+    const QJsonObject inserted = bodyOf(youtube.requestsTo("POST", "/razeBroadcasts").first());
+    EXPECT_EQ(inserted.value("contentDetails").toObject().value("latencyPreference").toString(), "low");
     const QList<vex::test::RecordedRequest> uploads = youtube.requestsTo("POST", "/upload/youtube/v3/thumbnails/set");
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads.first().queryValue("videoId"), "bc-new-1");
