@@ -251,7 +251,8 @@ TEST_F(CustomChannelSync, ARefusedAddRemovesTheLocalChannelAgain)
     customData.failNext("POST", Reply::json(R"({"code":56001})", 500));
     ASSERT_TRUE(RTMPAddToVexil(uuid));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isChannelInfoExists(uuid); }, 10000));
-    EXPECT_TRUE(store->hasError());
+    // The error is queued on its own step, which may come just after the removal.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->hasError(); }, 5000));
 }
 
 TEST_F(CustomChannelSync, TheAccountsListRefreshesAddsAndRemovesCustomChannelsOnly)
