@@ -1591,3 +1591,29 @@ TEST(GraphicsImageFile, EdgeCasesOfAnimation)
 }
 
 } // namespace
+
+// Large solid triangles are painted by several bands at once; each band paints its own copy of
+// the path (a shared one caches its painting form unguarded and corrupted the heap).
+TEST_F(GraphicsTest, LargeSolidTrianglesPaintFromEveryBandAtOnce)
+{
+    gs_render_start(true);
+    for (const auto &[x, y] :
+         std::vector<std::pair<float, float>>{{0, 0}, {1280, 0}, {0, 720}, {1280, 720}, {640, 720}, {1280, 360}})
+        gs_vertex2f(x, y);
+    gs_vertbuffer_t *tris = gs_render_save();
+    QImage last;
+    for (int round = 0; round < 1500; ++round) {
+        last = render(1280, 720, 0xFF000000, [&] {
+            setSolidColor(0xFFFFFFFF);
+            drawWith("Solid", "Solid", [&] {
+                gs_load_vertexbuffer(tris);
+                gs_draw(GS_TRIS, 0, 6);
+            });
+        });
+    }
+    EXPECT_EQ(last.pixel(10, 10), 0xFFFFFFFF);
+    EXPECT_EQ(last.pixel(1270, 710), 0xFFFFFFFF);
+    EXPECT_EQ(last.pixel(1000, 670), 0xFFFFFFFF);
+    gs_load_vertexbuffer(nullptr);
+    gs_vertexbuffer_destroy(tris);
+}

@@ -52,6 +52,16 @@ void target_changed()
 // Runs fn with one painter per band of area (device pixels, within the target).
 // fn gets the painter and the transform that maps device pixels into its band.
 // replaced: the pixels the draw covers opaquely, where a pending fill need not be written.
+// A copy of the path with data of its own. A path caches its painting form inside its shared
+// data the first time it is painted, so bands on several threads must not paint one path.
+QPainterPath band_copy(const QPainterPath &path)
+{
+    QPainterPath copy;
+    copy.setFillRule(path.fillRule());
+    copy.addPath(path);
+    return copy;
+}
+
 // The clips of cropped items that a draw on the current target must keep to and does not keep by
 // itself, as one device-space path; none when there is nothing to clip.
 std::optional<QPainterPath> pending_clip_path()
@@ -96,7 +106,7 @@ void paint(const QRect &area, QPainter::CompositionMode mode, bool smooth,
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setClipRect(band);
         if (clipPath)
-            painter.setClipPath(*clipPath, Qt::IntersectClip);
+            painter.setClipPath(band_copy(*clipPath), Qt::IntersectClip);
         fn(painter, QTransform());
     });
     target_changed();
@@ -721,7 +731,7 @@ void draw_buffer(gs_vertex_buffer *vb, gs_draw_mode mode, uint32_t start, uint32
         const QColor color = solid_color(effect);
         paint(area, compose, false, [&](QPainter &p, const QTransform &band) {
             p.setTransform(band);
-            p.fillPath(path, color);
+            p.fillPath(band_copy(path), color);
         });
         return;
     }
@@ -746,7 +756,7 @@ void draw_buffer(gs_vertex_buffer *vb, gs_draw_mode mode, uint32_t start, uint32
     brush.setTransform(texelToDevice);
     paint(area, compose, true, [&](QPainter &p, const QTransform &band) {
         p.setTransform(band);
-        p.fillPath(path, brush);
+        p.fillPath(band_copy(path), brush);
     });
 }
 
