@@ -7,6 +7,7 @@
 #include "../VEXSelectImageButton.h"
 #include "../raze-info-log.h"
 
+#include <VEXChannelDataAPI.h>
 #include <VEXComboBox.h>
 #include <VEXPlatformYoutube.h>
 #include <liblog.h>
@@ -15,6 +16,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <algorithm>
 #include <QPointer>
@@ -65,6 +68,21 @@ void VEXRazeInfoYoutube::scheduleButtonClicked()
         },
         scheduleButton, true);
     scheduleButton->showScheduleMenu(scheduleItems);
+}
+
+void VEXRazeInfoYoutube::selectScheduleCheck()
+{
+    if (youtube->getScheduleDatas().isEmpty())
+        return;
+    const QVariant chosen =
+        VEXChannelDataAPI::getInstance()->getChannelInfo(channelUuid()).value(QStringLiteral("selected_schedule"));
+    QJsonObject object = chosen.toJsonObject();
+    if (object.isEmpty() && chosen.canConvert<QVariantMap>())
+        object = QJsonObject::fromVariantMap(chosen.toMap());
+    if (object.isEmpty())
+        return;
+    youtube->tempSelectID = youtube->getScheduleDatas().first().id;
+    refreshUI();
 }
 
 void VEXRazeInfoYoutube::reloadScheduleList()

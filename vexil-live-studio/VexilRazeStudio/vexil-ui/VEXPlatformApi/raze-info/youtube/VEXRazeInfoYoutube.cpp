@@ -157,6 +157,8 @@ void VEXRazeInfoYoutube::setupFirstUI()
     rows->addRow(label("scheduleLabel", text("RazeInfo.Youtube.scheduled.title")), scheduleButton);
     connect(scheduleButton, &QPushButton::pressed, this, &VEXRazeInfoYoutube::scheduleButtonClicked);
     connect(scheduleButton, &VEXScheduleCombox::menuItemClicked, this, &VEXRazeInfoYoutube::scheduleItemClick);
+    connect(this, &VEXRazeInfoBase::loadingFinished, this, &VEXRazeInfoYoutube::selectScheduleCheck,
+            Qt::QueuedConnection);
     titleEdit = new VEXLineEdit(form);
     titleEdit->setObjectName(QStringLiteral("lineEditTitle"));
     rows->addRow(label("razeTitleLabel", requiredField(text("RazeInfo.base.Title"))), titleEdit);

@@ -41,6 +41,8 @@ public:
     void scheduleItemClick(const QString &id);
     void reloadScheduleList();
     void refreshSchedulePopButton();
+    // A broadcast chosen elsewhere ("selected_schedule" of the channel) is shown once loaded.
+    void selectScheduleCheck();
     // The picker shows the shown broadcast's thumbnail, downloaded when YouTube has one.
     void refreshThumbnailButton();
     void onImageSelected(const QString &path) const;

@@ -469,6 +469,20 @@ TEST_F(YoutubeGoLiveWindow, TheBroadcastRowListsTheScheduledBroadcastsAndChoosin
         &dialogs);
     vex_exec_raze_Info_youtube(kUuid, {}, window.get());
     EXPECT_EQ(dialogs, 1);
+
+    // A broadcast chosen elsewhere: the next dialog shows the first scheduled one once loaded.
+    QVariantMap record = store->getChannelInfo(kUuid);
+    record.insert(QStringLiteral("selected_schedule"), QVariantMap{{QStringLiteral("id"), QStringLiteral("bc-sched")}});
+    store->setChannelData(kUuid, record);
+    vex::test::answerNextModal<VEXRazeInfoYoutube>(
+        [](VEXRazeInfoYoutube *dialog) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return dialog->findChild<QLineEdit *>("lineEditTitle")->text() == "Friday quiz"; }, 10000));
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        },
+        &dialogs);
+    vex_exec_raze_Info_youtube(kUuid, {}, window.get());
+    EXPECT_EQ(dialogs, 2);
 }
 
 TEST_F(YoutubeGoLiveWindow, AnExpiredGrantShowsTheExpiredAlertAndClosesTheDialog)
