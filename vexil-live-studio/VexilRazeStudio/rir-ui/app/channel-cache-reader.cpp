@@ -161,15 +161,21 @@ bool readTyped(QDataStream &in, quint32 type, QVariant &value, int depth)
         return true;
     }
     if ((in.version() < QDataStream::Qt_6_0 && type == kOldUserType) || type == QMetaType::User) {
-        // A type of the program, by its registered name: only enumerations (a plain number) are stored.
+        // A type by its registered name: the program's enumerations (a plain number), and the types this
+        // Qt has and the stream version had not (char32_t, say), read as by their number.
         QByteArray name;
         if (!sizedFits(in, 1))
             return false;
         in >> name;
-        const QMetaType user = QMetaType::fromName(name);
-        if (in.status() != QDataStream::Ok || !user.isValid() || !(user.flags() & QMetaType::IsEnumeration))
+        const QMetaType named = QMetaType::fromName(name);
+        if (in.status() != QDataStream::Ok || !named.isValid())
             return corrupt(in);
-        return loadAs(in, user, value);
+        if (named.flags() & QMetaType::IsEnumeration)
+            return loadAs(in, named, value);
+        // Any other type of the program has no stream form a record holds.
+        if (named.id() >= int(QMetaType::User) || named.id() == int(kOldUserType))
+            return corrupt(in);
+        return readTyped(in, quint32(named.id()), value, depth);
     }
     const QMetaType meta{int(type)};
     switch (type) {

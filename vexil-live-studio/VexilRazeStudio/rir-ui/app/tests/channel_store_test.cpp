@@ -785,6 +785,9 @@ TEST_F(ChannelCache, EveryKindOfValueARecordHoldsReadsBackAsWrittenAndOtherKinds
     record.insert(QStringLiteral("json"), QJsonObject{{QStringLiteral("j"), 1}});
     record.insert(QStringLiteral("status"), QVariant::fromValue(Expired));
     record.insert(QStringLiteral("user status"), QVariant::fromValue(Enabled));
+    // Types the stream version had not: written by name (they could not be read back).
+    record.insert(QStringLiteral("wide character"), QVariant::fromValue(char32_t(0x1F600)));
+    record.insert(QStringLiteral("utf-16 unit"), QVariant::fromValue(char16_t(0x263A)));
     const QVariant image = QImage(2, 2, QImage::Format_ARGB32);
     QVariant deep = QVariantList{};
     for (int i = 0; i < 1100; ++i)
