@@ -92,9 +92,9 @@
     X(custom, bool, vex_get_network_state, vex_get_network_state, (), ())                                              \
     X(plain, void, vex_show_virtual_background, vex_show_virtual_background, (), ())                                   \
     X(plain, QWidget *, vex_create_virtual_background_resource_widget, vex_create_virtual_background_resource_widget,  \
-      (QWidget * parent, vex_widget_select_fn callback, bool checked, const QString &itemId, bool checkEnabled,        \
-       bool filterVisible),                                                                                            \
-      (parent, callback, checked, itemId, checkEnabled, filterVisible))                                                \
+      (QWidget * parent, vex_widget_select_fn init, bool forProperties, const QString &itemId, bool checked,           \
+       bool checkEnabled, bool unused),                                                                                \
+      (parent, init, forProperties, itemId, checked, checkEnabled, unused))                                            \
     X(plain, QPixmap, vex_load_svg, vex_load_svg, (const QString &path, const QSize &size), (path, size))              \
     X(plain, void, vex_set_bgm_visible, vex_set_bgm_visible, (bool visible), (visible))                                \
     X(plain, bool, vex_set_side_window_visible, vex_set_side_window_visible, (int windowId, bool visible),             \

@@ -74,6 +74,18 @@ void RIRStudioAPI::vex_set_bgm_visible(bool visible)
     postProduct([visible](IFrontendProductHost &product) { product.SetBgmViewVisible(visible); });
 }
 
+QWidget *RIRStudioAPI::vex_create_virtual_background_resource_widget(QWidget *parent, vex_widget_select_fn init,
+                                                                     bool forProperties, const QString &itemId,
+                                                                     bool checked, bool checkEnabled, bool)
+{
+    QWidget *view = nullptr;
+    waitProduct([&](IFrontendProductHost &product) {
+        view =
+            product.CreateVirtualBackgroundResourceWidget(parent, init, forProperties, itemId, checked, checkEnabled);
+    });
+    return view;
+}
+
 bool RIRStudioAPI::vex_set_side_window_visible(int windowId, bool visible)
 {
     bool shown = false;

@@ -151,6 +151,9 @@ public:
     bool vex_get_network_state() override;
     QPixmap vex_load_svg(const QString &path, const QSize &size) override;
     void vex_set_bgm_visible(bool visible) override;
+    QWidget *vex_create_virtual_background_resource_widget(QWidget *parent, vex_widget_select_fn init,
+                                                           bool forProperties, const QString &itemId, bool checked,
+                                                           bool checkEnabled, bool unused) override;
     bool vex_set_side_window_visible(int windowId, bool visible) override;
     void vex_mixer_mute_all(bool mute) override;
     bool vex_mixer_is_all_mute() override;

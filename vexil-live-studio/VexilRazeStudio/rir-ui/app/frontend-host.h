@@ -175,6 +175,12 @@ public:
     virtual int RestartAppType() { return 0; }
     // Runs the function with the parent of alerts over the launch banner.
     virtual void WithAlertParent(const std::function<void(QWidget *)> &run) { run(nullptr); }
+    // The virtual-background picker, owned by the caller (null: none in this build).
+    virtual QWidget *CreateVirtualBackgroundResourceWidget(QWidget *, const std::function<void(QWidget *)> &, bool,
+                                                           const QString &, bool, bool)
+    {
+        return nullptr;
+    }
 };
 
 // The main window's host behind the newest callback table, while that window lives; else null.

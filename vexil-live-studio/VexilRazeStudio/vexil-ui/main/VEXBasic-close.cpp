@@ -13,6 +13,7 @@
 #include <VEXAlertView.h>
 #include <VEXBgmHost.h>
 #include <VEXChatDialog.h>
+#include <VEXMotionItemView.h>
 #include <ui_RIRBasic.h>
 #include <VEXSceneitemTwinHooks.h>
 
@@ -132,11 +133,13 @@ void VEXBasic::closeMainFinished()
 {
     MAIN_LOG_INFO("main window closed");
     m_bgmHost->ClearMusicResource();
+    VEXMotionItemView::cleaupCache();
 }
 
 void VEXBasic::VexilLogout() const
 {
     if (auto *app = qobject_cast<VEXApp *>(qApp))
         app->backupGolbalConfig();
+    VEXMotionFileManager::instance()->logoutClear();
     vex_vexil_logout();
 }

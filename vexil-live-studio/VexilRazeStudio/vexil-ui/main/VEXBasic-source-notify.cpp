@@ -16,6 +16,7 @@
 #include <VEXBasicProperties.h>
 #include <VEXPreviewProgramTitle.h>
 #include <VEXSceneListView.h>
+#include <VEXVirtualBgManager.h>
 
 #include <liblog.h>
 #include <vex-async.h>
@@ -235,8 +236,7 @@ void VEXBasic::OnSourceNotifyAsync(const QString &sourceName, int message, int s
         if (sourceId == QLatin1String("vexil_background_template_source"))
             emit backgroundTemplateSourceError(message, subCode);
         else
-            // Virtual-background resources are not part of this build.
-            MAIN_LOG_INFO("virtual background resources of %s are not checked", sourceName.toUtf8().constData());
+            VEXVirtualBgManager::instance()->checkResourceInvalid({}, sourceName);
         break;
     case kBgmMediaState:
     case kBgmLoopState:

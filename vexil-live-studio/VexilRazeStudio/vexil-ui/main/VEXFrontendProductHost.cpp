@@ -8,6 +8,8 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXLaboratory.h>
 #include <VEXLaboratoryManage.h>
+#include <VEXMotionImageListView.h>
+#include <virtual-template-main-window.h>
 #include <VEXRemoteChatManage.h>
 #include <vex-frontend-api.h>
 #include <vex-net-url-values.h>
@@ -15,6 +17,7 @@
 VEXFrontendProductHost::VEXFrontendProductHost(VEXBasic *basic) : QObject(basic), basic(basic)
 {
     SetFrontendProductHost(this);
+    vex_virtual_background_set_main_window(basic);
     VEXRemoteChatManage::setLaboratoryDialogGetter([] { return static_cast<QWidget *>(VEXBasic::laboratoryDialog()); });
 }
 
@@ -154,4 +157,17 @@ void VEXFrontendProductHost::WithAlertParent(const std::function<void(QWidget *)
         basic->setAlertParentWithBanner(run);
     else
         run(nullptr);
+}
+
+QWidget *VEXFrontendProductHost::CreateVirtualBackgroundResourceWidget(QWidget *parent,
+                                                                       const std::function<void(QWidget *)> &init,
+                                                                       bool forProperties, const QString &itemId,
+                                                                       bool checked, bool checkEnabled)
+{
+    auto *view = static_cast<VEXMotionImageListView *>(
+        vex_make_virtual_background_resource_widget(parent, init, forProperties, itemId, checked, checkEnabled));
+    if (basic && forProperties)
+        connect(basic, &VEXBasic::backgroundTemplateSourceError, view,
+                &VEXMotionImageListView::onBackgroundTemplateSourceError, Qt::QueuedConnection);
+    return view;
 }

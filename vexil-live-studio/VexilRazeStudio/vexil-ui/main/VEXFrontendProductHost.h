@@ -38,6 +38,9 @@ public:
     void LaboratoryDetailPageEvent(const QString &page, const QString &action, const QString &info) override;
     int RestartAppType() override;
     void WithAlertParent(const std::function<void(QWidget *)> &run) override;
+    QWidget *CreateVirtualBackgroundResourceWidget(QWidget *parent, const std::function<void(QWidget *)> &init,
+                                                   bool forProperties, const QString &itemId, bool checked,
+                                                   bool checkEnabled) override;
 
 private:
     QPointer<VEXBasic> basic;

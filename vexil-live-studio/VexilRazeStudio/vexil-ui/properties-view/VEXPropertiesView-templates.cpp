@@ -1,6 +1,7 @@
 // Template lists (viewer-count templates) and the virtual-background rows.
 #include "VEXPropertiesView.h"
-#include "VEXVirtualBackgroundResourceList.h"
+#include <CategoryVirtualTemplate.h>
+#include <VEXVirtualBackgroundResourceList.h>
 #include "VEXPropertyButtons.h"
 #include "VEXPropertyModel.h"
 
@@ -138,9 +139,9 @@ void VEXPropertiesView::AddVirtualBackgroundResource(rir_property_t *property, Q
         return;
     const bool motionEnabled = rir_data_get_bool(settings, "motion_enabled");
     const QString itemId = utf8(rir_data_get_string(settings, "item_id"));
-    // Only the product's own motion items can switch motion off; that group
-    // lives with the virtual-background templates, which say so through the list.
-    const bool checkEnabled = false;
+    // Only the product's own motion items can switch motion off.
+    const auto itemType = MotionType(rir_data_get_int(settings, "item_type"));
+    const bool checkEnabled = CategoryVirtualTemplate::instance()->isMotionEnabled(itemId, itemType);
     QPointer<VEXPropertiesView> guard(this);
     QWidget *list = vex_create_virtual_background_resource_widget(
         nullptr,
@@ -159,7 +160,7 @@ void VEXPropertiesView::AddVirtualBackgroundResource(rir_property_t *property, Q
             connect(w, &List::deleteCurrentResource, info, &VEXWidgetInfo::VirtualBackgroundResourceDeleted);
             connect(w, &List::removeAllMyResource, info, &VEXWidgetInfo::VirtualBackgroundMyResourceDeleteAll);
         },
-        !motionEnabled, itemId, checkEnabled, false);
+        true, itemId, !motionEnabled, checkEnabled, false);
     if (list)
         layout->addWidget(list, 1);
 }

@@ -99,12 +99,12 @@ void CategoryVirtualTemplate::itemDownloaded(vex::rsm::IResourceManager *, vex::
 {
     const MotionData data(item);
     if (ok) {
-        // The pixmap is made on the main thread.
+        // Handed over on the main thread, where the manager is made.
         const QString itemId = data.itemId;
         const QString thumbnail = data.thumbnailPath;
         if (QCoreApplication *app = QCoreApplication::instance())
             vex_async_call(app, [itemId, thumbnail] {
-                VEXMotionFileManager::instance()->updateThumbnailPixmap(itemId, QPixmap(thumbnail));
+                VEXMotionFileManager::instance()->updateThumbnailPixmap(itemId, QImage(thumbnail));
             });
         emit resourceDownloadFinished(data, false);
     }

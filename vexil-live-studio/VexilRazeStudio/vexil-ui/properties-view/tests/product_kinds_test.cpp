@@ -135,12 +135,12 @@ struct NeutralTable : vex_frontend_callbacks
 
 struct VirtualBackgroundTable final : NeutralTable
 {
-    QWidget *vex_create_virtual_background_resource_widget(QWidget *parent, vex_widget_select_fn callback, bool checked,
-                                                           const QString &itemId, bool checkEnabled,
-                                                           bool filterVisible) override
+    QWidget *vex_create_virtual_background_resource_widget(QWidget *parent, vex_widget_select_fn callback,
+                                                           bool forProperties, const QString &itemId, bool checked,
+                                                           bool checkEnabled, bool) override
     {
         (void)checkEnabled;
-        (void)filterVisible;
+        lastForProperties = forProperties;
         auto *w = new FixtureResourceList(resources);
         w->setParent(parent);
         w->motionOff->setChecked(checked);
@@ -159,6 +159,7 @@ struct VirtualBackgroundTable final : NeutralTable
     std::vector<FixtureResourceList::Resource> resources;
     QPointer<FixtureResourceList> lastList;
     bool lastChecked = false;
+    bool lastForProperties = false;
     QString lastItemId;
     int shownWindows = 0;
     std::vector<rir_source_t *> filtersOpened;
@@ -456,6 +457,7 @@ TEST_F(ProductKinds, VirtualBackgroundRowsEditTheSourceAndCancelRestores)
     ASSERT_TRUE(table->lastList) << "the form did not ask for the resource list";
     EXPECT_FALSE(table->lastChecked) << "motion is on, so \"no motion\" starts unchecked";
     EXPECT_EQ(table->lastItemId, "bg-city") << "the list is not told the chosen resource";
+    EXPECT_TRUE(table->lastForProperties) << "the list is asked for the properties view";
 
     const std::vector<KindCase> cases = {
         {"virtual-background-resource",

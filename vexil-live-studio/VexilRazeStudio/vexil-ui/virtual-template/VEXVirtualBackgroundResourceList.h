@@ -1,16 +1,16 @@
 #pragma once
 // The virtual-background resource list that the properties form embeds (main
-// thread). The module that provides the resources derives its list from this
-// class, so that the form connects to its signals by type.
+// thread): the signals the form connects to by type. The tab view derives
+// from it.
 #include <QString>
 #include <QStringList>
-#include <QWidget>
+#include <QFrame>
 
-class VEXVirtualBackgroundResourceList : public QWidget
+class VEXVirtualBackgroundResourceList : public QFrame
 {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    using QFrame::QFrame;
     ~VEXVirtualBackgroundResourceList() override;
 
 signals:
