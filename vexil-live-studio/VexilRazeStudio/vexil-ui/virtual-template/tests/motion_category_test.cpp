@@ -155,7 +155,7 @@ TEST_F(MotionCategory, TheProductGroupsAreLoadedAndTheirRecordsNameTheFilesOnDis
         EXPECT_EQ(category->isMotionEnabled(c.id, c.type), c.enabled) << c.id;
 
     EXPECT_TRUE(category->groupDownloadRequestFinished("VEXIL"));
-    ASSERT_TRUE(waitUntil([] { return !VEXMotionFileManager::instance()->thumbnailPixmap("BG_M").isNull(); }, 5000))
+    ASSERT_TRUE(waitUntil([] { return VEXMotionFileManager::instance()->hasThumbnailPixmap("BG_M"); }, 5000))
         << "the thumbnail reaches the file manager on the main thread";
 }
 
