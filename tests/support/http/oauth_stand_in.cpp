@@ -23,6 +23,7 @@ struct OAuthStandIn::State
     QStringList refreshTokens;
     OAuthStandIn::TokensHook tokensHook;
     bool denyNext = false;
+    bool holdNext = false;
     int next = 1;
 };
 
@@ -37,6 +38,13 @@ Reply redirectBack(const std::shared_ptr<OAuthStandIn::State> &state, const Reco
     QUrlQuery answer(target);
     {
         QMutexLocker lock(&state->mutex);
+        if (state->holdNext) {
+            state->holdNext = false;
+            return Reply::text("<html><head><title>Sign in</title></head><body><form>"
+                               "<input name=\"user\"><input name=\"password\" type=\"password\">"
+                               "<button>Sign in</button></form></body></html>")
+                .header("Content-Type", "text/html; charset=utf-8");
+        }
         if (state->denyNext) {
             state->denyNext = false;
             answer.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
@@ -185,6 +193,12 @@ void OAuthStandIn::denyNext()
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->denyNext = true;
+}
+
+void OAuthStandIn::holdNext()
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->holdNext = true;
 }
 
 void OAuthStandIn::onTokensIssued(TokensHook hook)

@@ -57,6 +57,9 @@ public:
 
     // The next authorise page refuses (the user said no): no code, "error=access_denied".
     void denyNext();
+    // The next authorise page shows a sign-in form and does not redirect (the user
+    // has not finished yet).
+    void holdNext();
     // Called on the server's thread with each access and refresh token it hands out,
     // before the answer leaves (another stand-in can then take them).
     using TokensHook = std::function<void(const QString &access, const QString &refresh)>;

@@ -358,6 +358,8 @@ signals:
     void toDoinitialize();
     void sigChannelAreaInialized();
     void sigOperationChannelDone();
+    // Every channel is gone at once (clearAll itself sends no signal).
+    void sigAllClear();
     void sigEndRefreshRtmp();
     // A custom server channel's address does not belong to its platform.
     void sigRtmpUrlIsInvalid(const QString &displayName);

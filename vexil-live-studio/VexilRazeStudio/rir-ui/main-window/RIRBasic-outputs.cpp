@@ -282,6 +282,11 @@ bool RIRBasic::ResetBroadcastFlow()
 void RIRBasic::StopStreaming(bool userStop)
 {
     removeWatermark();
+    // A forced stop (at exit) plays no outro.
+    if (userStop && outputsMustStop) {
+        finishStreamStop(true);
+        return;
+    }
     if (userStop) {
         QJsonObject info;
         buildOutroInfo(info);
@@ -321,12 +326,12 @@ void RIRBasic::StopStreaming(DualOutputType outputType)
         return;
     if (outputType == DualOutputVertical) {
         if (outputHandler.streamingActive(VEXOutputHandler::Horizontal))
-            outputHandler.StopStreaming(false, VEXOutputHandler::Vertical);
+            outputHandler.StopStreaming(outputsMustStop, VEXOutputHandler::Vertical);
         else
             StopStreaming(true);
     } else if (outputType == DualOutputHorizontal) {
         if (outputHandler.streamingActive(VEXOutputHandler::Vertical))
-            outputHandler.StopStreaming(false, VEXOutputHandler::Horizontal);
+            outputHandler.StopStreaming(outputsMustStop, VEXOutputHandler::Horizontal);
         else
             StopStreaming(true);
     }

@@ -47,12 +47,7 @@ bool globalFlag(const char *section, const char *key)
 // The end view's main window; the product's sits inside its frame.
 RIRBasic *endViewMainWindow()
 {
-    if (RIRBasic *main = platformMainWindow())
-        return main;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *main = widget->findChild<RIRBasic *>())
-            return main;
-    return nullptr;
+    return platformMainWindowInFrame();
 }
 
 // The main frame shows: the main window exists and its frame is visible.

@@ -387,10 +387,13 @@ void VEXPlatformApi::ensureStopOutput()
     const bool live = razeStatus >= RazeStarted && razeStatus <= RazeToStop;
     if (!recording && !replayBuffer && !virtualCamera && !live)
         return;
+    RIRBasic *main = platformMainWindowInFrame();
+    // From here on the window's stream and recording stops are immediate.
+    if (main)
+        main->outputsMustStop = true;
     QEventLoop loop;
     connect(this, &VEXPlatformApi::outputStopped, &loop, &QEventLoop::quit);
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    RIRBasic *main = platformMainWindow();
     if (live) {
         PLATFORM_API_INFO("rir exit event causes stopping the push stream");
         sendRazeAnalog(true, QString(), 0);

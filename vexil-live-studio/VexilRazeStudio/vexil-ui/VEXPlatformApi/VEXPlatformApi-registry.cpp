@@ -187,6 +187,7 @@ void VEXPlatformApi::onRemoveChannel(const QString &channelUUID, const QVariantM
         QMutexLocker locker(&listLock);
         PLATFORM_API_INFO("PlatformAPI current remove platformList count is %d", int(platforms.size()));
     }
+    updatePlatformViewerCount();
 }
 
 void VEXPlatformApi::onAllChannelRefreshDone()
@@ -204,6 +205,7 @@ void VEXPlatformApi::onAllChannelRefreshDone()
         }
     }
     PLATFORM_API_INFO("PlatformAPI all channel refresh done,  platformList count is %d", int(platforms.size()));
+    updatePlatformViewerCount();
 }
 
 void VEXPlatformApi::onClearChannel()

@@ -102,6 +102,7 @@ bool VEXPlatformApi::initialize()
                 onActive(uuid);
             else
                 onInactive(uuid);
+            updatePlatformViewerCount();
             emit platformActiveDone();
         },
         Qt::QueuedConnection);
@@ -113,6 +114,7 @@ bool VEXPlatformApi::initialize()
         Qt::QueuedConnection);
     connect(store, &VEXChannelDataAPI::sigOperationChannelDone, this, &VEXPlatformApi::onAllChannelRefreshDone,
             Qt::QueuedConnection);
+    connect(store, &VEXChannelDataAPI::sigAllClear, this, &VEXPlatformApi::onClearChannel, Qt::QueuedConnection);
     wireBroadcastSteps();
     if (!recordUploader)
         recordUploader = ownServiceUploader();

@@ -167,6 +167,10 @@ public:
     // broadcast (none installed: no channel is).
     using ExclusiveChannelTest = std::function<bool(const QVariantMap &record)>;
     void setExclusiveChannelTest(ExclusiveChannelTest test) { exclusiveTest = std::move(test); }
+    // The main window's refresh of the viewer-count sources (queues its work;
+    // none installed: nothing to refresh).
+    using ViewerCountRefresh = std::function<void()>;
+    void setViewerCountRefresh(ViewerCountRefresh refresh) { viewerCountRefresh = std::move(refresh); }
 
     // The MQTT watchdog (30 s, single shot).
     QTimer &mqttWatchdog() { return mqttTimer; }
@@ -360,6 +364,12 @@ private:
     QTimer mqttTimer;
     QMap<QString, QString> streamUrls;
     ExclusiveChannelTest exclusiveTest;
+    ViewerCountRefresh viewerCountRefresh;
+    void updatePlatformViewerCount() const
+    {
+        if (viewerCountRefresh)
+            viewerCountRefresh();
+    }
     QHash<int, AnalogSender> analogSenders;
 
     // ==== going live ====

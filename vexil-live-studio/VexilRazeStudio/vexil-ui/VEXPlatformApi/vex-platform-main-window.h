@@ -16,3 +16,15 @@ inline RIRBasic *platformMainWindow()
     }
     return nullptr;
 }
+
+// The same, or else the product's main window, which sits inside its frame.
+inline RIRBasic *platformMainWindowInFrame()
+{
+    if (RIRBasic *window = platformMainWindow())
+        return window;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = widget->findChild<RIRBasic *>())
+            return window;
+    }
+    return nullptr;
+}

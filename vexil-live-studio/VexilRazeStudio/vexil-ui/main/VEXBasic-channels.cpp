@@ -112,6 +112,7 @@ void VEXBasic::initChannels()
     VEXPlatformApi *manager = VEXPlatformApi::instance();
     manager->setExclusiveChannelTest(
         [](const QVariantMap &record) { return VEXChannelCommands::instance()->isExclusiveRecord(record); });
+    manager->setViewerCountRefresh(&VEXBasic::updatePlatformViewerCount);
     manager->initialize();
     // The manager's listener joins this window's frontend table (a table is
     // made with each main window; a listener is added once per table).

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace vex::test;
@@ -113,6 +115,91 @@ TEST_F(PlatformRegistry, TheStoresSignalsBuildSelectAndDestroyTheObjects)
     emit store->channelRemoved("yt", store->getChannelInfo("yt"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return youtube.isNull(); }, 5000)) << "the removed channel's object is destroyed";
     EXPECT_EQ(api->getAllPlatforms().size(), 1u);
+}
+
+TEST_F(PlatformRegistry, SelectionsRemovalsAndRefreshesRefreshTheViewerCountsAndAnAllClearDropsEveryObject)
+{
+    OutputSettingsHost host;
+    int refreshes = 0;
+    api->setViewerCountRefresh([&refreshes] { ++refreshes; });
+    api->setExclusiveChannelTest(
+        [](const QVariantMap &record) { return record.value(channel_data::g_fixPlatformName) == "ORBIN Cloud B2B"; });
+    ASSERT_TRUE(api->initialize());
+    for (const QVariantMap &record :
+         {channelRecord("b2b", 1, "ORBIN Cloud B2B", 1, false), channelRecord("custom", 3, "Custom RTMP", 2, false)}) {
+        const QString uuid = record.value(channel_data::g_channelUUID).toString();
+        store->setChannelData(uuid, record);
+        emit store->channelAdded(uuid);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getAllPlatforms().size() == 2; }, 5000));
+    EXPECT_EQ(refreshes, 0) << "an added channel alone changes no count";
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        int outputCount;
+    };
+    const Step steps[] = {
+        {"selection", [&] { store->setChannelUserStatus("b2b", 1, true, true); }, 1},
+        {"removal of the selected exclusive channel",
+         [&] {
+             const QVariantMap record = store->getChannelInfo("b2b");
+             store->removeChannelInfo("b2b", false, false);
+             emit store->channelRemoved("b2b", record);
+         },
+         0},
+        {"removal of a channel without an object", [&] { emit store->channelRemoved("none", {}); }, 0},
+        {"refresh of all channels", [&] { emit store->sigOperationChannelDone(); }, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = refreshes;
+        step.act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return refreshes == before + 1; }, 5000));
+        EXPECT_EQ(host.outputCount, step.outputCount);
+    }
+    EXPECT_EQ(api->getAllPlatforms().size(), 1u);
+
+    QPointer<VEXPlatformBase> custom(api->getPlatformRtmp());
+    ASSERT_FALSE(custom.isNull());
+    emit store->sigAllClear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return custom.isNull(); }, 5000));
+    EXPECT_TRUE(api->getAllPlatforms().empty());
+    api->setViewerCountRefresh({});
+    api->setExclusiveChannelTest({});
+}
+
+TEST_F(PlatformRegistry, AFailedSelectionOrDeselectionIsUndoneInTheStore)
+{
+    addChannel(channelRecord("tw", 1, "Twitch", 1, true));
+    VEXPlatformBase *platform = api->getPlatformTwitch();
+    ASSERT_NE(platform, nullptr);
+    struct Case
+    {
+        const char *name;
+        bool activation;
+        bool ok;
+        int statusBefore;
+        int statusAfter;
+    };
+    const Case cases[] = {
+        {"activation refused", true, false, 1, 0},
+        {"activation done", true, true, 1, 1},
+        {"deactivation refused", false, false, 0, 1},
+        {"deactivation done", false, true, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->setValueOfChannel(QStringLiteral("tw"), channel_data::g_channelUserStatus, c.statusBefore);
+        if (c.activation)
+            api->activateCallback(platform, c.ok);
+        else
+            api->deactivateCallback(platform, c.ok);
+        // The store applies the change on its next turn.
+        QTest::qWait(100);
+        EXPECT_EQ(store->getChannelInfo("tw").value(channel_data::g_channelUserStatus).toInt(), c.statusAfter);
+    }
 }
 
 TEST_F(PlatformRegistry, TheStoresBroadcastStartBuildsTheSelectedChannelsObjectsInDisplayOrder)

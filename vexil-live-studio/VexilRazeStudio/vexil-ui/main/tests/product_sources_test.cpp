@@ -6,8 +6,11 @@
 #include "product-window-fixture.h"
 
 #include <VEXBasicProperties.h>
+#include <VEXChannelDataAPI.h>
+#include <VEXPlatformApi.h>
 #include <VEXToastMsgPopup.h>
 #include <ui_RIRBasic.h>
+#include <vex_channel_const.h>
 
 #include <rir/rir-source-info.h>
 
@@ -15,6 +18,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+
+#include <functional>
 
 #include <mutex>
 
@@ -200,6 +205,52 @@ TEST_F(ProductSources, ViewerCountPagesGetTheSelectedChannels)
             EXPECT_EQ(platforms.at(i)["name"].toString(), "My channel");
             EXPECT_EQ(platforms.at(i)["viewerCount"].toInt(), 12);
         }
+    }
+}
+
+TEST_F(ProductSources, ViewerCountPagesFollowTheChannelsTheUserSelectsAndRemoves)
+{
+    rir_source_t *viewers = createSource("vexil_viewer_count_source", "Viewers");
+    ASSERT_NE(viewers, nullptr);
+    // The window's start connected the platform manager to the channel store.
+    ASSERT_TRUE(VEXPlatformApi::runsBroadcastSteps());
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    store->setChannelData(QStringLiteral("counted"), {{channel_data::g_channelUUID, QStringLiteral("counted")},
+                                                      {channel_data::g_data_type, channel_data::RTMPType},
+                                                      {channel_data::g_fixPlatformName, QStringLiteral("Custom RTMP")},
+                                                      {channel_data::g_channelName, QStringLiteral("Counted")},
+                                                      {channel_data::g_channelStatus, int(channel_data::Valid)},
+                                                      {channel_data::g_channelUserStatus, 0}});
+    emit store->channelAdded(QStringLiteral("counted"));
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        bool visible; // a custom server alone has no count to show
+    };
+    const Step steps[] = {
+        {"selected", [store] { store->setChannelUserStatus(QStringLiteral("counted"), 1, true, true); }, false},
+        {"deselected", [store] { store->setChannelUserStatus(QStringLiteral("counted"), 0, true, true); }, true},
+        {"selected again", [store] { store->setChannelUserStatus(QStringLiteral("counted"), 1, true, true); }, false},
+        {"removed",
+         [store] {
+             const QVariantMap record = store->getChannelInfo(QStringLiteral("counted"));
+             store->removeChannelInfo(QStringLiteral("counted"), false, false);
+             emit store->channelRemoved(QStringLiteral("counted"), record);
+         },
+         true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const qsizetype before = recordsOf("Viewers").size();
+        step.act();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recordsOf("Viewers").size() > before; }, 5000))
+            << "no viewer-count record after the change";
+        const QJsonObject record = recordsOf("Viewers").last();
+        EXPECT_EQ(record.value("type").toString(), "viewerCount");
+        EXPECT_EQ(record.value("sub_code").toInt(), 1);
+        EXPECT_EQ(record.value("data").toObject().value("visiable").toBool(), step.visible);
     }
 }
 
