@@ -291,7 +291,7 @@ void VEXSelectImageButton::on_selectButton_clicked()
             QDialogButtonBox::Ok, QDialogButtonBox::Ok);
         return;
     }
-    if (static_cast<qint64>(pixmap.width()) * pixmap.height() > kMaxImagePixels) {
+    if (checkLargeImage && static_cast<qint64>(pixmap.width()) * pixmap.height() > kMaxImagePixels) {
         vex_alert_error_message(parent, title, localText("SelectImage.Alert.Message.PhotoTooLarge"),
                                 QDialogButtonBox::Ok, QDialogButtonBox::Ok);
         return;

@@ -44,6 +44,8 @@ public:
     bool dealCropedImage(QPixmap &pixmap, QString &path);
 
     bool ignoreMinimumSize = false;
+    // Refuses files of more than 3840 x 2160 pixels; on unless a dialog turns it off.
+    bool checkLargeImage = true;
     bool showClearButton = false;
     int maxFileSizeKB = -1;
 

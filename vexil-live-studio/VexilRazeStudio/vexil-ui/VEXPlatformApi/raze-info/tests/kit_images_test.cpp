@@ -418,18 +418,28 @@ TEST_F(KitImages, RefusedFilesKeepTheOldPicture)
     }
     EXPECT_TRUE(selected.isEmpty());
 
-    // With the minimum size ignored the narrow file reaches the crop dialog.
-    picker->ignoreMinimumSize = true;
-    chooseFile(cases[0].file);
-    bool cropped = false;
-    answerNextModal<VEXCropImage>([&](VEXCropImage *dialog) {
-        cropped = true;
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
-    });
-    picker->mouseEnter();
-    QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("selectButton")), Qt::LeftButton);
-    EXPECT_TRUE(cropped);
-    EXPECT_EQ(picker->getImagePath(), old);
+    // With its check turned off a file reaches the crop dialog: the narrow one
+    // with the minimum size ignored, the huge one with the large-image check off.
+    const struct
+    {
+        QString file;
+        bool ignoreMinimumSize;
+        bool checkLargeImage;
+    } reaching[] = {{cases[0].file, true, true}, {cases[2].file, false, false}};
+    for (const auto &c : reaching) {
+        picker->ignoreMinimumSize = c.ignoreMinimumSize;
+        picker->checkLargeImage = c.checkLargeImage;
+        chooseFile(c.file);
+        bool cropped = false;
+        answerNextModal<VEXCropImage>([&](VEXCropImage *dialog) {
+            cropped = true;
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        });
+        picker->mouseEnter();
+        QTest::mouseClick(picker->findChild<QPushButton *>(QStringLiteral("selectButton")), Qt::LeftButton);
+        EXPECT_TRUE(cropped) << c.file.toStdString();
+        EXPECT_EQ(picker->getImagePath(), old);
+    }
 }
 
 TEST_F(KitImages, EachCropGetsItsOwnFileAndAFailedSaveIsReported)
