@@ -1,13 +1,11 @@
 #include "B2BResolutionGuideItem.h"
 #include "ResolutionGuidePage.h"
-#include "resolution-tips-constants.h"
-#include "resolution-tips-log.h"
+#include "resolution-guide-row.h"
 
 #include <ComplexHeaderIcon.h>
 #include <VEXLabels.h>
 #include <channel-images.h>
 #include <rir-app-text.h>
-#include <vex-frontend-paths.h>
 
 #include <QEvent>
 #include <QFileInfo>
@@ -35,28 +33,13 @@ B2BResolutionGuideItem::B2BResolutionGuideItem(QWidget *parent) : QFrame(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *iconFrame = new QFrame(this);
-    iconFrame->setObjectName(QStringLiteral("IconFrame"));
-    auto *iconLayout = new QVBoxLayout(iconFrame);
-    iconLayout->setContentsMargins(0, 0, 0, 0);
-    m_icon = new ComplexHeaderIcon(iconFrame);
-    m_icon->setObjectName(QStringLiteral("PlatformIcon"));
-    m_icon->setFixedSize(46, 46);
-    m_icon->setPadding(0);
-    iconLayout->addWidget(m_icon, 0, Qt::AlignTop);
-
-    m_middleFrame = new QFrame(this);
-    m_middleFrame->setObjectName(QStringLiteral("MiddleFrame"));
-    m_middleFrame->setFixedWidth(163);
-    auto *middleLayout = new QVBoxLayout(m_middleFrame);
-    middleLayout->setContentsMargins(0, 0, 0, 0);
+    m_icon = resolution_rows::addPlatformIcon(this, layout);
+    QVBoxLayout *middleLayout = nullptr;
+    m_middleFrame = resolution_rows::addMiddleColumn(this, layout, 0, &middleLayout);
     m_name = new VEXElideLabel(m_middleFrame);
     m_name->setObjectName(QStringLiteral("templateName"));
     m_name->setTextFormat(Qt::PlainText);
-    m_applyButton = new QPushButton(m_middleFrame);
-    m_applyButton->setObjectName(QString::fromLatin1(resolution_constants::kApplyButton));
-    m_applyButton->setFlat(true);
-    m_applyButton->setText(QString::fromUtf8(Str("ResolutionGuide.Apply")));
+    m_applyButton = resolution_rows::makeApplyButton(m_middleFrame);
     middleLayout->addWidget(m_name);
     middleLayout->addWidget(m_applyButton, 0, Qt::AlignLeft);
 
@@ -64,8 +47,6 @@ B2BResolutionGuideItem::B2BResolutionGuideItem(QWidget *parent) : QFrame(parent)
     m_bitrate = valueLabel("bitrate", this);
     m_keyFrameInterval = valueLabel("keyframeInterval", this);
 
-    layout->addWidget(iconFrame);
-    layout->addWidget(m_middleFrame);
     layout->addWidget(m_fps, 1);
     layout->addWidget(m_bitrate, 1);
     layout->addWidget(m_keyFrameInterval, 1);
@@ -100,14 +81,8 @@ void B2BResolutionGuideItem::setThumbnail()
     } else {
         const QString icon = channel_data::getPlatformImageFromName(m_para.platformName, channel_data::TagIcon,
                                                                     QString(), QStringLiteral(".*profile"));
-        const QString synced =
-            vex_get_user_path(QStringLiteral("VexilRazeStudio/resources/library/library_Policy_PC/%1").arg(icon));
-        if (!icon.isEmpty() && QFileInfo(synced).isFile()) {
-            RESOLUTION_LOG_INFO("use sync server path ! path is %s", synced.toUtf8().constData());
-            path = synced;
-        } else {
-            path = icon;
-        }
+        const QString synced = resolution_rows::syncedPolicyIcon(icon);
+        path = synced.isEmpty() ? icon : synced;
     }
     m_iconPath = path;
     m_icon->setMainPixmap(path, QSize(kThumbnailSize, kThumbnailSize), true);

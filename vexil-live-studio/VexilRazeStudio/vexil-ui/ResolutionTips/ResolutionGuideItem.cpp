@@ -1,4 +1,5 @@
 #include "ResolutionGuideItem.h"
+#include "resolution-guide-row.h"
 #include "resolution-tips-constants.h"
 #include "resolution-tips-log.h"
 
@@ -9,7 +10,6 @@
 #include <vex_channel_const.h>
 
 #include <QEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -46,28 +46,13 @@ ResolutionGuideItem::ResolutionGuideItem(QWidget *parent) : QFrame(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *iconFrame = new QFrame(this);
-    iconFrame->setObjectName(QStringLiteral("IconFrame"));
-    auto *iconLayout = new QVBoxLayout(iconFrame);
-    iconLayout->setContentsMargins(0, 0, 0, 0);
-    m_icon = new ComplexHeaderIcon(iconFrame);
-    m_icon->setObjectName(QStringLiteral("PlatformIcon"));
-    m_icon->setFixedSize(46, 46);
-    m_icon->setPadding(0);
-    iconLayout->addWidget(m_icon, 0, Qt::AlignTop);
-
-    m_middleFrame = new QFrame(this);
-    m_middleFrame->setObjectName(QStringLiteral("MiddleFrame"));
-    m_middleFrame->setFixedWidth(163);
-    auto *middleLayout = new QVBoxLayout(m_middleFrame);
-    middleLayout->setContentsMargins(0, 6, 0, 0);
+    m_icon = resolution_rows::addPlatformIcon(this, layout);
+    QVBoxLayout *middleLayout = nullptr;
+    m_middleFrame = resolution_rows::addMiddleColumn(this, layout, 6, &middleLayout);
     m_resolutionLabel = new QLabel(m_middleFrame);
     m_resolutionLabel->setObjectName(QStringLiteral("ResolutionLabel"));
     m_resolutionLabel->setTextFormat(Qt::PlainText);
-    m_applyButton = new QPushButton(m_middleFrame);
-    m_applyButton->setObjectName(QString::fromLatin1(resolution_constants::kApplyButton));
-    m_applyButton->setFlat(true);
-    m_applyButton->setText(QString::fromUtf8(Str("ResolutionGuide.Apply")));
+    m_applyButton = resolution_rows::makeApplyButton(m_middleFrame);
     middleLayout->addWidget(m_resolutionLabel);
     middleLayout->addWidget(m_applyButton, 0, Qt::AlignLeft);
     middleLayout->addStretch();
@@ -75,8 +60,6 @@ ResolutionGuideItem::ResolutionGuideItem(QWidget *parent) : QFrame(parent)
     m_descriptionFrame = new QFrame(this);
     m_descriptionFrame->setObjectName(QStringLiteral("DescriptionLabel"));
 
-    layout->addWidget(iconFrame);
-    layout->addWidget(m_middleFrame);
     layout->addWidget(m_descriptionFrame, 1);
 }
 
@@ -85,15 +68,9 @@ void ResolutionGuideItem::initialize(const QMap<QString, QVariant> &entry)
     const QString name = entry.value(QStringLiteral("channel_name")).toString();
     QString iconPath =
         channel_data::getPlatformImageFromName(name, channel_data::TagIcon, QString(), QStringLiteral(".*profile"));
-    const QString icon = entry.value(QStringLiteral("icon")).toString();
-    if (!icon.isEmpty()) {
-        const QString policyIcon =
-            vex_get_user_path(QStringLiteral("VexilRazeStudio/resources/library/library_Policy_PC/%1").arg(icon));
-        if (QFile::exists(policyIcon)) {
-            RESOLUTION_LOG_INFO("use sync server path ! path is %s", policyIcon.toUtf8().constData());
-            iconPath = policyIcon;
-        }
-    }
+    const QString policyIcon = resolution_rows::syncedPolicyIcon(entry.value(QStringLiteral("icon")).toString());
+    if (!policyIcon.isEmpty())
+        iconPath = policyIcon;
     m_icon->setMainPixmap(iconPath, QSize(kIconSize, kIconSize), true);
     // A custom destination carries the small default platform badge.
     if (entry.value(QStringLiteral("data_type"), 1).toInt() > 2)
