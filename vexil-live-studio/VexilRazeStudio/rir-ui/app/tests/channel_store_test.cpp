@@ -45,7 +45,7 @@ namespace {
 std::atomic<bool> watchingAllocations{false};
 std::atomic<size_t> largestAllocation{0};
 
-void noteAllocation(size_t size)
+[[maybe_unused]] void noteAllocation(size_t size)
 {
     if (!watchingAllocations.load(std::memory_order_relaxed))
         return;
