@@ -9,6 +9,7 @@
 #include <rir/rir-data.h>
 #include <rir/rir-service.h>
 #include <vex_channel_const.h>
+#include <vex-test-log-lines.h>
 
 #include <QMutex>
 #include <QStringList>
@@ -126,71 +127,6 @@ private:
     }
     rir_data_t *saved = nullptr;
     config_t *config = nullptr;
-};
-
-// Log lines, caught from the logging library's handler. The handler and the
-// lines live as long as the process: the log thread may still be writing a
-// line when a test ends.
-class LogLines
-{
-public:
-    LogLines()
-    {
-        static const bool installed = [] {
-            vex_set_log_handler(&LogLines::collect, nullptr);
-            return true;
-        }();
-        Q_UNUSED(installed);
-        clear();
-    }
-
-    // The number of lines holding the text, waiting a little for the log thread.
-    int count(const QString &text, int atLeast = 1)
-    {
-        int found = 0;
-        (void)QTest::qWaitFor(
-            [&] {
-                found = countNow(text);
-                return found >= atLeast;
-            },
-            2000);
-        return found;
-    }
-    int countNow(const QString &text) { return int(matching(text).size()); }
-    // The lines holding the text, in the order they were written.
-    QStringList matching(const QString &text)
-    {
-        QMutexLocker locker(&store().lock);
-        QStringList found;
-        for (const QString &line : std::as_const(store().lines)) {
-            if (line.contains(text))
-                found.append(line);
-        }
-        return found;
-    }
-    void clear()
-    {
-        QMutexLocker locker(&store().lock);
-        store().lines.clear();
-    }
-
-private:
-    struct Store
-    {
-        QMutex lock;
-        QStringList lines;
-    };
-    static Store &store()
-    {
-        static Store *lines = new Store; // never destroyed: see above
-        return *lines;
-    }
-    static void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
-                        const char *message, void *)
-    {
-        QMutexLocker locker(&store().lock);
-        store().lines.append(QString::fromUtf8(message));
-    }
 };
 
 } // namespace vex::test

@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vex-test-log-lines.h>
 
 using namespace channel_data;
 using vex::test::AfreecaStandIn;
@@ -50,33 +51,7 @@ namespace {
 
 const QString kChannel = QStringLiteral("afreeca-caster");
 
-struct LogLines
-{
-    static QMutex &lock()
-    {
-        static QMutex *mutex = new QMutex;
-        return *mutex;
-    }
-    static QStringList &lines()
-    {
-        static QStringList *all = new QStringList;
-        return *all;
-    }
-    // The lines of the general log (the region log may hold personal data).
-    static void collect(bool region, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
-                        const char *message, void *)
-    {
-        if (region)
-            return;
-        QMutexLocker locker(&lock());
-        lines().append(QString::fromUtf8(message));
-    }
-    static QString joined()
-    {
-        QMutexLocker locker(&lock());
-        return lines().join(QLatin1Char('\n'));
-    }
-};
+using vex::test::LogLines;
 
 QVariantMap signedInRecord()
 {
@@ -95,7 +70,7 @@ protected:
     {
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
         vex_log_init("p", "", "k", "", "2.0.2.271", "test", "afreeca");
-        vex_set_log_handler(&LogLines::collect, nullptr);
+        LogLines::install();
         VEXErrorHandler::setDownloadedPathOverride(QString());
         VEXErrorHandler::instance()->loadJson();
         vex::http::Initializer::startup();
@@ -138,7 +113,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            for (const QString &line : LogLines::joined().split(QLatin1Char('\n')))
+            for (const QString &line : LogLines::joined(LogLines::Scope::GeneralOnly).split(QLatin1Char('\n')))
                 std::printf("log: %s\n", qUtf8Printable(line));
         VEXAlertView::setRunHook({});
         vex::http::setDefaultRequestHeadersFactory({});
@@ -313,7 +288,7 @@ TEST_F(AfreecaPlatform, ARefreshReadsTheUserThePictureAndTheStationsNickname)
     EXPECT_EQ(record.value(g_viewers).toString(), QStringLiteral("0"));
     // The user id reaches the request, never the log.
     ASSERT_EQ(afreeca.requestsTo("GET", "/api/soopcaster/station").size(), 1);
-    EXPECT_FALSE(LogLines::joined().contains(QLatin1String("/api/soopcaster/station")));
+    EXPECT_FALSE(LogLines::joined(LogLines::Scope::GeneralOnly).contains(QLatin1String("/api/soopcaster/station")));
 
     // A scheme-less address gets https and loses its "?dummy" part; a failed picture does not stop the refresh.
     afreeca.setReply("GET", "/api/authentication",
@@ -392,7 +367,8 @@ TEST_F(AfreecaPlatform, TheDashboardLoadFillsTheSelectionAndTheCategoryTreeIsLoa
                      Reply::json(R"({"result":"1","data":{"title":"other","user_id":"x"}})"));
     EXPECT_FALSE(loadDashboard());
     EXPECT_EQ(platform->getSelectData().title, QStringLiteral("Morning talk"));
-    EXPECT_TRUE(LogLines::joined().contains(QLatin1String("dealRequestDashborad failed, result is 0")));
+    EXPECT_TRUE(LogLines::joined(LogLines::Scope::GeneralOnly)
+                    .contains(QLatin1String("dealRequestDashborad failed, result is 0")));
     EXPECT_EQ(alerts.size(), 1);
 }
 
@@ -428,8 +404,8 @@ TEST_F(AfreecaPlatform, ASaveReadsTheKeyAndPostsOnlyAChangedTitle)
     EXPECT_FALSE(run([this](const auto &done) { platform->saveSettings(done, QStringLiteral("Refused")); }));
     EXPECT_EQ(platform->getSelectData().title, QStringLiteral("Night + day = 100%"));
     EXPECT_TRUE(platform->m_lastApiError.startsWith(QLatin1String("updateAPI-")));
-    EXPECT_FALSE(LogLines::joined().contains(QLatin1String("se'cret")));
-    EXPECT_FALSE(LogLines::joined().contains(AfreecaStandIn::streamKey()));
+    EXPECT_FALSE(LogLines::joined(LogLines::Scope::GeneralOnly).contains(QLatin1String("se'cret")));
+    EXPECT_FALSE(LogLines::joined(LogLines::Scope::GeneralOnly).contains(AfreecaStandIn::streamKey()));
 }
 
 TEST_F(AfreecaPlatform, TheLoginPageInPlaceOfTheDashboardIsAnExpiredLogin)

@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vex-test-log-lines.h>
 
 using namespace channel_data;
 using vex::test::FacebookStandIn;
@@ -44,26 +45,7 @@ using vex::test::Reply;
 
 namespace {
 
-// Every log line while the program runs.
-struct LogLines
-{
-    static QMutex &lock()
-    {
-        static QMutex *mutex = new QMutex;
-        return *mutex;
-    }
-    static QStringList &lines()
-    {
-        static QStringList *list = new QStringList;
-        return *list;
-    }
-    static void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
-                        const char *message, void *)
-    {
-        QMutexLocker locker(&lock());
-        lines().append(QString::fromUtf8(message));
-    }
-};
+using vex::test::LogLines;
 
 QVariantMap facebookChannel(const QString &uuid, const QString &token)
 {
@@ -87,7 +69,7 @@ protected:
         VEXErrorHandler::setDownloadedPathOverride(QString());
         VEXErrorHandler::instance()->loadJson();
         vex_log_init("p", "", "k", "", "2.0.2.271", "test", "facebook");
-        vex_set_log_handler(&LogLines::collect, nullptr);
+        LogLines::install();
     }
     static void TearDownTestSuite() { vex_log_cleanup(); }
 
@@ -379,8 +361,7 @@ TEST_F(FacebookGraph, ATimelineLiveIsCreatedReadBackUpdatedAndEnded)
 
     // No token, secret or stream key in any line.
     QTest::qWait(300);
-    QMutexLocker locker(&LogLines::lock());
-    const QString all = LogLines::lines().join('\n');
+    const QString all = LogLines::joined();
     EXPECT_FALSE(all.isEmpty());
     for (const QString &secret : {FacebookStandIn::userToken(), FacebookStandIn::longUserToken(),
                                   FacebookStandIn::appSecret(), facebook.lastStreamKey()})

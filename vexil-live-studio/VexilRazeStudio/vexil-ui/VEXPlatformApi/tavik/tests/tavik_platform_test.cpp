@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <vex-test-log-lines.h>
 
 using namespace channel_data;
 using vex::test::TavikStandIn;
@@ -148,26 +149,7 @@ protected:
     QStringList alerts;
 };
 
-// Every log line written while it lives.
-struct LogLines
-{
-    LogLines() { vex_set_log_handler(&LogLines::collect, this); }
-    ~LogLines() { vex_reset_log_handler(); }
-    static void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
-                        const char *message, void *param)
-    {
-        auto *self = static_cast<LogLines *>(param);
-        QMutexLocker locker(&self->lock);
-        self->lines << QString::fromUtf8(message);
-    }
-    QStringList holding(const QString &text)
-    {
-        QMutexLocker locker(&lock);
-        return lines.filter(text);
-    }
-    QMutex lock;
-    QStringList lines;
-};
+using vex::test::LogLines;
 
 } // namespace
 

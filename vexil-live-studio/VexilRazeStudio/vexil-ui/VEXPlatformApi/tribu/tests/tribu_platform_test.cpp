@@ -39,6 +39,7 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <vex-test-log-lines.h>
 
 using namespace channel_data;
 using vex::test::Reply;
@@ -48,30 +49,7 @@ namespace {
 
 const QString kChannel = QStringLiteral("tribu-makers");
 
-struct LogLines
-{
-    static QMutex &lock()
-    {
-        static QMutex *mutex = new QMutex;
-        return *mutex;
-    }
-    static QStringList &lines()
-    {
-        static QStringList *all = new QStringList;
-        return *all;
-    }
-    static void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
-                        const char *message, void *)
-    {
-        QMutexLocker locker(&lock());
-        lines().append(QString::fromUtf8(message));
-    }
-    static QString joined()
-    {
-        QMutexLocker locker(&lock());
-        return lines().join(QLatin1Char('\n'));
-    }
-};
+using vex::test::LogLines;
 
 class TribuPlatform : public ::testing::Test
 {
@@ -80,7 +58,7 @@ protected:
     {
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
         vex_log_init("p", "", "k", "", "2.0.2.271", "test", "tribu");
-        vex_set_log_handler(&LogLines::collect, nullptr);
+        LogLines::install();
         VEXErrorHandler::setDownloadedPathOverride(QString());
         VEXErrorHandler::instance()->loadJson();
         vex::http::Initializer::startup();

@@ -38,6 +38,7 @@
 #include <QPointer>
 #include <QMutex>
 #include <QPushButton>
+#include <vex-test-log-lines.h>
 
 using namespace channel_data;
 using vex::test::PlatformApiStandIn;
@@ -52,31 +53,7 @@ const QString kChannel = QStringLiteral("twitch-channel");
 const QString kOldAccess = QStringLiteral("twitch-access-old");
 const QString kOldRefresh = QStringLiteral("old+refresh/=&token%");
 
-// Every line logged while the program runs.
-struct LogLines
-{
-    static QMutex &lock()
-    {
-        static QMutex *mutex = new QMutex;
-        return *mutex;
-    }
-    static QStringList &lines()
-    {
-        static QStringList *all = new QStringList;
-        return *all;
-    }
-    static void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
-                        const char *message, void *)
-    {
-        QMutexLocker locker(&lock());
-        lines().append(QString::fromUtf8(message));
-    }
-    static QString joined()
-    {
-        QMutexLocker locker(&lock());
-        return lines().join(QLatin1Char('\n'));
-    }
-};
+using vex::test::LogLines;
 
 class TwitchGoLiveWindow : public ProductWindowFixture
 {
@@ -84,7 +61,7 @@ protected:
     static void SetUpTestSuite()
     {
         vex_log_init("p", "", "k", "", "2.0.2.271", "test", "twitch");
-        vex_set_log_handler(&LogLines::collect, nullptr);
+        LogLines::install();
         ProductWindowFixture::SetUpTestSuite();
         ASSERT_TRUE(vex::test::openBundleModule("rir-ffmpeg-media"));
         ASSERT_TRUE(vex::browser::init());

@@ -22,6 +22,7 @@
 #include <QPointingDevice>
 #include <QResizeEvent>
 #include <QTabletEvent>
+#include <vex-test-log-lines.h>
 
 namespace {
 
@@ -398,36 +399,13 @@ namespace {
 // The analytics service answers every drawing-pen record with 500: the
 // records go out through the program's own uploader, each reaches the
 // stand-in exactly once, and the tools go on working without an alert.
-// Warnings about refused status uploads, caught from the logging library's handler
-// (kept for the process: the log thread may still write when a test ends).
-struct UploadWarnings
+// Warnings about refused uploads of drawing-pen records.
+int uploadWarnings()
 {
-    static QMutex &lock()
-    {
-        static QMutex *made = new QMutex;
-        return *made;
-    }
-    static QStringList &lines()
-    {
-        static QStringList *made = new QStringList;
-        return *made;
-    }
-    static void collect(bool, vex_log_level_t level, const char *, const vex_datetime_t &, unsigned, const char *, int,
-                        const char *message, void *)
-    {
-        const QString line = QString::fromUtf8(message);
-        if (level == VEX_LOG_LEVEL_WARN && line.contains(QLatin1String("status upload to")) &&
-            line.contains(QLatin1String("/behavior/drawpen"))) {
-            QMutexLocker locker(&lock());
-            lines().append(line);
-        }
-    }
-    static int count()
-    {
-        QMutexLocker locker(&lock());
-        return int(lines().size());
-    }
-};
+    return int(vex::test::LogLines::matchingAt(VEX_LOG_LEVEL_WARN, QStringLiteral("status upload to"))
+                   .filter(QStringLiteral("/behavior/drawpen"))
+                   .size());
+}
 
 TEST_F(ProductDrawPen, AnAnalyticsServiceAnswering500ChangesNothing)
 {
@@ -436,7 +414,7 @@ TEST_F(ProductDrawPen, AnAnalyticsServiceAnswering500ChangesNothing)
         return true;
     }();
     Q_UNUSED(logging);
-    vex_set_log_handler(&UploadWarnings::collect, nullptr);
+    vex::test::LogLines logLines;
     const QByteArray path = vex::test::ProductStandIn::statusPrefix() + "/vexilpc/behavior/drawpen";
     services.server().route("POST", path, vex::test::Reply::json(R"({"code":500,"message":"stand-in failure"})", 500));
     VEXPlatformApi::instance()->setAnalogSender(AnalogType(3), {});
@@ -503,8 +481,8 @@ TEST_F(ProductDrawPen, AnAnalyticsServiceAnswering500ChangesNothing)
         }
     }
     EXPECT_EQ(alerts, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return UploadWarnings::count() >= int(expected.size()); }, 5000));
-    EXPECT_EQ(UploadWarnings::count(), int(expected.size())) << "one warning per refused record";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return uploadWarnings() >= int(expected.size()); }, 5000));
+    EXPECT_EQ(uploadWarnings(), int(expected.size())) << "one warning per refused record";
     VEXAlertView::setRunHook({});
     VEXPlatformApi::instance()->setRecordUploader({});
 }
