@@ -19,6 +19,7 @@ struct YoutubeStandIn::State
     QStringList refreshTokens;
     std::optional<Reply> tokenReply;
     QString ingestUrl = QStringLiteral("rtmp://127.0.0.1:1/live");
+    QString hlsIngestUrl = QStringLiteral("http://127.0.0.1:1/http_upload_hls");
     QMap<QString, QJsonObject> broadcasts; // by id, in id order
     QStringList upcomingOrder;
     QMap<QString, QJsonObject> streams;
@@ -77,19 +78,31 @@ QJsonObject categories()
     return list(items);
 }
 
-QJsonObject streamResource(const QString &id, const QString &key, const QString &ingestUrl, const QString &status,
-                           const QString &type, const QString &health)
+// An HLS stream's addresses carry its name, as YouTube gives them.
+QJsonObject ingestionInfo(const QString &key, const QString &ingestUrl, const QString &hlsUrl, const QString &type)
+{
+    if (type != QLatin1String("hls"))
+        return QJsonObject{{QStringLiteral("streamName"), key},
+                           {QStringLiteral("ingestionAddress"), ingestUrl},
+                           {QStringLiteral("rtmpsIngestionAddress"), ingestUrl}};
+    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(key));
+    return QJsonObject{
+        {QStringLiteral("streamName"), key},
+        {QStringLiteral("ingestionAddress"), hlsUrl + QStringLiteral("?cid=%1&copy=0&file=").arg(name)},
+        {QStringLiteral("backupIngestionAddress"), hlsUrl + QStringLiteral("?cid=%1&copy=1&file=").arg(name)}};
+}
+
+QJsonObject streamResource(const QString &id, const QString &key, const QString &ingestUrl, const QString &hlsUrl,
+                           const QString &status, const QString &type, const QString &health)
 {
     return QJsonObject{
         {QStringLiteral("id"), id},
         {QStringLiteral("snippet"), QJsonObject{{QStringLiteral("title"), QStringLiteral("stream ") + id}}},
-        {QStringLiteral("cdn"), QJsonObject{{QStringLiteral("ingestionType"), type},
-                                            {QStringLiteral("frameRate"), QStringLiteral("variable")},
-                                            {QStringLiteral("resolution"), QStringLiteral("variable")},
-                                            {QStringLiteral("ingestionInfo"),
-                                             QJsonObject{{QStringLiteral("streamName"), key},
-                                                         {QStringLiteral("ingestionAddress"), ingestUrl},
-                                                         {QStringLiteral("rtmpsIngestionAddress"), ingestUrl}}}}},
+        {QStringLiteral("cdn"),
+         QJsonObject{{QStringLiteral("ingestionType"), type},
+                     {QStringLiteral("frameRate"), QStringLiteral("variable")},
+                     {QStringLiteral("resolution"), QStringLiteral("variable")},
+                     {QStringLiteral("ingestionInfo"), ingestionInfo(key, ingestUrl, hlsUrl, type)}}},
         {QStringLiteral("contentDetails"), QJsonObject{{QStringLiteral("isReusable"), false}}},
         {QStringLiteral("status"),
          QJsonObject{{QStringLiteral("streamStatus"), status},
@@ -230,9 +243,10 @@ bool YoutubeStandIn::start(QString *error)
         if (call == "POST /razeStreams") {
             const QString created = QStringLiteral("st-new-%1").arg(++state->created);
             const QJsonObject cdn = body.value(QStringLiteral("cdn")).toObject();
-            QJsonObject stream = streamResource(
-                created, QStringLiteral("yt-key-%1").arg(state->created), state->ingestUrl, QStringLiteral("inactive"),
-                cdn.value(QStringLiteral("ingestionType")).toString(), QStringLiteral("noData"));
+            QJsonObject stream =
+                streamResource(created, QStringLiteral("yt-key-%1").arg(state->created), state->ingestUrl,
+                               state->hlsIngestUrl, QStringLiteral("inactive"),
+                               cdn.value(QStringLiteral("ingestionType")).toString(), QStringLiteral("noData"));
             stream.insert(QStringLiteral("snippet"), body.value(QStringLiteral("snippet")));
             state->streams.insert(created, stream);
             return jsonReply(stream);
@@ -301,6 +315,12 @@ void YoutubeStandIn::setIngestUrl(const QString &url)
     m_state->ingestUrl = url;
 }
 
+void YoutubeStandIn::setHlsIngestUrl(const QString &uploadUrl)
+{
+    QMutexLocker locker(&m_state->lock);
+    m_state->hlsIngestUrl = uploadUrl;
+}
+
 void YoutubeStandIn::addUpcoming(const QString &id, const QString &title, const QString &streamId,
                                  qint64 startOffsetSeconds, const QString &privacy, bool isDefault)
 {
@@ -331,8 +351,8 @@ void YoutubeStandIn::addStream(const QString &id, const QString &streamStatus, c
                                const QString &health)
 {
     QMutexLocker locker(&m_state->lock);
-    m_state->streams.insert(
-        id, streamResource(id, QStringLiteral("key-") + id, m_state->ingestUrl, streamStatus, ingestionType, health));
+    m_state->streams.insert(id, streamResource(id, QStringLiteral("key-") + id, m_state->ingestUrl,
+                                               m_state->hlsIngestUrl, streamStatus, ingestionType, health));
 }
 
 void YoutubeStandIn::setStreamStatus(const QString &id, const QString &streamStatus, const QString &health)

@@ -12,7 +12,7 @@
 //   "/bind" binds a stream, "/transition" moves the life cycle.
 // - "/youtube/v3/razeStreams": POST creates a stream whose ingestion address is
 //   setIngestUrl's, GET answers streams by "id" with their stream and health
-//   status, DELETE removes one.
+//   status, DELETE removes one; an "hls" stream's address is setHlsIngestUrl's.
 // - "/youtube/v3/videos" (GET by id, PUT), "/youtube/v3/videoCategories", and
 //   "/upload/youtube/v3/thumbnails/set" with "/thumbs/<id>.jpg".
 // Every Data API request must carry "Authorization: Bearer <a token it
@@ -51,6 +51,9 @@ public:
     void setTokenReply(const Reply &reply);
     // The RTMP address new streams are given (their key is "yt-key-N").
     void setIngestUrl(const QString &url);
+    // The HLS upload address of "hls" streams, given to each as YouTube does:
+    // "<uploadUrl>?cid=<key>&copy=0&file=".
+    void setHlsIngestUrl(const QString &uploadUrl);
 
     // An upcoming broadcast with a bound stream (empty: none), starting
     // startOffsetSeconds from now.

@@ -33,6 +33,14 @@ void maskingAfterUrlKeys(const Request &request, const QStringList &values)
     VEXAPICommon::maskingAfterUrlKeys(request, values);
 }
 
+// Start and failure lines only: a successful reply is not written (an HLS
+// stream's addresses carry its stream name, which no masking finds there).
+void maskingUrlKeysWithoutReply(const Request &request, const QStringList &values)
+{
+    const vex::http::MaskFn mask = [values](const QString &url) { return VEXAPICommon::maskingUrlKeys(url, values); };
+    request.withBeforeLog(mask).withAfterLog(mask, vex::http::LogInclude::Fail);
+}
+
 const VEXYoutubeLiveinfoData &selectData()
 {
     static const VEXYoutubeLiveinfoData none;
@@ -177,11 +185,15 @@ void VEXAPIYoutube::requestRazeStreamsInsert(const QObject *receiver, const OkCa
     VEXPlatformYoutube *platform = VEXPlatformYoutube::current();
     const QJsonObject body = streamInsertBody(trySaveData(), platform ? platform->getSettingIngestionType()
                                                                       : VEXYoutubeLiveinfoData::IngestionType::Rtmps);
-    later(refreshType, receiver, ok, fail, [receiver, ok, fail, body] {
+    const bool hls = platform && platform->getSettingIngestionType() == VEXYoutubeLiveinfoData::IngestionType::Hls;
+    later(refreshType, receiver, ok, fail, [receiver, ok, fail, body, hls] {
         const Request request =
             newRequest(receiver, ok, fail, YT_API_PostRazeStreams, vex::http::Method::Post, apiUrl("/razeStreams"));
         request.urlParam(QStringLiteral("part"), QStringLiteral("snippet,cdn,contentDetails,status")).body(body);
-        maskingUrlKeys(request, {selectData().id});
+        if (hls)
+            maskingUrlKeysWithoutReply(request, {selectData().id});
+        else
+            maskingUrlKeys(request, {selectData().id});
         vex::http::request(request);
     });
 }

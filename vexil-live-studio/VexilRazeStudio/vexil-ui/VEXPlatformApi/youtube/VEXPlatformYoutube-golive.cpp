@@ -298,6 +298,25 @@ QString VEXPlatformYoutube::getStreamUrlFromJson(const QJsonObject &ingestionInf
     return {};
 }
 
+QString VEXPlatformYoutube::streamServerOf(const VEXYoutubeLiveinfoData &record)
+{
+    QString server = record.streamUrl;
+    if (record.streamKey.isEmpty() || !server.startsWith(QLatin1String("http")))
+        return server;
+    const QString placeholder = QStringLiteral("cid={stream_key}");
+    for (const QString &key : {record.streamKey, QString::fromLatin1(QUrl::toPercentEncoding(record.streamKey))}) {
+        for (const QChar separator : {QLatin1Char('?'), QLatin1Char('&')}) {
+            const QString item = separator + QStringLiteral("cid=") + key;
+            for (qsizetype at = server.indexOf(item); at >= 0; at = server.indexOf(item, at + 1)) {
+                const qsizetype end = at + item.size();
+                if (end == server.size() || server.at(end) == QLatin1Char('&'))
+                    server.replace(at + 1, item.size() - 1, placeholder);
+            }
+        }
+    }
+    return server;
+}
+
 void VEXPlatformYoutube::requestStartTest()
 {
     const QPointer<VEXPlatformYoutube> self(this);

@@ -183,7 +183,7 @@ void VEXPlatformYoutube::setSelectData(VEXYoutubeLiveinfoData record)
     }
     title = record.title.toStdString();
     data().streamKey = record.streamKey.toStdString();
-    data().streamServer = record.streamUrl.toStdString();
+    data().streamServer = streamServerOf(record).toStdString();
     if (record.id != previousId)
         emit selectIDChanged();
     const bool leftPrivate =

@@ -111,6 +111,10 @@ public:
     void requestRazeStreamKey(const Done &completion, const QObject *receiver);
     void dealStreamKeySucceed(const QJsonDocument &document, const Done &completion);
     static QString getStreamUrlFromJson(const QJsonObject &ingestionInfo);
+    // The address handed to the output: an HLS address names the stream in
+    // its "cid" item, which goes as the service's "{stream_key}" placeholder
+    // (the key travels as the key, never inside a logged or saved address).
+    static QString streamServerOf(const VEXYoutubeLiveinfoData &record);
     void checkIngestionTypeNext(const Done &completion, const QObject *receiver);
     static void showAutoStartFalseAlertIfNeeded();
 

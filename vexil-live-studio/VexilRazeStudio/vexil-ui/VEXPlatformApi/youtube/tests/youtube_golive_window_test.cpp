@@ -4,7 +4,8 @@
 // and binding before the stream reaches the local nginx ingest, the status is
 // polled while live and the broadcast is completed at the end; a rehearsal
 // enters testing and is turned live and then ended by YouTube; an expired
-// grant closes the dialog.
+// grant closes the dialog; with the "YouTube - HLS" service the broadcast's
+// stream is an HLS one and the segments reach a loopback HLS ingest.
 #include "youtube-test-support.h"
 
 #include <golive-test-support.h>
@@ -24,11 +25,13 @@
 #include <VEXSelectImageButton.h>
 #include <channels-resources.h>
 #include <platform.h>
+#include <vex-output-settings-host.h>
 #include <vex-raze-info-runner.h>
 #include <vex-raze-info.h>
 #include <rir-app-text.h>
 
 #include <vex-bundle-module.h>
+#include <vex-hls-receiver.h>
 #include <vex-media-servers.h>
 #include <vex-modal-answer.h>
 #include <vex-test-files.h>
@@ -92,6 +95,28 @@ protected:
         VEXPlatformApi::instance()->ensureStopOutput();
         RIRBasic::ensureStopOutput(timeoutMs);
     }
+};
+
+// The stream services of the test's window (the program's default asks the
+// application's main window, which a test does not have).
+class WindowOutputSettings : public IVEXOutputSettingsHost
+{
+public:
+    explicit WindowOutputSettings(RIRBasic *window) : window(window) { vex_set_output_settings_host(this); }
+    ~WindowOutputSettings() override { vex_set_output_settings_host(nullptr); }
+
+    rir_data_t *loadServiceData() override { return window->LoadServiceData(); }
+    void setStreamingService(rir_service_t *service) override
+    {
+        rir_frontend_set_streaming_service(service);
+        rir_frontend_save_streaming_service();
+    }
+    void setVerticalService(rir_service_t *service) override { window->setVerticalService(service); }
+    config_t *profileConfig() override { return window->ProfileConfig(); }
+    void changeOutputCount(int step) override { window->changeOutputCount(step); }
+
+private:
+    RIRBasic *window;
 };
 
 class YoutubeGoLiveWindow : public testing::Test
@@ -378,6 +403,67 @@ TEST_F(YoutubeGoLiveWindow, ANewBroadcastIsCreatedStreamsToItsIngestAndIsComplet
     const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording(key), true);
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();
     EXPECT_GT(probe.video_frames, 24) << "frames reached the ingestion address under the stream name";
+}
+
+// The "YouTube - HLS" service: the new broadcast gets an HLS stream and the
+// output uploads its segments and playlist under that stream's name.
+TEST_F(YoutubeGoLiveWindow, WithTheHlsServiceTheBroadcastStreamsItsSegmentsToTheHlsIngest)
+{
+    vex::test::HlsReceiver hls;
+    QString error;
+    ASSERT_TRUE(hls.start(&error)) << error.toStdString();
+    youtube.setHlsIngestUrl(hls.uploadUrl());
+    // The service as the settings leave it: the catalogue's address form, here on loopback.
+    writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/service.json"),
+              QJsonDocument(QJsonObject{{"type", "rtmp_common"},
+                                        {"settings", QJsonObject{{"service", "YouTube - HLS"},
+                                                                 {"server", hls.serverTemplate()},
+                                                                 {"key", ""}}}})
+                  .toJson());
+    openWindow();
+    ASSERT_TRUE(window->InitService());
+    WindowOutputSettings outputs(window.get());
+    addYoutubeChannel();
+    vex::test::LogLines logs;
+    answerDialog("okButton", [](VEXRazeInfoYoutube *dialog) {
+        EXPECT_TRUE(dialog->findChild<QLabel *>("hlsTipLabel")->isVisible());
+        screenshot(dialog, "youtube-liveinfo-hls");
+    });
+    QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 40000))
+        << "status " << api->getRazeStatus() << " calls " << youtube.calls().join(' ').toStdString() << " alerts "
+        << alerts.join(' ').toStdString();
+    EXPECT_EQ(platform()->getSettingIngestionType(), VEXYoutubeLiveinfoData::IngestionType::Hls);
+    EXPECT_EQ(youtube.calls(), (QStringList{"GET /videoCategories", "POST /razeBroadcasts", "POST /razeStreams",
+                                            "POST /razeBroadcasts/bind", "PUT /videos"}));
+    const QJsonObject stream = bodyOf(youtube.requestsTo("POST", "/razeStreams").first());
+    EXPECT_EQ(stream["cdn"]["ingestionType"].toString(), "hls");
+    const QString broadcast = platform()->getSelectID();
+    const QString key = youtube.streamKeyOf(platform()->getSelectData().boundStreamId);
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_TRUE(platform()->getSelectData().streamUrl.startsWith(hls.ingestionAddress(key)))
+        << platform()->getSelectData().streamUrl.toStdString();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hls.playlistSegments(key).size() >= 2; }, 30000))
+        << "uploads " << hls.uploads() << " streams " << hls.streams().join(',').toStdString();
+    screenshot(window.get(), "youtube-live-hls");
+    QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 0 && endViews == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return youtube.lifeCycle(broadcast) == "complete"; }, 5000));
+
+    EXPECT_EQ(hls.streams(), QStringList{key}) << "every upload goes to the broadcast's stream";
+    EXPECT_EQ(hls.kinds(), (QStringList{"POST application/vnd.apple.mpegurl", "POST video/MP2T"}));
+    const QByteArray playlist = hls.playlist(key);
+    EXPECT_TRUE(playlist.startsWith("#EXTM3U")) << playlist.toStdString();
+    EXPECT_TRUE(playlist.contains("#EXT-X-ENDLIST")) << "the last playlist ends the stream";
+    const QString joined = folder.filePath("hls-joined.ts");
+    ASSERT_TRUE(hls.joinSegments(key, joined, &error)) << error.toStdString();
+    const vex::test::ProbeResult probe = vex::test::probe_media(joined, true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_EQ(probe.video_codec, "h264");
+    EXPECT_EQ(probe.audio_codec, "aac");
+    EXPECT_GT(probe.video_frames, 24) << "frames reached the HLS ingest";
+    EXPECT_TRUE(logs.holding(key).isEmpty()) << logs.holding(key).join('\n').toStdString();
 }
 
 TEST_F(YoutubeGoLiveWindow, ARehearsalEntersTestingIsTurnedLiveAndEndsWhenYoutubeCompletesIt)

@@ -375,4 +375,31 @@ TEST(YoutubeRecord, IsReadFromABroadcastResourceAsTheApiWritesIt)
     EXPECT_EQ(video.snippetJson, (QJsonObject{{"kept", 1}, {"tags", QJsonArray()}}));
 }
 
+// The address the output gets: an HLS address's stream name becomes the
+// service's placeholder; other addresses and other items stay as they are.
+TEST(YoutubeRecord, TheOutputsAddressCarriesNoStreamName)
+{
+    struct Case
+    {
+        const char *url;
+        const char *key;
+        const char *server;
+    };
+    const Case cases[] = {
+        {"rtmp://a.rtmp.youtube.com/live2", "ab-cd", "rtmp://a.rtmp.youtube.com/live2"},
+        {"https://a.upload.youtube.com/http_upload_hls?cid=ab-cd&copy=0&file=", "ab-cd",
+         "https://a.upload.youtube.com/http_upload_hls?cid={stream_key}&copy=0&file="},
+        {"https://up.example/hls?copy=1&cid=ab-cd", "ab-cd", "https://up.example/hls?copy=1&cid={stream_key}"},
+        {"https://up.example/hls?cid=a%2Fb&file=", "a/b", "https://up.example/hls?cid={stream_key}&file="},
+        {"https://up.example/hls?cid=ab-cde&xcid=ab-cd", "ab-cd", "https://up.example/hls?cid=ab-cde&xcid=ab-cd"},
+        {"https://up.example/hls?cid=ab-cd", "", "https://up.example/hls?cid=ab-cd"},
+    };
+    for (const Case &c : cases) {
+        VEXYoutubeLiveinfoData record;
+        record.streamUrl = QString::fromLatin1(c.url);
+        record.streamKey = QString::fromLatin1(c.key);
+        EXPECT_EQ(VEXPlatformYoutube::streamServerOf(record), QString::fromLatin1(c.server)) << c.url;
+    }
+}
+
 } // namespace
