@@ -69,15 +69,28 @@ void VEXPlatformYoutube::requestStartToInsertRazeBroadcasts(const Done &completi
         YOUTUBE_INFO("requestStartToInsertRazeBroadcasts reuses the broadcast created before");
         trySaveData.id = createdBroadcastId;
         trySaveData.broadcastJson = createdBroadcastJson;
-        requestRazeBroadcastsUpdate(trySaveData.startData, [self, completion, receiver](bool ok) {
-            if (!self)
-                return;
-            if (!ok) {
-                completion(false);
-                return;
-            }
-            self->requestStartToInsertRazeStreams(completion, receiver);
-        });
+        requestRazeBroadcastsUpdate(
+            trySaveData.startData,
+            [self, completion, receiver](bool ok) {
+                if (!self)
+                    return;
+                if (!ok) {
+                    completion(false);
+                    return;
+                }
+                self->requestStartToInsertRazeStreams(completion, receiver);
+            },
+            [self, completion, receiver] {
+                // Deleted on YouTube meanwhile: a new one is created.
+                if (!self)
+                    return;
+                YOUTUBE_INFO("requestStartToInsertRazeBroadcasts: the broadcast created before is gone");
+                self->createdBroadcastId.clear();
+                self->createdBroadcastJson = {};
+                self->trySaveData.id.clear();
+                self->trySaveData.broadcastJson = {};
+                self->requestStartToInsertRazeBroadcasts(completion, receiver);
+            });
         return;
     }
     VEXAPIYoutube::requestRazeBroadcastsInsert(

@@ -70,7 +70,8 @@ void VEXPlatformYoutube::requestUpdateVideoData(const Done &completion, const VE
         VEXAPIYoutube::RefreshIfExpired, record);
 }
 
-void VEXPlatformYoutube::requestRazeBroadcastsUpdate(const VEXYoutubeStart &start, const Done &completion)
+void VEXPlatformYoutube::requestRazeBroadcastsUpdate(const VEXYoutubeStart &start, const Done &completion,
+                                                     const std::function<void()> &whenGone)
 {
     YOUTUBE_INFO("youtube start update live broadcasts");
     const QPointer<VEXPlatformYoutube> self(this);
@@ -112,10 +113,15 @@ void VEXPlatformYoutube::requestRazeBroadcastsUpdate(const VEXYoutubeStart &star
                                        QStringLiteral("latency change failed"));
             completion(false);
         },
-        [self, completion](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
-            if (self)
-                self->failWithAlert(YT_API_PutRazeBroadcasts, VEXErrCustomKey_UpdateRazeInfoFailed, status, body, error,
-                                    completion);
+        [self, completion, whenGone](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+            if (!self)
+                return;
+            if (whenGone && status == 404) {
+                whenGone();
+                return;
+            }
+            self->failWithAlert(YT_API_PutRazeBroadcasts, VEXErrCustomKey_UpdateRazeInfoFailed, status, body, error,
+                                completion);
         },
         VEXAPIYoutube::RefreshIfExpired);
 }

@@ -122,7 +122,9 @@ public:
     void requestCurrentSelectData(const Done &completion, const QObject *widget);
     void requestUpdateVideoData(const Done &completion, const VEXYoutubeLiveinfoData &record, const QObject *receiver,
                                 UpdateValue flags);
-    void requestRazeBroadcastsUpdate(const VEXYoutubeStart &start, const Done &completion);
+    // whenGone (when given) takes a 404 instead of the alert: the broadcast no longer exists.
+    void requestRazeBroadcastsUpdate(const VEXYoutubeStart &start, const Done &completion,
+                                     const std::function<void()> &whenGone = {});
     void requestUploadImage(const QPixmap &pixmap, const Done &completion, const QObject *receiver);
 
     // ---- alerts

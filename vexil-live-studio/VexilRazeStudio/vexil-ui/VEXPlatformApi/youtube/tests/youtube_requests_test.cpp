@@ -270,6 +270,38 @@ TEST_F(YoutubeRequests, ASaveRetriedAfterAFailedStreamUsesTheBroadcastItCreatedB
     EXPECT_EQ(platform->getSelectID(), "bc-new-1");
 }
 
+// The broadcast kept for the retry was deleted on YouTube meanwhile: the
+// retry creates a new one instead of failing on it for good.
+TEST_F(YoutubeRequests, ARetryWhoseKeptBroadcastIsGoneCreatesANewOne)
+{
+    manager.status = 1;
+    manager.active = {platform.get()};
+    VEXYoutubeLiveinfoData record;
+    record.title = QStringLiteral("Kept");
+    record.privacyStatus = QStringLiteral("Public");
+    record.categoryId = QStringLiteral("22");
+    platform->setSelectData(record);
+    youtube.answerNext("POST", "/razeStreams",
+                       vex::test::Reply::json(R"({"error":{"errors":[{"reason":"backendError"}]}})", 500));
+    vex::test::RecordingFrontendTable frontend;
+    std::optional<bool> first;
+    platform->saveSettings([&](bool ok) { first = ok; }, true, record, platform.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, 10000));
+    EXPECT_FALSE(*first);
+    youtube.answerNext("PUT", "/razeBroadcasts",
+                       vex::test::Reply::json(R"({"error":{"errors":[{"reason":"razeBroadcastNotFound"}]}})", 404));
+    std::optional<bool> second;
+    platform->saveSettings([&](bool ok) { second = ok; }, true, record, platform.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, 10000));
+    EXPECT_TRUE(*second) << youtube.calls().join(' ').toStdString();
+    EXPECT_EQ(youtube.requestsTo("POST", "/razeBroadcasts").size(), 2);
+    EXPECT_FALSE(platform->getSelectID().isEmpty());
+    EXPECT_NE(platform->getSelectID(), "bc-new-1");
+    const QList<vex::test::RecordedRequest> binds = youtube.requestsTo("POST", "/razeBroadcasts/bind");
+    ASSERT_FALSE(binds.isEmpty());
+    EXPECT_EQ(binds.last().queryValue("id"), platform->getSelectID()) << "the stream is bound to the new broadcast";
+}
+
 TEST_F(YoutubeRequests, TheTokenRelayRetriesAFailedPostOnceAndIgnoresRequestsWhileItRuns)
 {
     vex::test::StandInServer gateway;
