@@ -73,7 +73,7 @@ TEST_F(ErrorHandler, RepliesFindTheirEntries)
          {},
          "",
          28000,
-         "No YouTube channel was found for this account.",
+         "this scheduled live is no longer valid. Please choose a different option.",
          true},
         {"YouTube",
          "channel",

@@ -20,6 +20,7 @@
 #include <VEXPlatformYoutube.h>
 #include <VEXRazeEndDialog.h>
 #include <VEXRazeInfoYoutube.h>
+#include <youtube-constants.h>
 #include <VEXScheduleCombox.h>
 #include <VEXScheduleComboxMenu.h>
 #include <VEXSelectImageButton.h>
@@ -44,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QJsonDocument>
@@ -640,6 +642,79 @@ TEST_F(YoutubeGoLiveWindow, ABroadcastRelayedWithAnotherChannelHandsItsFreshToke
     EXPECT_EQ(tokens.first().value("accessToken").toString(), youtube.accessToken()) << "a freshly refreshed token";
     EXPECT_EQ(tokens.first().value("simulcastSeq").toInt(), platform()->data().simulcastSeq);
     EXPECT_EQ(youtube.calls().count("POST /token"), 1) << "the relay forces a refresh";
+}
+
+// The error table's YouTube rows: each failed reply finds its code, English
+// text and error type, the codes the platform raises itself are found by
+// code, and the blocked-permission alert offers its help and features links.
+TEST_F(YoutubeGoLiveWindow, TheErrorTableReadsYoutubeRepliesAsItsRowsSay)
+{
+    struct Row
+    {
+        int status;
+        const char *reason;
+        int code;
+        const char *text;
+        bool expired;
+    };
+    const Row rows[] = {
+        {404, "channelNotFound", 28000, "this scheduled live is no longer valid.", false},
+        {400, "invalid_grant", 10002, "Your YouTube channel verification information has expired.", true},
+        {400, "invalidDescription", 28001, "You can enter up to 5000 characters for YouTube Raze.", false},
+        {400, "invalidLatencyPreferenceOptions", 28002, "Cannot start stream due to an unknown error.", false},
+        {403, "invalidTransition", 28003, "Raze information could not be loaded.", false},
+        {404, "razeBroadcastNotFound", 28004, "this scheduled live is no longer valid.", false},
+        {403, "razePermissionBlocked", 28005, "You are currently restricted from YouTube live streaming.", false},
+        {403, "razeStreamingNotEnabled", 28006, "streaming permissions haven", false},
+        {403, "madeForKidsModificationNotAllowed", 28007, "latency settings for YouTube Kids.", false},
+        {403, "redundantTransition", 28008, "This live broadcast is no longer valid.", false},
+        {404, "videoNotFound", 28009, "This scheduled live is no longer valid.", false},
+        {404, "razeStreamNotFound", 28013, "this scheduled live is no longer valid.", false},
+        {403, "authenticatedUserAccountSuspended", 28014, "There\u2019s an issue with your YouTube account.", false},
+        {500, "backendError", 28015, "A temporary error occurred on the YouTube server.", false},
+    };
+    VEXErrorHandler::ExtraData extra;
+    extra.apiKey = YT_API_PostRazeBroadcasts;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.reason);
+        const QByteArray body = row.status == 400 && QByteArray(row.reason) == "invalid_grant"
+                                    ? QByteArray(R"({"error":"invalid_grant"})")
+                                    : QByteArray(R"({"error":{"code":)") + QByteArray::number(row.status) +
+                                          R"(,"errors":[{"reason":")" + row.reason + R"("}]}})";
+        const VEXErrorHandler::RetData result =
+            VEXErrorHandler::getAlertString(VEXErrorHandler::NetworkData{row.status, 0, body},
+                                            QStringLiteral("YouTube"), VEXErrCustomKey_LoadRazeInfoFailed, extra);
+        EXPECT_EQ(int(result.vexilCode), row.code);
+        EXPECT_TRUE(result.alertMsg.contains(QString::fromUtf8(row.text))) << result.alertMsg.toStdString();
+        EXPECT_EQ(result.errorType == VEXErrorHandler::TokenExpired, row.expired);
+    }
+    const std::pair<int, const char *> raised[] = {
+        {28010, "YouTube channel is already taken or invalid."},
+        {28011, "Webcam menu of the YouTube Raze Dashboard are not supported."},
+        {28012, "Configure your settings on YouTube Studio."},
+        {10005, "continue the channel verification process on YouTube?"}};
+    for (const auto &[code, text] : raised) {
+        const VEXErrorHandler::RetData result = VEXErrorHandler::getAlertStringByVexilCode(
+            VEXErrorHandler::ErrCode(code), QStringLiteral("YouTube"), VEXErrCustomKey_StartRazeFailed_Single, extra);
+        EXPECT_EQ(int(result.vexilCode), code);
+        EXPECT_TRUE(result.alertMsg.contains(QString::fromUtf8(text))) << code << " " << result.alertMsg.toStdString();
+    }
+
+    QStringList shown;
+    VEXAlertView::setRunHook([&shown](VEXAlertView *view) {
+        for (const QLabel *label : view->findChildren<QLabel *>())
+            shown << label->text();
+        for (const QAbstractButton *button : view->findChildren<QAbstractButton *>())
+            shown << QStringLiteral("button:") + button->text();
+        screenshot(view, "youtube-alert-permission-blocked");
+        QTimer::singleShot(0, view, [view] { view->done(int(QDialogButtonBox::Ok)); });
+    });
+    VEXErrorHandler::showAlert(
+        VEXErrorHandler::NetworkData{403, 0, R"({"error":{"errors":[{"reason":"razePermissionBlocked"}]}})"},
+        QStringLiteral("YouTube"), VEXErrCustomKey_StartRazeFailed_Single, extra, nullptr);
+    const QString all = shown.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QStringLiteral("https://www.youtube.com/features"))) << all.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("button:") + text("Raze.Button.View.Help"))) << all.toStdString();
 }
 
 } // namespace
