@@ -7,10 +7,12 @@
 #include "../VEXSelectImageButton.h"
 #include "../raze-info-log.h"
 
+#include <VEXAPICommon.h>
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXComboBox.h>
 #include <VEXEdits.h>
+#include <VEXLabels.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformYoutube.h>
 #include <liblog.h>
@@ -22,11 +24,14 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +53,11 @@ QString requiredField(const QString &label)
     return QStringLiteral("<html><head/><body><p style='white-space: pre-wrap;'>%1<span "
                           "style='color:#c34151;font-weight:normal;'> *</span></p></body></html>")
         .arg(label);
+}
+
+vex_log_fields_t startFields(const QList<QPair<QByteArray, QByteArray>> &fields)
+{
+    return vex_to_fields(fields);
 }
 
 void step(const char *action)
@@ -193,8 +203,8 @@ void VEXRazeInfoYoutube::setupFirstUI()
         latencyRow->addWidget(widget);
     latencyRow->addStretch();
     QLabel *latencyTitle = label("latencyTitle", text("RazeInfo.latency.Title"));
-    latencyTitle->setToolTip(QStringLiteral("<qt>%1</qt>").arg(text("RazeInfo.latency.title.tip")));
     rows->addRow(latencyTitle, latency);
+    createHelpIconWidget(latencyTitle, QStringLiteral("<qt>%1</qt>").arg(text("RazeInfo.latency.title.tip")), rows);
 
     auto *kids = new QWidget(form);
     kids->setObjectName(QStringLiteral("kidsRadioWidget"));
@@ -251,9 +261,9 @@ void VEXRazeInfoYoutube::setupFirstUI()
     scroll->setWidget(contents);
     layout->addWidget(scroll, 1);
     connect(thumbnailButton, &VEXSelectImageButton::takeButtonClicked, this,
-            [] { step("Youtube liveinfo take thumbnail button click"); });
+            [] { step("Youtube RazeInfo's Thumbnail Take Button"); });
     connect(thumbnailButton, &VEXSelectImageButton::selectButtonClicked, this,
-            [] { step("Youtube liveinfo select thumbnail button click"); });
+            [] { step("Youtube RazeInfo's Thumbnail Select Button"); });
     connect(thumbnailButton, &VEXSelectImageButton::imageSelected, this, &VEXRazeInfoYoutube::onImageSelected);
 
     auto *bottom = new QWidget(root);
@@ -312,6 +322,43 @@ void VEXRazeInfoYoutube::setupFirstUI()
         });
         connect(youtube, &VEXPlatformYoutube::receiveRazeStop, this, [this] { isRazeStopped = true; });
     }
+}
+
+void VEXRazeInfoYoutube::createHelpIconWidget(QLabel *label, const QString &tip, QFormLayout *rows)
+{
+    const int row = VEXAPICommon::findLabelPosition(label, rows);
+    if (row < 0)
+        return;
+    rows->removeWidget(label);
+    auto *container = new QWidget(label->parentWidget());
+    container->setObjectName(QStringLiteral("formLeftWidget"));
+    auto *line = new QHBoxLayout(container);
+    line->setSpacing(0);
+    line->setContentsMargins(0, 0, 23, 0);
+    label->setParent(container);
+    label->setIndent(-1);
+    label->setWordWrap(true);
+    label->setObjectName(QStringLiteral("formLeftWidget_title"));
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    line->addWidget(label);
+    auto *icon = new VEXHelpIcon(container);
+    icon->setObjectName(QStringLiteral("formLeftWidget_icon"));
+    icon->setToolTip(tip);
+    line->addWidget(icon);
+    rows->setWidget(row, QFormLayout::LabelRole, container);
+    // Once laid out, the icon stands right after the title's text.
+    const QPointer<QLabel> title(label);
+    const QPointer<VEXHelpIcon> help(icon);
+    connect(
+        this, &VEXDialogView::shown, this,
+        [title, help, container] {
+            if (!title || !help)
+                return;
+            const int x = std::min(VEXAPICommon::calculateWrappedLabelWidth(title) + 5,
+                                   container->width() + container->x() - help->width());
+            help->move(x, (title->height() - help->height()) / 2);
+        },
+        Qt::SingleShotConnection);
 }
 
 void VEXRazeInfoYoutube::showEvent(QShowEvent *event)
@@ -529,11 +576,17 @@ void VEXRazeInfoYoutube::saveDateWhenClickButton()
             self->hideLoading();
             RAZE_INFO_LOG_INFO("Youtube liveinfo Save %s", ok ? "succeed" : "failed");
             const bool preparing = VEXPlatformApi::instance()->getRazeStatus() == 1;
-            if (preparing && ok)
-                RAZE_INFO_LOG_INFO("YouTube start live success");
-            else if (preparing)
-                VEX_LOG_ERROR(RAZE_INFO_MODULE, "YouTube start live failed: %s",
-                              self->youtube->getStartFailedReason().toUtf8().constData());
+            if (preparing && ok) {
+                VEX_LOGEX(VEX_LOG_LEVEL_INFO, RAZE_INFO_MODULE,
+                          startFields({{"platformName", "YouTube"}, {"startRazeStatus", "Success"}}),
+                          "YouTube start live success");
+            } else if (preparing) {
+                VEX_LOGEX(VEX_LOG_LEVEL_ERROR, RAZE_INFO_MODULE,
+                          startFields({{"platformName", "YouTube"},
+                                       {"startRazeStatus", "Failed"},
+                                       {"startRazeFailed", self->youtube->getStartFailedReason().toUtf8()}}),
+                          "YouTube start live failed");
+            }
             if (ok)
                 self->accept();
         },

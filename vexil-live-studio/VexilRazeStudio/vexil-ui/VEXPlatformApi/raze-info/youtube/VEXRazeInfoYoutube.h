@@ -12,6 +12,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -56,6 +57,8 @@ protected:
 
 private:
     void setupFirstUI();
+    // The label's form row gets the label and a help icon with the tip.
+    void createHelpIconWidget(QLabel *label, const QString &tip, QFormLayout *rows);
     void refreshRadios();
     void refreshTitleDescri();
     void refreshPrivacy();

@@ -16,6 +16,7 @@
 #include <VEXAlertView.h>
 #include <VEXChannelCommands.h>
 #include <VEXErrorHandler.h>
+#include <VEXLabels.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformYoutube.h>
 #include <VEXRazeEndDialog.h>
@@ -47,6 +48,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QClipboard>
+#include <QTextEdit>
+#include <QFormLayout>
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
@@ -715,6 +720,69 @@ TEST_F(YoutubeGoLiveWindow, TheErrorTableReadsYoutubeRepliesAsItsRowsSay)
     const QString all = shown.join(QLatin1Char('|'));
     EXPECT_TRUE(all.contains(QStringLiteral("https://www.youtube.com/features"))) << all.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("button:") + text("Raze.Button.View.Help"))) << all.toStdString();
+}
+
+// Outside a go-live: the latency title carries its help icon, the title keeps
+// 100 characters without angle brackets and the description 5000, each cut
+// told once, and OK waits for a title, a category and an audience answer.
+TEST_F(YoutubeGoLiveWindow, TheDialogKeepsItsLimitsAndShowsTheLatencyHelp)
+{
+    openWindow();
+    addYoutubeChannel();
+    vex::test::answerNextModal<VEXRazeInfoYoutube>(
+        [this](VEXRazeInfoYoutube *dialog) {
+            auto *category = dialog->findChild<QComboBox *>(QStringLiteral("comboBoxCategory"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return category->count() > 0 && !dialog->isLoading(); }, 10000));
+            EXPECT_FALSE(dialog->findChild<QPushButton *>("rehearsalButton")->isVisible()) << "not preparing";
+            auto *icon = dialog->findChild<VEXHelpIcon *>(QStringLiteral("formLeftWidget_icon"));
+            ASSERT_NE(icon, nullptr);
+            EXPECT_EQ(icon->toolTip(), QStringLiteral("<qt>%1</qt>").arg(text("RazeInfo.latency.title.tip")));
+            auto *rows = dialog->findChild<QFormLayout *>(QStringLiteral("formLayout"));
+            QWidget *latencyLabel = rows->labelForField(dialog->findChild<QWidget *>("latencyRadioWidget"));
+            ASSERT_NE(latencyLabel, nullptr);
+            EXPECT_EQ(latencyLabel->objectName(), "formLeftWidget");
+            EXPECT_EQ(icon->parentWidget(), latencyLabel);
+            EXPECT_NE(latencyLabel->findChild<QLabel *>("formLeftWidget_title"), nullptr);
+
+            auto *title = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditTitle"));
+            auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("okButton"));
+            EXPECT_FALSE(ok->isEnabled()) << "a new broadcast has no audience answer yet";
+            QTest::mouseClick(dialog->findChild<QRadioButton *>("notKidsRadioButton"), Qt::LeftButton);
+            EXPECT_TRUE(ok->isEnabled());
+            title->selectAll();
+            QTest::keyClick(title, Qt::Key_Delete);
+            QTest::keyClicks(title, QStringLiteral("   "));
+            QTest::qWait(50);
+            EXPECT_FALSE(ok->isEnabled()) << "a blank title";
+
+            title->clear();
+            QTest::keyClicks(title, QString(101, QLatin1Char('a')));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 1; }, 5000));
+            EXPECT_EQ(title->text(), QString(100, QLatin1Char('a')));
+            EXPECT_TRUE(alerts.last().contains(text("RazeInfo.Title.Length.Check.arg").section('%', 0, 0)))
+                << alerts.last().toStdString();
+            EXPECT_TRUE(ok->isEnabled());
+
+            title->clear();
+            QTest::keyClicks(title, QStringLiteral("a<b>c"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, 5000));
+            EXPECT_EQ(title->text(), "abc");
+            EXPECT_TRUE(alerts.last().contains(text("RazeInfo.Youtube.Title.Contain.Special.Text")));
+
+            auto *description = dialog->findChild<QTextEdit *>(QStringLiteral("textEditDescribe"));
+            QGuiApplication::clipboard()->setText(QString(5001, QLatin1Char('d')));
+            description->setFocus();
+            QTest::keyClick(description, Qt::Key_V, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 3; }, 5000));
+            EXPECT_EQ(description->toPlainText().size(), 5000);
+            QTest::qWait(100);
+            EXPECT_EQ(alerts.size(), 3) << "one box per cut";
+            screenshot(dialog, "youtube-liveinfo-limits");
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        },
+        &dialogs);
+    vex_exec_raze_Info_youtube(kUuid, {}, window.get());
+    EXPECT_EQ(dialogs, 1);
 }
 
 } // namespace
