@@ -785,4 +785,114 @@ TEST_F(YoutubeGoLiveWindow, TheDialogKeepsItsLimitsAndShowsTheLatencyHelp)
     EXPECT_EQ(dialogs, 1);
 }
 
+// A scheduled broadcast chosen from the broadcast row goes live on its own
+// stream: its bound stream is read and accepted, nothing is created, and the
+// frames reach the ingest under that stream's key; with the HLS service the
+// same broadcast gets a new HLS stream bound to it instead.
+class YoutubeScheduledGoLive : public YoutubeGoLiveWindow
+{
+protected:
+    void goLiveOnTheScheduledBroadcast(bool overHls)
+    {
+        vex::test::HlsReceiver hls;
+        QString error;
+        ASSERT_TRUE(hls.start(&error)) << error.toStdString();
+        youtube.setHlsIngestUrl(hls.uploadUrl());
+        const QString stream = overHls ? QStringLiteral("st-h") : QStringLiteral("st-9");
+        const QString broadcast = overHls ? QStringLiteral("bc-hls") : QStringLiteral("bc-sched");
+        youtube.addStream(stream, QStringLiteral("ready"));
+        youtube.addUpcoming(broadcast, QStringLiteral("Friday quiz"), stream, 86400);
+        if (overHls)
+            writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/service.json"),
+                      QJsonDocument(QJsonObject{{"type", "rtmp_common"},
+                                                {"settings", QJsonObject{{"service", "YouTube - HLS"},
+                                                                         {"server", hls.serverTemplate()},
+                                                                         {"key", ""}}}})
+                          .toJson());
+        openWindow();
+        ASSERT_TRUE(window->InitService());
+        WindowOutputSettings outputs(window.get());
+        addYoutubeChannel();
+        const int callsBefore = youtube.calls().size();
+        vex::test::answerNextModal<VEXRazeInfoYoutube>(
+            [this](VEXRazeInfoYoutube *dialog) {
+                auto *category = dialog->findChild<QComboBox *>(QStringLiteral("comboBoxCategory"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return category->count() > 0 && !dialog->isLoading(); }, 10000));
+                auto *row = dialog->findChild<VEXScheduleCombox *>(QStringLiteral("sPushButton"));
+                QTest::mouseClick(row, Qt::LeftButton);
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        const auto items = dialog->scheduleMenuItems();
+                        return items.size() == 1 && items.front().title == QStringLiteral("Friday quiz");
+                    },
+                    10000));
+                QListWidget *list = row->listWidget();
+                ASSERT_TRUE(list && list->count() == 1);
+                QTest::qWait(200);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return dialog->findChild<QLineEdit *>("lineEditTitle")->text() == "Friday quiz" &&
+                               !dialog->isLoading();
+                    },
+                    10000));
+                EXPECT_TRUE(dialog->findChild<QRadioButton *>("notKidsRadioButton")->isChecked())
+                    << "a scheduled broadcast has its audience answer";
+                EXPECT_EQ(category->currentText(), "Gaming") << "the category YouTube holds for it";
+                QPushButton *ok = dialog->findChild<QPushButton *>("okButton");
+                ASSERT_TRUE(ok->isEnabled());
+                QTest::mouseClick(ok, Qt::LeftButton);
+            },
+            &dialogs);
+        QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 40000))
+            << "status " << api->getRazeStatus() << " calls " << youtube.calls().join(' ').toStdString() << " alerts "
+            << alerts.join(' ').toStdString();
+        const QStringList calls = youtube.calls().mid(callsBefore);
+        const QStringList expected =
+            overHls ? QStringList{"GET /videoCategories", "GET /razeBroadcasts", "GET /videos",
+                                  "GET /razeStreams",     "POST /razeStreams",   "POST /razeBroadcasts/bind"}
+                    : QStringList{"GET /videoCategories", "GET /razeBroadcasts", "GET /videos", "GET /razeStreams"};
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(platform()->getSelectID(), broadcast);
+        const QList<vex::test::OwnLiveServiceStandIn::Start> starts = ownService.service.starts();
+        ASSERT_FALSE(starts.isEmpty());
+        EXPECT_TRUE(starts.last().body.value("razePlatform").toObject().value("scheduled").toBool());
+        const QString boundStream = platform()->getSelectData().boundStreamId;
+        const QString key = youtube.streamKeyOf(boundStream);
+        if (overHls) {
+            EXPECT_NE(boundStream, stream) << "a new stream replaces the RTMP one";
+            const QJsonObject created = bodyOf(youtube.requestsTo("POST", "/razeStreams").last());
+            EXPECT_EQ(created["cdn"]["ingestionType"].toString(), "hls");
+            EXPECT_EQ(youtube.requestsTo("POST", "/razeBroadcasts/bind").last().queryValue("id"), broadcast);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return hls.playlistSegments(key).size() >= 1; }, 30000))
+                << "uploads " << hls.uploads();
+        } else {
+            EXPECT_EQ(boundStream, stream) << "its own stream is used";
+            QTest::qWait(2500);
+        }
+        screenshot(window.get(), overHls ? "youtube-live-scheduled-hls" : "youtube-live-scheduled");
+        QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return youtube.lifeCycle(broadcast) == "complete"; }, 5000));
+        EXPECT_EQ(dialogs, 1);
+        if (!overHls) {
+            ingest.stop();
+            const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording(key), true);
+            ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+            EXPECT_GT(probe.video_frames, 24) << "frames reached the scheduled broadcast's stream";
+        }
+    }
+};
+
+TEST_F(YoutubeScheduledGoLive, AScheduledBroadcastChosenFromTheListGoesLiveOnItsOwnStream)
+{
+    goLiveOnTheScheduledBroadcast(false);
+}
+
+TEST_F(YoutubeScheduledGoLive, WithTheHlsServiceTheScheduledBroadcastGetsANewHlsStream)
+{
+    goLiveOnTheScheduledBroadcast(true);
+}
+
 } // namespace
