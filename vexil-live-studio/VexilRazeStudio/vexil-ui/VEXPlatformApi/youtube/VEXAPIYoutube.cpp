@@ -139,9 +139,16 @@ void VEXAPIYoutube::refreshYoutubeTokenBeforeRequest(RefreshType refreshType, co
             return;
         }
         const QJsonObject token = document.object();
+        const QString accessToken = token.value(QStringLiteral("access_token")).toString();
+        if (accessToken.isEmpty()) {
+            // A reply without a token refreshed nothing: the stored one stays.
+            YOUTUBE_ERROR("refreshYoutubeTokenBeforeRequest failed, no access token");
+            if (fail)
+                fail(kRefreshNotObjectStatus, body, QNetworkReply::InternalServerError);
+            return;
+        }
         VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-        store->setValueOfChannel(uuid, channel_data::g_channelToken,
-                                 token.value(QStringLiteral("access_token")).toString());
+        store->setValueOfChannel(uuid, channel_data::g_channelToken, accessToken);
         store->setValueOfChannel(uuid, channel_data::g_createTime, QDateTime::currentDateTime());
         store->setValueOfChannel(uuid, channel_data::g_expires_in,
                                  token.value(QStringLiteral("expires_in")).toInt() - kTokenMarginSeconds);

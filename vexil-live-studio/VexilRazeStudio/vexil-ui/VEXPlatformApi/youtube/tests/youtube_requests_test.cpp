@@ -122,6 +122,8 @@ TEST_F(YoutubeRequests, ARefusedRefreshNeverSendsTheRequestAndReportsTheTokenEnd
     const Case cases[] = {
         {"invalid grant", vex::test::Reply::json(R"({"error":"invalid_grant"})", 400), 400},
         {"not an object", vex::test::Reply::text("<html>proxy</html>"), 1999},
+        // A reply without a token refreshed nothing: the stored token is kept.
+        {"no token", vex::test::Reply::json(R"({"expires_in":3599,"token_type":"Bearer"})"), 1999},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.name);
