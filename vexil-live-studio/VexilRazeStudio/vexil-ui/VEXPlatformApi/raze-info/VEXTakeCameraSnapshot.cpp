@@ -54,8 +54,9 @@ std::vector<std::pair<QString, QString>> cameraDevices(rir_properties_t *propert
     for (size_t i = 0; i < rir_property_list_item_count(list); ++i) {
         const char *name = rir_property_list_item_name(list, i);
         const char *id = rir_property_list_item_string(list, i);
-        if (name && *name)
-            devices.emplace_back(QString::fromUtf8(name), QString::fromUtf8(id ? id : ""));
+        // An entry without an id (the module's "not available" placeholder) is no camera.
+        if (name && *name && id && *id)
+            devices.emplace_back(QString::fromUtf8(name), QString::fromUtf8(id));
     }
     return devices;
 }
