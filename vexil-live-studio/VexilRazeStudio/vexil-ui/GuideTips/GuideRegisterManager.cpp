@@ -138,7 +138,9 @@ void GuideRegisterManager::createCover()
     const QPointer<QWidget> mainView = vex_get_main_view();
     auto *cover = new QLabel(mainView.data());
     cover->setObjectName(QStringLiteral("guideTipsCover"));
-    cover->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // A child window over the frame, as the tips are (see VEXGuideTipsFrame).
+    cover->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    cover->setAttribute(Qt::WA_ShowWithoutActivating);
     cover->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0.01);"));
     VEXCustomMacWindow::addCurrentWindowToParentWindow(cover);
     cover->installEventFilter(this);

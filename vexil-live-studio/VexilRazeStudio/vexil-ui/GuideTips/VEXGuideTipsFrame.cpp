@@ -85,7 +85,10 @@ VEXGuideTipsFrame::VEXGuideTipsFrame(QWidget *parent) : QFrame(parent)
     m_grid->addWidget(m_content, 0, 0, Qt::AlignVCenter);
     m_grid->addWidget(m_triangleFrame, 0, 1);
 
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // A tool window is this system's child window: it stays above its parent and,
+    // unlike a dialog, takes no activation and closes no open menu when it shows.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     installEventFilter(this);

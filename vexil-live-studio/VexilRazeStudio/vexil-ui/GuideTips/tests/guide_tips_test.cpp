@@ -21,12 +21,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QJsonObject>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -236,6 +238,24 @@ TEST_F(GuideTips, AMissingOrBrokenFileShowsNoneAndRecordsNothing)
     ASSERT_TRUE(shown.wait(1500));
     QTest::qWait(200);
     EXPECT_EQ(manager->cover(), nullptr) << "no cover without tips";
+}
+
+TEST_F(GuideTips, AMenuOpenWhenTheTipsAppearStaysOpen)
+{
+    // A menu the user opened in the first second of the start.
+    GuideRegisterManager *manager = GuideRegisterManager::instance();
+    manager->registerGuide(QStringLiteral("a.resolution"), resolution, &window, {}, 1, QStringLiteral("WinAndMac"));
+    QMenu menu(resolution);
+    menu.addAction(QStringLiteral("Add channels"));
+    bool openWithTips = false;
+    QTimer::singleShot(0, &menu, [&] {
+        manager->beginShow();
+        openWithTips =
+            QTest::qWaitFor([&] { return manager->cover() && visibleTips().size() == 1; }, 3000) && menu.isVisible();
+        menu.close();
+    });
+    menu.exec(resolution->mapToGlobal(QPoint(0, resolution->height())));
+    EXPECT_TRUE(openWithTips) << "the tips and their cover close no open menu";
 }
 
 TEST_F(GuideTips, ATipWhoseWidgetLeavesItsScrollAreaCloses)
