@@ -159,6 +159,11 @@ void VEXCropImage::buildForm()
     connect(m_backButton, &QPushButton::clicked, this, [this] { done(CropButtonBack); });
     connect(m_okButton, &QPushButton::clicked, this, &VEXCropImage::on_okButton_clicked);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { done(CropButtonCancel); });
+
+    // A picture that could not be read leaves nothing to cut: only Back or Cancel close.
+    const bool readable = !m_source.isNull();
+    for (QWidget *control : std::initializer_list<QWidget *>{m_okButton, m_smallButton, m_slider, m_largeButton})
+        control->setEnabled(readable);
 }
 
 void VEXCropImage::setButtons(int flags)

@@ -327,6 +327,22 @@ TEST_F(KitImages, ASmallPictureIsScaledUpAndClosingGivesNothing)
     answerNextModal<VEXCropImage>([](VEXCropImage *dialog) { dialog->close(); });
     EXPECT_EQ(VEXCropImage::cropImage(untouched, small, QSize(440, 245), VEXCropImage::CropButtonOk, nullptr), 0);
     EXPECT_EQ(untouched.size(), QSize(3, 3));
+
+    // A photo that cannot be read gives nothing to cut: OK does nothing, Back still goes back.
+    bool okEnabled = true;
+    answerNextModal<VEXCropImage>([&](VEXCropImage *dialog) {
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("okButton"));
+        okEnabled = ok->isEnabled();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTest::qWait(100);
+        if (dialog->isVisible())
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+    });
+    EXPECT_EQ(VEXCropImage::cropImage(untouched, folder.filePath("missing.png"), QSize(440, 245),
+                                      VEXCropImage::CropButtonOk | VEXCropImage::CropButtonBack, nullptr),
+              VEXCropImage::CropButtonBack);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(untouched.size(), QSize(3, 3));
 }
 
 class PickerWindow
