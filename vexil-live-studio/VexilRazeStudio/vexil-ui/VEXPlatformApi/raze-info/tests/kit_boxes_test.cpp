@@ -464,4 +464,35 @@ TEST_F(KitBoxes, ListSizesMessagesClearingAndLimits)
     EXPECT_EQ(search->text().size(), 100);
 }
 
+TEST_F(KitBoxes, TheFirstFocusListsTheChoiceAndSearchesAtOnce)
+{
+    QStringList asked;
+    QObject::connect(search, &VEXSearchCombobox::startSearchText, search,
+                     [&](const QWidget *, const QString &keyword) { asked.append(keyword); });
+    search->setSelectData(VEXSearchData(QStringLiteral("42"), QStringLiteral("Just Chatting")));
+    QTest::mouseClick(search, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return search->hasFocus(); }, 2000));
+    // The current choice is the only row while the first search runs; it is asked at once.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return search->listWidget()->isVisible(); }, 1000));
+    EXPECT_EQ(search->listWidget()->count(), 1);
+    EXPECT_EQ(search->listWidget()->item(0)->text(), QStringLiteral("Just Chatting"));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Just Chatting")});
+    search->receiveSearchData({VEXSearchData(QStringLiteral("42"), QStringLiteral("Just Chatting")),
+                               VEXSearchData(QStringLiteral("43"), QStringLiteral("Just Dance"))},
+                              QStringLiteral("Just Chatting"));
+    EXPECT_EQ(search->listWidget()->count(), 2);
+    saveScreenshot(&window, QStringLiteral("kit_search_first_focus"));
+
+    // A click elsewhere in the dialog hides the list and takes the focus.
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(590, 690));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !search->listWidget()->isVisible(); }, 1000));
+    EXPECT_FALSE(search->hasFocus());
+    // The next focus reopens the stored results without a new search.
+    search->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return search->listWidget()->isVisible(); }, 1000));
+    EXPECT_EQ(search->listWidget()->count(), 2);
+    QTest::qWait(400);
+    EXPECT_EQ(asked.size(), 1);
+}
+
 } // namespace

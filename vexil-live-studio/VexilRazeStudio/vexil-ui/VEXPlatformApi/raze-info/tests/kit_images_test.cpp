@@ -22,6 +22,7 @@
 #include <rir/config-file.h>
 #include <rir/platform.h>
 #include <rir/rir-properties.h>
+#include <rir/rir-source.h>
 #include <rir/rir-source-info.h>
 #include <rir/rir.h>
 
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +72,9 @@ QStringList lines()
 
 // --- the test camera: "test:live" sends frames, "test:silent" never does.
 std::atomic<bool> g_listCameras{true};
+// Unplugged: the live camera is no longer listed.
+std::atomic<bool> g_liveUnplugged{false};
+std::atomic<rir_source_t *> g_liveSource{nullptr};
 
 struct TestCamera
 {
@@ -83,6 +88,7 @@ void *cameraCreate(rir_data_t *settings, rir_source_t *source)
     auto *camera = new TestCamera;
     camera->source = source;
     if (strcmp(rir_data_get_string(settings, "device"), "test:live") == 0) {
+        g_liveSource = source;
         camera->thread = std::thread([camera] {
             std::vector<uint8_t> pixels(64 * 48 * 4, 0);
             for (size_t i = 0; i < pixels.size(); i += 4) {
@@ -111,6 +117,8 @@ void cameraDestroy(void *data)
 {
     auto *camera = static_cast<TestCamera *>(data);
     camera->stop = true;
+    rir_source_t *expected = camera->source;
+    g_liveSource.compare_exchange_strong(expected, nullptr);
     if (camera->thread.joinable())
         camera->thread.join();
     delete camera;
@@ -123,7 +131,8 @@ rir_properties_t *cameraProperties(void *)
         rir_properties_add_list(properties, "device", "Device", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
     if (g_listCameras) {
         rir_property_list_add_string(list, "Silent camera", "test:silent");
-        rir_property_list_add_string(list, "Test camera", "test:live");
+        if (!g_liveUnplugged)
+            rir_property_list_add_string(list, "Test camera", "test:live");
     }
     return properties;
 }
@@ -203,6 +212,7 @@ protected:
         qputenv("TMPDIR", folder.filePath("tmp").toUtf8());
         QDir().mkpath(folder.filePath("tmp"));
         g_listCameras = true;
+        g_liveUnplugged = false;
     }
     void TearDown() override
     {
@@ -694,6 +704,30 @@ TEST_F(KitSnapshot, SilentOrMissingCamerasLeaveOkDisabled)
         });
     EXPECT_EQ(shownMask, QStringLiteral("TakeCameraSnapshot.NoDevice"));
     EXPECT_FALSE(ok);
+}
+
+TEST_F(KitSnapshot, UnpluggingTheOpenCameraDisablesItsEntry)
+{
+    QString cameraId = QStringLiteral("test:live");
+    bool liveSelectable = true;
+    bool silentSelectable = false;
+    snapshot(cameraId, okEnabled, [&](VEXTakeCameraSnapshot *dialog) {
+        auto *list = dialog->findChild<VEXComboBox *>(QStringLiteral("cameraList"));
+        auto *model = qobject_cast<QStandardItemModel *>(list->model());
+        ASSERT_NE(model, nullptr);
+        const auto selectable = [&](const char *id) {
+            return model->item(list->findData(QString::fromLatin1(id)))->flags().testFlag(Qt::ItemIsEnabled);
+        };
+        ASSERT_NE(g_liveSource.load(), nullptr);
+        g_liveUnplugged = true;
+        rir_source_update_properties(g_liveSource);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !selectable("test:live"); }, 3000));
+        liveSelectable = selectable("test:live");
+        silentSelectable = selectable("test:silent");
+        saveScreenshot(dialog, QStringLiteral("kit_snapshot_unplugged"));
+    });
+    EXPECT_FALSE(liveSelectable) << "the unplugged camera's entry is greyed";
+    EXPECT_TRUE(silentSelectable) << "the other entries stay as they are";
 }
 
 TEST_F(KitSnapshot, AFailedCaptureIsToldAndOkComesBack)
