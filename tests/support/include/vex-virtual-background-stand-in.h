@@ -28,6 +28,7 @@ struct VirtualBackground
     QColor colour = QColor(40, 120, 200);
     int version = 1;
     int archiveStatus = 200;
+    int failedDownloads = 0; // archive requests answered 500 before the archive is served
 };
 
 // Serves the category from the product stand-in's server; false with the reason when a file could not be made.

@@ -83,9 +83,11 @@ bool offerVirtualBackgrounds(ProductStandIn &services, const QList<VirtualBackgr
                                          .arg(background.itemId)
                                          .arg(background.version)
                                          .toUtf8();
-        server.route("GET", archivePath,
-                     Reply::withStatus(background.archiveStatus, background.archiveStatus == 200 ? zip.readAll() : "")
-                         .header("Content-Type", "application/zip"));
+        QList<Reply> archiveReplies(qMax(background.failedDownloads, 0), Reply::withStatus(500));
+        archiveReplies.append(
+            Reply::withStatus(background.archiveStatus, background.archiveStatus == 200 ? zip.readAll() : "")
+                .header("Content-Type", "application/zip"));
+        server.routeSequence("GET", archivePath, archiveReplies);
         server.route(
             "GET", thumbPath,
             Reply::withStatus(200, pngBytes(background.colour.darker(150))).header("Content-Type", "image/png"));

@@ -1,8 +1,10 @@
 // The picker in the product window: the properties window of a
 // background-template source lists the stand-in's backgrounds through the
 // frontend call, a click tells the source and OK stores the choice (product
-// files relative to the configuration folder); a camera source that reports
-// an unusable background drops its resource background.
+// files relative to the configuration folder), which the preview shows behind
+// the camera; a background whose download failed is applied once the retry
+// brings it; a camera source that reports an unusable background drops its
+// resource background.
 #include "product-window-fixture.h"
 
 #include <CategoryVirtualTemplate.h>
@@ -20,8 +22,6 @@
 #include <rir/rir-scene.h>
 
 #include <VEXDialogButtonBox.h>
-
-#include <QScopeGuard>
 
 #include <atomic>
 
@@ -43,26 +43,49 @@ protected:
     static void SetUpTestSuite()
     {
         ProductWindowFixture::SetUpTestSuite();
+        // Declared by the application at start: the background source makes its pictures
+        // once the window reports that the source is complete.
+        signal_handler_add(rir_get_signal_handler(), "void source_create_finished(int source_address)");
+        signal_handler_add(rir_get_signal_handler(), "void source_got_first_video_frame(ptr source)");
         ASSERT_TRUE(vex::test::openBundleModule("vexil-backdrop-source"));
         vex_set_config_path(GetAppConfigPath);
-        vex::rsm::startup();
     }
 
     void SetUp() override
     {
         ProductWindowFixture::SetUp();
         basic->InitRIRCallbacks();
+        // Each case reads the catalogue of its own stand-in (the manager keeps a read one).
+        vex::rsm::getResourceManager()->registerCategory(CategoryVirtualTemplate::instance());
+        vex::rsm::startup();
+        ASSERT_NO_FATAL_FAILURE(offerAndDownload(0));
+    }
+
+    // The stand-in's backgrounds, the wall's archive answered 500 that many times before it
+    // is served, downloaded as the start downloads them.
+    void offerAndDownload(int wallFailures)
+    {
         QString error;
+        vex::test::VirtualBackground wall{"BG_WALL", "VEXIL", "static", {"wall_background_static.png"}, QColor(kWall)};
+        wall.failedDownloads = wallFailures;
         ASSERT_TRUE(vex::test::offerVirtualBackgrounds(
-            services,
-            {{"BG_WALL", "VEXIL", "static", {"wall_background_static.png"}, QColor(kWall)},
-             {"BG_FREE", "FREE", "static", {"free_background_static.png"}, QColor(40, 40, 200)}},
+            services, {wall, {"BG_FREE", "FREE", "static", {"free_background_static.png"}, QColor(40, 40, 200)}},
             &error))
             << error.toStdString();
-        CategoryVirtualTemplate::instance();
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        vex::rsm::downloadAll([done] { *done = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 60000));
+        QSignalSpy finished(CategoryVirtualTemplate::instance(), &CategoryVirtualTemplate::allDownloadFinished);
+        vex::rsm::downloadAll({});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 60000)) << "the items' downloads end";
+    }
+
+    void TearDown() override
+    {
+        VEXAlertView::setRunHook({});
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+        backdrop = nullptr;
+        camera = nullptr;
+        ProductWindowFixture::TearDown();
+        vex::rsm::cleanup();
     }
 
     bool previewShows(QPointF canvasPoint, QRgb colour)
@@ -87,32 +110,106 @@ protected:
         rir_scene_t *scene = rir_scene_from_source(sceneSource);
         return rir_scene_add(scene, source);
     }
+
+    // The background source with an 80 x 80 camera at the canvas' corner in front of it,
+    // the background chosen in the source list.
+    void addBackdropBehindCamera()
+    {
+        backdrop = rir_source_create("vexil_background_template_source", "Backdrop", nullptr, nullptr);
+        ASSERT_NE(backdrop.Get(), nullptr);
+        backdropItem = addToScene(backdrop);
+        ASSERT_NE(backdropItem, nullptr);
+        RIRDataAutoRelease cameraSettings = rir_data_create();
+        rir_data_set_int(cameraSettings, "color",
+                         0xFF000000 | (qBlue(kCamera) << 16) | (qGreen(kCamera) << 8) | qRed(kCamera));
+        rir_data_set_int(cameraSettings, "width", 80);
+        rir_data_set_int(cameraSettings, "height", 80);
+        camera = rir_source_create("color_source", "Camera", cameraSettings, nullptr);
+        rir_sceneitem_t *cameraItem = addToScene(camera);
+        ASSERT_NE(cameraItem, nullptr);
+        // Selected in the source list once the list shows it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                basic->Ui()->sources->SelectItem(cameraItem, false);
+                basic->Ui()->sources->SelectItem(backdropItem, true);
+                return basic->GetCurrentSceneItem() == backdropItem;
+            },
+            5000));
+    }
+
+    // Its properties window, once the picker in it shows the wall background's thumbnail.
+    void openProperties()
+    {
+        basic->OpenProperties(RIRSource(backdrop.Get()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
+                return dialog && dialog->isVisible();
+            },
+            5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker() != nullptr; }, 10000))
+            << "the frontend call handed out no picker";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wallTile() && wallTile()->hasThumbnail(); }, 20000));
+        QTest::qWait(300);
+        ASSERT_TRUE(wallTile());
+        // The window keeps the source chosen in the source list.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                basic->Ui()->sources->SelectItem(backdropItem, true);
+                return basic->GetCurrentSceneItem() == backdropItem;
+            },
+            5000));
+    }
+
+    // The form may be rebuilt while it settles: the picker is looked up each time.
+    VEXMotionImageListView *picker() const { return dialog ? dialog->findChild<VEXMotionImageListView *>() : nullptr; }
+    VEXMotionItemView *wallTile() const
+    {
+        VEXMotionImageListView *list = picker();
+        VEXImageListView *vexil = list ? list->getImageListView(1) : nullptr;
+        return vexil ? vexil->findItem("BG_WALL") : nullptr;
+    }
+
+    QString clickedId() const
+    {
+        RIRDataAutoRelease asked = rir_data_create();
+        rir_data_set_string(asked, "method", "get_current_clicked_id");
+        vex_source_get_private_data(backdrop, asked);
+        return QString::fromUtf8(rir_data_get_string(asked, "itemId"));
+    }
+
+    void clickOk()
+    {
+        auto *buttons = dialog->findChild<VEXDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled(); }, 5000));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+
+    // The source holds the wall background: its id and its product file relative to the
+    // configuration folder.
+    void expectWallStored()
+    {
+        RIRDataAutoRelease settings = rir_source_get_settings(backdrop);
+        EXPECT_STREQ(rir_data_get_string(settings, "item_id"), "BG_WALL");
+        const QString file = QString::fromUtf8(rir_data_get_string(settings, "file_path"));
+        EXPECT_TRUE(file.endsWith("wall_background_static.png")) << file.toStdString();
+        EXPECT_TRUE(QFileInfo(file).isRelative()) << "a product file is kept relative to the configuration folder";
+        EXPECT_TRUE(rir_data_get_bool(settings, "vexil_resource"));
+    }
+
+    RIRSourceAutoRelease backdrop;
+    RIRSourceAutoRelease camera;
+    rir_sceneitem_t *backdropItem = nullptr;
+    QPointer<VEXBasicProperties> dialog;
+    QStringList alerts; // the texts of the alerts shown
 };
 
-TEST_F(ProductPicker, ThePropertiesWindowListsTheBackgroundsAndOkStoresTheChosenOne)
+TEST_F(ProductPicker, ThePropertiesWindowListsTheBackgroundsAndShowsTheChosenOneBehindTheCamera)
 {
-    RIRSourceAutoRelease backdrop = rir_source_create("vexil_background_template_source", "Backdrop", nullptr, nullptr);
-    ASSERT_NE(backdrop.Get(), nullptr);
-    rir_sceneitem_t *backdropItem = addToScene(backdrop);
-    ASSERT_NE(backdropItem, nullptr);
-    // The camera stands in front of the background.
-    RIRDataAutoRelease cameraSettings = rir_data_create();
-    rir_data_set_int(cameraSettings, "color",
-                     0xFF000000 | (qBlue(kCamera) << 16) | (qGreen(kCamera) << 8) | qRed(kCamera));
-    rir_data_set_int(cameraSettings, "width", 80);
-    rir_data_set_int(cameraSettings, "height", 80);
-    RIRSourceAutoRelease camera = rir_source_create("color_source", "Camera", cameraSettings, nullptr);
-    rir_sceneitem_t *cameraItem = addToScene(camera);
-    ASSERT_NE(cameraItem, nullptr);
-    // Selected in the source list once the list shows it.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            basic->Ui()->sources->SelectItem(cameraItem, false);
-            basic->Ui()->sources->SelectItem(backdropItem, true);
-            return basic->GetCurrentSceneItem() == backdropItem;
-        },
-        5000));
-
+    ASSERT_NO_FATAL_FAILURE(addBackdropBehindCamera());
     // An alert the window shows on its way out is answered, so that a failed case ends.
     VEXAlertView::setRunHook([](VEXAlertView *box) {
         QTimer::singleShot(50, box, [box] {
@@ -122,66 +219,70 @@ TEST_F(ProductPicker, ThePropertiesWindowListsTheBackgroundsAndOkStoresTheChosen
             box->reject();
         });
     });
-    basic->OpenProperties(RIRSource(backdrop.Get()));
-    QPointer<VEXBasicProperties> dialog;
-    const auto closeDialog = qScopeGuard([&] {
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
-            return dialog && dialog->isVisible();
-        },
-        5000));
-    // The form may be rebuilt while it settles: the picker is looked up each time.
-    const auto picker = [&] { return dialog->findChild<VEXMotionImageListView *>(); };
-    const auto wallTile = [&]() -> VEXMotionItemView * {
-        VEXMotionImageListView *list = picker();
-        VEXImageListView *vexil = list ? list->getImageListView(1) : nullptr;
-        return vexil ? vexil->findItem("BG_WALL") : nullptr;
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picker() != nullptr; }, 10000))
-        << "the frontend call handed out no picker";
+    ASSERT_NO_FATAL_FAILURE(openProperties());
     EXPECT_EQ(picker()->viewType(), VEXMotionViewType::Properties);
     EXPECT_EQ(picker()->pageCount(), 4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wallTile() && wallTile()->hasThumbnail(); }, 20000));
-    QTest::qWait(300);
-    ASSERT_TRUE(wallTile());
     vex::test::saveScreenshot(dialog, "virtual-background-product-properties");
 
-    // The window keeps the source chosen in the source list.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            basic->Ui()->sources->SelectItem(backdropItem, true);
-            return basic->GetCurrentSceneItem() == backdropItem;
-        },
-        5000));
     QTest::mouseClick(wallTile(), Qt::LeftButton);
     ASSERT_TRUE(wallTile());
     EXPECT_TRUE(wallTile()->selected());
     EXPECT_EQ(picker()->currentItem().itemId, "BG_WALL");
     EXPECT_EQ(basic->GetCurrentSceneItem(), backdropItem);
-    RIRDataAutoRelease asked = rir_data_create();
-    rir_data_set_string(asked, "method", "get_current_clicked_id");
-    vex_source_get_private_data(backdrop, asked);
-    EXPECT_STREQ(rir_data_get_string(asked, "itemId"), "BG_WALL") << "the source is told the click";
+    EXPECT_EQ(clickedId(), "BG_WALL") << "the source is told the click";
 
-    auto *buttons = dialog->findChild<VEXDialogButtonBox *>();
-    ASSERT_NE(buttons, nullptr);
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    ASSERT_NE(ok, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled(); }, 5000));
-    QTest::mouseClick(ok, Qt::LeftButton);
-    RIRDataAutoRelease settings = rir_source_get_settings(backdrop);
-    EXPECT_STREQ(rir_data_get_string(settings, "item_id"), "BG_WALL");
-    const QString file = QString::fromUtf8(rir_data_get_string(settings, "file_path"));
-    EXPECT_TRUE(file.endsWith("wall_background_static.png")) << file.toStdString();
-    EXPECT_TRUE(QFileInfo(file).isRelative()) << "a product file is kept relative to the configuration folder";
-    EXPECT_TRUE(rir_data_get_bool(settings, "vexil_resource"));
+    clickOk();
+    expectWallStored();
     EXPECT_TRUE(previewShows(QPointF(40, 40), kCamera)) << "the camera in front of the background";
+    EXPECT_TRUE(previewShows(QPointF(120, 40), kWall)) << "the background beside the camera";
     screenshot("virtual-background-preview");
     EXPECT_EQ(CategoryVirtualTemplate::instance()->getRecentList().value(0).itemId, "BG_WALL");
+}
+
+TEST_F(ProductPicker, ABackgroundWhoseDownloadFailedIsAppliedOnceTheRetryBringsIt)
+{
+    // The wall's files are lost and the next download of them fails.
+    const QString wallFile = CategoryVirtualTemplate::instance()->getMotionDataById("BG_WALL").resourcePath;
+    ASSERT_TRUE(QFile::remove(wallFile));
+    ASSERT_TRUE(QFile::remove(QFileInfo(wallFile).absolutePath() + ".zip"));
+    services.server().clearRequests();
+    ASSERT_NO_FATAL_FAILURE(offerAndDownload(1));
+    EXPECT_TRUE(services.server().requests().value(0).path.endsWith("/BG_WALL.zip"));
+    ASSERT_FALSE(QFile::exists(wallFile)) << "the first download failed";
+
+    ASSERT_NO_FATAL_FAILURE(addBackdropBehindCamera());
+    VEXAlertView::setRunHook([this](VEXAlertView *box) {
+        alerts.append(box->messageLabel() ? box->messageLabel()->text() : QString());
+        QTimer::singleShot(50, box, [box] {
+            if (QPushButton *button = box->buttonBox()->button(QDialogButtonBox::Ok)) // "Retry"
+                return button->click();
+            box->reject();
+        });
+    });
+    ASSERT_NO_FATAL_FAILURE(openProperties());
+    RIRDataAutoRelease settings = rir_source_get_settings(backdrop);
+    EXPECT_STREQ(rir_data_get_string(settings, "item_id"), "");
+
+    QTest::mouseClick(wallTile(), Qt::LeftButton);
+    ASSERT_EQ(alerts.size(), 1) << "the missing files offer a new download";
+    EXPECT_EQ(clickedId(), "BG_WALL");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            RIRDataAutoRelease now = rir_source_get_settings(backdrop);
+            return QString::fromUtf8(rir_data_get_string(now, "item_id")) == "BG_WALL";
+        },
+        60000))
+        << "the source is given the background when its download arrives";
+    EXPECT_TRUE(QFile::exists(wallFile));
+    expectWallStored();
+    EXPECT_TRUE(previewShows(QPointF(120, 40), kWall)) << "drawn without waiting for OK";
+
+    clickOk();
+    expectWallStored();
+    EXPECT_TRUE(previewShows(QPointF(40, 40), kCamera));
+    EXPECT_TRUE(previewShows(QPointF(120, 40), kWall)) << "OK keeps the retried background";
+    EXPECT_EQ(alerts.size(), 1) << "a good retry shows nothing more";
+    screenshot("virtual-background-retried");
 }
 
 TEST_F(ProductPicker, ACameraThatReportsAnUnusableBackgroundDropsIt)
