@@ -43,6 +43,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -175,11 +176,12 @@ protected:
                  QColor(40, 180, 80)}};
     }
 
+    // Until the items' files are in: the call's own answer comes once the descriptions are read.
     void downloadAll()
     {
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        vex::rsm::downloadAll([done] { *done = true; });
-        ASSERT_TRUE(vex::test::waitUntil([&] { return done->load(); }, 60000));
+        QSignalSpy finished(category, &CategoryVirtualTemplate::allDownloadFinished);
+        vex::rsm::downloadAll({});
+        ASSERT_TRUE(vex::test::waitUntil([&] { return !finished.isEmpty(); }, 60000));
     }
 
     void openPicker(VEXMotionViewType type = VEXMotionViewType::Properties)
