@@ -4,18 +4,21 @@
 #include "ITextMotionTemplateHelper.h"
 #include "VEXPropertiesView.h"
 #include "properties-log.h"
+#include <CategoryVirtualTemplate.h>
 
 #include <RIRQTDisplay.h>
 #include <VEXAlertView.h>
 #include <VEXCustomMacWindow.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXLoadingView.h>
+#include <VEXMotionFileManager.h>
 #include <VEXPermissionHelper.h>
 #include <VEXPreviewMaskWidget.h>
 #include <rir-app-text.h>
 #include <vex-async.h>
 #include <vex-frontend-api.h>
 #include <vex-frontend-lookup.h>
+#include <vex-frontend-paths.h>
 #include <vex-mac-api.h>
 #include <vex-mac-wrappers.h>
 #include <vex-qobject-id.h>
@@ -412,12 +415,16 @@ void VEXBasicProperties::onReloadOldSettings() const
 {
     if (sourceId != "vexil_background_template_source")
         return;
-    const char *item = rir_data_get_string(openingSettings, "item_id");
-    if (item && *item) {
-        // The virtual-background catalogue is not here: an item counts as usable while its file exists.
-        const char *path = rir_data_get_string(openingSettings, "file_path");
-        QString file = QString::fromUtf8(path ? path : "");
-        if (!file.isEmpty() && QFileInfo::exists(file))
+    const QString item = QString::fromUtf8(rir_data_get_string(openingSettings, "item_id"));
+    if (!item.isEmpty()) {
+        // The catalogue's record when it knows the item, else the stored file; a product
+        // background's paths are kept relative to the configuration folder.
+        const MotionData data = CategoryVirtualTemplate::instance()->getMotionDataById(item);
+        const QString file = QString::fromUtf8(rir_data_get_string(openingSettings, "file_path"));
+        const bool usable = !data.itemId.isEmpty()
+                                ? VEXMotionFileManager::instance()->isValidMotionData(data, true)
+                                : !file.isEmpty() && QFileInfo(vex_get_absolute_config_path(file)).isFile();
+        if (usable)
             return;
     }
     rir_data_set_bool(openingSettings, "vexil_resource", false);

@@ -15,6 +15,7 @@
 #include <VEXMotionImageListView.h>
 #include <VEXMotionItemView.h>
 #include <VEXPropertiesView.h>
+#include <properties-view.hpp>
 #include <vex-rsm-manager.h>
 #include <vex-virtual-background-stand-in.h>
 
@@ -283,6 +284,52 @@ TEST_F(ProductPicker, ABackgroundWhoseDownloadFailedIsAppliedOnceTheRetryBringsI
     EXPECT_TRUE(previewShows(QPointF(120, 40), kWall)) << "OK keeps the retried background";
     EXPECT_EQ(alerts.size(), 1) << "a good retry shows nothing more";
     screenshot("virtual-background-retried");
+}
+
+// The picker asks the window to check the settings it would restore (after a deletion, for
+// one); a Cancel then restores the background while its files remain, and nothing once they
+// are gone.
+TEST_F(ProductPicker, CancelRestoresTheEarlierBackgroundOnlyWhileItsFilesRemain)
+{
+    const MotionData wall = CategoryVirtualTemplate::instance()->getMotionDataById("BG_WALL");
+    ASSERT_TRUE(QFile::exists(wall.resourcePath));
+    ASSERT_NO_FATAL_FAILURE(addBackdropBehindCamera());
+    {
+        // As OK stores a product background.
+        RIRDataAutoRelease chosen = rir_data_create();
+        rir_data_set_bool(chosen, "vexil_resource", true);
+        rir_data_set_string(chosen, "item_id", "BG_WALL");
+        rir_data_set_int(chosen, "item_type", int(wall.type));
+        for (auto [key, path] : {std::pair{"file_path", wall.resourcePath},
+                                 {"image_file_path", wall.staticImgPath},
+                                 {"thumbnail_file_path", wall.thumbnailPath}})
+            rir_data_set_string(chosen, key, vex_get_relative_config_path(path).toUtf8().constData());
+        rir_source_update(backdrop, chosen);
+    }
+    ASSERT_TRUE(previewShows(QPointF(120, 40), kWall));
+    VEXAlertView::setRunHook([](VEXAlertView *box) { QTimer::singleShot(50, box, [box] { box->reject(); }); });
+
+    const auto reloadThenCancel = [&] {
+        ASSERT_NO_FATAL_FAILURE(openProperties());
+        auto *form = dialog->findChild<RIRPropertiesView *>();
+        ASSERT_NE(form, nullptr);
+        emit form->reloadOldSettings();
+        auto *buttons = dialog->findChild<VEXDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 5000));
+    };
+    ASSERT_NO_FATAL_FAILURE(reloadThenCancel());
+    expectWallStored();
+    EXPECT_TRUE(previewShows(QPointF(120, 40), kWall)) << "the background whose files remain is restored";
+
+    ASSERT_TRUE(QFile::remove(wall.resourcePath));
+    ASSERT_NO_FATAL_FAILURE(reloadThenCancel());
+    RIRDataAutoRelease settings = rir_source_get_settings(backdrop);
+    EXPECT_STREQ(rir_data_get_string(settings, "item_id"), "") << "a background whose files are gone is not";
+    EXPECT_STREQ(rir_data_get_string(settings, "file_path"), "");
 }
 
 TEST_F(ProductPicker, ACameraThatReportsAnUnusableBackgroundDropsIt)
