@@ -1,5 +1,7 @@
 #include "FlowLayout.h"
 
+#include <vex-async.h>
+
 #include <QStyle>
 #include <QWidget>
 
@@ -23,6 +25,28 @@ FlowLayout::~FlowLayout()
 void FlowLayout::addItem(QLayoutItem *item)
 {
     m_items.append(item);
+    if (!m_keepHiddenSize)
+        return;
+    if (QWidget *widget = item->widget()) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+        widget->hide();
+    }
+}
+
+void FlowLayout::showLayoutItemWidget() const
+{
+    for (QLayoutItem *item : m_items)
+        if (QWidget *widget = item->widget())
+            widget->show();
+}
+
+int FlowLayout::rowForWidth(int width) const
+{
+    int rows = 0;
+    doLayout(QRect(0, 0, width, 0), true, &rows);
+    return rows;
 }
 
 int FlowLayout::horizontalSpacing() const
@@ -64,13 +88,19 @@ bool FlowLayout::hasHeightForWidth() const
 
 int FlowLayout::heightForWidth(int width) const
 {
-    return doLayout(QRect(0, 0, width, 0), true);
+    const QWidget *owner = parentWidget();
+    if (owner && width == owner->width()) {
+        // The queued step only emits; the layout itself is not changed.
+        vex::QObjectPtr<FlowLayout> self(const_cast<FlowLayout *>(this));
+        vex_async_call(self, [self] { emit self.get()->LayoutFinished(); });
+    }
+    return doLayout(QRect(0, 0, width, 0), true, nullptr);
 }
 
 void FlowLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    doLayout(rect, false);
+    doLayout(rect, false, nullptr);
 }
 
 QSize FlowLayout::sizeHint() const
@@ -87,30 +117,39 @@ QSize FlowLayout::minimumSize() const
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
-int FlowLayout::doLayout(const QRect &rect, bool testOnly) const
+// Hidden items keep their place: at full size when their widget retains it, else at zero
+// size (the item's own hint) with their gaps.
+int FlowLayout::doLayout(const QRect &rect, bool testOnly, int *rowCount) const
 {
     const QMargins margins = contentsMargins();
     const QRect area = rect.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
     int x = area.x();
     int y = area.y();
     int lineHeight = 0;
+    int rows = 0;
     for (QLayoutItem *item : m_items) {
         const QWidget *widget = item->widget();
-        if (widget && widget->isHidden() && !widget->sizePolicy().retainSizeWhenHidden())
-            continue;
+        int spaceX = horizontalSpacing();
+        if (spaceX == -1 && widget)
+            spaceX = widget->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal);
+        int spaceY = verticalSpacing();
+        if (spaceY == -1 && widget)
+            spaceY = widget->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Vertical);
         const QSize hint = item->sizeHint();
-        int nextX = x + hint.width() + horizontalSpacing();
-        if (nextX - horizontalSpacing() > area.right() + 1 && lineHeight > 0) {
+        // Wraps only when the item would pass the right edge; one that ends on it still fits.
+        if (x + hint.width() > area.right() + 1 && lineHeight > 0) {
             x = area.x();
-            y = y + lineHeight + verticalSpacing();
-            nextX = x + hint.width() + horizontalSpacing();
+            y = y + lineHeight + spaceY;
             lineHeight = 0;
+            ++rows;
         }
         if (!testOnly)
             item->setGeometry(QRect(QPoint(x, y), hint));
-        x = nextX;
+        x = x + hint.width() + spaceX;
         lineHeight = qMax(lineHeight, hint.height());
     }
+    if (rowCount && !m_items.isEmpty())
+        *rowCount = rows + 1;
     return y + lineHeight - rect.y() + margins.bottom();
 }
 
