@@ -256,7 +256,8 @@ TEST_F(MusicDock, DroppedFilesPlayInOrderAndPauseNextAndLoopWorkFromTheDock)
 
     dropFiles(ui->playListWidget->viewport(), {second});
     EXPECT_EQ(ui->playListWidget->Count(), 2) << "a song already listed is not added again";
-    EXPECT_TRUE(dock->toast()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dock->toast()->isVisible(); }, 5000))
+        << "the toast shows in a queued step";
     EXPECT_EQ(dock->toast()->message(), QTStr("Bgm.Existed.Same.Url.Tips"));
 
     // No loop: the two songs play once, in order, into the mixer.
@@ -641,7 +642,8 @@ TEST_F(MusicDock, AnEmbeddedCoverIsShownAndStoredAndRowsMoveInTheSource)
     EXPECT_EQ(ui->playListWidget->Get(0).mediaStatus, MediaPlaying);
     dock->setNetworkState(false);
     dock->OnMediaStateChanged(QStringLiteral("Music"), RIR_MEDIA_STATE_STOPPED);
-    EXPECT_TRUE(dock->toast()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dock->toast()->isVisible(); }, 5000))
+        << "the toast shows in a queued step";
     EXPECT_EQ(dock->toast()->message(), QTStr("Bgm.No.Network.Toast").replace("%1", "Morning Light"));
     EXPECT_EQ(ui->playListWidget->Get(0).mediaStatus, MediaInvalid);
     EXPECT_TRUE(QTest::qWaitFor([&] { return sourceList().value(0).isDisable; }, 5000));
