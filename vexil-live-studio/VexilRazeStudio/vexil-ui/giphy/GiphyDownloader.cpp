@@ -73,9 +73,14 @@ int GiphyDownloader::retryTaskCount() const
 
 QString GiphyDownloader::saveFileName(const QUrl &url, const QString &itemId, const QString &suffix)
 {
-    if (!itemId.isEmpty())
-        return itemId + QLatin1Char('_') + suffix;
-    return QFileInfo(url.path(QUrl::FullyDecoded)).fileName();
+    // The id comes from the sticker service: a separator in it must not lead out of the cache.
+    if (!itemId.isEmpty()) {
+        QString id = itemId;
+        id.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+        return id + QLatin1Char('_') + suffix;
+    }
+    const QString name = QFileInfo(url.path(QUrl::FullyDecoded)).fileName();
+    return name == QLatin1String("..") || name == QLatin1String(".") ? QString() : name;
 }
 
 QString GiphyDownloader::cacheFolder()
@@ -93,14 +98,14 @@ void GiphyDownloader::excuteTask(const DownloadTaskData &task)
         suffix = QStringLiteral("original");
     const QString fileName = saveFileName(url, task.itemId, suffix);
     const QString folder = cacheFolder();
-    if (folder.isEmpty()) {
-        // Without the user folder nothing is saved: never below the working folder.
-        VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "Failed to download '%s': no user folder.",
+    if (folder.isEmpty() || fileName.isEmpty()) {
+        // Without the user folder or a file name nothing is saved: never below the working folder.
+        VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "Failed to download '%s': no user folder or file name.",
                       url.toEncoded().constData());
         TaskResponData response;
         response.resultCode = 1;
         response.taskData = task;
-        response.errorMsg = QStringLiteral("No user folder.");
+        response.errorMsg = QStringLiteral("Failed to download '%1'.").arg(QString::fromUtf8(url.toEncoded()));
         emit downloadResult(response);
         return;
     }

@@ -1,6 +1,7 @@
 // The GIF sticker requests against a loopback stand-in of the sticker API: the
 // request handler's queue, its parsing and its failures, the key kept out of the
 // log, and the view's history file with a corrupt copy kept aside.
+#include <GiphyDownloader.h>
 #include <GiphyWebHandler.h>
 #include <RIRApp.h>
 #include <VEXGiphyStickerView.h>
@@ -322,6 +323,72 @@ TEST_F(GiphyHistory, ACorruptFileIsKeptAsideAndTheHistoryStartsAgain)
     EXPECT_EQ(recent.size(), 30);
     EXPECT_EQ(recent.first().toObject().value("id").toString(), "id99");
     EXPECT_EQ(recent.last().toObject().value("id").toString(), "old28");
+}
+
+TEST(GiphyDownloads, CacheNamesComeFromTheIdAndNeverLeadOutOfTheCache)
+{
+    struct Case
+    {
+        const char *url;
+        const char *id;
+        const char *suffix;
+        const char *name;
+    };
+    const Case cases[] = {{"http://h/a/pic.gif", "abc", "thumbnail", "abc_thumbnail"},
+                          {"http://h/a/pic.gif", "abc", "", "abc_"},
+                          {"http://h/a/pic%20one.gif", "", "original", "pic one.gif"},
+                          {"http://h/a/pic.gif", "../../evil", "original", ".._.._evil_original"},
+                          {"http://h/a/..", "", "original", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(GiphyDownloader::saveFileName(QUrl(c.url), c.id, c.suffix), c.name);
+    }
+}
+
+TEST_F(GiphyRequests, FailedDownloadsThatAskForItWaitForTheNetworkAndStartAgain)
+{
+    GiphyDownloader *downloader = GiphyDownloader::instance();
+    downloader->Start();
+    QSignalSpy results(downloader, &GiphyDownloader::downloadResult);
+    const int parked = downloader->retryTaskCount();
+    const QString base = services.server().baseUrl();
+    DownloadTaskData preview;
+    preview.itemId = "gone";
+    preview.url = base + "/nothing/here.gif";
+    preview.requester = 1;
+    DownloadTaskData original = preview;
+    original.fileType = Original;
+    original.needRetry = false;
+    original.requester = 2;
+    DownloadTaskData good = preview;
+    good.itemId = "../../s0";
+    good.url = base + "/giphy/s0/preview.gif";
+    good.requester = 3;
+    downloader->Get(preview);
+    downloader->Get(original);
+    downloader->Get(good);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 3; }, 20000));
+    QMap<quint64, TaskResponData> byRequester;
+    for (const QList<QVariant> &result : results) {
+        const TaskResponData r = result.at(0).value<TaskResponData>();
+        byRequester.insert(r.taskData.requester, r);
+    }
+    EXPECT_EQ(byRequester.value(1).resultCode, 1);
+    EXPECT_EQ(byRequester.value(1).errorMsg, QStringLiteral("Failed to download '%1'.").arg(preview.url));
+    EXPECT_EQ(byRequester.value(2).resultCode, 1);
+    EXPECT_EQ(byRequester.value(3).resultCode, 0);
+    EXPECT_EQ(QFileInfo(byRequester.value(3).filePath).absolutePath(),
+              QDir(GiphyDownloader::cacheFolder()).absolutePath())
+        << byRequester.value(3).filePath.toStdString();
+    EXPECT_EQ(downloader->retryTaskCount(), parked + 1) << "only the preview waits for the network";
+
+    // The network comes back: the waiting preview is fetched again (and fails and waits again).
+    results.clear();
+    downloader->performBackgroundNetworkCheck(true);
+    EXPECT_EQ(downloader->retryTaskCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == parked + 1; }, 20000));
+    EXPECT_EQ(results.last().at(0).value<TaskResponData>().taskData.requester, 1u);
+    EXPECT_EQ(downloader->retryTaskCount(), parked + 1);
 }
 
 } // namespace

@@ -6,7 +6,13 @@
 #include "product-window-fixture.h"
 
 #include <GiphyDownloader.h>
+#include <MovieLabel.h>
+#include <NoDataPage.h>
+#include <ScrollAreaWithNoDataTip.h>
 #include <VEXGiphyStickerView.h>
+#include <VEXSearchPopupMenu.h>
+#include <VEXToastMsgFrame.h>
+#include <vex-network-info.h>
 #include <VEXVexilSticker.h>
 #include <VEXEdits.h>
 #include <vex-giphy-stand-in.h>
@@ -19,6 +25,8 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QJsonArray>
+#include <QScrollBar>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -91,6 +99,30 @@ protected:
         basic->InitRIRCallbacks();
         QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
         base = services.server().baseUrl();
+        setOnline(true);
+    }
+
+    // The machine's network as the program's monitor reports it.
+    static void setOnline(bool online)
+    {
+        VexNetworkPath path;
+        path.satisfied = online;
+        path.wired = online;
+        path.ipv4 = online;
+        NetWorkMonitor *monitor = NetWorkMonitor::shared();
+        monitor->setPathProbe([path] { return path; });
+        // A running poll keeps the probe it started with.
+        if (monitor->isMonitoring())
+            monitor->startNetwrkMonitoring();
+        monitor->applyPath(path);
+        EXPECT_TRUE(QTest::qWaitFor([online] { return vex_get_network_state() == online; }, 5000));
+        QCoreApplication::processEvents();
+    }
+
+    // Every tile asked for has arrived.
+    static bool filled(const QList<MovieLabel *> &tiles, const ScrollAreaWithNoDataTip *list)
+    {
+        return list && !tiles.isEmpty() && tiles.size() == list->GetPagination();
     }
 
     void TearDown() override
@@ -203,10 +235,12 @@ TEST_F(ProductStickers, AClickedGifStickerShowsInThePreviewAndComesBackWithTheCo
     VEXGiphyStickerView *view = openGiphyView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().size() == 1; }, 10000));
-    // The list request as the sticker API expects it, on the API's host.
-    ASSERT_EQ(requestsTo("/v1/stickers/trending"), 1);
+    // The list request as the sticker API expects it, on the API's host: the first page of 24.
+    ASSERT_GE(requestsTo("/v1/stickers/trending"), 1);
     for (const auto &request : services.server().requests()) {
         if (request.path != "/v1/stickers/trending")
+            continue;
+        if (request.queryValue("offset") != "0")
             continue;
         EXPECT_EQ(request.queryValue("limit"), "24");
         EXPECT_EQ(request.queryValue("rating"), "G");
@@ -215,7 +249,7 @@ TEST_F(ProductStickers, AClickedGifStickerShowsInThePreviewAndComesBackWithTheCo
         for (const auto &header : request.headers)
             EXPECT_FALSE(header.first.toLower().startsWith("x-vexil")) << "a product header went to the sticker API";
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->tiles().first()->icon().isNull(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().first()->frameCount() > 0; }, 10000))
         << "the tile shows its preview";
     screenshot("giphy_sticker_view");
 
@@ -463,7 +497,10 @@ TEST_F(ProductStickers, ASearchIsRememberedAndAnAppliedStickerIsRecentAfterARest
     giphy.setStickers(30, gif);
     VEXGiphyStickerView *view = openGiphyView();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().size() == 24; }, 10000));
+    // The list is filled to the window's size, one tile per sticker asked for.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->tiles().size() >= 24 && view->tiles().size() == view->trendingList()->GetPagination(); },
+        10000));
     ASSERT_FALSE(giphy.offsets("trending").isEmpty());
     EXPECT_EQ(giphy.offsets("trending").first(), 0);
     EXPECT_EQ(giphy.lastQueryValue("rating"), "G");
@@ -472,10 +509,12 @@ TEST_F(ProductStickers, ASearchIsRememberedAndAnAppliedStickerIsRecentAfterARest
     QTest::mouseClick(view->searchField(), Qt::LeftButton);
     QTest::keyClicks(view->searchField(), "c++ & #1");
     QTest::keyClick(view->searchField(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchTiles().size() == 24; }, 10000));
-    // The word as typed, asked once: the field tells Return on its press and on its release.
-    EXPECT_EQ(giphy.searchedWords(), QStringList{"c++ & #1"});
-    EXPECT_EQ(view->searchTiles().size(), 24);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchTiles().size() >= 24; }, 10000));
+    // The word as typed, its first page asked once: the field tells Return on its press and on its release.
+    ASSERT_FALSE(giphy.searchedWords().isEmpty());
+    for (const QString &word : giphy.searchedWords())
+        EXPECT_EQ(word, "c++ & #1");
+    EXPECT_EQ(giphy.offsets("search").count(0), 1);
     EXPECT_TRUE(view->searchShown());
     screenshot("giphy_search_results");
 
@@ -491,6 +530,7 @@ TEST_F(ProductStickers, ASearchIsRememberedAndAnAppliedStickerIsRecentAfterARest
     QTest::mouseClick(view->searchTiles().first(), Qt::LeftButton);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return bool(RIRSourceAutoRelease(rir_get_source_by_name("GIF Sticker"))); }, 10000));
+    view->showTab(VEXGiphyStickerView::RecentTab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->recentTiles().size() == 1; }, 15000));
     view->OnAppExit();
     view->hide();
@@ -498,9 +538,9 @@ TEST_F(ProductStickers, ASearchIsRememberedAndAnAppliedStickerIsRecentAfterARest
     ASSERT_FALSE(basic->giphyStickerView());
     view = openGiphyView();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->recentTiles().size(), 1);
     view->showTab(VEXGiphyStickerView::RecentTab);
-    EXPECT_EQ(view->recentTiles().first()->toolTip(), "Sticker 0");
+    ASSERT_EQ(view->recentTiles().size(), 1);
+    EXPECT_EQ(view->recentTiles().first()->data().title, "Sticker 0");
     QTest::mouseClick(view->searchField(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchPopup()->isVisible(); }, 15000));
     EXPECT_EQ(view->popupWords(), QStringList{"c++ & #1"});
@@ -513,6 +553,141 @@ TEST_F(ProductStickers, ASearchIsRememberedAndAnAppliedStickerIsRecentAfterARest
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->errorText() == QTStr("main.giphy.network.unknownError"); }, 10000));
     EXPECT_TRUE(view->searchTiles().isEmpty());
     EXPECT_FALSE(view->retryPageVisible()) << "no empty page for a refused answer";
+}
+
+TEST_F(ProductStickers, TheTrendingListFillsTheWindowPagesOnAtItsEndAndShowsItsLoadingAndTimeOut)
+{
+    const QByteArray gif = makeGif(folder.filePath("s.gif"), kStickerColour, 32);
+    vex::test::GiphyStandIn giphy(services.server());
+    giphy.setStickers(200, gif);
+    VEXGiphyStickerView *view = openGiphyView();
+    ASSERT_NE(view, nullptr);
+    ScrollAreaWithNoDataTip *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            list = view->trendingList();
+            return filled(view->tiles(), list) && !list->IsLoadingVisible();
+        },
+        15000));
+    // The rows shown and one more, asked for in pieces of at most 24 from the first sticker on.
+    int rows = 0;
+    int columns = 0;
+    VEXGiphyStickerView::GetItemCountToFillContent(list->viewport()->size(), 17, 19, rows, columns);
+    const int total = columns * (rows + 1);
+    ASSERT_GT(total, 24);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().size() == total; }, 15000))
+        << view->tiles().size() << " of " << total;
+    const QList<int> firstOffsets = giphy.offsets("trending").mid(0, 2);
+    EXPECT_EQ(firstOffsets, (QList<int>{0, 24}));
+    for (MovieLabel *tile : view->tiles())
+        EXPECT_EQ(tile->size(), QSize(78, 78));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().last()->frameCount() > 0; }, 15000));
+    screenshot("giphy_trending_filled");
+
+    // Scrolled to its end, the list asks for the next page of 24 once the scrolling has settled.
+    const int asked = int(giphy.offsets("trending").size());
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->tiles().size() == total + 24 && filled(view->tiles(), list); }, 15000))
+        << view->tiles().size();
+    EXPECT_EQ(giphy.offsets("trending").mid(asked), QList<int>{total});
+    EXPECT_EQ(giphy.lastQueryValue("limit"), "24");
+    screenshot("giphy_trending_next_page");
+
+    // A page that never comes shows the loading layer, then the time-out on a retry page.
+    giphy.setFailure(vex::test::GiphyStandIn::Failure::Stall);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->IsLoadingVisible(); }, 15000));
+    screenshot("giphy_trending_loading");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->IsNoDataPageVisible(); }, 20000));
+    EXPECT_FALSE(list->IsLoadingVisible());
+    EXPECT_EQ(list->page()->pageType(), NoDataPage::Retry);
+    EXPECT_EQ(list->page()->tipText(), QTStr("main.giphy.network.request.timeout"));
+    EXPECT_EQ(view->tiles().size(), total + 24) << "the tiles stay";
+    screenshot("giphy_trending_timeout");
+
+    // Retry: the page goes; the list holds more than it shows, so it waits for the next scroll.
+    giphy.setFailure(vex::test::GiphyStandIn::Failure::None);
+    QTest::mouseClick(list->page()->retryButton(), Qt::LeftButton);
+    EXPECT_FALSE(list->IsNoDataPageVisible());
+}
+
+TEST_F(ProductStickers, WithoutNetworkTheListsShowRetryPagesAndASearchIsNotSent)
+{
+    const QByteArray gif = makeGif(folder.filePath("s.gif"), kStickerColour, 32);
+    vex::test::GiphyStandIn giphy(services.server());
+    giphy.setStickers(30, gif);
+    VEXGiphyStickerView *view = openGiphyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filled(view->tiles(), view->trendingList()); }, 15000));
+
+    setOnline(false);
+    ScrollAreaWithNoDataTip *list = view->trendingList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->IsNoDataPageVisible(); }, 5000));
+    EXPECT_EQ(list->page()->pageType(), NoDataPage::Retry);
+    EXPECT_EQ(list->page()->tipText(), QTStr("main.giphy.network.toast.error"));
+    screenshot("giphy_offline_retry_page");
+
+    QTest::mouseClick(view->searchField(), Qt::LeftButton);
+    QTest::keyClicks(view->searchField(), "cat");
+    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->errorText() == QTStr("main.giphy.network.toast.error"); }, 5000));
+    QTest::qWait(800);
+    EXPECT_TRUE(giphy.searchedWords().isEmpty()) << "nothing is asked without a network";
+    EXPECT_FALSE(view->searchShown());
+    ASSERT_TRUE(list->IsNoDataPageVisible()) << "the page stays while the network is away";
+    QTest::mouseClick(list->page()->retryButton(), Qt::LeftButton);
+    EXPECT_TRUE(list->IsNoDataPageVisible()) << "a retry without network keeps the page";
+
+    // Back online the toast goes; the retry page goes with a click on retry.
+    setOnline(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->errorText().isEmpty(); }, 5000));
+    QTest::mouseClick(list->page()->retryButton(), Qt::LeftButton);
+    EXPECT_FALSE(list->IsNoDataPageVisible());
+    screenshot("giphy_back_online");
+}
+
+TEST_F(ProductStickers, ARecommendedWordSearchesAndAHistoryWordIsDeletedFromThePopup)
+{
+    QFile::remove(VEXGiphyStickerView::stickerJsonPath());
+    const QByteArray gif = makeGif(folder.filePath("s.gif"), kStickerColour, 32);
+    vex::test::GiphyStandIn giphy(services.server());
+    giphy.setStickers(30, gif);
+    VEXGiphyStickerView *view = openGiphyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filled(view->tiles(), view->trendingList()); }, 15000));
+
+    // The popup under the field, with the recommended words and no history yet.
+    QTest::mouseClick(view->searchField(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchPopup() && view->searchPopup()->isVisible(); }, 5000));
+    VEXSearchPopupMenu *popup = view->searchPopup();
+    EXPECT_TRUE(popup->separator()->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup->width() == view->searchField()->width(); }, 5000))
+        << popup->width() << " for a field of " << view->searchField()->width();
+    screenshot("giphy_popup_recommended");
+    QPushButton *reactions = popup->recommendList()->buttons().at(1);
+    ASSERT_EQ(reactions->text(), "Reactions");
+    QTest::mouseClick(reactions, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filled(view->searchTiles(), view->searchList()); }, 15000));
+    EXPECT_EQ(view->searchField()->text(), "Reactions");
+    EXPECT_EQ(giphy.searchedWords().value(0), "Reactions");
+    EXPECT_TRUE(view->searchList()->isVisible());
+    screenshot("giphy_recommended_results");
+
+    // Cancel goes back to the trending tab; the word heads the popup and its delete button forgets it.
+    QTest::mouseClick(view->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+    EXPECT_FALSE(view->searchShown());
+    EXPECT_TRUE(view->searchTiles().isEmpty());
+    EXPECT_TRUE(view->trendingList()->isVisible());
+    QTest::mouseClick(view->searchField(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchPopup() && view->searchPopup()->isVisible(); }, 5000));
+    EXPECT_EQ(view->popupWords(), QStringList{"Reactions"});
+    popup = view->searchPopup();
+    QTest::mouseClick(popup->historyList()->itemAt(0)->deleteButton(), Qt::LeftButton);
+    QJsonArray history;
+    ASSERT_TRUE(view->LoadArrayData("historyList", history));
+    EXPECT_TRUE(history.isEmpty());
+    EXPECT_TRUE(popup->separator()->isHidden());
 }
 
 } // namespace
