@@ -24,6 +24,9 @@
 
 #include <VEXDialogButtonBox.h>
 
+#include <QMutex>
+#include <QScopeGuard>
+
 #include <atomic>
 
 namespace {
@@ -264,6 +267,25 @@ TEST_F(ProductPicker, ABackgroundWhoseDownloadFailedIsAppliedOnceTheRetryBringsI
     RIRDataAutoRelease settings = rir_source_get_settings(backdrop);
     EXPECT_STREQ(rir_data_get_string(settings, "item_id"), "");
 
+    // The item each settings change of the source gives it; the retry also downloads the other
+    // background, which the source did not ask for.
+    struct Updates
+    {
+        QMutex lock;
+        QStringList items;
+        static void record(void *data, calldata_t *cd)
+        {
+            auto *self = static_cast<Updates *>(data);
+            RIRDataAutoRelease now = rir_source_get_settings(static_cast<rir_source_t *>(calldata_ptr(cd, "source")));
+            QMutexLocker locker(&self->lock);
+            self->items.append(QString::fromUtf8(rir_data_get_string(now, "item_id")));
+        }
+    } updates;
+    signal_handler_t *sourceSignals = rir_source_get_signal_handler(backdrop);
+    signal_handler_connect(sourceSignals, "update", &Updates::record, &updates);
+    const auto disconnect =
+        qScopeGuard([&] { signal_handler_disconnect(sourceSignals, "update", &Updates::record, &updates); });
+
     QTest::mouseClick(wallTile(), Qt::LeftButton);
     ASSERT_EQ(alerts.size(), 1) << "the missing files offer a new download";
     EXPECT_EQ(clickedId(), "BG_WALL");
@@ -277,6 +299,11 @@ TEST_F(ProductPicker, ABackgroundWhoseDownloadFailedIsAppliedOnceTheRetryBringsI
     EXPECT_TRUE(QFile::exists(wallFile));
     expectWallStored();
     EXPECT_TRUE(previewShows(QPointF(120, 40), kWall)) << "drawn without waiting for OK";
+    {
+        QMutexLocker locker(&updates.lock);
+        EXPECT_TRUE(updates.items.contains("BG_WALL"));
+        EXPECT_FALSE(updates.items.contains("BG_FREE")) << "only the item the source was told of";
+    }
 
     clickOk();
     expectWallStored();
