@@ -20,6 +20,7 @@
 #include <vex-ui-modal.h>
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 
@@ -70,7 +71,34 @@ QString localeText(const char *key)
     return QString::fromUtf8(text && *text ? text : key);
 }
 
+// Every Tribu object of the process (a sign-in may have several channels).
+std::list<QPointer<VEXPlatformTribu>> &tribuPlatforms()
+{
+    static std::list<QPointer<VEXPlatformTribu>> platforms;
+    return platforms;
+}
+
 } // namespace
+
+VEXPlatformTribu::VEXPlatformTribu()
+{
+    tribuPlatforms().push_back(QPointer<VEXPlatformTribu>(this));
+}
+
+VEXPlatformTribu::~VEXPlatformTribu()
+{
+    tribuPlatforms().remove_if(
+        [this](const QPointer<VEXPlatformTribu> &platform) { return !platform || platform.data() == this; });
+}
+
+void VEXPlatformTribu::initRazeInfo(bool reset) const
+{
+    if (!reset)
+        return;
+    for (const QPointer<VEXPlatformTribu> &platform : tribuPlatforms())
+        if (platform)
+            platform->setTitle(std::string());
+}
 
 void VEXPlatformTribu::onPrepareRaze(bool value)
 {

@@ -27,8 +27,8 @@ public:
     using RefreshCallback = std::function<void(bool)>;
     using CreateCallback = std::function<void(const VEXErrorHandler::RetData &)>;
 
-    VEXPlatformTribu() = default;
-    ~VEXPlatformTribu() override = default;
+    VEXPlatformTribu();
+    ~VEXPlatformTribu() override;
 
     int getServiceType() const override { return int(VEXServiceType::Tribu); }
     void onPrepareRaze(bool value) override;
@@ -45,6 +45,8 @@ public:
     void getTribuTokenInfo(const QVariantMap &record, const FinishedCall &callback);
     void getTribuCategoryInfo(const QVariantMap &record, const FinishedCall &callback);
     void clearTribuInfos() { m_communities.clear(); }
+    // A refresh from the channels' Refresh menu (reset) clears the live title of every Tribu object.
+    void initRazeInfo(bool reset) const;
     // Downloads the cover picture of every Tribu channel of the store into its record.
     static void getChannelEmblemAsync();
     // The cover's local file: named by a hash of its address, in the covers folder.

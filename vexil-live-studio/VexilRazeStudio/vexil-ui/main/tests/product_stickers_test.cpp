@@ -690,4 +690,40 @@ TEST_F(ProductStickers, ARecommendedWordSearchesAndAHistoryWordIsDeletedFromTheP
     EXPECT_TRUE(popup->separator()->isHidden());
 }
 
+TEST_F(ProductStickers, TheSearchButtonOfAnUntouchedFieldSearchesTheDefaultWordAndHidingEndsTheSearch)
+{
+    const QByteArray gif = makeGif(folder.filePath("s.gif"), kStickerColour, 32);
+    vex::test::GiphyStandIn giphy(services.server());
+    giphy.setStickers(30, gif);
+    VEXGiphyStickerView *view = openGiphyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filled(view->tiles(), view->trendingList()); }, 15000));
+
+    // Untouched, the field's search button looks for the placeholder's word.
+    EXPECT_EQ(view->searchField()->placeholderText(), "@VexilRazeStudio");
+    QTest::mouseClick(view->searchField()->getSearchButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filled(view->searchTiles(), view->searchList()); }, 15000));
+    EXPECT_EQ(view->searchField()->text(), "@VexilRazeStudio");
+    EXPECT_EQ(giphy.searchedWords().value(0), "@VexilRazeStudio");
+    EXPECT_TRUE(view->searchField()->placeholderText().isEmpty());
+    screenshot("giphy_default_word_results");
+
+    // Hidden while the results show, the search ends; shown again, the trending tab is back.
+    view->hide();
+    EXPECT_FALSE(view->searchShown());
+    EXPECT_TRUE(view->searchTiles().isEmpty());
+    EXPECT_TRUE(view->searchField()->text().isEmpty());
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->trendingList()->isVisible(); }, 5000));
+    EXPECT_FALSE(view->searchList()->isVisible());
+    EXPECT_EQ(view->currentTab(), VEXGiphyStickerView::TrendingTab);
+
+    // The placeholder's word is offered once: with the field empty the button now does nothing.
+    const qsizetype searches = giphy.searchedWords().size();
+    QTest::mouseClick(view->searchField()->getSearchButton(), Qt::LeftButton);
+    QTest::qWait(800);
+    EXPECT_EQ(giphy.searchedWords().size(), searches);
+    EXPECT_FALSE(view->searchShown());
+}
+
 } // namespace

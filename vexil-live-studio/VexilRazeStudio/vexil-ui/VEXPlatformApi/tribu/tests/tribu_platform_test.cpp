@@ -427,4 +427,21 @@ TEST_F(TribuPlatform, TheDialogCutsTheDescriptionOnACharacterAndCreatesTheLiveOn
     VEXPlatformApi::instance()->setRazeStatus(0);
 }
 
+TEST(TribuTitles, ARefreshFromTheRefreshMenuClearsTheTitleOfEveryTribuChannel)
+{
+    VEXPlatformTribu first;
+    VEXPlatformTribu second;
+    first.setTitle("Morning live");
+    second.setTitle("Evening live");
+    first.initRazeInfo(false);
+    EXPECT_EQ(first.title, "Morning live") << "an ordinary refresh keeps what was entered";
+    EXPECT_EQ(second.title, "Evening live");
+    {
+        VEXPlatformTribu gone;
+    }
+    second.initRazeInfo(true);
+    EXPECT_TRUE(first.title.empty());
+    EXPECT_TRUE(second.title.empty());
+}
+
 } // namespace
