@@ -1,4 +1,5 @@
 // The module loader, module text and rir-selftest against modules in temporary bundles.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <rir/base.h>
@@ -351,6 +352,21 @@ TEST(ModuleLoader, FreeHookSeesEveryModuleBeforeItCloses)
     EXPECT_NE(std::find(freed.begin(), freed.end(), "rir-hook-good.so"), freed.end());
     EXPECT_EQ(std::find(freed.begin(), freed.end(), "rir-hook-newer.so"), freed.end());
     rir_module_set_free_hook(nullptr);
+}
+
+TEST(ModuleLoader, AFreedModuleStaysMappedForTheTypesItRegistered)
+{
+    TestBundle bundle;
+    const QString path = bundle.add("rir-test-module", "rir-stays-mapped");
+    rir_module_t *module = nullptr;
+    ASSERT_EQ(rir_open_module(&module, path.toUtf8().constData(), nullptr), MODULE_SUCCESS);
+    ASSERT_TRUE(rir_init_module(module));
+    rir_free_modules();
+    EXPECT_EQ(rir_get_module("rir-stays-mapped"), nullptr);
+    void *still = dlopen(path.toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(still, nullptr) << "the library was unloaded while its types stay registered";
+    if (still)
+        dlclose(still);
 }
 
 TEST(ModuleLoaderDeathTest, SafeModulesRestrictLoading)

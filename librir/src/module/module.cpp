@@ -200,7 +200,12 @@ void close_module(rir_module_t *module, bool attached = true)
         if (rir_module_free_hook_t hook = g_free_hook.load())
             hook(module);
     }
-    os_dlclose(module->lib);
+    // The source, output and encoder types a module registered outlive the core's run (a
+    // second start finds them registered), so their code stays mapped for the process: a
+    // library unloaded here and mapped elsewhere at the next start would leave those types
+    // pointing at code that is gone.
+    if (!attached)
+        os_dlclose(module->lib);
     delete module;
 }
 

@@ -132,6 +132,19 @@ RIRStudioAPI *InitializeAPIInterface(QMainWindow *main, IFrontendHost *host)
     return api;
 }
 
+void ReleaseAPIInterface(RIRStudioAPI *table)
+{
+    const auto found = std::find(g_tables.begin(), g_tables.end(), table);
+    if (found == g_tables.end())
+        return;
+    g_tables.erase(found);
+    if (g_newestTable == table) {
+        g_newestTable = g_tables.empty() ? nullptr : g_tables.back();
+        vex_frontend_set_callbacks_internal(g_newestTable);
+    }
+    delete table;
+}
+
 void ReleaseAPIInterfaces()
 {
     vex_frontend_set_callbacks_internal(nullptr);

@@ -239,3 +239,6 @@ private:
 RIRStudioAPI *InitializeAPIInterface(QMainWindow *main, IFrontendHost *host);
 // Unregisters and deletes every table made; after librir's shut-down, when no module calls any more.
 void ReleaseAPIInterfaces();
+// Unregisters and deletes one table; the newest table left (or none) serves the frontend API.
+// For a main window that no application object releases with the rest (a window of its own).
+void ReleaseAPIInterface(RIRStudioAPI *table);

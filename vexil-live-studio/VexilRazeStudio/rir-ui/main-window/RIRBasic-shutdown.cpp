@@ -386,6 +386,12 @@ void RIRBasic::RunDestructorSteps()
     if (recentColorConfig)
         rir_data_release(recentColorConfig);
     recentColorConfig = nullptr;
+    // The application object releases the frontend tables after the core's shut-down; a
+    // window without one (a window of its own, as in tests) releases its own table.
+    if (!App() && api) {
+        ReleaseAPIInterface(api);
+        api = nullptr;
+    }
     step("watchdog released");
     DisarmExitWatchdog();
 }

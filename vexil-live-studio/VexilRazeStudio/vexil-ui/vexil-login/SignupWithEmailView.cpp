@@ -168,9 +168,10 @@ void SignupWithEmailView::initUi()
         QWidget *fourth = m_icons->itemAt(3)->widget();
         QWidget *sixth = m_icons->itemAt(5)->widget();
         auto *placeholder = new QWidget;
-        m_icons->replaceWidget(fourth, placeholder);
-        m_icons->replaceWidget(sixth, fourth);
-        m_icons->replaceWidget(placeholder, sixth);
+        // Each replacement hands back the old item, which the layout no longer owns.
+        delete m_icons->replaceWidget(fourth, placeholder);
+        delete m_icons->replaceWidget(sixth, fourth);
+        delete m_icons->replaceWidget(placeholder, sixth);
         delete placeholder;
     }
     initBackButton();

@@ -52,7 +52,14 @@ VEXTermsOfAgreeView::VEXTermsOfAgreeView(QWidget *parent) : VEXDialogView(parent
     setFixedWidth(718);
 }
 
-VEXTermsOfAgreeView::~VEXTermsOfAgreeView() = default;
+VEXTermsOfAgreeView::~VEXTermsOfAgreeView()
+{
+    // The spacers taken out of the layout for the short form belong to no layout.
+    for (QSpacerItem *spacer : {m_spacer5, m_spacer7, m_spacer9}) {
+        if (spacer && (!m_items || m_items->indexOf(spacer) < 0))
+            delete spacer;
+    }
+}
 
 void VEXTermsOfAgreeView::buildForm()
 {

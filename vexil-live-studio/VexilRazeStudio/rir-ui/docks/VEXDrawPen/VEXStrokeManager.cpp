@@ -223,8 +223,9 @@ void VEXStrokeManager::breakRetainCycly()
 
 void VEXStrokeManager::bindScene(rir_source_t *scene)
 {
-    rir_weak_source_t *weak = scene ? rir_source_get_weak_source(scene) : nullptr;
-    queue([weak](VEXStrokeManager &self) { self.m_scene = weak; });
+    // Owned by the job: a job that never runs (the drawing went first) still lets the reference go.
+    auto weak = std::make_shared<RIRWeakSourceAutoRelease>(scene ? rir_source_get_weak_source(scene) : nullptr);
+    queue([weak](VEXStrokeManager &self) { self.m_scene = weak->Take(); });
 }
 
 void VEXStrokeManager::waitForQueue()
