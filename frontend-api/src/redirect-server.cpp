@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <QPointer>
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -55,8 +56,10 @@ void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &body
 class RedirectServer : public QTcpServer
 {
 public:
+    // Owned by the application: a server still waiting when the program ends goes with it.
     RedirectServer(QString path, vex_http_server_callback callback, QString state)
-        : m_path(std::move(path)), m_callback(std::move(callback)), m_state(std::move(state))
+        : QTcpServer(QCoreApplication::instance()), m_path(std::move(path)), m_callback(std::move(callback)),
+          m_state(std::move(state))
     {
         connect(this, &QTcpServer::acceptError, this, &QObject::deleteLater);
         connect(this, &QTcpServer::newConnection, this, &RedirectServer::takeConnections);

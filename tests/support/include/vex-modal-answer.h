@@ -14,7 +14,7 @@ namespace vex::test {
 // Polls for the modal window every 20 ms (up to 10 s) and hands it to answer.
 template <typename T> void answerNextModal(std::function<void(T *)> answer, int *seen = nullptr)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(QCoreApplication::instance()); // goes with the application if still polling
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, tries, answer, seen] {
         T *modal = qobject_cast<T *>(QApplication::activeModalWidget());
@@ -36,7 +36,7 @@ template <typename T> void answerNextModal(std::function<void(T *)> answer, int 
 // no menu stays open to hold the caller's loop.
 inline void onNextPopup(std::function<void(QMenu *)> step)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(QCoreApplication::instance()); // goes with the application if still polling
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, tries, step] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());

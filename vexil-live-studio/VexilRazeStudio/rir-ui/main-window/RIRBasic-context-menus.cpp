@@ -102,7 +102,7 @@ void RIRBasic::on_previewDisabledWidget_customContextMenuRequested()
     rir_display_t *display = ui->preview->GetDisplayHandle();
     enable->setChecked(display && rir_display_enabled(display));
 
-    previewProjectorMain = new QMenu(QTStr("PreviewProjector"));
+    previewProjectorMain = new QMenu(QTStr("PreviewProjector"), this); // the window owns what it keeps
     AddProjectorMenuMonitors(previewProjectorMain, &RIRBasic::OpenPreviewProjector);
     QAction *window = popup->addAction(QTStr("PreviewWindow"), this, &RIRBasic::OpenPreviewWindow);
     popup->addMenu(previewProjectorMain);

@@ -392,7 +392,7 @@ void RIRBasic::TransitionFullyStopped()
 QMenu *RIRBasic::CreatePerSceneTransitionMenu()
 {
     RIRSourceAutoRelease scene(GetCurrentScene());
-    auto *menu = new QMenu(QTStr("TransitionOverride"));
+    auto *menu = new QMenu(QTStr("TransitionOverride"), this); // kept by the window until the next one
     rir_data_t *settings = scene.Get() ? overrideSettings(scene.Get()) : nullptr;
     const QString stored = settings ? QString::fromUtf8(rir_data_get_string(settings, "transition")) : QString();
     const int duration = settings ? int(rir_data_get_int(settings, "transition_duration")) : kDefaultOverrideDuration;
