@@ -86,7 +86,7 @@ protected:
         // The sign-ins ask the network state the application watches.
         ASSERT_TRUE(vex::network_state_start());
         ASSERT_TRUE(QTest::qWaitFor([] { return vex::NetworkState::instance()->isAvailable(); }, 10000));
-        for (const char *module : {"twitch-auth", "youtube-auth"})
+        for (const char *module : {"twitch-auth", "youtube-auth", "afreecatv-auth"})
             ASSERT_TRUE(previewtest::OpenBuiltinModule(module)) << module;
     }
 
@@ -237,6 +237,56 @@ TEST_F(SignIn, YoutubeAnswersThroughTheLoopbackRedirectAfterTheCallHasReturned)
     EXPECT_EQ(login.values.value(channel_data::g_channelCode).toString(), providers.issuedCodes().first());
     EXPECT_EQ(login.values.value(QStringLiteral("__goole_redirect_uri")).toString(), redirect.toString())
         << "the exchange names the same redirect address";
+}
+
+TEST_F(SignIn, AfreecaTVKeepsTheCookiesOfItsSignInPageOnceTheStartPageIsReached)
+{
+    // The sign-in page sets the account's cookies and, signed in, sends the browser on to the start page it was
+    // given.
+    vex::test::StandInServer pages;
+    pages.route("GET", "/login/", [](const RecordedRequest &request) {
+        const QString start =
+            QUrlQuery(QString::fromUtf8(request.query)).queryItemValue("request_uri", QUrl::FullyDecoded);
+        const QByteArray page = "<html><body style=\"font:24px sans-serif\">SOOP sign-in<script>setTimeout(function()"
+                                "{location.href='" +
+                                start.toUtf8() + "';}, 1500);</script></body></html>";
+        return Reply::withStatus(200, page)
+            .header("Content-Type", "text/html; charset=utf-8")
+            .header("Set-Cookie", "PdboxUser=uid%3Dsoop; Path=/")
+            .header("Set-Cookie", "PdboxTicket=t1ck3t; Path=/");
+    });
+    pages.route("GET", "/web/",
+                Reply::withStatus(200, "<html><body style=\"font:24px sans-serif\">SOOP start page</body></html>")
+                    .header("Content-Type", "text/html; charset=utf-8"));
+    ASSERT_TRUE(pages.start());
+    ASSERT_TRUE(setHost(services.deploymentFile(), "afreecaLogin", pages.baseUrl() + "/login"));
+    ASSERT_TRUE(setHost(services.deploymentFile(), "afreecaWeb", pages.baseUrl() + "/web"));
+    pointAtDeployment();
+
+    QTimer shooter;
+    bool shot = false;
+    QObject::connect(&shooter, &QTimer::timeout, [&] {
+        auto *view = qobject_cast<VEXBrowserView *>(QApplication::activeModalWidget());
+        if (!view || pages.requests().isEmpty())
+            return;
+        shooter.stop();
+        QTimer::singleShot(700, view, [&shot, view] {
+            shot = vex::test::saveScreenshot(view, QStringLiteral("login-plugins_afreecatv-sign-in"));
+        });
+    });
+    shooter.start(50);
+    const Login login = signIn(QStringLiteral("afreecaTV"));
+    EXPECT_TRUE(shot);
+    ASSERT_TRUE(login.ok);
+    EXPECT_EQ(login.calls, 1);
+    // Every cookie the browser holds, by name, joined without blanks.
+    EXPECT_EQ(login.values.value(channel_data::g_channelCookie).toString(), "PdboxTicket=t1ck3t;PdboxUser=uid%3Dsoop");
+    bool sawLogin = false;
+    for (const RecordedRequest &request : pages.requests())
+        if (request.path == "/login/")
+            sawLogin = QUrlQuery(QString::fromUtf8(request.query)).queryItemValue("request_uri", QUrl::FullyDecoded) ==
+                       pages.baseUrl() + "/web/";
+    EXPECT_TRUE(sawLogin) << "the sign-in page is told where to go back to";
 }
 
 } // namespace
