@@ -37,6 +37,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QTimer>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -243,6 +244,12 @@ void VEXSceneCollections::CreateSceneCollectionView()
             [this](const QString &name, const QString &path) {
                 on_actionChangeSceneCollection_triggered(name, path, false);
             });
+    // The rows' "saved ... ago" texts age while the window is open.
+    auto *timeStamps = new QTimer(sceneCollectionView);
+    timeStamps->setObjectName(QStringLiteral("timeStampTimer"));
+    timeStamps->setInterval(10000);
+    connect(timeStamps, &QTimer::timeout, sceneCollectionView.data(), &VEXSceneCollectionView::UpdateTimeStampLabel);
+    timeStamps->start();
     sceneCollectionView->hide();
 }
 

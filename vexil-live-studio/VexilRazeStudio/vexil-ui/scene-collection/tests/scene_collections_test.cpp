@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDateTime>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
@@ -548,6 +549,48 @@ TEST_F(SceneCollections, TheManagersSearchFindsNamesWithoutRegardToCase)
         for (const VEXSceneCollectionData &record : form->searchListView->GetDatas())
             EXPECT_FALSE(record.delButtonDisable) << record.name.toStdString();
     }
+}
+
+TEST_F(SceneCollections, OpenManagerRefreshesItsRowTimesEveryTenSeconds)
+{
+    for (const char *name : {"Morning Show", "Podcast"})
+        writeBytes(pathOf(name), collectionJson(name));
+    open("Podcast", "Podcast");
+    registry->ShowSceneCollectionView();
+    VEXSceneCollectionView *view = registry->View();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    auto *timer = view->findChild<QTimer *>(QStringLiteral("timeStampTimer"));
+    ASSERT_TRUE(timer) << "no refresh of the row times";
+    EXPECT_EQ(timer->interval(), 10000);
+    EXPECT_TRUE(timer->isActive());
+
+    const auto rowOf = [](VEXSceneCollectionListView *list, const QString &name) -> VEXSceneCollectionItem * {
+        for (int row = 0; list && row < list->GetModel()->rowCount(); ++row)
+            if (VEXSceneCollectionItem *item = list->GetItemWidget(row); item && item->Name() == name)
+                return item;
+        return nullptr;
+    };
+    const Ui_VEXSceneCollectionView *form = view->form();
+    VEXSceneCollectionItem *row = rowOf(form->listView, "Morning Show");
+    ASSERT_TRUE(row);
+    bool shown = false;
+    ASSERT_EQ(row->TimeText(), VEXSceneCollectionItem::ModifiedTimeText(0, shown));
+
+    // The file ages by three days: the next tick shows it, in the list and in the search.
+    QFile file(pathOf("Morning Show"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+    file.close();
+    QTest::keyClicks(form->searchLineEdit, "morning");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->stackedWidget->currentWidget() == form->searchPage; }, 5000));
+    VEXSceneCollectionItem *found = rowOf(form->searchListView, "Morning Show");
+    ASSERT_TRUE(found);
+    const QString threeDays = VEXSceneCollectionItem::ModifiedTimeText(3 * 86400, shown);
+    EXPECT_NE(row->TimeText(), threeDays);
+    timer->setInterval(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->TimeText() == threeDays && found->TimeText() == threeDays; }, 5000))
+        << row->TimeText().toStdString() << " / " << found->TimeText().toStdString();
+    vex::test::saveScreenshot(view, QStringLiteral("scene_collections_row_times"));
 }
 
 TEST_F(SceneCollections, ARenameThatFailsChangesNothing)
