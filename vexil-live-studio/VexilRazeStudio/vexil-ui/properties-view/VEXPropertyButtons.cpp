@@ -146,7 +146,7 @@ CameraVirtualBackgroundStateButton::CameraVirtualBackgroundStateButton(const QSt
     setMouseTracking(true);
     auto *box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(4);
+    box->setSpacing(2);
     auto *icon = new QLabel;
     icon->setObjectName("icon");
     icon->setMouseTracking(true);

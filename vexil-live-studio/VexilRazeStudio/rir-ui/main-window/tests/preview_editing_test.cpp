@@ -422,6 +422,61 @@ TEST_F(PreviewEditing, AlignLineShowsWhileTheMoveSnapsToTheCentre)
     EXPECT_FALSE(AnyNear(after, QRect(196, 110, 8, 130), window->GetAlignLineColor())) << "gone after the release";
 }
 
+TEST_F(PreviewEditing, SpacingHelpersAndOverflowDistancesMeasureTheSelectedItem)
+{
+    config_set_bool(global, "BasicWindow", "SpacingHelpersEnabled", true);
+    window->UpdatePreviewSpacingHelpers();
+    rir_sceneitem_select(red, true);
+    const int32_t *shown = preview->spacingLabelValues;
+    // Label indices: 0 top, 1 bottom, 2 left, 3 right; 4 left overflow.
+    // -1 leaves the label as the step before left it (its line is not drawn).
+    struct Step
+    {
+        const char *what;
+        float x, y, scaleX, rot;
+        int top, bottom, left, right, leftOverflow;
+    };
+    const Step steps[] = {
+        {"plain, lengths truncated", 50.5f, 40.5f, 1, 0, 40, 139, 50, 249, 0},
+        {"turned 90 degrees: its box's bottom faces left", 100.5f, 40.5f, 1, 90, 40, 99, 40, 299, 0},
+        {"flipped: its box's right side faces left", 170.5f, 40.5f, -1, 0, 40, 139, 70, 229, 0},
+        {"past the left edge: no left line, a left overflow", -60.5f, 40.5f, 1, 0, 40, 139, -1, 360, 60},
+        {"an overflow under 20 pixels is not drawn", -10.5f, 40.5f, 1, 0, 40, 139, -1, 310, -1},
+    };
+    int last[8] = {};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        vec2 pos{step.x, step.y};
+        rir_sceneitem_set_pos(red, &pos);
+        vec2 scale{step.scaleX, 1.0f};
+        rir_sceneitem_set_scale(red, &scale);
+        rir_sceneitem_set_rot(red, step.rot);
+        const int expected[] = {step.top, step.bottom, step.left, step.right, step.leftOverflow};
+        const auto matches = [&] {
+            for (int i = 0; i < 5; ++i)
+                if (shown[i] != (expected[i] < 0 ? last[i] : expected[i]))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(matches, 10000))
+            << "top " << shown[0] << " bottom " << shown[1] << " left " << shown[2] << " right " << shown[3]
+            << " left overflow " << shown[4];
+        ShownCanvas();
+        EXPECT_TRUE(matches()) << "the labels changed after more frames";
+        std::copy(shown, shown + 8, last);
+    }
+    const QImage canvas = ShownCanvas();
+    canvas.save(QStringLiteral(VEX_SCREENSHOT_DIR "/preview-editing-spacing.png"));
+    // Two selected items: nothing is measured any more.
+    rir_sceneitem_select(blue, true);
+    vec2 pos{20.5f, 40.5f};
+    rir_sceneitem_set_pos(red, &pos);
+    ShownCanvas();
+    ShownCanvas();
+    EXPECT_EQ(shown[2], last[2]);
+    EXPECT_EQ(shown[3], last[3]);
+}
+
 TEST_F(PreviewEditing, ArrowKeysNudgeAndABurstIsOneUndoEntry)
 {
     window->activateWindow();
