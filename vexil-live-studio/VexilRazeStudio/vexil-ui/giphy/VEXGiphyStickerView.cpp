@@ -459,20 +459,30 @@ MovieLabel *VEXGiphyStickerView::makeTile(bool recent)
     return tile;
 }
 
-void VEXGiphyStickerView::CreateMovieLabels(QList<GiphyData> datas, int index, int total)
+void VEXGiphyStickerView::queueTrendingTiles(const QList<GiphyData> &stickers)
 {
-    if (index < 0 || index >= total || index >= datas.size() || vex_get_app_exiting() || !m_trendingList)
+    // A second page arriving while the first is still being made waits behind it instead of
+    // interleaving its tiles with the first page's.
+    const bool idle = m_pendingTrending.isEmpty();
+    m_pendingTrending += stickers;
+    if (idle)
+        vex_async_call(this, [this] { CreateMovieLabels(); });
+}
+
+void VEXGiphyStickerView::CreateMovieLabels()
+{
+    if (m_pendingTrending.isEmpty() || vex_get_app_exiting() || !m_trendingList)
         return;
     MovieLabel *tile = makeTile(false);
-    tile->setRecord(datas.at(index));
+    tile->setRecord(m_pendingTrending.takeFirst());
     tile->DownloadPreview();
     m_trendingTiles.append(tile);
     m_trendingLayout->addWidget(tile);
-    if (index + 1 == total) {
+    if (m_pendingTrending.isEmpty()) {
         m_trendingLayout->update();
         return;
     }
-    vex_async_call(this, [this, datas, index, total] { CreateMovieLabels(datas, index + 1, total); });
+    vex_async_call(this, [this] { CreateMovieLabels(); });
 }
 
 static void clearTiles(QList<MovieLabel *> &tiles, FlowLayout *layout)
@@ -487,6 +497,7 @@ static void clearTiles(QList<MovieLabel *> &tiles, FlowLayout *layout)
 
 void VEXGiphyStickerView::ClearTrendingList()
 {
+    m_pendingTrending.clear();
     clearTiles(m_trendingTiles, m_trendingLayout);
     if (m_trendingList)
         m_trendingList->ResetPagination();
@@ -595,9 +606,7 @@ void VEXGiphyStickerView::requestRespon(const ResponData &data)
         }
         if (!data.stickers.isEmpty()) {
             m_trendingList->SetPagintion(data.count + data.offset);
-            const QList<GiphyData> stickers = data.stickers;
-            const int total = int(stickers.size());
-            vex_async_call(this, [this, stickers, total] { CreateMovieLabels(stickers, 0, total); });
+            queueTrendingTiles(data.stickers);
         }
         return;
     }

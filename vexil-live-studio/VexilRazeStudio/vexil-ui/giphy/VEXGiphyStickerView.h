@@ -99,7 +99,6 @@ public slots:
     void OriginalDownLoadFailed();
     void OnNetworkAccessibleChanged(bool accessible);
     void OnLoadingVisible(const RequestTaskData &task, bool visible);
-    void CreateMovieLabels(QList<GiphyData> datas, int index, int total);
     void OnAppExit();
 
 protected:
@@ -158,6 +157,9 @@ private:
     void OnSearchButton();
     void OnRecentTileApplied(const GiphyData &data, const QString &fileName, const QVariant &extra);
     MovieLabel *makeTile(bool recent);
+    // Trending tiles are made one per pass of the event loop, in the order their pages arrived.
+    void queueTrendingTiles(const QList<GiphyData> &stickers);
+    void CreateMovieLabels();
 
     // The form.
     QFrame *m_searchWidget = nullptr;
@@ -190,6 +192,7 @@ private:
     QList<MovieLabel *> m_recentTiles;
     QList<MovieLabel *> m_trendingTiles;
     QList<MovieLabel *> m_searchTiles;
+    QList<GiphyData> m_pendingTrending;
     QJsonObject m_stickerDocument;
     QString m_keyword;
 

@@ -579,6 +579,9 @@ TEST_F(ProductStickers, TheTrendingListFillsTheWindowPagesOnAtItsEndAndShowsItsL
         << view->tiles().size() << " of " << total;
     const QList<int> firstOffsets = giphy.offsets("trending").mid(0, 2);
     EXPECT_EQ(firstOffsets, (QList<int>{0, 24}));
+    // In the service's order, the second page after the first.
+    for (int i = 0; i < total; ++i)
+        ASSERT_EQ(view->tiles().at(i)->data().id.toStdString(), QStringLiteral("s%1").arg(i).toStdString());
     for (MovieLabel *tile : view->tiles())
         EXPECT_EQ(tile->size(), QSize(78, 78));
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().last()->frameCount() > 0; }, 15000));
@@ -724,6 +727,65 @@ TEST_F(ProductStickers, TheSearchButtonOfAnUntouchedFieldSearchesTheDefaultWordA
     QTest::qWait(800);
     EXPECT_EQ(giphy.searchedWords().size(), searches);
     EXPECT_FALSE(view->searchShown());
+}
+
+TEST_F(ProductStickers, ARecentStickerAppliedAgainMovesUpOnlyWhenTheTabIsShownAgain)
+{
+    QFile::remove(VEXGiphyStickerView::stickerJsonPath());
+    const QByteArray gif = makeGif(folder.filePath("s.gif"), kStickerColour, 32);
+    vex::test::GiphyStandIn giphy(services.server());
+    giphy.setStickers(30, gif);
+    VEXGiphyStickerView *view = openGiphyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filled(view->tiles(), view->trendingList()); }, 15000));
+    view->showTab(VEXGiphyStickerView::RecentTab);
+    EXPECT_TRUE(view->recentList()->IsNoDataPageVisible()) << "nothing applied yet";
+    view->showTab(VEXGiphyStickerView::TrendingTab);
+
+    // Two trending stickers applied: the later one heads the recent list, rebuilt at once.
+    for (int i : {0, 1}) {
+        const QString name = i == 0 ? "GIF Sticker" : "GIF Sticker 2";
+        QTest::mouseClick(view->tiles().at(i), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return bool(RIRSourceAutoRelease(rir_get_source_by_name(name.toUtf8().constData()))); }, 10000))
+            << name.toStdString();
+    }
+    view->showTab(VEXGiphyStickerView::RecentTab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->recentTiles().size() == 2; }, 10000));
+    EXPECT_FALSE(view->recentList()->IsNoDataPageVisible());
+    EXPECT_EQ(view->recentTiles().at(0)->data().id.toStdString(), "s1");
+    EXPECT_EQ(view->recentTiles().at(1)->data().id.toStdString(), "s0");
+    screenshot("giphy_recent_two");
+
+    // The older one applied from the recent tab: the tiles stay until the tab is shown again.
+    MovieLabel *older = view->recentTiles().at(1);
+    ASSERT_EQ(older->data().id.toStdString(), "s0");
+    QTest::mouseClick(older, Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bool(RIRSourceAutoRelease(rir_get_source_by_name("GIF Sticker 3"))); }, 10000));
+    EXPECT_EQ(view->recentTiles().at(1), older) << "the clicked tile is not rebuilt under the click";
+    QJsonArray recent;
+    ASSERT_TRUE(view->LoadArrayData("recentList", recent));
+    EXPECT_EQ(recent.first().toObject().value("id").toString(), "s0");
+    view->showTab(VEXGiphyStickerView::TrendingTab);
+    view->showTab(VEXGiphyStickerView::RecentTab);
+    ASSERT_EQ(view->recentTiles().size(), 2);
+    EXPECT_EQ(view->recentTiles().at(0)->data().id.toStdString(), "s0");
+
+    // Escape and a press beside the popup both close it.
+    QTest::mouseClick(view->searchField(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchPopup() && view->searchPopup()->isVisible(); }, 5000));
+    QTest::keyClick(view->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(view->searchPopup()->isVisible());
+    QTest::mouseClick(view->searchField(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchPopup() && view->searchPopup()->isVisible(); }, 5000));
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(view->width() / 2, view->height() - 5));
+    EXPECT_FALSE(view->searchPopup()->isVisible());
+
+    // The page size grows only past 24 columns' worth of width.
+    EXPECT_EQ(view->limit(), 24);
+    view->resize(2128, view->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->limit() == 25; }, 5000)) << view->width();
 }
 
 } // namespace
