@@ -2,8 +2,12 @@
 // encoded Facebook and Twitter addresses, the copy that works once, the
 // place over its parent, the close when it loses activation, and links
 // that are not web addresses left unopened.
+#include <ChannelCommandFunctions.h>
 #include <CheckedFrame.h>
+#include <VEXAlertView.h>
+#include <VEXChannelDataAPI.h>
 #include <VEXShareSourceItem.h>
+#include <main-window-text.h>
 #include <vex_channel_const.h>
 
 #include <vex-studio-screenshot.h>
@@ -12,7 +16,9 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -142,3 +148,40 @@ TEST_F(ShareView, OnlyWebAddressesOpen)
 }
 
 #include "share_view_test.moc"
+
+// The channel panel's share button: a channel without any link gets the alert, not the dialog.
+TEST(ShareViewOpening, AChannelWithoutLinksGetsTheEmptyLinkAlertInsteadOfTheDialog)
+{
+    const auto shareViews = [] {
+        int count = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            count += qobject_cast<VEXShareSourceItem *>(widget) && widget->isVisible() ? 1 : 0;
+        return count;
+    };
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *box) {
+        alerts << box->messageLabel()->text();
+        QTimer::singleShot(0, box, [box] { box->reject(); });
+    });
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    store->setChannelData(QStringLiteral("no-link"), {{g_channelUUID, QStringLiteral("no-link")},
+                                                      {g_channelName, QStringLiteral("YouTube")},
+                                                      {g_data_type, int(ChannelType)}});
+    showShareView(QStringLiteral("no-link"));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first(), QTStr("Channels.EmptyShareUrl").arg(QTStr("YouTube")));
+    EXPECT_EQ(shareViews(), 0);
+
+    store->setChannelData(QStringLiteral("linked"), {{g_channelUUID, QStringLiteral("linked")},
+                                                     {g_channelName, QStringLiteral("YouTube")},
+                                                     {g_data_type, int(ChannelType)},
+                                                     {g_shareUrlTemp, QStringLiteral("https://youtu.be/linked")}});
+    showShareView(QStringLiteral("linked"));
+    EXPECT_EQ(alerts.size(), 1) << "a temporary link is enough";
+    EXPECT_EQ(shareViews(), 1);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<VEXShareSourceItem *>(widget))
+            widget->close();
+    VEXAlertView::setRunHook({});
+    store->clearAll();
+}
