@@ -1,0 +1,195 @@
+// The camera-effects application is started with the arguments of the source
+// and the device: the lens buttons of both lens sources and a device chosen in
+// a capture source's list; without the application only its hint shows.
+#include "properties-view.hpp"
+#include "widget-info.hpp"
+
+#include <vex-frontend-api.h>
+
+#include <rir/rir-source-info.h>
+#include <rir/rir.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+template <typename R> R neutral()
+{
+    if constexpr (std::is_void_v<R>)
+        return;
+    else
+        return R{};
+}
+
+// The main window's table: neutral answers everywhere.
+struct NeutralTable : vex_frontend_callbacks
+{
+#define LENS_TEST_RIR_SLOT(kind, result, name, parameters, arguments)                                                  \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return neutral<result>();                                                                                      \
+    }
+    RIR_FRONTEND_CALLBACK_LIST(LENS_TEST_RIR_SLOT)
+#undef LENS_TEST_RIR_SLOT
+#define LENS_TEST_VEX_SLOT(kind, result, name, forwarder, parameters, arguments)                                       \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return neutral<result>();                                                                                      \
+    }
+    VEX_FRONTEND_CALLBACK_LIST(LENS_TEST_VEX_SLOT)
+#undef LENS_TEST_VEX_SLOT
+};
+
+// Records the application's starts and hints; installed or not as the test says.
+struct LensTable final : NeutralTable
+{
+    bool vex_is_install_kam_vio(QString &path) override
+    {
+        path = installed ? QStringLiteral("/opt/lens/VexilLens") : QString();
+        return installed;
+    }
+    void vex_open_kam_vio(const QList<QString> &args, QWidget *, bool mobile) override
+    {
+        starts.append(args);
+        mobileFlags.append(mobile);
+    }
+    bool vex_show_kam_vio_uninstall(QWidget *, const QString &, const QString &text, const QString &,
+                                    const QString &) override
+    {
+        hints.append(text);
+        return false;
+    }
+
+    bool installed = true;
+    QList<QStringList> starts;
+    QList<bool> mobileFlags;
+    QStringList hints;
+};
+
+void registerLens(const char *id)
+{
+    rir_source_info info{};
+    info.id = id;
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.get_name = [](void *) { return "Lens fixture"; };
+    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+    info.destroy = [](void *data) { delete static_cast<int *>(data); };
+    info.get_properties = [](void *) { return rir_properties_create(); };
+    info.update = [](void *, rir_data_t *) {};
+    rir_register_source(&info);
+}
+
+class LensLaunch : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        registerLens("vexil_lens");
+        registerLens("vexil_lens_mobile");
+    }
+    static void TearDownTestSuite() { rir_shutdown(); }
+    void SetUp() override { vex_frontend_set_callbacks_internal(&table); }
+    void TearDown() override { vex_frontend_set_callbacks_internal(nullptr); }
+
+    // A view over a lens source whose stored device is the given one.
+    std::unique_ptr<RIRPropertiesView> viewOf(const char *id, const char *device)
+    {
+        RIRDataAutoRelease settings(rir_data_create());
+        rir_data_set_string(settings, "device_name", device);
+        source = RIRSourceAutoRelease(rir_source_create(id, "Lens", settings, nullptr));
+        EXPECT_TRUE(source.Get());
+        RIRDataAutoRelease stored(rir_source_get_settings(source));
+        return std::make_unique<RIRPropertiesView>(
+            RIRData(stored.Get()), source.Get(),
+            [](void *data) { return rir_source_properties(static_cast<rir_source_t *>(data)); },
+            [](void *, rir_data_t *, rir_data_t *) {});
+    }
+
+    LensTable table;
+    RIRSourceAutoRelease source;
+};
+
+TEST_F(LensLaunch, TheLensButtonStartsTheApplicationOnTheSourcesOutput)
+{
+    struct Case
+    {
+        const char *id;
+        const char *device;
+        QStringList arguments;
+        bool mobile;
+    };
+    const Case cases[] = {
+        {"vexil_lens_mobile", "VEXIL Lens 3", {"--display_control=top", "--output_cam=2", "--active_tab=mobile"}, true},
+        {"vexil_lens", "VEXIL Lens 1", {"--display_control=top", "--output_cam=0"}, false},
+        {"vexil_lens", "Front camera (VEXIL Lens 2)", {"--display_control=top", "--output_cam=1"}, false},
+        // A device that is none of the outputs: no output and no mobile tab.
+        {"vexil_lens_mobile", "Integrated Camera", {"--display_control=top"}, true},
+        {"vexil_lens", "vexil lens 1", {"--display_control=top"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " / " + c.device);
+        table.starts.clear();
+        table.mobileFlags.clear();
+        auto view = viewOf(c.id, c.device);
+        EXPECT_TRUE(view->isVexilLensOrMobileSource());
+        view->OnOpenVexilLensClicked();
+        ASSERT_EQ(table.starts.size(), 1);
+        EXPECT_EQ(table.starts.front(), c.arguments);
+        EXPECT_EQ(table.mobileFlags.front(), c.mobile);
+        EXPECT_TRUE(table.hints.isEmpty());
+    }
+}
+
+TEST_F(LensLaunch, WithoutTheApplicationOnlyItsHintShows)
+{
+    table.installed = false;
+    for (const char *id : {"vexil_lens", "vexil_lens_mobile"}) {
+        auto view = viewOf(id, "VEXIL Lens 1");
+        view->OnOpenVexilLensClicked();
+    }
+    EXPECT_TRUE(table.starts.isEmpty());
+    ASSERT_EQ(table.hints.size(), 2);
+    EXPECT_NE(table.hints[0], table.hints[1]) << "the mobile source has its own hint";
+}
+
+TEST_F(LensLaunch, ChoosingAnOutputInACaptureListStartsTheApplicationAndARealCameraDoesNot)
+{
+    auto view = viewOf("vexil_lens", "");
+    WidgetInfo info(view.get(), nullptr, nullptr);
+    struct Case
+    {
+        int index;
+        const char *device;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {-1, "VEXIL Lens 1", {"--display_control=keep", "--output_cam=0"}},
+        {-1, "VEXIL Lens 3", {"--display_control=keep", "--output_cam=2"}},
+        {1, "Renamed output", {"--display_control=keep", "--output_cam=1"}},
+        {-1, "Integrated Camera", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.device);
+        table.starts.clear();
+        info.DeviceChanged(c.index, c.device, true, false);
+        if (c.arguments.isEmpty()) {
+            EXPECT_TRUE(table.starts.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(table.starts.size(), 1);
+        EXPECT_EQ(table.starts.front(), c.arguments);
+    }
+    // Without the application a capture source shows no hint; a lens source does.
+    table.installed = false;
+    info.DeviceChanged(-1, "VEXIL Lens 1", true, false);
+    EXPECT_TRUE(table.hints.isEmpty());
+    info.DeviceChanged(-1, "VEXIL Lens 1", false, true);
+    EXPECT_EQ(table.hints.size(), 1);
+    EXPECT_TRUE(table.starts.isEmpty());
+}
+
+} // namespace
