@@ -1032,6 +1032,7 @@ void VEXGiphyStickerView::showEvent(QShowEvent *event)
 {
     VEX_LOG_INFO(MAIN_GIPHY_STICKER_MODULE, "VEXGiphyStickerView geometry: %d, %d, %dx%d", x(), y(), width(), height());
     VEXSideBarDialogView::showEvent(event);
+    emit sideBarButtonStyle(true);
     if (!m_firstShow)
         return;
     m_firstShow = false;
@@ -1050,6 +1051,7 @@ void VEXGiphyStickerView::hideEvent(QHideEvent *event)
     VEXSideBarDialogView::hideEvent(event);
     if (m_searchPageShown)
         on_btn_cancel_clicked();
+    emit sideBarButtonStyle(false);
 }
 
 void VEXGiphyStickerView::closeEvent(QCloseEvent *event)

@@ -87,6 +87,8 @@ public:
 
 signals:
     void StickerApply(const QString &fileName, const GiphyData &data, const QVariant &extra);
+    // Shown or hidden: the main frame marks the side-bar button.
+    void sideBarButtonStyle(bool shown);
 
 public slots:
     void OnTabClicked(int index);

@@ -10,6 +10,7 @@
 #include <RIRApp.h>
 #include <SourceTree.h>
 #include <VEXGiphyStickerView.h>
+#include "VEXMainView.h"
 #include <VEXVexilSticker.h>
 #include <qt-wrappers.h>
 #include <source-list-host.h>
@@ -239,6 +240,10 @@ void VEXBasic::CreateGiphyStickerView()
     m_stickerViews.giphy = view;
     connect(view, &VEXGiphyStickerView::StickerApply, this, &VEXBasic::OnStickerApply);
     connect(this, &RIRBasic::mainClosing, view, &VEXGiphyStickerView::OnAppExit, Qt::DirectConnection);
+    connect(view, &VEXGiphyStickerView::sideBarButtonStyle, this, [this](bool shown) {
+        if (m_mainView)
+            m_mainView->updateSideBarButtonStyle(WindowConfigEnum::GiphyStickersConfig, shown);
+    });
 }
 
 void VEXBasic::CreateVexilStickerView()

@@ -711,8 +711,11 @@ TEST_F(ProductStickers, TheSearchButtonOfAnUntouchedFieldSearchesTheDefaultWordA
     EXPECT_TRUE(view->searchField()->placeholderText().isEmpty());
     screenshot("giphy_default_word_results");
 
+    QAbstractButton *sideButton = frame->sideBarButton(WindowConfigEnum::GiphyStickersConfig);
+    EXPECT_TRUE(sideButton->property("showMode").toBool()) << "the side-bar button shows the window is open";
     // Hidden while the results show, the search ends; shown again, the trending tab is back.
     view->hide();
+    EXPECT_FALSE(sideButton->property("showMode").toBool());
     EXPECT_FALSE(view->searchShown());
     EXPECT_TRUE(view->searchTiles().isEmpty());
     EXPECT_TRUE(view->searchField()->text().isEmpty());
