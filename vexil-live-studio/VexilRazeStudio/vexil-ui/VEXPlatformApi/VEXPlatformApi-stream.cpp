@@ -9,6 +9,7 @@
 #include <VEXPlatformBase.h>
 #include <VEXPlatformVexil.h>
 #include <log-bridge.h>
+#include <vex-http-log.h>
 #include <platform-common-constants.h>
 
 #include <rir/rir-data.h>
@@ -19,12 +20,15 @@
 
 namespace {
 
+// A stream address may carry its key (some platforms put it in the path or the query): the log
+// shows the address with its secrets masked.
 void flowLog(const char *format, const std::string &name, const std::string &url)
 {
     const QByteArray seq = VEXPlatformVexil::instance()->getCharVideoSeq().toUtf8();
+    const QByteArray shown = vex::http::maskSecrets(QString::fromStdString(url)).toUtf8();
     vex_flow2_log(false, VEX_LOG_LEVEL_INFO, PLATFORM_MODULE, "RazeStatus", seq.constData(), __FILE__, __LINE__, 2,
-                  format, name.c_str(), url.c_str());
-    PLATFORM_API_INFO(format, name.c_str(), url.c_str());
+                  format, name.c_str(), shown.constData());
+    PLATFORM_API_INFO(format, name.c_str(), shown.constData());
 }
 
 bool isAutoServer(const std::string &server)

@@ -377,6 +377,22 @@ TEST_F(PlatformGoLive, AnUnstableRelayToastShowsTheServerButNeverTheStreamKey)
     EXPECT_EQ(VEXPlatformApi::streamServerShown(youtube), "rtmp://127.0.0.1/live");
 }
 
+TEST_F(PlatformGoLive, SavedStreamSettingsAreLoggedWithoutTheKeyTheirAddressCarries)
+{
+    static const bool logging = [] {
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "platform-golive");
+        return true;
+    }();
+    Q_UNUSED(logging);
+    LogLines log;
+    api->saveStreamSettings("", "rtmp://127.0.0.1:1935/live/URLKEY77", "separate-key", false, {}, {});
+    api->saveStreamSettings("", "rtmp://127.0.0.1:1935/live?key=QUERYKEY88", "", false, {}, {});
+    EXPECT_GE(log.count("save streaming after info", 2), 2);
+    for (const char *key : {"URLKEY77", "QUERYKEY88", "separate-key"})
+        EXPECT_TRUE(log.matching(QString::fromLatin1(key)).isEmpty())
+            << log.matching(QString::fromLatin1(key)).join('\n').toStdString();
+}
+
 TEST_F(PlatformGoLive, AnUnreachableRelayAuthenticationEndsTheWholeBroadcast)
 {
     addPlatforms(1);
