@@ -161,7 +161,7 @@ bool RIRBasic::SetPreviewProgramMode(bool enabled)
         blog(LOG_INFO, "------------------------------------------------");
     }
 
-    UpdatePreviewProgramIndicators();
+    ResetUI();
     UpdateTitleBar();
     if (config_t *global = GetGlobalConfig()) {
         config_set_bool(global, config::kSectionBasicWindow, config::kPreviewProgramMode, previewProgramMode);

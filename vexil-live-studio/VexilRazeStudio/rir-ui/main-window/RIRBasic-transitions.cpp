@@ -159,6 +159,7 @@ void RIRBasic::SetCurrentSceneWithoutInterrupt(RIRSource scene, bool force)
 
     UpdateContextBarDeferred(true);
     UpdateEditMenu();
+    ResetUI();
 
     if (source) {
         const bool userSwitch = !force && saveBlockCount.load() == 0;

@@ -442,6 +442,22 @@ TEST_F(MainWindowScenes, PreviewAndProgramDifferUntilTheTransitionSendsThePrevie
     EXPECT_EQ(window->Ui()->previewContainer->property("studio_mode").toString(), QStringLiteral("off"));
 }
 
+TEST_F(MainWindowScenes, StudioModeAndSceneSwitchesLayOutThePreviewRowAsConfigured)
+{
+    QBoxLayout *row = window->Ui()->previewLayout;
+    ASSERT_TRUE(row);
+    config_set_bool(global, "BasicWindow", "StudioPortraitLayout", true);
+    ASSERT_TRUE(window->SetPreviewProgramMode(true));
+    EXPECT_EQ(row->direction(), QBoxLayout::BottomToTop) << "portrait: the program under the preview";
+    config_set_bool(global, "BasicWindow", "StudioPortraitLayout", false);
+    ClickScene("Blue");
+    EXPECT_EQ(row->direction(), QBoxLayout::LeftToRight) << "a scene switch lays the row out again";
+    config_set_bool(global, "BasicWindow", "StudioPortraitLayout", true);
+    ASSERT_TRUE(window->SetPreviewProgramMode(false));
+    EXPECT_EQ(row->direction(), QBoxLayout::BottomToTop);
+    config_set_bool(global, "BasicWindow", "StudioPortraitLayout", false);
+}
+
 TEST_F(MainWindowScenes, SwitchesThatChangeNothingOrAreRefused)
 {
     struct Case
