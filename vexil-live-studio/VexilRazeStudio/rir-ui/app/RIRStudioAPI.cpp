@@ -92,6 +92,8 @@ RIRStudioAPI *g_newestTable = nullptr;
 // Every table made: modules may call the frontend until librir has shut down, so the tables
 // outlive their windows and go only then.
 std::vector<RIRStudioAPI *> g_tables;
+// The table the frontend API calls now (the last one installed).
+RIRStudioAPI *g_installedTable = nullptr;
 } // namespace
 
 RIRStudioAPI::RIRStudioAPI(QMainWindow *main, IFrontendHost *host) : mainWindow(main), host(host)
@@ -112,6 +114,11 @@ RIRStudioAPI::~RIRStudioAPI()
     if (g_newestTable == this)
         g_newestTable = nullptr;
     g_tables.erase(std::remove(g_tables.begin(), g_tables.end(), this), g_tables.end());
+    // The frontend API never keeps calling a table that is gone.
+    if (g_installedTable == this) {
+        g_installedTable = nullptr;
+        vex_frontend_set_callbacks_internal(nullptr);
+    }
 }
 
 IFrontendHost *CurrentFrontendHost()
@@ -129,6 +136,7 @@ RIRStudioAPI *InitializeAPIInterface(QMainWindow *main, IFrontendHost *host)
     auto *api = new RIRStudioAPI(main, host);
     g_tables.push_back(api);
     vex_frontend_set_callbacks_internal(api);
+    g_installedTable = api;
     return api;
 }
 
@@ -138,16 +146,19 @@ void ReleaseAPIInterface(RIRStudioAPI *table)
     if (found == g_tables.end())
         return;
     g_tables.erase(found);
-    if (g_newestTable == table) {
-        g_newestTable = g_tables.empty() ? nullptr : g_tables.back();
-        vex_frontend_set_callbacks_internal(g_newestTable);
+    if (g_installedTable == table) {
+        g_installedTable = g_tables.empty() ? nullptr : g_tables.back();
+        vex_frontend_set_callbacks_internal(g_installedTable);
     }
+    if (g_newestTable == table)
+        g_newestTable = g_installedTable;
     delete table;
 }
 
 void ReleaseAPIInterfaces()
 {
     vex_frontend_set_callbacks_internal(nullptr);
+    g_installedTable = nullptr;
     for (RIRStudioAPI *table : std::exchange(g_tables, {}))
         delete table;
 }
