@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,8 +135,14 @@ TEST(NameDialog, TheOptionFormOpensWithTheBoxAsGivenAndReturnsItsState)
             EXPECT_EQ(button(dialog, QDialogButtonBox::Cancel)->objectName(), QStringLiteral("Cancel"));
             // The field is focused when the dialog shows; leaving it marks the editing finished.
             EXPECT_EQ(dialog->userText->property("status").toString(), QStringLiteral("editing"));
+            // Focus moves between widgets only in the active window (a loaded machine activates it late).
+            QApplication::setActiveWindow(dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
             QTest::keyClick(dialog->userText, Qt::Key_Tab);
-            EXPECT_EQ(dialog->userText->property("status").toString(), QStringLiteral("editingFinish"));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return dialog->userText->property("status").toString() == QLatin1String("editingFinish"); },
+                5000))
+                << dialog->userText->property("status").toString().toStdString();
             click(box);
             EXPECT_FALSE(box->isChecked());
             screenshot(dialog, QStringLiteral("name-dialog-option"));
