@@ -4,7 +4,6 @@
 #include "app-dialogs-log.h"
 
 #include <main-window-text.h>
-#include <VEXChangePasswordView.h>
 #include <VEXLoginUserInfo.h>
 
 #include <VEXAlertView.h>
@@ -226,14 +225,11 @@ void VEXSettingGeneralView::on_pushButton_change_pwd_clicked()
 {
     VEX_UI_STEP(MAIN_SETTING_MODULE, " change password  Button", "Click");
     QDialog *dialog = settingsDialog(this);
-    int result = 0;
-    if (g_changePassword) {
-        result = g_changePassword(dialog);
-    } else {
-        VEXChangePasswordView view(dialog);
-        result = view.exec();
+    if (!g_changePassword) {
+        VEX_LOG_WARN(MAIN_SETTING_MODULE, "change password: no change-password dialog in this program");
+        return;
     }
-    if (result == 1 && dialog) {
+    if (g_changePassword(dialog) == 1 && dialog) {
         dialog->setResult(LogoutResult);
         dialog->done(LogoutResult);
     }
