@@ -251,6 +251,16 @@ TEST(InterfaceTest, HandleWrappersKeepReferenceCountsBalanced)
     }
     EXPECT_EQ(object.refs, 1);
 
+    // Handed a second reference to the object it holds, an owner keeps one of the two.
+    counted_addref(&object);
+    counted_addref(&object);
+    {
+        CountedAutoRelease owned(&object);
+        owned = &object;
+        EXPECT_EQ(object.refs, 2);
+    }
+    EXPECT_EQ(object.refs, 1);
+
     CountedRef empty;
     CountedRef copy = empty; // null handles are never passed to addref or release
     EXPECT_EQ(copy.Get(), nullptr);

@@ -52,10 +52,10 @@ private:
         if (value)
             release(value);
     }
+    // The wrapper owns what it is given: a second reference to the object it already holds is one
+    // too many, so the one it held goes.
     void Reset(T value)
     {
-        if (value == val)
-            return;
         T old = val;
         val = value;
         Drop(old);
