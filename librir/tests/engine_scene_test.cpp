@@ -527,4 +527,32 @@ TEST_F(Scenes, RenderLoopProducesFramesAndCountsThem)
     rir_scene_release(scene);
 }
 
+TEST_F(Scenes, LaggedFramesAreCountedOnlyWhileRenderDropIsOn)
+{
+    rir_video_info ovi{};
+    ovi.fps_num = 60;
+    ovi.fps_den = 1;
+    ovi.base_width = ovi.output_width = 32;
+    ovi.base_height = ovi.output_height = 18;
+    ASSERT_EQ(rir_reset_video(&ovi), RIR_VIDEO_SUCCESS);
+    // A tick that takes three frame slots lags every frame.
+    auto slow_tick = [](void *, float) { QThread::msleep(50); };
+    auto frames_after = [](uint32_t count) {
+        const uint32_t until = rir_get_total_frames() + count;
+        return QTest::qWaitFor([until] { return rir_get_total_frames() >= until; }, 20000);
+    };
+
+    vex_enable_render_drop(false);
+    rir_add_tick_callback(slow_tick, nullptr);
+    ASSERT_TRUE(frames_after(2)); // a frame under way when it was switched off may still count
+    const uint32_t paused_from = rir_get_lagged_frames();
+    ASSERT_TRUE(frames_after(5));
+    EXPECT_EQ(rir_get_lagged_frames(), paused_from) << "no lag is counted while paused";
+
+    vex_enable_render_drop(true);
+    ASSERT_TRUE(frames_after(5));
+    EXPECT_GE(rir_get_lagged_frames(), paused_from + 5) << "each slow frame counts its missed slots again";
+    rir_remove_tick_callback(slow_tick, nullptr);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <rir/rir-module.h>
 #include "source/source-internal.h"
 #include "core/display-render.h"
+#include "core/video-counters.h"
 
 #include <execinfo.h>
 #include <unistd.h>
@@ -44,7 +45,7 @@ std::atomic<bool> exiting{false};
 std::atomic<bool> design_mode{false};
 std::atomic<bool> dev_mode{false};
 std::atomic<bool> local_log{false};
-std::atomic<bool> render_drop{false};
+std::atomic<bool> render_drop{true};
 std::atomic<bool> all_muted{false};
 
 // Called with the mutex held.
@@ -262,6 +263,11 @@ int vex_texture_get_max_size(void)
 void vex_enable_render_drop(bool enabled)
 {
     render_drop.store(enabled);
+}
+
+bool vex_render_drop_enabled(void)
+{
+    return render_drop.load();
 }
 
 void vex_set_all_mute(bool muted)

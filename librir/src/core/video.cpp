@@ -237,11 +237,11 @@ void render_thread(VideoState *v)
         v->total_frames.fetch_add(1);
         v->output.total_frames.fetch_add(1);
 
-        // Slots whose time passed while this frame rendered are lagged.
+        // Slots whose time passed while this frame rendered are lagged (counted unless paused).
         uint32_t missed = 0;
         while (origin + slot_time_ns(ovi, ++slot) < end)
             ++missed;
-        if (missed)
+        if (missed && vex_render_drop_enabled())
             v->lagged_frames.fetch_add(missed);
     }
 }

@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <utility>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -335,9 +336,18 @@ void RIRBasic::CreateDefaultScene(bool firstStart)
     --saveBlockCount;
 }
 
+void RIRBasic::pauseStatistics(bool pause)
+{
+    vex_enable_render_drop(!pause);
+}
+
 void RIRBasic::Load(const char *file)
 {
     vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "Load", __FILE__, __LINE__, "");
+    // Loading stalls the render loop: its lag and dropped frames are not counted meanwhile.
+    pauseStatistics(true);
+    const std::unique_ptr<RIRBasic, void (*)(RIRBasic *)> resume(
+        this, [](RIRBasic *window) { window->pauseStatistics(false); });
     ++saveBlockCount;
     loadingCollection = true;
     collectionSaveRefused = false;

@@ -275,6 +275,8 @@ protected:
     virtual bool IsProductWindowReady() const { return false; }
     // The tray's "Basic.Main.Wizard" entry: the product window brings its launch wizard forward.
     virtual void wakeLaunchWizard();
+    // Pauses the statistics while a collection loads (the product adds its status panel).
+    virtual void pauseStatistics(bool pause);
 
 public:
     bool RIRInit() override;

@@ -8,6 +8,14 @@ namespace {
 
 template <typename T> void from_json_any(const json &j, T &out);
 
+// Records read only from objects: anything else fails with the library's type error
+// (contains() alone would answer false and leave the record empty).
+const json &record_object(const json &j)
+{
+    (void)j.get_ref<const json::object_t &>();
+    return j;
+}
+
 template <typename T> json optional_value(const std::optional<T> &value)
 {
     return value ? json(*value) : json(nullptr);
@@ -16,7 +24,7 @@ template <typename T> json optional_value(const std::optional<T> &value)
 // Reads key when present; null reads as unset.
 template <typename T> void read_optional(const json &j, const char *key, std::optional<T> &out)
 {
-    if (!j.contains(key))
+    if (!record_object(j).contains(key))
         return;
     const json &value = j.at(key);
     if (value.is_null()) {
@@ -108,7 +116,7 @@ template <typename T> void from_json_any(const json &j, T &out)
 
 template <typename T> void read_list(const json &j, const char *key, std::vector<T> &out)
 {
-    if (!j.contains(key))
+    if (!record_object(j).contains(key))
         return;
     out.clear();
     for (const json &element : j.at(key).get_ref<const json::array_t &>()) {
@@ -120,7 +128,7 @@ template <typename T> void read_list(const json &j, const char *key, std::vector
 
 template <typename T> void read_present(const json &j, const char *key, T &out)
 {
-    if (j.contains(key))
+    if (record_object(j).contains(key))
         from_json_any(j.at(key), out);
 }
 
@@ -287,7 +295,7 @@ void from_json(const json &j, StatusResult &r)
 
 void from_json(const json &j, Status &r)
 {
-    if (j.contains("result"))
+    if (record_object(j).contains("result"))
         from_json(j.at("result"), r.result);
     read_optional(j, "html_en_us", r.html_en_us);
 }

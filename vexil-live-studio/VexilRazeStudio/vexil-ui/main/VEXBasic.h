@@ -566,7 +566,7 @@ public:
     VEXPreviewMaskWidget *previewMask() const;
     void ResetStatsHotkey() override;
     // Pauses the status panel's dropped-frame samples and librir's render-drop count.
-    void pauseStatistics(bool pause);
+    void pauseStatistics(bool pause) override;
 
 public slots:
     // Queues a refresh of the scene list's thumbnails (dropped when the window goes).

@@ -110,7 +110,15 @@ public:
         ++stopRequests;
         QTimer::singleShot(200, this, [this] { emit RecordingStopped(); });
     }
+    void pauseStatistics(bool pause) override
+    {
+        RIRBasic::pauseStatistics(pause);
+        statisticsPaused = pause;
+        ++statisticsSwitches;
+    }
     int stopRequests = 0;
+    bool statisticsPaused = false;
+    int statisticsSwitches = 0;
 
 protected:
     bool IsProductWindowReady() const override { return true; }
@@ -1149,6 +1157,7 @@ struct LoadStep
     int scenes = 0;
     std::string current;
     long long moduleValue = 0;
+    bool statisticsPaused = false;
 };
 std::vector<LoadStep> g_loadSteps;
 ProductWindow *g_loadingWindow = nullptr;
@@ -1167,7 +1176,7 @@ int sceneCount()
 
 LoadStep loadStep(const char *what, rir_data_t *modules)
 {
-    LoadStep step{what, sceneCount(), {}, 0};
+    LoadStep step{what, sceneCount(), {}, 0, g_loadingWindow && g_loadingWindow->statisticsPaused};
     if (g_loadingWindow)
         if (RIRSource scene = g_loadingWindow->GetCurrentSceneSource())
             step.current = rir_source_get_name(scene);
@@ -1222,7 +1231,10 @@ TEST_F(MainWindowCore, LoadingHandsModulesTheirDataInOrderAndRestoresThePreviews
         g_loadingWindow = nullptr;
     });
     window->ClearSceneData();
+    window->statisticsSwitches = 0;
     window->Load(collectionPath.toUtf8().constData());
+    EXPECT_FALSE(window->statisticsPaused) << "the statistics run again once the collection stands";
+    EXPECT_EQ(window->statisticsSwitches, 2);
 
     std::vector<std::string> order;
     for (const LoadStep &step : g_loadSteps)
@@ -1230,6 +1242,7 @@ TEST_F(MainWindowCore, LoadingHandsModulesTheirDataInOrderAndRestoresThePreviews
     ASSERT_EQ(order, (std::vector<std::string>{"preload", "load", "scene changed", "preview scene changed"}));
     EXPECT_EQ(g_loadSteps[0].scenes, 0) << "the modules' data comes before the sources";
     EXPECT_EQ(g_loadSteps[0].moduleValue, 7);
+    EXPECT_TRUE(g_loadSteps[0].statisticsPaused) << "the sources load with the statistics paused";
     EXPECT_EQ(g_loadSteps[1].scenes, 2);
     EXPECT_EQ(g_loadSteps[1].current, "Main") << "the scene is chosen before the modules load";
     EXPECT_EQ(g_loadSteps[1].moduleValue, 7);

@@ -94,6 +94,12 @@ TEST(GoLiveRecords, RepliesReadByTheirRules)
          }},
         {"endpoints not a list", R"({"ingest_endpoints": {"protocol": "RTMP"}})", true, nullptr},
         {"meta not an object", R"({"meta": [1, 2]})", true, nullptr},
+        {"reply is a list", "[1, 2]", true, nullptr},
+        {"reply is a text", R"("config")", true, nullptr},
+        {"reply is null", "null", true, nullptr},
+        {"status not an object", R"({"status": 5})", true, nullptr},
+        {"encoder entry not an object", R"({"encoder_configurations": [3]})", true, nullptr},
+        {"audio configurations not an object", R"({"audio_configurations": []})", true, nullptr},
     };
     for (const ReadCase &c : cases) {
         SCOPED_TRACE(c.name);

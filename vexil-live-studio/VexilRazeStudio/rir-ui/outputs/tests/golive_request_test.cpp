@@ -169,6 +169,8 @@ TEST_F(GoLiveRequest, FailingAnswersGiveTheirErrors)
          OutputStr("FailedToStartStream.FallbackToDefault").arg(QStringLiteral("Enhanced Broadcasting")), false},
         {"not a configuration", vex::test::Reply::json(R"({"meta": {"service": "IVS"}})"), Type::Warning,
          OutputStr("FailedToStartStream.FallbackToDefault").arg(QStringLiteral("Enhanced Broadcasting")), false},
+        {"json but not an object", vex::test::Reply::json("[]"), Type::Warning,
+         OutputStr("FailedToStartStream.FallbackToDefault").arg(QStringLiteral("Enhanced Broadcasting")), false},
         {"error status", vex::test::Reply::json(R"({"status": {"result": "error", "html_en_us": "Key revoked"}})"),
          Type::Critical, QStringLiteral("Key revoked"), false},
         {"error status without text", vex::test::Reply::json(R"({"status": {"result": "error"}})"), Type::Critical,
