@@ -360,5 +360,11 @@ bool vex_libutil_api_mac::vex_is_lens_has_run()
 
 bool vex_libutil_api_mac::vex_lens_needs_reboot()
 {
-    return false; // no system extensions here
+    // No system extensions here: the lens application notes in its preferences that its
+    // updated camera driver waits for a restart.
+    const QString preferences = vex_get_user_folder(VexUserFolder::Config) + QStringLiteral("/vexillive/") +
+                                vex_lens_bundle_identifier() + QStringLiteral(".conf");
+    if (!QFileInfo::exists(preferences))
+        return false;
+    return QSettings(preferences, QSettings::IniFormat).value(QStringLiteral("kLensNeedsRebootKey"), false).toBool();
 }

@@ -50,6 +50,20 @@ int RIRStudioAPI::vex_get_actived_chat_channel_count()
     return count;
 }
 
+ITextMotionTemplateHelper *RIRStudioAPI::vex_get_chat_template_helper_instance()
+{
+    ITextMotionTemplateHelper *helper = nullptr;
+    waitProduct([&helper](IFrontendProductHost &product) { helper = product.ChatTemplateHelper(); });
+    return helper;
+}
+
+ITextMotionTemplateHelper *RIRStudioAPI::vex_get_text_motion_template_helper_instance()
+{
+    ITextMotionTemplateHelper *helper = nullptr;
+    waitProduct([&helper](IFrontendProductHost &product) { helper = product.TextMotionTemplateHelper(); });
+    return helper;
+}
+
 void RIRStudioAPI::vex_network_state_monitor(vex_network_state_fn callback)
 {
     if (!callback)

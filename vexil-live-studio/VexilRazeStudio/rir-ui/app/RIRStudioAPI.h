@@ -123,6 +123,8 @@ public:
                           const std::string &script, vex_page_check_fn check, QWidget *parent, bool flag) override;
     QString vex_get_win_os_version() override;
     QString vex_get_current_language() override;
+    ITextMotionTemplateHelper *vex_get_chat_template_helper_instance() override;
+    ITextMotionTemplateHelper *vex_get_text_motion_template_helper_instance() override;
     bool vex_show_update_info_view(bool isForce, const QString &version, const QString &fileUrl,
                                    const QString &updateInfoUrl, bool manual, QWidget *parent) override;
     bool vex_is_create_souce_in_loading() override;

@@ -143,12 +143,17 @@ public:
 
 // The product window's and its frame's answers; each default is the neutral one
 // of a program without them.
+class ITextMotionTemplateHelper;
+
 class IFrontendProductHost
 {
 public:
     virtual ~IFrontendProductHost() = default;
 
     virtual int ActiveChatChannelCount() { return 0; }
+    // The template data of the chat widget and of the text-motion source.
+    virtual ITextMotionTemplateHelper *ChatTemplateHelper() { return nullptr; }
+    virtual ITextMotionTemplateHelper *TextMotionTemplateHelper() { return nullptr; }
     virtual void SetBgmViewVisible(bool) {}
     virtual bool SetSideWindowVisible(int, bool) { return false; }
     virtual QString StreamState() { return {}; }

@@ -23,8 +23,11 @@ void VEXRegionCapture::setToolPath(const QString &path)
 VEXRegionCapture::~VEXRegionCapture()
 {
     if (process && process->state() != QProcess::NotRunning) {
-        process->kill();
-        process->waitForFinished(1000);
+        // Nothing is announced for a selection ended this way.
+        process->disconnect(this);
+        process->terminate();
+        if (!process->waitForFinished(1000))
+            process->kill();
     }
 }
 

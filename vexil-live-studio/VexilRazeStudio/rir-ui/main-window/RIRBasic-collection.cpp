@@ -247,6 +247,9 @@ void RIRBasic::Save(const char *file)
     if (!moduleSaveData)
         moduleSaveData = rir_data_create();
     KeepDockTransitions();
+    if (!collection.kept)
+        collection.kept = vex_data_ref(rir_data_create());
+    productCollectionKeptSaving(collection.kept.get());
 
     collection.savedProjectors = OpenProjectorRecords();
     if (api)
@@ -377,6 +380,7 @@ void RIRBasic::Load(const char *file)
         blog(LOG_INFO, "----------- prepare load sources");
         const uint64_t start = os_gettime_ns();
         loaded = vex_collection_apply(read.data, collection, collectionSources);
+        productCollectionKeptLoaded(collection.kept.get());
         if (loaded) {
             blog(LOG_INFO, "------------- finish load sources");
             VEX_LOG_INFO(MAIN_SCENE_MODULE, "rir_load_sources take %u seconds for %s",

@@ -1396,6 +1396,10 @@ protected:
     virtual void productSourceMessage(calldata_t *) {}
     virtual void productInvalidVideo(calldata_t *) {}
     virtual void productSourceLoaded(rir_source_t *) {}
+    // The collection's keys kept for the product layers: read after a load (null when
+    // the file had none), written before a save.
+    virtual void productCollectionKeptLoaded(rir_data_t *) {}
+    virtual void productCollectionKeptSaving(rir_data_t *) {}
     // The product's properties window for a source; the base has none.
     virtual QWidget *createPropertiesDialog(rir_source_t *source, uint operationFlags);
     // The filters window for a source; the base's own by default.

@@ -266,31 +266,32 @@ void RIRBasicSourceSelect::SetPreviewSizeReader(std::function<QSize()> reader)
 }
 
 RIRBasicSourceSelect::RIRBasicSourceSelect(QWidget *parent, const char *type, undo_stack &undo)
-    : QDialog(parent), id(type ? type : ""), undoStack(undo)
+    : VEXDialogView(parent), id(type ? type : ""), undoStack(undo)
 {
     setObjectName(QStringLiteral("RIRBasicSourceSelect"));
     setWindowTitle(Text("Basic.SourceSelect"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     resize(410, 373);
 
-    auto *layout = new QVBoxLayout(this);
-    createNew = new QRadioButton(Text("Basic.SourceSelect.CreateNew"), this);
+    QWidget *form = content();
+    auto *layout = new QVBoxLayout(form);
+    createNew = new QRadioButton(Text("Basic.SourceSelect.CreateNew"), form);
     createNew->setObjectName(QStringLiteral("createNew"));
     createNew->setChecked(true);
-    sourceName = new QLineEdit(this);
+    sourceName = new QLineEdit(form);
     sourceName->setObjectName(QStringLiteral("sourceName"));
-    selectExisting = new QRadioButton(Text("Basic.SourceSelect.AddExisting"), this);
+    selectExisting = new QRadioButton(Text("Basic.SourceSelect.AddExisting"), form);
     selectExisting->setObjectName(QStringLiteral("selectExisting"));
-    sourceList = new QListWidget(this);
+    sourceList = new QListWidget(form);
     sourceList->setObjectName(QStringLiteral("sourceList"));
     sourceList->setFrameShape(QFrame::NoFrame);
     sourceList->setSortingEnabled(true);
     sourceList->setEnabled(false);
     sourceList->setAttribute(Qt::WA_MacShowFocusRect, false);
-    sourceVisible = new QCheckBox(Text("Basic.SourceSelect.AddVisible"), this);
+    sourceVisible = new QCheckBox(Text("Basic.SourceSelect.AddVisible"), form);
     sourceVisible->setObjectName(QStringLiteral("sourceVisible"));
     sourceVisible->setChecked(true);
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, form);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
     buttonBox->setCenterButtons(true);
     if (buttonBox->layout())

@@ -1,5 +1,5 @@
 #pragma once
-// The add-source dialog (main thread): a new source of one type under a free name, or
+// The add-source dialog (main thread), the product's frameless dialog: a new source of one type under a free name, or
 // an existing source of that type (for "scene" an existing scene, for "group" a group
 // the current scene lacks), added to the current scene as a new item with one undo
 // entry. The entry's undo removes exactly the item it added (found by the scene's,
@@ -9,6 +9,8 @@
 // live here too.
 #include <rir/rir.hpp>
 #include <rir/rir-scene.h>
+
+#include <VEXDialogView.h>
 
 #include <QDialog>
 #include <QModelIndex>
@@ -39,7 +41,7 @@ struct SourceCopyInfo
 // The result is librir's; the caller frees it with bfree.
 char *get_new_source_name(const char *name, const char *format);
 
-class RIRBasicSourceSelect : public QDialog
+class RIRBasicSourceSelect : public VEXDialogView
 {
     Q_OBJECT
 

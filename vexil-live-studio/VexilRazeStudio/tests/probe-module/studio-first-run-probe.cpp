@@ -321,49 +321,45 @@ void openMenuEntries(QMenu *menu, const QString &where)
     }
 }
 
-QMenu *popupNamed(const char *name)
-{
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    return menu && menu->objectName() == QLatin1String(name) ? menu : nullptr;
-}
-
-// Opens the add-source menu, collects it and either leaves it or chooses a kind.
+// Opens the add-source dialog, collects its entries and either cancels it or
+// chooses a kind.
 void addSource(const QString &chosenId, const Answer &answer)
 {
     QAction *add = mainWindow()->findChild<QAction *>(QStringLiteral("actionAddSource"));
     if (!add)
         return;
-    bool seen = false;
+    int ticks = 0;
     QTimer poll;
     poll.setInterval(100);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QMenu *menu = popupNamed("addSourceMenu");
-        if (!menu || seen)
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || qstrcmp(dialog->metaObject()->className(), "VEXAddSourceView") != 0 || ++ticks != 3)
             return;
-        seen = true;
         QJsonArray entries;
-        QAction *chosen = nullptr;
-        for (QAction *action : menu->actions()) {
-            if (action->isSeparator())
-                continue;
-            entries.append(QJsonObject{{"text", action->text()}, {"id", action->data().toString()}});
-            if (action->data().toString() == chosenId)
-                chosen = action;
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *entry : dialog->findChildren<QAbstractButton *>(QStringLiteral("VEXAddSourceItem"))) {
+            auto *text = entry->findChild<QLabel *>(QStringLiteral("label_text"));
+            const QString id = entry->property("sourceId").toString();
+            entries.append(QJsonObject{{"text", text ? text->text() : QString()}, {"id", id}});
+            if (id == chosenId)
+                chosen = entry;
         }
-        collectMenu(menu, "addSourceMenu");
+        collectWidget(dialog, "addSourceView");
         g_report.insert("addSourceEntries", entries);
         g_windows.append(QJsonObject{
-            {"opener", "actionAddSource"}, {"window", "addSourceMenu"}, {"shot", saveShot(menu, "add-source-menu")}});
-        if (chosen) {
-            menu->setActiveAction(chosen);
-            QTest::keyClick(menu, Qt::Key_Return);
-        } else {
-            QTest::keyClick(menu, Qt::Key_Escape);
+            {"opener", "actionAddSource"}, {"window", "addSourceView"}, {"shot", saveShot(dialog, "add-source-view")}});
+        auto *ok = dialog->findChild<QAbstractButton *>(QStringLiteral("buttonOK"));
+        auto *cancel = dialog->findChild<QAbstractButton *>(QStringLiteral("buttonCancel"));
+        if (chosen && ok) {
+            QTest::mouseClick(chosen, Qt::LeftButton);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        } else if (cancel) {
+            QTest::mouseClick(cancel, Qt::LeftButton);
         }
     });
     poll.start();
     openAndCollect(
-        QStringLiteral("addSource-") + (chosenId.isEmpty() ? QStringLiteral("menu") : chosenId),
+        QStringLiteral("addSource-") + (chosenId.isEmpty() ? QStringLiteral("view") : chosenId),
         [add] { add->trigger(); }, answer, 2500);
     poll.stop();
 }

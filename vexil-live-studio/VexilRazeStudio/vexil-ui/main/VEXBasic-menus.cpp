@@ -175,9 +175,9 @@ void VEXBasic::connectHelpActions()
 
 QString VEXBasic::getSupportLanguage()
 {
-    const QString locale = vex_vexil_get_locale();
-    return locale.startsWith(QLatin1String("ko"), Qt::CaseInsensitive) ? QStringLiteral("ko_kr")
-                                                                       : QStringLiteral("en_us");
+    static const QStringList supported = {QStringLiteral("en_US"), QStringLiteral("ko_KR"), QStringLiteral("id_ID")};
+    const QString locale = vex_vexil_get_locale().replace(QLatin1Char('-'), QLatin1Char('_'));
+    return supported.contains(locale) ? locale.toLower() : QStringLiteral("en_us");
 }
 
 void VEXBasic::on_actionHelpPortal_triggered()

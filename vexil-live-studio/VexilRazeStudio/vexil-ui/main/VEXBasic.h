@@ -44,6 +44,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QPushButton;
 class QMenuBar;
 class QWidgetAction;
 class VEXDock;
@@ -162,6 +163,13 @@ public:
     // The folder the File menu's videos entry opens, from the profile.
     QString videosFolder() const;
     static QString getSupportLanguage();
+    // The registered source types against the preset list (VEXBasic-source-types.cpp).
+    static void loadSourceTypeList(QMap<QString, bool> &watched, QStringList &others);
+    static void GetSourceTypeList(QList<QStringList> &groups, QStringList &others, QMap<QString, bool> &watched);
+    // One entry of the add-source popup menu; the caller owns it.
+    QPushButton *CreateSourcePopupMenuCustomWidget(const char *id, const QString &text, const QSize &iconSize) const;
+    // True when the Tavik channel carries its three donation pages; otherwise says so over parent.
+    static bool bSuccessGetTavikSourceUrl(QWidget *parent);
     static void replaceMenuActionWithWidgetAction(QMenu *menu, QAction *action, QWidgetAction *widgetAction);
     static void replaceMenuActionWithWidgetAction(QMenuBar *bar, QAction *action, QWidgetAction *widgetAction);
 
@@ -407,6 +415,8 @@ protected:
     QString productCollectionPath(const QString &name) override;
     // Sources are edited in the product's properties dialog.
     QWidget *createPropertiesDialog(rir_source_t *source, uint operationFlags) override;
+    // New sources' kinds are chosen in the product's add-source dialog.
+    QString chooseSourceType() override;
 
 public:
     // The properties dialog's questions (VEXBasic-properties.cpp).
@@ -437,6 +447,9 @@ protected:
     void productInvalidVideo(calldata_t *params) override;
     // A loaded source's items get their twins and the rows their twin icons (VEXBasic-dual-output.cpp).
     void productSourceLoaded(rir_source_t *source) override;
+    // The chat widget's user templates of the collection (VEXBasic-source-types.cpp).
+    void productCollectionKeptLoaded(rir_data_t *kept) override;
+    void productCollectionKeptSaving(rir_data_t *kept) override;
 
 private:
     QAction *createDetachAction(VEXDock *dock, QWidget *parent);

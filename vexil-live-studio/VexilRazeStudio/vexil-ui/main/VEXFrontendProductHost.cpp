@@ -1,4 +1,6 @@
 #include "VEXFrontendProductHost.h"
+#include "TextMotionTemplateDataHelper.h"
+#include "VEXChatTemplateDataHelper.h"
 
 #include <VEXBgmHost.h>
 
@@ -25,6 +27,18 @@ VEXFrontendProductHost::~VEXFrontendProductHost()
 {
     if (InstalledFrontendProductHost() == this)
         SetFrontendProductHost(nullptr);
+}
+
+ITextMotionTemplateHelper *VEXFrontendProductHost::ChatTemplateHelper()
+{
+    return VEXChatTemplateDataHelper::instance();
+}
+
+ITextMotionTemplateHelper *VEXFrontendProductHost::TextMotionTemplateHelper()
+{
+    // One instance for the process, made on the first request.
+    static TextMotionTemplateDataHelper *helper = new TextMotionTemplateDataHelper;
+    return helper;
 }
 
 int VEXFrontendProductHost::ActiveChatChannelCount()

@@ -16,6 +16,8 @@ public:
     ~VEXFrontendProductHost() override;
 
     int ActiveChatChannelCount() override;
+    ITextMotionTemplateHelper *ChatTemplateHelper() override;
+    ITextMotionTemplateHelper *TextMotionTemplateHelper() override;
     bool SetSideWindowVisible(int windowId, bool visible) override;
     QString StreamState() override;
     QString RecordState() override;

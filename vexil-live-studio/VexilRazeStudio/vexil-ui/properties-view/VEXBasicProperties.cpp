@@ -1,7 +1,7 @@
 #include "VEXBasicProperties.h"
 
 #include "IPropertiesHost.h"
-#include "ITextMotionTemplateHelper.h"
+#include <vex-text-motion-template-helper.h>
 #include "VEXPropertiesView.h"
 #include "properties-log.h"
 #include <CategoryVirtualTemplate.h>

@@ -1,7 +1,7 @@
 // The chat-widget source's template lists and style sections.
 #include "VEXCTPropertiesUi.h"
 
-#include "ITextMotionTemplateHelper.h"
+#include <vex-text-motion-template-helper.h>
 #include "VEXPropertiesView.h"
 #include "VEXTextMotionWidgets.h"
 

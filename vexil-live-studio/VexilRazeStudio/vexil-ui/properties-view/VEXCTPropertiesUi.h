@@ -1,7 +1,7 @@
 #pragma once
 // Buttons of the chat-widget source's style and template choices, and the
 // default-font window of its font section.
-#include "ITextMotionTemplateHelper.h"
+#include <vex-text-motion-template-helper.h>
 
 #include <QFrame>
 #include <QList>

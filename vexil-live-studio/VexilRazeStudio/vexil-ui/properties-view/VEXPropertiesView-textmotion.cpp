@@ -1,6 +1,6 @@
 // Text-motion pages: the tab bar, template groups and texts, and the text,
 // colour and motion sections whose values live in one sub-object each.
-#include "ITextMotionTemplateHelper.h"
+#include <vex-text-motion-template-helper.h>
 #include "VEXPropertiesView.h"
 #include <functional>
 #include "VEXCTPropertiesUi.h"

@@ -1,6 +1,6 @@
 #include "VEXPropertiesView.h"
 
-#include "ITextMotionTemplateHelper.h"
+#include <vex-text-motion-template-helper.h>
 #include "properties-log.h"
 #include "rir-app-text.h"
 

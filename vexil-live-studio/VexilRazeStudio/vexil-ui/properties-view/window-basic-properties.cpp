@@ -1,7 +1,7 @@
 #include "window-basic-properties.hpp"
 
 #include "VEXPropertiesView.h"
-#include "ITextMotionTemplateHelper.h"
+#include <vex-text-motion-template-helper.h>
 #include "IPropertiesHost.h"
 #include "properties-log.h"
 #include "properties-view-constants.h"
@@ -18,6 +18,7 @@
 #include <vex-async.h>
 #include <vex-frontend-api.h>
 #include <vex-frontend-lookup.h>
+#include <vex-mac-wrappers.h>
 
 #include <rir/graphics.h>
 #include <rir/rir-scene.h>
@@ -26,6 +27,8 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QPointer>
+#include <QTimer>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QSplitter>
@@ -182,6 +185,18 @@ RIRBasicProperties::RIRBasicProperties(QWidget *parent, RIRSource source_)
         setUpTransitionPreview();
     } else {
         ui->preview->hide();
+    }
+    // A camera-effects upgrade is complete only after a restart.
+    if ((sourceId == "vexil_lens" || sourceId == "vexil_lens_mobile" || sourceId == "av_capture_input_v2" ||
+         sourceId == "av_capture_input") &&
+        vex_lens_needs_reboot()) {
+        QPointer<RIRBasicProperties> window(this);
+        QTimer::singleShot(0, this, [window] {
+            if (window)
+                VEXAlertView::open(window, VEXAlertView::Warning, QString::fromUtf8(Str("Alert.Title")),
+                                   QString::fromUtf8(Str("source.lens.upgrade.notice")), QDialogButtonBox::Ok,
+                                   QDialogButtonBox::Ok);
+        });
     }
     SetPixelRatio(devicePixelRatioF());
 }

@@ -8,7 +8,11 @@
 
 #include <rir/rir-source-info.h>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -154,6 +158,55 @@ TEST_F(OwnSourceToolbars, ChatTemplateHasItsResizeButton)
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->text().isEmpty());
     button->click(); // without a main window nothing happens
+}
+
+// The selection tool answers its region; one still open when its capture object goes is
+// asked to end (it may clean up) and nothing is announced.
+TEST(RegionCapture, TheToolsAnswerIsKeptAndAnOpenToolIsAskedToEnd)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto writeTool = [&folder](const char *name, const QByteArray &body) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+
+    VEXRegionCapture::setToolPath(writeTool("answer.sh", "echo '10|20|300|200'\n"));
+    {
+        VEXRegionCapture capture;
+        QList<QRect> announced;
+        QObject::connect(&capture, &VEXRegionCapture::selectedRegion, [&](const QRect &r) { announced.append(r); });
+        EXPECT_TRUE(capture.GetSelectedRect().isNull());
+        capture.StartCapture(1920, 1080);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !announced.isEmpty(); }, 5000));
+        EXPECT_EQ(announced.first(), QRect(10, 20, 300, 200));
+        EXPECT_EQ(capture.GetSelectedRect(), QRect(10, 20, 300, 200));
+    }
+
+    const QString started = folder.filePath("started");
+    const QString ended = folder.filePath("ended");
+    VEXRegionCapture::setToolPath(writeTool(
+        "open.sh", QStringLiteral("trap 'echo term > %1; exit 0' TERM\ntouch %2\nwhile true; do sleep 0.05; done\n")
+                       .arg(ended, started)
+                       .toUtf8()));
+    int announced = 0;
+    {
+        VEXRegionCapture capture;
+        QObject::connect(&capture, &VEXRegionCapture::selectedRegion, [&] { ++announced; });
+        capture.StartCapture(1920, 1080);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(started); }, 5000));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, 0);
+    QFile mark(ended);
+    ASSERT_TRUE(mark.open(QIODevice::ReadOnly)) << "the tool was not asked to end";
+    EXPECT_EQ(mark.readAll().trimmed(), "term");
+    VEXRegionCapture::setToolPath(QString());
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // and ends the edit unsaved; a screenshot of the dialog is written per kind. A
 // transition's preview plays between its two scenes, and the region picker
 // stores the region its tool answers.
-#include "ITextMotionTemplateHelper.h"
+#include <vex-text-motion-template-helper.h>
 #include "VEXCTPropertiesUi.h"
 #include "VEXBasicProperties.h"
 #include "VEXPropertiesView.h"
@@ -43,10 +43,15 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSettings>
 #include <QSplitter>
 #include <QTest>
 
 #include <vex-core-video.h>
+#include <VEXAlertView.h>
+#include <rir-app-text.h>
+#include <vex-mac-api.h>
+#include <vex-path.h>
 #include <vex-properties-host-fake.h>
 
 #include <gtest/gtest.h>
@@ -1043,6 +1048,64 @@ TEST(ChatFontWindow, ShowsFiveFontsFirstAndTheRestOnDemand)
     EXPECT_TRUE(static_cast<FontButton *>(group->button(5))->currentPicture().endsWith("_select.svg"));
     EXPECT_TRUE(static_cast<FontButton *>(group->button(2))->currentPicture().endsWith("_normal.svg"))
         << "the font that was chosen before still looks chosen";
+}
+
+// A camera whose effects were updated but wait for a restart tells so when its
+// properties open; without the mark nothing is said.
+TEST_F(ProductDialog, ACameraWithEffectsWaitingForARestartSaysSoOnOpening)
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        rir_source_info camera{};
+        camera.id = "av_capture_input";
+        camera.type = RIR_SOURCE_TYPE_INPUT;
+        camera.output_flags = RIR_SOURCE_VIDEO;
+        camera.get_name = [](void *) { return "Camera"; };
+        camera.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+        camera.destroy = [](void *data) { delete static_cast<int *>(data); };
+        camera.get_properties = [](void *) { return rir_properties_create(); };
+        camera.update = [](void *, rir_data_t *) {};
+        rir_register_source(&camera);
+    }
+    const QString preferences = vex_get_user_folder(VexUserFolder::Config) + QStringLiteral("/vexillive/") +
+                                vex_libutil_api_mac::vex_lens_bundle_identifier() + QStringLiteral(".conf");
+    RIRSourceAutoRelease source = rir_source_create("av_capture_input", "camera", nullptr, nullptr);
+    for (const bool waiting : {true, false}) {
+        SCOPED_TRACE(waiting);
+        QDir().mkpath(QFileInfo(preferences).absolutePath());
+        {
+            QSettings settings(preferences, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("kLensNeedsRebootKey"), waiting);
+        }
+        int notices = 0;
+        QString message;
+        if (waiting)
+            answerNextModal<VEXAlertView>(
+                [&](VEXAlertView *alert) {
+                    for (QLabel *label : alert->findChildren<QLabel *>())
+                        message += label->text();
+                    screenshot(alert->window(), "camera-effects-restart");
+                    alert->buttonBox()->button(QDialogButtonBox::Ok)->click();
+                },
+                &notices);
+        auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+        QPointer<VEXBasicProperties> guard(dialog);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->Init();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        if (waiting) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return notices == 1; }, 5000)) << "no restart notice";
+            EXPECT_TRUE(message.contains(QString::fromUtf8(Str("source.lens.upgrade.notice"))))
+                << message.toStdString();
+        } else {
+            QTest::qWait(1500);
+            EXPECT_EQ(qobject_cast<VEXAlertView *>(QApplication::activeModalWidget()), nullptr);
+        }
+        QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+    }
+    QFile::remove(preferences);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // (the list itself comes from the main window's table, here a small list of the
 // test's own), its state button and the rows that only show. The settings follow
 // each edit, a screenshot is written per kind and Cancel restores the settings.
-#include "ITextMotionTemplateHelper.h"
+#include <vex-text-motion-template-helper.h>
 #include "VEXBasicProperties.h"
 #include "VEXGetPropertiesThread.h"
 #include "VEXPropertiesView.h"

@@ -1,0 +1,91 @@
+#include "TextMotionRemoteDataHandler.h"
+#include "CategoryTextTemplate.h"
+
+#include <liblog.h>
+#include <vex-async.h>
+#include <vex-path.h>
+#include <vex-rsm-manager.h>
+#include <vex-rsm-paths.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QThread>
+
+namespace {
+constexpr char kModule[] = "text-template";
+
+QString webFolder()
+{
+    return vex::rsm::getAppDataPath(QStringLiteral("textTemplatePC/web"));
+}
+} // namespace
+
+bool copyTextTemplateResFromPackage()
+{
+    const QString source = vex_get_dll_dir(QStringLiteral("vexil-text-template-source")) + QStringLiteral("/web");
+    const bool copied = vex_copy_dir(source, webFolder());
+    VEX_LOG_INFO("libresource", "copyTextmotionWeb %s", copied ? "success" : "failed");
+    return copied;
+}
+
+TextMotionRemoteDataHandler *TextMotionRemoteDataHandler::instance()
+{
+    static TextMotionRemoteDataHandler *handler = new TextMotionRemoteDataHandler;
+    return handler;
+}
+
+TextMotionRemoteDataHandler::TextMotionRemoteDataHandler()
+{
+    parseTMData();
+}
+
+void TextMotionRemoteDataHandler::parseTMData()
+{
+    QMap<int, QString> read;
+    int index = 0;
+    for (const vex::rsm::Group &group : CategoryTextTemplate::instance().getGroups())
+        read.insert(index++, group.groupId().toLower());
+    // The map is read on the main thread; it is only ever written there.
+    if (qApp && QThread::currentThread() != qApp->thread())
+        vex_async_call(this, [this, read] { setTemplateNames(read); });
+    else
+        setTemplateNames(read);
+}
+
+void TextMotionRemoteDataHandler::setTemplateNames(const QMap<int, QString> &read)
+{
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        names.insert(it.key(), it.value());
+}
+
+void TextMotionRemoteDataHandler::initTMData(const std::function<void(bool)> &callback)
+{
+    vex_async_invoke([callback] {
+        const QString web = webFolder();
+        if (!QDir(web).exists()) {
+            copyTextTemplateResFromPackage();
+            const QString library = vex::rsm::getItemPath(QStringLiteral("library"),
+                                                          vex::rsm::UniqueId{QStringLiteral("library_Policy_PC")},
+                                                          QStringLiteral("Library_Policy_PC/textmotion/web"));
+            VEX_LOG_INFO(kModule, "copytextmotion res from library to textmotion dir  %s",
+                         vex_copy_dir(library, web) ? "success" : "failed");
+        }
+        vex::rsm::getResourceManager()->checkCategory(QString::fromLatin1(CategoryTextTemplate::kCategoryId),
+                                                      [callback](vex::rsm::Category, bool ready) {
+                                                          if (!qApp)
+                                                              return;
+                                                          vex_async_call(qApp, [callback, ready] {
+                                                              if (!ready)
+                                                                  CategoryTextTemplate::instance().download();
+                                                              if (callback)
+                                                                  callback(ready);
+                                                          });
+                                                      });
+    });
+}
+
+void TextMotionRemoteDataHandler::getTMRemoteDataRequest(const QString &request)
+{
+    VEX_LOG_INFO(kModule, "start requeset text template data.");
+    lastRequest = request;
+}

@@ -1,0 +1,157 @@
+// The product window's source kinds: the registered kinds against the preset list,
+// the add-source dialog in place of the base's menu, the add-source popup menu's
+// entry widget and the Tavik sponsor's donation pages.
+#include "VEXAddSourceView.h"
+#include "VEXBasic.h"
+#include "VEXChatTemplateDataHelper.h"
+#include "VEXSourceTypeList.h"
+#include "main-log.h"
+
+#include <VEXAlertView.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformBase.h>
+#include <main-window-text.h>
+#include <vex-async.h>
+#include <vex-deployment.h>
+#include <vex_channel_const.h>
+
+#include <rir/rir-source-info.h>
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+void VEXBasic::loadSourceTypeList(QMap<QString, bool> &watched, QStringList &others)
+{
+    const char *id = nullptr;
+    const char *unversioned = nullptr;
+    for (size_t i = 0; rir_enum_input_types2(i, &id, &unversioned); ++i) {
+        if (rir_get_source_output_flags(id) & (RIR_SOURCE_DEPRECATED | RIR_SOURCE_CAP_DISABLED))
+            continue;
+        if (!unversioned || !*unversioned)
+            continue;
+        const QString key = QString::fromUtf8(unversioned);
+        if (auto it = watched.find(key); it != watched.end()) {
+            it.value() = true;
+            continue;
+        }
+        if (!checkPluginID(unversioned))
+            others.append(key);
+    }
+}
+
+void VEXBasic::GetSourceTypeList(QList<QStringList> &groups, QStringList &others, QMap<QString, bool> &watched)
+{
+    QStringList localOthers;
+    loadSourceTypeList(watched, localOthers);
+    QList<QStringList> localGroups;
+    for (const QList<SourceTypeInfo> &group : presetSourceList()) {
+        QStringList ids;
+        for (const SourceTypeInfo &row : group)
+            if (row.available)
+                ids.append(row.id);
+        if (!ids.isEmpty())
+            localGroups.append(ids);
+    }
+    groups = localGroups;
+    others = localOthers;
+}
+
+QPushButton *VEXBasic::CreateSourcePopupMenuCustomWidget(const char *id, const QString &text,
+                                                         const QSize &iconSize) const
+{
+    const QString sourceId = QString::fromUtf8(id ? id : "");
+    const bool badge = isBadgeSourceType(sourceId);
+    auto *button = new QPushButton;
+    button->setObjectName(QStringLiteral("sourcePopupMenuCustomWidget"));
+    button->setProperty("sourceId", sourceId);
+    button->setProperty("hasBadge", badge);
+    button->setMouseTracking(true);
+    auto *icon = new QLabel(button);
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setPixmap(RIRBasic::GetSourceIcon(id).pixmap(iconSize, QIcon::Normal, QIcon::Off));
+    icon->setMouseTracking(true);
+    auto *label = new QLabel(text, button);
+    label->setObjectName(QStringLiteral("text"));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setMouseTracking(true);
+    auto *layout = new QHBoxLayout(button);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(icon);
+    layout->addWidget(label);
+    if (badge) {
+        auto *mark = new QLabel(button);
+        mark->setObjectName(QStringLiteral("badge"));
+        mark->setAlignment(Qt::AlignCenter);
+        mark->setMouseTracking(true);
+        layout->addWidget(mark);
+    }
+    layout->addStretch(1);
+    return button;
+}
+
+QString VEXBasic::chooseSourceType()
+{
+    VEXAddSourceView view(this);
+    if (view.exec() != 1 || vex_get_app_exiting())
+        return {};
+    return view.selectSourceId();
+}
+
+bool VEXBasic::bSuccessGetTavikSourceUrl(QWidget *parent)
+{
+    VEXPlatformApi *platforms = VEXPlatformApi::instance();
+    const std::list<VEXPlatformBase *> tavik =
+        platforms ? platforms->getExistedPlatformsByType(VEXServiceType::Tavik) : std::list<VEXPlatformBase *>();
+    if (tavik.empty()) {
+        MAIN_LOG_WARN("Tavik Platform is empty");
+        return false;
+    }
+    VEXPlatformBase *platform = tavik.front();
+    const QVariant stored = platform->getInitData().value(channel_data::g_tavikExtraData);
+    const QJsonObject extra =
+        stored.typeId() == QMetaType::QVariantMap ? QJsonObject::fromVariantMap(stored.toMap()) : stored.toJsonObject();
+    bool complete = true;
+    for (const char *key : {"chatDonationUrl", "videoDonationUrl", "missionDonationUrl"})
+        complete = complete && !extra.value(QLatin1String(key)).toString().isEmpty();
+    if (complete)
+        return true;
+    MAIN_LOG_WARN("Tavik Platform DonationUrl is empty");
+    const auto answer =
+        VEXAlertView::open(parent, VEXAlertView::Warning, QTStr("Alert.Title"), QTStr("TAVIKSponsor.GetUrlFail"),
+                           VEXAlertView::NamedButtons{{QDialogButtonBox::Ok, QTStr("TAVIKSponsor.GotoVerification")},
+                                                      {QDialogButtonBox::Cancel, QTStr("Cancel")}});
+    if (answer == QDialogButtonBox::Ok) {
+        const QString studio = vex_deployment_value(QStringLiteral("hosts.tavikStudio"));
+        const QString channel = platform->getInitData().value(channel_data::g_subChannelId).toString();
+        QDesktopServices::openUrl(QUrl(QStringLiteral("%1/%2/createProfit").arg(studio, channel)));
+    }
+    return false;
+}
+
+void VEXBasic::productCollectionKeptLoaded(rir_data_t *kept)
+{
+    QJsonArray templates;
+    if (RIRDataAutoRelease chat = kept ? rir_data_get_obj(kept, "chatTemplate") : nullptr) {
+        const QJsonObject object = QJsonDocument::fromJson(QByteArray(rir_data_get_json(chat))).object();
+        templates = object.value(QStringLiteral("chatTemplate")).toArray();
+    }
+    VEXChatTemplateDataHelper::instance()->getChatTemplateFromsceneCollection(templates);
+}
+
+void VEXBasic::productCollectionKeptSaving(rir_data_t *kept)
+{
+    const QJsonObject object{
+        {QStringLiteral("chatTemplate"), VEXChatTemplateDataHelper::instance()->getSaveTemplate()}};
+    RIRDataAutoRelease chat =
+        rir_data_create_from_json(QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+    if (chat)
+        rir_data_set_obj(kept, "chatTemplate", chat);
+}

@@ -1,0 +1,323 @@
+// The product window's add-source dialog with the real capture and product modules
+// and a few kinds of this test: the kinds in their columns and order, each once with
+// its icon, the description pane of a choice, the guide link, and OK adding the
+// chosen kind while Cancel adds nothing.
+#include "product-window-fixture.h"
+
+#include <VEXAddSourceItem.h>
+#include <VEXAddSourceView.h>
+#include <VEXSourceTypeList.h>
+#include <main-window-text.h>
+
+#include <RIRBasicSourceSelect.h>
+
+#include <rir/rir-scene.h>
+#include <rir/rir-source-info.h>
+
+#include <QLineEdit>
+#include <QMovie>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+using vex::test::openBundleModule;
+
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+void registerKind(const char *id, const char *name, uint32_t flags, uint32_t icon)
+{
+    rir_source_info info{};
+    info.id = id;
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags = RIR_SOURCE_VIDEO | flags;
+    info.type_data = const_cast<char *>(name);
+    info.get_name = [](void *data) { return static_cast<const char *>(data); };
+    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+    info.destroy = [](void *data) { delete static_cast<int *>(data); };
+    info.get_width = [](void *) { return 64u; };
+    info.get_height = [](void *) { return 36u; };
+    info.icon_type = rir_icon_type(icon);
+    rir_register_source(&info);
+}
+
+class ProductAddSource : public vex::test::ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        ASSERT_TRUE(openBundleModule("rir-capture"));
+        ASSERT_TRUE(openBundleModule("vexil-timer-source"));
+        ASSERT_TRUE(openBundleModule("vexil-sticker-source"));
+        registerKind("x_test_source", "Test Kind", 0, RIR_ICON_TYPE_CUSTOM);
+        registerKind("x_test_vexil_widget", "Test Widget", 0, RIR_ICON_TYPE_CUSTOM);
+        registerKind("x_test_old_source", "Old Test Kind", RIR_SOURCE_DEPRECATED, RIR_ICON_TYPE_CUSTOM);
+        registerKind("x_test_spout", "Shared Picture", 0, VEX_ICON_TYPE_SPOUT2);
+        registerKind("vexil_chatv2_source", "Chat Widget", 0, VEX_ICON_TYPE_CHAT);
+        registerKind("vexil_chat_source", "Old Chat", 0, VEX_ICON_TYPE_CHAT);
+    }
+
+    void TearDown() override
+    {
+        if (basic && basic->GetPropertiesWindow())
+            basic->GetPropertiesWindow()->close();
+        ProductWindowFixture::TearDown();
+    }
+
+    // Runs the add-source action; step gets the open dialog and answers it.
+    void runDialog(const std::function<void(VEXAddSourceView *)> &step)
+    {
+        int seen = 0;
+        vex::test::answerNextModal<VEXAddSourceView>(
+            [&](VEXAddSourceView *view) {
+                QTest::qWait(50);
+                step(view);
+                if (view->isVisible())
+                    view->done(0);
+            },
+            &seen);
+        basic->findChild<QAction *>(QStringLiteral("actionAddSource"))->trigger();
+        EXPECT_EQ(seen, 1);
+    }
+
+    static QList<VEXAddSourceItem *> column(VEXAddSourceView *view, const char *layoutName)
+    {
+        QList<VEXAddSourceItem *> items;
+        auto *layout = view->findChild<QVBoxLayout *>(QLatin1String(layoutName));
+        for (int i = 0; layout && i < layout->count(); ++i)
+            if (auto *item = qobject_cast<VEXAddSourceItem *>(layout->itemAt(i)->widget()))
+                items.append(item);
+        return items;
+    }
+
+    static QStringList ids(const QList<VEXAddSourceItem *> &items)
+    {
+        QStringList list;
+        for (VEXAddSourceItem *item : items)
+            list.append(item->itemId());
+        return list;
+    }
+
+    static VEXAddSourceItem *entry(VEXAddSourceView *view, const QString &id)
+    {
+        for (auto *item : view->findChildren<VEXAddSourceItem *>())
+            if (item->itemId() == id)
+                return item;
+        return nullptr;
+    }
+
+    static QLabel *label(VEXAddSourceView *view, const char *name)
+    {
+        return view->findChild<QLabel *>(QLatin1String(name));
+    }
+
+    static int descBottom(VEXAddSourceView *view)
+    {
+        return view->findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_4"))->contentsMargins().bottom();
+    }
+
+    int itemsOfKind(const char *kind)
+    {
+        int count = 0;
+        struct Walk
+        {
+            const char *kind;
+            int *count;
+        } walk{kind, &count};
+        rir_scene_enum_items(
+            rir_scene_from_source(basic->GetCurrentSceneSource().Get()),
+            [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+                auto *w = static_cast<Walk *>(param);
+                if (strcmp(rir_source_get_unversioned_id(rir_sceneitem_get_source(item)), w->kind) == 0)
+                    ++*w->count;
+                return true;
+            },
+            &walk);
+        return count;
+    }
+};
+
+TEST_F(ProductAddSource, KindsAreListedOnceInTheirColumnsWithIcons)
+{
+    runDialog([](VEXAddSourceView *view) {
+        const QList<VEXAddSourceItem *> left = column(view, "verticalLayout_baseSource");
+        const QList<VEXAddSourceItem *> middle = column(view, "verticalLayout_vexilSource");
+        const QStringList leftIds = ids(left);
+        const QStringList middleIds = ids(middle);
+        ASSERT_GT(leftIds.size(), 7);
+        // The two screen kinds are the sixth and seventh general entries.
+        EXPECT_EQ(leftIds.value(5), "display_capture") << leftIds.join(' ').toStdString();
+        EXPECT_EQ(leftIds.value(6), "vexil_region_source");
+        EXPECT_TRUE(leftIds.contains("scene"));
+        EXPECT_TRUE(leftIds.contains("color_source"));
+        // A kind the list does not know: general kinds before "group", product kinds after the preset ones.
+        EXPECT_EQ(leftIds.last(), "group");
+        EXPECT_LT(leftIds.indexOf("x_test_source"), leftIds.indexOf("group"));
+        EXPECT_GT(leftIds.indexOf("x_test_source"), leftIds.indexOf("scene"));
+        EXPECT_EQ(middleIds.value(0), "vexil_chatv2_source") << middleIds.join(' ').toStdString();
+        EXPECT_TRUE(middleIds.contains("vexil_timer_source"));
+        EXPECT_TRUE(middleIds.contains("vexil_sticker_source"));
+        EXPECT_EQ(middleIds.last(), "x_test_vexil_widget");
+        // Deprecated kinds, the legacy chat and the sponsor without a Tavik channel are not offered.
+        for (const char *absent : {"x_test_old_source", "vexil_chat_source", "vexil_tavik_sponsor", "av_capture_input"})
+            EXPECT_FALSE(leftIds.contains(absent) || middleIds.contains(absent)) << absent;
+
+        // One entry per kind, each with its icon.
+        QSet<QString> names;
+        for (VEXAddSourceItem *item : left + middle) {
+            EXPECT_FALSE(names.contains(item->itemDisplayName())) << item->itemDisplayName().toStdString();
+            names.insert(item->itemDisplayName());
+            auto *icon = item->findChild<QLabel *>(QStringLiteral("label_icon"));
+            EXPECT_FALSE(icon->pixmap().isNull()) << item->itemId().toStdString();
+            EXPECT_FALSE(item->findChild<QLabel *>(QStringLiteral("label_status"))->isVisible());
+        }
+        EXPECT_EQ(entry(view, "scene")->itemDisplayName(), QTStr("Basic.Scene"));
+
+        // Before a choice: OK disabled and the default description with its picture.
+        EXPECT_FALSE(view->findChild<QPushButton *>(QStringLiteral("buttonOK"))->isEnabled());
+        EXPECT_EQ(label(view, "label_descTitle")->text(), QTStr("sourceMenu.default.item.title"));
+        EXPECT_EQ(label(view, "label_descContent")->text(), QTStr("sourceMenu.default.item.desc"));
+        QLabel *picture = label(view, "label_descPic");
+        EXPECT_EQ(picture->size(), QSize(100, 100));
+        EXPECT_EQ(descBottom(view), 170);
+        QTRY_VERIFY(!picture->pixmap().isNull());
+        view->findChild<QPushButton *>(QStringLiteral("buttonOK"))->repaint();
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_add_source_dialog"));
+    });
+}
+
+TEST_F(ProductAddSource, AChoiceShowsItsDescriptionPictureAndGuide)
+{
+    OpenedUrls catcher;
+    QList<QUrl> &opened = catcher.urls;
+    for (const char *scheme : {"http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    runDialog([&](VEXAddSourceView *view) {
+        auto *ok = view->findChild<QPushButton *>(QStringLiteral("buttonOK"));
+        auto *tip = view->findChild<QToolButton *>(QStringLiteral("buttonTip"));
+        QLabel *picture = label(view, "label_descPic");
+        QLabel *animation = label(view, "label_descGif");
+
+        struct Case
+        {
+            const char *id;
+            const char *descKey;
+            bool animated;
+            const char *file;
+            QSize size;
+            int bottom;
+        };
+        const Case cases[] = {
+            {"display_capture", "monitorFull", false, "ic-addsource-monitor.svg", {100, 100}, 170},
+            {"vexil_region_source", "monitorPart", false, "ic-addsource-monitor.svg", {100, 100}, 170},
+            {"vexil_chatv2_source", "chat", true, "chat_en.png", {280, 140}, 150},
+            {"vexil_timer_source", "timer", true, "timer.png", {280, 140}, 150},
+            {"vexil_sticker_reaction", "vexilsticker", true, "vexilsticker.png", {280, 140}, 150},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.id);
+            VEXAddSourceItem *item = entry(view, c.id);
+            ASSERT_NE(item, nullptr);
+            QTest::mouseClick(item, Qt::LeftButton);
+            EXPECT_TRUE(item->isChecked());
+            EXPECT_TRUE(ok->isEnabled());
+            EXPECT_EQ(view->selectSourceId(), c.id);
+            EXPECT_EQ(label(view, "label_descTitle")->text(), item->itemDisplayName());
+            EXPECT_EQ(label(view, "label_descContent")->text(),
+                      QTStr(QStringLiteral("sourceMenu.%1.item.desc").arg(c.descKey).toUtf8().constData()));
+            EXPECT_EQ(item->findChild<QLabel *>(QStringLiteral("label_text"))->property("select").toBool(), true);
+            EXPECT_EQ(descBottom(view), c.bottom);
+            EXPECT_FALSE(tip->isVisible());
+            if (c.animated) {
+                EXPECT_TRUE(animation->isVisible());
+                EXPECT_FALSE(picture->isVisible());
+                EXPECT_EQ(animation->size(), c.size);
+                ASSERT_NE(animation->movie(), nullptr);
+                EXPECT_TRUE(animation->movie()->fileName().endsWith(QLatin1String(c.file)))
+                    << animation->movie()->fileName().toStdString();
+                EXPECT_TRUE(animation->movie()->isValid());
+            } else {
+                EXPECT_FALSE(animation->isVisible());
+                EXPECT_EQ(picture->size(), c.size);
+                QTRY_VERIFY(!picture->pixmap().isNull());
+            }
+        }
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_add_source_animated_choice"));
+
+        // The shared-picture kind offers its guide, opened with the desktop's handler.
+        QTest::mouseClick(entry(view, "x_test_spout"), Qt::LeftButton);
+        EXPECT_TRUE(tip->isVisible());
+        QTest::mouseClick(tip, Qt::LeftButton);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened.first(), QUrl(host("userGuide") + "/en/source/spout2"));
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_add_source_guide"));
+        QTest::mouseClick(entry(view, "color_source"), Qt::LeftButton);
+        EXPECT_FALSE(tip->isVisible());
+
+        // Cancel ends the dialog with 0.
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("buttonCancel")), Qt::LeftButton);
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_EQ(view->result(), 0);
+    });
+    EXPECT_EQ(itemsOfKind("x_test_spout"), 0);
+    EXPECT_EQ(itemsOfKind("color_source"), 1);
+}
+
+// OK hands the chosen kind to the main window, whose name dialog (the product's
+// frameless dialog) proposes the kind's name; cancelling it adds nothing.
+TEST_F(ProductAddSource, OkHandsTheChosenKindToTheNameDialog)
+{
+    int named = 0;
+    QString proposed;
+    bool frameless = false;
+    runDialog([&](VEXAddSourceView *view) {
+        vex::test::answerNextModal<RIRBasicSourceSelect>(
+            [&](RIRBasicSourceSelect *select) {
+                proposed = select->sourceName->text();
+                frameless = qobject_cast<VEXDialogView *>(select) != nullptr &&
+                            select->content()->isAncestorOf(select->buttonBox);
+                vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_add_source_name"));
+                select->buttonBox->button(QDialogButtonBox::Cancel)->click();
+            },
+            &named);
+        QTest::mouseClick(entry(view, "x_test_source"), Qt::LeftButton);
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("buttonOK")), Qt::LeftButton);
+        EXPECT_EQ(view->result(), 1);
+    });
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(proposed, "Test Kind");
+    EXPECT_TRUE(frameless) << "the name dialog is not the product's dialog";
+    EXPECT_EQ(itemsOfKind("x_test_source"), 0);
+}
+
+TEST(SourceTypeList, PresetRowsAnswerTheirFlags)
+{
+    EXPECT_EQ(presetSourceList().size(), 2);
+    EXPECT_EQ(presetSourceList().value(0).size(), 24);
+    EXPECT_EQ(presetSourceList().value(1).size(), 13);
+    int animated = 0;
+    for (const SourceTypeInfo &row : presetSourceList().value(1))
+        animated += getSourceDisplayType(row.id);
+    EXPECT_EQ(animated, 11);
+    EXPECT_EQ(getSourceDisplayType("vexil_bgm_source"), 0);
+    EXPECT_EQ(getSourceDisplayType("not_a_kind"), 0);
+    EXPECT_FALSE(isNewSource("vexil_timer_source"));
+    EXPECT_FALSE(checkPluginID("not_a_kind"));
+    EXPECT_TRUE(isBadgeSourceType("vexil_chat_source"));
+    EXPECT_FALSE(isBadgeSourceType("color_source"));
+}
+
+} // namespace
+
+#include "product_add_source_test.moc"

@@ -1,0 +1,314 @@
+// The chat widget's template data in the product window: the built-in looks and the
+// background frames of the stand-in's "chatBackground" category listed in a chat
+// source's properties, a look saved as the user's own (its name, id and picture),
+// the ids of long save chains, and the user's looks kept by the scene collection.
+#include "product-window-fixture.h"
+
+#include <CategoryChatWidget.h>
+#include <VEXBasicProperties.h>
+#include <VEXChatTemplateDataHelper.h>
+#include <VEXNameDialog.h>
+#include <VEXPropertiesView.h>
+#include <main-window-text.h>
+#include <vex-product-stand-in.h>
+#include <rir/rir-properties-vex.h>
+#include <vex-frontend-paths.h>
+#include <vex-rsm-manager.h>
+#include <vex-stand-in-server.h>
+
+#include <rir/rir-source-info.h>
+
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+
+#include <atomic>
+#include <climits>
+
+namespace {
+
+rir_properties_t *chatProperties(void *)
+{
+    rir_properties_t *props = rir_properties_create();
+    vex_properties_create(props, VEX_PROPERTY_TM_TEMPLATE_TAB, "Chat.Template.Tab", "Templates");
+    vex_properties_create(props, VEX_PROPERTY_TM_TAB_TEMPLATE_LIST, "Chat.Template.List", "Templates");
+    vex_properties_create(props, VEX_PROPERTY_CT_BK_TEMPLATE, "Chat.Bk.Template.List", "Background");
+    return props;
+}
+
+void registerChatKind()
+{
+    rir_source_info info{};
+    info.id = "vexil_chatv2_source";
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags = RIR_SOURCE_VIDEO;
+    info.get_name = [](void *) { return "Chat Widget"; };
+    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+    info.destroy = [](void *data) { delete static_cast<int *>(data); };
+    info.get_width = [](void *) { return 64u; };
+    info.get_height = [](void *) { return 36u; };
+    info.get_defaults = [](rir_data_t *settings) {
+        rir_data_set_default_int(settings, "Chat.Template.Tab", 0);
+        rir_data_set_default_int(settings, "Chat.Template.List", 1000);
+        rir_data_set_default_int(settings, "Chat.Bk.Template.List", 0);
+    };
+    info.get_properties = chatProperties;
+    info.update = [](void *, rir_data_t *) {};
+    rir_register_source(&info);
+}
+
+QByteArray framePng(const char *colour)
+{
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(QColor(QLatin1String(colour)));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class ProductChatTemplates : public vex::test::ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        vex_set_config_path(GetAppConfigPath);
+        vex::rsm::startup();
+        registerChatKind();
+    }
+
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        VEXChatTemplateDataHelper::instance()->getChatTemplateFromsceneCollection({});
+        offerFrames();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        vex::rsm::downloadAll([done] { *done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 30000));
+    }
+
+    void TearDown() override
+    {
+        if (basic && basic->GetPropertiesWindow())
+            basic->GetPropertiesWindow()->close();
+        QTest::qWait(50);
+        ProductWindowFixture::TearDown();
+    }
+
+    // The category of four frames; the last one asks for a program version of the future.
+    void offerFrames()
+    {
+        vex::test::StandInServer &server = services.server();
+        const QString base = server.baseUrl();
+        QJsonArray items;
+        const char *const colours[] = {"#202020", "#4b9a90", "#ff4fd8", "#effc35"};
+        for (int n = 0; n < 4; ++n) {
+            const QByteArray path = QStringLiteral("/res/chat-bg/bg_%1_en.png").arg(n).toUtf8();
+            server.route("GET", path,
+                         vex::test::Reply::withStatus(200, framePng(colours[n])).header("Content-Type", "image/png"));
+            QJsonObject properties{
+                {"itemNo", QString::number(n)},
+                {"item_name",
+                 QJsonObject{{"ko", QStringLiteral("프레임 %1").arg(n)}, {"en", QStringLiteral("Frame %1").arg(n)}}},
+                {"thumbnail", QJsonObject{{"en", QJsonObject{{"url", base + QString::fromUtf8(path)}}},
+                                          {"ko", QJsonObject{{"url", base + QString::fromUtf8(path)}}}}}};
+            properties.insert("versionLimit", n == 3 ? QJsonValue(">=99.0") : QJsonValue());
+            items.append(QJsonObject{
+                {"itemId", QStringLiteral("CHAT_BG_%1").arg(2026 + n)}, {"version", 1}, {"properties", properties}});
+        }
+        const QJsonObject catalogue{
+            {"categoryId", "chatBackground"}, {"version", 101200}, {"group", QJsonValue()}, {"items", items}};
+        server.route("GET", "/res/chat-bg/chatBackground.json",
+                     vex::test::Reply::json(QJsonDocument(catalogue).toJson()));
+        services.offerCategory(QJsonObject{{"categoryId", "chatBackground"},
+                                           {"version", 101200},
+                                           {"categoryUniqueKey", "chatBackground"},
+                                           {"resourceUrl", base + "/res/chat-bg/chatBackground.json"},
+                                           {"fallbackUrl", QString()}});
+    }
+
+    VEXBasicProperties *openChatProperties(RIRSource &source)
+    {
+        source = RIRSource(rir_source_create("vexil_chatv2_source", "Chat", nullptr, nullptr));
+        rir_source_release(source);
+        basic->OpenProperties(source);
+        VEXBasicProperties *dialog = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
+                return dialog && dialog->isVisible();
+            },
+            5000);
+        return shown ? dialog : nullptr;
+    }
+};
+
+TEST_F(ProductChatTemplates, AChatSourcesPropertiesListTheLooksAndTheFrames)
+{
+    VEXChatTemplateDataHelper *helper = VEXChatTemplateDataHelper::instance();
+    ASSERT_EQ(vex_get_chat_template_helper_instance(), helper) << "the frontend hands out the chat template data";
+    EXPECT_EQ(helper->getDefaultTemplateId(), 1000);
+    EXPECT_EQ(helper->getTemplateNameList(), (QStringList{"theme", "my"}));
+    EXPECT_EQ(helper->getChatCustomDefaultFamily().size(), 19);
+
+    RIRSource source;
+    VEXBasicProperties *dialog = openChatProperties(source);
+    ASSERT_NE(dialog, nullptr);
+    QButtonGroup *theme = helper->getTemplateButtons("Theme");
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme, helper->getTemplateButtons("theme"));
+    EXPECT_EQ(helper->getTemplateButtons("other"), nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return theme->buttons().size() == 5 && theme->button(1000)->isVisible(); }, 5000));
+    const QStringList titles{"Text", "Box", "Bubble", "Neon", "Dynamic"};
+    for (int id = 1000; id <= 1004; ++id) {
+        QAbstractButton *button = theme->button(id);
+        ASSERT_NE(button, nullptr) << id;
+        auto *icon = button->findChild<QLabel *>("icon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->pixmap().isNull()) << id << " shows no picture";
+        EXPECT_TRUE(dialog->isAncestorOf(button)) << id << " is not in the form";
+    }
+    EXPECT_EQ(helper->findTemplateGroupStr(1003), "theme");
+    EXPECT_TRUE(helper->findTemplateGroupStr(77).isEmpty());
+
+    // The frames of the category, but not the one of a future version.
+    QButtonGroup *frames = helper->getBKTemplateButtons();
+    ASSERT_NE(frames, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames->buttons().size() == 3; }, 5000)) << frames->buttons().size();
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_NE(frames->button(n), nullptr) << n;
+        EXPECT_NE(frames->button(n)->findChild<QLabel *>(), nullptr);
+    }
+    EXPECT_EQ(frames->button(3), nullptr);
+    QTest::qWait(200);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_chat_templates_properties"));
+
+    // A second build of the buttons adds no copies; closing the form keeps the look buttons' data.
+    helper->initTemplateButtons();
+    EXPECT_EQ(theme->buttons().size(), 5);
+    EXPECT_EQ(frames->buttons().size(), 3);
+}
+
+TEST_F(ProductChatTemplates, SavingALookAsTheUsersOwnNamesNumbersAndShowsIt)
+{
+    VEXChatTemplateDataHelper *helper = VEXChatTemplateDataHelper::instance();
+    RIRSourceAutoRelease source = rir_source_create("vexil_chatv2_source", "Chat", nullptr, nullptr);
+    RIRDataAutoRelease settings = rir_source_get_settings(source);
+    RIRDataAutoRelease font = rir_data_create();
+    rir_data_set_string(font, "chatFontFamily", "DejaVu Sans");
+    rir_data_set_int(font, "chatFontSize", 28);
+    rir_data_set_obj(settings, "Chat.Font", font);
+    RIRDataAutoRelease motion = rir_data_create();
+    rir_data_set_int(motion, "chatMotionStyle", 5);
+    rir_data_set_obj(settings, "Chat.Motion", motion);
+    rir_data_set_int(settings, "chatWidth", 420);
+
+    // The name dialog proposes the first free "My Theme" name, which is taken.
+    QString prefilled;
+    int asked = 0;
+    vex::test::answerNextModal<VEXNameDialog>(
+        [&](VEXNameDialog *dialog) {
+            prefilled = dialog->userText->text();
+            vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_chat_template_name"));
+            dialog->accept();
+        },
+        &asked);
+    ASSERT_TRUE(helper->saveCustomObj(RIRData(settings.Get()), 1002));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(prefilled, "My Theme - 1");
+
+    const QJsonArray saved = helper->getSaveTemplate();
+    ASSERT_EQ(saved.size(), 1);
+    const QJsonObject look = saved.first().toObject();
+    EXPECT_EQ(look.value("itemId").toInt(), 2102);
+    EXPECT_EQ(look.value("title").toString(), "My Theme - 1");
+    EXPECT_EQ(look.value("webId").toString(), "3") << "the look starts from the selected template";
+    const QJsonObject properties = look.value("properties").toObject();
+    EXPECT_EQ(properties["chat_font_properties"]["common_font"]["selected_font"]["family"]["en"].toString(),
+              "DejaVu Sans");
+    EXPECT_EQ(properties["chat_font_properties"]["font_size"]["size_pt"].toInt(), 28);
+    EXPECT_EQ(properties["chat_motion_properties"]["motion_style"].toString(), "");
+    EXPECT_EQ(properties["chat_options_properties"]["chat_box_size"]["width"].toInt(), 420);
+    EXPECT_TRUE(properties["chat_media_properties"].isObject()) << "keys of the base template are kept";
+    EXPECT_TRUE(look.value("backgroundColor").toString().startsWith('#'));
+    EXPECT_TRUE(helper->getChatTemplateName().contains("My Theme - 1"));
+    EXPECT_EQ(helper->getDefaultTitle(), "My Theme - 2");
+
+    helper->initTemplateButtons();
+    QButtonGroup *mine = helper->getTemplateButtons("my");
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(mine->button(2102), nullptr);
+    EXPECT_EQ(helper->findTemplateGroupStr(2102), "my");
+
+    // Renamed, then removed with its button.
+    helper->updateCustomTemplateName("Evening", 2102);
+    EXPECT_EQ(helper->getSaveTemplate().first().toObject().value("title").toString(), "Evening");
+    EXPECT_FALSE(helper->getChatTemplateName().contains("My Theme - 1"));
+    helper->updateCustomTemplateName("Nothing", 1001);
+    EXPECT_FALSE(helper->getChatTemplateName().contains("Nothing"));
+    helper->removeCustomTemplate(2102);
+    EXPECT_TRUE(helper->getSaveTemplate().isEmpty());
+    EXPECT_EQ(mine->button(2102), nullptr);
+}
+
+TEST_F(ProductChatTemplates, TheTenthLookIsTheLastAndCancelStoresNothing)
+{
+    VEXChatTemplateDataHelper *helper = VEXChatTemplateDataHelper::instance();
+    QJsonArray ten;
+    for (int i = 0; i < 10; ++i)
+        ten.append(QJsonObject{{"itemId", 5000 + 100 * i}, {"title", QStringLiteral("Look %1").arg(i)}});
+    helper->getChatTemplateFromsceneCollection(ten);
+    int limits = 0;
+    vex::test::answerNextModal<VEXAlertView>(
+        [](VEXAlertView *alert) { alert->buttonBox()->button(QDialogButtonBox::Ok)->click(); }, &limits);
+    RIRDataAutoRelease settings = rir_data_create();
+    EXPECT_FALSE(helper->saveCustomObj(RIRData(settings.Get()), 1000));
+    EXPECT_EQ(limits, 1);
+    EXPECT_EQ(helper->getSaveTemplate().size(), 10);
+
+    helper->getChatTemplateFromsceneCollection({});
+    int asked = 0;
+    vex::test::answerNextModal<VEXNameDialog>([](VEXNameDialog *dialog) { dialog->reject(); }, &asked);
+    EXPECT_FALSE(helper->saveCustomObj(RIRData(settings.Get()), 1000));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(helper->getSaveTemplate().isEmpty());
+}
+
+// Each new id adds the selected id to the largest one, so a chain of saves passes the
+// 32-bit range after about twenty steps; past it an unused id of the same last digit is taken.
+TEST_F(ProductChatTemplates, NewIdsStayUserIdsPastTheIntegerRange)
+{
+    VEXChatTemplateDataHelper *helper = VEXChatTemplateDataHelper::instance();
+    helper->getChatTemplateFromsceneCollection(
+        {QJsonObject{{"itemId", INT_MAX - 50}, {"title", "Far"}}, QJsonObject{{"itemId", 1102}, {"title", "Near"}}});
+    helper->initTemplateButtons();
+    const int id = helper->nextCustomId(INT_MAX - 50);
+    EXPECT_GT(id, 1099);
+    EXPECT_EQ(id % 10, (INT_MAX - 50) % 10);
+    EXPECT_EQ(helper->nextCustomId(1002), 1112) << "1102 is taken";
+    helper->clearChatTemplateButton();
+}
+
+TEST_F(ProductChatTemplates, TheCollectionKeepsTheUsersLooks)
+{
+    VEXChatTemplateDataHelper *helper = VEXChatTemplateDataHelper::instance();
+    const QJsonObject look{{"itemId", 2100}, {"title", "Kept Look"}, {"backgroundColor", "#755074"}};
+    helper->getChatTemplateFromsceneCollection({look});
+    basic->SaveProjectNow();
+    QFile file(collectionPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    EXPECT_EQ(saved["chatTemplate"]["chatTemplate"].toArray(), QJsonArray{look});
+
+    helper->getChatTemplateFromsceneCollection({});
+    basic->Load(collectionPath.toUtf8().constData());
+    EXPECT_EQ(helper->getSaveTemplate(), QJsonArray{look});
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// The text-motion templates in the product window: the stand-in's "textTemplatePC"
+// category gives one button group per template group in a text-motion source's
+// properties, a template of a future version gets no button, one template is
+// checked at a time, and a chosen template is applied to the source.
+#include "product-window-fixture.h"
+
+#include <CategoryTextTemplate.h>
+#include <TextMotionRemoteDataHandler.h>
+#include <TextMotionTemplateDataHelper.h>
+#include <VEXBasicProperties.h>
+#include <VEXPropertiesView.h>
+#include <vex-frontend-paths.h>
+#include <vex-rsm-manager.h>
+#include <vex-stand-in-server.h>
+
+#include <rir/rir-properties-vex.h>
+#include <rir/rir-source-info.h>
+
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <atomic>
+
+namespace {
+
+void registerTextMotionKind()
+{
+    rir_source_info info{};
+    info.id = "vexil_text_motion_source";
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags = RIR_SOURCE_VIDEO;
+    info.get_name = [](void *) { return "Text Motion"; };
+    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+    info.destroy = [](void *data) { delete static_cast<int *>(data); };
+    info.get_width = [](void *) { return 64u; };
+    info.get_height = [](void *) { return 36u; };
+    info.get_defaults = [](rir_data_t *settings) {
+        rir_data_set_default_int(settings, "tm.tab", 0);
+        rir_data_set_default_int(settings, "tm.template", 0);
+    };
+    info.get_properties = [](void *) {
+        rir_properties_t *props = rir_properties_create();
+        vex_properties_create(props, VEX_PROPERTY_TM_TEMPLATE_TAB, "tm.tab", "Template groups");
+        vex_properties_create(props, VEX_PROPERTY_TM_TAB_TEMPLATE_LIST, "tm.template", "Templates");
+        return props;
+    };
+    info.update = [](void *, rir_data_t *) {};
+    rir_register_source(&info);
+}
+
+QByteArray thumbnailGif(const char *colour)
+{
+    QImage image(48, 27, QImage::Format_RGB32);
+    image.fill(QColor(QLatin1String(colour)));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class ProductTextMotion : public vex::test::ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        vex_set_config_path(GetAppConfigPath);
+        vex::rsm::startup();
+        registerTextMotionKind();
+    }
+
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        offerTemplates();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        vex::rsm::downloadAll([done] { *done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return TextMotionRemoteDataHandler::instance()->templateNames().size() == 2; }, 5000));
+    }
+
+    void TearDown() override
+    {
+        if (basic && basic->GetPropertiesWindow())
+            basic->GetPropertiesWindow()->close();
+        QTest::qWait(50);
+        ProductWindowFixture::TearDown();
+    }
+
+    // Two groups of two templates; "MOTION_1703" needs a program of the future.
+    void offerTemplates()
+    {
+        vex::test::StandInServer &server = services.server();
+        const QString base = server.baseUrl();
+        struct Entry
+        {
+            const char *group, *id, *colour, *limit;
+        };
+        const Entry entries[] = {{"BASIC", "MOTION_1600", "#e0402a", ""},
+                                 {"BASIC", "MOTION_1601", "#2ae040", ""},
+                                 {"SPECIAL", "MOTION_1702", "#402ae0", ""},
+                                 {"SPECIAL", "MOTION_1703", "#e0e02a", ">=99.0"}};
+        QMap<QString, QJsonArray> groups;
+        for (const Entry &entry : entries) {
+            const QByteArray thumb = QStringLiteral("/res/text/%1.png").arg(entry.id).toUtf8();
+            const QByteArray preview = QStringLiteral("/res/text/%1_preview.png").arg(entry.id).toUtf8();
+            server.route("GET", thumb, vex::test::Reply::withStatus(200, thumbnailGif(entry.colour)));
+            server.route("GET", preview, vex::test::Reply::withStatus(200, thumbnailGif(entry.colour)));
+            const QJsonObject media{
+                {"thumbnail", QJsonObject{{"en", QJsonObject{{"url", base + QString::fromUtf8(thumb)}}}}},
+                {"preview", QJsonObject{{"en", QJsonObject{{"url", base + QString::fromUtf8(preview)}}}}}};
+            groups[entry.group].append(
+                QJsonObject{{"itemId", entry.id},
+                            {"version", 1},
+                            {"properties", QJsonObject{{"versionLimit", entry.limit}, {"mediaProperties", media}}}});
+        }
+        QJsonArray groupArray;
+        for (const char *group : {"BASIC", "SPECIAL"})
+            groupArray.append(QJsonObject{{"groupId", group}, {"items", groups.value(group)}});
+        const QJsonObject catalogue{
+            {"categoryId", "textTemplatePC"}, {"version", 3}, {"group", groupArray}, {"items", QJsonValue()}};
+        server.route("GET", "/res/text/textTemplatePC.json", vex::test::Reply::json(QJsonDocument(catalogue).toJson()));
+        services.offerCategory(QJsonObject{{"categoryId", "textTemplatePC"},
+                                           {"version", 3},
+                                           {"categoryUniqueKey", "textTemplatePC"},
+                                           {"resourceUrl", base + "/res/text/textTemplatePC.json"},
+                                           {"fallbackUrl", QString()}});
+    }
+};
+
+TEST_F(ProductTextMotion, ATemplateChosenInTheFormAppliesToTheSource)
+{
+    ITextMotionTemplateHelper *helper = vex_get_text_motion_template_helper_instance();
+    ASSERT_NE(helper, nullptr) << "the frontend hands out no text-motion template data";
+    EXPECT_EQ(helper, vex_get_text_motion_template_helper_instance()) << "one instance for the process";
+    EXPECT_EQ(helper->getTemplateNameList(), (QStringList{"basic", "special"}));
+    EXPECT_EQ(helper->getDefaultTemplateId(), 1600);
+
+    RIRSource source(rir_source_create("vexil_text_motion_source", "Motion", nullptr, nullptr));
+    rir_source_release(source);
+    basic->OpenProperties(source);
+    VEXBasicProperties *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
+            return dialog && dialog->isVisible();
+        },
+        5000));
+    QButtonGroup *basicGroup = helper->getTemplateButtons("Basic");
+    QButtonGroup *special = helper->getTemplateButtons("special");
+    ASSERT_NE(basicGroup, nullptr);
+    ASSERT_NE(special, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return basicGroup->button(1600) && basicGroup->button(1600)->isVisible(); }, 8000));
+    EXPECT_EQ(basicGroup->buttons().size(), 2);
+    ASSERT_EQ(special->buttons().size(), 1) << "the template of a future version has a button";
+    EXPECT_EQ(special->button(1702)->property("ID").toInt(), 1702);
+    EXPECT_EQ(helper->findTemplateGroupStr(1702), "special");
+    EXPECT_TRUE(helper->findTemplateGroupStr(1703).isNull());
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_text_motion_templates"));
+
+    // The second group's tab, then its template: only that one stays checked, and the source has it.
+    QTest::mouseClick(basicGroup->button(1601), Qt::LeftButton);
+    EXPECT_TRUE(basicGroup->button(1601)->isChecked());
+    QPushButton *specialTab = nullptr;
+    for (auto *tab : dialog->findChildren<QPushButton *>("TMTabTemplistBtn"))
+        if (tab->text() == "SPECIAL")
+            specialTab = tab;
+    ASSERT_NE(specialTab, nullptr);
+    QTest::mouseClick(specialTab, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return special->button(1702)->isVisible(); }, 5000));
+    QTest::mouseClick(special->button(1702), Qt::LeftButton);
+    EXPECT_TRUE(special->button(1702)->isChecked());
+    EXPECT_FALSE(basicGroup->button(1601)->isChecked()) << "two templates stay checked";
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_text_motion_template_chosen"));
+    QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetPropertiesWindow() == nullptr; }, 5000));
+    RIRDataAutoRelease settings = rir_source_get_settings(source);
+    EXPECT_EQ(rir_data_get_int(settings, "tm.template"), 1702);
+    EXPECT_EQ(rir_data_get_int(settings, "tm.tab"), 1);
+}
+
+} // namespace
