@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -128,6 +129,26 @@ public:
     // API ("/vexilpc/runapp"), in arrival order.
     QList<QJsonObject> statusRecords(const QString &path) const;
     bool waitForStatus(const QString &path, int count = 1, int timeoutMs = 15000);
+
+    // The business service sign-in: the name route answers idReply as text (the
+    // service id, or whatever a test wants the client to refuse); the authorise route
+    // of a plain id answers {"oauthAuthorizeUrl": authorizeUrl}; the token route
+    // answers 200 {"access_token", "refresh_token", "expires_in"} for "code=ocp-code"
+    // and 400 for any other code.
+    void offerBusinessSignIn(const QString &serviceName, const QByteArray &idReply, const QString &authorizeUrl);
+    // Paths as the client sends them (the name and id percent-encoded as one segment).
+    static QByteArray businessServiceIdPath(const QString &serviceName);
+    static QByteArray businessAuthorizePath(const QString &serviceId);
+    static QByteArray businessTokenPath();
+    // The e-mail account's password change (PUT): 200 {"code":0} when the request
+    // carries the "ZEO_SES" cookie and a JSON body with "oldPw" and "newPw", else 400
+    // {"code":"1210"}; setChangePasswordReply answers every change with that reply.
+    void offerChangePassword();
+    void setChangePasswordReply(const Reply &reply);
+    static QByteArray changePasswordPath();
+    // A PNG picture of that size (a blue field with a red left half) at the path.
+    void offerPicture(const QByteArray &path, const QSize &size);
+    static QByteArray pngOfSize(const QSize &size);
 
 private:
     void routeAccounts();

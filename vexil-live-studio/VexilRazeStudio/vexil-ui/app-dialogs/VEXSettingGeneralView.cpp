@@ -4,6 +4,7 @@
 #include "app-dialogs-log.h"
 
 #include <main-window-text.h>
+#include <VEXChangePasswordView.h>
 #include <VEXLoginUserInfo.h>
 
 #include <VEXAlertView.h>
@@ -225,11 +226,14 @@ void VEXSettingGeneralView::on_pushButton_change_pwd_clicked()
 {
     VEX_UI_STEP(MAIN_SETTING_MODULE, " change password  Button", "Click");
     QDialog *dialog = settingsDialog(this);
-    if (!g_changePassword) {
-        VEX_LOG_WARN(MAIN_SETTING_MODULE, "change password: no change-password dialog in this program");
-        return;
+    int result = 0;
+    if (g_changePassword) {
+        result = g_changePassword(dialog);
+    } else {
+        VEXChangePasswordView view(dialog);
+        result = view.exec();
     }
-    if (g_changePassword(dialog) == 1 && dialog) {
+    if (result == 1 && dialog) {
         dialog->setResult(LogoutResult);
         dialog->done(LogoutResult);
     }

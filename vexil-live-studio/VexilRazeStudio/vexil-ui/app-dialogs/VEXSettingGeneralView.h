@@ -41,8 +41,8 @@ public:
     void setEnable(bool enabled);
     void setNickNameWidth(int width);
 
-    // The change-password dialog of e-mail accounts: its result (1 when the
-    // password was changed). None installed: the button does nothing.
+    // Another change-password dialog in place of the account's own (tests): its
+    // result, 1 when the password was changed.
     using ChangePasswordRunner = std::function<int(QWidget *parent)>;
     static void setChangePasswordRunner(const ChangePasswordRunner &runner);
 

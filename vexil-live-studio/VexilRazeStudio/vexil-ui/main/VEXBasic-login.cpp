@@ -15,8 +15,13 @@
 #include <vex-cmdline.h>
 #include <vex-debug.h>
 
+#include <VEXMainView.h>
+#include <vex-frontend-api.h>
+#include <vex-ui-pixmap.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 
 namespace {
 
@@ -89,4 +94,18 @@ bool VEXBasic::willshow()
     loop.exec();
     VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "login window finished, signed in: %s", signedIn ? "yes" : "no");
     return signedIn;
+}
+
+void VEXBasic::setUserIcon() const
+{
+    QPixmap picture;
+    const QString path = vex_vexil_user_thumbnail_path();
+    if (path.isEmpty() || !QFileInfo::exists(path) || !vex_get_vexil_user_thumbnail(picture)) {
+        VEX_LOG_WARN("launcher/login", "use vexil default thumbnail");
+        picture = vex_shared_paint_svg(
+            QStringLiteral(":/channels/resource/images/ChannelsSource/img-setting-profile-blank.svg"), QSize(104, 104));
+    }
+    vex_shared_circle_mask_image(picture);
+    if (m_mainView)
+        m_mainView->setUserButtonIcon(QIcon(picture));
 }

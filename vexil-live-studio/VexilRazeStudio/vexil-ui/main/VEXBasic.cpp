@@ -1,5 +1,7 @@
 #include "VEXBasic.h"
 
+#include <VEXLoginDataHandler.h>
+
 #include <VEXBgmHost.h>
 
 #include "VEXFrontendProductHost.h"
@@ -130,6 +132,9 @@ void VEXBasic::VEXInit()
     initMenuReactions();
     VEXLaunchWizardView::instance();
     initChannels();
+    connect(VEXLoginDataHandler::instance(), &VEXLoginDataHandler::updateVexilLogo, this, &VEXBasic::setUserIcon,
+            Qt::QueuedConnection);
+    setUserIcon();
     // The chat window takes the place holder of the form's chat dock.
     if (VEXChatDialog *chat = VEXChatDialog::placeInDock(form->chatWidget); chat && m_mainView)
         connect(chat, &VEXChatDialog::chatShowOrHide, m_mainView, [view = m_mainView](bool shown) {

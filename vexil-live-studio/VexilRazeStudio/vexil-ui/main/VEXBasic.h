@@ -341,6 +341,8 @@ public:
     Q_INVOKABLE void OnSceneTemplateClicked(int show);
 
 public slots:
+    // The side bar's user button shows the stored avatar, else the blank one (VEXBasic-login.cpp).
+    void setUserIcon() const;
     void startDownloading(bool forceDownload = false);
     void on_checkUpdate_triggered();
     void OnMultiviewShowTriggered(bool show) override;

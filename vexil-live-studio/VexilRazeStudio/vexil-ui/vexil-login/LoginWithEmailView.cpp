@@ -28,6 +28,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSpacerItem>
 #include <QStackedWidget>
@@ -313,10 +314,17 @@ void LoginWithEmailView::clickOCB2BLogin()
                               QDialogButtonBox::Ok);
         return;
     }
-    // The business service's lookup is not built yet: the login is refused plainly.
-    LOGIN_PAGE_WARN("the business platform's login is not available");
-    VEXAlertView::warning(this, tr("Alert.Title"), tr("Login.B2B.Not.Available"), QDialogButtonBox::Ok,
-                          QDialogButtonBox::Ok);
+    // The service's authorisation page opens once its id and address are known; a
+    // failure has shown its alert already.
+    VEXLoginDataHandler::instance()->setLoginName(QStringLiteral("ORBIN Cloud B2B"));
+    const QPointer<LoginWithEmailView> self(this);
+    VEXLoginDataHandler::instance()->getOCPServiceId(
+        name,
+        [self](const QString &authUrl) {
+            if (self)
+                emit self->getOCB2BAuthUrl(authUrl);
+        },
+        [](int status, int) { LOGIN_PAGE_WARN("the business service lookup failed, status %d", status); });
 }
 
 void LoginWithEmailView::loginRequest()

@@ -1,4 +1,5 @@
-// The update package download: kept only when it matches the update record's checksum.
+// The update package download: unpacked and kept for the install only when it
+// matches the update record's checksum.
 #include "VEXLoginDataHandler.h"
 
 #include "VEXLoginFunc.h"
@@ -9,6 +10,8 @@
 #include <update-package.h>
 #include <vex-async.h>
 #include <vex-http-reply.h>
+#include <vex-mac-wrappers.h>
+#include <vex-path.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,67 +23,102 @@
 namespace {
 
 constexpr char kPackageModule[] = "main/update";
+constexpr char kUnpackedApp[] = "VexilRazeStudio.app";
+constexpr char kFixedPackageName[] = "VexilRazeStudio-update.zip";
 constexpr int kPackageTimeoutMs = 30 * 60 * 1000;
 
-void showDownloadFailure()
+} // namespace
+
+QString VEXLoginDataHandler::getFileNameFromUlr(const QString &url)
 {
+    const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
+    const QString name = slash < 0 ? url : url.mid(slash + 1);
+    // The name becomes a file of the updates folder: a plain name, else the fixed one.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    if (!plain.match(name).hasMatch() || name.startsWith(QLatin1Char('.')))
+        return QLatin1String(kFixedPackageName);
+    return name;
+}
+
+void VEXLoginDataHandler::updateDownloadFailed() const
+{
+    if (vex_get_app_exiting())
+        return;
     VEXAlertView::warning(VEXLoginMainView::existing(),
                           QCoreApplication::translate("VEXLoginDataHandler", "Alert.Title"),
                           QCoreApplication::translate("VEXLoginDataHandler", "main.download.text.update.error"),
                           QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 }
 
-// A file name of the package address that is a plain name, else a fixed one.
-QString packageFileName(const QUrl &url)
+bool VEXLoginDataHandler::unpackPackage(const QString &package, const QByteArray &sha256, QString *why)
 {
-    const QString name = url.fileName();
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]+$"));
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || !plain.match(name).hasMatch())
-        return QStringLiteral("VexilRazeStudio-update.pkg");
-    return name;
+    // Nothing of a package is unpacked before it matches the update record.
+    if (!vex_update_package_verify(package, sha256, *why))
+        return false;
+    const QString folder = QFileInfo(package).absolutePath();
+    const QString app = QDir(folder).filePath(QLatin1String(kUnpackedApp));
+    vex_remove_dir(app);
+    if (!vex_unZipFile(folder, package, why))
+        return false;
+    if (!QFileInfo(app).isDir()) {
+        *why = QStringLiteral("the package holds no %1").arg(QLatin1String(kUnpackedApp));
+        return false;
+    }
+    m_installPackagePath = app;
+    m_verifiedPackage = package;
+    m_installPackageSha256 = sha256;
+    return true;
 }
-
-} // namespace
 
 void VEXLoginDataHandler::startDownloadNewPackage(const DownloadProgress &progress, const QString &url,
                                                   const QString &gcc)
 {
+    if (m_downloadStopped) {
+        m_downloadStopped = false;
+        emit m_cancel->cancelSignal(false);
+    }
     VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: downloadUpdate file start");
     m_installPackagePath.clear();
+    m_verifiedPackage.clear();
     m_installPackageSha256.clear();
-    const QByteArray expected = vex_update_package_expected(url).toLower();
-    const QString folder = VEXLoginFunc::getUserPath(QStringLiteral("updates"), QString());
-    const QUrl address(url);
-    auto fail = [progress](const char *why) {
-        VEX_LOG_ERROR(kPackageModule, "update package refused: %s", why);
-        showDownloadFailure();
+    const auto report = [progress](qint64 received, qint64 total, int state) {
         if (progress)
-            progress(1, 1, VEXUpdateDownloadState::Failed);
+            progress(received, total, state);
     };
-    if (!QDir(folder).exists()) {
-        fail("no update folder");
+    if (!VEXLoginFunc::isExistPath(QStringLiteral("updates")) &&
+        !QDir().mkpath(VEXLoginFunc::getUserPath(QStringLiteral("updates"), QString()))) {
+        updateDownloadFailed();
+        VEX_LOG_ERROR(kPackageModule, "APP INIT STATUS: download update dir is not existed");
+        report(1, 1, VEXUpdateDownloadState::Failed);
         return;
     }
-    if (expected.isEmpty()) {
-        fail("the update record gives no checksum for this package");
+    const QString folder = VEXLoginFunc::getUserPath(QStringLiteral("updates"), QString());
+    const QByteArray expected = vex_update_package_expected(url).toLower();
+    const QUrl address(url);
+    if (expected.isEmpty() ||
+        (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http"))) {
+        VEX_LOG_ERROR(kPackageModule, "update package refused: %s",
+                      expected.isEmpty() ? "the update record gives no checksum for this package"
+                                         : "the package address is not http or https");
+        updateDownloadFailed();
+        report(1, 1, VEXUpdateDownloadState::Failed);
         return;
     }
-    if (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")) {
-        fail("the package address is not http or https");
-        return;
+    // Bundles of other versions go; the one of this version is used again only with its matching package.
+    vex_get_existed_downloaded_mac_app(folder, getUpdateVersion(), true);
+    const QString target = QDir(folder).filePath(getFileNameFromUlr(url));
+    QString why;
+    if (QFileInfo::exists(target)) {
+        if (unpackPackage(target, expected, &why)) {
+            VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: downloaded update install zip file is existed");
+            report(1, 1, VEXUpdateDownloadState::Ready);
+            return;
+        }
+        VEX_LOG_WARN(kPackageModule, "the package already there is not used: %s", qUtf8Printable(why));
+        QFile::remove(target);
     }
-    const QString target = QDir(folder).filePath(packageFileName(address));
-    QString error;
-    if (QFileInfo::exists(target) && vex_update_package_verify(target, expected, error)) {
-        m_installPackagePath = target;
-        m_installPackageSha256 = expected;
-        if (progress)
-            progress(1, 1, VEXUpdateDownloadState::Ready);
-        return;
-    }
-    QFile::remove(target);
-    m_downloadStopped = false;
     const vex::QObjectPtr<VEXLoginDataHandler> self(this);
+    const vex::QObjectPtr<QObject> app(QCoreApplication::instance());
     m_packageRequest =
         vex::http::Request()
             .method(vex::http::Method::Get)
@@ -89,47 +127,61 @@ void VEXLoginDataHandler::startDownloadNewPackage(const DownloadProgress &progre
             .forDownload(true)
             .saveFilePath(target)
             .timeout(kPackageTimeoutMs)
+            .allowAbort(true)
             .withLog()
             .workInMainThread()
             .receiver(this)
-            .progress([progress](const vex::http::Reply &reply) {
-                if (progress)
-                    progress(reply.downloadedBytes(), reply.downloadTotalBytes(), VEXUpdateDownloadState::InProgress);
+            .progress([report](const vex::http::Reply &reply) {
+                VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: current download progress Btye:%lld   total Byte:%lld",
+                             reply.downloadedBytes(), reply.downloadTotalBytes());
+                report(reply.downloadedBytes(), reply.downloadTotalBytes(), VEXUpdateDownloadState::InProgress);
             })
-            .result([self, progress, target, expected, fail](const vex::http::Reply &reply) {
-                VEXLoginDataHandler *handler = self.get();
-                if (!handler)
+            .result([self, app, report, target, expected](const vex::http::Reply &reply) {
+                if (!self.isValid() || vex_get_app_exiting())
                     return;
-                if (reply.isAborted()) {
+                VEXLoginDataHandler *handler = self.get();
+                if (reply.isAborted() || !reply.isDownloadOk()) {
+                    VEX_LOG_ERROR(kPackageModule, "APP INIT STATUS: download install exe file failed");
                     QFile::remove(target);
-                    if (progress)
-                        progress(1, 1, VEXUpdateDownloadState::Aborted);
+                    const bool aborted = reply.isAborted();
+                    vex_async_call(app, self, [self, report, aborted] {
+                        if (vex_get_app_exiting())
+                            return;
+                        if (!aborted)
+                            self->updateDownloadFailed();
+                        report(1, 1, aborted ? VEXUpdateDownloadState::Aborted : VEXUpdateDownloadState::Failed);
+                    });
                     return;
                 }
                 QString why;
-                if (!reply.isDownloadOk()) {
+                if (!handler->unpackPackage(target, expected, &why)) {
+                    VEX_LOG_ERROR(kPackageModule, "update package refused: %s", qUtf8Printable(why));
+                    vex_remove_dir(QDir(QFileInfo(target).absolutePath()).filePath(QLatin1String(kUnpackedApp)));
                     QFile::remove(target);
-                    fail("the download failed");
+                    vex_async_call(app, self, [self, report] {
+                        self->updateDownloadFailed();
+                        report(1, 1, VEXUpdateDownloadState::Failed);
+                    });
                     return;
                 }
-                if (!vex_update_package_verify(target, expected, why)) {
-                    QFile::remove(target);
-                    fail("the package does not match the checksum of the update record");
-                    return;
-                }
-                handler->m_installPackagePath = target;
-                handler->m_installPackageSha256 = expected;
-                VEX_LOG_INFO(kPackageModule, "update package verified");
-                if (progress)
-                    progress(reply.downloadedBytes(), reply.downloadTotalBytes(), VEXUpdateDownloadState::Ready);
+                report(reply.downloadedBytes(), reply.downloadTotalBytes(), VEXUpdateDownloadState::Ready);
+                VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: download install exe file success");
             });
     vex::http::request(m_packageRequest);
 }
 
+void VEXLoginDataHandler::stopDownloadNewPackage()
+{
+    if (m_downloadStopped)
+        return;
+    m_downloadStopped = true;
+    emit m_cancel->cancelSignal(true);
+}
+
 bool VEXLoginDataHandler::isInstallPackageVerified(const QString &path) const
 {
-    if (path.isEmpty() || path != m_installPackagePath || m_installPackageSha256.isEmpty())
+    if (path.isEmpty() || path != m_installPackagePath || m_installPackageSha256.isEmpty() || !QFileInfo(path).isDir())
         return false;
     QString error;
-    return vex_update_package_verify(path, m_installPackageSha256, error);
+    return vex_update_package_verify(m_verifiedPackage, m_installPackageSha256, error);
 }

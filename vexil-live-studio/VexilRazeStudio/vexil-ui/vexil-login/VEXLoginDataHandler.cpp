@@ -68,12 +68,6 @@ VEXLoginDataHandler::VEXLoginDataHandler() : m_cancel(new VEXCancel)
     m_customChannelObj = initialCustomChannel();
 }
 
-void VEXLoginDataHandler::initCustomChannelObj()
-{
-    m_customChannelObj = initialCustomChannel();
-    LOGIN_LOG_INFO("custom channel data prepared");
-}
-
 QJsonObject VEXLoginDataHandler::getCustomChannelObj() const
 {
     // The descriptor's pictures name the service: without one there is nothing to describe.

@@ -1,11 +1,12 @@
 #pragma once
 // The account API client (main thread): the session refresh, the sign-in save,
 // the start-up batch with its one-shot update result, the product's request
-// headers, the cloud business service's resources and the verified update
-// package download. Not built yet: the social and business code exchanges.
+// headers, the platform and business sign-ins, the account pictures, the cloud
+// business service's resources and the verified update package download.
 #include "VEXAppUpdateResult.h"
 
 #include <VEXCancel.h>
+#include <VEXErrorHandler.h>
 #include <vex-async-result.h>
 
 #include <QEventLoop>
@@ -13,11 +14,16 @@
 #include <QNetworkCookie>
 #include <QJsonObject>
 #include <QMap>
+#include <QNetworkReply>
+#include <QPixmap>
+#include <QImage>
+#include <QSize>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 
+#include <vex-http-reply.h>
 #include <vex-http-request.h>
 
 #include <functional>
@@ -25,7 +31,16 @@
 
 // The states a package download reports.
 namespace VEXUpdateDownloadState {
-enum : int { Ready = 1, Failed = 2, InProgress = 3, Aborted = 4 };
+enum : int {
+    Ready = 1,
+    Failed = 2,
+    InProgress = 3,
+    Aborted = 4,
+    DownloadFinished = Ready,
+    DownloadFailed = Failed,
+    Downloading = InProgress,
+    DownloadCancelled = Aborted
+};
 } // namespace VEXUpdateDownloadState
 
 class VEXLoginDataHandler : public QObject
@@ -73,13 +88,34 @@ public:
                        const QString &redirectUrl, const QString &scope, const QString &authType,
                        const QString &state = QString()) const;
     // Exchanges an authorisation code at a token endpoint (a form POST; the code and the
-    // secret travel in the body); true once the token reply is kept for the sign-in.
+    // secret travel in the body); true once the tokens are stored. Waits in a local loop.
     bool getSNSAccessToken(const QString &tokenUrl, const QString &clientId, const QString &clientSecret,
-                           const QString &redirectUrl, const QString &code);
-    // The Google sign-in: the code exchange at Google's token endpoint, then the product
-    // sign-in with the access token. done(ok, account) runs on the main thread; returns at once.
-    void vex_google_user_info(const std::function<void(bool, const QJsonObject &)> &done, const QString &redirectUrl,
-                              const QString &code);
+                           QString redirectUrl, const QString &code);
+    // The Google sign-in: the code exchange at Google's token endpoint (status 200 only),
+    // the product sign-in with the access token, the terms when the service asks for
+    // them. callback(ok, {}) runs once on the main thread; returns at once.
+    using GoogleCallback = std::function<void(bool, const QJsonObject &)>;
+    void vex_google_user_info(const GoogleCallback &callback, const QString &redirectUrl, const QString &code);
+    void getGoogleCookie(const QString &accessToken, const GoogleCallback &callback);
+    void getCookieSuccessHandle(const GoogleCallback &callback, const vex::http::Reply &reply,
+                                const QJsonDocument &document);
+    // The product sign-in again, with the terms agreed to.
+    template <typename Callback>
+    void google_regeist_handler(const QVariant &cookies, const QString &accessToken, const Callback &callback);
+
+    // The business service sign-in: the service name to its id (a plain name only) and
+    // that to the authorisation page, whose address ok receives; fail(status, 0) after
+    // the alert. Both return at once.
+    void getOCPServiceId(const QString &serviceName, const std::function<void(const QString &authUrl)> &ok,
+                         const std::function<void(int statusCode, int)> &fail);
+    void getOCPAuthUrl(const std::function<void(const QString &)> &ok, const std::function<void(int, int)> &fail);
+    // The tokens for the page's redirect address, asked only of the configured gateway;
+    // true once they are stored. Waits in a local loop.
+    bool getOCPAccessToken(const QString &url);
+    QString getOCPServiceIdValue() const { return m_ocpServiceId; }
+    QString getOCPServiceName() const { return m_ocpServiceName; }
+    QString getOCPAuthUrlValue() const { return m_ocpAuthUrl; }
+    QJsonObject getTokenReply() const { return m_tokenReplyObj; }
     void setTokenReply(const QJsonObject &reply) { m_tokenReplyObj = reply; }
 
     // Renews the stored session: true when it is usable. Only a 401 ends it (the
@@ -109,6 +145,17 @@ public:
     // The cloud business service's configuration request; its reply is stored
     // and the service's pictures downloaded. Empty without a service id.
     std::optional<vex::http::Request> getOCPThumbnail();
+    // The profile picture request: the picture's centred square is stored as the
+    // avatar and updateVexilLogo follows. Empty without an address.
+    std::optional<vex::http::Request> getUserThumbnail();
+    // Both requests as one batch; waits for them in a local loop (not at all without any).
+    void getVexilThumbnail(const std::function<void()> &callback);
+    // The avatar file: the Base64 text of a PNG.
+    bool saveThumbnail(const QPixmap &pixmap, const QString &path) const;
+    QPixmap loadThumbnail(const QString &path) const;
+    // The stored avatar, else the blank profile picture (50 x 50).
+    QPixmap getCurrentThumbnail() const;
+    static QString thumbnailPath();
 
     // The cloud business service's configuration: fetched (ok or fail runs on
     // the main thread while the receiver lives) and as last stored.
@@ -121,22 +168,41 @@ public:
     void downloadOCB2BServiceRes(bool flag);
     // Fetches the configuration again and downloads its pictures.
     void reDownloadWaterMark();
-    // The local files of the service's watermark and outro pictures.
+    // The local files of the service's pictures.
+    QString getOCB2BServiceLogo() const;
+    QString getOCB2BServiceNBLogo() const;
+    QString getOCB2BServiceColorLogo() const;
+    QString getOCB2BServiceWhiteLogo() const;
     QString getOCB2BServiceWatermark() const;
     QString getOCB2BServiceOutro() const;
+    QString getOCB2BLogoUrl() const;
+    bool isNeedShowB2BServiceAlert() const { return m_serviceAlertPending; }
+    bool isSupportAutoChannelLogins() const;
+    // The icons derived from the service's pictures, below the policy library folder.
+    void handleB2BServiceLogowithBG();
+    void handleB2BServiceLogoNBG();
+    void handleB2BServiceBigLogo();
+    void handleB2BServiceBigLogowithColor();
+    // The middle part, of the size times three, of the image scaled to cover it.
+    static QImage scaleAndCrop(const QImage &image, const QSize &size);
     // The service resource folder's file of that name.
     static QString getFilePath(const QString &name);
     static QString policyFolder();
-    // The profile image, saved as "user/vexilThumbnail.png"; empty without an address.
-    std::optional<vex::http::Request> getUserThumbnail();
-
-    // Downloads the offered package into "updates" below the user folder. It is kept,
-    // and becomes the install package, only when its SHA-256 equals the checksum the
-    // update record gave; without one, or on a mismatch, the failure alert shows and
-    // state 2 is reported. Reports (downloaded, total, state) on the main thread.
+    // Downloads the offered package into "updates" below the user folder and unpacks
+    // "VexilRazeStudio.app" from it, only when its SHA-256 equals the checksum the
+    // update record gave; without one, or on a mismatch, the failure alert shows, state
+    // 2 is reported and nothing is unpacked. A package already there that matches is
+    // used without a download. Reports (received, total, state) on the main thread:
+    // state 3 while downloading, then one of 1, 2 or 4.
     using DownloadProgress = std::function<void(qint64, qint64, int)>;
     void startDownloadNewPackage(const DownloadProgress &progress, const QString &url, const QString &gcc);
-    // True when the path is the package the last download verified and it still matches.
+    // Aborts the running download (its report is state 4, without an alert).
+    void stopDownloadNewPackage();
+    void updateDownloadFailed() const;
+    // The package file name of an address: its last segment when that is a plain name, else a fixed one.
+    static QString getFileNameFromUlr(const QString &url);
+    // True when the path is the application unpacked from the package the last
+    // download verified, and that package still matches.
     bool isInstallPackageVerified(const QString &path) const;
 
     // The first four-part version inside a release file's name ("..._2.0.3.280.dmg"),
@@ -156,12 +222,16 @@ private:
     VEXAppUpdateResult updateResult();
     vex::http::Request ocpServiceConfigRequest(const QString &serviceId);
     static QString servicePicturePath(const char *part);
+    void ocpStepFailed(const char *line, int status, const QByteArray &body, QNetworkReply::NetworkError error,
+                       const QString &path, const std::function<void(int, int)> &fail);
+    bool unpackPackage(const QString &package, const QByteArray &sha256, QString *why);
 
     QJsonObject m_OCB2BServiceConfigObj;
     vex::AsyncResult<VEXAppUpdateResult> m_updateResult;
     bool m_tokenValid = true;
     bool m_userInfoPresent = false;
     QString m_installPackagePath;
+    QString m_verifiedPackage;
     QByteArray m_installPackageSha256;
     VEXCancel *m_cancel = nullptr;
     bool m_downloadStopped = false;

@@ -7,6 +7,7 @@
 #include "vex-http-api-func.h"
 #include "vexil-login-constants.h"
 #include "vexil-login-log.h"
+#include "vexil-login-signin-errors.h"
 
 #include <VEXAlertView.h>
 #include <VEXToplevelView.h>
@@ -167,9 +168,15 @@ bool VEXSelectLoginPlatformView::loginWithAccount(int type, QWidget *)
             LOGIN_PAGE_ERROR("B2B access denied");
             VEXAlertView::warning(this, tr("Alert.Title"), tr("Login.B2B.Access.Denied"), QDialogButtonBox::Ok,
                                   QDialogButtonBox::Ok);
+            return false;
         }
-        // The business code exchange is not built yet.
-        return false;
+        // The page's redirect gives the tokens; the product sign-in follows with them.
+        if (!handler->getOCPAccessToken(finalUrl)) {
+            LOGIN_PAGE_ERROR("B2B get accesstoken failed");
+            return false;
+        }
+        finalUrl = VEXNetUrlValues::VEXIL_OCP_AUTH_JOIN_API_ACT.arg(vexil_login::gatewayBase());
+        finalCookies.clear();
     }
     return handler->getVexilUserInfoFromRemote(finalCookies, finalUrl, method);
 }

@@ -322,10 +322,27 @@ void VEXSelectLoginPlatformView::loginAction(int type, QPushButton *button)
 
 void VEXSelectLoginPlatformView::selectB2BLogin(int)
 {
-    // The business service's code exchange is not built yet: the login is refused plainly.
-    LOGIN_PAGE_WARN("the business platform's login is not available");
-    VEXAlertView::warning(this, tr("Alert.Title"), tr("Login.B2B.Not.Available"), QDialogButtonBox::Ok,
-                          QDialogButtonBox::Ok);
+    // The policy may name the service; otherwise the e-mail page asks for its name.
+    const QString service = getLoginParam(VEXLoginDataHandler::instance()->getLoginName())
+                                .first.value(QStringLiteral("serviceName"))
+                                .toString();
+    if (!service.isEmpty()) {
+        const QPointer<VEXSelectLoginPlatformView> self(this);
+        VEXLoginDataHandler::instance()->getOCPServiceId(service,
+                                                         [self](const QString &authUrl) {
+                                                             if (self)
+                                                                 self->getAuthUrlCallback(authUrl);
+                                                         },
+                                                         {});
+        return;
+    }
+    auto *email = qobject_cast<LoginWithEmailView *>(
+        LoginCommonHelpers::setCurrentStackWidget(m_loginStackWidget, QLatin1String(vexil_login::kEmailLoginPage)));
+    if (!email) {
+        LOGIN_PAGE_WARN("cannot open input ocb2b name view");
+        return;
+    }
+    email->changeToOCB2BUi();
 }
 
 void VEXSelectLoginPlatformView::getAuthUrlCallback(const QString &authUrl)

@@ -11,6 +11,7 @@
 #include <CheckCamProcessWorker.h>
 #include <properties-view.hpp>
 #include <VEXFeatureWindows.h>
+#include <VEXLoginDataHandler.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXBasicStatusBar.h>
 #include <VEXLivingMsgView.h>
@@ -24,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <vex-frontend-paths.h>
@@ -574,3 +576,26 @@ TEST_F(ProductSideBar, LiveIndicatorsAreToldOncePerBroadcast)
 } // namespace
 
 #include "product_sidebar_test.moc"
+
+TEST_F(ProductSideBar, TheUserButtonRepaintsWithTheStoredAvatarAndShowsTheBlankOneWithoutIt)
+{
+    auto *user = frame->findChild<QPushButton *>(QStringLiteral("user"));
+    ASSERT_TRUE(user);
+    vex_set_config_path(GetAppConfigPath); // the account's files below the window's configuration folder
+    const auto middle = [user] { return QColor(user->icon().pixmap(QSize(34, 34)).toImage().pixel(17, 17)); };
+    VEXLoginUserInfo::getInstance()->setProfileThumbnailUrl(QStringLiteral("http://127.0.0.1:9/me.png"));
+    QImage red(200, 200, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
+    ASSERT_TRUE(handler->saveThumbnail(QPixmap::fromImage(red), VEXLoginDataHandler::thumbnailPath()));
+    emit handler->updateVexilLogo();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return middle() == QColor(Qt::red); }, 5000));
+    screenshot("user_avatar");
+
+    // The picture's download failed and its file is gone: the blank avatar.
+    QFile::remove(VEXLoginDataHandler::thumbnailPath());
+    emit handler->updateVexilLogo();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return middle() != QColor(Qt::red); }, 5000));
+    EXPECT_FALSE(user->icon().isNull());
+    VEXLoginUserInfo::getInstance()->setProfileThumbnailUrl(QString());
+}

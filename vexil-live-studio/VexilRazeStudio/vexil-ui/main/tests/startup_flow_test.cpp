@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -116,8 +117,7 @@ protected:
         vex_deployment_reload();
         services.offerBusinessService(QString::fromLatin1(kOcpService), QStringLiteral("Thanks"), "outro-bytes",
                                       "watermark-bytes");
-        services.server().route("GET", "/profile/me.png",
-                                Reply::withStatus(200, "profile-bytes").header("Content-Type", "image/png"));
+        services.offerPicture("/profile/me.png", QSize(40, 30));
     }
 
     void TearDown() override
@@ -175,7 +175,7 @@ TEST_F(StartupFlow, TheStartRequestsGoOutInOrderAndNothingWaitsForThem)
                     .first()
                     .header("Cookie")
                     .contains("ZEO_SES=session-cookie"));
-    EXPECT_TRUE(requestsTo(services, ocpPath).first().header("Cookie").contains("session-token"));
+    EXPECT_TRUE(requestsTo(services, ocpPath).first().header("Cookie").contains("ZEO_SES=session-cookie"));
     EXPECT_EQ(requestsTo(services, ocpPath).first().method, "GET");
     EXPECT_EQ(VEXLoginDataHandler::instance()->getOCB2BServiceConnfigRes().value("serviceOutroText").toString(),
               QStringLiteral("Thanks"));
@@ -189,7 +189,8 @@ TEST_F(StartupFlow, TheStartRequestsGoOutInOrderAndNothingWaitsForThem)
 
     QFile saved(profileImage);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), QByteArray("profile-bytes"));
+    EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(saved.readAll()), "PNG").size(), QSize(30, 30))
+        << "the picture's centred square, as Base64 text";
 
     // The flow's steps in their order, the group's requests in theirs.
     ASSERT_TRUE(QTest::qWaitFor([] { return lineIndex(QStringLiteral("All init api have returned")) >= 0; }, 5000));

@@ -1,6 +1,6 @@
 // The update offer before login, against the product stand-in's update check: "remind me"
 // remembers the version and opens the login page; "update now" downloads the package with
-// progress and ends the window with 200 only for a package that matches its checksum.
+// progress and ends the window with 200 only for a package that matches its checksum and unpacks.
 #include "login_window_support.h"
 
 #include <VEXLoginFunc.h>
@@ -11,6 +11,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <vex-mac-wrappers.h>
 
 using namespace vex::test;
 
@@ -18,12 +21,21 @@ namespace {
 
 const char kPackage[] = "VexilRazeStudio_2.0.3.280.zip";
 
+// A zip of the application folder, padded so that the download shows progress.
 QByteArray packageBytes()
 {
-    QByteArray bytes;
+    QTemporaryDir folder;
+    QDir().mkpath(folder.filePath("VexilRazeStudio.app/Contents"));
+    QFile payload(folder.filePath("VexilRazeStudio.app/Contents/payload.bin"));
+    EXPECT_TRUE(payload.open(QIODevice::WriteOnly));
     for (int i = 0; i < 400 * 1024; ++i)
-        bytes.append(char(i * 31 % 251));
-    return bytes;
+        payload.putChar(char(i * 31 % 251));
+    payload.close();
+    const QString zip = folder.filePath("package.zip");
+    EXPECT_TRUE(vex_zipFile(zip, "VexilRazeStudio.app", folder.path()));
+    QFile file(zip);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
 }
 
 class LoginUpdate : public LoginWindowTest
@@ -71,10 +83,11 @@ TEST_F(LoginUpdate, RemindMeKeepsTheVersionAndUpdateNowEndsWithAVerifiedPackage)
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(finished.first().first().toInt(), 200);
     EXPECT_EQ(login->progressView()->percentText(), "100%");
-    const QString package = VEXLoginDataHandler::instance()->getInstallPackagePath();
-    ASSERT_FALSE(package.isEmpty());
-    EXPECT_TRUE(package.endsWith(kPackage));
-    EXPECT_TRUE(VEXLoginDataHandler::instance()->isInstallPackageVerified(package));
+    const QString app = VEXLoginDataHandler::instance()->getInstallPackagePath();
+    ASSERT_FALSE(app.isEmpty());
+    EXPECT_TRUE(app.endsWith("updates/VexilRazeStudio.app")) << app.toStdString();
+    EXPECT_TRUE(VEXLoginDataHandler::instance()->isInstallPackageVerified(app));
+    const QString package = VEXLoginFunc::getUserPath("updates", kPackage);
     const RecordedRequest download = requestsTo(services.server(), ProductStandIn::packagePrefix() + kPackage).last();
     EXPECT_EQ(download.header("gcc"), vex_get_gcc().toUtf8()) << "the country code goes with the download";
 
@@ -83,8 +96,8 @@ TEST_F(LoginUpdate, RemindMeKeepsTheVersionAndUpdateNowEndsWithAVerifiedPackage)
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("tampered");
     file.close();
-    EXPECT_FALSE(VEXLoginDataHandler::instance()->isInstallPackageVerified(package));
-    EXPECT_FALSE(installUpdate(package));
+    EXPECT_FALSE(VEXLoginDataHandler::instance()->isInstallPackageVerified(app));
+    EXPECT_FALSE(installUpdate(app));
     EXPECT_FALSE(installUpdate(QString()));
 }
 

@@ -1,0 +1,191 @@
+// The update package download against the product stand-in's release: unpacked only
+// after its checksum matched, with the reported states, the failure alert, the stop
+// and the reuse of a package already there.
+#include "login_window_support.h"
+
+#include <VEXLoginFunc.h>
+#include <vex-mac-wrappers.h>
+#include <vex-path.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+using namespace vex::test;
+
+namespace {
+
+const char kPackage[] = "VexilRazeStudio_2.0.3.280.zip";
+
+// A zip of "VexilRazeStudio.app" with one file, padded so that the download takes several reads.
+QByteArray packageZip()
+{
+    QTemporaryDir folder;
+    QDir().mkpath(folder.filePath("VexilRazeStudio.app/Contents"));
+    QFile info(folder.filePath("VexilRazeStudio.app/Contents/Info.plist"));
+    EXPECT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write("<plist><dict><key>CFBundleShortVersionString</key><string>2.0.3</string></dict></plist>");
+    info.close();
+    QFile padding(folder.filePath("VexilRazeStudio.app/Contents/payload.bin"));
+    EXPECT_TRUE(padding.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 300 * 1024; ++i)
+        padding.putChar(char(QRandomGenerator::global()->bounded(256)));
+    padding.close();
+    const QString zip = folder.filePath("package.zip");
+    EXPECT_TRUE(vex_zipFile(zip, "VexilRazeStudio.app", folder.path()));
+    QFile file(zip);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+struct Report
+{
+    qint64 received;
+    qint64 total;
+    int state;
+};
+
+class AccountPackage : public LoginWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        LoginWindowTest::SetUp();
+        vex_remove_dir(updates());
+    }
+    static QString updates() { return VEXLoginFunc::getUserPath("updates", QString()); }
+    static QString unpacked() { return updates() + "/VexilRazeStudio.app"; }
+
+    void offer(const QByteArray &bytes, const QByteArray &checksum = {})
+    {
+        services.offerRelease("2.0.3", kPackage, bytes, checksum);
+        bool done = false;
+        VEXLoginDataHandler::instance()->getAppInitDataFromRemote([&] { done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+        ASSERT_EQ(VEXLoginDataHandler::instance()->getUpdateResult(), 1);
+    }
+    // Starts the download and collects the reports until a final one (or the time is up).
+    QList<Report> download(const std::function<void(const QList<Report> &)> &meanwhile = {})
+    {
+        auto reports = std::make_shared<QList<Report>>();
+        VEXLoginDataHandler::instance()->startDownloadNewPackage(
+            [reports](qint64 received, qint64 total, int state) {
+                reports->append({received, total, state});
+            },
+            services.packageUrl(kPackage), "KR");
+        const auto final = [reports] { return !reports->isEmpty() && reports->last().state != 3; };
+        if (meanwhile) {
+            EXPECT_TRUE(services.server().waitForRequests(1, 20000));
+            QTest::qWait(300);
+            meanwhile(*reports);
+        }
+        EXPECT_TRUE(QTest::qWaitFor(final, 30000));
+        QTest::qWait(100); // nothing follows a final report
+        return *reports;
+    }
+};
+
+} // namespace
+
+TEST_F(AccountPackage, AMatchingPackageIsUnpackedAfterItsProgressAndUsedAgainWithoutADownload)
+{
+    AlertAnswers alerts;
+    const QByteArray zip = packageZip();
+    offer(zip);
+    const QList<Report> reports = download();
+    ASSERT_GE(reports.size(), 2);
+    for (int i = 0; i + 1 < reports.size(); ++i)
+        EXPECT_EQ(reports.at(i).state, 3) << i;
+    EXPECT_EQ(reports.last().state, 1);
+    EXPECT_EQ(reports.last().received, zip.size());
+    VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
+    EXPECT_EQ(handler->getInstallPackagePath(), unpacked());
+    EXPECT_TRUE(QFile::exists(unpacked() + "/Contents/Info.plist"));
+    EXPECT_TRUE(handler->isInstallPackageVerified(unpacked()));
+    EXPECT_TRUE(alerts.texts().isEmpty());
+
+    // The package left in the folder is checked again and used without a request.
+    services.server().clearRequests();
+    const QList<Report> again = download();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first().state, 1);
+    EXPECT_EQ(again.first().received, 1);
+    EXPECT_EQ(services.server().requestCount(), 0);
+
+    // A package changed after its check is never handed to the install.
+    QFile package(updates() + "/" + kPackage);
+    ASSERT_TRUE(package.open(QIODevice::Append));
+    package.write("tampered");
+    package.close();
+    EXPECT_FALSE(handler->isInstallPackageVerified(unpacked()));
+    EXPECT_FALSE(installUpdate(unpacked()));
+}
+
+TEST_F(AccountPackage, AWrongChecksumReportsTheFailureAlertAndUnpacksNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray checksum;
+    };
+    const Case cases[] = {{"mismatch", QByteArray(64, 'a')}, {"no checksum", "none"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AlertAnswers alerts;
+        offer(packageZip(), c.checksum);
+        const QList<Report> reports = download();
+        ASSERT_FALSE(reports.isEmpty());
+        EXPECT_EQ(reports.last().state, 2);
+        EXPECT_EQ(reports.last().received, 1);
+        ASSERT_EQ(alerts.texts().size(), 1);
+        EXPECT_EQ(alerts.texts().first(),
+                  QCoreApplication::translate("VEXLoginDataHandler", "main.download.text.update.error"));
+        EXPECT_FALSE(QFile::exists(unpacked()));
+        EXPECT_FALSE(QFile::exists(updates() + "/" + kPackage));
+        EXPECT_TRUE(VEXLoginDataHandler::instance()->getInstallPackagePath().isEmpty());
+    }
+}
+
+TEST_F(AccountPackage, StopGivesExactlyOneCancelledReportWithoutAnAlertAndTheNextStartWorks)
+{
+    AlertAnswers alerts;
+    const QByteArray zip = packageZip();
+    offer(zip);
+    services.server().route("GET", ProductStandIn::packagePrefix() + kPackage,
+                            Reply::withStatus(200, zip).stalledAfterHeaders(64 * 1024));
+    services.server().clearRequests();
+    const QList<Report> reports = download([](const QList<Report> &) {
+        VEXLoginDataHandler::instance()->stopDownloadNewPackage();
+        VEXLoginDataHandler::instance()->stopDownloadNewPackage();
+    });
+    ASSERT_FALSE(reports.isEmpty());
+    int cancelled = 0;
+    for (const Report &report : reports)
+        cancelled += report.state == 4;
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(reports.last().state, 4);
+    EXPECT_TRUE(alerts.texts().isEmpty());
+    EXPECT_FALSE(QFile::exists(unpacked()));
+
+    services.server().route("GET", ProductStandIn::packagePrefix() + kPackage,
+                            Reply::withStatus(200, zip).header("Content-Type", "application/octet-stream"));
+    EXPECT_EQ(download().last().state, 1) << "a start after the stop is a normal start";
+}
+
+TEST(AccountPackageName, TheFileNameIsThePlainLastSegmentElseAFixedOne)
+{
+    struct Case
+    {
+        const char *url;
+        const char *name;
+    };
+    const Case cases[] = {{"https://h/d/VexilRazeStudio_2.0.3.280.zip", "VexilRazeStudio_2.0.3.280.zip"},
+                          {"package.zip", "package.zip"},
+                          {"https://h/d/..", "VexilRazeStudio-update.zip"},
+                          {"https://h/d/", "VexilRazeStudio-update.zip"},
+                          {"https://h/d/p.zip?sig=1", "VexilRazeStudio-update.zip"},
+                          {"https://h/d/.hidden", "VexilRazeStudio-update.zip"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(VEXLoginDataHandler::getFileNameFromUlr(c.url), c.name) << c.url;
+}
