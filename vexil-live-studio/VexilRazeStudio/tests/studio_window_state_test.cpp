@@ -115,6 +115,8 @@ TEST(StudioWindowState, TheStatusPanelClosesOnOutsidePressesAndTheUpdateHandOver
     EXPECT_TRUE(log.contains("restart app param = --update-file-url=" + packageUrl + " --from-type=3"))
         << log.toStdString();
 
-    // The restarted program quits with its close button.
-    EXPECT_TRUE(waitUntilGone("--from-type=3", 120000));
+    // The restarted program downloads the package; it is no application archive, so it
+    // is refused with an alert, and once that is answered the program ends.
+    EXPECT_TRUE(waitUntilGone("--from-type=3", 120000)) << run.log().right(6000).toStdString();
+    EXPECT_TRUE(readReport(report).value("restartedAlert").toBool());
 }

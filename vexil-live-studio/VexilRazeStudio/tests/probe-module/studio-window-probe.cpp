@@ -6,10 +6,12 @@
 // step whether the panel is open, and then checks for an update with the title
 // bar's logo and answers the offered release's dialog "update now", which ends
 // the program and restarts it. In the restarted run (its command line carries the start
-// type) it records its arguments and quits with the frame's close button.
+// type) it records its arguments and answers the refused package's alert.
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
 #include <rir/base.h>
+
+#include <VEXAlertView.h>
 
 #include <QApplication>
 #include <QFile>
@@ -185,8 +187,16 @@ void onEvent(enum rir_frontend_event event, void *)
 bool rir_module_load(void)
 {
     rir_frontend_add_event_callback(onEvent, nullptr);
-    // Started for an update, the program shows the login window's download and ends by itself.
+    // Started for an update, the program shows the login window's download. The test's
+    // package is no application archive, so its failure alert is answered as a user
+    // would, and the program then ends by itself.
     if (QCoreApplication::arguments().contains(QStringLiteral("--from-type=3"))) {
+        VEXAlertView::setRunHook([](VEXAlertView *view) {
+            QJsonObject report = readReport();
+            report.insert("restartedAlert", true);
+            writeReport(report);
+            view->delayAutoClick(0, QDialogButtonBox::Ok);
+        });
         auto *watch = new QTimer;
         QObject::connect(watch, &QTimer::timeout, watch, [watch] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {

@@ -101,7 +101,7 @@ void VEXBasic::setUserIcon() const
     QPixmap picture;
     const QString path = vex_vexil_user_thumbnail_path();
     if (path.isEmpty() || !QFileInfo::exists(path) || !vex_get_vexil_user_thumbnail(picture)) {
-        VEX_LOG_WARN("launcher/login", "use vexil default thumbnail");
+        VEX_LOG_INFO("launcher/login", "use vexil default thumbnail");
         picture = vex_shared_paint_svg(
             QStringLiteral(":/channels/resource/images/ChannelsSource/img-setting-profile-blank.svg"), QSize(104, 104));
     }
