@@ -31,6 +31,7 @@
 #include <rir/rir-hotkey.h>
 #include <rir/rir-module.h>
 #include <rir/rir-scene.h>
+#include <rir/rir-source-info.h>
 #include <rir/rir-transition.h>
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
@@ -48,10 +49,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMenu>
 #include <QMutex>
+#include <QPointer>
 #include <QPushButton>
 #include <QComboBox>
 #include <QScopeGuard>
@@ -843,6 +846,128 @@ TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTu
     QTest::mouseClick(window->Ui()->enablePreviewButton, Qt::LeftButton);
     EXPECT_TRUE(window->PreviewEnabled());
     EXPECT_TRUE(window->Ui()->previewContainer->isVisible());
+}
+
+// Source types of the context bar's table that no loaded module provides here.
+void RegisterToolbarSourceTypes()
+{
+    static const struct
+    {
+        const char *id;
+        uint32_t flags;
+    } kinds[] = {
+        {"browser_source", RIR_SOURCE_VIDEO | RIR_SOURCE_INTERACTION},
+        {"pulse_input_capture", RIR_SOURCE_AUDIO},
+        {"xshm_input", RIR_SOURCE_VIDEO},
+        {"dshow_input", RIR_SOURCE_VIDEO},
+        {"text_ft2_source", RIR_SOURCE_VIDEO},
+        {"ffmpeg_source", RIR_SOURCE_VIDEO | RIR_SOURCE_CONTROLLABLE_MEDIA},
+        {"test_media_source", RIR_SOURCE_VIDEO | RIR_SOURCE_CONTROLLABLE_MEDIA},
+        {"test_plain_source", RIR_SOURCE_VIDEO},
+    };
+    for (const auto &kind : kinds) {
+        if (rir_source_get_display_name(kind.id))
+            continue;
+        rir_source_info info{};
+        info.id = kind.id;
+        info.type = RIR_SOURCE_TYPE_INPUT;
+        info.output_flags = kind.flags;
+        info.get_name = [](void *) { return "Toolbar kind"; };
+        info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+        info.destroy = [](void *data) { delete static_cast<int *>(data); };
+        info.get_width = [](void *) { return 16u; };
+        info.get_height = [](void *) { return 16u; };
+        rir_register_source(&info);
+    }
+}
+
+TEST_F(MainWindowCore, TheContextBarShowsTheToolbarOfTheSelectedSourcesType)
+{
+    RegisterToolbarSourceTypes();
+    openWindow();
+    window->Ui()->contextContainer->show();
+    window->UpdateContextBarVisibility();
+    ASSERT_EQ(window->ContextBarSize(), 2);
+    const struct
+    {
+        const char *id;
+        const char *settings;
+        const char *toolbar; // class name, none for no toolbar
+    } cases[] = {
+        {"browser_source", nullptr, "BrowserToolbar"},
+        {"pulse_input_capture", nullptr, "AudioCaptureToolbar"},
+        {"xshm_input", nullptr, "DisplayCaptureToolbar"},
+        {"dshow_input", nullptr, "DeviceCaptureToolbar"},
+        {"image_source", nullptr, "ImageSourceToolbar"},
+        {"color_source", nullptr, "ColorSourceToolbar"},
+        {"text_ft2_source", nullptr, "TextSourceToolbar"},
+        {"ffmpeg_source", R"({"is_local_file": true})", "MediaControls"},
+        {"ffmpeg_source", R"({"is_local_file": false})", nullptr},
+        {"test_media_source", nullptr, "MediaControls"},
+        {"test_plain_source", nullptr, nullptr},
+    };
+    RIRSourceAutoRelease scene(window->GetCurrentScene());
+    QLayout *bar = window->Ui()->emptySpace->layout();
+    auto shown = [bar]() -> QWidget * { return bar->count() ? bar->itemAt(0)->widget() : nullptr; };
+    SourceTree *list = window->Ui()->sources;
+    auto click = [list](rir_sceneitem_t *item) {
+        auto *model = qobject_cast<SourceTreeModel *>(list->model());
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->Get(row) == item) {
+                const QRect place = list->visualRect(model->index(row, 0));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+                return;
+            }
+        ADD_FAILURE() << "the item has no row";
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + (c.settings ? c.settings : ""));
+        RIRDataAutoRelease settings(c.settings ? rir_data_create_from_json(c.settings) : rir_data_create());
+        const std::string name = "Kind " + std::to_string(++n);
+        RIRSourceAutoRelease source(rir_source_create(c.id, name.c_str(), settings, nullptr));
+        ASSERT_TRUE(source);
+        rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(scene), source);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->Ui()->sources->model()->rowCount() == n + 1; }));
+        click(item);
+        window->UpdateContextBar(false);
+        EXPECT_EQ(window->Ui()->contextSourceLabel->text().toStdString(), name);
+        QWidget *toolbar = shown();
+        if (!c.toolbar) {
+            EXPECT_EQ(toolbar, nullptr) << toolbar->metaObject()->className();
+        } else {
+            ASSERT_NE(toolbar, nullptr);
+            EXPECT_STREQ(toolbar->metaObject()->className(), c.toolbar);
+            EXPECT_EQ(toolbar->parentWidget(), window->Ui()->emptySpace);
+        }
+        EXPECT_EQ(window->Ui()->sourceInteractButton->isVisibleTo(window),
+                  (rir_source_get_output_flags(source) & RIR_SOURCE_INTERACTION) != 0);
+        EXPECT_EQ(window->Ui()->contextSourceIcon->pixmap().toImage(),
+                  window->GetSourcePixmap(QString::fromUtf8(c.id), false, QSize(120, 120)).toImage())
+            << "the type's icon is shown";
+    }
+
+    // Selecting the same source again keeps its toolbar; forcing builds it anew; a narrow
+    // window shows none.
+    rir_sceneitem_t *media = rir_scene_find_source(rir_scene_from_source(scene), "Kind 10");
+    ASSERT_NE(media, nullptr);
+    click(media);
+    window->UpdateContextBar(false);
+    const QPointer<QWidget> first = shown();
+    ASSERT_TRUE(first);
+    window->UpdateContextBar(false);
+    EXPECT_EQ(shown(), first.data());
+    window->UpdateContextBar(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first) << "forced, the toolbar is made again";
+    EXPECT_NE(shown(), nullptr);
+    screenshot("main-window-core-context-bar-media");
+    window->resize(640, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Ui()->centralwidget->width() < 700; }));
+    window->UpdateContextBarVisibility();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == nullptr; })) << "below 700 pixels no toolbar is shown";
+    EXPECT_TRUE(window->Ui()->contextSourceIcon->isVisible()) << "the icon, name and buttons stay";
+    EXPECT_NE(window->Ui()->contextSourceLabel->text(), QTStr("ContextBar.NoSelectedSource"));
 }
 
 TEST_F(MainWindowCore, AudioSourcesGetStripsThatTheMixerMenuHidesLocksAndTurns)
