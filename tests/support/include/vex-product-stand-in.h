@@ -119,9 +119,10 @@ public:
     void offerCategory(const QJsonObject &entry);
     // The cloud business service's configuration with its outro text, and its
     // pictures: the outro and the watermark (PNG bytes); the four logos are
-    // the watermark's bytes.
+    // the watermark's bytes. supportPages, when given, is the configuration's
+    // "serviceSupportUrlPc" (page key to address).
     void offerBusinessService(const QString &serviceId, const QString &outroText, const QByteArray &outroPng,
-                              const QByteArray &watermarkPng);
+                              const QByteArray &watermarkPng, const QJsonObject &supportPages = {});
     // The answer of the contact-us upload (default: 200 {"code":0}).
     void setContactReply(int status, const QByteArray &body);
 

@@ -188,10 +188,11 @@ void ProductStandIn::offerCategory(const QJsonObject &entry)
 }
 
 void ProductStandIn::offerBusinessService(const QString &serviceId, const QString &outroText,
-                                          const QByteArray &outroPng, const QByteArray &watermarkPng)
+                                          const QByteArray &outroPng, const QByteArray &watermarkPng,
+                                          const QJsonObject &supportPages)
 {
     const QString pictures = m_server.baseUrl() + QStringLiteral("/ocp-res/");
-    const QJsonObject config{
+    QJsonObject config{
         {QStringLiteral("serviceId"), serviceId},
         {QStringLiteral("serviceName"), QStringLiteral("Stand-in business")},
         {QStringLiteral("serviceLogoWithBackgroundPath"), pictures + QStringLiteral("logo-bg.png")},
@@ -202,6 +203,8 @@ void ProductStandIn::offerBusinessService(const QString &serviceId, const QStrin
         {QStringLiteral("serviceWatermarkPath"), pictures + QStringLiteral("watermark.png")},
         {QStringLiteral("serviceOutroText"), outroText},
     };
+    if (!supportPages.isEmpty())
+        config.insert(QStringLiteral("serviceSupportUrlPc"), supportPages);
     m_server.route("GET", businessServicePath(serviceId), Reply::json(QJsonDocument(config).toJson()));
     for (const char *logo : {"logo-bg.png", "logo-nbg.png", "logo-color.png", "logo-white.png", "watermark.png"})
         m_server.route("GET", QByteArray("/ocp-res/") + logo,

@@ -4,7 +4,6 @@
 #include "VEXBasic.h"
 
 #include "VEXDrawPenView.h"
-#include "VEXFeatureWindows.h"
 #include "VEXMainView.h"
 #include "main-log.h"
 
@@ -12,6 +11,7 @@
 #include <RIRBasicPreview.h>
 #include <VEXLaboratory.h>
 #include <VEXLoginUserInfo.h>
+#include <VEXOCB2bBrowserSettings.h>
 #include <VEXPreviewProgramTitle.h>
 #include <VEXSceneTemplateContainer.h>
 #include <platform.h>
@@ -49,6 +49,9 @@ void VEXBasic::initOcb2bBrowserSettingsVisible()
     m_mainView->updateSidebarButtonTips(WindowConfigEnum::Ocb2bBrowserSettings,
                                         QTStr("Ocpb2b.Browser.Settings.Tooltip").replace(QLatin1String("%1"), service));
     createOcb2bBrowserSettings();
+    // The pages are fetched and the docks brought in step, shown or not.
+    if (auto *settings = qobject_cast<VEXOCB2bBrowserSettings *>(m_ocb2bSettings.data()))
+        settings->refreshUI();
     if (featureShown(WindowConfigEnum::Ocb2bBrowserSettings))
         showAndRaise(m_ocb2bSettings);
 }
@@ -57,7 +60,12 @@ void VEXBasic::createOcb2bBrowserSettings()
 {
     if (m_ocb2bSettings)
         return;
-    auto *view = new VEXOCB2bBrowserSettings({300, 800, 5, WindowConfigEnum::Ocb2bBrowserSettings});
+    auto *view = new VEXOCB2bBrowserSettings({848, 542, 5, WindowConfigEnum::Ocb2bBrowserSettings});
+    view->setMainWindow(this);
+    view->setSideBarButtonHook([this](bool shown) {
+        if (m_mainView)
+            m_mainView->updateSideBarButtonStyle(WindowConfigEnum::Ocb2bBrowserSettings, shown);
+    });
     view->hide();
     m_ocb2bSettings = view;
     // The settings window has no parent; it goes with the main window.
