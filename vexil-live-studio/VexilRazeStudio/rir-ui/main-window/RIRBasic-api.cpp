@@ -109,20 +109,20 @@ bool RIRBasic::IsVerticalStreamingActive()
     return outputHandler && outputHandler.streamingActive(VEXOutputHandler::Vertical);
 }
 
+// The output getters are called from plug-in threads too: they read the output sets.
 RIROutput RIRBasic::GetStreamingOutput()
 {
-    return outputHandler ? RIROutput(outputHandler->CurrentStreamOutput()) : RIROutput();
+    return outputHandler.StreamOutputRef(VEXOutputHandler::Horizontal);
 }
 
 RIROutput RIRBasic::GetVerticalStreamingOutput()
 {
-    BasicOutputHandler *vertical = outputHandler ? outputHandler.verticalHandler() : nullptr;
-    return vertical ? RIROutput(vertical->CurrentStreamOutput()) : RIROutput();
+    return outputHandler.StreamOutputRef(VEXOutputHandler::Vertical);
 }
 
 RIROutput RIRBasic::GetRecordingOutput()
 {
-    return outputHandler ? RIROutput(outputHandler->fileOutput) : RIROutput();
+    return outputHandler.OutputRef(RIROutputSet::Recording);
 }
 
 bool RIRBasic::IsRecordingActive()

@@ -5,6 +5,7 @@
 #include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
+#include "auth.h"
 
 #include <RIRApp.h>
 #include <RIRBasicStatusBar.h>
@@ -639,6 +640,12 @@ bool RIRBasic::IsOutputActivated(rir_output_t *output)
 {
     std::lock_guard lock(activatedOutputsLock);
     return activatedOutputs.contains(output);
+}
+
+void RIRBasic::OutputStreamConfig()
+{
+    if (auth)
+        auth->OnStreamConfig();
 }
 
 RIRBasic::OutputHostRegistration::~OutputHostRegistration()

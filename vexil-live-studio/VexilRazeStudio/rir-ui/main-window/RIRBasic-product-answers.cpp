@@ -52,12 +52,12 @@ bool RIRBasic::IsReplayBufferActive()
 
 RIROutput RIRBasic::GetReplayBufferOutput()
 {
-    return outputHandler ? RIROutput(outputHandler->replayBuffer) : RIROutput();
+    return outputHandler.OutputRef(RIROutputSet::ReplayBuffer);
 }
 
 RIROutput RIRBasic::GetVirtualCamOutput()
 {
-    return outputHandler ? RIROutput(outputHandler->virtualCam) : RIROutput();
+    return outputHandler.OutputRef(RIROutputSet::VirtualCam);
 }
 
 QObject *RIRBasic::GetSystemTray() const

@@ -859,6 +859,7 @@ public:
     void ActivateOutput(rir_output_t *output) override;
     void DeactivateOutput(rir_output_t *output) override;
     bool IsOutputActivated(rir_output_t *output) override;
+    void OutputStreamConfig() override;
 
 protected:
     // The alerts of stopped outputs (the product window shows its own).

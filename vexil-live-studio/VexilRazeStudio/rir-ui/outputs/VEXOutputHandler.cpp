@@ -1,10 +1,13 @@
 #include "VEXOutputHandler.h"
+#include "multitrack-video-output.h"
 #include "outputs-log.h"
 
 #include <object-thread-call.h>
 #include <vex-frontend-api.h>
 
 #include <rir/rir-vertical.h>
+
+#include <mutex>
 
 namespace {
 const int kHandlerType = qRegisterMetaType<BasicOutputHandler *>();
@@ -17,24 +20,62 @@ VEXOutputHandler::VEXOutputHandler()
 
 VEXOutputHandler::~VEXOutputHandler()
 {
-    vertical.reset();
-    horizontal.reset();
+    reset(main);
 }
 
 void VEXOutputHandler::reset(IOutputHost *main_)
 {
     main = main_;
-    horizontal.reset();
-    vertical.reset();
+    std::unique_ptr<BasicOutputHandler> oldHorizontal;
+    std::unique_ptr<BasicOutputHandler> oldVertical;
+    {
+        std::lock_guard lock(rirOutputSet.mutex);
+        oldHorizontal = std::move(horizontal);
+        oldVertical = std::move(vertical);
+    }
+    // Destroyed outside the lock: they give their outputs back through the sets.
+    oldVertical.reset();
+    oldHorizontal.reset();
 }
 
 void VEXOutputHandler::reset(bool advanced, IOutputHost *main_)
 {
     reset(main_);
     auto create = advanced ? CreateAdvancedOutputHandler : CreateSimpleOutputHandler;
-    horizontal.reset(create(main, this, false));
-    if (vex_is_dual_output_on())
-        vertical.reset(create(main, this, true));
+    std::unique_ptr<BasicOutputHandler> madeHorizontal(create(main, this, false));
+    std::unique_ptr<BasicOutputHandler> madeVertical(vex_is_dual_output_on() ? create(main, this, true) : nullptr);
+    std::lock_guard lock(rirOutputSet.mutex);
+    horizontal = std::move(madeHorizontal);
+    vertical = std::move(madeVertical);
+}
+
+namespace {
+
+RIROutput adopt(rir_output_t *reference)
+{
+    RIROutput output(reference);
+    rir_output_release(reference);
+    return output;
+}
+
+} // namespace
+
+RIROutput VEXOutputHandler::StreamOutputRef(StreamingType side) const
+{
+    if (side == Vertical)
+        return vex_is_dual_output_on() ? adopt(rirOutputSet_v.OutputRef(RIROutputSet::Streaming)) : RIROutput();
+    std::lock_guard lock(rirOutputSet.mutex);
+    if (horizontal) {
+        if (const std::shared_ptr<MultitrackVideoOutput> multitrack = horizontal->multitrackVideo)
+            if (RIROutputAutoRelease current = multitrack->CurrentStreamOutput())
+                return RIROutput(current.Get());
+    }
+    return adopt(rirOutputSet.OutputRef(RIROutputSet::Streaming));
+}
+
+RIROutput VEXOutputHandler::OutputRef(RIROutputSet::Slot slot) const
+{
+    return adopt(rirOutputSet.OutputRef(slot));
 }
 
 void VEXOutputHandler::resetState()

@@ -35,6 +35,12 @@ public:
     BasicOutputHandler *operator->() { return horizontal.get(); }
     const BasicOutputHandler *operator->() const { return horizontal.get(); }
     BasicOutputHandler *verticalHandler() const { return vertical.get(); }
+    // New references to the current outputs, safe from any thread: read under the
+    // canvas's output-set lock, under which the handlers are replaced too. The
+    // stream is the multitrack one while it has its outputs; the vertical stream
+    // exists only with dual output on.
+    RIROutput StreamOutputRef(StreamingType side = Horizontal) const;
+    RIROutput OutputRef(RIROutputSet::Slot slot) const;
     // Whether the handler is one of the two current ones (work queued by a
     // handler's callbacks may arrive after it was replaced).
     bool Owns(const BasicOutputHandler *handler) const

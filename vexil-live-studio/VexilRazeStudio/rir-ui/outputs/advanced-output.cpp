@@ -500,6 +500,7 @@ std::shared_future<void> AdvancedOutput::SetupStreaming(rir_service_t *service, 
     UpdateAudioSettings();
     if (!Active())
         SetupOutputs();
+    main->OutputStreamConfig();
 
     const char *type = GetStreamOutputType(service);
     if (!type) {

@@ -45,6 +45,8 @@ public:
     virtual void ActivateOutput(rir_output_t *output) = 0;
     virtual void DeactivateOutput(rir_output_t *output) = 0;
     virtual bool IsOutputActivated(rir_output_t *output) = 0;
+    // Before a stream set-up the current account applies itself to the stream service.
+    virtual void OutputStreamConfig() {}
 
     // The outputs' events, merged over both canvases (main thread). Codes are
     // librir's output codes; the vertical ones are 0 without a vertical output.

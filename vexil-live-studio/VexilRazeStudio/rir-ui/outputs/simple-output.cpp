@@ -635,6 +635,7 @@ std::shared_future<void> SimpleOutput::SetupStreaming(rir_service_t *service, st
 {
     if (!Active())
         SetupOutputs();
+    main->OutputStreamConfig();
     const char *type = GetStreamOutputType(service);
     if (!type) {
         continuation(false);

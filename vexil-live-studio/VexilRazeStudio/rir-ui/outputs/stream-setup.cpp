@@ -8,6 +8,7 @@
 #include "multitrack-video-output.h"
 
 #include <file-naming.h>
+#include <vex-frontend-api.h>
 
 #include <rir/rir-vertical.h>
 
@@ -84,8 +85,11 @@ std::shared_future<void> BasicOutputHandler::SetupMultitrackVideo(rir_service_t 
 {
     RIRDataAutoRelease settings = rir_service_get_settings(service);
     if (!multitrackVideo && index == 0 && multitrackByService && settings &&
-        rir_data_has_user_value(settings, "multitrack_video_configuration_url"))
+        rir_data_has_user_value(settings, "multitrack_video_configuration_url")) {
+        // The frontend's stream getter reads it from other threads under this lock.
+        std::lock_guard lock(OutputSet().mutex);
         multitrackVideo = std::make_shared<MultitrackVideoOutput>();
+    }
     auto guard = std::make_shared<StartMultitrackVideoStreamingGuard>();
     auto future = guard->GetFutureWhenCleanupDone();
     const char *serviceName = rir_data_get_string(settings, "service");
@@ -207,24 +211,58 @@ RIRDataAutoRelease BasicOutputHandler::GenerateMultitrackVideoStreamDumpConfig()
     return settings;
 }
 
+bool BasicOutputHandler::IsTwitchWHIP() const
+{
+    // A WHIP service is stored only for a Twitch channel streamed alone.
+    if (vex_is_dual_output_on() || !main)
+        return false;
+    rir_service_t *service = main->GetService();
+    RIRDataAutoRelease settings(service ? rir_service_get_settings(service) : nullptr);
+    const char *name = settings ? rir_data_get_string(settings, "service") : nullptr;
+    return name && std::string_view(name) == "WHIP";
+}
+
 void BasicOutputHandler::CheckStreamingSettings(bool reuse)
 {
     if (!reuse)
         return;
-    // Neither the Tavik channel nor Twitch over WHIP can be selected here,
-    // so no shared encoder setting needs reporting.
+    // Reported only: a stream that shares the running recording's encoder keeps its settings.
+    rir_encoder_t *encoder =
+        fileOutput && rir_output_active(fileOutput) ? rir_output_get_video_encoder(fileOutput) : nullptr;
+    RIRDataAutoRelease settings(encoder ? rir_encoder_get_settings(encoder) : nullptr);
+    if (!settings)
+        return;
+    if (vex_is_tavik_checked(true))
+        blog(LOG_WARNING, "resue encoder %p-%s for tavik.keyint_sec=%d", (void *)encoder, "CheckStreamingSettings",
+             int(rir_data_get_int(settings, "keyint_sec")));
+    if (IsTwitchWHIP()) {
+        const char *name = GetEncoderBFrameSettingName(encoder);
+        const int frames = rir_data_has_user_value(settings, name) ? int(rir_data_get_int(settings, name)) : -1;
+        blog(LOG_WARNING, "resue encoder %p-%s for whip.bf=%d, bf_setting=%s", (void *)encoder,
+             "CheckStreamingSettings", frames, name);
+    }
 }
 
 void BasicOutputHandler::OptimizeStreamingVideoSettings(rir_encoder_t *encoder, rir_data_t *settings)
 {
-    (void)settings;
     if (encoder && rir_encoder_active(encoder)) {
         blog(LOG_INFO, "encoder: %p-%s is actived, bypass optimize process.", (void *)encoder,
              "OptimizeStreamingVideoSettings");
         return;
     }
-    // The Tavik and WHIP tunings apply only to their platforms, which this
-    // program cannot select yet.
+    if (!settings)
+        return;
+    if (vex_is_tavik_checked(!vertical)) {
+        blog(LOG_INFO, "tavik [vertical: %d]: encoder %p-%s set keyint_sec to 1.", vertical ? 1 : 0, (void *)encoder,
+             "OptimizeStreamingVideoSettings");
+        rir_data_set_int(settings, "keyint_sec", 1);
+    }
+    if (IsTwitchWHIP()) {
+        const char *name = GetEncoderBFrameSettingName(encoder);
+        blog(LOG_INFO, "whip: encoder %p-%s set bframe to 0. bf_setting=[%s]", (void *)encoder,
+             "OptimizeStreamingVideoSettings", name);
+        rir_data_set_int(settings, name, 0);
+    }
 }
 
 const char *BasicOutputHandler::GetEncoderBFrameSettingName(rir_encoder_t *encoder)

@@ -150,6 +150,8 @@ struct BasicOutputHandler
                                                   std::function<void(std::optional<bool>)> continuation);
     RIRDataAutoRelease GenerateMultitrackVideoStreamDumpConfig();
     void CheckStreamingSettings(bool reuse);
+    // The stream goes to a Twitch channel over WHIP (never with dual output).
+    bool IsTwitchWHIP() const;
     void OptimizeStreamingVideoSettings(rir_encoder_t *encoder, rir_data_t *settings);
     static const char *GetEncoderBFrameSettingName(rir_encoder_t *encoder);
     bool IsWhip() const { return false; }

@@ -48,6 +48,10 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <mutex>
+#include <atomic>
+#include <thread>
 
 #include <cstdlib>
 #include <vex-test-files.h>
@@ -491,6 +495,35 @@ TEST_F(OutputsControl, ReplayBufferSavesAndVirtualCameraWritesFrames)
     EXPECT_EQ(QFileInfo(frames).size() % frameSize, 0);
 }
 
+TEST_F(OutputsControl, TheOutputGettersWaitWhileTheOutputSetIsLocked)
+{
+    openWindow(QStringLiteral("studio"));
+    VEXOutputHandler &outputs = window->OutputHandler();
+    ASSERT_NE(outputs->fileOutput.Get(), nullptr);
+    EXPECT_EQ(window->GetRecordingOutput().Get(), outputs->fileOutput.Get());
+    EXPECT_EQ(window->GetReplayBufferOutput().Get(), outputs->replayBuffer.Get());
+    EXPECT_FALSE(window->GetVerticalStreamingOutput()) << "no vertical stream without dual output";
+
+    // The window replaces its handlers with the set locked: a plug-in thread asking
+    // meanwhile waits for the new ones instead of reading the old ones.
+    std::atomic<bool> answered{false};
+    rir_output_t *answer = nullptr;
+    std::thread reader;
+    {
+        std::lock_guard lock(rirOutputSet.mutex);
+        reader = std::thread([&] {
+            RIROutput recording = window->GetRecordingOutput();
+            answer = recording.Get();
+            answered = true;
+        });
+        QThread::msleep(300);
+        EXPECT_FALSE(answered.load()) << "the getter did not wait for the lock";
+    }
+    reader.join();
+    EXPECT_TRUE(answered.load());
+    EXPECT_EQ(answer, outputs->fileOutput.Get());
+}
+
 TEST_F(OutputsControl, DualOutputStreamsTheVerticalCanvasToItsOwnApplication)
 {
     openWindow(QStringLiteral("studio"), true);
@@ -511,6 +544,8 @@ TEST_F(OutputsControl, DualOutputStreamsTheVerticalCanvasToItsOwnApplication)
         },
         30000));
     EXPECT_STREQ(rir_output_get_name(outputs.verticalHandler()->streamOutput), "simple_stream_1");
+    EXPECT_EQ(window->GetVerticalStreamingOutput().Get(), outputs.verticalHandler()->streamOutput.Get());
+    EXPECT_EQ(window->GetStreamingOutput().Get(), outputs->streamOutput.Get());
 
     // A video reset while live is refused before the vertical canvas is touched: it is not
     // rebuilt and both streams go on.

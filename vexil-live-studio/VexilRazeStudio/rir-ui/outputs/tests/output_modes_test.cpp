@@ -142,6 +142,7 @@ public:
     void ActivateOutput(rir_output_t *) override {}
     void DeactivateOutput(rir_output_t *) override {}
     bool IsOutputActivated(rir_output_t *) override { return false; }
+    void OutputStreamConfig() override { ++streamConfigs; }
 
     void StreamDelayStarting(int h, int v) override { receiver.StreamDelayStarting(h, v); }
     void StreamDelayStopping(int h, int v) override { receiver.StreamDelayStopping(h, v); }
@@ -167,6 +168,7 @@ public:
     rir_service_t *service = nullptr;
     VCamConfig vcam;
     EventLog receiver;
+    int streamConfigs = 0;
 };
 
 class OutputModes : public ::testing::Test
@@ -479,6 +481,52 @@ TEST_F(OutputModes, StreamSetUpKeepsItsOutputAndTheVodTrack)
     EXPECT_TRUE(handler->IsVodTrackEnabled(host.service));
     SetGlobalConfig(nullptr);
     config_close(global);
+}
+
+TEST_F(OutputModes, EachStreamSetUpLetsTheAccountConfigureTheServiceFirst)
+{
+    auto simple = make<SimpleOutput>();
+    auto advanced = make<AdvancedOutput>();
+    for (BasicOutputHandler *handler :
+         {static_cast<BasicOutputHandler *>(simple.get()), static_cast<BasicOutputHandler *>(advanced.get())}) {
+        const int before = host.streamConfigs;
+        bool ready = false;
+        handler->SetupStreaming(host.service, [&](bool ok) { ready = ok; });
+        EXPECT_TRUE(ready);
+        EXPECT_EQ(host.streamConfigs, before + 1);
+    }
+}
+
+TEST_F(OutputModes, AStreamToTwitchOverWhipGetsNoBFrames)
+{
+    const struct
+    {
+        const char *service;
+        bool dual;
+        bool zeroed;
+    } cases[] = {
+        {"WHIP", false, true},
+        {"WHIP", true, false},
+        {"Twitch", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.service) + (c.dual ? " dual" : ""));
+        TestHost local;
+        local.setService("rtmp_custom", "rtmp://127.0.0.1:1935/live", "key", c.service);
+        vex_set_dual_output_on(c.dual);
+        for (bool advanced : {false, true}) {
+            SimpleOutput simple(&local, &owner, 0);
+            AdvancedOutput advancedOutput(&local, &owner, 0);
+            BasicOutputHandler *handler = advanced ? static_cast<BasicOutputHandler *>(&advancedOutput) : &simple;
+            EXPECT_EQ(handler->IsTwitchWHIP(), c.zeroed);
+            handler->SetupStreaming(local.service, [](bool) {});
+            rir_encoder_t *encoder = advanced ? advancedOutput.videoStreaming.Get() : simple.videoStreaming.Get();
+            RIRDataAutoRelease settings = rir_encoder_get_settings(encoder);
+            EXPECT_EQ(rir_data_has_user_value(settings, "bf") && rir_data_get_int(settings, "bf") == 0, c.zeroed)
+                << (advanced ? "advanced" : "simple");
+        }
+        vex_set_dual_output_on(false);
+    }
 }
 
 TEST_F(OutputModes, AdvancedStreamAndTrackSettings)
