@@ -2,6 +2,7 @@
 #include "RIRChannelCommands.h"
 #include "main-window-constants.h"
 #include "RIRBasicProjectors.h"
+#include "RIRBasicScreenshots.h"
 #include "main-window-log.h"
 #include "main-window-actions.h"
 #include "ui_RIRBasic.h"
@@ -79,6 +80,7 @@ RIRBasic::RIRBasic(QWidget *parent)
 
     api = InitializeAPIInterface(this, &frontendHost);
     projectors = new RIRBasicProjectors(this);
+    screenshots = new RIRBasicScreenshots(this);
     // Without a product layer the window's own commands take the store's steps.
     RIRChannelCommands::installIfNone(this);
 

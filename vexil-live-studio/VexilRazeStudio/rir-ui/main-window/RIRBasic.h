@@ -85,6 +85,7 @@ class QWidgetAction;
 class RIRQTDisplay;
 class RIRProjector;
 class RIRBasicProjectors;
+class RIRBasicScreenshots;
 class QComboBox;
 class QLayout;
 class QSpinBox;
@@ -512,11 +513,11 @@ private:
     RIRSource TopSelectedSource();
     RIRBasicProjectors *projectors = nullptr;
 
-    // ---- Screenshots (RIRBasic-screenshots.cpp): one at a time.
+    // ---- Screenshots (RIRBasicScreenshots, forwarded by RIRBasic-screenshots.cpp): one at a time.
 public:
-    Q_INVOKABLE QString GetLastScreenshot() const { return lastScreenshot; }
-    void SetLastScreenshot(const QString &path) { lastScreenshot = path; }
-    bool ScreenshotInProgress() const { return !screenshotData.isNull(); }
+    Q_INVOKABLE QString GetLastScreenshot() const;
+    void SetLastScreenshot(const QString &path);
+    bool ScreenshotInProgress() const;
 
 public slots:
     // An empty source captures the whole output of the canvas.
@@ -526,8 +527,7 @@ public slots:
     void ScreenshotScene();
 
 private:
-    QPointer<QObject> screenshotData;
-    QString lastScreenshot;
+    RIRBasicScreenshots *screenshots = nullptr;
 
     // ---- Drops from other applications (RIRBasic-drops.cpp).
 public:

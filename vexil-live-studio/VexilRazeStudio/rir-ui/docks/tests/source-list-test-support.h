@@ -17,11 +17,7 @@
 #include <QStringList>
 
 // Real windows on the test's X server when there is one, so that displays can draw.
-[[maybe_unused]] inline const bool kSourceListPlatform = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+#include "vex-test-x11.h"
 
 class SourceListMainWindow : public RIRMainWindow, public ISceneDockHost
 {

@@ -29,15 +29,11 @@
 #include <functional>
 #include <vector>
 
-namespace vex::test {
-
 // The real X server when there is one (the test program gives every run a
 // configuration folder of its own).
-[[maybe_unused]] inline const bool kSettingsEnvironment = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
+#include "vex-test-x11.h"
+
+namespace vex::test {
 
 inline QString settingsUserPath(const char *relative)
 {

@@ -67,15 +67,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "vex-test-x11.h"
+
 namespace {
 
 using vex::test::writeFile;
-
-[[maybe_unused]] const bool kPlatformChosen = [] {
-    if (std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
 
 const QString kUuid = QStringLiteral("youtube-channel");
 
