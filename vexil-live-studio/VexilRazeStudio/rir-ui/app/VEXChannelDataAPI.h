@@ -235,6 +235,9 @@ public:
     bool isInWholeRecording() const;
     // Set by the go-live controls when the user stops a recording.
     std::atomic<bool> isClickToStopRecord{false};
+    // Set by the channels' Refresh menu for the refresh it starts: that refresh also
+    // discards the live information entered so far. Handlers read it as they start.
+    std::atomic<bool> isUserRefresh{false};
 
     // Checks the server address of every custom server channel (data type
     // above 2) with the installed check and emits sigRtmpUrlIsInvalid with the

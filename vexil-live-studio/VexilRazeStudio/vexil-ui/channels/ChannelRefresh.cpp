@@ -220,6 +220,8 @@ void refreshAllChannels()
                 refreshChannel(it.key());
         }
     }
+    // Every handler has read the menu's flag as it started; later refreshes are ordinary ones.
+    data->isUserRefresh = false;
     endRefresh();
     emit data->sigUpdateAllRtmp();
 }

@@ -726,6 +726,7 @@ void VEXChannelsArea::refreshChannels()
         if (answer != QDialogButtonBox::Yes)
             return;
     }
+    store->isUserRefresh = true;
     emit store->sigRefreshAllChannels();
 }
 

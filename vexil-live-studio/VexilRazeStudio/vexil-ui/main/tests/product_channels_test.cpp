@@ -51,6 +51,7 @@ struct PlatformAnswers
     bool silent = false;
     QStringList logins;
     int updates = 0;
+    QList<bool> userRefreshSeen; // the store's Refresh-menu flag at each update
     void setStatus(const QString &uuid, int status)
     {
         QMutexLocker locker(&lock);
@@ -72,6 +73,7 @@ public:
         {
             QMutexLocker locker(&answers->lock);
             ++answers->updates;
+            answers->userRefreshSeen << VEXChannelDataAPI::getInstance()->isUserRefresh;
             if (answers->silent)
                 return true;
             const QString uuid = getInfo(record, g_channelUUID, QString());
@@ -429,6 +431,39 @@ TEST_F(ProductChannels, ARefreshWithFailedChannelsShowsOneAlertAndEndsEvenWithou
     EXPECT_EQ(store->getChannelStatus(QStringLiteral("tube")), tubeStatusBefore);
     EXPECT_EQ(silent->updates, 1);
     screenshot("channels-bar-refresh-failed");
+}
+
+// The Refresh menu's pass tells the handlers to discard the live information
+// entered so far; the next ordinary pass does not.
+TEST_F(ProductChannels, OnlyTheRefreshMenusOwnPassAsksTheHandlersToDiscardTheLiveInformation)
+{
+    saveCache({platformChannel("tube", "YouTube", "Tube", true)});
+    signIn();
+    waitForPassEnd();
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    const auto seenAfter = [this](int count) {
+        return QTest::qWaitFor(
+            [&] {
+                QMutexLocker locker(&answers->lock);
+                return answers->userRefreshSeen.size() >= count;
+            },
+            15000);
+    };
+    {
+        QMutexLocker locker(&answers->lock);
+        EXPECT_FALSE(answers->userRefreshSeen.contains(true)) << "the sign-in's pass is an ordinary one";
+        answers->userRefreshSeen.clear();
+    }
+
+    area->refreshChannels();
+    ASSERT_TRUE(seenAfter(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->isEmptyToAcquire(); }, 10000));
+    EXPECT_FALSE(store->isUserRefresh) << "the flag belongs to the menu's pass only";
+
+    emit store->sigRefreshAllChannels();
+    ASSERT_TRUE(seenAfter(2));
+    QMutexLocker locker(&answers->lock);
+    EXPECT_EQ(answers->userRefreshSeen, (QList<bool>{true, false}));
 }
 
 TEST_F(ProductChannels, ManyChannelsScrollByTheButtonsAndTheBarFolds)

@@ -13,6 +13,7 @@
 #include <VEXErrorHandler.h>
 #include <VEXPlatformAfreecaTV.h>
 #include <VEXPlatformApi.h>
+#include <VEXPlatformTribu.h>
 #include <VEXTribuDataHandler.h>
 #include <afreecatv/VEXRazeInfoAfreecaTV.h>
 #include <channel-data.h>
@@ -507,6 +508,40 @@ TEST_F(AfreecaPlatform, ATribuSignInThroughItsHandlerBecomesOneChannelPerCommuni
         EXPECT_EQ(community.value(g_channelStatus).toInt(), int(Valid));
         EXPECT_FALSE(community.value(g_channelToken).toString().isEmpty());
     }
+    tribu.stop();
+}
+
+// A refresh the channels' Refresh menu started clears the Tribu live title
+// before its first request; an ordinary refresh keeps it.
+TEST_F(AfreecaPlatform, OnlyARefreshFromTheRefreshMenuClearsTheTribuLiveTitle)
+{
+    vex::test::TribuStandIn tribu;
+    ASSERT_TRUE(tribu.start());
+    const vex::test::TestDeployment hosts{{"hosts.tribuAuth", tribu.baseUrl()},
+                                          {"hosts.tribuApi", tribu.baseUrl()},
+                                          {"ids.tribuClientId", vex::test::TribuStandIn::clientId()},
+                                          {"keys.tribuClientSecret", vex::test::TribuStandIn::clientSecret()}};
+    const QVariantMap record{{g_channelUUID, QStringLiteral("tribu-refresh")},
+                             {g_data_type, 1},
+                             {g_channelName, QStringLiteral("TRIBU")},
+                             {g_fixPlatformName, QStringLiteral("TRIBU")},
+                             {g_channelToken, QStringLiteral("stored-token")}};
+    auto *platform = qobject_cast<VEXPlatformTribu *>(
+        VEXPlatformApi::instance()->getPlatformById(record.value(g_channelUUID).toString(), record));
+    ASSERT_NE(platform, nullptr);
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXTribuDataHandler handler;
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "from the menu" : "ordinary");
+        platform->setTitle("Evening live");
+        store->isUserRefresh = fromMenu;
+        bool answered = false;
+        ASSERT_TRUE(handler.tryToUpdate(record, [&answered](const QList<QVariantMap> &) { answered = true; }));
+        store->isUserRefresh = false;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000));
+        EXPECT_EQ(platform->title, fromMenu ? std::string() : std::string("Evening live"));
+    }
+    VEXPlatformApi::instance()->onClearChannel();
     tribu.stop();
 }
 

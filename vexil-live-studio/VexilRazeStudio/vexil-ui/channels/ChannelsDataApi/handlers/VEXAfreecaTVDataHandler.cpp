@@ -3,6 +3,7 @@
 
 #include <VEXErrorHandler.h>
 #include <VEXPlatformAfreecaTV.h>
+#include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <channel-data.h>
 #include <vex_channel_const.h>
@@ -53,8 +54,9 @@ bool VEXAfreecaTVDataHandler::tryToUpdate(const QVariantMap &record, const Updat
     platform->setInitData(record);
     platform->onInitDataChanged();
     const auto once = vex_refresh_once(platform, callback, [record] { return loginFailedRecord(record); });
-    QTimer::singleShot(0, platform, [platform, record, once] {
-        platform->reInitRazeInfo(false);
+    const bool reset = VEXChannelDataAPI::getInstance()->isUserRefresh;
+    QTimer::singleShot(0, platform, [platform, record, once, reset] {
+        platform->reInitRazeInfo(reset);
         platform->requestChannelInfo(record, [once](const QList<QVariantMap> &records) { once->deliver(records); });
     });
     return true;

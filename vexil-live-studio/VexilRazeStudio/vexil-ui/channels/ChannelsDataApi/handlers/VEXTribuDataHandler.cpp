@@ -2,6 +2,7 @@
 #include "platform-refresh-once.h"
 
 #include <VEXErrorHandler.h>
+#include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformTribu.h>
 #include <channel-data.h>
@@ -59,7 +60,10 @@ bool VEXTribuDataHandler::tryToUpdate(const QVariantMap &record, const UpdateCal
     VEX_LOG_INFO("Platform/Tribu", "%s %s channelUUID(%s) Tribu platform(%p) refresh",
                  "prepare status: ", "tryToUpdate", qUtf8Printable(uuid), static_cast<void *>(platform));
     const auto once = vex_refresh_once(platform, callback, [record] { return loginFailedRecord(record); });
-    QTimer::singleShot(0, platform, [platform, record, once] {
+    const bool reset = VEXChannelDataAPI::getInstance()->isUserRefresh;
+    QTimer::singleShot(0, platform, [platform, record, once, reset] {
+        // A refresh from the Refresh menu clears every Tribu channel's live title first.
+        platform->initRazeInfo(reset);
         const auto deliver = [once](const QList<QVariantMap> &records) { once->deliver(records); };
         // An empty token is a first sign-in: the channel's code is exchanged.
         if (record.value(g_channelToken).toString().isEmpty())
