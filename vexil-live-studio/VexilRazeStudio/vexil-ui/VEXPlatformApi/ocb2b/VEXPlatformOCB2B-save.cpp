@@ -46,10 +46,22 @@ void VEXPlatformOCB2B::requestScheduleList(const std::function<void(bool)> &onFi
             if (seq == scheduleRequestSeq)
                 dealScheduleListSucceed(body, onFinished, receiver);
         },
-        [this, seq, onFinished](int, const QByteArray &, QNetworkReply::NetworkError) {
+        [this, seq, onFinished](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
             if (seq != scheduleRequestSeq)
                 return;
-            showAlertByCustName(VEXErrCustomKey_LoadRazeInfoFailed, kScheduleRequest, QString());
+            // An expired sign-in (also a refused token refresh) takes the alert of
+            // its kind, which closes the dialog and leads to the sign-in: the load
+            // failure's alert would leave the dialog to ask again and fail again.
+            const VEXErrorHandler::NetworkData network{status, int(error), body};
+            VEXErrorHandler::ExtraData extra = getErrorExtraData(kScheduleRequest);
+            extra.printLog = false;
+            const bool expired = VEXErrorHandler::getAlertString(network, ocb2b::kPlatformName,
+                                                                 VEXErrCustomKey_LoadRazeInfoFailed, extra)
+                                     .errorType == VEXErrorHandler::TokenExpired;
+            if (expired)
+                showAlert(network, VEXErrCustomKey_LoadRazeInfoFailed, kScheduleRequest, QString());
+            else
+                showAlertByCustName(VEXErrCustomKey_LoadRazeInfoFailed, kScheduleRequest, QString());
             if (onFinished)
                 onFinished(false);
         });

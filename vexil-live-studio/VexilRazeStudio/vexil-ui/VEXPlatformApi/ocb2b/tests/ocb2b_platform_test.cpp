@@ -323,3 +323,38 @@ TEST_F(Ocb2bPlatform, TheHandlerRefreshesTheChannelAndTheGuidePageListsTheReserv
     EXPECT_EQ(list.first().toMap().value(g_nickName).toString(), "Reserved 1");
     EXPECT_EQ(list.first().toMap().value(g_channelUUID).toString(), kUuid);
 }
+
+// A refresh token the service refuses: the sign-in has expired. The channel
+// refresh reports the channel expired without an alert; the open dialog
+// closes with the expiry's alert and the channel goes to the store's expiry
+// (the sign-in again) instead of a load failure that asks again and again.
+TEST_F(Ocb2bPlatform, ARefusedRefreshEndsInTheExpiredSignInOnce)
+{
+    ocb2b->setTokens("access-9", "refresh-9");
+    VEXOCB2BDataHandler handler;
+    QList<QVariantMap> answer;
+    ASSERT_TRUE(handler.tryToUpdate(store->getChannelInfo(kUuid),
+                                    [&](const QList<QVariantMap> &records) { answer = records; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answer.isEmpty(); }, 10000));
+    ASSERT_EQ(answer.size(), 1);
+    EXPECT_EQ(answer.first().value(g_channelStatus).toInt(), int(Expired));
+    EXPECT_TRUE(alerts.isEmpty() && frontend.alerts.isEmpty()) << "the channel refresh shows no alert itself";
+
+    QSignalSpy expired(store, &VEXChannelDataAPI::channelExpired);
+    const int result = runDialog([&](VEXRazeInfoOCB2B *dialog) {
+        QTest::mouseClick(dialog->findChild<VEXRazeInfoOCB2BScheduleButton *>("sPushButton"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 10000)) << "closed by the expiry";
+        if (dialog->isVisible())
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(alerts.size() + frontend.alerts.size(), 1) << alerts.join('|').toStdString();
+    ASSERT_EQ(expired.count(), 1);
+    EXPECT_EQ(expired.first().at(0).toString(), kUuid);
+    EXPECT_FALSE(expired.first().at(1).toBool());
+    // One refused refresh per ask, and no gateway request with the old token.
+    QTest::qWait(1000);
+    EXPECT_EQ(ocb2b->requests("POST", Ocb2bStandIn::refreshPath()).size(), 2);
+    EXPECT_TRUE(ocb2b->requests("GET").isEmpty());
+    EXPECT_EQ(VEXLoginUserInfo::getInstance()->getSNSPlatformRefreshToken(), "refresh-0");
+}
