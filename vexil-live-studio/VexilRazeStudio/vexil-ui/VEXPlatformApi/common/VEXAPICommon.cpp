@@ -3,6 +3,8 @@
 #include "platform-common-log.h"
 
 #include <VEXChannelDataAPI.h>
+#include <VEXDialogView.h>
+#include <VEXLabels.h>
 #include <vex-async.h>
 #include <vex-frontend-masking.h>
 #include <vex-http-reply.h>
@@ -16,11 +18,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -221,4 +225,42 @@ int VEXAPICommon::calculateWrappedLabelWidth(const QLabel *label)
     }
     layout.endLayout();
     return static_cast<int>(widest);
+}
+
+void VEXAPICommon::createHelpIconWidget(QLabel *label, const QString &toolTip, QFormLayout *formLayout,
+                                        VEXDialogView *dialog)
+{
+    const int row = findLabelPosition(label, formLayout);
+    if (row < 0)
+        return;
+    formLayout->removeWidget(label);
+    auto *holder = new QWidget(label->parentWidget());
+    holder->setObjectName(QStringLiteral("formLeftWidget"));
+    auto *line = new QHBoxLayout(holder);
+    line->setSpacing(0);
+    line->setContentsMargins(0, 0, 23, 0);
+    label->setParent(holder);
+    label->setObjectName(QStringLiteral("formLeftWidget_title"));
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    line->addWidget(label);
+    // The icon floats over the holder, placed after the wrapped text.
+    auto *icon = new VEXHelpIcon(holder);
+    icon->setObjectName(QStringLiteral("formLeftWidget_icon"));
+    icon->setToolTip(toolTip);
+    formLayout->setWidget(row, QFormLayout::LabelRole, holder);
+    if (!dialog)
+        return;
+    const QPointer<QLabel> title(label);
+    const QPointer<VEXHelpIcon> help(icon);
+    QObject::connect(
+        dialog, &VEXDialogView::shown, holder,
+        [title, help, holder] {
+            if (!title || !help)
+                return;
+            const int x =
+                std::min(calculateWrappedLabelWidth(title) + 5, holder->x() + holder->width() - help->width());
+            help->move(x, (title->height() - help->height()) / 2);
+        },
+        Qt::SingleShotConnection);
 }

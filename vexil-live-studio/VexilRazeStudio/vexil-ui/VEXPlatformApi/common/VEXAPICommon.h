@@ -13,6 +13,7 @@
 class QFormLayout;
 class QLabel;
 class QObject;
+class VEXDialogView;
 
 namespace vex::http {
 class Request;
@@ -61,4 +62,9 @@ public:
     static int findLabelPosition(const QLabel *label, const QFormLayout *layout);
     // The widest line of the label's text wrapped at the label's width.
     static int calculateWrappedLabelWidth(const QLabel *label);
+    // Puts a help icon with the tool tip after the row label's text; the icon
+    // takes its place when the dialog is first shown. Nothing happens when the
+    // label is not a row label of the form.
+    static void createHelpIconWidget(QLabel *label, const QString &toolTip, QFormLayout *formLayout,
+                                     VEXDialogView *dialog);
 };

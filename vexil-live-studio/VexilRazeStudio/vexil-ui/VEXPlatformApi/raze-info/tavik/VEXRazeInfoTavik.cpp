@@ -8,6 +8,7 @@
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
 #include <VEXEdits.h>
+#include <VEXLabels.h>
 #include <VEXPlatformTavik.h>
 #include <VEXRadioButton.h>
 #include <vex-ui-modal.h>
@@ -28,8 +29,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -60,6 +65,7 @@ VEXRazeInfoTavik::VEXRazeInfoTavik(VEXPlatformBase *platform, QWidget *parent)
     setObjectName(QStringLiteral("VEXRazeInfoTavik"));
     setWindowTitle(tr_("RazeInfo.liveinformation"));
     buildForm();
+    replaceHtmlTooltipByRecursive(content());
     connect(m_ok, &QPushButton::clicked, this, &VEXRazeInfoTavik::okButtonClicked);
     connect(m_cancel, &QPushButton::clicked, this, &VEXRazeInfoTavik::cancelButtonClicked);
     updateStepTitle(m_ok);
@@ -201,16 +207,26 @@ void VEXRazeInfoTavik::buildForm()
     auto *chatLayout = new QHBoxLayout(chatRow);
     chatLayout->setContentsMargins(0, 0, 0, 0);
     chatLayout->setSpacing(18);
+    chatLayout->setSpacing(2);
     m_chatAll = new VEXRadioButton(tr_("tavik.chat.limit.all"), chatRow);
     m_chatAll->setObjectName(QStringLiteral("radioButton_chat_all"));
     m_chatFollow = new VEXRadioButton(tr_("tavik.chat.limit.followers"), chatRow);
     m_chatFollow->setObjectName(QStringLiteral("radioButton_chat_follow"));
-    m_chatFollow->setToolTip(tr_("tavik.chat.limit.followers.tooltip"));
     m_chatManager = new VEXRadioButton(tr_("tavik.chat.limit.admin"), chatRow);
     m_chatManager->setObjectName(QStringLiteral("radioButton_chat_manager"));
-    m_chatManager->setToolTip(tr_("tavik.chat.limit.admin.tooltip"));
-    for (VEXRadioButton *button : {m_chatAll, m_chatFollow, m_chatManager})
-        chatLayout->addWidget(button);
+    auto helpIcon = [chatRow](const char *name, const char *tipKey) {
+        auto *icon = new VEXHelpIcon(chatRow);
+        icon->setObjectName(QLatin1String(name));
+        icon->setToolTip(tr_(tipKey));
+        return icon;
+    };
+    chatLayout->addWidget(m_chatAll);
+    chatLayout->addSpacing(18);
+    chatLayout->addWidget(m_chatFollow);
+    chatLayout->addWidget(helpIcon("label", "tavik.chat.limit.followers.tooltip"));
+    chatLayout->addSpacing(18);
+    chatLayout->addWidget(m_chatManager);
+    chatLayout->addWidget(helpIcon("label_2", "tavik.chat.limit.admin.tooltip"));
     chatLayout->addStretch();
     formLayout->addRow(label("leftTitle_chat", "tavik.chat.limit"), chatRow);
 
@@ -230,6 +246,10 @@ void VEXRazeInfoTavik::buildForm()
     clipLayout->addWidget(m_clipNotAllow);
     clipLayout->addStretch();
     formLayout->addRow(label("label_clip", "tavik.clip.title"), clipRow);
+    for (auto [name, tip] : {std::pair{"leftTitle_category", "tavik.category.tooltip"},
+                             {"leftTitle_age", "tavik.age.limit.tooltip"},
+                             {"leftTitle_money", "tavik.need.money.tooltip"}})
+        VEXAPICommon::createHelpIconWidget(mid->findChild<QLabel *>(QLatin1String(name)), tr_(tip), formLayout, this);
 
     contentsLayout->addWidget(mid);
     contentsLayout->addStretch();
@@ -447,4 +467,43 @@ void VEXRazeInfoTavik::showEvent(QShowEvent *event)
         });
     }
     VEXRazeInfoBase::showEvent(event);
+}
+
+void VEXRazeInfoTavik::replaceHtmlTooltipByRecursive(QWidget *widget)
+{
+    if (!widget)
+        return;
+    for (QObject *child : widget->children()) {
+        auto *childWidget = qobject_cast<QWidget *>(child);
+        if (!childWidget)
+            continue;
+        auto *icon = qobject_cast<VEXHelpIcon *>(childWidget);
+        if (!icon) {
+            replaceHtmlTooltipByRecursive(childWidget);
+            continue;
+        }
+        const QString tip = icon->toolTip();
+        if (!tip.startsWith(QLatin1Char('*')))
+            continue;
+        QString items;
+        for (const QString &part : tip.split(QLatin1Char('*'))) {
+            const QString text = part.trimmed().replace(QLatin1Char('\n'), QLatin1String("<br>"));
+            if (text.isEmpty())
+                continue;
+            items += QStringLiteral("\n<li style=\" margin-top:0px; margin-bottom:0px; margin-left:10px; "
+                                    "margin-right:0px; -qt-block-indent:0; text-indent:0px;\">\n\t") +
+                     text + QStringLiteral("\n</li>");
+        }
+        const QString html =
+            QStringLiteral("\n<body style=\" font-family: .AppleSystemUIFont, Segoe UI, Malgun Gothic, Dotum, Gulim, "
+                           "sans-serif, -apple-system, BlinkMacSystemFont !important; font-size:11px; "
+                           "font-weight:400; font-style:normal;\">\n\t<ul style='margin-top: 0px; margin-bottom: "
+                           "0px; margin-left: 0px; margin-right: 0px; -qt-list-indent: 0;'>\n\t\t") +
+            items + QStringLiteral("\n\t</ul>\n</body>");
+        icon->setToolTip(html);
+        QTextDocument document;
+        document.setHtml(html);
+        const int width = int(std::min(document.size().width(), 0.7 * icon->window()->width()));
+        icon->setStyleSheet(QStringLiteral("QToolTip { min-width: %1px; max-width: %1px; }").arg(width));
+    }
 }

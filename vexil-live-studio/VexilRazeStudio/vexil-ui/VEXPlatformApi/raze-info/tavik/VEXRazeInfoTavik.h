@@ -28,6 +28,10 @@ public:
     QString imagePath() const { return m_imagePath; }
     // Shows the image file as the thumbnail (what the picker does after a pick).
     void setImagePath(const QString &path);
+    // Help icons below the widget whose tool tip starts with "*" show its
+    // "*"-separated parts as a bullet list, as wide as the text or 0.7 of the
+    // window.
+    static void replaceHtmlTooltipByRecursive(QWidget *widget);
 
 public slots:
     void okButtonClicked();

@@ -38,6 +38,7 @@
 #include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <VEXLabels.h>
 #include <QTest>
 #include <vex-test-log-lines.h>
 
@@ -54,6 +55,10 @@ const char *translate(const char *key)
 {
     if (qstrcmp(key, "RazeInfo.Title.Length.Check.arg") == 0)
         return "The title can be up to %1 characters long on %2.";
+    if (qstrcmp(key, "tavik.category.tooltip") == 0)
+        return "*Pick the game\nyou play* *Or a topic";
+    if (qstrcmp(key, "tavik.chat.limit.followers.tooltip") == 0)
+        return "Only followers chat.";
     return "";
 }
 
@@ -352,4 +357,32 @@ TEST_F(TavikPlatform, IdsThatGoIntoAPathCannotChangeTheRequest)
     EXPECT_EQ(reads.first().path, TavikStandIn::basePath() + "/raze/r%2F..%2Fchannel%2Flist%3Fx%3D1%23y%25");
     EXPECT_TRUE(reads.first().query.isEmpty() || !reads.first().query.startsWith("x=1"));
     EXPECT_TRUE(tavik->requests("GET", "/channel/list").isEmpty());
+}
+
+TEST_F(TavikPlatform, TheRowsHelpIconsStandAfterTheirTitlesAndShowStarredTipsAsLists)
+{
+    runDialog([&](VEXRazeInfoTavik *dialog) {
+        const QList<VEXHelpIcon *> icons = dialog->findChildren<VEXHelpIcon *>("formLeftWidget_icon");
+        ASSERT_EQ(icons.size(), 3);
+        QStringList titles;
+        for (VEXHelpIcon *icon : icons) {
+            auto *title = icon->parentWidget()->findChild<QLabel *>("formLeftWidget_title");
+            ASSERT_NE(title, nullptr);
+            titles << title->text();
+            EXPECT_GT(icon->x(), 0) << "placed after the title once shown";
+            EXPECT_LE(icon->x() + icon->width(), icon->parentWidget()->x() + icon->parentWidget()->width());
+        }
+        EXPECT_EQ(titles.size(), 3);
+        // "*a\nb* *c": two items, the first with its line break; the blank part is left out.
+        VEXHelpIcon *category = icons.first();
+        EXPECT_EQ(category->toolTip().count("<li "), 2) << category->toolTip().toStdString();
+        EXPECT_TRUE(category->toolTip().contains("Pick the game<br>you play"));
+        EXPECT_TRUE(category->styleSheet().startsWith("QToolTip { min-width: "));
+        // A tip without the leading star stays as it is.
+        auto *follow = dialog->findChild<VEXHelpIcon *>("label");
+        ASSERT_NE(follow, nullptr);
+        EXPECT_EQ(follow->toolTip(), "Only followers chat.");
+        vex::test::saveScreenshot(dialog, QStringLiteral("tavik-liveinfo-help-icons"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    });
 }
