@@ -203,6 +203,24 @@ bool RIRStudioAPI::vex_rtmp_view(QJsonObject &, VEXLoginInfo *, QWidget *)
 }
 
 namespace {
+RIRStudioAPI::ChannelLoginRunner g_channelLoginRunner;
+}
+
+void RIRStudioAPI::SetChannelLoginRunner(const ChannelLoginRunner &runner)
+{
+    g_channelLoginRunner = runner;
+}
+
+bool RIRStudioAPI::vex_channel_login(QJsonObject &result, QWidget *parent)
+{
+    if (!g_channelLoginRunner) {
+        VEX_LOG_WARN(kModule, "channel login: no channel-login dialog is installed");
+        return false;
+    }
+    return g_channelLoginRunner(result, parent);
+}
+
+namespace {
 RIRStudioAPI::BrowserViewRunner g_browserViewRunner;
 }
 

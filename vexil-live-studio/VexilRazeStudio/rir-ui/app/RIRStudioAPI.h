@@ -82,6 +82,9 @@ public:
     using UpdateViewRunner = std::function<bool(bool force, const QString &version, const QString &fileUrl,
                                                 const QString &updateInfoUrl, bool manual, QWidget *parent)>;
     static void SetUpdateViewRunner(const UpdateViewRunner &runner);
+    // The product's channel-login dialog: true when it ended accepted; without one, false.
+    using ChannelLoginRunner = std::function<bool(QJsonObject &description, QWidget *parent)>;
+    static void SetChannelLoginRunner(const ChannelLoginRunner &runner);
 
 #define RIR_STUDIO_DECLARE_STANDARD(kind, result, name, parameters, arguments) result name parameters override;
     RIR_FRONTEND_CALLBACK_LIST(RIR_STUDIO_DECLARE_STANDARD)
@@ -117,6 +120,7 @@ public:
                            int autoClose) override;
     void vex_toast_clear() override;
     bool vex_rtmp_view(QJsonObject &result, VEXLoginInfo *info, QWidget *parent) override;
+    bool vex_channel_login(QJsonObject &result, QWidget *parent) override;
     bool vex_browser_view(QVariantHash &result, const QUrl &url, vex_page_check_fn check, QWidget *parent,
                           bool flag) override;
     bool vex_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,

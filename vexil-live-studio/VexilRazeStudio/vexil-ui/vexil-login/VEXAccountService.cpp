@@ -1,5 +1,6 @@
 #include "VEXAccountService.h"
 
+#include "VEXChannelLoginView.h"
 #include "VEXKdalData.h"
 #include "VEXLoginUserInfo.h"
 #include "VEXNoticeHandler.h"
@@ -8,6 +9,7 @@ void VEXAccountService::install()
 {
     static VEXAccountService service;
     SetAccountService(&service);
+    vex_install_channel_login_view();
 }
 
 QString VEXAccountService::token() const

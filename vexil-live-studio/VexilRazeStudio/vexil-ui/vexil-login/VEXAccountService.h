@@ -6,7 +6,7 @@
 class VEXAccountService : public IAccountService
 {
 public:
-    // Installs the one service for the process.
+    // Installs the one service for the process, and the channel-login dialog of the frontend API.
     static void install();
 
     QString token() const override;

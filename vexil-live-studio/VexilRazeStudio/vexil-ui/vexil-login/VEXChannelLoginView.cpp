@@ -1,5 +1,7 @@
 #include "VEXChannelLoginView.h"
 
+#include <RIRStudioAPI.h>
+
 #include <QCoreApplication>
 
 VEXChannelLoginView::VEXChannelLoginView(QJsonObject &description, QWidget *parent)
@@ -12,3 +14,14 @@ VEXChannelLoginView::VEXChannelLoginView(QJsonObject &description, QWidget *pare
 }
 
 VEXChannelLoginView::~VEXChannelLoginView() = default;
+
+bool vex_run_channel_login_view(QJsonObject &description, QWidget *parent)
+{
+    VEXChannelLoginView view(description, parent);
+    return view.exec() == 1;
+}
+
+void vex_install_channel_login_view()
+{
+    RIRStudioAPI::SetChannelLoginRunner(vex_run_channel_login_view);
+}

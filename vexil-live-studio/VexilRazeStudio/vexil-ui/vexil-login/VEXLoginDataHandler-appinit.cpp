@@ -12,6 +12,7 @@
 
 #include <VEXErrorHandler.h>
 #include <global-vars.h>
+#include <log-bridge.h>
 #include <update-version.h>
 #include <vex-app-info.h>
 #include <vex-async.h>
@@ -24,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QtGlobal>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSettings>
@@ -203,6 +205,10 @@ void VEXLoginDataHandler::initApiSuccessHandle(const QJsonDocument &document)
     const QString hashed = QString::fromStdString(GlobalVars::maskingLogUserID);
     VEX_LOG_INFO(kUpdateModule, "APP INIT STATUS: request appInit api success, gcc: %s; hashUserCode:%s",
                  qUtf8Printable(gcc), qUtf8Printable(hashed));
+    vex_flow_log(false, VEX_LOG_LEVEL_INFO, "main/main-frame", "AppInit", __FILE__, __LINE__, 5,
+                 "version: %s, processId: %ld, vexilSession: %s, currentRunEnvironment:%s, gcc:%s;",
+                 qUtf8Printable(VEXLoginFunc::getVexilVersionWithBuild()), long(QCoreApplication::applicationPid()),
+                 GlobalVars::vexilSession.c_str(), vex_vexil_is_dev() ? "Dev" : "Rel", qUtf8Printable(gcc));
     VEXLoginFunc::sendAction(
         getActionLogInfo(QStringLiteral("app"), QStringLiteral("init"), QStringLiteral("success"), QString()));
 }

@@ -4,6 +4,7 @@
 #include "VEXLoginMainView.h"
 #include "VEXLoginUserInfo.h"
 #include "VEXTermsOfAgreeView.h"
+#include "VEXLoginFunc.h"
 #include "vex-http-api-func.h"
 #include "vexil-login-constants.h"
 #include "vexil-login-log.h"
@@ -178,12 +179,11 @@ bool VEXLoginDataHandler::getSNSAccessToken(const QString &tokenUrl, const QStri
 void VEXLoginDataHandler::vex_google_user_info(const GoogleCallback &callback, const QString &redirectUrl,
                                                const QString &code)
 {
-    const QByteArray body = formBody(
-        {{QStringLiteral("code"), code},
-         {QStringLiteral("client_id"), vex_deployment_value(QStringLiteral("ids.googleLoginClientId"))},
-         {QStringLiteral("client_secret"), vex_deployment_value(QStringLiteral("keys.googleLoginClientSecret"))},
-         {QStringLiteral("redirect_uri"), redirectUrl},
-         {QStringLiteral("grant_type"), QStringLiteral("authorization_code")}});
+    const QByteArray body = formBody({{QStringLiteral("code"), code},
+                                      {QStringLiteral("client_id"), VEXLoginFunc::getGoogleClientId()},
+                                      {QStringLiteral("client_secret"), VEXLoginFunc::getGoogleClientKey()},
+                                      {QStringLiteral("redirect_uri"), redirectUrl},
+                                      {QStringLiteral("grant_type"), QStringLiteral("authorization_code")}});
     const vex::QObjectPtr<VEXLoginDataHandler> self(this);
     vex::http::request(tokenRequest(g_vexYoutubeAPIToken, body)
                            .receiver(VEXLoginMainView::instance())

@@ -9,6 +9,7 @@
 
 #include <VEXErrorHandler.h>
 #include <vex-async.h>
+#include <vex-frontend-api.h>
 #include <vex-http-reply.h>
 #include <vex-net-url-values.h>
 
@@ -88,7 +89,14 @@ bool VEXLoginDataHandler::getVexilUserInfoFromRemote(const QList<QNetworkCookie>
                                    loop.quit();
                                    return;
                                }
-                               saveVexilUserInfo(document.object(), QVariant::fromValue(replyCookies(reply)));
+                               if (!saveVexilUserInfo(document.object(), QVariant::fromValue(replyCookies(reply)))) {
+                                   // An account that is not on disk is no sign-in: the next start would ask again.
+                                   LOGIN_LOG_ERROR("vexil login failed: the account could not be stored");
+                                   loop.quit();
+                                   return;
+                               }
+                               // The business platform's panel shares the product session.
+                               vex_set_manual_cookies(kBusinessPlatform);
                                LOGIN_LOG_INFO("get vexil user info success!");
                                result = true;
                                loop.quit();

@@ -9,7 +9,10 @@
 #include <vex-http-reply.h>
 #include <vex-http-request.h>
 #include <vex-net-url-values.h>
+#include <vex-async.h>
 #include <vex-path.h>
+
+#include <VEXDialogView.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +48,23 @@ namespace VEXLoginFunc {
 QString getKdalUrl()
 {
     return gatewaySsl() + QStringLiteral("/kdal/v1/connections.json");
+}
+
+QString getGoogleClientId()
+{
+    return vex_deployment_value(vex_vexil_is_dev() ? QStringLiteral("ids.googleLoginClientIdDev")
+                                                   : QStringLiteral("ids.googleLoginClientId"));
+}
+
+QString getGoogleClientKey()
+{
+    return vex_deployment_value(vex_vexil_is_dev() ? QStringLiteral("keys.googleLoginClientSecretDev")
+                                                   : QStringLiteral("keys.googleLoginClientSecret"));
+}
+
+void showAlertViewAsync(QObject *receiver, const QString &)
+{
+    vex_async_invoke(receiver, [] {});
 }
 
 QString getVexilVersion()
@@ -134,6 +154,28 @@ bool saveFile(const QString &path, const QByteArray &data)
         return false;
     file.write(data);
     return true;
+}
+
+void loadTheme(QWidget *widget, const QList<QString> &names)
+{
+    if (!widget)
+        return;
+    QByteArray sheet;
+    for (const QString &name : names) {
+        QFile file(QStringLiteral(":/css/%1.css").arg(name));
+        if (file.open(QIODevice::ReadOnly))
+            sheet += file.readAll();
+    }
+    widget->setStyleSheet(QString::fromUtf8(sheet));
+}
+
+QWidget *getToplevelView(QWidget *widget)
+{
+    for (QWidget *ancestor = widget ? widget->parentWidget() : nullptr; ancestor; ancestor = ancestor->parentWidget()) {
+        if (qobject_cast<VEXDialogView *>(ancestor))
+            return ancestor;
+    }
+    return nullptr;
 }
 
 void saveUpdateInfo(const QMap<QString, QVariant> &info)

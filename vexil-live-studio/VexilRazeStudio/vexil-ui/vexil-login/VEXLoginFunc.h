@@ -1,9 +1,8 @@
 #pragma once
 // Shared functions of the account client and the login windows: the policy URL,
-// the product version, the action-log request, user-data paths and small file
-// functions, the UI locale, the update-information file and the language table.
-// Not built yet: the Google client credentials, the style-sheet loading and the
-// loading overlay.
+// the Google client credentials, the product version, the action-log request,
+// user-data paths and small file functions, the UI locale, style sheets, the
+// update-information file and the language table.
 #include <QByteArray>
 #include <QList>
 #include <QLocale>
@@ -12,10 +11,18 @@
 #include <QString>
 #include <QVariant>
 
+class QObject;
+class QWidget;
+
 namespace VEXLoginFunc {
 
 // The gateway's TLS base URL of the server kind in use and "/kdal/v1/connections.json".
 QString getKdalUrl();
+// The Google sign-in's desktop client of the server kind in use (deployment settings).
+QString getGoogleClientId();
+QString getGoogleClientKey();
+// Queues an empty call on the receiver's thread; shows nothing.
+void showAlertViewAsync(QObject *receiver, const QString &message);
 QString getVexilVersion();
 QString getVexilVersionWithBuild();
 // Sends one action-log record (signed POST); a failure is logged and dropped.
@@ -33,6 +40,10 @@ QLocale getCurrentLocale();
 QString getSupportLanguage();
 QByteArray readFile(const QString &path);
 bool saveFile(const QString &path, const QByteArray &data);
+// Sets the joined resources ":/css/<name>.css" as the widget's style sheet (missing ones add nothing).
+void loadTheme(QWidget *widget, const QList<QString> &names);
+// The nearest product dialog above the widget (never the widget itself), else null.
+QWidget *getToplevelView(QWidget *widget);
 
 // The group "UpdateMessageInfo" of "updates/update.ini".
 void saveUpdateInfo(const QMap<QString, QVariant> &info);

@@ -4,6 +4,7 @@
 #include "VEXSelectLoginPlatformView.h"
 
 #include "VEXLoginDataHandler.h"
+#include "VEXLoginFunc.h"
 #include "vex-http-api-func.h"
 #include "vexil-login-constants.h"
 #include "vexil-login-log.h"
@@ -232,8 +233,7 @@ void VEXSelectLoginPlatformView::startGoogleLogin(const Completion &completion, 
     QUrl url(vex_deployment_value(QStringLiteral("hosts.googleAccounts")) + QStringLiteral("/o/oauth2/v2/auth"));
     QUrlQuery query;
     const auto encoded = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
-    query.addQueryItem(QStringLiteral("client_id"),
-                       encoded(vex_deployment_value(QStringLiteral("ids.googleLoginClientId"))));
+    query.addQueryItem(QStringLiteral("client_id"), encoded(VEXLoginFunc::getGoogleClientId()));
     query.addQueryItem(
         QStringLiteral("redirect_uri"),
         encoded(QStringLiteral("http://%1%2").arg(address, QLatin1String(vexil_login::kGoogleCallbackPath))));

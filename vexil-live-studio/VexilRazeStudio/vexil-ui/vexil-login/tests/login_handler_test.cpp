@@ -14,9 +14,11 @@
 #include <vex-json.h>
 #include <vex-net-url-values.h>
 #include <vex-product-stand-in.h>
+#include <vex-test-log-lines.h>
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -47,7 +49,10 @@ protected:
     {
         vex::test::installTestConfigPath();
         vex::http::Initializer::startup();
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "login-handler");
+        vex::test::LogLines::install();
     }
+    static void TearDownTestSuite() { vex_log_cleanup(); }
 
     void SetUp() override
     {
@@ -166,6 +171,7 @@ TEST_F(LoginHandler, TheStartUpBatchStoresThePolicyTheCountryCodeAndTheUpdateRes
     VEXKdalData::instance()->getKdalData(QByteArray());
     QFile::remove(VEXLoginDataHandler::userKdalPath());
     vex_set_gcc(QStringLiteral("KR"));
+    vex::test::LogLines lines;
 
     bool done = false;
     VEXLoginDataHandler::instance()->getAppInitDataFromRemote([&] { done = true; });
@@ -194,6 +200,10 @@ TEST_F(LoginHandler, TheStartUpBatchStoresThePolicyTheCountryCodeAndTheUpdateRes
     EXPECT_EQ(VEXKdalData::instance()->getLoginList(), (QList<QString>{"Google", "Twitch"}));
     EXPECT_EQ(VEXKdalData::instance()->getUIBlockingTimeS(), 7);
     EXPECT_EQ(vex_get_gcc(), "US");
+    EXPECT_EQ(lines.count(QStringLiteral("version: 2.0.2.271, processId: %1, vexilSession: ")
+                              .arg(QCoreApplication::applicationPid())),
+              1);
+    EXPECT_EQ(lines.count("currentRunEnvironment:Rel, gcc:US;"), 1) << "the start's flow line";
     EXPECT_EQ(VEXLoginDataHandler::instance()->getRequestApiDefaultHeader(true).value("X-vexil-cc").toString(), "US");
 
     EXPECT_EQ(VEXLoginDataHandler::instance()->getUpdateResult(), 1);

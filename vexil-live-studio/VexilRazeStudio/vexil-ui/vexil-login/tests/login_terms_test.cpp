@@ -1,12 +1,16 @@
-// Completing a sign-in against the product stand-in: a reply that asks for the terms
-// opens the terms dialog; agreeing sends the agreement and stores the account,
+// Completing a sign-in against the product stand-in: a signed-in account is stored and
+// its session shared with the business panel; a reply that asks for the terms opens
+// the terms dialog, where agreeing sends the agreement and stores the account and
 // declining stores nothing.
+#include "../../../rir-ui/app/tests/fake-frontend-host.h"
 #include "login_test_paths.h"
 
 #include <VEXLoginDataHandler.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXCheckBox.h>
 #include <VEXTermsOfAgreeView.h>
+
+#include <RIRStudioAPI.h>
 
 #include <vex-deployment.h>
 #include <vex-http-client.h>
@@ -22,6 +26,14 @@
 #include <QTest>
 
 namespace {
+
+// The main window's panels, as far as a sign-in reaches them.
+class PanelWindow : public FakeFrontendWindow
+{
+public:
+    QStringList manualCookies;
+    void SetManualPanelCookies(const QString &name) override { manualCookies << name; }
+};
 
 using vex::test::ProductStandIn;
 using vex::test::RecordedRequest;
@@ -75,6 +87,30 @@ protected:
 };
 
 } // namespace
+
+TEST_F(LoginTerms, ASignedInAccountIsStoredAndItsSessionSharedWithTheBusinessPanel)
+{
+    PanelWindow window;
+    RIRStudioAPI *table = InitializeAPIInterface(&window, &window);
+    services.server().route("POST", kSignInPath,
+                            Reply::json(R"({"token":"signed-token","userCode":"U-5"})")
+                                .header("Set-Cookie", "ZEO_SES=signed-session; Path=/"));
+    const QString url = services.server().baseUrl() + QString::fromLatin1(kSignInPath);
+    EXPECT_TRUE(signIn(url));
+    EXPECT_EQ(window.manualCookies, QStringList{"ORBIN Cloud B2B"});
+    EXPECT_EQ(VEXLoginUserInfo::getInstance()->getToken(), "signed-token");
+    EXPECT_EQ(VEXLoginUserInfo::getInstance()->getVexilCookie(), "ZEO_SES=signed-session");
+
+    // An account that cannot reach the disk is no sign-in, and nothing is shared.
+    VEXLoginUserInfo::getInstance()->clearVexilLoginInfo();
+    window.manualCookies.clear();
+    ASSERT_TRUE(QDir().mkpath(VEXLoginUserInfo::cachePath()));
+    EXPECT_FALSE(signIn(url));
+    EXPECT_TRUE(window.manualCookies.isEmpty());
+    EXPECT_TRUE(VEXLoginUserInfo::getInstance()->getToken().isEmpty());
+    ASSERT_TRUE(QDir(VEXLoginUserInfo::cachePath()).removeRecursively());
+    ReleaseAPIInterface(table);
+}
 
 TEST_F(LoginTerms, AgreeingSendsTheAgreementToJoinLoginAndStoresTheAccount)
 {
