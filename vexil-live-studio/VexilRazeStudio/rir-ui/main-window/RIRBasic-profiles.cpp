@@ -7,11 +7,13 @@
 #include "ui_RIRBasic.h"
 #include "auth.h"
 #include "browser-panel.h"
+#include "RIRBasicProfiles.h"
 
 #include <RIRApp.h>
 #include <VEXMessageBox.h>
 #include <VEXNameDialog.h>
-#include <file-naming.h>
+#include <global-vars.h>
+#include <vex-mac-wrappers.h>
 
 #include <liblog.h>
 #include <vex-ui-modal.h>
@@ -19,6 +21,7 @@
 #include <rir/platform.h>
 #include <rir/rir-audio.h>
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -32,7 +35,6 @@
 namespace {
 
 const char *const kSeparator = "------------------------------------------------";
-const char *const kProfileFiles[] = {"basic.ini", "streamEncoder.json", "recordEncoder.json", "service.json"};
 
 config_t *global()
 {
@@ -47,104 +49,22 @@ const char *globalString(const char *name)
 
 bool profilesFolder(std::string &folder, bool trailingSlash = true)
 {
-    char path[512];
-    if (GetAppConfigPath(path, sizeof(path),
-                         trailingSlash ? "VexilRazeStudio/basic/profiles/" : "VexilRazeStudio/basic/profiles") <= 0)
-        return false;
-    folder = path;
-    return true;
+    return RIRBasicProfiles::Folder(folder, trailingSlash);
 }
 
 std::string lastComponent(const QString &path)
 {
-    return QFileInfo(QDir::cleanPath(path)).fileName().toStdString();
+    return RIRBasicProfiles::LastComponent(path);
 }
 
-using ProfileCallback = std::function<bool(const char *name, const char *path)>;
-
-// One step of the listing; true stops it.
-bool processProfile(bool &currentFound, const ProfileCallback &cb, const QString &path)
+bool profileNameTaken(const std::string &name)
 {
-    const QString ini = path + QStringLiteral("/basic.ini");
-    if (!QFileInfo::exists(ini)) {
-        // A folder without its configuration is not a profile.
-        QDir(path).removeRecursively();
-        return false;
-    }
-    ConfigFile config;
-    if (config.Open(ini.toUtf8().constData(), CONFIG_OPEN_EXISTING) != CONFIG_SUCCESS)
-        return false;
-    const std::string folder = lastComponent(path);
-    const char *stored = config_get_string(config, config::kSectionGeneral, config::kName);
-    const std::string name = stored && *stored ? stored : folder;
-    if (!currentFound && global()) {
-        config_set_string(global(), config::kSectionBasic, config::kProfile, name.c_str());
-        config_set_string(global(), config::kSectionBasic, config::kProfileDir, folder.c_str());
-        currentFound = true;
-    }
-    return !cb(name.c_str(), path.toUtf8().constData());
-}
-
-// Every profile, oldest first, until cb returns false. Profiles created in
-// the same millisecond are all listed (by folder name).
-void EnumProfiles(const ProfileCallback &cb)
-{
-    std::string folder;
-    if (!profilesFolder(folder)) {
-        VEX_LOG_WARN(MAIN_MENU_MODULE, "Failed to get profiles config path");
-        return;
-    }
-    const QString current = QString::fromUtf8(globalString("ProfileDir"));
-    bool currentFound = false;
-    std::map<std::pair<qint64, QString>, QString> byTime;
-    const QDir dir(QString::fromStdString(folder));
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time)) {
-        if (entry.fileName() == current && QFileInfo::exists(entry.filePath() + QStringLiteral("/basic.ini")))
-            currentFound = true;
-        const QDateTime birth = entry.birthTime().isValid() ? entry.birthTime() : entry.lastModified();
-        byTime.emplace(std::make_pair(birth.toMSecsSinceEpoch(), entry.fileName()), entry.filePath());
-    }
-    for (const auto &[key, path] : byTime)
-        if (processProfile(currentFound, cb, path))
-            break;
-}
-
-bool profileNameTaken(const std::string &name, std::string *dir = nullptr)
-{
-    bool found = false;
-    EnumProfiles([&](const char *profile, const char *path) {
-        if (strcmp(profile, name.c_str()) != 0)
-            return true;
-        found = true;
-        if (dir)
-            *dir = lastComponent(QString::fromUtf8(path));
-        return false;
-    });
-    return found;
+    return RIRBasicProfiles::NameTaken(name);
 }
 
 bool FindSafeProfileDirName(const std::string &name, std::string &dir)
 {
-    if (profileNameTaken(name)) {
-        blog(LOG_WARNING, "Profile '%s' exists", name.c_str());
-        return false;
-    }
-    if (!GetFileSafeName(name.c_str(), dir)) {
-        blog(LOG_WARNING, "Failed to create safe file name for '%s'", name.c_str());
-        return false;
-    }
-    std::string folder;
-    if (!profilesFolder(folder)) {
-        blog(LOG_WARNING, "Failed to get profiles config path");
-        return false;
-    }
-    std::string path = folder + dir;
-    if (!GetClosestUnusedFileName(path, nullptr)) {
-        blog(LOG_WARNING, "Failed to get closest file name for %s", dir.c_str());
-        return false;
-    }
-    dir = path.substr(folder.size());
-    return true;
+    return RIRBasicProfiles::FindSafeDirName(name, dir);
 }
 
 bool AskForProfileName(QWidget *parent, std::string &name, std::string &dir, const char *title, const char *text,
@@ -166,51 +86,17 @@ bool AskForProfileName(QWidget *parent, std::string &name, std::string &dir, con
     }
 }
 
-int readableProfileCount()
-{
-    int count = 0;
-    std::string folder;
-    if (!profilesFolder(folder))
-        return 0;
-    for (const QFileInfo &entry :
-         QDir(QString::fromStdString(folder)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        ConfigFile config;
-        if (config.Open((entry.filePath() + QStringLiteral("/basic.ini")).toUtf8().constData(), CONFIG_OPEN_EXISTING) ==
-            CONFIG_SUCCESS)
-            ++count;
-    }
-    return count;
-}
-
 void saveGlobal()
 {
     if (global())
         config_save_safe(global(), "tmp", nullptr);
 }
 
-void copyProfileFiles(const QString &from, const QString &to, bool overwrite)
-{
-    for (const char *file : kProfileFiles) {
-        const QString source = from + QLatin1Char('/') + QLatin1String(file);
-        const QString target = to + QLatin1Char('/') + QLatin1String(file);
-        if (!QFileInfo::exists(source))
-            continue;
-        if (overwrite)
-            QFile::remove(target);
-        QFile::copy(source, target);
-    }
-}
-
 } // namespace
 
 QStringList RIRBasic::EnumProfiles()
 {
-    QStringList names;
-    ::EnumProfiles([&](const char *name, const char *) {
-        names.append(QString::fromUtf8(name));
-        return true;
-    });
-    return names;
+    return RIRBasicProfiles::Names();
 }
 
 QMenu *RIRBasic::GetProfileMenu()
@@ -235,28 +121,11 @@ bool RIRBasic::CreateProfile(const std::string &name, const std::string &dir, bo
         config_set_bool(global(), config::kSectionBasic, config::kConfigOnNewProfile, showWizard);
     const std::string from = sourceDir ? sourceDir : globalString("ProfileDir");
 
+    if (!RIRBasicProfiles::MakeFolder(dir, createNew ? nullptr : from.c_str()))
+        return false;
     std::string folder;
-    if (!profilesFolder(folder)) {
-        blog(LOG_WARNING, "Failed to get profiles config path");
-        return false;
-    }
+    profilesFolder(folder);
     const std::string target = folder + dir;
-    if (os_mkdirs(target.c_str()) == MKDIR_ERROR) {
-        blog(LOG_WARNING, "Failed to create profile directory '%s'", dir.c_str());
-        return false;
-    }
-    if (!createNew) {
-        const QDir source(QString::fromStdString(folder + from));
-        if (!source.exists())
-            blog(LOG_WARNING, "Failed to glob profile '%s'", from.c_str());
-        for (const QFileInfo &entry : source.entryInfoList(QDir::Files | QDir::Hidden)) {
-            const QString copy = QString::fromStdString(target) + QLatin1Char('/') + entry.fileName();
-            QFile::remove(copy);
-            if (!QFile::copy(entry.filePath(), copy))
-                blog(LOG_WARNING, "CopyProfile: Failed to copy file %s to %s", qUtf8Printable(entry.filePath()),
-                     qUtf8Printable(copy));
-        }
-    }
 
     ConfigFile config;
     if (config.Open((target + "/basic.ini").c_str(), CONFIG_OPEN_ALWAYS) != CONFIG_SUCCESS) {
@@ -265,7 +134,8 @@ bool RIRBasic::CreateProfile(const std::string &name, const std::string &dir, bo
     }
     if (!rename)
         OnEvent(RIR_FRONTEND_EVENT_PROFILE_CHANGING);
-    // The panels' cookie stores go with the profile; a copy carries the cookie id over.
+    // The panels' cookie stores go with the profile; a copy carries the cookie id over (the
+    // stores are flushed and closed first, so that the copy is whole).
     if (!rename) {
         DestroyPanelCookieManager();
         if (!createNew)
@@ -293,6 +163,7 @@ bool RIRBasic::CreateProfile(const std::string &name, const std::string &dir, bo
     blog(LOG_INFO, "%s", kSeparator);
     saveGlobal();
     UpdateTitleBar();
+    UpdateVolumeControlsDecayRate();
     Auth::Load();
     if (!rename) {
         OnEvent(RIR_FRONTEND_EVENT_PROFILE_LIST_CHANGED);
@@ -311,7 +182,7 @@ void RIRBasic::RefreshProfiles()
         }
     }
     int count = 0;
-    ::EnumProfiles([&](const char *name, const char *path) {
+    RIRBasicProfiles::Enum([&](const char *name, const char *path) {
         addProfileEntry(count, name, path);
         return true;
     });
@@ -347,7 +218,7 @@ void RIRBasic::addProfileEntry(int &count, const char *name, const char *path)
     remove->setProperty("file_name", folder);
     remove->setProperty("name", display);
     connect(remove, &QAction::triggered, this, [this](bool checked) { on_actionRemoveProfile_triggered(checked); });
-    remove->setEnabled(readableProfileCount() >= 2);
+    remove->setEnabled(RIRBasicProfiles::ReadableCount() >= 2);
     add("Duplicate", &RIRBasic::on_actionDupProfile_triggered)->setObjectName(QStringLiteral("profileDuplicate"));
     ++count;
     ui->profileMenu->addMenu(menu);
@@ -404,8 +275,19 @@ void RIRBasic::AfterProfileSwitch(const QString &restartSettings, bool needsRest
                                 QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::NoButton);
     if (answer == QDialogButtonBox::Yes) {
         VEX_LOG_INFO(MAIN_MENU_MODULE, "restart asked after a profile switch");
-        restartRequested = true;
+        GlobalVars::restart = true;
+        restartProgram();
     }
+}
+
+void RIRBasic::restartProgram()
+{
+    // The window alone: the program starts again once the application object is gone.
+    restartRequested = true;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(
+            app, &QObject::destroyed, app, [] { vex_restart_mac_app({}); }, Qt::DirectConnection);
+    close();
 }
 
 void RIRBasic::ChangeProfile()
@@ -416,8 +298,9 @@ void RIRBasic::ChangeProfile()
     if (path.isEmpty() || name.isEmpty())
         return;
     if (name.toStdString() == globalString("Profile")) {
-        if (auto *action = qobject_cast<QAction *>(from))
-            action->setChecked(true);
+        // The current profile: its entry keeps its mark, nothing else happens.
+        if (auto *menu = qobject_cast<QMenu *>(from->parent()))
+            menu->menuAction()->setChecked(true);
         return;
     }
     const std::string ini = path.toStdString() + "/basic.ini";
@@ -428,7 +311,6 @@ void RIRBasic::ChangeProfile()
         return;
     }
     OnEvent(RIR_FRONTEND_EVENT_PROFILE_CHANGING);
-    DestroyPanelCookieManager();
     const std::string folder = lastComponent(path);
     const char *stored = config_get_string(config, config::kSectionGeneral, config::kName);
     std::string newName = stored && *stored ? stored : "";
@@ -444,10 +326,12 @@ void RIRBasic::ChangeProfile()
     }
     Auth::Save();
     auth.reset();
+    DestroyPanelCookieManager();
     SwitchToProfileConfig(config);
     RefreshProfiles();
     saveGlobal();
     UpdateTitleBar();
+    UpdateVolumeControlsDecayRate();
     Auth::Load();
     CheckForSimpleModeX264Fallback();
     blog(LOG_INFO, "Switched to profile '%s' (%s)", newName.c_str(), folder.c_str());
@@ -553,7 +437,7 @@ void RIRBasic::on_actionRemoveProfile_triggered(bool skipConfirmation)
 
     std::string successorName;
     QString successorPath;
-    ::EnumProfiles([&](const char *profile, const char *profilePath) {
+    RIRBasicProfiles::Enum([&](const char *profile, const char *profilePath) {
         if (oldName == profile)
             return true;
         successorName = profile;
@@ -614,6 +498,7 @@ void RIRBasic::on_actionRemoveProfile_triggered(bool skipConfirmation)
     blog(LOG_INFO, "Switched to profile '%s' (%s)", successorName.c_str(), qUtf8Printable(successorPath));
     blog(LOG_INFO, "%s", kSeparator);
     UpdateTitleBar();
+    UpdateVolumeControlsDecayRate();
     Auth::Load();
     OnEvent(RIR_FRONTEND_EVENT_PROFILE_LIST_CHANGED);
     OnEvent(RIR_FRONTEND_EVENT_PROFILE_CHANGED);
@@ -622,18 +507,7 @@ void RIRBasic::on_actionRemoveProfile_triggered(bool skipConfirmation)
 
 void RIRBasic::DeleteProfile(const char *name, const char *dir)
 {
-    std::string folder;
-    if (!profilesFolder(folder, false)) {
-        blog(LOG_WARNING, "Failed to get profiles config path");
-        return;
-    }
-    const QDir profile(QString::fromStdString(folder + "/" + dir));
-    for (const QFileInfo &entry : profile.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        QFile::remove(entry.filePath());
-    QDir().rmdir(profile.path());
-    blog(LOG_INFO, "%s", kSeparator);
-    blog(LOG_INFO, "Removed profile '%s' (%s)", name, dir);
-    blog(LOG_INFO, "%s", kSeparator);
+    RIRBasicProfiles::DeleteFolder(name, dir);
 }
 
 bool RIRBasic::NewProfile(const QString &name)
@@ -709,41 +583,18 @@ void RIRBasic::on_actionShowProfileFolder_triggered()
 
 bool RIRBasic::ExportProfile(QString &exportedDir, const QString &chosen)
 {
-    std::string folder;
-    if (!profilesFolder(folder)) {
-        VEX_LOG_WARN(MAIN_MENU_MODULE, "Failed to get profile config path");
-        return false;
-    }
-    if (chosen.isEmpty())
-        return false;
-    lastProfilePath = chosen;
-    const QString current = QString::fromStdString(folder) + QString::fromUtf8(globalString("ProfileDir"));
-    QDir target(chosen);
-    if (target.exists()) {
-        for (const char *file : kProfileFiles)
-            QFile::remove(target.filePath(QLatin1String(file)));
-    } else {
-        QDir().mkpath(chosen);
-    }
-    copyProfileFiles(current, chosen, true);
-    ConfigFile config;
-    if (config.Open(target.filePath(QStringLiteral("basic.ini")).toUtf8().constData(), CONFIG_OPEN_ALWAYS) !=
-        CONFIG_SUCCESS)
-        return false;
-    const std::string last = lastComponent(chosen);
-    config_set_string(config, config::kSectionGeneral, config::kName, last.c_str());
-    config_save_safe(config, "tmp", nullptr);
-    exportedDir = chosen;
-    return last == globalString("ProfileDir");
+    return profileStore.Export(chosen, exportedDir);
 }
 
 void RIRBasic::on_actionExportProfile_triggered()
 {
-    if (lastProfilePath.isEmpty())
-        lastProfilePath = QDir::homePath();
-    const QString chosen =
-        QFileDialog::getExistingDirectory(this, QTStr("Basic.MainMenu.Profile.Export"), lastProfilePath,
-                                          QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    QString chosen;
+    {
+        const vex::HotKeyLocker locked;
+        chosen =
+            QFileDialog::getExistingDirectory(this, QTStr("Basic.MainMenu.Profile.Export"), profileStore.DialogFolder(),
+                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    }
     QString exported;
     const bool sameAsCurrent = ExportProfile(exported, chosen);
     if (exported.isEmpty())
@@ -768,35 +619,32 @@ void RIRBasic::on_actionExportProfile_triggered()
 
 void RIRBasic::on_actionImportProfile_triggered()
 {
-    if (lastProfilePath.isEmpty())
-        lastProfilePath = QDir::homePath();
-    const QString chosen =
-        QFileDialog::getExistingDirectory(this, QTStr("Basic.MainMenu.Profile.Import"), lastProfilePath,
-                                          QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    QString chosen;
+    {
+        const vex::HotKeyLocker locked;
+        chosen =
+            QFileDialog::getExistingDirectory(this, QTStr("Basic.MainMenu.Profile.Import"), profileStore.DialogFolder(),
+                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    }
     if (chosen.isEmpty())
         return;
-    lastProfilePath = chosen;
+    profileStore.SetDialogFolder(chosen);
     ImportProfile(chosen);
 }
 
 void RIRBasic::ImportProfile(const QString &dir)
 {
-    std::string folder;
-    if (!profilesFolder(folder))
-        return;
-    const std::string last = lastComponent(dir);
-    // The folder name becomes a path component: only a plain name is taken.
-    if (last.empty() || last == "." || last == "..")
-        return;
-    const QString target = QString::fromStdString(folder + last);
-    if (QFileInfo::exists(target + QStringLiteral("/basic.ini"))) {
+    switch (profileStore.Import(dir)) {
+    case RIRBasicProfiles::ImportResult::Exists:
         VEXMessageBox::warning(this, QTStr("Basic.MainMenu.Profile.Import"),
                                QTStr("Basic.MainMenu.Profile.Exists.Import"));
         return;
+    case RIRBasicProfiles::ImportResult::Imported:
+        RefreshProfiles();
+        return;
+    case RIRBasicProfiles::ImportResult::Refused:
+        return;
     }
-    QDir().mkpath(target);
-    copyProfileFiles(dir, target, false);
-    RefreshProfiles();
 }
 
 void RIRBasic::LoadAuth()

@@ -19,6 +19,7 @@
 #include <rir/rir-data.h>
 
 #include "collection-file.h"
+#include "RIRBasicProfiles.h"
 #include "main-window-text.h"
 
 #include <IWatermark.h>
@@ -278,6 +279,8 @@ protected:
     virtual void wakeLaunchWizard();
     // Pauses the statistics while a collection loads (the product adds its status panel).
     virtual void pauseStatistics(bool pause);
+    // The restart the user accepted after a profile switch (the product window restarts itself).
+    virtual void restartProgram();
 
 public:
     bool RIRInit() override;
@@ -1436,7 +1439,7 @@ private:
     std::map<std::string, rir_hotkey_id> hotkeyIds;
     std::map<std::string, rir_hotkey_pair_id> hotkeyPairIds;
     std::map<std::string, RIRSceneCollection> collectionCache;
-    QString lastProfilePath;
+    RIRBasicProfiles profileStore;
     bool closeStarted = false;
     bool restartRequested = false;
     std::timed_mutex exitWatchdogMutex;

@@ -316,6 +316,7 @@ public:
     Q_INVOKABLE int restartAppType() const { return m_restartAppType; }
     void setRestartAppType(RestartAppType type) { m_restartAppType = type; }
     QStringList getRestartParams(bool withUpdate) const;
+    void restartProgram() override { restartVexilApp(RestartPlain, {}, false); }
     // Empties a folder of the configuration folder (it stays) or removes a file.
     static bool removeConfig(const char *name);
     static bool backupSceneCollection(QString &collection, QString &file);

@@ -18,6 +18,9 @@
 #include <VEXSceneListView.h>
 #include <SourceTree.h>
 #include <VolControl.h>
+#include <VolumeMeter.h>
+#include <global-vars.h>
+#include <vex-ui-modal.h>
 
 #include "../../docks/tests/tone-source.h"
 #include <vex-modal-answer.h>
@@ -46,6 +49,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,7 +123,9 @@ public:
         statisticsPaused = pause;
         ++statisticsSwitches;
     }
+    void restartProgram() override { ++restarts; }
     int stopRequests = 0;
+    int restarts = 0;
     bool statisticsPaused = false;
     int statisticsSwitches = 0;
 
@@ -551,6 +557,79 @@ TEST_F(MainWindowCore, ProfilesAreCreatedDuplicatedRenamedSwitchedAndRemovedOnDi
     EXPECT_EQ(profileEntries(), (QStringList{"My Profile!"}));
     EXPECT_EQ(restartAsked, 1) << "the sample rates differ: a restart is offered";
     screenshot("main-window-core-profiles");
+}
+
+TEST_F(MainWindowCore, ASwitchToAnotherAudioFormatRestartsOnlyWhenTheUserAgrees)
+{
+    openWindow();
+    mixertest::register_tone_type();
+    RIRSourceAutoRelease main(rir_get_source_by_name("Main"));
+    rir_source_t *tone = mixertest::make_tone("Tone", -12.0);
+    ASSERT_NE(tone, nullptr);
+    rir_scene_add(rir_scene_from_source(main), tone);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->VolumeControls().size() == 1; }, 5000));
+    auto *meter = window->VolumeControls().front()->findChild<VolumeMeter *>();
+    ASSERT_NE(meter, nullptr);
+
+    config_set_string(window->Config, "Audio", "ChannelSetup", "Stereo");
+    config_set_uint(window->Config, "Audio", "SampleRate", 48000);
+    config_save(window->Config);
+    writeFile(profileFile("Mono", "basic.ini"),
+              "[General]\nName=Mono\n[Audio]\nChannelSetup=Mono\nSampleRate=48000\nMeterDecayRate=8.57\n"
+              "[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n");
+    window->RefreshProfiles();
+    const bool restartBefore = GlobalVars::restart;
+    const auto restore = qScopeGuard([restartBefore] { GlobalVars::restart = restartBefore; });
+
+    // "No" keeps the new profile running.
+    int asked = 0;
+    answerAlert(QDialogButtonBox::No, &asked);
+    profileAction("Mono", "Apply")->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "Mono");
+    EXPECT_EQ(window->restarts, 0);
+    EXPECT_FALSE(GlobalVars::restart);
+    EXPECT_DOUBLE_EQ(meter->getPeakDecayRate(), 8.57) << "the mixer meters take the profile's decay rate";
+
+    // "Yes" restarts the program.
+    answerAlert(QDialogButtonBox::Yes, &asked);
+    profileAction("Untitled", "Apply")->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(window->restarts, 1);
+    EXPECT_TRUE(GlobalVars::restart);
+
+    // "Apply" on the current profile only keeps its mark.
+    g_events.clear();
+    QAction *entry = nullptr;
+    for (QAction *action : window->GetProfileMenu()->actions())
+        if (action->menu() && action->text() == QStringLiteral("Untitled"))
+            entry = action;
+    ASSERT_NE(entry, nullptr);
+    entry->setChecked(false);
+    profileAction("Untitled", "Apply")->trigger();
+    EXPECT_TRUE(entry->isChecked());
+    EXPECT_TRUE(g_events.empty());
+}
+
+// The folder dialogs of profile import and export hold the global hotkeys off while open.
+TEST_F(MainWindowCore, TheProfileFolderDialogsLockTheHotkeys)
+{
+    openWindow();
+    for (QAction *action : {window->Ui()->actionImportProfile, window->Ui()->actionExportProfile}) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        int locks = -1;
+        int seen = 0;
+        vex::test::answerNextModal<QFileDialog>(
+            [&locks](QFileDialog *dialog) {
+                locks = vex::HotKeyLocker::lockCount();
+                dialog->reject();
+            },
+            &seen);
+        action->trigger();
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(locks, 1);
+        EXPECT_EQ(vex::HotKeyLocker::lockCount(), 0);
+    }
 }
 
 // Plug-ins read and replace the window's stream service through the frontend's slots.
