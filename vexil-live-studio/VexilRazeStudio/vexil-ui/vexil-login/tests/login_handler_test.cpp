@@ -7,6 +7,7 @@
 #include <VEXLoginDataHandler.h>
 #include <VEXLoginUserInfo.h>
 
+#include <global-vars.h>
 #include <vex-app-info.h>
 #include <vex-deployment.h>
 #include <vex-http-client.h>
@@ -19,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
+#include <QNetworkCookie>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -220,6 +223,56 @@ TEST_F(LoginHandler, TheStartUpBatchStoresThePolicyTheCountryCodeAndTheUpdateRes
     EXPECT_EQ(VEXKdalData::instance()->getUIBlockingTimeS(), 10);
     EXPECT_EQ(VEXKdalData::instance()->getLoginList().size(), 7) << "the built-in copy's login list";
     EXPECT_FALSE(QFile::exists(VEXLoginDataHandler::userKdalPath()));
+}
+
+TEST_F(LoginHandler, TheSignInSaveRecordsThePlatformTheTokenReplyAndOnlyTheSessionCookie)
+{
+    VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
+    struct Case
+    {
+        const char *name;
+        QJsonObject tokenReply;
+        QList<QNetworkCookie> cookies;
+        QString session;
+        qint64 expiresIn;
+    };
+    const Case cases[] = {
+        {"Twitch",
+         {{"access_token", "sns-a"}, {"refresh_token", "sns-r"}, {"token_type", "bearer"}, {"expires_in", 3600}},
+         {QNetworkCookie("other", "o"), QNetworkCookie("ZEO_SES", "s-1"), QNetworkCookie("ZEO_SES", "s-2")},
+         "ZEO_SES=s-1",
+         3600},
+        {"email", {}, {QNetworkCookie("ZEO_SESSION", "x")}, QString(), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        handler->setLoginName(c.name);
+        handler->setTokenReply(c.tokenReply);
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        ASSERT_TRUE(
+            handler->saveVexilUserInfo(QJsonObject{{"token", "t-save"}, {"userCode", "U-7"}, {"hashedUserCode", "H-7"}},
+                                       QVariant::fromValue(c.cookies)));
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+        EXPECT_EQ(GlobalVars::logUserID, "U-7");
+        EXPECT_EQ(GlobalVars::maskingLogUserID, "H-7");
+
+        // What a restart reads.
+        ASSERT_TRUE(VEXLoginUserInfo::getInstance()->getUserLoginInfo());
+        const QJsonObject account = VEXLoginUserInfo::getInstance()->getDataObj();
+        EXPECT_EQ(account.value("login_name").toString(), c.name);
+        EXPECT_EQ(account.value("token").toString(), "t-save");
+        EXPECT_EQ(account.value("sns_access_token").toString(), c.tokenReply.value("access_token").toString());
+        EXPECT_EQ(account.value("sns_refresh_token").toString(), c.tokenReply.value("refresh_token").toString());
+        EXPECT_EQ(account.value("sns_token_type").toString(), c.tokenReply.value("token_type").toString());
+        const qint64 expires = account.value("sns_expires_in").toVariant().toLongLong();
+        EXPECT_GE(expires, before + c.expiresIn);
+        EXPECT_LE(expires, after + c.expiresIn);
+        EXPECT_EQ(account.contains("ZEO_SES"), !c.session.isEmpty());
+        EXPECT_EQ(QString::fromUtf8(VEXLoginUserInfo::getInstance()->getVexilCookie()), c.session);
+        EXPECT_TRUE(account.contains("OCP_service_id"));
+        EXPECT_FALSE(rawCache().contains("sns-a")) << "the platform token stays out of the cache";
+    }
+    handler->setTokenReply({});
 }
 
 TEST(LoginHandlerRules, UpdateVersionsAndTheHeaderSet)
