@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <vex-test-log-lines.h>
 
 using namespace vex::test;
 
@@ -36,20 +37,9 @@ const char kGatewayKey[] = "account-block-gateway-signing-key-0123456789abcdefgh
 const char kCurrent[] = "Old-pass-77!";
 const char kNew[] = "abc12345!";
 
-QMutex g_linesLock;
-QStringList g_lines;
-
-void captureLine(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
-                 const char *message, void *)
-{
-    QMutexLocker lock(&g_linesLock);
-    g_lines.append(QString::fromUtf8(message));
-}
-
 QStringList lines()
 {
-    QMutexLocker lock(&g_linesLock);
-    return g_lines;
+    return vex::test::LogLines::matching(QString());
 }
 
 class AccountHost : public ISettingsHost
@@ -73,7 +63,7 @@ protected:
     {
         SettingsWindowFixture::SetUpTestSuite();
         vex_set_config_path(GetAppConfigPath);
-        vex_set_log_handler(captureLine, nullptr);
+        vex::test::LogLines::install();
         vex_log_init("p", "", "k", "", "2.0.2.271", "test", "account-settings");
         vex::http::Initializer::startup();
     }

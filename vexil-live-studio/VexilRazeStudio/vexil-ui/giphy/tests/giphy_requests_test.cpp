@@ -26,23 +26,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <vex-test-log-lines.h>
 
 namespace {
 
-QMutex g_linesLock;
-QStringList g_lines;
-
-void captureLine(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
-                 const char *message, void *)
-{
-    QMutexLocker lock(&g_linesLock);
-    g_lines.append(QString::fromUtf8(message));
-}
-
 QStringList lines()
 {
-    QMutexLocker lock(&g_linesLock);
-    return g_lines;
+    return vex::test::LogLines::matching(QString());
 }
 
 class GiphyRequests : public testing::Test
@@ -50,7 +40,7 @@ class GiphyRequests : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        vex_set_log_handler(captureLine, nullptr);
+        vex::test::LogLines::install();
         vex_log_init("p", "", "k", "", "2.0.2.271", "test", "giphy");
         vex_set_config_path(GetAppConfigPath);
         vex::http::Initializer::startup();

@@ -2,7 +2,7 @@
 // background frames of the stand-in's "chatBackground" category listed in a chat
 // source's properties, a look saved as the user's own (its name, id and picture),
 // the ids of long save chains, and the user's looks kept by the scene collection.
-#include "product-window-fixture.h"
+#include "product-template-fixture.h"
 
 #include <CategoryChatWidget.h>
 #include <VEXBasicProperties.h>
@@ -12,13 +12,8 @@
 #include <main-window-text.h>
 #include <vex-product-stand-in.h>
 #include <rir/rir-properties-vex.h>
-#include <vex-frontend-paths.h>
-#include <vex-rsm-manager.h>
 #include <vex-stand-in-server.h>
 
-#include <rir/rir-source-info.h>
-
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,65 +33,28 @@ rir_properties_t *chatProperties(void *)
     return props;
 }
 
-void registerChatKind()
+void chatDefaults(rir_data_t *settings)
 {
-    rir_source_info info{};
-    info.id = "vexil_chatv2_source";
-    info.type = RIR_SOURCE_TYPE_INPUT;
-    info.output_flags = RIR_SOURCE_VIDEO;
-    info.get_name = [](void *) { return "Chat Widget"; };
-    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
-    info.destroy = [](void *data) { delete static_cast<int *>(data); };
-    info.get_width = [](void *) { return 64u; };
-    info.get_height = [](void *) { return 36u; };
-    info.get_defaults = [](rir_data_t *settings) {
-        rir_data_set_default_int(settings, "Chat.Template.Tab", 0);
-        rir_data_set_default_int(settings, "Chat.Template.List", 1000);
-        rir_data_set_default_int(settings, "Chat.Bk.Template.List", 0);
-    };
-    info.get_properties = chatProperties;
-    info.update = [](void *, rir_data_t *) {};
-    rir_register_source(&info);
+    rir_data_set_default_int(settings, "Chat.Template.Tab", 0);
+    rir_data_set_default_int(settings, "Chat.Template.List", 1000);
+    rir_data_set_default_int(settings, "Chat.Bk.Template.List", 0);
 }
 
-QByteArray framePng(const char *colour)
-{
-    QImage image(64, 32, QImage::Format_RGB32);
-    image.fill(QColor(QLatin1String(colour)));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-class ProductChatTemplates : public vex::test::ProductWindowFixture
+class ProductChatTemplates : public vex::test::ProductTemplateFixture
 {
 protected:
     static void SetUpTestSuite()
     {
-        ProductWindowFixture::SetUpTestSuite();
-        vex_set_config_path(GetAppConfigPath);
-        vex::rsm::startup();
-        registerChatKind();
+        ProductTemplateFixture::SetUpTestSuite();
+        vex::test::registerTemplateSourceKind("vexil_chatv2_source", "Chat Widget", chatDefaults, chatProperties);
     }
 
     void SetUp() override
     {
-        ProductWindowFixture::SetUp();
+        ProductTemplateFixture::SetUp();
         VEXChatTemplateDataHelper::instance()->getChatTemplateFromsceneCollection({});
         offerFrames();
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        vex::rsm::downloadAll([done] { *done = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 30000));
-    }
-
-    void TearDown() override
-    {
-        if (basic && basic->GetPropertiesWindow())
-            basic->GetPropertiesWindow()->close();
-        QTest::qWait(50);
-        ProductWindowFixture::TearDown();
+        downloadAllResources();
     }
 
     // The category of four frames; the last one asks for a program version of the future.
@@ -109,7 +67,8 @@ protected:
         for (int n = 0; n < 4; ++n) {
             const QByteArray path = QStringLiteral("/res/chat-bg/bg_%1_en.png").arg(n).toUtf8();
             server.route("GET", path,
-                         vex::test::Reply::withStatus(200, framePng(colours[n])).header("Content-Type", "image/png"));
+                         vex::test::Reply::withStatus(200, vex::test::solidPng(QSize(64, 32), colours[n]))
+                             .header("Content-Type", "image/png"));
             QJsonObject properties{
                 {"itemNo", QString::number(n)},
                 {"item_name",

@@ -2,21 +2,17 @@
 // category gives one button group per template group in a text-motion source's
 // properties, a template of a future version gets no button, one template is
 // checked at a time, and a chosen template is applied to the source.
-#include "product-window-fixture.h"
+#include "product-template-fixture.h"
 
 #include <CategoryTextTemplate.h>
 #include <TextMotionRemoteDataHandler.h>
 #include <TextMotionTemplateDataHelper.h>
 #include <VEXBasicProperties.h>
 #include <VEXPropertiesView.h>
-#include <vex-frontend-paths.h>
-#include <vex-rsm-manager.h>
 #include <vex-stand-in-server.h>
 
 #include <rir/rir-properties-vex.h>
-#include <rir/rir-source-info.h>
 
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,70 +21,37 @@
 
 namespace {
 
-void registerTextMotionKind()
+void textMotionDefaults(rir_data_t *settings)
 {
-    rir_source_info info{};
-    info.id = "vexil_text_motion_source";
-    info.type = RIR_SOURCE_TYPE_INPUT;
-    info.output_flags = RIR_SOURCE_VIDEO;
-    info.get_name = [](void *) { return "Text Motion"; };
-    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
-    info.destroy = [](void *data) { delete static_cast<int *>(data); };
-    info.get_width = [](void *) { return 64u; };
-    info.get_height = [](void *) { return 36u; };
-    info.get_defaults = [](rir_data_t *settings) {
-        rir_data_set_default_int(settings, "tm.tab", 0);
-        rir_data_set_default_int(settings, "tm.template", 0);
-    };
-    info.get_properties = [](void *) {
-        rir_properties_t *props = rir_properties_create();
-        vex_properties_create(props, VEX_PROPERTY_TM_TEMPLATE_TAB, "tm.tab", "Template groups");
-        vex_properties_create(props, VEX_PROPERTY_TM_TAB_TEMPLATE_LIST, "tm.template", "Templates");
-        return props;
-    };
-    info.update = [](void *, rir_data_t *) {};
-    rir_register_source(&info);
+    rir_data_set_default_int(settings, "tm.tab", 0);
+    rir_data_set_default_int(settings, "tm.template", 0);
 }
 
-QByteArray thumbnailGif(const char *colour)
+rir_properties_t *textMotionProperties(void *)
 {
-    QImage image(48, 27, QImage::Format_RGB32);
-    image.fill(QColor(QLatin1String(colour)));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    rir_properties_t *props = rir_properties_create();
+    vex_properties_create(props, VEX_PROPERTY_TM_TEMPLATE_TAB, "tm.tab", "Template groups");
+    vex_properties_create(props, VEX_PROPERTY_TM_TAB_TEMPLATE_LIST, "tm.template", "Templates");
+    return props;
 }
 
-class ProductTextMotion : public vex::test::ProductWindowFixture
+class ProductTextMotion : public vex::test::ProductTemplateFixture
 {
 protected:
     static void SetUpTestSuite()
     {
-        ProductWindowFixture::SetUpTestSuite();
-        vex_set_config_path(GetAppConfigPath);
-        vex::rsm::startup();
-        registerTextMotionKind();
+        ProductTemplateFixture::SetUpTestSuite();
+        vex::test::registerTemplateSourceKind("vexil_text_motion_source", "Text Motion", textMotionDefaults,
+                                              textMotionProperties);
     }
 
     void SetUp() override
     {
-        ProductWindowFixture::SetUp();
+        ProductTemplateFixture::SetUp();
         offerTemplates();
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        vex::rsm::downloadAll([done] { *done = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 30000));
+        downloadAllResources();
         ASSERT_TRUE(
             QTest::qWaitFor([] { return TextMotionRemoteDataHandler::instance()->templateNames().size() == 2; }, 5000));
-    }
-
-    void TearDown() override
-    {
-        if (basic && basic->GetPropertiesWindow())
-            basic->GetPropertiesWindow()->close();
-        QTest::qWait(50);
-        ProductWindowFixture::TearDown();
     }
 
     // Two groups of two templates; "MOTION_1703" needs a program of the future.
@@ -108,8 +71,10 @@ protected:
         for (const Entry &entry : entries) {
             const QByteArray thumb = QStringLiteral("/res/text/%1.png").arg(entry.id).toUtf8();
             const QByteArray preview = QStringLiteral("/res/text/%1_preview.png").arg(entry.id).toUtf8();
-            server.route("GET", thumb, vex::test::Reply::withStatus(200, thumbnailGif(entry.colour)));
-            server.route("GET", preview, vex::test::Reply::withStatus(200, thumbnailGif(entry.colour)));
+            server.route("GET", thumb,
+                         vex::test::Reply::withStatus(200, vex::test::solidPng(QSize(48, 27), entry.colour)));
+            server.route("GET", preview,
+                         vex::test::Reply::withStatus(200, vex::test::solidPng(QSize(48, 27), entry.colour)));
             const QJsonObject media{
                 {"thumbnail", QJsonObject{{"en", QJsonObject{{"url", base + QString::fromUtf8(thumb)}}}}},
                 {"preview", QJsonObject{{"en", QJsonObject{{"url", base + QString::fromUtf8(preview)}}}}}};

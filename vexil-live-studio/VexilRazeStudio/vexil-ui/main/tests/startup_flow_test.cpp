@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QMutex>
 #include <QTest>
+#include <vex-test-log-lines.h>
 
 using vex::test::ProductStandIn;
 using vex::test::RecordedRequest;
@@ -33,20 +34,9 @@ namespace {
 
 constexpr char kOcpService[] = "partner-one";
 
-QMutex g_linesLock;
-QStringList g_lines;
-
-void captureLine(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
-                 const char *message, void *)
-{
-    QMutexLocker lock(&g_linesLock);
-    g_lines.append(QString::fromUtf8(message));
-}
-
 QStringList lines()
 {
-    QMutexLocker lock(&g_linesLock);
-    return g_lines;
+    return vex::test::LogLines::matching(QString());
 }
 
 // Index of the first captured line holding the text, -1 when none does.
@@ -100,7 +90,7 @@ protected:
         vex_set_config_path(GetAppConfigPath);
         // The flow reads the cache once, when it is first used.
         ASSERT_TRUE(vex_write_json(VEXInitApiFlow::twitchIngestCachePath(), cachedDocument()));
-        vex_set_log_handler(captureLine, nullptr);
+        vex::test::LogLines::install();
         vex_log_init("p", "", "k", "", "2.0.2.271", "test", "startup-flow");
     }
     static void TearDownTestSuite()
@@ -206,9 +196,7 @@ TEST_F(StartupFlow, TheStartRequestsGoOutInOrderAndNothingWaitsForThem)
 
 TEST_F(StartupFlow, WithoutASignedInUserOnlyTheStartUpBatchGoesOut)
 {
-    g_linesLock.lock();
-    g_lines.clear();
-    g_linesLock.unlock();
+    vex::test::LogLines::clear();
     VEXInitApiFlow &flow = VEXInitApiFlow::instance();
     flow.startInitApisFlow();
 

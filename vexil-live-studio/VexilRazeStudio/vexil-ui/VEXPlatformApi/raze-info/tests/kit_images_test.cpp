@@ -48,26 +48,16 @@
 
 #include <atomic>
 #include <thread>
+#include <vex-test-log-lines.h>
 
 using vex::test::answerNextModal;
 using vex::test::saveScreenshot;
 
 namespace {
 
-QMutex g_linesLock;
-QStringList g_lines;
-
-void captureLine(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
-                 const char *message, void *)
-{
-    QMutexLocker lock(&g_linesLock);
-    g_lines.append(QString::fromUtf8(message));
-}
-
 QStringList lines()
 {
-    QMutexLocker lock(&g_linesLock);
-    return g_lines;
+    return vex::test::LogLines::matching(QString());
 }
 
 // --- the test camera: "test:live" sends frames, "test:silent" never does.
@@ -195,7 +185,7 @@ protected:
         if (started)
             return;
         started = true;
-        vex_set_log_handler(captureLine, nullptr);
+        vex::test::LogLines::install();
         vex_log_init("p", "", "k", "", "2.0.2.271", "test", "kit-images");
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
         ASSERT_EQ(vex::test::resetCpuVideo(320, 180), RIR_VIDEO_SUCCESS);

@@ -1,0 +1,81 @@
+#pragma once
+// The product window with the resource manager running, for the tests of the template data
+// (chat widget looks and frames, text-motion templates): a stand-in source kind whose
+// properties hold the template rows, pictures for the stand-in to serve, and the download of
+// every offered category before each test.
+#include "product-window-fixture.h"
+
+#include <VEXBasicProperties.h>
+#include <vex-frontend-paths.h>
+#include <vex-rsm-manager.h>
+
+#include <rir/rir-source-info.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <atomic>
+#include <memory>
+
+namespace vex::test {
+
+// Registers a video source kind of 64 x 36 that draws nothing, with these defaults and properties.
+inline void registerTemplateSourceKind(const char *id, const char *name, void (*defaults)(rir_data_t *),
+                                       rir_properties_t *(*properties)(void *))
+{
+    rir_source_info info{};
+    info.id = id;
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags = RIR_SOURCE_VIDEO;
+    info.type_data = const_cast<char *>(name);
+    info.get_name = [](void *typeData) { return static_cast<const char *>(typeData); };
+    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+    info.destroy = [](void *data) { delete static_cast<int *>(data); };
+    info.get_width = [](void *) { return 64u; };
+    info.get_height = [](void *) { return 36u; };
+    info.get_defaults = defaults;
+    info.get_properties = properties;
+    info.update = [](void *, rir_data_t *) {};
+    rir_register_source(&info);
+}
+
+// A picture of one colour, as PNG bytes.
+inline QByteArray solidPng(const QSize &size, const char *colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(QLatin1String(colour)));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class ProductTemplateFixture : public ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        vex_set_config_path(GetAppConfigPath);
+        vex::rsm::startup();
+    }
+
+    void TearDown() override
+    {
+        if (basic && basic->GetPropertiesWindow())
+            basic->GetPropertiesWindow()->close();
+        QTest::qWait(50);
+        ProductWindowFixture::TearDown();
+    }
+
+    // Downloads every category the stand-in offers, as the program's start does.
+    static void downloadAllResources()
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        vex::rsm::downloadAll([done] { *done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 30000));
+    }
+};
+
+} // namespace vex::test
