@@ -1,4 +1,5 @@
 #include "TextMotionTemplateDataHelper.h"
+#include "template-button-groups.h"
 #include "CategoryTextTemplate.h"
 #include "TextMotionRemoteDataHandler.h"
 
@@ -107,14 +108,7 @@ void TextMotionTemplateDataHelper::resetButtonStyle()
 
 QString TextMotionTemplateDataHelper::findTemplateGroupStr(const int &templateId)
 {
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        if (!it.value())
-            continue;
-        for (QAbstractButton *button : it.value()->buttons())
-            if (button->property("ID").toInt() == templateId)
-                return it.key();
-    }
-    return QString();
+    return vex_template_group_of(groups, templateId);
 }
 
 int TextMotionTemplateDataHelper::getDefaultTemplateId()

@@ -1,4 +1,5 @@
 #include "VEXChatTemplateDataHelper.h"
+#include "template-button-groups.h"
 #include "CategoryChatWidget.h"
 #include "main-log.h"
 
@@ -446,14 +447,7 @@ void VEXChatTemplateDataHelper::resetButtonStyle()
 
 QString VEXChatTemplateDataHelper::findTemplateGroupStr(const int &id)
 {
-    for (auto it = templateButtonGroups.cbegin(); it != templateButtonGroups.cend(); ++it) {
-        if (!it.value())
-            continue;
-        for (QAbstractButton *button : it.value()->buttons())
-            if (button->property("ID").toInt() == id)
-                return it.key();
-    }
-    return {};
+    return vex_template_group_of(templateButtonGroups, id);
 }
 
 void VEXChatTemplateDataHelper::removeParent()

@@ -119,9 +119,14 @@ TEST_F(ProductTextMotion, ATemplateChosenInTheFormAppliesToTheSource)
     QButtonGroup *special = helper->getTemplateButtons("special");
     ASSERT_NE(basicGroup, nullptr);
     ASSERT_NE(special, nullptr);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return basicGroup->button(1600) && basicGroup->button(1600)->isVisible(); }, 8000));
-    EXPECT_EQ(basicGroup->buttons().size(), 2);
+    // A template gets its button once its thumbnail has arrived.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return basicGroup->buttons().size() == 2 && basicGroup->button(1600) &&
+                   basicGroup->button(1600)->isVisible() && special->button(1702) != nullptr;
+        },
+        8000));
+    QTest::qWait(300);
     ASSERT_EQ(special->buttons().size(), 1) << "the template of a future version has a button";
     EXPECT_EQ(special->button(1702)->property("ID").toInt(), 1702);
     EXPECT_EQ(helper->findTemplateGroupStr(1702), "special");
