@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -223,6 +224,36 @@ TEST_F(LoginHandler, TheStartUpBatchStoresThePolicyTheCountryCodeAndTheUpdateRes
     EXPECT_EQ(VEXKdalData::instance()->getUIBlockingTimeS(), 10);
     EXPECT_EQ(VEXKdalData::instance()->getLoginList().size(), 7) << "the built-in copy's login list";
     EXPECT_FALSE(QFile::exists(VEXLoginDataHandler::userKdalPath()));
+}
+
+// The update result is set once per run, so each failed check runs in a process of its own.
+TEST_F(LoginHandler, AFailedUpdateCheckAnswersNoUpdateOrAFailedCheckAndStartUpGoesOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char *name;
+        Reply reply;
+        int result;
+    };
+    const Case cases[] = {
+        {"the service's no-update error", Reply::json(R"({"errorCode":"2005","message":"no update"})", 400), 2},
+        {"a server error", Reply::json(R"({"code":500})", 500), 3},
+        {"no answer", Reply::stalled(), 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                services.server().route("GET", ProductStandIn::appUpdatePath(), c.reply);
+                bool done = false;
+                VEXLoginDataHandler::instance()->getAppInitDataFromRemote([&] { done = true; });
+                const bool finished = QTest::qWaitFor([&] { return done; }, 30000);
+                const int result = VEXLoginDataHandler::instance()->getUpdateResult();
+                std::_Exit(finished ? result : 100);
+            },
+            testing::ExitedWithCode(c.result), "");
+    }
 }
 
 TEST_F(LoginHandler, TheSignInSaveRecordsThePlatformTheTokenReplyAndOnlyTheSessionCookie)
