@@ -2,6 +2,7 @@
 // their entries in the Docks menu (own docks, then extra browser docks, then
 // business docks), guarded object names and removal by name.
 #include "RIRBasic.h"
+#include "RIRBasicBrowserDocks.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -158,15 +159,8 @@ void RIRBasic::RemoveDockWidget(const QString &name)
         customDocks.removeAt(i);
         return;
     }
-    if (const qsizetype i = businessDockNames.indexOf(name); i >= 0) {
-        businessDockNames.removeAt(i);
-        if (i < businessDockUrls.size())
-            businessDockUrls.removeAt(i);
-        if (size_t(i) < businessDocks.size())
-            businessDocks.erase(businessDocks.begin() + i);
-        if (businessDockNames.isEmpty())
-            businessSeparator.clear();
-    }
+    if (browserDocks->RemoveBusiness(name) && browserDocks->BusinessNames().isEmpty())
+        businessSeparator.clear();
 }
 
 YouTubeAppDock *RIRBasic::GetYouTubeAppDock()
@@ -186,7 +180,5 @@ void RIRBasic::DeleteYouTubeAppDock()
 void RIRBasic::AddBusinessDock(QDockWidget *dock, const QString &url)
 {
     AddDockWidget(dock, Qt::RightDockWidgetArea, false, true);
-    businessDockNames.append(dock->objectName());
-    businessDockUrls.append(url);
-    businessDocks.push_back(std::shared_ptr<QDockWidget>(dock, deleteDock));
+    browserDocks->AdoptBusiness(dock, url);
 }

@@ -1,6 +1,7 @@
 #include "RIRBasic.h"
 #include "RIRChannelCommands.h"
 #include "main-window-constants.h"
+#include "RIRBasicBrowserDocks.h"
 #include "RIRBasicProjectors.h"
 #include "RIRBasicScreenshots.h"
 #include "main-window-log.h"
@@ -80,6 +81,7 @@ RIRBasic::RIRBasic(QWidget *parent)
 
     api = InitializeAPIInterface(this, &frontendHost);
     projectors = new RIRBasicProjectors(this);
+    browserDocks = std::make_unique<RIRBasicBrowserDocks>(*this);
     screenshots = new RIRBasicScreenshots(this);
     // Without a product layer the window's own commands take the store's steps.
     RIRChannelCommands::installIfNone(this);

@@ -85,6 +85,7 @@ class VEXSceneItemView;
 class QWidgetAction;
 class RIRQTDisplay;
 class RIRProjector;
+class RIRBasicBrowserDocks;
 class RIRBasicProjectors;
 class RIRBasicScreenshots;
 class QComboBox;
@@ -1124,9 +1125,7 @@ private:
     std::vector<std::shared_ptr<QDockWidget>> extraDocks;
     QStringList customDockNames;
     QList<QPointer<QDockWidget>> customDocks;
-    QStringList businessDockNames;
-    QStringList businessDockUrls;
-    std::vector<std::shared_ptr<QDockWidget>> businessDocks;
+    std::unique_ptr<RIRBasicBrowserDocks> browserDocks;
     QPointer<QAction> extraBrowserSeparator;
     QPointer<QAction> businessSeparator;
     QPointer<class YouTubeAppDock> youtubeAppDock;
@@ -1580,8 +1579,9 @@ private:
     std::vector<rir_source_t *> collectionSources;
     RIRStudioAPI *api = nullptr;
     ISceneCollections *sceneCollections = nullptr;
-    // ---- Browser docks: the user's custom browser docks and the business
-    // platform's docks, kept in the global configuration (RIRBasic-browser-docks.cpp).
+    // ---- Browser docks: the user's custom browser docks and the business platform's
+    // docks, kept in the global configuration (RIRBasicBrowserDocks, forwarded by
+    // RIRBasic-browser-docks.cpp).
 public:
     // A dock showing the page; floating over the window and shown on first
     // creation, else placed by the saved geometry. Needs the browser module.
@@ -1593,8 +1593,8 @@ public:
     // Deletes the custom browser docks (the business docks stay).
     void ClearExtraBrowserDocks();
     QList<QDockWidget *> ExtraBrowserDocks() const;
-    QStringList ExtraBrowserDockTitles() const { return extraBrowserDockTitles; }
-    QStringList ExtraBrowserDockUrls() const { return extraBrowserDockUrls; }
+    QStringList ExtraBrowserDockTitles() const;
+    QStringList ExtraBrowserDockUrls() const;
     // Edits of the custom browser docks dialog, by list index; out of range does nothing.
     void SetExtraBrowserDockTitle(int index, const QString &title);
     void SetExtraBrowserDockUrl(int index, const QString &url);
@@ -1609,19 +1609,13 @@ public:
 
     BrowserDock *addOcb2bCustomDock(const QString &title, const QString &url, const QString &uuid, bool firstCreate,
                                     QByteArray state);
-    std::vector<std::shared_ptr<QDockWidget>> getOcb2bCustomDocks() const { return businessDocks; }
-    QStringList getOcb2bCustomDocksUrls() const { return businessDockUrls; }
-    QStringList getOcb2bCustomDocksNames() const { return businessDockNames; }
+    std::vector<std::shared_ptr<QDockWidget>> getOcb2bCustomDocks() const;
+    QStringList getOcb2bCustomDocksUrls() const;
+    QStringList getOcb2bCustomDocksNames() const;
     // The first business dock of that name; null for an unknown name.
     QDockWidget *getOcb2bCustomDock(const QString &name) const;
     void updateOcb2bDockUrl(int index, const QString &url);
     void updateOcb2bDockName(int index, const QString &name);
-
-    // The custom browser docks' lists: index i of each describes one dock.
-private:
-    std::vector<std::shared_ptr<QDockWidget>> extraBrowserDocks;
-    QStringList extraBrowserDockTitles;
-    QStringList extraBrowserDockUrls;
 
     // ---- Operations of the frontend API, the scene dock and the collection manager.
 public:
