@@ -219,6 +219,14 @@ public:
     // application sets the reader (none: no platform held).
     static void setHeldPlatformTypesReader(const std::function<QList<int>()> &reader);
 
+    // The shopping live client's store-login address and error reader (RIRStudioAPI-shopping.cpp); the
+    // shopping live module installs them. Without them the address request fails at once.
+    using StoreLoginUrlRunner = std::function<void(QWidget *parent, vex_text_fn success, vex_bytes_fn failure)>;
+    using ErrorCodeReader = std::function<void(const QByteArray &body, QString &code, QString &message)>;
+    static void SetOrbinShoppingHandlers(const StoreLoginUrlRunner &storeLogin, const ErrorCodeReader &errorReader);
+    void vex_orbinshopping_get_store_login_url(QWidget *parent, vex_text_fn success, vex_bytes_fn failure) override;
+    void vex_orbinshopping_get_error_code_message(const QByteArray &body, QString &code, QString &message) override;
+
 private:
     // False (logged) while there is no main window.
     bool hostReady() const;

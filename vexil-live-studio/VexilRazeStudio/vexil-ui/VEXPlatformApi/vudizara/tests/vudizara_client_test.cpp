@@ -13,6 +13,7 @@
 #include <VEXGeneralFrontendAPI.h>
 #include <vex-async.h>
 #include <vex-deployment.h>
+#include <vex-frontend-api.h>
 #include <vex-http-client.h>
 #include <vex-json.h>
 #include <vex-net-url-values.h>
@@ -428,6 +429,75 @@ TEST_F(VudizaraClient, StoresAndTheProductOfAnAddress)
     ASSERT_TRUE(QTest::qWaitFor([&] { return found.has_value(); }, 20000));
     EXPECT_TRUE(found->first);
     EXPECT_EQ(found->second, 1004);
+}
+
+TEST_F(VudizaraClient, TheLoginPlugInGetsTheStoreLoginAddressOnlyWhenItIsAWebAddress)
+{
+    // Through the frontend API, as the login plug-in asks: no account token, the stored device id.
+    QWidget login;
+    struct Case
+    {
+        QString address;
+        bool accepted;
+    } cases[] = {
+        {QStringLiteral("https://store.example.test/login"), true},
+        {QStringLiteral("http://store.example.test/login"), true},
+        {QStringLiteral("HTTPS://store.example.test/login"), false},
+        {QStringLiteral("javascript:alert(1)"), false},
+        {QStringLiteral("file:///etc/passwd"), false},
+        {QString(), false},
+    };
+    for (const Case &c : cases) {
+        shopping.setStoreLoginUrl(c.address);
+        std::optional<QString> address;
+        std::optional<QByteArray> failure;
+        vex_orbinshopping_get_store_login_url(
+            &login, [&address](const QString &text) { address = text; },
+            [&failure](const QByteArray &body) { failure = body; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return address || failure; }, 20000)) << qPrintable(c.address);
+        EXPECT_EQ(address.has_value(), c.accepted) << qPrintable(c.address);
+        if (c.accepted)
+            EXPECT_EQ(*address, c.address);
+        else
+            EXPECT_TRUE(failure->contains("mercavoLoginUrl")) << failure->constData();
+    }
+    const QList<RecordedRequest> asked = shopping.requestsTo(VudizaraStandIn::path("/v1/configurations"));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last().path, VudizaraStandIn::path("/v1/configurations"));
+    EXPECT_EQ(asked.last().signature, RecordedRequest::Signature::Valid);
+    EXPECT_FALSE(asked.last().hasHeader("X-RAZE-COMMERCE-AUTH"));
+    EXPECT_EQ(asked.last().header("X-RAZE-COMMERCE-DEVICE-ID"), vex_get_orbinshopping_deviceId().toUtf8());
+
+    // A failed request hands its body over, which the plug-in reads with the client's error reader.
+    shopping.failNext("GET", "/v1/configurations", Reply::json(R"({"code": 1031, "message": "no store"})", 500));
+    std::optional<QByteArray> body;
+    vex_orbinshopping_get_store_login_url(
+        &login, [](const QString &) {}, [&body](const QByteArray &reply) { body = reply; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return body.has_value(); }, 20000));
+    QString code;
+    QString message;
+    vex_orbinshopping_get_error_code_message(*body, code, message);
+    EXPECT_EQ(code, QStringLiteral("1031"));
+    EXPECT_EQ(message, QStringLiteral("no store"));
+
+    // Without a widget the answer could never be delivered: it fails at once.
+    bool failedAtOnce = false;
+    vex_orbinshopping_get_store_login_url(
+        nullptr, [](const QString &) {}, [&failedAtOnce](const QByteArray &) { failedAtOnce = true; });
+    EXPECT_TRUE(failedAtOnce);
+}
+
+TEST_F(VudizaraClient, TheRevocationSendsTheTokenItIsGivenEvenWhenThePlatformIsGone)
+{
+    API::logoutOrbinVudizara(platform.get(), QStringLiteral("token-of-the-removed-channel"), platform.get());
+    const QByteArray device = platform->getSoftwareUUid().toUtf8();
+    platform.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shopping.revokedTokens().isEmpty(); }, 20000));
+    EXPECT_EQ(shopping.revokedTokens(), QStringList{QStringLiteral("token-of-the-removed-channel")});
+    const RecordedRequest request = shopping.requestsTo(VudizaraStandIn::path("/v1/broadcast-owner/tokens")).value(0);
+    EXPECT_EQ(request.method, "DELETE");
+    EXPECT_EQ(request.signature, RecordedRequest::Signature::Valid);
+    EXPECT_EQ(request.header("X-RAZE-COMMERCE-DEVICE-ID"), device);
 }
 
 TEST_F(VudizaraClient, AStandByImageUploadGetsItsSessionAndItsAddress)
