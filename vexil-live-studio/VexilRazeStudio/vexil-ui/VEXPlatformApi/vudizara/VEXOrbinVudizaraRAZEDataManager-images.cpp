@@ -154,6 +154,40 @@ bool VEXOrbinVudizaraRAZEDataManager::getThumbnailPixmap(QPixmap &normal, QPixma
     return true;
 }
 
+bool VEXOrbinVudizaraRAZEDataManager::getThumbnailPixmap(QPixmap &source, QPixmap &normal, QPixmap &normalHover,
+                                                         QPixmap &live, QPixmap &razeHover, const QString &url,
+                                                         const QSize &size) const
+{
+    QReadLocker locker(&m_thumbnailLock);
+    const auto it = m_thumbnails.constFind(url);
+    if (it == m_thumbnails.cend())
+        return false;
+    source = QPixmap::fromImage(it->source);
+    return getThumbnailPixmap(normal, normalHover, live, razeHover, url, size);
+}
+
+void VEXOrbinVudizaraRAZEDataManager::insertThumbnailPixmap(const QString &url, const QPixmap &picture)
+{
+    QWriteLocker locker(&m_thumbnailLock);
+    m_thumbnails.insert(url, Thumbnail{picture.toImage(), {}, {}, {}, {}});
+    m_thumbnailSizes.remove(url);
+}
+
+void VEXOrbinVudizaraRAZEDataManager::updateThumbnailPixmap(const QString &url, const QPixmap &picture)
+{
+    insertThumbnailPixmap(url, picture);
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
+        return;
+    VEXOrbinVudizaraRAZEThumbnailJob job;
+    job.url = url;
+    getThumbnailPixmapSize(job.size, job.margins, job.radius, job.badgeSize);
+    QImage source, normal, normalHover, live, razeHover;
+    if (!buildThumbnailImages(job, picture.toImage(), source, normal, normalHover, live, razeHover))
+        return;
+    QPixmap outputs[4];
+    storeThumbnail(url, job.size, source, normal, normalHover, live, razeHover, outputs);
+}
+
 bool VEXOrbinVudizaraRAZEDataManager::hasThumbnailPixmap(const QString &url) const
 {
     QReadLocker locker(&m_thumbnailLock);
@@ -183,6 +217,16 @@ void VEXOrbinVudizaraRAZEDataManager::getThumbnailPixmapSize(QSize &size, QMargi
     margins = m_margins;
     radius = m_radius;
     badgeSize = m_badgeSize;
+}
+
+void VEXOrbinVudizaraRAZEDataManager::updateThumbnailPixmapSize(const QSize &size, const QMargins &margins, int radius,
+                                                                const QSize &badgeSize)
+{
+    QWriteLocker locker(&m_geometryLock);
+    m_thumbnailSize = size;
+    m_margins = margins;
+    m_radius = radius;
+    m_badgeSize = badgeSize;
 }
 
 QImage VEXOrbinVudizaraRAZEDataManager::cachedSource(const QString &url) const

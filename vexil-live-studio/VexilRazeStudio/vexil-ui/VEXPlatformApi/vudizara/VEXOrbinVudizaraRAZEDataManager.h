@@ -164,10 +164,18 @@ public:
                                  const QString &imagePath, const QSize &size);
     bool getThumbnailPixmap(QPixmap &normal, QPixmap &normalHover, QPixmap &live, QPixmap &razeHover,
                             const QString &url, const QSize &size) const;
+    // The same lookup; source is also set whenever the URL has an entry.
+    bool getThumbnailPixmap(QPixmap &source, QPixmap &normal, QPixmap &normalHover, QPixmap &live, QPixmap &razeHover,
+                            const QString &url, const QSize &size) const;
     bool hasThumbnailPixmap(const QString &url) const;
+    // The URL's entry becomes this source picture alone.
+    void insertThumbnailPixmap(const QString &url, const QPixmap &picture);
+    // As insertThumbnailPixmap, then the four pictures at the current geometry when it and the picture are usable.
+    void updateThumbnailPixmap(const QString &url, const QPixmap &picture);
     void removeThumbnailPixmap(const QString &url);
     void clearThumbnailPixmaps();
     void getThumbnailPixmapSize(QSize &size, QMargins &margins, int &radius, QSize &badgeSize) const;
+    void updateThumbnailPixmapSize(const QSize &size, const QMargins &margins, int radius, const QSize &badgeSize);
     QSvgRenderer *getDefaultImage() const { return m_defaultImage.get(); }
 
     // Builds the four pictures of a job off the main thread; false when the

@@ -618,6 +618,23 @@ TEST_F(VudizaraClient, PicturesAreCachedAndThumbnailsScaledPerRequest)
     EXPECT_EQ(view.results.size(), 4);
     EXPECT_FALSE(view.results.last().ok);
 
+    // A picture handed in is built at the current geometry; another size is cut from it without reading a file.
+    QPixmap handed(64, 32);
+    handed.fill(Qt::darkCyan);
+    data->updateThumbnailPixmapSize(QSize(48, 48), QMargins(2, 2, 2, 2), 3, QSize(27, 17));
+    data->updateThumbnailPixmap(address + "?d", handed);
+    QPixmap source, normal, normalHover, live, razeHover;
+    ASSERT_TRUE(data->getThumbnailPixmap(source, normal, normalHover, live, razeHover, address + "?d", QSize(48, 48)));
+    EXPECT_EQ(source.size(), QSize(64, 32));
+    EXPECT_EQ(razeHover.size(), QSize(48, 48));
+    data->getThumbnailPixmapAsync(&view, address + "?d", QStringLiteral("/nonexistent/picture.png"), QSize(30, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.results.size() == 5; }, 10000));
+    EXPECT_TRUE(view.results.last().ok);
+    EXPECT_EQ(view.results.last().size, QSize(30, 20));
+    data->insertThumbnailPixmap(address + "?d", handed);
+    EXPECT_FALSE(data->getThumbnailPixmap(normal, normalHover, live, razeHover, address + "?d", QSize(30, 20)));
+    EXPECT_TRUE(data->hasThumbnailPixmap(address + "?d"));
+
     // A receiver destroyed while its job waits gets nothing (and nothing crashes).
     auto *doomed = new ThumbnailReceiver;
     data->getThumbnailPixmapAsync(doomed, address + "?c", *path, QSize(50, 50));

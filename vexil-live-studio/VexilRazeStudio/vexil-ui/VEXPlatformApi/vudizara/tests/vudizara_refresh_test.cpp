@@ -8,18 +8,24 @@
 #include <VEXPlatformOrbinVudizaraRAZE.h>
 
 #include <ChannelCapsule.h>
+#include <ChannelDataBaseHandler.h>
+#include <ChannelRefresh.h>
 #include <FinishTaskReleaser.h>
 #include <RIRStudioAPI.h>
+#include <VEXAlertView.h>
+#include <VEXChannelCommands.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXChannelsArea.h>
 #include <VEXErrorHandler.h>
 #include <VEXGeneralFrontendAPI.h>
+#include <main-window-text.h>
 #include <channel-data.h>
 #include <channels-resources.h>
 #include <platform-handlers.h>
 #include <vex-async.h>
 #include <vex-deployment.h>
 #include <vex-http-client.h>
+#include <vex-modal-answer.h>
 #include <vex-net-url-values.h>
 #include <vex-network-info.h>
 #include <vex-product-stand-in.h>
@@ -33,6 +39,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMutex>
+#include <QPushButton>
 #include <QTest>
 
 using namespace channel_data;
@@ -237,6 +244,67 @@ TEST_F(VudizaraRefresh, FailuresMarkTheChannel)
     Refresh other;
     refresh(rtmp, other);
     EXPECT_FALSE(other.started.load());
+}
+
+TEST_F(VudizaraRefresh, RefreshingEveryChannelClearsTheLiveInformationWhileOneChannelsRefreshKeepsIt)
+{
+    // The store's own refresh pass, as the product window wires it.
+    VEXChannelCommands::install();
+    setChannelHandlerCalls({[](IChannelHandler *handler, const QVariantMap &record,
+                               const std::function<void(const QList<QVariantMap> &)> &callback) {
+                                auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler);
+                                return platform && platform->tryToUpdate(record, callback);
+                            },
+                            [](IChannelHandler *handler, QList<QVariantMap> &records) {
+                                if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
+                                    platform->updateDisplayInfo(records);
+                            },
+                            {}});
+    const QVariantMap record = account({{g_channelToken, QStringLiteral("vudizara-token-1")}});
+    const QString uuid = getInfo(record, g_channelUUID, QString());
+    Refresh first;
+    refresh(record, first);
+    auto *platform =
+        dynamic_cast<VEXPlatformOrbinVudizaraRAZE *>(VEXPlatformApi::instance()->getPlatformById(uuid, {}));
+    ASSERT_NE(platform, nullptr);
+    VEXPlatformOrbinVudizaraRAZE::LivingInfo live;
+    live.id = QStringLiteral("7001");
+    platform->setLivingInfo(live);
+
+    Refresh single;
+    refresh(store->getChannelInfo(uuid), single);
+    EXPECT_EQ(platform->getLivingInfo().id, QStringLiteral("7001"));
+    EXPECT_FALSE(store->isUserRefresh);
+
+    // "Refresh" of the channels bar's menu asks first; the user agrees with the refresh button.
+    VEXChannelsArea area;
+    area.resize(900, 60);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    const qsizetype asked = shopping.requestsTo(VudizaraStandIn::path("/v1/configurations/broadcaster")).size();
+    bool agreed = false;
+    vex::test::answerNextModal<VEXAlertView>([&agreed](VEXAlertView *alert) {
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        alert->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/vudizara-refresh-all-question.png"));
+        for (QPushButton *button : alert->findChildren<QPushButton *>()) {
+            if (button->text() == QTStr("RefreshChannel.DeleteRazeInfo.Alert.Refresh")) {
+                agreed = true;
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        alert->reject();
+    });
+    area.refreshChannels();
+    EXPECT_TRUE(agreed);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shopping.requestsTo(VudizaraStandIn::path("/v1/configurations/broadcaster")).size() > asked &&
+                   platform->getLivingInfo().id.isEmpty();
+        },
+        20000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !store->isUserRefresh; }, 10000));
+    area.grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/vudizara-refreshed-all.png"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "VEXOrbinVudizaraRAZEDataHandler.h"
 
+#include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformOrbinVudizaraRAZE.h>
 #include <channel-data.h>
@@ -62,11 +63,12 @@ bool VEXOrbinVudizaraRAZEDataHandler::tryToUpdate(const QVariantMap &record, con
     VEX_LOG_INFO(kApiModule, "%s %s channelUUID(%s) OrbinVudizara platform(%p) refresh",
                  "prepare status: ", "tryToUpdate", qUtf8Printable(uuid), static_cast<void *>(platform));
     const QString name = getPlatformName();
-    auto refresh = [platform, name, record, callback] {
+    // Read now: the Refresh menu's pass ends its flag once it has handed out its updates.
+    const bool clearLiveInfo = VEXChannelDataAPI::getInstance()->isUserRefresh;
+    auto refresh = [platform, name, record, callback, clearLiveInfo] {
         platform->setInitData(record);
         platform->onInitDataChanged();
-        // The store has no refresh-all flag yet: the live information stays.
-        platform->getUserInfo(name, record, callback, false);
+        platform->getUserInfo(name, record, callback, clearLiveInfo);
     };
     if (QThread::currentThread() == platform->thread())
         refresh();
