@@ -335,14 +335,16 @@ TEST_F(VudizaraClient, ProductSearchesPageAsTheServiceCounts)
         << search.query.constData();
     EXPECT_EQ(search.queryValue(QStringLiteral("productName")), text);
 
-    // 25 products, 20 a page: page 1 says there is more, page 2 holds the last 5.
+    // 20 a page: a further page exists while the reply's page (at least 1) times 20 is below the total.
     struct Page
     {
+        int total;
         int page;
         qsizetype count;
         bool hasNext;
-    } pages[] = {{1, 20, true}, {2, 5, false}};
+    } pages[] = {{25, 1, 20, true}, {25, 2, 5, false}, {41, 2, 20, true}, {41, 3, 1, false}, {20, 1, 20, false}};
     for (const Page &expected : pages) {
+        shopping.makeProducts(expected.total);
         std::optional<std::tuple<bool, qsizetype, bool, int>> result;
         API::productSearchByTag(
             platform.get(), QStringLiteral("Product"), expected.page, 20,
@@ -353,10 +355,11 @@ TEST_F(VudizaraClient, ProductSearchesPageAsTheServiceCounts)
         ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20000));
         EXPECT_TRUE(std::get<0>(*result));
         EXPECT_EQ(std::get<1>(*result), expected.count);
-        EXPECT_EQ(std::get<2>(*result), expected.hasNext) << "page " << expected.page;
+        EXPECT_EQ(std::get<2>(*result), expected.hasNext) << expected.total << " page " << expected.page;
         EXPECT_EQ(std::get<3>(*result), expected.page);
     }
 
+    shopping.makeProducts(25);
     // By numbers: a page of three of which the service knows two reports failure with its key.
     std::optional<std::tuple<bool, QString>> paged;
     const vex::http::Request sent = API::productSearchByProductNos(
