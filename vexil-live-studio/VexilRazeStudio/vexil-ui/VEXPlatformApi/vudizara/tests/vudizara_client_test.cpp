@@ -407,6 +407,82 @@ TEST_F(VudizaraClient, ProductSearchesPageAsTheServiceCounts)
     (void)sent;
 }
 
+TEST_F(VudizaraClient, BroadcastRequestsReadTheServicesRepliesAsItWritesThem)
+{
+    // Schedules: only entries whose "presetting" reads true are kept; the page is read plainly.
+    shopping.failNext("GET", "/v1/vexil/broadcast/my/before-onairs", Reply::json(R"({"list": [
+        {"id": 1, "presetting": true}, {"id": 2, "presetting": 1}, {"id": 3, "presetting": "1"},
+        {"id": 4, "presetting": "true"}, {"id": 5, "presetting": 0.5}, {"id": 6}, {"id": 7, "presetting": null}],
+        "page": "2", "totalCount": 45})"));
+    std::optional<std::tuple<VEXAPIOrbinVudizaraType, QStringList, int, int>> schedules;
+    API::getScheduleList(
+        platform.get(), 2, true,
+        [&schedules](VEXAPIOrbinVudizaraType type, const QList<API::ScheduleInfo> &list, int page, int total,
+                     const QByteArray &) {
+            QStringList ids;
+            for (const API::ScheduleInfo &schedule : list)
+                ids.append(schedule.id);
+            schedules = std::make_tuple(type, ids, page, total);
+        },
+        nullptr, alive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return schedules.has_value(); }, 20000));
+    EXPECT_EQ(std::get<0>(*schedules), VEXAPIOrbinVudizaraSuccess);
+    EXPECT_EQ(std::get<1>(*schedules), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(std::get<2>(*schedules), 0);
+    EXPECT_EQ(std::get<3>(*schedules), 45);
+    const RecordedRequest asked =
+        shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/my/before-onairs")).last();
+    EXPECT_EQ(asked.queryValue(QStringLiteral("pageNum")), QStringLiteral("2"));
+    EXPECT_EQ(asked.queryValue(QStringLiteral("pageSize")), QStringLiteral("20"));
+
+    // Categories are a tree read from an array.
+    shopping.failNext("GET", "/v1/broadcast/display-category", Reply::json(R"([{"id": 1, "displayName": "Food",
+        "children": [{"id": "11", "displayName": "Fruit", "parentId": "1"}]}])"));
+    std::optional<QList<API::RazeCategory>> categories;
+    API::getCategoryList(
+        platform.get(),
+        [&categories](VEXAPIOrbinVudizaraType, const QList<API::RazeCategory> &list) { categories = list; }, nullptr,
+        alive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return categories.has_value(); }, 20000));
+    ASSERT_EQ(categories->size(), 1);
+    EXPECT_EQ(categories->first().id, QStringLiteral("1"));
+    ASSERT_EQ(categories->first().children.size(), 1);
+    EXPECT_EQ(categories->first().children.first().parentId, QStringLiteral("1"));
+
+    // An id from the service stays one path segment.
+    std::optional<VEXAPIOrbinVudizaraType> read;
+    API::getLivingInfo(
+        platform.get(), QStringLiteral("70/01?x"), true,
+        [&read](VEXAPIOrbinVudizaraType type, const API::OrbinVudizaraLivingInfo &) { read = type; }, nullptr, alive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, 20000));
+    EXPECT_EQ(shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/70%2F01%3Fx")).size(), 1);
+
+    // The notification takes an empty answer as success; a rehearsal's end asks not to keep the video.
+    VEXPlatformOrbinVudizaraRAZE::LivingInfo live;
+    live.id = QStringLiteral("7001");
+    platform->setLivingInfo(live);
+    shopping.failNext("GET", "/v1/broadcast/7001/send-orbin-notification", Reply::withStatus(200));
+    std::optional<bool> notified;
+    API::sendPushNotification(
+        platform.get(), nullptr, [&notified](const QJsonDocument &) { notified = true; },
+        [&notified](VEXAPIOrbinVudizaraType, const QByteArray &) { notified = false; }, alive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notified.has_value(); }, 20000));
+    EXPECT_TRUE(*notified);
+    EXPECT_EQ(shopping.requestsTo(VudizaraStandIn::path("/v1/broadcast/7001/send-orbin-notification"))
+                  .last()
+                  .queryValue(QStringLiteral("categoryType")),
+              QStringLiteral("RAZE_ONAIR"));
+    std::optional<bool> stopped;
+    API::stopLiving(
+        platform.get(), false, [&stopped](bool ok) { stopped = ok; }, platform.get(), alive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.has_value(); }, 20000));
+    EXPECT_TRUE(*stopped);
+    const RecordedRequest stop = shopping.requestsTo(VudizaraStandIn::path("/v2/broadcast/7001/offair")).last();
+    EXPECT_EQ(stop.method, "PATCH");
+    EXPECT_EQ(stop.queryValue(QStringLiteral("needVideoSave")), QStringLiteral("0"));
+    EXPECT_EQ(stop.signature, RecordedRequest::Signature::Valid);
+}
+
 TEST_F(VudizaraClient, StoresAndTheProductOfAnAddress)
 {
     std::optional<QList<API::GetSelectiveAccountStore>> stores;
