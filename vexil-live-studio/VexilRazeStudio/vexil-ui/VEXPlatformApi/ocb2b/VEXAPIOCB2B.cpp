@@ -23,6 +23,8 @@
 #include <QList>
 #include <QUrl>
 
+#include <limits>
+
 namespace VEXAPIOCB2B {
 
 namespace {
@@ -112,7 +114,13 @@ void onRefreshReply(const QByteArray &body)
         return;
     }
     OCB2B_INFO("refreshTokenBeforeRequest succeed");
-    const qint64 expiry = QDateTime::currentSecsSinceEpoch() + reply.value(QStringLiteral("expires_in")).toInteger();
+    // A lifetime beyond the clock's range ends at its limit instead of wrapping
+    // into the past (which would make every later request refresh again).
+    qint64 expiry = 0;
+    if (__builtin_add_overflow(QDateTime::currentSecsSinceEpoch(),
+                               reply.value(QStringLiteral("expires_in")).toInteger(), &expiry))
+        expiry = reply.value(QStringLiteral("expires_in")).toInteger() > 0 ? std::numeric_limits<qint64>::max()
+                                                                           : std::numeric_limits<qint64>::min();
     VEXLoginUserInfo::getInstance()->updateOCB2BTokenInfo(accessToken, refreshToken, expiry, QString());
     finishRefresh(true, 200, body, QNetworkReply::NoError);
 }

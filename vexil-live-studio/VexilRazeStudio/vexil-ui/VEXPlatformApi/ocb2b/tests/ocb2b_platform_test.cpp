@@ -358,3 +358,29 @@ TEST_F(Ocb2bPlatform, ARefusedRefreshEndsInTheExpiredSignInOnce)
     EXPECT_TRUE(ocb2b->requests("GET").isEmpty());
     EXPECT_EQ(VEXLoginUserInfo::getInstance()->getSNSPlatformRefreshToken(), "refresh-0");
 }
+
+// A lifetime the clock cannot add ends at the clock's limit: the token stays
+// valid instead of wrapping into the past and being refreshed before every request.
+TEST_F(Ocb2bPlatform, ALifetimeBeyondTheClockKeepsTheRefreshedTokenValid)
+{
+    ocb2b->answer("POST", Ocb2bStandIn::refreshPath(),
+                  vex::test::Reply::json(R"({"access_token": "access-far", "refresh_token": "refresh-far",
+                                            "expires_in": 9223372036854775807})"));
+    ocb2b->setTokens("access-far", "refresh-0");
+    for (int round = 0; round < 2; ++round) {
+        bool done = false;
+        bool ok = false;
+        platform()->requestScheduleList(
+            [&](bool result) {
+                ok = result;
+                done = true;
+            },
+            platform());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        EXPECT_TRUE(ok) << round;
+    }
+    EXPECT_EQ(ocb2b->requests("POST", Ocb2bStandIn::refreshPath()).size(), 1) << "the second request needs none";
+    VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
+    EXPECT_EQ(account->getSNSPlatformRefreshToken(), "refresh-far");
+    EXPECT_GT(account->getSNSPlatformExpiresTime(), QDateTime::currentSecsSinceEpoch());
+}
