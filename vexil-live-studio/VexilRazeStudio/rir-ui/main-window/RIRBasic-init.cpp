@@ -3,6 +3,7 @@
 // services and outputs, the first collection, docks, menus and the
 // first-load event, in that order.
 #include "RIRBasic.h"
+#include "RIRBasicTray.h"
 #include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
@@ -363,10 +364,8 @@ bool RIRBasic::RIRInit()
         VEX_LOG_INFO(MAIN_FRAME_MODULE, "main window shown");
     }
 
-    if (showHide)
-        showHide->setText(QTStr(isVisible() ? "Basic.SystemTray.Hide" : "Basic.SystemTray.Show"));
-    if (sysTrayVirtualCam)
-        sysTrayVirtualCam->setEnabled(vcamEnabled);
+    tray->SetText(RIRBasicTray::ShowHide, QTStr(isVisible() ? "Basic.SystemTray.Hide" : "Basic.SystemTray.Show"));
+    tray->SetEnabled(RIRBasicTray::VirtualCam, vcamEnabled);
 
     if (statsDock) {
         auto *stats = new RIRBasicStats(statsDock, false);
@@ -472,16 +471,16 @@ void RIRBasic::SystemTray(bool firstStarted)
             VEX_LOG_INFO(MAIN_FRAME_MODULE, "the desktop has no system tray: the program works without a tray icon");
         return;
     }
-    if (!trayIcon && !firstStarted)
+    if (!tray->Icon() && !firstStarted)
         return;
     const bool sysTrayWhenStarted = globalBool("BasicWindow", "SysTrayWhenStarted");
     const bool sysTrayEnabled = globalBool("BasicWindow", "SysTrayEnabled");
     SystemTrayInit(firstStarted);
-    if (!trayIcon)
+    if (!tray->Icon())
         return;
     if (sysTrayEnabled) {
         blog(LOG_INFO, "trayIcon show");
-        trayIcon->show();
+        tray->SetVisible(true);
         if (firstStarted && (sysTrayWhenStarted || opt_minimize_tray)) {
             EnablePreviewDisplay(false);
             ui->previewContainer->hide();
@@ -491,7 +490,7 @@ void RIRBasic::SystemTray(bool firstStarted)
         }
     } else {
         blog(LOG_INFO, "trayIcon hide");
-        trayIcon->hide();
+        tray->SetVisible(false);
     }
 }
 

@@ -2,6 +2,7 @@
 // merged stream events of the output handler, the activation bookkeeping and
 // the rebuilding of the output handlers.
 #include "RIRBasic.h"
+#include "RIRBasicTray.h"
 #include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
@@ -187,10 +188,8 @@ void RIRBasic::StartStreaming()
     }
 
     emit StreamingPreparing();
-    if (sysTrayStream) {
-        sysTrayStream->setEnabled(false);
-        sysTrayStream->setText(QStringLiteral("Basic.Main.PreparingStream"));
-    }
+    tray->SetEnabled(RIRBasicTray::Stream, false);
+    tray->SetText(RIRBasicTray::Stream, QTStr("Basic.Main.PreparingStream"));
     UpdateControlButton("streamButton", QTStr("Basic.Main.PreparingStream"));
 
     std::pair<std::shared_future<void>, std::shared_future<void>> futures;
@@ -237,8 +236,7 @@ void RIRBasic::FinishStreamSetup(bool succeeded)
     OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STARTING);
     SaveProject();
     emit StreamingStarting(broadcastAutoStart);
-    if (sysTrayStream)
-        sysTrayStream->setText(QTStr("Basic.Main.Connecting"));
+    tray->SetText(RIRBasicTray::Stream, QTStr("Basic.Main.Connecting"));
     UpdateControlButton("streamButton", QTStr("Basic.Main.Connecting"));
 
     rir_service_t *verticalOne = vex_is_dual_output_on() ? getVerticalService() : nullptr;
@@ -258,10 +256,8 @@ void RIRBasic::DisplayStreamStartError()
     const std::string &error = outputHandler ? outputHandler->lastError : std::string();
     const QString message = error.empty() ? QTStr("Output.StartFailedGeneric.Mac") : QTStr(error.c_str());
     emit StreamingStopped(false);
-    if (sysTrayStream) {
-        sysTrayStream->setText(QTStr("Basic.Main.StartStreaming"));
-        sysTrayStream->setEnabled(true);
-    }
+    tray->SetText(RIRBasicTray::Stream, QTStr("Basic.Main.StartStreaming"));
+    tray->SetEnabled(RIRBasicTray::Stream, true);
     UpdateControlButton("streamButton", QTStr("Basic.Main.StartStreaming"));
     vex_alert_error_message(this, QTStr("Output.StartStreamFailed"), message, QDialogButtonBox::Ok,
                             QDialogButtonBox::Ok);
@@ -358,10 +354,8 @@ void RIRBasic::StreamDelayStarting(int seconds, int)
         return;
     ui->statusbar->StreamDelayStarting(seconds);
     emit StreamingStarted(true);
-    if (sysTrayStream) {
-        sysTrayStream->setText(QTStr("Basic.Main.StopStreaming"));
-        sysTrayStream->setEnabled(true);
-    }
+    tray->SetText(RIRBasicTray::Stream, QTStr("Basic.Main.StopStreaming"));
+    tray->SetEnabled(RIRBasicTray::Stream, true);
     UpdateControlButton("streamButton", QTStr("Basic.Main.StopStreaming"));
     OnActivate(false);
 }
@@ -373,10 +367,8 @@ void RIRBasic::StreamingStart()
     emit StreamingStarted(false);
     if (outputHandler)
         ui->statusbar->StreamStarted(outputHandler->CurrentStreamOutput());
-    if (sysTrayStream) {
-        sysTrayStream->setText(QTStr("Basic.Main.StopStreaming"));
-        sysTrayStream->setEnabled(true);
-    }
+    tray->SetText(RIRBasicTray::Stream, QTStr("Basic.Main.StopStreaming"));
+    tray->SetEnabled(RIRBasicTray::Stream, true);
     UpdateControlButton("streamButton", QTStr("Basic.Main.StopStreaming"));
     OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STARTED);
     OnActivate(false);
@@ -399,8 +391,7 @@ void RIRBasic::StreamStopping()
     if (destroyedCheck("StreamStopping"))
         return;
     emit StreamingStopping();
-    if (sysTrayStream)
-        sysTrayStream->setText(QTStr("Basic.Main.StoppingStreaming"));
+    tray->SetText(RIRBasicTray::Stream, QTStr("Basic.Main.StoppingStreaming"));
     UpdateControlButton("streamButton", QTStr("Basic.Main.StoppingStreaming"));
     streamingStopping = true;
     OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STOPPING);
@@ -412,10 +403,8 @@ void RIRBasic::StreamDelayStopping(int seconds, int)
         return;
     ui->statusbar->StreamDelayStopping(seconds);
     emit StreamingStopped(true);
-    if (sysTrayStream) {
-        sysTrayStream->setText(QTStr("Basic.Main.StartStreaming"));
-        sysTrayStream->setEnabled(true);
-    }
+    tray->SetText(RIRBasicTray::Stream, QTStr("Basic.Main.StartStreaming"));
+    tray->SetEnabled(RIRBasicTray::Stream, true);
     UpdateControlButton("streamButton", QTStr("Basic.Main.StartStreaming"));
     OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STOPPING);
 }
@@ -426,10 +415,8 @@ void RIRBasic::StreamingStop(int errorcode, QString last_error, int verrorcode, 
         return;
     ui->statusbar->StreamStopped();
     emit StreamingStopped(false);
-    if (sysTrayStream) {
-        sysTrayStream->setText(QTStr("Basic.Main.StartStreaming"));
-        sysTrayStream->setEnabled(true);
-    }
+    tray->SetText(RIRBasicTray::Stream, QTStr("Basic.Main.StartStreaming"));
+    tray->SetEnabled(RIRBasicTray::Stream, true);
     UpdateControlButton("streamButton", QTStr("Basic.Main.StartStreaming"));
     streamingStopping = false;
     OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STOPPED);
@@ -500,10 +487,11 @@ void RIRBasic::BroadcastButtonClicked()
 
 void RIRBasic::SetTrayIcon(const char *resource, const char *theme)
 {
-    if (!trayIcon || !trayIcon->isVisible())
+    QSystemTrayIcon *icon = tray->Icon();
+    if (!icon || !icon->isVisible())
         return;
     QIcon fallback(QString::fromLatin1(resource));
-    trayIcon->setIcon(QIcon::fromTheme(QString::fromLatin1(theme), fallback));
+    icon->setIcon(QIcon::fromTheme(QString::fromLatin1(theme), fallback));
 }
 
 void RIRBasic::OnActivate(bool force)
@@ -576,8 +564,7 @@ void RIRBasic::ResetOutputs()
     }
     const bool has = outputHandler && outputHandler->replayBuffer.Get();
     emit ReplayBufEnabled(has);
-    if (sysTrayReplayBuffer)
-        sysTrayReplayBuffer->setEnabled(has);
+    tray->SetEnabled(RIRBasicTray::ReplayBuffer, has);
 }
 
 bool RIRBasic::startStreamingCheck()

@@ -1,6 +1,7 @@
 // What the frontend table's product slots read from the main window: the
 // virtual camera, the stream delay, the master mute and the collections.
 #include "RIRBasic.h"
+#include "RIRBasicTray.h"
 #include "ui_RIRBasic.h"
 
 #include <VEXAudioControl.h>
@@ -62,7 +63,7 @@ RIROutput RIRBasic::GetVirtualCamOutput()
 
 QObject *RIRBasic::GetSystemTray() const
 {
-    return trayIcon;
+    return tray->Icon();
 }
 
 QMenu *RIRBasic::GetToolsMenu() const

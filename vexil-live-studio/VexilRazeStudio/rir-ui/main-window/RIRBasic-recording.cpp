@@ -1,5 +1,6 @@
 // The main window's recording, replay-buffer and virtual-camera control.
 #include "RIRBasic.h"
+#include "RIRBasicTray.h"
 #include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
@@ -123,8 +124,7 @@ void RIRBasic::RecordStopping()
     if (destroyedCheck("RecordStopping"))
         return;
     emit RecordingStopping();
-    if (sysTrayRecord)
-        sysTrayRecord->setText(QTStr("Basic.Main.StoppingRecording"));
+    tray->SetText(RIRBasicTray::Record, QTStr("Basic.Main.StoppingRecording"));
     UpdateControlButton("recordButton", QTStr("Basic.Main.StoppingRecording"));
     recordingStopping = true;
     OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_STOPPING);
@@ -137,8 +137,7 @@ void RIRBasic::RecordingStart()
     emit RecordingStarted(true);
     if (outputHandler)
         ui->statusbar->RecordingStarted(outputHandler->fileOutput);
-    if (sysTrayRecord)
-        sysTrayRecord->setText(QTStr("Basic.Main.StopRecording"));
+    tray->SetText(RIRBasicTray::Record, QTStr("Basic.Main.StopRecording"));
     UpdateControlButton("recordButton", QTStr("Basic.Main.StopRecording"));
     recordingStopping = false;
     OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_STARTED);
@@ -155,8 +154,7 @@ void RIRBasic::RecordingStop(int code, QString last_error)
         return;
     emit RecordingStopped();
     ui->statusbar->RecordingStopped();
-    if (sysTrayRecord)
-        sysTrayRecord->setText(QTStr("Basic.Main.StartRecording"));
+    tray->SetText(RIRBasicTray::Record, QTStr("Basic.Main.StartRecording"));
     UpdateControlButton("recordButton", QTStr("Basic.Main.StartRecording"));
     blog(LOG_INFO, "==== Recording Stop ================================================");
     if (code != 0) {
@@ -432,8 +430,7 @@ void RIRBasic::ReplayBufferStopping()
     if (destroyedCheck("ReplayBufferStopping") || !outputHandler || !outputHandler->replayBuffer.Get())
         return;
     emit ReplayBufStopping();
-    if (sysTrayReplayBuffer)
-        sysTrayReplayBuffer->setText(QTStr("Basic.Main.StoppingReplayBuffer"));
+    tray->SetText(RIRBasicTray::ReplayBuffer, QTStr("Basic.Main.StoppingReplayBuffer"));
     UpdateControlButton("replayBufferButton", QTStr("Basic.Main.StoppingReplayBuffer"));
     replayBufferStopping = true;
     OnFrontendEvent(RIR_FRONTEND_EVENT_REPLAY_BUFFER_STOPPING);
@@ -444,8 +441,7 @@ void RIRBasic::ReplayBufferStart()
     if (destroyedCheck("ReplayBufferStart") || !outputHandler || !outputHandler->replayBuffer.Get())
         return;
     emit ReplayBufStarted();
-    if (sysTrayReplayBuffer)
-        sysTrayReplayBuffer->setText(QTStr("Basic.Main.StopReplayBuffer"));
+    tray->SetText(RIRBasicTray::ReplayBuffer, QTStr("Basic.Main.StopReplayBuffer"));
     UpdateControlButton("replayBufferButton", QTStr("Basic.Main.StopReplayBuffer"));
     replayBufferStopping = false;
     OnFrontendEvent(RIR_FRONTEND_EVENT_REPLAY_BUFFER_STARTED);
@@ -473,8 +469,7 @@ void RIRBasic::ReplayBufferStop(int code)
     if (destroyedCheck("ReplayBufferStop") || !outputHandler || !outputHandler->replayBuffer.Get())
         return;
     emit ReplayBufStopped();
-    if (sysTrayReplayBuffer)
-        sysTrayReplayBuffer->setText(QTStr("Basic.Main.StartReplayBuffer"));
+    tray->SetText(RIRBasicTray::ReplayBuffer, QTStr("Basic.Main.StartReplayBuffer"));
     UpdateControlButton("replayBufferButton", QTStr("Basic.Main.StartReplayBuffer"));
     blog(LOG_INFO, "==== Replay Buffer Stop ============================================");
     ShowReplayBufferErrorAlert(code, QString(), this);
@@ -522,8 +517,7 @@ void RIRBasic::OnVirtualCamStart()
     if (!outputHandler || !outputHandler->virtualCam.Get())
         return;
     emit VirtualCamStarted();
-    if (sysTrayVirtualCam)
-        sysTrayVirtualCam->setText(QTStr("Basic.Main.StopVirtualCam"));
+    tray->SetText(RIRBasicTray::VirtualCam, QTStr("Basic.Main.StopVirtualCam"));
     UpdateControlButton("virtualCamButton", QTStr("Basic.Main.StopVirtualCam"));
     OnFrontendEvent(RIR_FRONTEND_EVENT_VIRTUALCAM_STARTED);
     OnActivate(false);
@@ -535,8 +529,7 @@ void RIRBasic::OnVirtualCamStop(int)
     if (!outputHandler || !outputHandler->virtualCam.Get())
         return;
     emit VirtualCamStopped();
-    if (sysTrayVirtualCam)
-        sysTrayVirtualCam->setText(QTStr("Basic.Main.StartVirtualCam"));
+    tray->SetText(RIRBasicTray::VirtualCam, QTStr("Basic.Main.StartVirtualCam"));
     UpdateControlButton("virtualCamButton", QTStr("Basic.Main.StartVirtualCam"));
     OnFrontendEvent(RIR_FRONTEND_EVENT_VIRTUALCAM_STOPPED);
     blog(LOG_INFO, "==== Virtual Camera Stop ===========================================");

@@ -4,6 +4,7 @@
 // never have a save cut in half by it; the watchdog only guards the teardown
 // after them. Every wait of both sequences has a limit.
 #include "RIRBasic.h"
+#include "RIRBasicTray.h"
 #include "main-window-constants.h"
 #include "main-window-log.h"
 #include "RIRBasicPreview.h"
@@ -229,8 +230,7 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     if (outputHandler && outputHandler.VirtualCamActive())
         outputHandler.StopVirtualCam();
     step("tray hidden");
-    if (trayIcon)
-        trayIcon->hide();
+    tray->SetVisible(false);
     step("exit stage");
     vex_set_temp_sharememory(vex_daemon_exit_key(vex_current_process_id()), QStringLiteral("over"));
     step("close begins");

@@ -2,6 +2,7 @@
 // preview; hiding into the tray on minimise; always on top, full screen,
 // quit; the dialog registry the hiding uses.
 #include "RIRBasic.h"
+#include "RIRBasicTray.h"
 #include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
@@ -122,8 +123,7 @@ void RIRBasic::SetShowing(bool showing, bool withPreview)
             return;
         }
         VEX_LOG_INFO(MAIN_FRAME_MODULE, "show and activate main window");
-        if (showHide)
-            showHide->setText(QTStr("Basic.SystemTray.Hide"));
+        tray->SetText(RIRBasicTray::ShowHide, QTStr("Basic.SystemTray.Hide"));
         QTimer::singleShot(250, frame, [guard] {
             if (!guard)
                 return;
@@ -176,8 +176,7 @@ void RIRBasic::SetShowing(bool showing, bool withPreview)
     }
     if (launchWizardView)
         launchWizardView->hide();
-    if (showHide)
-        showHide->setText(QTStr("Basic.SystemTray.Show"));
+    tray->SetText(RIRBasicTray::ShowHide, QTStr("Basic.SystemTray.Show"));
     QTimer::singleShot(250, frame, [guard] {
         if (!guard)
             return;
@@ -212,7 +211,7 @@ bool RIRBasic::sysTrayMinimizeToTray()
 
 bool RIRBasic::trayIconShown() const
 {
-    return trayIcon && trayIcon->isVisible();
+    return tray->Shown();
 }
 
 void RIRBasic::changeEvent(QEvent *event)

@@ -4,6 +4,7 @@
 #include "RIRBasicBrowserDocks.h"
 #include "RIRBasicProjectors.h"
 #include "RIRBasicScreenshots.h"
+#include "RIRBasicTray.h"
 #include "main-window-log.h"
 #include "main-window-actions.h"
 #include "ui_RIRBasic.h"
@@ -83,6 +84,7 @@ RIRBasic::RIRBasic(QWidget *parent)
     projectors = new RIRBasicProjectors(this);
     browserDocks = std::make_unique<RIRBasicBrowserDocks>(*this);
     screenshots = new RIRBasicScreenshots(this);
+    tray = new RIRBasicTray(this);
     // Without a product layer the window's own commands take the store's steps.
     RIRChannelCommands::installIfNone(this);
 

@@ -88,6 +88,7 @@ class RIRProjector;
 class RIRBasicBrowserDocks;
 class RIRBasicProjectors;
 class RIRBasicScreenshots;
+class RIRBasicTray;
 class QComboBox;
 class QLayout;
 class QSpinBox;
@@ -176,7 +177,7 @@ public:
     float PreviewScale() const { return previewScale; }
     QPoint PreviewOrigin() const { return QPoint(previewX, previewY); }
     QSize PreviewSize() const { return QSize(previewCX, previewCY); }
-    QSystemTrayIcon *GetSystemTrayIcon() const { return trayIcon; }
+    QSystemTrayIcon *GetSystemTrayIcon() const;
 
     // ---- Editing in the preview (RIRBasic-transforms.cpp, RIRBasic-overlays.cpp).
     enum class MoveDir : int { Up = 0, Down = 1, Left = 2, Right = 3 };
@@ -921,9 +922,6 @@ private:
     bool broadcastAutoStop = true;
     bool broadcastActive = false;
     bool broadcastReady = false;
-    QPointer<QAction> sysTrayStream;
-    QPointer<QAction> sysTrayRecord;
-    QPointer<QAction> sysTrayReplayBuffer;
     bool recordingStopping = false;
     bool replayBufferStopping = false;
     std::unique_ptr<QPushButton> pause;
@@ -937,8 +935,8 @@ private:
     os_inhibit_info *sleepInhibitor = nullptr;
     int sleepInhibitCount = 0;
 
-    // ---- Window visibility, tray, utilities, view toggles, log and help
-    // actions (RIRBasic-visibility.cpp, RIRBasic-tray.cpp, RIRBasic-utilities.cpp,
+    // ---- Window visibility, tray (RIRBasicTray, wired by RIRBasic-tray.cpp), utilities,
+    // view toggles, log and help actions (RIRBasic-visibility.cpp, RIRBasic-utilities.cpp,
     // RIRBasic-view-toggles.cpp, RIRBasic-log-actions.cpp).
 public:
     void EnumDialogs();
@@ -948,10 +946,10 @@ public:
     static bool sysTrayMinimizeToTray();
     QPointer<QAction> addSysTrayAction(const QString &text, const QString &objectName,
                                        const std::function<void()> &func);
-    QMenu *TrayMenu() const { return trayMenu; }
-    QMenu *PreviewProjectorMenu() const { return previewProjectorMenu; }
-    QMenu *StudioProgramProjectorMenu() const { return studioProgramProjectorMenu; }
-    QAction *SysTrayBanner() const { return sysTrayBanner; }
+    QMenu *TrayMenu() const;
+    QMenu *PreviewProjectorMenu() const;
+    QMenu *StudioProgramProjectorMenu() const;
+    QAction *SysTrayBanner() const;
     const QList<QPointer<QDialog>> &VisibleDialogs() const { return visDialogs; }
     const QList<QDialog *> &ModalDialogs() const { return modalDialogs; }
     const QList<QDialog *> &VisibleAlerts() const { return visMsgBoxes; }
@@ -1109,10 +1107,6 @@ private:
     QPointer<QWidget> launchWizardView;
     QPointer<QWidget> remuxWindow;
     QPointer<QWidget> aboutWindow;
-    QPointer<QMenu> trayMenu;
-    QPointer<QMenu> previewProjectorMenu;
-    QPointer<QMenu> studioProgramProjectorMenu;
-    QPointer<QAction> sysTrayBanner;
     RateSample streamSample;
     RateSample verticalStreamSample;
     RateSample recordSample;
@@ -1527,9 +1521,7 @@ private:
     QString youTubeAtStart;
     // os_gettime_ns() of the last YouTube dock creation; 0 before the first.
     uint64_t lastYouTubeDockCreated = 0;
-    QPointer<QSystemTrayIcon> trayIcon;
-    QPointer<QAction> showHide;
-    QPointer<QAction> sysTrayVirtualCam;
+    RIRBasicTray *tray = nullptr;
     QPointer<QMenu> multiviewProjectorMenu;
     QPointer<QWidget> logViewer;
     QPointer<QWidget> advAudioWindow;
