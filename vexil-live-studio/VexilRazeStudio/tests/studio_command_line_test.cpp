@@ -1,0 +1,132 @@
+// The bundle's program started with "--startrecording --scene Second": it opens on the second
+// scene and records it from the start; the file ffprobe reads shows that scene's colour.
+#include <vex-product-stand-in.h>
+#include <vex-studio-run.h>
+#include <vex-test-files.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using vex::test::ProductStandIn;
+using vex::test::readJson;
+using vex::test::StudioRun;
+using vex::test::writeFile;
+
+namespace {
+
+QString userPath(const QString &relative)
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/VexilRazeStudio/") + relative;
+}
+
+// "Main" is red, "Second" green; the program starts on "Main" unless told otherwise.
+const QByteArray kCollection = R"({
+  "current_scene": "Main", "current_program_scene": "Main", "name": "Fixture",
+  "scene_order": [{"name": "Main"}, {"name": "Second"}], "version": 2, "transition_duration": 300,
+  "current_transition": "",
+  "sources": [
+    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"id_counter": 1, "items": [
+      {"name": "Red", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true}]}},
+    {"id": "scene", "versioned_id": "scene", "name": "Second", "settings": {"id_counter": 1, "items": [
+      {"name": "Green", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true}]}},
+    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Red",
+     "settings": {"color": 4278190335, "width": 320, "height": 180}},
+    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Green",
+     "settings": {"color": 4278255360, "width": 320, "height": 180}}]})";
+
+// The recordings of the folder (any container the profile names).
+QStringList recordingsIn(const QString &folder)
+{
+    QStringList files;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files))
+        files << entry.filePath();
+    return files;
+}
+
+int framesOf(const QString &path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                              "stream=nb_read_frames", "-of", "json", path});
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
+        return -1;
+    const QJsonArray streams =
+        QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object().value("streams").toArray();
+    return streams.isEmpty() ? -1 : streams.first().toObject().value("nb_read_frames").toString().toInt();
+}
+
+// The recording's first frame as a picture.
+QImage firstFrame(const QString &path, const QString &picture)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-frames:v", "1", "-y", picture});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return {};
+    return QImage(picture);
+}
+
+} // namespace
+
+TEST(StudioCommandLine, StartsOnTheNamedSceneAndRecordsIt)
+{
+    ProductStandIn services;
+    QString error;
+    ASSERT_TRUE(services.start(&error)) << error.toStdString();
+    StudioRun::enableLocalLog();
+
+    QTemporaryDir folder;
+    const QString recordings = folder.filePath(QStringLiteral("recordings"));
+    QDir().mkpath(recordings);
+    const QString collectionPath = userPath(QStringLiteral("basic/scenes/fixture.json"));
+    writeFile(collectionPath, kCollection);
+    writeFile(userPath(QStringLiteral("basic/profiles/Untitled/basic.ini")),
+              QStringLiteral("[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\n"
+                             "OutputCY=180\nFPSType=1\nFPSInt=30\nColorFormat=NV12\n[Output]\nMode=Simple\n"
+                             "[SimpleOutput]\nFilePath=%1\nRecFormat2=mkv\nRecQuality=Stream\nVBitrate=600\n"
+                             "RecEncoder=x264\n")
+                  .arg(recordings)
+                  .toUtf8());
+    writeFile(userPath(QStringLiteral("global.ini")),
+              "[Basic]\nProfile=Untitled\nProfileDir=Untitled\nSceneCollection=Fixture\n"
+              "SceneCollectionFile=fixture\n[General]\nConfirmOnExit=false\n");
+
+    StudioRun run;
+    run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
+    ASSERT_TRUE(run.start({QStringLiteral("--startrecording"), QStringLiteral("--scene"), QStringLiteral("Second")}));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("VexilRazeStudio launch duration"), 120000)) << run.log().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList files = recordingsIn(recordings);
+            return !files.isEmpty() && QFileInfo(files.first()).size() > 20000;
+        },
+        60000))
+        << "no recording grew in " << recordings.toStdString() << "\n"
+        << run.log().toStdString();
+
+    run.interrupt();
+    ASSERT_TRUE(run.waitForExit(60000));
+    EXPECT_EQ(run.exitCode(), 0);
+
+    const QStringList files = recordingsIn(recordings);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_GT(framesOf(files.first()), 10) << "ffprobe reads the recording";
+    const QImage frame = firstFrame(files.first(), folder.filePath(QStringLiteral("first.png")));
+    ASSERT_FALSE(frame.isNull());
+    const QColor middle = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    EXPECT_GT(middle.green(), 150) << "the recording shows \"Second\" from its first frame";
+    EXPECT_LT(middle.red(), 80);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    frame.save(QStringLiteral(VEX_SCREENSHOT_DIR "/studio-command-line-first-frame.png"));
+
+    const QJsonObject saved = readJson(collectionPath);
+    EXPECT_EQ(saved.value("current_program_scene").toString(), QStringLiteral("Second"));
+}
