@@ -59,6 +59,7 @@ void VEXBasic::initConnect()
             title->setAdvButtonActions({action});
         }
     }
+    initDockTitleButtons();
 }
 
 QList<VEXDock *> VEXBasic::fixedDocks() const

@@ -124,6 +124,7 @@ public:
     void VEXInit() override;
     void wakeLaunchWizard() override;
     void initConnect();
+    void initDockTitleButtons();
     // The platform manager's start and the channels bar in the frame (VEXBasic-channels.cpp).
     void initChannels();
 
@@ -382,6 +383,12 @@ public slots:
     void OnSourceDockTopLevelChanged();
     void OnMixerDockLocationChanged();
     void OnChatDockTopLevelChanged();
+    // The docks' title buttons (VEXBasic-dock-buttons.cpp).
+    void OnExportSceneCollectionClicked();
+    void OnActionAudioMasterControlTriggered() const;
+    void OnActionAdvAudioPropertiesTriggered();
+    void OnMixerLayoutTriggerd();
+    void UpdateAudioMixerMenuTxt();
 
     void on_actionShowVideosFolder_triggered();
     void on_actionHelpPortal_triggered() override;
@@ -500,6 +507,7 @@ private:
     QPointer<QAction> m_sceneDetach;
     QPointer<QAction> m_sourceDetach;
     QPointer<QAction> m_mixerDetach;
+    QPointer<QAction> m_mixerLayout;
     QPointer<QAction> m_chatDetach;
 
     QPointer<QMenu> m_camMenu;

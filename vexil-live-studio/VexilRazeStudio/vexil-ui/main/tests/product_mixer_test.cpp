@@ -11,6 +11,9 @@
 #include <VEXMixerContent.h>
 #include <VEXMixerOrderHelper.h>
 #include <VolControl.h>
+#include <VEXAudioControl.h>
+#include <VEXDock.h>
+#include <VEXNameDialog.h>
 
 #include <rir/rir-audio.h>
 
@@ -23,6 +26,9 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QToolButton>
 
 #include <functional>
 
@@ -330,6 +336,65 @@ TEST_F(ProductMixer, AStripsMuteAndVolumeChangesAreUndoneFromTheWindow)
         EXPECT_FALSE(c.changed(source));
     }
     screenshot("mixer_strip_undo");
+}
+
+TEST_F(ProductMixer, TheDockTitleButtonsAddMuteAllAndTurnTheMixer)
+{
+    auto button = [](VEXDock *dock, const char *name) -> QToolButton * {
+        for (QToolButton *one : dock->titleWidget()->getButtons())
+            if (one->objectName() == QLatin1String(name))
+                return one;
+        return nullptr;
+    };
+    Ui_RIRBasic *form = basic->Ui();
+    ASSERT_NE(button(form->scenesDock, "switchEffectBtn"), nullptr);
+    ASSERT_NE(button(form->sourcesDock, "addSourceBtn"), nullptr);
+
+    // The scenes dock's add button asks for a name and adds the scene.
+    QToolButton *addScene = button(form->scenesDock, "addBtn");
+    ASSERT_NE(addScene, nullptr);
+    int asked = 0;
+    vex::test::answerNextModal<VEXNameDialog>(
+        [](VEXNameDialog *dialog) {
+            dialog->userText->setText(QStringLiteral("Added"));
+            dialog->accept();
+        },
+        &asked);
+    QTest::mouseClick(addScene, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    RIRSourceAutoRelease added(rir_get_source_by_name("Added"));
+    EXPECT_NE(added.Get(), nullptr) << "the new scene exists";
+
+    // The mixer's master button mutes every strip and unmutes them again (the control as the
+    // window's start makes it).
+    VEXAudioControl *control = VEXAudioControl::instance();
+    control->ConnectRirSignals();
+    control->SetMasterButton(
+        [this] { return basic->findChild<QAbstractButton *>(QStringLiteral("audioMasterControl")); });
+    QToolButton *master = button(form->mixerDock, "audioMasterControl");
+    ASSERT_NE(master, nullptr);
+    ASSERT_NE(button(form->mixerDock, "audioAdvanced"), nullptr);
+    const bool before = VEXAudioControl::instance()->GetMuteState();
+    QTest::mouseClick(master, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXAudioControl::instance()->GetMuteState() != before; }));
+    EXPECT_EQ(master->property("muteAllAudio").toBool(), !before);
+    EXPECT_EQ(master->toolTip(), QTStr(before ? "Basic.Main.MuteAllAudio" : "Basic.Main.UnmuteAllAudio"));
+    QTest::mouseClick(master, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXAudioControl::instance()->GetMuteState() == before; }));
+
+    // The layout entry of the advanced menu turns the mixer and names the other layout.
+    QAction *layout = nullptr;
+    for (QAction *action : form->mixerDock->titleWidget()->GetAdvButtonActions())
+        if (action->objectName() == QStringLiteral("mixerLayoutBtn"))
+            layout = action;
+    ASSERT_NE(layout, nullptr);
+    const bool vertical = config_get_bool(GetGlobalConfig(), "BasicWindow", "VerticalVolControl");
+    EXPECT_EQ(layout->text(), QTStr(vertical ? "Basic.MainMenu.Mixer.Horizontal" : "Basic.MainMenu.Mixer.Vertical"));
+    layout->trigger();
+    EXPECT_EQ(config_get_bool(GetGlobalConfig(), "BasicWindow", "VerticalVolControl"), !vertical);
+    EXPECT_EQ(layout->text(), QTStr(vertical ? "Basic.MainMenu.Mixer.Vertical" : "Basic.MainMenu.Mixer.Horizontal"));
+    layout->trigger();
+    screenshot("product_dock_title_buttons");
 }
 
 } // namespace
