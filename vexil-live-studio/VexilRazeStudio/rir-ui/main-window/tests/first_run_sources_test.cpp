@@ -11,6 +11,8 @@
 #include <rir/rir-source-info.h>
 #include <rir/rir.h>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -98,12 +100,10 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
         vex_user_config_defaults(global);
         config_set_string(global, "Basic", "Profile", "Untitled");
         config_set_string(global, "Basic", "ProfileDir", "Untitled");
-        SetGlobalConfig(global);
         writeFile(QString::fromStdString(GetAppConfigPathString("VexilRazeStudio/basic/profiles/Untitled/basic.ini")),
                   "[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
                   "FPSType=1\nFPSInt=30\n");
@@ -121,8 +121,7 @@ protected:
             window->ClearSceneData();
             window.reset();
         }
-        SetGlobalConfig(nullptr);
-        config_close(global);
+        vex::test::closeGlobalConfig(global);
     }
 
     QTemporaryDir folder;

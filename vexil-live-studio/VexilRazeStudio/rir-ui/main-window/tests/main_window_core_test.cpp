@@ -39,6 +39,8 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -79,13 +81,8 @@
 namespace {
 
 using vex::test::readJson;
+using vex::test::userPath;
 using vex::test::writeFile;
-
-QString userPath(const char *relative)
-{
-    char path[1024];
-    return GetAppConfigPath(path, sizeof(path), relative) > 0 ? QString::fromUtf8(path) : QString();
-}
 
 QStringList sceneNames(const QJsonObject &collection)
 {
@@ -158,13 +155,11 @@ protected:
     void SetUp() override
     {
         QDir(userPath("VexilRazeStudio/basic")).removeRecursively();
-        ASSERT_EQ(config_open(&global, userPath("VexilRazeStudio/global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, userPath("VexilRazeStudio/global.ini")));
         config_set_string(global, "Basic", "Profile", "Untitled");
         config_set_string(global, "Basic", "ProfileDir", "Untitled");
         config_set_string(global, "Basic", "SceneCollection", "Fixture");
         config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
-        SetGlobalConfig(global);
         collectionPath = userPath("VexilRazeStudio/basic/scenes/fixture.json");
         writeFile(collectionPath, kCollection);
         writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
@@ -176,9 +171,7 @@ protected:
     void TearDown() override
     {
         closeWindow();
-        SetGlobalConfig(nullptr);
-        config_close(global);
-        global = nullptr;
+        vex::test::closeGlobalConfig(global);
     }
 
     void openWindow()

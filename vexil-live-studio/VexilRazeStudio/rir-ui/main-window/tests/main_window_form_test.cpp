@@ -15,6 +15,8 @@
 
 #include <rir/config-file.h>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -51,17 +53,14 @@ class MainWindowForm : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
-        SetGlobalConfig(global);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
         window = std::make_unique<ProductWindow>();
         ui = window->Ui();
     }
     void TearDown() override
     {
         window.reset();
-        SetGlobalConfig(nullptr);
-        config_close(global);
+        vex::test::closeGlobalConfig(global);
     }
 
     QTemporaryDir folder;

@@ -35,6 +35,8 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -67,18 +69,11 @@
 namespace {
 
 using vex::test::openBundleModule;
+using vex::test::userPath;
 using vex::test::writeFile;
 
 constexpr int kCanvasCX = 320;
 constexpr int kCanvasCY = 240;
-
-QString userPath(const char *relative)
-{
-    char path[1024];
-    if (GetAppConfigPath(path, sizeof(path), relative) <= 0)
-        return {};
-    return QString::fromUtf8(path);
-}
 
 rir_service_t *customService(const QString &server, const QString &key)
 {
@@ -277,13 +272,11 @@ protected:
         qputenv("VEXIL_DEPLOYMENT_FILE", deployment.toUtf8());
         vex_deployment_reload();
 
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
         config_set_string(global, "Basic", "Profile", "Untitled");
         config_set_string(global, "Basic", "ProfileDir", "Untitled");
         config_set_string(global, "Basic", "SceneCollection", "Fixture");
         config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
-        SetGlobalConfig(global);
 
         recordings = folder.filePath("recordings");
         QDir().mkpath(recordings);
@@ -324,8 +317,7 @@ protected:
             window->ClearSceneData();
             window.reset();
         }
-        SetGlobalConfig(nullptr);
-        config_close(global);
+        vex::test::closeGlobalConfig(global);
         qunsetenv("VEXIL_DEPLOYMENT_FILE");
         vex_deployment_reload();
         ingest.stop();

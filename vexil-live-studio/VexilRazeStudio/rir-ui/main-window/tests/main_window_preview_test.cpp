@@ -17,6 +17,8 @@
 
 #include "vex-test-x11.h"
 #include "vex-bundle-module.h"
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -37,17 +39,10 @@
 namespace {
 
 using vex::test::readJson;
+using vex::test::userPath;
 using vex::test::writeFile;
 
 using vex::test::openBundleModule;
-
-QString userPath(const char *relative)
-{
-    char path[1024];
-    if (GetAppConfigPath(path, sizeof(path), relative) <= 0)
-        return {};
-    return QString::fromUtf8(path);
-}
 
 // The collection: three scenes; the first holds a colour back, a picture,
 // a media clip of one colour and a text, and has its own vertical items.
@@ -186,13 +181,11 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
         config_set_string(global, "Basic", "Profile", "Untitled");
         config_set_string(global, "Basic", "ProfileDir", "Untitled");
         config_set_string(global, "Basic", "SceneCollection", "Fixture");
         config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
-        SetGlobalConfig(global);
 
         QImage picture(120, 80, QImage::Format_ARGB32);
         QPainter painter(&picture);
@@ -231,8 +224,7 @@ protected:
             window.reset();
         }
         vex_set_dual_output_on(false);
-        SetGlobalConfig(nullptr);
-        config_close(global);
+        vex::test::closeGlobalConfig(global);
     }
 
     // The window as the initialisation leaves it for this collection.

@@ -29,6 +29,8 @@
 #include <global-vars.h>
 #include <rir-app-text.h>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -58,20 +60,13 @@
 
 namespace {
 
+using vex::test::userPath;
 using vex::test::writeFile;
 
 constexpr int kCanvasCX = 320;
 constexpr int kCanvasCY = 240;
 
 using vex::test::openBundleModule;
-
-QString userPath(const char *relative)
-{
-    char path[1024];
-    if (GetAppConfigPath(path, sizeof(path), relative) <= 0)
-        return {};
-    return QString::fromUtf8(path);
-}
 
 struct VideoProbe
 {
@@ -167,13 +162,11 @@ protected:
         QString error;
         ingest.add_application(QStringLiteral("vertical"));
         ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
         config_set_string(global, "Basic", "Profile", "Untitled");
         config_set_string(global, "Basic", "ProfileDir", "Untitled");
         config_set_string(global, "Basic", "SceneCollection", "Fixture");
         config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
-        SetGlobalConfig(global);
 
         recordings = folder.filePath("recordings");
         QDir().mkpath(recordings);
@@ -200,8 +193,7 @@ protected:
             window.reset();
         }
         vex_set_dual_output_on(false);
-        SetGlobalConfig(nullptr);
-        config_close(global);
+        vex::test::closeGlobalConfig(global);
         ingest.stop();
     }
 

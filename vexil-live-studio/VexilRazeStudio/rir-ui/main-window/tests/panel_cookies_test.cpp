@@ -23,6 +23,8 @@
 #include <rir/platform.h>
 #include <rir/rir-module.h>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -119,8 +121,7 @@ protected:
         vex_net_values_reload();
 
         path = folder.filePath("global.ini");
-        ASSERT_EQ(config_open(&global, path.toUtf8().constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
-        SetGlobalConfig(global);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, path));
         module = startBrowser();
         ASSERT_NE(module, nullptr);
         cef = module;
@@ -139,8 +140,7 @@ protected:
         cef = nullptr;
         window.reset();
         SetAccountService(nullptr);
-        SetGlobalConfig(nullptr);
-        config_close(global);
+        vex::test::closeGlobalConfig(global);
         qunsetenv("VEXIL_DEPLOYMENT_FILE");
         vex_deployment_reload();
     }

@@ -25,6 +25,8 @@
 
 #include "vex-test-x11.h"
 #include "vex-bundle-module.h"
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -47,17 +49,10 @@
 
 namespace {
 
+using vex::test::userPath;
 using vex::test::writeFile;
 
 using vex::test::openBundleModule;
-
-QString userPath(const char *relative)
-{
-    char path[1024];
-    if (GetAppConfigPath(path, sizeof(path), relative) <= 0)
-        return {};
-    return QString::fromUtf8(path);
-}
 
 constexpr int kCanvasCX = 400;
 constexpr int kCanvasCY = 240;
@@ -143,15 +138,13 @@ protected:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
         vex_user_config_defaults(global);
         config_set_string(global, "Basic", "Profile", "Untitled");
         config_set_string(global, "Basic", "ProfileDir", "Untitled");
         config_set_string(global, "Basic", "SceneCollection", "Editing");
         config_set_string(global, "Basic", "SceneCollectionFile", "editing");
         config_set_bool(global, "BasicWindow", "SpacingHelpersEnabled", false);
-        SetGlobalConfig(global);
         collectionPath = userPath("VexilRazeStudio/basic/scenes/editing.json");
         writeFile(collectionPath, fixtureCollection());
         writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
@@ -198,9 +191,7 @@ protected:
             window->ClearSceneData();
             window.reset();
         }
-        SetGlobalConfig(nullptr);
-        if (global)
-            config_close(global);
+        vex::test::closeGlobalConfig(global);
     }
 
     // The widget point of a canvas point (the canvas is shown at its own size).

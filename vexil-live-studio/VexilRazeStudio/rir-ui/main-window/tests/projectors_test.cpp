@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,9 +54,7 @@ protected:
     void SetUp() override
     {
         previewtest::StartCore();
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
-        SetGlobalConfig(global);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
         red = previewtest::CreateColor("red", 0xff0000ff);
         scene = previewtest::CreateSceneWith("Red scene", red);
         window.resize(400, 300);
@@ -65,8 +65,7 @@ protected:
         projectors->Clear();
         rir_scene_release(scene);
         rir_source_release(red);
-        SetGlobalConfig(nullptr);
-        config_close(global);
+        vex::test::closeGlobalConfig(global);
     }
 
     std::vector<ProjectorType> openTypes() const

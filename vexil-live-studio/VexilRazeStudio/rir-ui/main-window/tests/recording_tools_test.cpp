@@ -29,6 +29,8 @@
 
 #include <rir/rir.h>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -46,18 +48,11 @@
 
 namespace {
 
+using vex::test::userPath;
 using vex::test::writeFile;
 
 constexpr int kCanvasCX = 320;
 constexpr int kCanvasCY = 240;
-
-QString userPath(const char *relative)
-{
-    char path[1024];
-    if (GetAppConfigPath(path, sizeof(path), relative) <= 0)
-        return {};
-    return QString::fromUtf8(path);
-}
 
 class ProductWindow : public RIRBasic
 {
@@ -83,13 +78,11 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
         config_set_string(global, "Basic", "Profile", "Untitled");
         config_set_string(global, "Basic", "ProfileDir", "Untitled");
         config_set_string(global, "Basic", "SceneCollection", "Fixture");
         config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
-        SetGlobalConfig(global);
         recordings = folder.filePath("recordings");
         QDir().mkpath(recordings);
         collectionPath = userPath("VexilRazeStudio/basic/scenes/fixture.json");
@@ -104,8 +97,7 @@ protected:
             window.reset();
         }
         GlobalVars::opt_disable_missing_files_check = false;
-        SetGlobalConfig(nullptr);
-        config_close(global);
+        vex::test::closeGlobalConfig(global);
     }
 
     // Scenes "A" (red) and "B" (blue), and the extra sources given as JSON objects.

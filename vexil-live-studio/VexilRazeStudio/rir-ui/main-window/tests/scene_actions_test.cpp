@@ -35,6 +35,8 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -70,6 +72,7 @@
 
 namespace {
 
+using vex::test::userPath;
 using vex::test::writeFile;
 
 bool openBundleModule(const char *name)
@@ -81,14 +84,6 @@ bool openBundleModule(const char *name)
     if (rir_open_module(&module, bin.c_str(), data.c_str()) != MODULE_SUCCESS)
         return false;
     return rir_init_module(module);
-}
-
-QString userPath(const char *relative)
-{
-    char path[1024];
-    if (GetAppConfigPath(path, sizeof(path), relative) <= 0)
-        return {};
-    return QString::fromUtf8(path);
 }
 
 constexpr int kCanvasCX = 320;
@@ -161,15 +156,13 @@ protected:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
         vex_user_config_defaults(global);
         config_set_string(global, "Basic", "Profile", "Untitled");
         config_set_string(global, "Basic", "ProfileDir", "Untitled");
         config_set_string(global, "Basic", "SceneCollection", "Studio");
         config_set_string(global, "Basic", "SceneCollectionFile", "studio");
         config_set_bool(global, "BasicWindow", "SceneDuplicationMode", true);
-        SetGlobalConfig(global);
         collectionPath = userPath("VexilRazeStudio/basic/scenes/studio.json");
         writeFile(collectionPath, fixtureCollection());
         writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
@@ -210,9 +203,7 @@ protected:
             window.reset();
         }
         vex_set_dual_output_on(false);
-        SetGlobalConfig(nullptr);
-        if (global)
-            config_close(global);
+        vex::test::closeGlobalConfig(global);
     }
 
     // A click on the scene's tile in the dock, as a user makes it.

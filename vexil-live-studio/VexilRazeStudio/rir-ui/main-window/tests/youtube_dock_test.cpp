@@ -26,6 +26,8 @@
 #include <rir/platform.h>
 #include <rir/rir-module.h>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
@@ -114,9 +116,7 @@ class YouTubeDock : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
-        SetGlobalConfig(global);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
         keptCef = cef;
         keptJs = cef_js_avail;
         cef = nullptr;
@@ -136,8 +136,7 @@ protected:
         VEXChannelDataAPI::getInstance()->clearAll();
         cef = keptCef;
         cef_js_avail = keptJs;
-        SetGlobalConfig(nullptr);
-        config_close(global);
+        vex::test::closeGlobalConfig(global);
     }
 
     // The deployment's studio site is the stand-in.
