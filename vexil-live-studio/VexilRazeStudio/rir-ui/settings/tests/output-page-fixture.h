@@ -30,6 +30,8 @@
 #include <rir/rir.h>
 #include <rir/rir.hpp>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -58,15 +60,8 @@
 
 namespace outputtest {
 
+using vex::test::userPath;
 using vex::test::writeFile;
-
-inline QString userPath(const char *relative)
-{
-    char path[1024];
-    if (GetAppConfigPath(path, sizeof(path), relative) <= 0)
-        return {};
-    return QString::fromUtf8(path);
-}
 
 inline QByteArray readFile(const QString &path)
 {
@@ -179,13 +174,11 @@ protected:
     {
         QString error;
         ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
         config_set_string(global, "Basic", "Profile", "Untitled");
         config_set_string(global, "Basic", "ProfileDir", "Untitled");
         config_set_string(global, "Basic", "SceneCollection", "Fixture");
         config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
-        SetGlobalConfig(global);
         // Every question and warning is answered and kept for the checks.
         alerts.clear();
         answerAlerts(QDialogButtonBox::Ok);
@@ -229,8 +222,7 @@ protected:
             window->ClearSceneData();
             window.reset();
         }
-        SetGlobalConfig(nullptr);
-        config_close(global);
+        vex::test::closeGlobalConfig(global);
         ingest.stop();
     }
 

@@ -22,6 +22,8 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -143,12 +145,10 @@ protected:
     // A main window on a profile whose basic.ini holds the text.
     void openWindow(const QByteArray &profile)
     {
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
         vex_user_config_defaults(global);
         config_set_string(global, "Basic", "Profile", "Untitled");
         config_set_string(global, "Basic", "ProfileDir", "Untitled");
-        SetGlobalConfig(global);
         profilePath =
             QString::fromStdString(GetAppConfigPathString("VexilRazeStudio/basic/profiles/Untitled/basic.ini"));
         vex::test::writeFile(profilePath, "[General]\nName=Untitled\n" + profile);
@@ -165,9 +165,7 @@ protected:
             window->ClearSceneData();
             window.reset();
         }
-        SetGlobalConfig(nullptr);
-        config_close(global);
-        global = nullptr;
+        vex::test::closeGlobalConfig(global);
     }
 
     void openDialog(const char *page)

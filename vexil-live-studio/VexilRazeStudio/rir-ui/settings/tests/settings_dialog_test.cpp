@@ -14,6 +14,8 @@
 #include <rir/base.h>
 #include <rir/config-file.h>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -61,23 +63,19 @@ protected:
     {
         VEXAlertView::setRunHook({});
         dialog.reset();
-        SetGlobalConfig(nullptr);
-        config_close(global);
+        vex::test::closeGlobalConfig(global);
     }
 
     // A global.ini with the given text, as the application opens it.
     void openGlobal(const QByteArray &text)
     {
         dialog.reset();
-        SetGlobalConfig(nullptr);
-        config_close(global);
-        global = nullptr;
+        vex::test::closeGlobalConfig(global);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
         file.close();
-        ASSERT_EQ(config_open(&global, path.toUtf8().constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
-        SetGlobalConfig(global);
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, path));
     }
 
     void openDialog(const char *page = "General")
