@@ -16,6 +16,8 @@
 #include <rir/config-file.h>
 #include <rir/rir.h>
 
+#include <vex-studio-config.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -34,12 +36,6 @@
 #include "vex-test-x11.h"
 
 namespace vex::test {
-
-inline QString settingsUserPath(const char *relative)
-{
-    char path[1024];
-    return GetAppConfigPath(path, sizeof(path), relative) > 0 ? QString::fromUtf8(path) : QString();
-}
 
 // The main window as these tests need it: ready as the product's would be.
 class SettingsTestWindow : public RIRBasic
@@ -63,19 +59,16 @@ protected:
 
     void SetUp() override
     {
-        QDir(settingsUserPath("VexilRazeStudio/basic")).removeRecursively();
-        QFile::remove(settingsUserPath("VexilRazeStudio/global.ini"));
-        ASSERT_EQ(config_open(&global, settingsUserPath("VexilRazeStudio/global.ini").toUtf8().constData(),
-                              CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
+        QDir(userPath("VexilRazeStudio/basic")).removeRecursively();
+        QFile::remove(userPath("VexilRazeStudio/global.ini"));
+        ASSERT_TRUE(vex::test::openGlobalConfig(global, userPath("VexilRazeStudio/global.ini")));
         vex_global_config_defaults(global);
         vex_user_config_defaults(global);
         config_set_string(global, "Basic", "Profile", "Untitled");
         config_set_string(global, "Basic", "ProfileDir", "Untitled");
         config_set_string(global, "Basic", "SceneCollection", "Fixture");
         config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
-        SetGlobalConfig(global);
-        collectionPath = settingsUserPath("VexilRazeStudio/basic/scenes/fixture.json");
+        collectionPath = userPath("VexilRazeStudio/basic/scenes/fixture.json");
         writeFile(collectionPath, collection());
         writeFile(profilePath("basic.ini"), "[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=180\n"
                                             "OutputCX=320\nOutputCY=180\nFPSType=1\nFPSInt=30\n" +
@@ -86,9 +79,7 @@ protected:
     {
         VEXAlertView::setRunHook({});
         closeWindow();
-        SetGlobalConfig(nullptr);
-        config_close(global);
-        global = nullptr;
+        vex::test::closeGlobalConfig(global);
     }
 
     // The scene collection the window loads; one scene "Main" unless a test says otherwise.
@@ -103,7 +94,7 @@ protected:
 
     static QString profilePath(const char *file)
     {
-        return settingsUserPath("VexilRazeStudio/basic/profiles/Untitled/") + QLatin1String(file);
+        return userPath("VexilRazeStudio/basic/profiles/Untitled/") + QLatin1String(file);
     }
 
     void openWindow()

@@ -24,8 +24,8 @@
 
 namespace {
 
-using vex::test::settingsUserPath;
 using vex::test::SettingsWindowFixture;
+using vex::test::userPath;
 
 // The product's side as the General page sees it.
 class GeneralHost : public ISettingsHost
@@ -116,7 +116,7 @@ TEST_F(GeneralPage, LoadsTheStoredValuesAndWritesOnlyWhatTheUserChanged)
     for (const char *untouched : {"SysTrayEnabled", "ShowSafeAreas", "StudioModeLabels", "SaveProjectors"})
         EXPECT_FALSE(config_has_user_value(global, "BasicWindow", untouched)) << untouched;
     EXPECT_FALSE(config_has_user_value(global, "General", "Language"));
-    const QByteArray written = vex::test::readFile(settingsUserPath("VexilRazeStudio/global.ini"));
+    const QByteArray written = vex::test::readFile(userPath("VexilRazeStudio/global.ini"));
     EXPECT_TRUE(written.contains("MultiviewLayout=4")) << "saved to disk";
 }
 

@@ -22,8 +22,8 @@
 
 namespace {
 
-using vex::test::settingsUserPath;
 using vex::test::SettingsWindowFixture;
+using vex::test::userPath;
 
 void ignorePress(void *, rir_hotkey_id, rir_hotkey_t *, bool) {}
 
@@ -137,7 +137,7 @@ TEST_F(RestoreDefaults, EveryBuiltPageShowsTheDefaultsAndEveryHotkeyLosesItsKeys
     const QByteArray written = vex::test::readFile(profilePath("basic.ini"));
     EXPECT_FALSE(written.contains("DelaySec")) << "the removed keys reach the file";
     EXPECT_TRUE(written.contains("Hotkeys.ReplayBuffer=Alt+R"));
-    EXPECT_FALSE(vex::test::readFile(settingsUserPath("VexilRazeStudio/global.ini")).contains("SnappingEnabled"));
+    EXPECT_FALSE(vex::test::readFile(userPath("VexilRazeStudio/global.ini")).contains("SnappingEnabled"));
 
     // A page first opened after the reset shows the defaults too.
     showPage(RIRBasicSettings::HotkeysPage);
