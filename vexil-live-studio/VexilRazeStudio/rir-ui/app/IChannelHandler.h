@@ -14,7 +14,8 @@ class IChannelHandler
 public:
     // Which reset runs: 0 both, 1 the live data after a broadcast, 2 (and any
     // other value) the refresh reset.
-    enum ResetReson { ResetAll = 0, ResetRazeEnd = 1, ResetRefresh = 2 };
+    // A fixed type: a caller may pass any other value, which must stay a valid one.
+    enum ResetReson : int { ResetAll = 0, ResetRazeEnd = 1, ResetRefresh = 2 };
 
     virtual ~IChannelHandler() = default;
     virtual void initialization() {}

@@ -17,6 +17,7 @@
 #include <vex-async.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -152,7 +153,16 @@ void ReleaseAPIInterface(RIRStudioAPI *table)
     }
     if (g_newestTable == table)
         g_newestTable = g_installedTable;
-    delete table;
+    // The window's children (deleted by its base classes, after the window's own destructor)
+    // still call the table they were given; it goes once the window is gone, or with the
+    // application.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        auto *keeper = new QObject(app);
+        QObject::connect(keeper, &QObject::destroyed, [table] { delete table; });
+        keeper->deleteLater();
+    } else {
+        delete table;
+    }
 }
 
 void ReleaseAPIInterfaces()
