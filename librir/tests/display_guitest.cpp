@@ -788,6 +788,86 @@ TEST_F(DisplayTest, WindowShowsTheSceneWithItsSelectionAndFollowsItsSize)
     EXPECT_GT(stats.present_ns_average, 0u);
 }
 
+// A colour fill whose colour the test changes while the graphics thread draws it.
+struct Fill
+{
+    std::atomic<QRgb> color{0xFF3060C0};
+};
+
+void fill_draw(void *param, uint32_t cx, uint32_t cy)
+{
+    fill_box(0, 0, float(cx), float(cy), static_cast<Fill *>(param)->color.load());
+}
+
+// The same picture frame after frame is put into the window once; where another window covered
+// it, it is put again when that window goes; a new picture is put at once.
+TEST_F(DisplayTest, AnUnchangedPictureIsPutOnceAndAgainWhereTheWindowWasCovered)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    Fill fill;
+    DisplayWindow window;
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.resize(200, 120);
+    window.move(0, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    if (window.devicePixelRatioF() != 1.0)
+        GTEST_SKIP() << "the comparison needs a pixel ratio of 1";
+    window.create_display();
+    ASSERT_NE(window.display, nullptr);
+    rir_display_add_draw_callback(window.display, fill_draw, &fill);
+
+    vex_display_stats stats{};
+    auto read = [&] {
+        vex_display_get_stats(window.display, &stats);
+        return stats;
+    };
+    // Frames put into the window; the unchanged ones count as shown without being put.
+    auto puts = [&] {
+        read();
+        return stats.presented - stats.unchanged;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read().presented >= 1; }, 10000));
+    const uint64_t put = puts(), rendered = stats.rendered, shown_before = stats.presented;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read().rendered >= rendered + 10; }, 10000)) << "the display draws";
+    EXPECT_EQ(puts(), put) << "the same picture again is not put";
+    EXPECT_GE(stats.presented, shown_before + 9) << "yet it counts as shown";
+    auto all_of = [](const QImage &image, QRgb color) {
+        return !image.isNull() && near_color(image.pixel(10, 10), color) &&
+               near_color(image.pixel(image.width() - 10, 60), color) &&
+               near_color(image.pixel(100, image.height() - 10), color);
+    };
+    const QRgb blue = 0xFF3060C0, green = 0xFF20A040;
+    QImage shown = grab_when(window, [&](const QImage &image) { return all_of(image, blue); });
+    EXPECT_TRUE(all_of(shown, blue));
+
+    // A window over it, then gone: what it covered shows the picture again.
+    QWidget cover;
+    cover.setWindowFlag(Qt::FramelessWindowHint);
+    cover.setAutoFillBackground(true);
+    QPalette red;
+    red.setColor(QPalette::Window, QColor(0xFF, 0, 0));
+    cover.setPalette(red);
+    cover.setGeometry(window.geometry());
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    QTest::qWait(200);
+    cover.hide();
+    QTest::qWait(300);
+    shown = grab(window);
+    save_screenshot(shown, "display-window-uncovered");
+    EXPECT_TRUE(all_of(shown, blue)) << "the uncovered window shows the picture, not the cover";
+    EXPECT_EQ(puts(), put);
+
+    // A new picture is put.
+    fill.color.store(green);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return puts() > put; }, 5000));
+    shown = grab_when(window, [&](const QImage &image) { return all_of(image, green); });
+    EXPECT_TRUE(all_of(shown, green));
+    rir_display_remove_draw_callback(window.display, fill_draw, &fill);
+}
+
 // A display its owner forgets to destroy before the core shuts down stops drawing there: its
 // callbacks are not called again, not even after a new start, and its owner can still destroy it.
 TEST(DisplayShutdown, OpenDisplayIsClosedAtShutdownAndStillDestroyable)

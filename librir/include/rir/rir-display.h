@@ -73,6 +73,7 @@ struct vex_display_stats
     uint64_t presented;          /* frames put into the window or taken by the owner */
     uint64_t render_ns_average;  /* graphics thread time per frame drawn, since creation */
     uint64_t present_ns_average; /* main thread time per frame put into the window */
+    uint64_t unchanged;          /* of the presented: frames equal to the one the window shows, not put again */
 };
 EXPORT bool vex_display_get_stats(rir_display_t *display, struct vex_display_stats *stats);
 

@@ -27,6 +27,7 @@ struct DisplayFrame
     uint64_t window = 0;
     std::atomic<bool> present_queued{false};
     std::atomic<uint64_t> presented{0};
+    std::atomic<uint64_t> unchanged{0};  // presented without being put again
     std::atomic<uint64_t> present_ns{0}; // total
 
     // The window presenter's graphics context in the window (main thread only).

@@ -2,7 +2,9 @@
 //
 // The render thread only posts a present (at most one waits at a time, so a busy main thread
 // skips frames instead of queueing them); the main thread takes the newest frame and sends it
-// over a connection of the core's own, so that the toolkit's connection is never touched.
+// over a connection of the core's own, so that the toolkit's connection is never touched. A frame
+// equal to the one shown is not posted again: the windows' expose events, read on that
+// connection, put the shown frame again where a window lost it.
 #include "core/display-internal.h"
 
 #include "rir/base.h"
@@ -11,11 +13,15 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QSocketNotifier>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace vex::core {
 namespace {
@@ -24,7 +30,12 @@ struct Connection
 {
     xcb_connection_t *conn = nullptr;
     bool tried = false;
+    QSocketNotifier *events = nullptr;
+    // The frames put into windows, by window, for their expose events.
+    std::map<xcb_window_t, std::weak_ptr<DisplayFrame>> frames;
 };
+
+void handle_events();
 
 // Main thread only; `open` connects on first use.
 Connection &connection(bool open = true)
@@ -38,16 +49,12 @@ Connection &connection(bool open = true)
             blog(LOG_WARNING, "Displays cannot reach the X server: frames are not put into windows");
         } else {
             c.conn = conn;
+            c.events =
+                new QSocketNotifier(xcb_get_file_descriptor(conn), QSocketNotifier::Read, QCoreApplication::instance());
+            QObject::connect(c.events, &QSocketNotifier::activated, c.events, [] { handle_events(); });
         }
     }
     return c;
-}
-
-// Errors of earlier puts (a window that went away) arrive as events; nobody wants them.
-void drain(xcb_connection_t *conn)
-{
-    while (xcb_generic_event_t *event = xcb_poll_for_event(conn))
-        std::free(event);
 }
 
 // Bits per pixel of the server's images of `depth`, 0 when it has none.
@@ -60,8 +67,9 @@ int bits_per_pixel(xcb_connection_t *conn, uint8_t depth)
     return 0;
 }
 
-bool prepare(xcb_connection_t *conn, DisplayFrame &frame)
+bool prepare(xcb_connection_t *conn, const std::shared_ptr<DisplayFrame> &shared)
 {
+    DisplayFrame &frame = *shared;
     if (frame.checked)
         return frame.usable;
     frame.checked = true;
@@ -83,6 +91,10 @@ bool prepare(xcb_connection_t *conn, DisplayFrame &frame)
     }
     frame.gc = xcb_generate_id(conn);
     xcb_create_gc(conn, frame.gc, window, 0, nullptr);
+    // This connection's own interest in the window: where it shows again, the frame is put again.
+    const uint32_t mask = XCB_EVENT_MASK_EXPOSURE;
+    xcb_change_window_attributes(conn, window, XCB_CW_EVENT_MASK, &mask);
+    connection().frames[window] = shared;
     frame.usable = true;
     return true;
 }
@@ -103,6 +115,11 @@ void put(xcb_connection_t *conn, DisplayFrame &frame, const QImage &image)
     xcb_flush(conn);
 }
 
+bool puttable(const QImage &image)
+{
+    return !image.isNull() && image.width() <= 32767 && image.height() <= 32767;
+}
+
 void present(const std::shared_ptr<DisplayFrame> &shared)
 {
     DisplayFrame &frame = *shared;
@@ -117,15 +134,61 @@ void present(const std::shared_ptr<DisplayFrame> &shared)
         serial = frame.serial;
     }
     Connection &c = connection();
-    if (!c.conn || image.isNull() || image.width() > 32767 || image.height() > 32767)
+    if (!c.conn || !puttable(image))
         return;
-    drain(c.conn);
-    if (!prepare(c.conn, frame))
+    if (!prepare(c.conn, shared))
         return;
     const uint64_t start = os_gettime_ns();
     put(c.conn, frame, image);
-    std::lock_guard lock(frame.mutex);
-    count_present(frame, serial, os_gettime_ns() - start);
+    {
+        std::lock_guard lock(frame.mutex);
+        count_present(frame, serial, os_gettime_ns() - start);
+    }
+    // The replies above may have read events that the socket then no longer tells of.
+    handle_events();
+}
+
+// The frame shown in the window once more, where the window lost it.
+void put_again(const std::shared_ptr<DisplayFrame> &shared)
+{
+    DisplayFrame &frame = *shared;
+    QImage image;
+    {
+        std::lock_guard lock(frame.mutex);
+        if (frame.closed || frame.taken == 0)
+            return;
+        image = frame.image;
+    }
+    Connection &c = connection(false);
+    if (c.conn && frame.usable && puttable(image))
+        put(c.conn, frame, image);
+}
+
+// Expose events put the windows' frames again; the rest (errors of puts into windows that went
+// away) nobody wants.
+void handle_events()
+{
+    Connection &c = connection(false);
+    if (!c.conn)
+        return;
+    std::vector<xcb_window_t> exposed;
+    while (xcb_generic_event_t *event = xcb_poll_for_event(c.conn)) {
+        if ((event->response_type & 0x7F) == XCB_EXPOSE) {
+            const auto *expose = reinterpret_cast<const xcb_expose_event_t *>(event);
+            if (std::find(exposed.begin(), exposed.end(), expose->window) == exposed.end())
+                exposed.push_back(expose->window);
+        }
+        std::free(event);
+    }
+    for (const xcb_window_t window : exposed) {
+        const auto it = c.frames.find(window);
+        if (it == c.frames.end())
+            continue;
+        if (const std::shared_ptr<DisplayFrame> frame = it->second.lock())
+            put_again(frame);
+        else
+            c.frames.erase(it);
+    }
 }
 
 } // namespace
@@ -157,6 +220,9 @@ void window_presenter_release(DisplayFrame &frame)
         xcb_flush(c.conn);
         frame.gc = 0;
     }
+    const auto it = c.frames.find(xcb_window_t(frame.window));
+    if (it != c.frames.end() && (it->second.expired() || it->second.lock().get() == &frame))
+        c.frames.erase(it);
 }
 
 } // namespace vex::core

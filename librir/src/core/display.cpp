@@ -9,6 +9,7 @@
 #include "rir/rir-display-frame.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,12 @@ gs_texture_t *target_for(rir_display *display, uint32_t cx, uint32_t cy)
     return tex;
 }
 
+bool same_pixels(const QImage &a, const QImage &b)
+{
+    return !a.isNull() && a.size() == b.size() && a.format() == b.format() && a.bytesPerLine() == b.bytesPerLine() &&
+           std::memcmp(a.constBits(), b.constBits(), size_t(a.sizeInBytes())) == 0;
+}
+
 void render_display(rir_display *display)
 {
     const uint32_t cx = display->cx.load(), cy = display->cy.load();
@@ -101,15 +108,29 @@ void render_display(rir_display *display)
     gs_projection_pop();
     gs_viewport_pop();
 
+    // A window keeps what was put into it (an exposed part is put again), so the same picture
+    // once more is not handed over: it counts as shown once the window has the one before. The
+    // target is then drawn into again next time.
+    const bool to_window = display->ready == window_present_ready;
+    bool unchanged = false;
     {
         QImage image = gs::texture_to_qimage(tex);
-        std::lock_guard lock(display->frame->mutex);
-        display->frame->image = std::move(image);
-        ++display->frame->serial;
+        DisplayFrame &frame = *display->frame;
+        std::lock_guard lock(frame.mutex);
+        unchanged = to_window && same_pixels(frame.image, image);
+        if (!unchanged) {
+            frame.image = std::move(image);
+            ++frame.serial;
+        } else if (frame.taken == frame.serial) {
+            frame.presented.fetch_add(1);
+            frame.unchanged.fetch_add(1);
+        }
     }
-    display->next ^= 1;
     display->rendered.fetch_add(1);
     display->render_ns.fetch_add(os_gettime_ns() - start);
+    if (unchanged)
+        return;
+    display->next ^= 1;
     if (display->ready)
         display->ready(display->ready_param, display);
 }
@@ -317,7 +338,9 @@ bool vex_display_get_stats(rir_display_t *display, struct vex_display_stats *sta
     stats->rendered = rendered;
     stats->presented = presented;
     stats->render_ns_average = rendered ? display->render_ns.load() / rendered : 0;
-    stats->present_ns_average = presented ? display->frame->present_ns.load() / presented : 0;
+    const uint64_t unchanged = display->frame->unchanged.load();
+    stats->present_ns_average = presented > unchanged ? display->frame->present_ns.load() / (presented - unchanged) : 0;
+    stats->unchanged = unchanged;
     return true;
 }
 
