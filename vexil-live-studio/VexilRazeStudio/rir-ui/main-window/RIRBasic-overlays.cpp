@@ -86,6 +86,8 @@ void RIRBasic::on_actionLockPreview_triggered()
     if (!preview)
         return;
     preview->editLocked = !preview->editLocked;
+    // Unlocking closes a shown drawing pen.
+    UpdateDrawPenVisible(preview->editLocked);
     preview->userLocked = preview->editLocked;
     ui->actionLockPreview->setChecked(preview->editLocked);
 }
@@ -168,12 +170,7 @@ void RIRBasic::on_scalingMenu_aboutToShow()
     ui->actionScaleOutput->setText(QTStr("Basic.MainMenu.Edit.Scale.Output")
                                        .arg(QString::number(ovi.output_width), QString::number(ovi.output_height)));
     ui->actionScaleOutput->setVisible(ovi.output_width != ovi.base_width || ovi.output_height != ovi.base_height);
-    const bool fixed = preview->IsFixedScaling();
-    const float amount = preview->GetScalingAmount();
-    const float output = ovi.base_width ? float(ovi.output_width) / float(ovi.base_width) : 1.0f;
-    ui->actionScaleWindow->setChecked(!fixed);
-    ui->actionScaleCanvas->setChecked(fixed && amount == 1.0f);
-    ui->actionScaleOutput->setChecked(fixed && amount == output && output != 1.0f);
+    UpdatePreviewScalingMenu(preview == verticalDisplay);
 }
 
 void RIRBasic::UpdatePreviewScrollbars()

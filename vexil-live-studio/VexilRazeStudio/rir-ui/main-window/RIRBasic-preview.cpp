@@ -9,6 +9,7 @@
 #include "RIRBasicPreview.h"
 #include "RIRBasicPreview-internal.h"
 
+#include <VEXPreviewMaskWidget.h>
 #include <preview-state.h>
 
 #include <liblog.h>
@@ -93,6 +94,12 @@ void RIRBasic::ResizePreview(uint32_t cx, uint32_t cy)
     previewY = int(float(originY) + kPreviewMargin);
     // The canvas's place in the widget, for modules that know the window by name only.
     ui->preview->setProperty("canvasRect", QRect(previewX, previewY, int(scale * float(cx)), int(scale * float(cy))));
+    // The mask around the preview paints the canvas's place in its own pixels, with the size the last frame drew.
+    if (auto *mask = qobject_cast<VEXPreviewMaskWidget *>(ui->preview->parentWidget())) {
+        const float ratio = dpi > 0.0f ? dpi : 1.0f;
+        mask->setPreviewRect(double(float(previewX) / ratio), double(float(previewY) / ratio),
+                             double(float(previewCX) / ratio), double(float(previewCY) / ratio));
+    }
     vex::preview_edit::NotifyTextMotionBoxSize(cx, cy, false);
 }
 
@@ -206,6 +213,22 @@ void RIRBasic::EnablePreviewDisplay(bool enable)
         ui->previewContainer->hide();
         ui->previewDisabledWidget->show();
     }
+}
+
+void RIRBasic::EnablePreview()
+{
+    if (previewProgramMode)
+        return;
+    previewEnabled = true;
+    EnablePreviewDisplay(true);
+}
+
+void RIRBasic::DisablePreview()
+{
+    if (previewProgramMode)
+        return;
+    previewEnabled = false;
+    EnablePreviewDisplay(false);
 }
 
 // ---- Zoom of the vertical preview and the scaling check marks.

@@ -71,6 +71,23 @@ void RIRBasic::SetScene(RIRScene scene)
     SortVolumeControls();
 }
 
+void RIRBasic::UpdateSceneSelection(RIRSource source)
+{
+    rir_scene_t *scene = source ? rir_scene_from_source(source) : nullptr;
+    VEXSceneListView *dock = SceneDock();
+    if (!scene || !dock)
+        return;
+    const QList<VEXSceneItemView *> views = dock->FindItems(QString::fromUtf8(rir_source_get_name(source)));
+    if (views.isEmpty())
+        return;
+    VEXSceneItemView *view = views.front();
+    // An entry already marked is left alone: marking it again would rebuild the source list.
+    if (!view->GetCurrentFlag())
+        dock->SetCurrentItem(view);
+    if (view->GetData() != scene)
+        OnEvent(RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+}
+
 void RIRBasic::OnScenesCurrentItemChanged()
 {
     UpdateContextBar(false);
@@ -260,6 +277,7 @@ void RIRBasic::RenameSources(RIRSource source, QString newName, QString prevName
     ISceneItemTwinMap *map = vex::sourcelist::TwinMap();
     if (map && (!holder.Get() || holder.Get() == source.Get() || rir_source_removed(holder.Get())))
         map->renameConfig(source, prevName.toUtf8().constData(), newName.toUtf8().constData());
+    UpdatePreviewProgramIndicators();
     SaveProject();
     vex_async_call(this, [this] { UpdateContextBar(false); });
 }
@@ -341,17 +359,33 @@ void RIRBasic::SelectSceneItem(RIRScene scene, RIRSceneItem item, bool select)
     UpdateEditMenu();
 }
 
+namespace {
+
+// The source list follows the current scene, except for the reorders it makes itself (a drop of its rows).
+bool listFollows(rir_scene_t *scene, rir_source_t *current, const SourceTree *list)
+{
+    return scene && current && rir_scene_get_source(scene) == current && !list->dropReorderActive;
+}
+
+} // namespace
+
 void RIRBasic::ReorderSources(RIRScene scene)
 {
-    if (scene && currentScene && rir_scene_get_source(scene) == currentScene)
-        ui->sources->Reset(scene);
+    if (!listFollows(scene, currentScene, ui->sources))
+        return;
+    // Rows move with their widgets and selection; items the list lacks rebuild it.
+    ui->sources->ReorderItems();
+    if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap())
+        map->switchToDualOutputMode();
     SaveProject();
 }
 
 void RIRBasic::RefreshSources(RIRScene scene)
 {
-    if (scene && currentScene && rir_scene_get_source(scene) == currentScene)
-        ui->sources->Reset(scene);
+    if (!listFollows(scene, currentScene, ui->sources))
+        return;
+    ui->sources->RefreshItems();
+    SaveProject();
 }
 
 void RIRBasic::AddUndoAction(const QString &name, const RIRUndoFunction &undo, const RIRUndoFunction &redo,

@@ -157,11 +157,13 @@ void RIRBasic::SetCurrentSceneWithoutInterrupt(RIRSource scene, bool force)
         }
     }
 
+    UpdateSceneSelection(scene);
     UpdateContextBarDeferred(true);
     UpdateEditMenu();
     ResetUI();
 
     if (source) {
+        UpdateDrawPenView(scene, loadingCollection);
         const bool userSwitch = !force && saveBlockCount.load() == 0;
         blog(LOG_INFO, "%s to scene '%s'", userSwitch ? "User switched" : "Switched", rir_source_get_name(source));
     }

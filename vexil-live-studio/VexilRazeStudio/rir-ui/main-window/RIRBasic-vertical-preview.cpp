@@ -71,6 +71,22 @@ void RIRBasic::SetVerticalPreviewScrollBars(QScrollBar *xScrollBar, QScrollBar *
 {
     verticalPreviewXScrollBar = xScrollBar;
     verticalPreviewYScrollBar = yScrollBar;
+    // A moved bar scrolls the vertical display the way the form's bars scroll the main preview.
+    if (xScrollBar)
+        connect(xScrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+            if (verticalDisplay)
+                verticalDisplay->XScrollBarMoved(value);
+        });
+    if (yScrollBar)
+        connect(yScrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+            if (verticalDisplay)
+                verticalDisplay->YScrollBarMoved(value);
+        });
+}
+
+QScrollBar *RIRBasic::VerticalPreviewScrollBar(Qt::Orientation orientation) const
+{
+    return orientation == Qt::Horizontal ? verticalPreviewXScrollBar.data() : verticalPreviewYScrollBar.data();
 }
 
 void RIRBasic::ResizeVerticalDisplay(uint32_t cx, uint32_t cy)

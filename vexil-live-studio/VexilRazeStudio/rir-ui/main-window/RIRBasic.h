@@ -221,6 +221,7 @@ public:
     void ResizeVerticalDisplay(uint32_t cx, uint32_t cy);
     // The vertical preview's scroll bars, reset by a resize out of fixed scaling.
     void SetVerticalPreviewScrollBars(QScrollBar *xScrollBar, QScrollBar *yScrollBar);
+    QScrollBar *VerticalPreviewScrollBar(Qt::Orientation orientation) const;
     static void RenderVerticalDisplay(void *param, uint32_t cx, uint32_t cy);
     void ToggleVerticalPreview(bool show);
     // Whether the object that sent the current signal carries "isVerticalPreview".
@@ -698,6 +699,8 @@ public:
     VEXSceneListView *SceneDock() const;
     RIRSource GetProgramSource();
     std::vector<std::string> SceneDockOrder() const;
+    // Marks the scene's entry current in the scene dock.
+    void UpdateSceneSelection(RIRSource source);
 
 public slots:
     void SetScene(RIRScene scene);
@@ -712,6 +715,9 @@ public slots:
     void EnablePreviewDisplay(bool enable);
     // False when turning studio mode on is refused (dual output is on).
     bool SetPreviewProgramMode(bool enabled);
+    // The user's preview rendering on or off; nothing in studio mode.
+    void EnablePreview();
+    void DisablePreview();
     void OpenMultiviewWindow();
     void OpenMultiviewProjector();
     void UpdateMultiviewProjectorMenu();
@@ -1082,6 +1088,9 @@ protected:
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     // The drawing pen of the product main window keeps the context bar hidden.
     virtual bool DrawPenModeOn() const { return false; }
+    // The product's drawing pen follows the current scene and the preview lock.
+    virtual void UpdateDrawPenView(RIRSource /*scene*/, bool /*loading*/) {}
+    virtual void UpdateDrawPenVisible(bool /*locked*/) {}
     virtual void OnSourceInteractButtonClick(RIRSource source);
     // The icon of a product icon code; false leaves the icon alone.
     virtual bool GetSourceIcon(QIcon &icon, int iconType) const;

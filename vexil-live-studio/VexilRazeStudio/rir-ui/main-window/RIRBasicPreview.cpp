@@ -330,24 +330,32 @@ void UpdateScrollBar(QScrollBar *bar, float limit, int page, float offset)
     bar->setValue(int(-offset));
 }
 
+// The form's bar for the main preview, the vertical display's own for the vertical canvas.
+QScrollBar *scrollBarOf(RIRBasic *main, bool verticalCanvas, Qt::Orientation orientation)
+{
+    if (!main)
+        return nullptr;
+    if (verticalCanvas)
+        return main->VerticalPreviewScrollBar(orientation);
+    return orientation == Qt::Horizontal ? main->Ui()->previewXScrollBar : main->Ui()->previewYScrollBar;
+}
+
 } // namespace
 
 void RIRBasicPreview::UpdateXScrollBar(float cx)
 {
-    if (xScrollUpdating || verticalCanvas)
+    if (xScrollUpdating)
         return;
-    RIRBasic *main = MainWindow();
     const int tw = PixelSize(size(), devicePixelRatioF()).width();
-    UpdateScrollBar(main ? main->Ui()->previewXScrollBar : nullptr, cx, int(float(tw) / std::min(scalingAmount, 1.0f)),
-                    scrollOffset.x);
+    UpdateScrollBar(scrollBarOf(MainWindow(), verticalCanvas, Qt::Horizontal), cx,
+                    int(float(tw) / std::min(scalingAmount, 1.0f)), scrollOffset.x);
 }
 
 void RIRBasicPreview::UpdateYScrollBar(float cy)
 {
-    if (yScrollUpdating || verticalCanvas)
+    if (yScrollUpdating)
         return;
-    RIRBasic *main = MainWindow();
     const int th = PixelSize(size(), devicePixelRatioF()).height();
-    UpdateScrollBar(main ? main->Ui()->previewYScrollBar : nullptr, cy, int(float(th) / std::min(scalingAmount, 1.0f)),
-                    scrollOffset.y);
+    UpdateScrollBar(scrollBarOf(MainWindow(), verticalCanvas, Qt::Vertical), cy,
+                    int(float(th) / std::min(scalingAmount, 1.0f)), scrollOffset.y);
 }

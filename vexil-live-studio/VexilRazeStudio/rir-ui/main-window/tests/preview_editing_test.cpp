@@ -9,6 +9,7 @@
 #include <RIRBasicTransform.h>
 #include <VEXComboBox.h>
 #include <VEXEdits.h>
+#include <VEXPreviewMaskWidget.h>
 #include <SourceTree.h>
 #include <SourceTreeItem.h>
 #include <ui_RIRBasic.h>
@@ -118,9 +119,12 @@ class ProductWindow : public RIRBasic
 {
 public:
     using RIRBasic::RIRBasic;
+    // The lock states the drawing pen was told of.
+    std::vector<bool> penLocks;
 
 protected:
     bool IsProductWindowReady() const override { return true; }
+    void UpdateDrawPenVisible(bool locked) override { penLocks.push_back(locked); }
 };
 
 class PreviewEditing : public ::testing::Test
@@ -165,6 +169,7 @@ protected:
         preview = window->Ui()->preview;
         preview->SetFixedScaling(true);
         preview->SetScalingAmount(1.0f);
+        BeforeShow();
         window->resize(900, 700);
         window->move(0, 0);
         window->show();
@@ -182,6 +187,9 @@ protected:
         target = preview->windowHandle();
         ASSERT_TRUE(target);
     }
+
+    // What a fixture adds to the window before it is shown.
+    virtual void BeforeShow() {}
 
     void TearDown() override
     {
@@ -787,3 +795,130 @@ TEST_F(PreviewActions, HoveringARowOfTheSourceListFramesItsItemInThePreview)
 }
 
 } // namespace
+
+TEST_F(PreviewActions, ScaleMenuChecksTheOutputLevelAndTheLockTellsTheDrawingPen)
+{
+    auto *ui = window->Ui();
+    // An output of about two thirds of the canvas: level round(ln(216 / 400) / 0.0649826) = -9.
+    config_set_uint(window->Config, "Video", "OutputCX", 216);
+    config_set_uint(window->Config, "Video", "OutputCY", 130);
+    ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> step;
+        bool window, canvas, output;
+    };
+    const std::vector<Case> cases = {
+        {"scaled to the output", [&] { ui->actionScaleOutput->trigger(); }, false, false, true},
+        // The level's own factor differs from 216 / 400, yet the level is the output's.
+        {"zoomed to the output's level", [&] { preview->SetScalingLevel(-9); }, false, false, true},
+        {"one zoom step further", [&] { preview->SetScalingLevel(-8); }, false, false, false},
+        {"at 100 %", [&] { ui->actionScaleCanvas->trigger(); }, false, true, false},
+        {"fitted", [&] { ui->actionScaleWindow->trigger(); }, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.step();
+        emit ui->scalingMenu->aboutToShow();
+        EXPECT_EQ(ui->actionScaleWindow->isChecked(), c.window);
+        EXPECT_EQ(ui->actionScaleCanvas->isChecked(), c.canvas);
+        EXPECT_EQ(ui->actionScaleOutput->isChecked(), c.output);
+    }
+
+    window->penLocks.clear();
+    ui->actionLockPreview->trigger();
+    ui->actionLockPreview->trigger();
+    EXPECT_EQ(window->penLocks, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(preview->Locked());
+}
+
+TEST_F(PreviewActions, PreviewRenderingSwitchesLeaveStudioModeAlone)
+{
+    auto *ui = window->Ui();
+    window->DisablePreview();
+    EXPECT_FALSE(window->PreviewEnabled());
+    EXPECT_FALSE(ui->previewContainer->isVisible());
+    EXPECT_TRUE(ui->previewDisabledWidget->isVisible());
+    EXPECT_FALSE(rir_display_enabled(preview->GetDisplayHandle()));
+    window->EnablePreview();
+    EXPECT_TRUE(window->PreviewEnabled());
+    EXPECT_TRUE(ui->previewContainer->isVisible());
+    EXPECT_FALSE(ui->previewDisabledWidget->isVisible());
+    EXPECT_TRUE(rir_display_enabled(preview->GetDisplayHandle()));
+
+    ASSERT_TRUE(window->SetPreviewProgramMode(true));
+    window->DisablePreview();
+    EXPECT_TRUE(window->PreviewEnabled()) << "nothing changes in studio mode";
+    EXPECT_TRUE(ui->previewContainer->isVisible());
+    window->SetPreviewProgramMode(false);
+}
+
+TEST_F(PreviewActions, TheVerticalDisplaysScrollBarsFollowItsScrollAndMoveIt)
+{
+    auto *ui = window->Ui();
+    RIRBasicPreview *vertical = window->CreateVerticalDisplay();
+    auto *xBar = new QScrollBar(Qt::Horizontal, ui->previewContainer);
+    auto *yBar = new QScrollBar(Qt::Vertical, ui->previewContainer);
+    xBar->show();
+    yBar->show();
+    window->SetVerticalPreviewScrollBars(xBar, yBar);
+    const int formX = ui->previewXScrollBar->value();
+    const int formXMax = ui->previewXScrollBar->maximum();
+    const float mainScrollX = preview->GetScrollX();
+
+    vertical->SetFixedScaling(true);
+    vertical->SetScrollingOffset(30.0f, -20.0f);
+    vertical->ClampScrollingOffsets();
+    EXPECT_EQ(xBar->value(), -30);
+    EXPECT_EQ(yBar->value(), 20);
+    EXPECT_GE(xBar->maximum(), 30);
+    EXPECT_EQ(xBar->minimum(), -xBar->maximum());
+    EXPECT_EQ(ui->previewXScrollBar->value(), formX) << "the main preview's bars stay as they were";
+    EXPECT_EQ(ui->previewXScrollBar->maximum(), formXMax);
+
+    // Moving a bar scrolls the display, and the display does not write the bar back.
+    xBar->setValue(-10);
+    EXPECT_FLOAT_EQ(vertical->GetScrollX(), 10.0f);
+    yBar->setValue(5);
+    EXPECT_FLOAT_EQ(vertical->GetScrollY(), -5.0f);
+    EXPECT_EQ(preview->GetScrollX(), mainScrollX) << "the main preview does not scroll";
+
+    // A hidden bar is never updated.
+    xBar->hide();
+    vertical->SetScrollingOffset(-40.0f, 0.0f);
+    vertical->ClampScrollingOffsets();
+    EXPECT_EQ(xBar->value(), -10);
+}
+
+// The preview inside the mask that the product lays around it.
+class PreviewMask : public PreviewEditing
+{
+protected:
+    void BeforeShow() override
+    {
+        auto *ui = window->Ui();
+        ui->gridLayout->removeWidget(ui->preview);
+        mask = new VEXPreviewMaskWidget(ui->preview, ui->widgetPreviewContainer);
+        ui->gridLayout->addWidget(mask, 0, 0);
+    }
+    VEXPreviewMaskWidget *mask = nullptr;
+};
+
+TEST_F(PreviewMask, TheMaskPaintsTheCanvasWhereTheLayoutPutsIt)
+{
+    struct Case
+    {
+        const char *what;
+        float amount;
+    };
+    for (const Case &c : {Case{"at 100 %", 1.0f}, Case{"zoomed out", 0.5f}}) {
+        SCOPED_TRACE(c.what);
+        preview->SetScalingAmount(c.amount);
+        const QSize drawn(int(float(kCanvasCX) * c.amount), int(float(kCanvasCY) * c.amount));
+        window->ResizePreview(UINT32_MAX, UINT32_MAX);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->PreviewSize() == drawn; }, 10000));
+        window->ResizePreview(UINT32_MAX, UINT32_MAX);
+        EXPECT_EQ(mask->previewRect(), QRectF(QPointF(window->PreviewOrigin()), QSizeF(drawn)));
+    }
+}

@@ -134,11 +134,17 @@ public:
     using RIRBasic::RIRBasic;
     QStringList tips;
     std::vector<bool> frameChecks;
+    // The scenes the drawing pen was handed, with the collection-loading flag.
+    std::vector<std::pair<QString, bool>> penScenes;
 
 protected:
     bool IsProductWindowReady() const override { return true; }
     void mainViewStudioModeTips(const QString &text) override { tips.append(text); }
     void mainViewStudioModeChecked(bool checked) override { frameChecks.push_back(checked); }
+    void UpdateDrawPenView(RIRSource scene, bool loading) override
+    {
+        penScenes.emplace_back(QString::fromUtf8(scene ? rir_source_get_name(scene) : ""), loading);
+    }
 };
 
 class MainWindowScenes : public ::testing::Test
@@ -2070,4 +2076,82 @@ TEST_F(MainWindowScenes, ClickingAMultiviewCellMakesItsSceneCurrent)
     QTest::mouseClick(multiview, Qt::LeftButton, Qt::NoModifier, blueCell);
     EXPECT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Blue"); }, 5000));
     window->ClearProjectors();
+}
+
+TEST_F(MainWindowScenes, ASwitchMarksTheScenesDockEntryAndHandsTheSceneToTheDrawingPen)
+{
+    using Pen = std::pair<QString, bool>;
+    const auto marked = [&] {
+        QStringList names;
+        for (const VEXSceneEntry &entry : VEXSceneDataMgr::Instance()->GetDisplayVector())
+            if (entry.second && entry.second->GetCurrentFlag())
+                names.append(entry.first);
+        return names;
+    };
+    ClickScene("Blue");
+    ASSERT_EQ(CurrentName(), QStringLiteral("Blue"));
+    ASSERT_FALSE(window->penScenes.empty());
+    EXPECT_EQ(window->penScenes.back(), Pen(QStringLiteral("Blue"), false));
+
+    // A dock that lost its mark gets it back from a switch to the scene already current
+    // (once the click's transition has ended, which would defer the switch).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !TransitionRunning(); }, 10000));
+    for (const VEXSceneEntry &entry : VEXSceneDataMgr::Instance()->GetDisplayVector())
+        entry.second->SetCurrentFlag(false);
+    window->penScenes.clear();
+    window->SetCurrentScene(blueScene, true);
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("Blue")});
+    EXPECT_EQ(window->penScenes, std::vector<Pen>{Pen(QStringLiteral("Blue"), false)});
+
+    // In studio mode the preview's scene goes to the pen; an empty source reaches neither.
+    ASSERT_TRUE(window->SetPreviewProgramMode(true));
+    window->penScenes.clear();
+    ClickScene("Red");
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("Red")});
+    EXPECT_EQ(window->penScenes, std::vector<Pen>{Pen(QStringLiteral("Red"), false)});
+    window->UpdateSceneSelection(RIRSource());
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("Red")});
+}
+
+TEST_F(MainWindowScenes, AReorderOfTheCurrentSceneMovesItsRowsAndOfAnotherSceneChangesNothing)
+{
+    SourceTree *list = window->Ui()->sources;
+    const auto rowNames = [&] {
+        QStringList names;
+        for (const RIRSceneItem &item : list->GetItems())
+            names.append(QString::fromUtf8(rir_source_get_name(rir_sceneitem_get_source(item))));
+        return names;
+    };
+    QFile file(collectionPath);
+    const auto saved = [&] {
+        file.open(QIODevice::ReadOnly);
+        const QByteArray text = file.readAll();
+        file.close();
+        return text;
+    };
+    window->SaveProjectNow();
+    const QByteArray before = saved();
+
+    // Blue is not current: its new order is neither shown nor saved by the reorder.
+    rir_scene_t *blue = rir_scene_from_source(blueScene);
+    rir_sceneitem_t *square = rir_scene_find_source(blue, "WhiteSquare");
+    ASSERT_TRUE(square);
+    const QStringList redRows = rowNames();
+    rir_sceneitem_set_order(square, RIR_ORDER_MOVE_BOTTOM);
+    QTest::qWait(200);
+    EXPECT_EQ(rowNames(), redRows);
+    EXPECT_EQ(saved(), before) << "a reorder of another scene saves nothing";
+
+    // Blue current: the rows move with their widgets, and the order is saved.
+    ClickScene("Blue");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowNames().size() == 2; }, 5000));
+    const QStringList shown = rowNames();
+    SourceTreeItem *first = list->GetItemWidget(0);
+    SourceTreeItem *second = list->GetItemWidget(1);
+    ASSERT_TRUE(first && second);
+    rir_sceneitem_set_order(rir_scene_find_source(blue, shown.front().toUtf8().constData()), RIR_ORDER_MOVE_BOTTOM);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowNames() == QStringList({shown.back(), shown.front()}); }, 5000));
+    EXPECT_EQ(list->GetItemWidget(0), second) << "the row widgets move with their rows";
+    EXPECT_EQ(list->GetItemWidget(1), first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saved() != before; }, 5000));
 }
