@@ -14,6 +14,9 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXShareSourceItem.h>
 #include <channel-data.h>
+#include <channel-images.h>
+#include <channel-names.h>
+#include <chat-platforms.h>
 #include <main-window-text.h>
 #include <vex-raze-info.h>
 #include <vex-ui-modal.h>
@@ -209,6 +212,20 @@ QPointer<LoadingFrame> createBusyFrame(QWidget *parent)
     return frame;
 }
 
+namespace {
+
+// The chat platforms in the policy's order, with the names and pictures the user knows them by.
+QList<VEXChatPlatform> chatPlatforms()
+{
+    QList<VEXChatPlatform> platforms;
+    for (const QString &name : getChatChannelNameList(false))
+        platforms.append({name, translatePlatformName(name),
+                          getPlatformImageFromName(name, 0, QString(), QStringLiteral(".*profile"))});
+    return platforms;
+}
+
+} // namespace
+
 bool initChannelUI(QWidget *channelsContainer)
 {
     if (!channelsContainer)
@@ -222,5 +239,7 @@ bool initChannelUI(QWidget *channelsContainer)
     // sign-in events load and clear the channels. A listener joins the
     // window's frontend table once.
     vex_frontend_add_event_callback(&onUserLoginStateChanged, nullptr);
+    // The chat template's display section offers the chat platforms.
+    vex::properties::SetChatPlatformLister(&chatPlatforms);
     return true;
 }

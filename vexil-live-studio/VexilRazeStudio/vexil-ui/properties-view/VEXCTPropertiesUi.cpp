@@ -1,5 +1,6 @@
 // The chat-widget source's template lists and style sections.
 #include "VEXCTPropertiesUi.h"
+#include "chat-platforms.h"
 
 #include <vex-text-motion-template-helper.h>
 #include "VEXPropertiesView.h"
@@ -11,6 +12,7 @@
 
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
+#include <VEXMotionFlowLayout.h>
 #include <properties-view.hpp>
 #include <QComboBox>
 #include <QVBoxLayout>
@@ -1258,8 +1260,21 @@ void VEXWidgetInfo::CTBkColorChanged(const char *name)
     rir_data_set_obj(pv->viewSettings(), name, fresh);
 }
 
-// ---- The display section. The chat platforms come from the channel store,
-// which this program does not have yet: the platform row is built empty.
+// ---- The display section. The chat platforms come from the channel store.
+
+namespace {
+
+// The platforms of the live, checked boxes, in the list's order.
+QString checkedPlatforms(const QList<QPointer<VEXCheckBox>> &boxes)
+{
+    QStringList names;
+    for (const QPointer<VEXCheckBox> &box : boxes)
+        if (box && box->isChecked())
+            names.append(box->property("platformName").toString());
+    return names.join(QLatin1Char(';'));
+}
+
+} // namespace
 
 void VEXPropertiesView::AddCtDisplay(rir_property_t *property, QFormLayout *layout, QLabel *&label)
 {
@@ -1273,9 +1288,27 @@ void VEXPropertiesView::AddCtDisplay(rir_property_t *property, QFormLayout *layo
     platformHead->setObjectName("platformTypehelp");
     auto *platforms = new QFrame;
     platforms->setObjectName("CTChatPlatformTypeFrame");
-    auto *platformRow = new QHBoxLayout(platforms);
+    auto *platformRow = new VEXMotionFlowLayout(platforms);
     platformRow->setContentsMargins(0, 0, 0, 0);
-    platformRow->setSpacing(25);
+    platformRow->setHorizontalSpacing(25);
+    platformRow->setverticalSpacing(15);
+    const QStringList selected =
+        QString::fromUtf8(rir_data_get_string(obj, "selectPlatformList")).split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    ctDisplayBoxes.clear();
+    for (const VEXChatPlatform &platform : vex::properties::ChatPlatforms()) {
+        auto *box = new VEXCheckBox(vex_load_pixmap(platform.picture, QSize(72, 72)), platform.text, false, QString());
+        box->setObjectName("CTChatPlatformCheck");
+        box->setSpac(5);
+        QString name = platform.name;
+        // The signed-in user's business service is stored under its own prefix.
+        if (QString probe = name; vex_is_ocp(probe))
+            name.prepend(QStringLiteral("OCP_"));
+        box->setProperty("platformName", name);
+        box->setChecked(selected.contains(name));
+        platformRow->addWidget(box);
+        ctDisplayBoxes.append(box);
+        connect(box, &VEXCheckBox::clicked, bindFn(box), &VEXWidgetInfo::ControlChanged);
+    }
     platforms->setEnabled(rir_data_get_bool(obj, "isEnablePlatformType"));
     platformHead->setEnabled(rir_data_get_bool(obj, "isEnablePlatformType"));
     inner->addRow(platformHead, platforms);
@@ -1336,5 +1369,7 @@ void VEXWidgetInfo::CTDisplayChanged(const char *name)
         rir_data_set_bool(fresh, "isCheckLevelIcon", checked);
     else if (which == "idIconCheck")
         rir_data_set_bool(fresh, "isCheckIdIcon", checked);
+    else if (which == "CTChatPlatformCheck")
+        rir_data_set_string(fresh, "selectPlatformList", checkedPlatforms(pv->ctDisplayBoxes).toUtf8().constData());
     rir_data_set_obj(pv->viewSettings(), name, fresh);
 }

@@ -6,6 +6,7 @@
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
+#include <VEXPlatformApi.h>
 #include <VEXAlertView.h>
 #include <file-naming.h>
 
@@ -146,8 +147,7 @@ bool VEXSceneTemplateInstaller::importSceneTemplate(const SceneTemplateItem &des
         const vex_log_fields_t fields{{"sceneTemplateId", id.constData()}};
         VEX_LOGEX(VEX_LOG_LEVEL_INFO, MAIN_FRAME_MODULE, fields, "install %s scene template success.",
                   description.title.toUtf8().constData());
-        // The statistics record of the platform manager is not sent yet.
-        VEX_LOG_INFO(SCENE_TEMPLATE_MODULE, "scene template statistics not available yet");
+        VEXPlatformApi::instance()->sendSceneTemplateAnalog({{QStringLiteral("templateId"), description.itemId}});
     }
     // The new collection gets the default audio devices.
     if (RIRBasic *main = mainWindow())

@@ -17,6 +17,8 @@
 #include <VEXChannelsArea.h>
 #include <VEXRtmpChannelView.h>
 #include <channels-resources.h>
+#include <channel-names.h>
+#include <chat-platforms.h>
 
 #include <RIRStudioAPI.h>
 #include <VEXAlertView.h>
@@ -931,6 +933,16 @@ TEST_F(ChannelWidgets, TheChannelModuleBuildsTheBarIntoTheMainFramesContainer)
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(container.layout()->indexOf(bar), 0);
     EXPECT_EQ(container.layout()->contentsMargins(), QMargins());
+    // The chat template's display section now lists the chat platforms by their shown names.
+    QStringList names, texts, expectedTexts;
+    for (const VEXChatPlatform &platform : vex::properties::ChatPlatforms()) {
+        names << platform.name;
+        texts << platform.text;
+        expectedTexts << translatePlatformName(platform.name);
+    }
+    EXPECT_FALSE(names.isEmpty()) << "the built-in policy has chat platforms";
+    EXPECT_EQ(names, getChatChannelNameList(false));
+    EXPECT_EQ(texts, expectedTexts);
     container.show();
     ASSERT_TRUE(initialise(*bar));
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->frame("AddFrame")->isVisible(); }, 3000));

@@ -63,6 +63,7 @@
 #include <vector>
 #include "vex-test-x11.h"
 #include "vex-bundle-module.h"
+#include <chat-platforms.h>
 
 using vex::test::answerNextModal;
 
@@ -137,8 +138,10 @@ void fixtureDefaults(rir_data_t *settings)
                              {"chatWindowAlpha", 80}},
                             {"isEnableChatSingleBkColor"}));
     rir_data_set_default_int(settings, "Chat.Bk.Control", 1);
-    setObj("ctd", subObject({}, {"isEnableChatDisplay", "isEnablePlatformIconDisplay", "isEnablePlatformIcon",
-                                 "isEnableLevelIcon", "isCheckLevelIcon"}));
+    rir_data_t *display = subObject({}, {"isEnableChatDisplay", "isEnablePlatformIconDisplay", "isEnablePlatformIcon",
+                                         "isEnableLevelIcon", "isCheckLevelIcon", "isEnablePlatformType"});
+    rir_data_set_string(display, "selectPlatformList", "Alpha;Gone;Beta");
+    setObj("ctd", display);
     setObj("ctm", subObject({{"chatMotionStyle", 2}}, {"isCheckChatMotion", "isEnableChatMotion"}));
     rir_data_set_default_int(settings, "chatWidth", 360);
     rir_data_set_default_int(settings, "chatHeight", 500);
@@ -313,9 +316,13 @@ protected:
         helper = new FixtureTemplateHelper;
         helper->initTemplateButtons();
         vex_properties_set_template_helpers(helper, nullptr);
+        vex::properties::SetChatPlatformLister([] {
+            return QList<VEXChatPlatform>{{"Alpha", "Alpha TV", QString()}, {"Beta", "Beta Live", QString()}};
+        });
     }
     static void TearDownTestSuite()
     {
+        vex::properties::SetChatPlatformLister({});
         vex_properties_set_template_helpers(nullptr, nullptr);
         VEXGetPropertiesThread::Instance()->WaitForFinished();
         QTest::qWait(100);
@@ -774,6 +781,23 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
              EXPECT_FALSE(rir_data_get_bool(sub(s, "ctd"), "isCheckLevelIcon"));
              EXPECT_FALSE(rir_data_get_bool(sub(s, "ctd"), "isCheckIdIcon"));
          }},
+        {"chat-display-platforms",
+         [](VEXPropertiesView *v) {
+             const QList<VEXCheckBox *> boxes = v->findChildren<VEXCheckBox *>("CTChatPlatformCheck");
+             ASSERT_EQ(boxes.size(), 2);
+             QStringList names, texts;
+             for (VEXCheckBox *box : boxes) {
+                 names << box->property("platformName").toString();
+                 texts << box->text();
+                 EXPECT_TRUE(box->isChecked()) << "a stored platform is not checked";
+                 EXPECT_TRUE(box->isEnabled());
+             }
+             EXPECT_EQ(names, (QStringList{"Alpha", "Beta"}));
+             EXPECT_EQ(texts, (QStringList{"Alpha TV", "Beta Live"}));
+             click(boxes.front());
+         },
+         // The unchecked platform goes, and so does the one no longer listed.
+         [sub](rir_data_t *s) { EXPECT_STREQ(rir_data_get_string(sub(s, "ctd"), "selectPlatformList"), "Beta"); }},
         {"chat-alignment",
          [](VEXPropertiesView *v) {
              auto *align = v->findChild<VEXRadioButtonGroup *>("CTChatAlignGroup");

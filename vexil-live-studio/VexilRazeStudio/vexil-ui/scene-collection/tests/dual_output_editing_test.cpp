@@ -593,6 +593,7 @@ TEST_F(DualOutputEditing, TwinPassesGiveNewAndReorderedItemsTheirTwins)
         bool newSource;
         std::function<void()> pass;
     };
+    rir_sceneitem_t *lastAdded = nullptr;
     const std::vector<Case> cases = {
         // Added with an existing source, nothing signals: the show of the main view settles it.
         {"main view shown", false, [] { VEXSceneitemTwinHooks::MainViewShown(); }},
@@ -600,6 +601,8 @@ TEST_F(DualOutputEditing, TwinPassesGiveNewAndReorderedItemsTheirTwins)
         {"source created", true, [] {}},
         // The source list reordering items runs a pass.
         {"source list reordered", false, [&] { emit tree->itemsReorder(); }},
+        // So does a new order the scene reports (an item moved by a plug-in).
+        {"scene reordered", false, [&] { rir_sceneitem_set_order(lastAdded, RIR_ORDER_MOVE_BOTTOM); }},
     };
     int counter = 0;
     for (const Case &c : cases) {
@@ -613,6 +616,7 @@ TEST_F(DualOutputEditing, TwinPassesGiveNewAndReorderedItemsTheirTwins)
             added = rir_scene_add(scene, rir_sceneitem_get_source(counter++ ? blue : red));
         }
         ASSERT_TRUE(added);
+        lastAdded = added;
         SettlePostedWork();
         if (!c.newSource) {
             EXPECT_FALSE(manager->getVerticalSceneitem(added)) << "no twin before the pass";

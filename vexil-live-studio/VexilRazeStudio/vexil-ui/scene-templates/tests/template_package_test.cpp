@@ -16,6 +16,7 @@
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
 #include <vex-modal-answer.h>
+#include <VEXPlatformApi.h>
 
 #include <vex-frontend-paths.h>
 #include <vex-rsm-paths.h>
@@ -343,6 +344,9 @@ protected:
         window->Load(userPath("VexilRazeStudio/basic/scenes/start.json").toUtf8().constData());
         window->DeferSaveEnd();
         installer->setMainWindow(window.get());
+        VEXPlatformApi::instance()->setRecordUploader([this](const QString &path, const QVariantMap &fields) {
+            records.append({path, fields});
+        });
 
         // Every alert is answered with its default (Ok) and remembered.
         VEXAlertView::setRunHook([this](VEXAlertView *) {
@@ -359,6 +363,7 @@ protected:
 
     void TearDown() override
     {
+        VEXPlatformApi::instance()->setRecordUploader({});
         VEXAlertView::setRunHook({});
         if (window) {
             window->ClearSceneData();
@@ -407,6 +412,8 @@ protected:
     QString clip;
     std::unique_ptr<ProductWindow> window;
     QStringList alerts;
+    // The statistics records the platform manager was given (address path, fields).
+    QList<QPair<QString, QVariantMap>> records;
     VEXSceneTemplateInstaller *installer = VEXSceneTemplateInstaller::instance();
 };
 
@@ -415,6 +422,7 @@ TEST_F(TemplatePackage, InstallsAsTheCollectionOfThePackageAndExportsBackToIt)
     const QString archive = packageArchive("Studio");
     ASSERT_TRUE(installer->importLocalSceneTemplate(archive)) << alerts.join("; ").toStdString();
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join("; ").toStdString();
+    EXPECT_TRUE(records.isEmpty()) << "a local package sends no statistics";
     EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollection"), "Studio");
     const QString installed = currentCollectionFile();
     const QJsonObject collection = readJson(installed);
@@ -616,8 +624,12 @@ TEST_F(TemplatePackage, GalleryInstallChecksVersionAndAspect)
             box->buttonBox()->button(QDialogButtonBox::Cancel)->click();
         });
     });
+    EXPECT_TRUE(records.isEmpty()) << "refused installs send no statistics";
     EXPECT_TRUE(installer->importSceneTemplate(item, true));
     EXPECT_EQ(alerts, (QStringList{"SceneTemplate.Vertical.Template"}));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.front().first, "/vexilpc/scenetemplate");
+    EXPECT_EQ(records.front().second, (QVariantMap{{"templateId", "t-1"}}));
     EXPECT_EQ(config_get_uint(window->Config, "Video", "BaseCX"), uint64_t(kCX));
     EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollection"), "Tall");
     EXPECT_EQ(VEXSceneTemplateInstaller::versionText(">= 3.1.0"), "3.1.0");
