@@ -12,6 +12,7 @@
 #include <RIRMissingFiles.h>
 #include <RIRPermissions.h>
 #include <RIRRemux.h>
+#include <VEXAlertView.h>
 #include <global-vars.h>
 #include <platform.h>
 
@@ -140,6 +141,13 @@ void vex_connect_recording_tools(RIRBasic *window, Ui_RIRBasic *form)
     QObject::connect(form->actionShowMissingFiles, &QAction::triggered, window, [window] {
         rir_missing_files_t *files = rir_missing_files_create();
         rir_enum_all_sources(&collectMissingFiles, files);
+        // Asked from the menu, an empty check is answered too.
+        if (rir_missing_files_count(files) == 0) {
+            rir_missing_files_destroy(files);
+            VEXAlertView::information(window, QTStr("MissingFiles.NoMissing.Title"),
+                                      QTStr("MissingFiles.NoMissing.Text"), QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+            return;
+        }
         vex_show_missing_files(window, files);
     });
     QObject::connect(form->actionShowMacPermissions, &QAction::triggered, window, [window] {

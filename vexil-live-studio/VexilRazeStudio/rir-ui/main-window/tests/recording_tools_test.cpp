@@ -361,8 +361,15 @@ TEST_F(RecordingTools, TheFileMenuOpensOneRemuxWindowAndThePermissionsEntryRemem
     EXPECT_TRUE(remux->isVisible());
     remux->close();
 
-    // No missing file: the File menu's entry shows nothing.
+    // No missing file: the File menu's entry opens no window and tells the user so.
+    QStringList told;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        told << box->messageLabel()->text();
+        QTimer::singleShot(50, box, [box] { box->buttonBox()->button(QDialogButtonBox::Ok)->click(); });
+    });
     ui->actionShowMissingFiles->trigger();
+    VEXAlertView::setRunHook({});
+    EXPECT_EQ(told, QStringList{QTStr("MissingFiles.NoMissing.Text")});
     EXPECT_EQ(window->findChild<RIRMissingFiles *>(), nullptr);
 
     int rows = 0;
