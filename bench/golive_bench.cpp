@@ -173,6 +173,11 @@ Run one_run(const QString &probe_plugins, int number)
         print_log_tail(run);
         return result;
     }
+    if (const QString keep = qEnvironmentVariable("VEX_BENCH_KEEP_LOG"); !keep.isEmpty()) {
+        QFile out(keep);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(run.log().toUtf8());
+    }
     result.ok = true;
     result.click_to_ingest_ms = double(arrived - clicked) / 1e6;
     return result;

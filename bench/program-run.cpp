@@ -140,6 +140,39 @@ bool process_times(qint64 pid, double *cpu_s, double *rss_mib)
     return true;
 }
 
+bool thread_times(qint64 pid, std::map<QString, double> *cpu_s_by_name)
+{
+    cpu_s_by_name->clear();
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (ids.isEmpty())
+        return false;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    for (const QString &id : ids) {
+        QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue; // the thread ended meanwhile
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        // Threads of one kind (a pool's workers) share a name; numbered names are one kind too.
+        QString name = QString::fromUtf8(line.mid(open + 1, close - open - 1)).trimmed();
+        while (!name.isEmpty() &&
+               (name.back().isDigit() || name.back() == QLatin1Char('-') || name.back() == QLatin1Char('.')))
+            name.chop(1);
+        // Threads nobody named carry the program's name; the main thread is told apart.
+        if (id.toLongLong() == pid)
+            name = QStringLiteral("main");
+        (*cpu_s_by_name)[name.isEmpty() ? QStringLiteral("(unnamed)") : name] +=
+            (fields[11].toDouble() + fields[12].toDouble()) / tick;
+    }
+    return true;
+}
+
 QString load_average()
 {
     QFile file(QStringLiteral("/proc/loadavg"));

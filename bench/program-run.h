@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+
 namespace vex::bench {
 
 bool write_file(const QString &path, const QByteArray &bytes);
@@ -40,6 +42,10 @@ bool run_ffmpeg(const QStringList &args);
 
 // utime + stime of a process in seconds, and its resident memory in MiB.
 bool process_times(qint64 pid, double *cpu_s, double *rss_mib);
+
+// utime + stime in seconds of each thread of a process, summed by thread name (the main thread as
+// "main"; threads nobody named carry the program's name).
+bool thread_times(qint64 pid, std::map<QString, double> *cpu_s_by_name);
 
 // "1.23 4.56 7.89", the machine's load averages.
 QString load_average();

@@ -38,7 +38,7 @@ ref_cpu="0;0"
 ref_probe="0;0;0;0"
 if [ "$reference" = 1 ]; then
     /usr/bin/time -v -o "$work/ref.time" timeout "$((seconds * 2 + 30))" \
-        bash -c "$(declare -f run_reference); $(declare -p ref_x264_args ref_audio_args font_file work); run_reference 'rtmp://127.0.0.1:$rtmp_port/live/ref' '$work/ref.mp4' '$seconds' '$work/anim.gif'" \
+        bash -c "$(declare -f run_reference reference_filter); $(declare -p ref_x264_args ref_audio_args font_file work); run_reference 'rtmp://127.0.0.1:$rtmp_port/live/ref' '$work/ref.mp4' '$seconds' '$work/anim.gif'" \
         > "$work/ref.log" 2>&1 || true
     sleep 1
     ref_cpu="$(cpu_of "$work/ref.time")"

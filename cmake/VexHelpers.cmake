@@ -129,6 +129,8 @@ function(vex_add_gtest target)
         set(ARG_TIMEOUT 120)
     endif()
     add_executable(${target} ${ARG_SOURCES})
+    # Tests read the bundle's texts, styles and defaults, also when a program is built by target.
+    add_dependencies(${target} vex_bundle_data)
     if(ARG_GUI)
         target_link_libraries(${target} PRIVATE vex_test_main_gui)
     else()

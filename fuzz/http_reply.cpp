@@ -3,6 +3,7 @@
 // (through a reply hook, so nothing reaches the network) and completes.
 // Exactly the callbacks the status and the body call for run, with what Qt's
 // parser makes of the body; a body that does not parse is never handed on.
+#include "qt-shared.h"
 #include "vex-http-hook.h"
 #include "vex-http-reply.h"
 #include "vex-http-request.h"
@@ -172,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     static const auto manager = std::make_shared<NetworkAccessManager>();
     const auto hook = std::make_shared<InputHook>(request, code, headers, body);
-    const auto network = makeQtShared<NetworkReply>(new NetworkReplyHook(manager, hook));
+    const auto network = makeOwnThreadShared<NetworkReply>(new NetworkReplyHook(manager, hook));
     const auto reply = std::make_shared<ReplyImpl>(manager, request.impl(), network);
     ReplyImpl::finish(reply);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

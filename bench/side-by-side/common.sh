@@ -96,9 +96,20 @@ wait_srt_listener() {
 
 # Both run_reference and run_core exec their program, so that a time limit reaches it.
 # The ffmpeg command doing the core's work: the five layers composited by overlay filters in
-# their own YUV 4:2:0 (in RGB, as the core composites, ffmpeg falls behind real time here),
-# encoded once, and sent to the stream ($1, an rtmp:// or srt:// address) and the recording
-# ($2) at once. $3: seconds; $4: the rotated layer's file.
+# RGB as the core composites (planar gbrp; REFERENCE_SPACE=yuv composites in YUV 4:2:0 instead,
+# as earlier runs did), converted once to NV12 with the BT.709 limited-range matrix, encoded
+# once, and sent to the stream ($1, an rtmp:// or srt:// address) and the recording ($2) at
+# once. $3: seconds; $4: the rotated layer's file.
+reference_filter() {
+    local text="drawtext=fontfile=$font_file:text='VexilRaze side by side':fontsize=64:fontcolor=white:x=100:y=900"
+    local rotate="rotate=30*PI/180:ow=rotw(30*PI/180):oh=roth(30*PI/180):c=none"
+    if [ "${REFERENCE_SPACE:-rgb}" = yuv ]; then
+        echo "[1:v]scale=960:540[p];[2:v]format=yuva420p,$rotate[s];[3:v]crop=960:720:160:0,scale=640:480[m];[0:v][p]overlay=60:60[a];[a][s]overlay=1300:150:shortest=0[b];[b][m]overlay=1200:560[c];[c]$text,fps=30,format=nv12[v]"
+    else
+        echo "[0:v]format=gbrp[g];[1:v]scale=960:540,format=gbrp[p];[2:v]format=gbrap,$rotate[s];[3:v]crop=960:720:160:0,scale=640:480,format=gbrp[m];[g][p]overlay=60:60:format=gbrp[a];[a][s]overlay=1300:150:shortest=0:format=gbrp[b];[b][m]overlay=1200:560:format=gbrp[c];[c]$text,fps=30,scale=out_color_matrix=bt709:out_range=tv,format=nv12[v]"
+    fi
+}
+
 run_reference() {
     local stream="$1" record="$2" seconds="$3" sticker="$4" stream_format=flv sticker_input
     [[ "$stream" == srt://* ]] && stream_format=mpegts
@@ -112,7 +123,7 @@ run_reference() {
         -loop 1 -framerate 30 -i "$work/photo.jpg" \
         "${sticker_input[@]}" \
         -re -stream_loop -1 -i "$work/clip.mp4" \
-        -filter_complex "[1:v]scale=960:540[p];[2:v]format=yuva420p,rotate=30*PI/180:ow=rotw(30*PI/180):oh=roth(30*PI/180):c=none[s];[3:v]crop=960:720:160:0,scale=640:480[m];[0:v][p]overlay=60:60[a];[a][s]overlay=1300:150:shortest=0[b];[b][m]overlay=1200:560[c];[c]drawtext=fontfile=$font_file:text='VexilRaze side by side':fontsize=64:fontcolor=white:x=100:y=900,fps=30,format=nv12[v]" \
+        -filter_complex "$(reference_filter)" \
         -map "[v]" -map 3:a -t "$seconds" "${ref_x264_args[@]}" "${ref_audio_args[@]}" \
         -flags +global_header -f tee "[f=$stream_format:onfail=ignore]$stream|[f=mp4]$record"
 }

@@ -35,7 +35,7 @@ run_one() {
     fi
     if [ "$side" = ffmpeg ]; then
         /usr/bin/time -v -o "$work/$tag.time" timeout "$((seconds * 2 + 30))" \
-            bash -c "$(declare -f run_reference); $(declare -p ref_x264_args ref_audio_args font_file work); run_reference '$stream' '$rec' '$seconds' '$work/sticker.png'" \
+            bash -c "$(declare -f run_reference reference_filter); $(declare -p ref_x264_args ref_audio_args font_file work); run_reference '$stream' '$rec' '$seconds' '$work/sticker.png'" \
             > "$work/$tag.log" 2>&1 || true
         : > "$work/$tag.counters"
     else
@@ -88,7 +88,12 @@ differences="$(x264_differences "$ref_opts" "$core_opts")"
     echo "degrees, a text, a 720p H.264 clip cropped to 960x720 and scaled to 640x480), streamed to a local"
     echo "nginx RTMP ingest (or an SRT listener) and recorded to MP4 at once from one encoder pair: x264"
     echo "veryfast, 6000 kbit/s CBR with HRD, key frames every 2 s, 2 B-frames; AAC 160 kbit/s. The ffmpeg"
-    echo "side composites with overlay filters in YUV 4:2:0 (the core composites in RGB and converts once) and"
+    if [ "${REFERENCE_SPACE:-rgb}" = yuv ]; then
+        echo "side composites with overlay filters in YUV 4:2:0 (the core composites in RGB and converts once) and"
+    else
+        echo "side composites with overlay filters in planar RGB (gbrp), as the core composites, converts once to NV12"
+        echo "(BT.709, limited range) and"
+    fi
     echo "sends one encode through the tee muxer. $seconds s"
     echo "per run, in A/B pairs whose order turns every pair. $(nproc) cores, $(date -u +%Y-%m-%d)."
     echo "Load average before: $load_start; after: $(cut -d' ' -f1-3 /proc/loadavg) (other builders share this machine)."

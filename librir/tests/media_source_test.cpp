@@ -272,6 +272,31 @@ TEST_F(MediaSource, LoopingStartsAgainInsteadOfEnding)
     rir_source_release(s);
 }
 
+// The last picture of a round is followed by the first of the next one in the very next tick, as
+// the file itself goes on: no picture is shown twice at the loop.
+TEST_F(MediaSource, ALoopingFileShowsItsFirstPictureRightAfterItsLastOne)
+{
+    const QString clip = dir.filePath("numbered-loop.mkv");
+    ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", "nullsrc=s=32x16:r=30:d=1.0,geq=lum='16+4*N':cb=128:cr=128", "-c:v", "ffv1",
+                      clip}),
+              0);
+    rir_source_t *s = create_media(clip, true);
+    ASSERT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+    vex::core::tick_all_sources(1.0f / 60);
+    EXPECT_EQ(frame_shown(s), 0);
+    for (int n = 1; n < 95; ++n) {
+        vex::core::tick_all_sources(1.0f / 30);
+        ASSERT_EQ(frame_shown(s), n % 30) << "tick " << n;
+        if (n % 30 == 1) {
+            EXPECT_LT(rir_source_media_get_time(s), 100) << "the time starts over with the round, tick " << n;
+        }
+    }
+    EXPECT_EQ(log.count("media_started"), 4);
+    EXPECT_EQ(log.count("media_ended"), 0);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING);
+    rir_source_release(s);
+}
+
 TEST_F(MediaSource, CloseWhenInactiveClosesAndReopensWithTheActiveState)
 {
     rir_source_t *s = create_media(make_clip(dir));

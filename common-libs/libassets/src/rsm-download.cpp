@@ -1,5 +1,7 @@
 #include "vex-rsm-download.h"
 
+#include "rsm-bundled.h"
+
 #include <vex-json.h>
 #include <vex-sealed-json.h>
 
@@ -273,10 +275,10 @@ bool DownloadResult::json(QJsonDocument &out, QString *error) const
         if (readDocument(out, d.savedFilePath(), d.encryptJson(), error))
             return true;
         if (d->defaultFilePath && !d->defaultFilePath->isEmpty())
-            return readDocument(out, *d->defaultFilePath, d->defaultEncrypted, error);
+            return readBundledJson(out, *d->defaultFilePath, d->defaultEncrypted, error);
         return false;
     case PathFrom::Default:
-        return readDocument(out, d.savedFilePath(), d->defaultEncrypted, error);
+        return readBundledJson(out, d.savedFilePath(), d->defaultEncrypted, error);
     case PathFrom::Invalid:
         break;
     }

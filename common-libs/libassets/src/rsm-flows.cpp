@@ -2,6 +2,8 @@
 
 #include "rsm-resource-manager.h"
 
+#include "rsm-bundled.h"
+
 #include "vex-rsm-paths.h"
 
 #include <liblog.h>
@@ -326,7 +328,7 @@ void ResourceManager::downloadCategoryDotJson(Continuation next)
                 QJsonDocument doc;
                 const QString stored = getAppDataPath(key);
                 if ((vex_decrypt_json(doc, stored) && doc.isArray()) ||
-                    (vex_read_json(doc, bundledDefaultPath(key)) && doc.isArray())) {
+                    (readBundledJson(doc, bundledDefaultPath(key), false) && doc.isArray())) {
                     array = doc.array();
                     loaded = true;
                 }
@@ -357,11 +359,10 @@ bool ResourceManager::loadCategoryItemDotJson(QJsonObject &out, const DownloadRe
     const UrlAndHowSave &d = result.urlAndHowSave;
     if (d.defaultFilePath().isEmpty())
         return result.json(out);
-    QJsonObject fallback;
-    const bool defaultOk = d->defaultEncrypted ? vex_decrypt_json(fallback, d.defaultFilePath())
-                                               : vex_read_json(fallback, d.defaultFilePath());
-    if (!defaultOk)
+    QJsonDocument bundled;
+    if (!readBundledJson(bundled, d.defaultFilePath(), d->defaultEncrypted) || !bundled.isObject())
         return result.json(out);
+    const QJsonObject fallback = bundled.object();
     QJsonObject copy;
     if (result.json(copy) &&
         copy.value(QLatin1String("version")).toInt(0) >= fallback.value(QLatin1String("version")).toInt(0)) {

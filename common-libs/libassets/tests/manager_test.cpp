@@ -248,6 +248,45 @@ TEST_F(Manager, DescriptionFallsBackToTheBundledDefault)
     }
 }
 
+// Mended: the bundled list and descriptions named the production resource host whatever the
+// deployment said, so a start whose list request failed asked that host for every description
+// and item (a name lookup off loopback in every test of the whole program).
+TEST_F(Manager, TheBundledListAndDescriptionsNameTheHostsInUse)
+{
+    const QJsonObject deployment{{"hosts", QJsonObject{{"gateway", server.baseUrl()}, {"resource", server.baseUrl()}}},
+                                 {"keys", QJsonObject{{"gatewayHmacKey", KEY}}}};
+    ASSERT_TRUE(vex_write_json(dir.filePath("deployment.json"), deployment));
+    vex_deployment_reload();
+    server.route("GET", LIST_PATH, test::Reply::withStatus(500, "down"));
+    // The bundled list's music entry, on the stand-in: first a description of its own, then none.
+    const QByteArray described = "/music/100003/music.json";
+    for (const bool served : {true, false}) {
+        server.route("GET", described, served ? test::Reply::json(catalogue(9)) : test::Reply::withStatus(404, ""));
+        TestCategory music("music");
+        getResourceManager()->registerCategory(&music);
+        startup();
+        ASSERT_EQ(runDownloadAll(), 1);
+        EXPECT_GE(requestCount(described), 1) << "the bundled list's address, on the resource host in use";
+        const Category category = getResourceManager()->getCategory("music");
+        ASSERT_TRUE(category);
+        if (served) {
+            EXPECT_EQ(category.version(), 9);
+        } else {
+            // The bundled description's addresses, flat and nested, on the stand-in too.
+            EXPECT_EQ(category.version(), 5);
+            const Item item = category.getItem("music_calm_01");
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item.attr("thumbnailUrl").toString(), server.baseUrl() + "/music/100003/music_calm_01.png");
+            EXPECT_EQ(item.attr(QStringList{"properties", "duration15SecondsMusicInfo", "url"}).toString(),
+                      server.baseUrl() + "/music/100003/music_calm_01_15.mp3");
+            EXPECT_TRUE(category.getGroup("Calm").attr("thumbnailUrl").toString().startsWith(server.baseUrl()));
+        }
+        cleanup();
+        QFile::remove(getAppDataPath("music/music.json"));
+        QFile::remove(getAppDataPath("category.json"));
+    }
+}
+
 // Mended: a description whose download failed was attached from the default for good, so asking
 // for the category again (the gallery's Retry) never reached the server. A category opts in.
 TEST_F(Manager, AskingForACategoryAgainFetchesADescriptionWhoseDownloadFailed)

@@ -187,7 +187,11 @@ bool vex_remove_file(const QString &path, QString *error)
 
 bool vex_remove_dir(const QString &path, QString *error)
 {
-    Q_UNUSED(error);
+    // An empty path names no folder: QDir would take it for the current one and empty it.
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("no folder given"));
+        return false;
+    }
     QDir dir(path);
     if (!dir.exists())
         return true;

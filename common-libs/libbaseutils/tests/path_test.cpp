@@ -92,6 +92,19 @@ protected:
     QString at(const QString &name) const { return dir.path() + "/" + name; }
 };
 
+// An empty path is no folder: the current folder it would stand for keeps its files.
+TEST_F(PathFiles, AnEmptyFolderPathRemovesNothing)
+{
+    writeFile(at("kept"), "data");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    QString error;
+    EXPECT_FALSE(vex_remove_dir(QString(), &error));
+    QDir::setCurrent(before);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(at("kept")));
+}
+
 TEST_F(PathFiles, RemoveRenameAndCopyFiles)
 {
     QString error;

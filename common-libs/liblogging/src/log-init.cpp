@@ -67,7 +67,8 @@ void check_logger_running_entry(vex_thread_t *self)
         LoggerProcess *process = g.logger_process.load();
         if (!process)
             return;
-        if (process->wait(2000, [self] { return vex_thread_running(self); }) != 1)
+        // Clean-up wakes this wait after clearing the running flag.
+        if (process->waitUntilEndedOrWoken() != 1)
             continue;
         {
             std::lock_guard<std::mutex> lock(g_loggerMutex);
@@ -222,8 +223,15 @@ void vex_log_cleanup()
         vex_thread_destroy(sender);
     }
 
-    if (vex_thread_t *watch = g.check_logger_running_thread.exchange(nullptr))
+    if (vex_thread_t *watch = g.check_logger_running_thread.exchange(nullptr)) {
+        vex_thread_quit(watch);
+        {
+            std::lock_guard<std::mutex> lock(g_loggerMutex);
+            if (LoggerProcess *logger = g.logger_process.load())
+                logger->wake();
+        }
         vex_thread_destroy(watch);
+    }
 
     {
         std::lock_guard<std::mutex> lock(g_loggerMutex);

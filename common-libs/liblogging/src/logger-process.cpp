@@ -1,22 +1,42 @@
 #include "logger-process.h"
 
-#include "vex-thread.h"
-
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
 
 namespace vex::log {
+
+namespace {
+
+// Without a process descriptor (old kernels) the wait looks again this often.
+constexpr int kReapRetryMs = 10;
+
+int openPidFd(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+} // namespace
 
 LoggerProcess *LoggerProcess::start(const QString &program, const QStringList &arguments,
                                     const QList<QPair<QByteArray, QByteArray>> &extraEnvironment)
@@ -57,7 +77,20 @@ LoggerProcess *LoggerProcess::start(const QString &program, const QStringList &a
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return nullptr;
-    return new LoggerProcess(pid);
+    const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd < 0) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        return nullptr;
+    }
+    return new LoggerProcess(pid, openPidFd(pid), wakeFd);
+}
+
+LoggerProcess::~LoggerProcess()
+{
+    if (m_pidFd >= 0)
+        ::close(m_pidFd);
+    ::close(m_wakeFd);
 }
 
 bool LoggerProcess::reap()
@@ -72,19 +105,53 @@ bool LoggerProcess::reap()
     return m_ended;
 }
 
-int LoggerProcess::wait(int timeoutMs, const std::function<bool()> &keepWaiting)
+int LoggerProcess::waitFor(int timeoutMs, bool wakeable)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (reap())
                 return 1;
         }
-        if (std::chrono::steady_clock::now() >= deadline || (keepWaiting && !keepWaiting()))
+        int waitMs = -1;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+            if (left <= 0)
+                return 0;
+            waitMs = int(left);
+        }
+        if (m_pidFd < 0 && (waitMs < 0 || waitMs > kReapRetryMs))
+            waitMs = kReapRetryMs;
+        pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {m_pidFd, POLLIN, 0}};
+        const int rc = ::poll(wakeable ? fds : fds + 1, wakeable ? 2 : 1, waitMs);
+        if (rc < 0 && errno != EINTR)
             return 0;
-        vex_sleep_ms(10);
+        if (wakeable && rc > 0 && (fds[0].revents & POLLIN)) {
+            uint64_t count = 0;
+            const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
+            (void)n;
+            return -1;
+        }
     }
+}
+
+int LoggerProcess::wait(int timeoutMs)
+{
+    return waitFor(timeoutMs, false) == 1 ? 1 : 0;
+}
+
+int LoggerProcess::waitUntilEndedOrWoken()
+{
+    return waitFor(-1, true) == 1 ? 1 : 0;
+}
+
+void LoggerProcess::wake()
+{
+    const uint64_t one = 1;
+    const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    (void)n;
 }
 
 } // namespace vex::log

@@ -75,19 +75,6 @@ protected:
     QList<QMetaObject::Connection> m_connections;
 };
 
-// Shared pointers to Qt objects: deleted on their own thread.
-template <typename T> std::shared_ptr<T> makeQtShared(T *object)
-{
-    return std::shared_ptr<T>(object, [](T *o) {
-        // Never deleted under a running signal: the owning thread deletes it.
-        QThread *thread = o->thread();
-        if (!thread || thread->isFinished())
-            delete o;
-        else
-            o->deleteLater();
-    });
-}
-
 } // namespace vex::http
 
 VEX_NETCLIENT_END_EXPORTS

@@ -1,6 +1,7 @@
 // The client thread: network managers, workers and the client's tables.
 
 #include "net-log.h"
+#include "qt-shared.h"
 #include "vex-http-client.h"
 #include "vex-http-hook.h"
 
@@ -77,13 +78,13 @@ HeadersUrlFilter Client::defaultHeadersFilter() const
     return m_filter;
 }
 
+// Installed at once (not on the client thread), so that a request made right after the
+// call already carries the new headers.
 void Client::setFactory(const HeadersFactory &factory, const HeadersUrlFilter &filter)
 {
-    vex_async_call(vex::QObjectPtr<QObject>(m_proxy), vex::QObjectPtr<QObject>(this), [this, factory, filter] {
-        QMutexLocker lock(&m_factoryLock);
-        m_factory = factory;
-        m_filter = filter;
-    });
+    QMutexLocker lock(&m_factoryLock);
+    m_factory = factory;
+    m_filter = filter;
 }
 
 void setWorkerGroupShareCount(const QString &group, int count)
@@ -161,7 +162,7 @@ std::shared_ptr<NetworkAccessManager> Client::newManager(const QString &group, Q
         worker->setProperty(kWorkerGroup, group.isEmpty() ? DEFAULT_WORKER_GROUP : group);
         thread = worker;
     }
-    auto manager = makeQtShared(new NetworkAccessManager);
+    auto manager = makeOwnThreadShared(new NetworkAccessManager);
     manager->moveToThread(thread);
     m_managers.insert(thread, manager);
 

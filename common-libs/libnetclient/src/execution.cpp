@@ -1,6 +1,7 @@
 // Request execution: hand-offs, sending, time-out, completion and aborts.
 
 #include "net-log.h"
+#include "qt-shared.h"
 #include "vex-http-client.h"
 #include "vex-http-hook.h"
 #include "vex-http-log.h"
@@ -98,10 +99,10 @@ std::shared_ptr<NetworkReply> Client::newNetworkReply(const std::shared_ptr<Netw
 {
     if (request->m_hook && *request->m_hook) {
         if (auto hook = (*request->m_hook)(Request(request)))
-            return makeQtShared<NetworkReply>(new NetworkReplyHook(manager, hook));
+            return makeOwnThreadShared<NetworkReply>(new NetworkReplyHook(manager, hook));
     }
     QNetworkReply *reply = buildRequest(request, manager.get());
-    return makeQtShared(new NetworkReply(manager, reply));
+    return makeOwnThreadShared(new NetworkReply(manager, reply));
 }
 
 namespace {

@@ -39,6 +39,17 @@ bool isLineEnd(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Whether the text holds the percent-encoded character `code` ("3D") at `at`.
+bool encodedAt(const QString &t, qsizetype at, QLatin1String code)
+{
+    return at + 2 < t.size() && t[at] == u'%' && t.mid(at + 1, 2).compare(code, Qt::CaseInsensitive) == 0;
+}
+
 // A secret query, form or cookie value ends at '&' or the line's end: a ';' may be the
 // value's own (a query item's value is not encoded for it), so it is hidden with it.
 bool endsPairValue(QChar c)
@@ -103,30 +114,38 @@ QString unescapedKey(const QString &literal)
     return doc.isArray() ? doc.array().at(0).toString() : literal.mid(1, literal.size() - 2);
 }
 
-// Hides the values of `user:password@` in every URL of the text.
+// Hides the values of `user:password@` in every URL of the text, also in a URL carried
+// percent-encoded ("http%3A%2F%2Fuser%3Apw%40host").
 QString maskUrlCredentials(const QString &text)
 {
     QString out = text;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype scheme = out.indexOf(QLatin1String("://"), from);
-        if (scheme < 0)
-            break;
-        const qsizetype start = scheme + 3;
-        qsizetype end = start;
-        while (end < out.size()) {
-            const QChar c = out[end];
-            if (c == u'/' || c == u'?' || c == u'#' || c.isSpace() || c == u'"' || c == u'\'' || c == u'<' || c == u'>')
+    for (const bool encoded : {false, true}) {
+        const QLatin1String separator = encoded ? QLatin1String("%3A%2F%2F") : QLatin1String("://");
+        const QLatin1String atSign = encoded ? QLatin1String("%40") : QLatin1String("@");
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype scheme = out.indexOf(separator, from, Qt::CaseInsensitive);
+            if (scheme < 0)
                 break;
-            ++end;
+            const qsizetype start = scheme + separator.size();
+            qsizetype end = start;
+            while (end < out.size()) {
+                const QChar c = out[end];
+                if (c == u'/' || c == u'?' || c == u'#' || c.isSpace() || c == u'"' || c == u'\'' || c == u'<' ||
+                    c == u'>' ||
+                    (encoded && (c == u'&' || encodedAt(out, end, QLatin1String("2F")) ||
+                                 encodedAt(out, end, QLatin1String("3F")) || encodedAt(out, end, QLatin1String("23")))))
+                    break;
+                ++end;
+            }
+            const qsizetype at = out.lastIndexOf(atSign, end - 1, Qt::CaseInsensitive);
+            if (at >= start) {
+                noteHidden(out.mid(start, at - start));
+                out.replace(start, at - start, kMasked);
+                end = start + kMasked.size() + atSign.size();
+            }
+            from = end;
         }
-        const qsizetype at = out.lastIndexOf(u'@', end - 1);
-        if (at >= start) {
-            noteHidden(out.mid(start, at - start));
-            out.replace(start, at - start, kMasked);
-            end = start + kMasked.size() + 1;
-        }
-        from = end;
     }
     return out;
 }
@@ -166,11 +185,52 @@ QString maskPairs(const QString &text)
     return out;
 }
 
+// Hides `name%3Dvalue` pairs under a secret name: a query or form carried percent-encoded inside
+// another value (an SRT address in a query, items a client re-encoded after a ';'). The name may
+// follow an encoded '&', '?' or ';'; the value runs to its '&' (plain or encoded) or the line's end.
+QString maskEncodedPairs(const QString &text)
+{
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype p = 0; p < text.size(); ++p) {
+        if (!encodedAt(text, p, QLatin1String("3D")))
+            continue;
+        qsizetype keyStart = p;
+        while (keyStart > copied && isKeyChar(text[keyStart - 1]) && text[keyStart - 1] != u'%')
+            --keyStart;
+        // The two digits of an encoded delimiter before the name are not the name's.
+        if (keyStart >= 1 && text[keyStart - 1] == u'%' && p - keyStart > 2 && isHexDigit(text[keyStart]) &&
+            isHexDigit(text[keyStart + 1]))
+            keyStart += 2;
+        if (keyStart == p || !isSecretKey(text.mid(keyStart, p - keyStart)))
+            continue;
+        const qsizetype valueStart = p + 3;
+        qsizetype valueEnd = valueStart;
+        while (valueEnd < text.size()) {
+            const QChar c = text[valueEnd];
+            // A space ends it no more than a plain pair's value: an address may be shown decoded.
+            if (endsPairValue(c) || c == u'"' || c == u'\'' || c == u'<' || c == u'>' ||
+                encodedAt(text, valueEnd, QLatin1String("26")))
+                break;
+            ++valueEnd;
+        }
+        if (valueEnd == valueStart)
+            continue;
+        noteHidden(text.mid(valueStart, valueEnd - valueStart));
+        out += text.mid(copied, valueStart - copied) + kMasked;
+        copied = valueEnd;
+        p = valueEnd - 1;
+    }
+    return out + text.mid(copied);
+}
+
 // Hides authentication schemes' credentials ("Bearer ...", "Basic ...").
 QString maskSchemes(const QString &text)
 {
-    static const QRegularExpression scheme(QStringLiteral(R"re(\b(Bearer|Basic|Digest|Token)\s+([^\s"'&;,]+))re"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    // The space may be encoded, as in a query or a form.
+    static const QRegularExpression scheme(
+        QStringLiteral(R"re((?:\b|(?<=%[0-9A-Fa-f]{2}))(Bearer|Basic|Digest|Token)(?:\s+|%20|\+)([^\s"'&;,]+))re"),
+        QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype last = 0;
     for (auto it = scheme.globalMatch(text); it.hasNext();) {
@@ -220,7 +280,8 @@ QString maskMultipart(const QString &text)
 QString maskStreamAddresses(const QString &text)
 {
     static const QRegularExpression scheme(
-        QStringLiteral(R"re((?<![A-Za-z0-9+.\-])(?:rtmp[a-z]{0,2}|rtmfp)(://|:\\/\\/|%3A%2F%2F))re"),
+        QStringLiteral(
+            R"re((?:(?<![A-Za-z0-9+.\-])|(?<=%[0-9A-Fa-f]{2}))(?:rtmp[a-z]{0,2}|rtmfp)(://|:\\/\\/|%3A%2F%2F))re"),
         QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype last = 0;
@@ -256,7 +317,7 @@ QString maskStreamAddresses(const QString &text)
 
 QString maskFlat(const QString &text)
 {
-    return maskPairs(maskMultipart(maskUrlCredentials(maskStreamAddresses(maskSchemes(text)))));
+    return maskPairs(maskEncodedPairs(maskMultipart(maskUrlCredentials(maskStreamAddresses(maskSchemes(text))))));
 }
 
 QString jsonStringLiteral(const QString &value)

@@ -338,8 +338,8 @@ TEST_F(NetExecution, DefaultHeadersFactoryAndExclusion)
 {
     server.route("GET", "/h", test::Reply::text("h"));
     setDefaultRequestHeadersFactory([] { return QMap<QString, QVariant>{{"X-App", "studio"}, {"X-Ver", "1"}}; });
-    // The factory is replaced on the client thread: wait until a request sees it.
-    ASSERT_TRUE(waitUntil([] { return Request()->m_request.hasRawHeader("X-App"); }));
+    // The very next request carries them: the start-up batch goes out right after the set-up.
+    EXPECT_TRUE(Request()->m_request.hasRawHeader("X-App"));
     Outcome withDefaults, overridden, excluded;
     request(track(Request().url(server.url("/h")).rawHeader(QByteArray("X-Ver"), "2").id("d"), withDefaults));
     ASSERT_TRUE(waitUntil([&] { return withDefaults.done.load(); }));
@@ -364,7 +364,7 @@ TEST_F(NetExecution, DefaultHeadersGoOnlyWhereTheFilterAllows)
         [allowed](const QUrl &url) {
             return url.scheme() == allowed.scheme() && url.host() == allowed.host() && url.port() == allowed.port();
         });
-    ASSERT_TRUE(waitUntil([] { return Request()->m_defaultHeadersFilter != nullptr; }));
+    EXPECT_TRUE(Request()->m_defaultHeadersFilter != nullptr);
 
     struct Case
     {

@@ -2,10 +2,14 @@
 // limit for requests that may not be aborted, and the ids seen.
 
 #include "net-test-support.h"
+#include "../src/qt-shared.h"
 
 #include <vex-async.h>
 
+#include <QProcess>
+
 #include <atomic>
+#include <cstdio>
 
 using namespace vex::http;
 using vex::nettest::ClientTest;
@@ -166,6 +170,41 @@ TEST(NetWorkers, ExclusiveWorkerRunsCallsOnItsThread)
     Worker::setUseForHttpClient(&shared, true);
     EXPECT_TRUE(Worker::useForHttpClient(&shared));
     shared.quitAndWait();
+}
+
+// Says when it goes, for the helper below.
+class Announced : public QObject
+{
+public:
+    ~Announced() override { std::fputs("deleted\n", stdout); }
+};
+
+// Run by the next test in a program of its own: the last reference to a main-thread object goes
+// with a call still queued when the application ends.
+TEST(NetSharedObjects, DISABLED_LastReferenceInACallQueuedAtTheEnd)
+{
+    std::shared_ptr<Announced> object = makeOwnThreadShared(new Announced);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [kept = std::move(object)] {}, Qt::QueuedConnection);
+}
+
+TEST(NetSharedObjects, AnObjectWhoseLastReferenceGoesAtTheApplicationsEndIsDeletedWithoutAHang)
+{
+    QProcess helper;
+    helper.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=NetSharedObjects.DISABLED_LastReferenceInACallQueuedAtTheEnd"),
+                  QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(helper.waitForStarted(30000));
+    const bool ended = helper.waitForFinished(120000);
+    if (!ended) {
+        helper.kill();
+        helper.waitForFinished(30000);
+    }
+    const QByteArray output = helper.readAllStandardOutput();
+    ASSERT_TRUE(ended) << "the program hung at its end";
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(helper.exitCode(), 0) << output.toStdString() << helper.readAllStandardError().toStdString();
+    EXPECT_TRUE(output.contains("deleted\n")) << output.toStdString();
 }
 
 } // namespace

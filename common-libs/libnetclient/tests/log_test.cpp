@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace vex::http;
@@ -199,6 +200,188 @@ TEST_F(NetRequestLog, EchoedAndAddressedSecretsAppearOnNoLine)
     EXPECT_FALSE(linesWith("rtmp%3A%2F%2F127.0.0.1%2Flive%2F***").isEmpty() &&
                  linesWith("rtmp://127.0.0.1/live/***").isEmpty())
         << "the address stays readable up to its key";
+}
+
+// Every kind of secret the clients send, planted in every form a request or its reply can carry it
+// in; each planted value is its own ("<form><kind>-planted"), so a leak names its kind and form.
+TEST_F(NetRequestLog, EveryKindOfSecretInEveryFormAppearsOnNoLine)
+{
+    struct Kind
+    {
+        QString key;   // the name it goes under
+        QString shape; // its value, "%1" standing for the planted part
+    };
+    const QString plain = "%1";
+    const QList<Kind> named = {
+        {"access_token", plain},
+        {"refresh_token", plain},
+        {"id_token", plain},
+        {"client_secret", plain},
+        {"code", plain},
+        {"auth_code", plain},
+        {"password", plain},
+        {"Password", plain},
+        {"passwd", plain},
+        {"pw", plain},
+        {"pwd", plain},
+        {"userPwd", plain},
+        {"oldPw", plain},
+        {"newPw", plain},
+        {"token", plain},
+        {"secret", plain},
+        {"api_key", plain},
+        {"apiKey", plain},
+        {"key", plain},
+        {"streamKey", plain},
+        {"stream_key", plain},
+        {"STREAM_KEY", plain},
+        {"streamName", plain},
+        {"streamid", plain},
+        {"passphrase", plain},
+        {"ZEO_SES", plain},
+        {"ZEO_SESKEY", plain},
+        {"ZEO_CHK", plain},
+        {"OID_SES", plain},
+        {"OID_AUT", plain},
+        {"oid_inf", plain},
+        {"session", plain},
+        {"sessionid", plain},
+        {"ticket", plain},
+        {"credentials", plain},
+        {"otp", plain},
+        {"publishUrl", "rtmp://127.0.0.1/app/%1"},
+        {"secure_stream_url", "rtmps://127.0.0.1:443/rtmp/%1"},
+    };
+    // Secrets told by their shape, under names that say nothing.
+    const QList<Kind> shaped = {
+        {"server", "rtmp://127.0.0.1/live/%1"},
+        {"backup", "rtmps://127.0.0.1:443/app/%1"},
+        {"caller", "srt://127.0.0.1:9000?mode=caller&streamid=%1&latency=200"},
+        {"listener", "srt://127.0.0.1:9000?passphrase=%1"},
+        {"relay", "rist://127.0.0.1:8193?secret=%1&aes-type=128"},
+        {"mirror", "http://viewer:%1@127.0.0.1/p"},
+        {"note", "Bearer %1"},
+    };
+    QList<Kind> all = named;
+    all.append(shaped);
+    QMap<QString, QString> planted; // value -> where it was planted
+    const auto value = [&](QChar form, int kind) {
+        const QString v = QString("%1%2-planted").arg(form).arg(kind, 2, 10, QChar('0'));
+        planted.insert(v, QString("%1 as %2").arg(all[kind].key, QString(form)));
+        return all[kind].shape.arg(v);
+    };
+    const auto object = [&](QChar form, const QList<Kind> &kinds, int first) {
+        QJsonObject o;
+        for (int i = 0; i < kinds.size(); ++i)
+            o.insert(kinds[i].key, value(form, first + i));
+        return o;
+    };
+    const int shapedFirst = int(named.size());
+
+    // Q: query items of a request the server does not know (the 404's error text quotes the address).
+    Request query = Request().url(server.url("/missing")).withLog();
+    for (int i = 0; i < all.size(); ++i)
+        query.urlParam(all[i].key, value('Q', i));
+    run(query, "http response failed, url = ");
+    // S: a query whose items are separated by ';'.
+    server.route("GET", "/semi", test::Reply::json("{}"));
+    QStringList items{"x=1"};
+    for (int i = 0; i < all.size(); ++i)
+        items << all[i].key + "=" + QString::fromUtf8(QUrl::toPercentEncoding(value('S', i)));
+    QUrl semi = server.url("/semi");
+    semi.setQuery(items.join(';'));
+    run(Request().url(semi).withLog(), "http reply headers, url = " + server.url("/semi").toString());
+    // F: a form body; M: a multipart form (a file part makes it one).
+    server.route("POST", "/form", test::Reply::json("{}"));
+    server.route("POST", "/multi", test::Reply::json("{}"));
+    Request form = Request().method(Method::Post).url(server.url("/form")).withLog();
+    for (int i = 0; i < all.size(); ++i)
+        form.form(all[i].key, value('F', i), false);
+    run(form, "http reply headers, url = " + server.url("/form").toString());
+    QTemporaryDir dir;
+    QFile clip(dir.filePath("clip.txt"));
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.write("data");
+    clip.close();
+    Request multi = Request().method(Method::Post).url(server.url("/multi")).form("file", clip.fileName(), true);
+    for (int i = 0; i < all.size(); ++i)
+        multi.form(all[i].key, value('M', i), false);
+    run(multi.withLog(), "http reply headers, url = " + server.url("/multi").toString());
+    // J: a flat JSON body; N: nested in arrays and objects; E: a JSON document carried as a string.
+    server.route("POST", "/json", test::Reply::json("{}"));
+    run(Request().method(Method::Post).url(server.url("/json")).jsonContentType().body(object('J', all, 0)).withLog(),
+        "http reply headers, url = " + server.url("/json").toString());
+    QJsonArray nested;
+    for (int i = 0; i < all.size(); ++i)
+        nested.append(i % 2 ? QJsonValue(QJsonArray{QJsonObject{{all[i].key, value('N', i)}}})
+                            : QJsonValue(QJsonObject{{"entry", QJsonObject{{all[i].key, value('N', i)}}}}));
+    run(Request()
+            .method(Method::Post)
+            .url(server.url("/json"))
+            .jsonContentType()
+            .body(QJsonObject{{"items", nested}, {"user", "bob"}})
+            .withLog(),
+        "http reply headers, url = " + server.url("/json").toString());
+    const QString carried = QString::fromUtf8(QJsonDocument(object('E', all, 0)).toJson(QJsonDocument::Compact));
+    run(Request()
+            .method(Method::Post)
+            .url(server.url("/json"))
+            .jsonContentType()
+            .body(QJsonObject{{"payload", carried}})
+            .withLog(),
+        "http reply headers, url = " + server.url("/json").toString());
+    // H: request headers by the kind's name (shaped ones under names of their own) and cookies.
+    server.route("GET", "/headers", test::Reply::json("{}"));
+    Request headers = Request().url(server.url("/headers")).withLog();
+    for (int i = 0; i < all.size(); ++i)
+        headers.rawHeader(QByteArray(i < shapedFirst ? "" : "X-") + all[i].key.toUtf8(), value('H', i).toUtf8());
+    for (const char *name : {"ZEO_SES", "ZEO_CHK", "OID_SES"})
+        headers.cookie(name, value('C', int(std::find_if(all.cbegin(), all.cend(),
+                                                         [name](const Kind &k) { return k.key == name; }) -
+                                            all.cbegin())));
+    run(headers, "http reply headers, url = " + server.url("/headers").toString());
+    // R: a refusing reply's body that holds each kind, its headers and cookies, and its prose
+    // quoting the request's own secrets (P, sent in a form).
+    QJsonObject refusal = object('R', all, 0);
+    Request echoed = Request().method(Method::Post).url(server.url("/refuse")).withLog();
+    QStringList quoted;
+    for (int i = 0; i < all.size(); ++i) {
+        const QString sent = value('P', i);
+        echoed.form(all[i].key, sent, false);
+        quoted << sent;
+    }
+    refusal.insert("error", "invalid_grant");
+    refusal.insert("error_description", "Refused: " + quoted.join(", "));
+    test::Reply refuse = test::Reply::json(QJsonDocument(refusal).toJson(), 400);
+    for (int i = 0; i < shapedFirst; ++i)
+        refuse = refuse.header(all[i].key.toUtf8(), value('G', i).toUtf8());
+    refuse = refuse.header("Set-Cookie", ("ZEO_SES=" + value('K', 25) + "; Path=/").toUtf8());
+    server.route("POST", "/refuse", refuse);
+    run(echoed, "http reply headers, url = " + server.url("/refuse").toString());
+    // T: a request that times out with every kind in its address.
+    server.route("GET", "/slow", test::Reply::stalled());
+    Request slow = Request().url(server.url("/slow")).timeout(300).withLog();
+    for (int i = 0; i < all.size(); ++i)
+        slow.urlParam(all[i].key, value('T', i));
+    std::atomic<bool> done{false};
+    request(slow.result([&done](const Reply &) { done = true; }));
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    ASSERT_TRUE(vex::nettest::waitForLine("http response failed, url = " + server.url("/slow").toString()));
+
+    QStringList leaks;
+    const QList<LogLine> lines = vex::nettest::capturedLines();
+    for (const LogLine &line : lines)
+        for (auto it = planted.cbegin(); it != planted.cend(); ++it)
+            if (line.message.contains(it.key()))
+                leaks << it.value() + ": " + line.message.left(300);
+    leaks.removeDuplicates();
+    EXPECT_TRUE(leaks.isEmpty()) << leaks.size() << " leaks:\n" << leaks.join('\n').toStdString();
+    // Each form was logged, and what says nothing secret stays.
+    for (const char *path : {"/missing", "/semi", "/form", "/multi", "/json", "/headers", "/refuse", "/slow"})
+        EXPECT_FALSE(linesWith(QString(path)).isEmpty()) << path;
+    EXPECT_FALSE(linesWith("\"user\": \"bob\"").isEmpty());
+    EXPECT_FALSE(linesWith("rtmp://127.0.0.1/live/***").isEmpty()) << "an address stays readable up to its key";
+    EXPECT_FALSE(linesWith("invalid_grant").isEmpty());
 }
 
 TEST_F(NetRequestLog, NameMasksTheUrlOutsideTheDetailRegion)

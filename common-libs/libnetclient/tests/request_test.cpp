@@ -298,6 +298,13 @@ TEST(NetMasking, SecretValuesAreHiddenInEveryTextForm)
         {"{\"list\": [[\"a\", {\"secure_stream_url\": \"rtmps://fb/rtmp/FK4\"}]]}", "FK4"},
         // JSON carried as a string inside JSON.
         {"{\"data\": \"{\\\"streamKey\\\":\\\"ESC1\\\"}\"}", "ESC1"},
+        // Carried percent-encoded inside another value: SRT options, items a client re-encoded
+        // after a ';', URL credentials, an authorisation scheme, an RTMP address after an encoded '='.
+        {"caller=srt%3A%2F%2Fh%3A9000%3Fmode%3Dcaller%26streamid%3DSID5%26latency%3D200", "SID5"},
+        {"http://h/p?x=1;access_token%3DAT7;b%3D2", "AT7"},
+        {"mirror=http%3A%2F%2Fviewer%3AUP8%40h%2Fp", "UP8"},
+        {"note=Bearer%20BT9&x=1", "BT9"},
+        {"x=1;server%3Drtmp%3A%2F%2Fh%2Flive%2FRK10", "RK10"},
     };
     for (const auto &c : cases) {
         const QString masked = maskSecrets(c.text);
@@ -308,6 +315,9 @@ TEST(NetMasking, SecretValuesAreHiddenInEveryTextForm)
     EXPECT_EQ(maskSecrets("http://h/p?name=n&statusCode=200"), "http://h/p?name=n&statusCode=200");
     EXPECT_EQ(maskSecrets("http://h/p?token=abc&name=n"), "http://h/p?token=***&name=n");
     EXPECT_EQ(maskSecrets("http://u:p@h/p"), "http://***@h/p");
+    EXPECT_EQ(maskSecrets("a=b%3Dc%26name%3Dn"), "a=b%3Dc%26name%3Dn");
+    EXPECT_EQ(maskSecrets("s=srt%3A%2F%2Fh%3Fstreamid%3DS%26latency%3D200"),
+              "s=srt%3A%2F%2Fh%3Fstreamid%3D***%26latency%3D200");
     const QString json = "{\n    \"a\": [1, 2],\n    \"token\": {\"x\": [\"y\"]},\n    \"user\": \"bob\"\n}\n";
     EXPECT_EQ(maskSecrets(json), "{\n    \"a\": [1, 2],\n    \"token\": \"***\",\n    \"user\": \"bob\"\n}\n");
     EXPECT_EQ(maskHeaderValue("Cookie", "sid=1"), "***");

@@ -115,7 +115,9 @@ void VEXUiApp::setAppState(bool state)
     emit appStateChanged(state);
 }
 
-bool VEXUiApp::notify(QObject *object, QEvent *event)
+// Every object's events pass here, the browser engine's too, whose classes carry no type
+// information: the sanitizers' type check would take each of them for a broken object.
+__attribute__((no_sanitize("vptr"))) bool VEXUiApp::notify(QObject *object, QEvent *event)
 {
     if (!object || !object->isWidgetType())
         return QApplication::notify(object, event);

@@ -85,6 +85,8 @@ void MediaReader::clear_queue()
     eof_ = false;
     audio_reached_ns_ = INT64_MIN;
     last_pushed_ns_ = INT64_MIN;
+    round_offset_ns_ = 0;
+    round_starts_.clear();
 }
 
 size_t MediaReader::pictures_after(int64_t ns) const
@@ -151,9 +153,12 @@ void MediaReader::run()
                     audio_end = std::max(audio_end, ns + length);
                 }
             });
+        // The end of a looping file: the next round is read on at once (the decoder is still ours).
+        const bool next_round = !more && looping_.load() && decoder_.seek(0);
         {
             std::lock_guard lock(queue_mutex_);
             for (VideoPicture &pic : pictures) {
+                pic.pts_ns += round_offset_ns_;
                 // Pictures due by the clock already are superseded by a newer one that is due too.
                 if (pic.pts_ns <= clock_ns_) {
                     while (!pictures_.empty() && pictures_.back().pts_ns <= pic.pts_ns) {
@@ -166,11 +171,22 @@ void MediaReader::run()
                 last_pushed_ns_ = pic.pts_ns;
                 pictures_.push_back(std::move(pic));
             }
-            for (Audio &a : audio)
+            for (Audio &a : audio) {
+                a.pts_ns += round_offset_ns_;
                 audio_.push_back(a);
-            audio_reached_ns_ = std::max(audio_reached_ns_, audio_end);
-            if (!more)
+            }
+            if (audio_end != INT64_MIN)
+                audio_reached_ns_ = std::max(audio_reached_ns_, audio_end + round_offset_ns_);
+            // The next round starts a frame after the last picture (or where the audio ended).
+            const int64_t round_end = last_pushed_ns_ != INT64_MIN && frame_interval_ns_ > 0
+                                          ? last_pushed_ns_ + frame_interval_ns_
+                                          : audio_reached_ns_;
+            if (next_round && round_end > round_offset_ns_) {
+                round_offset_ns_ = round_end;
+                round_starts_.push_back(round_end);
+            } else if (!more) {
                 eof_ = true;
+            }
             for (VideoPicture &pic : spare)
                 recycle_locked(std::move(pic));
             spare.clear();
@@ -227,6 +243,35 @@ bool MediaReader::advance(int64_t until_ns, VideoPicture *picture, bool *got, co
         av_frame_free(&a.frame);
     }
     return more;
+}
+
+void MediaReader::set_looping(bool looping)
+{
+    looping_.store(looping);
+    work_.notify_all();
+}
+
+bool MediaReader::take_round_start(int64_t until_ns, int64_t *start)
+{
+    std::lock_guard lock(queue_mutex_);
+    if (round_starts_.empty() || round_starts_.front() > until_ns + kDueSlackNs)
+        return false;
+    const int64_t shift = round_starts_.front();
+    round_starts_.pop_front();
+    for (VideoPicture &pic : pictures_)
+        pic.pts_ns -= shift;
+    for (Audio &a : audio_)
+        a.pts_ns -= shift;
+    for (int64_t &next : round_starts_)
+        next -= shift;
+    clock_ns_ -= shift;
+    round_offset_ns_ -= shift;
+    if (last_pushed_ns_ != INT64_MIN)
+        last_pushed_ns_ -= shift;
+    if (audio_reached_ns_ != INT64_MIN)
+        audio_reached_ns_ -= shift;
+    *start = shift;
+    return true;
 }
 
 bool MediaReader::seek(int64_t ns)

@@ -6,6 +6,7 @@
 #include "media-decoder.h"
 
 #include <climits>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -36,6 +37,13 @@ public:
                  bool *late = nullptr);
     // Seeks so that the next advance starts at `ns`; what was decoded ahead is dropped.
     bool seek(int64_t ns);
+    // Looping: at the end of the file the thread reads on from its start, with the times of the
+    // next round following the last picture's, so that the first pictures of the round are ready
+    // before the last one's time is over.
+    void set_looping(bool looping);
+    // When the media time `until_ns` has reached the start of a next round: its time in *start,
+    // and every time kept is moved back by it (the round's times start at 0 again).
+    bool take_round_start(int64_t until_ns, int64_t *start);
     // Hands a shown picture's buffer back for the next one.
     void recycle(VideoPicture &&picture);
 
@@ -57,6 +65,7 @@ private:
     MediaDecoder decoder_;
     std::mutex decoder_mutex_; // held while the decoder works; taken before queue_mutex_
     std::thread thread_;
+    std::atomic<bool> looping_{false};
     bool open_ = false;
     bool has_video_ = false;
     bool has_audio_ = false;
@@ -73,6 +82,8 @@ private:
     int64_t audio_reached_ns_ = INT64_MIN; // end of the audio decoded so far
     int64_t last_pushed_ns_ = INT64_MIN;   // time of the latest picture decoded
     int64_t frame_interval_ns_ = 0;        // between the latest two pictures
+    int64_t round_offset_ns_ = 0;          // added to the times the decoder gives in this round
+    std::deque<int64_t> round_starts_;     // starts of the next rounds, not reached yet
     bool eof_ = false;
     bool stop_ = false;
 };

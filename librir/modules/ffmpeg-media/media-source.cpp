@@ -205,6 +205,13 @@ void advance(MediaSource *m, int64_t ns)
         output_picture(m, pic);
         m->reader.recycle(std::move(pic));
     }
+    // A looping file's next round was read on by the reader: the clock starts over where it began.
+    int64_t round_start = 0;
+    if (m->reader.take_round_start(m->clock_ns, &round_start)) {
+        m->clock_ns = std::max<int64_t>(0, m->clock_ns - round_start);
+        m->ended_signalled = false;
+        rir_source_media_started(m->source);
+    }
     if (more)
         return;
     if (m->looping) {
@@ -308,6 +315,7 @@ void media_update(void *data, rir_data_t *settings)
     {
         std::lock_guard lock(m->mutex);
         m->looping = rir_data_get_bool(settings, "looping");
+        m->reader.set_looping(m->looping);
         m->restart_on_activate = rir_data_get_bool(settings, "restart_on_activate");
         m->close_when_inactive = rir_data_get_bool(settings, "close_when_inactive");
         m->clear_on_end = rir_data_get_bool(settings, "clear_on_media_end");

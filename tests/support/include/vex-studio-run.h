@@ -4,12 +4,18 @@
 // the test's HOME and XDG folders, the stand-in services' deployment file, a
 // local log, and a display of its own choice (xcb when DISPLAY is set, else
 // offscreen).
+//
+// Every run records the host names its programs look up and the addresses they
+// reach (the program and what it starts); at the end a name or address off this
+// machine fails the test, and so does a sanitizer report of any of its programs
+// in a sanitized build (a leak report at exit included).
 
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -23,6 +29,8 @@ public:
 
     static QString program();
     static bool haveDisplay();
+    // Before start(): runs this program instead of the build's (a copy of the bundle, say).
+    void setProgram(const QString &path) { m_program = path; }
 
     // The environment the program starts with; change it before start().
     QProcessEnvironment &environment() { return m_environment; }
@@ -51,12 +59,23 @@ public:
     // Programs of the bundle still running whose command line holds the text.
     static QList<qint64> bundleProcessesWith(const QString &text);
 
+    // The host names looked up and the addresses reached so far that are not this machine's
+    // loopback ("lookup NAME", "connect ADDRESS"), each once.
+    QStringList addressesOffLoopback() const;
+    // The sanitizer reports the run's programs wrote so far (empty when there are none; always
+    // empty in a build without the sanitizers). The programs' standard error goes to a file of the run.
+    QString sanitizerReports() const;
+    // Whether a recorded line ("lookup NAME", "connect ADDRESS") stays on this machine.
+    static bool staysOnLoopback(const QString &line);
+
 private:
     QProcessEnvironment m_environment;
     std::unique_ptr<QProcess> m_process;
     QString m_session;
     QByteArray m_output;
     bool m_signedIn = true;
+    QString m_program;
+    QTemporaryDir m_records;
 };
 
 // The JSON report a test module of the program writes (empty while there is none).

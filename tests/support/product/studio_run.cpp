@@ -8,12 +8,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSettings>
 #include <QThread>
 #include <QUuid>
+
+#include <gtest/gtest.h>
 
 #include <signal.h>
 
@@ -24,6 +27,20 @@ namespace {
 QString configHome()
 {
     return qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+}
+
+// A sanitized build's programs write their reports into the run's folder, not to a pipe no one reads.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
+void appendOptions(QProcessEnvironment &environment, const QString &name, const QString &options)
+{
+    const QString given = environment.value(name);
+    environment.insert(name, given.isEmpty() ? options : given + QLatin1Char(':') + options);
 }
 
 } // namespace
@@ -56,6 +73,12 @@ StudioRun::~StudioRun()
         m_process->waitForFinished(5000);
     }
     endSessionPrograms(false);
+
+    const QStringList off = addressesOffLoopback();
+    EXPECT_TRUE(off.isEmpty()) << "the program looked up or reached addresses off this machine:\n"
+                               << off.join(QLatin1Char('\n')).toStdString();
+    const QString reports = sanitizerReports();
+    EXPECT_TRUE(reports.isEmpty()) << "a program of the run reported:\n" << reports.toStdString();
 }
 
 QString StudioRun::program()
@@ -103,14 +126,29 @@ bool StudioRun::start(const QStringList &arguments)
 {
     if (m_signedIn)
         writeSignedInUser(m_environment.value(QStringLiteral("XDG_CONFIG_HOME"), configHome()));
+    QProcessEnvironment environment = m_environment;
+    const QString preload = environment.value(QStringLiteral("LD_PRELOAD"));
+    environment.insert(QStringLiteral("LD_PRELOAD"), preload.isEmpty()
+                                                         ? QStringLiteral(VEX_ADDRESS_RECORDER)
+                                                         : QStringLiteral(VEX_ADDRESS_RECORDER " ") + preload);
+    environment.insert(QStringLiteral("VEX_ADDRESS_LOG"), m_records.filePath(QStringLiteral("addresses.log")));
+    if (kSanitized) {
+        const QString reports = QStringLiteral("log_path=") + m_records.filePath(QStringLiteral("sanitizer"));
+        // The recorder comes before the sanitizer's runtime in the list of libraries.
+        appendOptions(environment, QStringLiteral("ASAN_OPTIONS"),
+                      reports + QStringLiteral(":verify_asan_link_order=0"));
+        appendOptions(environment, QStringLiteral("UBSAN_OPTIONS"), reports);
+    }
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessEnvironment(m_environment);
+    m_process->setProcessEnvironment(environment);
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    // Into a file that the programs it starts inherit too: no pipe that fills while no one reads it.
+    m_process->setStandardErrorFile(m_records.filePath(QStringLiteral("stderr.txt")));
     QStringList all = arguments;
     if (!std::any_of(all.cbegin(), all.cend(),
                      [](const QString &a) { return a.startsWith(QLatin1String("--log-vexil-session=")); }))
         all.append(QStringLiteral("--log-vexil-session=") + m_session);
-    m_process->start(program(), all);
+    m_process->start(m_program.isEmpty() ? program() : m_program, all);
     return m_process->waitForStarted(10000);
 }
 
@@ -201,6 +239,57 @@ QList<qint64> StudioRun::bundleProcessesWith(const QString &text)
             found.append(pid);
     }
     return found;
+}
+
+bool StudioRun::staysOnLoopback(const QString &line)
+{
+    const QString what = line.section(QLatin1Char(' '), 1).trimmed().toLower();
+    QHostAddress address;
+    if (address.setAddress(what))
+        return address.isLoopback() || address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6;
+    return what == QLatin1String("localhost") || what.endsWith(QLatin1String(".localhost")) ||
+           what == QLatin1String("ip6-localhost") || what == QLatin1String("ip6-loopback");
+}
+
+QStringList StudioRun::addressesOffLoopback() const
+{
+    QStringList off;
+    QFile file(m_records.filePath(QStringLiteral("addresses.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return off;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (!line.isEmpty() && !staysOnLoopback(line) && !off.contains(line))
+            off.append(line);
+    }
+    return off;
+}
+
+QString StudioRun::sanitizerReports() const
+{
+    QString text;
+    if (!kSanitized)
+        return text;
+    // The undefined-behaviour checker writes to standard error whatever log_path says.
+    QFile errors(m_records.filePath(QStringLiteral("stderr.txt")));
+    if (errors.open(QIODevice::ReadOnly)) {
+        const QString written = QString::fromUtf8(errors.readAll());
+        for (const char *marker : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer"}) {
+            const qsizetype at = written.indexOf(QLatin1String(marker));
+            if (at >= 0) {
+                const qsizetype from = written.lastIndexOf(QLatin1Char('\n'), at) + 1;
+                text += QStringLiteral("standard error:\n") + written.mid(from, 6000) + QLatin1Char('\n');
+                break;
+            }
+        }
+    }
+    for (const QFileInfo &report :
+         QDir(m_records.path()).entryInfoList({QStringLiteral("sanitizer*")}, QDir::Files, QDir::Name)) {
+        QFile file(report.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            text += report.fileName() + QStringLiteral(":\n") + QString::fromUtf8(file.readAll());
+    }
+    return text;
 }
 
 QJsonObject readReport(const QString &path)

@@ -1,7 +1,9 @@
 // The program started with a stored sign-in: one signed session refresh, the
 // renewed session kept for the next start, and no token or cookie in the clear
 // in the user cache or the log; a 401 signs the user out, a failing or stalled
-// session service changes nothing and holds nothing up.
+// session service changes nothing and holds nothing up; the account's custom servers come
+// at the start.
+#include <vex-custom-data-stand-in.h>
 #include <vex-json.h>
 #include <vex-path.h>
 #include <vex-product-stand-in.h>
@@ -153,4 +155,27 @@ TEST_F(StudioAccount, Only401EndsTheSessionAndNoAnswerHoldsTheMainWindowBack)
         }
         services.server().clearRequests();
     }
+}
+
+// The account's custom servers come into the channels bar at the start, with no refresh asked
+// for: the start's refresh reaches the account server's custom-data list.
+TEST_F(StudioAccount, TheAccountsCustomServersComeAtTheStartWithoutARefresh)
+{
+    storeSignIn();
+    services.customData().addObject({{"channel_uuid", "start-custom"},
+                                     {"data_type", 3},
+                                     {"channel_name", "Custom RTMP"},
+                                     {"fix_platform_name", "Custom RTMP"},
+                                     {"display_name", "Studio ingest"},
+                                     {"channel_status", 7},
+                                     {"display_state", true},
+                                     {"rtmp_url", "rtmp://127.0.0.1:1/live"},
+                                     {"stream_key", "start-key"}});
+    StudioRun run;
+    ASSERT_TRUE(startToMainWindow(run)) << run.log().toStdString();
+    EXPECT_TRUE(run.waitForLog(QStringLiteral("channel name is Custom RTMP , channel uuid is start-custom"), 60000))
+        << run.log().toStdString();
+    EXPECT_FALSE(services.customData().requests().isEmpty());
+    EXPECT_FALSE(run.log().contains(QStringLiteral("Refresh [menu]")));
+    stop(run);
 }

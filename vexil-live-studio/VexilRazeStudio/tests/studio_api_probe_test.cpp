@@ -1,20 +1,27 @@
 // A plug-in module loaded by the program calls every slot of the main callback
-// table and gets the main window's own answers and frontend events.
+// table and of the general table and gets the main window's own answers and
+// frontend events; no slot answers as one the program lacks. Its sign-out ends
+// the sign-in and restarts the program into the login window.
 #include <vex-browser-test-env.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 
 #include <rir-frontend-api.h>
+#include <vex-frontend-api.h>
+#include <vex-frontend-callbacks.h>
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <csignal>
 
 using vex::test::ProductStandIn;
 using vex::test::readReport;
@@ -33,6 +40,38 @@ QStringList forwardedSlots()
     for (const char *own : {"on_load", "on_preload", "on_save", "on_event"})
         names.removeOne(QLatin1String(own));
     return names;
+}
+
+// The forwarders of the product table's rows (the sign-out rows apart) and of the general table.
+QStringList productForwarders()
+{
+    QStringList names;
+#define PROBE_PRODUCT_NAME(kind, result, name, forwarder, parameters, arguments) names << QStringLiteral(#forwarder);
+    VEX_FRONTEND_CALLBACK_LIST(PROBE_PRODUCT_NAME)
+#undef PROBE_PRODUCT_NAME
+    for (const char *signOut : {"vex_vexil_change_over_login_view", "vex_vexil_logout"})
+        names.removeOne(QLatin1String(signOut));
+    return names;
+}
+
+QStringList generalForwarders()
+{
+    QStringList names;
+#define PROBE_GENERAL_NAME(kind, result, name, forwarder, parameters, arguments) names << QStringLiteral(#forwarder);
+    VEX_FRONTEND_GENERAL_CALLBACK_LIST(PROBE_GENERAL_NAME)
+#undef PROBE_GENERAL_NAME
+    return names;
+}
+
+// The lines of the log that tell of a call the program could not carry out.
+QStringList unhandledCalls(const QString &log)
+{
+    QStringList lines;
+    for (const QString &line : log.split(QLatin1Char('\n')))
+        for (const char *mark : {"not available yet", "has no operation", "No such method", "Tried to call"})
+            if (line.contains(QLatin1String(mark)))
+                lines << line;
+    return lines;
 }
 
 QStringList texts(const QJsonValue &value)
@@ -68,8 +107,18 @@ TEST(StudioApiProbe, AModuleReachesEverySlotAndGetsTheMainWindowsAnswers)
         ASSERT_EQ(called.value(i).toStdString(), expected.value(i).toStdString())
             << "slot " << i + 1 << ": every forwarded slot, in table order";
     }
+    // Every row of the product table and of the general table, in slot order.
+    for (const auto &[list, expectedRows] :
+         {std::pair{"productCalled", productForwarders()}, std::pair{"generalCalled", generalForwarders()}}) {
+        const QStringList rows = texts(first.value(list));
+        for (int i = 0; i < std::max(rows.size(), expectedRows.size()); ++i)
+            ASSERT_EQ(rows.value(i).toStdString(), expectedRows.value(i).toStdString()) << list << " row " << i + 1;
+    }
     const QJsonObject answers = first.value("answers").toObject();
     EXPECT_TRUE(answers.value("mainWindow").toBool());
+    const QJsonObject rows = first.value("product").toObject();
+    for (const char *answer : {"registered", "probeLoginListed", "loginInfosBack", "loginInfoOutOfRange"})
+        EXPECT_TRUE(rows.value(answer).toBool()) << answer;
 
     const QStringList scenes = texts(answers.value("scenes"));
     ASSERT_FALSE(scenes.isEmpty()) << "a new collection has its default scene";
@@ -129,5 +178,69 @@ TEST(StudioApiProbe, AModuleReachesEverySlotAndGetsTheMainWindowsAnswers)
     EXPECT_EQ(events.value(stopped + 1), RIR_FRONTEND_EVENT_SCENE_CHANGED);
     EXPECT_EQ(events.count(RIR_FRONTEND_EVENT_SCENE_CHANGED), 1);
     EXPECT_EQ(events.last(), RIR_FRONTEND_EVENT_EXIT);
-    EXPECT_FALSE(run.log().contains("Tried to call")) << "every call found its table";
+    // The log holds the debug lines (the probe's own among them), where a slot the program lacks
+    // would say so.
+    ASSERT_TRUE(run.log().contains("probe calls vex_get_vexil_cookie"));
+    EXPECT_EQ(unhandledCalls(run.log()).join('\n').toStdString(), "") << "every call is carried out by the program";
+    // The rows that open dialogs were answered as a user would answer them.
+    EXPECT_FALSE(first.value("modals").toArray().isEmpty());
+}
+
+namespace {
+// Ends the program the sign-out restarted if the test stops before it does.
+struct RestartedRunGuard
+{
+    ~RestartedRunGuard()
+    {
+        for (qint64 pid : StudioRun::bundleProcessesWith(QStringLiteral("--from-type=1")))
+            ::kill(pid_t(pid), SIGTERM);
+    }
+};
+} // namespace
+
+TEST(StudioApiProbe, TheSignOutRowsEndTheSignInAndRestartIntoTheLoginWindow)
+{
+    ProductStandIn services;
+    const QByteArray signOutPath = "/vexil_pc/vexil-auth-api/auth/signout";
+    services.server().route("POST", signOutPath, vex::test::Reply::json("{}"));
+    QString error;
+    ASSERT_TRUE(services.start(&error)) << error.toStdString();
+    StudioRun::enableLocalLog();
+    QTemporaryDir folder;
+    const QString report = folder.filePath("probe.json");
+    const QString userCache = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/VexilRazeStudio/user/cache");
+
+    StudioRun run;
+    run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
+    run.environment().insert("RIR_PLUGINS_PATH", VEX_PROBE_PLUGINS);
+    run.environment().insert("RIR_PLUGINS_DATA_PATH", VEX_PROBE_PLUGINS);
+    run.environment().insert("VEX_STUDIO_PROBE_REPORT", report);
+    run.environment().insert("VEX_STUDIO_PROBE_SIGNOUT", "1");
+    RestartedRunGuard guard;
+    ASSERT_TRUE(run.start({}));
+    ASSERT_TRUE(QFileInfo::exists(userCache)) << "the run starts signed in";
+    ASSERT_TRUE(waitForReport(report, "signingOut")) << run.log().toStdString();
+
+    // The sign-out reaches the account service with the session, the local sign-in goes,
+    // and the program ends to start again into the login window.
+    ASSERT_TRUE(run.waitForExit(120000)) << run.log().right(8000).toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(readReport(report).value("signedOut").toBool()) << "both rows returned";
+    QList<vex::test::RecordedRequest> signOuts;
+    for (const vex::test::RecordedRequest &request : services.server().requests())
+        if (request.path == signOutPath)
+            signOuts << request;
+    ASSERT_EQ(signOuts.size(), 1);
+    EXPECT_TRUE(signOuts.first().header("Cookie").contains("ZEO_SES="))
+        << signOuts.first().header("Cookie").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(userCache)) << "the stored sign-in is gone";
+    const QString log = run.log();
+    EXPECT_TRUE(log.contains("vexil logout/signout api success")) << log.right(8000).toStdString();
+    EXPECT_EQ(unhandledCalls(log).join('\n').toStdString(), "");
+
+    QDeadlineTimer restarted(120000);
+    while (StudioRun::bundleProcessesWith(QStringLiteral("--from-type=1")).isEmpty() && !restarted.hasExpired())
+        QThread::msleep(100);
+    EXPECT_FALSE(StudioRun::bundleProcessesWith(QStringLiteral("--from-type=1")).isEmpty())
+        << "the relauncher starts the program again for the login window";
 }

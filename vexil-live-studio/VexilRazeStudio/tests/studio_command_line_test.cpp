@@ -1,5 +1,9 @@
 // The bundle's program started with "--startrecording --scene Second": it opens on the second
-// scene and records it from the start; the file ffprobe reads shows that scene's colour.
+// scene and records it from the start; the file ffprobe reads shows that scene's colour. Started
+// with "--startstreaming", it streams to the ingest of the channel the user turned on in an
+// earlier run: an nginx RTMP ingest on 127.0.0.1 records what arrives, and ffprobe reads it.
+#include <vex-media-servers.h>
+#include <vex-own-live-stand-in.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 #include <vex-test-files.h>
@@ -15,10 +19,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using vex::test::ProductStandIn;
 using vex::test::readJson;
+using vex::test::readReport;
 using vex::test::StudioRun;
+using vex::test::waitForReport;
 using vex::test::writeFile;
 
 namespace {
@@ -129,4 +136,79 @@ TEST(StudioCommandLine, StartsOnTheNamedSceneAndRecordsIt)
 
     const QJsonObject saved = readJson(collectionPath);
     EXPECT_EQ(saved.value("current_program_scene").toString(), QStringLiteral("Second"));
+}
+
+namespace {
+
+// The account's custom server channel that points at the ingest.
+QJsonObject ingestChannel(const QString &server, const QString &key)
+{
+    return {{"channel_uuid", "command-line-ingest"},
+            {"data_type", 3},
+            {"channel_name", "Custom RTMP"},
+            {"fix_platform_name", "Custom RTMP"},
+            {"display_name", "Command line ingest"},
+            {"display_line1", "Command line ingest"},
+            {"channel_status", 7},
+            {"display_state", true},
+            {"rtmp_url", server},
+            {"stream_key", key}};
+}
+
+} // namespace
+
+TEST(StudioCommandLine, StartsStreamingToTheIngestOfTheSelectedChannel)
+{
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    ProductStandIn services;
+    vex::test::OwnLiveServiceStandIn ownLive;
+    ownLive.installRazeRoutes(services.server());
+    const QString key = QStringLiteral("commandline");
+    services.customData().addObject(ingestChannel(ingest.server_url(), key));
+    ASSERT_TRUE(services.start(&error)) << error.toStdString();
+    StudioRun::enableLocalLog();
+
+    QTemporaryDir folder;
+    writeFile(userPath(QStringLiteral("basic/scenes/fixture.json")), kCollection);
+    writeFile(userPath(QStringLiteral("basic/profiles/Untitled/basic.ini")),
+              "[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\nFPSType=1\n"
+              "FPSInt=30\nColorFormat=NV12\n[Output]\nMode=Simple\n[SimpleOutput]\nVBitrate=600\nStreamEncoder=x264\n");
+    writeFile(userPath(QStringLiteral("global.ini")),
+              "[Basic]\nProfile=Untitled\nProfileDir=Untitled\nSceneCollection=Fixture\n"
+              "SceneCollectionFile=fixture\n[General]\nConfirmOnExit=false\n[BasicWindow]\n"
+              "WarnBeforeStartingStream=false\nWarnBeforeStoppingStream=false\n");
+
+    // An earlier run: the user turns the channel on, and the program keeps that.
+    {
+        const QString report = folder.filePath(QStringLiteral("channel.json"));
+        StudioRun setUp;
+        setUp.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
+        setUp.environment().insert(QStringLiteral("RIR_PLUGINS_PATH"), VEX_CHANNEL_PROBE_PLUGINS);
+        setUp.environment().insert(QStringLiteral("RIR_PLUGINS_DATA_PATH"), VEX_CHANNEL_PROBE_PLUGINS);
+        setUp.environment().insert(QStringLiteral("VEX_CHANNEL_PROBE_REPORT"), report);
+        ASSERT_TRUE(setUp.start({}));
+        ASSERT_TRUE(waitForReport(report, "selected")) << setUp.log().right(8000).toStdString();
+        QThread::msleep(2000);
+        setUp.interrupt();
+        ASSERT_TRUE(setUp.waitForExit(60000));
+    }
+
+    StudioRun run;
+    run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
+    ASSERT_TRUE(run.start({QStringLiteral("--startstreaming")}));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("VexilRazeStudio launch duration"), 120000)) << run.log().toStdString();
+    const QString recording = ingest.recording(key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(recording).size() > 20000; }, 90000))
+        << "nothing reached the ingest at " << ingest.server_url().toStdString() << "\n"
+        << run.log().right(12000).toStdString();
+
+    run.interrupt();
+    ASSERT_TRUE(run.waitForExit(60000));
+    ingest.stop();
+    const vex::test::ProbeResult probe = vex::test::probe_media(recording, true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_EQ(probe.video_codec, QStringLiteral("h264"));
+    EXPECT_GT(probe.video_frames, 10) << "ffprobe reads the stream the ingest recorded";
 }

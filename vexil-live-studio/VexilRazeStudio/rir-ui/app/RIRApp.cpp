@@ -121,6 +121,9 @@ RIRApp::RIRApp(int &argc, char **argv, profiler_name_store_t *store) : VEXUiApp(
 
 RIRApp::~RIRApp()
 {
+    // The hotkey watch reads this object's members and calls into librir: it ends here, not with
+    // the base classes, whose destructors still run an event loop (the network client's clean-up).
+    disconnect(this, &QGuiApplication::applicationStateChanged, this, nullptr);
     delete interruptNotifier;
     interruptNotifier = nullptr;
     for (int &socket : interruptSockets) {
@@ -576,7 +579,9 @@ void RIRApp::ui_task_handler(void (*task)(void *), void *param, bool wait)
         RunOnObjectThread(app, [app, function] { app->Exec(function); });
 }
 
-bool RIRApp::notify(QObject *receiver, QEvent *event)
+// Every object's events pass here, the browser engine's too, whose classes carry no type
+// information: the sanitizers' type check would take each of them for a broken object.
+__attribute__((no_sanitize("vptr"))) bool RIRApp::notify(QObject *receiver, QEvent *event)
 {
     // Only the main thread's deliveries show that its loop turns.
     if (mainThreadDeliveryHook && QThread::currentThread() == thread())

@@ -189,6 +189,25 @@ public:
     void del_pannel_cookies(const QString &name) override;
     void vex_set_manual_cookies(const QString &name) override;
     bool vex_get_output_stream_dealy_active() override;
+    // The account, the channels and the product's shared objects (RIRStudioAPI-account.cpp).
+    QString vex_get_b2b_auth_url() override;
+    bool vex_get_b2b_acctoken(const QString &id) override;
+    void vex_vexil_logout(const QString &url) override;
+    void vex_vexil_change_over_login_view() override;
+    void vex_set_main_view_side_bar_user_button_icon(const QIcon &icon) override;
+    void vex_get_vexil_raze_seq(int &seq, int &seqV) override;
+    QList<QVariantMap> vex_get_side_windows_info() override;
+    vex_channel_share_list vex_get_user_active_channles_info() override;
+    QString vex_get_remote_control_mobile_name(const QString &name) override;
+    QObject *vex_get_property_model(rir_source_t *source, rir_data_t *settings, rir_properties_t *props,
+                                    rir_property_t *prop) override;
+    vex_string_map vex_http_request_head(bool withCountry) override;
+    QList<QString> getChannelWithChatList(bool living) override;
+    bool vex_is_tavik_checked(bool horizontal) override;
+    void vex_del_specific_url_cookie(const QString &url, const QString &name) override;
+    void vex_unload_chat_dock(const QString &name) override;
+    void vex_show_virtual_background() override;
+    void vex_template_button_refresh_gif_geometry(QAbstractButton *button) override;
     // Broadcasts, rehearsals and records through the channel store
     // (RIRStudioAPI-channels.cpp).
     void vex_start_broadcast(bool start) override;

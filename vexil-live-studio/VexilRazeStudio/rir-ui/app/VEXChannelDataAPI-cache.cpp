@@ -1,8 +1,10 @@
 // The channel cache file: the channel map in one data stream at version 18,
-// written through a temporary file and a rename. Stream keys, passwords,
-// tokens and cookies go to the secret store; the file never holds them.
+// written through a temporary file and a rename on the cache writer's thread.
+// Stream keys, passwords, tokens and cookies go to the secret store; the file
+// never holds them.
 #include "VEXChannelDataAPI.h"
 #include "channel-cache-reader.h"
+#include "channel-cache-writer.h"
 
 #include <vex_channel_const.h>
 #include <vex-path.h>
@@ -11,6 +13,7 @@
 #include <liblog.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -31,11 +34,39 @@ QString secretKey(const QString &uuid, const QString &field)
 }
 
 // Channel ids whose secrets were last written or read, so a removed channel's
-// secrets leave the store at the next save.
+// secrets leave the store at the next save. Under secretsLock: the writer
+// thread saves while the data thread may read.
 QSet<QString> &idsWithSecrets()
 {
     static QSet<QString> ids;
     return ids;
+}
+
+QMutex &secretsLock()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+void flushWithTheApplication();
+
+// Made on the first save; never destroyed, so that no write is cut off by the
+// order of static destruction. The application's end waits for its writes.
+ChannelCacheWriter &cacheWriter()
+{
+    static ChannelCacheWriter *writer = [] {
+        auto *made = new ChannelCacheWriter([](const QMap<QString, QVariantMap> &data, const QString &path) {
+            return VEXChannelDataAPI::getInstance()->saveDataXToFile(data, path);
+        });
+        qAddPostRoutine(&flushWithTheApplication);
+        return made;
+    }();
+    return *writer;
+}
+
+void flushWithTheApplication()
+{
+    cacheWriter().flush();
 }
 } // namespace
 
@@ -47,6 +78,7 @@ const QStringList &VEXChannelDataAPI::secretFields()
 
 bool VEXChannelDataAPI::saveDataXToFile(const QMap<QString, QVariantMap> &data, const QString &path, QString *error)
 {
+    QMutexLocker secrets(&secretsLock());
     QMap<QString, QVariantMap> protectedData;
     QSet<QString> written;
     for (auto it = data.cbegin(); it != data.cend(); ++it) {
@@ -109,6 +141,7 @@ bool VEXChannelDataAPI::loadDataFromFile(QMap<QString, QVariantMap> &data, const
         }
         data.insert(uuid, record);
     }
+    QMutexLocker secrets(&secretsLock());
     for (auto it = data.begin(); it != data.end(); ++it) {
         for (const QString &field : secretFields()) {
             QByteArray secret;
@@ -125,12 +158,16 @@ void VEXChannelDataAPI::saveData()
     if (!initialized)
         return;
     QMap<QString, QVariantMap> copy;
-    QWriteLocker saving(&saveLock);
     {
         QReadLocker locker(&channelLock);
         copy = channels;
     }
-    saveDataXToFile(copy, getChannelCacheFilePath());
+    cacheWriter().submit(std::move(copy), getChannelCacheFilePath());
+}
+
+bool VEXChannelDataAPI::flushSaves()
+{
+    return cacheWriter().flush();
 }
 
 void VEXChannelDataAPI::delaySave()
@@ -147,6 +184,8 @@ void VEXChannelDataAPI::delaySave()
 
 void VEXChannelDataAPI::reloadData()
 {
+    // A save still on its way (a sign-out's) is what the file holds.
+    flushSaves();
     const QString path = getChannelCacheFilePath();
     if (!QFile::exists(path))
         return;

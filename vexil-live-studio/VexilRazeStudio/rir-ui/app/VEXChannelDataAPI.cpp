@@ -39,6 +39,19 @@ QObject *&painterContext()
     static QObject *context = nullptr;
     return context;
 }
+
+// Runs first in the application object's destructor: a picture task still running finishes
+// while the application is whole (pictures cannot be made once it is gone), later ones are
+// dropped.
+void stopPainterWithTheApplication()
+{
+    QMutexLocker locker(&painterLock());
+    QThread *thread = painterThreadPointer();
+    if (!thread || thread == QThread::currentThread())
+        return;
+    thread->quit();
+    thread->wait(10000);
+}
 } // namespace
 
 VEXChannelDataAPI *VEXChannelDataAPI::getInstance()
@@ -100,6 +113,7 @@ void VEXChannelDataAPI::runTaskInOtherThread(const std::function<void()> &task) 
             thread->start(QThread::InheritPriority);
             painterThreadPointer() = thread;
             painterContext() = object;
+            qAddPostRoutine(&stopPainterWithTheApplication);
         }
         context = painterContext();
     }
@@ -289,11 +303,17 @@ void VEXChannelDataAPI::resetInitializeState(bool value)
     setBroadcastState(channel_data::ReadyState);
     saveData();
     emit toDoinitialize();
-    if (IChannelCommands *installed = commands.load()) {
+    if (commands.load()) {
         QCoreApplication *app = QCoreApplication::instance();
+        // The commands installed when the call runs: the ones of now may be gone by then.
         if (app)
             QMetaObject::invokeMethod(
-                app, [installed] { installed->doChannelInitialized(); }, Qt::QueuedConnection);
+                app,
+                [this] {
+                    if (IChannelCommands *installed = commands.load())
+                        installed->doChannelInitialized();
+                },
+                Qt::QueuedConnection);
     }
 }
 
@@ -440,6 +460,7 @@ void VEXChannelDataAPI::exitApi()
     exiting = true;
     blockSignals(true);
     saveData();
+    flushSaves();
     auto stop = [](QThread *thread) {
         if (!thread || thread == QThread::currentThread())
             return;

@@ -209,6 +209,9 @@ public:
     bool loadDataFromFile(QMap<QString, QVariantMap> &data, const QString &path) const;
     // The record fields that never reach the cache file in the clear.
     static const QStringList &secretFields();
+    // Waits until every save asked for so far is on disk; false when the
+    // newest one failed.
+    bool flushSaves();
 
     // ---- Pictures (VEXChannelDataAPI-images.cpp), keyed by file path.
     QPixmap addImage(const QString &path, const QPixmap &pixmap, const QSize &size);
@@ -282,6 +285,8 @@ public slots:
     void exitApi();
     void finishAdding(const QString &uuid);
     void connectUIsignals() { connectSignals(); }
+    // Hands the channels to the cache writer; the file is written off the
+    // calling thread (flushSaves() waits for it).
     void saveData();
     void delaySave();
     void startUpdateScheduleList() const;
@@ -394,8 +399,6 @@ private:
 
     mutable QReadWriteLock errorLock{QReadWriteLock::Recursive};
     QStack<QVariantMap> errors;
-
-    mutable QReadWriteLock saveLock{QReadWriteLock::Recursive};
 
     mutable QMutex handlerLock;
     QMap<QString, QSharedPointer<IChannelHandler>> handlers;

@@ -15,8 +15,10 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 class QAction;
+class QIcon;
 class QDockWidget;
 class QMenu;
 class QObject;
@@ -186,6 +188,28 @@ public:
     {
         return nullptr;
     }
+
+    // The account: the cloud business service's sign-in address; its access token fetched from the
+    // gateway address (true once stored).
+    virtual QString BusinessAuthUrl() { return {}; }
+    virtual bool BusinessAccessToken(const QString &) { return false; }
+    // Ends the sign-in through the account service's address (waits for its answer), or locally
+    // at once; both end in the login window of a restarted program.
+    virtual void Logout(const QString &) {}
+    virtual void ChangeOverToLoginView() {}
+    virtual void SetUserButtonIcon(const QIcon &) {}
+    // The own service's video sequence numbers of both canvases (0: none).
+    virtual void RazeSequences(int &horizontal, int &vertical) { horizontal = vertical = 0; }
+    virtual QList<QVariantMap> SideWindowsInfo() { return {}; }
+    // (channel name, share address) of every active channel, in display order.
+    virtual QList<std::tuple<QString, QString>> ActiveChannelsShareInfo() { return {}; }
+    virtual QString RemoteControlMobileName(const QString &) { return {}; }
+    // The shared model of a product property of the source (main thread), else null.
+    virtual QObject *PropertyModel(rir_source_t *, rir_property_t *) { return nullptr; }
+    virtual QMap<QString, QString> HttpRequestHead(bool) { return {}; }
+    virtual QStringList ChatChannelNames(bool) { return {}; }
+    // A game-streaming channel is active on the canvas (true: horizontal).
+    virtual bool TavikChecked(bool) { return false; }
 };
 
 // The main window's host behind the newest callback table, while that window lives; else null.

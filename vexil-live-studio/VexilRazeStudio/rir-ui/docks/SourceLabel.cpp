@@ -99,7 +99,9 @@ void RIRSourceLabel::SourceDestroyed(void *data, calldata_t *)
 {
     auto *label = static_cast<RIRSourceLabel *>(data);
     emit label->Destroyed();
-    label->clearSignals();
+    // On the label's thread only: the label being deleted there waits on this signal's lock until
+    // this call ends, but once destroyedSignal let go it would no longer wait for the other two.
+    RunOnObjectThread(label, [label] { label->clearSignals(); });
 }
 
 VisibilityItemWidget::VisibilityItemWidget(rir_source_t *source_) : source(source_)

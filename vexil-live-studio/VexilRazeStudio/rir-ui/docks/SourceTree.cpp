@@ -12,25 +12,48 @@
 #include <rir/rir-vertical.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
 #include <QTextOption>
+#include <QTimer>
 
 #include <algorithm>
 
 using vex::scenedock::Text;
 namespace host = vex::sourcelist;
 
+namespace {
+
+constexpr int kRowHeight = 40;
+// Rows built in one later pass of the event loop: stops after this long.
+constexpr qint64 kPendingPassMs = 4;
+// Rows let go of and deleted per later pass.
+constexpr int kRetiredPerPass = 8;
+
+} // namespace
+
 QSize SourceTreeDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     auto *tree = qobject_cast<const SourceTree *>(option.widget);
-    QWidget *widget = tree ? tree->indexWidget(index) : nullptr;
-    if (!widget)
+    if (!tree)
         return QSize(0, 0);
-    return QSize(option.widget->minimumWidth(), widget->height());
+    // A row whose widget comes on a later pass keeps its place meanwhile.
+    QWidget *widget = tree->indexWidget(index);
+    return QSize(option.widget->minimumWidth(), widget ? widget->height() : kRowHeight);
+}
+
+void SourceTreeDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    auto *tree = qobject_cast<SourceTree *>(parent());
+    auto *row = qobject_cast<SourceTreeItem *>(editor);
+    if (tree && row)
+        tree->RetireRow(row);
+    else
+        QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void SourceTreeProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
@@ -86,14 +109,73 @@ SourceTree::SourceTree(QWidget *parent) : QListView(parent)
 
 SourceTreeItem *SourceTree::GetItemWidget(int row) const
 {
-    return qobject_cast<SourceTreeItem *>(indexWidget(stm->index(row)));
+    if (row < 0 || row >= stm->Count())
+        return nullptr;
+    const QModelIndex index = stm->index(row);
+    auto *widget = qobject_cast<SourceTreeItem *>(indexWidget(index));
+    if (!widget && widgetsPending) {
+        // Asked for before its pass came: built now.
+        const_cast<SourceTree *>(this)->UpdateWidget(index, stm->Get(row));
+        widget = qobject_cast<SourceTreeItem *>(indexWidget(index));
+    }
+    return widget;
 }
 
 void SourceTree::ResetWidgets()
 {
     stm->UpdateGroupState(false);
-    for (int row = 0; row < stm->Count(); ++row)
+    const int count = stm->Count();
+    const int first = std::clamp(verticalScrollBar()->value() / kRowHeight, 0, count);
+    const int last = std::min(count, first + viewport()->height() / kRowHeight + 2);
+    for (int row = first; row < last; ++row)
         UpdateWidget(stm->index(row), stm->Get(row));
+    if (last - first < count) {
+        widgetsPending = true;
+        SchedulePendingPass();
+    }
+}
+
+void SourceTree::SchedulePendingPass()
+{
+    if (passScheduled)
+        return;
+    passScheduled = true;
+    // A timer, not a posted call: the passes go to separate turns of the event loop, with the
+    // paints and input between them.
+    QTimer::singleShot(1, Qt::PreciseTimer, this, &SourceTree::BuildPendingWidgets);
+}
+
+void SourceTree::RetireRow(SourceTreeItem *row)
+{
+    // Hidden by the list already; it hears its old scene no more.
+    row->DisconnectSignals();
+    retiredRows.append(row);
+    SchedulePendingPass();
+}
+
+void SourceTree::BuildPendingWidgets()
+{
+    passScheduled = false;
+    for (int n = 0; n < kRetiredPerPass && !retiredRows.isEmpty(); ++n)
+        if (SourceTreeItem *row = retiredRows.takeFirst())
+            row->deleteLater();
+    QElapsedTimer pass;
+    pass.start();
+    bool more = !retiredRows.isEmpty();
+    if (widgetsPending) {
+        widgetsPending = false;
+        for (int row = 0; row < stm->Count(); ++row) {
+            if (indexWidget(stm->index(row)))
+                continue;
+            if (pass.elapsed() >= kPendingPassMs) {
+                widgetsPending = more = true;
+                break;
+            }
+            UpdateWidget(stm->index(row), stm->Get(row));
+        }
+    }
+    if (more)
+        SchedulePendingPass();
 }
 
 void SourceTree::UpdateWidget(const QModelIndex &index, rir_sceneitem_t *item)

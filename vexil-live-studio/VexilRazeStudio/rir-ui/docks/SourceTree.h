@@ -10,6 +10,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -55,6 +56,9 @@ public:
     bool GroupsPresent() const { return groupsPresent; }
 
     static void RIRFrontendEvent(enum rir_frontend_event event, void *data);
+    // A change of the current scene: the rows are rebuilt unless this pass already built them
+    // for that scene with the same items.
+    void CurrentSceneChanged();
 
 signals:
     void itemRemoves(QList<RIRSceneItem> items);
@@ -66,6 +70,8 @@ private:
     SourceTree *tree = nullptr;
     QList<RIRSceneItem> items;
     bool groupsPresent = false;
+    // The scene whose rows were built in this pass of the event loop; cleared on the next.
+    rir_scene_t *builtThisPass = nullptr;
 };
 
 class SourceTreeDelegate : public QStyledItemDelegate
@@ -74,6 +80,8 @@ class SourceTreeDelegate : public QStyledItemDelegate
 public:
     explicit SourceTreeDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A row the list lets go of is deleted a few at a time on later passes.
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
 };
 
 class SourceTreeProxyStyle : public QProxyStyle
@@ -123,6 +131,7 @@ public:
     void resetMousePressed();
     void NotifyVerticalItemSelect(int row, rir_sceneitem_t *item, bool select);
 
+    // Builds the rows in view now and the others on later passes of the event loop.
     void ResetWidgets();
     void UpdateWidget(const QModelIndex &index, rir_sceneitem_t *item);
     void UpdateWidgets(bool force = false);
@@ -184,6 +193,10 @@ private:
     bool AllChildrenSelected(rir_sceneitem_t *group) const;
     bool GroupsSelectedWithDualOutput(const QModelIndexList &indices) const;
     void QueueViewSelection(int row, bool select);
+    void BuildPendingWidgets();
+    void SchedulePendingPass();
+    void RetireRow(SourceTreeItem *row);
+    friend class SourceTreeDelegate;
 
     bool checkDragBreak(QDragMoveEvent *event, int row, DropIndicatorPosition indicator) const;
     bool GetDestGroupItem(const QPoint &pos, RIRSceneItem &group) const;
@@ -201,4 +214,7 @@ private:
     bool pressedOnEmpty = false;
     bool rangeSelectKeyDown = false;
     bool leftButtonDown = false;
+    bool widgetsPending = false;
+    bool passScheduled = false;
+    QList<QPointer<SourceTreeItem>> retiredRows;
 };

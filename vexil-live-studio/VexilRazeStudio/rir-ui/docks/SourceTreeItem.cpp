@@ -68,6 +68,22 @@ QString UndoSceneName(rir_sceneitem_t *item)
     return QString::fromUtf8(rir_source_get_name(rir_scene_get_source(rir_sceneitem_get_scene(item))));
 }
 
+// Sets a property the style sheet reads. A widget not yet polished takes it when first shown, so
+// only a polished one is polished again.
+void SetStyleProperty(QWidget *widget, const char *property, const QVariant &value)
+{
+    if (widget->testAttribute(Qt::WA_WState_Polished))
+        vex_flush_style(widget, property, value);
+    else
+        widget->setProperty(property, value);
+}
+
+void SetSheet(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 void SetBox(QCheckBox *box, bool checked, const char *onKey, const char *offKey)
 {
     box->setChecked(checked);
@@ -81,7 +97,9 @@ QString GenerateSourceItemBg(const char *status, const char *color)
     return QString::asprintf("SourceTreeItem,SourceTreeItem[status=\"%s\"]{background-color: %s;}", status, color);
 }
 
-SourceTreeItem::SourceTreeItem(SourceTree *tree_, RIRSceneItem item) : tree(tree_), sceneitem(item)
+// Made in the list's viewport, where it stays: polished once, for its place there.
+SourceTreeItem::SourceTreeItem(SourceTree *tree_, RIRSceneItem item)
+    : QWidget(tree_->viewport()), tree(tree_), sceneitem(item)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
@@ -498,15 +516,14 @@ void SourceTreeItem::OnIconTypeChanged(const QString &value)
 {
     if (!iconLabel)
         return;
-    iconLabel->setProperty("type", value);
-    vex_flush_style(iconLabel);
+    SetStyleProperty(iconLabel, "type", value);
 }
 
 void SourceTreeItem::UpdateNameColor(bool selected_, bool visible)
 {
     const QString status = (visible ? SOURCE_ICON_VISIBLE : SOURCE_ICON_INVIS) + QLatin1Char('.') +
                            (selected_ ? SOURCE_ICON_SELECT : SOURCE_ICON_UNSELECT);
-    vex_flush_style(label, "status", status);
+    SetStyleProperty(label, "status", status);
 }
 
 void SourceTreeItem::SetBgColor(SourceItemBgType bgType, void *param)
@@ -546,7 +563,7 @@ void SourceTreeItem::OnMouseStatusChanged(const char *status)
         lock->show();
     }
     UpdateRightMargin();
-    vex_flush_style(this, "status", QString::fromLatin1(status));
+    SetStyleProperty(this, "status", QString::fromLatin1(status));
 }
 
 void SourceTreeItem::UpdateRightMargin()
@@ -578,16 +595,16 @@ void SourceTreeItem::UpdateIndicator(IndicatorType indicator)
     const QString on = QStringLiteral("background:#effc35;");
     switch (indicator) {
     case None:
-        topLine->setStyleSheet(off);
-        bottomLine->setStyleSheet(off);
+        SetSheet(topLine, off);
+        SetSheet(bottomLine, off);
         break;
     case Above:
-        bottomLine->setStyleSheet(off);
-        topLine->setStyleSheet(on);
+        SetSheet(bottomLine, off);
+        SetSheet(topLine, on);
         break;
     case Below:
-        topLine->setStyleSheet(off);
-        bottomLine->setStyleSheet(on);
+        SetSheet(topLine, off);
+        SetSheet(bottomLine, on);
         break;
     }
 }

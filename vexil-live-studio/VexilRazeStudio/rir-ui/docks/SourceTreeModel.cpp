@@ -10,7 +10,10 @@
 #include <rir/rir-vertical.h>
 
 #include <QMetaObject>
+#include <QTimer>
 #include <vex-async.h>
+
+#include <algorithm>
 
 using vex::scenedock::Text;
 namespace host = vex::sourcelist;
@@ -55,7 +58,7 @@ void SourceTreeModel::RIRFrontendEvent(enum rir_frontend_event event, void *data
     auto *model = static_cast<SourceTreeModel *>(data);
     switch (event) {
     case RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED:
-        model->SceneChanged();
+        model->CurrentSceneChanged();
         break;
     case RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP:
         model->Clear();
@@ -143,6 +146,24 @@ void SourceTreeModel::SceneChanged(rir_scene_t *scene)
     UpdateGroupState(false);
     tree->ResetWidgets();
     tree->UpdateGroupSelected();
+    if (scene && !builtThisPass)
+        QTimer::singleShot(0, this, [this] { builtThisPass = nullptr; });
+    builtThisPass = scene;
+}
+
+void SourceTreeModel::CurrentSceneChanged()
+{
+    RIRScene scene = host::CurrentScene();
+    if (scene && scene.Get() == builtThisPass) {
+        // A switch sets the scene and then tells of it: the rows just built stay.
+        QList<RIRSceneItem> now;
+        vex_scene_enum_items_all(scene, enumItem, &now);
+        const bool same = std::equal(now.begin(), now.end(), items.begin(), items.end(),
+                                     [](const RIRSceneItem &a, const RIRSceneItem &b) { return a.Get() == b.Get(); });
+        if (same)
+            return;
+    }
+    SceneChanged(scene);
 }
 
 void SourceTreeModel::MoveItem(int from, int to)

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRectF>
 
+#include <array>
 #include <atomic>
 #include <mutex>
 
@@ -113,5 +114,6 @@ private:
     QRectF deleteRect;
     std::atomic<float> pixelRatio{1.0f};
     BadgeType badge = BadgeType::None;
-    bool sizeWarned = false; // graphics thread
+    bool sizeWarned = false;                     // graphics thread
+    std::array<int, 4> toldArea{-1, -1, -1, -1}; // graphics thread: the area last told
 };

@@ -168,6 +168,26 @@ void VolumeMeter::calculateBallisticsForChannel(int c, uint64_t ts, qreal dt)
     }
 }
 
+bool VolumeMeter::silentLocked() const
+{
+    const auto below = [](float level, qreal bottom) { return !(level > bottom); };
+    for (int c = 0; c < MAX_AUDIO_CHANNELS; ++c) {
+        if (!below(currentMagnitude[c], minimumLevel) || !below(currentPeak[c], minimumLevel) ||
+            !below(displayMagnitude[c], minimumLevel) || !below(displayPeak[c], minimumLevel) ||
+            !below(displayPeakHold[c], minimumLevel) || !below(currentInputPeak[c], minimumInputLevel) ||
+            !below(displayInputPeakHold[c], minimumInputLevel))
+            return false;
+    }
+    return true;
+}
+
+bool VolumeMeter::showsTheSamePicture(uint64_t ts)
+{
+    std::lock_guard lock(dataMutex);
+    const bool idle = double(ts - currentLastUpdateTime) * kNsToSeconds > 0.5;
+    return paintedSilence && !clipping && idle == paintedIdle && muted == paintedMuted && silentLocked();
+}
+
 bool VolumeMeter::detectIdle(uint64_t ts)
 {
     std::lock_guard lock(dataMutex);
@@ -356,6 +376,10 @@ void VolumeMeter::paintEvent(QPaintEvent *event)
         }
     }
     lastRedrawTime = ts;
+    std::lock_guard lock(dataMutex);
+    paintedSilence = silentLocked() && !clipping;
+    paintedIdle = idle;
+    paintedMuted = muted;
 }
 
 void VolumeMeter::changeEvent(QEvent *event)
@@ -416,6 +440,7 @@ QList<QColor> VolumeMeter::effectiveZoneColors() const
     void VolumeMeter::set##Name(QColor c)                                                                              \
     {                                                                                                                  \
         setZoneColor(member, style##Name, c, key);                                                                     \
+        pictureChanged();                                                                                              \
     }
 VEX_METER_ZONE_COLOR(BackgroundNominalColor, backgroundNominalColor, "MixerGreen")
 VEX_METER_ZONE_COLOR(BackgroundWarningColor, backgroundWarningColor, "MixerYellow")
@@ -433,6 +458,7 @@ VEX_METER_ZONE_COLOR(ForegroundErrorColor, foregroundErrorColor, "MixerRedActive
     void VolumeMeter::set##Name(QColor c)                                                                              \
     {                                                                                                                  \
         member = c;                                                                                                    \
+        pictureChanged();                                                                                              \
     }
 VEX_METER_PLAIN_COLOR(BackgroundNominalColorDisabled, backgroundNominalColorDisabled)
 VEX_METER_PLAIN_COLOR(BackgroundWarningColorDisabled, backgroundWarningColorDisabled)
@@ -458,13 +484,14 @@ void VolumeMeterTimer::RemoveVolControl(VolumeMeter *meter)
 
 void VolumeMeterTimer::timerEvent(QTimerEvent *)
 {
+    const uint64_t ts = os_gettime_ns();
     for (VolumeMeter *meter : volumeMeters) {
         if (meter->needLayoutChange()) {
             // No paint event will come to a hidden meter to do it.
             if (meter->visibleRegion().isEmpty())
                 meter->doLayout();
             meter->update();
-        } else {
+        } else if (!meter->showsTheSamePicture(ts)) {
             meter->update(meter->getBarRect());
         }
     }

@@ -84,6 +84,9 @@ public:
     bool needLayoutChange();
     void doLayout();
     QRect getBarRect() const;
+    // The last paint showed empty bars and nothing since would fill them (no level above the
+    // scale's bottom, the same idle and muted state): painting again would paint the same.
+    bool showsTheSamePicture(uint64_t ts);
 
     // Written by the strip: the source is muted or assigned to no output.
     bool muted = false;
@@ -129,6 +132,7 @@ public:
     void setMinimumLevel(qreal v)
     {
         minimumLevel = v;
+        pictureChanged();
     }
     qreal getWarningLevel() const
     {
@@ -137,6 +141,7 @@ public:
     void setWarningLevel(qreal v)
     {
         warningLevel = v;
+        pictureChanged();
     }
     qreal getErrorLevel() const
     {
@@ -145,6 +150,7 @@ public:
     void setErrorLevel(qreal v)
     {
         errorLevel = v;
+        pictureChanged();
     }
     qreal getClipLevel() const
     {
@@ -153,6 +159,7 @@ public:
     void setClipLevel(qreal v)
     {
         clipLevel = v;
+        pictureChanged();
     }
     qreal getMinimumInputLevel() const
     {
@@ -161,6 +168,7 @@ public:
     void setMinimumInputLevel(qreal v)
     {
         minimumInputLevel = v;
+        pictureChanged();
     }
     qreal getPeakDecayRate() const
     {
@@ -274,10 +282,20 @@ private:
     uint64_t lastRedrawTime = 0;
     int channels = 0;
     bool clipping = false;
+    // What the last paint showed: empty bars, the idle look, the muted colours.
+    bool paintedSilence = false;
+    bool paintedIdle = false;
+    bool paintedMuted = false;
+    bool silentLocked() const;
+    // A colour or a zone moved: the next tick paints again.
+    void pictureChanged()
+    {
+        paintedSilence = false;
+    }
     bool vertical;
 };
 
-// One precise 16 ms timer that repaints every live meter.
+// One precise 16 ms timer that repaints every live meter whose picture can change.
 class VolumeMeterTimer : public QTimer
 {
     Q_OBJECT

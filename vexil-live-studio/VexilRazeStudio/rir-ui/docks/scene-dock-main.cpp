@@ -13,6 +13,7 @@
 #include <vex-async.h>
 
 #include <QApplication>
+#include <QThread>
 
 void VEXInitSceneDockResources()
 {
@@ -75,12 +76,14 @@ void WithHost(const std::function<void(ISceneDockHost &)> &work)
 
 void QueueToHost(const std::function<void(ISceneDockHost &)> &work)
 {
-    QObject *guard = MainWindow();
-    if (!guard)
-        guard = QCoreApplication::instance();
-    if (!guard)
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
         return;
-    vex_async_call(guard, [work] { WithHost(work); });
+    // The core's signals call this from the render thread, where no widget may be looked at
+    // (the window list changes on the main thread): there the call goes to the application,
+    // and the host, cleared when the window goes, is found on the main thread.
+    QObject *guard = QThread::currentThread() == app->thread() ? MainWindow() : nullptr;
+    vex_async_call(guard ? guard : app, [work] { WithHost(work); });
 }
 
 QString Text(const char *key)

@@ -2,6 +2,7 @@
 
 #include "SourceTree.h"
 #include "scene-dock-main.h"
+#include "source-list-twin-undo.h"
 
 #include <RIRMainWindow.h>
 #include <undo_stack.h>
@@ -120,6 +121,8 @@ void RestoreScene(const std::string &json, rir_data_t *undoData)
     for (const RIRSource &source : restored)
         rir_source_load2(source);
     DropCreatedGroupTwins(createdGroup);
+    if (g_twins)
+        RestoreVerticalTwins(data.Get(), *g_twins);
     // The list follows once the restore has let go of its references.
     if (RIRMainWindow *main = vex::scenedock::MainWindow())
         vex_async_call(main, [main] {
@@ -244,6 +247,8 @@ RIRData BackupScene(rir_scene_t *scene, const std::vector<rir_source_t *> *sourc
     rir_data_array_push_back(array.Get(), own.Get());
     RIRData data = RIRDataAutoRelease(rir_data_create());
     rir_data_set_array(data, "array", array.Get());
+    if (g_twins && vex_is_dual_output_on())
+        SaveVerticalTwins(scene, data, *g_twins);
     rir_data_get_json(data);
     return data;
 }

@@ -6,6 +6,7 @@
 #include <rir/rir.hpp>
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <vector>
@@ -40,6 +41,10 @@ public:
     virtual void removeConfig(const char *, qint64, const char *) {}
     // A renamed scene or group keeps its pairs under its new name.
     virtual void renameConfig(RIRSource, const char *, const char *) {}
+    // The pairs of a scene or group, keyed "id-uuid" of the horizontal item, valued by the twin's id;
+    // and one pair put back (an undo brings a deleted twin back).
+    virtual QMap<QString, qint64> pairsOf(const char *) { return {}; }
+    virtual void addConfig(const char *, const char *, qint64, qint64) {}
 };
 
 namespace vex::sourcelist {
@@ -74,7 +79,8 @@ bool SavingDisabled();
 undo_stack *UndoStack();
 
 // A scene snapshot for undo entries: "array" holds the given sources (or every item's
-// source when sources is null) followed by the scene's own source; serialised once.
+// source when sources is null) followed by the scene's own source; while dual output is on,
+// "vertical_twins" holds the scene's vertical items and their pairs; serialised once.
 RIRData BackupScene(rir_scene_t *scene, const std::vector<rir_source_t *> *sources = nullptr);
 // One undo entry whose undo restores undoData's scene and redo redoData's.
 void CreateSceneUndoRedoAction(const QString &name, RIRData undoData, RIRData redoData);

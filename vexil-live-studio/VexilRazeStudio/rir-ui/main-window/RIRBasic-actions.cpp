@@ -81,14 +81,14 @@ void showAfterResize(QWidget *display)
 void RIRBasic::handleResizeTrackerBeginEvent()
 {
     hideForResize(ui->preview);
-    hideForResize(programDisplay.data());
+    hideForResize(ProgramDisplay());
     hideForResize(verticalDisplay);
 }
 
 void RIRBasic::handleResizeTrackerEndEvent()
 {
     showAfterResize(ui->preview);
-    showAfterResize(programDisplay.data());
+    showAfterResize(ProgramDisplay());
     showAfterResize(verticalDisplay);
 }
 

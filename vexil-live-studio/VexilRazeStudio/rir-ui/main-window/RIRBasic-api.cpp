@@ -65,7 +65,7 @@ RIRSource RIRBasic::GetCurrentSceneSource()
 RIRSource RIRBasic::GetProgramScene()
 {
     // Without studio mode the programme shows the current scene.
-    if (previewProgramMode)
+    if (PreviewProgramMode())
         if (RIRSource program = ProgramSceneSource())
             return program;
     return RIRSource(currentScene);
@@ -137,7 +137,7 @@ bool RIRBasic::IsCreateSourceInLoading()
 
 bool RIRBasic::IsPreviewProgramMode()
 {
-    return previewProgramMode;
+    return PreviewProgramMode();
 }
 
 void RIRBasic::OnFrontendEvent(rir_frontend_event event)

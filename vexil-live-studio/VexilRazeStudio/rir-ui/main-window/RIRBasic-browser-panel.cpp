@@ -12,6 +12,7 @@
 #include <qt-wrappers.h>
 
 #include <liblog.h>
+#include <vex-browser-main.h>
 #include <vex-deployment.h>
 #include <vex-frontend-api.h>
 #include <vex-net-url-values.h>
@@ -27,9 +28,11 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 QCefCookieManager *panel_cookies = nullptr;
 
@@ -287,6 +290,47 @@ void DestroyPanelCookieManager()
             delete store;
         }
     }
+}
+
+namespace {
+
+std::vector<void (*)()> &browserModuleReleases()
+{
+    static std::vector<void (*)()> releases;
+    return releases;
+}
+
+bool webViewLibraryStarted = false;
+
+} // namespace
+
+bool vex_start_web_view_library()
+{
+    webViewLibraryStarted = true;
+    return vex::browser::init();
+}
+
+void vex_add_browser_module_release(void (*release)())
+{
+    std::vector<void (*)()> &releases = browserModuleReleases();
+    if (release && std::find(releases.begin(), releases.end(), release) == releases.end())
+        releases.push_back(release);
+}
+
+void vex_release_browser_module()
+{
+    std::vector<void (*)()> releases;
+    releases.swap(browserModuleReleases());
+    for (auto it = releases.rbegin(); it != releases.rend(); ++it)
+        (*it)();
+    // The web view library's own factory and stores, made with the module at start.
+    if (webViewLibraryStarted)
+        vex::browser::cleanup();
+    webViewLibraryStarted = false;
+    QCef *module = cef;
+    cef = nullptr;
+    vexCef = nullptr;
+    delete module;
 }
 
 void DuplicateCurrentCookieProfile(config_t *config)

@@ -337,6 +337,8 @@ void RIRBasic::CreateDefaultScene(bool firstStart)
     collection.transitionDuration = 300;
     rir_scene_release(scene);
     --saveBlockCount;
+    // The drawing pen starts on the new scene.
+    UpdateDrawPenView(RIRSource(currentScene), loadingCollection);
 }
 
 void RIRBasic::pauseStatistics(bool pause)
@@ -503,6 +505,9 @@ void RIRBasic::Load(const char *file)
     --saveBlockCount;
     if (vcamEnabled && outputHandler.operator->())
         outputHandler->UpdateVirtualCamOutputSource();
+    // The drawing pen takes the loaded scene with its tools reset.
+    if (currentScene)
+        UpdateDrawPenView(RIRSource(currentScene), true);
     OnEvent(RIR_FRONTEND_EVENT_SCENE_CHANGED);
     OnEvent(RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
     loadingCollection = false;

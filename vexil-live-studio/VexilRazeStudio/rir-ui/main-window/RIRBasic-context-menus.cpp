@@ -144,7 +144,7 @@ void RIRBasic::CreateSourcePopupMenu(int idx, bool preview, QWidget *parent, boo
         enable->setCheckable(true);
         if (dualOutput) {
             enable->setChecked(target->isVisible());
-        } else if (previewProgramMode) {
+        } else if (PreviewProgramMode()) {
             enable->setChecked(false);
             enable->setEnabled(false);
         } else {
@@ -412,7 +412,7 @@ void RIRBasic::StoreSceneMultiview(bool show)
 
 void RIRBasic::OnScenesItemDoubleClicked()
 {
-    if (previewProgramMode && globalBool("TransitionOnDoubleClick"))
+    if (PreviewProgramMode() && globalBool("TransitionOnDoubleClick"))
         TransitionClicked();
 }
 

@@ -145,7 +145,7 @@ void RIRBasic::UpdateTitleBar()
     const char *collection =
         global ? config_get_string(global, config::kSectionBasic, config::kSceneCollection) : nullptr;
     std::string title = "RIR ";
-    if (previewProgramMode)
+    if (PreviewProgramMode())
         title += "Studio ";
     title += RIRApp::GetVersionString(false);
     if (GlobalVars::safe_mode)

@@ -329,7 +329,7 @@ void RIRBasic::CreateHotkeys()
               if (!pressed || window->previewEnabled)
                   return false;
               blog(LOG_INFO, "Enabling preview due to hotkey");
-              if (!window->previewProgramMode) {
+              if (!window->PreviewProgramMode()) {
                   window->previewEnabled = true;
                   window->SwitchPreviewDisplay(true);
               }
@@ -340,7 +340,7 @@ void RIRBasic::CreateHotkeys()
               if (!pressed || !window->previewEnabled)
                   return false;
               blog(LOG_INFO, "Disabling preview due to hotkey");
-              if (!window->previewProgramMode) {
+              if (!window->PreviewProgramMode()) {
                   window->previewEnabled = false;
                   window->SwitchPreviewDisplay(false);
               }
@@ -359,7 +359,7 @@ void RIRBasic::CreateHotkeys()
           "Basic.DisablePreviewProgramMode",
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
               RIRBasic *window = windowOf(data);
-              if (!pressed || window->previewProgramMode)
+              if (!pressed || window->PreviewProgramMode())
                   return false;
               blog(LOG_INFO, "Enabling preview program due to hotkey");
               window->SetPreviewProgramMode(true);
@@ -367,7 +367,7 @@ void RIRBasic::CreateHotkeys()
           },
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
               RIRBasic *window = windowOf(data);
-              if (!pressed || !window->previewProgramMode)
+              if (!pressed || !window->PreviewProgramMode())
                   return false;
               blog(LOG_INFO, "Disabling preview program due to hotkey");
               window->SetPreviewProgramMode(false);

@@ -3,7 +3,9 @@
 // services and outputs, the first collection, docks, menus and the
 // first-load event, in that order.
 #include "RIRBasic.h"
+#include "RIRBasicStudioMode.h"
 #include "RIRBasicTray.h"
+#include "browser-panel.h"
 #include "main-window-constants.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
@@ -12,10 +14,12 @@
 #include <RIRBasicStats.h>
 #include <RIRBasicStatusBar.h>
 #include <SourceTree.h>
+#include <VEXChannelDataAPI.h>
 #include <VEXInfoCollector.h>
 #include <VEXAlertView.h>
 #include <VEXToplevelView.h>
 #include <YouTubeAppDock.h>
+#include <frontend-host.h>
 #include <global-vars.h>
 #include <log-bridge.h>
 #include <platform.h>
@@ -44,7 +48,9 @@
 #include <QScreen>
 #include <QStringList>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
+#include <memory>
 #include <set>
 #include <thread>
 #include <utility>
@@ -177,7 +183,7 @@ void RIRBasic::AddModuleFolders()
 
 void RIRBasic::InitBrowserModule()
 {
-    vex::browser::init();
+    vex_start_web_view_library();
     cef = nullptr;
     vexCef = nullptr;
     cef_js_avail = false;
@@ -298,9 +304,10 @@ bool RIRBasic::RIRInit()
     InitPrimitives();
 
     config_t *global = globalConfig();
-    sceneDuplicationMode =
-        global && config_get_bool(global, config::kSectionBasicWindow, config::kSceneDuplicationMode);
-    editPropertiesMode = global && config_get_bool(global, config::kSectionBasicWindow, config::kEditPropertiesMode);
+    studioMode->SetSceneDuplication(
+        global && config_get_bool(global, config::kSectionBasicWindow, config::kSceneDuplicationMode));
+    studioMode->SetEditProperties(global &&
+                                  config_get_bool(global, config::kSectionBasicWindow, config::kEditPropertiesMode));
 
     if (global && config_get_bool(global, config::kSectionBasicWindow, config::kPreviewProgramMode) &&
         dualOutputShowMode())
@@ -341,7 +348,7 @@ bool RIRBasic::RIRInit()
     if (global && config_has_user_value(global, config::kSectionBasicWindow, config::kVerticalPreviewEnabled))
         verticalPreviewEnabled = config_get_bool(global, config::kSectionBasicWindow, config::kVerticalPreviewEnabled);
     if (!previewEnabled)
-        vex_async_call(this, [this, enable = bool(previewProgramMode)] { EnablePreviewDisplay(enable); });
+        vex_async_call(this, [this, enable = PreviewProgramMode()] { EnablePreviewDisplay(enable); });
 
     RefreshProfiles();
     --saveBlockCount;
@@ -518,11 +525,36 @@ void RIRBasic::OnFirstLoad()
                               QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 }
 
+namespace {
+
+// With the product layer the account's channels load after the sign-in, and a broadcast goes to
+// the channels the user turned on: the command line's stream starts once they are there.
+void startStreamingOnceTheChannelsAreLoaded(QObject *window)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    if (!InstalledFrontendProductHost() || store->isInitialized()) {
+        rir_frontend_streaming_start();
+        return;
+    }
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "the command line's stream starts once the channels are loaded");
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        store, &VEXChannelDataAPI::toDoinitialize, window,
+        [window, connection] {
+            QObject::disconnect(*connection);
+            // After the platforms have taken the loaded channels (queued the same way).
+            QTimer::singleShot(0, window, [] { rir_frontend_streaming_start(); });
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 void RIRBasic::StartOutputsFromCommandLine()
 {
     // Each start the command line asked for runs once, as the frontend API's would.
     if (std::exchange(GlobalVars::opt_start_streaming, false))
-        rir_frontend_streaming_start();
+        startStreamingOnceTheChannelsAreLoaded(this);
     if (std::exchange(GlobalVars::opt_start_recording, false))
         rir_frontend_recording_start();
     if (std::exchange(GlobalVars::opt_start_replaybuffer, false))

@@ -346,6 +346,7 @@ void RIRBasic::ToggleVolControlLayout()
     ClearVolumeControls();
     for (const RIRSource &source : sources)
         ActivateAudioSource(source);
+    UpdateAudioMixerMenuTxt();
 }
 
 void RIRBasic::VolControlContextMenu()

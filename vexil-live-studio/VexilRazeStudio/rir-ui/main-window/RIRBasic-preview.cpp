@@ -65,14 +65,7 @@ void RIRBasic::ResizePreview(uint32_t cx, uint32_t cy)
 {
     vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "ResizePreview", __FILE__, __LINE__,
                                               "");
-    if (cx == UINT32_MAX && cy == UINT32_MAX) {
-        rir_video_info ovi{};
-        if (!rir_get_video_info(&ovi))
-            return;
-        cx = ovi.base_width;
-        cy = ovi.base_height;
-    }
-    if (!cx || !cy)
+    if (!RIRResolveResizeBase(cx, cy, rir_get_video_info))
         return;
 
     const QSize area =
@@ -136,7 +129,7 @@ void RIRBasic::RenderMain(void *param, uint32_t, uint32_t)
 
     gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
     gs_set_viewport(x, y, cx, cy);
-    if (window->previewProgramMode) {
+    if (window->PreviewProgramMode()) {
         window->DrawBackdrop(float(ovi.base_width), float(ovi.base_height));
         RIRSource scene = vex::preview::CurrentSceneSource();
         if (scene)
@@ -217,7 +210,7 @@ void RIRBasic::EnablePreviewDisplay(bool enable)
 
 void RIRBasic::EnablePreview()
 {
-    if (previewProgramMode)
+    if (PreviewProgramMode())
         return;
     previewEnabled = true;
     EnablePreviewDisplay(true);
@@ -225,7 +218,7 @@ void RIRBasic::EnablePreview()
 
 void RIRBasic::DisablePreview()
 {
-    if (previewProgramMode)
+    if (PreviewProgramMode())
         return;
     previewEnabled = false;
     EnablePreviewDisplay(false);

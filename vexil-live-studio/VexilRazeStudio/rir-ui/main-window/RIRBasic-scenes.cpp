@@ -39,6 +39,8 @@ SignalContainer<RIRScene> sceneSignals(RIRBasic *window, rir_scene_t *scene)
     container.handlers.push_back(std::make_shared<RIRSignal>(handler, "item_add", RIRBasic::SceneItemAdded, window));
     container.handlers.push_back(std::make_shared<RIRSignal>(handler, "reorder", RIRBasic::SceneReordered, window));
     container.handlers.push_back(std::make_shared<RIRSignal>(handler, "refresh", RIRBasic::SceneRefreshed, window));
+    container.handlers.push_back(
+        std::make_shared<RIRSignal>(handler, "item_remove", RIRBasic::SceneItemRemoved, window));
     return container;
 }
 
@@ -243,6 +245,8 @@ void RIRBasic::RemoveScene(RIRSource source)
     if (VEXSceneListView *dock = SceneDock()) {
         for (VEXSceneItemView *view : dock->FindItems(name))
             if (view->GetData() == scene) {
+                DeletePropertiesWindowInScene(source);
+                DeleteFiltersWindowInScene(source);
                 dock->DeleteScene(name);
                 break;
             }
@@ -303,6 +307,61 @@ void RIRBasic::SceneRefreshed(void *data, calldata_t *params)
     auto *scene = static_cast<rir_scene_t *>(calldata_ptr(params, "scene"));
     auto *main = static_cast<RIRBasic *>(data);
     vex_async_call(main, [main, value = RIRScene(scene)] { main->RefreshSources(value); });
+}
+
+void RIRBasic::SceneItemRemoved(void *data, calldata_t *params)
+{
+    auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
+    if (!item || !vex_is_alive(item))
+        return;
+    auto *main = static_cast<RIRBasic *>(data);
+    vex_async_call(main, [main, value = RIRSceneItem(item)] { main->RemoveSceneItem(value); });
+}
+
+void RIRBasic::RemoveSceneItem(RIRSceneItem item)
+{
+    if (item)
+        OnRemoveSceneItem(item.Get());
+}
+
+namespace {
+
+// The sources the scene's items show; a group's members stand for the group.
+std::vector<RIRSource> sourcesShownBy(rir_scene_t *scene)
+{
+    std::vector<RIRSource> sources;
+    auto collect = [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+        auto *found = static_cast<std::vector<RIRSource> *>(param);
+        if (rir_sceneitem_is_group(item))
+            vex_sceneitem_group_enum_items_all(
+                item,
+                [](rir_scene_t *, rir_sceneitem_t *member, void *inner) {
+                    if (!rir_sceneitem_is_group(member))
+                        static_cast<std::vector<RIRSource> *>(inner)->emplace_back(rir_sceneitem_get_source(member));
+                    return true;
+                },
+                found);
+        else
+            found->emplace_back(rir_sceneitem_get_source(item));
+        return true;
+    };
+    if (scene)
+        rir_scene_enum_items(scene, collect, &sources);
+    return sources;
+}
+
+} // namespace
+
+void RIRBasic::DeletePropertiesWindowInScene(RIRSource scene)
+{
+    for (const RIRSource &source : sourcesShownBy(scene ? rir_scene_from_source(scene) : nullptr))
+        DeletePropertiesWindow(source);
+}
+
+void RIRBasic::DeleteFiltersWindowInScene(RIRSource scene)
+{
+    for (const RIRSource &source : sourcesShownBy(scene ? rir_scene_from_source(scene) : nullptr))
+        DeleteFiltersWindow(source);
 }
 
 void RIRBasic::AddSceneItem(RIRSceneItem item)

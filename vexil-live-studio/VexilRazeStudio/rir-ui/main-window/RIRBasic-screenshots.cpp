@@ -45,7 +45,7 @@ void RIRBasic::ScreenshotSelectedSource()
 
 void RIRBasic::ScreenshotProgram()
 {
-    Screenshot(previewProgramMode ? ProgramSceneSource() : RIRSource(), false);
+    Screenshot(PreviewProgramMode() ? ProgramSceneSource() : RIRSource(), false);
 }
 
 void RIRBasic::ScreenshotScene()

@@ -4,6 +4,7 @@
 // never have a save cut in half by it; the watchdog only guards the teardown
 // after them. Every wait of both sequences has a limit.
 #include "RIRBasic.h"
+#include "RIRBasicStudioMode.h"
 #include "RIRBasicTray.h"
 #include "main-window-constants.h"
 #include "main-window-log.h"
@@ -350,9 +351,10 @@ void RIRBasic::RunDestructorSteps()
         config_set_bool(global, config::kSectionBasicWindow, config::kPreviewEnabled, previewEnabled);
         config_set_bool(global, config::kSectionBasicWindow, config::kVerticalPreviewEnabled, verticalPreviewEnabled);
         config_set_bool(global, config::kSectionBasicWindow, config::kAlwaysOnTop, ui->actionAlwaysOnTop->isChecked());
-        config_set_bool(global, config::kSectionBasicWindow, config::kSceneDuplicationMode, sceneDuplicationMode);
-        config_set_bool(global, config::kSectionBasicWindow, config::kEditPropertiesMode, editPropertiesMode);
-        config_set_bool(global, config::kSectionBasicWindow, config::kPreviewProgramMode, previewProgramMode);
+        config_set_bool(global, config::kSectionBasicWindow, config::kSceneDuplicationMode,
+                        studioMode->SceneDuplication());
+        config_set_bool(global, config::kSectionBasicWindow, config::kEditPropertiesMode, studioMode->EditProperties());
+        config_set_bool(global, config::kSectionBasicWindow, config::kPreviewProgramMode, PreviewProgramMode());
         // Only a window that was shown has dock states of its own: the main
         // frame says so; a window without one was shown when it was told to.
         QWidget *frame = window();
@@ -368,9 +370,7 @@ void RIRBasic::RunDestructorSteps()
     step("panel cookies released");
     DestroyPanelCookieManager();
     step("browser module released");
-    delete cef;
-    cef = nullptr;
-    vexCef = nullptr;
+    vex_release_browser_module();
     step("block monitor stopped");
     VEXBlockDump::instance()->stopMonitor();
     valueTimer.stop();

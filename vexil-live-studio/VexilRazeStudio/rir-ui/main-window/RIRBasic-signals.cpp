@@ -69,6 +69,7 @@ struct RIRBasicProductSignals
     static void message(RIRBasic *window, calldata_t *params) { window->productSourceMessage(params); }
     static void invalidVideo(RIRBasic *window, calldata_t *params) { window->productInvalidVideo(params); }
     static void loaded(RIRBasic *window, rir_source_t *source) { window->productSourceLoaded(source); }
+    static void codec(RIRBasic *window, const QVariantMap &record) { window->productCodecReport(record); }
 };
 
 void ProductSignal::notify(void *data, calldata_t *params)
@@ -208,9 +209,12 @@ void RIRBasic::AnalogCodecNotify(void *data, calldata_t *params)
     const QString codec = QString::fromUtf8(codecText ? codecText : "");
     const QString mode = QString::fromUtf8(modeText ? modeText : "");
     const bool hw = calldata_bool(params, "hw");
-    QMetaObject::invokeMethod(window, [codec, mode, hw] {
+    QMetaObject::invokeMethod(window, [window, codec, mode, hw] {
         VEX_LOG_INFO(MAIN_FRAME_MODULE, "codec in use: codec=%s encodeDecode=%s hw=%d", qUtf8Printable(codec),
                      qUtf8Printable(mode), int(hw));
+        RIRBasicProductSignals::codec(
+            window,
+            {{QStringLiteral("codec"), codec}, {QStringLiteral("encodeDecode"), mode}, {QStringLiteral("hw"), hw}});
     });
 }
 

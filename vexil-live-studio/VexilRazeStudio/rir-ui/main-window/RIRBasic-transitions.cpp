@@ -3,6 +3,7 @@
 // override transition and duration, fading to and from black, and the clean-up
 // when a transition stops.
 #include "RIRBasic.h"
+#include "RIRBasicStudioMode.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -32,11 +33,6 @@ namespace {
 constexpr int kDefaultOverrideDuration = 300;
 // The virtual camera's output type that follows the preview.
 constexpr int kVirtualCamPreviewOutput = 4;
-
-RIRSource strongOf(const RIRWeakSource &weak)
-{
-    return weak ? RIRGetStrongRef(weak) : RIRSource();
-}
 
 // The scene's private settings with the override's default duration set.
 rir_data_t *overrideSettings(rir_source_t *scene)
@@ -102,7 +98,7 @@ int RIRBasic::GetTransitionDuration()
 
 void RIRBasic::SetCurrentScene(RIRSource scene, bool force)
 {
-    if (!previewProgramMode) {
+    if (!PreviewProgramMode()) {
         RIRSourceAutoRelease transition(rir_get_output_source(0));
         if (transition.Get() && rir_source_get_type(transition.Get()) == RIR_SOURCE_TYPE_TRANSITION &&
             rir_transition_interrupt(transition.Get())) {
@@ -125,17 +121,10 @@ void RIRBasic::SetCurrentScene(rir_scene_t *scene, bool force)
 void RIRBasic::SetCurrentSceneWithoutInterrupt(RIRSource scene, bool force)
 {
     rir_source_t *source = scene.Get();
-    if (!previewProgramMode) {
+    if (!PreviewProgramMode()) {
         TransitionToScene(scene, force);
     } else {
-        RIRSource previous = strongOf(previewSceneRef);
-        if (previous.Get() != source) {
-            if (source)
-                rir_source_inc_showing(source);
-            if (previous)
-                rir_source_dec_showing(previous);
-            previewSceneRef = source ? RIRGetWeakRef(source) : RIRWeakSource();
-        }
+        studioMode->ShowInPreview(scene);
     }
 
     RIRSourceAutoRelease current(GetCurrentScene());
@@ -181,26 +170,25 @@ void RIRBasic::TransitionToScene(RIRSource source, bool force, bool quick, int q
         return;
 
     RIRSceneAutoRelease duplicate;
-    const bool studio = previewProgramMode;
+    const bool studio = PreviewProgramMode();
     if (studio) {
         if (VEXSceneListView *dock = SceneDock())
             dock->OnPreviewSceneChanged();
         studioTitleProgramScene(QString::fromUtf8(rir_source_get_name(source)));
 
-        lastProgramSceneRef = programSceneRef;
-        programSceneRef = RIRGetWeakRef(source);
+        studioMode->ProgramSwitched(source);
         collection.programScene = rir_source_get_name(source) ? rir_source_get_name(source) : "";
 
         if (!force && !black) {
-            RIRSource lastProgram = strongOf(lastProgramSceneRef);
-            if (!sceneDuplicationMode && lastProgram.Get() == source.Get())
+            RIRSource lastProgram = studioMode->LastProgramScene();
+            if (!studioMode->SceneDuplication() && lastProgram.Get() == source.Get())
                 return;
         }
-        if (sceneDuplicationMode) {
+        if (studioMode->SceneDuplication()) {
             // The program shows a private duplicate, so that editing the preview leaves it alone.
-            duplicate = RIRSceneAutoRelease(
-                rir_scene_duplicate(scene, rir_source_get_name(source),
-                                    editPropertiesMode ? RIR_SCENE_DUP_PRIVATE_COPY : RIR_SCENE_DUP_PRIVATE_REFS));
+            duplicate = RIRSceneAutoRelease(rir_scene_duplicate(
+                scene, rir_source_get_name(source),
+                studioMode->EditProperties() ? RIR_SCENE_DUP_PRIVATE_COPY : RIR_SCENE_DUP_PRIVATE_REFS));
             if (duplicate.Get())
                 source = RIRSource(rir_scene_get_source(duplicate.Get()));
         }
@@ -223,8 +211,8 @@ void RIRBasic::TransitionToScene(RIRSource source, bool force, bool quick, int q
     if (studio) {
         if (!black && !manual) {
             blog(LOG_INFO, "User switched Program to scene '%s'", rir_source_get_name(source));
-        } else if (black && fadeToBlack) {
-            blog(LOG_INFO, "User faded from black to scene '%s'", rir_source_get_name(fadeToBlack));
+        } else if (black && studioMode->FadeToBlack()) {
+            blog(LOG_INFO, "User faded from black to scene '%s'", rir_source_get_name(studioMode->FadeToBlack()));
         } else if (black) {
             RIRSourceAutoRelease active(rir_transition_get_active_source(transition.Get()));
             blog(LOG_INFO, "User faded from scene '%s' to black",
@@ -251,14 +239,14 @@ void RIRBasic::TransitionToScene(RIRSource source, bool force, bool quick, int q
     }
 
     RIRSource target = source;
-    if (black && !fadeToBlack) {
-        fadeToBlack = source;
+    if (black && !studioMode->FadeToBlack()) {
+        studioMode->SetFadeToBlack(source);
         target = RIRSource();
     } else if (black) {
-        target = fadeToBlack;
-        fadeToBlack = RIRSource();
+        target = studioMode->FadeToBlack();
+        studioMode->SetFadeToBlack(RIRSource());
     } else {
-        fadeToBlack = RIRSource();
+        studioMode->SetFadeToBlack(RIRSource());
     }
 
     EnableTransitionWidgets(false);
@@ -269,7 +257,7 @@ void RIRBasic::TransitionToScene(RIRSource source, bool force, bool quick, int q
 
 void RIRBasic::TransitionClicked()
 {
-    if (!previewProgramMode)
+    if (!PreviewProgramMode())
         return;
     RIRSourceAutoRelease current(GetCurrentScene());
     TransitionToScene(RIRSource(current.Get()), false);
@@ -282,7 +270,7 @@ constexpr int kTBarPrecision = 1024;
 
 void RIRBasic::TBarChanged(int position)
 {
-    if (!previewProgramMode)
+    if (!PreviewProgramMode())
         return;
     position = std::clamp(position, 0, kTBarPrecision);
     if (!tBarActive) {
@@ -312,10 +300,9 @@ void RIRBasic::TBarReleased()
     tBarPosition = 0;
     // Released before the end: the program goes back to the scene it showed.
     RIRSourceAutoRelease transition(rir_get_output_source(0));
-    const RIRSource previous = strongOf(lastProgramSceneRef);
-    if (!transition.Get() || !previous)
+    if (!transition.Get() || !studioMode->LastProgramScene())
         return;
-    programSceneRef = lastProgramSceneRef;
+    const RIRSource previous = studioMode->ProgramBack();
     const char *name = rir_source_get_name(previous);
     collection.programScene = name ? name : "";
     studioTitleProgramScene(QString::fromUtf8(name ? name : ""));
@@ -326,7 +313,7 @@ void RIRBasic::TBarReleased()
 
 bool RIRBasic::InterruptPrevTransiton()
 {
-    if (previewProgramMode)
+    if (PreviewProgramMode())
         return false;
     RIRSourceAutoRelease transition(rir_get_output_source(0));
     if (!transition.Get() || rir_source_get_type(transition.Get()) != RIR_SOURCE_TYPE_TRANSITION)

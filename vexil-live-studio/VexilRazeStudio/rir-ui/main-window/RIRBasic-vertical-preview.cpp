@@ -93,14 +93,7 @@ void RIRBasic::ResizeVerticalDisplay(uint32_t cx, uint32_t cy)
 {
     if (!verticalDisplay)
         return;
-    if (cx == UINT32_MAX && cy == UINT32_MAX) {
-        rir_video_info ovi{};
-        if (!vex_get_vertical_video_info(&ovi))
-            return;
-        cx = ovi.base_width;
-        cy = ovi.base_height;
-    }
-    if (!cx || !cy)
+    if (!RIRResolveResizeBase(cx, cy, vex_get_vertical_video_info))
         return;
     const QSize area = RIRDisplayLayoutArea(
         RIRQTDisplay::PixelSize(verticalDisplay->size(), verticalDisplay->devicePixelRatioF()), "preview");

@@ -57,7 +57,7 @@ void RIRBasic::afterVideoReset(const rir_video_info &info)
     OnVEXEvent(kVerticalViewEvent);
     ResizePreview(info.base_width, info.base_height);
     VEXDrawPenMgr::Instance()->UpdateTextureSize(info.base_width, info.base_height);
-    if (programDisplay)
+    if (ProgramDisplay())
         ResizeProgram(info.base_width, info.base_height);
     rir_set_video_levels(float(config_get_uint(Config, config::kSectionVideo, config::kSdrWhiteLevel)),
                          float(config_get_uint(Config, config::kSectionVideo, config::kHdrNominalPeakLevel)));

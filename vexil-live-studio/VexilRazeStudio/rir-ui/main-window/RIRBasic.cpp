@@ -1,4 +1,5 @@
 #include "RIRBasic.h"
+#include "RIRBasicStudioMode.h"
 #include "RIRChannelCommands.h"
 #include "main-window-constants.h"
 #include "RIRBasicBrowserDocks.h"
@@ -64,7 +65,8 @@ int contextBarSizeForWidth(int width)
 } // namespace
 
 RIRBasic::RIRBasic(QWidget *parent)
-    : RIRMainWindow(parent), ui(new Ui_RIRBasic), undo_s([this] {
+    : RIRMainWindow(parent), studioMode(std::make_unique<RIRBasicStudioMode>(*this)), ui(new Ui_RIRBasic),
+      undo_s([this] {
           return undo_stack::menu_actions{ui ? ui->actionMainUndo : nullptr, ui ? ui->actionMainRedo : nullptr};
       })
 {

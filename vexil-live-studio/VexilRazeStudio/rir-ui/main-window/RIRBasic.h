@@ -88,6 +88,7 @@ class RIRProjector;
 class RIRBasicBrowserDocks;
 class RIRBasicProjectors;
 class RIRBasicScreenshots;
+class RIRBasicStudioMode;
 class RIRBasicTray;
 class QComboBox;
 class QLayout;
@@ -171,7 +172,7 @@ public:
     // The stream, recording, replay buffer and virtual camera the command line asked for.
     void StartOutputsFromCommandLine();
     void addVexilPlugins();
-    bool PreviewProgramMode() const { return previewProgramMode; }
+    bool PreviewProgramMode() const;
     bool PreviewEnabled() const { return previewEnabled; }
     // The preview's layout as the last ResizePreview and draw left it.
     float PreviewScale() const { return previewScale; }
@@ -398,18 +399,19 @@ public:
     rir_source_t *FadeTransition() const { return fadeTransition; }
     rir_source_t *CutTransition() const { return cutTransition; }
     bool OverridingTransition() const { return overridingTransition; }
-    // Studio mode: the scenes of preview and program, the program display and its layout.
+    // Studio mode (RIRBasicStudioMode, forwarded by RIRBasic-studio-mode.cpp): the scenes of
+    // preview and program, the program display and its layout.
+    RIRBasicStudioMode &StudioMode() const { return *studioMode; }
     RIRSource PreviewSceneSource() const;
     RIRSource ProgramSceneSource() const;
     RIRSource LastProgramSceneSource() const;
-    RIRSource FadeToBlackSource() const { return fadeToBlack; }
+    RIRSource FadeToBlackSource() const;
     RIRQTDisplay *ProgramDisplay() const;
     void CreateProgramDisplay();
-    static void RenderProgram(void *data, uint32_t cx, uint32_t cy);
     // UINT32_MAX twice takes the canvas size of librir's current video.
     void ResizeProgram(uint32_t cx, uint32_t cy);
-    QRect ProgramRect() const { return QRect(programX, programY, programCX, programCY); }
-    float ProgramScale() const { return programScale; }
+    QRect ProgramRect() const;
+    float ProgramScale() const;
     void UpdateSudioModeState(bool enabled);
     void UpdatePreviewProgramIndicators();
 
@@ -652,21 +654,11 @@ protected:
     virtual void setProgramMaskRect(QWidget *, const QRect &) {}
 
 private:
-    RIRWeakSource previewSceneRef;
-    RIRWeakSource programSceneRef;
-    RIRWeakSource lastProgramSceneRef;
-    RIRSource fadeToBlack;
+    friend class RIRBasicStudioMode;
+    std::unique_ptr<RIRBasicStudioMode> studioMode;
     rir_source_t *fadeTransition = nullptr;
     rir_source_t *cutTransition = nullptr;
     bool overridingTransition = false;
-    QPointer<RIRQTDisplay> programDisplay;
-    QPointer<QWidget> programMask;
-    QPointer<QLayout> programLayout;
-    std::atomic<float> programScale{1.0f};
-    std::atomic<int> programX{0};
-    std::atomic<int> programY{0};
-    std::atomic<int> programCX{0};
-    std::atomic<int> programCY{0};
 
 signals:
     void CanvasResized(uint32_t cx, uint32_t cy);
@@ -1402,6 +1394,8 @@ protected:
     virtual void productSourceMessage(calldata_t *) {}
     virtual void productInvalidVideo(calldata_t *) {}
     virtual void productSourceLoaded(rir_source_t *) {}
+    // A codec the core reports in use ("codec", "encodeDecode", "hw"), on the main thread.
+    virtual void productCodecReport(const QVariantMap &) {}
     // The collection's keys kept for the product layers: read after a load (null when
     // the file had none), written before a save.
     virtual void productCollectionKeptLoaded(rir_data_t *) {}
@@ -1428,6 +1422,19 @@ public:
     void PlaceVolumeControls();
     // Enters the global audio devices (output channels 1 to 6) in the order.
     void EnterGlobalAudioDevicesInMixerOrder();
+    // The product names the mixer dock's layout entry after the layout it turns to.
+    virtual void UpdateAudioMixerMenuTxt() {}
+
+    // ---- Items leaving a scene (RIRBasic-scenes.cpp): the core's signal hands
+    // the item to the window on the main thread.
+    static void SceneItemRemoved(void *data, calldata_t *params);
+    void RemoveSceneItem(RIRSceneItem item);
+    // The product closes what it opened on the item; nothing in the base.
+    virtual void OnRemoveSceneItem(rir_sceneitem_t *) {}
+    // Close the properties or filters window of any source the scene shows (group
+    // members included, the groups themselves not).
+    void DeletePropertiesWindowInScene(RIRSource scene);
+    void DeleteFiltersWindowInScene(RIRSource scene);
 
 protected:
 private:
@@ -1522,10 +1529,7 @@ private:
     QPointer<QComboBox> verticalPreviewScalingMode;
     QPointer<QLayout> verticalPreviewLayout;
     float dpi = 1.0f;
-    std::atomic<bool> previewProgramMode{false};
     bool verticalView = false;
-    bool sceneDuplicationMode = true;
-    bool editPropertiesMode = false;
     bool vcamEnabled = false;
     QString youTubeAtStart;
     // os_gettime_ns() of the last YouTube dock creation; 0 before the first.

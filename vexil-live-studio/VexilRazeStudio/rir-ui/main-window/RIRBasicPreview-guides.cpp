@@ -4,7 +4,7 @@
 #include "RIRBasicPreview.h"
 #include "RIRBasicPreview-internal.h"
 
-#include "RIRBasic.h"
+#include "preview-main-window.h"
 
 #include <RIRApp.h>
 #include <preview-state.h>
@@ -159,8 +159,9 @@ void RenderSpacingHelper(RIRBasicPreview *preview, int index, vec3 &start, vec3 
         p.x = end.x + margin.x;
     }
 
-    RIRBasic *main = RIRBasic::Get();
-    const QColor color = main ? main->GetSelectionColor() : QColor::fromRgbF(0.937f, 0.988f, 0.208f, 1.0f);
+    RIRBasic *main = preview_window::Program();
+    const QColor color =
+        main ? preview_window::GetSelectionColor(main) : QColor::fromRgbF(0.937f, 0.988f, 0.208f, 1.0f);
     gs_technique_t *tech = nullptr;
     BeginSolid(tech);
     SetColor(float(color.redF()), float(color.greenF()), float(color.blueF()), 1.0f);
@@ -300,7 +301,7 @@ void RIRBasicPreview::DrawSpacingHelpers()
                bp = Transform(bottom, box);
 
     RIRBasic *main = MainWindow();
-    const float ratio = main ? main->GetDevicePixelRatio() : 1.0f;
+    const float ratio = main ? preview_window::GetDevicePixelRatio(main) : 1.0f;
     if (!spacingLabelsReady.load(std::memory_order_acquire)) {
         QMetaObject::invokeMethod(this, [this, ratio] { CreateSpacingLabels(ratio); });
         return;
@@ -448,8 +449,8 @@ void RIRBasicPreview::DrawAlignLines()
         return;
 
     RIRBasic *main = MainWindow();
-    const float r = main ? main->GetDevicePixelRatio() : 1.0f;
-    const QColor color = main ? main->GetAlignLineColor() : QColor::fromRgb(255, 0, 238);
+    const float r = main ? preview_window::GetDevicePixelRatio(main) : 1.0f;
+    const QColor color = main ? preview_window::GetAlignLineColor(main) : QColor::fromRgb(255, 0, 238);
     gs_technique_t *tech = nullptr;
     BeginSolid(tech);
     gs_matrix_push();

@@ -3,7 +3,7 @@
 #include "RIRBasicPreview.h"
 #include "RIRBasicPreview-internal.h"
 
-#include "RIRBasic.h"
+#include "preview-main-window.h"
 
 #include <VEXDrawPenMgr.h>
 #include <source-list-host.h>
@@ -287,7 +287,7 @@ void RIRBasicPreview::DoCtrlSelect(RIRBasicPreview *preview, const vec2 &pos)
 void RIRBasicPreview::ProcessClick(const vec2 &pos)
 {
     if (RIRBasic *main = MainWindow())
-        main->resetSourcesDockPressedEvent();
+        preview_window::resetSourcesDockPressedEvent(main);
     if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)
         DoCtrlSelect(this, pos);
     else

@@ -4,7 +4,9 @@
 #include "RIRBasicPreview.h"
 #include "RIRBasicPreview-internal.h"
 
-#include "RIRBasic.h"
+#include "main-window-text.h"
+#include "preview-main-window.h"
+#include <undo_stack.h>
 #include "transform-undo.h"
 
 #include <VEXDrawPenMgr.h>
@@ -281,9 +283,9 @@ void RIRBasicPreview::AddTransformUndo()
     RIRBasic *main = MainWindow();
     if (!main)
         return;
-    RIRSource sceneSource = main->GetCurrentSceneSource();
+    RIRSource sceneSource = preview_window::GetCurrentSceneSource(main);
     const QString name = QTStr("Undo.Transform").arg(QString::fromUtf8(rir_source_get_name(sceneSource)));
-    main->UndoStack().add_action(name, undo_redo, undo_redo, undoText, redoText, false);
+    preview_window::UndoStack(main).add_action(name, undo_redo, undo_redo, undoText, redoText, false);
 }
 
 void RIRBasicPreview::wheelEvent(QWheelEvent *event)

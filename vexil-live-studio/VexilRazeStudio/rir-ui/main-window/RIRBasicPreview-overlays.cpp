@@ -4,7 +4,7 @@
 #include "RIRBasicPreview.h"
 #include "RIRBasicPreview-internal.h"
 
-#include "RIRBasic.h"
+#include "preview-main-window.h"
 
 #include <RIRApp.h>
 #include <platform.h>
@@ -235,8 +235,8 @@ bool RIRBasicPreview::DrawSelectionBox(float x1, float y1, float x2, float y2, g
     y1 = RoundAway(y1);
     x2 = RoundAway(x2);
     y2 = RoundAway(y2);
-    RIRBasic *main = RIRBasic::Get();
-    const float ratio = main ? main->GetDevicePixelRatio() : 1.0f;
+    RIRBasic *main = preview_window::Program();
+    const float ratio = main ? preview_window::GetDevicePixelRatio(main) : 1.0f;
     gs_matrix_push();
     gs_matrix_identity();
     gs_matrix_translate3f(x1, y1, 0.0f);
@@ -324,7 +324,7 @@ bool RIRBasicPreview::DrawSelectedItem(rir_scene_t *, rir_sceneitem_t *item, voi
     RIRBasic *main = preview->MainWindow();
     if (!main)
         return true;
-    const float r = main->GetDevicePixelRatio();
+    const float r = preview_window::GetDevicePixelRatio(main);
     bool hovered = false;
     {
         std::lock_guard lock(preview->itemsMutex);
@@ -342,9 +342,9 @@ bool RIRBasicPreview::DrawSelectedItem(rir_scene_t *, rir_sceneitem_t *item, voi
     if (BoxIsDegenerate(box))
         return true;
 
-    const QColor selection = main->GetSelectionColor();
-    const QColor cropColor = main->GetCropColor();
-    const QColor hoverColor = main->GetHoverColor();
+    const QColor selection = preview_window::GetSelectionColor(main);
+    const QColor cropColor = preview_window::GetCropColor(main);
+    const QColor hoverColor = preview_window::GetHoverColor(main);
 
     matrix4 current;
     gs_matrix_get(&current);
@@ -372,7 +372,7 @@ bool RIRBasicPreview::DrawSelectedItem(rir_scene_t *, rir_sceneitem_t *item, voi
         const float xr = o.x + float(width - uint32_t(crop.left) - uint32_t(crop.right)) * scale.x;
         const float yb = o.y + float(height - uint32_t(crop.top) - uint32_t(crop.bottom)) * scale.y;
         const vec3 center = Vec3(o.x * S, o.y * S);
-        gs_vertbuffer_t *quad = main->BoxVertices();
+        gs_vertbuffer_t *quad = preview_window::BoxVertices(main);
         const auto overlay = [&](float x1, float y1, float x2, float y2) {
             DrawOverlayBox(x1 * S, y1 * S, x2 * S, y2 * S, info.rot, quad, center);
         };
@@ -415,7 +415,7 @@ bool RIRBasicPreview::DrawSelectedItem(rir_scene_t *, rir_sceneitem_t *item, voi
         }
     }
 
-    gs_load_vertexbuffer(main->BoxVertices());
+    gs_load_vertexbuffer(preview_window::BoxVertices(main));
     SetQColor(selection);
     if (selected) {
         for (const auto &point : {vec2{0, 0}, vec2{0, 1}, vec2{1, 0}, vec2{1, 1}, vec2{0.5f, 0}, vec2{0, 0.5f},

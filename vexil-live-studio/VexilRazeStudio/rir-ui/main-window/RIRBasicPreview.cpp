@@ -3,6 +3,7 @@
 #include "RIRBasicPreview-internal.h"
 
 #include "RIRBasic.h"
+#include "preview-main-window.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
@@ -359,3 +360,57 @@ void RIRBasicPreview::UpdateYScrollBar(float cy)
     UpdateScrollBar(scrollBarOf(MainWindow(), verticalCanvas, Qt::Vertical), cy,
                     int(float(th) / std::min(scalingAmount, 1.0f)), scrollOffset.y);
 }
+
+namespace preview_window {
+
+RIRBasic *Program()
+{
+    return RIRBasic::Get();
+}
+
+float GetDevicePixelRatio(RIRBasic *main)
+{
+    return main->GetDevicePixelRatio();
+}
+
+QColor GetSelectionColor(RIRBasic *main)
+{
+    return main->GetSelectionColor();
+}
+
+QColor GetCropColor(RIRBasic *main)
+{
+    return main->GetCropColor();
+}
+
+QColor GetHoverColor(RIRBasic *main)
+{
+    return main->GetHoverColor();
+}
+
+QColor GetAlignLineColor(RIRBasic *main)
+{
+    return main->GetAlignLineColor();
+}
+
+gs_vertex_buffer *BoxVertices(RIRBasic *main)
+{
+    return main->BoxVertices();
+}
+
+void resetSourcesDockPressedEvent(RIRBasic *main)
+{
+    main->resetSourcesDockPressedEvent();
+}
+
+RIRSource GetCurrentSceneSource(RIRBasic *main)
+{
+    return main->GetCurrentSceneSource();
+}
+
+undo_stack &UndoStack(RIRBasic *main)
+{
+    return main->UndoStack();
+}
+
+} // namespace preview_window

@@ -1,6 +1,7 @@
 // The sign-in dialog of an OAuth provider over the browser module.
 #include "auth.h"
-#include "RIRBasic.h"
+#include "main-window-calls.h"
+#include "main-window-text.h"
 #include "browser-panel.h"
 
 #include <RIRApp.h>
@@ -8,6 +9,7 @@
 #include <liblog.h>
 
 #include <rir-browser-qcef.h>
+#include <rir/base.h>
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -52,7 +54,7 @@ OAuthLogin::OAuthLogin(QWidget *parent, const std::string &url, bool token) : QD
     resize(700, 700);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    RIRBasic::InitBrowserPanelSafeBlock();
+    vex_main_window_init_browser_panel_safe_block();
     QCefWidget *page = cef->create_widget(nullptr, url, panel_cookies);
     if (!page) {
         fail = true;

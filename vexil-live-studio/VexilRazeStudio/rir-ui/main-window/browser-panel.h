@@ -48,6 +48,15 @@ void delPannelCookies(const QString &panel);
 void DeleteCookies();
 // Flushes and deletes the generic store and every panel store.
 void DestroyPanelCookieManager();
+// A holder of the browser module's objects outside this file (stores kept for the
+// program) adds a release here; each runs, the newest first, once per module.
+void vex_add_browser_module_release(void (*release)());
+// Starts the web view library for the program (the window's init): its factory and stores go
+// with vex_release_browser_module. One started elsewhere (a test's suite) is left to its starter.
+bool vex_start_web_view_library();
+// Runs those releases, releases the web view library if it was started above, then deletes the
+// module that cef names; cef and vexCef are null after.
+void vex_release_browser_module();
 // The new profile's configuration gets the current id, the global
 // configuration a fresh one; the generic store's files are copied over.
 void DuplicateCurrentCookieProfile(config_t *config);

@@ -5,6 +5,18 @@
 #include <rir/rir-display.h>
 #include <rir/rir-video.h>
 
+bool RIRResolveResizeBase(uint32_t &cx, uint32_t &cy, bool (*videoInfo)(rir_video_info *))
+{
+    if (cx == UINT32_MAX && cy == UINT32_MAX) {
+        rir_video_info ovi{};
+        if (!videoInfo(&ovi))
+            return false;
+        cx = ovi.base_width;
+        cy = ovi.base_height;
+    }
+    return cx && cy;
+}
+
 RIRFittedArea RIRFitBaseIntoWindow(uint32_t baseCX, uint32_t baseCY, uint32_t windowCX, uint32_t windowCY)
 {
     RIRFittedArea area;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct rir_video_info;
+
 // A base size fitted into a window keeping its aspect, centred.
 struct RIRFittedArea
 {
@@ -14,6 +16,10 @@ struct RIRFittedArea
     int cx = 0; // fitted width
     int cy = 0; // fitted height
 };
+
+// A resize's canvas size: (UINT32_MAX, UINT32_MAX) stands for the canvas's base size, read with
+// videoInfo. False when it cannot be read or the size is empty (nothing to lay out).
+bool RIRResolveResizeBase(uint32_t &cx, uint32_t &cy, bool (*videoInfo)(rir_video_info *));
 
 RIRFittedArea RIRFitBaseIntoWindow(uint32_t baseCX, uint32_t baseCY, uint32_t windowCX, uint32_t windowCY);
 // The base at a fixed scale, centred in the window and moved by the scroll offsets.

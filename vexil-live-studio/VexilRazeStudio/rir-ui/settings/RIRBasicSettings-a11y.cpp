@@ -2,11 +2,11 @@
 // take instead of their own, from a preset or picked one by one. They live in
 // the global configuration and reach it only on save.
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingAccessPage.h"
 
 #include <RIRApp.h>
-#include <RIRBasic.h>
 #include <VEXColorDialogView.h>
 
 #include <vex-ui-geometry.h>

@@ -4,6 +4,7 @@
 // and the hotkey focus behaviour.
 #include "ISettingsHost.h"
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingAdvancedPage.h"
 #include "ui_SettingOutputAudioPage.h"
@@ -11,7 +12,6 @@
 #include "ui_SettingOutputSimplePage.h"
 
 #include <RIRApp.h>
-#include <RIRBasic.h>
 #include <VEXCheckBox.h>
 #include <platform.h>
 #include <properties-view.hpp>
@@ -456,7 +456,7 @@ void RIRBasicSettings::UpdateAdvOutStreamDelayEstimate()
     int video = 0;
     if (streamEncoderView) {
         video = int(rir_data_get_int(streamEncoderView->viewSettings(), "bitrate"));
-    } else if (rir_data_t *settings = GetDataFromJsonFile(main, "streamEncoder.json")) {
+    } else if (rir_data_t *settings = GetDataFromJsonFile(main.OutputHost(), "streamEncoder.json")) {
         video = int(rir_data_get_int(settings, "bitrate"));
         rir_data_release(settings);
     }

@@ -11,7 +11,6 @@
 #include "ui_SettingOutputSimplePage.h"
 #include "ui_SettingOutputStreamPage.h"
 
-#include <RIRBasic.h>
 #include <VEXCheckBox.h>
 #include <main-window-text.h>
 #include <qt-wrappers.h>

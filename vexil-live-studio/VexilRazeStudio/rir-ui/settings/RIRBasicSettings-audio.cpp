@@ -2,12 +2,12 @@
 // low-latency buffering in the configurations, the six global device channels
 // and the monitoring device, which take effect when the page is saved.
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "settings-log.h"
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingAudioPage.h"
 
 #include <RIRApp.h>
-#include <RIRBasic.h>
 #include <VEXCheckBox.h>
 #include <main-window-constants.h>
 #include <qt-wrappers.h>

@@ -1,10 +1,10 @@
 // What the user edited, per widget and per page, and every way of leaving
 // the dialog with or without those edits.
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingAccessPage.h"
 
-#include <RIRBasic.h>
 #include <VEXCheckBox.h>
 #include <VEXDialogButtonBox.h>
 #include <global-vars.h>

@@ -3,12 +3,12 @@
 // and the scene dock's display method. Every key lives in global.ini.
 #include "ISettingsHost.h"
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "settings-log.h"
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingGeneralPage.h"
 
 #include <RIRApp.h>
-#include <RIRBasic.h>
 #include <RIRProjector.h>
 #include <VEXSceneDataMgr.h>
 #include <VEXSceneDisplay.h>

@@ -2,11 +2,12 @@
 // canvas while dual output is on), the text and key filters above it, the
 // marks of keys bound twice, and the save of what the user changed.
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
+#include <VEXOutputHandler.h>
 #include "settings-log.h"
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingHotkeyPage.h"
 
-#include <RIRBasic.h>
 #include <VEXDialogButtonBox.h>
 #include <hotkey-edit.hpp>
 #include <qt-wrappers.h>

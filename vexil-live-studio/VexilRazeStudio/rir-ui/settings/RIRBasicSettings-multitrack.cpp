@@ -4,13 +4,13 @@
 // service's configuration overrides are locked.
 #include "ISettingsHost.h"
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "ui_SettingOutputAudioPage.h"
 #include "ui_SettingOutputPage.h"
 #include "ui_SettingOutputRecordPage.h"
 #include "ui_SettingOutputSimplePage.h"
 #include "ui_SettingOutputStreamPage.h"
 
-#include <RIRBasic.h>
 #include <VEXCheckBox.h>
 #include <multitrack-video-output.h>
 #include <properties-view.hpp>
@@ -44,7 +44,7 @@ void enableAll(std::initializer_list<QWidget *> widgets, bool enabled)
 }
 
 // The service name the main window streams to ("service" of its settings).
-std::string mainServiceName(RIRBasic *main)
+std::string mainServiceName(const RIRSettingsMainWindow &main)
 {
     if (IStreamServiceHost *host = vex_stream_service_host())
         return host->serviceName().toStdString();

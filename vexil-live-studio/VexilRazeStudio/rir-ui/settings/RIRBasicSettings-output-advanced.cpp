@@ -3,6 +3,7 @@
 // warnings, the six audio tracks and the replay buffer with its estimate.
 #include "RIRBasicSettings-output-helpers.h"
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "settings-log.h"
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingOutputAudioPage.h"
@@ -11,7 +12,6 @@
 #include "ui_SettingOutputReplayPage.h"
 #include "ui_SettingOutputStreamPage.h"
 
-#include <RIRBasic.h>
 #include <ffmpeg-utils.h>
 #include <file-naming.h>
 #include <profile-config.h>

@@ -2,9 +2,9 @@
 // encoders each one takes, the muxers' default codecs, which rows a chosen
 // codec enables, and the load and save of its "AdvOut" keys.
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "ui_SettingOutputRecordPage.h"
 
-#include <RIRBasic.h>
 #include <VEXCheckBox.h>
 #include <ffmpeg-utils.h>
 #include <qt-wrappers.h>

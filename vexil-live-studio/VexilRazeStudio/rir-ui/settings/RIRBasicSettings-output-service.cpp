@@ -4,13 +4,13 @@
 // window keeps in service.json.
 #include "RIRBasicSettings-output-helpers.h"
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "settings-log.h"
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingOutputPage.h"
 #include "ui_SettingOutputSimplePage.h"
 #include "ui_SettingOutputStreamPage.h"
 
-#include <RIRBasic.h>
 #include <VEXCheckBox.h>
 #include <VEXRadioButton.h>
 #include <qt-wrappers.h>

@@ -2,13 +2,13 @@
 // the rows and warnings each choice brings and the replay-buffer estimate.
 #include "RIRBasicSettings-output-helpers.h"
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingGeneralPage.h"
 #include "ui_SettingOutputPage.h"
 #include "ui_SettingOutputReplayPage.h"
 #include "ui_SettingOutputSimplePage.h"
 
-#include <RIRBasic.h>
 #include <audio-encoders.h>
 #include <ffmpeg-utils.h>
 #include <profile-config.h>

@@ -3,6 +3,7 @@
 // output setting and the check before saving.
 #include "RIRBasicSettings-output-helpers.h"
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "settings-log.h"
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingOutputAudioPage.h"
@@ -12,7 +13,6 @@
 #include "ui_SettingOutputSimplePage.h"
 #include "ui_SettingOutputStreamPage.h"
 
-#include <RIRBasic.h>
 #include <VEXAlertView.h>
 #include <properties-view.hpp>
 #include <qt-wrappers.h>
@@ -243,13 +243,13 @@ int RIRBasicSettings::CurrentFLVTrack() const
 
 void removeJsonData(const char *file)
 {
-    removeJsonData(RIRBasic::Get(), file);
+    removeJsonData(RIRSettingsMainWindow::Program(), file);
 }
 
 void removeJsonData(RIRBasic *main, const char *file)
 {
     char path[512];
-    if (!main || main->GetProfilePath(path, sizeof(path), file) <= 0)
+    if (!main || RIRSettingsMainWindow(main).GetProfilePath(path, sizeof(path), file) <= 0)
         return;
     // A missing file is what was asked for.
     if (QFile::exists(QString::fromUtf8(path)) && !QFile::remove(QString::fromUtf8(path)))

@@ -4,13 +4,13 @@
 // devices and the monitoring device are reset where they live.
 #include "ISettingsHost.h"
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "settings-log.h"
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingOutputSimplePage.h"
 #include "ui_SettingOutputStreamPage.h"
 
 #include <RIRApp.h>
-#include <RIRBasic.h>
 #include <RIRProjector.h>
 #include <VEXAlertView.h>
 #include <hotkey-edit.hpp>

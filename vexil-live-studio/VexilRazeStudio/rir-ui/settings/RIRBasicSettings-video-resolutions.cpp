@@ -3,13 +3,13 @@
 // computed for a base size, the checks of typed sizes, the aspect ratios and
 // the downscale filters.
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "resolution-text.h"
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingOutputRecordPage.h"
 #include "ui_SettingOutputStreamPage.h"
 #include "ui_SettingVideoPage.h"
 
-#include <RIRBasic.h>
 #include <VEXComboBox.h>
 #include <main-window-constants.h>
 #include <qt-wrappers.h>

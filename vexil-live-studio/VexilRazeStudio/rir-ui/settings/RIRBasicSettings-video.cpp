@@ -3,12 +3,12 @@
 // dual-output switch, which acts at once and is no edit of the page.
 #include "ISettingsHost.h"
 #include "RIRBasicSettings.h"
+#include <main-window-text.h>
 #include "resolution-text.h"
 #include "ui_RIRBasicSettings.h"
 #include "ui_SettingOutputStreamPage.h"
 #include "ui_SettingVideoPage.h"
 
-#include <RIRBasic.h>
 #include <main-window-constants.h>
 #include <qt-wrappers.h>
 

@@ -92,7 +92,7 @@ RIRBasicSettings::RIRBasicSettings(QWidget *parent, ISettingsHost *host_)
     setEscapeCloseEnabled(true);
 
     if (main)
-        ++main->disableOutputsRef;
+        ++main.data()->disableOutputsRef;
 
     ui->listWidget->setAttribute(Qt::WA_MacShowFocusRect, false);
     applyButton()->setEnabled(false);
@@ -125,8 +125,8 @@ RIRBasicSettings::~RIRBasicSettings()
     if (vex_get_app_exiting())
         return;
     if (main) {
-        if (main->disableOutputsRef > 0)
-            --main->disableOutputsRef;
+        if (main.data()->disableOutputsRef > 0)
+            --main.data()->disableOutputsRef;
         if (hotkeysHeld && RIRBasic::HotkeyWindow() == main)
             rir_hotkey_set_callback_routing_func(RIRBasic::HotkeyTriggered, main.data());
     }

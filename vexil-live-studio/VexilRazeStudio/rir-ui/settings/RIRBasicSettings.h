@@ -5,6 +5,7 @@
 // edited and writes only those on OK or Apply. While it exists the main
 // window starts no output and the application's hotkeys are off.
 #include "settings-constants.h"
+#include "settings-main-window.h"
 
 #include <VEXDialogView.h>
 #include <ffmpeg-utils.h>
@@ -468,7 +469,7 @@ private:
     // A line of the output page shows while its widget's mode and tab do.
     bool outputAlertEligible(const QWidget *widget) const;
 
-    QPointer<RIRBasic> main;
+    RIRSettingsMainWindow main;
     ISettingsHost *host = nullptr;
     std::unique_ptr<Ui_RIRBasicSettings> ui;
     std::unique_ptr<Ui_SettingAccessPage> accessPageUi;

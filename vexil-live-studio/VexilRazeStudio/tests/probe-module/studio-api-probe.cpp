@@ -10,9 +10,17 @@
 #include <rir/bmem.h>
 
 #include <VEXAlertView.h>
+#include <VEXLoginInfo.h>
 #include <vex-frontend-api.h>
+#include <vex-frontend-paths.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QJsonObject>
+#include <QPushButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,12 +36,18 @@ namespace {
 QJsonArray g_events;
 QJsonObject g_report;
 QJsonArray g_called;
+QJsonArray g_productCalled;
+QJsonArray g_generalCalled;
+QJsonArray g_modals;
 rir_scene_t *g_probeScene = nullptr;
 
 void writeReport()
 {
     g_report.insert("events", g_events);
     g_report.insert("called", g_called);
+    g_report.insert("productCalled", g_productCalled);
+    g_report.insert("generalCalled", g_generalCalled);
+    g_report.insert("modals", g_modals);
     QFile file(qEnvironmentVariable("VEX_STUDIO_PROBE_REPORT"));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(g_report).toJson());
@@ -83,12 +97,39 @@ void undoStep(const char *) {}
 void onEvent(enum rir_frontend_event event, void *);
 void ignoreEvent(enum rir_frontend_event, void *) {}
 
+// A sign-in descriptor of the probe's own, registered and removed again.
+class ProbeLoginInfo final : public VEXLoginInfo
+{
+public:
+    UseFor useFor() const override { return Other; }
+    int platform() const override { return 0; }
+    QString name() const override { return QStringLiteral("probe"); }
+    QString icon(UseFor) const override { return {}; }
+};
+
 // Records the forwarder's name and evaluates the call.
 #define CALL(name, ...)                                                                                                \
     (blog(LOG_DEBUG, "probe calls %s", #name), g_called.append(QStringLiteral(#name)), name(__VA_ARGS__))
 
 // A product slot's forwarder, kept out of the standard slots' list.
 #define PRODUCT_CALL(name, ...) (blog(LOG_DEBUG, "probe calls %s", #name), name(__VA_ARGS__))
+
+// A forwarder of the product table or of the general table, recorded in its own list.
+#define PRODUCT_ROW(name, ...)                                                                                         \
+    (blog(LOG_DEBUG, "probe calls %s", #name), g_productCalled.append(QStringLiteral(#name)), name(__VA_ARGS__))
+#define GENERAL_ROW(name, ...)                                                                                         \
+    (blog(LOG_DEBUG, "probe calls %s", #name), g_generalCalled.append(QStringLiteral(#name)), name(__VA_ARGS__))
+
+// Dialogs that rows open run modally; each is closed as a user would close it, and named.
+void closeModalDialogs()
+{
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!dialog || dialog->property("probeClosing").toBool())
+        return;
+    dialog->setProperty("probeClosing", true);
+    g_modals.append(QString::fromUtf8(dialog->metaObject()->className()));
+    QTimer::singleShot(300, dialog, &QDialog::reject);
+}
 
 // Every forwarder, in the table's slot order. Slots that change the program
 // get arguments that name nothing, and what is started is stopped again.
@@ -206,23 +247,106 @@ void probe()
     bfree(CALL(rir_frontend_get_last_replay));
     CALL(rir_frontend_add_undo_redo_action, "probe", undoStep, undoStep, "u", "r", false);
 
-    // Product slots of the outputs and the queries.
+    // Every row of the product table, in slot order. The sign-out rows end the sign-in and
+    // restart the program: the sign-out probe calls them (VEX_STUDIO_PROBE_SIGNOUT).
     QJsonObject product;
-    product.insert("livingOrRecording", PRODUCT_CALL(vex_is_living_or_recording));
-    product.insert("outputActive", PRODUCT_CALL(vex_is_output_actived));
-    product.insert("withoutThirdOutputActive", PRODUCT_CALL(vex_is_without_third_output_actived));
-    product.insert("streamDelayActive", PRODUCT_CALL(vex_get_output_stream_dealy_active));
-    PRODUCT_CALL(vex_mixer_mute_all, true);
-    product.insert("mutedAfterMute", PRODUCT_CALL(vex_mixer_is_all_mute));
-    PRODUCT_CALL(vex_mixer_mute_all, false);
-    product.insert("mutedAfterUnmute", PRODUCT_CALL(vex_mixer_is_all_mute));
-    QJsonArray collectionNames;
-    for (const QVariantMap &entry : PRODUCT_CALL(vex_get_scene_collections))
-        collectionNames.append(entry.value("name").toString());
-    product.insert("collections", collectionNames);
-    product.insert("sceneLoading", PRODUCT_CALL(vex_is_create_souce_in_loading));
+    static ProbeLoginInfo probeLogin;
+    const int loginInfosBefore = vex_get_login_info_count();
+    product.insert("registered", PRODUCT_ROW(vex_register_login_info, &probeLogin));
+    product.insert("probeLoginListed", vex_get_login_info(loginInfosBefore) == &probeLogin);
+    PRODUCT_ROW(vex_unregister_login_info, &probeLogin);
+    const int loginInfos = PRODUCT_ROW(vex_get_login_info_count);
+    product.insert("loginInfosBack", loginInfos == loginInfosBefore);
+    product.insert("loginInfoOutOfRange", PRODUCT_ROW(vex_get_login_info, loginInfos) == nullptr);
+    VEXLoginInfo *firstLogin = &probeLogin;
+    PRODUCT_ROW(del_pannel_cookies, QStringLiteral("probe-panel"));
+    PRODUCT_ROW(vex_set_manual_cookies, QStringLiteral("probe-panel"));
+    PRODUCT_ROW(vex_delete_specific_url_cookie, QStringLiteral("http://127.0.0.1/"), QStringLiteral("probe"));
+    product.insert("ssmap", PRODUCT_ROW(vex_ssmap_to_json, vex_string_map{{"a", "1"}}));
+    QVariantHash browserResult;
+    const vex_page_check_fn pageCheck = [](QVariantHash &, const QString &, const vex_string_map &) {
+        return VEXResultCheckingResult(0);
+    };
+    PRODUCT_ROW(vex_browser_view, browserResult, QUrl(QStringLiteral("about:blank")), pageCheck, nullptr, false);
+    PRODUCT_ROW(vex_browser_view, browserResult, QUrl(QStringLiteral("about:blank")), vex_std_header_map{},
+                QStringLiteral("probe-panel"), std::string(), pageCheck, nullptr, false);
+    QJsonObject rtmp;
+    product.insert("rtmpView", PRODUCT_ROW(vex_rtmp_view, rtmp, firstLogin, nullptr));
+    QJsonObject channelDescription{{"platform", "probe"}};
+    PRODUCT_ROW(vex_channel_login, channelDescription, nullptr);
+    PRODUCT_ROW(vex_vexil_user_thumbnail_path);
+    PRODUCT_ROW(vex_get_b2b_auth_url);
+    PRODUCT_ROW(vex_get_b2b_acctoken, QStringLiteral("http://127.0.0.1:1/not-the-gateway"));
+    const vex_frontend_event_cb productListener = [](vex_frontend_event, const QList<QVariant> &, void *) {};
+    PRODUCT_ROW(vex_frontend_add_event_callback, productListener, nullptr);
+    PRODUCT_ROW(vex_frontend_remove_event_callback, productListener, nullptr);
+    PRODUCT_ROW(vex_on_frontend_event, vex_frontend_event(9999), QList<QVariant>{});
+    product.insert("themeDir", PRODUCT_ROW(vex_get_theme_dir_path));
+    PRODUCT_ROW(vex_get_color_filter_dir_path);
+    PRODUCT_ROW(vex_toast_message, vex_toast_info_type(0), QStringLiteral("probe toast"), 1);
+    PRODUCT_ROW(vex_toast_message, vex_toast_info_type(0), QStringLiteral("probe toast"), QString(), QString(), 1);
+    PRODUCT_ROW(vex_toast_clear);
+    PRODUCT_ROW(vex_set_main_view_side_bar_user_button_icon, QIcon());
+    PRODUCT_ROW(vex_unload_chat_dock, QStringLiteral("probe"));
+    PRODUCT_ROW(vex_basic_config_get_string, "General", "Name", "");
+    PRODUCT_ROW(vex_basic_config_get_int, "Video", "BaseCX", 0);
+    PRODUCT_ROW(vex_basic_config_get_uint, "Video", "BaseCY", 0);
+    PRODUCT_ROW(vex_basic_config_get_bool, "General", "Probe", false);
+    PRODUCT_ROW(vex_basic_config_get_double, "General", "Probe", 0.0);
+    bool force = false;
+    QString version, fileUrl, infoUrl;
+    VEXErrorHandler::RetData updateError;
+    product.insert("updateCheck",
+                   PRODUCT_ROW(vex_check_app_update, force, version, fileUrl, infoUrl, updateError, false));
+    PRODUCT_ROW(vex_upload_contactus_files, VEX_CONTACTUS_OTHER, QStringLiteral("probe@example.com"),
+                QStringLiteral("probe"), QList<QFileInfo>{});
+    PRODUCT_ROW(vex_show_update_info_view, false, QStringLiteral("9.9.9"), QString(), QString(), true, nullptr);
+    PRODUCT_ROW(vex_get_new_notice_Info, [](const QVariantMap &) {});
+    PRODUCT_ROW(vex_get_win_os_version);
+    product.insert("livingOrRecording", PRODUCT_ROW(vex_is_living_or_recording));
+    product.insert("outputActive", PRODUCT_ROW(vex_is_output_actived));
+    product.insert("withoutThirdOutputActive", PRODUCT_ROW(vex_is_without_third_output_actived));
+    PRODUCT_ROW(vex_add_tools_menu_seperator);
+    PRODUCT_ROW(vex_start_broadcast, false, ControlSrcApp);
+    PRODUCT_ROW(vex_start_broadcast_in_info, false);
+    PRODUCT_ROW(vex_start_rehearsal, false);
+    PRODUCT_ROW(vex_start_record, false, ControlSrcApp);
+    PRODUCT_ROW(vex_get_text_motion_template_helper_instance);
+    PRODUCT_ROW(vex_get_chat_template_helper_instance);
+    product.insert("language", PRODUCT_ROW(vex_get_current_language));
+    PRODUCT_ROW(vex_get_actived_chat_channel_count);
+    int razeSeq = -1, razeSeqV = -1;
+    PRODUCT_ROW(vex_get_vexil_raze_seq, razeSeq, razeSeqV);
+    product.insert("razeSeqs", QJsonArray{razeSeq, razeSeqV});
+    product.insert("sceneLoading", PRODUCT_ROW(vex_is_create_souce_in_loading));
+    PRODUCT_ROW(vex_network_state_monitor, [](bool) {});
+    PRODUCT_ROW(vex_get_network_state);
+    PRODUCT_ROW(vex_show_virtual_background);
+    delete PRODUCT_ROW(
+        vex_create_virtual_background_resource_widget, nullptr, [](QWidget *) {}, false, QString(), false, false,
+        false);
+    PRODUCT_ROW(vex_load_svg, QStringLiteral(":/probe-missing.svg"), QSize(8, 8));
+    PRODUCT_ROW(vex_set_bgm_visible, false);
+    PRODUCT_ROW(vex_set_side_window_visible, -1, false);
+    PRODUCT_ROW(vex_mixer_mute_all, true);
+    product.insert("mutedAfterMute", PRODUCT_ROW(vex_mixer_is_all_mute));
+    vex_mixer_mute_all(false);
+    product.insert("mutedAfterUnmute", vex_mixer_is_all_mute());
+    product.insert("sideWindows", int(PRODUCT_ROW(vex_get_side_windows_info).size()));
+    PRODUCT_ROW(vex_get_toast_message_count);
+    product.insert("streamState", PRODUCT_ROW(vex_get_stream_state));
+    product.insert("recordState", PRODUCT_ROW(vex_get_record_state));
+    PRODUCT_ROW(vex_get_record_duration);
+    PRODUCT_ROW(vex_get_hotkey_enable);
+    PRODUCT_ROW(vex_alert_warning, "Alert.Title", "Alert.Title");
+    PRODUCT_ROW(vex_singleton_wakeup);
+    PRODUCT_ROW(vex_get_raze_start_time);
+    PRODUCT_ROW(
+        vex_orbinshopping_get_store_login_url, nullptr, [](const QString &) {}, [](const QByteArray &) {});
+    QString shoppingCode, shoppingMessage;
+    PRODUCT_ROW(vex_orbinshopping_get_error_code_message, QByteArray("{}"), shoppingCode, shoppingMessage);
     int scenes = -1, sources = -1;
-    PRODUCT_CALL(vex_get_scene_source_count, scenes, sources);
+    PRODUCT_ROW(vex_get_scene_source_count, scenes, sources);
     product.insert("sceneCount", scenes);
     product.insert("sourceCount", sources);
     int enumerated = 0;
@@ -233,13 +357,79 @@ void probe()
         },
         &enumerated);
     product.insert("sourcesEnumerated", enumerated);
+    PRODUCT_ROW(vex_laboratory_click_open_button, QStringLiteral("probe-lab"), false);
+    PRODUCT_ROW(vex_set_laboratory_status, QStringLiteral("probe-lab"), false);
+    PRODUCT_ROW(vex_laboratory_detail_page_js_event, QStringLiteral("probe"), QStringLiteral("probe"), QString());
+    PRODUCT_ROW(vex_get_laboratory_status, QStringLiteral("probe-lab"));
+    PRODUCT_ROW(vex_click_alert_message);
+    PRODUCT_ROW(vex_alert_message_visible);
+    PRODUCT_ROW(vex_alert_message_count);
+    product.insert("activeChannels", int(PRODUCT_ROW(vex_get_user_active_channles_info).size()));
+    PRODUCT_ROW(vex_is_rehearsal_info_display);
+    PRODUCT_ROW(vex_get_remote_control_mobile_name, QStringLiteral("probe"));
+    PRODUCT_ROW(vex_frontend_set_preview_program_mode, false);
+    PRODUCT_ROW(vex_is_rehearsaling);
+    PRODUCT_ROW(vex_sys_tray_notify, QStringLiteral("probe"), QSystemTrayIcon::NoIcon, false);
     QString seqText, cookie;
     int seq = -1, seqV = -1;
     bool single = false;
-    product.insert("chatInfo", PRODUCT_CALL(vex_get_chat_info, seqText, seq, seqV, cookie, single));
+    product.insert("chatInfo", PRODUCT_ROW(vex_get_chat_info, seqText, seq, seqV, cookie, single));
     product.insert("chatSeqUntouched", seq == -1 && seqText.isEmpty());
-    product.insert("cookieConfig", PRODUCT_CALL(vex_get_global_cookie_config) != nullptr);
+    PRODUCT_ROW(vex_get_current_selected_channel_count);
+    QJsonArray collectionNames;
+    for (const QVariantMap &entry : PRODUCT_ROW(vex_get_scene_collections))
+        collectionNames.append(entry.value("name").toString());
+    product.insert("collections", collectionNames);
+    PRODUCT_ROW(vex_alert_error_message, nullptr, QStringLiteral("probe"), QStringLiteral("probe"), QString(),
+                QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+    PRODUCT_ROW(vex_alert_error_message, nullptr, QStringLiteral("probe"), QStringLiteral("probe"), QString(),
+                vex_button_text_map{{QDialogButtonBox::Ok, QStringLiteral("OK")}}, QDialogButtonBox::Ok);
+    // A viewer-count source's template list has the shared model; a colour source's property none.
+    rir_source_t *colour = rir_source_create_private("color_source", "probe colour", nullptr);
+    rir_data_t *colourSettings = colour ? rir_source_get_settings(colour) : nullptr;
+    rir_properties_t *colourProperties = colour ? rir_source_properties(colour) : nullptr;
+    rir_property_t *first = colourProperties ? rir_properties_first(colourProperties) : nullptr;
+    product.insert("colourPropertyModel",
+                   PRODUCT_ROW(vex_get_property_model, colour, colourSettings, colourProperties, first) != nullptr);
+    rir_properties_destroy(colourProperties);
+    rir_data_release(colourSettings);
+    rir_source_release(colour);
+    QPushButton gifButton;
+    PRODUCT_ROW(vex_template_button_refresh_gif_geometry, &gifButton);
+    product.insert("cookieConfig", PRODUCT_ROW(vex_get_global_cookie_config) != nullptr);
+    PRODUCT_ROW(vex_get_banner_widget);
+    PRODUCT_ROW(vex_open_kam_vio, QList<QString>{}, nullptr, false);
+    PRODUCT_ROW(vex_show_kam_vio_uninstall, nullptr, QString(), QString(), QString(), QString());
+    QString kamvio;
+    PRODUCT_ROW(vex_is_install_kam_vio, kamvio);
+    product.insert("colourDisplayName", QString::fromUtf8(PRODUCT_ROW(vex_source_get_display_name, "color_source")));
+    product.insert("headers", int(PRODUCT_ROW(vex_http_request_default_headers, false).size()));
+    PRODUCT_ROW(getChannelWithChatList, false);
+    QString ocp;
+    PRODUCT_ROW(vex_is_ocp, ocp);
+    PRODUCT_ROW(vex_is_ocp_first_login, ocp);
+    product.insert("emptyTemplateInstalled", PRODUCT_ROW(vex_install_scene_template, SceneTemplateItem{}));
+    PRODUCT_ROW(get_channel_cookie_path, QStringLiteral("probe"));
+    product.insert("streamDelayActive", PRODUCT_ROW(vex_get_output_stream_dealy_active));
+    product.insert("tavikHorizontal", PRODUCT_ROW(vex_is_tavik_checked, true));
+    rir_output_release(PRODUCT_ROW(vex_frontend_get_streaming_output_v));
     g_report.insert("product", product);
+
+    // Every row of the general table.
+    QJsonObject general;
+    GENERAL_ROW(vex_send_analog, AnalogType(0), QVariantMap{{"probe", true}});
+    GENERAL_ROW(vex_get_kdal_common);
+    GENERAL_ROW(vex_get_kdal_snscallback_urls);
+    general.insert("connection", std::get<0>(GENERAL_ROW(vex_get_kdal_connection)));
+    GENERAL_ROW(vex_get_rtmpDestination);
+    general.insert("country", GENERAL_ROW(vex_get_gcc_data));
+    GENERAL_ROW(vex_get_vexil_token);
+    GENERAL_ROW(vex_get_vexil_email);
+    GENERAL_ROW(vex_get_vexil_thmbanilurl);
+    general.insert("nickname", GENERAL_ROW(vex_get_vexil_nickname));
+    general.insert("userCode", GENERAL_ROW(vex_get_vexil_usercode));
+    GENERAL_ROW(vex_get_vexil_cookie);
+    g_report.insert("general", general);
 
     // The general table: the account and the country.
     answers.insert("userCode", vex_get_vexil_usercode());
@@ -250,14 +440,31 @@ void probe()
     blog(LOG_INFO, "probe report written");
 }
 
+// The sign-out rows: the account service's sign-out, then the change-over to the login
+// window (the restart it asks for is already under way).
+void signOut()
+{
+    g_report.insert("signingOut", true);
+    writeReport();
+    PRODUCT_ROW(vex_vexil_signout);
+    PRODUCT_ROW(vex_vexil_change_over_login_view);
+    g_report.insert("signedOut", true);
+    writeReport();
+    blog(LOG_INFO, "probe signed out");
+}
+
 void onEvent(enum rir_frontend_event event, void *)
 {
     static bool exited = false;
     if (exited)
         return;
     g_events.append(int(event));
-    if (event == RIR_FRONTEND_EVENT_FINISHED_LOADING)
-        QTimer::singleShot(0, probe);
+    if (event == RIR_FRONTEND_EVENT_FINISHED_LOADING) {
+        auto *closer = new QTimer(QApplication::instance());
+        QObject::connect(closer, &QTimer::timeout, closer, &closeModalDialogs);
+        closer->start(100);
+        QTimer::singleShot(0, qEnvironmentVariableIsSet("VEX_STUDIO_PROBE_SIGNOUT") ? signOut : probe);
+    }
     exited = event == RIR_FRONTEND_EVENT_EXIT;
     // Once the answers are out, later events (a switch's end, the exit) reach the report too.
     if (exited || g_report.contains(QLatin1String("answers")))

@@ -182,6 +182,9 @@ void onEvent(enum rir_frontend_event event, void *)
         QTimer::singleShot(0, act);
 }
 
+// The restarted program's watch for its login window; it goes with the module.
+QTimer *g_watch = nullptr;
+
 } // namespace
 
 bool rir_module_load(void)
@@ -197,7 +200,7 @@ bool rir_module_load(void)
             writeReport(report);
             view->delayAutoClick(0, QDialogButtonBox::Ok);
         });
-        auto *watch = new QTimer;
+        auto *watch = g_watch = new QTimer;
         QObject::connect(watch, &QTimer::timeout, watch, [watch] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (widget->objectName() != QLatin1String("VEXLoginMainView") || !widget->isVisible())
@@ -219,6 +222,8 @@ bool rir_module_load(void)
 void rir_module_unload(void)
 {
     rir_frontend_remove_event_callback(onEvent, nullptr);
+    delete g_watch;
+    g_watch = nullptr;
 }
 
 const char *rir_module_description(void)

@@ -138,10 +138,9 @@ void VEXPlatformApi::sendRecordAnalog(bool isSuccess, const QString &failReason,
 void VEXPlatformApi::sendRazeAnalog(const QVariantMap &fields) const
 {
     QVariantMap record;
-    RIRBasic *main = platformMainWindow();
-    rir_service_t *service = main ? main->GetService() : nullptr;
+    rir_service_t *service = platformStreamService();
     const char *protocol = service ? rir_service_get_protocol(service) : nullptr;
-    rir_output_t *output = main ? main->GetSrteamOutput() : nullptr;
+    rir_output_t *output = platformStreamOutput();
     rir_encoder_t *encoder = output ? rir_output_get_video_encoder(output) : nullptr;
     const char *codec = encoder ? rir_encoder_get_codec(encoder) : nullptr;
     if (protocol && *protocol && codec && *codec) {
@@ -219,8 +218,7 @@ void VEXPlatformApi::createAnalogInfo(QVariantMap &record) const
     record.insert(QStringLiteral("resolution"), QStringLiteral("%1x%2").arg(width).arg(height));
     uint32_t num = 0;
     uint32_t den = 0;
-    if (RIRBasic *main = platformMainWindow())
-        main->GetConfigFPS(num, den);
+    platformConfigFPS(num, den);
     record.insert(QStringLiteral("fps"), den == 0 ? 0 : int(num / den));
     int scenes = 0;
     int sources = 0;

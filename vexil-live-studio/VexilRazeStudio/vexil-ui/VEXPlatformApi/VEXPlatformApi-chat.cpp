@@ -154,8 +154,7 @@ void VEXPlatformApi::doWebRequest(const QString &text)
         if (razeStatus == RazeStarted || razeStatus == AllRazeStarted)
             sendWebVexilInit();
     } else if (type == QLatin1String("addChannel")) {
-        if (RIRBasic *main = platformMainWindow())
-            vex_async_call(main, [main] { main->AddSource("vexil_chatv2_source"); });
+        platformAddSourceLater("vexil_chatv2_source");
     } else if (type == QLatin1String("chatPageLoaded")) {
         if (chatPageLoaded)
             chatPageLoaded();

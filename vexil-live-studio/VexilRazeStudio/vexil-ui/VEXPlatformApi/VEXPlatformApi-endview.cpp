@@ -44,17 +44,11 @@ bool globalFlag(const char *section, const char *key)
     return global && config_get_bool(global, section, key);
 }
 
-// The end view's main window; the product's sits inside its frame.
-RIRBasic *endViewMainWindow()
-{
-    return platformMainWindowInFrame();
-}
-
-// The main frame shows: the main window exists and its frame is visible.
+// The main frame shows: the end view's main window (the product's sits inside its frame)
+// exists and its frame is visible.
 bool mainFrameVisible()
 {
-    RIRBasic *main = endViewMainWindow();
-    return main && main->window() && main->window()->isVisible();
+    return platformMainFrameVisible();
 }
 
 bool rehearsalEndsWithPage(const VEXPlatformBase *platform)
@@ -162,17 +156,13 @@ void VEXPlatformApi::showEndViewByType(VEXEndPageType type) const
 {
     const char *suffix = type == EndPageRaze ? " - live" : type == EndPageRehearsal ? " - rehearsal" : " - record";
     flowLog(QStringLiteral("show live end view") + QLatin1String(suffix));
-    RIRBasic *main = endViewMainWindow();
-    QPointer<VEXRazeEndDialog> dialog = new VEXRazeEndDialog(type, main);
-    QMetaObject::Connection closing;
-    if (main) {
-        // A closing application is never held by the dialog.
-        closing = connect(main, &RIRBasic::mainClosing, dialog, [dialog] {
-            flowLog(QStringLiteral("VEXEnd Dialog disbind and force to close"));
-            dialog->setParent(nullptr);
-            dialog->close();
-        });
-    }
+    QPointer<VEXRazeEndDialog> dialog = new VEXRazeEndDialog(type, platformMainWidgetInFrame());
+    // A closing application is never held by the dialog.
+    QMetaObject::Connection closing = platformConnectClosingInFrame(dialog, [dialog] {
+        flowLog(QStringLiteral("VEXEnd Dialog disbind and force to close"));
+        dialog->setParent(nullptr);
+        dialog->close();
+    });
     dialog->exec();
     disconnect(closing);
     flowLog(QStringLiteral("VEXEnd Dialog closed"));

@@ -33,7 +33,7 @@ namespace {
 
 QWidget *mainWindow()
 {
-    return platformMainWindow();
+    return platformMainWidget();
 }
 
 QDialogButtonBox::StandardButton errorAlert(QWidget *parent, const QString &text)
@@ -76,8 +76,7 @@ int VEXPlatformApi::getOutputBitrate() const
         return 0;
     const char *mode = config_get_string(config, "Output", "Mode");
     if (mode && QString::fromUtf8(mode).compare(QLatin1String("Advanced"), Qt::CaseInsensitive) == 0) {
-        RIRBasic *main = platformMainWindow();
-        const QString file = main ? main->GetProfilePath(QStringLiteral("streamEncoder.json")) : QString();
+        const QString file = platformProfilePath(QStringLiteral("streamEncoder.json"));
         rir_data_t *settings = file.isEmpty() ? nullptr : rir_data_create_from_json_file(file.toUtf8().constData());
         const int bitrate = settings ? int(rir_data_get_int(settings, "bitrate")) : 0;
         if (settings)

@@ -113,7 +113,7 @@ void VEXPlatformApi::notifyRazeLeftMinutes(VEXPlatformBase *platform, int maxMin
             stopMqtt(All);
             setRazeEndReason(reason, EndRazeByMqtt);
             emit store->toStopBroadcast(All);
-            vex_alert_error_message(platformMainWindow(), platformText("Alert.Title"),
+            vex_alert_error_message(platformMainWidget(), platformText("Alert.Title"),
                                     platformText("MQTT.Max.Raze.Time.Tribu.OrbinVudizara.End.Raze").arg(display),
                                     QDialogButtonBox::Ok, QDialogButtonBox::Ok);
         } else {
@@ -129,7 +129,7 @@ void VEXPlatformApi::notifyRazeLeftMinutes(VEXPlatformBase *platform, int maxMin
     stopMqtt(All);
     setRazeEndReason(reason, EndRazeOther);
     emit store->toStopBroadcast(All);
-    vex_alert_error_message(platformMainWindow(), platformText("Alert.Title"),
+    vex_alert_error_message(platformMainWidget(), platformText("Alert.Title"),
                             platformText("MQTT.Max.Raze.Time.General.Platform.End.Raze"), QDialogButtonBox::Ok,
                             QDialogButtonBox::Ok);
 }

@@ -6,6 +6,7 @@
 #include "VEXPlatformApi-log.h"
 
 #include "vex-platform-main-window.h"
+#include <RIRBasic.h>
 #include "vex-output-settings-host.h"
 #include <IVEXOwnServiceHost.h>
 #include <VEXChannelDataAPI.h>

@@ -252,7 +252,7 @@ void VEXPlatformApi::doMqttSimulcastUnstableError(VEXPlatformBase *platform, VEX
     sendRazeAbortOperation(getRazeAbortReason(RazeAbortMqttSimulcastUnstable, {}),
                            getRazeAbortDetailReason(RazeAbortDetailMqttSimulcastUnstable, {}), 9026);
     endEverything(QStringLiteral("simulcast_unstable status is %1").arg(int(status)));
-    vex_alert_error_message(platformMainWindow(), platformText("Alert.Title"),
+    vex_alert_error_message(platformMainWidget(), platformText("Alert.Title"),
                             platformText("RazeInfo.raze.error.stoped.byRemote").arg(display), QDialogButtonBox::Ok);
 }
 

@@ -2,7 +2,7 @@
 
 #include "VEXPlatformApi-log.h"
 
-#include <RIRBasic.h>
+#include <main-window-calls.h>
 
 #include <rir-frontend-api.h>
 
@@ -11,11 +11,7 @@ namespace {
 class MainWindowHost : public IVEXOutputSettingsHost
 {
 public:
-    rir_data_t *loadServiceData() override
-    {
-        RIRBasic *main = RIRBasic::Get();
-        return main ? main->LoadServiceData() : nullptr;
-    }
+    rir_data_t *loadServiceData() override { return vex_main_window_load_service_data(); }
 
     void setStreamingService(rir_service_t *service) override
     {
@@ -25,23 +21,13 @@ public:
 
     void setVerticalService(rir_service_t *service) override
     {
-        if (RIRBasic *main = RIRBasic::Get())
-            main->setVerticalService(service);
-        else
+        if (!vex_main_window_set_vertical_service(service))
             PLATFORM_API_WARN("no main window for the vertical stream service");
     }
 
-    config_t *profileConfig() override
-    {
-        RIRBasic *main = RIRBasic::Get();
-        return main ? main->ProfileConfig() : nullptr;
-    }
+    config_t *profileConfig() override { return vex_main_window_profile_config(); }
 
-    void changeOutputCount(int step) override
-    {
-        if (RIRBasic *main = RIRBasic::Get())
-            main->changeOutputCount(step);
-    }
+    void changeOutputCount(int step) override { vex_main_window_change_output_count(step); }
 };
 
 IVEXOutputSettingsHost *g_installed = nullptr;

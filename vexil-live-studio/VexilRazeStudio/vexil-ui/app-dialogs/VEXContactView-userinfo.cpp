@@ -5,7 +5,7 @@
 #include "app-dialogs-log.h"
 
 #include <RIRApp.h>
-#include <RIRBasic.h>
+#include <RIRMainWindow.h>
 #include <global-vars.h>
 
 #include <liblog.h>
@@ -150,8 +150,9 @@ void VEXContactView::writeVexilVersionInfo(std::ofstream &out) const
     line(out, "  VexilSession: " + GlobalVars::vexilSession);
     line(out, "  VexilSubSession: " + GlobalVars::vexilSubSession);
     rir_source_t *current = rir_frontend_get_current_scene();
-    if (!current && RIRBasic::Get()) {
-        current = RIRBasic::Get()->GetCurrentScene();
+    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+    if (!current && app && app->GetMainWindow()) {
+        current = app->GetMainWindow()->GetCurrentScene();
     }
     const char *name = current ? rir_source_get_name(current) : nullptr;
     line(out, std::string("  CurrentSceneName: ") + (name ? name : ""));

@@ -4,7 +4,7 @@
 #include <VEXCustomMacWindow.h>
 #include <vex-safe-links.h>
 
-#include <RIRBasic.h>
+#include <main-window-text.h>
 #include <RIRStudioAPI.h>
 
 #include <liblog.h>

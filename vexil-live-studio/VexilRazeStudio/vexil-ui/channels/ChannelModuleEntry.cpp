@@ -71,6 +71,7 @@ void setPlatformRegistration(PlatformRegistration registration)
 void initChannelsData()
 {
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    CHANNELS_LOG_INFO("signed in: loading the account's channels");
     AreaHold hold;
     if (const PlatformRegistration &registration = platformRegistration())
         registration(store);
@@ -87,6 +88,7 @@ void onUserLoginStateChanged(vex_frontend_event event, const QList<QVariant> &, 
 {
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     if (int(event) == kSignedIn) {
+        CHANNELS_LOG_INFO("sign-in event: the channels load next");
         QMetaObject::invokeMethod(store, &initChannelsData, Qt::QueuedConnection);
     } else if (int(event) == kSignedOut) {
         store->clearAll();

@@ -6,7 +6,6 @@
 #include "channels-log.h"
 #include "channels-resources.h"
 
-#include <RIRBasic.h>
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformVexil.h>
@@ -146,8 +145,7 @@ GoRazePannel::GoRazePannel(QWidget *parent) : QFrame(parent)
             return;
         }
         // One canvas side only: stopped directly, without this panel's checks.
-        if (RIRBasic *window = VEXChannelCommands::mainWindow())
-            window->StopStreaming(RIRBasic::DualOutputType(side));
+        VEXChannelCommands::stopStreamingSide(side);
     });
     connect(store, &VEXChannelDataAPI::toStartRecord, record, [this] {
         if (current() == this)
@@ -345,8 +343,7 @@ void GoRazePannel::toggleBroadcast(bool toStart)
             return;
         golive->setEnabled(true);
         if (answer == QDialogButtonBox::Yes && store->currentBroadcastState() == StreamStopping) {
-            if (RIRBasic *window = VEXChannelCommands::mainWindow())
-                window->ForceStopStreaming();
+            VEXChannelCommands::forceStopStreaming();
             const QSignalBlocker blocker(golive);
             golive->setChecked(!golive->isChecked());
         }

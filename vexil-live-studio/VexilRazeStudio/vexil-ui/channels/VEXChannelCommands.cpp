@@ -36,6 +36,18 @@ RIRBasic *VEXChannelCommands::mainWindow()
     return nullptr;
 }
 
+void VEXChannelCommands::stopStreamingSide(int side)
+{
+    if (RIRBasic *window = mainWindow())
+        window->StopStreaming(RIRBasic::DualOutputType(side));
+}
+
+void VEXChannelCommands::forceStopStreaming()
+{
+    if (RIRBasic *window = mainWindow())
+        window->ForceStopStreaming();
+}
+
 namespace {
 // Runs the step on the main window, waiting for it when called from another
 // thread; false when there is no main window.
@@ -156,9 +168,11 @@ void VEXChannelCommands::onFrontendEvent(int event)
         emit store->sigTrySetRecordState(RecordStopped);
         break;
     case RIR_FRONTEND_EVENT_EXIT:
-        // The channels are kept now; the store's threads end with the process.
+        // The channels are on disk before the program goes on to end; the
+        // store's threads end with the process.
         store->resetData();
         store->saveData();
+        store->flushSaves();
         break;
     default:
         break;

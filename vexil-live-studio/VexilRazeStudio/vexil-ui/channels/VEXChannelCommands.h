@@ -26,6 +26,10 @@ public:
     // The application's main window; where the application object holds none
     // (a window opened on its own), the one main window that is open.
     static RIRBasic *mainWindow();
+    // The main window stops the stream of one canvas side (0 horizontal, 1 vertical), or forces
+    // a stopping stream to end; nothing without a window.
+    static void stopStreamingSide(int side);
+    static void forceStopStreaming();
     // A frontend event of the outputs, as the product window hands it on.
     static void onFrontendEvent(int event);
 

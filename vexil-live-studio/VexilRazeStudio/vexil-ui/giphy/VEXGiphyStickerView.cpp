@@ -10,7 +10,7 @@
 
 #include <FlowLayout.h>
 #include <RIRApp.h>
-#include <RIRBasic.h>
+#include <main-window-text.h>
 #include <VEXEdits.h>
 #include <VEXToastMsgFrame.h>
 

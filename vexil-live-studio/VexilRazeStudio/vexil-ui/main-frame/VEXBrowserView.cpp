@@ -2,6 +2,7 @@
 
 #include "main-frame-log.h"
 
+#include <browser-panel.h>
 #include <rir-browser-qcef.h>
 #include <rir/platform.h>
 #include <rir/rir-module.h>
@@ -18,10 +19,27 @@
 #include <atomic>
 #include <mutex>
 
-extern VEXQCef *vexCef;
-
 namespace {
 constexpr int kCookieWaitMs = 10000;
+
+// The panels' cookie stores by folder, made by the module that runs; they go before it does.
+QHash<QString, QCefCookieManager *> &panelManagers()
+{
+    static QHash<QString, QCefCookieManager *> managers;
+    return managers;
+}
+
+void releasePanelManagers()
+{
+    QHash<QString, QCefCookieManager *> managers;
+    managers.swap(panelManagers());
+    for (QCefCookieManager *manager : std::as_const(managers)) {
+        if (manager) {
+            manager->FlushStore();
+            delete manager;
+        }
+    }
+}
 
 enum WaitCode : int {
     Waiting = 0,
@@ -142,7 +160,7 @@ VEXQCef *VEXBrowserView::productBrowser()
 
 QCefCookieManager *VEXBrowserView::panelCookieManager(const QString &panelName)
 {
-    static QHash<QString, QCefCookieManager *> managers;
+    QHash<QString, QCefCookieManager *> &managers = panelManagers();
     VEXQCef *cef = productBrowser();
     if (!cef)
         return nullptr;
@@ -156,6 +174,7 @@ QCefCookieManager *VEXBrowserView::panelCookieManager(const QString &panelName)
         return found.value();
     QCefCookieManager *manager = cef->create_cookie_manager(("vexil_panels/" + folder).toStdString(), false);
     managers.insert(folder, manager);
+    vex_add_browser_module_release(&releasePanelManagers);
     return manager;
 }
 

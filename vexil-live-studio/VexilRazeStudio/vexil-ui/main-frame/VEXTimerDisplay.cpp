@@ -1,7 +1,6 @@
 #include "VEXTimerDisplay.h"
 
-#include <RIRBasic.h>
-#include <RIRStudioAPI.h>
+#include <main-window-calls.h>
 
 #include <vex-ui-css.h>
 
@@ -72,8 +71,7 @@ void VEXTimerDisplay::OnStatus(bool on)
     m_startTime = int32_t(QDateTime::currentSecsSinceEpoch());
     if (on) {
         if (m_type == Live || m_type == Rehearsal) {
-            if (RIRBasic *basic = RIRBasic::Get(); basic && basic->GetApi())
-                basic->GetApi()->on_event(vex_frontend_event(kLiveTimeStartedEvent), {});
+            vex_main_window_api_event(kLiveTimeStartedEvent);
         }
         if (m_timerId)
             killTimer(m_timerId);

@@ -1,7 +1,9 @@
 #include "CategoryChatWidget.h"
 #include "VEXChatTemplateDataHelper.h"
 
-#include "VEXBasic.h"
+#include "vex-basic-calls.h"
+
+#include <QWidget>
 
 #include <liblog.h>
 #include <vex-app-info.h>
@@ -46,8 +48,7 @@ void CategoryChatWidget::allDownload(vex::rsm::IResourceManager *manager, bool o
     vex_async_call(qApp, [manager, ok] {
         if (vex_get_app_exiting())
             return;
-        VEXBasic *main = VEXBasic::instance();
-        QWidget *window = main ? main->GetPropertiesWindow() : nullptr;
+        QWidget *window = vex_basic_properties_window();
         if (!window || window->property("sourceId").toString() != QLatin1String("vexil_chatv2_source"))
             return;
         VEXChatTemplateDataHelper::instance()->allDownloadedChatBKRes(

@@ -1,7 +1,7 @@
 #include "CategoryTextTemplate.h"
 #include "TextMotionRemoteDataHandler.h"
 
-#include "VEXBasic.h"
+#include "vex-basic-calls.h"
 
 #include <liblog.h>
 #include <vex-app-info.h>
@@ -95,8 +95,7 @@ void CategoryTextTemplate::allDownload(vex::rsm::IResourceManager *, bool ok)
     vex_async_call(qApp, [ok] {
         if (vex_get_app_exiting())
             return;
-        VEXBasic *main = VEXBasic::instance();
-        QWidget *window = main ? main->GetPropertiesWindow() : nullptr;
+        QWidget *window = vex_basic_properties_window();
         if (!window || window->property("sourceId").toString() != QLatin1String("vexil_text_motion_source"))
             return;
         TextMotionRemoteDataHandler *handler = TextMotionRemoteDataHandler::instance();

@@ -1,7 +1,7 @@
 #include "VEXAddSourceItem.h"
 #include "VEXSourceTypeList.h"
 
-#include "VEXBasic.h"
+#include "vex-basic-calls.h"
 #include <source-icons.h>
 #include <vex-frontend-api.h>
 #include <vex-frontend-paths.h>
@@ -81,8 +81,7 @@ VEXAddSourceItem::~VEXAddSourceItem() = default;
 
 QPixmap VEXAddSourceItem::iconPixmap(bool selected) const
 {
-    VEXBasic *main = VEXBasic::instance();
-    return main ? main->GetSourcePixmap(id, selected, QSize(kIconSide, kIconSide)) : QPixmap();
+    return vex_basic_source_pixmap(id, selected, QSize(kIconSide, kIconSide));
 }
 
 void VEXAddSourceItem::statusChanged(bool checked)

@@ -1,6 +1,6 @@
 #include "VEXAddSourceView.h"
 #include "VEXAddSourceItem.h"
-#include "VEXBasic.h"
+#include "vex-basic-calls.h"
 #include "VEXSourceTypeList.h"
 #include "main-log.h"
 
@@ -244,7 +244,7 @@ void VEXAddSourceView::initSourceItems()
                                 {QStringLiteral("vexil_region_source"), false}};
     QList<QStringList> groups;
     QStringList others;
-    VEXBasic::GetSourceTypeList(groups, others, watched);
+    vex_basic_source_type_list(groups, others, watched);
 
     // The compatibility ids of a kind share its name; the kind is offered once, the
     // pinned screen kinds first.
@@ -430,7 +430,7 @@ void VEXAddSourceView::openSourceLink()
 
 void VEXAddSourceView::okHandler()
 {
-    if (selectSourceId() == QLatin1String("vexil_tavik_sponsor") && !VEXBasic::bSuccessGetTavikSourceUrl(this))
+    if (selectSourceId() == QLatin1String("vexil_tavik_sponsor") && !vex_basic_tavik_source_url(this))
         return;
     done(1);
 }

@@ -1,7 +1,7 @@
 // The product start sequence: from the first requests to the event loop.
 #include "VEXApp.h"
 
-#include "VEXBasic.h"
+#include "vex-basic-calls.h"
 #include "VEXInitApiFlow.h"
 #include "VEXMainView.h"
 #include "VEXRunAppAnalogWork.h"
@@ -11,6 +11,7 @@
 #include <VEXLoginUserInfo.h>
 #include <global-vars.h>
 #include <init-codes.h>
+#include <main-window-calls.h>
 #include <qt-message-hook.h>
 #include <start-options.h>
 #include <vex-test-tools.h>
@@ -37,10 +38,10 @@ namespace {
 void wakeUpByRemoteNotification()
 {
     MAIN_LOG_INFO("Other software attempts to wake up VEXIL by remote notification");
-    if (vex_get_app_exiting() || !VEXMainView::instance() || !RIRBasic::Get())
+    if (vex_get_app_exiting() || !VEXMainView::instance() || !vex_main_window_exists())
         return;
     MAIN_LOG_INFO("VEXIL set showing by remote notification");
-    RIRBasic::Get()->SetShowing(true, true);
+    vex_main_window_show();
 }
 
 // A later start hands its arguments over: a collection file among them is
@@ -52,8 +53,7 @@ void takeOverArguments(const QStringList &arguments)
         if (path.isEmpty())
             continue;
         App()->SetOpenFilePath(path.toStdString());
-        if (VEXBasic *basic = VEXBasic::instance())
-            basic->singletonWakeup();
+        vex_basic_singleton_wakeup();
     }
     wakeUpByRemoteNotification();
 }
@@ -121,7 +121,7 @@ int VEXApp::runProgram(VEXApp &app, int argc, char **argv, ScopeProfiler &profil
             vex_cmdline_get_uint32_arg(arguments, QStringLiteral("--from-type="));
         MAIN_LOG_INFO("restartType = %d", restartType ? int(*restartType) : 0);
         if (restartType && *restartType == 1)
-            VEXBasic::clearVexilConfigInfo();
+            vex_basic_clear_config_info();
 
         app.AppInit();
         RIRApp::deleteOldestFile(false, "VexilRazeStudio/profiler_data");

@@ -146,11 +146,13 @@ void VEXBasic::initChannels()
             show(nullptr);
     });
     setProgramUpdateStarter([self] {
-        if (!self)
-            return;
-        self->CheckAppUpdate(true, false);
-        self->startDownloading(self->isForceUpdate());
+        if (self)
+            self->updateProgramIfOffered("a channel's platform");
     });
+    // The channel commands before anything can ask for a refresh: the sign-in event's refresh
+    // runs on the store's thread and would otherwise meet the window's placeholder commands,
+    // which refresh nothing, when it comes before the event loop's first turn.
+    VEXChannelCommands::install();
     // Custom server channels follow the account on the account server.
     vex_install_custom_channel_sync();
     // The platforms' handlers: registered at each sign-in, run by the refreshes and the add command.

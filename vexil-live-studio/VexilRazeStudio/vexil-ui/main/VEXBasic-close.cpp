@@ -16,6 +16,7 @@
 #include <VEXMotionItemView.h>
 #include <ui_RIRBasic.h>
 #include <VEXSceneitemTwinHooks.h>
+#include <VEXSceneCollections.h>
 
 #include <vex-frontend-api.h>
 #include <vex-http-client.h>
@@ -46,7 +47,13 @@ void VEXBasic::OnMainViewShow(bool isShow)
     VEXSceneitemTwinHooks::MainViewShown();
     if (m_firstShowPending) {
         m_firstShowPending = false;
-        MAIN_LOG_INFO("enter OnMainViewShow(%d)", 1);
+        VEX_LOG_INFO(MAIN_UPDATE_MODULE, "enter OnMainViewShow(%d)", 1);
+        // What the start could not show before the frame was up.
+        VEX_LOG_INFO(MAIN_UPDATE_MODULE, "enter ShowLoadSceneCollectionError");
+        if (auto *collections = dynamic_cast<VEXSceneCollections *>(SceneCollections()))
+            collections->ShowLoadSceneCollectionError();
+        VEX_LOG_INFO(MAIN_UPDATE_MODULE, "enter showChangeSceneDisplayAlert");
+        showChangeSceneDisplayAlert();
         UpdateContextBarVisibility();
         if (pendingBanner()) {
             // The notices and the update offer wait for the wizard and take it as parent.

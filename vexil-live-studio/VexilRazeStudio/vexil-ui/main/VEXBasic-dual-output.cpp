@@ -157,6 +157,7 @@ bool VEXBasic::setDualOutputEnabled(bool enabled, bool invokeCore)
             Ui()->widgetPreviewContainer->show();
         showVerticalDisplay(false);
     }
+    ShowAudioMixerAudioTrackTips(enabled);
     return true;
 }
 

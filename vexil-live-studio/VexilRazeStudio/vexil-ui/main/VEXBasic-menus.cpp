@@ -139,7 +139,7 @@ QList<QAction *> VEXBasic::adjustedMenu()
     }
     actions.append(m_logoutAction);
     if (!m_exitAction) {
-        m_exitAction = new QAction(QTStr("Basic.MainMenu.File.Exit"), RIRBasic::Get());
+        m_exitAction = new QAction(QTStr("Basic.MainMenu.File.Exit"), this);
         m_exitAction->setObjectName(QStringLiteral("actionExit"));
         m_exitAction->setShortcut(QKeySequence(QTStr("Shift+X")));
         m_exitAction->setShortcutContext(Qt::ApplicationShortcut);

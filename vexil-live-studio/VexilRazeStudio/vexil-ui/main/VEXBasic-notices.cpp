@@ -11,6 +11,7 @@
 #include <VEXNoticeHandler.h>
 #include <VEXNoticeView.h>
 #include <global-vars.h>
+#include <vex-lens.h>
 #include <ui_RIRBasic.h>
 
 #include <liblog.h>
@@ -85,14 +86,15 @@ void VEXBasic::showMainViewAfter(QWidget *parent)
     // they have, the list is asked for here instead of waiting at first show.
     if (GlobalVars::isLogined && VEXNoticeHandler::getInstance()->hasNoticeList()) {
         firstShowNoticeAndUpdate(VEXNoticeHandler::getInstance()->getNewNotice(), guardedParent, offerUpdate);
-        return;
+    } else {
+        requestNoticeLog();
+        QPointer<VEXBasic> self(this);
+        vex_get_new_notice_Info([self, guardedParent, offerUpdate](const QVariantMap &notice) {
+            if (self)
+                self->firstShowNoticeAndUpdate(notice, guardedParent, offerUpdate);
+        });
     }
-    requestNoticeLog();
-    QPointer<VEXBasic> self(this);
-    vex_get_new_notice_Info([self, guardedParent, offerUpdate](const QVariantMap &notice) {
-        if (self)
-            self->firstShowNoticeAndUpdate(notice, guardedParent, offerUpdate);
-    });
+    vex::lens::showOnBoardingDialogIfNeed(this);
 }
 
 void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *parent, bool offerUpdate)

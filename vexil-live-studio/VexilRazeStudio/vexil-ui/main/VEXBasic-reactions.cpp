@@ -42,9 +42,17 @@ void VEXBasic::initOutputStateReactions()
 
 void VEXBasic::productEventReactions(vex_frontend_event event, const QList<QVariant> &, void *data)
 {
+    auto *window = static_cast<VEXBasic *>(data);
     // 7: a broadcast or a recording has stopped.
     if (int(event) == 7)
-        static_cast<VEXBasic *>(data)->m_monitorToastShown = false;
+        window->m_monitorToastShown = false;
+    // 26 and 27: dual output was switched on or off.
+    if (int(event) == 26 || int(event) == 27) {
+        if (SourceTree *sources = window->Ui()->sources)
+            sources->updateVisIconVisibleWhenDualoutput();
+        if (int(event) == 27)
+            window->ForceUpdateGroupsSize();
+    }
 }
 
 void VEXBasic::checkRecordingMonitor()

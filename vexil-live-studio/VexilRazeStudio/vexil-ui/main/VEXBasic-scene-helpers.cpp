@@ -194,7 +194,7 @@ bool VEXBasic::setCurrentSceneMultiview(bool value, bool onlyWhenShown)
     if (!priv || rir_data_get_bool(priv, "show_in_multiview") != onlyWhenShown)
         return false;
     rir_data_set_bool(priv, "show_in_multiview", value);
-    // Multiview projectors read the flag when they lay themselves out.
+    UpdateMultiviewProjectors();
     return true;
 }
 

@@ -368,8 +368,9 @@ void VEXBasic::OnSourceMessage(void *data, calldata_t *params)
     std::shared_ptr<GameCaptureResult> &record = window->m_gameCaptureResults[key];
     if (!record) {
         const std::string executable = text("game_exe");
+        const char *typeId = rir_source_get_id(source);
         record = std::make_shared<GameCaptureResult>(executable.empty() ? "Unknown" : executable, text("game_version"),
-                                                     text("game_title"), name ? name : "", uuid ? uuid : "");
+                                                     text("game_title"), name ? name : "", typeId ? typeId : "");
     }
     record->insertResult({text("game_event_type"), eventType == kGameCaptured});
 }

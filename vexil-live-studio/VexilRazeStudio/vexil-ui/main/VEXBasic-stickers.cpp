@@ -164,10 +164,10 @@ void addStickerUndo(VEXBasic *window, const char *typeId, rir_source_t *source,
 }
 } // namespace
 
-VEXBasic::StickerViews::~StickerViews()
+void VEXBasic::StickerViews::release()
 {
-    delete giphy;
-    delete vexil;
+    delete giphy.data();
+    delete vexil.data();
 }
 
 VEXGiphyStickerView *VEXBasic::giphyStickerView() const

@@ -19,8 +19,14 @@
 #include <VEXSceneitemMapManager.h>
 #include <ui_RIRBasic.h>
 
+#include <VEXAction.h>
+#include <VEXAudioControl.h>
+#include <VEXDrawPenMgr.h>
+
+#include <liblog.h>
 #include <vex-app-info.h>
 #include <vex-debug.h>
+#include <vex-frontend-api.h>
 
 #include <QPointer>
 
@@ -34,6 +40,13 @@ int pollingIntervalMs()
 {
     const int seconds = vex_vexil_get_qsetting_value(QStringLiteral("FUTI"), 600).toInt();
     return seconds < 1 ? 600000 : seconds * 1000;
+}
+
+constexpr int kSourceAnalogType = 4;
+
+std::string captureResultText(const GameCaptureResult &record)
+{
+    return record.isCaptured() ? std::string("game captured") : record.getLastFailedResult();
 }
 } // namespace
 
@@ -65,6 +78,8 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     initPolicyOverlays();
     initWindowStateReactions();
     initOutputStateReactions();
+    vex_remove_old_update_packages();
+    initSceneItemReactions();
     VEXMainView::setResolutionGuideOpener([](QWidget *parent) {
         ResolutionGuidePage::setVisibleOfGuide(parent, {}, &ResolutionGuidePage::isAcceptToChangeResolution, true);
     });
@@ -74,6 +89,7 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     });
     rir_frontend_add_event_callback(&VEXBasic::frontendEventHandler, this);
     vex_frontend_add_event_callback(&VEXBasic::LogoutCallback, this);
+    initSceneTemplateUpdate();
 }
 
 VEXBasic::~VEXBasic()
@@ -86,8 +102,58 @@ VEXBasic::~VEXBasic()
         m_worker.quit();
         m_worker.wait(5000);
     }
+    deleteSideViews();
+    MAIN_LOG_INFO("~VEXBasic() middle handle");
+    VEXDrawPenMgr::Instance()->Release();
+    if (VEXAudioControl::Exists())
+        VEXAudioControl::instance()->ClearRirSignals();
     if (g_basic == this)
         g_basic = nullptr;
+    reportGameCaptures();
+}
+
+void VEXBasic::deleteSideViews()
+{
+    // The side windows show sources and listen to the core: they go while it and
+    // the base window are whole, not with the window's children after the base.
+    if (m_bgmHost)
+        delete m_bgmHost->dock();
+    if (auto *collections = dynamic_cast<VEXSceneCollections *>(SceneCollections()))
+        delete collections->View();
+    m_stickerViews.release();
+    delete m_regionCapture.data();
+    delete m_ocb2bSettings.data();
+    m_sceneTemplateView.reset();
+}
+
+void VEXBasic::reportGameCaptures()
+{
+    std::lock_guard lock(m_gameCaptureLock);
+    for (const auto &[key, record] : m_gameCaptureResults) {
+        if (!record)
+            continue;
+        const std::string result = captureResultText(*record);
+        const vex_log_fields_t fields{{"PTSLogType", "event"},
+                                      {"source_name", record->sourceName.c_str()},
+                                      {"game_exe", record->gameExecutable.c_str()},
+                                      {"game_version", record->gameVersion.c_str()},
+                                      {"game_title", record->gameTitle.c_str()},
+                                      {"game_event_type", result.c_str()}};
+        VEX_LOGEX(VEX_LOG_LEVEL_INFO, MAIN_SOURCE_MODULE, fields,
+                  "[game-capture : %s] Shutdown Event of game capture. \n    exe: %s %s\n    game_title: %s\n    "
+                  "event: %s",
+                  record->sourceName.c_str(), record->gameExecutable.c_str(), record->gameVersion.c_str(),
+                  record->gameTitle.c_str(), result.c_str());
+        const QVariantMap detail{{QStringLiteral("gameTitle"), QString::fromStdString(record->gameTitle)},
+                                 {QStringLiteral("gameExe"), QString::fromStdString(record->gameExecutable)},
+                                 {QStringLiteral("captureResult"), QString::fromStdString(result)}};
+        vex_send_analog(AnalogType(kSourceAnalogType),
+                        {{QStringLiteral("sourceType"), action::GetActionSourceID(record->sourceId.c_str())},
+                         {QStringLiteral("item"), QString()},
+                         {QStringLiteral("detail"), detail}});
+    }
+    m_gameCaptureResults.clear();
+    MAIN_LOG_INFO("~VEXBasic() done");
 }
 
 VEXBasic *VEXBasic::instance()

@@ -53,6 +53,7 @@ class VEXGiphyStickerView;
 class VEXPreviewMaskWidget;
 class VEXVexilSticker;
 class VEXBgmHost;
+class VEXSceneItemView;
 
 // How one game-capture source reported its capture; shared by the source
 // message handler and the shut-down report. Every call may come from any thread.
@@ -123,6 +124,8 @@ public:
     bool willshow() override;
     void VEXInit() override;
     void wakeLaunchWizard() override;
+    // Near the end of the start: a tray notice when the policy's block list names the adapter in use.
+    void graphicsCardNotice() override;
     void initConnect();
     void initDockTitleButtons();
     // The platform manager's start and the channels bar in the frame (VEXBasic-channels.cpp).
@@ -212,6 +215,11 @@ public:
     static void notifySourceRazeEnd();
     static bool hasSourceMonitor();
     std::shared_ptr<GameCaptureResult> gameCaptureResult(const std::string &key) const;
+    // Logs and sends each game capture's outcome and empties the records (at shut-down).
+    void reportGameCaptures();
+    // Deletes the side windows still alive: music, collections, stickers, region capture,
+    // business browser settings and scene templates (first of the destructor's steps).
+    void deleteSideViews();
     // Whether the live indicators (titles, scene list, status bar) show a broadcast.
     bool liveIndicatorsOn() const { return m_liveIndicatorsOn; }
 
@@ -341,6 +349,10 @@ public:
     VEXPreviewProgramTitle *previewTitle() const { return m_previewTitle; }
     // 0 shows, 1 hides, other values toggle.
     Q_INVOKABLE void OnSceneTemplateClicked(int show);
+    // A template too new for this program offers the update (VEXBasic-template-update.cpp).
+    void initSceneTemplateUpdate();
+    // Checks for the program's update and downloads it only when a release is offered.
+    void updateProgramIfOffered(const char *asker);
 
 public slots:
     // The side bar's user button shows the stored avatar, else the blank one (VEXBasic-login.cpp).
@@ -388,7 +400,7 @@ public slots:
     void OnActionAudioMasterControlTriggered() const;
     void OnActionAdvAudioPropertiesTriggered();
     void OnMixerLayoutTriggerd();
-    void UpdateAudioMixerMenuTxt();
+    void UpdateAudioMixerMenuTxt() override;
 
     void on_actionShowVideosFolder_triggered();
     void on_actionHelpPortal_triggered() override;
@@ -457,6 +469,8 @@ protected:
     void productInvalidVideo(calldata_t *params) override;
     // A loaded source's items get their twins and the rows their twin icons (VEXBasic-dual-output.cpp).
     void productSourceLoaded(rir_source_t *source) override;
+    // The core's codec report goes out as the codec analytics record (VEXBasic-codec-report.cpp).
+    void productCodecReport(const QVariantMap &record) override;
     // The chat widget's user templates of the collection (VEXBasic-source-types.cpp).
     void productCollectionKeptLoaded(rir_data_t *kept) override;
     void productCollectionKeptSaving(rir_data_t *kept) override;
@@ -704,6 +718,12 @@ public:
     // The open laboratory dialog; null when none.
     static QDialog *laboratoryDialog();
 
+protected:
+    // The pen takes each new current scene while the frame is shown; unlocking
+    // the preview turns a shown pen off (VEXBasic-draw-pen.cpp).
+    void UpdateDrawPenView(RIRSource scene, bool loading) override;
+    void UpdateDrawPenVisible(bool locked) override;
+
 private:
     QPointer<QWidget> m_drawPenView;
     QPointer<QWidget> m_ocb2bSettings;
@@ -749,7 +769,8 @@ private:
     {
         QPointer<VEXGiphyStickerView> giphy;
         QPointer<VEXVexilSticker> vexil;
-        ~StickerViews();
+        void release();
+        ~StickerViews() { release(); }
     };
     StickerViews m_stickerViews;
     // GIF sticker sources waiting for their file, by the source's address; a
@@ -780,6 +801,29 @@ private:
     bool m_rtmpRefreshEnded = false;
     bool m_policyLibraryUpdated = false;
     QPointer<QAction> m_languageTestAction;
+
+    // ---- Scene items and the source list (VEXBasic-scene-items.cpp).
+public:
+    void OnRemoveSceneItem(rir_sceneitem_t *item) override;
+    void selectGroupItem(rir_sceneitem_t *item, bool select);
+    // Recomputes the bounds of every group of every scene.
+    void ForceUpdateGroupsSize();
+    VEXSceneItemView *GetCurrentSceneItemView() const;
+    // True once the collection's sources have loaded.
+    bool getSourceLoaded() const { return CollectionLoaded(); }
+    // Offers the mixer's tip on the vertical canvas's audio tracks (once a run, at most
+    // three runs), or closes it.
+    void ShowAudioMixerAudioTrackTips(bool show);
+    QWidget *audioTrackTip() const { return m_audioTrackTip; }
+
+public slots:
+    void OnVisibleItemChanged(RIRSceneItem item, bool visible);
+    void OnSourceItemsRemove(QList<RIRSceneItem> items);
+
+private:
+    void initSceneItemReactions();
+    QPointer<QWidget> m_audioTrackTip;
+    bool m_audioTrackTipShown = false;
 };
 
 // Writes the file and the GIF record into the source's settings and updates it.

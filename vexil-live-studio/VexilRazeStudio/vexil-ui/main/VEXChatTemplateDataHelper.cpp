@@ -3,7 +3,7 @@
 #include "CategoryChatWidget.h"
 #include "main-log.h"
 
-#include "VEXBasic.h"
+#include "vex-basic-calls.h"
 #include <VEXAlertView.h>
 #include <VEXCTPropertiesUi.h>
 #include <VEXNameDialog.h>
@@ -192,8 +192,7 @@ void VEXChatTemplateDataHelper::readCutsomVEXChatTemplateData()
         templateNames.insert(data.title);
     }
     templateLists.insert(QString::fromLatin1(kMyGroup), list);
-    if (VEXBasic *main = VEXBasic::instance())
-        main->SaveProject();
+    vex_basic_save_project();
 }
 
 QString VEXChatTemplateDataHelper::getDefaultTitle() const
@@ -523,8 +522,7 @@ void VEXChatTemplateDataHelper::allDownloadedChatBKRes(vex::rsm::Category catego
 
 void VEXChatTemplateDataHelper::raisePropertyView()
 {
-    VEXBasic *main = VEXBasic::instance();
-    if (QWidget *window = main ? main->GetPropertiesWindow() : nullptr) {
+    if (QWidget *window = vex_basic_properties_window()) {
         window->raise();
         window->activateWindow();
     }

@@ -1,6 +1,6 @@
 #include "VEXDualOutputTitle.h"
 
-#include "VEXBasic.h"
+#include "vex-basic-calls.h"
 #include "VEXMainView.h"
 
 #include <VEXChannelDataAPI.h>
@@ -92,11 +92,12 @@ VEXDualOutputTitle::VEXDualOutputTitle(QWidget *parent) : QFrame(parent)
 
     later([this] { initPlatformIcon(); });
 
-    if (VEXBasic *main = VEXBasic::instance()) {
-        connect(buttonHPreview, &QPushButton::toggled, main, &VEXBasic::showHorizontalDisplay);
-        connect(buttonVPreview, &QPushButton::toggled, main, &VEXBasic::showVerticalDisplay);
+    if (QObject *main = vex_basic_object()) {
+        connect(buttonHPreview, &QPushButton::toggled, main,
+                [](bool show) { vex_basic_show_horizontal_display(show); });
+        connect(buttonVPreview, &QPushButton::toggled, main, [](bool show) { vex_basic_show_vertical_display(show); });
         connect(buttonSetting, &QRadioButton::clicked, main,
-                [main] { main->onPopupSettingView(QStringLiteral("Video"), QString()); });
+                [] { vex_basic_popup_setting_view(QStringLiteral("Video"), QString()); });
     }
     auto *frame = qobject_cast<VEXMainView *>(window());
     if (!frame)

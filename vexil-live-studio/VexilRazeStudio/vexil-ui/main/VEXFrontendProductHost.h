@@ -43,6 +43,20 @@ public:
     QWidget *CreateVirtualBackgroundResourceWidget(QWidget *parent, const std::function<void(QWidget *)> &init,
                                                    bool forProperties, const QString &itemId, bool checked,
                                                    bool checkEnabled) override;
+    // The account, the channels and the shared objects (VEXFrontendProductHost-account.cpp).
+    QString BusinessAuthUrl() override;
+    bool BusinessAccessToken(const QString &url) override;
+    void Logout(const QString &url) override;
+    void ChangeOverToLoginView() override;
+    void SetUserButtonIcon(const QIcon &icon) override;
+    void RazeSequences(int &horizontal, int &vertical) override;
+    QList<QVariantMap> SideWindowsInfo() override;
+    QList<std::tuple<QString, QString>> ActiveChannelsShareInfo() override;
+    QString RemoteControlMobileName(const QString &name) override;
+    QObject *PropertyModel(rir_source_t *source, rir_property_t *prop) override;
+    QMap<QString, QString> HttpRequestHead(bool withCountry) override;
+    QStringList ChatChannelNames(bool living) override;
+    bool TavikChecked(bool horizontal) override;
 
 private:
     QPointer<VEXBasic> basic;

@@ -2,7 +2,8 @@
 // overlays, and the form's own buttons at its foot.
 #include "VEXMainView.h"
 
-#include "VEXBasic.h"
+#include "vex-basic-calls.h"
+#include <main-window-text.h>
 
 #include <VEXToastButton.h>
 #include <main-frame-log.h>
@@ -378,8 +379,7 @@ void VEXMainView::setResolutionBtnCheck(bool checked)
 void VEXMainView::on_discordBtn_clicked()
 {
     VEX_UI_STEP(MAIN_FRAME_MODULE, "VEXMainView SideBar discord Button", "Click");
-    if (VEXBasic *basic = VEXBasic::instance())
-        basic->on_actionDiscord_triggered();
+    vex_basic_open_discord();
 }
 
 void VEXMainView::setUserButtonIcon(const QIcon &icon)

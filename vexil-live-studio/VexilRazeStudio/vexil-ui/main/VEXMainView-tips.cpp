@@ -1,10 +1,11 @@
 // Tips beside the side bar's resolution, virtual-camera and studio-mode buttons.
 #include "VEXMainView.h"
 
-#include "VEXBasic.h"
+#include "vex-basic-calls.h"
 
 #include <ResolutionTipFrame.h>
 #include <main-frame-log.h>
+#include <main-window-text.h>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -47,9 +48,9 @@ ResolutionTipFrame *VEXMainView::createSidebarTipFrame(const QString &text, QWid
         Qt::DirectConnection);
     tip->setAliginWidget(alignWidget);
     connect(this, &VEXMainView::mainViewUIChanged, tip, &ResolutionTipFrame::updateUI, Qt::DirectConnection);
-    if (VEXBasic *basic = VEXBasic::instance()) {
+    if (QObject *basic = vex_basic_object()) {
         connect(this, &VEXMainView::mainViewUIChanged, basic,
-                [this, basic] { basic->SetDpi(float(devicePixelRatioF())); });
+                [this] { vex_basic_set_dpi(float(devicePixelRatioF())); });
     }
     tip->setText(text);
     if (isVisible() && !isMinimized())

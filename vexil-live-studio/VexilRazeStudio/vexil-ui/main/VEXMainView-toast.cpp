@@ -1,8 +1,6 @@
 // The main frame's toasts: the popup, the alert count and the raze-message list.
 #include "VEXMainView.h"
 
-#include "VEXBasic.h"
-
 #include <VEXLivingMsgView.h>
 #include <VEXToastButton.h>
 #include <VEXToastMsgPopup.h>

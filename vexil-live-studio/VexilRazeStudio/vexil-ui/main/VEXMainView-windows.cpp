@@ -2,14 +2,13 @@
 // remote-control window and the resolution guide.
 #include "VEXMainView.h"
 
-#include "VEXBasic.h"
+#include "vex-basic-calls.h"
 #include "main-constants.h"
 #include "main-log.h"
 
 #include <main-frame-log.h>
 
 #include <RIRApp.h>
-#include <ui_RIRBasic.h>
 
 #include <vex-performance.h>
 
@@ -30,8 +29,8 @@ void VEXMainView::showChatView(bool isOnlyShow, bool isOnlyInit) const
 {
     vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "showChatView", __FILE__, __LINE__,
                                               "");
-    VEXBasic *basic = VEXBasic::instance();
-    QDockWidget *dock = basic && basic->Ui() ? basic->Ui()->chatDock : nullptr;
+    QMainWindow *basic = vex_basic_main_window();
+    QDockWidget *dock = vex_basic_chat_dock();
     config_t *global = GetGlobalConfig();
     if (!dock || !global)
         return;

@@ -12,7 +12,6 @@
 #include "music-constants.h"
 #include "music-log.h"
 
-#include <RIRBasic.h>
 #include <VEXLoadingEvent.h>
 #include <VEXToastMsgFrame.h>
 #include <main-window-text.h>
@@ -160,10 +159,9 @@ void VEXBackgroundMusicView::frontendEvent(enum rir_frontend_event event, void *
 
 rir_source_t *VEXBackgroundMusicView::GetSource(const quint64 &itemAddress) const
 {
-    RIRBasic *main = VEXBgmHost::mainWindow();
-    if (!main || !itemAddress)
+    if (!VEXBgmHost::mainWindow() || !itemAddress)
         return nullptr;
-    RIRSourceAutoRelease sceneSource(main->GetCurrentScene());
+    RIRSourceAutoRelease sceneSource(VEXBgmHost::mainCurrentScene());
     RIRScene scene(rir_scene_from_source(sceneSource));
     if (!scene)
         return nullptr;
@@ -623,8 +621,7 @@ void VEXBackgroundMusicView::OnPlayListItemPressed(const QModelIndex &index)
 
 void VEXBackgroundMusicView::OnAddSourceBtnClicked()
 {
-    if (RIRBasic *main = VEXBgmHost::mainWindow())
-        main->AddSource(cfg::kSourceId);
+    VEXBgmHost::mainAddSource(cfg::kSourceId);
 }
 
 void VEXBackgroundMusicView::OnAddMusicBtnClicked()
@@ -669,8 +666,7 @@ void VEXBackgroundMusicView::OnLibraryBtnClicked()
 
 void VEXBackgroundMusicView::Save()
 {
-    if (RIRBasic *main = VEXBgmHost::mainWindow())
-        main->SaveProject();
+    VEXBgmHost::mainSaveProject();
 }
 
 void VEXBackgroundMusicView::RefreshPropertyWindow()

@@ -83,6 +83,24 @@ RIRBasic *VEXBgmHost::mainWindow()
     return g_host ? g_host->m_main : nullptr;
 }
 
+rir_source_t *VEXBgmHost::mainCurrentScene()
+{
+    RIRBasic *main = mainWindow();
+    return main ? main->GetCurrentScene() : nullptr;
+}
+
+void VEXBgmHost::mainAddSource(const char *id)
+{
+    if (RIRBasic *main = mainWindow())
+        main->AddSource(id);
+}
+
+void VEXBgmHost::mainSaveProject()
+{
+    if (RIRBasic *main = mainWindow())
+        main->SaveProject();
+}
+
 void VEXBgmHost::connectSourceList()
 {
     SourceTree *sources = m_main && m_main->Ui() ? m_main->Ui()->sources : nullptr;

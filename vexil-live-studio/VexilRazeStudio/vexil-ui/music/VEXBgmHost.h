@@ -27,6 +27,11 @@ public:
     static VEXBgmHost *instance();
     // The main window of the host; null without a host.
     static RIRBasic *mainWindow();
+    // That window's current scene (a strong reference the caller releases), a source of the
+    // type added to it, its collection saved; null or nothing without a host.
+    static rir_source_t *mainCurrentScene();
+    static void mainAddSource(const char *id);
+    static void mainSaveProject();
 
     // Music items: items whose source has the id "vexil_bgm_source".
     static bool isBgmSourceBySourceId(const rir_sceneitem_t *item);

@@ -119,7 +119,9 @@ void ChatTemplate::createFrame(bool isCustom)
     if (!isCustom)
         return;
     selectPixmap = vex_load_svg(":/resource/images/text-template/select.svg", QSize(471, 471));
-    editFrame = new QFrame;
+    // Owned by the tile from the start: a tile that is never shown still takes it along.
+    editFrame = new QFrame(this);
+    editFrame->hide();
     editFrame->setObjectName("chatTemplateEditFrame");
     editFrame->installEventFilter(this);
     auto *removeButton = new QPushButton;

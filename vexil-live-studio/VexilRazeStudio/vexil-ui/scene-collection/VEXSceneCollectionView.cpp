@@ -5,7 +5,6 @@
 #include "VEXSceneCollections.h"
 #include "scene-collection-util.h"
 
-#include <RIRBasic.h>
 #include <VEXEdits.h>
 #include <VEXLabels.h>
 

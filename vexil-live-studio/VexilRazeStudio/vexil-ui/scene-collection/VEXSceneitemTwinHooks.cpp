@@ -2,7 +2,7 @@
 
 #include "VEXSceneitemMapManager.h"
 
-#include <RIRBasic.h>
+#include <main-window-calls.h>
 #include <SourceTree.h>
 #include <source-list-host.h>
 #include <vex-async.h>
@@ -54,6 +54,14 @@ public:
     {
         manager()->renameConfig(source, oldName, newName);
     }
+    QMap<QString, qint64> pairsOf(const char *ownerName) override
+    {
+        return manager()->twinMaps().value(QString::fromUtf8(ownerName ? ownerName : ""));
+    }
+    void addConfig(const char *ownerName, const char *uuid, qint64 horizontalId, qint64 verticalId) override
+    {
+        manager()->addConfig(ownerName, uuid, horizontalId, verticalId);
+    }
 
 private:
     static VEXSceneitemMapManager *manager() { return VEXSceneitemMapManager::Instance(); }
@@ -64,7 +72,8 @@ VEXSceneitemTwinHooks *g_hooks = nullptr;
 
 } // namespace
 
-VEXSceneitemTwinHooks::VEXSceneitemTwinHooks(RIRBasic *main_, QObject *parent) : QObject(parent), main(main_)
+VEXSceneitemTwinHooks::VEXSceneitemTwinHooks(RIRBasic *main_, QObject *parent)
+    : QObject(parent), main(vex_main_window_object(main_))
 {
     g_hooks = this;
     vex::sourcelist::SetTwinMap(&g_bridge);
@@ -113,7 +122,8 @@ void VEXSceneitemTwinHooks::MainViewShown()
 
 void VEXSceneitemTwinHooks::RefreshTwinIcons(RIRBasic *main)
 {
-    SourceTree *sources = main ? main->findChild<SourceTree *>(QStringLiteral("sources")) : nullptr;
+    QObject *window = vex_main_window_object(main);
+    SourceTree *sources = window ? window->findChild<SourceTree *>(QStringLiteral("sources")) : nullptr;
     if (sources && vex_is_dual_output_on())
         sources->updateVisIconVisibleWhenDualoutput();
 }

@@ -29,7 +29,7 @@ private:
     static void SourceCreateFinished(void *data, calldata_t *params);
     void RunTwinPass();
 
-    QPointer<RIRBasic> main;
+    QPointer<QObject> main;
     QPointer<SourceTree> sources;
     RIRSignal sourceCreated;
 };

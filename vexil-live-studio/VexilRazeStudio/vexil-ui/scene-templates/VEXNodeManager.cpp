@@ -9,7 +9,7 @@
 #include "scene-templates-log.h"
 #include "scene-templates-constants.h"
 
-#include <RIRBasic.h>
+#include <main-window-calls.h>
 
 #include <vex-frontend-paths.h>
 #include <vex-json.h>
@@ -357,9 +357,9 @@ QStringList VEXNodeManager::getScenesNames(const SceneTemplateItem &item) const
 
 void VEXNodeManager::canvasBaseSize(double &width, double &height)
 {
-    if (RIRBasic *main = RIRBasic::Get(); main && static_cast<config_t *>(main->Config)) {
-        width = double(config_get_uint(main->Config, cfg::kSectionVideo, cfg::kBaseCX));
-        height = double(config_get_uint(main->Config, cfg::kSectionVideo, cfg::kBaseCY));
+    if (config_t *profile = vex_main_window_profile_config()) {
+        width = double(config_get_uint(profile, cfg::kSectionVideo, cfg::kBaseCX));
+        height = double(config_get_uint(profile, cfg::kSectionVideo, cfg::kBaseCY));
         return;
     }
     rir_video_info info{};

@@ -8,6 +8,7 @@
 #include <RIRBasic.h>
 #include <VEXPlatformApi.h>
 #include <VEXAlertView.h>
+#include <frontend-host.h>
 #include <file-naming.h>
 
 #include <vex-app-info.h>
@@ -196,8 +197,12 @@ void VEXSceneTemplateInstaller::showSceneTemplateVersionLowerAlert(const QString
     const auto answer = VEXAlertView::question(mainWindow(), QTStr("Alert.Title"),
                                                QTStr("SceneTemplate.Install.Source.Not.Found.Error").arg(version),
                                                buttons, QDialogButtonBox::Cancel);
-    if (answer == QDialogButtonBox::Ok)
-        VEX_LOG_INFO(SCENE_TEMPLATE_MODULE, "update check asked for a scene template; not available yet");
+    if (answer != QDialogButtonBox::Ok)
+        return;
+    if (appUpdateStarter)
+        appUpdateStarter();
+    else
+        VEX_LOG_WARN(SCENE_TEMPLATE_MODULE, "no program update in this window: the scene template stays refused");
 }
 
 bool VEXSceneTemplateInstaller::checkSceneTemplateResolution(const SceneTemplateItem &description)
@@ -323,14 +328,28 @@ void VEXSceneTemplateInstaller::checkSceneTemplateSourceUpdate(rir_data_t *data)
     }
     if (!findUpdatedSource())
         return;
-    QPointer<QWidget> parent(mainWindow());
-    QMetaObject::invokeMethod(
-        this,
-        [parent] {
-            if (!parent)
-                return;
-            VEXAlertView::warning(parent, QTStr("Alert.Title"), QTStr("SceneTemplate.Install.Source.Has.Update.Tip"),
-                                  QDialogButtonBox::Ok, QDialogButtonBox::Ok);
-        },
-        Qt::QueuedConnection);
+    RIRBasic *main = mainWindow();
+    if (!main)
+        return;
+    // The tip waits for the window alerts must use (the launch banner while it
+    // is to be shown) and is shown from the main window's queue while it lives.
+    const QPointer<RIRBasic> owner(main);
+    const auto tip = [owner](QWidget *parent) {
+        if (!owner)
+            return;
+        const QPointer<QWidget> over(parent);
+        QMetaObject::invokeMethod(
+            owner.data(),
+            [owner, over] {
+                QWidget *shownOver = over ? over.data() : static_cast<QWidget *>(owner.data());
+                VEXAlertView::warning(shownOver, QTStr("Alert.Title"),
+                                      QTStr("SceneTemplate.Install.Source.Has.Update.Tip"), QDialogButtonBox::Ok,
+                                      QDialogButtonBox::Ok);
+            },
+            Qt::QueuedConnection);
+    };
+    if (IFrontendProductHost *product = InstalledFrontendProductHost())
+        product->WithAlertParent(tip);
+    else
+        tip(main);
 }

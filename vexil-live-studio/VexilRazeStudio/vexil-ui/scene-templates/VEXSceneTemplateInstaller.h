@@ -6,6 +6,8 @@
 // source type. The collection import goes through the importer handed in
 // with setCollectionImporter; without one, the converted file is written
 // into the scenes folder under an unused name and loaded by the main window.
+// Alerts that may come up at start-up take the parent of the product's
+// launch banner when the product layer is installed.
 #include <vex-frontend-api.h>
 
 #include <rir/rir-data.h>
@@ -29,6 +31,8 @@ public:
 
     static VEXSceneTemplateInstaller *instance();
     void setCollectionImporter(CollectionImporter importer) { collectionImporter = std::move(importer); }
+    // Checks for the program's update and downloads it (the product window sets it).
+    void setAppUpdateStarter(std::function<void()> starter) { appUpdateStarter = std::move(starter); }
     // The main window the install works on (the application's by default).
     void setMainWindow(RIRBasic *main);
     RIRBasic *mainWindow() const;
@@ -58,6 +62,7 @@ private:
     void showCommonError();
 
     CollectionImporter collectionImporter;
+    std::function<void()> appUpdateStarter;
     QPointer<RIRBasic> window;
     bool fromTemplate = false;
 };

@@ -10,6 +10,7 @@
 #include <update-package.h>
 #include <vex-async.h>
 #include <vex-http-reply.h>
+#include <vex-mac-api.h>
 #include <vex-mac-wrappers.h>
 #include <vex-path.h>
 
@@ -184,4 +185,21 @@ bool VEXLoginDataHandler::isInstallPackageVerified(const QString &path) const
         return false;
     QString error;
     return vex_update_package_verify(m_verifiedPackage, m_installPackageSha256, error);
+}
+
+void vex_remove_old_update_packages()
+{
+    const QString folder = VEXLoginFunc::getUserPath(QStringLiteral("updates"), QString());
+    if (!QFileInfo(folder).isDir())
+        return;
+    QString running = vex_libutil_api_mac::vex_read_bundle_info(vex_get_bundle_dir()).version;
+    if (running.isEmpty())
+        running = vex_login_version_with_build();
+    vex_remove_all_downloaded_mac_app_small_equal_version(folder, running);
+    if (!vex_libutil_api_mac::getBundleList(folder, QStringLiteral("app")).isEmpty())
+        return;
+    // The archives only fed the bundles; with none waiting they are left-overs.
+    for (const QFileInfo &entry : QDir(folder).entryInfoList({QStringLiteral("*.zip")}, QDir::Files))
+        QFile::remove(entry.filePath());
+    VEX_LOG_INFO(kPackageModule, "old update packages removed (installed version %s)", qUtf8Printable(running));
 }

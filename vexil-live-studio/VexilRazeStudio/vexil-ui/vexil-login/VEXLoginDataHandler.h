@@ -249,3 +249,8 @@ private:
 // The product version with and without its build number ("2.0.2.271", "2.0.2").
 QString vex_login_version_with_build();
 QString vex_login_version();
+
+// Removes the downloaded application bundles of the updates folder that are not newer than the
+// installed bundle's version (the program's own version without a version file), and the update
+// archives once no newer bundle waits for its install.
+void vex_remove_old_update_packages();

@@ -8,7 +8,7 @@
 
 #include <FlowLayout.h>
 #include <NoDataPage.h>
-#include <RIRBasic.h>
+#include <main-window-calls.h>
 #include <ScrollAreaWithNoDataTip.h>
 #include <VEXPushButtons.h>
 #include <VEXSyncServerManager.h>
@@ -121,8 +121,7 @@ VEXVexilSticker::VEXVexilSticker(QWidget *parent) : VEXSideBarDialogView(sticker
     m_moreButton->hide();
     connect(m_moreButton, &QPushButton::clicked, this, &VEXVexilSticker::OnBtnMoreClicked);
 
-    if (RIRBasic *main = RIRBasic::Get())
-        connect(main, &RIRBasic::mainClosing, this, &VEXVexilSticker::OnAppExit, Qt::DirectConnection);
+    vex_main_window_connect_closing(this, [this] { OnAppExit(); });
     // The category speaks from the manager's thread; the panel acts on the main thread.
     auto onMain = [self](auto fn) {
         QCoreApplication *app = QCoreApplication::instance();
@@ -464,12 +463,14 @@ bool VEXVexilSticker::LoadStickers(QLayout *layout, ScrollAreaWithNoDataTip *are
     // One tile per step, so that the window stays responsive while a page fills.
     vex::QObjectPtr<VEXVexilSticker> self(this);
     QPointer<QLayout> target(layout);
+    // The step holds itself only weakly: the pending call holds it, so the chain goes with its last step.
     auto next = std::make_shared<std::function<void(int)>>();
-    *next = [self, target, stickers, pageId, fill, next](int index) {
+    *next = [self, target, stickers, pageId, fill, weak = std::weak_ptr(next)](int index) {
         if (vex_get_app_exiting() || !self.isValid() || !target || index >= stickers.size())
             return;
         self.get()->LoadStickerAsync(stickers.at(index), target, pageId, fill);
-        QTimer::singleShot(kTileStepMs, self.get(), [next, index] { (*next)(index + 1); });
+        if (auto step = weak.lock())
+            QTimer::singleShot(kTileStepMs, self.get(), [step, index] { (*step)(index + 1); });
     };
     vex_async_call(self, [next] { (*next)(0); });
     return true;

@@ -11,7 +11,6 @@
 #include <VEXAlertView.h>
 #include <vex-frontend-api.h>
 
-#include <RIRBasic.h>
 #include "virtual-template-main-window.h"
 
 #include <QCursor>
@@ -26,8 +25,7 @@
 
 QWidget *vex_virtual_background_alert_parent()
 {
-    RIRBasic *main = vex_virtual_background_main_window();
-    return main ? main->GetPropertiesWindow() : nullptr;
+    return vex_virtual_background_properties_window();
 }
 
 VEXMotionAddButton::VEXMotionAddButton(QWidget *parent) : QPushButton(parent)

@@ -7,7 +7,6 @@
 #include "virtual-template-log.h"
 #include "virtual-template-resources.h"
 
-#include <RIRBasic.h>
 #include "virtual-template-main-window.h"
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
@@ -39,8 +38,7 @@ CategoryVirtualTemplate *category()
 // The main window's current scene item when it is a background-template source.
 rir_source_t *currentBackgroundSource()
 {
-    RIRBasic *main = vex_virtual_background_main_window();
-    rir_sceneitem_t *item = main ? main->GetCurrentSceneItem() : nullptr;
+    rir_sceneitem_t *item = vex_virtual_background_current_item();
     rir_source_t *source = item ? rir_sceneitem_get_source(item) : nullptr;
     const char *id = source ? rir_source_get_unversioned_id(source) : nullptr;
     return id && strcmp(id, kBackgroundSource) == 0 ? source : nullptr;

@@ -32,6 +32,26 @@ bool inBatch(VEXMotionItemView *view)
             return true;
     return false;
 }
+
+void releaseCache()
+{
+    for (VEXMotionItemView *view : std::exchange(LocalGlobalVars::motionItemViewCache, {}))
+        if (!inBatch(view))
+            delete view;
+    for (const auto &batch : std::exchange(LocalGlobalVars::motionItemViewBatchs, {}))
+        delete[] batch.first;
+}
+
+// The views are widgets: they go while the application object still stands, with or without
+// the program's own teardown.
+void releaseWithTheApplication()
+{
+    static bool registered = false;
+    if (std::exchange(registered, true))
+        return;
+    qAddPostRoutine(&releaseCache);
+}
+
 } // namespace
 
 VEXMotionItemView::VEXMotionItemView(QWidget *parent) : QLabel(parent)
@@ -187,6 +207,7 @@ void VEXMotionItemView::dealloc(VEXMotionItemView *view)
     view->setParent(nullptr);
     view->setFixedSize(1, 1);
     LocalGlobalVars::motionItemViewCache.append(view);
+    releaseWithTheApplication();
     disconnect(view->clickedConnection);
     disconnect(view->deleteConnection);
 }
@@ -202,6 +223,7 @@ void VEXMotionItemView::addBatchCache(int count, bool onlyShortfall)
     }
     auto *batch = new VEXMotionItemView[size_t(count)];
     LocalGlobalVars::motionItemViewBatchs.append(std::make_pair(batch, batch + count));
+    releaseWithTheApplication();
     for (int i = 0; i < count; ++i)
         LocalGlobalVars::motionItemViewCache.append(batch + i);
 }
@@ -213,11 +235,5 @@ int VEXMotionItemView::freeCount()
 
 void VEXMotionItemView::cleaupCache()
 {
-    vex_qapp_deconstruct_add_cb([] {
-        for (VEXMotionItemView *view : std::exchange(LocalGlobalVars::motionItemViewCache, {}))
-            if (!inBatch(view))
-                delete view;
-        for (const auto &batch : std::exchange(LocalGlobalVars::motionItemViewBatchs, {}))
-            delete[] batch.first;
-    });
+    vex_qapp_deconstruct_add_cb([] { releaseCache(); });
 }

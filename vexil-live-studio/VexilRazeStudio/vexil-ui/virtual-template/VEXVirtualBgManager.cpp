@@ -1,6 +1,5 @@
 #include "VEXVirtualBgManager.h"
 
-#include <RIRBasic.h>
 #include "virtual-template-main-window.h"
 #include <vex-frontend-lookup.h>
 #include <vex-frontend-paths.h>

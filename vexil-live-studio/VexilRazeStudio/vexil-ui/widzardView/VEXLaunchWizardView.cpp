@@ -6,7 +6,7 @@
 #include "widzard-log.h"
 
 #include <RIRApp.h>
-#include <RIRBasic.h>
+#include <main-window-calls.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXLoginFunc.h>
 #include <VEXSyncServerManager.h>
@@ -146,8 +146,7 @@ VEXLaunchWizardView *VEXLaunchWizardView::instance()
     if (VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance())
         connect(wizard, &VEXLaunchWizardView::sigTryGetScheduleList, store, &VEXChannelDataAPI::startUpdateScheduleList,
                 Qt::QueuedConnection);
-    if (RIRBasic *main = RIRBasic::Get())
-        connect(main, &RIRBasic::mainClosing, wizard, &VEXLaunchWizardView::hideView, Qt::DirectConnection);
+    vex_main_window_connect_closing(wizard, [wizard] { wizard->hideView(); });
     return wizard;
 }
 

@@ -18,6 +18,7 @@
 #include <vex-studio-screenshot.h>
 #include <vex_channel_const.h>
 
+#include <browser-panel.h>
 #include <rir-browser-qcef.h>
 #include <rir/platform.h>
 #include <rir/rir-module.h>
@@ -96,6 +97,14 @@ protected:
         ASSERT_TRUE(providers.start());
         ASSERT_TRUE(providers.pointDeploymentAt(services.deploymentFile()));
         pointAtDeployment();
+    }
+
+    static void TearDownTestSuite()
+    {
+        // The browser views' cookie stores go before the module.
+        VEXQCef *own = vexCef;
+        vex_release_browser_module();
+        delete own;
     }
 
     void TearDown() override

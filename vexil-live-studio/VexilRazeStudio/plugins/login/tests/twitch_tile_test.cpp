@@ -20,6 +20,7 @@
 #include <vex-platform-api-stand-in.h>
 #include <vex_channel_const.h>
 
+#include <browser-panel.h>
 #include <rir-browser-qcef.h>
 #include <rir/platform.h>
 
@@ -46,17 +47,21 @@ protected:
         void *lib = rir_get_module_lib(rir_get_module("rir-browser"));
         auto create = reinterpret_cast<rir_browser_create_qcef_t>(os_dlsym(lib, "rir_browser_create_qcef"));
         ASSERT_NE(create, nullptr);
-        vexCef = dynamic_cast<VEXQCef *>(create());
+        module = vexCef = dynamic_cast<VEXQCef *>(create());
         ASSERT_NE(vexCef, nullptr);
         vexCef->init_browser();
         vexCef->wait_for_browser_init();
     }
     static void TearDownTestSuite()
     {
-        delete vexCef;
-        vexCef = nullptr;
+        // The window's shut-down forgets the module (vexCef) but leaves it to its maker.
+        vex_release_browser_module();
+        delete module;
+        module = nullptr;
         ProductWindowFixture::TearDownTestSuite();
     }
+
+    static inline VEXQCef *module = nullptr;
 
     void SetUp() override
     {

@@ -318,6 +318,8 @@ void panelTick(BgmSource &s)
 {
     BgmPanel &p = s.panel;
     rir_enter_graphics();
+    if (s.panel_stale.exchange(false))
+        panelUpdate(s);
     if (!p.canvas)
         p.canvas = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
     if (!p.canvas) {

@@ -39,6 +39,7 @@ void destroy(void *data)
 void update(void *data, rir_data_t *settings)
 {
     BgmSource &s = state(data);
+    std::unique_lock creating(s.media_create_mutex);
     if (!s.media) {
         rir_data_t *media_settings = rir_data_create();
         rir_data_set_bool(media_settings, "bgm_source", true);
@@ -50,12 +51,15 @@ void update(void *data, rir_data_t *settings)
             connectMedia(s);
         }
     }
+    creating.unlock();
     {
         std::lock_guard lock(s.mutex);
         s.is_show = rir_data_get_bool(settings, "is_show");
         s.scene_enable = rir_data_get_bool(settings, "scene enable");
     }
-    panelUpdate(s);
+    // Updates come from any thread; the panel and its children are made on the video thread
+    // only, where two updates at once cannot each make a child.
+    s.panel_stale = true;
 }
 
 void activate(void *data)

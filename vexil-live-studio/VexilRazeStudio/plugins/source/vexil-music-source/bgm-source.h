@@ -8,6 +8,7 @@
 #include "rir/rir-source-info.h"
 #include "rir/rir-source.h"
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -48,6 +49,8 @@ struct BgmSource
 {
     rir_source_t *source = nullptr;
     rir_source_t *media = nullptr;
+    // Held only while the media child is made: the first updates may come from two threads at once.
+    std::mutex media_create_mutex;
 
     std::mutex mutex;
     std::string title, producer, music, duration_type;
@@ -64,6 +67,8 @@ struct BgmSource
     std::vector<PlayRequest> queue;
 
     BgmPanel panel; // video thread only
+    // Set by an update on any thread; the video thread's next tick brings the panel up to date.
+    std::atomic<bool> panel_stale{true};
 };
 
 // Play list and private settings (the lock held by the caller).

@@ -3,6 +3,7 @@
 #include "channel-test-commands.h"
 
 #include <VEXChannelDataAPI.h>
+#include <channel-cache-writer.h>
 #include <channel-data.h>
 #include <vex_channel_const.h>
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -22,8 +24,13 @@
 #include <QUrl>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <sys/resource.h>
 
 using namespace channel_data;
@@ -52,6 +59,15 @@ std::atomic<size_t> largestAllocation{0};
     size_t seen = largestAllocation.load(std::memory_order_relaxed);
     while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
     }
+}
+
+// A helper program of these tests, started with the offscreen platform.
+void startOffscreen(QProcess &helper, const QString &program)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    helper.setProcessEnvironment(environment);
+    helper.start(program, {});
 }
 } // namespace
 
@@ -541,6 +557,18 @@ TEST_F(ChannelPictures, APictureIsReadOnceKeptAtEverySizeAndOnlyADownloadIsDelet
     EXPECT_TRUE(store->updateImage(QString(), QString(), QSize(10, 10)).isNull());
 }
 
+// The application object ends while a picture task paints on the painter thread: the
+// task finishes first and the program ends normally (it aborted when the picture was made
+// after the application had gone).
+TEST(ChannelPainter, APictureTaskStillPaintingFinishesBeforeTheApplicationEnds)
+{
+    QProcess helper;
+    startOffscreen(helper, QStringLiteral(PAINTER_EXIT_HELPER));
+    ASSERT_TRUE(helper.waitForFinished(60000));
+    EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit) << helper.readAllStandardError().toStdString();
+    EXPECT_EQ(helper.exitCode(), 0);
+}
+
 class ChannelCache : public ChannelStore
 {
 protected:
@@ -577,6 +605,8 @@ TEST_F(ChannelCache, ACustomChannelAddedThroughTheStoreIsSelectedSavedASecondLat
     record.insert(g_channelRtmpUrl, QStringLiteral("rtmp://127.0.0.1/live"));
     record.insert(g_streamKey, QStringLiteral("key-4711-secret"));
     const QString id = record.value(g_channelUUID).toString();
+    // The start's own save is on disk before the file goes.
+    ASSERT_TRUE(store->flushSaves());
     QFile::remove(getChannelCacheFilePath());
 
     QThread *deliveredOn = nullptr;
@@ -594,6 +624,7 @@ TEST_F(ChannelCache, ACustomChannelAddedThroughTheStoreIsSelectedSavedASecondLat
     EXPECT_FALSE(QFile::exists(getChannelCacheFilePath())) << "not before a second has passed";
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(getChannelCacheFilePath()); }, 5000));
     flush();
+    store->flushSaves();
     EXPECT_FALSE(holds(fileBytes(), QStringLiteral("key-4711-secret")));
     EXPECT_TRUE(holds(fileBytes(), QStringLiteral("rtmp://127.0.0.1/live")));
 
@@ -611,6 +642,7 @@ TEST_F(ChannelCache, SecretsNeverReachTheFileAndOlderPlainFilesStillRead)
     const QString id = customWithKey(QStringLiteral("plain-key-1"));
     store->setValueOfChannel(id, g_channelToken, QStringLiteral("token-abc"));
     store->saveData();
+    ASSERT_TRUE(store->flushSaves());
     const QByteArray bytes = fileBytes();
     ASSERT_FALSE(bytes.isEmpty());
     for (const QString &secret :
@@ -643,6 +675,7 @@ TEST_F(ChannelCache, AFailedSaveKeepsTheOldFile)
     store->resetInitializeState(true);
     customWithKey(QStringLiteral("k1"));
     store->saveData();
+    ASSERT_TRUE(store->flushSaves());
     const QByteArray before = fileBytes();
     ASSERT_FALSE(before.isEmpty());
 
@@ -847,6 +880,7 @@ TEST_F(ChannelCache, NothingIsSavedBeforeTheStoreIsInitialisedAndOldImagesGo)
     file.close();
     customWithKey(QStringLiteral("k"));
     store->saveData();
+    store->flushSaves();
     EXPECT_EQ(fileBytes(), QByteArray("old"));
 
     const QString png = QDir(getChannelCacheDir()).filePath(QStringLiteral("old.png"));
@@ -857,6 +891,146 @@ TEST_F(ChannelCache, NothingIsSavedBeforeTheStoreIsInitialisedAndOldImagesGo)
     EXPECT_FALSE(QFile::exists(png));
     EXPECT_TRUE(QFile::exists(getChannelCacheFilePath()));
     EXPECT_TRUE(QFile::exists(kept)) << "sub-folders are left alone";
+}
+
+// Saves from any thread go to the cache writer: after a burst the file holds the last state,
+// whole, and the end of a program that saved a burst just before leaves the last one on disk.
+TEST_F(ChannelCache, ABurstOfSavesFromTwoThreadsLeavesTheLastStateWhole)
+{
+    store->resetInitializeState(true);
+    const QString id = customWithKey(QStringLiteral("burst-key"));
+    const QString other = customWithKey(QStringLiteral("other-key"));
+    for (int i = 0; i < 300; ++i) {
+        store->setValueOfChannel(id, g_nickName, QStringLiteral("state-%1").arg(i));
+        if (i % 2)
+            vex_sync_invoke(store, [this] { store->saveData(); });
+        else
+            store->saveData();
+    }
+    ASSERT_TRUE(store->flushSaves());
+    QMap<QString, QVariantMap> read;
+    ASSERT_TRUE(store->loadDataFromFile(read, getChannelCacheFilePath()));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read.value(id).value(g_nickName).toString(), QStringLiteral("state-299"));
+    EXPECT_EQ(read.value(id).value(g_streamKey).toString(), QStringLiteral("burst-key"));
+    EXPECT_EQ(read.value(other).value(g_streamKey).toString(), QStringLiteral("other-key"));
+    EXPECT_FALSE(holds(fileBytes(), QStringLiteral("burst-key")));
+}
+
+TEST(ChannelCacheAtQuit, AProgramEndingRightAfterABurstOfSavesLeavesTheLastStateOnDisk)
+{
+    QProcess helper;
+    startOffscreen(helper, QStringLiteral(SAVE_EXIT_HELPER));
+    ASSERT_TRUE(helper.waitForFinished(60000));
+    ASSERT_EQ(helper.exitStatus(), QProcess::NormalExit) << helper.readAllStandardError().toStdString();
+    ASSERT_EQ(helper.exitCode(), 0);
+    // The helper names its file and the channel it changed.
+    const QStringList lines = QString::fromUtf8(helper.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    QMap<QString, QVariantMap> read;
+    ASSERT_TRUE(VEXChannelDataAPI::getInstance()->loadDataFromFile(read, lines[0]));
+    EXPECT_EQ(read.value(lines[1]).value(g_nickName).toString(), QStringLiteral("state-499"));
+    QFile::remove(lines[0]);
+}
+
+// The writer's own order: states are written one at a time in the order handed over, a state
+// still waiting is replaced by a newer one of the same file, and the caller never waits for the
+// disk.
+class Gate
+{
+public:
+    void open()
+    {
+        std::lock_guard<std::mutex> locker(lock);
+        opened = true;
+        changed.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock<std::mutex> locker(lock);
+        changed.wait(locker, [this] { return opened; });
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    bool opened = false;
+};
+
+QMap<QString, QVariantMap> state(int number)
+{
+    return {{QStringLiteral("id"), QVariantMap{{QStringLiteral("n"), number}}}};
+}
+
+int numberOf(const QMap<QString, QVariantMap> &data)
+{
+    return data.value(QStringLiteral("id")).value(QStringLiteral("n")).toInt();
+}
+
+TEST(ChannelCacheWriter, CallersDoNotWaitForTheDiskAndTheNewestWaitingStateWins)
+{
+    Gate gate;
+    std::mutex seenLock;
+    std::vector<std::pair<QString, int>> seen;
+    std::atomic<bool> writing{false};
+    ChannelCacheWriter writer([&](const QMap<QString, QVariantMap> &data, const QString &path) {
+        writing = true;
+        gate.pass();
+        std::lock_guard<std::mutex> locker(seenLock);
+        seen.emplace_back(path, numberOf(data));
+        return true;
+    });
+    writer.submit(state(1), QStringLiteral("a"));
+    while (!writing)
+        std::this_thread::yield();
+    // The first write hangs on the disk; the calls that follow return all the same.
+    for (int i = 2; i <= 50; ++i)
+        writer.submit(state(i), QStringLiteral("a"));
+    writer.submit(state(100), QStringLiteral("b"));
+    writer.submit(state(101), QStringLiteral("a"));
+    writer.submit(state(102), QStringLiteral("a"));
+    gate.open();
+    EXPECT_TRUE(writer.flush());
+    const std::vector<std::pair<QString, int>> expected{
+        {QStringLiteral("a"), 1}, {QStringLiteral("a"), 50}, {QStringLiteral("b"), 100}, {QStringLiteral("a"), 102}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(writer.writes(), 4u);
+}
+
+TEST(ChannelCacheWriter, FlushTellsWhetherTheNewestWriteFailedAndTheEndWritesWhatWaits)
+{
+    std::atomic<int> lastWritten{0};
+    Gate gate;
+    {
+        ChannelCacheWriter writer([&](const QMap<QString, QVariantMap> &data, const QString &) {
+            gate.pass();
+            const int number = numberOf(data);
+            if (number < 0)
+                return false;
+            lastWritten = number;
+            return true;
+        });
+        gate.open();
+        writer.submit(state(-1), QStringLiteral("a"));
+        EXPECT_FALSE(writer.flush());
+        writer.submit(state(7), QStringLiteral("a"));
+        EXPECT_TRUE(writer.flush());
+        EXPECT_EQ(lastWritten.load(), 7);
+        EXPECT_TRUE(writer.flush()) << "nothing waits: at once";
+    }
+    Gate closed;
+    std::atomic<int> atEnd{0};
+    {
+        ChannelCacheWriter writer([&](const QMap<QString, QVariantMap> &data, const QString &) {
+            closed.pass();
+            atEnd = numberOf(data);
+            return true;
+        });
+        writer.submit(state(1), QStringLiteral("a"));
+        writer.submit(state(2), QStringLiteral("a"));
+        closed.open();
+    }
+    EXPECT_EQ(atEnd.load(), 2);
 }
 
 } // namespace

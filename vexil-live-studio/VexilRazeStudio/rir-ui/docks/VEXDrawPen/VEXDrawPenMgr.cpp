@@ -115,8 +115,19 @@ void VEXDrawPenMgr::DeleteSceneData(const QString &name)
 
 void VEXDrawPenMgr::DeleteAllData()
 {
+    // The current drawing goes with the rest: its scene and texture belong to the cleared collection.
+    std::shared_ptr<VEXDrawPenInterface> current;
     QMutexLocker lock(&m_lock);
     m_drawings.clear();
+    current.swap(m_current);
+    m_currentScene = RIRWeakSource();
+}
+
+void VEXDrawPenMgr::Release()
+{
+    DeleteAllData();
+    QMutexLocker lock(&m_lock);
+    m_strokeUnderWay = false;
 }
 
 bool VEXDrawPenMgr::HasSceneData(const QString &name) const

@@ -30,7 +30,9 @@ public:
     using ShapeType = vex::drawpen::ShapeType;
 
     static VEXDrawPenMgr *Instance();
-    void Release() {}
+    // At the main window's end: the drawings and their textures go while the graphics do;
+    // the tool settings stay for a later window.
+    void Release();
 
     // The window with the tool bar (null when it goes).
     void SetHost(IDrawPenHost *host);

@@ -16,9 +16,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -317,6 +320,62 @@ TEST_F(SourceList, RemovedItemsLeaveTheListAndReordersMoveRowsInPlace)
     EXPECT_EQ(tree->GetStm()->Get(tree->Count()).Get(), nullptr);
 }
 
+// A switch sets the scene and then tells of it: the rows are built once. The rows in view come
+// at once, the others on the next passes (or at once when asked for), each in its place.
+TEST_F(SourceList, ASwitchBuildsTheRowsOnceAndTheRowsOutOfViewSoonAfter)
+{
+    RIRSceneAutoRelease big(rir_scene_create("Big scene"));
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i) {
+        names.push_back("Square " + std::to_string(i));
+        RIRSourceAutoRelease color(previewtest::CreateColor(names.back().c_str(), 0xFF408020, 16, 16));
+        rir_scene_add(big, color.Get());
+    }
+    const auto widgetOf = [&](int row) {
+        return qobject_cast<SourceTreeItem *>(tree->indexWidget(tree->GetStm()->index(row)));
+    };
+
+    window->current = big.Get();
+    tree->Reset(big);
+    ASSERT_EQ(tree->Count(), 30);
+    const QPointer<SourceTreeItem> first = widgetOf(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(widgetOf(29), nullptr) << "a row far below the view waits for a later pass";
+    tree->GetStm()->CurrentSceneChanged();
+    EXPECT_EQ(widgetOf(0), first.data()) << "the scene's news in the same pass keeps the rows";
+
+    SourceTreeItem *asked = tree->GetItemWidget(28);
+    ASSERT_NE(asked, nullptr) << "a row asked for is built at once";
+    EXPECT_EQ(rir_source_get_name(rir_sceneitem_get_source(asked->SceneItem())), names[1]);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int row = 0; row < tree->Count(); ++row)
+            if (!widgetOf(row))
+                return false;
+        return true;
+    }));
+    for (int row = 0; row < tree->Count(); ++row) {
+        EXPECT_EQ(widgetOf(row)->SceneItem().Get(), tree->GetStm()->Get(row).Get()) << row;
+        EXPECT_EQ(tree->visualRect(tree->GetStm()->index(row)).height(), 40) << row;
+    }
+    tree->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree->indexAt(QPoint(5, tree->viewport()->height() - 5)).row(), 29) << "the last row ends the list";
+
+    // A later change of scene builds the rows again.
+    tree->GetStm()->CurrentSceneChanged();
+    EXPECT_TRUE(first.isNull() || widgetOf(0) != first.data());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); })) << "a row let go of is deleted soon after";
+    window->current = scene;
+    tree->Reset(scene);
+    for (int i = 0; i < 30; ++i) {
+        RIRSourceAutoRelease source(rir_get_source_by_name(names[size_t(i)].c_str()));
+        if (source.Get())
+            rir_source_remove(source.Get());
+    }
+    rir_source_remove(rir_scene_get_source(big));
+}
+
 TEST(SourceIconKeys, LibrirAndProductCodes)
 {
     struct Case
@@ -375,6 +434,35 @@ TEST(SourceLabels, ElideFollowRenamesAndStopAfterClear)
     EXPECT_FALSE(rir_source_enabled(source.Get()));
     rir_source_set_enabled(source.Get(), true);
     EXPECT_TRUE(row.VisibilityBox()->isChecked());
+}
+
+// A source that ends on another thread while its label is deleted: the label's end waits until the
+// source's destroy signal is done with it (the label's own handler touches the label).
+TEST(SourceLabels, DeletingALabelWaitsForItsSourcesDestroySignalOnAnotherThread)
+{
+    ASSERT_NO_FATAL_FAILURE(previewtest::StartCore());
+    rir_source_t *source = previewtest::CreateColor("Ends elsewhere", 0xFF000000, 8, 8, true);
+    ASSERT_NE(source, nullptr);
+    auto *label = new RIRSourceLabel(source);
+    struct Watch
+    {
+        QSemaphore inSignal;
+        QSemaphore deleted;
+        bool deletedWhileSignalled = false;
+    } watch;
+    // Connected after the label, so it runs after the label's handler in the same signal.
+    const auto later = [](void *data, calldata_t *) {
+        auto *w = static_cast<Watch *>(data);
+        w->inSignal.release();
+        w->deletedWhileSignalled = w->deleted.tryAcquire(1, 1500);
+    };
+    signal_handler_connect(rir_source_get_signal_handler(source), "destroy", later, &watch);
+    std::thread ending([source] { rir_source_release(source); });
+    ASSERT_TRUE(watch.inSignal.tryAcquire(1, 30000));
+    delete label;
+    watch.deleted.release();
+    ending.join();
+    EXPECT_FALSE(watch.deletedWhileSignalled);
 }
 
 TEST(SceneTreeGrid, ColumnsFillTheWidth)

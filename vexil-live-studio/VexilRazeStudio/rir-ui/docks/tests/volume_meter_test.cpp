@@ -4,6 +4,7 @@
 
 #include <VolumeMeter.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 
@@ -242,6 +243,62 @@ TEST_F(Meter, PaintsTheZonesUpToThePeakAndFlashesOnClipping)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !meter->isClipping(); }, 3000));
     levels(-40.0f, -40.0f, -40.0f);
     EXPECT_EQ(meter->grab().toImage().pixelColor(140, 1), bgWarning);
+}
+
+// The shared timer repaints a meter only while its picture can change: a meter whose bars show
+// nothing is left alone until levels fill them, its idle look changes or it is muted.
+TEST_F(Meter, AMeterShowingNothingIsNotRepaintedUntilItsPictureChanges)
+{
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    meter->resize(200, 20);
+    meter->installEventFilter(&counter);
+    meter->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(meter));
+    QTest::qWait(300);
+    counter.paints = 0;
+    QTest::qWait(500);
+    EXPECT_LE(counter.paints, 1) << "a meter without levels keeps its idle bars";
+
+    // Levels below the scale keep coming, as a silent source sends them: the meter leaves its idle
+    // look once, then paints nothing new.
+    auto feed = [&](float level, int ms) {
+        QElapsedTimer feeding;
+        feeding.start();
+        while (feeding.elapsed() < ms) {
+            levels(level, level, level);
+            QTest::qWait(20);
+        }
+    };
+    feed(-70.0f, 600);
+    counter.paints = 0;
+    feed(-70.0f, 800);
+    EXPECT_LE(counter.paints, 1) << "below the scale nothing shows";
+
+    counter.paints = 0;
+    meter->muted = true;
+    feed(-70.0f, 300);
+    EXPECT_GE(counter.paints, 1) << "muting greys the bars";
+    meter->muted = false;
+    feed(-70.0f, 300);
+
+    counter.paints = 0;
+    meter->setBackgroundNominalColorDisabled(QColor(1, 2, 3));
+    meter->setWarningLevel(-30.0);
+    feed(-70.0f, 300);
+    EXPECT_GE(counter.paints, 1) << "a new colour or zone is painted";
+
+    counter.paints = 0;
+    feed(-20.0f, 500);
+    EXPECT_GE(counter.paints, 10) << "levels on the scale are painted as they move";
+    EXPECT_EQ(meter->grab().toImage().pixelColor(50, 1), QColor(76, 255, 76)) << "up to the peak";
 }
 
 #include "moc_mixer-test-support.cpp"

@@ -13,6 +13,7 @@
 
 #include <IAccountService.h>
 #include <RIRApp.h>
+#include <vex-browser-main.h>
 #include <vex-deployment.h>
 #include <vex-frontend-api.h>
 #include <vex-net-url-values.h>
@@ -373,4 +374,20 @@ TEST_F(PanelCookies, PlugInsDeleteAndReinjectAPanelsCookiesThroughTheFrontendTab
     EXPECT_EQ(cookiesOf(orbin).value_or(Cookies{}).size(), 3u);
     EXPECT_EQ(get_channel_cookie_path(QStringLiteral("ORBIN TV")),
               QStringLiteral("vexil_profile_cookies/0000000000000B22ORBIN TV"));
+}
+
+TEST_F(PanelCookies, AWindowsEndReleasesTheWebViewLibraryOnlyWhenItsStartStartedIt)
+{
+    // A window's end releases the module it names; this one stays for the next tests.
+    cef = nullptr;
+    // Started by someone else (a test suite): it stays for that starter's later windows.
+    ASSERT_TRUE(vex::browser::init());
+    vex_release_browser_module();
+    EXPECT_NE(vex::browser::newCookieManager(QString()), nullptr);
+    vex::browser::cleanup();
+
+    // Started by the window's start: it goes with the module.
+    ASSERT_TRUE(vex_start_web_view_library());
+    vex_release_browser_module();
+    EXPECT_EQ(vex::browser::newCookieManager(QString()), nullptr);
 }

@@ -5,6 +5,7 @@
 // scene override transitions, fading to black and an interrupted transition are
 // followed on output channel 0.
 #include <RIRBasic.h>
+#include <RIRBasicStudioMode.h>
 #include <RIRBasicPreview.h>
 #include <RIRBasicSourceSelect.h>
 #include <Multiview.h>
@@ -516,6 +517,76 @@ TEST_F(MainWindowScenes, ProgramSwitchWhileATransitionRunsIsDropped)
     ASSERT_TRUE(target.Get());
     EXPECT_EQ(QString::fromUtf8(rir_source_get_name(target.Get())), QStringLiteral("Blue"));
     rir_transition_interrupt(transition);
+}
+
+TEST_F(MainWindowScenes, ThePreviewCountsItsSceneAsShowingOnceAndTheProgramGoesBackOnlyToAScene)
+{
+    // A private scene: no dock tile shows it, so only the preview counts it.
+    RIRSceneAutoRelease hidden(rir_scene_create_private("Hidden"));
+    ASSERT_TRUE(hidden.Get());
+    RIRSource scene(rir_scene_get_source(hidden.Get()));
+    ASSERT_FALSE(rir_source_showing(scene));
+    ASSERT_TRUE(window->SetPreviewProgramMode(true));
+    RIRBasicStudioMode &mode = window->StudioMode();
+
+    EXPECT_FALSE(mode.ProgramBack()) << "no scene before the first switch";
+    EXPECT_EQ(window->ProgramSceneSource().Get(), redScene.Get());
+
+    mode.ShowInPreview(scene);
+    EXPECT_TRUE(rir_source_showing(scene));
+    EXPECT_EQ(window->PreviewSceneSource().Get(), scene.Get());
+    mode.ShowInPreview(scene);
+    mode.ShowInPreview(redScene);
+    EXPECT_FALSE(rir_source_showing(scene)) << "shown twice in a row, counted once";
+
+    mode.ProgramSwitched(blueScene);
+    EXPECT_EQ(window->LastProgramSceneSource().Get(), redScene.Get());
+    EXPECT_EQ(mode.ProgramBack().Get(), redScene.Get());
+    EXPECT_EQ(window->ProgramSceneSource().Get(), redScene.Get());
+
+    mode.ShowInPreview(scene);
+    ASSERT_TRUE(window->SetPreviewProgramMode(false));
+    EXPECT_FALSE(rir_source_showing(scene)) << "the preview's count ends with studio mode";
+    EXPECT_FALSE(window->PreviewSceneSource());
+}
+
+TEST_F(MainWindowScenes, TheProgramShowsADuplicateOrTheSceneItselfAsConfigured)
+{
+    struct Case
+    {
+        const char *name;
+        bool duplicate;
+        // A second send of the scene the program shows starts a transition.
+        bool resendRuns;
+    };
+    const Case cases[] = {
+        {"duplicate", true, true},
+        {"the scene itself", false, false},
+    };
+    dock->SetTransitionDurationValue(60000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->StudioMode().SetSceneDuplication(c.duplicate);
+        ASSERT_TRUE(window->SetPreviewProgramMode(true));
+        ClickScene("Blue");
+        window->TransitionClicked();
+        ASSERT_TRUE(TransitionRunning());
+        RIRSourceAutoRelease target(rir_transition_get_source(OutputTransition(), RIR_TRANSITION_SOURCE_B));
+        ASSERT_TRUE(target.Get());
+        EXPECT_EQ(QString::fromUtf8(rir_source_get_name(target.Get())), QStringLiteral("Blue"));
+        EXPECT_EQ(target.Get() == blueScene.Get(), !c.duplicate);
+        rir_transition_set(OutputTransition(), target.Get());
+        ASSERT_FALSE(TransitionRunning());
+
+        window->TransitionClicked();
+        EXPECT_EQ(TransitionRunning(), c.resendRuns);
+        EXPECT_EQ(window->ProgramSceneSource().Get(), blueScene.Get());
+        rir_transition_interrupt(OutputTransition());
+        ClickScene("Red");
+        ASSERT_TRUE(window->SetPreviewProgramMode(false));
+        ClickScene("Red");
+    }
+    window->StudioMode().SetSceneDuplication(true);
 }
 
 TEST_F(MainWindowScenes, ProgramLayoutKeepsItsMarginAndASmallDisplayIsWidened)

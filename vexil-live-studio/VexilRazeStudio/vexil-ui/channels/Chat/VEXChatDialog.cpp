@@ -10,7 +10,7 @@
 #include "chat-resources.h"
 #include "ui_VEXChatDialog.h"
 
-#include <RIRBasic.h>
+#include <main-window-calls.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXDock.h>
 #include <VEXPlatformApi.h>
@@ -256,13 +256,7 @@ QWidget *VEXChatDialog::createChatSourceButton(QWidget *parent, bool placeholder
 void VEXChatDialog::chatSourceButtonClicked() const
 {
     // The main window that holds this chat window, else the application's.
-    RIRBasic *main = nullptr;
-    for (QWidget *ancestor = parentWidget(); ancestor && !main; ancestor = ancestor->parentWidget())
-        main = qobject_cast<RIRBasic *>(ancestor);
-    if (!main)
-        main = RIRBasic::Get();
-    if (main)
-        main->AddSource(kChatSourceId);
+    vex_main_window_add_source_near(parentWidget(), kChatSourceId);
 }
 
 // ---- refreshing the tabs ------------------------------------------------------------------

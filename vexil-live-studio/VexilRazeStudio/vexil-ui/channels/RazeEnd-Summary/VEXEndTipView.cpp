@@ -5,7 +5,7 @@
 #include "raze-end-resources.h"
 #include "ui_VEXEndTipView.h"
 
-#include <RIRBasic.h>
+#include <main-window-calls.h>
 #include <VEXSyncServerManager.h>
 #include <browser-panel.h>
 #include <main-window-text.h>
@@ -56,7 +56,7 @@ void VEXEndTipView::onTimeOut()
     const QString url = VEXSyncServerManager::instance()->getNoticeOnAutomaticExtractionOfProductSections();
     if (url.isEmpty())
         RAZE_END_INFO("VEXEndTipView url is empty");
-    RIRBasic::InitBrowserPanelSafeBlock();
+    vex_main_window_init_browser_panel_safe_block();
     if (!vexCef)
         return;
     browser = vexCef->create_widget_ex(nullptr, url.toStdString(), std::string(), panel_cookies, {}, false,

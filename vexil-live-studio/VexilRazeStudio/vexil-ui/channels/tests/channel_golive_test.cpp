@@ -581,6 +581,8 @@ TEST_F(ChannelGoLive, ACustomServerAddedThroughTheStoreIsSelectedSavedAndReloade
     record.insert(g_streamKey, QStringLiteral("custom-key-0815"));
     const QString id = record.value(g_channelUUID).toString();
     const QString cache = getChannelCacheFilePath();
+    // The saves of the start are on disk before the file goes.
+    ASSERT_TRUE(store->flushSaves());
     QFile::remove(cache);
     QStringList added;
     QObject::connect(store, &VEXChannelDataAPI::channelAdded, &tracer,
@@ -592,6 +594,7 @@ TEST_F(ChannelGoLive, ACustomServerAddedThroughTheStoreIsSelectedSavedAndReloade
     EXPECT_EQ(store->getChannelStatus(id), Valid);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(cache); }, 10000));
     QTest::qWait(200);
+    store->flushSaves();
     QFile file(cache);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

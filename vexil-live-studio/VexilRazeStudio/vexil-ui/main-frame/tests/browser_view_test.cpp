@@ -13,6 +13,7 @@
 
 #include <vex-stand-in-server.h>
 
+#include <browser-panel.h>
 #include <rir-browser-qcef.h>
 #include <rir/platform.h>
 #include <rir/rir-module.h>
@@ -58,6 +59,20 @@ VEXQCef *startBrowser()
     }
     return product;
 }
+
+// The module lives for the program; it goes at the end, after the views' cookie stores.
+class BrowserModuleRelease : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        VEXQCef *own = vexCef;
+        vex_release_browser_module();
+        delete own;
+    }
+};
+[[maybe_unused]] const ::testing::Environment *const kModuleRelease =
+    ::testing::AddGlobalTestEnvironment(new BrowserModuleRelease);
 
 // Ends a dialog that never decides, so that a broken page fails the test instead of hanging it.
 void guard(QDialog &dialog)

@@ -15,8 +15,6 @@
 #include <vex-performance.h>
 #include <vex-ui-css.h>
 
-#include <rir-frontend-api.h>
-
 #include <QButtonGroup>
 #include <QCursor>
 #include <QGridLayout>
@@ -58,20 +56,6 @@ void flushStyle(QWidget *widget, const char *property, const QVariant &value)
 {
     widget->setProperty(property, value);
     vex_flush_style(widget);
-}
-
-// A scene change of the main window: its current scene.
-void onFrontendEvent(rir_frontend_event event, void *data)
-{
-    if (event != RIR_FRONTEND_EVENT_SCENE_CHANGED && event != RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED &&
-        event != RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED)
-        return;
-    auto *view = static_cast<VEXDrawPenView *>(data);
-    VEXBasic *main = VEXBasic::instance();
-    if (!view || !main)
-        return;
-    RIRSourceAutoRelease source(main->GetCurrentScene());
-    view->UpdateView(RIRScene(source ? rir_scene_from_source(source) : nullptr));
 }
 
 } // namespace
@@ -134,21 +118,19 @@ VEXDrawPenView::VEXDrawPenView(QWidget *parent) : QFrame(parent, Qt::WindowFlags
     connect(pen(), &VEXDrawPenMgr::RedoDisabled, this, &VEXDrawPenView::OnRedoDisabled);
 
     pen()->SetHost(this);
-    followSceneChanges();
+    followPreviewSize();
 }
 
 VEXDrawPenView::~VEXDrawPenView()
 {
-    rir_frontend_remove_event_callback(&onFrontendEvent, this);
     disconnect(pen(), &VEXDrawPenMgr::UndoDisabled, this, &VEXDrawPenView::OnUndoDisabled);
     disconnect(pen(), &VEXDrawPenMgr::RedoDisabled, this, &VEXDrawPenView::OnRedoDisabled);
     if (pen()->Host() == this)
         pen()->SetHost(nullptr);
 }
 
-void VEXDrawPenView::followSceneChanges()
+void VEXDrawPenView::followPreviewSize()
 {
-    rir_frontend_add_event_callback(&onFrontendEvent, this);
     // A preview rescaled while drawing gets a cursor of the new scale.
     if (VEXBasic *main = VEXBasic::instance())
         if (RIRBasicPreview *preview = main->Ui()->preview)
@@ -174,7 +156,7 @@ void VEXDrawPenView::UpdateView(const RIRScene &scene, bool resetProperties)
     vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "UpdateView", __FILE__, __LINE__, "");
     if (resetProperties)
         pen()->ResetProperties();
-    m_sceneKnown = true;
+    m_scene = RIRGetWeakRef(scene ? rir_scene_get_source(scene) : nullptr);
     pen()->UpdateCurrentDrawPen(scene);
     if (QAbstractButton *tool = m_toolGroup->button(pen()->GetCurrentDrawType()))
         tool->setChecked(true);
@@ -495,10 +477,12 @@ void VEXDrawPenView::showEvent(QShowEvent *event)
 {
     QFrame::showEvent(event);
     VEXBasic *main = VEXBasic::instance();
-    // A window that loaded its scenes before the bar could hear of them.
-    if (!m_sceneKnown && main) {
+    // The main window hands over its scenes only while its frame is shown:
+    // one it switched to meanwhile (or loaded at start-up) is taken here.
+    if (main) {
         RIRSourceAutoRelease source(main->GetCurrentScene());
-        UpdateView(RIRScene(source ? rir_scene_from_source(source) : nullptr));
+        if (!m_scene || !rir_weak_source_references_source(m_scene, source))
+            UpdateView(RIRScene(source ? rir_scene_from_source(source) : nullptr));
     }
     if (main && main->getMainView())
         main->getMainView()->updateSideBarButtonStyle(int(WindowConfigEnum::DrawPenConfig), true);

@@ -1,7 +1,8 @@
 #pragma once
 // The drawing pen's tool bar: the tool, shape, width and colour choices, undo,
 // redo, clear and hide or show. Every choice goes to the drawing-pen manager;
-// the bar reads the manager back when the scene changes. Shown means drawing mode.
+// the bar reads the manager back when the main window hands it a scene. Shown
+// means drawing mode.
 #include <IDrawPenHost.h>
 
 #include <rir/rir.hpp>
@@ -22,7 +23,8 @@ public:
     explicit VEXDrawPenView(QWidget *parent);
     ~VEXDrawPenView() override;
 
-    // Brings the manager and the bar to the scene (at start-up and on every scene change).
+    // Brings the manager and the bar to the scene (the main window calls it on
+    // every switch of its current scene; a load resets the tool settings).
     void UpdateView(const RIRScene &scene, bool resetProperties = false);
     bool IsDrawPenMode() const override;
     float DrawPenPreviewScale() const override;
@@ -64,7 +66,7 @@ private:
     void dropPopupLater(Popup kind);
     void shapeUpdate(int shape);
     void setViewEnabled(bool enabled);
-    void followSceneChanges();
+    void followPreviewSize();
 
     std::unique_ptr<Ui_VEXDrawPenView> ui;
     bool m_drawVisible = true;
@@ -72,5 +74,5 @@ private:
     QPointer<QWidget> m_shapePopup;
     QPointer<QWidget> m_widthPopup;
     QPointer<QWidget> m_colorPopup;
-    bool m_sceneKnown = false; // UpdateView has run
+    RIRWeakSource m_scene; // the scene UpdateView was last given
 };

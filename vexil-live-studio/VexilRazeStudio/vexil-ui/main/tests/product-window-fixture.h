@@ -136,7 +136,7 @@ protected:
         // The frame of an earlier case in this process marked its window destroyed.
         vex_set_main_window_destroyed(false);
         frame = new VEXMainView(nullptr);
-        basic = new VEXBasic(frame);
+        basic = createWindow(frame);
         auto *layout = new QHBoxLayout(frame->content());
         layout->setContentsMargins(5, 0, 5, 5);
         layout->addWidget(basic, 1);
@@ -166,9 +166,18 @@ protected:
         (new GoRazePannel(frame))->hide();
         frame->resize(1280, 900);
         frame->move(0, 0);
+        if (showOnOpen)
+            showFrame();
+    }
+
+    void showFrame()
+    {
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     }
+
+    // A suite that watches what the window does may give it a subclass.
+    virtual VEXBasic *createWindow(VEXMainView *mainView) { return new VEXBasic(mainView); }
 
     void screenshot(const char *name)
     {
@@ -206,6 +215,8 @@ protected:
     VEXMainView *frame = nullptr;
     VEXBasic *basic = nullptr;
     std::vector<rir_source_t *> addedScenes;
+    // False leaves the frame's first show to the test.
+    bool showOnOpen = true;
     // End views of lives and recordings close as a user would, unless a test answers them.
     EndViewCloser endViewsClosed;
 };

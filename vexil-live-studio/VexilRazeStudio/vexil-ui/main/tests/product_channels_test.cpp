@@ -182,6 +182,7 @@ protected:
         }
         EXPECT_TRUE(QTest::qWaitFor([] { return VEXChannelDataAPI::getInstance()->isEmptyToAcquire(); }, 10000));
         vex::test::removeAllChannels();
+        VEXChannelDataAPI::getInstance()->flushSaves();
         QFile::remove(cacheFile());
         ProductWindowFixture::TearDown();
         ingest.stop();

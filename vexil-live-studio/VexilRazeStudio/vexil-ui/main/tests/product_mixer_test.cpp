@@ -14,6 +14,8 @@
 #include <VEXAudioControl.h>
 #include <VEXDock.h>
 #include <VEXNameDialog.h>
+#include <SourceTree.h>
+#include <SourceTreeItem.h>
 
 #include <rir/rir-audio.h>
 
@@ -27,6 +29,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -395,6 +398,148 @@ TEST_F(ProductMixer, TheDockTitleButtonsAddMuteAllAndTurnTheMixer)
     EXPECT_EQ(layout->text(), QTStr(vertical ? "Basic.MainMenu.Mixer.Vertical" : "Basic.MainMenu.Mixer.Horizontal"));
     layout->trigger();
     screenshot("product_dock_title_buttons");
+}
+
+TEST_F(ProductMixer, TheLayoutEntryFollowsEveryTurnAndAdvancedAudioOpensItsWindow)
+{
+    Ui_RIRBasic *form = basic->Ui();
+    QAction *layout = nullptr;
+    for (QAction *action : form->mixerDock->titleWidget()->GetAdvButtonActions())
+        if (action->objectName() == QStringLiteral("mixerLayoutBtn"))
+            layout = action;
+    ASSERT_NE(layout, nullptr);
+    auto offered = [] {
+        const bool vertical = config_get_bool(GetGlobalConfig(), "BasicWindow", "VerticalVolControl");
+        return QTStr(vertical ? "Basic.MainMenu.Mixer.Horizontal" : "Basic.MainMenu.Mixer.Vertical");
+    };
+    // The mixer menu's own layout entry turns the mixer: the title's entry names the other layout.
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        const bool before = config_get_bool(GetGlobalConfig(), "BasicWindow", "VerticalVolControl");
+        bool found = false;
+        vex::test::onNextPopup([&found](QMenu *menu) {
+            for (QAction *action : menu->actions())
+                if (action->text() == QTStr("VerticalLayout")) {
+                    found = true;
+                    action->trigger();
+                }
+        });
+        form->actionMixerToolbarMenu->trigger();
+        ASSERT_TRUE(found);
+        ASSERT_EQ(config_get_bool(GetGlobalConfig(), "BasicWindow", "VerticalVolControl"), !before);
+        EXPECT_EQ(layout->text(), offered());
+    }
+
+    QToolButton *advanced = nullptr;
+    for (QToolButton *one : form->mixerDock->titleWidget()->getButtons())
+        if (one->objectName() == QLatin1String("audioAdvanced"))
+            advanced = one;
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(advanced->toolTip(), QTStr("Basic.MainMenu.Edit.AdvAudio"));
+    QTest::mouseClick(advanced, Qt::LeftButton);
+    QWidget *window = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->inherits("RIRBasicAdvAudio") && widget->isVisible())
+                    window = widget;
+            return window != nullptr;
+        },
+        5000));
+    screenshot("product_mixer_advanced_audio");
+    window->close();
+}
+
+TEST_F(ProductMixer, TheMasterMuteFollowsRowsThatAreHiddenOrRemoved)
+{
+    // The control walks the collection's scenes, as the window's start sets it up.
+    VEXAudioControl *control = VEXAudioControl::instance();
+    control->ConnectRirSignals();
+    control->SetSceneList([] {
+        std::vector<rir_source_t *> scenes;
+        rir_enum_scenes(
+            [](void *param, rir_source_t *scene) {
+                static_cast<std::vector<rir_source_t *> *>(param)->push_back(scene);
+                return true;
+            },
+            &scenes);
+        return scenes;
+    });
+    SourceTree *tree = basic->Ui()->sources;
+    auto *model = qobject_cast<SourceTreeModel *>(tree->model());
+    ASSERT_NE(model, nullptr);
+    auto rowOf = [&](const char *name) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (QString::fromUtf8(rir_source_get_name(rir_sceneitem_get_source(model->Get(row)))) ==
+                QLatin1String(name))
+                return row;
+        return -1;
+    };
+    struct Case
+    {
+        const char *name;
+        bool remove;
+    };
+    // Alpha and Bravo are muted, Charlie is not: once Charlie's row no longer counts,
+    // every source the scenes show is muted and so is the master switch. (Second
+    // shows Charlie too: there it is hidden beforehand, without the list.)
+    for (const Case &c : {Case{"hidden", false}, Case{"removed", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(reload());
+        ASSERT_NO_FATAL_FAILURE(switchScene("Main"));
+        for (const char *name : {"Alpha", "Bravo"}) {
+            RIRSourceAutoRelease tone(rir_get_source_by_name(name));
+            rir_source_set_muted(tone, true);
+        }
+        control->UpdateMasterSwitch(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf("Charlie") >= 0; }, 5000)) << model->rowCount();
+        const int row = rowOf("Charlie");
+        if (c.remove) {
+            rir_sceneitem_remove(model->Get(row));
+        } else {
+            RIRSourceAutoRelease second(rir_get_source_by_name("Second"));
+            rir_sceneitem_t *other = rir_scene_find_source(rir_scene_from_source(second), "Charlie");
+            ASSERT_NE(other, nullptr);
+            rir_sceneitem_set_visible(other, false);
+            ASSERT_FALSE(control->GetMuteState());
+            auto *eye = tree->GetItemWidget(row)->findChild<QCheckBox *>(QStringLiteral("sourceIconViewCheckbox"));
+            ASSERT_NE(eye, nullptr);
+            ASSERT_TRUE(eye->isChecked());
+            eye->click();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return control->GetMuteState(); }, 5000));
+    }
+    control->UpdateMasterSwitch(false);
+    control->SetSceneList({});
+}
+
+TEST_F(ProductMixer, TheAudioTrackTipIsOfferedOnceARunAndInAtMostThreeRuns)
+{
+    auto tip = [this] {
+        QWidget *shown = basic->audioTrackTip();
+        return shown && shown->isVisible() ? shown : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(basic->Ui()->mixerDock));
+    // Shown in three runs already: not again.
+    config_set_int(GetGlobalConfig(), "AudioMixerConfig", "AudioMixerShowTipsCount", 3);
+    basic->ShowAudioMixerAudioTrackTips(true);
+    QTest::qWait(300);
+    EXPECT_EQ(tip(), nullptr);
+    EXPECT_EQ(config_get_int(GetGlobalConfig(), "AudioMixerConfig", "AudioMixerShowTipsCount"), 3);
+
+    config_set_int(GetGlobalConfig(), "AudioMixerConfig", "AudioMixerShowTipsCount", 2);
+    basic->ShowAudioMixerAudioTrackTips(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip() != nullptr; }, 5000));
+    EXPECT_EQ(config_get_int(GetGlobalConfig(), "AudioMixerConfig", "AudioMixerShowTipsCount"), 3);
+    screenshot("product_mixer_audio_track_tip");
+    // Switching dual output off closes it; switching on again in this run offers nothing.
+    basic->ShowAudioMixerAudioTrackTips(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip() == nullptr; }, 5000));
+    config_set_int(GetGlobalConfig(), "AudioMixerConfig", "AudioMixerShowTipsCount", 0);
+    basic->ShowAudioMixerAudioTrackTips(true);
+    QTest::qWait(300);
+    EXPECT_EQ(tip(), nullptr);
+    EXPECT_EQ(config_get_int(GetGlobalConfig(), "AudioMixerConfig", "AudioMixerShowTipsCount"), 0);
 }
 
 } // namespace

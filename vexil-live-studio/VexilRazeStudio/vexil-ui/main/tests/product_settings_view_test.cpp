@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -203,6 +204,16 @@ TEST_F(ProductSettingsView, EachRequestOpensItsPageOnceAndLocksTheOutputs)
 
 TEST_F(ProductSettingsView, EachResultDoesItsWork)
 {
+    // Leaving the account removes the account's files only: here the window has no user
+    // folder, and the folder the program runs in keeps its files.
+    QTemporaryDir workingFolder;
+    ASSERT_TRUE(workingFolder.isValid());
+    const QString marker = workingFolder.filePath(QStringLiteral("kept"));
+    QFile markerFile(marker);
+    ASSERT_TRUE(markerFile.open(QIODevice::WriteOnly));
+    markerFile.close();
+    const QString runningIn = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workingFolder.path()));
     int closes = 0;
     frame->setCloseEventCallback([&](QCloseEvent *event) {
         ++closes;
@@ -229,9 +240,10 @@ TEST_F(ProductSettingsView, EachResultDoesItsWork)
          VEXBasic::RestartPlain, false},
         {"restart now", RIRBasicSettings::RestartNow, QDialogButtonBox::NoButton, false, true, 1,
          VEXBasic::RestartBySettings, false},
-        {"log out", RIRBasicSettings::LogOut, QDialogButtonBox::NoButton, true, true, 0, VEXBasic::RestartBySettings,
+        // Leaving the account restarts the program into the login window.
+        {"log out", RIRBasicSettings::LogOut, QDialogButtonBox::NoButton, true, true, 1, VEXBasic::RestartToLogin,
          false},
-        {"sign out", RIRBasicSettings::SignOut, QDialogButtonBox::NoButton, true, true, 0, VEXBasic::RestartBySettings,
+        {"sign out", RIRBasicSettings::SignOut, QDialogButtonBox::NoButton, true, true, 1, VEXBasic::RestartToLogin,
          false},
     };
     for (const Case &c : cases) {
@@ -258,6 +270,8 @@ TEST_F(ProductSettingsView, EachResultDoesItsWork)
         EXPECT_EQ(tooltip.count(), c.tooltip ? 1 : 0);
         EXPECT_FALSE(frame->findChild<QWidget *>(QStringLiteral("RIRBasicSettings")));
     }
+    QDir::setCurrent(runningIn);
+    EXPECT_TRUE(QFileInfo::exists(marker)) << "the log-out emptied the folder the program runs in";
 }
 
 TEST_F(ProductSettingsView, WhileOpenAnOutputStartAndAHotkeyAreHeldOffAndWorkAfter)

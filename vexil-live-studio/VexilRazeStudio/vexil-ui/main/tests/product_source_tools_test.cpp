@@ -378,7 +378,7 @@ TEST_F(ProductSourceTools, InteractionWindowsFollowTheirSourcesAndKeepTheirSize)
     EXPECT_EQ(basic->interactionItem(), nullptr);
 
     // Other sources take no interaction command.
-    basic->ShowInteractionUI(basic->GetCurrentScene(), true);
+    basic->ShowInteractionUI(RIRSourceAutoRelease(basic->GetCurrentScene()), true);
 
     // A resized window's size goes back to the global configuration.
     basic->ShowInteractionUI(rir_sceneitem_get_source(second), true);
@@ -392,7 +392,16 @@ TEST_F(ProductSourceTools, InteractionWindowsFollowTheirSourcesAndKeepTheirSize)
         },
         10000));
     basic->HideAllInteraction(nullptr);
+
+    // Removing the item whose window is open closes the window and forgets the item.
+    select(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetCurrentSceneItem() == first; }, 5000));
+    basic->OnSourceInteractButtonClick(RIRSource());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("page one"); }, 30000));
+    ASSERT_EQ(basic->interactionItem(), first);
     rir_sceneitem_remove(first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return basic->interactionItem() == nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown("page one"); }, 30000));
     rir_sceneitem_remove(second);
 }
 

@@ -18,8 +18,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QThread>
 
 #include <functional>
+#include <thread>
 
 #include <mutex>
 
@@ -536,6 +538,152 @@ TEST_F(ProductSources, HiddenMixerAudioRaisesOneToast)
     }
     screenshot("hidden_audio_toast");
     rir_data_set_bool(priv, "mixer_hidden", false);
+}
+
+// The core's signals from a plug-in's thread are handled on the main thread:
+// a filter added or removed refreshes the Edit menu, a created source is
+// announced as finished with its address, and a codec in use goes out as the
+// codec analytics record.
+TEST_F(ProductSources, TheCoresSignalsFromAPlugInThreadAreHandledOnTheMainThread)
+{
+    static rir_source_info shade{};
+    static const bool registered = [] {
+        shade.id = "sources_test_shade_filter";
+        shade.type = RIR_SOURCE_TYPE_FILTER;
+        shade.output_flags = RIR_SOURCE_VIDEO;
+        shade.get_name = [](void *) { return "Shade"; };
+        shade.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+        shade.destroy = [](void *data) { delete static_cast<int *>(data); };
+        shade.video_render = [](void *, gs_effect_t *) {};
+        rir_register_source(&shade);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    QThread *mainThread = QCoreApplication::instance()->thread();
+    const auto onPlugInThread = [](const std::function<void()> &work) { std::thread(work).join(); };
+
+    // Back chosen in the source list: copying filters follows its filter count.
+    SourceTree *list = basic->Ui()->sources;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 1; }, 5000));
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    QAction *copyFilters = basic->Ui()->actionCopyFilters;
+    basic->UpdateEditMenu();
+    ASSERT_FALSE(copyFilters->isEnabled());
+    RIRSource back = vex_get_source_by_name("Back");
+    RIRSourceAutoRelease filter(rir_source_create_private(shade.id, "Shade", nullptr));
+    ASSERT_TRUE(filter);
+    onPlugInThread([&] { rir_source_filter_add(back.Get(), filter.Get()); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return copyFilters->isEnabled(); }, 5000)) << "filter added";
+    onPlugInThread([&] { rir_source_filter_remove(back.Get(), filter.Get()); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !copyFilters->isEnabled(); }, 5000)) << "filter removed";
+
+    struct Finished
+    {
+        std::mutex lock;
+        QList<void *> addresses;
+        bool elsewhere = false;
+        QThread *main = nullptr;
+    } finished;
+    finished.main = mainThread;
+    signal_handler_add(rir_get_signal_handler(), "void source_create_finished(int source_address)");
+    const auto onFinished = [](void *data, calldata_t *params) {
+        auto *seen = static_cast<Finished *>(data);
+        std::lock_guard lock(seen->lock);
+        seen->addresses.append(calldata_ptr(params, "source_address"));
+        seen->elsewhere = seen->elsewhere || QThread::currentThread() != seen->main;
+    };
+    signal_handler_connect(rir_get_signal_handler(), "source_create_finished", onFinished, &finished);
+    rir_source_t *made = nullptr;
+    onPlugInThread([&] { made = createSource("color_source_v3", "Made on a plug-in thread"); });
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(finished.lock);
+            return finished.addresses.contains(made);
+        },
+        5000));
+    signal_handler_disconnect(rir_get_signal_handler(), "source_create_finished", onFinished, &finished);
+    EXPECT_FALSE(finished.elsewhere) << "announced on the main thread";
+
+    QList<QPair<QString, QVariantMap>> records;
+    bool recordedElsewhere = false;
+    VEXPlatformApi::instance()->setRecordUploader([&](const QString &path, const QVariantMap &fields) {
+        records.append({path, fields});
+        recordedElsewhere = recordedElsewhere || QThread::currentThread() != mainThread;
+    });
+    onPlugInThread([] {
+        calldata_t cd;
+        calldata_init(&cd);
+        calldata_set_string(&cd, "codec", "hevc");
+        calldata_set_string(&cd, "encodeDecode", "decode");
+        calldata_set_bool(&cd, "hw", true);
+        signal_handler_signal(rir_get_signal_handler(), "analog_codec_notify", &cd);
+        calldata_free(&cd);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !records.isEmpty(); }, 5000));
+    VEXPlatformApi::instance()->setRecordUploader({});
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.front().first, QStringLiteral("/vexilpc/license/codec"));
+    EXPECT_EQ(records.front().second, (QVariantMap{{QStringLiteral("codec"), QStringLiteral("hevc")},
+                                                   {QStringLiteral("encodeDecode"), QStringLiteral("decode")},
+                                                   {QStringLiteral("hw"), true}}));
+    EXPECT_FALSE(recordedElsewhere);
+}
+
+TEST_F(ProductSources, RemovingASceneClosesThePropertiesAndFiltersWindowsOfWhatItShows)
+{
+    rir_source_t *plain = createSource("color_source", "Plain");
+    rir_source_t *member = createSource("color_source", "Member");
+    rir_source_t *outside = createSource("color_source", "Outside");
+    ASSERT_TRUE(plain && member && outside);
+    struct Case
+    {
+        const char *name;
+        rir_source_t *edited;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"an item of the scene", plain, true},
+        {"a member of the scene's group", member, true},
+        {"a source the scene does not show", outside, false},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray sceneName = "Extra " + QByteArray::number(++round);
+        rir_scene_t *scene = rir_scene_create(sceneName.constData());
+        ASSERT_NE(scene, nullptr);
+        rir_scene_add(scene, plain);
+        rir_sceneitem_t *memberItem = rir_scene_add(scene, member);
+        ASSERT_NE(rir_scene_insert_group(scene, ("Bundle " + QByteArray::number(round)).constData(), &memberItem, 1),
+                  nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !basic->SceneDock()->FindItems(QString::fromUtf8(sceneName)).isEmpty(); }, 5000));
+
+        basic->CreatePropertiesWindow(c.edited, 0);
+        QPointer<QWidget> properties = basic->GetPropertiesWindow();
+        ASSERT_TRUE(properties);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(properties));
+        basic->CreateFiltersWindow(RIRSource(c.edited));
+        QPointer<QWidget> filters = basic->GetFiltersWindow();
+        ASSERT_TRUE(filters);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(filters));
+
+        rir_source_t *sceneSource = rir_scene_get_source(scene);
+        rir_source_remove(sceneSource);
+        rir_source_release(sceneSource);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return basic->SceneDock()->FindItems(QString::fromUtf8(sceneName)).isEmpty(); }, 5000));
+        QTest::qWait(200);
+        const auto open = [](const QPointer<QWidget> &window) { return window && window->isVisible(); };
+        EXPECT_EQ(open(properties), !c.closes);
+        EXPECT_EQ(open(filters), !c.closes);
+        if (properties)
+            properties->close();
+        if (filters)
+            filters->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !open(properties) && !open(filters); }, 5000));
+    }
 }
 
 } // namespace

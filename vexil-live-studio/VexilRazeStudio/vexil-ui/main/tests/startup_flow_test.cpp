@@ -211,9 +211,16 @@ TEST_F(StartupFlow, WithoutASignedInUserOnlyTheStartUpBatchGoesOut)
     EXPECT_GE(lineIndex(QStringLiteral("vexil token is invalid need login")), 0);
     EXPECT_EQ(lineIndex(QStringLiteral("add ocpThumbnail request")), -1);
     EXPECT_EQ(lineIndex(QStringLiteral("add userThumbnail request")), -1);
-    // The start-up batch alone: policy, app initialisation, update check and notices.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return services.server().requests().size() >= 4; }, 20000));
-    EXPECT_EQ(services.server().requests().size(), 4);
+    // The start-up batch alone (policy, app initialisation, update check and notices) and the
+    // action record of the app initialisation's success, which follows its reply.
+    const QByteArray actionPath("/vexil_pc/vexil-log-api/log/action");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo(services, actionPath).isEmpty(); }, 20000));
+    QTest::qWait(200);
+    QStringList paths;
+    for (const RecordedRequest &request : services.server().requests())
+        paths << QString::fromLatin1(request.method + ' ' + request.path);
+    EXPECT_EQ(services.server().requests().size(), 5) << paths.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(requestsTo(services, actionPath).size(), 1);
     EXPECT_EQ(requestsTo(services, ProductStandIn::policyPath()).size(), 1);
     EXPECT_EQ(requestsTo(services, ProductStandIn::appUpdatePath()).size(), 1);
 }

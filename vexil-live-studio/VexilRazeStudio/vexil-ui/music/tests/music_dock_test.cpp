@@ -27,6 +27,7 @@
 #include <rir/rir-scene.h>
 #include <rir/rir-source-info.h>
 
+#include <QDebug>
 #include <QDropEvent>
 #include <QProcess>
 #include <QElapsedTimer>
@@ -211,9 +212,18 @@ protected:
         EXPECT_STREQ(rir_data_get_string(priv, "loopMode"), mode);
     }
 
+    // The list lays its rows out in a later pass of the event loop: a row just added has no
+    // place yet, and a click there would land on nothing.
     static void clickRow(VEXBgmDragView *list, int row)
     {
-        const QRect rect = list->visualRect(list->GetModelIndex(row));
+        QRect rect;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                rect = list->visualRect(list->GetModelIndex(row));
+                return !rect.isEmpty() && list->viewport()->rect().contains(rect.center());
+            },
+            5000))
+            << "row " << row << " is not laid out";
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 80, rect.center().y()));
     }
 
@@ -382,17 +392,27 @@ TEST_F(MusicDock, LibrarySongsAreAddedThroughTheLibraryWindowAndPlayInOrder)
     // Repeat none: both songs stream from the stand-in in order.
     loopUntil(ui, "NoLoop");
     meterOn();
+    files->clearRequests();
     clickRow(ui->playListWidget, 0);
     QStringList order;
+    QList<int> statesSeen;
     const bool bothPlayed = QTest::qWaitFor(
         [&] {
-            const QString title = state() == RIR_MEDIA_STATE_PLAYING ? playingTitle() : QString();
+            const rir_media_state now = state();
+            if (statesSeen.isEmpty() || statesSeen.last() != now)
+                statesSeen.append(now);
+            const QString title = now == RIR_MEDIA_STATE_PLAYING ? playingTitle() : QString();
             if (!title.isEmpty() && (order.isEmpty() || order.last() != title))
                 order.append(title);
             return order.size() == 2;
         },
         30000);
-    EXPECT_TRUE(bothPlayed) << order.join(",").toStdString();
+    QStringList asked;
+    for (const vex::test::RecordedRequest &request : files->requests())
+        asked.append(QString::fromLatin1(request.path));
+    EXPECT_TRUE(bothPlayed) << "played: " << order.join(",").toStdString()
+                            << "; states: " << QDebug::toString(statesSeen).toStdString()
+                            << "; asked of the file server: " << asked.join(",").toStdString();
     EXPECT_EQ(order, (QStringList{"Morning Light", "Quiet Harbour"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return peak.value() > -30.0f; }, 5000)) << "library songs reach the mixer";
     screenshot("music_dock_library_songs");
@@ -463,11 +483,12 @@ TEST_F(MusicDock, ASongThatCannotBePlayedIsSkippedWithItsNotice)
     ASSERT_EQ(ui->playListWidget->Count(), 2);
     QFile::remove(gone);
     clickRow(ui->playListWidget, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dock->toast()->isVisible(); }, 10000));
+    // The player finds the file gone only once it tries to open it: slow on a loaded machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dock->toast()->isVisible(); }, 30000));
     EXPECT_EQ(dock->toast()->message(), QTStr("Bgm.Songs.Invalid.Toast").replace("%1", "Gone Song"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Get(0).mediaStatus == MediaInvalid; }, 5000));
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PLAYING && playingTitle() == "Kept Song"; }, 10000))
+        QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PLAYING && playingTitle() == "Kept Song"; }, 30000))
         << "the play list goes on";
     EXPECT_TRUE(sourceList().at(0).isDisable);
     screenshot("music_dock_invalid_song");

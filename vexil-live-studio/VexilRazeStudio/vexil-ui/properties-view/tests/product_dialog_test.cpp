@@ -33,6 +33,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -980,8 +982,13 @@ TEST_F(ProductDialog, ATransitionPlaysBetweenItsPreviewScenesAndAnEditStartsItOv
 
 TEST_F(ProductDialog, TheRegionPickerStoresWhatItsToolAnswers)
 {
-    // The picker runs the region tool beside the program; this one answers at once.
-    const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath("region-capture.exe");
+    // The picker runs the region tool; this one answers at once. It lives in a folder of the test's
+    // own, not beside the test program, which a suite running alongside shares.
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    const QString tool = tools.filePath("region-capture.exe");
+    VEXRegionCapture::setToolPath(tool);
+    const auto restore = qScopeGuard([] { VEXRegionCapture::setToolPath(QString()); });
     struct Case
     {
         const char *answer;

@@ -17,12 +17,15 @@
 #include <global-config.h>
 #include <RIRBasic.h>
 #include <RIRBasicPreview.h>
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
 #include <SourceTree.h>
 #include <SourceTreeItem.h>
 #include <VEXDrawPenMgr.h>
 #include <ui_RIRBasic.h>
 #include <vex-bundle-module.h>
 #include <vex-test-files.h>
+#include <vex-modal-answer.h>
 
 #include <rir/rir-display-frame.hpp>
 #include <rir/rir-display.h>
@@ -720,4 +723,174 @@ TEST_F(DualOutputEditing, AnItemShowingAReferenceSceneIsNeverPickedItself)
     Drag(vertical, QPointF(2, 2), QPointF(170, 290));
     EXPECT_FALSE(rir_sceneitem_selected(groupTwin));
     EXPECT_TRUE(rir_sceneitem_selected(redTwin));
+}
+
+// A row's delete button, confirmed, takes the item and its vertical twin away
+// in one undo step; undo brings the item back.
+TEST_F(DualOutputEditing, ARowsDeleteButtonRemovesTheItemWithItsTwin)
+{
+    const auto itemsShowing = [this](const char *name) {
+        struct Count
+        {
+            const char *name;
+            int horizontal = 0;
+            int vertical = 0;
+        } count{name};
+        vex_scene_enum_items_all(
+            scene,
+            [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+                auto *c = static_cast<Count *>(param);
+                if (strcmp(rir_source_get_name(rir_sceneitem_get_source(item)), c->name) == 0)
+                    ++(vex_is_vertical_sceneitem(item) ? c->vertical : c->horizontal);
+                return true;
+            },
+            &count);
+        return std::make_pair(count.horizontal, count.vertical);
+    };
+    ASSERT_EQ(itemsShowing("Red"), std::make_pair(1, 1));
+    SourceTree *tree = window->Ui()->sources;
+    const int row = tree->GetStm()->RowOf(RIRSceneItem(red));
+    ASSERT_GE(row, 0);
+    QWidget *rowWidget = tree->indexWidget(tree->GetStm()->index(row));
+    ASSERT_NE(rowWidget, nullptr);
+    auto *remove = rowWidget->findChild<QPushButton *>(QStringLiteral("sourceIconDeleteBtn"));
+    ASSERT_NE(remove, nullptr);
+    const size_t undoBefore = UndoCount();
+
+    int asked = 0;
+    vex::test::answerNextModal<VEXAlertView>(
+        [](VEXAlertView *alert) { alert->buttonBox()->button(QDialogButtonBox::Yes)->click(); }, &asked);
+    remove->click();
+    EXPECT_EQ(asked, 1);
+    red = nullptr;
+    redTwin = nullptr;
+    EXPECT_EQ(itemsShowing("Red"), std::make_pair(0, 0));
+    EXPECT_EQ(itemsShowing("Blue"), std::make_pair(1, 1));
+    EXPECT_EQ(UndoCount(), undoBefore + 1);
+
+    window->UndoStack().undo();
+    SettlePostedWork();
+    RIRSourceAutoRelease current(window->GetCurrentScene());
+    scene = rir_scene_from_source(current.Get());
+    EXPECT_EQ(itemsShowing("Red").first, 1);
+    EXPECT_EQ(itemsShowing("Blue"), std::make_pair(1, 1));
+}
+
+// Deleting a row's item, undoing, redoing and undoing again keep the two
+// canvases and the twin map in step: an undo brings the vertical twin back
+// with its own transform and its pair, a redo takes both away again.
+TEST_F(DualOutputEditing, UndoingARowsDeleteBringsItsVerticalTwinBack)
+{
+    // Per canvas the uuids of the scene's top-level items, bottom first.
+    const auto listedOn = [this](int display) {
+        struct Walk
+        {
+            int display;
+            std::vector<std::string> uuids;
+        } walk{display, {}};
+        vex_scene_enum_items_all(
+            scene,
+            [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+                auto *w = static_cast<Walk *>(param);
+                if (vex_is_vertical_sceneitem(item) == w->display)
+                    w->uuids.emplace_back(VEXSceneitemMapManager::getItemDisplayUuid(RIRSceneItem(item)));
+                return true;
+            },
+            &walk);
+        return walk.uuids;
+    };
+    // Each horizontal item has one pair, to a twin on the vertical canvas of its uuid, and no
+    // pair is left over; the canvases hold the same uuids.
+    const auto expectWhole = [&](const char *step) {
+        SCOPED_TRACE(step);
+        std::vector<std::string> horizontalUuids = listedOn(0);
+        std::vector<std::string> verticalUuids = listedOn(1);
+        std::sort(horizontalUuids.begin(), horizontalUuids.end());
+        std::sort(verticalUuids.begin(), verticalUuids.end());
+        EXPECT_EQ(horizontalUuids, verticalUuids);
+        const QMap<QString, qint64> pairs = manager->twinMaps().value(QStringLiteral("Main"));
+        EXPECT_EQ(size_t(pairs.size()), horizontalUuids.size());
+        for (const std::string &uuid : horizontalUuids) {
+            rir_sceneitem_t *item = nullptr;
+            for (const char *name : {"Red", "Blue"})
+                if (rir_sceneitem_t *found = rir_scene_find_source(scene, name);
+                    found && uuid == VEXSceneitemMapManager::getItemDisplayUuid(RIRSceneItem(found)))
+                    item = found;
+            ASSERT_TRUE(item) << uuid;
+            const QString key = VEXSceneitemMapManager::generateKey(rir_sceneitem_get_id(item), uuid.c_str());
+            ASSERT_TRUE(pairs.contains(key)) << key.toStdString();
+            rir_sceneitem_t *twin = vex_scene_find_sceneitem_by_id_uuid(scene, pairs.value(key), uuid.c_str());
+            ASSERT_TRUE(twin && vex_is_vertical_sceneitem(twin));
+            EXPECT_EQ(manager->getVerticalSceneitem(RIRSceneItem(item)).Get(), twin);
+            EXPECT_EQ(manager->getHorizontalSceneitem(RIRSceneItem(twin)).Get(), item);
+        }
+    };
+    const auto deleteRed = [&] {
+        SourceTree *tree = window->Ui()->sources;
+        const int row = tree->GetStm()->RowOf(RIRSceneItem(red));
+        ASSERT_GE(row, 0);
+        QWidget *rowWidget = tree->indexWidget(tree->GetStm()->index(row));
+        ASSERT_NE(rowWidget, nullptr);
+        auto *remove = rowWidget->findChild<QPushButton *>(QStringLiteral("sourceIconDeleteBtn"));
+        ASSERT_NE(remove, nullptr);
+        int asked = 0;
+        vex::test::answerNextModal<VEXAlertView>(
+            [](VEXAlertView *alert) { alert->buttonBox()->button(QDialogButtonBox::Yes)->click(); }, &asked);
+        remove->click();
+        EXPECT_EQ(asked, 1);
+    };
+    // The undo restores the scene in place; its items are found again.
+    const auto findItems = [&] {
+        SettlePostedWork();
+        RIRSourceAutoRelease current(window->GetCurrentScene());
+        scene = rir_scene_from_source(current.Get());
+        red = rir_scene_find_source(scene, "Red");
+        blue = rir_scene_find_source(scene, "Blue");
+        redTwin = red ? manager->getVerticalSceneitem(red) : RIRSceneItem();
+        blueTwin = blue ? manager->getVerticalSceneitem(blue) : RIRSceneItem();
+    };
+    // Red's twin gets a transform of its own, unlike Red's.
+    rir_transform_info info;
+    rir_sceneitem_get_info2(redTwin, &info);
+    info.rot = 90.0f;
+    info.bounds_type = RIR_BOUNDS_SCALE_INNER;
+    info.bounds = vec2{70, 50};
+    rir_sceneitem_set_info2(redTwin, &info);
+    const Transform redTwinPlace = Of(redTwin);
+    const Transform bluePlace = Of(blue);
+    const Transform blueTwinPlace = Of(blueTwin);
+    expectWhole("before");
+    const std::vector<std::string> before = listedOn(1);
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> apply;
+        bool redShown;
+    };
+    const Step steps[] = {
+        {"deleted", deleteRed, false},
+        {"undone", [&] { window->UndoStack().undo(); }, true},
+        {"redone", [&] { window->UndoStack().redo(); }, false},
+        {"undone again", [&] { window->UndoStack().undo(); }, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.apply();
+        findItems();
+        expectWhole(step.name);
+        ASSERT_TRUE(blue && blueTwin);
+        EXPECT_PRED2(Near, Of(blue), bluePlace);
+        EXPECT_PRED2(Near, Of(blueTwin), blueTwinPlace);
+        EXPECT_EQ(bool(red), step.redShown);
+        if (!step.redShown)
+            continue;
+        ASSERT_TRUE(redTwin);
+        EXPECT_PRED2(Near, Of(red), (Transform{50, 40}));
+        EXPECT_PRED2(Near, Of(redTwin), redTwinPlace);
+        // The vertical canvas keeps its own order.
+        EXPECT_EQ(listedOn(1), before);
+    }
+    vex::test::saveScreenshot(QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage(),
+                              QStringLiteral("dual-output-delete-undone"));
 }

@@ -2,7 +2,10 @@
 // collection: the side bar's button opens it at its saved size, it lists the
 // stand-in's templates, and the detail page's install makes a new scene
 // collection of the template's scenes, current and shown in the preview; a
-// second click within a second after the install does nothing.
+// second click within a second after the install does nothing. The install's
+// alerts in the product window: a template too new for the program offers
+// the program's update, and the tip about superseded sources takes the
+// launch banner's place.
 #include "product-window-fixture.h"
 
 #include <CategorySceneTemplate.h>
@@ -13,12 +16,16 @@
 #include <VEXSceneTemplateMainScene.h>
 #include <VEXSceneTemplateMainSceneInstallView.h>
 #include <VEXSceneTemplateMainSceneItem.h>
+#include <VEXLaunchWizardView.h>
+#include <VEXSceneTemplateInstaller.h>
+#include <vex-http-client.h>
 #include <vex-rsm-manager.h>
 #include <vex-scene-template-stand-in.h>
 
 #include <rir/rir-display-frame.hpp>
 #include <rir/rir-display.h>
 #include <rir/rir-scene.h>
+#include <rir/rir-source-info.h>
 
 #include <QCursor>
 
@@ -168,6 +175,157 @@ TEST_F(ProductGallery, ASavedGeometryOpensTheGalleryAsSaved)
     QTest::qWait(100); // the side bar's placement steps after showing
     EXPECT_EQ(gallery->geometry(), QRect(300, 120, 1145, 762));
     screenshot("scene_template_gallery_saved_geometry");
+}
+
+// A source kind that draws nothing, under the id of a template source.
+void registerPlainSourceKind(const char *id)
+{
+    rir_source_info info{};
+    info.id = id;
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags = RIR_SOURCE_VIDEO;
+    info.get_name = [](void *) { return "Plain"; };
+    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+    info.destroy = [](void *data) { delete static_cast<int *>(data); };
+    info.get_width = [](void *) { return 64u; };
+    info.get_height = [](void *) { return 36u; };
+    rir_register_source(&info);
+}
+
+class ProductTemplateAlerts : public vex::test::ProductWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        vex::http::Initializer::startup();
+        ProductWindowFixture::SetUp();
+        QFile::remove(vex::test::userPath("VexilRazeStudio/updates/update.ini"));
+    }
+    void TearDown() override
+    {
+        ProductWindowFixture::TearDown();
+        vex::http::Initializer::cleanup();
+    }
+
+    int updateChecks()
+    {
+        int checks = 0;
+        for (const vex::test::RecordedRequest &request : services.server().requests())
+            checks += request.path.startsWith(vex::test::ProductStandIn::appUpdatePath()) ? 1 : 0;
+        return checks;
+    }
+
+    VEXSceneTemplateInstaller *installer = VEXSceneTemplateInstaller::instance();
+};
+
+// The question of a template that needs a newer program: its update button
+// checks for the program's update and downloads an offered release (the
+// window closes for the restart into the update); cancelled, or with no
+// release offered, nothing more happens.
+TEST_F(ProductTemplateAlerts, TheTooNewTemplatesQuestionUpdatesTheProgramWhenAReleaseIsOffered)
+{
+    SceneTemplateItem item;
+    item.itemId = QStringLiteral("ST_FUTURE");
+    item.title = QStringLiteral("Future");
+    item.folder = folder.filePath("future");
+    item.versionLimit = QStringLiteral(">= 999.0.0");
+    struct Case
+    {
+        const char *name;
+        QDialogButtonBox::StandardButton answer;
+        bool offered;
+        int checks; // update checks the answer makes
+        bool updating;
+    };
+    const Case cases[] = {
+        {"cancelled", QDialogButtonBox::Cancel, true, 0, false},
+        {"nothing offered", QDialogButtonBox::Ok, false, 1, false},
+        {"release offered", QDialogButtonBox::Ok, true, 1, true},
+    };
+    QStringList asked;
+    QDialogButtonBox::StandardButton answer = QDialogButtonBox::Cancel;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *box) {
+            asked << box->buttonBox()->button(QDialogButtonBox::Ok)->text();
+            box->buttonBox()->button(answer)->click();
+        });
+    });
+    const QStringList collections = basic->EnumSceneCollections();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        answer = c.answer;
+        if (c.offered)
+            services.offerRelease("999.1.0", "VexilRazeStudio_999.1.0.300.dmg", "package bytes");
+        else
+            services.offerNoUpdate();
+        const int checksBefore = updateChecks();
+        EXPECT_FALSE(installer->importSceneTemplate(item, true));
+        EXPECT_EQ(asked, QStringList{QTStr("Update.Bottom.Force.Button.Text")});
+        EXPECT_EQ(updateChecks() - checksBefore, c.checks);
+        if (c.updating) {
+            EXPECT_EQ(basic->getUpdateResult(), VEXBasic::UpdateAvailable);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return basic->restartAppType() == VEXBasic::RestartUpdate; }, 5000));
+            EXPECT_TRUE(basic->isAppUpadting());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 5000)) << "closed for the restart";
+        } else {
+            QTest::qWait(200);
+            EXPECT_FALSE(basic->isAppUpadting());
+            EXPECT_EQ(basic->restartAppType(), 0);
+            EXPECT_TRUE(frame->isVisible());
+        }
+        EXPECT_EQ(basic->EnumSceneCollections(), collections) << "nothing installed";
+    }
+}
+
+// A loaded template collection that uses a superseded source type gets its
+// tip once the window alerts must use is known: the launch banner while it
+// is still to be shown (the tip waits for it), else the main frame.
+TEST_F(ProductTemplateAlerts, TheSupersededSourceTipWaitsForTheBannerAndTakesItsParent)
+{
+    static const bool registered = [] {
+        registerPlainSourceKind("vexil_chat_source");
+        registerPlainSourceKind("vexil_chatv2_source");
+        return true;
+    }();
+    Q_UNUSED(registered);
+    RIRSourceAutoRelease chat(rir_source_create("vexil_chat_source", "Old chat", nullptr, nullptr));
+    ASSERT_TRUE(chat);
+    RIRSourceAutoRelease scene(rir_get_source_by_name("Main"));
+    ASSERT_TRUE(rir_scene_add(rir_scene_from_source(scene), chat));
+    QStringList tips;
+    QList<QPointer<QWidget>> parents;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *box) {
+            tips << box->messageLabel()->text();
+            parents << box->parentWidget();
+            box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        });
+    });
+    auto *wizard = qobject_cast<VEXLaunchWizardView *>(vex_get_banner_widget());
+    ASSERT_NE(wizard, nullptr);
+    RIRDataAutoRelease data = rir_data_create(); // saved before templates were marked: checked
+
+    config_set_string(global, "LauncherConfig", "LastHideDate", "");
+    ASSERT_TRUE(wizard->isNeedShow());
+    installer->checkSceneTemplateSourceUpdate(data);
+    QTest::qWait(500);
+    EXPECT_TRUE(tips.isEmpty()) << "the tip waits for the banner";
+    wizard->firstShow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tips.isEmpty(); }, 5000));
+    EXPECT_EQ(parents.value(0), wizard);
+    screenshot("template_tip_over_banner");
+    wizard->hideView();
+
+    tips.clear();
+    parents.clear();
+    installer->checkSceneTemplateSourceUpdate(data);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tips.isEmpty(); }, 5000));
+    EXPECT_EQ(parents.value(0), frame);
+    EXPECT_EQ(tips, QStringList{QTStr("SceneTemplate.Install.Source.Has.Update.Tip")});
+    EXPECT_TRUE(installer->fromSceneTemplate());
+    rir_source_remove(chat);
+    delete wizard;
 }
 
 } // namespace

@@ -58,6 +58,8 @@ TEST(CameraExtension, TheSocketAsksOnceConnectedAndReadsTheAnswer)
     QStringList requests;
     QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
         QWebSocket *peer = server.nextPendingConnection();
+        // The caller owns a socket the server hands out: it goes with the server.
+        peer->setParent(&server);
         peers << peer;
         QObject::connect(peer, &QWebSocket::textMessageReceived, [&](const QString &text) { requests << text; });
     });

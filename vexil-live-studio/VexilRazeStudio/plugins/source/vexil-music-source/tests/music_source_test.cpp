@@ -458,4 +458,49 @@ TEST_F(MusicSource, CallsFromSeveralThreadsAtOnceKeepTheStateWhole)
     EXPECT_EQ(playList().size(), 400u * 2 - 400u);
 }
 
+// The children of music sources alive in the core: the panel's and the media player (private
+// sources are enumerated too).
+int childrenAlive()
+{
+    int count = 0;
+    rir_enum_all_sources(
+        [](void *param, rir_source_t *child) {
+            const std::string name = rir_source_get_name(child);
+            if (name == "vexil_bgm_cover_source" || name == "vexil_bgm_name_source" ||
+                name == "vexil_bgm_producer_source" || name == "vexil_bgm_play_source")
+                ++*static_cast<int *>(param);
+            return true;
+        },
+        &count);
+    return count;
+}
+
+TEST_F(MusicSource, UpdatesFromTwoThreadsAtOnceLeaveNoChildBehind)
+{
+    // The fixture's source draws its panel too: only what the new sources make counts.
+    tick(0.1);
+    const int before = childrenAlive();
+    for (int round = 0; round < 20; ++round) {
+        rir_source_t *music = rir_source_create("vexil_bgm_source", "Racing", nullptr, nullptr);
+        ASSERT_TRUE(music);
+        rir_data_t *settings = rir_source_get_settings(music);
+        rir_data_set_bool(settings, "is_show", true);
+        // The first updates of a new source, from the caller and from a second thread at the same time.
+        std::atomic<bool> go{false};
+        std::thread other([&] {
+            while (!go)
+                std::this_thread::yield();
+            rir_source_update(music, settings);
+        });
+        go = true;
+        rir_source_update(music, settings);
+        other.join();
+        rir_data_release(settings);
+        tick(0.05);
+        rir_source_release(music);
+        rir_wait_for_destroy_queue();
+        ASSERT_EQ(childrenAlive(), before) << "round " << round;
+    }
+}
+
 } // namespace

@@ -24,11 +24,14 @@
 #include "vex-frontend-api.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -199,17 +202,46 @@ protected:
         ovi.base_height = ovi.output_height = 210;
         ASSERT_EQ(rir_reset_video(&ovi), RIR_VIDEO_SUCCESS);
         signal_handler_add(rir_get_signal_handler(), "void source_create_finished(int source_address)");
-        for (const char *name : {"rir-browser", "rir-ffmpeg-media", "vexil-timer-source"})
+        for (const char *name : {"rir-browser", "rir-ffmpeg-media"})
             ASSERT_TRUE(vex::test::openBundleModule(name)) << name;
+        ASSERT_TRUE(openTimerModuleWithOwnData());
         scene = rir_scene_create("timers");
         rir_set_output_source(0, rir_scene_get_source(scene));
     }
+    // The timer module reads its page and sounds from a copy of its data, so a test that takes the
+    // page away does not take it from another suite running on the same bundle.
+    static bool openTimerModuleWithOwnData()
+    {
+        const QString contents = QStringLiteral(VEX_BUNDLE_DIR "/plugins/vexil-timer-source.plugin/Contents");
+        timerData = new QTemporaryDir;
+        if (!timerData->isValid() || !copyFolder(contents + "/Resources", timerData->path()))
+            return false;
+        rir_module_t *module = nullptr;
+        const QByteArray bin = (contents + "/MacOS/vexil-timer-source.so").toUtf8();
+        const QByteArray data = timerData->path().toUtf8();
+        return rir_open_module(&module, bin.constData(), data.constData()) == MODULE_SUCCESS && rir_init_module(module);
+    }
+    static bool copyFolder(const QString &from, const QString &to)
+    {
+        QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString target = to + "/" + QDir(from).relativeFilePath(file);
+            if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+                return false;
+        }
+        return true;
+    }
+    static QString pagePath() { return timerData->filePath("timer_clock/index.html"); }
+
     static void TearDownTestSuite()
     {
         rir_set_output_source(0, nullptr);
         rir_scene_release(scene);
         QTest::qWait(200);
         rir_shutdown();
+        delete timerData;
+        timerData = nullptr;
         vex_frontend_set_callbacks_internal(nullptr);
         vex_log_cleanup();
         vex_reset_log_handler();
@@ -334,6 +366,7 @@ protected:
     static inline Events events;
     static inline LogLines logs;
     static inline rir_scene_t *scene = nullptr;
+    static inline QTemporaryDir *timerData = nullptr;
     std::vector<rir_source_t *> created;
     std::vector<bool> okEnabled;
 };
@@ -396,8 +429,7 @@ TEST_F(TimerSourceTest, CountdownPageCountsAndItsEndSoundReachesTheMixer)
 
 TEST_F(TimerSourceTest, AMissingPageLeavesTheTimerEmptyWithOneErrorLine)
 {
-    const QString page =
-        QStringLiteral(VEX_BUNDLE_DIR "/plugins/vexil-timer-source.plugin/Contents/Resources/timer_clock/index.html");
+    const QString page = pagePath();
     ASSERT_TRUE(QFile::rename(page, page + ".away"));
     rir_source_t *timer = makeTimer("no page", R"({"timer_type":2})");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !logs.matching("timer page file is missing").isEmpty(); }, 5000));
@@ -562,7 +594,7 @@ TEST_F(TimerSourceTest, OnlySoundsOfTheListArePlayed)
     rir_properties_t *props = rir_source_properties(timer);
     // A stored name that climbs out of the media folder plays nothing and turns the toggle off,
     // even where a file lies at the place it names.
-    const QString resources = QStringLiteral(VEX_BUNDLE_DIR "/plugins/vexil-timer-source.plugin/Contents/Resources");
+    const QString resources = timerData->path();
     QFile::remove(resources + "/x.wav");
     ASSERT_TRUE(QFile::copy(resources + "/timer_clock/media/1_Classic.wav", resources + "/x.wav"));
     for (const char *name : {"../../x.wav", "", "1_Classic.wav/../../../x.wav"}) {

@@ -112,6 +112,23 @@ TEST_F(DrawPenManager, ScenesKeepTheirDrawingsByName)
     EXPECT_FALSE(pen->StrokeUnderWay());
 }
 
+TEST_F(DrawPenManager, ClearingEveryDrawingLetsTheCurrentOneAndItsTextureGo)
+{
+    pen->MousePressd(PointF{10, 10});
+    pen->MouseReleased(PointF{50, 10});
+    settle();
+    std::weak_ptr<VEXDrawPenInterface> current = pen->GetCurrentInterface();
+    ASSERT_FALSE(current.expired());
+    // A collection cleared (at a switch or at quit) takes its drawings with it, the shown one
+    // too: held on, its texture would outlive the graphics it was made in.
+    pen->DeleteAllData();
+    EXPECT_EQ(pen->GetCurrentInterface(), nullptr);
+    EXPECT_TRUE(current.expired());
+    EXPECT_TRUE(pen->UndoEmpty());
+    pen->MousePressd(PointF{10, 10});
+    EXPECT_FALSE(pen->StrokeUnderWay());
+}
+
 TEST_F(DrawPenManager, ColourAndWidthIndicesAndTheToolCursors)
 {
     // Scale 1 (no host), width 8: pen 8 by 8, highlighter 4 by 8, glow 16 by 16.

@@ -18,6 +18,7 @@
 #include <vex-raze-info.h>
 
 #include <VEXEdits.h>
+#include <browser-panel.h>
 #include <rir-browser-qcef.h>
 #include <vex-browser-test-env.h>
 #include <vex-facebook-stand-in.h>
@@ -110,7 +111,8 @@ protected:
 
     static void TearDownTestSuite()
     {
-        vexCef = nullptr;
+        // The browser views' cookie stores go before the module.
+        vex_release_browser_module();
         delete cef;
         cef = nullptr;
         ProductWindowFixture::TearDownTestSuite();

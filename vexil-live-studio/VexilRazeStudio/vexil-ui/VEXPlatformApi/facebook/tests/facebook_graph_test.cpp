@@ -350,9 +350,13 @@ TEST_F(FacebookGraph, ATimelineLiveIsCreatedReadBackUpdatedAndEnded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return updated.has_value(); }, 10000));
     EXPECT_EQ(int(updated->vexilCode), 0);
     EXPECT_EQ(platform->getPrepareInfo().secondId, TimelinePublicId);
-    EXPECT_EQ(QUrlQuery(QString::fromUtf8(facebook.graphRequests(prepared.razeId.toUtf8()).last().body))
-                  .queryItemValue("title"),
-              QStringLiteral("Renamed"));
+    // The update is the last POST with a form to the live video; its status may be read again
+    // meanwhile.
+    QByteArray updateBody;
+    for (const vex::test::RecordedRequest &request : facebook.graphRequests(prepared.razeId.toUtf8()))
+        if (request.method == "POST" && !request.body.isEmpty())
+            updateBody = request.body;
+    EXPECT_EQ(QUrlQuery(QString::fromUtf8(updateBody)).queryItemValue("title"), QStringLiteral("Renamed"));
 
     const QString razeId = platform->getPrepareInfo().razeId;
     platform->onRazeEnded();

@@ -134,13 +134,8 @@ TEST_F(Ocb2bGoLive, AReservedLiveOfTheRefreshedChannelGoesLiveToItsIngest)
             QTest::mouseClick(ok, Qt::LeftButton);
         },
         &dialogs);
-    QPushButton *button = streamButton();
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-
+    ASSERT_TRUE(clickStreamUntilLive());
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 40000))
-        << "state " << store->currentBroadcastState() << " alerts " << alerts.join('|').toStdString();
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(chosenTitle, "Reserved 3");
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
@@ -158,7 +153,7 @@ TEST_F(Ocb2bGoLive, AReservedLiveOfTheRefreshedChannelGoesLiveToItsIngest)
     QTest::qWait(3000);
     screenshot("ocb2b-live");
 
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(streamButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
     EXPECT_EQ(ownService.service.starts().size(), 1) << "the own live service registered the live";

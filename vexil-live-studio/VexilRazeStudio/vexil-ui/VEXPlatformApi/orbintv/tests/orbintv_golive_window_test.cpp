@@ -58,13 +58,8 @@ TEST_F(OrbinTvGoLive, SignInFromTheCookiesGoesLiveWithANewLiveAndClosesIt)
             QTest::mouseClick(ok, Qt::LeftButton);
         },
         &dialogs);
-    QPushButton *button = streamButton();
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-
+    ASSERT_TRUE(clickStreamUntilLive());
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 40000))
-        << "state " << store->currentBroadcastState() << " alerts " << alerts.join('|').toStdString();
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
 
@@ -89,7 +84,7 @@ TEST_F(OrbinTvGoLive, SignInFromTheCookiesGoesLiveWithANewLiveAndClosesIt)
     QTest::qWait(3000);
     screenshot("orbintv-live");
 
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(streamButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !orbin->requests("POST", "/vexil_pc/orblive/lives/").isEmpty(); }, 10000));

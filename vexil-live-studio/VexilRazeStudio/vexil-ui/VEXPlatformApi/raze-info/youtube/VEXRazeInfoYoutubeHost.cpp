@@ -1,7 +1,6 @@
 #include "VEXRazeInfoYoutubeHost.h"
 
-#include <RIRBasic.h>
-#include <RIRStudioAPI.h>
+#include <main-window-calls.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformYoutube.h>
 #include <VEXServerStreamHandler.h>
@@ -52,11 +51,7 @@ public:
     {
         return VEXServerStreamHandler::instance()->getOutputResolution(vertical);
     }
-    void raiseRehearsalSwitchedToRaze() override
-    {
-        if (RIRBasic *main = RIRBasic::Get(); main && main->GetApi())
-            main->GetApi()->on_event(vex_frontend_event(8), {});
-    }
+    void raiseRehearsalSwitchedToRaze() override { vex_main_window_api_event(8); }
 };
 
 } // namespace

@@ -135,6 +135,21 @@ protected:
         return basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
     }
 
+    // Clicks the controls' stream button as a user would and waits until the broadcast runs
+    // (the store's state 4); the alerts shown meanwhile say why it did not.
+    testing::AssertionResult clickStreamUntilLive(int timeoutMs = 40000)
+    {
+        QPushButton *button = streamButton();
+        if (!button)
+            return testing::AssertionFailure() << "no stream button";
+        QTest::mouseClick(button, Qt::LeftButton);
+        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+        if (!QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, timeoutMs))
+            return testing::AssertionFailure()
+                   << "state " << store->currentBroadcastState() << " alerts " << alerts.join('|').toStdString();
+        return testing::AssertionSuccess();
+    }
+
     RtmpIngest ingest;
     QStringList alerts;
 };

@@ -113,13 +113,8 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
             QTest::mouseClick(ok, Qt::LeftButton);
         },
         &dialogs);
-    QPushButton *button = streamButton();
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-
+    ASSERT_TRUE(clickStreamUntilLive());
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 40000))
-        << "state " << store->currentBroadcastState() << " alerts " << alerts.join('|').toStdString();
     EXPECT_EQ(dialogs, 1);
     ASSERT_EQ(alerts.size(), 1) << alerts.join('|').toStdString();
     EXPECT_EQ(tavik->livesCreated(), 1) << "the retry made no second live";
@@ -141,7 +136,7 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
     QTest::qWait(3000);
     screenshot("tavik-live");
 
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(streamButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
     EXPECT_EQ(ownService.service.starts().size(), 1) << "the own live service registered the live";

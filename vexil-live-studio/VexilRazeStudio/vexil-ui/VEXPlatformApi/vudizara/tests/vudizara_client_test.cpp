@@ -581,9 +581,8 @@ TEST_F(VudizaraClient, TheRevocationSendsTheTokenItIsGivenEvenWhenThePlatformIsG
 
 TEST_F(VudizaraClient, AStandByImageUploadGetsItsSessionAndItsAddress)
 {
-    platform->getUserInfoFinished({}, VEXAPIOrbinVudizaraSuccess,
-                                  API::OrbinVudizaraUserInfo(object(R"({"broadcasterId": "b-1004"})")),
-                                  QStringLiteral("Orbin Vudizara RAZE"), {}, 200, QNetworkReply::NoError);
+    // The signed-in user only: a finished sign-in would go on to its terms dialog, which waits for a user.
+    platform->setUserInfo(API::OrbinVudizaraUserInfo(object(R"({"broadcasterId": "b-1004"})")));
     const QString image = QDir::temp().filePath(QStringLiteral("vudizara-standby.png"));
     QImage(64, 36, QImage::Format_RGB32).save(image);
 

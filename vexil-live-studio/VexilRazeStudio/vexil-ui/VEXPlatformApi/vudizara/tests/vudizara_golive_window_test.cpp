@@ -116,13 +116,8 @@ TEST_F(VudizaraWindow, GoingLiveWithProductsAndAStandByImagePollsTheBroadcastAnd
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         },
         &shown);
-    QPushButton *button = streamButton();
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-
+    ASSERT_TRUE(clickStreamUntilLive(60000));
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 60000))
-        << "state " << store->currentBroadcastState() << " alerts " << alerts.join('|').toStdString();
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(okWaited) << "OK waits for an image, a title, a summary and a main product";
     EXPECT_EQ(rows, 2);

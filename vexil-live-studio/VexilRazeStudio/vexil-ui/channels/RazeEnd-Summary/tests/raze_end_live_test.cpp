@@ -34,6 +34,7 @@ protected:
     {
         RazeEndWindow::SetUp();
         // The channels of an earlier case stay out of this one's sign-in.
+        VEXChannelDataAPI::getInstance()->flushSaves();
         QFile::remove(channel_data::getChannelCacheFilePath());
         // The main window takes the browser module's interface with it when it goes.
         rir_module_t *module = rir_get_module("rir-browser");

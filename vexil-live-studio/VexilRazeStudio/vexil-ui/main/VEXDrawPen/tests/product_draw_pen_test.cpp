@@ -9,6 +9,7 @@
 #include <VEXDrawPenView.h>
 #include <VEXGeneralFrontendAPI.h>
 #include <VEXPlatformApi.h>
+#include <VEXPreviewProgramTitle.h>
 #include <ui_VEXDrawPenView.h>
 
 #include <rir/graphics.h>
@@ -390,6 +391,99 @@ TEST_F(ProductDrawPen, EachSceneKeepsItsOwnStrokes)
     drag(QPointF(40, 200), QPointF(200, 200));
     waitForDrawing();
     EXPECT_TRUE(QTest::qWaitFor([&] { return shows(main, 120, 200); }, 15000));
+}
+
+// The main window hands the pen each new current scene: once per switch (the
+// bar's three tool records), not while the frame is hidden (the pen takes the
+// scene when it is shown again), and a collection load resets the tools.
+TEST_F(ProductDrawPen, TheMainWindowHandsThePenItsScenesAndALoadResetsTheTools)
+{
+    Ui_VEXDrawPenView *form = view->form();
+    VEXDrawPenMgr *manager = VEXDrawPenMgr::Instance();
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    const auto choose = [&](QPushButton *opener, QWidget *(VEXDrawPenView::*popupOf)() const, int id) {
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QWidget *popup = (view->*popupOf)();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000));
+        auto *group = popup->findChild<QButtonGroup *>();
+        ASSERT_NE(group, nullptr);
+        QTest::mouseClick(group->button(id), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (view->*popupOf)() == nullptr; }, 5000));
+    };
+    ASSERT_NO_FATAL_FAILURE(choose(form->pushButton_Color, &VEXDrawPenView::colorPopup, 5));
+    ASSERT_NO_FATAL_FAILURE(choose(form->pushButton_Width, &VEXDrawPenView::widthPopup, 3));
+    ASSERT_EQ(manager->GetColorIndex(), 5);
+    ASSERT_EQ(manager->GetLineWidthIndex(), 3);
+
+    ASSERT_NO_FATAL_FAILURE(addScenesUpTo(2));
+    const auto drawingOf = [&](const char *name) { return manager->FindDrawPenData(QString::fromLatin1(name)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawingOf("Scene 2") != nullptr; }, 5000));
+    draws.clear();
+    basic->SetCurrentScene(sceneNamed("Scene 2"), true);
+    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf("Scene 2"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(draws, QStringList({QStringLiteral("Shape_0"), QStringLiteral("Line_3"), QStringLiteral("Color_5")}));
+    EXPECT_EQ(manager->GetColorIndex(), 5) << "a switch keeps the user's tools";
+
+    frame->hide();
+    basic->SetCurrentScene(sceneNamed("Main"), true);
+    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf("Scene 2")) << "not told while the frame is hidden";
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return manager->GetCurrentInterface() == drawingOf("Main"); }, 5000));
+
+    // The saved collection, loaded again: the pen takes its current scene.
+    basic->ClearSceneData();
+    basic->Load(collectionPath.toUtf8().constData());
+    RIRSourceAutoRelease loaded(basic->GetCurrentScene());
+    ASSERT_TRUE(loaded);
+    const QByteArray loadedName = rir_source_get_name(loaded);
+    EXPECT_NE(drawingOf(loadedName.constData()), nullptr);
+    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf(loadedName.constData()));
+    EXPECT_EQ(manager->GetColorIndex(), 0);
+    EXPECT_EQ(manager->GetLineWidthIndex(), 1);
+    EXPECT_EQ(form->pushButton_Color->property("style").toInt(), 0);
+    EXPECT_EQ(form->pushButton_Width->property("style").toInt(), 1);
+    EXPECT_TRUE(form->pushButton_Pen->isChecked());
+    shot("after_load");
+}
+
+// Unlocking the preview turns a shown pen off and takes its mark off the
+// preview's title, in either mode; locking again leaves it off.
+TEST_F(ProductDrawPen, UnlockingThePreviewTurnsAShownPenOff)
+{
+    basic->CreatePreviewTitle();
+    ASSERT_NE(basic->previewTitle(), nullptr);
+    QLabel *mark = basic->previewTitle()->landscapeEdit()->drawPenLabel();
+    QAction *lock = basic->Ui()->actionLockPreview;
+    QAbstractButton *side = frame->sideBarButton(WindowConfigEnum::DrawPenConfig);
+    for (const bool studio : {false, true}) {
+        SCOPED_TRACE(studio ? "studio mode" : "plain");
+        ASSERT_TRUE(basic->SetPreviewProgramMode(studio) || basic->IsPreviewProgramMode() == studio);
+        ASSERT_NO_FATAL_FAILURE(turnPen());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+        EXPECT_FALSE(mark->isHidden());
+        EXPECT_TRUE(lock->isChecked()) << "drawing locks the preview";
+        if (studio)
+            shot("studio_mode_on");
+
+        lock->trigger();
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_TRUE(mark->isHidden());
+        EXPECT_EQ(mark->property("studio_mode").toString(), QLatin1String(studio ? "on" : "off"));
+        EXPECT_FALSE(side->property("showMode").toBool());
+        EXPECT_FALSE(lock->isChecked());
+        EXPECT_FALSE(preview->Locked());
+
+        lock->trigger();
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_TRUE(preview->Locked());
+        lock->trigger();
+    }
+    shot("unlocked_pen_off");
+    basic->SetPreviewProgramMode(false);
 }
 
 } // namespace

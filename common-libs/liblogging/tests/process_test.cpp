@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "logger-process.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <unistd.h>
+
+using vex::log::LoggerProcess;
+
+namespace {
+
+// The times the thread went to sleep and was woken, from the kernel's count.
+long wakeUps(pid_t tid)
+{
+    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().toLong();
+    return -1;
+}
+
+std::unique_ptr<LoggerProcess> startSleeper()
+{
+    return std::unique_ptr<LoggerProcess>(LoggerProcess::start(QStringLiteral("/bin/sleep"), {"60"}, {}));
+}
+
+} // namespace
+
+// The watch sleeps in the kernel until the process ends: no looking again every few milliseconds.
+TEST(LoggerProcess, AWaitSleepsUntilTheProcessEnds)
+{
+    auto process = startSleeper();
+    ASSERT_TRUE(process);
+    std::atomic<pid_t> tid{0};
+    auto ended = std::async(std::launch::async, [&] {
+        tid = ::gettid();
+        return process->waitUntilEndedOrWoken();
+    });
+    while (tid == 0)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long before = wakeUps(tid);
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(wakeUps(tid) - before, 2) << "the waiting thread kept waking up";
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    ASSERT_EQ(::kill(process->pid(), SIGKILL), 0);
+    ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(ended.get(), 1);
+    EXPECT_EQ(process->wait(0), 1) << "an ended process stays ended";
+}
+
+// A wake-up ends the wait while the process runs, also one that came before the wait; a timed
+// wait is not cut short by it.
+TEST(LoggerProcess, AWakeUpEndsTheWaitWhileTheProcessRuns)
+{
+    auto process = startSleeper();
+    ASSERT_TRUE(process);
+    process->wake();
+    EXPECT_EQ(process->waitUntilEndedOrWoken(), 0) << "a wake-up before the wait";
+
+    auto woken = std::async(std::launch::async, [&] { return process->waitUntilEndedOrWoken(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    process->wake();
+    ASSERT_EQ(woken.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(woken.get(), 0);
+
+    process->wake();
+    EXPECT_EQ(process->wait(50), 0) << "still running";
+    ASSERT_EQ(::kill(process->pid(), SIGKILL), 0);
+    EXPECT_EQ(process->wait(10000), 1);
+    EXPECT_EQ(process->waitUntilEndedOrWoken(), 1) << "ended wins over a wake-up";
+}
+
+TEST(LoggerProcess, AProgramThatCannotStartGivesNoProcess)
+{
+    EXPECT_FALSE(LoggerProcess::start(QStringLiteral("/nonexistent/VexilLogger"), {}, {}));
+}

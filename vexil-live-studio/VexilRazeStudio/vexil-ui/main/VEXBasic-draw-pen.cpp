@@ -1,0 +1,27 @@
+// The drawing pen follows the main window: its current scene and the preview lock.
+#include "VEXBasic.h"
+
+#include "VEXDrawPenView.h"
+
+#include <VEXMainView.h>
+#include <VEXPreviewProgramTitle.h>
+
+#include <rir/rir-scene.h>
+
+void VEXBasic::UpdateDrawPenView(RIRSource scene, bool loading)
+{
+    auto *view = qobject_cast<VEXDrawPenView *>(m_drawPenView.data());
+    const QWidget *frame = m_mainView ? static_cast<QWidget *>(m_mainView) : this;
+    if (!view || !frame->isVisible())
+        return;
+    view->UpdateView(RIRScene(scene ? rir_scene_from_source(scene) : nullptr), loading);
+}
+
+void VEXBasic::UpdateDrawPenVisible(bool locked)
+{
+    if (locked || !m_drawPenView || !m_drawPenView->isVisible())
+        return;
+    m_drawPenView->hide();
+    if (m_previewTitle)
+        m_previewTitle->OnDrawPenModeStatus(false, IsPreviewProgramMode());
+}
