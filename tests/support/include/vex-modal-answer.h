@@ -1,24 +1,44 @@
 #pragma once
 // Answers the next modal window of a type once it runs, as a user would.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 namespace vex::test {
 
-// Polls for the modal window every 20 ms (up to 10 s) and hands it to answer.
+// How long a watcher below waits for its window. A loaded machine can take many seconds to open one, and a
+// modal window that opens after its watcher gave up runs its own loop forever; a watcher never outlives the
+// test that set it up (when one did), so it cannot answer a later test's window.
+class WindowWatch
+{
+public:
+    WindowWatch() : test_(::testing::UnitTest::GetInstance()->current_test_info()) { clock_.start(); }
+    bool over() const
+    {
+        return clock_.elapsed() > 60000 || (test_ && ::testing::UnitTest::GetInstance()->current_test_info() != test_);
+    }
+
+private:
+    const ::testing::TestInfo *test_;
+    QElapsedTimer clock_;
+};
+
+// Polls for the modal window every 20 ms (up to 60 s, within the test) and hands it to answer.
 template <typename T> void answerNextModal(std::function<void(T *)> answer, int *seen = nullptr)
 {
     auto *timer = new QTimer(QCoreApplication::instance()); // goes with the application if still polling
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, answer, seen] {
-        T *modal = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!modal && ++*tries < 500)
+    auto watch = std::make_shared<WindowWatch>();
+    QObject::connect(timer, &QTimer::timeout, [timer, watch, answer, seen] {
+        T *modal = watch->over() ? nullptr : qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!modal && !watch->over())
             return;
         timer->stop();
         timer->deleteLater();
@@ -31,16 +51,16 @@ template <typename T> void answerNextModal(std::function<void(T *)> answer, int 
     timer->start(20);
 }
 
-// Hands the next popup menu that opens (within 10 s) to the step; the step runs
+// Hands the next popup menu that opens (within 60 s, within the test) to the step; the step runs
 // inside the menu's own loop, as a user's clicks would. Whatever the step did,
 // no menu stays open to hold the caller's loop.
 inline void onNextPopup(std::function<void(QMenu *)> step)
 {
     auto *timer = new QTimer(QCoreApplication::instance()); // goes with the application if still polling
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, step] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu && ++*tries < 500)
+    auto watch = std::make_shared<WindowWatch>();
+    QObject::connect(timer, &QTimer::timeout, [timer, watch, step] {
+        auto *menu = watch->over() ? nullptr : qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu && !watch->over())
             return;
         timer->stop();
         timer->deleteLater();
