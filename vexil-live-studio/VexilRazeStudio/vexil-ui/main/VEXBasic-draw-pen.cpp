@@ -14,7 +14,7 @@ void VEXBasic::UpdateDrawPenView(RIRSource scene, bool loading)
     const QWidget *frame = m_mainView ? static_cast<QWidget *>(m_mainView) : this;
     if (!view || !frame->isVisible())
         return;
-    view->UpdateView(RIRScene(scene ? rir_scene_from_source(scene) : nullptr), loading);
+    view->SceneChanged(RIRScene(scene ? rir_scene_from_source(scene) : nullptr), loading);
 }
 
 void VEXBasic::UpdateDrawPenVisible(bool locked)

@@ -165,6 +165,21 @@ void VEXDrawPenView::UpdateView(const RIRScene &scene, bool resetProperties)
     colorGroupButtonChanged(pen()->GetColorIndex());
     m_drawVisible = pen()->DrawVisible();
     setViewEnabled(m_drawVisible);
+    m_barStale = false;
+}
+
+void VEXDrawPenView::SceneChanged(const RIRScene &scene, bool resetProperties)
+{
+    if (isVisible()) {
+        UpdateView(scene, resetProperties);
+        return;
+    }
+    // Hidden: the bar's buttons and records wait for the next show.
+    if (resetProperties)
+        pen()->ResetProperties();
+    m_scene = RIRGetWeakRef(scene ? rir_scene_get_source(scene) : nullptr);
+    pen()->UpdateCurrentDrawPen(scene);
+    m_barStale = true;
 }
 
 void VEXDrawPenView::drawGroupButtonChanged(int id, bool)
@@ -478,10 +493,11 @@ void VEXDrawPenView::showEvent(QShowEvent *event)
     QFrame::showEvent(event);
     VEXBasic *main = VEXBasic::instance();
     // The main window hands over its scenes only while its frame is shown:
-    // one it switched to meanwhile (or loaded at start-up) is taken here.
+    // one it switched to meanwhile (or loaded at start-up) is taken here, and
+    // the bar catches up with switches made while it was hidden.
     if (main) {
         RIRSourceAutoRelease source(main->GetCurrentScene());
-        if (!m_scene || !rir_weak_source_references_source(m_scene, source))
+        if (m_barStale || !m_scene || !rir_weak_source_references_source(m_scene, source))
             UpdateView(RIRScene(source ? rir_scene_from_source(source) : nullptr));
     }
     if (main && main->getMainView())

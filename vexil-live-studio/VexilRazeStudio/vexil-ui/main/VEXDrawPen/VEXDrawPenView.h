@@ -23,9 +23,11 @@ public:
     explicit VEXDrawPenView(QWidget *parent);
     ~VEXDrawPenView() override;
 
-    // Brings the manager and the bar to the scene (the main window calls it on
-    // every switch of its current scene; a load resets the tool settings).
+    // Brings the manager and the bar to the scene (a load resets the tool settings).
     void UpdateView(const RIRScene &scene, bool resetProperties = false);
+    // The main window's current scene changed. The manager follows at once;
+    // a hidden bar is brought up to date when it is shown.
+    void SceneChanged(const RIRScene &scene, bool resetProperties);
     bool IsDrawPenMode() const override;
     float DrawPenPreviewScale() const override;
     Ui_VEXDrawPenView *form() const { return ui.get(); }
@@ -74,5 +76,6 @@ private:
     QPointer<QWidget> m_shapePopup;
     QPointer<QWidget> m_widthPopup;
     QPointer<QWidget> m_colorPopup;
-    RIRWeakSource m_scene; // the scene UpdateView was last given
+    RIRWeakSource m_scene;   // the scene the manager was last given
+    bool m_barStale = false; // the bar shows an older scene or older tools than the manager
 };

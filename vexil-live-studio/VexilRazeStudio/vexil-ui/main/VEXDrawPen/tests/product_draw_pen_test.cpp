@@ -30,6 +30,7 @@ namespace {
 using vex::test::ProductWindowFixture;
 
 constexpr QRgb kCyan = qRgb(0x06, 0xF7, 0xD8);
+constexpr QRgb kWhite = qRgb(0xFF, 0xFF, 0xFF); // the sixth colour
 
 class ProductDrawPen : public ProductWindowFixture
 {
@@ -448,6 +449,81 @@ TEST_F(ProductDrawPen, TheMainWindowHandsThePenItsScenesAndALoadResetsTheTools)
     EXPECT_EQ(form->pushButton_Width->property("style").toInt(), 1);
     EXPECT_TRUE(form->pushButton_Pen->isChecked());
     shot("after_load");
+}
+
+// With the pen off, a switch leaves the bar alone (no rebuild, no tool
+// records) while the pen's drawing follows the scene; turning the pen on
+// shows the current scene's board, and a load made meanwhile resets the tools.
+TEST_F(ProductDrawPen, SwitchesWhileThePenIsOffReachTheBarWhenItIsShown)
+{
+    Ui_VEXDrawPenView *form = view->form();
+    VEXDrawPenMgr *manager = VEXDrawPenMgr::Instance();
+    ASSERT_NO_FATAL_FAILURE(addScenesUpTo(2));
+    rir_scene_t *main = sceneNamed("Main");
+    rir_scene_t *second = sceneNamed("Scene 2");
+    ASSERT_NE(second, nullptr);
+    const auto drawingOf = [&](const char *name) { return manager->FindDrawPenData(QString::fromLatin1(name)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawingOf("Scene 2") != nullptr; }, 5000));
+
+    // Scene 2 gets a stroke (its undo is on), Main none, and a colour that is not the default.
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    QTest::mouseClick(form->pushButton_Color, Qt::LeftButton);
+    QWidget *popup = view->colorPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000));
+    QTest::mouseClick(popup->findChild<QButtonGroup *>()->button(5), Qt::LeftButton);
+    ASSERT_EQ(manager->GetColorIndex(), 5);
+    basic->SetCurrentScene(second, true);
+    drag(QPointF(40, 60), QPointF(200, 60));
+    waitForDrawing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(second, 120, 60, kWhite); }, 15000));
+    basic->SetCurrentScene(main, true);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form->pushButton_Undo->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_FALSE(view->isVisible());
+
+    // Off: the switches send no tool records; the drawing is the current scene's.
+    draws.clear();
+    for (rir_scene_t *to : {second, main, second}) {
+        basic->SetCurrentScene(to, true);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(draws, QStringList()) << "the hidden bar was rebuilt on a switch";
+    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf("Scene 2"));
+    EXPECT_FALSE(form->pushButton_Undo->isEnabled()) << "the hidden bar still shows Main";
+
+    // On: the bar is Scene 2's, built once, and a drag draws there.
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    EXPECT_TRUE(form->pushButton_Undo->isEnabled());
+    EXPECT_FALSE(form->pushButton_Redo->isEnabled());
+    EXPECT_EQ(form->pushButton_Color->property("style").toInt(), 5);
+    EXPECT_EQ(draws, QStringList({QStringLiteral("Shape_0"), QStringLiteral("Line_1"), QStringLiteral("Color_5")}));
+    drag(QPointF(40, 160), QPointF(200, 160));
+    waitForDrawing();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(second, 120, 160, kWhite); }, 15000));
+    EXPECT_TRUE(clear(main, 120, 160));
+    shot("shown_after_hidden_switches");
+
+    // A load while the pen is off: shown again, the bar has the default tools.
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_FALSE(view->isVisible());
+    draws.clear();
+    basic->ClearSceneData();
+    basic->Load(collectionPath.toUtf8().constData());
+    RIRSourceAutoRelease loaded(basic->GetCurrentScene());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(draws, QStringList());
+    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf(rir_source_get_name(loaded)));
+    EXPECT_EQ(manager->GetColorIndex(), 0);
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    EXPECT_EQ(form->pushButton_Color->property("style").toInt(), 0);
+    EXPECT_EQ(form->pushButton_Width->property("style").toInt(), 1);
+    EXPECT_TRUE(form->pushButton_Pen->isChecked());
+    EXPECT_FALSE(form->pushButton_Undo->isEnabled());
 }
 
 // Unlocking the preview turns a shown pen off and takes its mark off the
