@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 RIR_DECLARE_MODULE()
@@ -258,6 +260,25 @@ QWidget *sceneTile(const QString &name)
     return nullptr;
 }
 
+// Runs the event loop for ms as the program's own loop runs, calling each (when given) at once
+// and then on a 1 ms timer: the thread sleeps only in the loop's wait for its next event.
+// QTest::qWait and qWaitFor sleep up to 10 ms between their passes of the loop, time the
+// heartbeat would count as a block.
+void runLoop(int ms, const std::function<void()> &each = {})
+{
+    QEventLoop loop;
+    QTimer check;
+    if (each) {
+        check.setTimerType(Qt::PreciseTimer);
+        check.setInterval(1);
+        QObject::connect(&check, &QTimer::timeout, each);
+        each();
+        check.start();
+    }
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -277,9 +298,9 @@ void switchScenes()
     // The collection's loading and the first pictures settle.
     QTest::qWait(5000);
     Heartbeat heartbeat;
-    QTest::qWait(200);
+    runLoop(200);
     heartbeat.reset();
-    QTest::qWait(3000);
+    runLoop(3000);
     g_report.insert("quietLongestMs", heartbeat.longestMs());
 
     QJsonArray runs;
@@ -299,13 +320,10 @@ void switchScenes()
         const double clickMs = msSince(start);
         double switchedMs = -1;
         // Waits the whole time: the heartbeat goes on noting the main thread's blocks meanwhile.
-        (void)QTest::qWaitFor(
-            [&] {
-                if (switchedMs < 0 && currentSceneName() == target)
-                    switchedMs = msSince(start);
-                return false;
-            },
-            1500);
+        runLoop(1500, [&] {
+            if (switchedMs < 0 && currentSceneName() == target)
+                switchedMs = msSince(start);
+        });
         const double longest = heartbeat.longestMs();
         runs.append(
             QJsonObject{{"to", target}, {"clickMs", clickMs}, {"switchedMs", switchedMs}, {"longestBlockMs", longest}});
@@ -313,7 +331,7 @@ void switchScenes()
         clicks.push_back(clickMs);
         switched.push_back(switchedMs);
         // Between switches the tiles' pictures and the transition end.
-        QTest::qWait(500);
+        runLoop(500);
     }
     g_report.insert("switches", runs);
     g_report.insert("longestBlockMs", *std::max_element(blocks.begin(), blocks.end()));
