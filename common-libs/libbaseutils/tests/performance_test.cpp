@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <memory>
@@ -163,6 +164,8 @@ TEST(Performance, GlobalIntervalsEndOldestFirstUnderThreadZero)
     const char *file = "global.cpp";
     VEXGlobalStats::globalStart("startup", file, 50, "");
     QThread::msleep(30);
+    QElapsedTimer sinceSecondStart;
+    sinceSecondStart.start();
     VEXGlobalStats::globalStart("startup", file, 50, "");
     EXPECT_EQ(VEXStats::top(), nullptr) << "intervals are on no call stack";
 
@@ -185,7 +188,9 @@ TEST(Performance, GlobalIntervalsEndOldestFirstUnderThreadZero)
     EXPECT_GE(node->getElapsed(), 30000000) << "the first interval ended first";
     VEXGlobalStats::globalEnd("startup");
     EXPECT_EQ(node->count(), 2);
-    EXPECT_LT(node->getElapsed(), node->getMaxElapsed());
+    // The second interval ran from its own start (a loaded machine may make it the longer one).
+    EXPECT_LE(node->getElapsed(), sinceSecondStart.nsecsElapsed());
+    EXPECT_GE(node->getMaxElapsed(), 30000000);
     VEXGlobalStats::globalEnd("startup");
     VEXGlobalStats::globalEnd("never-started");
     EXPECT_EQ(node->count(), 2);
