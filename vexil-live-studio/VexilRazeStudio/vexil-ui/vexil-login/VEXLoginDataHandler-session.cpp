@@ -21,6 +21,9 @@
 #include <QNetworkCookie>
 #include <QUrl>
 
+#include <cmath>
+#include <limits>
+
 namespace vex_http_api_func {
 
 QString getVexilAuthGateWay()
@@ -39,6 +42,23 @@ namespace {
 QList<QNetworkCookie> replyCookies(const vex::http::Reply &reply)
 {
     return reply.header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+}
+
+// A token's lifetime in seconds, a number or its text; a number beyond 64 bits is none.
+qint64 lifetimeOf(const QJsonValue &value)
+{
+    if (value.isDouble() && !(std::fabs(value.toDouble()) < 9223372036854775808.0))
+        return value.toInteger();
+    return value.toVariant().toLongLong();
+}
+
+// Now plus the lifetime, held within 64 bits.
+qint64 expiryOf(qint64 now, qint64 lifetime)
+{
+    qint64 expiry = 0;
+    if (!__builtin_add_overflow(now, lifetime, &expiry))
+        return expiry;
+    return lifetime > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }
 
 } // namespace
@@ -69,9 +89,9 @@ bool VEXLoginDataHandler::saveVexilUserInfo(const QJsonObject &reply, const QVar
     account.insert(QStringLiteral("sns_refresh_token"),
                    m_tokenReplyObj.value(QStringLiteral("refresh_token")).toString());
     account.insert(QStringLiteral("sns_token_type"), m_tokenReplyObj.value(QStringLiteral("token_type")).toString());
-    account.insert(QStringLiteral("sns_expires_in"),
-                   QDateTime::currentSecsSinceEpoch() +
-                       m_tokenReplyObj.value(QStringLiteral("expires_in")).toVariant().toLongLong());
+    account.insert(
+        QStringLiteral("sns_expires_in"),
+        expiryOf(QDateTime::currentSecsSinceEpoch(), lifetimeOf(m_tokenReplyObj.value(QStringLiteral("expires_in")))));
     account.insert(QStringLiteral("OCP_service_id"), m_ocpServiceId);
     account.insert(QStringLiteral("OCP_service_name"), m_ocpServiceName);
     account.insert(QStringLiteral("OCP_service_auth_url"), m_ocpAuthUrl);

@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -302,6 +303,42 @@ TEST_F(LoginHandler, TheSignInSaveRecordsThePlatformTheTokenReplyAndOnlyTheSessi
         EXPECT_EQ(QString::fromUtf8(VEXLoginUserInfo::getInstance()->getVexilCookie()), c.session);
         EXPECT_TRUE(account.contains("OCP_service_id"));
         EXPECT_FALSE(rawCache().contains("sns-a")) << "the platform token stays out of the cache";
+    }
+    handler->setTokenReply({});
+}
+
+TEST_F(LoginHandler, ATokenLifetimeIsCountedFromTheSaveAndHeldWithin64Bits)
+{
+    VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    struct Case
+    {
+        const char *name;
+        QJsonValue lifetime;
+        std::optional<qint64> held; // else now plus "fromNow"
+        qint64 fromNow;
+    };
+    const Case cases[] = {
+        {"seconds", 3600, std::nullopt, 3600},
+        {"seconds as text", "3600", std::nullopt, 3600},
+        {"the longest whole number", QJsonValue(highest), highest, 0},
+        {"the most negative whole number", QJsonValue(lowest), std::nullopt, lowest},
+        {"a number no 64 bits hold", 1e300, std::nullopt, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        handler->setTokenReply({{"access_token", "sns-a"}, {"expires_in", c.lifetime}});
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        ASSERT_TRUE(handler->saveVexilUserInfo(QJsonObject{{"token", "t"}, {"userCode", "U-8"}}, QVariant()));
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+        const qint64 expires = VEXLoginUserInfo::getInstance()->getSNSPlatformExpiresTime();
+        if (c.held) {
+            EXPECT_EQ(expires, *c.held);
+        } else {
+            EXPECT_GE(expires, before + c.fromNow);
+            EXPECT_LE(expires, after + c.fromNow);
+        }
     }
     handler->setTokenReply({});
 }
