@@ -65,9 +65,13 @@ quint64 findInode(const QString &table, const Endpoint &local, const Endpoint &r
     QFile file(table);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    file.readLine(); // column titles
-    while (!file.atEnd()) {
-        const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+    // A /proc table has no size, so QFile's atEnd() holds once its first read is used up: on a machine with
+    // many sockets the peer's line came later and a started process was refused as a stranger. Read it whole.
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!lines.isEmpty())
+        lines.removeFirst(); // column titles
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 10)
             continue;
         Endpoint entryLocal;

@@ -12,12 +12,14 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -120,6 +122,29 @@ bool claimIsRefused(const QString &name)
             return raw.state() == QAbstractSocket::UnconnectedState;
         },
         kWait);
+}
+
+// The main process finds its child's end of the connection in the kernel's socket table: with many sockets
+// open (listening ones come first in it) that line lies far beyond the table's first read.
+TEST(ChannelTest, AChildIsKnownByItsConnectionWhenTheSocketTableIsLong)
+{
+    std::vector<std::unique_ptr<QTcpServer>> others;
+    for (int i = 0; i < 8000; ++i) { // as many as the descriptor limit allows
+        auto server = std::make_unique<QTcpServer>();
+        if (!server->listen(QHostAddress::LocalHost, 0))
+            break;
+        others.push_back(std::move(server));
+    }
+    ASSERT_GE(others.size(), 500u);
+    // Leave the child descriptors to start with.
+    others.resize(others.size() - 50);
+    Recorder recorder;
+    Subproc sub = mainproc::create(recorder.params("long-table", {"echo"}));
+    ASSERT_TRUE(sub);
+    ASSERT_TRUE(sub.open());
+    ASSERT_TRUE(recorder.waitFor(Event::SocketConnected));
+    ASSERT_TRUE(sub.send(3, QJsonObject{{"code", 0}}));
+    EXPECT_TRUE(sub.wait(kWait));
 }
 
 TEST(ChannelTest, ChildGetsItsArgumentsThenTheThreeChannelArgumentsAndItsAttributes)
