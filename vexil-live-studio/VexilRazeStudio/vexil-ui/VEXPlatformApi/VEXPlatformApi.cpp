@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <mutex>
+
 namespace {
 
 VEXPlatformApi *g_manager = nullptr;
@@ -25,6 +27,9 @@ VEXPlatformApi *g_manager = nullptr;
 
 VEXPlatformApi *VEXPlatformApi::instance()
 {
+    // The store's thread may ask first while the main thread does: one of them builds it.
+    static std::mutex building;
+    const std::lock_guard lock(building);
     if (!g_manager) {
         g_manager = new VEXPlatformApi;
         if (QCoreApplication *app = QCoreApplication::instance()) {

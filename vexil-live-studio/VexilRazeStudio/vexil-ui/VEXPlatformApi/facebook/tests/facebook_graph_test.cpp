@@ -3,7 +3,8 @@
 // with the picture; an expired token stops before the user), the error table
 // as callers receive it, one request per id (a later game search silences the
 // earlier), the live video's creation, reads, update and end, and no token,
-// secret or stream key in any log line.
+// secret or stream key in any log line; the platform manager built once when
+// threads ask for it first at the same time.
 #include <VEXAPIFacebook.h>
 #include <VEXFacebookDataHandler.h>
 #include <VEXPlatformApi.h>
@@ -35,8 +36,12 @@
 #include <QMutex>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 #include <vex-test-log-lines.h>
 
 using namespace channel_data;
@@ -450,4 +455,35 @@ TEST_F(FacebookGraph, APictureOutsideThePictureCacheIsNeverDeleted)
     record.insert(g_userIconCachePath, cached);
     refresh(record);
     EXPECT_FALSE(QFile::exists(cached));
+}
+
+// Threads that wait for each other, then ask for the platform manager at once: whether all
+// got one and the same, which the main thread gets too.
+bool threadsGetOneManager()
+{
+    constexpr size_t kThreads = 8;
+    std::atomic<size_t> waiting{kThreads};
+    std::array<VEXPlatformApi *, kThreads> seen{};
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < kThreads; ++i)
+        threads.emplace_back([&waiting, &seen, i] {
+            --waiting;
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+            seen[i] = VEXPlatformApi::instance();
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    const bool same =
+        std::all_of(seen.begin(), seen.end(), [&seen](const VEXPlatformApi *manager) { return manager == seen[0]; });
+    return same && seen[0] && VEXPlatformApi::instance() == seen[0];
+}
+
+// A channel refresh runs on the store's thread and may reach the platform manager first while
+// the main thread does: both must get the one manager, whose list knows the channel's platform.
+// A death test's child starts without a manager.
+TEST(FacebookPlatformManager, ThreadsAskingForTheManagerFirstAtOnceGetTheSameOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(threadsGetOneManager() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
