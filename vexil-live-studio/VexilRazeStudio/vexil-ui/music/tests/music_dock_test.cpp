@@ -339,22 +339,29 @@ TEST_F(MusicDock, LibrarySongsAreAddedThroughTheLibraryWindowAndPlayInOrder)
         EXPECT_EQ(library->currentGroup(), "HOT");
         // Calm's list: the second song on its 30-second cut, the first on its full song.
         QTest::mouseClick(library->groupButtons().at(1), Qt::LeftButton);
-        QTest::qWait(100);
-        const QMap<QString, VEXBgmLibraryItem *> rows = library->rows("Calm");
+        QMap<QString, VEXBgmLibraryItem *> rows;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                rows = library->rows("Calm");
+                return library->currentGroup() == "Calm" && !rows.isEmpty();
+            },
+            5000));
         VEXBgmLibraryItem *morning = rows.value("Morning Light"), *harbour = rows.value("Quiet Harbour");
         ASSERT_TRUE(morning && harbour);
         twoCuts = !morning->cutButton(0)->isHidden() && !morning->cutButton(3)->isHidden() &&
                   morning->cutButton(1)->isHidden() && morning->cutButton(2)->isHidden();
         QTest::mouseClick(harbour->cutButton(1), Qt::LeftButton);
-        // Choosing a cut previews it on the monitoring output only.
+        // Choosing a cut previews it on the monitoring output only. The one-second cut may end
+        // soon after it starts: its state is kept when it is seen playing.
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return library->previewSource() &&
-                       rir_source_media_get_state(library->previewSource()) == RIR_MEDIA_STATE_PLAYING;
+                if (!library->previewSource())
+                    return false;
+                previewState = QString::number(rir_source_media_get_state(library->previewSource()));
+                return previewState == QString::number(RIR_MEDIA_STATE_PLAYING);
             },
             10000));
         if (library->previewSource()) {
-            previewState = QString::number(rir_source_media_get_state(library->previewSource()));
             EXPECT_EQ(rir_source_get_monitoring_type(library->previewSource()), RIR_MONITORING_TYPE_MONITOR_ONLY);
         }
         QTest::mouseClick(harbour->addButton(), Qt::LeftButton);
