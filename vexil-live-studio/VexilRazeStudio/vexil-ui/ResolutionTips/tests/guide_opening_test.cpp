@@ -38,7 +38,7 @@ protected:
 
 TEST_F(GuideOpening, TheResolutionButtonOpensTheGuideAndApplyChangesTheOutput)
 {
-    openWindow();
+    // The fixture's set-up opened the window.
     auto *button = frame->findChild<QPushButton *>(QStringLiteral("ResolutionBtn"));
     ASSERT_NE(button, nullptr);
 
