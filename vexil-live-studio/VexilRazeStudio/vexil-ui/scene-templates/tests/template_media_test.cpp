@@ -94,9 +94,9 @@ TEST(TemplateMedia, FirstFrameIsWrittenBesideTheVideoAndCached)
     EXPECT_TRUE(result->second.isNull());
 }
 
+// Through the media back end the program itself gets (no back end is chosen for it).
 TEST(TemplateMedia, VideoPlaysInTheRenderUntilStopped)
 {
-    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QTemporaryDir dir;
     const QString video = dir.filePath("DetailSceneThumbnail_1.mp4");
     ASSERT_TRUE(makeVideo(video));
