@@ -19,6 +19,11 @@ namespace vex::test {
 quint16 free_tcp_port();
 quint16 free_udp_port();
 
+// Whether the socket listening on `address`:`port` (127.0.0.1 or ::1) is held by process `pid`: a port picked free a
+// moment ago can be taken by another program (another test suite on this machine) before the server binds it, and a
+// connection to it then reaches that program instead.
+bool loopback_listener_belongs_to(qint64 pid, const QHostAddress &address, quint16 port);
+
 // An ffmpeg receiver of MPEG-TS over UDP (SRT, RIST): `ffmpeg <input> -c copy -f mpegts <file>`, started
 // and waited for until it holds `port`; false with the reason (`what` names it in the text).
 std::unique_ptr<QProcess> start_udp_receiver(const QStringList &input, quint16 port, const QString &file,
@@ -72,6 +77,7 @@ public:
 
 private:
     bool make_certificates(QString *error);
+    bool launch(QString *error, bool *port_taken);
     bool wait_listening(const QHostAddress &address, quint16 port, QString *error);
 
     std::unique_ptr<QTemporaryDir> m_dir;

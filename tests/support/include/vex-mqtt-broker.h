@@ -23,6 +23,8 @@ public:
     void stop();
     bool running() const;
     quint16 port() const { return m_port; }
+    // Before start(): the port to listen on (0, the default: a free one).
+    void set_port(quint16 port) { m_port = port; }
     QString host() const { return QStringLiteral("127.0.0.1"); }
     // Publishes one message with mosquitto_pub (QoS 0); false with the reason.
     bool publish(const QString &topic, const QByteArray &payload, QString *error = nullptr) const;
@@ -30,6 +32,7 @@ public:
     QString log() const;
 
 private:
+    bool launch(QString *error);
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;

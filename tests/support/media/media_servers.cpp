@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+
 namespace vex::test {
 
 quint16 free_tcp_port()
@@ -30,6 +32,49 @@ quint16 free_udp_port()
     if (!socket.bind(QHostAddress::LocalHost, 0))
         return 0;
     return socket.localPort();
+}
+
+namespace {
+
+// The inode of the socket in LISTEN state on the loopback address and port, from the kernel's table, or 0.
+quint64 loopback_listener_inode(const QHostAddress &address, quint16 port)
+{
+    const bool six = address.protocol() == QAbstractSocket::IPv6Protocol;
+    QFile table(six ? QStringLiteral("/proc/net/tcp6") : QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    // /proc tables have no size: read to the end, never by atEnd().
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    const QByteArray local =
+        (six ? QByteArrayLiteral("00000000000000000000000001000000:") : QByteArrayLiteral("0100007F:")) +
+        QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 9 && fields[1] == local && fields[3] == "0A")
+            return fields[9].toULongLong();
+    }
+    return 0;
+}
+
+bool process_holds_socket(qint64 pid, quint64 inode)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QByteArray wanted = "socket:[" + QByteArray::number(inode) + "]";
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(fds.filePath(fd).toLocal8Bit().constData(), target, sizeof target);
+        if (length > 0 && QByteArray(target, int(length)) == wanted)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool loopback_listener_belongs_to(qint64 pid, const QHostAddress &address, quint16 port)
+{
+    const quint64 inode = loopback_listener_inode(address, port);
+    return pid > 0 && inode && process_holds_socket(pid, inode);
 }
 
 // ---- RTMP ingest ----------------------------------------------------------------------
@@ -49,10 +94,24 @@ bool RtmpIngest::start(QString *error)
         *error = QStringLiteral("no temporary folder");
         return false;
     }
-    if (!m_port)
-        m_port = free_tcp_port();
-    if (m_tls && !m_tls_port)
-        m_tls_port = free_tcp_port();
+    // A free port picked here that another program takes first is picked again.
+    const bool pick = !m_port;
+    const bool pick_tls = m_tls && !m_tls_port;
+    for (int attempt = 1;; ++attempt) {
+        if (pick)
+            m_port = free_tcp_port();
+        if (pick_tls)
+            m_tls_port = free_tcp_port();
+        bool taken = false;
+        if (launch(error, &taken))
+            return true;
+        if (!taken || !(pick || pick_tls) || attempt == 3)
+            return false;
+    }
+}
+
+bool RtmpIngest::launch(QString *error, bool *port_taken)
+{
     const QString dir = m_dir->path();
     const QString rec = record_folder();
     QDir().mkpath(rec);
@@ -136,6 +195,7 @@ bool RtmpIngest::start(QString *error)
     if (!wait_listening(QHostAddress::LocalHost, m_port, error) ||
         (m_ipv6 && !wait_listening(QHostAddress::LocalHostIPv6, m_port, error)) ||
         (m_tls && !wait_listening(QHostAddress::LocalHost, m_tls_port, error))) {
+        *port_taken = error->contains(QLatin1String("Address already in use"));
         stop();
         return false;
     }
@@ -148,11 +208,12 @@ bool RtmpIngest::wait_listening(const QHostAddress &address, quint16 port, QStri
     for (int i = 0; i < 200; ++i) {
         QTcpSocket probe;
         probe.connectToHost(address, port);
-        if (probe.waitForConnected(100))
+        // Another program's listener on the port is not ours: nginx fails to bind it and ends.
+        if (probe.waitForConnected(100) && loopback_listener_belongs_to(m_process->processId(), address, port))
             return true;
-        if (m_process->state() != QProcess::Running)
+        // Waiting on the process (not sleeping) sees it end without an event loop.
+        if (m_process->state() != QProcess::Running || m_process->waitForFinished(50))
             break;
-        QThread::msleep(50);
     }
     QFile log(m_dir->path() + QStringLiteral("/logs/error.log"));
     const QString logged =

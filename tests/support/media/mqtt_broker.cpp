@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QTcpSocket>
-#include <QThread>
 
 namespace vex::test {
 
@@ -24,8 +23,20 @@ bool MqttBroker::start(QString *error)
         *error = QStringLiteral("no temporary folder");
         return false;
     }
-    if (!m_port)
-        m_port = free_tcp_port();
+    // A free port picked here that another program takes first is picked again.
+    const bool pick = !m_port;
+    for (int attempt = 1;; ++attempt) {
+        if (pick)
+            m_port = free_tcp_port();
+        if (launch(error))
+            return true;
+        if (!pick || attempt == 3 || !error->contains(QLatin1String("Address already in use")))
+            return false;
+    }
+}
+
+bool MqttBroker::launch(QString *error)
+{
     const QString conf = m_dir->filePath(QStringLiteral("mosquitto.conf"));
     QFile file(conf);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -58,11 +69,12 @@ bool MqttBroker::start(QString *error)
     for (int i = 0; i < 100; ++i) {
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-        if (socket.waitForConnected(100))
+        if (socket.waitForConnected(100) &&
+            loopback_listener_belongs_to(m_process->processId(), QHostAddress::LocalHost, m_port))
             return true;
-        if (m_process->state() != QProcess::Running)
+        // Waiting on the process (not sleeping) sees it end without an event loop.
+        if (m_process->state() != QProcess::Running || m_process->waitForFinished(50))
             break;
-        QThread::msleep(50);
     }
     *error = QStringLiteral("mosquitto does not listen on port %1: %2")
                  .arg(m_port)
