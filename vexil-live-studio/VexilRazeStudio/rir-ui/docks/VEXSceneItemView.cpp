@@ -22,6 +22,25 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+namespace {
+
+// Sets a state the style sheet reads; the widget is restyled only when the state changes.
+void SetStyleState(QWidget *widget, const char *property, bool value)
+{
+    const QVariant now = widget->property(property);
+    if (now.typeId() == QMetaType::Bool && now.toBool() == value)
+        return;
+    vex_flush_style(widget, property, value);
+}
+
+// The hover state of the tile's name area: no style rule reads it, so it is kept without a restyle.
+void SetUnstyledState(QWidget *widget, const char *property, bool value)
+{
+    widget->setProperty(property, value);
+}
+
+} // namespace
+
 VEXSceneItemView::VEXSceneItemView(const QString &sceneName, rir_scene_t *sceneData,
                                    VEXSceneDisplay::DisplayMethod displayMethod, QWidget *parent)
     : QFrame(parent), ui(new Ui::VEXSceneItemView), scene(sceneData)
@@ -145,10 +164,10 @@ void VEXSceneItemView::SetCurrentFlag(bool flag)
 
 void VEXSceneItemView::OnCurrentItemChanged(bool state)
 {
-    vex_flush_style(ui->editWidget, "enter", state);
-    vex_flush_style(ui->modifyBtn, "enter", state);
-    vex_flush_style(ui->nameLabel, "enter", state);
-    vex_flush_style(ui->label, "clicked", state);
+    SetUnstyledState(ui->editWidget, "enter", state);
+    SetStyleState(ui->modifyBtn, "enter", state);
+    SetUnstyledState(ui->nameLabel, "enter", state);
+    SetStyleState(ui->label, "clicked", state);
 }
 
 void VEXSceneItemView::SetRenderFlag(bool render)
@@ -245,16 +264,16 @@ void VEXSceneItemView::resizeEvent(QResizeEvent *event)
 void VEXSceneItemView::HoverEnter()
 {
     if (IsGrid()) {
-        vex_flush_style(ui->editWidget, "enter", true);
-        vex_flush_style(ui->nameLabel, "enter", true);
+        SetUnstyledState(ui->editWidget, "enter", true);
+        SetUnstyledState(ui->nameLabel, "enter", true);
         if (editFinished) {
             ui->modifyBtn->show();
-            vex_flush_style(ui->modifyBtn, "enter", true);
+            SetStyleState(ui->modifyBtn, "enter", true);
         }
     } else if (editFinished) {
         ui->renameBtn->show();
-        vex_flush_style(ui->renameBtn, "enter", true);
-        vex_flush_style(ui->listFrame, "enter", true);
+        SetStyleState(ui->renameBtn, "enter", true);
+        SetStyleState(ui->listFrame, "enter", true);
     }
 }
 
@@ -269,13 +288,13 @@ void VEXSceneItemView::leaveEvent(QEvent *event)
     if (IsGrid()) {
         ui->modifyBtn->hide();
         if (!current) {
-            vex_flush_style(ui->editWidget, "enter", false);
-            vex_flush_style(ui->modifyBtn, "enter", false);
-            vex_flush_style(ui->nameLabel, "enter", false);
+            SetUnstyledState(ui->editWidget, "enter", false);
+            SetStyleState(ui->modifyBtn, "enter", false);
+            SetUnstyledState(ui->nameLabel, "enter", false);
         }
     } else {
-        vex_flush_style(ui->listFrame, "enter", false);
-        vex_flush_style(ui->renameBtn, "enter", false);
+        SetStyleState(ui->listFrame, "enter", false);
+        SetStyleState(ui->renameBtn, "enter", false);
         ui->renameBtn->hide();
     }
     QFrame::leaveEvent(event);
@@ -296,7 +315,7 @@ void VEXSceneItemView::OnRenameOperation()
         ui->nameLabel->hide();
         ui->modifyBtn->hide();
     } else {
-        vex_flush_style(ui->listFrame, "enter", false);
+        SetStyleState(ui->listFrame, "enter", false);
         ui->lineEdit->setText(name);
         ui->lineEdit->setFocus(Qt::OtherFocusReason);
         ui->lineEdit->selectAll();

@@ -12,7 +12,10 @@
 
 #include <rir/config-file.h>
 
+#include <vex-ui-css.h>
+
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -213,6 +216,31 @@ TEST_F(SceneViews, LayoutGivesTilesAndRowsTheirPlaces)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewport));
     EXPECT_EQ(content->Refresh(VEXSceneDisplay::TextView, false), 80);
     content->setParent(nullptr);
+}
+
+// The current scene's row is marked (yellow, bold) and the mark moves with the current scene.
+TEST_F(SceneViews, TheCurrentRowIsMarkedAndTheMarkMovesWithTheCurrentScene)
+{
+    vex_add_css(content, {QStringLiteral("VEXScene")});
+    AddViews(QStringLiteral("ABC"));
+    content->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(content));
+    content->Refresh(VEXSceneDisplay::TextView, false);
+    const VEXSceneVector list = VEXSceneDataMgr::Instance()->GetDisplayVector();
+    const auto marked = [&](int i) {
+        auto *label = list[i].second->findChild<QLabel *>(QStringLiteral("label"));
+        return label && label->palette().color(QPalette::WindowText) == QColor(QStringLiteral("#effc35")) &&
+               label->font().bold();
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(marked(i)) << i;
+    for (const int current : {1, 2, 0, 2, 1}) {
+        for (int i = 0; i < 3; ++i)
+            list[i].second->SetCurrentFlag(i == current);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(marked(i), i == current) << "current " << current << ", row " << i;
+    }
+    previewtest::SaveScreenshot(content->grab().toImage(), "scene-rows-current");
 }
 
 TEST_F(SceneViews, DropTargetsFollowTheGridAndListRules)
