@@ -164,6 +164,12 @@ void DrawTextureIn(gs_texture_t *texture, int x, int y, int cx, int cy, bool mul
 }
 
 // One edge of the border, grown inward by t (unit coordinates).
+bool AnyItem(rir_scene_t *, rir_sceneitem_t *, void *param)
+{
+    *static_cast<bool *>(param) = true;
+    return false;
+}
+
 void DrawLine(float x1, float y1, float x2, float y2, float t)
 {
     const float sx = x1 == x2 ? (x1 < 0.5f ? 1.0f : -1.0f) : 0.0f;
@@ -192,13 +198,23 @@ VEXSceneDisplay::VEXSceneDisplay(QWidget *parent) : RIRQTDisplay(parent, Qt::Win
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     show();
     connect(this, &RIRQTDisplay::DisplayCreated, this, &VEXSceneDisplay::OnDisplayCreated);
-    if (QWindow *window = windowHandle())
-        connect(window, &QWindow::screenChanged, this, [this] { pixelRatio.store(float(devicePixelRatioF())); });
+    connect(this, &RIRQTDisplay::DisplayResized, this, &VEXSceneDisplay::Wake);
+    if (QWindow *window = windowHandle()) {
+        connect(window, &QWindow::screenChanged, this, [this] {
+            pixelRatio.store(float(devicePixelRatioF()));
+            Wake();
+        });
+        connect(window, &QWindow::visibleChanged, this, &VEXSceneDisplay::Wake);
+    }
     setMouseTracking(true);
+    rir_add_tick_callback(Tick, this);
+    tickAdded = true;
 }
 
 VEXSceneDisplay::~VEXSceneDisplay()
 {
+    if (tickAdded)
+        rir_remove_tick_callback(Tick, this);
     if (sceneDisplayCount == 1) {
         rir_enter_graphics();
         DestroySharedTextures();
@@ -250,6 +266,7 @@ void VEXSceneDisplay::SetRenderFlag(bool render)
 {
     std::lock_guard lock(mutex);
     renderFlag = render;
+    ChangedLocked();
 }
 
 bool VEXSceneDisplay::GetRenderState() const
@@ -262,6 +279,7 @@ void VEXSceneDisplay::SetCurrentFlag(bool value)
 {
     std::lock_guard lock(mutex);
     current = value;
+    ChangedLocked();
 }
 
 bool VEXSceneDisplay::GetCurrentFlag() const
@@ -274,6 +292,7 @@ void VEXSceneDisplay::SetDragingState(bool value)
 {
     std::lock_guard lock(mutex);
     dragging = value;
+    ChangedLocked();
 }
 
 bool VEXSceneDisplay::GetDragingState() const
@@ -286,6 +305,7 @@ void VEXSceneDisplay::SetRefreshThumbnail(bool refresh)
 {
     std::lock_guard lock(mutex);
     refreshThumbnail = refresh;
+    ChangedLocked();
 }
 
 bool VEXSceneDisplay::GetRefreshThumbnail() const
@@ -304,6 +324,7 @@ void VEXSceneDisplay::SetSceneDisplayMethod(DisplayMethod value)
 {
     std::lock_guard lock(mutex);
     method = value;
+    ChangedLocked();
 }
 
 bool VEXSceneDisplay::TestSceneDisplayMethod(DisplayMethod value) const
@@ -321,7 +342,10 @@ VEXSceneDisplay::DisplayMethod VEXSceneDisplay::GetSceneDisplayMethod() const
 void VEXSceneDisplay::UpdateMouseState(MouseState state)
 {
     std::lock_guard lock(mutex);
+    if (mouseState == state)
+        return;
     mouseState = state;
+    ChangedLocked();
 }
 
 MouseState VEXSceneDisplay::GetMouseState() const
@@ -334,6 +358,7 @@ void VEXSceneDisplay::SetBadgeType(BadgeType value)
 {
     std::lock_guard lock(mutex);
     badge = value;
+    ChangedLocked();
 }
 
 BadgeType VEXSceneDisplay::GetBadgeType() const
@@ -347,6 +372,7 @@ void VEXSceneDisplay::SetSceneData(rir_scene_t *value)
     RIRScene next(value);
     std::lock_guard lock(mutex);
     scene = next;
+    ChangedLocked();
 }
 
 void VEXSceneDisplay::visibleSlot(bool visible)
@@ -359,6 +385,92 @@ void VEXSceneDisplay::visibleSlot(bool visible)
 void VEXSceneDisplay::SetDpi(float ratio)
 {
     pixelRatio.store(ratio);
+    Wake();
+}
+
+bool VEXSceneDisplay::IsStill() const
+{
+    std::lock_guard lock(mutex);
+    return still;
+}
+
+void VEXSceneDisplay::ChangedLocked()
+{
+    ++changes;
+    if (!still)
+        return;
+    still = false;
+    wakeAsked = false;
+    rir_display_set_enabled(GetDisplayHandle(), true);
+}
+
+void VEXSceneDisplay::Wake()
+{
+    std::lock_guard lock(mutex);
+    ChangedLocked();
+}
+
+VEXSceneDisplay::FrameInputs VEXSceneDisplay::BaseInputs(rir_source_t *source) const
+{
+    FrameInputs inputs;
+    inputs.baseCX = inputs.baseCY = 1;
+    if (source) {
+        inputs.baseCX = std::max(1u, rir_source_get_width(source));
+        inputs.baseCY = std::max(1u, rir_source_get_height(source));
+        // A filter of the scene may draw by itself: such a scene counts as one with items.
+        inputs.items = rir_source_filter_count(source) > 0;
+        if (!inputs.items)
+            if (rir_scene_t *own = rir_scene_from_source(source))
+                rir_scene_enum_items(own, AnyItem, &inputs.items);
+    } else {
+        rir_video_info ovi{};
+        if (rir_get_video_info(&ovi)) {
+            inputs.baseCX = std::max(1u, ovi.base_width);
+            inputs.baseCY = std::max(1u, ovi.base_height);
+        }
+    }
+    return inputs;
+}
+
+// Graphics thread, after a frame: two frames in a row that could only repeat themselves turn the
+// display off, unless the Qt side changed a flag meanwhile.
+void VEXSceneDisplay::CheckStill(const FrameInputs &inputs, bool repeatable)
+{
+    const bool same = repeatable && lastRepeatable && inputs == lastFrame;
+    lastFrame = inputs;
+    lastRepeatable = repeatable;
+    if (!same || !callbackDisplay)
+        return;
+    std::lock_guard lock(mutex);
+    if (still || changes != inputs.changes)
+        return;
+    still = true;
+    rir_display_set_enabled(callbackDisplay, false);
+}
+
+// Graphics thread, every frame: a still tile whose scene changed size or gained items draws again.
+void VEXSceneDisplay::Tick(void *data, float)
+{
+    auto *self = static_cast<VEXSceneDisplay *>(data);
+    RIRScene held;
+    {
+        std::lock_guard lock(self->mutex);
+        if (!self->still || self->wakeAsked)
+            return;
+        held = self->scene;
+    }
+    const RIRSource source(held ? rir_scene_get_source(held) : nullptr);
+    const FrameInputs now = self->BaseInputs(source);
+    const FrameInputs &last = self->lastFrame;
+    if (now.baseCX == last.baseCX && now.baseCY == last.baseCY && now.items == last.items)
+        return;
+    {
+        std::lock_guard lock(self->mutex);
+        if (!self->still || self->wakeAsked)
+            return;
+        self->wakeAsked = true;
+    }
+    vex_async_call(self, [self] { self->Wake(); });
 }
 
 void VEXSceneDisplay::UpdateRatioAndSquare()
@@ -373,6 +485,7 @@ void VEXSceneDisplay::UpdateRatioAndSquare()
     rir_display_size(display, &cx, &cy);
     if (cx != side || cy != side)
         rir_display_resize(display, side, side);
+    Wake();
 }
 
 void VEXSceneDisplay::CustomCreateDisplay()
@@ -405,6 +518,7 @@ void VEXSceneDisplay::AddRenderCallback()
     if (held && rir_scene_get_source(held))
         rir_source_inc_showing(rir_scene_get_source(held));
     callbackAdded = true;
+    Wake();
 }
 
 void VEXSceneDisplay::RemoveRenderCallback()
@@ -423,6 +537,8 @@ void VEXSceneDisplay::RemoveRenderCallback()
     if (held && rir_scene_get_source(held))
         rir_source_dec_showing(rir_scene_get_source(held));
     callbackAdded = false;
+    // Without its callback the display draws its background, which is not still.
+    Wake();
 }
 
 void VEXSceneDisplay::OnDisplayCreated()
@@ -483,6 +599,7 @@ void VEXSceneDisplay::Render(uint32_t cx, uint32_t cy)
     RIRScene held;
     bool render, refresh, realtime, drag;
     DisplayMethod shown;
+    uint64_t seen;
     {
         std::lock_guard lock(mutex);
         held = scene;
@@ -491,19 +608,14 @@ void VEXSceneDisplay::Render(uint32_t cx, uint32_t cy)
         realtime = forceRealtime;
         drag = dragging;
         shown = method;
+        seen = changes;
     }
     RIRSource source(held ? rir_scene_get_source(held) : nullptr);
-    uint32_t baseCX = 1, baseCY = 1;
-    if (source) {
-        baseCX = std::max(1u, rir_source_get_width(source));
-        baseCY = std::max(1u, rir_source_get_height(source));
-    } else {
-        rir_video_info ovi{};
-        if (rir_get_video_info(&ovi)) {
-            baseCX = std::max(1u, ovi.base_width);
-            baseCY = std::max(1u, ovi.base_height);
-        }
-    }
+    FrameInputs inputs = BaseInputs(source);
+    inputs.changes = seen;
+    inputs.cx = cx;
+    inputs.cy = cy;
+    const uint32_t baseCX = inputs.baseCX, baseCY = inputs.baseCY;
     const RIRFittedArea fit = RIRFitBaseIntoWindow(baseCX, baseCY, cx, cy);
     const int areaCX = int(fit.scale * float(baseCX));
     const int areaCY = int(fit.scale * float(baseCY));
@@ -540,6 +652,8 @@ void VEXSceneDisplay::Render(uint32_t cx, uint32_t cy)
         EndScenePass();
     };
 
+    // Whether the frame depends on nothing but the inputs above (the same inputs, the same picture).
+    bool repeatable = !drag;
     if (!render) {
         background();
         LoadSharedTextures();
@@ -550,11 +664,14 @@ void VEXSceneDisplay::Render(uint32_t cx, uint32_t cy)
         background();
         drawCached();
         DrawOverlay(cx, cy);
-        if (source && CheckTextureChanged(uint32_t(areaCX), uint32_t(areaCY)))
+        if (source && CheckTextureChanged(uint32_t(areaCX), uint32_t(areaCY))) {
             RenderSceneTexture(source, uint32_t(areaCX), uint32_t(areaCY), baseCX, baseCY);
+            repeatable = false;
+        }
     } else if (!source) {
         overlaysLinear();
     } else if (!realtime && shown == ThumbnailView) {
+        repeatable = false;
         RenderSceneTexture(source, uint32_t(areaCX), uint32_t(areaCY), baseCX, baseCY);
         {
             std::lock_guard lock(mutex);
@@ -569,7 +686,10 @@ void VEXSceneDisplay::Render(uint32_t cx, uint32_t cy)
         rir_source_video_render(source);
         EndScenePass();
         overlaysLinear();
+        // A live scene with nothing in it shows the same every frame.
+        repeatable = repeatable && !inputs.items;
     }
+    inputs.thumbnail = thumbnail;
 
     if (drag) {
         const QImage image = GetSceneDisplayImagePath(source);
@@ -581,6 +701,7 @@ void VEXSceneDisplay::Render(uint32_t cx, uint32_t cy)
             vex_async_call(this, [this, image] { CaptureImageFinished(image); });
         }
     }
+    CheckStill(inputs, repeatable);
 }
 
 void VEXSceneDisplay::DrawOverlay(uint32_t cx, uint32_t cy)
@@ -755,6 +876,7 @@ void VEXSceneDisplay::focusOutEvent(QFocusEvent *event)
         mouseState = MouseState::Leave;
         refreshThumbnail = true;
         forceRealtime = false;
+        ChangedLocked();
     }
     RIRQTDisplay::focusOutEvent(event);
 }
@@ -767,6 +889,7 @@ void VEXSceneDisplay::enterEvent(QEnterEvent *event)
         std::lock_guard lock(mutex);
         mouseState = MouseState::Enter;
         forceRealtime = true;
+        ChangedLocked();
     }
     RIRQTDisplay::enterEvent(event);
 }
@@ -780,6 +903,7 @@ void VEXSceneDisplay::leaveEvent(QEvent *event)
         mouseState = MouseState::Leave;
         refreshThumbnail = true;
         forceRealtime = false;
+        ChangedLocked();
     }
     RIRQTDisplay::leaveEvent(event);
 }
@@ -790,6 +914,7 @@ void VEXSceneDisplay::resizeEvent(QResizeEvent *)
         CustomCreateDisplay();
     UpdateRatioAndSquare();
     deleteRect = QRectF(width() - 20, 4, 16, 16);
+    Wake();
 }
 
 void VEXSceneDisplay::changeEvent(QEvent *event)
@@ -797,4 +922,18 @@ void VEXSceneDisplay::changeEvent(QEvent *event)
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         UpdateMouseState(MouseState::Disabled);
     RIRQTDisplay::changeEvent(event);
+    Wake();
+}
+
+void VEXSceneDisplay::moveEvent(QMoveEvent *event)
+{
+    // A move may bring the display to a screen of another colour space.
+    RIRQTDisplay::moveEvent(event);
+    Wake();
+}
+
+void VEXSceneDisplay::showEvent(QShowEvent *event)
+{
+    RIRQTDisplay::showEvent(event);
+    Wake();
 }

@@ -4,6 +4,8 @@
 // hovered tile is always live. Over the picture it draws the current scene's border, the
 // corner mask, the delete button and the status badge. All drawing runs in its draw
 // callback on the librir graphics thread; the Qt side sets the flags under the mutex.
+// A tile whose picture cannot change (the cached thumbnail, the placeholder, a live scene
+// with no items) turns its display off once a frame repeats, until something it shows changes.
 #include <RIRQTDisplay.h>
 
 #include <rir/rir.hpp>
@@ -68,6 +70,8 @@ public:
     static int SideForRatio(double ratio) { return int(ratio * kSide); }
     // How many thumbnail textures the tiles hold now (all tiles).
     static int ThumbnailTextureCount();
+    // Whether the display is off because its picture stays as it is.
+    bool IsStill() const;
 
 signals:
     void MouseLeftButtonClicked();
@@ -88,9 +92,27 @@ protected:
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     static void RenderScene(void *data, uint32_t cx, uint32_t cy);
+    static void Tick(void *data, float seconds);
+    // What a frame's picture depends on besides the flags.
+    struct FrameInputs
+    {
+        uint64_t changes = 0;
+        uint32_t cx = 0, cy = 0, baseCX = 0, baseCY = 0;
+        const void *thumbnail = nullptr;
+        bool items = false;
+        bool operator==(const FrameInputs &) const = default;
+    };
+    // Something the tile shows changed (mutex held): the display draws again.
+    void ChangedLocked();
+    // Something the tile shows changed: the display draws again.
+    void Wake();
+    void CheckStill(const FrameInputs &inputs, bool repeatable);
+    FrameInputs BaseInputs(rir_source_t *source) const;
     void Render(uint32_t cx, uint32_t cy);
     void DrawOverlay(uint32_t cx, uint32_t cy);
     void RenderSceneTexture(rir_source_t *source, uint32_t cx, uint32_t cy, uint32_t baseCX, uint32_t baseCY);
@@ -116,4 +138,10 @@ private:
     BadgeType badge = BadgeType::None;
     bool sizeWarned = false;                     // graphics thread
     std::array<int, 4> toldArea{-1, -1, -1, -1}; // graphics thread: the area last told
+    uint64_t changes = 0;                        // locked: counts the changes of the flags
+    bool still = false;                          // locked: the display is off
+    bool wakeAsked = false;                      // locked: the tick asked the Qt side to wake it
+    FrameInputs lastFrame;                       // graphics thread: the inputs of the last frame drawn
+    bool lastRepeatable = false;                 // graphics thread
+    bool tickAdded = false;
 };

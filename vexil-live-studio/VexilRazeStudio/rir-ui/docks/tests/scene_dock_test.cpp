@@ -167,6 +167,79 @@ TEST_F(SceneDockTest, ListsTheScenesWithLiveThumbnailsThatFollowTheirSources)
     previewtest::SaveScreenshot(dock->grab().toImage(), "scene-dock-list");
 }
 
+// A tile whose picture cannot change stops drawing: a live scene with nothing in it, every tile
+// of cached thumbnails. It draws again as soon as what it shows changes: an item added to its
+// scene, a click that makes it current, a thumbnail refreshed after a change of its scene.
+TEST_F(SceneDockTest, TilesThatCannotChangeStopDrawingAndFollowTheirScenesAgain)
+{
+    const auto rendered = [](VEXSceneItemView *view) {
+        vex_display_stats stats{};
+        vex_display_get_stats(view->Display()->GetDisplayHandle(), &stats);
+        return stats.rendered;
+    };
+    const auto staysStill = [&](VEXSceneItemView *view) {
+        if (!QTest::qWaitFor([&] { return view->Display()->IsStill(); }, 5000))
+            return false;
+        const uint64_t before = rendered(view);
+        QTest::qWait(400);
+        return view->Display()->IsStill() && rendered(view) == before;
+    };
+    VEXSceneItemView *red = View("Scene A");
+    VEXSceneItemView *blue = View("Scene C");
+    for (VEXSceneItemView *view : {red, blue})
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->Display()->GetDisplayHandle() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewtest::NearColor(ThumbnailCentre(blue), kScenes[2].rgb); }, 5000));
+
+    // Live tiles of scenes with content keep drawing; the one whose scene empties stops.
+    RIRSourceAutoRelease sceneC(rir_get_source_by_name("Scene C"));
+    rir_scene_t *emptied = rir_scene_from_source(sceneC.Get());
+    RIRSourceAutoRelease blueSource(rir_get_source_by_name("Blue"));
+    rir_sceneitem_t *blueItem = rir_scene_find_source(emptied, "Blue");
+    ASSERT_NE(blueItem, nullptr);
+    rir_sceneitem_remove(blueItem);
+    EXPECT_TRUE(staysStill(blue)) << "a live tile of an empty scene";
+    const uint64_t redBefore = rendered(red);
+    QTest::qWait(200);
+    EXPECT_GT(rendered(red), redBefore) << "a live tile of a scene with content";
+    EXPECT_FALSE(red->Display()->IsStill());
+
+    // The colour back in the scene: the tile shows it again.
+    rir_sceneitem_t *added = rir_scene_add(emptied, blueSource.Get());
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previewtest::NearColor(ThumbnailCentre(blue), kScenes[2].rgb); }, 5000))
+        << std::hex << ThumbnailCentre(blue);
+    EXPECT_FALSE(blue->Display()->IsStill());
+
+    // Cached thumbnails: every tile stops, and a click on one makes it current with its border.
+    dock->SetSceneDisplayMethod(VEXSceneDisplay::ThumbnailView);
+    for (const SceneColor &s : kScenes)
+        EXPECT_TRUE(staysStill(View(s.scene))) << s.scene;
+    QTest::mouseClick(blue->Display(), Qt::LeftButton, Qt::NoModifier, QPoint(56, 56));
+    EXPECT_EQ(dock->GetCurrentItem(), blue);
+    // The pointer moves on: a hovered tile is live.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(blue->Display(), &leave);
+    const auto bordered = [&](VEXSceneItemView *view) {
+        const QImage frame = vex_display_get_frame(view->Display()->GetDisplayHandle());
+        return !frame.isNull() && previewtest::NearColor(frame.pixel(frame.width() / 2, 0), qRgb(0xEF, 0xFC, 0x35));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bordered(blue) && !bordered(red); }, 5000)) << "the border moved";
+    EXPECT_TRUE(staysStill(blue));
+    EXPECT_TRUE(staysStill(red));
+
+    // The green source turns yellow: the still thumbnail follows once refreshed, then rests.
+    VEXSceneItemView *green = View("Scene B");
+    RIRSourceAutoRelease greenSource(rir_get_source_by_name("Green"));
+    previewtest::SetColor(greenSource.Get(), 0xFF20E0E0);
+    dock->RefreshSceneThumbnail();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return previewtest::NearColor(ThumbnailCentre(green), qRgb(0xE0, 0xE0, 0x20)); }, 5000))
+        << std::hex << ThumbnailCentre(green);
+    EXPECT_TRUE(staysStill(green));
+    previewtest::SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage(),
+                                "scene-dock-still-tiles");
+}
+
 TEST_F(SceneDockTest, DraggingASceneReordersTheDockAndTheSavedCollection)
 {
     VEXScrollAreaContent *content = dock->ContentArea();
