@@ -61,10 +61,24 @@ void SourceLabel::resizeEvent(QResizeEvent *event)
 RIRSourceLabel::RIRSourceLabel(const rir_source_t *source, QWidget *parent, Qt::WindowFlags f)
     : SourceLabel(QString(), parent, f)
 {
+    ConnectSignals(source);
+    setText(rir_source_get_name(source));
+}
+
+void RIRSourceLabel::ConnectSignals(const rir_source_t *source)
+{
     signal_handler_t *handler = rir_source_get_signal_handler(source);
     renamedSignal.Connect(handler, "rename", &RIRSourceLabel::SourceRenamed, this);
     removedSignal.Connect(handler, "remove", &RIRSourceLabel::SourceRemoved, this);
     destroyedSignal.Connect(handler, "destroy", &RIRSourceLabel::SourceDestroyed, this);
+}
+
+void RIRSourceLabel::SetSource(const rir_source_t *source)
+{
+    // Disconnecting waits for a signal in flight, so its posted call carries the old binding.
+    clearSignals();
+    ++binding;
+    ConnectSignals(source);
     setText(rir_source_get_name(source));
 }
 
@@ -79,8 +93,11 @@ void RIRSourceLabel::SourceRenamed(void *data, calldata_t *params)
 {
     const char *name = calldata_string(params, "new_name");
     auto *label = static_cast<RIRSourceLabel *>(data);
-    RunOnObjectThread(label,
-                      [label, value = QString(QString::fromUtf8(name ? name : ""))] { label->ApplyRename(value); });
+    const uint64_t bound = label->binding.load();
+    RunOnObjectThread(label, [label, bound, value = QString(QString::fromUtf8(name ? name : ""))] {
+        if (label->binding.load() == bound)
+            label->ApplyRename(value);
+    });
 }
 
 void RIRSourceLabel::ApplyRename(const QString &newName)
@@ -101,7 +118,11 @@ void RIRSourceLabel::SourceDestroyed(void *data, calldata_t *)
     emit label->Destroyed();
     // On the label's thread only: the label being deleted there waits on this signal's lock until
     // this call ends, but once destroyedSignal let go it would no longer wait for the other two.
-    RunOnObjectThread(label, [label] { label->clearSignals(); });
+    const uint64_t bound = label->binding.load();
+    RunOnObjectThread(label, [label, bound] {
+        if (label->binding.load() == bound)
+            label->clearSignals();
+    });
 }
 
 VisibilityItemWidget::VisibilityItemWidget(rir_source_t *source_) : source(source_)

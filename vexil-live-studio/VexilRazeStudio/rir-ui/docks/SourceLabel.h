@@ -5,6 +5,9 @@
 #include <rir/rir.hpp>
 
 #include <QLabel>
+
+#include <atomic>
+#include <cstdint>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -42,6 +45,8 @@ public:
                             Qt::WindowFlags f = Qt::WindowFlags());
 
     void clearSignals();
+    // Follows another source from now on (its name shown); news of the one before is dropped.
+    void SetSource(const rir_source_t *source);
 
 signals:
     void Renamed(const char *newName);
@@ -54,9 +59,12 @@ private:
     static void SourceDestroyed(void *data, calldata_t *params);
     Q_INVOKABLE void ApplyRename(const QString &newName);
 
+    void ConnectSignals(const rir_source_t *source);
+
     RIRSignal renamedSignal;
     RIRSignal removedSignal;
     RIRSignal destroyedSignal;
+    std::atomic<uint64_t> binding{0}; // changes with each source followed
 };
 
 class VisibilityItemWidget : public QWidget

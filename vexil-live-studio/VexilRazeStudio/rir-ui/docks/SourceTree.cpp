@@ -33,6 +33,8 @@ constexpr int kRowHeight = 40;
 constexpr qint64 kPendingPassMs = 4;
 // Rows let go of and deleted per later pass.
 constexpr int kRetiredPerPass = 8;
+// Rows let go of that are kept, hidden, for the next rows to build (a scene switch).
+constexpr int kPooledRows = 64;
 
 } // namespace
 
@@ -147,10 +149,31 @@ void SourceTree::SchedulePendingPass()
 
 void SourceTree::RetireRow(SourceTreeItem *row)
 {
-    // Hidden by the list already; it hears its old scene no more.
-    row->DisconnectSignals();
+    // Hidden by the list already; it hears and holds its old item no more.
+    if (dragOverRow == row)
+        dragOverRow = nullptr;
+    const bool reusable = row->Reusable();
+    row->Release();
+    if (reusable && pooledRows.size() < kPooledRows) {
+        pooledRows.append(row);
+        return;
+    }
     retiredRows.append(row);
     SchedulePendingPass();
+}
+
+SourceTreeItem *SourceTree::TakePooledRow()
+{
+    while (!pooledRows.isEmpty()) {
+        SourceTreeItem *row = pooledRows.takeLast();
+        if (!row)
+            continue;
+        if ((row->IconLabel() != nullptr) == showTypeIcons)
+            return row;
+        retiredRows.append(row);
+        SchedulePendingPass();
+    }
+    return nullptr;
 }
 
 void SourceTree::BuildPendingWidgets()
@@ -180,9 +203,17 @@ void SourceTree::BuildPendingWidgets()
 
 void SourceTree::UpdateWidget(const QModelIndex &index, rir_sceneitem_t *item)
 {
-    auto *widget = new SourceTreeItem(this, item);
-    connect(widget, &SourceTreeItem::SelectItemChanged, this, &SourceTree::OnSelectItemChanged, Qt::QueuedConnection);
-    connect(widget, &SourceTreeItem::VisibleItemChanged, this, &SourceTree::OnVisibleItemChanged, Qt::QueuedConnection);
+    // A row let go of is bound to the item when there is one: no widgets made nor styled.
+    SourceTreeItem *widget = rir_sceneitem_is_group(item) ? nullptr : TakePooledRow();
+    if (widget) {
+        widget->Bind(item);
+    } else {
+        widget = new SourceTreeItem(this, item);
+        connect(widget, &SourceTreeItem::SelectItemChanged, this, &SourceTree::OnSelectItemChanged,
+                Qt::QueuedConnection);
+        connect(widget, &SourceTreeItem::VisibleItemChanged, this, &SourceTree::OnVisibleItemChanged,
+                Qt::QueuedConnection);
+    }
     widget->setGeometry(0, index.row() * 40, width(), 40);
     setIndexWidget(index, widget);
 }
@@ -238,10 +269,15 @@ void SourceTree::SetIconsVisible(bool visible)
 
 void SourceTree::QueueViewSelection(int row, bool select)
 {
-    vex_async_call(this, [this, row, select] {
-        if (row >= stm->Count())
+    // Found by its item when it runs: by then the rows may be another scene's.
+    const RIRSceneItem item = stm->Get(row);
+    if (!item)
+        return;
+    vex_async_call(this, [this, item, select] {
+        const int now = stm->RowOf(item);
+        if (now < 0)
             return;
-        selectionModel()->select(stm->index(row), select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+        selectionModel()->select(stm->index(now), select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
     });
 }
 

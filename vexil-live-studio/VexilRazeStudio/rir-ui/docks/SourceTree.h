@@ -196,6 +196,7 @@ private:
     void BuildPendingWidgets();
     void SchedulePendingPass();
     void RetireRow(SourceTreeItem *row);
+    SourceTreeItem *TakePooledRow();
     friend class SourceTreeDelegate;
 
     bool checkDragBreak(QDragMoveEvent *event, int row, DropIndicatorPosition indicator) const;
@@ -217,4 +218,5 @@ private:
     bool widgetsPending = false;
     bool passScheduled = false;
     QList<QPointer<SourceTreeItem>> retiredRows;
+    QList<QPointer<SourceTreeItem>> pooledRows;
 };

@@ -72,6 +72,8 @@ QString UndoSceneName(rir_sceneitem_t *item)
 // only a polished one is polished again.
 void SetStyleProperty(QWidget *widget, const char *property, const QVariant &value)
 {
+    if (widget->property(property) == value)
+        return;
     if (widget->testAttribute(Qt::WA_WState_Polished))
         vex_flush_style(widget, property, value);
     else
@@ -97,9 +99,9 @@ QString GenerateSourceItemBg(const char *status, const char *color)
     return QString::asprintf("SourceTreeItem,SourceTreeItem[status=\"%s\"]{background-color: %s;}", status, color);
 }
 
-// Made in the list's viewport, where it stays: polished once, for its place there.
-SourceTreeItem::SourceTreeItem(SourceTree *tree_, RIRSceneItem item)
-    : QWidget(tree_->viewport()), tree(tree_), sceneitem(item)
+// Made in the list's viewport, where it stays: polished once, for its place there. A row the
+// list lets go of may be bound to another item later (Bind).
+SourceTreeItem::SourceTreeItem(SourceTree *tree_, RIRSceneItem item) : QWidget(tree_->viewport()), tree(tree_)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
@@ -107,68 +109,47 @@ SourceTreeItem::SourceTreeItem(SourceTree *tree_, RIRSceneItem item)
     connect(tree->ScrollBar(), &QSourceScrollBar::SourceScrollShow, this, &SourceTreeItem::OnSourceScrollShow);
     scrollShown = tree->ScrollBar()->isVisible();
 
-    rir_source_t *source = rir_sceneitem_get_source(item);
-    const char *name = rir_source_get_name(source);
-    const bool horVisible = rir_sceneitem_visible(item);
-    bool verVisible = false;
-    if (DualOutput()) {
-        RIRSceneItem twin = host::VerticalTwin(item);
-        verVisible = twin && rir_sceneitem_visible(twin);
-    }
-    const bool visible = horVisible || verVisible;
-
     if (tree->showTypeIcons) {
         iconLabel = new QLabel();
         iconLabel->setObjectName(QStringLiteral("sourceIconLabel"));
-        iconLabel->setEnabled(visible);
         iconLabel->setStyleSheet(QStringLiteral("background: none"));
         iconLabel->setProperty("TH_Source_Icon", true);
     }
 
     horVis = new QCheckBox(this);
     horVis->setObjectName(QStringLiteral("horVisBtnViewCheckbox"));
-    SetBox(horVis, horVisible, "main.sources.tree.hor.hide", "main.sources.tree.hor.show");
     horVis->hide();
     verVis = new QCheckBox(this);
     verVis->setObjectName(QStringLiteral("verVisBtnViewCheckbox"));
-    SetBox(verVis, verVisible, "main.sources.tree.ver.hide", "main.sources.tree.ver.show");
     verVis->hide();
 
     vis = new QCheckBox();
     vis->setProperty("visibilityCheckBox", true);
     vis->setObjectName(QStringLiteral("sourceIconViewCheckbox"));
     vis->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    SetBox(vis, visible, "main.sources.tree.hide", "main.sources.tree.show");
     vis->setAccessibleName(Text("Basic.Main.Sources.Visibility"));
-    vis->setAccessibleDescription(
-        Text("Basic.Main.Sources.VisibilityDescription").arg(QString::fromUtf8(name ? name : "")));
 
     lock = new QCheckBox();
     lock->setProperty("lockCheckBox", true);
     lock->setObjectName(QStringLiteral("sourceLockCheckbox"));
     lock->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    SetBox(lock, rir_sceneitem_locked(item), "main.sources.tree.unlock", "main.sources.tree.lock");
     lock->setAccessibleName(Text("Basic.Main.Sources.Lock"));
-    lock->setAccessibleDescription(Text("Basic.Main.Sources.LockDescription").arg(QString::fromUtf8(name ? name : "")));
 
     deleteBtn = new QPushButton();
     deleteBtn->setObjectName(QStringLiteral("sourceIconDeleteBtn"));
     deleteBtn->setToolTip(Tip("main.sources.tree.delete"));
 
-    label = new RIRSourceLabel(source);
+    label = new RIRSourceLabel(rir_sceneitem_get_source(item));
     connect(label, &RIRSourceLabel::Renamed, this, [this](const char *newName) { ShowNameWithDevice(newName); });
-    ShowNameWithDevice(name);
     label->setObjectName(QStringLiteral("sourceNameLabel"));
     label->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setAttribute(Qt::WA_TranslucentBackground);
-    label->setEnabled(visible);
 
     topLine = new QLabel(this);
     topLine->setFixedHeight(1);
     bottomLine = new QLabel(this);
     bottomLine->setFixedHeight(1);
-    UpdateIndicator(None);
     for (QCheckBox *box : {horVis, verVis, vis, lock})
         box->setAttribute(Qt::WA_LayoutUsesWidgetRect);
 
@@ -201,6 +182,85 @@ SourceTreeItem::SourceTreeItem(SourceTree *tree_, RIRSceneItem item)
     rowLayout->addLayout(boxLayout);
     rowLayout->addWidget(bottomLine);
 
+    // Visibility, lock and delete, handled where they are clicked.
+    connect(vis, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!sceneitem)
+            return;
+        {
+            const QSignalBlocker blocker(this);
+            rir_sceneitem_set_visible(sceneitem, checked);
+            if (RIRSceneItem twin = host::VerticalTwin(sceneitem))
+                rir_sceneitem_set_visible(twin, checked);
+        }
+        RecordVisibilityUndo(sceneitem, checked, true);
+    });
+    connect(horVis, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!sceneitem)
+            return;
+        {
+            const QSignalBlocker blocker(this);
+            rir_sceneitem_set_visible(sceneitem, checked);
+        }
+        RecordVisibilityUndo(sceneitem, checked, false);
+    });
+    connect(verVis, &QCheckBox::clicked, this, [this](bool checked) {
+        RIRSceneItem twin = sceneitem ? host::VerticalTwin(sceneitem) : RIRSceneItem();
+        if (!twin)
+            return;
+        {
+            const QSignalBlocker blocker(this);
+            rir_sceneitem_set_visible(twin, checked);
+        }
+        RecordVisibilityUndo(twin, checked, false);
+    });
+    connect(lock, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!sceneitem)
+            return;
+        const QSignalBlocker blocker(this);
+        rir_sceneitem_set_locked(sceneitem, checked);
+        if (RIRSceneItem twin = host::VerticalTwin(sceneitem))
+            rir_sceneitem_set_locked(twin, checked);
+    });
+    connect(deleteBtn, &QPushButton::clicked, this, [this] {
+        const RIRSceneItem item = sceneitem;
+        if (item)
+            vex::scenedock::WithHost([item](ISceneDockHost &main) { main.QueryRemoveSourceItem(item); });
+    });
+
+    Bind(item);
+}
+
+void SourceTreeItem::Bind(RIRSceneItem item)
+{
+    const bool reused = bound;
+    bound = true;
+    sceneitem = item;
+    rir_source_t *source = rir_sceneitem_get_source(item);
+    if (reused)
+        label->SetSource(source);
+    const char *name = rir_source_get_name(source);
+    const bool horVisible = rir_sceneitem_visible(item);
+    bool verVisible = false;
+    if (DualOutput()) {
+        RIRSceneItem twin = host::VerticalTwin(item);
+        verVisible = twin && rir_sceneitem_visible(twin);
+    }
+    const bool visible = horVisible || verVisible;
+
+    if (iconLabel)
+        iconLabel->setEnabled(visible);
+    SetBox(horVis, horVisible, "main.sources.tree.hor.hide", "main.sources.tree.hor.show");
+    SetBox(verVis, verVisible, "main.sources.tree.ver.hide", "main.sources.tree.ver.show");
+    SetBox(vis, visible, "main.sources.tree.hide", "main.sources.tree.show");
+    vis->setAccessibleDescription(
+        Text("Basic.Main.Sources.VisibilityDescription").arg(QString::fromUtf8(name ? name : "")));
+    SetBox(lock, rir_sceneitem_locked(item), "main.sources.tree.unlock", "main.sources.tree.lock");
+    lock->setAccessibleDescription(Text("Basic.Main.Sources.LockDescription").arg(QString::fromUtf8(name ? name : "")));
+    ShowNameWithDevice(name);
+    label->setEnabled(visible);
+    UpdateIndicator(None);
+    mousePressed = false;
+
     RIRDataAutoRelease priv(rir_sceneitem_get_private_settings(item));
     const long long preset = rir_data_get_int(priv.Get(), "color-preset");
     if (preset == 1) {
@@ -214,47 +274,26 @@ SourceTreeItem::SourceTreeItem(SourceTree *tree_, RIRSceneItem item)
     }
     UpdateIcon(visible);
     Update(false);
-
-    // Visibility, lock and delete, handled where they are clicked.
-    connect(vis, &QCheckBox::clicked, this, [this](bool checked) {
-        {
-            const QSignalBlocker blocker(this);
-            rir_sceneitem_set_visible(sceneitem, checked);
-            if (RIRSceneItem twin = host::VerticalTwin(sceneitem))
-                rir_sceneitem_set_visible(twin, checked);
-        }
-        RecordVisibilityUndo(sceneitem, checked, true);
-    });
-    connect(horVis, &QCheckBox::clicked, this, [this](bool checked) {
-        {
-            const QSignalBlocker blocker(this);
-            rir_sceneitem_set_visible(sceneitem, checked);
-        }
-        RecordVisibilityUndo(sceneitem, checked, false);
-    });
-    connect(verVis, &QCheckBox::clicked, this, [this](bool checked) {
-        RIRSceneItem twin = host::VerticalTwin(sceneitem);
-        if (!twin)
-            return;
-        {
-            const QSignalBlocker blocker(this);
-            rir_sceneitem_set_visible(twin, checked);
-        }
-        RecordVisibilityUndo(twin, checked, false);
-    });
-    connect(lock, &QCheckBox::clicked, this, [this](bool checked) {
-        const QSignalBlocker blocker(this);
-        rir_sceneitem_set_locked(sceneitem, checked);
-        if (RIRSceneItem twin = host::VerticalTwin(sceneitem))
-            rir_sceneitem_set_locked(twin, checked);
-    });
-    connect(deleteBtn, &QPushButton::clicked, this, [this] {
-        const RIRSceneItem item = sceneitem;
-        vex::scenedock::WithHost([item](ISceneDockHost &main) { main.QueryRemoveSourceItem(item); });
-    });
+    // A reused row of the same kind is not connected by Update.
+    if (sigs.empty())
+        ReconnectSignals();
 
     OnSelectChanged(checkItemSelected(rir_sceneitem_selected(item)), item, true);
     OnMouseStatusChanged("normal");
+}
+
+bool SourceTreeItem::Reusable() const
+{
+    return !editor && !editing && type != 2 && !expand && (iconLabel != nullptr) == tree->showTypeIcons;
+}
+
+void SourceTreeItem::Release()
+{
+    DisconnectSignals();
+    label->clearSignals();
+    // What the old item's signals posted before this is dropped when it arrives.
+    ++binding;
+    sceneitem = nullptr;
 }
 
 SourceTreeItem::~SourceTreeItem()
@@ -354,13 +393,20 @@ void SourceTreeItem::RemoveHandler(void *data, calldata_t *params)
     auto *row = static_cast<SourceTreeItem *>(data);
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
     auto *scene = static_cast<rir_scene_t *>(calldata_ptr(params, "scene"));
+    const uint64_t bound = row->binding.load();
     if (item && item == row->sceneitem.Get()) {
         auto *tree = row->tree;
         vex_async_call(tree, [tree, arg0 = RIRSceneItem(item), arg1 = RIRScene(scene)] { tree->Remove(arg0, arg1); });
         row->label->clearSignals();
-        vex_async_call(row, [row] { row->Clear(); });
+        vex_async_call(row, [row, bound] {
+            if (row->binding.load() == bound)
+                row->Clear();
+        });
     } else if (!item) {
-        vex_async_call(row, [row] { row->Clear(); });
+        vex_async_call(row, [row, bound] {
+            if (row->binding.load() == bound)
+                row->Clear();
+        });
     }
 }
 
@@ -369,12 +415,19 @@ void SourceTreeItem::VisibleHandler(void *data, calldata_t *params)
     auto *row = static_cast<SourceTreeItem *>(data);
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
     const bool visible = calldata_bool(params, "visible");
+    const uint64_t bound = row->binding.load();
     if (item == row->sceneitem.Get()) {
-        vex_async_call(row, [row, visible] { row->HorVisibilityChanged(visible); });
+        vex_async_call(row, [row, visible, bound] {
+            if (row->binding.load() == bound)
+                row->HorVisibilityChanged(visible);
+        });
     } else if (item && host::TwinMap()) {
         RIRSceneItem twin = host::VerticalTwin(row->sceneitem);
         if (twin && twin.Get() == item)
-            vex_async_call(row, [row, visible] { row->VerVisibilityChanged(visible); });
+            vex_async_call(row, [row, visible, bound] {
+                if (row->binding.load() == bound)
+                    row->VerVisibilityChanged(visible);
+            });
     }
 }
 
@@ -382,28 +435,46 @@ void SourceTreeItem::LockedHandler(void *data, calldata_t *params)
 {
     auto *row = static_cast<SourceTreeItem *>(data);
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
+    const uint64_t bound = row->binding.load();
     if (item == row->sceneitem.Get())
-        vex_async_call(row, [row, value = bool(calldata_bool(params, "locked"))] { row->LockedChanged(value); });
+        vex_async_call(row, [row, bound, value = bool(calldata_bool(params, "locked"))] {
+            if (row->binding.load() == bound)
+                row->LockedChanged(value);
+        });
 }
 
 void SourceTreeItem::SelectHandler(void *data, calldata_t *params)
 {
     auto *row = static_cast<SourceTreeItem *>(data);
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
+    const uint64_t bound = row->binding.load();
     if (item == row->sceneitem.Get())
-        vex_async_call(row, [row] { row->Select(); });
+        vex_async_call(row, [row, bound] {
+            if (row->binding.load() == bound)
+                row->Select();
+        });
     if (item && vex_is_vertical_sceneitem(item))
-        vex_async_call(row, [row, arg0 = RIRSceneItem(item)] { row->verItemSelect(arg0, true); });
+        vex_async_call(row, [row, bound, arg0 = RIRSceneItem(item)] {
+            if (row->binding.load() == bound)
+                row->verItemSelect(arg0, true);
+        });
 }
 
 void SourceTreeItem::DeselectHandler(void *data, calldata_t *params)
 {
     auto *row = static_cast<SourceTreeItem *>(data);
     auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
+    const uint64_t bound = row->binding.load();
     if (item == row->sceneitem.Get())
-        vex_async_call(row, [row] { row->Deselect(); });
+        vex_async_call(row, [row, bound] {
+            if (row->binding.load() == bound)
+                row->Deselect();
+        });
     if (item && vex_is_vertical_sceneitem(item))
-        vex_async_call(row, [row, arg0 = RIRSceneItem(item)] { row->verItemSelect(arg0, false); });
+        vex_async_call(row, [row, bound, arg0 = RIRSceneItem(item)] {
+            if (row->binding.load() == bound)
+                row->verItemSelect(arg0, false);
+        });
 }
 
 void SourceTreeItem::ReorderHandler(void *data, calldata_t *)
@@ -544,7 +615,7 @@ void SourceTreeItem::SetBgColor(SourceItemBgType bgType, void *param)
     if (css.isEmpty())
         css = GenerateSourceItemBg("normal", "#272727") + GenerateSourceItemBg("hover", "#444444") +
               GenerateSourceItemBg("pressed", "#2d2d2d");
-    setStyleSheet(css);
+    SetSheet(this, css);
     OnMouseStatusChanged("normal");
 }
 

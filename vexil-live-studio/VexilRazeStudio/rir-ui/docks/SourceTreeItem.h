@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,12 @@ public:
 
     void ReconnectSignals();
     void DisconnectSignals();
+    // Shows another item: everything the row shows and hears comes from it.
+    void Bind(RIRSceneItem item);
+    // Let go of by the list: it hears and holds its item no more.
+    void Release();
+    // Whether the list may bind it to another item (not being renamed, not a group).
+    bool Reusable() const;
 
     void OnIconTypeChanged(const QString &value);
     void SetBgColor(SourceItemBgType bgType, void *param);
@@ -142,4 +150,7 @@ private:
     bool normalStatus = true;
     bool editing = false;
     bool mousePressed = false;
+    bool bound = false; // Bind ran once
+    // Changes with each release: calls posted for an earlier binding find it changed.
+    std::atomic<uint64_t> binding{0};
 };

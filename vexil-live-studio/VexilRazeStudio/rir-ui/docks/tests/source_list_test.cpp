@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QSemaphore>
 
+#include <set>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -362,10 +364,35 @@ TEST_F(SourceList, ASwitchBuildsTheRowsOnceAndTheRowsOutOfViewSoonAfter)
     QCoreApplication::processEvents();
     EXPECT_EQ(tree->indexAt(QPoint(5, tree->viewport()->height() - 5)).row(), 29) << "the last row ends the list";
 
-    // A later change of scene builds the rows again.
+    // A later change of scene builds the rows again, each for its item.
     tree->GetStm()->CurrentSceneChanged();
-    EXPECT_TRUE(first.isNull() || widgetOf(0) != first.data());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); })) << "a row let go of is deleted soon after";
+    for (int row = 0; row < tree->Count(); ++row) {
+        if (SourceTreeItem *widget = widgetOf(row)) {
+            EXPECT_EQ(widget->SceneItem().Get(), tree->GetStm()->Get(row).Get()) << row;
+        }
+    }
+    // Rows let go of are bound to later rows or deleted: switching back and forth piles none up.
+    const auto rowWidgets = [&] {
+        return tree->viewport()->findChildren<SourceTreeItem *>(Qt::FindDirectChildrenOnly).size();
+    };
+    const auto switchTo = [&](rir_scene_t *to) {
+        window->current = to;
+        tree->Reset(to);
+        (void)tree->GetItemWidget(tree->Count() - 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    switchTo(scene);
+    switchTo(big);
+    const qsizetype afterOneRound = rowWidgets();
+    for (int round = 0; round < 4; ++round) {
+        switchTo(scene);
+        switchTo(big);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return rowWidgets() <= afterOneRound;
+    })) << rowWidgets()
+        << " rows against " << afterOneRound;
     window->current = scene;
     tree->Reset(scene);
     for (int i = 0; i < 30; ++i) {
@@ -374,6 +401,126 @@ TEST_F(SourceList, ASwitchBuildsTheRowsOnceAndTheRowsOutOfViewSoonAfter)
             rir_source_remove(source.Get());
     }
     rir_source_remove(rir_scene_get_source(big));
+}
+
+// A row let go of by a switch shows the next scene's item: nothing of its old item stays, not
+// even what that item's signals posted just before the switch, and it hears only its new item.
+TEST_F(SourceList, ASwitchReusesRowsThatShowOnlyTheirNewItems)
+{
+    // The old scene's rows: hidden, locked, selected, hovered, renamed.
+    rir_sceneitem_t *caption = Row(0)->SceneItem();
+    rir_sceneitem_t *logo = Row(1)->SceneItem();
+    rir_sceneitem_t *backdrop = Row(2)->SceneItem();
+    rir_sceneitem_set_visible(caption, false);
+    rir_sceneitem_set_locked(logo, true);
+    rir_sceneitem_select(backdrop, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Row(0)->VisibilityBox()->isChecked(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Row(1)->LockBox()->isChecked(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Row(2)->Selected(); }));
+    QTest::qWait(50);
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(Row(1), &enter);
+    ASSERT_EQ(Row(1)->property("status").toString(), QStringLiteral("hover"));
+    std::set<SourceTreeItem *> oldRows;
+    for (int row = 0; row < tree->Count(); ++row)
+        oldRows.insert(Row(row));
+
+    RIRSceneAutoRelease next(rir_scene_create("Next scene"));
+    const char *const kNext[] = {"Title card", "Group", "Lower third"};
+    for (const char *name : kNext) {
+        RIRSourceAutoRelease color(previewtest::CreateColor(name, 0xFF804020, 32, 32));
+        rir_scene_add(next, color.Get());
+    }
+    // The old items' news posted, not yet delivered, when the switch comes.
+    rir_sceneitem_set_visible(logo, false);
+    rir_sceneitem_select(caption, true);
+    std::thread([&] { rir_source_set_name(rir_sceneitem_get_source(backdrop), "Backdrop renamed"); }).join();
+    window->current = next.Get();
+    tree->Reset(next);
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+
+    ASSERT_EQ(RowNames(tree), (std::vector<std::string>{"Lower third", "Group", "Title card"}));
+    int reused = 0;
+    for (int row = 0; row < tree->Count(); ++row) {
+        SourceTreeItem *widget = Row(row);
+        ASSERT_NE(widget, nullptr) << row;
+        reused += oldRows.count(widget) ? 1 : 0;
+        rir_sceneitem_t *item = widget->SceneItem();
+        EXPECT_EQ(item, tree->GetStm()->Get(row).Get()) << row;
+        EXPECT_EQ(widget->NameLabel()->GetText().toStdString(), rir_source_get_name(rir_sceneitem_get_source(item)));
+        EXPECT_TRUE(widget->VisibilityBox()->isChecked()) << row;
+        EXPECT_FALSE(widget->LockBox()->isChecked()) << row;
+        EXPECT_FALSE(widget->Selected()) << row;
+        EXPECT_FALSE(rir_sceneitem_selected(item)) << row;
+        EXPECT_EQ(widget->property("status").toString(), QStringLiteral("normal")) << row;
+        EXPECT_EQ(widget->IconLabel()->property("type").toString(), QStringLiteral("visible.valid.unselect.color"));
+        EXPECT_EQ(widget->NameLabel()->property("status").toString(), QStringLiteral("visible.unselect")) << row;
+        EXPECT_EQ(widget->VisibilityBox()->toolTip(), vex::scenedock::Text("main.sources.tree.hide")) << row;
+    }
+    EXPECT_EQ(reused, 3) << "the rows let go of show the new scene";
+
+    // The old scene's items reach none of the rows; the new ones reach theirs.
+    rir_sceneitem_set_visible(caption, false);
+    rir_sceneitem_set_locked(backdrop, true);
+    rir_source_set_name(rir_sceneitem_get_source(logo), "Logo renamed");
+    QTest::qWait(50);
+    for (int row = 0; row < tree->Count(); ++row) {
+        EXPECT_TRUE(Row(row)->VisibilityBox()->isChecked()) << row;
+        EXPECT_FALSE(Row(row)->LockBox()->isChecked()) << row;
+    }
+    EXPECT_EQ(Row(1)->NameLabel()->GetText(), QStringLiteral("Group"));
+    rir_sceneitem_t *group = Row(1)->SceneItem();
+    rir_sceneitem_set_visible(group, false);
+    rir_sceneitem_set_locked(group, true);
+    rir_source_set_name(rir_sceneitem_get_source(group), "Group renamed");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !Row(1)->VisibilityBox()->isChecked() && Row(1)->LockBox()->isChecked(); }));
+    EXPECT_EQ(Row(1)->NameLabel()->GetText(), QStringLiteral("Group renamed"));
+    EXPECT_TRUE(Row(0)->VisibilityBox()->isChecked());
+    previewtest::SaveScreenshot(window->grab().toImage(), "source-list-reused-rows");
+
+    rir_source_set_name(rir_sceneitem_get_source(backdrop), "Backdrop");
+    rir_source_set_name(rir_sceneitem_get_source(logo), "Logo");
+    window->current = scene;
+    tree->Reset(scene);
+    for (const char *name : {"Title card", "Group renamed", "Lower third"}) {
+        RIRSourceAutoRelease source(rir_get_source_by_name(name));
+        if (source.Get())
+            rir_source_remove(source.Get());
+    }
+    rir_source_remove(rir_scene_get_source(next));
+}
+
+// A row selected just before a switch: the list's selection, made on a later pass, stays with
+// that item and selects nothing in the next scene.
+TEST_F(SourceList, ASelectionPendingAtASwitchSelectsNothingInTheNextScene)
+{
+    RIRSceneAutoRelease next(rir_scene_create("Next scene"));
+    for (const char *name : {"Title card", "Group"}) {
+        RIRSourceAutoRelease color(previewtest::CreateColor(name, 0xFF804020, 32, 32));
+        rir_scene_add(next, color.Get());
+    }
+    rir_sceneitem_t *backdrop = Row(2)->SceneItem();
+    rir_sceneitem_select(backdrop, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Row(2)->Selected(); }));
+    tree->SelectItem(Row(1)->SceneItem(), true);
+    window->current = next.Get();
+    tree->Reset(next);
+    QTest::qWait(50);
+    for (int row = 0; row < tree->Count(); ++row) {
+        EXPECT_FALSE(rir_sceneitem_selected(tree->GetStm()->Get(row))) << row;
+        EXPECT_FALSE(tree->selectionModel()->isRowSelected(row)) << row;
+    }
+
+    window->current = scene;
+    tree->Reset(scene);
+    for (const char *name : {"Title card", "Group"}) {
+        RIRSourceAutoRelease source(rir_get_source_by_name(name));
+        if (source.Get())
+            rir_source_remove(source.Get());
+    }
+    rir_source_remove(rir_scene_get_source(next));
 }
 
 TEST(SourceIconKeys, LibrirAndProductCodes)
