@@ -149,15 +149,16 @@ void SourceTree::SchedulePendingPass()
 
 void SourceTree::RetireRow(SourceTreeItem *row)
 {
-    // Hidden by the list already; it hears and holds its old item no more.
+    // Hidden by the list already. A row kept for reuse hears and holds its old item no more; one to
+    // delete hears its old scene no more (a rename in progress still ends on its item).
     if (dragOverRow == row)
         dragOverRow = nullptr;
-    const bool reusable = row->Reusable();
-    row->Release();
-    if (reusable && pooledRows.size() < kPooledRows) {
+    if (row->Reusable() && pooledRows.size() < kPooledRows) {
+        row->Release();
         pooledRows.append(row);
         return;
     }
+    row->DisconnectSignals();
     retiredRows.append(row);
     SchedulePendingPass();
 }
