@@ -25,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QPainter>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -236,8 +237,15 @@ TEST_F(SceneDockTest, TilesThatCannotChangeStopDrawingAndFollowTheirScenesAgain)
         QTest::qWaitFor([&] { return previewtest::NearColor(ThumbnailCentre(green), qRgb(0xE0, 0xE0, 0x20)); }, 5000))
         << std::hex << ThumbnailCentre(green);
     EXPECT_TRUE(staysStill(green));
-    previewtest::SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage(),
-                                "scene-dock-still-tiles");
+    // The three still tiles side by side, as their displays show them.
+    QImage tiles(3 * (VEXSceneDisplay::kSide + 8), VEXSceneDisplay::kSide, QImage::Format_RGB32);
+    tiles.fill(Qt::black);
+    QPainter painter(&tiles);
+    for (int i = 0; i < 3; ++i)
+        painter.drawImage(i * (VEXSceneDisplay::kSide + 8), 0,
+                          vex_display_get_frame(View(kScenes[i].scene)->Display()->GetDisplayHandle()));
+    painter.end();
+    previewtest::SaveScreenshot(tiles, "scene-dock-still-tiles");
 }
 
 TEST_F(SceneDockTest, DraggingASceneReordersTheDockAndTheSavedCollection)
