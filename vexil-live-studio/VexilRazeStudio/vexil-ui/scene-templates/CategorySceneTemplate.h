@@ -37,6 +37,12 @@ public:
     // The gallery's Retry fetches a catalogue that failed again.
     bool refetchFailedDescription(vex::rsm::IResourceManager *) const override { return true; }
 
+    // The gallery's Retry. A download of this category that runs already began
+    // before the retry, and the manager drops a request for a category under
+    // way: the retry waits for that download's end and runs then; failures of
+    // the download it waits for are not reported.
+    void retryDownload();
+
     using vex::rsm::ICategory::categoryId;
     using vex::rsm::ICategory::checkItem;
 
@@ -46,8 +52,8 @@ public:
     // The item's "itemNo" in the group, 0 when unknown.
     int getOrder(const QString &groupId, const QString &itemId) const;
     // The last download of the catalogue failed (a stored or built-in copy
-    // may still have been loaded): the gallery offers a retry.
-    bool jsonDownloadFailed() const { return lastJsonFailed.load(); }
+    // may still have been loaded) and no retry is under way: the gallery offers a retry.
+    bool jsonDownloadFailed() const { return lastJsonFailed.load() && retry.load() == Retry::None; }
 
 signals:
     void onJsonDownloaded() const;
@@ -57,7 +63,16 @@ signals:
     void onAllDownloaded(bool ok) const;
 
 private:
+    // Waiting for a running download, asked again at its end, or its own download runs.
+    enum class Retry { None, Waiting, Asked, Running };
+    // A download of the category ended (manager's thread); fresh: with a new
+    // catalogue and all it lists. True when its failures are held back, as
+    // they are not the retry's.
+    bool downloadEnded(bool fresh);
+
     std::atomic<bool> lastJsonFailed{false};
+    // Changed on the manager's thread only.
+    std::atomic<Retry> retry{Retry::None};
     mutable std::mutex orderLock;
     QMap<std::pair<QString, QString>, int> orderMap;
 };

@@ -390,7 +390,7 @@ void VEXSceneTemplateMainScene::onRetryClicked()
     if (vex_get_network_state()) {
         showLoading(this, kLoadingKey);
         hideRetry();
-        category()->download();
+        category()->retryDownload();
         return;
     }
     VEXAlertView::warning(vex_get_toplevel_view(this, vex_get_main_view()), QTStr("Alert.Title"),

@@ -256,6 +256,41 @@ TEST_F(TemplateGallery, AFailedCatalogueShowsTheRetryViewUntilTheNetworkIsBack)
     EXPECT_FALSE(page()->retryView()->isVisible());
 }
 
+int catalogueRequests(vex::test::ProductStandIn &services)
+{
+    int count = 0;
+    for (const vex::test::RecordedRequest &request : services.server().requests())
+        count += request.path == vex::test::sceneTemplateCataloguePath() ? 1 : 0;
+    return count;
+}
+
+// Mended: a retry asked while the gallery's own download of the failed
+// catalogue still ran was dropped as "in progress", and that download's late
+// failure brought the retry view back for good; the retry now runs once that
+// download has ended.
+TEST_F(TemplateGallery, ARetryWhileAnEarlierCatalogueDownloadRunsBringsTheTiles)
+{
+    const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
+    // Every catalogue request is answered 500, late, as it was routed when it arrived.
+    vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)}, 500, 3000);
+    ASSERT_NO_FATAL_FAILURE(openGallery(true));
+    ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 60000));
+    // The opened gallery fetches the failed catalogue again; its answer is still on its way.
+    ASSERT_TRUE(waitUntil([&] { return catalogueRequests(services) >= 2; }, 30000));
+
+    vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)});
+    QTest::mouseClick(page()->retryButton(), Qt::LeftButton);
+    ASSERT_NE(page()->loadingOverlay(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return catalogueRequests(services) >= 3; }, 30000))
+        << "asked again once the running download failed";
+    EXPECT_FALSE(page()->retryView()->isVisible()) << "the running download's failure is not the retry's";
+    ASSERT_TRUE(waitForTiles(1));
+    ASSERT_TRUE(waitUntil([&] { return !page()->loadingOverlay(); }));
+    EXPECT_FALSE(page()->retryView()->isVisible());
+    EXPECT_EQ(page()->tile("ST_1")->templateItem().item().state(), vex::rsm::State::Ok);
+    EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-retry-after-running-download"));
+}
+
 TEST_F(TemplateGallery, IncompletePackagesCannotBeInstalledAndAFailedGroupOffersARefresh)
 {
     const QByteArray good = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
