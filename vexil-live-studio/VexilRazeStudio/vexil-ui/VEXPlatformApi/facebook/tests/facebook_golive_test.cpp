@@ -112,6 +112,7 @@ protected:
     static void TearDownTestSuite()
     {
         // The browser views' cookie stores go before the module.
+        VEXAlertView::setRunHook({});
         vex_release_browser_module();
         delete cef;
         cef = nullptr;
@@ -131,6 +132,10 @@ protected:
         vex_net_values_reload();
         facebook.setIngest(ingest.server_url());
         vex::test::removeAllChannels();
+        // The sign-in below loads the channel cache: emptied as a sign-out does, it brings back no channel
+        // of an earlier case to refresh against this case's stand-in.
+        VEXChannelDataAPI::getInstance()->saveData();
+        ASSERT_TRUE(VEXChannelDataAPI::getInstance()->flushSaves());
         basic->mainViewIsShown();
         setPlatformRegistration(
             [](VEXChannelDataAPI *store) { store->registerPlatformHandler(new VEXFacebookDataHandler); });
@@ -152,11 +157,12 @@ protected:
                 return initialized->count() > 0 && store->isInitialized() && store->isEmptyToAcquire();
             },
             20000));
+        EXPECT_TRUE(VEXChannelDataAPI::getInstance()->isEmpty()) << "the sign-in loaded a channel of an earlier case";
     }
 
     void TearDown() override
     {
-        VEXAlertView::setRunHook({});
+        // The case's alert answers stay through the waits below; a later alert is closed (closeLateAlerts).
         setPlatformRegistration({});
         VEXOutputHandler &outputs = basic->OutputHandler();
         if (outputs && outputs.StreamingActive()) {
@@ -166,8 +172,19 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return VEXChannelDataAPI::getInstance()->isEmptyToAcquire(); }, 10000));
         vex::test::removeAllChannels();
         ProductWindowFixture::TearDown();
+        closeLateAlerts();
         vex_net_values_reload();
         ingest.stop();
+    }
+
+    // An alert of a step that outlived its case (a refresh ending at the store's time-out) would wait
+    // for a click forever: until the next case answers its own, it fails the program and is closed.
+    static void closeLateAlerts()
+    {
+        VEXAlertView::setRunHook([](VEXAlertView *box) {
+            ADD_FAILURE() << "an alert opened after its case: " << box->messageLabel()->text().toStdString();
+            QTimer::singleShot(0, box, [box] { box->reject(); });
+        });
     }
 
     // Adds the channel as the add command does and waits for its refresh.
