@@ -28,6 +28,8 @@
 #include <QListWidget>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 extern VEXQCef *vexCef;
 
 using namespace channel_data;
@@ -334,7 +336,15 @@ TEST_F(FacebookGoLive, ADeclinedPagePermissionOpensFacebooksDialogAndClosingItRe
             // The page list's check finds the permission declined: Facebook's dialog opens, and is closed.
             vex::test::answerNextModal<VEXBrowserView>([&](VEXBrowserView *view) {
                 ++views;
-                QTest::qWait(1500);
+                // Closed once Facebook's dialog has reached the view, however long a busy machine takes to load it.
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        const auto seen = facebook.server().requests();
+                        return std::any_of(seen.begin(), seen.end(),
+                                           [](const auto &request) { return request.path == "/v18.0/dialog/oauth"; });
+                    },
+                    15000));
+                QTest::qWait(300);
                 saveShot(view, "permission-view");
                 view->close();
             });
