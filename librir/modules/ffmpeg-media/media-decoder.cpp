@@ -104,6 +104,7 @@ void MediaDecoder::close()
     video_index_ = audio_index_ = -1;
     eof_ = false;
     skip_before_ns_ = 0;
+    buffers_made_.store(0);
 }
 
 bool MediaDecoder::open(const std::string &path, std::string *error, const std::string &format_hint)
@@ -198,8 +199,10 @@ bool MediaDecoder::convert(const AVFrame *frame, VideoPicture &pic)
     pic.height = uint32_t(frame->height);
     pic.alpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
     const size_t size = size_t(pic.width) * pic.height * 4;
-    if (!buffer_free(pic))
+    if (!buffer_free(pic)) {
         pic.bgra = std::make_shared<std::vector<uint8_t>>();
+        buffers_made_.fetch_add(1);
+    }
     // A reused buffer keeps its pages; resize only writes where it grows.
     if (pic.bgra->size() != size)
         pic.bgra->resize(size);
@@ -226,11 +229,9 @@ void MediaDecoder::emit_picture(const AVFrame *frame, int64_t ns, std::vector<Vi
                                 const PictureSink &picture)
 {
     VideoPicture pic;
-    if (!spare.empty()) {
-        // One the core has let go of, when there is one.
-        auto it = std::find_if(spare.begin(), spare.end(), [](const VideoPicture &p) { return buffer_free(p); });
-        if (it == spare.end())
-            it = spare.end() - 1;
+    // One the core has let go of, when there is one; those still on show stay spare for later.
+    if (auto it = std::find_if(spare.begin(), spare.end(), [](const VideoPicture &p) { return buffer_free(p); });
+        it != spare.end()) {
         pic = std::move(*it);
         spare.erase(it);
     }

@@ -10,6 +10,7 @@ extern "C" {
 
 #include "yuv-to-bgra.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,8 @@ public:
     // Seeks so that decoding starts at `ns`: earlier frames are dropped, except the picture
     // due at that time when it starts before it.
     bool seek(int64_t ns);
+    // Picture buffers made since the decoder was opened.
+    uint64_t buffers_made() const { return buffers_made_.load(); }
 
 private:
     void receive(AVCodecContext *ctx, int index, std::vector<VideoPicture> &spare, const PictureSink &picture,
@@ -75,6 +78,7 @@ private:
     int audio_index_ = -1;
     int64_t skip_before_ns_ = 0;
     bool eof_ = false;
+    std::atomic<uint64_t> buffers_made_{0};
 };
 
 } // namespace vex::media

@@ -1,6 +1,7 @@
 // The decode-ahead thread of a media source and the hand-over of due pictures and audio.
 #include "media-reader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -135,10 +136,7 @@ void MediaReader::run()
                 return;
             if (!wants_more())
                 continue; // a seek or the clock changed things meanwhile
-            while (spare.size() < 2 && !spare_.empty()) {
-                spare.push_back(std::move(spare_.back()));
-                spare_.pop_back();
-            }
+            take_spares(spare);
         }
         std::vector<VideoPicture> pictures;
         std::vector<Audio> audio;
@@ -292,10 +290,34 @@ bool MediaReader::seek(int64_t ns)
     return ok;
 }
 
+void MediaReader::take_spares(std::vector<VideoPicture> &spare)
+{
+    // Only buffers the core has let go of: the latest ones handed back are mostly still on show.
+    for (auto it = spare_.begin(); it != spare_.end() && spare.size() < 2;) {
+        if (buffer_free(*it)) {
+            spare.push_back(std::move(*it));
+            it = spare_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void MediaReader::recycle_locked(VideoPicture &&picture)
 {
-    if (spare_.size() < kSpareBuffers && picture.bgra && !picture.bgra->empty())
+    if (!picture.bgra || picture.bgra->empty())
+        return;
+    if (spare_.size() < kSpareBuffers) {
         spare_.push_back(std::move(picture));
+        return;
+    }
+    // Full: a free buffer takes the place of one still on show (which goes once the core lets go).
+    if (buffer_free(picture)) {
+        const auto held =
+            std::find_if(spare_.begin(), spare_.end(), [](const VideoPicture &p) { return !buffer_free(p); });
+        if (held != spare_.end())
+            *held = std::move(picture);
+    }
 }
 
 void MediaReader::recycle(VideoPicture &&picture)

@@ -46,6 +46,8 @@ public:
     bool take_round_start(int64_t until_ns, int64_t *start);
     // Hands a shown picture's buffer back for the next one.
     void recycle(VideoPicture &&picture);
+    // Picture buffers made since the file was opened (the others were reused).
+    uint64_t buffers_made() const { return decoder_.buffers_made(); }
 
 private:
     struct Audio
@@ -60,6 +62,7 @@ private:
     size_t pictures_after(int64_t ns) const;
     void clear_queue();
     void recycle_locked(VideoPicture &&picture);
+    void take_spares(std::vector<VideoPicture> &spare);
     void stop_thread();
 
     MediaDecoder decoder_;
