@@ -324,4 +324,85 @@ TEST_F(Redraw, KeptDrawsShowThePicturesAsTheyWereWhenDrawn)
     }
 }
 
+// A canvas counts as opaque (then read as a plain copy) only where every pixel of it is; draws over
+// an opaque background that leave it opaque keep the mark, also when drawn again where they changed.
+TEST_F(Redraw, ACanvasIsMarkedOpaqueOnlyWhenEveryPixelIs)
+{
+    enum class Mark { Opaque, Translucent, Either };
+    struct Case
+    {
+        const char *name;
+        std::function<void(Look &)> look;
+        std::function<void(const Pictures &)> after; // more draws on the canvas
+        Mark mark;
+    };
+    const auto replaceWith = [](uint32_t dest) {
+        return [dest](const Pictures &p) {
+            drawWith("Draw", "Draw", [&] {
+                gs_blend_function(GS_BLEND_ONE, gs_blend_type(dest));
+                gs_matrix_push();
+                gs_matrix_translate3f(50, 50, 0);
+                gs_draw_sprite(p.sticker, 0, 0, 0);
+                gs_matrix_pop();
+                gs_reset_blend_state();
+            });
+        };
+    };
+    const std::vector<Case> cases = {
+        {"opaque background, pictures and a half-transparent overlay over it", [](Look &) {}, {}, Mark::Opaque},
+        {"pictures added (one plus one)", [](Look &l) { l.blendDest = GS_BLEND_ONE; }, {}, Mark::Either},
+        {"an opaque scissored clear", [](Look &l) { l.cleared = true; }, {}, Mark::Opaque},
+        {"a translucent background", [](Look &l) { l.background = 0x80203040; }, {}, Mark::Translucent},
+        {"a translucent picture replacing pixels", [](Look &) {}, replaceWith(GS_BLEND_ZERO), Mark::Translucent},
+        {"a translucent picture over", [](Look &) {}, replaceWith(GS_BLEND_INVSRCALPHA), Mark::Opaque},
+        {"a translucent scissored clear", [](Look &) {},
+         [](const Pictures &) {
+             const gs_rect box{10, 10, 40, 30};
+             gs_set_scissor_rect(&box);
+             vec4 c;
+             vec4_set(&c, 0.2f, 0.1f, 0.4f, 0.5f);
+             gs_clear(GS_CLEAR_COLOR, &c, 0, 0);
+             gs_set_scissor_rect(nullptr);
+         },
+         Mark::Translucent},
+    };
+    const int w = 640, h = 360;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gs_texture_t *canvas = gs_texture_create(uint32_t(w), uint32_t(h), GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
+        Pictures p = makePictures();
+        Look look;
+        c.look(look);
+        // The first frame whole, the next ones again where the video changed.
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            if (frame > 0) {
+                const QImage next = gradient(640, 360, 5 + frame, false);
+                gs_texture_set_image(p.video, next.constBits(), uint32_t(next.bytesPerLine()), false);
+            }
+            drawScene(canvas, w, h, p, look);
+            if (c.after)
+                c.after(p);
+            const QImage pixels = pixelsOf(canvas);
+            ASSERT_FALSE(pixels.isNull());
+            bool everyPixel = true;
+            for (int y = 0; y < h && everyPixel; ++y)
+                for (int x = 0; x < w && everyPixel; ++x)
+                    everyPixel = qAlpha(pixels.pixel(x, y)) == 255;
+            if (canvas->opaque) {
+                EXPECT_TRUE(everyPixel) << "marked opaque with a translucent pixel";
+            }
+            if (c.mark == Mark::Opaque) {
+                EXPECT_TRUE(everyPixel);
+                EXPECT_TRUE(canvas->opaque);
+            } else if (c.mark == Mark::Translucent) {
+                EXPECT_FALSE(everyPixel);
+            }
+        }
+        gs_set_render_target(nullptr, nullptr);
+        destroyPictures(p);
+        gs_texture_destroy(canvas);
+    }
+}
+
 } // namespace

@@ -42,10 +42,12 @@ bool draw_clip(QRect &clip)
     return !clip.isEmpty();
 }
 
-void target_changed()
+// keepsOpaque: the draw leaves every pixel of an opaque target opaque (opaque pixels of its own,
+// or source-over, whose result is opaque over an opaque pixel).
+void target_changed(bool keepsOpaque = false)
 {
     gs_texture_t *target = state().target;
-    target->opaque = target->format == GS_BGRX;
+    target->opaque = target->format == GS_BGRX || (keepsOpaque && target->opaque);
     texture_changed(target);
 }
 
@@ -109,7 +111,8 @@ void paint(const QRect &area, QPainter::CompositionMode mode, bool smooth,
             painter.setClipPath(band_copy(*clipPath), Qt::IntersectClip);
         fn(painter, QTransform());
     });
-    target_changed();
+    target_changed(mode == QPainter::CompositionMode_SourceOver ||
+                   (mode == QPainter::CompositionMode_Source && replaced && !clipPath));
 }
 
 bool replacing_mode(QPainter::CompositionMode mode)
@@ -164,7 +167,7 @@ bool copy_opaque(const QImage &image, const QRect &src, const QPoint &at, const 
         if (streaming)
             end_streaming();
     });
-    target_changed();
+    target_changed(true);
     return true;
 }
 
@@ -428,7 +431,7 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
                                                 box.height(), bpl, format);
                               },
                               streams_into(target))) {
-                target_changed();
+                target_changed(true);
                 return;
             }
             made = resample(image, src, ax, ay, box, filter);
@@ -871,7 +874,7 @@ void clear_rect(const QRect &rect, const QColor &color)
     gs_texture_t *target = state().target;
     flush_pending_fill(target);
     fill_rect(target, rect, color);
-    target_changed();
+    target_changed(color.alpha() == 255);
 }
 
 } // namespace

@@ -195,6 +195,7 @@ void flush(gs_texture_t *target)
             replay(op, std::nullopt);
     } else if (!damage.empty()) {
         flush_pending_fill(target);
+        const bool opaqueBefore = target->opaque;
         for (const QRect &r : damage) {
             // Under an opaque draw that covers the whole place, neither the fill nor the draws
             // before it are seen.
@@ -215,7 +216,9 @@ void flush(gs_texture_t *target)
                 replay(frame.ops[i], r);
         }
         texture_changed(target);
-        target->opaque = target->format == GS_BGRX || (frame.color.alpha() == 255 && frame.ops.empty());
+        // The draws kept the last frame's opacity where each of them leaves opaque pixels opaque.
+        target->opaque = target->format == GS_BGRX ||
+                         (frame.color.alpha() == 255 && (frame.ops.empty() || (opaqueBefore && target->opaque)));
     }
     last.valid = true;
     last.color = frame.color;
