@@ -262,6 +262,55 @@ TEST_F(Redraw, AFrameIsDrawnAgainOnlyWhereAPictureChanged)
     gs_texture_destroy(canvas);
 }
 
+// A changing opaque picture over most of the frame is drawn again alone, however large it is: what
+// lies beside it stays, and the frame matches one drawn whole.
+TEST_F(Redraw, ALargeOpaquePictureIsDrawnAgainAloneWhereItLies)
+{
+    const int w = 640, h = 360;
+    gs_texture_t *canvas = gs_texture_create(uint32_t(w), uint32_t(h), GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
+    gs_texture_t *photo = textureOf(gradient(120, 90, 1, false));
+    gs_texture_t *video = textureOf(gradient(480, 360, 2, false), GS_BGRX, GS_DYNAMIC);
+    const auto draw = [&] {
+        gs_set_render_target(canvas, nullptr);
+        gs_set_viewport(0, 0, w, h);
+        gs_ortho(0, float(w), 0, float(h), -100, 100);
+        gs_matrix_identity();
+        gs_reset_blend_state();
+        setSolidColor(0xFF203040);
+        drawWith("Solid", "Solid", [&] { gs_draw_sprite(nullptr, 0, uint32_t(w), uint32_t(h)); });
+        drawWith("Draw", "Draw", [&] {
+            gs_matrix_push();
+            gs_matrix_translate3f(20, 40, 0);
+            gs_draw_sprite(photo, 0, 0, 0);
+            gs_matrix_pop();
+            gs_matrix_push();
+            gs_matrix_translate3f(160, 0, 0);
+            gs_draw_sprite(video, 0, 0, 0);
+            gs_matrix_pop();
+        });
+    };
+    draw();
+    (void)pixelsOf(canvas);
+    // A mark the next frame would paint over if it were drawn whole (the photo lies there).
+    const QPoint mark(30, 50);
+    reinterpret_cast<QRgb *>(canvas->image.scanLine(mark.y()))[mark.x()] = 0xFF00FF00;
+    const QImage next = gradient(480, 360, 3, false);
+    gs_texture_set_image(video, next.constBits(), uint32_t(next.bytesPerLine()), false);
+    draw();
+    QImage got = pixelsOf(canvas);
+    EXPECT_EQ(got.pixel(mark), 0xFF00FF00u);
+    got.setPixel(mark, 0); // what the test wrote there
+    vex_gs_set_partial_redraw(false);
+    draw();
+    QImage expected = pixelsOf(canvas);
+    expected.setPixel(mark, 0);
+    EXPECT_TRUE(got == expected) << differences(got, expected);
+    gs_set_render_target(nullptr, nullptr);
+    gs_texture_destroy(video);
+    gs_texture_destroy(photo);
+    gs_texture_destroy(canvas);
+}
+
 // Draws kept for later see their pictures as they were when drawn, whatever happens to the
 // pictures before the frame is drawn.
 TEST_F(Redraw, KeptDrawsShowThePicturesAsTheyWereWhenDrawn)

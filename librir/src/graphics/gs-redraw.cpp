@@ -48,6 +48,15 @@ struct Redraw
 
 namespace {
 
+// The last draw that covers all of `r` with opaque pixels of its own.
+std::optional<size_t> covering(const std::vector<DrawOp> &ops, const QRect &r)
+{
+    for (size_t i = ops.size(); i-- > 0;)
+        if (ops[i].cover.contains(r))
+            return i;
+    return std::nullopt;
+}
+
 bool same_matrix(const matrix4 &a, const matrix4 &b)
 {
     return std::memcmp(&a, &b, sizeof(matrix4)) == 0;
@@ -184,9 +193,12 @@ void flush(gs_texture_t *target)
                 }
             }
         }
+        // A place that an opaque draw covers costs that draw and the ones after it there, less than
+        // they cost drawn whole; the other places cost their fill and every draw over them.
         qint64 area = 0;
         for (const QRect &r : damage)
-            area += qint64(r.width()) * r.height();
+            if (!covering(frame.ops, r))
+                area += qint64(r.width()) * r.height();
         whole = area * kWholeShare > qint64(all.width()) * all.height();
     }
     if (whole) {
@@ -199,15 +211,9 @@ void flush(gs_texture_t *target)
         for (const QRect &r : damage) {
             // Under an opaque draw that covers the whole place, neither the fill nor the draws
             // before it are seen.
-            size_t first = 0;
-            bool covered = false;
-            for (size_t i = frame.ops.size(); i-- > 0 && !covered;) {
-                if (frame.ops[i].cover.contains(r)) {
-                    first = i;
-                    covered = true;
-                }
-            }
-            if (!covered) {
+            const std::optional<size_t> cover = covering(frame.ops, r);
+            const size_t first = cover.value_or(0);
+            if (!cover) {
                 s.damage = r;
                 fill_rect(target, r, frame.color);
                 s.damage.reset();
