@@ -12,6 +12,8 @@
 #include "graphics/gs-resample.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -460,6 +462,76 @@ TEST(Resample, HalvingGivesTheRoundedMeanOfEachBlock)
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// The pictures the fixed-point scaling gives, as bytes, over random pictures, crops, places and
+// scales from a fifteenth (sixteen taps) to twice the size.
+QByteArray fixed_point_pictures()
+{
+    using vex::gs::ScaleFilter;
+    QRandomGenerator random(93);
+    const ScaleFilter filters[] = {ScaleFilter::Default, ScaleFilter::Bilinear, ScaleFilter::Area};
+    QByteArray out;
+    for (int n = 0; n < 400; ++n) {
+        const bool opaque = n % 2 == 0;
+        QImage image(8 + random.bounded(300), 4 + random.bounded(40),
+                     opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<uint32_t *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const uint32_t a = opaque ? 255 : random.bounded(256);
+                const auto channel = [&] { return uint32_t(random.bounded(int(a) + 1)); };
+                line[x] = (a << 24) | (channel() << 16) | (channel() << 8) | channel();
+            }
+        }
+        const int sx = random.bounded(image.width() / 2);
+        const QRect src(sx, 0, image.width() - sx - random.bounded(image.width() / 4), image.height());
+        const vex::gs::AxisPlacement px{std::exp(random.generateDouble() * std::log(30.0)) / 15.0,
+                                        random.generateDouble() * 4.0};
+        const vex::gs::AxisPlacement py{0.5 + random.generateDouble(), random.generateDouble() * 2.0};
+        const QRect box = vex::gs::placed_box(src, px, py);
+        const QImage scaled = vex::gs::resample(image, src, px, py, box, filters[n % 3]);
+        for (int y = 0; y < scaled.height(); ++y)
+            out.append(reinterpret_cast<const char *>(scaled.constScanLine(y)), qsizetype(scaled.width()) * 4);
+    }
+    return out;
+}
+
+// Scaling gives the same pixels with the processor's vector units and without them (another run
+// of this test program, told not to use them, writes what it gets).
+TEST(Resample, FixedPointGivesTheSamePixelsWithAndWithoutVectorUnits)
+{
+    const QByteArray mine = fixed_point_pictures();
+    if (const QString dump = qEnvironmentVariable("VEX_RESAMPLE_DUMP"); !dump.isEmpty()) {
+        QFile file(dump);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(mine);
+        return;
+    }
+    if (qEnvironmentVariableIsSet("VEX_GS_NO_AVX"))
+        GTEST_SKIP() << "this run has no vector units to compare with";
+    QTemporaryDir dir;
+    const QString dump = dir.filePath("pictures");
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VEX_GS_NO_AVX"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VEX_RESAMPLE_DUMP"), dump);
+    other.setProcessEnvironment(env);
+    other.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {QStringLiteral("--gtest_filter=Resample.FixedPointGivesTheSamePixelsWithAndWithoutVectorUnits")});
+    ASSERT_TRUE(other.waitForFinished(120000) && other.exitCode() == 0) << other.readAllStandardOutput().toStdString();
+    QFile file(dump);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray theirs = file.readAll();
+    ASSERT_EQ(theirs.size(), mine.size());
+    qsizetype differing = 0, first = -1;
+    for (qsizetype i = 0; i < mine.size(); ++i)
+        if (mine[i] != theirs[i]) {
+            ++differing;
+            if (first < 0)
+                first = i;
+        }
+    EXPECT_EQ(differing, 0) << "first at byte " << first;
 }
 
 // Point, bilinear and area scaling run in fixed point: over random pictures, crops, places,

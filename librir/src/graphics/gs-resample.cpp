@@ -517,9 +517,8 @@ void fixed_filter_row(const uint32_t *pixels, int pixelsLeft, const std::vector<
     }
 }
 
-// The same for up to four taps, two outputs at once with AVX2: each output's four pixels loaded
-// at once and spread into channel pairs by one shuffle per two taps. Outputs i and i + 1 as
-// 32-bit sums.
+// The same with AVX2, two outputs at once: four pixels of each output loaded at once and spread
+// into channel pairs by one shuffle per two taps. Outputs i and i + 1 as 32-bit sums.
 template <int Pairs>
 __attribute__((target("avx2"), always_inline)) inline __m256i two_sums_avx2(const uint32_t *pixels, const int *first,
                                                                             const int16_t *twin)
@@ -528,14 +527,17 @@ __attribute__((target("avx2"), always_inline)) inline __m256i two_sums_avx2(cons
                                              -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
     const __m256i tapsHigh = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8, -1, 12,
                                               -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + first[0]));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + first[1]));
-    const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
     const auto *w = reinterpret_cast<const __m256i *>(twin);
-    __m256i acc = _mm256_add_epi32(_mm256_set1_epi32(1 << (kWeightBits - kFractionBits - 1)),
-                                   _mm256_madd_epi16(_mm256_shuffle_epi8(v, tapsLow), _mm256_loadu_si256(w)));
-    if constexpr (Pairs == 2)
-        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(v, tapsHigh), _mm256_loadu_si256(w + 1)));
+    __m256i acc = _mm256_set1_epi32(1 << (kWeightBits - kFractionBits - 1));
+    for (int j = 0; j < Pairs; j += 2) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + first[0] + 2 * j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + first[1] + 2 * j));
+        const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(v, tapsLow), _mm256_loadu_si256(w + j)));
+        if (j + 1 < Pairs)
+            acc = _mm256_add_epi32(acc,
+                                   _mm256_madd_epi16(_mm256_shuffle_epi8(v, tapsHigh), _mm256_loadu_si256(w + j + 1)));
+    }
     return _mm256_srai_epi32(acc, kWeightBits - kFractionBits);
 }
 
@@ -544,8 +546,10 @@ __attribute__((target("avx2"))) void fixed_filter_row_avx2(const uint32_t *pixel
                                                            const std::vector<int> &first, const FixedRow &fx, int width,
                                                            int16_t *dst)
 {
+    // Each output reads four pixels per two pairs from first[i].
+    constexpr int kReach = 4 * ((Pairs + 1) / 2);
     int safe = width;
-    while (safe > 0 && first[size_t(safe - 1)] + 4 > pixelsLeft)
+    while (safe > 0 && first[size_t(safe - 1)] + kReach > pixelsLeft)
         --safe;
     const int16_t *twin = fx.twin.data();
     int i = 0;
@@ -557,6 +561,35 @@ __attribute__((target("avx2"))) void fixed_filter_row_avx2(const uint32_t *pixel
         _mm256_store_si256(reinterpret_cast<__m256i *>(dst + size_t(i) * 4), packed);
     }
     fixed_filter_row(pixels, pixelsLeft, first, fx, width, dst, i);
+}
+
+// One row along x on the fastest path there is for its number of taps.
+void fixed_filter_row_any(const uint32_t *pixels, int pixelsLeft, const std::vector<int> &first, const FixedRow &fx,
+                          int width, int16_t *dst, bool avx2)
+{
+    if (avx2) {
+        switch (fx.pairs) {
+        case 1:
+            return fixed_filter_row_avx2<1>(pixels, pixelsLeft, first, fx, width, dst);
+        case 2:
+            return fixed_filter_row_avx2<2>(pixels, pixelsLeft, first, fx, width, dst);
+        case 3:
+            return fixed_filter_row_avx2<3>(pixels, pixelsLeft, first, fx, width, dst);
+        case 4:
+            return fixed_filter_row_avx2<4>(pixels, pixelsLeft, first, fx, width, dst);
+        case 5:
+            return fixed_filter_row_avx2<5>(pixels, pixelsLeft, first, fx, width, dst);
+        case 6:
+            return fixed_filter_row_avx2<6>(pixels, pixelsLeft, first, fx, width, dst);
+        case 7:
+            return fixed_filter_row_avx2<7>(pixels, pixelsLeft, first, fx, width, dst);
+        case 8:
+            return fixed_filter_row_avx2<8>(pixels, pixelsLeft, first, fx, width, dst);
+        default:
+            break;
+        }
+    }
+    fixed_filter_row(pixels, pixelsLeft, first, fx, width, dst);
 }
 
 // Rows filtered along x, weighted along y into one output row of 8-bit pixels.
@@ -690,12 +723,7 @@ void resample_fixed(const QImage &image, const QRect &src, const AxisWeights &wx
                 if (tags[slot] != row) {
                     const auto *pixels =
                         reinterpret_cast<const uint32_t *>(image.constScanLine(src.top() + row)) + src.left();
-                    if (avx2 && fx.pairs == 1)
-                        fixed_filter_row_avx2<1>(pixels, pixelsLeft, wx.first, fx, width, line);
-                    else if (avx2 && fx.pairs == 2)
-                        fixed_filter_row_avx2<2>(pixels, pixelsLeft, wx.first, fx, width, line);
-                    else
-                        fixed_filter_row(pixels, pixelsLeft, wx.first, fx, width, line);
+                    fixed_filter_row_any(pixels, pixelsLeft, wx.first, fx, width, line, avx2);
                     tags[slot] = row;
                 }
                 rows[k] = line;
