@@ -62,8 +62,11 @@ gs_texture_t *target_for(rir_display *display, uint32_t cx, uint32_t cy)
 
 bool same_pixels(const QImage &a, const QImage &b)
 {
-    return !a.isNull() && a.size() == b.size() && a.format() == b.format() && a.bytesPerLine() == b.bytesPerLine() &&
-           std::memcmp(a.constBits(), b.constBits(), size_t(a.sizeInBytes())) == 0;
+    if (a.isNull() || a.size() != b.size() || a.format() != b.format() || a.bytesPerLine() != b.bytesPerLine())
+        return false;
+    // One buffer (a target drawn again without a change shares it with the frame on show): a write
+    // to either would have given it a copy of its own.
+    return a.constBits() == b.constBits() || std::memcmp(a.constBits(), b.constBits(), size_t(a.sizeInBytes())) == 0;
 }
 
 void render_display(rir_display *display)
