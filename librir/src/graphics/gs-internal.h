@@ -183,11 +183,12 @@ inline bool streams(qint64 bytes)
 {
     return bytes >= kStreamingBytes;
 }
-// Whether draws into the target stream their stores: not while a frame's changed part is drawn again,
-// whose few rows the next draws read back from the cache.
+// Whether draws into the target stream their stores: not while a small changed part of a frame is
+// drawn again, whose few rows the next draws read back from the cache.
 inline bool streams_into(const gs_texture_t *target)
 {
-    return streams(target->image.sizeInBytes()) && !state().damage;
+    const std::optional<QRect> &damage = state().damage;
+    return streams(target->image.sizeInBytes()) && (!damage || streams(qint64(damage->width()) * damage->height() * 4));
 }
 void stream_fill_pixels(uint32_t *row, int count, uint32_t value);
 void stream_copy_pixels(uint32_t *row, const uint32_t *from, int count);
