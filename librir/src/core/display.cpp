@@ -38,6 +38,10 @@ struct rir_display
     std::shared_ptr<vex::core::DisplayFrame> frame = std::make_shared<vex::core::DisplayFrame>();
     std::atomic<uint64_t> rendered{0};
     std::atomic<uint64_t> render_ns{0}; // total
+    // The target last found to hold the frame on show, at its serial and the frame's.
+    gs_texture_t *same_target = nullptr;
+    uint64_t same_serial = 0;
+    uint64_t same_frame = 0;
 };
 
 namespace vex::core {
@@ -118,9 +122,13 @@ void render_display(rir_display *display)
     bool unchanged = false;
     {
         QImage image = gs::texture_to_qimage(tex);
+        const uint64_t serial = gs::texture_serial(tex);
         DisplayFrame &frame = *display->frame;
         std::lock_guard lock(frame.mutex);
-        unchanged = to_window && same_pixels(frame.image, image);
+        // A target not drawn on since it was found to hold the frame on show still does.
+        const bool known = display->same_target == tex && display->same_serial == serial &&
+                           display->same_frame == frame.serial && !frame.image.isNull();
+        unchanged = to_window && (known || same_pixels(frame.image, image));
         if (!unchanged) {
             frame.image = std::move(image);
             ++frame.serial;
@@ -128,6 +136,9 @@ void render_display(rir_display *display)
             frame.presented.fetch_add(1);
             frame.unchanged.fetch_add(1);
         }
+        display->same_target = tex;
+        display->same_serial = serial;
+        display->same_frame = frame.serial;
     }
     display->rendered.fetch_add(1);
     display->render_ns.fetch_add(os_gettime_ns() - start);

@@ -71,4 +71,13 @@ QImage texture_to_qimage(gs_texture_t *tex)
                : view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+uint64_t texture_serial(gs_texture_t *tex)
+{
+    if (!tex)
+        return 0;
+    Lock lock(graphics_mutex());
+    settle(tex);
+    return tex->serial;
+}
+
 } // namespace vex::gs

@@ -19,5 +19,7 @@ bool texture_set_qimage(gs_texture_t *tex, const QImage &image);
 bool texture_share_qimage(gs_texture_t *tex, const QImage &image, bool opaque);
 // The texture's pixels as ARGB32_Premultiplied (shared, not copied, when possible).
 QImage texture_to_qimage(gs_texture_t *tex);
+// Changes whenever the texture's pixels change (its draws kept so far count once drawn).
+uint64_t texture_serial(gs_texture_t *tex);
 
 } // namespace vex::gs
