@@ -12,6 +12,9 @@
 #include <vex-own-live-stand-in.h>
 #include <vex-product-stand-in.h>
 
+#include <gtest/gtest.h>
+
+#include <QFile>
 #include <QString>
 #include <QTimer>
 #include <QTest>
@@ -45,11 +48,17 @@ inline bool addCustomRtmpChannel(const QString &uuid, const QString &server, con
     return QTest::qWaitFor([&uuid] { return managerHasActiveChannel(uuid); }, 10000);
 }
 
-// Every channel and platform object goes (the store's cache is left alone).
+// Every channel and platform object goes, and the channel cache with them: a
+// later sign-in loads no channel of an earlier case to refresh again.
 inline void removeAllChannels()
 {
     VEXPlatformApi::instance()->onClearChannel();
-    VEXChannelDataAPI::getInstance()->clearAll();
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    store->clearAll();
+    // A save still on its way would write the channels back.
+    EXPECT_TRUE(store->flushSaves()) << "a save of the channel cache failed";
+    const QString cache = channel_data::getChannelCacheFilePath();
+    EXPECT_TRUE(!QFile::exists(cache) || QFile::remove(cache)) << "the channel cache stays: " << cache.toStdString();
     QTest::qWait(50);
 }
 
