@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -71,6 +72,7 @@ protected:
     {
         rir_shutdown();
         vex::ui::runAppStopHooks();
+        VEXAlertView::setRunHook({});
     }
 
     void SetUp() override
@@ -109,6 +111,28 @@ protected:
                       .arg(recordings)
                       .toUtf8());
         openWindow();
+        // The closer of an earlier case's late alerts gives way to the case's own answers.
+        VEXAlertView::setRunHook({});
+    }
+
+    // An alert still open when the case ends would wait for a click: it fails the case and is closed.
+    static void closeOpenAlerts()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<VEXAlertView *>(widget); box && box->isVisible()) {
+                ADD_FAILURE() << "an alert is still open: " << box->messageLabel()->text().toStdString();
+                box->reject();
+            }
+    }
+
+    // An alert of a step that outlives its case (such as a refresh ending at the store's time-out),
+    // until the next case's window is open.
+    static VEXAlertView::RunHook lateAlertCloser()
+    {
+        return [](VEXAlertView *box) {
+            ADD_FAILURE() << "an alert opened after its case: " << box->messageLabel()->text().toStdString();
+            QTimer::singleShot(0, box, [box] { box->reject(); });
+        };
     }
 
     void TearDown() override
@@ -116,7 +140,9 @@ protected:
         for (rir_source_t *scene : addedScenes)
             rir_source_remove(scene), rir_source_release(scene);
         addedScenes.clear();
-        VEXAlertView::setRunHook({});
+        // The case's alert answers held through its own waits; what opens from here on is closed.
+        closeOpenAlerts();
+        VEXAlertView::setRunHook(lateAlertCloser());
         for (const char *scheme : {"http", "https", "file"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         if (basic)

@@ -116,7 +116,7 @@ protected:
             for (const QString &line : logLines())
                 if (line.contains("afreeca", Qt::CaseInsensitive) || line.contains("prepare", Qt::CaseInsensitive))
                     std::printf("log: %s\n", qUtf8Printable(line));
-        VEXAlertView::setRunHook({});
+        // The case's alert answers hold through the waits below.
         vex::http::setDefaultRequestHeadersFactory({});
         VEXOutputHandler &outputs = basic->OutputHandler();
         if (outputs && outputs.StreamingActive()) {

@@ -114,7 +114,6 @@ protected:
     static void TearDownTestSuite()
     {
         // The browser views' cookie stores go before the module.
-        VEXAlertView::setRunHook({});
         vex_release_browser_module();
         delete cef;
         cef = nullptr;
@@ -133,11 +132,8 @@ protected:
         vex_deployment_reload();
         vex_net_values_reload();
         facebook.setIngest(ingest.server_url());
+        // The cache goes too: the sign-in below brings back no channel of an earlier case.
         vex::test::removeAllChannels();
-        // The sign-in below loads the channel cache: emptied as a sign-out does, it brings back no channel
-        // of an earlier case to refresh against this case's stand-in.
-        VEXChannelDataAPI::getInstance()->saveData();
-        ASSERT_TRUE(VEXChannelDataAPI::getInstance()->flushSaves());
         basic->mainViewIsShown();
         setPlatformRegistration(
             [](VEXChannelDataAPI *store) { store->registerPlatformHandler(new VEXFacebookDataHandler); });
@@ -164,7 +160,7 @@ protected:
 
     void TearDown() override
     {
-        // The case's alert answers stay through the waits below; a later alert is closed (closeLateAlerts).
+        // The case's alert answers hold through the waits below.
         setPlatformRegistration({});
         VEXOutputHandler &outputs = basic->OutputHandler();
         if (outputs && outputs.StreamingActive()) {
@@ -174,19 +170,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return VEXChannelDataAPI::getInstance()->isEmptyToAcquire(); }, 10000));
         vex::test::removeAllChannels();
         ProductWindowFixture::TearDown();
-        closeLateAlerts();
         vex_net_values_reload();
         ingest.stop();
-    }
-
-    // An alert of a step that outlived its case (a refresh ending at the store's time-out) would wait
-    // for a click forever: until the next case answers its own, it fails the program and is closed.
-    static void closeLateAlerts()
-    {
-        VEXAlertView::setRunHook([](VEXAlertView *box) {
-            ADD_FAILURE() << "an alert opened after its case: " << box->messageLabel()->text().toStdString();
-            QTimer::singleShot(0, box, [box] { box->reject(); });
-        });
     }
 
     // Adds the channel as the add command does and waits for its refresh.

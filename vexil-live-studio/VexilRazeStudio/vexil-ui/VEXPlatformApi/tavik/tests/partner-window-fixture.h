@@ -48,7 +48,7 @@ protected:
 
     void TearDown() override
     {
-        VEXAlertView::setRunHook({});
+        // The case's alert answers hold through the waits below.
         VEXOutputHandler &outputs = basic->OutputHandler();
         if (outputs && outputs.StreamingActive()) {
             basic->StopStreaming(true);

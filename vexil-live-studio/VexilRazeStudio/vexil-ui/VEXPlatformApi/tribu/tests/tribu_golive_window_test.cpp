@@ -103,7 +103,7 @@ protected:
                 if (line.contains("prepare", Qt::CaseInsensitive) || line.contains("tribu", Qt::CaseInsensitive) ||
                     line.contains("check", Qt::CaseInsensitive))
                     std::printf("log: %s\n", qUtf8Printable(line));
-        VEXAlertView::setRunHook({});
+        // The case's alert answers hold through the waits below.
         VEXOutputHandler &outputs = basic->OutputHandler();
         if (outputs && outputs.StreamingActive()) {
             basic->StopStreaming(true);

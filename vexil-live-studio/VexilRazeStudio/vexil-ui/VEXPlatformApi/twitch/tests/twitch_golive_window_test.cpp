@@ -111,7 +111,7 @@ protected:
                 if (line.contains("twitch", Qt::CaseInsensitive) || line.contains("browser", Qt::CaseInsensitive) ||
                     line.contains("page", Qt::CaseInsensitive))
                     std::printf("log: %s\n", qUtf8Printable(line));
-        VEXAlertView::setRunHook({});
+        // The case's alert answers hold through the waits below.
         VEXOutputHandler &outputs = basic->OutputHandler();
         if (outputs && outputs.StreamingActive()) {
             basic->StopStreaming(true);

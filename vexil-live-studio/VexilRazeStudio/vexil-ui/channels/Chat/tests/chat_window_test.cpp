@@ -165,7 +165,7 @@ protected:
 
     void TearDown() override
     {
-        VEXAlertView::setRunHook({});
+        // The case's alert answers hold through the waits below.
         setPlatformRegistration({});
         VEXOutputHandler &outputs = basic->OutputHandler();
         if (outputs && outputs.StreamingActive()) {
