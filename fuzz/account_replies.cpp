@@ -10,24 +10,19 @@
 #include "VEXLoginDataHandler.h"
 #include "VEXLoginUserInfo.h"
 
+#include "scratch-home.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QNetworkCookie>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     // The account and its secrets are written to a scratch home, never this user's own.
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    static QApplication app(*argc, *argv);
+    vex_fuzz_start_in_scratch_home<QApplication>(argc, argv);
     return 0;
 }
 

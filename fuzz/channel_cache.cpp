@@ -3,10 +3,10 @@
 // what it read saves and reads back with the same channels.
 #include <VEXChannelDataAPI.h>
 
-#include <QDir>
+#include "scratch-home.h"
+
 #include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -18,15 +18,9 @@ QTemporaryDir *scratch;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    // Secrets go to an owner-only file inside the scratch folder, never to this user's own.
-    static QTemporaryDir folder;
-    scratch = &folder;
-    qputenv("HOME", folder.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    static QGuiApplication app(*argc, *argv); // records may hold pictures, as in the program
+    // Secrets go to an owner-only file inside the scratch home, never to this user's own; records may
+    // hold pictures, as in the program.
+    scratch = &vex_fuzz_start_in_scratch_home<QGuiApplication>(argc, argv);
     return 0;
 }
 

@@ -5,21 +5,16 @@
 // UI-block time is never 0.
 #include "VEXKdalData.h"
 
+#include "scratch-home.h"
+
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     // The account the channel list asks about is read from a scratch home, never this user's own.
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    static QCoreApplication app(*argc, *argv);
+    vex_fuzz_start_in_scratch_home<QCoreApplication>(argc, argv);
     return 0;
 }
 

@@ -5,11 +5,12 @@
 // a server that called back is replaced by a new one.
 #include "vex-frontend-oauth.h"
 
+#include "scratch-home.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -68,12 +69,7 @@ void runEvents(QTcpSocket &socket, int ms)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    static QCoreApplication app(*argc, *argv);
+    vex_fuzz_start_in_scratch_home<QCoreApplication>(argc, argv);
     return 0;
 }
 

@@ -4,22 +4,17 @@
 #include "VEXTavikLiveinfoData.h"
 
 #include "ingest-path.h"
+#include "scratch-home.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    static QTemporaryDir home; // the record is seeded from the channel store, kept here
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    static QGuiApplication app(*argc, *argv);
+    // The record is seeded from the channel store, kept in the scratch home.
+    vex_fuzz_start_in_scratch_home<QGuiApplication>(argc, argv);
     return 0;
 }
 

@@ -5,9 +5,10 @@
 // at its last "/" into a server and key that make it up again.
 #include "VEXPlatformVexil.h"
 
+#include "scratch-home.h"
+
 #include <QApplication>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,13 +18,7 @@ int vex_own_service_error_code(const QJsonObject &reply);
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    static QApplication app(*argc, *argv);
+    vex_fuzz_start_in_scratch_home<QApplication>(argc, argv);
     return 0;
 }
 
