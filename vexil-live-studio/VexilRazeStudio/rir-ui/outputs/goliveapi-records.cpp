@@ -2,6 +2,9 @@
 // optional value as null); reading follows each record's present/required rules.
 #include "goliveapi-records.h"
 
+#include <cmath>
+#include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -14,6 +17,33 @@ const json &record_object(const json &j)
 {
     (void)j.get_ref<const json::object_t &>();
     return j;
+}
+
+// A whole number that T holds, written as an integer or a float; a negative, fractional or
+// larger one fails with the library's type error, as a text where a number stands does (a cast
+// would wrap it, or be undefined for a float beyond T).
+template <typename T> T whole_number(const json &j)
+{
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    using limits = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) {
+        const uint64_t value = j.get<uint64_t>();
+        if (value <= uint64_t(limits::max()))
+            return T(value);
+    } else if (j.is_number_integer()) {
+        const int64_t value = j.get<int64_t>();
+        if (value >= int64_t(limits::min()) && (value < 0 || uint64_t(value) <= uint64_t(limits::max())))
+            return T(value);
+    } else if (j.is_number_float()) {
+        // Powers of two are exact: T holds [min, 2^digits).
+        const double value = j.get<double>();
+        const double end = std::ldexp(1.0, limits::digits);
+        if (std::trunc(value) == value && value >= double(limits::min()) && value < end)
+            return T(value);
+    } else {
+        return j.get<T>(); // not a number: the library's own error
+    }
+    throw json::type_error::create(302, "number out of range for its field", &j);
 }
 
 template <typename T> json optional_value(const std::optional<T> &value)
@@ -45,8 +75,8 @@ void to_json(json &j, const media_frames_per_second &fps)
 
 void from_json(const json &j, media_frames_per_second &fps)
 {
-    fps.numerator = j.at("numerator").get<uint32_t>();
-    fps.denominator = j.at("denominator").get<uint32_t>();
+    fps.numerator = whole_number<uint32_t>(j.at("numerator"));
+    fps.denominator = whole_number<uint32_t>(j.at("denominator"));
 }
 
 namespace {
@@ -101,7 +131,9 @@ template <typename T> void from_json_any(const json &j, T &out)
 {
     using ::from_json;
     using GoRazeApi::from_json;
-    if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>)
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+        out = whole_number<T>(j);
+    else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>)
         out = j.get<T>();
     else if constexpr (std::is_same_v<T, std::vector<GoRazeApi::AudioEncoderConfiguration>>) {
         out.clear();
@@ -321,8 +353,8 @@ void from_json(const json &j, VideoEncoderConfiguration &r)
 void from_json(const json &j, AudioEncoderConfiguration &r)
 {
     r.codec = j.at("codec").get<std::string>();
-    r.track_id = j.at("track_id").get<uint32_t>();
-    r.channels = j.at("channels").get<uint32_t>();
+    r.track_id = whole_number<uint32_t>(j.at("track_id"));
+    r.channels = whole_number<uint32_t>(j.at("channels"));
     r.settings = j.at("settings");
 }
 

@@ -1,6 +1,7 @@
 // The go-live records in JSON: what a reply reads as (present and required
-// keys, nulls, unknown enumeration values) and what the records write (every
-// key, nulls for unset values, names of the enumerations).
+// keys, nulls, unknown enumeration values, numbers their fields hold) and what
+// the records write (every key, nulls for unset values, names of the
+// enumerations).
 #include <goliveapi-records.h>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,24 @@ TEST(GoLiveRecords, RepliesReadByTheirRules)
              EXPECT_EQ(c.encoder_configurations[1].gpu_scale_type, RIR_SCALE_DISABLE);
          }},
         {"text where a number stands", R"({"encoder_configurations": [{"width": "1280"}]})", true, nullptr},
+        {"widest width", R"({"encoder_configurations": [{"width": 4294967295, "height": 4294967295.0}]})", false,
+         [](const GoRazeApi::Config &c) {
+             ASSERT_EQ(c.encoder_configurations.size(), 1u);
+             EXPECT_EQ(c.encoder_configurations[0].width, 4294967295u);
+             EXPECT_EQ(c.encoder_configurations[0].height, 4294967295u);
+         }},
+        {"width a float beyond 32 bits", R"({"encoder_configurations": [{"width": 1e10}]})", true, nullptr},
+        {"width one past 32 bits", R"({"encoder_configurations": [{"width": 4294967296}]})", true, nullptr},
+        {"negative height", R"({"encoder_configurations": [{"height": -1}]})", true, nullptr},
+        {"fractional height", R"({"encoder_configurations": [{"height": 720.5}]})", true, nullptr},
+        {"frame rate beyond 32 bits",
+         R"({"encoder_configurations": [{"framerate": {"numerator": 1e300, "denominator": 1}}]})", true, nullptr},
+        {"negative channel count",
+         R"({"audio_configurations": {"raze": [{"codec": "aac", "track_id": 0, "channels": -2, "settings": {}}]}})",
+         true, nullptr},
+        {"track beyond 32 bits",
+         R"({"audio_configurations": {"raze": [{"codec": "aac", "track_id": 5e9, "channels": 2, "settings": {}}]}})",
+         true, nullptr},
         {"audio entry without settings",
          R"({"audio_configurations": {"raze": [{"codec": "aac", "track_id": 0, "channels": 2}]}})", true, nullptr},
         {"audio live and vod",
