@@ -117,6 +117,11 @@ protected:
             basic->StopStreaming(true);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
         }
+        // A live ends after the output stops: the platform's end requests run on, and the next case's
+        // click would find the store still ending this one.
+        EXPECT_TRUE(QTest::qWaitFor([] { return liveEnded(); }, 30000))
+            << "broadcast state " << VEXChannelDataAPI::getInstance()->currentBroadcastState() << ", live status "
+            << VEXPlatformApi::instance()->getRazeStatus();
         EXPECT_TRUE(QTest::qWaitFor([] { return VEXChannelDataAPI::getInstance()->isEmptyToAcquire(); }, 10000));
         ProductWindowFixture::TearDown();
         ingest.stop();
@@ -155,6 +160,24 @@ protected:
     {
         basic->ControlsDock()->show();
         return basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    }
+
+    // No live is starting, running or ending: the store takes a click on the stream button.
+    static bool liveEnded()
+    {
+        return VEXChannelDataAPI::getInstance()->currentBroadcastState() == 0 &&
+               VEXPlatformApi::instance()->getRazeStatus() == Normal;
+    }
+
+    // The store drops a start asked while a live is still ending: the click waits until it can start one.
+    void clickToGoLive()
+    {
+        QPushButton *button = streamButton();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return liveEnded() && button->isEnabled(); }, 30000))
+            << "broadcast state " << VEXChannelDataAPI::getInstance()->currentBroadcastState() << ", live status "
+            << VEXPlatformApi::instance()->getRazeStatus();
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     // The paths of the Twitch requests that arrived, in order.
@@ -208,7 +231,7 @@ TEST_F(TwitchGoLiveWindow, GoingLiveSavesThePageFetchesTheKeyAndStreamsToTheInge
         screenshot("twitch_liveinfo_saving");
         closed = closesWithin(dialog, 30000);
     });
-    QTest::mouseClick(streamButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickToGoLive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->OutputHandler().StreamingActive(); }, 60000))
         << alerts.join('|').toStdString();
     EXPECT_TRUE(pageShown) << "the page bound and the overlay went";
@@ -283,7 +306,7 @@ TEST_F(TwitchGoLiveWindow, AnExpiredTokenClosesTheDialogAfterItsAlertAndStreamsN
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         closesWithin(dialog, 30000);
     });
-    QTest::mouseClick(streamButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickToGoLive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return result != -1; }, 60000)) << alerts.join('|').toStdString();
     EXPECT_EQ(result, int(QDialog::Rejected)) << "the alert's OK closed the dialog";
     ASSERT_FALSE(alerts.isEmpty());
@@ -315,7 +338,7 @@ TEST_F(TwitchGoLiveWindow, APageThatNeverBindsShowsTheLoadFailureAndTheDialogSta
         screenshot("twitch_liveinfo_timeout");
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     });
-    QTest::mouseClick(streamButton(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickToGoLive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([] { return VEXPlatformApi::instance()->getRazeStatus() == 0; }, 10000));
     EXPECT_TRUE(alerts.first().startsWith("Failed to load the live information")) << alerts.first().toStdString();
