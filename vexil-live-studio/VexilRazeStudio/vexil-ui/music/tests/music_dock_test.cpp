@@ -224,7 +224,17 @@ protected:
             },
             5000))
             << "row " << row << " is not laid out";
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 80, rect.center().y()));
+        const QPoint point(rect.left() + 80, rect.center().y());
+        // A toast or other widget over the row would take the click: it waits until the row is uncovered.
+        QWidget *top = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                top = list->window()->childAt(list->viewport()->mapTo(list->window(), point));
+                return top == list->viewport() || list->viewport()->isAncestorOf(top);
+            },
+            10000))
+            << "row " << row << " is covered by " << (top ? top->metaObject()->className() : "nothing");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
     }
 
     static inline vex::test::SoundServer *sound = nullptr;
@@ -275,13 +285,24 @@ TEST_F(MusicDock, DroppedFilesPlayInOrderAndPauseNextAndLoopWorkFromTheDock)
     EXPECT_EQ(ui->loopBtn->property("loopMode").toString(), "NoLoop");
     meterOn();
     clickRow(ui->playListWidget, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PLAYING; }, 10000));
+    // A starved main thread may poll past the whole of a two-second song: the titles are noted
+    // from the click on, and the start is also seen by the sound it sent to the meter.
     QStringList order;
+    const auto noteTitle = [&] {
+        const QString title = playingTitle();
+        if (!title.isEmpty() && (order.isEmpty() || order.last() != title))
+            order.append(title);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            noteTitle();
+            return state() == RIR_MEDIA_STATE_PLAYING || peak.value() > -30.0f;
+        },
+        10000))
+        << "no song started: state " << int(state()) << ", titles " << order.join(",").toStdString();
     const bool bothPlayed = QTest::qWaitFor(
         [&] {
-            const QString title = playingTitle();
-            if (!title.isEmpty() && (order.isEmpty() || order.last() != title))
-                order.append(title);
+            noteTitle();
             return order.size() == 2 && state() != RIR_MEDIA_STATE_PLAYING;
         },
         20000);
