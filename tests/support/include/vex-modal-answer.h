@@ -1,9 +1,11 @@
 #pragma once
 // Answers the next modal window of a type once it runs, as a user would.
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -45,7 +47,16 @@ template <typename T> void answerNextModal(std::function<void(T *)> answer, int 
         if (modal) {
             if (seen)
                 ++*seen;
+            QPointer<T> open(modal);
             answer(modal);
+            // A failed step (an ASSERT inside it returns early) leaves the window to nobody: closed, the
+            // failure ends the test instead of the window's own loop holding it until the time-out.
+            if (::testing::Test::HasFailure() && open && open->isVisible()) {
+                if (auto *dialog = qobject_cast<QDialog *>(open.data()))
+                    dialog->reject();
+                else
+                    open->close();
+            }
         }
     });
     timer->start(20);
