@@ -23,6 +23,9 @@ quint16 free_udp_port();
 // moment ago can be taken by another program (another test suite on this machine) before the server binds it, and a
 // connection to it then reaches that program instead.
 bool loopback_listener_belongs_to(qint64 pid, const QHostAddress &address, quint16 port);
+// Waits until the started server `process` holds the listener on `address`:`port` (probing every 150 ms,
+// `probes` times at most); false once it ended or the probes ran out.
+bool wait_for_own_listener(QProcess *process, const QHostAddress &address, quint16 port, int probes);
 
 // An ffmpeg receiver of MPEG-TS over UDP (SRT, RIST): `ffmpeg <input> -c copy -f mpegts <file>`, started
 // and waited for until it holds `port`; false with the reason (`what` names it in the text).

@@ -77,6 +77,21 @@ bool loopback_listener_belongs_to(qint64 pid, const QHostAddress &address, quint
     return pid > 0 && inode && process_holds_socket(pid, inode);
 }
 
+bool wait_for_own_listener(QProcess *process, const QHostAddress &address, quint16 port, int probes)
+{
+    for (int i = 0; i < probes; ++i) {
+        QTcpSocket probe;
+        probe.connectToHost(address, port);
+        // Another program's listener on the port is not ours: the server fails to bind it and ends.
+        if (probe.waitForConnected(100) && loopback_listener_belongs_to(process->processId(), address, port))
+            return true;
+        // Waiting on the process (not sleeping) sees it end without an event loop.
+        if (process->state() != QProcess::Running || process->waitForFinished(50))
+            break;
+    }
+    return false;
+}
+
 // ---- RTMP ingest ----------------------------------------------------------------------
 
 RtmpIngest::RtmpIngest() : m_dir(std::make_unique<QTemporaryDir>()) {}
@@ -205,16 +220,8 @@ bool RtmpIngest::launch(QString *error, bool *port_taken)
 // Ready once the port accepts connections.
 bool RtmpIngest::wait_listening(const QHostAddress &address, quint16 port, QString *error)
 {
-    for (int i = 0; i < 200; ++i) {
-        QTcpSocket probe;
-        probe.connectToHost(address, port);
-        // Another program's listener on the port is not ours: nginx fails to bind it and ends.
-        if (probe.waitForConnected(100) && loopback_listener_belongs_to(m_process->processId(), address, port))
-            return true;
-        // Waiting on the process (not sleeping) sees it end without an event loop.
-        if (m_process->state() != QProcess::Running || m_process->waitForFinished(50))
-            break;
-    }
+    if (wait_for_own_listener(m_process.get(), address, port, 200))
+        return true;
     QFile log(m_dir->path() + QStringLiteral("/logs/error.log"));
     const QString logged =
         log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll().right(2000)) : QString();

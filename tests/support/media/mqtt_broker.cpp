@@ -4,7 +4,6 @@
 #include "vex-media-servers.h"
 
 #include <QFile>
-#include <QTcpSocket>
 
 namespace vex::test {
 
@@ -66,16 +65,8 @@ bool MqttBroker::launch(QString *error)
         m_process.reset();
         return false;
     }
-    for (int i = 0; i < 100; ++i) {
-        QTcpSocket socket;
-        socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-        if (socket.waitForConnected(100) &&
-            loopback_listener_belongs_to(m_process->processId(), QHostAddress::LocalHost, m_port))
-            return true;
-        // Waiting on the process (not sleeping) sees it end without an event loop.
-        if (m_process->state() != QProcess::Running || m_process->waitForFinished(50))
-            break;
-    }
+    if (wait_for_own_listener(m_process.get(), QHostAddress::LocalHost, m_port, 100))
+        return true;
     *error = QStringLiteral("mosquitto does not listen on port %1: %2")
                  .arg(m_port)
                  .arg(QString::fromUtf8(m_process->readAll()));
