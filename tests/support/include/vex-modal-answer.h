@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -81,6 +83,17 @@ inline void onNextPopup(std::function<void(QMenu *)> step)
             open->close();
     });
     timer->start(20);
+}
+
+// Types a path into a file dialog's name field and accepts, as a user would. The dialog's own selectFile
+// leaves a name field that holds the focus as it was, and an accept then finds no file and does nothing.
+inline void chooseInFileDialog(QFileDialog *dialog, const QString &path)
+{
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    else
+        dialog->selectFile(path);
+    static_cast<QDialog *>(dialog)->accept();
 }
 
 } // namespace vex::test

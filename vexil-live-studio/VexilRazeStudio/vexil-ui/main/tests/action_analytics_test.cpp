@@ -540,13 +540,7 @@ TEST_F(Analytics, ConfirmingAnImageSourcesNewFileInItsWindowSendsItsRecord)
     ASSERT_NE(browse, nullptr);
     int chosen = 0;
     vex::test::answerNextModal<QFileDialog>(
-        [photo](QFileDialog *files) {
-            if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                name->setText(photo);
-            else
-                files->selectFile(photo);
-            static_cast<QDialog *>(files)->accept();
-        },
+        [photo](QFileDialog *files) { vex::test::chooseInFileDialog(files, photo); },
         &chosen);
     QTest::mouseClick(browse, Qt::LeftButton);
     ASSERT_EQ(chosen, 1);

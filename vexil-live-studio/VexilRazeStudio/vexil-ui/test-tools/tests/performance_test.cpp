@@ -7,6 +7,7 @@
 
 #include <RIRApp.h>
 #include <vex-json.h>
+#include <vex-modal-answer.h>
 #include <vex-studio-screenshot.h>
 #include <vex-test-wait.h>
 #include <vex-test-x11.h>
@@ -311,8 +312,7 @@ void answerFileDialog(const QString &fileName)
             dialog->reject();
             return;
         }
-        dialog->selectFile(fileName);
-        static_cast<QDialog *>(dialog)->accept();
+        vex::test::chooseInFileDialog(dialog, fileName);
     });
 }
 

@@ -29,6 +29,7 @@
 namespace viewtest {
 
 using vex::test::answerNextModal;
+using vex::test::chooseInFileDialog;
 
 // Presses a button of the first button box inside a dialog, as a click would.
 inline void pressDialogButton(QWidget *dialog, QDialogButtonBox::StandardButton which)
@@ -40,17 +41,6 @@ inline void pressDialogButton(QWidget *dialog, QDialogButtonBox::StandardButton 
         }
     }
     ADD_FAILURE() << "no such button";
-}
-
-// Types text into a file dialog's name field and accepts, as a user would; the
-// dialog's own selectFile does not reach a name field that has the focus.
-inline void chooseInFileDialog(QFileDialog *dialog, const QString &text)
-{
-    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-        name->setText(text);
-    else
-        dialog->selectFile(text);
-    static_cast<QDialog *>(dialog)->accept();
 }
 
 // The product's picker dialogs hold the Qt dialog whose buttons the user presses.

@@ -91,10 +91,8 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
             auto *title = dialog->findChild<QLineEdit *>("lineEditTitle");
             title->selectAll();
             QTest::keyClicks(title, QStringLiteral("Tavik window live"));
-            vex::test::answerNextModal<QFileDialog>([&](QFileDialog *picker) {
-                picker->selectFile(thumbnail);
-                static_cast<QDialog *>(picker)->accept();
-            });
+            vex::test::answerNextModal<QFileDialog>(
+                [&](QFileDialog *picker) { vex::test::chooseInFileDialog(picker, thumbnail); });
             QTest::mouseClick(dialog->findChild<QPushButton *>("selectButton"), Qt::LeftButton);
             ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->imagePath() == thumbnail; }, 5000));
             vex::test::saveScreenshot(dialog, QStringLiteral("tavik-golive-dialog"));
