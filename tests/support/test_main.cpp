@@ -19,6 +19,10 @@
 
 #ifdef VEX_TEST_GUI
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 using VexTestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -85,6 +89,61 @@ class FailedSetUpFailsTheProgram : public ::testing::EmptyTestEventListener
         std::_Exit(1);
     }
 };
+
+#ifdef VEX_TEST_GUI
+// A modal window or popup menu that nobody answers runs its own loop until CTest kills the program, and
+// the output buffered by then is lost. One that stays open this long fails the test, says which window it
+// was and is closed, so the test ends with its messages.
+class UnansweredWindowCloser
+{
+public:
+    void start()
+    {
+        // VEX_TEST_UNANSWERED_WINDOW_SECONDS shortens the wait, for the closer's own test.
+        bool given = false;
+        const int seconds = qEnvironmentVariableIntValue("VEX_TEST_UNANSWERED_WINDOW_SECONDS", &given);
+        if (given && seconds > 0)
+            longestOpenSeconds_ = seconds;
+        timer_.setInterval(1000);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { check(); });
+        timer_.start();
+    }
+
+private:
+    void check()
+    {
+        QWidget *open = QApplication::activePopupWidget();
+        if (!open)
+            open = QApplication::activeModalWidget();
+        if (open != watched_) {
+            watched_ = open;
+            seconds_ = 0;
+            return;
+        }
+        if (!open || ++seconds_ < longestOpenSeconds_)
+            return;
+        const QString what =
+            QStringLiteral("%1 \"%2\" (%3)")
+                .arg(QString::fromLatin1(open->metaObject()->className()), open->windowTitle(), open->objectName());
+        fprintf(stderr, "test main: %s stayed open for %d s with nobody answering it; closing it\n", qPrintable(what),
+                longestOpenSeconds_);
+        fflush(stderr);
+        fflush(stdout);
+        ADD_FAILURE() << what.toStdString() << " stayed open for " << longestOpenSeconds_
+                      << " s with nobody answering it";
+        seconds_ = 0;
+        if (auto *dialog = qobject_cast<QDialog *>(open))
+            dialog->reject();
+        else
+            open->close();
+    }
+
+    QTimer timer_;
+    QPointer<QWidget> watched_;
+    int seconds_ = 0;
+    int longestOpenSeconds_ = 120;
+};
+#endif
 
 } // namespace
 
@@ -161,6 +220,10 @@ int main(int argc, char **argv)
         VexTestApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
         ::testing::UnitTest::GetInstance()->listeners().Append(new FailedSetUpFailsTheProgram);
+#ifdef VEX_TEST_GUI
+        UnansweredWindowCloser closer;
+        closer.start();
+#endif
         result = RUN_ALL_TESTS();
     }
     vex::test::stopOwnXServer();

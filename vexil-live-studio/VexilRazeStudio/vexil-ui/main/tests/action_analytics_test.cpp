@@ -540,8 +540,7 @@ TEST_F(Analytics, ConfirmingAnImageSourcesNewFileInItsWindowSendsItsRecord)
     ASSERT_NE(browse, nullptr);
     int chosen = 0;
     vex::test::answerNextModal<QFileDialog>(
-        [photo](QFileDialog *files) { vex::test::chooseInFileDialog(files, photo); },
-        &chosen);
+        [photo](QFileDialog *files) { vex::test::chooseInFileDialog(files, photo); }, &chosen);
     QTest::mouseClick(browse, Qt::LeftButton);
     ASSERT_EQ(chosen, 1);
     // The form may have rebuilt its rows meanwhile: read the row that shows the file now.
