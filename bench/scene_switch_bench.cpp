@@ -3,7 +3,9 @@
 // scene dock's tiles of the two scenes in turn while a 1 ms timer on the main thread notes the
 // longest time between two of its ticks, that is the longest block of the main thread, from each
 // click to 1.5 s after it (the click's own handling included). The target is one frame of the
-// 30 fps canvas (33.3 ms).
+// 30 fps canvas (33.3 ms). Each start is a first start, so the guide tips show over the main
+// window: the probe clicks them away first, as a user does (the tiles under their cover would
+// take clicks the cover takes from a user), and reports that dismissal's longest block apart.
 //
 //   vex-bench-scene-switch [--runs N] [--switches N]
 //
@@ -104,6 +106,10 @@ int main(int argc, char **argv)
                     report.value("medianClickMs").toDouble(), report.value("medianSwitchedMs").toDouble(), loaded(run),
                     qPrintable(load_average()));
         std::printf("  longest block of each switch, ms: %s\n", qPrintable(blocks.join(QStringLiteral(" "))));
+        if (const int clicks = report.value("guideTipsClicks").toInt(); clicks > 0)
+            std::printf("  the first start's guide tips dismissed before the switches in %d clicks, longest block "
+                        "%.1f ms\n",
+                        clicks, report.value("guideTipsLongestBlockMs").toDouble());
         std::fflush(stdout);
         worst_of_runs.push_back(worst);
         stop(run);

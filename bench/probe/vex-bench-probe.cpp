@@ -8,7 +8,8 @@
 // - "switch": clicks the scene tiles "Scene 2" and "Scene 1" in turn (VEX_BENCH_PROBE_SWITCHES
 //   clicks, default 10), while a 1 ms timer on the main thread notes the longest time between its
 //   ticks, that is the longest block of the main thread, around every switch and in a quiet
-//   stretch before them.
+//   stretch before them. The guide tips of a first start are dismissed first, by clicks on their
+//   cover as a user gives them, and that dismissal's longest block is reported apart.
 //
 // Either way it ends with "done": true (or "error": text).
 #include <rir-frontend-api.h>
@@ -279,6 +280,35 @@ void runLoop(int ms, const std::function<void()> &each = {})
     loop.exec();
 }
 
+// The cover that a first start of a version lays over the main window while its guide tips show.
+QWidget *guideTipsCover()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("guideTipsCover") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// Clicks the guide tips' cover until the tips are gone, as a user does: with the launch wizard in
+// front the first click only brings the cover forward. Returns the clicks it took (-1 when the
+// tips stayed) and the main thread's longest block from the first click to 1.5 s after the last.
+int dismissGuideTips(Heartbeat &heartbeat, double *longestMs)
+{
+    *longestMs = 0;
+    heartbeat.reset();
+    int clicks = 0;
+    for (QWidget *cover = guideTipsCover(); cover; cover = guideTipsCover()) {
+        if (clicks == 3)
+            return -1;
+        click(cover);
+        ++clicks;
+        runLoop(1500);
+    }
+    if (clicks > 0)
+        *longestMs = heartbeat.longestMs();
+    return clicks;
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -299,6 +329,15 @@ void switchScenes()
     QTest::qWait(5000);
     Heartbeat heartbeat;
     runLoop(200);
+    // The scene tiles take a click the cover would have taken: the tips go first, so that the
+    // switches are timed as a user makes them.
+    double tipsLongest = 0;
+    const int tipsClicks = dismissGuideTips(heartbeat, &tipsLongest);
+    if (tipsClicks < 0)
+        return finish(QStringLiteral("the guide tips did not go away after three clicks on their cover"));
+    g_report.insert("guideTipsClicks", tipsClicks);
+    g_report.insert("guideTipsLongestBlockMs", tipsLongest);
+    runLoop(1000);
     heartbeat.reset();
     runLoop(3000);
     g_report.insert("quietLongestMs", heartbeat.longestMs());
