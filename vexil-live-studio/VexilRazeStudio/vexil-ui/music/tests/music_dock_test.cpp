@@ -58,8 +58,8 @@ struct Peak
     }
 };
 
-// The catalogue of every case: the resource manager reads the category list once per
-// process, so the songs are served from one server that lives as long as the program.
+// The catalogue of every case: its songs are made once a round and served from one server that
+// lives as long as the suite.
 QList<MusicSong> catalogue()
 {
     return {
@@ -81,6 +81,8 @@ protected:
         ProductWindowFixture::SetUpTestSuite();
         vex_set_config_path(GetAppConfigPath);
         vex::rsm::startup();
+        // Again after an earlier round's cleanup.
+        vex::rsm::getResourceManager()->registerCategory(&CategoryMusic::instance());
         ASSERT_TRUE(vex::test::openBundleModule("vexil-music-source"));
         ASSERT_TRUE(vex::test::openBundleModule("rir-ffmpeg-media"));
         files = new vex::test::StandInServer;
@@ -90,6 +92,9 @@ protected:
 
     static void TearDownTestSuite()
     {
+        // A later round (--gtest_repeat) reads the category list of its own server again.
+        vex::rsm::cleanup();
+        urls.clear();
         delete files;
         files = nullptr;
         delete songFolder;
