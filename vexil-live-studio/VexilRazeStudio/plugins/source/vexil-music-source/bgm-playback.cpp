@@ -431,6 +431,10 @@ void stopSong(BgmSource &s)
 
 void handOverQueue(BgmSource &s)
 {
+    // The media child is made by the source's first update, which follows the first request:
+    // until it exists the request waits instead of being taken by nobody.
+    if (!s.media)
+        return;
     PlayRequest request;
     {
         std::lock_guard lock(s.mutex);
@@ -441,8 +445,6 @@ void handOverQueue(BgmSource &s)
         s.playing_music = request.url;
         s.playing_duration_type = request.duration_type;
     }
-    if (!s.media)
-        return;
     const rir_media_state before = rir_source_media_get_state(s.media);
     rir_data_t *settings = rir_data_create();
     rir_data_set_string(settings, "local_file", request.url.c_str());

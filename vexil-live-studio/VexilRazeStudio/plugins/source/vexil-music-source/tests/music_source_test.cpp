@@ -296,6 +296,40 @@ TEST_F(MusicSource, ASongThatCannotBeOpenedDoesNotHoldUpTheNext)
     EXPECT_EQ(query("get_current_url", "title"), "Good");
 }
 
+TEST_F(MusicSource, AFirstSongPlayedWhileTheRenderLoopTicksReachesTheMediaChild)
+{
+    // A new source has had no update: its media child is made by the play's own update, while
+    // the render loop's ticks on their thread already look at the queued request. Each round is one
+    // chance for a tick to come between the two.
+    const QString a = song("a", 1.0);
+    rir_source_t *fixture = source;
+    std::atomic<bool> stop{false};
+    std::thread render([&] {
+        while (!stop)
+            vex::core::tick_all_sources(1.0f / 30);
+    });
+    for (int round = 0; round < 200 && !HasFailure(); ++round) {
+        source = rir_source_create("vexil_bgm_source", "Fresh", nullptr, nullptr);
+        ASSERT_TRUE(source);
+        {
+            std::lock_guard lock(notes.mutex);
+            notes.source = source;
+            notes.seen.clear();
+        }
+        command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson(a, "A") + "]}");
+        play(a, "A");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notes.has(22, 1); }, 3000))
+            << "round " << round << ": the song never reached the media child";
+        rir_source_release(source);
+    }
+    stop = true;
+    render.join();
+    rir_wait_for_destroy_queue();
+    source = fixture;
+    std::lock_guard lock(notes.mutex);
+    notes.source = fixture;
+}
+
 TEST_F(MusicSource, NextAndPreviousFollowThePlayMode)
 {
     const QString a = song("a", 3.0), b = song("b", 3.0), c = song("c", 3.0);
