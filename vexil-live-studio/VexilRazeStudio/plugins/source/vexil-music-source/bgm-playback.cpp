@@ -432,7 +432,7 @@ void stopSong(BgmSource &s)
 void handOverQueue(BgmSource &s)
 {
     // The media child is made by the source's first update, which follows the first request:
-    // until it exists the request waits instead of being taken by nobody.
+    // until it exists and is connected the request waits instead of being taken by nobody.
     if (!s.media)
         return;
     PlayRequest request;
@@ -461,13 +461,13 @@ void handOverQueue(BgmSource &s)
     runActions(s, out);
 }
 
-void connectMedia(BgmSource &s)
+void connectMedia(BgmSource &s, rir_source_t *media)
 {
-    rir_source_add_audio_capture_callback(s.media, audioCapture, &s);
-    signal_handler_t *handler = rir_source_get_signal_handler(s.media);
+    rir_source_add_audio_capture_callback(media, audioCapture, &s);
+    signal_handler_t *handler = rir_source_get_signal_handler(media);
     for (const SignalEntry &e : kSignals)
         signal_handler_connect(handler, e.name, e.callback, &s);
-    rir_source_inc_active(s.media);
+    rir_source_inc_active(media);
 }
 
 void disconnectMedia(BgmSource &s)

@@ -47,8 +47,10 @@ void update(void *data, rir_data_t *settings)
         rir_source_t *media = rir_source_create_private("ffmpeg_source", kMediaChildName, media_settings);
         rir_data_release(media_settings);
         if (media) {
+            // Published once connected: a request handed to it earlier would open the song while
+            // the activation here waits for the child's lock, and its start signal waits for ours.
+            connectMedia(s, media);
             s.media = media;
-            connectMedia(s);
         }
     }
     creating.unlock();

@@ -90,7 +90,7 @@ void previousSong(BgmSource &s);
 void stopSong(BgmSource &s);
 void handOverQueue(BgmSource &s);
 rir_media_state sourceState(BgmSource &s);
-void connectMedia(BgmSource &s);
+void connectMedia(BgmSource &s, rir_source_t *media);
 void disconnectMedia(BgmSource &s);
 void runActions(BgmSource &s, Actions &actions);
 bool dropTakenRequest(BgmSource &s);
