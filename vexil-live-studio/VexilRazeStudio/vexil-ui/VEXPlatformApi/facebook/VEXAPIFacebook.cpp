@@ -34,6 +34,35 @@ QString requestTypeOf(VEXAPIFacebook::VEXAPI id)
     }
 }
 
+// Two requests ask the same when method, address, query and body agree.
+bool sameRequest(const vex::http::Request &a, const vex::http::Request &b)
+{
+    return a.method() == b.method() && a.originalUrl() == b.originalUrl() && a.urlParams() == b.urlParams() &&
+           a.body() == b.body() && a.form() == b.form();
+}
+
+// Requests that carry a choice of the user (a game keyword, a target, a live
+// video or its fields): the later choice is the one that counts. The reads of
+// the signed-in account answer every asker.
+bool laterReplacesEarlier(VEXAPIFacebook::VEXAPI id)
+{
+    switch (id) {
+    case VEXAPIFacebook::VEXAPIGetMyGameListRequest:
+    case VEXAPIFacebook::VEXAPIStartTimelineLiving:
+    case VEXAPIFacebook::VEXAPIStartGroupLiving:
+    case VEXAPIFacebook::VEXAPIStartPageLiving:
+    case VEXAPIFacebook::VEXAPIGetFacebookItemUserInfo:
+    case VEXAPIFacebook::VEXAPIGetRazeVideoStatisticRequest:
+    case VEXAPIFacebook::VEXAPIGetRazeVideoTitleDescRequest:
+    case VEXAPIFacebook::VEXAPIGetRazeVideoPrivacyRequest:
+    case VEXAPIFacebook::VEXAPIUpdateFacebookLiving:
+    case VEXAPIFacebook::VEXAPIStopFacebookLiving:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 VEXAPIFacebook *VEXAPIFacebook::instance()
@@ -102,55 +131,109 @@ void VEXAPIFacebook::startRequestApi(VEXAPI id, const vex::http::Request &reques
                                      const std::function<void(const QJsonObject &)> &onSuccess,
                                      const std::function<void(const VEXErrorHandler::RetData &)> &onFailure)
 {
-    if (pendingRequests.contains(id))
-        pendingRequests.take(id).abort(false);
-
     QObject *receiver = nullptr;
     if (VEXPlatformFacebook *platform = VEXPlatformFacebook::first())
         receiver = platform->getParentPointer();
     if (!receiver)
         receiver = vex_get_main_view().data();
+    QList<Waiter> waiters{Waiter{onSuccess, onFailure, receiver, receiver != nullptr}};
+
+    QList<Pending> &running = pendingRequests[id];
+    for (qsizetype i = 0; i < running.size(); ++i) {
+        if (!sameRequest(running.at(i).request, request))
+            continue;
+        // The same request asked again while it runs: the asker waits for its answer.
+        if (running.at(i).receiver == receiver) {
+            running[i].waiters.append(waiters);
+            return;
+        }
+        // Under another receiver it is sent again for all its askers, so that the
+        // earlier receiver going does not silence the later asker.
+        Pending earlier = running.takeAt(i);
+        earlier.request.abort(false);
+        waiters = earlier.waiters + waiters;
+        break;
+    }
+    // A later choice replaces the request of the earlier one, whose asker hears nothing.
+    if (laterReplacesEarlier(id)) {
+        for (const Pending &earlier : std::as_const(running))
+            earlier.request.abort(false);
+        running.clear();
+    }
+
     if (receiver)
         request.receiver(receiver);
 
     const QPointer<VEXAPIFacebook> client(this);
     const QString urlPath = request.originalUrl().path(QUrl::FullyDecoded);
     // The abort of a replaced request can reach the network before the request
-    // does and be lost there: a reply of a request that is no longer the one
-    // of its id is dropped here as well.
+    // does and be lost there: a reply of a request that is no longer pending
+    // under its id is dropped here as well.
     const vex::http::RequestImpl *sent = request.impl().get();
-    const auto replaced = [client, id, sent] {
-        const auto pending = client->pendingRequests.constFind(id);
-        return pending == client->pendingRequests.cend() || pending->impl().get() != sent;
-    };
     request.id(kPlatformName)
-        .okResult([client, id, onSuccess, onFailure, urlPath, replaced](const vex::http::Reply &reply) {
-            if (vex_get_app_exiting() || !client || replaced())
+        .okResult([client, id, sent, urlPath](const vex::http::Reply &reply) {
+            if (vex_get_app_exiting() || !client)
+                return;
+            const std::optional<QList<Waiter>> waiters = client->takeWaiters(id, sent);
+            if (!waiters)
                 return;
             const QJsonDocument document = QJsonDocument::fromJson(reply.data());
             if (document.isObject()) {
-                client->pendingRequests.remove(id);
-                onSuccess(document.object());
+                const QJsonObject object = document.object();
+                client->answer(*waiters, [&object](const Waiter &waiter) { waiter.onSuccess(object); });
                 return;
             }
             FACEBOOK_ERROR("VEXAPIFacebook %s is not object", client->getApiName(id));
             VEXErrorHandler::ExtraData extra;
             extra.url = urlPath;
-            client->pendingRequests.remove(id);
-            onFailure(VEXErrorHandler::getAlertStringByVexilCode(
-                VEXErrorHandler::COMMON_DEFAULT_UPDATELIVEINFOFAILED_NOSERVICE, kPlatformName, kNoServiceName, extra));
+            const VEXErrorHandler::RetData failure = VEXErrorHandler::getAlertStringByVexilCode(
+                VEXErrorHandler::COMMON_DEFAULT_UPDATELIVEINFOFAILED_NOSERVICE, kPlatformName, kNoServiceName, extra);
+            client->answer(*waiters, [&failure](const Waiter &waiter) { waiter.onFailure(failure); });
         })
-        .failResult([client, id, onFailure, replaced](const vex::http::Reply &reply) {
-            if (vex_get_app_exiting() || !client || reply.isAborted() || replaced())
+        .failResult([client, id, sent](const vex::http::Reply &reply) {
+            if (vex_get_app_exiting() || !client || reply.isAborted())
                 return;
-            client->pendingRequests.remove(id);
-            onFailure(client->handleApiErrorCode(id, reply.statusCode(), reply.data(), reply.error()));
+            const std::optional<QList<Waiter>> waiters = client->takeWaiters(id, sent);
+            if (!waiters)
+                return;
+            const VEXErrorHandler::RetData failure =
+                client->handleApiErrorCode(id, reply.statusCode(), reply.data(), reply.error());
+            client->answer(*waiters, [&failure](const Waiter &waiter) { waiter.onFailure(failure); });
         })
         .timeout(VEXIL_NET_REQUEST_TIMEOUT)
         .withLog(QString())
         .workInMainThread();
+    running.append(Pending{request, receiver, waiters});
     vex::http::request(request);
-    pendingRequests.insert(id, request);
+}
+
+std::optional<QList<VEXAPIFacebook::Waiter>> VEXAPIFacebook::takeWaiters(VEXAPI id, const vex::http::RequestImpl *sent)
+{
+    const auto running = pendingRequests.find(id);
+    if (running == pendingRequests.end())
+        return std::nullopt;
+    for (qsizetype i = 0; i < running->size(); ++i) {
+        if (running->at(i).request.impl().get() != sent)
+            continue;
+        QList<Waiter> waiters = running->takeAt(i).waiters;
+        if (running->isEmpty())
+            pendingRequests.erase(running);
+        return waiters;
+    }
+    return std::nullopt;
+}
+
+void VEXAPIFacebook::answer(const QList<Waiter> &waiters, const std::function<void(const Waiter &)> &deliver)
+{
+    const QPointer<VEXAPIFacebook> client(this);
+    for (const Waiter &waiter : waiters) {
+        // An answer may run an event loop: the client or the application can go meanwhile.
+        if (!client || vex_get_app_exiting())
+            return;
+        if (waiter.guarded && !waiter.receiver)
+            continue;
+        deliver(waiter);
+    }
 }
 
 VEXErrorHandler::RetData VEXAPIFacebook::handleApiErrorCode(VEXAPI id, int statusCode, const QByteArray &body,

@@ -1,11 +1,14 @@
 #pragma once
 // The one client of the Facebook Graph API (main thread). Every request is
 // built by one of its operations and sent by startRequestApi under a request
-// id: one request per id is in flight (a later one aborts the earlier, whose
-// caller then hears nothing), replies reach the open Facebook dialog or the
-// main frame only while it lives, and every failure becomes an error record
-// through the Facebook section of the error-code table. Access tokens and the
-// app secret travel as query or form values only and never reach a log line.
+// id. The same request asked again while it runs gives its answer to every
+// asker. A different one beside it is sent as well and answers its own asker,
+// except where it carries a later choice of the user (a game search, a live
+// video): it then aborts the earlier, whose caller hears nothing. Replies
+// reach the open Facebook dialog or the main frame only while it lives, and
+// every failure becomes an error record through the Facebook section of the
+// error-code table. Access tokens and the app secret travel as query or form
+// values only and never reach a log line.
 #include "facebook-records.h"
 
 #include <VEXErrorHandler.h>
@@ -15,10 +18,12 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -131,5 +136,23 @@ private:
     // product's device and user identifiers, which are not Facebook's to see.
     static vex::http::Request graphRequest(const QString &path);
 
-    QMap<VEXAPI, vex::http::Request> pendingRequests;
+    // One asker of a running request: its callbacks and the receiver that guards them.
+    struct Waiter
+    {
+        std::function<void(const QJsonObject &)> onSuccess;
+        std::function<void(const VEXErrorHandler::RetData &)> onFailure;
+        QPointer<QObject> receiver;
+        bool guarded = false;
+    };
+    struct Pending
+    {
+        vex::http::Request request;
+        QPointer<QObject> receiver;
+        QList<Waiter> waiters;
+    };
+    // The askers of a request still pending under its id, which it no longer is then.
+    std::optional<QList<Waiter>> takeWaiters(VEXAPI id, const vex::http::RequestImpl *sent);
+    void answer(const QList<Waiter> &waiters, const std::function<void(const Waiter &)> &deliver);
+
+    QMap<VEXAPI, QList<Pending>> pendingRequests;
 };

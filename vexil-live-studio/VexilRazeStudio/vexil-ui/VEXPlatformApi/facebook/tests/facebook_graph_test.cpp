@@ -2,7 +2,8 @@
 // a channel refresh through the handler (the long-lived token, then the user
 // with the picture; an expired token stops before the user), the error table
 // as callers receive it, one request per id (a later game search silences the
-// earlier), the live video's creation, reads, update and end, and no token,
+// earlier; the same request asked twice answers both askers), the live
+// video's creation, reads, update and end, and no token,
 // secret or stream key in any log line; the platform manager built once when
 // threads ask for it first at the same time.
 #include <VEXAPIFacebook.h>
@@ -35,11 +36,13 @@
 #include <QFile>
 #include <QMutex>
 #include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 #include <vex-test-log-lines.h>
@@ -59,6 +62,13 @@ QVariantMap facebookChannel(const QString &uuid, const QString &token)
     record.insert(g_channelUUID, uuid);
     record.insert(g_channelToken, token);
     return record;
+}
+
+// What the stand-in answers for "me", to be sent late.
+QByteArray meAnswer(const FacebookStandIn &facebook)
+{
+    return "{\"id\":\"" + FacebookStandIn::userId().toUtf8() + "\",\"name\":\"" + FacebookStandIn::userName().toUtf8() +
+           "\",\"picture\":{\"data\":{\"url\":\"" + facebook.baseUrl().toUtf8() + "/avatars/facebook.png\"}}}";
 }
 
 class FacebookGraph : public testing::Test
@@ -307,6 +317,104 @@ TEST_F(FacebookGraph, ALaterGameSearchSilencesTheEarlierOne)
     EXPECT_EQ(platform->getItemNameList(FacebookGameItemType), QStringList{"Vexil Kart"});
     EXPECT_EQ(platform->getGameId(QStringLiteral("Vexil Kart")), QStringLiteral("500000000000005"));
     EXPECT_EQ(facebook.graphRequests("search").last().queryValue("q"), QStringLiteral("Vexil K"));
+}
+
+TEST_F(FacebookGraph, RefreshesAndAUserReadAtOnceAllEndWithTheUser)
+{
+    enum Order { TwoRefreshes, ReadWhileTheRefreshReadsTheUser, RefreshWhileAReadRuns };
+    struct Case
+    {
+        const char *name;
+        Order order;
+        QByteArray slowPath; // answered late, so that the second asker asks while it runs
+    };
+    const Case cases[] = {
+        {"two refreshes", TwoRefreshes, "oauth/access_token"},
+        {"a user read during the refresh's own (the same request)", ReadWhileTheRefreshReadsTheUser, "me"},
+        {"a refresh during a read with the sign-in token (another request)", RefreshWhileAReadRuns, "me"},
+    };
+    const QByteArray exchange = "{\"access_token\":\"" + FacebookStandIn::longUserToken().toUtf8() +
+                                "\",\"token_type\":\"bearer\",\"expires_in\":5183944}";
+    const QByteArray me = meAnswer(facebook);
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString uuid = QStringLiteral("fb-twice-%1").arg(++n);
+        VEXPlatformFacebook *platform = platformFor(uuid);
+        ASSERT_NE(platform, nullptr) << c.name;
+        const QVariantMap record = facebookChannel(uuid, FacebookStandIn::userToken());
+        const qsizetype usersBefore = facebook.graphRequests("me").size();
+        facebook.failNext(c.slowPath, Reply::json(c.slowPath == "me" ? me : exchange).delayed(800));
+
+        std::optional<VEXErrorHandler::RetData> read;
+        const auto readUser = [&] {
+            platform->getUserInfo([&read](const VEXErrorHandler::RetData &result) { read = result; });
+        };
+        if (c.order == RefreshWhileAReadRuns)
+            readUser();
+        const int refreshes = c.order == TwoRefreshes ? 2 : 1;
+        auto calls = std::make_shared<std::array<std::atomic<int>, 2>>();
+        auto delivered = std::make_shared<std::array<QVariantMap, 2>>();
+        auto lock = std::make_shared<QMutex>();
+        vex_async_invoke(store, [this, record, refreshes, calls, delivered, lock] {
+            for (int i = 0; i < refreshes; ++i)
+                handler.tryToUpdate(record, [i, calls, delivered, lock](const QList<QVariantMap> &list) {
+                    QMutexLocker locker(lock.get());
+                    (*delivered)[i] = list.value(0);
+                    ++(*calls)[i];
+                });
+        });
+        if (c.order == ReadWhileTheRefreshReadsTheUser) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return facebook.graphRequests("me").size() > usersBefore; }, 10000))
+                << c.name;
+            readUser();
+        }
+        const bool reads = c.order != TwoRefreshes;
+        const auto allHeard = [&] {
+            for (int i = 0; i < refreshes; ++i)
+                if ((*calls)[i].load() == 0)
+                    return false;
+            return !reads || read.has_value();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(allHeard, 10000)) << c.name << ": every asker hears, before any time-out";
+        QTest::qWait(200);
+        for (int i = 0; i < refreshes; ++i) {
+            EXPECT_EQ((*calls)[i].load(), 1) << c.name << ": refresh " << i;
+            QMutexLocker locker(lock.get());
+            const QVariantMap &refreshed = (*delivered)[i];
+            EXPECT_EQ(refreshed.value(g_channelStatus).toInt(), int(Valid)) << c.name << ": refresh " << i;
+            EXPECT_EQ(refreshed.value(g_channelToken).toString(), FacebookStandIn::longUserToken()) << c.name;
+            EXPECT_EQ(refreshed.value(g_nickName).toString(), FacebookStandIn::userName()) << c.name;
+            EXPECT_TRUE(refreshed.value(g_errorString).toString().isEmpty())
+                << c.name << ": " << refreshed.value(g_errorString).toString().toStdString();
+            EXPECT_TRUE(QFile::exists(refreshed.value(g_userIconCachePath).toString())) << c.name;
+        }
+        if (reads) {
+            ASSERT_TRUE(read.has_value()) << c.name;
+            EXPECT_EQ(int(read->vexilCode), 0) << c.name << ": " << read->alertMsg.toStdString();
+            EXPECT_EQ(platform->getUserName(), FacebookStandIn::userName()) << c.name;
+        }
+        VEXPlatformApi::instance()->onClearChannel();
+    }
+}
+
+TEST_F(FacebookGraph, AClosedDialogSilencesOnlyItsOwnAskerOfASharedRequest)
+{
+    VEXPlatformFacebook *platform = platformFor(QStringLiteral("fb-dialog"));
+    ASSERT_NE(platform, nullptr);
+    auto dialog = std::make_unique<QWidget>();
+    platform->insertParentPointer(dialog.get());
+    facebook.failNext("me", Reply::json(meAnswer(facebook)).delayed(800));
+    std::optional<VEXErrorHandler::RetData> inDialog;
+    std::optional<VEXErrorHandler::RetData> outside;
+    platform->getUserInfo([&inDialog](const VEXErrorHandler::RetData &result) { inDialog = result; });
+    platform->insertParentPointer(nullptr);
+    platform->getUserInfo([&outside](const VEXErrorHandler::RetData &result) { outside = result; });
+    dialog.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outside.has_value(); }, 10000)) << "the asker outside the dialog hears";
+    EXPECT_EQ(int(outside->vexilCode), 0) << outside->alertMsg.toStdString();
+    EXPECT_EQ(platform->getUserName(), FacebookStandIn::userName());
+    QTest::qWait(1000);
+    EXPECT_FALSE(inDialog.has_value()) << "the closed dialog's asker hears nothing";
 }
 
 TEST_F(FacebookGraph, ATimelineLiveIsCreatedReadBackUpdatedAndEnded)
