@@ -52,11 +52,9 @@ bool laterReplacesEarlier(VEXAPIFacebook::VEXAPI id)
     case VEXAPIFacebook::VEXAPIStartGroupLiving:
     case VEXAPIFacebook::VEXAPIStartPageLiving:
     case VEXAPIFacebook::VEXAPIGetFacebookItemUserInfo:
-    case VEXAPIFacebook::VEXAPIGetRazeVideoStatisticRequest:
     case VEXAPIFacebook::VEXAPIGetRazeVideoTitleDescRequest:
     case VEXAPIFacebook::VEXAPIGetRazeVideoPrivacyRequest:
     case VEXAPIFacebook::VEXAPIUpdateFacebookLiving:
-    case VEXAPIFacebook::VEXAPIStopFacebookLiving:
         return true;
     default:
         return false;
@@ -139,6 +137,8 @@ void VEXAPIFacebook::startRequestApi(VEXAPI id, const vex::http::Request &reques
     QList<Waiter> waiters{Waiter{onSuccess, onFailure, receiver, receiver != nullptr}};
 
     QList<Pending> &running = pendingRequests[id];
+    // A request whose receiver went is never answered: it no longer runs for anyone.
+    running.removeIf([](const Pending &pending) { return pending.guarded && !pending.receiver; });
     for (qsizetype i = 0; i < running.size(); ++i) {
         if (!sameRequest(running.at(i).request, request))
             continue;
@@ -203,7 +203,7 @@ void VEXAPIFacebook::startRequestApi(VEXAPI id, const vex::http::Request &reques
         .timeout(VEXIL_NET_REQUEST_TIMEOUT)
         .withLog(QString())
         .workInMainThread();
-    running.append(Pending{request, receiver, waiters});
+    running.append(Pending{request, receiver, receiver != nullptr, waiters});
     vex::http::request(request);
 }
 

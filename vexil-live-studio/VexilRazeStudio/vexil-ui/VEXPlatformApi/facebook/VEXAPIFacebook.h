@@ -148,6 +148,7 @@ private:
     {
         vex::http::Request request;
         QPointer<QObject> receiver;
+        bool guarded = false;
         QList<Waiter> waiters;
     };
     // The askers of a request still pending under its id, which it no longer is then.
