@@ -310,7 +310,10 @@ TEST_F(MusicSource, AFirstSongPlayedWhileTheRenderLoopTicksReachesTheMediaChild)
     });
     for (int round = 0; round < 200 && !HasFailure(); ++round) {
         source = rir_source_create("vexil_bgm_source", "Fresh", nullptr, nullptr);
-        ASSERT_TRUE(source);
+        if (!source) {
+            ADD_FAILURE() << "round " << round << ": no source made"; // not ASSERT: the ticking thread still runs
+            break;
+        }
         {
             std::lock_guard lock(notes.mutex);
             notes.source = source;
