@@ -147,7 +147,10 @@ TEST_F(AudioRecording, TimingDumpHoldsTheStagesWhileActive)
 TEST_F(AudioRecording, FramesAnEncoderSkipsCountInTheVideoOutput)
 {
     rir_data_t *vs = rir_data_create();
-    rir_data_set_string(vs, "preset", "slower"); // slower than rendering, so its queue fills
+    // Far slower than rendering, so its queue fills: a static picture is otherwise skipped through so
+    // cheaply that even a slow preset on several threads keeps up with a sanitized render loop.
+    rir_data_set_string(vs, "preset", "placebo");
+    rir_data_set_string(vs, "x264opts", "threads=1 fast-pskip=0");
     rir_data_set_int(vs, "bitrate", 2000);
     rir_encoder_t *video = rir_video_encoder_create("rir_x264", "slow video", vs, nullptr);
     rir_data_release(vs);
@@ -167,12 +170,15 @@ TEST_F(AudioRecording, FramesAnEncoderSkipsCountInTheVideoOutput)
     // so frames are rendered in batches until it has skipped some.
     uint32_t rendered = 0;
     while (video->skipped_frames.load() == 0 && rendered < 3000) {
-        ASSERT_TRUE(vex_render_frames_offline(50));
+        if (!vex_render_frames_offline(50)) {
+            ADD_FAILURE() << "no offline rendering"; // not ASSERT: the output still runs
+            break;
+        }
         rendered += 50;
     }
     const uint32_t encoder_skipped = video->skipped_frames.load();
     rir_output_stop(output);
-    ASSERT_GT(encoder_skipped, 0u);
+    EXPECT_GT(encoder_skipped, 0u) << "after " << rendered << " frames";
     EXPECT_EQ(video_output_get_skipped_frames(rir_get_video()) - skipped_before, encoder_skipped);
     EXPECT_EQ(video_output_get_total_frames(rir_get_video()) - total_before, rendered);
     rir_output_release(output);
