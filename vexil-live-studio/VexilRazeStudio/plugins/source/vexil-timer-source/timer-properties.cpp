@@ -149,14 +149,7 @@ bool timeIntGroupCallback(rir_properties_t *props, rir_property_t *, rir_data_t 
         rir_property_t *group = rir_properties_get(props, "control_group");
         const bool shownEnabled = vex_property_button_group_item_enabled(group, 0);
         if (shownEnabled != (count >= 1)) {
-            QPointer<TimerSource> guard(timer);
-            QMetaObject::invokeMethod(
-                timer,
-                [guard] {
-                    if (guard)
-                        guard->updateControlButtons(kIdle, nullptr, true, true);
-                },
-                Qt::QueuedConnection);
+            postToTimer(timer, [](TimerSource *t) { t->updateControlButtons(kIdle, nullptr, true, true); });
         }
     }
     return false;
@@ -351,15 +344,8 @@ void TimerSource::propertiesEditStart(rir_data_t *)
     m_editing = true;
     rir_data_set_bool(m_settings, kUiClick, false);
     rir_data_set_int(m_settings, kAllSeconds, getCountTime(m_settings));
-    QPointer<TimerSource> guard(this);
     const int state = m_status;
-    QMetaObject::invokeMethod(
-        this,
-        [guard, state] {
-            if (guard)
-                guard->updateControlButtons(state, nullptr, true, true);
-        },
-        Qt::QueuedConnection);
+    postToTimer(this, [state](TimerSource *timer) { timer->updateControlButtons(state, nullptr, true, true); });
 }
 
 void TimerSource::propertiesEditEnd(bool accepted)

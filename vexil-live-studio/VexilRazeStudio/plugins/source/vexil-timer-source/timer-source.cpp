@@ -12,6 +12,7 @@
 #include "vex-path.h"
 
 #include <QJsonDocument>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QUrl>
@@ -117,6 +118,24 @@ TimerSource::TimerSource(rir_source_t *source, rir_data_t *settings) : m_source(
         rir_hotkey_register_source(m_source, kStartHotkey, rir_module_text("timer.btn.start"), onHotkey, this);
     m_cancelHotkey =
         rir_hotkey_register_source(m_source, kCancelHotkey, rir_module_text("timer.btn.cancel"), onHotkey, this);
+}
+
+void postToTimer(TimerSource *timer, std::function<void(TimerSource *)> call)
+{
+    QPointer<TimerSource> guard(timer);
+    // The application object outlives every timer, unlike the timer itself as the call's context.
+    QObject *context = QCoreApplication::instance();
+    if (!context || context->thread() != timer->thread())
+        context = timer;
+    QMetaObject::invokeMethod(
+        context,
+        [guard, call = std::move(call)] {
+            rir_enter_graphics();
+            if (guard)
+                call(guard.data());
+            rir_leave_graphics();
+        },
+        Qt::QueuedConnection);
 }
 
 TimerSource::~TimerSource()
@@ -253,28 +272,17 @@ void TimerSource::webDidReceiveMessage(const QString &text)
 void TimerSource::razeStatusChangedToReloadUI(bool living)
 {
     livingFlag() = living;
-    QPointer<TimerSource> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self && self->timerType() == kLiveTime)
-                self->dispatchControlJsToWeb();
-        },
-        Qt::QueuedConnection);
+    postToTimer(this, [](TimerSource *self) {
+        if (self->timerType() == kLiveTime)
+            self->dispatchControlJsToWeb();
+    });
 }
 
 // The update callback comes on the video thread; its work is queued to the object's
 // thread, where the control state lives.
 void TimerSource::update()
 {
-    QPointer<TimerSource> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->timerSourceUpdate();
-        },
-        Qt::QueuedConnection);
+    postToTimer(this, [](TimerSource *self) { self->timerSourceUpdate(); });
 }
 
 void TimerSource::timerSourceUpdate()
@@ -441,14 +449,7 @@ void TimerSource::onHotkey(void *data, rir_hotkey_id id, rir_hotkey_t *, bool pr
     const char *name = id == self->m_startHotkey ? kStartButton : id == self->m_cancelHotkey ? kStopButton : nullptr;
     if (!name)
         return;
-    QPointer<TimerSource> guard(self);
-    QMetaObject::invokeMethod(
-        self,
-        [guard, name] {
-            if (guard)
-                guard->onStartCancelClicked(name);
-        },
-        Qt::QueuedConnection);
+    postToTimer(self, [name](TimerSource *timer) { timer->onStartCancelClicked(name); });
 }
 
 void TimerSource::setHotkeyVisible()

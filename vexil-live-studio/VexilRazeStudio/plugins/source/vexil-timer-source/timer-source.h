@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -117,5 +118,10 @@ private:
     AudioConvertThread *m_audioThread = nullptr;
     std::atomic<uint32_t> m_webWidth{0}, m_webHeight{0};
 };
+
+// Queues a call to the timer on the main thread. librir destroys the source on its destroy thread while
+// it holds the graphics lock; the call holds that lock too, so it finds the timer whole or gone, never
+// half destroyed.
+void postToTimer(TimerSource *timer, std::function<void(TimerSource *)> call);
 
 } // namespace vex::timer

@@ -586,6 +586,26 @@ TEST_F(TimerSourceTest, MessageDesignNeedsItsTextsAndDiscardRestoresThem)
     rir_data_release(settings);
 }
 
+TEST_F(TimerSourceTest, ACallQueuedBeforeTheSourceGoesFindsItWholeOrGone)
+{
+    // The edit's start queues a call to the timer; the source's last release destroys it on librir's
+    // destroy thread while the main thread runs that call. The sanitized build sees a call that meets a
+    // half-destroyed timer.
+    for (int round = 0; round < 40 && !HasFailure(); ++round) {
+        rir_data_t *settings = rir_data_create_from_json(R"({"timer_type":2})");
+        rir_source_t *timer = rir_source_create("vexil_timer_source", "going", settings, nullptr);
+        rir_data_release(settings);
+        if (!timer) {
+            ADD_FAILURE() << "round " << round << ": no timer made";
+            break;
+        }
+        vex_source_properties_edit_start(timer);
+        rir_source_release(timer);
+        QCoreApplication::processEvents();
+        rir_wait_for_destroy_queue();
+    }
+}
+
 TEST_F(TimerSourceTest, OnlySoundsOfTheListArePlayed)
 {
     rir_source_t *timer = makeTimer("sounds", R"({"timer_type":2})", false);
