@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "vex-baseutils-export.h"
 
@@ -49,6 +50,7 @@ public:
     void stopNetwrkMonitoring();
     bool isMonitoring() const;
 
+    // Also while monitoring: the next poll asks the new probe.
     void setPathProbe(PathProbe probe);
     void setPollInterval(int milliseconds);
 
@@ -75,6 +77,7 @@ private:
     std::atomic<bool> m_ipv4{false};
     std::atomic<bool> m_ipv6{false};
     std::unique_ptr<Poller> m_poller;
+    mutable std::mutex m_probeMutex;
     PathProbe m_probe;
     int m_interval = 1000;
 };

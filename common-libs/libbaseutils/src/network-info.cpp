@@ -115,8 +115,14 @@ void NetWorkMonitor::startNetwrkMonitoring()
     m_poller->timer = new QTimer();
     m_poller->timer->setInterval(m_interval);
     m_poller->timer->moveToThread(&m_poller->thread);
-    const PathProbe probe = m_probe;
-    auto poll = [this, probe] { applyPath(probe ? probe() : VexNetworkPath()); };
+    auto poll = [this] {
+        PathProbe probe;
+        {
+            std::lock_guard lock(m_probeMutex);
+            probe = m_probe;
+        }
+        applyPath(probe ? probe() : VexNetworkPath());
+    };
     QObject::connect(m_poller->timer, &QTimer::timeout, m_poller->timer, poll);
     QObject::connect(&m_poller->thread, &QThread::started, m_poller->timer, [timer = m_poller->timer, poll] {
         poll();
@@ -142,6 +148,7 @@ bool NetWorkMonitor::isMonitoring() const
 
 void NetWorkMonitor::setPathProbe(PathProbe probe)
 {
+    std::lock_guard lock(m_probeMutex);
     m_probe = std::move(probe);
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -60,6 +61,21 @@ TEST(NetworkState, SignalsOnlyChangesOfAvailability)
     vex::network_state_stop();
     EXPECT_FALSE(monitor->isMonitoring());
     EXPECT_FALSE(state->isAvailable()) << "the last known state stays after a stop";
+    monitor->setPathProbe(&vex_read_network_path);
+}
+
+TEST(NetworkState, AProbeSetWhileMonitoringIsAskedByTheNextPoll)
+{
+    NetWorkMonitor *monitor = NetWorkMonitor::shared();
+    monitor->setPathProbe([] { return connectedPath(false); });
+    monitor->setPollInterval(20);
+    ASSERT_TRUE(vex::network_state_start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->isConnected(); }, 5000));
+
+    monitor->setPathProbe([] { return VexNetworkPath(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !monitor->isConnected(); }, 5000))
+        << "the running poller still asks the probe it started with";
+    vex::network_state_stop();
     monitor->setPathProbe(&vex_read_network_path);
 }
 

@@ -3,9 +3,11 @@
 #include "VEXPlatformOrbinVudizaraRAZE.h"
 #include "vudizara-log.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
 
 bool VEXOrbinVudizaraImageScaleProcessor::process(VEXPlatformOrbinVudizaraRAZE *platform, double,
                                                   const QString &imagePath, const QSize &targetSize) const
@@ -33,8 +35,11 @@ bool VEXOrbinVudizaraImageScaleProcessor::process(VEXPlatformOrbinVudizaraRAZE *
         painter.setClipPath(clip);
         painter.drawImage(rounded.rect(), scaled);
     }
+    // The copy appears whole or not at all: the dialog takes any file found at the copy's path as written.
     const QString target = VEXPlatformOrbinVudizaraRAZE::getScaleImagePath(imagePath);
-    if (!rounded.save(target)) {
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || !rounded.save(&file, QFileInfo(target).suffix().toLatin1().constData()) ||
+        !file.commit()) {
         VUDIZARA_WARN("Orbin Vudizara RAZE scaled stand-by image could not be written");
         return false;
     }
