@@ -12,9 +12,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #ifdef VEX_TEST_GUI
@@ -87,6 +92,48 @@ class FailedSetUpFailsTheProgram : public ::testing::EmptyTestEventListener
         fflush(stderr);
         removeHome();
         std::_Exit(1);
+    }
+};
+
+// A program whose tests ended but which does not end itself (a thread that is never joined, a teardown
+// waiting on itself) would otherwise run into CTest's time-out without a word. After this long it writes
+// every thread's stack (through gdb, when the machine has it) and ends as failed.
+class ExitWatch
+{
+public:
+    static void start(int result)
+    {
+        bool given = false;
+        int seconds = qEnvironmentVariableIntValue("VEX_TEST_EXIT_SECONDS", &given);
+        if (!given || seconds <= 0)
+            seconds = 120;
+        // gdb runs as this program's child: let it attach where the kernel restricts tracing.
+        ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
+        std::thread([seconds, result, owner = ::getpid()] {
+            std::this_thread::sleep_for(std::chrono::seconds(seconds));
+            const std::string said = "test main: the program did not end within " + std::to_string(seconds) +
+                                     " s after its tests; the stacks of its threads follow\n";
+            (void)!::write(STDERR_FILENO, said.data(), said.size());
+            writeStacks(owner);
+            ::_exit(result != 0 ? result : 1);
+        }).detach();
+    }
+
+private:
+    static void writeStacks(pid_t owner)
+    {
+        const std::string pid = std::to_string(owner);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(STDERR_FILENO, STDOUT_FILENO);
+            ::execlp("gdb", "gdb", "-p", pid.c_str(), "-batch", "-nx", "-ex", "thread apply all bt",
+                     static_cast<char *>(nullptr));
+            const char missing[] = "test main: no gdb to write the stacks\n";
+            (void)!::write(STDERR_FILENO, missing, sizeof missing - 1);
+            ::_exit(127);
+        }
+        if (child > 0)
+            ::waitpid(child, nullptr, 0);
     }
 };
 
@@ -225,6 +272,7 @@ int main(int argc, char **argv)
         closer.start();
 #endif
         result = RUN_ALL_TESTS();
+        ExitWatch::start(result);
     }
     vex::test::stopOwnXServer();
     removeHome();
