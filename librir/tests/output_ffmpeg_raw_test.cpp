@@ -335,7 +335,8 @@ TEST_F(FFmpegOutput, StreamsMpegTsToAnSrtListener)
 
 TEST_F(FFmpegOutput, FailuresStopWithTheirCauseAndNeverStart)
 {
-    const quint16 closed_tcp = vex::test::free_tcp_port();
+    const vex::test::RefusedTcpPort refused;
+    const quint16 closed_tcp = refused.port();
     struct Case
     {
         const char *what;
@@ -391,8 +392,9 @@ TEST_F(FFmpegOutput, FailuresStopWithTheirCauseAndNeverStart)
 // A "stop" raised from the output's own thread may start the output again from the handler.
 TEST_F(FFmpegOutput, AStopHandlerMayStartTheOutputAgain)
 {
+    const vex::test::RefusedTcpPort refused;
     RawSettings settings;
-    settings.url = QStringLiteral("tcp://127.0.0.1:%1").arg(vex::test::free_tcp_port()); // nothing listens
+    settings.url = QStringLiteral("tcp://127.0.0.1:%1").arg(refused.port());
     settings.format_name = "mpegts";
     settings.video_encoder = "libx264";
     rir_output_t *output = raw_output(settings);

@@ -146,7 +146,8 @@ TEST_F(Hls, RefusedIngestStopsWithItsCodeAndAnErrorWithoutTheKey)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         vex::test::StandInServer server;
-        quint16 port = vex::test::free_tcp_port();
+        const vex::test::RefusedTcpPort refused;
+        quint16 port = refused.port();
         if (c.listening) {
             ASSERT_TRUE(server.start());
             server.routePrefix("POST", "/http_upload_hls", vex::test::Reply::withStatus(403));

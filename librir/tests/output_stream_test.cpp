@@ -108,7 +108,8 @@ TEST_F(Stream, LostIngestRaisesReconnectAndItsReturnReconnectSuccess)
 
 TEST_F(Stream, RefusedConnectionStopsWithConnectFailed)
 {
-    const quint16 port = vex::test::free_tcp_port(); // nothing listens here
+    const vex::test::RefusedTcpPort refused;
+    const quint16 port = refused.port();
     Encoders encoders;
     rir_output_t *output =
         stream_output("rtmp_output", QStringLiteral("rtmp://127.0.0.1:%1/live").arg(port), QStringLiteral("key"));
@@ -130,7 +131,8 @@ TEST_F(Stream, RefusedConnectionStopsWithConnectFailed)
 // A "stop" raised by the output's own thread may start the output again from the handler.
 TEST_F(Stream, AStopHandlerMayStartTheOutputAgain)
 {
-    const quint16 port = vex::test::free_tcp_port(); // nothing listens here
+    const vex::test::RefusedTcpPort refused;
+    const quint16 port = refused.port();
     Encoders encoders;
     rir_output_t *output =
         stream_output("rtmp_output", QStringLiteral("rtmp://127.0.0.1:%1/live").arg(port), QStringLiteral("key"));

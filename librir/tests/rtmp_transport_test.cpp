@@ -491,7 +491,8 @@ TEST_F(Publish, RefusalsAreConnectFailuresOrInvalidStreams)
     ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
 
     // Nothing listens: the connection itself fails.
-    const Result refused = publish(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(vex::test::free_tcp_port()));
+    const vex::test::RefusedTcpPort closed;
+    const Result refused = publish(QStringLiteral("rtmp://127.0.0.1:%1/live/key").arg(closed.port()));
     EXPECT_FALSE(refused.opened);
     EXPECT_EQ(refused.code, RIR_OUTPUT_CONNECT_FAILED);
     EXPECT_TRUE(refused.error.contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << refused.error.toStdString();

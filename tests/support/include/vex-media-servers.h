@@ -19,6 +19,22 @@ namespace vex::test {
 quint16 free_tcp_port();
 quint16 free_udp_port();
 
+// A TCP port on 127.0.0.1 that refuses every connection while this lives: it is bound without listening,
+// so no other program can take it and listen there (as one can on a port picked free a moment ago).
+class RefusedTcpPort
+{
+public:
+    RefusedTcpPort();
+    ~RefusedTcpPort();
+    RefusedTcpPort(const RefusedTcpPort &) = delete;
+    RefusedTcpPort &operator=(const RefusedTcpPort &) = delete;
+    quint16 port() const { return m_port; } // 0 when no port could be bound
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
+
 // Whether the socket listening on `address`:`port` (127.0.0.1 or ::1) is held by process `pid`: a port picked free a
 // moment ago can be taken by another program (another test suite on this machine) before the server binds it, and a
 // connection to it then reaches that program instead.

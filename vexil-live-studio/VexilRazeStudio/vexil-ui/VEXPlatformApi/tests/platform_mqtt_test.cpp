@@ -128,8 +128,9 @@ TEST_F(PlatformMqtt, TheBroadcastsTopicsAreSubscribedAndStatisticsReachTheStore)
 
 TEST_F(PlatformMqtt, WithoutABrokerTheTimeOutNoticeShowsOnceAndTheLiveGoesOn)
 {
+    const RefusedTcpPort noBroker;
     TestDeployment deployment{{"hosts.mqttBroker", QStringLiteral("127.0.0.1")},
-                              {"hosts.mqttBrokerPort", QString::number(free_tcp_port())}};
+                              {"hosts.mqttBrokerPort", QString::number(noBroker.port())}};
     api->mqttWatchdog().setInterval(300);
     goLiveOn("Twitch");
     QTest::qWait(1500);
@@ -139,8 +140,9 @@ TEST_F(PlatformMqtt, WithoutABrokerTheTimeOutNoticeShowsOnceAndTheLiveGoesOn)
 
 TEST_F(PlatformMqtt, AClientStoppedWhileTheApplicationExitsStillEnds)
 {
+    const RefusedTcpPort noBroker;
     TestDeployment deployment{{"hosts.mqttBroker", QStringLiteral("127.0.0.1")},
-                              {"hosts.mqttBrokerPort", QString::number(free_tcp_port())}};
+                              {"hosts.mqttBrokerPort", QString::number(noBroker.port())}};
     // The loop thread sees the exit right after its connect: the stop worker
     // waiting for it must still get past the loop's semaphore.
     vex_set_app_exiting(true);
