@@ -1,14 +1,18 @@
 // Life cycle of the core: start-up once, the core's own settings, the UI task route, switches.
 #include <rir/rir-core.h>
 
+#include <rir/rir-audio.h>
 #include <rir/rir-data.h>
 #include <rir/rir-module.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,6 +48,38 @@ TEST_F(CoreTest, StartsOnceUntilShutDown)
     rir_set_locale("fr-FR");
     EXPECT_STREQ(rir_get_locale(), "fr-FR");
     EXPECT_STREQ(rir_get_module_locale(), "fr-FR");
+}
+
+// The audio thread calls receivers, sources and filters of modules; after the shut-down frees the
+// modules none of that may run any more, until the next audio reset.
+TEST_F(CoreTest, NoAudioCallbackRunsAfterShutDownUntilTheNextReset)
+{
+    ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+    rir_audio_info info{48000, SPEAKERS_STEREO};
+    ASSERT_TRUE(rir_reset_audio(&info));
+    static std::atomic<int> calls{0};
+    calls = 0;
+    const auto count = [](void *, size_t, struct audio_data *) { ++calls; };
+    ASSERT_TRUE(audio_output_connect(rir_get_audio(), 0, count, nullptr));
+    const auto waitForCalls = [] {
+        for (int i = 0; i < 200 && calls == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return calls > 0;
+    };
+    ASSERT_TRUE(waitForCalls()) << "the audio thread ticks";
+
+    rir_shutdown();
+    const int atShutDown = calls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(calls, atShutDown) << "a receiver was called after the shut-down";
+
+    audio_output_disconnect(rir_get_audio(), 0, count, nullptr);
+    ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+    ASSERT_TRUE(rir_reset_audio(&info));
+    calls = 0;
+    ASSERT_TRUE(audio_output_connect(rir_get_audio(), 0, count, nullptr));
+    EXPECT_TRUE(waitForCalls()) << "a reset after the next start-up ticks again";
+    audio_output_disconnect(rir_get_audio(), 0, count, nullptr);
 }
 
 TEST_F(CoreTest, PrivateDataIsOneSharedObject)

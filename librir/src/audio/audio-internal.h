@@ -34,6 +34,8 @@ void volmeters_update(rir_source_t *source, const SourceLevels &levels);
 void monitor_push(const std::vector<std::vector<float>> &planes, uint32_t rate);
 // Stops the monitoring thread (at audio reset and shutdown).
 void monitor_stop();
+// Stops the audio thread (at shutdown); rir_reset_audio starts it again.
+void shutdown_audio();
 
 // Channel count of a speaker layout.
 size_t speaker_channels(enum speaker_layout layout);

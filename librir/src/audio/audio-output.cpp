@@ -75,7 +75,7 @@ struct Engine
     Engine() { monitor_stop(); }
     ~Engine() { shut_down(); }
 
-    void shut_down()
+    void stop_thread()
     {
         {
             std::lock_guard lock(mutex);
@@ -84,6 +84,11 @@ struct Engine
         wake.notify_all();
         if (thread.joinable())
             thread.join();
+    }
+
+    void shut_down()
+    {
+        stop_thread();
         std::lock_guard lock(mutex);
         for (auto &[src, q] : queues) {
             swr_free(&q.swr);
@@ -354,6 +359,13 @@ void run(Engine *e, uint32_t rate)
 }
 
 } // namespace
+
+void shutdown_audio()
+{
+    // The output itself stays until the next reset: what still holds it may read its format.
+    engine().stop_thread();
+    monitor_stop();
+}
 
 size_t speaker_channels(enum speaker_layout layout)
 {

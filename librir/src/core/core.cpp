@@ -63,6 +63,10 @@ void shutdown_video();
 void stop_destroy_queue();
 } // namespace vex::core
 
+namespace vex::audio {
+void shutdown_audio();
+} // namespace vex::audio
+
 bool rir_startup(const char *locale, const char *module_config_path, profiler_name_store_t *store)
 {
     CoreState &state = core();
@@ -98,6 +102,8 @@ void rir_shutdown(void)
     if (const size_t open = vex::core::close_open_displays())
         blog(LOG_WARNING, "librir shuts down with %zu displays still open", open);
     vex::core::shutdown_video();
+    // The audio thread calls into sources, filters and outputs of the modules that go below.
+    vex::audio::shutdown_audio();
     rir_wait_for_destroy_queue();
     size_t left = 0;
     rir_enum_all_sources(
