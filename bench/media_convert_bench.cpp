@@ -2,11 +2,12 @@
 // portable rows) against swscale's accurate conversion (what the decoder asked swscale for) and
 // its fast paths, in one run, with how far each picture is from the accurate one.
 //
-//   vex-bench-media-convert [--frames N] [--width W --height H]
+//   vex-bench-media-convert [--frames N] [--width W --height H] [--layout NAME] [--ours]
 //
 // Prints one line per layout and path: the best and the median time of N frames in ms, the
 // largest channel difference to swscale's accurate picture and the share of channels equal to it.
-// Exits with 1 when the converter is more than one level from the accurate picture.
+// Exits with 1 when the converter is more than one level from the accurate picture. --layout
+// times one layout only (a pixel format name); --ours leaves out swscale's fast paths.
 #include "yuv-to-bgra.h"
 
 extern "C" {
@@ -114,13 +115,27 @@ Difference compare(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
 int main(int argc, char **argv)
 {
     int frames = 60, width = 1920, height = 1080;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--frames"))
-            frames = std::max(1, std::atoi(argv[i + 1]));
+    bool ours_only = false;
+    AVPixelFormat only = AV_PIX_FMT_NONE;
+    for (int i = 1; i < argc; ++i) {
+        const char *value = i + 1 < argc ? argv[i + 1] : "";
+        if (!std::strcmp(argv[i], "--ours")) {
+            ours_only = true;
+            continue;
+        }
+        if (!std::strcmp(argv[i], "--layout")) {
+            only = av_get_pix_fmt(value);
+            if (only == AV_PIX_FMT_NONE) {
+                std::fprintf(stderr, "unknown layout %s\n", value);
+                return 2;
+            }
+        } else if (!std::strcmp(argv[i], "--frames"))
+            frames = std::max(1, std::atoi(value));
         else if (!std::strcmp(argv[i], "--width"))
-            width = std::atoi(argv[i + 1]);
+            width = std::atoi(value);
         else if (!std::strcmp(argv[i], "--height"))
-            height = std::atoi(argv[i + 1]);
+            height = std::atoi(value);
+        ++i;
     }
     // One core: the one this started on.
     cpu_set_t one;
@@ -135,6 +150,8 @@ int main(int argc, char **argv)
     const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12,        AV_PIX_FMT_YUV422P,
                                      AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_P010LE};
     for (const AVPixelFormat format : formats) {
+        if (only != AV_PIX_FMT_NONE && format != only)
+            continue;
         AVFrame *f = make_frame(format, width, height);
         if (!f)
             return 2;
@@ -169,8 +186,10 @@ int main(int argc, char **argv)
             within_one_level = within_one_level && d.worst <= 1;
             report(converter.uses_avx2() ? "ours, AVX2 rows" : "ours, portable rows", t, d);
         }
-        swscale("swscale fast (bicubic, full chroma)", SWS_BICUBIC | SWS_FULL_CHR_H_INT, out);
-        swscale("swscale fast (bilinear)", SWS_BILINEAR, out);
+        if (!ours_only) {
+            swscale("swscale fast (bicubic, full chroma)", SWS_BICUBIC | SWS_FULL_CHR_H_INT, out);
+            swscale("swscale fast (bilinear)", SWS_BILINEAR, out);
+        }
         av_frame_free(&f);
     }
     std::printf("%s\n", within_one_level ? "converter within one level of the accurate conversion"
