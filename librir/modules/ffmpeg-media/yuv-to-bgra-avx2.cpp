@@ -25,19 +25,20 @@ VEX_AVX2_INLINE __m256i load(const int16_t *p)
 // The vertical filter of 16 chroma values: low and high halves in unpack order. Taps 1 is a line
 // as it is (one tap of weight 4096, padded with one of 0).
 template <int Taps>
-VEX_AVX2_INLINE void chroma16(const int16_t *const *lines, const __m256i *weights, int x, __m256i &lo, __m256i &hi)
+VEX_AVX2_INLINE void chroma16(const ChromaTaps &taps, const __m256i *weights, int x, __m256i &lo, __m256i &hi)
 {
     if (Taps == 1) {
-        // (4096 c + 512 - 2^26) >> 10 is 4 c - 2^16.
-        const __m256i a = load(lines[0] + x), sign = _mm256_srai_epi16(a, 15), centre = _mm256_set1_epi32(1 << 16);
-        lo = _mm256_sub_epi32(_mm256_slli_epi32(_mm256_unpacklo_epi16(a, sign), 2), centre);
-        hi = _mm256_sub_epi32(_mm256_slli_epi32(_mm256_unpackhi_epi16(a, sign), 2), centre);
+        // (4096 c + 512 - 2^26) >> 10 is 4 (c - 2^14), which stays in 16 bits for filtered lines.
+        const __m256i a = _mm256_sub_epi16(load(taps.line[0] + x), _mm256_set1_epi16(1 << 14));
+        const __m256i zero = _mm256_setzero_si256();
+        lo = _mm256_srai_epi32(_mm256_unpacklo_epi16(zero, a), 14);
+        hi = _mm256_srai_epi32(_mm256_unpackhi_epi16(zero, a), 14);
         return;
     }
     const __m256i bias = _mm256_set1_epi32(512 - (128 << 19));
     lo = hi = bias;
     for (int j = 0; j < Taps; j += 2) {
-        const __m256i a = load(lines[j] + x), b = load(lines[j + 1] + x);
+        const __m256i a = load(taps.line[j] + x), b = load(taps.line[j + 1] + x);
         lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weights[j / 2]));
         hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weights[j / 2]));
     }
@@ -46,80 +47,207 @@ VEX_AVX2_INLINE void chroma16(const int16_t *const *lines, const __m256i *weight
 }
 
 // One colour channel of 8 pixels: the luma term plus the chroma products taken down.
-VEX_AVX2_INLINE __m256i channel(__m256i a, __m256i chroma, __m128i shift, __m128i down)
+template <int Shift> VEX_AVX2_INLINE __m256i channel(__m256i a, __m256i chroma)
 {
-    return _mm256_sra_epi32(_mm256_add_epi32(a, _mm256_sra_epi32(chroma, shift)), down);
+    return _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_srai_epi32(chroma, Shift)), 22 - Shift);
 }
 
 // Two taps of 8 outputs of the horizontal filter, taken down.
-VEX_AVX2_INLINE __m256i two_pairs(__m256i a, __m256i b, __m256i wa, __m256i wb, __m128i shift)
+template <int Shift> VEX_AVX2_INLINE __m256i two_pairs(__m256i a, __m256i b, __m256i wa, __m256i wb)
 {
-    return _mm256_sra_epi32(_mm256_add_epi32(_mm256_madd_epi16(a, wa), _mm256_madd_epi16(b, wb)), shift);
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(a, wa), _mm256_madd_epi16(b, wb)), Shift);
 }
 
 } // namespace
 
-template <int Taps> VEX_AVX2 int line_taps(const Line &in, int x0, int x1, uint8_t *bgra)
+// Luma of 8 bits (bytes), of 10 bits at the bottom of words or at their top.
+enum Luma { Bytes, Low10, High10 };
+
+// The colour of a line in vectors.
+struct Colour
+{
+    __m256i y_offset, y_coeff, ones, opaque, v_to_r, v_to_g, u_to_g, u_to_b;
+};
+
+VEX_AVX2_INLINE Colour colour_of(const Line &in)
+{
+    return {_mm256_set1_epi16(int16_t(in.y_offset)),
+            pair(in.y_coeff, in.y_round),
+            _mm256_set1_epi16(1),
+            _mm256_set1_epi16(255),
+            _mm256_set1_epi32(in.v_to_r),
+            _mm256_set1_epi32(in.v_to_g),
+            _mm256_set1_epi32(in.u_to_g),
+            _mm256_set1_epi32(in.u_to_b)};
+}
+
+// Pixels x to x + 15 of a line from its luma and filtered chroma (halves in unpack order).
+template <Luma L>
+VEX_AVX2_INLINE void pixels16(const Colour &c, const uint8_t *luma, int x, __m256i u_lo, __m256i u_hi, __m256i v_lo,
+                              __m256i v_hi, uint8_t *bgra)
+{
+    constexpr int Shift = L == Bytes ? 9 : 7;
+    __m256i y;
+    if (L == Low10)
+        y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(luma + 2 * x));
+    else if (L == High10)
+        y = _mm256_srli_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(luma + 2 * x)), 6);
+    else
+        y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(luma + x)));
+    y = _mm256_sub_epi16(y, c.y_offset);
+    const __m256i a_lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(y, c.ones), c.y_coeff);
+    const __m256i a_hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(y, c.ones), c.y_coeff);
+    const __m256i r = _mm256_packs_epi32(channel<Shift>(a_lo, _mm256_mullo_epi32(v_lo, c.v_to_r)),
+                                         channel<Shift>(a_hi, _mm256_mullo_epi32(v_hi, c.v_to_r)));
+    const __m256i g = _mm256_packs_epi32(
+        channel<Shift>(a_lo, _mm256_add_epi32(_mm256_mullo_epi32(v_lo, c.v_to_g), _mm256_mullo_epi32(u_lo, c.u_to_g))),
+        channel<Shift>(a_hi, _mm256_add_epi32(_mm256_mullo_epi32(v_hi, c.v_to_g), _mm256_mullo_epi32(u_hi, c.u_to_g))));
+    const __m256i b = _mm256_packs_epi32(channel<Shift>(a_lo, _mm256_mullo_epi32(u_lo, c.u_to_b)),
+                                         channel<Shift>(a_hi, _mm256_mullo_epi32(u_hi, c.u_to_b)));
+    // Bytes B G R A, pixel by pixel.
+    const __m256i br = _mm256_packus_epi16(b, r), ga = _mm256_packus_epi16(g, c.opaque);
+    const __m256i bg = _mm256_unpacklo_epi8(br, ga), ra = _mm256_unpackhi_epi8(br, ga);
+    // Halves hold pixels 0-3 | 8-11 and 4-7 | 12-15.
+    const __m256i p0 = _mm256_unpacklo_epi16(bg, ra), p1 = _mm256_unpackhi_epi16(bg, ra);
+    auto *out = reinterpret_cast<__m128i *>(bgra + 4 * x);
+    _mm_storeu_si128(out, _mm256_castsi256_si128(p0));
+    _mm_storeu_si128(out + 1, _mm256_castsi256_si128(p1));
+    _mm_storeu_si128(out + 2, _mm256_extracti128_si256(p0, 1));
+    _mm_storeu_si128(out + 3, _mm256_extracti128_si256(p1, 1));
+}
+
+template <int Taps, Luma L> VEX_AVX2 int line_taps(const Line &in, int x0, int x1, uint8_t *bgra)
 {
     __m256i u_weights[(Taps + 1) / 2], v_weights[(Taps + 1) / 2];
     for (int j = 0; j + 1 < Taps; j += 2) {
         u_weights[j / 2] = pair(in.u.weight[j], in.u.weight[j + 1]);
         v_weights[j / 2] = pair(in.v.weight[j], in.v.weight[j + 1]);
     }
-    const __m128i shift = _mm_cvtsi32_si128(in.shift), down = _mm_cvtsi32_si128(22 - in.shift);
-    const __m128i y_down = _mm_cvtsi32_si128(in.y_down);
-    const __m256i y_offset = _mm256_set1_epi16(int16_t(in.y_offset));
-    const __m256i y_coeff = pair(in.y_coeff, in.y_round);
-    const __m256i ones = _mm256_set1_epi16(1);
-    const __m256i opaque = _mm256_set1_epi16(255);
-    const __m256i v_to_r = _mm256_set1_epi32(in.v_to_r), v_to_g = _mm256_set1_epi32(in.v_to_g);
-    const __m256i u_to_g = _mm256_set1_epi32(in.u_to_g), u_to_b = _mm256_set1_epi32(in.u_to_b);
+    const Colour c = colour_of(in);
     int x = x0;
     for (; x + 16 <= x1; x += 16) {
         __m256i u_lo, u_hi, v_lo, v_hi;
-        chroma16<Taps>(in.u.line, u_weights, x, u_lo, u_hi);
-        chroma16<Taps>(in.v.line, v_weights, x, v_lo, v_hi);
-        __m256i y;
-        if (in.ten_bit)
-            y = _mm256_srl_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(in.y + 2 * x)), y_down);
-        else
-            y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in.y + x)));
-        y = _mm256_sub_epi16(y, y_offset);
-        const __m256i a_lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(y, ones), y_coeff);
-        const __m256i a_hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(y, ones), y_coeff);
-        const __m256i r = _mm256_packs_epi32(channel(a_lo, _mm256_mullo_epi32(v_lo, v_to_r), shift, down),
-                                             channel(a_hi, _mm256_mullo_epi32(v_hi, v_to_r), shift, down));
-        const __m256i g = _mm256_packs_epi32(
-            channel(a_lo, _mm256_add_epi32(_mm256_mullo_epi32(v_lo, v_to_g), _mm256_mullo_epi32(u_lo, u_to_g)), shift,
-                    down),
-            channel(a_hi, _mm256_add_epi32(_mm256_mullo_epi32(v_hi, v_to_g), _mm256_mullo_epi32(u_hi, u_to_g)), shift,
-                    down));
-        const __m256i b = _mm256_packs_epi32(channel(a_lo, _mm256_mullo_epi32(u_lo, u_to_b), shift, down),
-                                             channel(a_hi, _mm256_mullo_epi32(u_hi, u_to_b), shift, down));
-        // Bytes B G R A, pixel by pixel.
-        const __m256i br = _mm256_packus_epi16(b, r), ga = _mm256_packus_epi16(g, opaque);
-        const __m256i bg = _mm256_unpacklo_epi8(br, ga), ra = _mm256_unpackhi_epi8(br, ga);
-        const __m256i p0 = _mm256_unpacklo_epi16(bg, ra), p1 = _mm256_unpackhi_epi16(bg, ra);
-        auto *out = reinterpret_cast<__m256i *>(bgra + 4 * x);
-        _mm256_storeu_si256(out, _mm256_permute2x128_si256(p0, p1, 0x20));
-        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p0, p1, 0x31));
+        chroma16<Taps>(in.u, u_weights, x, u_lo, u_hi);
+        chroma16<Taps>(in.v, v_weights, x, v_lo, v_hi);
+        pixels16<L>(c, in.y, x, u_lo, u_hi, v_lo, v_hi, bgra);
     }
     return x;
 }
 
-VEX_AVX2 int line_avx2(const Line &in, int x0, int x1, uint8_t *bgra)
+// The vertical filter of 16 values of one chroma plane for two lines with the same taps, whose
+// lines are unpacked once for both.
+template <int Taps>
+VEX_AVX2_INLINE void chroma16_twice(const int16_t *const *lines, const __m256i *wa, const __m256i *wb, int x,
+                                    __m256i &a_lo, __m256i &a_hi, __m256i &b_lo, __m256i &b_hi)
+{
+    const __m256i bias = _mm256_set1_epi32(512 - (128 << 19));
+    a_lo = a_hi = b_lo = b_hi = bias;
+    for (int j = 0; j < Taps; j += 2) {
+        const __m256i p = load(lines[j] + x), q = load(lines[j + 1] + x);
+        const __m256i lo = _mm256_unpacklo_epi16(p, q), hi = _mm256_unpackhi_epi16(p, q);
+        a_lo = _mm256_add_epi32(a_lo, _mm256_madd_epi16(lo, wa[j / 2]));
+        a_hi = _mm256_add_epi32(a_hi, _mm256_madd_epi16(hi, wa[j / 2]));
+        b_lo = _mm256_add_epi32(b_lo, _mm256_madd_epi16(lo, wb[j / 2]));
+        b_hi = _mm256_add_epi32(b_hi, _mm256_madd_epi16(hi, wb[j / 2]));
+    }
+    a_lo = _mm256_srai_epi32(a_lo, 10);
+    a_hi = _mm256_srai_epi32(a_hi, 10);
+    b_lo = _mm256_srai_epi32(b_lo, 10);
+    b_hi = _mm256_srai_epi32(b_hi, 10);
+}
+
+// Two lines whose chroma taps read the same lines (U and V with the same weights).
+template <int Taps, Luma L>
+VEX_AVX2 int two_lines_taps(const Line &a, const Line &b, int x0, int x1, uint8_t *bgra_a, uint8_t *bgra_b)
+{
+    __m256i wa[Taps / 2], wb[Taps / 2];
+    for (int j = 0; j < Taps; j += 2) {
+        wa[j / 2] = pair(a.u.weight[j], a.u.weight[j + 1]);
+        wb[j / 2] = pair(b.u.weight[j], b.u.weight[j + 1]);
+    }
+    const Colour c = colour_of(a);
+    int x = x0;
+    for (; x + 16 <= x1; x += 16) {
+        __m256i ua_lo, ua_hi, ub_lo, ub_hi, va_lo, va_hi, vb_lo, vb_hi;
+        chroma16_twice<Taps>(a.u.line, wa, wb, x, ua_lo, ua_hi, ub_lo, ub_hi);
+        chroma16_twice<Taps>(a.v.line, wa, wb, x, va_lo, va_hi, vb_lo, vb_hi);
+        pixels16<L>(c, a.y, x, ua_lo, ua_hi, va_lo, va_hi, bgra_a);
+        pixels16<L>(c, b.y, x, ub_lo, ub_hi, vb_lo, vb_hi, bgra_b);
+    }
+    return x;
+}
+
+template <Luma L> VEX_AVX2 int line_luma(const Line &in, int x0, int x1, uint8_t *bgra)
 {
     switch (in.u.count) {
     case 2:
         if (in.u.weight[0] == 1 << 12 && in.u.weight[1] == 0 && in.u.line[0] == in.u.line[1])
-            return line_taps<1>(in, x0, x1, bgra);
-        return line_taps<2>(in, x0, x1, bgra);
+            return line_taps<1, L>(in, x0, x1, bgra);
+        return line_taps<2, L>(in, x0, x1, bgra);
     case 4:
-        return line_taps<4>(in, x0, x1, bgra);
+        return line_taps<4, L>(in, x0, x1, bgra);
     case 6:
-        return line_taps<6>(in, x0, x1, bgra);
+        return line_taps<6, L>(in, x0, x1, bgra);
     case 8:
-        return line_taps<8>(in, x0, x1, bgra);
+        return line_taps<8, L>(in, x0, x1, bgra);
+    default:
+        return x0;
+    }
+}
+
+namespace {
+
+// The luma layout of a line the AVX2 rows take, or -1.
+int luma_of(const Line &in)
+{
+    if (!in.ten_bit && in.shift == 9)
+        return Bytes;
+    if (in.ten_bit && in.shift == 7 && (in.y_down == 0 || in.y_down == 6))
+        return in.y_down == 0 ? Low10 : High10;
+    return -1;
+}
+
+} // namespace
+
+template <Luma L>
+VEX_AVX2 int two_lines_luma(const Line &a, const Line &b, int x0, int x1, uint8_t *bgra_a, uint8_t *bgra_b)
+{
+    if (a.u.count == 2)
+        return two_lines_taps<2, L>(a, b, x0, x1, bgra_a, bgra_b);
+    return two_lines_taps<4, L>(a, b, x0, x1, bgra_a, bgra_b);
+}
+
+VEX_AVX2 int two_lines_avx2(const Line &a, const Line &b, int x0, int x1, uint8_t *bgra_a, uint8_t *bgra_b)
+{
+    // The lines share everything but their luma and their vertical weights.
+    const int luma = luma_of(a);
+    if (luma < 0 || luma != luma_of(b) || (a.u.count != 2 && a.u.count != 4) || b.u.count != a.u.count ||
+        a.y_offset != b.y_offset || a.y_coeff != b.y_coeff || a.y_round != b.y_round || a.v_to_r != b.v_to_r ||
+        a.u_to_g != b.u_to_g || a.v_to_g != b.v_to_g || a.u_to_b != b.u_to_b)
+        return x0;
+    for (int j = 0; j < a.u.count; ++j)
+        if (a.u.line[j] != b.u.line[j] || a.v.line[j] != b.v.line[j] || a.u.weight[j] != a.v.weight[j] ||
+            b.u.weight[j] != b.v.weight[j])
+            return x0;
+    switch (luma) {
+    case Bytes:
+        return two_lines_luma<Bytes>(a, b, x0, x1, bgra_a, bgra_b);
+    case Low10:
+        return two_lines_luma<Low10>(a, b, x0, x1, bgra_a, bgra_b);
+    default:
+        return two_lines_luma<High10>(a, b, x0, x1, bgra_a, bgra_b);
+    }
+}
+
+VEX_AVX2 int line_avx2(const Line &in, int x0, int x1, uint8_t *bgra)
+{
+    switch (luma_of(in)) {
+    case Bytes:
+        return line_luma<Bytes>(in, x0, x1, bgra);
+    case Low10:
+        return line_luma<Low10>(in, x0, x1, bgra);
+    case High10:
+        return line_luma<High10>(in, x0, x1, bgra);
     default:
         return x0;
     }
@@ -174,9 +302,8 @@ VEX_AVX2 int samples_avx2(const uint8_t *line, SampleLayout layout, int x0, int 
     return x;
 }
 
-VEX_AVX2 int phases_avx2(const int16_t *s, int k0, int k1, const int weights[2][4], int shift, int16_t *out)
+template <int Shift> VEX_AVX2 int phases_shift(const int16_t *s, int k0, int k1, const int weights[2][4], int16_t *out)
 {
-    const __m128i count = _mm_cvtsi32_si128(shift);
     const __m256i even01 = pair(weights[0][0], weights[0][1]), even23 = pair(weights[0][2], weights[0][3]);
     const __m256i odd01 = pair(weights[1][0], weights[1][1]), odd23 = pair(weights[1][2], weights[1][3]);
     // Words e0 e1 e2 e3 o0 o1 o2 o3 of each half into pairs e0 o0 e1 o1 ...
@@ -187,10 +314,10 @@ VEX_AVX2 int phases_avx2(const int16_t *s, int k0, int k1, const int weights[2][
         // 32-bit lane i of load(s + b) holds samples b + 2i and b + 2i + 1.
         const __m256i m2 = load(s + k - 2), m1 = load(s + k - 1), c0 = load(s + k), p1 = load(s + k + 1),
                       p2 = load(s + k + 2);
-        const __m256i even_at_even = two_pairs(m2, c0, even01, even23, count); // outputs 2(k + 2i)
-        const __m256i even_at_odd = two_pairs(m1, p1, even01, even23, count);  // outputs 2(k + 2i + 1)
-        const __m256i odd_at_even = two_pairs(m1, p1, odd01, odd23, count);    // outputs 2(k + 2i) + 1
-        const __m256i odd_at_odd = two_pairs(c0, p2, odd01, odd23, count);     // outputs 2(k + 2i + 1) + 1
+        const __m256i even_at_even = two_pairs<Shift>(m2, c0, even01, even23); // outputs 2(k + 2i)
+        const __m256i even_at_odd = two_pairs<Shift>(m1, p1, even01, even23);  // outputs 2(k + 2i + 1)
+        const __m256i odd_at_even = two_pairs<Shift>(m1, p1, odd01, odd23);    // outputs 2(k + 2i) + 1
+        const __m256i odd_at_odd = two_pairs<Shift>(c0, p2, odd01, odd23);     // outputs 2(k + 2i + 1) + 1
         // Saturated to 16 bits (the top at 2^15 - 1) and zipped into output pairs.
         const __m256i at_even = _mm256_shuffle_epi8(_mm256_packs_epi32(even_at_even, odd_at_even), zip);
         const __m256i at_odd = _mm256_shuffle_epi8(_mm256_packs_epi32(even_at_odd, odd_at_odd), zip);
@@ -200,6 +327,16 @@ VEX_AVX2 int phases_avx2(const int16_t *s, int k0, int k1, const int weights[2][
         _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(lo, hi, 0x31));
     }
     return k;
+}
+
+VEX_AVX2 int phases_avx2(const int16_t *s, int k0, int k1, const int weights[2][4], int shift, int16_t *out)
+{
+    // Lines of 8 bits or of 10.
+    if (shift == 7)
+        return phases_shift<7>(s, k0, k1, weights, out);
+    if (shift == 9)
+        return phases_shift<9>(s, k0, k1, weights, out);
+    return k0;
 }
 
 } // namespace vex::media::rows

@@ -253,6 +253,12 @@ const int16_t *YuvToBgra::chroma(const uint8_t *const data[], const int linesize
     if (interleaved_) {
         extract(data[1] + ptrdiff_t(line) * linesize[1],
                 depth_ > 8 ? rows::SampleLayout::Interleaved10 : rows::SampleLayout::Interleaved8, u, v);
+    } else if (depth_ > 8 && !whole) {
+        // 10-bit words are the filter's integers as they are.
+        filter_line(reinterpret_cast<const int16_t *>(data[1] + ptrdiff_t(line) * linesize[1]), out);
+        filter_line(reinterpret_cast<const int16_t *>(data[2] + ptrdiff_t(line) * linesize[2]), out + ring_stride_);
+        ring_line_[slot] = line;
+        return out;
     } else {
         const rows::SampleLayout layout = depth_ > 8 ? rows::SampleLayout::Planar10 : rows::SampleLayout::Planar8;
         extract(data[1] + ptrdiff_t(line) * linesize[1], layout, u, nullptr);
@@ -283,29 +289,47 @@ void YuvToBgra::convert(const uint8_t *const data[], const int linesize[], uint8
     line.u_to_g = colour_.u_to_g;
     line.v_to_g = colour_.v_to_g;
     line.u_to_b = colour_.u_to_b;
-    for (int y = 0; y < height_; ++y) {
+    const auto set_up = [&](rows::Line &l, int y) {
         const FilterTaps &taps = vfilter_[size_t(y)];
         const int count = int(taps.weights.size());
-        line.u.count = line.v.count = (count + 1) & ~1;
-        for (int j = 0; j < line.u.count; ++j) {
+        l.u.count = l.v.count = (count + 1) & ~1;
+        for (int j = 0; j < l.u.count; ++j) {
             // An odd count gets a tap of weight 0 on its last line.
             const int index = std::min(j, count - 1);
             const int16_t *c = chroma(data, linesize, taps.first + index);
             const int weight = j < count ? taps.weights[size_t(j)] : 0;
-            line.u.line[j] = c;
-            line.v.line[j] = c + ring_stride_;
-            line.u.weight[j] = line.v.weight[j] = weight;
+            l.u.line[j] = c;
+            l.v.line[j] = c + ring_stride_;
+            l.u.weight[j] = l.v.weight[j] = weight;
         }
-        line.y = data[0] + ptrdiff_t(y) * linesize[0];
+        l.y = data[0] + ptrdiff_t(y) * linesize[0];
+    };
+    // The rest of a line after the AVX2 rows' first `done` pixels.
+    const auto finish = [&](const rows::Line &l, int done, uint8_t *out) {
+        // The rest as one more block over the end of the last one.
+        if (avx2_ && done < width_ && width_ >= 16)
+            done = rows::line_avx2(l, width_ - 16, width_, out);
+        rows::line_portable(l, done, width_, out);
+    };
+    rows::Line next = line;
+    for (int y = 0; y < height_;) {
+        set_up(line, y);
         uint8_t *out = bgra + ptrdiff_t(y) * stride;
-        int done = 0;
-        if (avx2_) {
-            done = rows::line_avx2(line, 0, width_, out);
-            // The rest as one more block over the end of the last one.
-            if (done < width_ && width_ >= 16)
-                done = rows::line_avx2(line, width_ - 16, width_, out);
+        // Two lines between the same chroma lines (inside a 4:2:0 picture) read them once.
+        if (avx2_ && y + 1 < height_ && vfilter_[size_t(y + 1)].first == vfilter_[size_t(y)].first &&
+            vfilter_[size_t(y + 1)].weights.size() == vfilter_[size_t(y)].weights.size()) {
+            set_up(next, y + 1);
+            uint8_t *out_next = out + stride;
+            const int done = rows::two_lines_avx2(line, next, 0, width_, out, out_next);
+            if (done > 0) {
+                finish(line, done, out);
+                finish(next, done, out_next);
+                y += 2;
+                continue;
+            }
         }
-        rows::line_portable(line, done, width_, out);
+        finish(line, avx2_ ? rows::line_avx2(line, 0, width_, out) : 0, out);
+        ++y;
     }
 }
 
