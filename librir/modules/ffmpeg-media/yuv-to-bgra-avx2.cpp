@@ -66,19 +66,24 @@ enum Luma { Bytes, Low10, High10 };
 // The colour of a line in vectors.
 struct Colour
 {
-    __m256i y_offset, y_coeff, ones, opaque, v_to_r, v_to_g, u_to_g, u_to_b;
+    __m256i y_offset, y_coeff, ones, opaque, v_to_r, v_to_g, u_to_g, u_to_b, pixels;
 };
 
 VEX_AVX2_INLINE Colour colour_of(const Line &in)
 {
-    return {_mm256_set1_epi16(int16_t(in.y_offset)),
-            pair(in.y_coeff, in.y_round),
-            _mm256_set1_epi16(1),
-            _mm256_set1_epi16(255),
-            _mm256_set1_epi32(in.v_to_r),
-            _mm256_set1_epi32(in.v_to_g),
-            _mm256_set1_epi32(in.u_to_g),
-            _mm256_set1_epi32(in.u_to_b)};
+    Colour c;
+    c.y_offset = _mm256_set1_epi16(int16_t(in.y_offset));
+    c.y_coeff = pair(in.y_coeff, in.y_round);
+    c.ones = _mm256_set1_epi16(1);
+    c.opaque = _mm256_set1_epi32(255);
+    c.v_to_r = _mm256_set1_epi32(in.v_to_r);
+    c.v_to_g = _mm256_set1_epi32(in.v_to_g);
+    c.u_to_g = _mm256_set1_epi32(in.u_to_g);
+    c.u_to_b = _mm256_set1_epi32(in.u_to_b);
+    // Bytes B0-3 G0-3 R0-3 A0-3 of each half into pixels.
+    c.pixels = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6,
+                                10, 14, 3, 7, 11, 15);
+    return c;
 }
 
 // Pixels x to x + 15 of a line from its luma and filtered chroma (halves in unpack order).
@@ -97,18 +102,19 @@ VEX_AVX2_INLINE void pixels16(const Colour &c, const uint8_t *luma, int x, __m25
     y = _mm256_sub_epi16(y, c.y_offset);
     const __m256i a_lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(y, c.ones), c.y_coeff);
     const __m256i a_hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(y, c.ones), c.y_coeff);
-    const __m256i r = _mm256_packs_epi32(channel<Shift>(a_lo, _mm256_mullo_epi32(v_lo, c.v_to_r)),
-                                         channel<Shift>(a_hi, _mm256_mullo_epi32(v_hi, c.v_to_r)));
-    const __m256i g = _mm256_packs_epi32(
-        channel<Shift>(a_lo, _mm256_add_epi32(_mm256_mullo_epi32(v_lo, c.v_to_g), _mm256_mullo_epi32(u_lo, c.u_to_g))),
-        channel<Shift>(a_hi, _mm256_add_epi32(_mm256_mullo_epi32(v_hi, c.v_to_g), _mm256_mullo_epi32(u_hi, c.u_to_g))));
-    const __m256i b = _mm256_packs_epi32(channel<Shift>(a_lo, _mm256_mullo_epi32(u_lo, c.u_to_b)),
-                                         channel<Shift>(a_hi, _mm256_mullo_epi32(u_hi, c.u_to_b)));
-    // Bytes B G R A, pixel by pixel.
-    const __m256i br = _mm256_packus_epi16(b, r), ga = _mm256_packus_epi16(g, c.opaque);
-    const __m256i bg = _mm256_unpacklo_epi8(br, ga), ra = _mm256_unpackhi_epi8(br, ga);
-    // Halves hold pixels 0-3 | 8-11 and 4-7 | 12-15.
-    const __m256i p0 = _mm256_unpacklo_epi16(bg, ra), p1 = _mm256_unpackhi_epi16(bg, ra);
+    // Per half: B G R A of four pixels each, saturated to 16 bits, then bytes.
+    const __m256i lo = _mm256_packus_epi16(
+        _mm256_packs_epi32(channel<Shift>(a_lo, _mm256_mullo_epi32(u_lo, c.u_to_b)),
+                           channel<Shift>(a_lo, _mm256_add_epi32(_mm256_mullo_epi32(v_lo, c.v_to_g),
+                                                                 _mm256_mullo_epi32(u_lo, c.u_to_g)))),
+        _mm256_packs_epi32(channel<Shift>(a_lo, _mm256_mullo_epi32(v_lo, c.v_to_r)), c.opaque));
+    const __m256i hi = _mm256_packus_epi16(
+        _mm256_packs_epi32(channel<Shift>(a_hi, _mm256_mullo_epi32(u_hi, c.u_to_b)),
+                           channel<Shift>(a_hi, _mm256_add_epi32(_mm256_mullo_epi32(v_hi, c.v_to_g),
+                                                                 _mm256_mullo_epi32(u_hi, c.u_to_g)))),
+        _mm256_packs_epi32(channel<Shift>(a_hi, _mm256_mullo_epi32(v_hi, c.v_to_r)), c.opaque));
+    // Channel by channel into pixel by pixel; halves hold pixels 0-3 | 8-11 and 4-7 | 12-15.
+    const __m256i p0 = _mm256_shuffle_epi8(lo, c.pixels), p1 = _mm256_shuffle_epi8(hi, c.pixels);
     auto *out = reinterpret_cast<__m128i *>(bgra + 4 * x);
     _mm_storeu_si128(out, _mm256_castsi256_si128(p0));
     _mm_storeu_si128(out + 1, _mm256_castsi256_si128(p1));
