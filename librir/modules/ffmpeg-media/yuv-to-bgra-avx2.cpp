@@ -215,21 +215,13 @@ int luma_of(const Line &in)
 
 } // namespace
 
-template <Luma L>
-VEX_AVX2 int two_lines_luma(const Line &a, const Line &b, int x0, int x1, uint8_t *bgra_a, uint8_t *bgra_b)
-{
-    if (a.u.count == 2)
-        return two_lines_taps<2, L>(a, b, x0, x1, bgra_a, bgra_b);
-    return two_lines_taps<4, L>(a, b, x0, x1, bgra_a, bgra_b);
-}
-
 VEX_AVX2 int two_lines_avx2(const Line &a, const Line &b, int x0, int x1, uint8_t *bgra_a, uint8_t *bgra_b)
 {
     // The lines share everything but their luma and their vertical weights.
     const int luma = luma_of(a);
-    if (luma < 0 || luma != luma_of(b) || (a.u.count != 2 && a.u.count != 4) || b.u.count != a.u.count ||
-        a.y_offset != b.y_offset || a.y_coeff != b.y_coeff || a.y_round != b.y_round || a.v_to_r != b.v_to_r ||
-        a.u_to_g != b.u_to_g || a.v_to_g != b.v_to_g || a.u_to_b != b.u_to_b)
+    if (luma < 0 || luma != luma_of(b) || a.u.count != 4 || b.u.count != 4 || a.y_offset != b.y_offset ||
+        a.y_coeff != b.y_coeff || a.y_round != b.y_round || a.v_to_r != b.v_to_r || a.u_to_g != b.u_to_g ||
+        a.v_to_g != b.v_to_g || a.u_to_b != b.u_to_b)
         return x0;
     for (int j = 0; j < a.u.count; ++j)
         if (a.u.line[j] != b.u.line[j] || a.v.line[j] != b.v.line[j] || a.u.weight[j] != a.v.weight[j] ||
@@ -237,11 +229,11 @@ VEX_AVX2 int two_lines_avx2(const Line &a, const Line &b, int x0, int x1, uint8_
             return x0;
     switch (luma) {
     case Bytes:
-        return two_lines_luma<Bytes>(a, b, x0, x1, bgra_a, bgra_b);
+        return two_lines_taps<4, Bytes>(a, b, x0, x1, bgra_a, bgra_b);
     case Low10:
-        return two_lines_luma<Low10>(a, b, x0, x1, bgra_a, bgra_b);
+        return two_lines_taps<4, Low10>(a, b, x0, x1, bgra_a, bgra_b);
     default:
-        return two_lines_luma<High10>(a, b, x0, x1, bgra_a, bgra_b);
+        return two_lines_taps<4, High10>(a, b, x0, x1, bgra_a, bgra_b);
     }
 }
 

@@ -33,7 +33,7 @@ struct Line
 void line_portable(const Line &in, int x0, int x1, uint8_t *bgra);
 // As many pixels from x0 as whole blocks of 16 up to x1 cover; returns the first pixel not done.
 int line_avx2(const Line &in, int x0, int x1, uint8_t *bgra);
-// The same for two lines at once whose chroma taps read the same lines (two or four, U and V
+// The same for two lines at once whose chroma taps read the same four lines (U and V
 // weighted alike), which are then read once for both; returns x0 for lines it does not take.
 int two_lines_avx2(const Line &a, const Line &b, int x0, int x1, uint8_t *bgra_a, uint8_t *bgra_b);
 
