@@ -46,13 +46,6 @@ VEX_AVX2_INLINE void chroma16(const ChromaTaps &taps, const __m256i *weights, in
     hi = _mm256_srai_epi32(hi, 10);
 }
 
-// One colour channel of 8 pixels: the luma term plus the chroma products taken down.
-template <int Shift> VEX_AVX2_INLINE __m256i channel(__m256i a, __m256i chroma)
-{
-    return _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_srai_epi32(chroma, Shift)), 22 - Shift);
-}
-
-// Two taps of 8 outputs of the horizontal filter, taken down.
 template <int Shift> VEX_AVX2_INLINE __m256i two_pairs(__m256i a, __m256i b, __m256i wa, __m256i wb)
 {
     return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(a, wa), _mm256_madd_epi16(b, wb)), Shift);
@@ -64,26 +57,51 @@ template <int Shift> VEX_AVX2_INLINE __m256i two_pairs(__m256i a, __m256i b, __m
 enum Luma { Bytes, Low10, High10 };
 
 // The colour of a line in vectors.
+// The colour of a line in vectors. The luma term comes shifted up by Shift - 6, which puts each
+// channel's level in the high 16 bits of its sum.
 struct Colour
 {
-    __m256i y_offset, y_coeff, ones, opaque, v_to_r, v_to_g, u_to_g, u_to_b, pixels;
+    __m256i y_offset, y_coeff, twos, opaque, v_to_r, v_to_g, u_to_g, u_to_b, pixels;
 };
 
-VEX_AVX2_INLINE Colour colour_of(const Line &in)
+// Whether (y - offset) * coeff + round, shifted up by Shift - 6, is one multiply-add of 16 bits.
+template <Luma L> bool luma_fits(const Line &in)
 {
+    constexpr int Up = (L == Bytes ? 9 : 7) - 6, Y = L == Bytes ? 3 : 0;
+    return (in.y_coeff << (Up - Y)) <= 32767 && (in.y_round << (Up - 1)) <= 32767 && in.y_offset <= 255;
+}
+
+template <Luma L> VEX_AVX2_INLINE Colour colour_of(const Line &in)
+{
+    // (y - offset) << Y times coeff << (Up - Y), plus 2 times round << (Up - 1).
+    constexpr int Up = (L == Bytes ? 9 : 7) - 6, Y = L == Bytes ? 3 : 0;
     Colour c;
     c.y_offset = _mm256_set1_epi16(int16_t(in.y_offset));
-    c.y_coeff = pair(in.y_coeff, in.y_round);
-    c.ones = _mm256_set1_epi16(1);
-    c.opaque = _mm256_set1_epi32(255);
+    c.y_coeff = pair(in.y_coeff << (Up - Y), in.y_round << (Up - 1));
+    c.twos = _mm256_set1_epi16(2);
+    c.opaque = _mm256_set1_epi32(255 << 16);
     c.v_to_r = _mm256_set1_epi32(in.v_to_r);
     c.v_to_g = _mm256_set1_epi32(in.v_to_g);
     c.u_to_g = _mm256_set1_epi32(in.u_to_g);
     c.u_to_b = _mm256_set1_epi32(in.u_to_b);
-    // Bytes B0-3 G0-3 R0-3 A0-3 of each half into pixels.
-    c.pixels = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6,
-                                10, 14, 3, 7, 11, 15);
+    // Bytes B0 G0 B1 G1 B2 G2 B3 G3 R0 A0 R1 A1 R2 A2 R3 A3 of each half into pixels.
+    c.pixels = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3, 10, 11, 4, 5,
+                                12, 13, 6, 7, 14, 15);
     return c;
+}
+
+// One channel of 8 pixels, its level in the high 16 bits: the shifted luma term plus the chroma
+// products taken down by 6. Taking the products down by Shift and shifting the sum up by
+// Shift - 6 would only clear bits below the level's.
+VEX_AVX2_INLINE __m256i level(__m256i luma, __m256i chroma)
+{
+    return _mm256_add_epi32(luma, _mm256_srai_epi32(chroma, 6));
+}
+
+// The high 16 bits of a's lanes and of b's, a's first.
+VEX_AVX2_INLINE __m256i high_halves(__m256i a, __m256i b)
+{
+    return _mm256_blend_epi16(_mm256_srli_epi32(a, 16), b, 0xAA);
 }
 
 // Pixels x to x + 15 of a line from its luma and filtered chroma (halves in unpack order).
@@ -91,7 +109,6 @@ template <Luma L>
 VEX_AVX2_INLINE void pixels16(const Colour &c, const uint8_t *luma, int x, __m256i u_lo, __m256i u_hi, __m256i v_lo,
                               __m256i v_hi, uint8_t *bgra)
 {
-    constexpr int Shift = L == Bytes ? 9 : 7;
     __m256i y;
     if (L == Low10)
         y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(luma + 2 * x));
@@ -100,20 +117,22 @@ VEX_AVX2_INLINE void pixels16(const Colour &c, const uint8_t *luma, int x, __m25
     else
         y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(luma + x)));
     y = _mm256_sub_epi16(y, c.y_offset);
-    const __m256i a_lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(y, c.ones), c.y_coeff);
-    const __m256i a_hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(y, c.ones), c.y_coeff);
-    // Per half: B G R A of four pixels each, saturated to 16 bits, then bytes.
-    const __m256i lo = _mm256_packus_epi16(
-        _mm256_packs_epi32(channel<Shift>(a_lo, _mm256_mullo_epi32(u_lo, c.u_to_b)),
-                           channel<Shift>(a_lo, _mm256_add_epi32(_mm256_mullo_epi32(v_lo, c.v_to_g),
-                                                                 _mm256_mullo_epi32(u_lo, c.u_to_g)))),
-        _mm256_packs_epi32(channel<Shift>(a_lo, _mm256_mullo_epi32(v_lo, c.v_to_r)), c.opaque));
-    const __m256i hi = _mm256_packus_epi16(
-        _mm256_packs_epi32(channel<Shift>(a_hi, _mm256_mullo_epi32(u_hi, c.u_to_b)),
-                           channel<Shift>(a_hi, _mm256_add_epi32(_mm256_mullo_epi32(v_hi, c.v_to_g),
-                                                                 _mm256_mullo_epi32(u_hi, c.u_to_g)))),
-        _mm256_packs_epi32(channel<Shift>(a_hi, _mm256_mullo_epi32(v_hi, c.v_to_r)), c.opaque));
-    // Channel by channel into pixel by pixel; halves hold pixels 0-3 | 8-11 and 4-7 | 12-15.
+    if (L == Bytes)
+        y = _mm256_slli_epi16(y, 3);
+    const __m256i a_lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(y, c.twos), c.y_coeff);
+    const __m256i a_hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(y, c.twos), c.y_coeff);
+    // Per half: B G and R A pairs of four pixels, saturated to bytes.
+    const __m256i lo =
+        _mm256_packus_epi16(high_halves(level(a_lo, _mm256_mullo_epi32(u_lo, c.u_to_b)),
+                                        level(a_lo, _mm256_add_epi32(_mm256_mullo_epi32(v_lo, c.v_to_g),
+                                                                     _mm256_mullo_epi32(u_lo, c.u_to_g)))),
+                            high_halves(level(a_lo, _mm256_mullo_epi32(v_lo, c.v_to_r)), c.opaque));
+    const __m256i hi =
+        _mm256_packus_epi16(high_halves(level(a_hi, _mm256_mullo_epi32(u_hi, c.u_to_b)),
+                                        level(a_hi, _mm256_add_epi32(_mm256_mullo_epi32(v_hi, c.v_to_g),
+                                                                     _mm256_mullo_epi32(u_hi, c.u_to_g)))),
+                            high_halves(level(a_hi, _mm256_mullo_epi32(v_hi, c.v_to_r)), c.opaque));
+    // Into pixel order; halves hold pixels 0-3 | 8-11 and 4-7 | 12-15.
     const __m256i p0 = _mm256_shuffle_epi8(lo, c.pixels), p1 = _mm256_shuffle_epi8(hi, c.pixels);
     auto *out = reinterpret_cast<__m128i *>(bgra + 4 * x);
     _mm_storeu_si128(out, _mm256_castsi256_si128(p0));
@@ -129,7 +148,7 @@ template <int Taps, Luma L> VEX_AVX2 int line_taps(const Line &in, int x0, int x
         u_weights[j / 2] = pair(in.u.weight[j], in.u.weight[j + 1]);
         v_weights[j / 2] = pair(in.v.weight[j], in.v.weight[j + 1]);
     }
-    const Colour c = colour_of(in);
+    const Colour c = colour_of<L>(in);
     int x = x0;
     for (; x + 16 <= x1; x += 16) {
         __m256i u_lo, u_hi, v_lo, v_hi;
@@ -171,14 +190,21 @@ VEX_AVX2 int two_lines_taps(const Line &a, const Line &b, int x0, int x1, uint8_
         wa[j / 2] = pair(a.u.weight[j], a.u.weight[j + 1]);
         wb[j / 2] = pair(b.u.weight[j], b.u.weight[j + 1]);
     }
-    const Colour c = colour_of(a);
+    const Colour c = colour_of<L>(a);
+    // Held here: the stores could write over the lines' fields for all the compiler knows.
+    const int16_t *u[Taps], *v[Taps];
+    for (int j = 0; j < Taps; ++j) {
+        u[j] = a.u.line[j];
+        v[j] = a.v.line[j];
+    }
+    const uint8_t *y_a = a.y, *y_b = b.y;
     int x = x0;
     for (; x + 16 <= x1; x += 16) {
         __m256i ua_lo, ua_hi, ub_lo, ub_hi, va_lo, va_hi, vb_lo, vb_hi;
-        chroma16_twice<Taps>(a.u.line, wa, wb, x, ua_lo, ua_hi, ub_lo, ub_hi);
-        chroma16_twice<Taps>(a.v.line, wa, wb, x, va_lo, va_hi, vb_lo, vb_hi);
-        pixels16<L>(c, a.y, x, ua_lo, ua_hi, va_lo, va_hi, bgra_a);
-        pixels16<L>(c, b.y, x, ub_lo, ub_hi, vb_lo, vb_hi, bgra_b);
+        chroma16_twice<Taps>(u, wa, wb, x, ua_lo, ua_hi, ub_lo, ub_hi);
+        chroma16_twice<Taps>(v, wa, wb, x, va_lo, va_hi, vb_lo, vb_hi);
+        pixels16<L>(c, y_a, x, ua_lo, ua_hi, va_lo, va_hi, bgra_a);
+        pixels16<L>(c, y_b, x, ub_lo, ub_hi, vb_lo, vb_hi, bgra_b);
     }
     return x;
 }
@@ -206,9 +232,9 @@ namespace {
 // The luma layout of a line the AVX2 rows take, or -1.
 int luma_of(const Line &in)
 {
-    if (!in.ten_bit && in.shift == 9)
+    if (!in.ten_bit && in.shift == 9 && luma_fits<Bytes>(in))
         return Bytes;
-    if (in.ten_bit && in.shift == 7 && (in.y_down == 0 || in.y_down == 6))
+    if (in.ten_bit && in.shift == 7 && luma_fits<Low10>(in) && (in.y_down == 0 || in.y_down == 6))
         return in.y_down == 0 ? Low10 : High10;
     return -1;
 }
