@@ -46,6 +46,7 @@ VEX_AVX2_INLINE void chroma16(const ChromaTaps &taps, const __m256i *weights, in
     hi = _mm256_srai_epi32(hi, 10);
 }
 
+// Two taps of 8 outputs of the horizontal filter, taken down.
 template <int Shift> VEX_AVX2_INLINE __m256i two_pairs(__m256i a, __m256i b, __m256i wa, __m256i wb)
 {
     return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(a, wa), _mm256_madd_epi16(b, wb)), Shift);
@@ -56,9 +57,8 @@ template <int Shift> VEX_AVX2_INLINE __m256i two_pairs(__m256i a, __m256i b, __m
 // Luma of 8 bits (bytes), of 10 bits at the bottom of words or at their top.
 enum Luma { Bytes, Low10, High10 };
 
-// The colour of a line in vectors.
 // The colour of a line in vectors. The luma term comes shifted up by Shift - 6, which puts each
-// channel's level in the high 16 bits of its sum.
+// channel's level in the high 16 bits of its sum (levels of a few hundred beyond 0..255 as well).
 struct Colour
 {
     __m256i y_offset, y_coeff, twos, opaque, v_to_r, v_to_g, u_to_g, u_to_b, pixels;
