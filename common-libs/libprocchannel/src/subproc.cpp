@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -57,6 +58,11 @@ public:
     std::optional<int> mainExitCode;
     std::atomic<int> closeState{static_cast<int>(CloseState::None)};
     QStringList errors;
+    // Application thread: a handshake is being waited for, begun while none of the
+    // program's event loops ran; the code of an exit that ran inside it.
+    bool joining = false;
+    bool joinBeforeLoop = false;
+    std::optional<int> exitAfterJoin;
 
     QString name() const
     {
@@ -90,8 +96,11 @@ public:
     void createClient();
     void trigger(Event event, const QHash<QString, QVariant> &params = {});
     void setStatus(Status status);
+    void announceStatus(Status old, Status status);
+    void setJoined();
     void quitLoop();
     void spinWhile(const std::function<bool()> &condition);
+    void join(const std::function<bool()> &condition);
     void runLoopWhileSocket();
     void startCheckMainClosed();
     void watchMainClosed();
@@ -148,10 +157,27 @@ void SubprocImpl::trigger(Event event, const QHash<QString, QVariant> &eventPara
 void SubprocImpl::setStatus(Status newStatus)
 {
     const int old = status.exchange(static_cast<int>(newStatus));
-    if (old == static_cast<int>(newStatus))
-        return;
+    if (old != static_cast<int>(newStatus))
+        announceStatus(static_cast<Status>(old), newStatus);
+}
+
+// The end of a handshake: Running, unless an exit has begun meanwhile (a listener that ran
+// inside the join), which keeps the program stopping.
+void SubprocImpl::setJoined()
+{
+    int old = status.load();
+    do {
+        if (old == static_cast<int>(Status::Stopping) || old == static_cast<int>(Status::Stopped) ||
+            old == static_cast<int>(Status::Running))
+            return;
+    } while (!status.compare_exchange_weak(old, static_cast<int>(Status::Running)));
+    announceStatus(static_cast<Status>(old), Status::Running);
+}
+
+void SubprocImpl::announceStatus(Status old, Status newStatus)
+{
     trigger(Event::SubprocStatusChanged,
-            {{QStringLiteral("status"), static_cast<int>(newStatus)}, {QStringLiteral("old"), old}});
+            {{QStringLiteral("status"), static_cast<int>(newStatus)}, {QStringLiteral("old"), static_cast<int>(old)}});
     const char *line = nullptr;
     switch (newStatus) {
     case Status::Starting:
@@ -195,6 +221,20 @@ void SubprocImpl::spinWhile(const std::function<bool()> &condition)
 void SubprocImpl::runLoopWhileSocket()
 {
     spinWhile([this] { return socketAlive.load(); });
+}
+
+void SubprocImpl::join(const std::function<bool()> &condition)
+{
+    joining = true;
+    joinBeforeLoop = QThread::currentThread()->loopLevel() == 0;
+    spinWhile(condition);
+    joining = false;
+    if (exitAfterJoin) {
+        // The exit ended only the join's loop: the program's loop ends as soon as it runs.
+        const int code = *exitAfterJoin;
+        exitAfterJoin.reset();
+        vex_async_call(vex::QObjectPtr<QObject>(appObject()), [code] { QCoreApplication::exit(code); });
+    }
 }
 
 bool SubprocImpl::openMainProcess()
@@ -241,7 +281,7 @@ void SubprocImpl::init()
     const int before = handshakes.load();
     socketAlive = true;
     worker->asyncCall([instance] { instance->createClient(); });
-    spinWhile([this, before] { return socketAlive.load() && handshakes.load() == before; });
+    join([this, before] { return socketAlive.load() && handshakes.load() == before; });
 }
 
 void SubprocImpl::createClient()
@@ -264,8 +304,9 @@ void SubprocImpl::createClient()
     });
     QObject::connect(s, &TcpSocket::socketConnected, context, [instance](TcpSocket *connected, const QString &) {
         instance->socket = connected;
-        instance->trigger(Event::SocketConnected);
+        // Posted before the event, so that whatever a listener sends on it comes after the claim.
         connected->sendAttrsReq();
+        instance->trigger(Event::SocketConnected);
     });
     QObject::connect(s, &TcpSocket::attrsRsp, context,
                      [instance](TcpSocket *connected, const QHash<QString, QVariant> &attrs) {
@@ -276,7 +317,7 @@ void SubprocImpl::createClient()
                          connected->sendOkReq();
                      });
     QObject::connect(s, &TcpSocket::okRsp, context, [instance](TcpSocket *) {
-        instance->setStatus(Status::Running);
+        instance->setJoined();
         ++instance->handshakes;
         instance->quitLoop();
     });
@@ -530,6 +571,8 @@ void Subproc::exit(int exitCode, const QHash<QString, QVariant> &exitAttrs, cons
         }
         IPC_INFO("sub process exit main loop, name: %s", IPC_STR(instance->name()));
         QCoreApplication::exit(exitCode);
+        if (instance->joining && instance->joinBeforeLoop)
+            instance->exitAfterJoin = exitCode;
     });
 }
 
@@ -621,7 +664,7 @@ bool Subproc::reopen(int mainProcessId, uint16_t serverPort) const
     const int handshakes = d->handshakes.load();
     d->socketAlive = true;
     d->worker->asyncCall([instance] { instance->createClient(); });
-    d->spinWhile(
+    d->join(
         [instance, handshakes] { return instance->socketAlive.load() && instance->handshakes.load() == handshakes; });
     return true;
 }

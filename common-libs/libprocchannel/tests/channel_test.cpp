@@ -10,6 +10,7 @@
 
 #include <QHostAddress>
 #include <QJsonArray>
+#include <QPointer>
 #include <QProcess>
 #include <QFileInfo>
 #include <QTcpServer>
@@ -23,6 +24,8 @@
 #include <new>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace vex::ipc;
 using vex::ipc::mainproc::Params;
@@ -145,6 +148,67 @@ TEST(ChannelTest, AChildIsKnownByItsConnectionWhenTheSocketTableIsLong)
     ASSERT_TRUE(recorder.waitFor(Event::SocketConnected));
     ASSERT_TRUE(sub.send(3, QJsonObject{{"code", 0}}));
     EXPECT_TRUE(sub.wait(kWait));
+}
+
+// A listener of the child runs inside its join: an exit it asks for there ends the child with its code.
+TEST(ChannelTest, AnExitAskedForDuringTheJoinEndsTheChildWithItsCode)
+{
+    Recorder recorder;
+    Subproc sub = mainproc::create(recorder.params("early-exit", {"early", "connected"}));
+    ASSERT_TRUE(sub.open());
+    const bool ended = sub.wait(kWait);
+    if (!ended)
+        sub.kill(0); // a child left behind would outlive the test program
+    ASSERT_TRUE(ended) << "the child never ended";
+    ASSERT_TRUE(recorder.waitFor(Event::SubprocExited));
+    EXPECT_EQ(sub.exitCode(), 6);
+    EXPECT_EQ(sub.exitMsg(), "early");
+}
+
+// This test is the main side, so that the answer to the child's handshake comes after the child
+// has begun to exit (a custom message that reached it before that answer).
+TEST(ChannelTest, AHandshakeAnsweredAfterTheChildBeganToExitLeavesItStopping)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QProcess child;
+    child.start(QStringLiteral(VEX_IPC_CHILD),
+                {"early", "--libipc-subproc-name=late-answer",
+                 QStringLiteral("--libipc-mainproc-server-port=%1").arg(server.serverPort()),
+                 QStringLiteral("--libipc-mainproc-process-id=%1").arg(vex_current_process_id())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.hasPendingConnections(); }, kWait));
+    QTcpSocket *accepted = server.nextPendingConnection();
+    const int descriptor = ::dup(static_cast<int>(accepted->socketDescriptor()));
+    accepted->abort();
+    delete accepted;
+    // The channel socket deletes itself once the child has closed the connection.
+    QPointer<TcpSocket> socket = new TcpSocket(true, QString());
+    bool okAsked = false;
+    bool exitAnnounced = false;
+    QObject::connect(socket, &TcpSocket::attrsReq, [](TcpSocket *s) {
+        s->sendAttrsRsp({});
+        s->sendCustomMsg(3, QJsonObject{{"code", 8}});
+    });
+    QObject::connect(socket, &TcpSocket::okReq, [&](TcpSocket *) { okAsked = true; });
+    QObject::connect(socket, &TcpSocket::exitInfoReq,
+                     [&](TcpSocket *s, int, const QHash<QString, QVariant> &, const QString &) {
+                         exitAnnounced = true;
+                         s->sendOkRsp();
+                         s->sendExitInfoRsp();
+                     });
+    ASSERT_TRUE(socket->setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite));
+
+    const bool finished = QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, kWait);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished(kWait);
+    }
+    delete socket.data();
+    ASSERT_TRUE(finished) << "the child never ended";
+    EXPECT_TRUE(okAsked);
+    EXPECT_TRUE(exitAnnounced);
+    EXPECT_EQ(child.exitCode(), 8);
+    EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), "status=4") << "the child stays stopping";
 }
 
 TEST(ChannelTest, ChildGetsItsArgumentsThenTheThreeChannelArgumentsAndItsAttributes)

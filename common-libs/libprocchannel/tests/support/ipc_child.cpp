@@ -14,6 +14,9 @@
 //             argument ("known" or "received"), reports the result on custom message 10
 //   host FILE acts as a main process: starts "watch FILE" and ends once it has joined
 //   watch FILE writes what it learns about the end of its main process to FILE
+//   early [connected]  exits on custom message 3 like echo, or with 6 as soon as it has
+//             connected (inside its join) when "connected" is given; prints its status
+//             when the join has returned and runs its loop whatever the status
 
 #include "vex-ipc-mainproc.h"
 #include "vex-ipc-socket.h"
@@ -81,7 +84,10 @@ int main(int argc, char **argv)
 
     subproc::Params params;
     params.listen(&app, [mode](subproc::Subproc sub, Event event, const QHash<QString, QVariant> &values) {
-        if (event == Event::MsgReceived) {
+        if (event == Event::SocketConnected && mode == QLatin1String("early") &&
+            QCoreApplication::arguments().value(2) == QLatin1String("connected")) {
+            sub.exit(6, {}, QStringLiteral("early"));
+        } else if (event == Event::MsgReceived) {
             const int type = values.value(QStringLiteral("type")).toInt();
             const QJsonObject msg = values.value(QStringLiteral("msg")).toJsonObject();
             if (type == 1) {
@@ -116,6 +122,13 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         sub.exit(6, {}, QString());
         return app.exec();
+    }
+    if (mode == QLatin1String("early")) {
+        std::printf("status=%d\n", static_cast<int>(sub.status()));
+        std::fflush(stdout);
+        const int code = app.exec();
+        subproc::cleanup();
+        return code;
     }
     if (!sub)
         return 4;
