@@ -45,9 +45,9 @@ VEXMediaRender::VEXMediaRender(QWidget *parent) : QWidget(parent)
 VEXMediaRender::~VEXMediaRender()
 {
     if (player) {
-        player->stop();
+        // Detached but not stopped: a stop's seek can crash the GStreamer back end's decoder (see
+        // the manager's stopPlayVideo). Nobody else holds it: the manager hands each player to one render.
         player->setVideoOutput(nullptr);
-        // Nobody else holds it: the manager hands each player to one render.
         player->deleteLater();
     }
 }

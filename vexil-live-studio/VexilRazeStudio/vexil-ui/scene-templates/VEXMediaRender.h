@@ -17,7 +17,7 @@ class VEXMediaRender : public QWidget
     Q_OBJECT
 public:
     explicit VEXMediaRender(QWidget *parent = nullptr);
-    // Stops and detaches a player that still plays here; the player goes with it.
+    // Detaches a player that still plays here; the player goes with it.
     ~VEXMediaRender() override;
 
     void setMediaPlayer(QMediaPlayer *player);

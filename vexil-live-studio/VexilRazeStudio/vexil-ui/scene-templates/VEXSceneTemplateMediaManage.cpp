@@ -125,7 +125,9 @@ void VEXSceneTemplateMediaManage::stopPlayVideo(VEXMediaRender *render)
     if (!render)
         return;
     if (QMediaPlayer *player = render->mediaPlayer()) {
-        player->stop();
+        // Deleted as it plays, without a stop first: a stop seeks back to the start, and on the
+        // GStreamer back end that seek's flush can meet the decoder still draining the end of a
+        // short video, which crashes in its libav decoder.
         player->setVideoOutput(nullptr);
         delete player;
     }
