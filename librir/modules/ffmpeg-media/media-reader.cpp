@@ -22,6 +22,9 @@ constexpr int64_t kAudioReadAheadNs = 250'000'000;
 constexpr int64_t kDueSlackNs = 1'000'000;
 // Free picture buffers kept for reuse.
 constexpr size_t kSpareBuffers = 4;
+// Buffers handed back while still on show, kept until the core lets go of them; they take no
+// memory of their own until then, so they do not count against the free ones.
+constexpr size_t kShownBuffers = 4;
 
 } // namespace
 
@@ -301,23 +304,31 @@ void MediaReader::take_spares(std::vector<VideoPicture> &spare)
             ++it;
         }
     }
+    trim_spares_locked();
+}
+
+void MediaReader::trim_spares_locked()
+{
+    // Buffers on show turn free on their own: free ones past the few kept go.
+    size_t free = 0;
+    std::erase_if(spare_, [&](const VideoPicture &p) { return buffer_free(p) && ++free > kSpareBuffers; });
 }
 
 void MediaReader::recycle_locked(VideoPicture &&picture)
 {
     if (!picture.bgra || picture.bgra->empty())
         return;
-    if (spare_.size() < kSpareBuffers) {
-        spare_.push_back(std::move(picture));
+    // One still on show is kept for when the core lets go of it: dropping it would free it then
+    // and have the thread make a new one for a later picture.
+    if (!buffer_free(picture)) {
+        const auto shown =
+            std::count_if(spare_.begin(), spare_.end(), [](const VideoPicture &p) { return !buffer_free(p); });
+        if (size_t(shown) < kShownBuffers)
+            spare_.push_back(std::move(picture));
         return;
     }
-    // Full: a free buffer takes the place of one still on show (which goes once the core lets go).
-    if (buffer_free(picture)) {
-        const auto held =
-            std::find_if(spare_.begin(), spare_.end(), [](const VideoPicture &p) { return !buffer_free(p); });
-        if (held != spare_.end())
-            *held = std::move(picture);
-    }
+    spare_.push_back(std::move(picture));
+    trim_spares_locked();
 }
 
 void MediaReader::recycle(VideoPicture &&picture)

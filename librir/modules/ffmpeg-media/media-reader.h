@@ -63,6 +63,7 @@ private:
     void clear_queue();
     void recycle_locked(VideoPicture &&picture);
     void take_spares(std::vector<VideoPicture> &spare);
+    void trim_spares_locked();
     void stop_thread();
 
     MediaDecoder decoder_;

@@ -34,6 +34,18 @@ struct TempDir
     }
 };
 
+// Two seconds of 320x240 at 30 frames a second; empty when it could not be made.
+std::string make_clip(const TempDir &dir)
+{
+    if (dir.path.empty())
+        return {};
+    const std::string clip = dir.path + "/clip.mp4";
+    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=320x240:r=30:d=2 -c:v libx264 "
+                                "-preset ultrafast -pix_fmt yuv420p '" +
+                                clip + "'";
+    return std::system(command.c_str()) == 0 ? clip : std::string();
+}
+
 } // namespace
 
 // Played as a media source plays: each due picture goes to the core, which keeps it and the one
@@ -41,13 +53,8 @@ struct TempDir
 TEST(MediaReader, ReusesTheBuffersTheCoreLetGoOf)
 {
     TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string clip = dir.path + "/clip.mp4";
-    ASSERT_EQ(std::system(("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=320x240:r=30:d=2 -c:v libx264 "
-                           "-preset ultrafast -pix_fmt yuv420p '" +
-                           clip + "'")
-                              .c_str()),
-              0);
+    const std::string clip = make_clip(dir);
+    ASSERT_FALSE(clip.empty());
     MediaReader reader;
     reader.set_looping(true);
     std::string error;
@@ -76,4 +83,49 @@ TEST(MediaReader, ReusesTheBuffersTheCoreLetGoOf)
     EXPECT_GT(pictures, 140);
     // The pictures decoded ahead, the two on show and the spares: a handful, however long it plays.
     EXPECT_LE(reader.buffers_made(), 10u) << "of " << pictures << " pictures";
+}
+
+// The core letting go of pictures later (more on show) or the media time running ahead of the
+// decoder (pictures superseded before they are shown): a playing source reuses the same few
+// buffers, however long it plays, instead of dropping ones still on show and making new ones.
+TEST(MediaReader, KeepsReusingBuffersWhenTheCoreHoldsMoreOrTheClockRunsAhead)
+{
+    TempDir dir;
+    const std::string clip = make_clip(dir);
+    ASSERT_FALSE(clip.empty());
+    struct Case
+    {
+        size_t on_show; // pictures the core keeps
+        int step;       // frame times per call
+    };
+    for (const Case c : {Case{2, 1}, Case{3, 1}, Case{2, 2}, Case{3, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.on_show << " on show, " << c.step << " frames a call");
+        MediaReader reader;
+        reader.set_looping(true);
+        std::string error;
+        ASSERT_TRUE(reader.open(clip, &error)) << error;
+        std::deque<std::shared_ptr<std::vector<uint8_t>>> shown;
+        int64_t clock = 0;
+        int pictures = 0;
+        for (int call = 0; call < 600 / c.step; ++call) {
+            clock += 33'333'333 * c.step;
+            VideoPicture pic;
+            bool got = false;
+            reader.advance(clock, &pic, &got, nullptr);
+            if (got) {
+                ++pictures;
+                shown.push_back(pic.bgra);
+                if (shown.size() > c.on_show)
+                    shown.pop_front();
+                reader.recycle(std::move(pic));
+            }
+            int64_t start = 0;
+            if (reader.take_round_start(clock, &start))
+                clock -= start;
+        }
+        EXPECT_GT(pictures, 600 / c.step - 10);
+        // At most the ones on show, the one due, three decoded ahead and two more that one round
+        // of decoding may hand out at once (the last picture of a round with the one held back).
+        EXPECT_LE(reader.buffers_made(), c.on_show + 6) << "of " << pictures << " pictures";
+    }
 }
