@@ -75,6 +75,18 @@ void settle()
     }
 }
 
+// The platforms have ended the broadcast (with their own requests, in their own time),
+// and the store's answer to their end has reached the product listeners.
+void waitForThePlatformsEnd()
+{
+    ASSERT_TRUE(QTest::qWaitFor([] { return VEXPlatformApi::instance()->getRazeStatus() == Normal; }, 30000))
+        << VEXPlatformApi::instance()->getRazeStatus();
+    // The store runs the states it was sent in order, on its own thread.
+    QMetaObject::invokeMethod(
+        VEXChannelDataAPI::getInstance(), [] {}, Qt::BlockingQueuedConnection);
+    settle();
+}
+
 QLayout *layoutHolding(QLayout *row, QWidget *widget)
 {
     for (int i = 0; row && i < row->count(); ++i) {
@@ -136,11 +148,11 @@ TEST_F(ProductReactions, TheStoresBroadcastAndRecordStatesReachProductListenersB
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return names.stream.endsWith(QStringLiteral("readyState")); }, 30000))
             << names.stream.join(QLatin1Char(' ')).toStdString() << " state " << store->currentBroadcastState();
-        settle();
+        ASSERT_NO_FATAL_FAILURE(waitForThePlatformsEnd());
         VEXAlertView::setRunHook({});
         QStringList stopped = c.stream;
         stopped.insert(2, QStringLiteral("streamStopped"));
-        // On a loaded machine the end of the refused broadcast can be told after it is ready again.
+        // The platforms end a refused broadcast after the store is ready again: its end is told last.
         const QStringList endedLate = stopped + QStringList{QStringLiteral("streamEnd"), QStringLiteral("readyState")};
         EXPECT_TRUE(names.stream == c.stream ||
                     (!c.reachable && (names.stream == stopped || names.stream == endedLate)))
