@@ -96,6 +96,11 @@ VEXLaboratory::VEXLaboratory(QWidget *parent) : VEXDialogView(parent)
         m_browser->setObjectName(QStringLiteral("detailPageView"));
 
     connect(m_group, &QButtonGroup::buttonClicked, this, &VEXLaboratory::labItemChanged);
+    // A detail page that arrives after its lab was chosen replaces the one shown in its stead.
+    connect(manager(), &VEXLaboratoryManage::detailPageSaved, this, [this](const QString &labId) {
+        if (labId == currentLabId() && m_detailPagePath != manager()->getLabDetailPageFilePathByLabId(labId))
+            setDetailInfo(labId);
+    });
     m_defaultDescLabel->setPlainText(QTStr("laboratory.default.desc"));
     QTextCursor cursor = m_defaultDescLabel->textCursor();
     QTextBlockFormat format = cursor.blockFormat();
@@ -318,6 +323,7 @@ void VEXLaboratory::setDetailInfo(const QString &labId)
     }
     if (!m_browser)
         return;
+    m_detailPagePath = path;
     const QString address =
         QStringLiteral("%1?lang=%2").arg(QUrl::fromLocalFile(path).toString(), vex_get_current_language_short_str());
     m_browser->url(address);

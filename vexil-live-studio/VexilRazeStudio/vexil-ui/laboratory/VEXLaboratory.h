@@ -81,5 +81,7 @@ private:
     QTextEdit *m_defaultDescLabel = nullptr;
     QPushButton *m_closeButton = nullptr;
     vex::browser::BrowserWidget *m_browser = nullptr;
+    // The detail page file the browser was last given.
+    QString m_detailPagePath;
     std::function<void()> m_restart;
 };

@@ -132,12 +132,15 @@ void VEXLaboratoryManage::downloadDetailPage(const QString &labId)
     const QFileInfo file(target);
     vex::rsm::UrlAndHowSave description;
     description.url(url).noCache(true).saveDir(file.absolutePath()).fileName(file.fileName());
+    // Called on this thread, and only while the manager lives.
     vex::rsm::getDownloader()->download(description, vex::QObjectPtr<QObject>(this),
-                                        [](const vex::rsm::DownloadResult &result) {
+                                        [this, labId](const vex::rsm::DownloadResult &result) {
                                             const bool saved = result.state == vex::rsm::State::Ok;
                                             const QByteArray path = result.urlAndHowSave.savedFilePath().toUtf8();
                                             VEX_LOG_INFO(LABORATORY_MODULE, "save the DetailPage file %s to %s",
                                                          saved ? "ok" : "fail", path.constData());
+                                            if (saved)
+                                                emit detailPageSaved(labId);
                                         });
 }
 

@@ -116,6 +116,10 @@ public:
     static void printLog(const QString &text);
     static void printKRLog(const QString &text);
 
+signals:
+    // A lab's detail page was downloaded into the laboratory folder.
+    void detailPageSaved(const QString &labId);
+
 private:
     VEXLaboratoryManage();
 

@@ -373,6 +373,33 @@ TEST_F(LaboratoryWindow, ClosingTheInstallViewDuringTheDownloadShowsNothingAndIn
     EXPECT_FALSE(QFileInfo::exists(labFolder() + QStringLiteral("remoteChat")));
 }
 
+TEST_F(LaboratoryWindow, ADetailPageThatArrivesAfterItsFeatureWasChosenIsShownWithTheSwitchState)
+{
+    ASSERT_NO_FATAL_FAILURE(restartWithCatalogue({remoteChat()}));
+    // The detail page is answered late: the user chooses the feature before it is on disk.
+    services.server().route("GET", LaboratoryStandIn::detailPagePath(remoteChat()),
+                            vex::test::Reply::withStatus(200, LaboratoryStandIn::detailPage(remoteChat().title))
+                                .header("Content-Type", "text/html; charset=utf-8")
+                                .delayed(3000));
+    VEXLaboratory *dialog = openLaboratory();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(showFeature(dialog, QStringLiteral("Remote Message")), QStringLiteral("disableButton"));
+    const QString detailPage = labFolder() + QStringLiteral("DetailPage/Introduction1096.html");
+    auto *page = qobject_cast<vex::browser::BrowserWidget *>(dialog->browserView());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->url(), QUrl::fromLocalFile(detailPage).toString() + QStringLiteral("?lang=en"));
+    EXPECT_EQ(dialog->stackedWidget()->currentWidget(), page);
+    labScreenshot("late_detail_page");
+
+    // Switching on still reaches the page that came late.
+    QString pageTitle;
+    QObject::connect(page, &vex::browser::BrowserWidget::titleChanged, [&](const QString &text) { pageTitle = text; });
+    ASSERT_NO_FATAL_FAILURE(installThroughTheView(dialog));
+    EXPECT_TRUE(dialog->isOpenButtonChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pageTitle == QLatin1String("enableButton"); }, 10000))
+        << pageTitle.toStdString();
+}
+
 TEST_F(LaboratoryWindow, APluginFeatureLoadsOnlyWhenItsBinaryMatchesTheCatalogue)
 {
     LabOffer plugin{QStringLiteral("1200"), QStringLiteral("Lab Effects")};
