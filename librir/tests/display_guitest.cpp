@@ -868,6 +868,75 @@ TEST_F(DisplayTest, AnUnchangedPictureIsPutOnceAndAgainWhereTheWindowWasCovered)
     rir_display_remove_draw_callback(window.display, fill_draw, &fill);
 }
 
+// A fill of a new colour in every frame until `still` is set, then of `last`.
+struct Flicker
+{
+    std::atomic<bool> still{false};
+    std::atomic<QRgb> last{0};
+    std::atomic<unsigned> drawn{0};
+};
+
+void flicker_draw(void *param, uint32_t cx, uint32_t cy)
+{
+    auto *flicker = static_cast<Flicker *>(param);
+    const unsigned n = flicker->drawn.fetch_add(1);
+    fill_box(0, 0, float(cx), float(cy), flicker->still.load() ? flicker->last.load() : 0xFF000000u | (n * 0x10305u));
+}
+
+// Two windows whose pictures change in every frame, then stop: each shows its own last picture,
+// also after it grew while the pictures changed.
+TEST_F(DisplayTest, WindowsShowTheirOwnLastPictureAfterPicturesChangingEveryFrame)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    struct Case
+    {
+        QPoint at;
+        QRgb last;
+        Flicker flicker;
+    };
+    Case cases[] = {{QPoint(0, 0), 0xFF20A040, {}}, {QPoint(400, 0), 0xFFC03060, {}}};
+    DisplayWindow windows[2];
+    for (int i = 0; i < 2; ++i) {
+        DisplayWindow &window = windows[i];
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        window.resize(160, 90);
+        window.move(cases[i].at);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (window.devicePixelRatioF() != 1.0)
+            GTEST_SKIP() << "the comparison needs a pixel ratio of 1";
+        window.create_display();
+        ASSERT_NE(window.display, nullptr);
+        cases[i].flicker.last.store(cases[i].last);
+        rir_display_add_draw_callback(window.display, flicker_draw, &cases[i].flicker);
+    }
+    auto presented = [&](int i) {
+        vex_display_stats stats{};
+        vex_display_get_stats(windows[i].display, &stats);
+        return stats.presented - stats.unchanged;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presented(0) >= 10 && presented(1) >= 10; }, 10000))
+        << "changing pictures are put";
+    for (DisplayWindow &window : windows)
+        window.resize(360, 200);
+    const uint64_t grown[2] = {presented(0), presented(1)};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presented(0) >= grown[0] + 10 && presented(1) >= grown[1] + 10; }, 10000));
+    for (Case &c : cases)
+        c.flicker.still.store(true);
+    auto all_of = [](const QImage &image, QRgb color) {
+        return image.size() == QSize(360, 200) && near_color(image.pixel(5, 5), color) &&
+               near_color(image.pixel(355, 100), color) && near_color(image.pixel(180, 195), color);
+    };
+    for (int i = 0; i < 2; ++i) {
+        const QImage shown = grab_when(windows[i], [&](const QImage &image) { return all_of(image, cases[i].last); });
+        save_screenshot(shown, QStringLiteral("display-window-last-%1").arg(i));
+        EXPECT_TRUE(all_of(shown, cases[i].last)) << "window " << i;
+    }
+    for (int i = 0; i < 2; ++i)
+        rir_display_remove_draw_callback(windows[i].display, flicker_draw, &cases[i].flicker);
+}
+
 // A display its owner forgets to destroy before the core shuts down stops drawing there: its
 // callbacks are not called again, not even after a new start, and its owner can still destroy it.
 TEST(DisplayShutdown, OpenDisplayIsClosedAtShutdownAndStillDestroyable)

@@ -35,6 +35,13 @@ struct DisplayFrame
     uint8_t depth = 0;
     bool checked = false; // gc and depth looked up
     bool usable = false;
+    // Memory shared with the X server that frames are put from (main thread only).
+    void *shm = nullptr;
+    size_t shm_size = 0;
+    uint32_t shm_segment = 0;
+    // A request sent after the last put from it, whose reply says the server has read it.
+    unsigned int shm_read_sequence = 0;
+    bool shm_read_pending = false;
 };
 
 std::shared_ptr<DisplayFrame> frame_of(rir_display_t *display);

@@ -2,9 +2,10 @@
 //
 // The render thread only posts a present (at most one waits at a time, so a busy main thread
 // skips frames instead of queueing them); the main thread takes the newest frame and sends it
-// over a connection of the core's own, so that the toolkit's connection is never touched. A frame
-// equal to the one shown is not posted again: the windows' expose events, read on that
-// connection, put the shown frame again where a window lost it.
+// over a connection of the core's own, so that the toolkit's connection is never touched. Where the
+// server shares memory with the program (MIT-SHM), a frame goes through memory instead of the
+// socket. A frame equal to the one shown is not posted again: the windows' expose events, read on
+// that connection, put the shown frame again where a window lost it.
 #include "core/display-internal.h"
 
 #include "rir/base.h"
@@ -15,10 +16,15 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -30,6 +36,7 @@ struct Connection
 {
     xcb_connection_t *conn = nullptr;
     bool tried = false;
+    bool shm = false; // the server can read frames from shared memory
     QSocketNotifier *events = nullptr;
     // The frames put into windows, by window, for their expose events.
     std::map<xcb_window_t, std::weak_ptr<DisplayFrame>> frames;
@@ -49,6 +56,13 @@ Connection &connection(bool open = true)
             blog(LOG_WARNING, "Displays cannot reach the X server: frames are not put into windows");
         } else {
             c.conn = conn;
+            const xcb_query_extension_reply_t *ext = xcb_get_extension_data(conn, &xcb_shm_id);
+            if (ext && ext->present) {
+                xcb_shm_query_version_reply_t *version =
+                    xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr);
+                c.shm = version != nullptr;
+                std::free(version);
+            }
             c.events =
                 new QSocketNotifier(xcb_get_file_descriptor(conn), QSocketNotifier::Read, QCoreApplication::instance());
             QObject::connect(c.events, &QSocketNotifier::activated, c.events, [] { handle_events(); });
@@ -115,6 +129,78 @@ void put(xcb_connection_t *conn, DisplayFrame &frame, const QImage &image)
     xcb_flush(conn);
 }
 
+void release_shm(xcb_connection_t *conn, DisplayFrame &frame)
+{
+    if (!frame.shm)
+        return;
+    if (frame.shm_read_pending)
+        xcb_discard_reply(conn, frame.shm_read_sequence);
+    frame.shm_read_pending = false;
+    xcb_shm_detach(conn, frame.shm_segment);
+    shmdt(frame.shm);
+    frame.shm = nullptr;
+    frame.shm_size = 0;
+}
+
+// Shared memory of at least `bytes` attached on both sides; false where the server cannot
+// attach it (another host, another user), and frames then go through the socket.
+bool shared_memory(Connection &c, DisplayFrame &frame, size_t bytes)
+{
+    if (frame.shm && frame.shm_size >= bytes)
+        return true;
+    release_shm(c.conn, frame);
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return false;
+    void *memory = shmat(id, nullptr, 0);
+    if (memory == reinterpret_cast<void *>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return false;
+    }
+    const uint32_t segment = xcb_generate_id(c.conn);
+    xcb_generic_error_t *error =
+        xcb_request_check(c.conn, xcb_shm_attach_checked(c.conn, segment, uint32_t(id), /*read_only*/ 1));
+    // Freed once both sides have let go of it, also when the program ends.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        shmdt(memory);
+        c.shm = false;
+        blog(LOG_INFO, "The X server does not share memory with the program: frames go through its socket");
+        return false;
+    }
+    frame.shm = memory;
+    frame.shm_size = bytes;
+    frame.shm_segment = segment;
+    return true;
+}
+
+// The frame put from shared memory; false, with nothing sent, where there is none.
+bool put_shared(Connection &c, DisplayFrame &frame, const QImage &image)
+{
+    const size_t bytes = size_t(image.sizeInBytes());
+    if (!c.shm || !shared_memory(c, frame, bytes))
+        return false;
+    // The server reads the memory when it handles the put: the last one must be done before the
+    // memory is written again. Its reply came long ago unless the server is behind.
+    if (frame.shm_read_pending)
+        std::free(xcb_get_input_focus_reply(c.conn, xcb_get_input_focus_cookie_t{frame.shm_read_sequence}, nullptr));
+    std::memcpy(frame.shm, image.constBits(), bytes);
+    xcb_shm_put_image(c.conn, xcb_window_t(frame.window), frame.gc, uint16_t(image.bytesPerLine() / 4),
+                      uint16_t(image.height()), 0, 0, uint16_t(image.width()), uint16_t(image.height()), 0, 0,
+                      frame.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, frame.shm_segment, 0);
+    frame.shm_read_sequence = xcb_get_input_focus(c.conn).sequence;
+    frame.shm_read_pending = true;
+    xcb_flush(c.conn);
+    return true;
+}
+
+void put_frame(Connection &c, DisplayFrame &frame, const QImage &image)
+{
+    if (!put_shared(c, frame, image))
+        put(c.conn, frame, image);
+}
+
 bool puttable(const QImage &image)
 {
     return !image.isNull() && image.width() <= 32767 && image.height() <= 32767;
@@ -139,7 +225,7 @@ void present(const std::shared_ptr<DisplayFrame> &shared)
     if (!prepare(c.conn, shared))
         return;
     const uint64_t start = os_gettime_ns();
-    put(c.conn, frame, image);
+    put_frame(c, frame, image);
     {
         std::lock_guard lock(frame.mutex);
         count_present(frame, serial, os_gettime_ns() - start);
@@ -161,7 +247,7 @@ void put_again(const std::shared_ptr<DisplayFrame> &shared)
     }
     Connection &c = connection(false);
     if (c.conn && frame.usable && puttable(image))
-        put(c.conn, frame, image);
+        put_frame(c, frame, image);
 }
 
 // Expose events put the windows' frames again; the rest (errors of puts into windows that went
@@ -215,6 +301,8 @@ void window_presenter_release(DisplayFrame &frame)
 {
     // The display is destroyed on the main thread, where the connection is used.
     Connection &c = connection(false);
+    if (c.conn)
+        release_shm(c.conn, frame);
     if (c.conn && frame.gc) {
         xcb_free_gc(c.conn, frame.gc);
         xcb_flush(c.conn);
