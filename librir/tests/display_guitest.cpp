@@ -11,6 +11,7 @@
 #include "rir/rir-video.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
@@ -935,6 +936,59 @@ TEST_F(DisplayTest, WindowsShowTheirOwnLastPictureAfterPicturesChangingEveryFram
     }
     for (int i = 0; i < 2; ++i)
         rir_display_remove_draw_callback(windows[i].display, flicker_draw, &cases[i].flicker);
+}
+
+// Shared memory segments this process made that still exist (attached by someone, or never let go).
+int own_shared_memory_segments()
+{
+    QFile file(QStringLiteral("/proc/sysvipc/shm"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    int count = 0;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].simplified().split(' ');
+        // key shmid perms size cpid ...
+        if (fields.size() > 4 && fields[4].toLongLong() == QCoreApplication::applicationPid())
+            ++count;
+    }
+    return count;
+}
+
+// Displays in windows that come and go, resized while they draw, leave no memory shared with the
+// server behind.
+TEST_F(DisplayTest, DisplaysThatWentLeaveNoSharedMemoryBehind)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    const int before = own_shared_memory_segments();
+    if (before < 0)
+        GTEST_SKIP() << "no /proc/sysvipc/shm here";
+    for (int round = 0; round < 3; ++round) {
+        Flicker flicker;
+        DisplayWindow window;
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        window.resize(200, 120);
+        window.move(0, 0);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.create_display();
+        ASSERT_NE(window.display, nullptr);
+        rir_display_add_draw_callback(window.display, flicker_draw, &flicker);
+        auto puts = [&] {
+            vex_display_stats stats{};
+            vex_display_get_stats(window.display, &stats);
+            return stats.presented - stats.unchanged;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return puts() >= 5; }, 10000));
+        window.resize(300 + 40 * round, 160);
+        const uint64_t resized = puts();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return puts() >= resized + 5; }, 10000));
+        rir_display_remove_draw_callback(window.display, flicker_draw, &flicker);
+    }
+    // The server lets go of a segment when it handles the detach.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return own_shared_memory_segments() <= before; }, 5000))
+        << own_shared_memory_segments() << " segments left, " << before << " before";
 }
 
 // A display its owner forgets to destroy before the core shuts down stops drawing there: its

@@ -51,6 +51,11 @@ std::shared_ptr<DisplayFrame> frame_of(rir_display_t *display);
 bool window_presenter_available();
 void window_present_ready(void *param, rir_display_t *display);
 void window_presenter_release(DisplayFrame &frame);
+// A display target's image in memory that the window's server reads frames from without a copy;
+// null where it shares none with the program. Any thread.
+QImage window_shared_target(int width, int height);
+// Whether a window display's target image should be replaced by a shared one.
+bool window_wants_shared_target(const QImage &image);
 
 // Counts a presented frame and its main-thread time.
 void count_present(DisplayFrame &frame, uint64_t serial, uint64_t ns);

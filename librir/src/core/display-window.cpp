@@ -23,10 +23,12 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vex::core {
@@ -43,6 +45,36 @@ struct Connection
 };
 
 void handle_events();
+
+// Whether display targets are made in memory shared with the server (any thread reads it).
+std::atomic<bool> g_share_targets{false};
+
+// Images in shared memory that display targets draw into, by their pixels, and the server's
+// segments of those that went (detached on the main thread).
+struct SharedImage
+{
+    int id = 0;
+    uint32_t segment = 0; // 0 until the server has attached it
+};
+std::mutex g_shared_mutex;
+std::map<const uchar *, SharedImage> g_shared_images;
+std::vector<uint32_t> g_gone_segments;
+
+void shared_image_gone(void *memory)
+{
+    {
+        std::lock_guard lock(g_shared_mutex);
+        const auto it = g_shared_images.find(static_cast<const uchar *>(memory));
+        if (it != g_shared_images.end()) {
+            if (it->second.segment)
+                g_gone_segments.push_back(it->second.segment);
+            else
+                shmctl(it->second.id, IPC_RMID, nullptr);
+            g_shared_images.erase(it);
+        }
+    }
+    shmdt(memory);
+}
 
 // Main thread only; `open` connects on first use.
 Connection &connection(bool open = true)
@@ -61,6 +93,7 @@ Connection &connection(bool open = true)
                 xcb_shm_query_version_reply_t *version =
                     xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr);
                 c.shm = version != nullptr;
+                g_share_targets.store(c.shm);
                 std::free(version);
             }
             c.events =
@@ -129,6 +162,64 @@ void put(xcb_connection_t *conn, DisplayFrame &frame, const QImage &image)
     xcb_flush(conn);
 }
 
+// The server's segment of shared memory `id`, 0 where it cannot attach it: frames then go
+// through the socket.
+uint32_t attach(Connection &c, int id)
+{
+    const uint32_t segment = xcb_generate_id(c.conn);
+    xcb_generic_error_t *error =
+        xcb_request_check(c.conn, xcb_shm_attach_checked(c.conn, segment, uint32_t(id), /*read_only*/ 1));
+    if (!error)
+        return segment;
+    std::free(error);
+    if (c.shm)
+        blog(LOG_INFO, "The X server does not share memory with the program: frames go through its socket");
+    c.shm = false;
+    g_share_targets.store(false);
+    return 0;
+}
+
+void detach_gone_segments(Connection &c)
+{
+    std::vector<uint32_t> gone;
+    {
+        std::lock_guard lock(g_shared_mutex);
+        gone.swap(g_gone_segments);
+    }
+    for (const uint32_t segment : gone)
+        xcb_shm_detach(c.conn, segment);
+}
+
+// The frame put straight from the shared memory its target drew it into; false, with nothing
+// sent, where it lies elsewhere.
+bool put_from_target(Connection &c, DisplayFrame &frame, const QImage &image)
+{
+    if (!c.shm)
+        return false;
+    SharedImage shared;
+    {
+        std::lock_guard lock(g_shared_mutex);
+        const auto it = g_shared_images.find(image.constBits());
+        if (it == g_shared_images.end())
+            return false;
+        shared = it->second;
+    }
+    if (!shared.segment) {
+        // The caller holds the image, so its memory stays until the segment is noted.
+        shared.segment = attach(c, shared.id);
+        shmctl(shared.id, IPC_RMID, nullptr);
+        if (!shared.segment)
+            return false;
+        std::lock_guard lock(g_shared_mutex);
+        g_shared_images[image.constBits()].segment = shared.segment;
+    }
+    xcb_shm_put_image(c.conn, xcb_window_t(frame.window), frame.gc, uint16_t(image.bytesPerLine() / 4),
+                      uint16_t(image.height()), 0, 0, uint16_t(image.width()), uint16_t(image.height()), 0, 0,
+                      frame.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shared.segment, 0);
+    xcb_flush(c.conn);
+    return true;
+}
+
 void release_shm(xcb_connection_t *conn, DisplayFrame &frame)
 {
     if (!frame.shm)
@@ -157,16 +248,11 @@ bool shared_memory(Connection &c, DisplayFrame &frame, size_t bytes)
         shmctl(id, IPC_RMID, nullptr);
         return false;
     }
-    const uint32_t segment = xcb_generate_id(c.conn);
-    xcb_generic_error_t *error =
-        xcb_request_check(c.conn, xcb_shm_attach_checked(c.conn, segment, uint32_t(id), /*read_only*/ 1));
+    const uint32_t segment = attach(c, id);
     // Freed once both sides have let go of it, also when the program ends.
     shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-        std::free(error);
+    if (!segment) {
         shmdt(memory);
-        c.shm = false;
-        blog(LOG_INFO, "The X server does not share memory with the program: frames go through its socket");
         return false;
     }
     frame.shm = memory;
@@ -197,8 +283,9 @@ bool put_shared(Connection &c, DisplayFrame &frame, const QImage &image)
 
 void put_frame(Connection &c, DisplayFrame &frame, const QImage &image)
 {
-    if (!put_shared(c, frame, image))
+    if (!put_from_target(c, frame, image) && !put_shared(c, frame, image))
         put(c.conn, frame, image);
+    detach_gone_segments(c);
 }
 
 bool puttable(const QImage &image)
@@ -285,6 +372,35 @@ bool window_presenter_available()
            QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+QImage window_shared_target(int width, int height)
+{
+    if (!g_share_targets.load() || width <= 0 || height <= 0)
+        return QImage();
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return QImage();
+    void *memory = shmat(id, nullptr, 0);
+    if (memory == reinterpret_cast<void *>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return QImage();
+    }
+    {
+        std::lock_guard lock(g_shared_mutex);
+        g_shared_images[static_cast<const uchar *>(memory)] = SharedImage{id, 0};
+    }
+    return QImage(static_cast<uchar *>(memory), width, height, width * 4, QImage::Format_ARGB32_Premultiplied,
+                  shared_image_gone, memory);
+}
+
+bool window_wants_shared_target(const QImage &image)
+{
+    if (!g_share_targets.load())
+        return false;
+    std::lock_guard lock(g_shared_mutex);
+    return !g_shared_images.count(image.constBits());
+}
+
 void window_present_ready(void *, rir_display_t *display)
 {
     QCoreApplication *app = QCoreApplication::instance();
@@ -301,8 +417,10 @@ void window_presenter_release(DisplayFrame &frame)
 {
     // The display is destroyed on the main thread, where the connection is used.
     Connection &c = connection(false);
-    if (c.conn)
+    if (c.conn) {
         release_shm(c.conn, frame);
+        detach_gone_segments(c);
+    }
     if (c.conn && frame.gc) {
         xcb_free_gc(c.conn, frame.gc);
         xcb_flush(c.conn);

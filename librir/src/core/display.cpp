@@ -2,6 +2,7 @@
 // presenter, which shows them in a window on the main thread.
 #include "core/display-internal.h"
 #include "util/callback-list.h"
+#include "graphics/gs-internal.h"
 #include "graphics/gs-qimage.h"
 
 #include "rir/base.h"
@@ -60,6 +61,13 @@ gs_texture_t *target_for(rir_display *display, uint32_t cx, uint32_t cy)
     if (!tex || gs_texture_get_width(tex) != cx || gs_texture_get_height(tex) != cy) {
         gs_texture_destroy(tex);
         tex = gs_texture_create(cx, cy, GS_BGRA, 1, nullptr, GS_RENDER_TARGET);
+    }
+    // A window's frames are drawn where its server reads them (a target whose image was copied
+    // on a write gets such memory again).
+    if (tex && display->ready == window_present_ready && window_wants_shared_target(tex->image)) {
+        const QImage shared = window_shared_target(int(cx), int(cy));
+        if (!shared.isNull())
+            gs::texture_share_qimage(tex, shared, false);
     }
     return tex;
 }
