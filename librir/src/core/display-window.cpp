@@ -3,9 +3,10 @@
 // The render thread only posts a present (at most one waits at a time, so a busy main thread
 // skips frames instead of queueing them); the main thread takes the newest frame and sends it
 // over a connection of the core's own, so that the toolkit's connection is never touched. Where the
-// server shares memory with the program (MIT-SHM), a frame goes through memory instead of the
-// socket. A frame equal to the one shown is not posted again: the windows' expose events, read on
-// that connection, put the shown frame again where a window lost it.
+// server shares memory with the program (MIT-SHM), the display's targets are drawn in such memory
+// and a frame is put from where it was drawn (a frame drawn elsewhere is copied into memory of the
+// display's own); otherwise frames go through the socket. A frame equal to the one shown is not posted again: the
+// windows' expose events, read on that connection, put the shown frame again where a window lost it.
 #include "core/display-internal.h"
 
 #include "rir/base.h"
@@ -68,8 +69,6 @@ void shared_image_gone(void *memory)
         if (it != g_shared_images.end()) {
             if (it->second.segment)
                 g_gone_segments.push_back(it->second.segment);
-            else
-                shmctl(it->second.id, IPC_RMID, nullptr);
             g_shared_images.erase(it);
         }
     }
@@ -207,7 +206,6 @@ bool put_from_target(Connection &c, DisplayFrame &frame, const QImage &image)
     if (!shared.segment) {
         // The caller holds the image, so its memory stays until the segment is noted.
         shared.segment = attach(c, shared.id);
-        shmctl(shared.id, IPC_RMID, nullptr);
         if (!shared.segment)
             return false;
         std::lock_guard lock(g_shared_mutex);
@@ -248,9 +246,10 @@ bool shared_memory(Connection &c, DisplayFrame &frame, size_t bytes)
         shmctl(id, IPC_RMID, nullptr);
         return false;
     }
-    const uint32_t segment = attach(c, id);
-    // Freed once both sides have let go of it, also when the program ends.
+    // Freed once both sides have let go of it, also when the program ends (Linux lets the server
+    // attach it until then).
     shmctl(id, IPC_RMID, nullptr);
+    const uint32_t segment = attach(c, id);
     if (!segment) {
         shmdt(memory);
         return false;
@@ -381,10 +380,10 @@ QImage window_shared_target(int width, int height)
     if (id < 0)
         return QImage();
     void *memory = shmat(id, nullptr, 0);
-    if (memory == reinterpret_cast<void *>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
+    // Freed once both sides have let go of it, however the program ends.
+    shmctl(id, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void *>(-1))
         return QImage();
-    }
     {
         std::lock_guard lock(g_shared_mutex);
         g_shared_images[static_cast<const uchar *>(memory)] = SharedImage{id, 0};
