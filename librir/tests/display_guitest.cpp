@@ -639,6 +639,16 @@ public:
         return QSize(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
     }
 
+    // Shown without a frame at `at`, `size` big; false when it was never exposed.
+    bool show_frameless(QSize size, QPoint at = QPoint(0, 0))
+    {
+        setWindowFlag(Qt::FramelessWindowHint);
+        resize(size);
+        move(at);
+        show();
+        return QTest::qWaitForWindowExposed(this);
+    }
+
     void create_display()
     {
         const QSize size = pixel_size();
@@ -717,11 +727,7 @@ TEST_F(DisplayTest, WindowShowsTheSceneWithItsSelectionAndFollowsItsSize)
     // Declared before the window: the display calls back into it until the window destroys the display.
     Preview preview;
     DisplayWindow window;
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.resize(int(kCanvasWidth), int(kCanvasHeight));
-    window.move(0, 0);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.show_frameless(QSize(int(kCanvasWidth), int(kCanvasHeight))));
     if (window.devicePixelRatioF() != 1.0)
         GTEST_SKIP() << "the comparison needs a pixel ratio of 1";
     window.create_display();
@@ -808,11 +814,7 @@ TEST_F(DisplayTest, AnUnchangedPictureIsPutOnceAndAgainWhereTheWindowWasCovered)
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     Fill fill;
     DisplayWindow window;
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.resize(200, 120);
-    window.move(0, 0);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.show_frameless(QSize(200, 120)));
     if (window.devicePixelRatioF() != 1.0)
         GTEST_SKIP() << "the comparison needs a pixel ratio of 1";
     window.create_display();
@@ -900,11 +902,7 @@ TEST_F(DisplayTest, WindowsShowTheirOwnLastPictureAfterPicturesChangingEveryFram
     DisplayWindow windows[2];
     for (int i = 0; i < 2; ++i) {
         DisplayWindow &window = windows[i];
-        window.setWindowFlag(Qt::FramelessWindowHint);
-        window.resize(160, 90);
-        window.move(cases[i].at);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(window.show_frameless(QSize(160, 90), cases[i].at));
         if (window.devicePixelRatioF() != 1.0)
             GTEST_SKIP() << "the comparison needs a pixel ratio of 1";
         window.create_display();
@@ -967,11 +965,7 @@ TEST_F(DisplayTest, DisplaysThatWentLeaveNoSharedMemoryBehind)
     for (int round = 0; round < 3; ++round) {
         Flicker flicker;
         DisplayWindow window;
-        window.setWindowFlag(Qt::FramelessWindowHint);
-        window.resize(200, 120);
-        window.move(0, 0);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(window.show_frameless(QSize(200, 120)));
         window.create_display();
         ASSERT_NE(window.display, nullptr);
         rir_display_add_draw_callback(window.display, flicker_draw, &flicker);

@@ -189,6 +189,27 @@ void detach_gone_segments(Connection &c)
         xcb_shm_detach(c.conn, segment);
 }
 
+// New memory of `bytes` to share with the server, attached here and marked for removal at once, so that
+// it goes once both sides have let go of it, however the program ends (Linux lets the server attach it
+// until then); null where there is none. `id` names it to the server.
+void *new_shared_memory(size_t bytes, int *id)
+{
+    *id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (*id < 0)
+        return nullptr;
+    void *memory = shmat(*id, nullptr, 0);
+    shmctl(*id, IPC_RMID, nullptr);
+    return memory == reinterpret_cast<void *>(-1) ? nullptr : memory;
+}
+
+// One put of the whole image from the server's shared memory `segment` (not flushed).
+void put_segment(Connection &c, DisplayFrame &frame, const QImage &image, uint32_t segment)
+{
+    xcb_shm_put_image(c.conn, xcb_window_t(frame.window), frame.gc, uint16_t(image.bytesPerLine() / 4),
+                      uint16_t(image.height()), 0, 0, uint16_t(image.width()), uint16_t(image.height()), 0, 0,
+                      frame.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+}
+
 // The frame put straight from the shared memory its target drew it into; false, with nothing
 // sent, where it lies elsewhere.
 bool put_from_target(Connection &c, DisplayFrame &frame, const QImage &image)
@@ -211,9 +232,7 @@ bool put_from_target(Connection &c, DisplayFrame &frame, const QImage &image)
         std::lock_guard lock(g_shared_mutex);
         g_shared_images[image.constBits()].segment = shared.segment;
     }
-    xcb_shm_put_image(c.conn, xcb_window_t(frame.window), frame.gc, uint16_t(image.bytesPerLine() / 4),
-                      uint16_t(image.height()), 0, 0, uint16_t(image.width()), uint16_t(image.height()), 0, 0,
-                      frame.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shared.segment, 0);
+    put_segment(c, frame, image, shared.segment);
     xcb_flush(c.conn);
     return true;
 }
@@ -238,17 +257,10 @@ bool shared_memory(Connection &c, DisplayFrame &frame, size_t bytes)
     if (frame.shm && frame.shm_size >= bytes)
         return true;
     release_shm(c.conn, frame);
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
+    int id = 0;
+    void *memory = new_shared_memory(bytes, &id);
+    if (!memory)
         return false;
-    void *memory = shmat(id, nullptr, 0);
-    if (memory == reinterpret_cast<void *>(-1)) {
-        shmctl(id, IPC_RMID, nullptr);
-        return false;
-    }
-    // Freed once both sides have let go of it, also when the program ends (Linux lets the server
-    // attach it until then).
-    shmctl(id, IPC_RMID, nullptr);
     const uint32_t segment = attach(c, id);
     if (!segment) {
         shmdt(memory);
@@ -271,9 +283,7 @@ bool put_shared(Connection &c, DisplayFrame &frame, const QImage &image)
     if (frame.shm_read_pending)
         std::free(xcb_get_input_focus_reply(c.conn, xcb_get_input_focus_cookie_t{frame.shm_read_sequence}, nullptr));
     std::memcpy(frame.shm, image.constBits(), bytes);
-    xcb_shm_put_image(c.conn, xcb_window_t(frame.window), frame.gc, uint16_t(image.bytesPerLine() / 4),
-                      uint16_t(image.height()), 0, 0, uint16_t(image.width()), uint16_t(image.height()), 0, 0,
-                      frame.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, frame.shm_segment, 0);
+    put_segment(c, frame, image, frame.shm_segment);
     frame.shm_read_sequence = xcb_get_input_focus(c.conn).sequence;
     frame.shm_read_pending = true;
     xcb_flush(c.conn);
@@ -376,13 +386,9 @@ QImage window_shared_target(int width, int height)
     if (!g_share_targets.load() || width <= 0 || height <= 0)
         return QImage();
     const size_t bytes = size_t(width) * size_t(height) * 4;
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
-        return QImage();
-    void *memory = shmat(id, nullptr, 0);
-    // Freed once both sides have let go of it, however the program ends.
-    shmctl(id, IPC_RMID, nullptr);
-    if (memory == reinterpret_cast<void *>(-1))
+    int id = 0;
+    void *memory = new_shared_memory(bytes, &id);
+    if (!memory)
         return QImage();
     {
         std::lock_guard lock(g_shared_mutex);
