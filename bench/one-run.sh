@@ -7,9 +7,10 @@
 # step in OUT (default bench/results/one-run.md). Run it on cores of its own, e.g.
 #
 #   taskset -c 0-7 bench/one-run.sh [BUILD_DIR]
-#   environment: SECONDS_PER_RUN (600, the side-by-side's runs), LOAD (8, busy processes during
-#                the side-by-side, on this script's cores), RUNS (3, the program benches' runs),
-#                IDLE_SECONDS (60, each idle figure's span), OUT
+#   environment: SECONDS_PER_RUN (600, the side-by-side's runs), PAIRS (2, its A/B pairs, whose
+#                order turns every pair), LOAD (8, busy processes during the side-by-side, on this
+#                script's cores), RUNS (3, the program benches' runs), IDLE_SECONDS (60, each idle
+#                figure's span), OUT
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -19,6 +20,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 build="$(cd "${1:-$root/build}" && pwd)"
 seconds="${SECONDS_PER_RUN:-600}"
+pairs="${PAIRS:-2}"
 load="${LOAD:-8}"
 runs="${RUNS:-3}"
 idle="${IDLE_SECONDS:-60}"
@@ -85,7 +87,7 @@ for _ in $(seq "$load"); do
     busy+=("$!")
 done
 step "Stream and record beside the ffmpeg command, $load busy processes beside them" \
-    env SECONDS_PER_RUN="$seconds" PAIRS=1 SRT_PAIRS=0 OUT="$work/side-by-side.md" JSON_OUT="$work/side-by-side.json" \
+    env SECONDS_PER_RUN="$seconds" PAIRS="$pairs" SRT_PAIRS=0 OUT="$work/side-by-side.md" JSON_OUT="$work/side-by-side.json" \
     "$here/side-by-side/run.sh" "$build"
 stop_busy
 
