@@ -183,6 +183,17 @@ int parts_run(const ProductStandIn &services, const QString &picture, const QStr
                 all.percent, all.percent - empty.percent, sum, all.rss, all.loaded, qPrintable(busiest(all.threads)));
     const double decode = reference_decode(clip, seconds);
     std::printf("reference, ffmpeg decoding the clip to BGRA at 30 frames a second: %.1f %% of a core\n", decode);
+    // Composing is what the program's render loop and band threads take with all five (the preview's
+    // scaling included); decoding is the reference's, done outside the program.
+    const auto thread = [&](const char *name) {
+        const auto it = all.threads.find(QString::fromLatin1(name));
+        return it == all.threads.end() ? 0.0 : it->second;
+    };
+    const double composing = thread("vex-render") + thread("vex-band");
+    std::printf("all five %.1f %% of a core against decoding %.1f %% (the reference) + composing %.1f %% (the render "
+                "and band threads) = %.1f %%: %s\n",
+                all.percent, decode, composing, decode + composing,
+                decode < 0 ? "no reference" : (all.percent < decode + composing ? "under it" : "OVER IT"));
     std::printf("load at the end %s\n", qPrintable(load_average()));
     return shown ? 0 : 1;
 }

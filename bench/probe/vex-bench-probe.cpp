@@ -209,9 +209,12 @@ void goLive()
     g_report.insert("streamFrames", streamFrames());
     g_report.insert("alerts", alerts);
     VEXAlertView::setRunHook({});
-    finish(active ? QString() : QStringLiteral("streaming did not start"));
-    // The stream ends, so that the program can end when it is told to.
+    // The stream ends before the report does: the bench ends the program once it reads "done", and a
+    // program still live asks first whether to stop.
     rir_frontend_streaming_stop();
+    const bool stopped = QTest::qWaitFor([] { return !rir_frontend_streaming_active(); }, 15000);
+    g_report.insert("streamStopped", stopped);
+    finish(active ? QString() : QStringLiteral("streaming did not start"));
 }
 
 // ---- scene switch ----
