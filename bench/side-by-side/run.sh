@@ -23,10 +23,16 @@ json_out="${JSON_OUT:-$root/bench/results/side-by-side.json}"
 source "$here/common.sh"
 begin_bench side-by-side
 
-# One run: $1 side (ffmpeg or core), $2 tag, $3 transport. Appends a row to rows.
-declare -a rows
+# Each run's time limit. The core keeps real time or counts lagged frames; the ffmpeg command runs
+# slower than real time on a busy machine and is given the time to finish its frames.
+core_limit=$((seconds * 2 + 30))
+ffmpeg_limit=$((seconds * 4 + 60))
+
+# One run: $1 side (ffmpeg or core), $2 tag, $3 transport. Appends a row to rows, and the tag to
+# cut_short when the run's time limit ended it.
+declare -a rows cut_short=()
 run_one() {
-    local side="$1" tag="$2" transport="$3" stream rec="$work/$2.mp4" got
+    local side="$1" tag="$2" transport="$3" stream rec="$work/$2.mp4" got status=0
     if [ "$transport" = srt ]; then
         start_srt_listener "$work/$tag.ts"
         stream="srt://127.0.0.1:$srt_port"
@@ -34,15 +40,17 @@ run_one() {
         stream="rtmp://127.0.0.1:$rtmp_port/live/$tag"
     fi
     if [ "$side" = ffmpeg ]; then
-        /usr/bin/time -v -o "$work/$tag.time" timeout "$((seconds * 2 + 30))" \
+        /usr/bin/time -v -o "$work/$tag.time" timeout "$ffmpeg_limit" \
             bash -c "$(declare -f run_reference reference_filter); $(declare -p ref_x264_args ref_audio_args font_file work); run_reference '$stream' '$rec' '$seconds' '$work/sticker.png'" \
-            > "$work/$tag.log" 2>&1 || true
+            > "$work/$tag.log" 2>&1 || status=$?
         : > "$work/$tag.counters"
     else
-        /usr/bin/time -v -o "$work/$tag.time" timeout "$((seconds * 2 + 30))" \
+        /usr/bin/time -v -o "$work/$tag.time" timeout "$core_limit" \
             bash -c "$(declare -f run_core); $(declare -p work build); run_core '$stream' '$rec' '$seconds' '$work/sticker.png'" \
-            > "$work/$tag.counters" 2> "$work/$tag.log" || true
+            > "$work/$tag.counters" 2> "$work/$tag.log" || status=$?
     fi
+    # time -v passes on the status of what it ran; timeout's is 124.
+    [ "$status" = 124 ] && cut_short+=("$tag")
     [ "$transport" = srt ] && wait_srt_listener
     sleep 1
     got="$(probe_of "$rec")"
@@ -110,6 +118,12 @@ differences="$(x264_differences "$ref_opts" "$core_opts")"
     echo "$pair_lines" | awk -F';' '{printf "| %s | %s | %.2f | %.3f | %s / %s | %s | %s / %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, $10}'
     echo
     echo "Median CPU ratio over the RTMP pairs: $median_ratio."
+    if [ "${#cut_short[@]}" -gt 0 ]; then
+        echo "CUT SHORT by their time limit ($ffmpeg_limit s for the ffmpeg command, $core_limit s for the core), their"
+        echo "figures of fewer frames than the others: ${cut_short[*]}."
+    else
+        echo "Every run ended within its time limit ($ffmpeg_limit s for the ffmpeg command, $core_limit s for the core)."
+    fi
     echo "Lagged frames of the core, all runs: $lagged_total. Bitrate within 5 % of ffmpeg's in every pair: $bitrate_ok."
     echo "Repeated pictures of the video layer (mpdecimate on a 560x400 crop inside it), all runs, ffmpeg / core:"
     echo "$repeats_total; the file itself repeats what the ffmpeg side repeats. \"late\" counts the ticks in which the"
