@@ -309,7 +309,9 @@ TEST_F(ProductReactions, AMonitoredAudioSourceIsToastedOnceAtARecordingStartUnti
     // end page clears them.
     auto record = [&](int before, int toasts) {
         emit store->toStartRecord();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 30000));
+        // A stop asked for before the store's state reaches "recording" (3) is ignored by design.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return outputs.RecordingActive() && store->currentReocrdState() == 3; }, 30000));
         (void)QTest::qWaitFor([&] { return frame->getToastMessageCount() >= before + toasts; }, 5000);
         settle();
         const int during = frame->getToastMessageCount();
