@@ -161,7 +161,13 @@ void VEXErrorCodeTransformTool::startTransform()
     m_runOutput = output;
 
     const QString workingDir = QDir(vex::rsm::getDataPath(QString())).absolutePath();
+    // "python" is the interpreter's name only where no "python3" is installed (Windows); Debian has only
+    // "python3".
+#ifdef Q_OS_WIN
     const QString program = vex_is_os_sys_macos() ? QStringLiteral("python3") : QStringLiteral("python");
+#else
+    const QString program = QStringLiteral("python3");
+#endif
     qDebug().noquote() << QStringLiteral("cmd: ") + QStringLiteral("cd %1 && %2 %3 -o \"%4\" -i \"%5\" --fromui")
                                                         .arg(workingDir, program,
                                                              QLatin1String(vex::testtools::kErrorCodeScript), output,

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,6 +74,17 @@ protected:
         script.write(kScript);
         script.close();
 
+        // Only "python3" on the path, as on Debian, which has no "python".
+        QProcess interpreter;
+        interpreter.start(QStringLiteral("python3"),
+                          {QStringLiteral("-c"), QStringLiteral("import sys; print(sys.executable)")});
+        ASSERT_TRUE(interpreter.waitForFinished(10000));
+        const QString python3 = QString::fromUtf8(interpreter.readAllStandardOutput()).trimmed();
+        ASSERT_TRUE(QDir().mkpath(folder.filePath("bin")));
+        ASSERT_TRUE(QFile::link(python3, folder.filePath("bin/python3"))) << python3.toStdString();
+        previousPath = qgetenv("PATH");
+        qputenv("PATH", folder.filePath("bin").toUtf8());
+
         tool = VEXErrorCodeTransformTool::instance();
         ASSERT_TRUE(tool);
         tool->show();
@@ -83,6 +95,7 @@ protected:
     {
         tool->setSilenceTimeout(30000);
         qputenv("VEX_BUNDLE_DIR", previousBundle);
+        qputenv("PATH", previousPath);
         SetGlobalConfig(nullptr);
         config_close(global);
     }
@@ -122,6 +135,7 @@ protected:
     QTemporaryDir folder;
     config_t *global = nullptr;
     QByteArray previousBundle;
+    QByteArray previousPath;
     QPointer<VEXErrorCodeTransformTool> tool;
 };
 
