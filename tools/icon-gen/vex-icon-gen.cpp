@@ -770,6 +770,59 @@ void accountAndShareIcons()
     savePng(kUi + QStringLiteral("main-frame/resources/images/main-logo.png"), logo);
 }
 
+// The sign-in platforms' marks: the platform's initial, as an outline, on its colour.
+void signInMarks()
+{
+    const auto mark = [](const QString &rel, int side, const QString &fill, const QString &border, const QString &ink,
+                         const QString &letter) {
+        const double c = side / 2.0;
+        QString svg = svgOpen(side, side);
+        svg += QStringLiteral("<circle cx=\"%1\" cy=\"%1\" r=\"%2\" fill=\"%3\"%4/>")
+                   .arg(num(c), num(border.isEmpty() ? c - 1 : c - 1), fill,
+                        border.isEmpty() ? QString() : QStringLiteral(" stroke=\"%1\"").arg(border));
+        if (letter.isEmpty())
+            svg += pictoGroup("help", side * 0.2, side * 0.2, side * 0.6, ink, side / 14.0);
+        else
+            svg += QStringLiteral("<path d=\"%1\" fill=\"%2\"/>")
+                       .arg(wordPath(letter, QRectF(0, 0, side, side), side * 0.36), ink);
+        svg += QStringLiteral("\n</svg>\n");
+        writeText(rel, svg);
+    };
+    const QString login = kUi + QStringLiteral("vexil-login/resources/images/");
+    for (const auto &[key, fill, ink, letter] :
+         std::vector<std::tuple<QString, QString, QString, QString>>{{"apple", "#000000", "#ffffff", "A"},
+                                                                     {"default", "#777777", "#ffffff", ""},
+                                                                     {"dravaspace", "#ff6f3c", "#ffffff", "D"},
+                                                                     {"facebook", "#3b5998", "#ffffff", "f"},
+                                                                     {"google", "#ffffff", "#111111", "G"},
+                                                                     {"line", "#06c755", "#ffffff", "L"},
+                                                                     {"orbin cloud b2b", "#1f6feb", "#ffffff", "B"},
+                                                                     {"orbin", "#03c75a", "#ffffff", "O"},
+                                                                     {"twitch", "#9146ff", "#ffffff", "t"},
+                                                                     {"twitter", "#1d9bf0", "#ffffff", "X"}})
+        mark(login + QStringLiteral("login-%1.svg").arg(key), 30, fill, QStringLiteral("#444444"), ink, letter);
+    const QString plugins = QStringLiteral("vexil-live-studio/VexilRazeStudio/plugins/login/");
+    for (const auto &[dir, file, fill, letter] :
+         std::vector<std::tuple<QString, QString, QString, QString>>{{"afreecatv-auth", "afreecatv", "#0545b1", "A"},
+                                                                     {"facebook-auth", "facebook", "#1877f2", "f"},
+                                                                     {"ocb2b-auth", "ocb2b", "#2d3a4a", "B"},
+                                                                     {"orbin-shopping-auth", "orbin", "#00a862", "V"},
+                                                                     {"orbintv-auth", "orbintv", "#03c75a", "O"},
+                                                                     {"tavik-auth", "tavik", "#1f6feb", "T"},
+                                                                     {"tribu-auth", "tribu", "#ff6a00", "T"},
+                                                                     {"twitch-auth", "twitch", "#9146ff", "T"},
+                                                                     {"youtube-auth", "youtube", "#ff0000", "Y"}})
+        mark(plugins + dir + QStringLiteral("/data/images/") + file + QStringLiteral(".svg"), 44, fill, QString(),
+             QStringLiteral("#ffffff"), letter);
+
+    // The custom RTMP channel's picture beside the platforms' coloured discs.
+    QString svg = svgOpen(60, 60);
+    svg += QStringLiteral("<circle cx=\"30\" cy=\"30\" r=\"30\" fill=\"#2a4d7a\"/>");
+    svg += pictoGroup("live", 14, 14, 32, QStringLiteral("#ffffff"), 2.6);
+    svg += QStringLiteral("\n</svg>\n");
+    writeText(kUi + QStringLiteral("channels/resources/images/ChannelsSource/img-rtmp-profile.svg"), svg);
+}
+
 // A minimal GIF89a writer: one global palette, LZW-coded frames, endless loop.
 class GifWriter
 {
@@ -1061,6 +1114,7 @@ int main(int argc, char **argv)
     viewerCountTemplates();
     groupCovers();
     accountAndShareIcons();
+    signInMarks();
     equalizerGif();
     std::printf("%d files written\n", g_written);
     return 0;
