@@ -823,6 +823,24 @@ void signInMarks()
     writeText(kUi + QStringLiteral("channels/resources/images/ChannelsSource/img-rtmp-profile.svg"), svg);
 }
 
+// The window icon of the stats and projector windows: the program's logo at 256 px.
+void windowLogo()
+{
+    QImage img(256, 256, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(4, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor("#1f2430"));
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 14, 14);
+    p.setPen(QPen(QColor("#4fd1c5"), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(14, 18), QPointF(32, 48), QPointF(50, 18)}));
+    p.end();
+    savePng(kRirUi + QStringLiteral("main-window/resources/images/rir_256x256.png"), img);
+}
+
 // A minimal GIF89a writer: one global palette, LZW-coded frames, endless loop.
 class GifWriter
 {
@@ -1115,6 +1133,7 @@ int main(int argc, char **argv)
     groupCovers();
     accountAndShareIcons();
     signInMarks();
+    windowLogo();
     equalizerGif();
     std::printf("%d files written\n", g_written);
     return 0;
