@@ -145,6 +145,8 @@ const QMap<QString, Picto> &pictos()
         m["fontlatin"] = {"M3 19L8 5h1.5l5 14 M5 14.5h7.5 M20.5 12v7 M20.5 14.5a2.8 2.8 0 1 0 0 2", ""};
         m["fontkr"] = {"M4 6.5h7.5c0 5-2 9-6.5 12 M16 4v16 M16 11.5h4", ""};
         m["all"] = {"M4 4h7v7H4Z M13 4h7v7h-7Z M4 13h7v7H4Z M13 13h7v7h-7Z", ""};
+        m["search"] = {"M4 10.5a6.5 6.5 0 1 0 13 0a6.5 6.5 0 1 0 -13 0Z M15.3 15.3L20.5 20.5", ""};
+        m["clear"] = {"M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0Z M9 9l6 6 M15 9l-6 6", ""};
         m["live"] = {"M7.5 7.5a6.4 6.4 0 0 0 0 9 M16.5 7.5a6.4 6.4 0 0 1 0 9 M4.7 4.7a10.4 10.4 0 0 0 0 14.6 M19.3 "
                      "4.7a10.4 10.4 0 0 1 0 14.6",
                      "M9.5 12a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0 -5 0Z"};
@@ -841,6 +843,17 @@ void windowLogo()
     savePng(kRirUi + QStringLiteral("main-window/resources/images/rir_256x256.png"), img);
 }
 
+// The search box of a platform's live information: its search and clear buttons.
+void searchBoxIcons()
+{
+    toolIcon(kUi + QStringLiteral("channels/resources/images/orbinshopping/btn-search-normal.svg"), "search",
+             QStringLiteral("off-normal"));
+    toolIcon(kUi + QStringLiteral("channels/resources/images/orbinshopping/btn-search-on-normal.svg"), "search",
+             QStringLiteral("off-over"));
+    toolIcon(kUi + QStringLiteral("main-frame/resources/images/collection/ic-scene-delete-normal.svg"), "clear",
+             QStringLiteral("off-normal"));
+}
+
 // A minimal GIF89a writer: one global palette, LZW-coded frames, endless loop.
 class GifWriter
 {
@@ -1134,6 +1147,7 @@ int main(int argc, char **argv)
     accountAndShareIcons();
     signInMarks();
     windowLogo();
+    searchBoxIcons();
     equalizerGif();
     std::printf("%d files written\n", g_written);
     return 0;
