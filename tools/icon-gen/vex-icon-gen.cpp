@@ -270,7 +270,7 @@ QString pathData(const QPainterPath &p)
 }
 
 // A word as outlines, fitted into the box (height `px` at most) and centred on it.
-QString wordPath(const QString &word, const QRectF &box, double px, bool bold = true)
+QPainterPath wordOutline(const QString &word, const QRectF &box, double px, bool bold = true)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(100);
@@ -290,7 +290,12 @@ QString wordPath(const QString &word, const QRectF &box, double px, bool bold = 
     QTransform t;
     t.translate(box.center().x() - (b.center().x()) * scale, box.center().y() + cap * scale / 2.0);
     t.scale(scale, scale);
-    return pathData(t.map(path));
+    return t.map(path);
+}
+
+QString wordPath(const QString &word, const QRectF &box, double px, bool bold = true)
+{
+    return pathData(wordOutline(word, box, px, bold));
 }
 
 struct Badge
@@ -854,6 +859,29 @@ void searchBoxIcons()
              QStringLiteral("off-normal"));
 }
 
+// The scene dock's badge textures, drawn like the badge icons.
+void sceneBadgeTextures()
+{
+    const QString dir = QStringLiteral("data/data/vexil-studio/images/");
+    for (const auto &[file, bg, word] :
+         std::vector<std::tuple<QString, QString, QString>>{{"ic-badge-edit.png", "#5a5a5a", "EDIT"},
+                                                            {"ic-badge-live-off.png", "#777777", "LIVE"},
+                                                            {"ic-badge-live-on.png", "#d00000", "LIVE"},
+                                                            {"ic-badge-rec-on.png", "#d06000", "REC"}}) {
+        QImage img(31, 16, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(bg));
+        p.drawRoundedRect(QRectF(0, 0, 31, 16), 3, 3);
+        p.setBrush(Qt::white);
+        p.drawPath(wordOutline(word, QRectF(4, 0, 23, 16), 7));
+        p.end();
+        savePng(dir + file, img);
+    }
+}
+
 // A minimal GIF89a writer: one global palette, LZW-coded frames, endless loop.
 class GifWriter
 {
@@ -1148,6 +1176,7 @@ int main(int argc, char **argv)
     signInMarks();
     windowLogo();
     searchBoxIcons();
+    sceneBadgeTextures();
     equalizerGif();
     std::printf("%d files written\n", g_written);
     return 0;
