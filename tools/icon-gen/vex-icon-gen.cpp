@@ -23,7 +23,9 @@
 #include <QStringList>
 #include <QTransform>
 
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -882,6 +884,107 @@ void sceneBadgeTextures()
     }
 }
 
+// A pictogram painted into a picture, scaled from its 24 grid into `box`.
+void paintPicto(QPainter &p, const QString &name, const QRectF &box, const QColor &color, double width)
+{
+    const Picto &pic = pictos()[name];
+    p.save();
+    p.translate(box.topLeft());
+    p.scale(box.width() / 24.0, box.height() / 24.0);
+    p.setPen(QPen(color, width * 24.0 / box.width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(vexSvgPath(pic.stroke));
+    if (!pic.fill.isEmpty()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPath(vexSvgPath(pic.fill));
+    }
+    p.restore();
+}
+
+// The add-source dialog's pictures beside the description: the type's pictogram
+// on a small stage with what the source shows.
+void addSourceIllustrations()
+{
+    const QString dir = kUi + QStringLiteral("main/resources/images/add-source-view/");
+    const QColor accent("#effc35"), light("#ffffff"), dim("#5a5a60");
+    const auto stage = [](QPainter &p, const QSize &size) {
+        QLinearGradient g(0, 0, 0, size.height());
+        g.setColorAt(0, QColor("#2b2b30"));
+        g.setColorAt(1, QColor("#18181b"));
+        p.fillRect(QRect(QPoint(0, 0), size), g);
+    };
+    struct Still
+    {
+        QString file, picto;
+        QSize size;
+    };
+    const QList<Still> stills = {
+        {"audiov.png", "audiov", {280, 140}},
+        {"chat_en.png", "chat", {280, 140}},
+        {"chat_ko.png", "chat", {280, 140}},
+        {"textmotion_en.png", "textmotion", {280, 140}},
+        {"textmotion_ko.png", "textmotion", {280, 140}},
+        {"timer.png", "timer", {280, 140}},
+        {"vexillens.png", "lens", {280, 140}},
+        {"vexilsticker.png", "sticker", {280, 140}},
+        {"virtualbackground.png", "virtualbg", {280, 140}},
+        {"viewercount.png", "eye", {152, 220}},
+    };
+    for (const Still &st : stills) {
+        QImage img(st.size, QImage::Format_RGB32);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        stage(p, st.size);
+        const double side = std::min(st.size.width(), st.size.height()) * 0.5;
+        const QRectF pictoBox(st.size.width() / 2.0 - side / 2, st.size.height() / 2.0 - side / 2 - 8, side, side);
+        // A frame around the stage, as the source sits in the scene.
+        p.setPen(QPen(dim, 2, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(12, 12, st.size.width() - 24, st.size.height() - 24), 8, 8);
+        paintPicto(p, st.picto, pictoBox, accent, 3);
+        // Three lines of content under it.
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 3; ++i) {
+            const double w = (st.size.width() - 80) * (1.0 - i * 0.22);
+            p.setBrush(i == 0 ? light : dim);
+            p.drawRoundedRect(QRectF((st.size.width() - w) / 2, pictoBox.bottom() + 10 + i * 9, w, 4), 2, 2);
+        }
+        p.end();
+        savePng(dir + st.file, img);
+    }
+
+    // The music source: a note and a moving level.
+    {
+        QImage img(750, 212, QImage::Format_RGB32);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        stage(p, img.size());
+        paintPicto(p, "music", QRectF(60, 46, 120, 120), accent, 6);
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 24; ++i) {
+            const double h = 30 + 110 * std::abs(std::sin(i * 0.7) * std::cos(i * 0.23));
+            p.setBrush(i % 3 ? light : accent);
+            p.drawRoundedRect(QRectF(230 + i * 20, 106 - h / 2, 10, h), 4, 4);
+        }
+        p.end();
+        savePng(dir + QStringLiteral("ic-addsource-bgm.png"), img);
+    }
+    // A plug-in's source: the plug on the disc the other types use.
+    {
+        QImage img(300, 300, QImage::Format_RGB32);
+        img.fill(QColor("#1e1e1f"));
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(accent, 9));
+        p.setBrush(QColor("#2d2d2d"));
+        p.drawEllipse(QPointF(150, 150), 138, 138);
+        paintPicto(p, "plugin", QRectF(78, 78, 144, 144), light, 9.6);
+        p.end();
+        savePng(dir + QStringLiteral("ic-addsource-default.png"), img);
+    }
+}
+
 // A minimal GIF89a writer: one global palette, LZW-coded frames, endless loop.
 class GifWriter
 {
@@ -1022,6 +1125,85 @@ void equalizerGif()
     ++g_written;
 }
 
+// An animated picture from painted frames, each matched to the nearest colour
+// of a small palette.
+void writeGif(const QString &rel, const QSize &size, const std::vector<QRgb> &palette, int frames, int delayCs,
+              const std::function<void(QPainter &, int)> &paint)
+{
+    GifWriter gif(size.width(), size.height(), palette);
+    for (int f = 0; f < frames; ++f) {
+        QImage img(size, QImage::Format_RGB32);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        paint(p, f);
+        p.end();
+        std::vector<uint8_t> px(size_t(size.width() * size.height()));
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                int best = 0, bestDist = INT_MAX;
+                for (int i = 0; i < int(palette.size()); ++i) {
+                    const int dr = qRed(c) - qRed(palette[i]), dg = qGreen(c) - qGreen(palette[i]),
+                              db = qBlue(c) - qBlue(palette[i]);
+                    const int dist = dr * dr + dg * dg + db * db;
+                    if (dist < bestDist)
+                        bestDist = dist, best = i;
+                }
+                px[size_t(y * size.width() + x)] = uint8_t(best);
+            }
+        }
+        gif.frame(px, delayCs, -1);
+    }
+    QFile file(g_root + QLatin1Char('/') + rel);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(rel));
+        std::exit(1);
+    }
+    file.write(gif.finish());
+    ++g_written;
+}
+
+// The add-source dialog's moving pictures: a sticker that pops and a gift that bounces.
+void addSourceAnimations()
+{
+    const QString dir = kUi + QStringLiteral("main/resources/images/add-source-view/");
+    const QColor bg("#1e1e1f"), accent("#effc35"), white("#ffffff");
+    std::vector<QRgb> palette;
+    for (int i = 0; i < 8; ++i) {
+        const double t = i / 7.0;
+        palette.push_back(qRgb(int(bg.red() + (accent.red() - bg.red()) * t),
+                               int(bg.green() + (accent.green() - bg.green()) * t),
+                               int(bg.blue() + (accent.blue() - bg.blue()) * t)));
+    }
+    for (int i = 1; i <= 7; ++i) {
+        const double t = i / 7.0;
+        palette.push_back(qRgb(int(bg.red() + (255 - bg.red()) * t), int(bg.green() + (255 - bg.green()) * t),
+                               int(bg.blue() + (255 - bg.blue()) * t)));
+    }
+    palette.push_back(qRgb(0x5a, 0x5a, 0x60));
+    const int frames = 12;
+    writeGif(dir + QStringLiteral("giphy.gif"), QSize(140, 126), palette, frames, 8, [&](QPainter &p, int f) {
+        p.fillRect(QRect(0, 0, 140, 126), bg);
+        const double scale = 1.0 + 0.12 * std::sin(f / double(frames) * 2 * M_PI);
+        const double side = 64 * scale;
+        paintPicto(p, "sticker", QRectF(70 - side / 2, 60 - side / 2, side, side), accent, 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(white);
+        for (int i = 0; i < 3; ++i) {
+            const double a = (f / double(frames) + i / 3.0) * 2 * M_PI;
+            p.drawEllipse(QPointF(70 + 50 * std::cos(a), 60 + 40 * std::sin(a)), 3, 3);
+        }
+    });
+    writeGif(dir + QStringLiteral("taviksponsor.gif"), QSize(224, 126), palette, frames, 8, [&](QPainter &p, int f) {
+        p.fillRect(QRect(0, 0, 224, 126), bg);
+        const double lift = 10 * std::abs(std::sin(f / double(frames) * M_PI));
+        paintPicto(p, "gift", QRectF(80, 24 - lift, 64, 64), accent, 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(white);
+        p.drawRoundedRect(QRectF(62, 98, 100, 5), 2.5, 2.5);
+    });
+}
+
 } // namespace
 
 // The subset of SVG path data the pictograms use: M L H V C S Q A Z, absolute and
@@ -1033,6 +1215,7 @@ QPainterPath vexSvgPath(const QString &d)
     const int n = d.size();
     QChar cmd;
     QPointF cur, start, lastCtrl;
+    bool prevCubic = false;
     auto skip = [&] {
         while (i < n && (d[i].isSpace() || d[i] == QLatin1Char(',')))
             ++i;
@@ -1085,6 +1268,7 @@ QPainterPath vexSvgPath(const QString &d)
             break;
         if (d[i].isLetter())
             cmd = d[i++];
+        const bool cubic = cmd.toUpper() == QLatin1Char('C') || cmd.toUpper() == QLatin1Char('S');
         const bool rel = cmd.isLower();
         const QPointF base = rel ? cur : QPointF(0, 0);
         switch (cmd.toUpper().toLatin1()) {
@@ -1123,7 +1307,7 @@ QPainterPath vexSvgPath(const QString &d)
         }
         case 'S': {
             const double x2 = number(), y2 = number(), x = number(), y = number();
-            const QPointF c1 = cur * 2 - lastCtrl;
+            const QPointF c1 = prevCubic ? cur * 2 - lastCtrl : cur;
             lastCtrl = base + QPointF(x2, y2);
             path.cubicTo(c1, lastCtrl, base + QPointF(x, y));
             cur = base + QPointF(x, y);
@@ -1153,6 +1337,7 @@ QPainterPath vexSvgPath(const QString &d)
             std::fprintf(stderr, "unknown path command in %s\n", qPrintable(d));
             std::exit(1);
         }
+        prevCubic = cubic;
     }
     return path;
 }
@@ -1177,6 +1362,8 @@ int main(int argc, char **argv)
     windowLogo();
     searchBoxIcons();
     sceneBadgeTextures();
+    addSourceIllustrations();
+    addSourceAnimations();
     equalizerGif();
     std::printf("%d files written\n", g_written);
     return 0;
