@@ -1125,6 +1125,21 @@ void equalizerGif()
     ++g_written;
 }
 
+// The music dock's cover of a song without one.
+void defaultCover()
+{
+    QImage img(130, 130, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 130, 130);
+    g.setColorAt(0, QColor("#ff9a3c"));
+    g.setColorAt(1, QColor("#f25c05"));
+    p.fillRect(img.rect(), g);
+    paintPicto(p, "music", QRectF(33, 33, 64, 64), QColor(255, 255, 255, 235), 3.5);
+    p.end();
+    savePng(kUi + QStringLiteral("music/resources/images/bgm/bgm-default.png"), img);
+}
+
 // An animated picture from painted frames, each matched to the nearest colour
 // of a small palette.
 void writeGif(const QString &rel, const QSize &size, const std::vector<QRgb> &palette, int frames, int delayCs,
@@ -1364,6 +1379,7 @@ int main(int argc, char **argv)
     sceneBadgeTextures();
     addSourceIllustrations();
     addSourceAnimations();
+    defaultCover();
     equalizerGif();
     std::printf("%d files written\n", g_written);
     return 0;
