@@ -1125,6 +1125,19 @@ void equalizerGif()
     ++g_written;
 }
 
+// The frame over a chosen custom chat template.
+void chatTemplateSelection()
+{
+    QString svg = svgOpen(471, 471);
+    svg += QStringLiteral("<rect x=\"8\" y=\"8\" width=\"455\" height=\"455\" rx=\"24\" fill=\"#000000\" "
+                          "fill-opacity=\"0.35\" stroke=\"#effc35\" stroke-width=\"16\"/>");
+    svg += QStringLiteral("<circle cx=\"235.5\" cy=\"235.5\" r=\"64\" fill=\"#effc35\"/>");
+    svg += QStringLiteral("<path d=\"M205 237l22 22 42-46\" fill=\"none\" stroke=\"#111111\" stroke-width=\"14\" "
+                          "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>");
+    svg += QStringLiteral("\n</svg>\n");
+    writeText(kUi + QStringLiteral("main/resources/images/text-template/select.svg"), svg);
+}
+
 // The music dock's cover of a song without one.
 void defaultCover()
 {
@@ -1380,6 +1393,7 @@ int main(int argc, char **argv)
     addSourceIllustrations();
     addSourceAnimations();
     defaultCover();
+    chatTemplateSelection();
     equalizerGif();
     std::printf("%d files written\n", g_written);
     return 0;
