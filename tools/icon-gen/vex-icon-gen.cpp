@@ -1125,6 +1125,49 @@ void equalizerGif()
     ++g_written;
 }
 
+// The chat templates' previews: chat lines in each template's colours.
+void chatTemplatePreviews()
+{
+    struct Look
+    {
+        int id;
+        QColor ground, name, text;
+        bool bubbles;
+    };
+    const QList<Look> looks = {
+        {1000, QColor("#f4f4f4"), QColor("#2a6df4"), QColor("#222222"), false},
+        {1001, QColor("#2a2a2e"), QColor("#effc35"), QColor("#ffffff"), false},
+        {1002, QColor("#4a8a82"), QColor("#ffffff"), QColor("#e8f4f2"), true},
+        {1003, QColor("#f24fc4"), QColor("#ffffff"), QColor("#ffe8f8"), true},
+        {1004, QColor("#effc35"), QColor("#111111"), QColor("#333333"), false},
+    };
+    const QString dir = kUi + QStringLiteral("main/resources/images/chat-template-source/");
+    for (const Look &look : looks) {
+        QImage img(196, 86, QImage::Format_RGB32);
+        img.fill(QColor("#1e1e1f"));
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(look.ground);
+        p.drawRoundedRect(QRectF(14, 10, 168, 66), 8, 8);
+        for (int line = 0; line < 3; ++line) {
+            const double y = 20 + line * 17;
+            const double len = 48 + ((look.id + line * 5) % 4) * 14;
+            if (look.bubbles) {
+                p.setBrush(QColor(255, 255, 255, 60));
+                p.drawRoundedRect(QRectF(22, y - 3, len + 36, 13), 6.5, 6.5);
+            }
+            p.setBrush(look.name);
+            p.drawRoundedRect(QRectF(28, y, 22, 7), 3.5, 3.5);
+            p.setBrush(look.text);
+            p.drawRoundedRect(QRectF(54, y, len, 7), 3.5, 3.5);
+        }
+        p.end();
+        for (const char *lang : {"en", "ko"})
+            savePng(dir + QStringLiteral("%1_%2.png").arg(QLatin1String(lang)).arg(look.id), img);
+    }
+}
+
 // The frame over a chosen custom chat template.
 void chatTemplateSelection()
 {
@@ -1394,6 +1437,7 @@ int main(int argc, char **argv)
     addSourceAnimations();
     defaultCover();
     chatTemplateSelection();
+    chatTemplatePreviews();
     equalizerGif();
     std::printf("%d files written\n", g_written);
     return 0;
