@@ -5,6 +5,7 @@
 #include <log-bridge.h>
 #include <platform-signals.h>
 #include <platform.h>
+#include <process-start.h>
 #include <run-program.h>
 #include <session-log.h>
 #include <start-options.h>
@@ -102,6 +103,8 @@ int main(int argc, char **argv)
     if (!LocalGlobalVars::disable_shutdown_check)
         writeSafeModeMarker();
     curl_global_init(CURL_GLOBAL_ALL);
+    vex_prepare_browser_sandbox();
+    vex_prepare_window_graphics();
 
     const int result = run_program(argc, argv);
 

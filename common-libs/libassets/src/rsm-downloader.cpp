@@ -1,9 +1,11 @@
 #include "vex-rsm-downloader.h"
 
 #include "vex-rsm-paths.h"
+#include "rsm-offline.h"
 
 #include <liblog.h>
 #include <libnetclient.h>
+#include <vex-http-offline.h>
 #include <vex-app-info.h>
 #include <vex-json.h>
 #include <vex-mac-wrappers.h>
@@ -13,6 +15,8 @@
 #include <vex-system-info.h>
 
 #include <QDateTime>
+
+#include <atomic>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -260,14 +264,32 @@ void Downloader::_FileState::recordFile(const QString &path)
 // ---- the downloader ------------------------------------------------------------
 
 namespace {
+std::atomic<bool> g_serverUnreachable{false};
+} // namespace
+
+void setServerUnreachable(bool unreachable)
+{
+    g_serverUnreachable = unreachable;
+}
+
+vex_log_level_t failureLogLevel()
+{
+    return g_serverUnreachable ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR;
+}
+
+namespace {
 
 void handleFailure(Downloader *downloader, Batch &batch, const Pending &p, bool timeout, int statusCode,
-                   const QString &errorText)
+                   const QString &errorText, bool unreachable = false)
 {
     const UrlAndHowSave &d = p.descriptor;
     const QByteArray code = QByteArray::number(statusCode);
     const QByteArray error = errorText.toUtf8();
-    {
+    setServerUnreachable(unreachable);
+    if (unreachable) {
+        // The HTTP client has named the offline server; the stored or bundled copy serves.
+        VEX_LOG_INFO(LOG_MODULE, "download resource failed: the server is unreachable");
+    } else {
         LogFieldHolder fields(d, {{"statusCode", code}, {"error", error}});
         VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, fields.fields(),
                   "download resource failed, status code: %d, error: %s", statusCode, error.constData());
@@ -291,6 +313,7 @@ void handleFailure(Downloader *downloader, Batch &batch, const Pending &p, bool 
 
 void handleSuccess(Downloader *downloader, Batch &batch, const Pending &p, const vex::http::Reply &reply)
 {
+    setServerUnreachable(false);
     const UrlAndHowSave &d = p.descriptor;
     const QString path = reply.downloadFilePath();
     // A file that cannot be sealed counts as a failed download.
@@ -525,7 +548,8 @@ void Downloader::download(const std::list<UrlAndHowSave> &descriptors, vex::QObj
             .okResult(
                 [this, batch, pending](const vex::http::Reply &reply) { handleSuccess(this, *batch, *pending, reply); })
             .failResult([this, batch, pending](const vex::http::Reply &reply) {
-                handleFailure(this, *batch, *pending, reply.isTimeout(), reply.statusCode(), reply.errors());
+                handleFailure(this, *batch, *pending, reply.isTimeout(), reply.statusCode(), reply.errors(),
+                              vex::http::isUnreachable(reply));
             });
         requests.add(request);
     }

@@ -1,6 +1,7 @@
 // Group and item downloads with their recorded states.
 
 #include "rsm-resource-manager.h"
+#include "rsm-offline.h"
 
 #include "vex-rsm-paths.h"
 
@@ -200,7 +201,7 @@ void ResourceManager::CategoryItem::endDownload(const char *kind, const QByteArr
                                                 bool ok, const std::list<DownloadResult> &results)
 {
     const QByteArray eid = entry->logId;
-    VEX_LOGEX(ok ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE,
+    VEX_LOGEX(ok ? VEX_LOG_LEVEL_INFO : failureLogLevel(), LOG_MODULE,
               syloFields(LogFields{{"categoryId", logId.constData()}, {idField.constData(), eid.constData()}}),
               "downloaded category [%s] %s [%s] %s", logId.constData(), kind, eid.constData(), okText(ok));
     const CigiStatePtr record = getState(states, idOf(*entry), entry->attrs);
@@ -211,7 +212,7 @@ void ResourceManager::CategoryItem::endDownload(const char *kind, const QByteArr
         const bool fileOk = result.state == State::Ok;
         {
             LogFieldHolder fields(d, {{"name", keyText}});
-            VEX_LOGEX(fileOk ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE, fields.fields(),
+            VEX_LOGEX(fileOk ? VEX_LOG_LEVEL_INFO : failureLogLevel(), LOG_MODULE, fields.fields(),
                       "downloaded category [%s] %s [%s] %s %s", logId.constData(), kind, eid.constData(),
                       keyText.constData(), okText(fileOk));
         }

@@ -3,6 +3,7 @@
 #include "rsm-resource-manager.h"
 
 #include "rsm-bundled.h"
+#include "rsm-offline.h"
 
 #include "vex-rsm-paths.h"
 
@@ -148,7 +149,7 @@ void ResourceManager::downloadAll(const std::function<void()> &done)
             // The whole run: every category with its groups and items.
             const DownloadingContextPtr run =
                 DownloadingContext::create(ids, [this, key](bool runOk, const std::list<DownloadResult> &) {
-                    VEX_LOGEX(runOk ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{}),
+                    VEX_LOGEX(runOk ? VEX_LOG_LEVEL_INFO : failureLogLevel(), LOG_MODULE, syloFields(LogFields{}),
                               "download all finished %s", runOk ? "ok" : "failed");
                     setState(key, runOk ? State::Ok : State::Failed);
                 });
@@ -217,7 +218,7 @@ void ResourceManager::downloadCategoryItem(const CategoryItemPtr &record, ICateg
         const std::shared_ptr<CategoryImpl> content = record->category;
         const DownloadingContextPtr context = DownloadingContext::create(
             content, [this, categoryId, cid, category, next](bool categoryOk, const std::list<DownloadResult> &) {
-                VEX_LOGEX(categoryOk ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE,
+                VEX_LOGEX(categoryOk ? VEX_LOG_LEVEL_INFO : failureLogLevel(), LOG_MODULE,
                           syloFields(LogFields{{"categoryId", cid.constData()}}), "category [%s] downloaded %s",
                           cid.constData(), categoryOk ? "ok" : "failed");
                 setState(categoryId, categoryOk ? State::Ok : State::Failed);
@@ -315,7 +316,7 @@ void ResourceManager::downloadCategoryDotJson(Continuation next)
             if (ok)
                 VEX_LOG_INFO(LOG_MODULE, "download category.json %s", "ok");
             else
-                VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{}), "download category.json %s",
+                VEX_LOGEX(failureLogLevel(), LOG_MODULE, syloFields(LogFields{}), "download category.json %s",
                           "failed");
             m_keyStates.insert(key, ok ? State::Ok : State::Failed);
             QJsonArray array;
@@ -419,6 +420,9 @@ void ResourceManager::downloadCategoryItemDotJson(const CategoryItemPtr &record,
             LogFieldHolder fields(result.urlAndHowSave);
             if (ok)
                 VEX_LOG_INFO(LOG_MODULE, "download categoryId json %s %s", keyText.constData(), "ok");
+            else if (result.statusCode <= 0 && !result.timeout)
+                // No answer at all: the resource server is offline, the stored or bundled copy serves.
+                VEX_LOG_INFO(LOG_MODULE, "download categoryId json %s failed: no answer", keyText.constData());
             else
                 VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, fields.fields(), "download categoryId json %s %s",
                           keyText.constData(), "failed");

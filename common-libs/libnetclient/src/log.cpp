@@ -2,6 +2,11 @@
 
 #include "net-log.h"
 #include "vex-http-log.h"
+#include "vex-http-offline.h"
+
+#include <QMetaEnum>
+#include <QMutex>
+#include <QSet>
 
 namespace vex::http {
 
@@ -21,6 +26,19 @@ QString getMaskedError(const Reply &reply, const QString &url, const QString &ma
     if (!url.isEmpty())
         errors.replace(url, masked, Qt::CaseSensitive);
     return errors;
+}
+
+bool isUnreachable(const Reply &reply)
+{
+    switch (reply.error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return reply.statusCode() <= 0;
+    default:
+        return false;
+    }
 }
 
 bool isLogIncludeOk(bool ok, LogInclude include)
@@ -154,6 +172,18 @@ void startLine(const MaskFn &mask, const Request &request)
                  shown(url).constData());
 }
 
+// A host that cannot be reached is said once, at INFO, by name; its later failures only at DEBUG.
+bool firstUnreachable(const QString &host)
+{
+    static QMutex lock;
+    static QSet<QString> hosts;
+    const QMutexLocker locker(&lock);
+    if (hosts.contains(host))
+        return false;
+    hosts.insert(host);
+    return true;
+}
+
 void resultLines(const MaskFn &mask, LogInclude include, const Reply &reply)
 {
     const QString url = builtUrlText(*reply.request().operator->());
@@ -169,6 +199,18 @@ void resultLines(const MaskFn &mask, LogInclude include, const Reply &reply)
             writeLine(reply, true, VEX_LOG_LEVEL_INFO, 3,
                       "http response success, url = %s, statusCode = %d, response data = %s", shown(url).constData(),
                       code, shownReply(QString::fromUtf8(reply.data()), requestSecrets(reply)).constData());
+    }
+    if (isLogIncludeFail(ok, include) && isUnreachable(reply)) {
+        const QUrl address = reply.request().url();
+        const QString host = address.host() + (address.port() > 0 ? QStringLiteral(":%1").arg(address.port()) : "");
+        const QByteArray error = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply.error());
+        if (firstUnreachable(host))
+            writeLine(reply, false, VEX_LOG_LEVEL_INFO, 2, "the service at %s is unreachable (%s): working offline",
+                      qUtf8Printable(host), error.constData());
+        else
+            writeLine(reply, false, VEX_LOG_LEVEL_DEBUG, 1, "the service at %s is still unreachable",
+                      qUtf8Printable(host));
+        return;
     }
     if (isLogIncludeFail(ok, include)) {
         const QByteArray errors = maskedErrors(reply, url, logUrl);

@@ -2,8 +2,12 @@
 
 #include "net-test-support.h"
 
+#include <liblog.h>
+#include <vex-http-offline.h>
+
 #include <QFile>
 #include <QJsonArray>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -416,3 +420,35 @@ TEST_F(NetRequestLog, AfterLogIncludeAndTextContent)
 }
 
 } // namespace
+
+// A host that cannot be reached is an offline service, not a fault: one INFO line names it, later
+// failures to it stay below INFO, and no line of it is an error.
+TEST_F(NetRequestLog, AnUnreachableHostIsNamedOnceAtInfo)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
+    const QUrl url(QStringLiteral("http://%1/notice").arg(host));
+    for (int i = 0; i < 2; ++i) {
+        std::atomic<bool> done{false};
+        std::atomic<bool> unreachable{false};
+        request(Request().url(url).withLog().result([&](const Reply &reply) {
+            unreachable = isUnreachable(reply);
+            done = true;
+        }));
+        ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+        EXPECT_TRUE(unreachable.load());
+    }
+    ASSERT_TRUE(vex::nettest::waitForLine("the service at " + host));
+    const QList<LogLine> named = linesWith("the service at " + host + " is unreachable");
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_EQ(named.first().level, VEX_LOG_LEVEL_INFO);
+    for (const LogLine &line : vex::nettest::capturedLines())
+        EXPECT_NE(line.level, VEX_LOG_LEVEL_ERROR) << line.message.toStdString();
+
+    // A server that answers with an error is still a failure worth an error line.
+    server.route("GET", "/broken", test::Reply::json("{}", 500));
+    run(Request().url(server.url("/broken")).withLog(), "http response failed");
+}

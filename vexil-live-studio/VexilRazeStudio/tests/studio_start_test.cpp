@@ -1,5 +1,6 @@
 // The bundle's program started for real: it reaches its main window, logs
-// its launch, reports the run and ends cleanly on Ctrl+C.
+// its launch, reports the run and ends cleanly on Ctrl+C; with every service
+// offline it says so once per service, at INFO, and logs no error for it.
 #include <vex-browser-test-env.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -51,4 +55,42 @@ TEST(StudioStart, ReachesTheMainWindowAndQuitsCleanly)
     EXPECT_EQ(run.exitCode(), 0);
     EXPECT_TRUE(run.log().contains(QStringLiteral("End invoking rir_shutdown")));
     EXPECT_TRUE(waitUntilGone(run.session(), 10000)) << "a helper program of the run is still running";
+}
+
+TEST(StudioStart, WithEveryServiceOfflineTheStartLogsNoErrorAndNamesEachServiceOnce)
+{
+    // The stand-ins' deployment file, kept after they stopped: every host refuses the connection.
+    QTemporaryDir folder;
+    const QString deployment = folder.filePath(QStringLiteral("offline-deployment.json"));
+    {
+        ProductStandIn services;
+        QString error;
+        ASSERT_TRUE(services.start(&error)) << error.toStdString();
+        ASSERT_TRUE(QFile::copy(services.deploymentFile(), deployment));
+        services.stop();
+    }
+    StudioRun::enableLocalLog();
+    StudioRun run;
+    run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), deployment);
+    ASSERT_TRUE(run.start({}));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("VexilRazeStudio launch duration"), 90000)) << run.log().toStdString();
+    // The start's requests have their answers (refused) by then.
+    QTest::qWait(10000);
+    run.interrupt();
+    ASSERT_TRUE(run.waitForExit(60000));
+
+    const QStringList lines = run.log().split(QLatin1Char('\n'));
+    const QStringList errors = lines.filter(QStringLiteral(" [ERROR]"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    static const QRegularExpression named(QStringLiteral("the service at (\\S+) is unreachable"));
+    QStringList hosts;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = named.match(line);
+        if (match.hasMatch()) {
+            EXPECT_TRUE(line.contains(QStringLiteral(" [INFO]"))) << line.toStdString();
+            EXPECT_FALSE(hosts.contains(match.captured(1))) << "named twice: " << line.toStdString();
+            hosts.append(match.captured(1));
+        }
+    }
+    EXPECT_FALSE(hosts.isEmpty()) << "the offline services are named";
 }

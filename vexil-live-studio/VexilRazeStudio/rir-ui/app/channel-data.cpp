@@ -96,7 +96,15 @@ QVariantMap createDefaultChannelInfoMap(const QString &platformName, int dataTyp
 
 QStringList getDefaultPlatforms(const QStringList &supportedPlatforms)
 {
-    return supportedPlatforms.isEmpty() ? gDefaultPlatform : supportedPlatforms;
+    // Destinations with no platform of their own (reached through a custom server) get no entry.
+    QStringList known;
+    for (const QString &name : supportedPlatforms) {
+        // An unlisted name comes back from the look-up as the custom server's.
+        const QString fixed = toPlatformCodeID(name, false);
+        if (fixed != QLatin1String("Custom RTMP") || toPlatformCodeID(name, true) == fixed)
+            known.append(name);
+    }
+    return known.isEmpty() ? gDefaultPlatform : known;
 }
 
 QString toPlatformCodeID(const QString &name, bool keepUnlisted)

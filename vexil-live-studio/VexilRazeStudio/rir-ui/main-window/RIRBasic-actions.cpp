@@ -1,5 +1,4 @@
-// Main-window slots of the output, studio-mode, settings and editing layers
-// that are not built yet: each logs that it was asked and does nothing.
+// Main-window slots of the projector menus and the output, studio-mode, settings and editing layers.
 #include "RIRBasic.h"
 #include "main-window-log.h"
 #include "ISceneCollections.h"

@@ -1,8 +1,7 @@
 #pragma once
 // The main window of the program (main thread): the form with its docks,
 // menus and preview, the profile configuration, librir video and audio, the
-// initialisation sequence and the scene collection. Operations of the output,
-// studio-mode and editing layers that are not built yet log and do nothing.
+// initialisation sequence and the scene collection.
 #include <RIRMainWindow.h>
 #include <RIRStudioAPI.h>
 #include <global-config.h>

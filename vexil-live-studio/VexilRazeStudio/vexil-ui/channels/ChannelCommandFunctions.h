@@ -1,7 +1,6 @@
 #pragma once
 // The channel commands that the channel widgets call. Every call is also
-// recorded (channelCommandCalls). Not yet: the share window, which is only
-// recorded.
+// recorded (channelCommandCalls).
 #include <QPointer>
 #include <QString>
 #include <QStringList>

@@ -7,6 +7,7 @@
 #include <global-vars.h>
 #include <VolumeAccessibleInterface.h>
 #include <platform.h>
+#include <process-start.h>
 #include <start-options.h>
 
 #include <VEXErrorHandler.h>
@@ -89,6 +90,7 @@ int run_program(int argc, char **argv)
         qputenv("QT_NO_SUBTRACTOPAQUESIBLINGS", "1");
 
         VEXApp app(argc, argv, nameStore);
+        vex_prepare_window_composition();
         VEXErrorHandler::instance();
         APP_FLOW_INFO("install language translator");
         auto translator = std::make_unique<RIRTranslator>();

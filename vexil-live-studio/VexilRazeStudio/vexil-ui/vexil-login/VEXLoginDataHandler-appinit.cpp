@@ -17,6 +17,7 @@
 #include <vex-app-info.h>
 #include <vex-async.h>
 #include <vex-deployment.h>
+#include <vex-http-offline.h>
 #include <vex-http-reply.h>
 #include <vex-http-requests.h>
 #include <vex-json.h>
@@ -365,6 +366,8 @@ void VEXLoginDataHandler::getAppInitDataFromRemote(const std::function<void()> &
                       VEXNoticeHandler::getInstance()->saveNoticeInfo({});
                       if (reply.statusCode() == 404)
                           VEX_LOG_INFO("launcher/login", "get notice is empty.");
+                      else if (vex::http::isUnreachable(reply))
+                          VEX_LOG_INFO("launcher/login", "get notice info failed: the server is unreachable.");
                       else
                           VEX_LOG_ERROR("launcher/login", "get notice info failed.");
                   }));

@@ -6,6 +6,7 @@
 #include <liblog.h>
 #include <vex-app-info.h>
 #include <vex-deployment.h>
+#include <vex-http-offline.h>
 #include <vex-http-reply.h>
 #include <vex-http-request.h>
 #include <vex-net-url-values.h>
@@ -90,8 +91,10 @@ void sendAction(const QByteArray &body)
                            .timeout(vexil_login::kRequestTimeoutMs)
                            .hmacUrl(url, VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8())
                            .failResult([](const vex::http::Reply &reply) {
-                               VEX_LOG_ERROR("launcher/startup", "send action log failed error = %d",
-                                             int(reply.error()));
+                               // An offline server is named once by the HTTP client.
+                               if (!vex::http::isUnreachable(reply))
+                                   VEX_LOG_ERROR("launcher/startup", "send action log failed error = %d",
+                                                 int(reply.error()));
                            }));
 }
 

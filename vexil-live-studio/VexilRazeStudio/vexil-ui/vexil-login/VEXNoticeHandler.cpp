@@ -5,6 +5,7 @@
 #include <liblog.h>
 #include <vex-app-info.h>
 #include <vex-frontend-paths.h>
+#include <vex-http-offline.h>
 #include <vex-http-reply.h>
 #include <vex-http-request.h>
 #include <vex-path.h>
@@ -140,7 +141,10 @@ void VEXNoticeHandler::getNoticeInfoFromRemote(const QObject *receiver, const QS
                                    VEX_LOG_INFO(kLoginModule, "notice request api x-vexil-os is empty.");
                                    break;
                                default:
-                                   VEX_LOG_ERROR(kLoginModule, "get notice info failed.");
+                                   if (vex::http::isUnreachable(reply))
+                                       VEX_LOG_INFO(kLoginModule, "get notice info failed: the server is unreachable.");
+                                   else
+                                       VEX_LOG_ERROR(kLoginModule, "get notice info failed.");
                                    break;
                                }
                                finish();

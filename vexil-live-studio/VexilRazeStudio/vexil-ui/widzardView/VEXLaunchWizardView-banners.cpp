@@ -131,6 +131,9 @@ void VEXLaunchWizardView::getBannerJson()
                                                 return;
                                             if (result.state == vex::rsm::State::Ok)
                                                 WIDZARD_LOG_INFO(" request new banner json OK");
+                                            else if (result.statusCode <= 0 && !result.timeout)
+                                                // No answer: the downloader has named the offline server.
+                                                WIDZARD_LOG_INFO(" request new banner json failed: no answer");
                                             else
                                                 WIDZARD_LOG_ERROR(" request new banner json failed");
                                             if (result.pathFrom != vex::rsm::PathFrom::Invalid)

@@ -182,6 +182,16 @@ TEST_F(ChannelStore, TheDefaultRecordAndTheTypedReadFollowTheirRules)
     EXPECT_EQ(bytes.size(), 4);
 }
 
+// The policy's channel list as the channels bar and the add-channel window take it: destinations
+// with no platform of their own (reached through a custom server) get no button.
+TEST_F(ChannelStore, TheDefaultPlatformsAreThePlatformsTheProgramKnows)
+{
+    EXPECT_EQ(getDefaultPlatforms({"Twitch", "YouTube", "afreecaTV", "Kick", "Instagram", "Trovo", "Custom RTMP"}),
+              QStringList({"Twitch", "YouTube", "afreecaTV", "Custom RTMP"}));
+    EXPECT_EQ(getDefaultPlatforms({}), gDefaultPlatform);
+    EXPECT_EQ(getDefaultPlatforms({"Kick"}), gDefaultPlatform) << "no known platform: the built-in list";
+}
+
 TEST_F(ChannelStore, TransactionsRunTheStoresTasksAtOnceAndOthersOnTheirThread)
 {
     QObject widget;

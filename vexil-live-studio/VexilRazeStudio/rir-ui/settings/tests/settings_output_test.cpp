@@ -216,6 +216,35 @@ TEST_F(OutputPage, UnusableOrUneditedServiceRowsLeaveServiceJsonAsItWas)
     }
 }
 
+// A selected channel with no service list of its own: the disabled box names the channel instead
+// of staying blank, and holds no entry that could be saved.
+TEST_F(OutputPage, TheServiceBoxNamesASelectedChannelThatOffersNoServices)
+{
+    openWindow();
+    ChannelsHost host;
+    struct Case
+    {
+        VEXStreamChannel channel;
+        QString shown;
+    };
+    const Case cases[] = {
+        {{"c", "Studio ingest", "Custom RTMP", 3}, QTStr("Basic.Settings.Stream.CustomServer")},
+        {{"a", "Unknown", "Unknown", 1}, QStringLiteral("Unknown")},
+    };
+    for (const Case &row : cases) {
+        host.channels = {row.channel};
+        vex_set_stream_service_host(&host);
+        openDialog();
+        auto *service = child<QComboBox>("service");
+        EXPECT_EQ(service->count(), 0);
+        EXPECT_FALSE(service->isEnabled());
+        EXPECT_EQ(service->placeholderText(), row.shown);
+        EXPECT_TRUE(service->currentText().isEmpty());
+        screenshot("service_box_of_a_channel");
+        closeDialog();
+    }
+}
+
 TEST_F(OutputPage, TheReplayEstimateOfLargeBitratesAndLengthsStaysPositive)
 {
     openWindow();

@@ -10,6 +10,7 @@
 #include <liblog.h>
 #include <vex-deployment.h>
 #include <vex-frontend-api.h>
+#include <vex-http-offline.h>
 #include <vex-http-reply.h>
 #include <vex-net-url-values.h>
 
@@ -49,7 +50,9 @@ void VEXPlatformVexil::sendAction(const QString &body) const
         .body(body.toUtf8())
         .withLog()
         .failResult([](const vex::http::Reply &reply) {
-            VEX_LOG_ERROR("action-log", "send action log failed: %d-%d", reply.statusCode(), int(reply.error()));
+            // An offline server is named once by the HTTP client.
+            if (!vex::http::isUnreachable(reply))
+                VEX_LOG_ERROR("action-log", "send action log failed: %d-%d", reply.statusCode(), int(reply.error()));
         });
     vex::http::request(request);
 }

@@ -286,3 +286,22 @@ TEST_F(AccountSettings, APlatformAccountShowsItsRoundStoredAvatarWithTheBadge)
     svg.setPlatformPixmap(QPixmap(10, 10));
     EXPECT_TRUE(svg.platformLabel()->isVisibleTo(&svg));
 }
+
+// The account row's buttons show their whole texts in the settings dialog.
+TEST_F(AccountSettings, TheAccountButtonsShowTheirWholeTexts)
+{
+    signIn({{"token", "session-token"},
+            {"userCode", "U-43"},
+            {"email", "ann@example.com"},
+            {"nickname", "Ann"},
+            {"authType", "email"}});
+    openWindow();
+    openDialog(&host);
+    for (const char *name : {"pushButton_logout", "pushButton_del_account", "pushButton_change_pwd"}) {
+        auto *button = child<QPushButton>(name);
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name << ": " << button->text().toStdString();
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name;
+    }
+    screenshot("account_block_buttons");
+}

@@ -6,6 +6,7 @@
 #include <VEXPlatformApi.h>
 #include <main-window-text.h>
 #include <chat-constants.h>
+#include <chat-resources.h>
 
 #include <RIRApp.h>
 #include <VEXChannelDataAPI.h>
@@ -102,6 +103,11 @@ TEST_F(ChatHelper, AChannelGoesToTheTabOfItsPlatform)
 
     EXPECT_EQ(helper->getString(9, false), QStringLiteral("Orbin Vudizara"));
     EXPECT_EQ(helper->getString(9, true), QStringLiteral("orbinvudizara"));
+    // The shopping tab's button, named after its platform, is the one the dialog's style widens.
+    vex_chat_init_resources();
+    QFile css(QStringLiteral(":/resource/css/VEXChatDialog.css"));
+    ASSERT_TRUE(css.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(css.readAll().contains(("VEXChatDialog #" + helper->getString(9, true) + "btn {").toUtf8()));
     EXPECT_EQ(helper->getString(6, true), QStringLiteral("orbintv"));
     EXPECT_EQ(helper->getString(42, false), QStringLiteral("Other"));
     EXPECT_EQ(helper->getPlatformNameFromIndex(5), QStringLiteral("TAVIK"));

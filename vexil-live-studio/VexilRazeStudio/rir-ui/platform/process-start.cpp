@@ -1,0 +1,46 @@
+#include "process-start.h"
+
+#include "platform-log.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
+#include <unistd.h>
+
+void vex_prepare_window_graphics()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void vex_prepare_window_composition()
+{
+    // The user's own choice stands; the offscreen and other platforms keep their drawing.
+    if (qEnvironmentVariableIsSet("QT_WIDGETS_RHI") || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface)) {
+        STUDIO_PLATFORM_INFO("no OpenGL on this display: windows draw without it, web views may stay blank");
+        return;
+    }
+    context.doneCurrent();
+    // Read by Qt when it makes the first window.
+    qputenv("QT_WIDGETS_RHI", "1");
+    qputenv("QT_WIDGETS_RHI_BACKEND", "opengl");
+    STUDIO_PLATFORM_INFO("windows draw through OpenGL");
+}
+
+bool vex_browser_sandbox_off_for(unsigned int effectiveUser)
+{
+    return effectiveUser == 0;
+}
+
+void vex_prepare_browser_sandbox()
+{
+    if (!vex_browser_sandbox_off_for(::geteuid()))
+        return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    STUDIO_PLATFORM_INFO("the browser engine's sandbox is off: the process runs as root");
+}
