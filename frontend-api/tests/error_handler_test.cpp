@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMetaEnum>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <atomic>
 
 using namespace studioapi_test;
 using EH = VEXErrorHandler;
@@ -476,6 +479,43 @@ TEST_F(ErrorHandler, AnAlertFromAnotherThreadWaitsForTheMainThread)
     VEXAlertView::setRunHook({});
     EXPECT_EQ(seen, 1);
     EXPECT_NE(record.clickedButton, -1);
+}
+
+TEST_F(ErrorHandler, AnAlertAskedWhileTheProgramQuitsNeverShowsAfterItsCallReturned)
+{
+    int seen = 0;
+    VEXAlertView::setRunHook([&](VEXAlertView *view) {
+        ++seen;
+        QMetaObject::invokeMethod(view, "reject", Qt::QueuedConnection);
+    });
+    // The caller's record lives on the heap so that a write after the return is a use after free.
+    auto *record = new EH::RetData(EH::getAlertStringByVexilCode(EH::COMMON_NETWORK_ERROR, "YouTube", {}, {}));
+    record->clickedButton = -1;
+    std::atomic<bool> asked{false};
+    std::atomic<int> returned{0};
+    QThread *worker = QThread::create([&] {
+        asked = true;
+        returned = EH::directShowAlert(*record, nullptr) == -1 ? 1 : 2;
+    });
+    worker->start();
+    // The main thread runs no events meanwhile: the show stays queued.
+    while (!asked)
+        QThread::msleep(5);
+    QThread::msleep(100);
+    // The program quits: the waiting call gives up and returns (told again until it has
+    // connected to the signal).
+    const QMetaMethod aboutToQuit = QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit);
+    for (int i = 0; i < 400 && !worker->wait(50); ++i)
+        aboutToQuit.invoke(QCoreApplication::instance(), Qt::DirectConnection);
+    ASSERT_TRUE(worker->isFinished());
+    delete worker;
+    EXPECT_EQ(returned.load(), 1) << "no button was pressed before the call returned";
+    delete record;
+    // A later loop of the main thread (the network client's stop) finds the show cancelled.
+    QTest::qWait(300);
+    QCoreApplication::sendPostedEvents();
+    VEXAlertView::setRunHook({});
+    EXPECT_EQ(seen, 0) << "an alert showed after its caller returned";
 }
 
 TEST_F(ErrorHandler, ScreenshotOfAnErrorAlertBuiltFromTheTable)
