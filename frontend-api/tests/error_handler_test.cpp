@@ -458,6 +458,37 @@ TEST_F(ErrorHandler, APercentInAMessageIsLoggedNotDropped)
     EXPECT_TRUE(lines[1].region);
 }
 
+TEST_F(ErrorHandler, AnOutputsErrorTextReachesTheLogAndTheUploadMasked)
+{
+    struct Uploads : NeutralGeneralTable
+    {
+        QList<QVariantMap> records;
+        void vex_send_analog(AnalogType, const QVariantMap &fields) override { records.append(fields); }
+    };
+    auto *uploads = new Uploads;
+    vex_frontend_set_general_callbacks_internal(uploads);
+    const QString key = "PLANTEDKEY-7d1e";
+    EH::ExtraData extra;
+    extra.values.insert("lastError", "Could not connect to rtmp://127.0.0.1/app/" + key + " (timed out)");
+    extra.url = "rtmp://127.0.0.1/app/" + key;
+    extra.regionUrl = "rtmp://kr.127.0.0.1/app/" + key;
+    EH::getAlertStringByErrCode("-7", VEXErrApiKey_OutputRecord, {}, extra);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return countLines("Could not connect to rtmp://127.0.0.1/app/***") >= 2; }, 10000));
+    const auto lines = linesWith("Could not connect to");
+    ASSERT_EQ(lines.size(), 2u) << "the line and its region line";
+    for (const LogLine &line : lines) {
+        EXPECT_FALSE(line.message.contains(key.toUtf8())) << line.message.toStdString();
+        EXPECT_TRUE(line.message.contains("errorUrl: rtmp://")) << line.message.toStdString();
+    }
+    ASSERT_FALSE(uploads->records.isEmpty());
+    for (const QVariantMap &fields : uploads->records)
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            EXPECT_FALSE(it.value().toString().contains(key)) << it.key().toStdString();
+    EXPECT_EQ(uploads->records.last().value("url").toString(), "rtmp://127.0.0.1/app/***");
+    vex_frontend_set_general_callbacks_internal(nullptr);
+}
+
 TEST_F(ErrorHandler, AnAlertFromAnotherThreadWaitsForTheMainThread)
 {
     int seen = 0;
