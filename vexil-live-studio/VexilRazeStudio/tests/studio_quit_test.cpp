@@ -25,6 +25,8 @@ TEST(StudioQuit, WithTheServicesUnreachableEveryQuitEndsByItself)
         ProductStandIn services;
         QString error;
         ASSERT_TRUE(services.start(&error)) << error.toStdString();
+        // The run records (sent as requests that may not be aborted) find no answer from the start.
+        services.server().routePrefix("POST", ProductStandIn::statusPrefix(), vex::test::Reply::stalled());
         StudioRun::enableLocalLog();
         StudioRun run;
         run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
@@ -46,6 +48,7 @@ TEST(StudioQuit, WithTheServicesUnreachableEveryQuitEndsByItself)
         EXPECT_FALSE(log.contains(QStringLiteral("VEXIL exit timeout"))) << "the watchdog ended it\n"
                                                                          << log.toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("End invoking rir_shutdown")));
+        EXPECT_TRUE(log.contains(QStringLiteral("request abort not allowed"))) << "a run record was still waited for";
         // Below the watchdog's 10 s: the quit never waits for a service.
         EXPECT_LT(took, 10000) << log.toStdString();
     }
