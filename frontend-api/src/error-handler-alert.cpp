@@ -16,6 +16,9 @@
 #include <QThread>
 #include <QUrl>
 
+#include <memory>
+#include <mutex>
+
 using namespace vex::errorhandler;
 
 namespace {
@@ -344,20 +347,44 @@ int VEXErrorHandler::directShowAlert(RetData &record, QWidget *parent)
         showAlertInMain(record, parent);
         return record.clickedButton;
     }
+    // The queued show works on a copy it shares with this call: once the call has
+    // returned (the program quits) the show is cancelled, and a show already under
+    // way writes into its copy, never into the caller's record.
+    struct PendingShow
+    {
+        std::mutex mutex;
+        RetData record;
+        QEventLoop *loop = nullptr;
+        bool cancelled = false;
+        bool shown = false;
+    };
+    const auto pending = std::make_shared<PendingShow>();
+    pending->record = record;
     QEventLoop loop;
-    QPointer<QEventLoop> loopPtr(&loop);
+    pending->loop = &loop;
     QPointer<QWidget> parentPtr(parent);
-    RetData *target = &record;
     QObject::connect(app, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     QMetaObject::invokeMethod(
         app,
-        [target, parentPtr, loopPtr]() {
-            showAlertInMain(*target, parentPtr.data());
-            if (loopPtr)
-                QMetaObject::invokeMethod(loopPtr.data(), &QEventLoop::quit, Qt::QueuedConnection);
+        [pending, parentPtr]() {
+            {
+                std::lock_guard lock(pending->mutex);
+                if (pending->cancelled)
+                    return;
+            }
+            showAlertInMain(pending->record, parentPtr.data());
+            std::lock_guard lock(pending->mutex);
+            pending->shown = true;
+            if (pending->loop)
+                QMetaObject::invokeMethod(pending->loop, &QEventLoop::quit, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     loop.exec();
+    std::lock_guard lock(pending->mutex);
+    pending->cancelled = true;
+    pending->loop = nullptr;
+    if (pending->shown)
+        record = pending->record;
     return record.clickedButton;
 }
 

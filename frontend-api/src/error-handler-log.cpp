@@ -3,6 +3,7 @@
 #include "error-handler-internal.h"
 #include "frontend-internal.h"
 
+#include <vex-http-log.h>
 #include <vex-mac-api.h>
 
 using namespace vex::errorhandler;
@@ -14,6 +15,13 @@ constexpr int kAnalogErrorCode = 10;
 QString plain(QString text)
 {
     return text.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+// What leaves in a line or a record is masked as request lines are: an alert's text and an
+// output's last error may hold a stream address with its key, or a token.
+QString masked(const QString &text)
+{
+    return vex::http::maskSecrets(text);
 }
 
 void writeLine(bool region, const QString &message, const QMap<QString, QString> &fields)
@@ -43,8 +51,9 @@ void VEXErrorHandler::printLog(const RetData &record, bool forced)
                    (record.isExactMatch ? QStringLiteral("true") : QStringLiteral("false"));
     if (!record.logAppendText.isEmpty())
         body += QLatin1Char('\n') + record.logAppendText;
-    const QString url = plain(context.url);
-    const QString regionUrl = plain(context.regionUrl);
+    const QString url = masked(plain(context.url));
+    const QString regionUrl = masked(plain(context.regionUrl));
+    body = masked(body);
     const QString message = heading + QStringLiteral("\nerrorUrl: ") + url + body;
     const QString regionMessage = heading + QStringLiteral("\nerrorUrl: ") + regionUrl + body;
 
@@ -58,6 +67,8 @@ void VEXErrorHandler::printLog(const RetData &record, bool forced)
     fields.insert("platformPhase", record.macroPrefix);
     fields.insert("type", "APIError");
     fields.insert("url", url);
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        it.value() = masked(it.value());
 
     QVariantMap analog;
     for (auto it = fields.begin(); it != fields.end(); ++it)

@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMetaEnum>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <atomic>
 
 using namespace studioapi_test;
 using EH = VEXErrorHandler;
@@ -455,6 +458,37 @@ TEST_F(ErrorHandler, APercentInAMessageIsLoggedNotDropped)
     EXPECT_TRUE(lines[1].region);
 }
 
+TEST_F(ErrorHandler, AnOutputsErrorTextReachesTheLogAndTheUploadMasked)
+{
+    struct Uploads : NeutralGeneralTable
+    {
+        QList<QVariantMap> records;
+        void vex_send_analog(AnalogType, const QVariantMap &fields) override { records.append(fields); }
+    };
+    auto *uploads = new Uploads;
+    vex_frontend_set_general_callbacks_internal(uploads);
+    const QString key = "PLANTEDKEY-7d1e";
+    EH::ExtraData extra;
+    extra.values.insert("lastError", "Could not connect to rtmp://127.0.0.1/app/" + key + " (timed out)");
+    extra.url = "rtmp://127.0.0.1/app/" + key;
+    extra.regionUrl = "rtmp://kr.127.0.0.1/app/" + key;
+    EH::getAlertStringByErrCode("-7", VEXErrApiKey_OutputRecord, {}, extra);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return countLines("Could not connect to rtmp://127.0.0.1/app/***") >= 2; }, 10000));
+    const auto lines = linesWith("Could not connect to");
+    ASSERT_EQ(lines.size(), 2u) << "the line and its region line";
+    for (const LogLine &line : lines) {
+        EXPECT_FALSE(line.message.contains(key.toUtf8())) << line.message.toStdString();
+        EXPECT_TRUE(line.message.contains("errorUrl: rtmp://")) << line.message.toStdString();
+    }
+    ASSERT_FALSE(uploads->records.isEmpty());
+    for (const QVariantMap &fields : uploads->records)
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            EXPECT_FALSE(it.value().toString().contains(key)) << it.key().toStdString();
+    EXPECT_EQ(uploads->records.last().value("url").toString(), "rtmp://127.0.0.1/app/***");
+    vex_frontend_set_general_callbacks_internal(nullptr);
+}
+
 TEST_F(ErrorHandler, AnAlertFromAnotherThreadWaitsForTheMainThread)
 {
     int seen = 0;
@@ -476,6 +510,43 @@ TEST_F(ErrorHandler, AnAlertFromAnotherThreadWaitsForTheMainThread)
     VEXAlertView::setRunHook({});
     EXPECT_EQ(seen, 1);
     EXPECT_NE(record.clickedButton, -1);
+}
+
+TEST_F(ErrorHandler, AnAlertAskedWhileTheProgramQuitsNeverShowsAfterItsCallReturned)
+{
+    int seen = 0;
+    VEXAlertView::setRunHook([&](VEXAlertView *view) {
+        ++seen;
+        QMetaObject::invokeMethod(view, "reject", Qt::QueuedConnection);
+    });
+    // The caller's record lives on the heap so that a write after the return is a use after free.
+    auto *record = new EH::RetData(EH::getAlertStringByVexilCode(EH::COMMON_NETWORK_ERROR, "YouTube", {}, {}));
+    record->clickedButton = -1;
+    std::atomic<bool> asked{false};
+    std::atomic<int> returned{0};
+    QThread *worker = QThread::create([&] {
+        asked = true;
+        returned = EH::directShowAlert(*record, nullptr) == -1 ? 1 : 2;
+    });
+    worker->start();
+    // The main thread runs no events meanwhile: the show stays queued.
+    while (!asked)
+        QThread::msleep(5);
+    QThread::msleep(100);
+    // The program quits: the waiting call gives up and returns (told again until it has
+    // connected to the signal).
+    const QMetaMethod aboutToQuit = QMetaMethod::fromSignal(&QCoreApplication::aboutToQuit);
+    for (int i = 0; i < 400 && !worker->wait(50); ++i)
+        aboutToQuit.invoke(QCoreApplication::instance(), Qt::DirectConnection);
+    ASSERT_TRUE(worker->isFinished());
+    delete worker;
+    EXPECT_EQ(returned.load(), 1) << "no button was pressed before the call returned";
+    delete record;
+    // A later loop of the main thread (the network client's stop) finds the show cancelled.
+    QTest::qWait(300);
+    QCoreApplication::sendPostedEvents();
+    VEXAlertView::setRunHook({});
+    EXPECT_EQ(seen, 0) << "an alert showed after its caller returned";
 }
 
 TEST_F(ErrorHandler, ScreenshotOfAnErrorAlertBuiltFromTheTable)

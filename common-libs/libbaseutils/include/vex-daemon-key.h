@@ -1,8 +1,10 @@
 #pragma once
 
 // The exit-stage segment of one main process: shared_values::k_daemon_sm_key with
-// its process id, since a segment's name is machine-wide and two studios (of two
-// users, or two test runs) must never read each other's exit stage.
+// the process's identity (boot, PID namespace, pid, start time; see
+// vex-process-identity.h), since a segment's name is machine-wide and two studios
+// (of two users, two test runs, or two containers sharing /dev/shm) must never
+// read each other's exit stage. The process runs in the caller's PID namespace.
 
 #include <QString>
 

@@ -34,8 +34,11 @@ public:
     QString key() const { return m_key; }
     // The name under /dev/shm that the key maps to.
     static QByteArray nativeName(const QString &key);
-    // Removes the segments of this kind whose users all ended without
-    // detaching (killed); returns how many. A process's first create calls it.
+    // Removes this user's segments of this kind whose users all ended without
+    // detaching (killed); returns how many. A user counts as ended only when it
+    // is proven so: a process of this boot and PID namespace whose pid no longer
+    // runs, or runs with another start time. A segment with a user of another
+    // PID namespace sharing /dev/shm stays. A process's first create calls it.
     static int sweepAbandoned();
 
     bool create(qsizetype size);

@@ -1,5 +1,6 @@
 #include "vex-cmdline.h"
 #include "vex-daemon-key.h"
+#include "vex-process-identity.h"
 
 #include "vex-log-callbacks.h"
 
@@ -132,5 +133,5 @@ std::optional<uint64_t> vex_cmdline_get_uint64_arg(const QStringList &args, cons
 
 QString vex_daemon_exit_key(uint32_t processId)
 {
-    return shared_values::k_daemon_sm_key + QLatin1Char('_') + QString::number(processId);
+    return shared_values::k_daemon_sm_key + QLatin1Char('_') + vex::processIdentityTag(processId);
 }

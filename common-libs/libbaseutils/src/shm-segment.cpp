@@ -1,4 +1,5 @@
 #include "vex-shm-segment.h"
+#include "vex-process-identity.h"
 
 #include <QCryptographicHash>
 
@@ -24,7 +25,8 @@ namespace vex::shm {
 
 namespace {
 
-constexpr uint32_t kMagic = 0x56455853; // "VEXS"
+// "VEX2": the users are process identities (a segment of the older layout is left alone).
+constexpr uint32_t kMagic = 0x56455832;
 // How long an attach waits for a segment whose creator is still setting it up.
 constexpr int kSetUpWaitMs = 2000;
 // A segment left unfinished by a creator that died is swept after this long.
@@ -45,46 +47,64 @@ struct NamedSegment::Header
     uint32_t magic;
     int64_t size;
     pthread_mutex_t mutex;
-    // One entry per attachment, under the mutex. Process ids rather than a
+    // One entry per attachment, under the mutex. Processes rather than a
     // count: a killed process never detaches, the kernel keeps no tally here.
-    pid_t users[kMaxUsers];
+    ProcessIdentity users[kMaxUsers];
 };
 
 namespace {
 
 // The records start on their own cache line after the header.
-constexpr qsizetype kDataOffset = 256;
+constexpr qsizetype kDataOffset = 1024;
 
-bool alive(pid_t pid)
+bool sameProcess(const ProcessIdentity &a, const ProcessIdentity &b)
 {
-    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+    return a.pid == b.pid && a.pidNamespace == b.pidNamespace && a.bootTag == b.bootTag && a.startTicks == b.startTicks;
+}
+
+// Only a process of this boot and PID namespace can be proven gone: a pid numbered in
+// another namespace sharing /dev/shm (a container, a sandbox) names nothing here.
+bool provenGone(const ProcessIdentity &user)
+{
+    if (user.pid <= 0)
+        return true;
+    const ProcessIdentity self = currentProcessIdentity();
+    if (user.bootTag != self.bootTag || user.pidNamespace != self.pidNamespace)
+        return false;
+    if (::kill(user.pid, 0) != 0 && errno == ESRCH)
+        return true;
+    // Alive under that number: gone all the same when the number went to a later process.
+    if (user.startTicks == 0)
+        return false;
+    const std::optional<uint64_t> start = processStartTicks(user.pid);
+    return start && *start != user.startTicks;
 }
 
 // Takes a free entry or one of a process that is gone.
-bool addUser(pid_t *users)
+bool addUser(ProcessIdentity *users)
 {
     for (int i = 0; i < kMaxUsers; ++i) {
-        if (users[i] == 0 || !alive(users[i])) {
-            users[i] = ::getpid();
+        if (users[i].pid == 0 || provenGone(users[i])) {
+            users[i] = currentProcessIdentity();
             return true;
         }
     }
     return false;
 }
 
-void removeUser(pid_t *users, pid_t pid)
+void removeUser(ProcessIdentity *users, const ProcessIdentity &self)
 {
     for (int i = 0; i < kMaxUsers; ++i) {
-        if (users[i] == pid) {
-            users[i] = 0;
+        if (sameProcess(users[i], self)) {
+            users[i] = ProcessIdentity{};
             return;
         }
     }
 }
 
-bool anyUserAlive(const pid_t *users)
+bool anyUserLeft(const ProcessIdentity *users)
 {
-    return std::any_of(users, users + kMaxUsers, alive);
+    return std::any_of(users, users + kMaxUsers, [](const ProcessIdentity &user) { return !provenGone(user); });
 }
 
 } // namespace
@@ -147,7 +167,8 @@ int NamedSegment::sweepAbandoned()
         if (fd < 0)
             continue;
         struct stat info = {};
-        if (::fstat(fd, &info) != 0 || info.st_size < kDataOffset) {
+        // Only this user's segments: another user's processes are not ours to judge.
+        if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || info.st_size < kDataOffset) {
             ::close(fd);
             continue;
         }
@@ -157,14 +178,14 @@ int NamedSegment::sweepAbandoned()
             continue;
         auto *header = static_cast<Header *>(address);
         bool abandoned = false;
-        if (header->ready.load(std::memory_order_acquire) != 1 || header->magic != kMagic) {
+        if (header->ready.load(std::memory_order_acquire) != 1) {
             abandoned = ::time(nullptr) - info.st_ctime > kUnfinishedSweepSeconds;
-        } else {
+        } else if (header->magic == kMagic) {
             const int result = pthread_mutex_trylock(&header->mutex);
             if (result == EOWNERDEAD)
                 pthread_mutex_consistent(&header->mutex);
             if (result == 0 || result == EOWNERDEAD) {
-                abandoned = !anyUserAlive(header->users);
+                abandoned = !anyUserLeft(header->users);
                 if (abandoned)
                     ::shm_unlink(name.constData());
                 pthread_mutex_unlock(&header->mutex);
@@ -209,8 +230,8 @@ bool NamedSegment::create(qsizetype size)
     }
     m_header->magic = kMagic;
     m_header->size = size;
-    std::fill(std::begin(m_header->users), std::end(m_header->users), pid_t(0));
-    m_header->users[0] = ::getpid();
+    std::fill(std::begin(m_header->users), std::end(m_header->users), ProcessIdentity{});
+    m_header->users[0] = currentProcessIdentity();
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
     pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
@@ -287,8 +308,8 @@ bool NamedSegment::detach()
     if (!isAttached())
         return false;
     const bool locked = lock();
-    removeUser(m_header->users, ::getpid());
-    if (!anyUserAlive(m_header->users))
+    removeUser(m_header->users, currentProcessIdentity());
+    if (!anyUserLeft(m_header->users))
         ::shm_unlink(nativeName(m_key).constData());
     if (locked)
         unlock();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "vex-daemon-key.h"
+#include "vex-process.h"
 #include "vex-shm-segment.h"
 #include "vex-shm.h"
 
@@ -16,11 +18,15 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -515,4 +521,153 @@ TEST(ShmNamedSegment, SegmentsOfKilledUsersGoAwayWithTheirLastUser)
     ASSERT_EQ(WEXITSTATUS(status), 0);
     owner.detach();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+namespace {
+
+// Runs the function as pid 1 of a new PID namespace that shares this /dev/shm and has a
+// /proc of its own, as a container has; the child's exit code is the function's, 77 when
+// no namespace can be made here.
+pid_t startInNewPidNamespace(const std::function<int()> &function)
+{
+    const pid_t outer = ::fork();
+    if (outer != 0)
+        return outer;
+    if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
+        ::_exit(77);
+    const pid_t first = ::fork();
+    if (first == 0) {
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+            ::_exit(77);
+        ::_exit(function());
+    }
+    int status = 0;
+    if (first < 0 || ::waitpid(first, &status, 0) != first || !WIFEXITED(status))
+        ::_exit(99);
+    ::_exit(WEXITSTATUS(status));
+}
+
+int exitCodeOf(pid_t child)
+{
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+QString readStage(vex::shm::NamedSegment &segment)
+{
+    segment.lock();
+    const QByteArray bytes(static_cast<const char *>(segment.constData()), segment.size());
+    segment.unlock();
+    QDataStream stream(bytes);
+    QString value;
+    stream >> value;
+    return value;
+}
+
+// One studio's runs as its daemon sees them: for each run a new "daemon" process makes
+// the exit stage of a new "studio" process, which writes "over" into it and quits; the
+// daemon then reads it. Both numbers repeat in every PID namespace that does the same.
+// Exit code: the run that failed (1 based), 0 when all did.
+int daemonRounds(int rounds)
+{
+    for (int round = 1; round <= rounds; ++round) {
+        const pid_t daemon = ::fork();
+        if (daemon == 0) {
+            int go[2];
+            if (::pipe(go) != 0)
+                ::_exit(5);
+            const pid_t studio = ::fork();
+            if (studio == 0) {
+                ::close(go[1]);
+                char byte = 0;
+                if (::read(go[0], &byte, 1) != 1)
+                    ::_exit(2);
+                ::_exit(vex_set_temp_sharememory(vex_daemon_exit_key(vex_current_process_id()), "over") ? 0 : 3);
+            }
+            ::close(go[0]);
+            vex::shm::NamedSegment stage(vex_daemon_exit_key(uint32_t(studio)));
+            const bool created = stage.create(64);
+            if (created)
+                std::memset(stage.data(), 0, size_t(stage.size()));
+            // The other namespace's daemon may be sweeping meanwhile.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const char byte = 1;
+            const bool told = ::write(go[1], &byte, 1) == 1;
+            ::close(go[1]);
+            int status = 0;
+            ::waitpid(studio, &status, 0);
+            const bool normal = created && told && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                                readStage(stage) == QLatin1String("over");
+            stage.detach();
+            ::_exit(normal ? 0 : 4);
+        }
+        int status = 0;
+        if (daemon < 0 || ::waitpid(daemon, &status, 0) != daemon || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return round;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(ShmNamedSegment, TwoPidNamespacesWithTheSamePidNumbersKeepTheirExitStagesApart)
+{
+    // Both namespaces number their processes alike: the pid alone would give both the same
+    // segment names, and each one's sweep would take the other's users for dead.
+    constexpr int kRounds = 20;
+    const pid_t first = startInNewPidNamespace([] { return daemonRounds(kRounds); });
+    const pid_t second = startInNewPidNamespace([] { return daemonRounds(kRounds); });
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    const int firstCode = exitCodeOf(first);
+    const int secondCode = exitCodeOf(second);
+    if (firstCode == 77 && secondCode == 77)
+        GTEST_SKIP() << "no PID namespace can be made here (unshare needs CAP_SYS_ADMIN)";
+    EXPECT_EQ(firstCode, 0) << "the run that failed in the first namespace";
+    EXPECT_EQ(secondCode, 0) << "the run that failed in the second namespace";
+
+    // A live user in another PID namespace keeps its segment through a sweep here, even when
+    // its pid runs nothing in this one.
+    const QString key = QStringLiteral("vex_test_foreign_user_") + vex_gen_uuid();
+    const QString file = QStringLiteral("/dev/shm") + QString::fromLatin1(vex::shm::NamedSegment::nativeName(key));
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = startInNewPidNamespace([&] {
+        // pid 2 of its namespace holds the segment.
+        const pid_t user = ::fork();
+        if (user == 0) {
+            vex::shm::NamedSegment segment(key);
+            const char made = segment.create(16) ? 1 : 0;
+            if (::write(ready[1], &made, 1) != 1)
+                ::_exit(2);
+            char done = 0;
+            const bool released = ::read(release[0], &done, 1) == 1;
+            const bool detached = segment.detach();
+            ::_exit(released && detached ? 0 : 3);
+        }
+        return exitCodeOf(user);
+    });
+    ASSERT_GT(holder, 0);
+    char made = 0;
+    const bool told = ::read(ready[0], &made, 1) == 1;
+    if (told && made == 1) {
+        EXPECT_TRUE(QFile::exists(file));
+        vex::shm::NamedSegment::sweepAbandoned();
+        EXPECT_TRUE(QFile::exists(file)) << "a live user of another PID namespace keeps its segment";
+    }
+    const char done = 1;
+    EXPECT_EQ(::write(release[1], &done, 1), 1);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+    const int holderCode = exitCodeOf(holder);
+    if (holderCode != 77) {
+        EXPECT_TRUE(told && made == 1);
+        EXPECT_EQ(holderCode, 0);
+        EXPECT_FALSE(QFile::exists(file)) << "its last user's detach removes it";
+    }
 }

@@ -20,7 +20,7 @@ Client *Client::s_client = nullptr;
 std::atomic<int> Client::s_clientStatus{0};
 std::atomic<quint64> Client::s_requestId{1};
 std::atomic<int> Client::s_cleanupWaitTimeout{0};
-std::atomic<int> Client::s_cleanupHardLimit{20000};
+std::atomic<int> Client::s_cleanupHardLimit{kDefaultCleanupHardLimitMs};
 
 Client::Client()
 {

@@ -15,6 +15,7 @@ namespace vex::http {
 namespace {
 
 const Initializer s_initializer;
+constexpr int kGiveUpAfterAbortMs = 1000;
 
 } // namespace
 
@@ -84,7 +85,8 @@ void Client::destroy()
             }
         });
 
-    // Never hang at exit: give up waiting a while after the forced abort.
+    // Never hang at exit: give up waiting shortly after the forced abort, whose
+    // replies end on their workers' threads at once.
     QTimer giveUp;
     giveUp.setSingleShot(true);
     QObject::connect(&giveUp, &QTimer::timeout, &loop, [&loop] {
@@ -92,7 +94,7 @@ void Client::destroy()
         loop.quit();
     });
     if (limit >= 0)
-        giveUp.start(limit + 10000);
+        giveUp.start(limit + kGiveUpAfterAbortMs);
     loop.exec();
 
     client->quitAndWait();

@@ -315,9 +315,69 @@ QString maskStreamAddresses(const QString &text)
     return out + text.mid(last);
 }
 
+bool isValueChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'.' || c == u'_' || c == u'~' || c == u'+' || c == u'/' || c == u'=' ||
+           c == u'-';
+}
+
+// Whether a word after a secret's name reads as its value rather than as prose: long,
+// and with a digit, both cases, or the length of a generated value.
+bool looksLikeValue(const QString &word)
+{
+    if (word.size() < 8)
+        return false;
+    bool digit = false;
+    bool lower = false;
+    bool upper = false;
+    for (const QChar c : word) {
+        digit = digit || c.isDigit();
+        lower = lower || c.isLower();
+        upper = upper || c.isUpper();
+    }
+    return digit || (lower && upper) || word.size() >= 16;
+}
+
+// Hides a value quoted in prose after its name, as a server's error text echoes it
+// ("refresh_token 1//0gX... is expired"): a compound secret name (one with '_' or '-'),
+// a space, then a word that reads as a value.
+QString maskNamedWords(const QString &text)
+{
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype p = 0; p < text.size(); ++p) {
+        if (text[p] != u' ' || p == 0 || !isKeyChar(text[p - 1]))
+            continue;
+        qsizetype keyStart = p;
+        while (keyStart > copied && isKeyChar(text[keyStart - 1]))
+            --keyStart;
+        const QString name = text.mid(keyStart, p - keyStart);
+        if ((!name.contains(u'_') && !name.contains(u'-')) || !isSecretKey(name))
+            continue;
+        qsizetype valueStart = p;
+        while (valueStart < text.size() && text[valueStart] == u' ')
+            ++valueStart;
+        qsizetype valueStop = valueStart;
+        while (valueStop < text.size() && isValueChar(text[valueStop]))
+            ++valueStop;
+        // A sentence's full stop is not the value's.
+        while (valueStop > valueStart && text[valueStop - 1] == u'.')
+            --valueStop;
+        const QString word = text.mid(valueStart, valueStop - valueStart);
+        if (!looksLikeValue(word))
+            continue;
+        noteHidden(word);
+        out += text.mid(copied, valueStart - copied) + kMasked;
+        copied = valueStop;
+        p = valueStop - 1;
+    }
+    return out + text.mid(copied);
+}
+
 QString maskFlat(const QString &text)
 {
-    return maskPairs(maskEncodedPairs(maskMultipart(maskUrlCredentials(maskStreamAddresses(maskSchemes(text))))));
+    return maskNamedWords(
+        maskPairs(maskEncodedPairs(maskMultipart(maskUrlCredentials(maskStreamAddresses(maskSchemes(text)))))));
 }
 
 QString jsonStringLiteral(const QString &value)
@@ -401,8 +461,10 @@ bool isSecretKey(const QString &name)
         QStringLiteral("oid_aut"), QStringLiteral("oid_inf")};
     if (exact.contains(key))
         return true;
-    static const QStringList parts = {QStringLiteral("token"),  QStringLiteral("secret"), QStringLiteral("password"),
-                                      QStringLiteral("passwd"), QStringLiteral("cookie"), QStringLiteral("credential")};
+    // "verifier": the PKCE code_verifier and OAuth 1's oauth_verifier.
+    static const QStringList parts = {QStringLiteral("token"),   QStringLiteral("secret"), QStringLiteral("password"),
+                                      QStringLiteral("passwd"),  QStringLiteral("cookie"), QStringLiteral("credential"),
+                                      QStringLiteral("verifier")};
     for (const QString &part : parts) {
         if (key.contains(part))
             return true;

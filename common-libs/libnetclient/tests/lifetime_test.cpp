@@ -6,6 +6,7 @@
 
 #include <vex-async.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <atomic>
@@ -54,7 +55,7 @@ protected:
     void TearDown() override
     {
         setCleanupWaitTimeout(0);
-        setCleanupHardLimit(20000);
+        setCleanupHardLimit(kDefaultCleanupHardLimitMs);
         ClientTest::TearDown();
     }
 };
@@ -110,6 +111,26 @@ TEST_F(NetLifetime, RequestThatForbidsAbortIsWaitedForOnlyUpToTheLimit)
     EXPECT_EQ(guarded.results, 1);
     EXPECT_EQ(guarded.status, Status::Aborted);
     EXPECT_TRUE(vex::nettest::waitForLine("request abort not allowed. url: "));
+    EXPECT_TRUE(vex::nettest::waitForLine("aborting the remaining requests"));
+}
+
+TEST_F(NetLifetime, ByDefaultAStopEndsBeforeTheExitWatchdogWhateverForbidsAnAbort)
+{
+    // Two that may not be aborted on two threads, against a service that never answers.
+    Ended first, second;
+    request(tracked(server.url("/stall"), first).allowAbort(false));
+    request(tracked(server.url("/stall"), second).allowAbort(false).workInNewThread());
+    ASSERT_TRUE(server.waitForRequests(2));
+    QElapsedTimer clock;
+    clock.start();
+    Initializer::cleanup();
+    // The program's exit watchdog ends a quit after 10 s.
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(Client::isRunning());
+    for (Ended *e : {&first, &second}) {
+        EXPECT_EQ(e->results, 1);
+        EXPECT_EQ(e->status, Status::Aborted);
+    }
     EXPECT_TRUE(vex::nettest::waitForLine("aborting the remaining requests"));
 }
 

@@ -175,6 +175,18 @@ TEST_F(NetRequestLog, EchoedAndAddressedSecretsAppearOnNoLine)
             400));
     server.route("POST", "/password", test::Reply::json(R"({"result":"ok"})"));
     server.route("GET", "/slow", test::Reply::stalled());
+    // A refusal that echoes a refresh token the request did not carry where it could be seen
+    // (the platform's own stored one), in prose.
+    const QString echoed = "1//0gEchoedRefresh-7Yk2";
+    server.route("POST", "/refresh",
+                 test::Reply::json(QString(R"({"error":"invalid_grant","error_description":"refresh_token %1 is )"
+                                           R"(expired","hint":"the refresh_token %1."})")
+                                       .arg(echoed)
+                                       .toUtf8(),
+                                   400));
+    // A PKCE exchange: the verifier goes in the urlencoded form.
+    const QString verifier = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
+    server.route("POST", "/exchange", test::Reply::json(R"({"error":"invalid_request"})", 400));
 
     run(Request()
             .method(Method::Post)
@@ -190,6 +202,16 @@ TEST_F(NetRequestLog, EchoedAndAddressedSecretsAppearOnNoLine)
             .body(QJsonObject{{"oldPw", oldPassword}, {"newPw", oldPassword + "x"}, {"user", "bob"}})
             .withLog(),
         "http reply headers, url = ");
+    run(Request().method(Method::Post).url(server.url("/refresh")).form("grant_type", "refresh_token", false).withLog(),
+        "http reply headers, url = " + server.url("/refresh").toString());
+    run(Request()
+            .method(Method::Post)
+            .url(server.url("/exchange"))
+            .form("grant_type", "authorization_code", false)
+            .form("code_verifier", verifier, false)
+            .form("redirect_uri", "http://127.0.0.1:1/cb", false)
+            .withLog(),
+        "http reply headers, url = " + server.url("/exchange").toString());
     QUrl slow = server.url("/slow");
     slow.setQuery("ingest=" + QUrl::toPercentEncoding("rtmp://127.0.0.1/live/" + rtmpKey));
     std::atomic<bool> done{false};
@@ -198,9 +220,11 @@ TEST_F(NetRequestLog, EchoedAndAddressedSecretsAppearOnNoLine)
     ASSERT_TRUE(vex::nettest::waitForLine("http response failed"));
 
     for (const LogLine &line : vex::nettest::capturedLines())
-        for (const QString &secret : {refresh, session, oldPassword, rtmpKey})
+        for (const QString &secret : {refresh, session, oldPassword, rtmpKey, echoed, verifier})
             EXPECT_FALSE(line.message.contains(secret)) << line.message.toStdString();
     EXPECT_FALSE(linesWith("was revoked").isEmpty()) << "the reply's words stay";
+    EXPECT_FALSE(linesWith("refresh_token *** is expired").isEmpty()) << "the echo's words stay";
+    EXPECT_FALSE(linesWith("code_verifier=***").isEmpty()) << "the form stays readable";
     EXPECT_FALSE(linesWith("rtmp%3A%2F%2F127.0.0.1%2Flive%2F***").isEmpty() &&
                  linesWith("rtmp://127.0.0.1/live/***").isEmpty())
         << "the address stays readable up to its key";
@@ -221,6 +245,7 @@ TEST_F(NetRequestLog, EveryKindOfSecretInEveryFormAppearsOnNoLine)
         {"refresh_token", plain},
         {"id_token", plain},
         {"client_secret", plain},
+        {"code_verifier", plain},
         {"code", plain},
         {"auth_code", plain},
         {"password", plain},

@@ -49,6 +49,8 @@ public:
     QString log() const;
     // SIGINT, as a terminal's Ctrl+C.
     void interrupt();
+    // Any signal to the program alone (SIGTERM as a log-out or kill sends it, SIGHUP).
+    void sendSignal(int number);
     bool waitForExit(int timeoutMs = 30000);
     int exitCode() const;
     QProcess::ExitStatus exitStatus() const;

@@ -184,8 +184,13 @@ bool StudioRun::waitForLog(const QString &text, int timeoutMs)
 
 void StudioRun::interrupt()
 {
+    sendSignal(SIGINT);
+}
+
+void StudioRun::sendSignal(int number)
+{
     if (m_process && m_process->processId() > 0)
-        ::kill(pid_t(m_process->processId()), SIGINT);
+        ::kill(pid_t(m_process->processId()), number);
 }
 
 bool StudioRun::waitForExit(int timeoutMs)

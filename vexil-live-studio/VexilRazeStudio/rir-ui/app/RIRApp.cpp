@@ -12,10 +12,15 @@
 #include "multitrack-hosts.h"
 #include "platform.h"
 
+#include <platform-signals.h>
+
+#include <vex-daemon-key.h>
 #include <vex-exit-codes.h>
 #include <vex-frontend-api.h>
 #include <vex-path.h>
 #include <vex-performance.h>
+#include <vex-process.h>
+#include <vex-shm.h>
 #include <vex-app-info.h>
 #include <vex-ui-modal.h>
 
@@ -544,22 +549,25 @@ const char *RIRApp::GetLastCrashLog()
     return "";
 }
 
-void RIRApp::SigIntSignalHandler(int)
+void RIRApp::SigIntSignalHandler(int number)
 {
-    const char one = 1;
-    if (interruptSockets[0] >= 0) {
-        const ssize_t written = ::write(interruptSockets[0], &one, 1);
-        (void)written;
-    }
+    const char value = char(number);
+    // Before the application object exists (or after it went) nothing is there to save.
+    if (interruptSockets[0] < 0 || ::write(interruptSockets[0], &value, 1) != 1)
+        vex_end_by_signal_default(number);
 }
 
 void RIRApp::ProcessSigInt()
 {
     char value = 0;
     const ssize_t got = ::read(interruptSockets[1], &value, 1);
-    (void)got;
+    APP_LOG_INFO("quit asked by %s", vex_signal_name(got == 1 ? int(value) : 0));
+    // Asked for, whatever comes of it: not an end the exit-watch daemon restarts.
+    vex_set_temp_sharememory(vex_daemon_exit_key(vex_current_process_id()), QStringLiteral("over"));
     if (RIRMainWindow *window = mainWindowRef.data())
-        window->close();
+        window->CloseForSignal();
+    else
+        QCoreApplication::quit();
 }
 
 void RIRApp::Exec(VoidFunc function)

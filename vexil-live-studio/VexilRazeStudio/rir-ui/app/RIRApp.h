@@ -110,7 +110,8 @@ public:
     // folder once it holds more than "General"/"MaxLogs" of them.
     static void deleteOldestFile(bool hasPrefix, const char *location);
 
-    static void SigIntSignalHandler(int);
+    // SIGINT, SIGTERM and SIGHUP: the number is handed to the main thread.
+    static void SigIntSignalHandler(int number);
     static void ui_task_handler(void (*task)(void *), void *param, bool wait);
 
 signals:

@@ -22,6 +22,9 @@ public:
     virtual void SysTrayNotify(const QString &text, QSystemTrayIcon::MessageIcon icon) = 0;
     // The current scene (a strong reference the caller releases), or null.
     virtual rir_source_t *GetCurrentScene() = 0;
+    // A quit asked by a signal (Ctrl+C, a log-out, kill): the close a user asks
+    // for, without a question to answer.
+    virtual void CloseForSignal() { close(); }
 
     // The about dialog's patron list, fetched at most once per run: the
     // window owns the fetch thread from its start on.

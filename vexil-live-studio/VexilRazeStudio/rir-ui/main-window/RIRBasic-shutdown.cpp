@@ -118,8 +118,16 @@ void RIRBasic::DisarmExitWatchdog()
     exitWatchdog.join();
 }
 
+void RIRBasic::CloseForSignal()
+{
+    closingForSignal = true;
+    close();
+}
+
 bool RIRBasic::checkMainViewClose(QCloseEvent *)
 {
+    if (closingForSignal)
+        return true;
     config_t *global = GetGlobalConfig();
     const bool confirm = !global || !config_has_user_value(global, config::kSectionGeneral, config::kConfirmOnExit) ||
                          config_get_bool(global, config::kSectionGeneral, config::kConfirmOnExit);

@@ -291,6 +291,8 @@ public:
     virtual void mainViewClose(QCloseEvent *event);
     // The current scene (strong reference; the caller releases it); none yet.
     rir_source_t *GetCurrentScene() override;
+    // The close with no question asked (a running output does not hold it back).
+    void CloseForSignal() override;
 
     void SetShowing(bool showing, bool restore = true);
     void SetDisplayAffinity(QWindow *window);
@@ -1449,6 +1451,7 @@ private:
     std::map<std::string, RIRSceneCollection> collectionCache;
     RIRBasicProfiles profileStore;
     bool closeStarted = false;
+    bool closingForSignal = false;
     bool restartRequested = false;
     std::timed_mutex exitWatchdogMutex;
     std::thread exitWatchdog;

@@ -1,17 +1,20 @@
 #include "platform-signals.h"
 
+#include <initializer_list>
+
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
-bool vex_install_program_signals(void (*sigIntHandler)(int))
+bool vex_install_program_signals(void (*quitHandler)(int))
 {
     ::signal(SIGPIPE, SIG_IGN);
     struct sigaction action = {};
-    action.sa_handler = sigIntHandler;
+    action.sa_handler = quitHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
-    sigaction(SIGINT, &action, nullptr);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(number, &action, nullptr);
     sigset_t mask;
     sigemptyset(&mask);
     sigaddset(&mask, SIGPIPE);
@@ -23,6 +26,26 @@ void vex_kill_current_process()
     ::kill(::getpid(), SIGKILL);
     for (;;)
         pause();
+}
+
+void vex_end_by_signal_default(int number)
+{
+    ::signal(number, SIG_DFL);
+    ::raise(number);
+}
+
+const char *vex_signal_name(int number)
+{
+    switch (number) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "another signal";
+    }
 }
 
 int vex_kill_signal_number()

@@ -3,9 +3,15 @@
 // whose include folder holds a "signal.h" of its own.
 
 // SIGPIPE ignored process-wide and blocked for the calling thread; the handler
-// installed for SIGINT with an empty mask. False when the mask cannot be set
-// (errno tells why).
-bool vex_install_program_signals(void (*sigIntHandler)(int));
+// installed with an empty mask for the signals that ask the program to quit
+// (SIGINT, SIGTERM, SIGHUP), which all take the path of closing the window.
+// False when the mask cannot be set (errno tells why).
+bool vex_install_program_signals(void (*quitHandler)(int));
+// Ends the process as the signal's default action would (async-signal-safe): for
+// a quit signal that arrives while nothing can take it to the window's close.
+void vex_end_by_signal_default(int number);
+// The name of a signal number for the log ("SIGTERM"), "signal N" for others.
+const char *vex_signal_name(int number);
 
 // Ends the process at once with SIGKILL (no handlers, no clean-up).
 [[noreturn]] void vex_kill_current_process();

@@ -96,6 +96,16 @@ bool VEXBasic::willshow()
     return signedIn;
 }
 
+void VEXBasic::CloseForSignal()
+{
+    if (VEXLoginMainView *login = VEXLoginMainView::existing(); login && login->isVisible()) {
+        VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "login window ended by a quit signal");
+        login->done(0);
+        return;
+    }
+    RIRBasic::CloseForSignal();
+}
+
 void VEXBasic::setUserIcon() const
 {
     QPixmap picture;

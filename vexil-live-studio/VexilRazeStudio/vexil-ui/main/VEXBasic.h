@@ -122,6 +122,8 @@ public:
     // Steps of the base's initialisation: the login gate (it lets the start
     // go on while no login window exists) and the product set-up.
     bool willshow() override;
+    // While the login window shows, it ends as when the user closes it.
+    void CloseForSignal() override;
     void VEXInit() override;
     void wakeLaunchWizard() override;
     // Near the end of the start: a tray notice when the policy's block list names the adapter in use.

@@ -29,9 +29,11 @@
 #include <rir-frontend-api.h>
 #include <vex-async.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QScrollArea>
@@ -361,14 +363,26 @@ void VEXLaunchWizardView::onUrlButtonClicked()
 
 void VEXLaunchWizardView::checkStackOrder()
 {
-    if (!vex_has_modal_view())
+    // Boxes the user must read, opened before the wizard (a damaged file told at start):
+    // a bare X server stacks the later window on top, so they come to the front again.
+    QList<QWidget *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget != this && widget->isVisible() && qobject_cast<QDialog *>(widget) &&
+            widget->windowModality() != Qt::NonModal)
+            boxes.append(widget);
+    }
+    if (!vex_has_modal_view() && boxes.isEmpty())
         return;
-    WIDZARD_LOG_INFO("check stack");
+    WIDZARD_LOG_INFO("check stack, %d boxes in front", int(boxes.size()));
     const QPointer<QWidget> mainView = vex_get_main_view();
     if (mainView) {
         mainView->raise();
         mainView->activateWindow();
     }
+    for (QWidget *box : boxes)
+        box->raise();
+    if (!boxes.isEmpty())
+        boxes.last()->activateWindow();
 }
 
 void VEXLaunchWizardView::maskWidget(QWidget *widget)

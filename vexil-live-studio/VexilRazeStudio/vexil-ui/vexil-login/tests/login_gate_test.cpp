@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -76,6 +79,32 @@ TEST_F(LoginGate, WithoutASignInQuittingOrClosingTheLoginWindowEndsTheProgram)
         EXPECT_TRUE(run.log().contains("login window finished, signed in: no"));
         EXPECT_FALSE(QFile::exists(cachePath()));
     }
+}
+
+TEST_F(LoginGate, CtrlCWhileTheLoginWindowShowsEndsTheProgramAsClosingItDoes)
+{
+    StudioRun run;
+    ASSERT_TRUE(start(run, "stay"));
+    ASSERT_TRUE(vex::test::waitForReport(report(), "acted")) << run.log().toStdString();
+    EXPECT_EQ(vex::test::readReport(report()).value("page").toString(), "loginView");
+    QElapsedTimer clock;
+    clock.start();
+    run.interrupt();
+    // It used to stay 20 s and more; a quit that ends by itself takes well under 2 s.
+    ASSERT_TRUE(run.waitForExit(15000)) << run.log().toStdString();
+    std::printf("the program ended %lld ms after Ctrl+C at the login window\n", qint64(clock.elapsed()));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    const QString log = run.log();
+    EXPECT_TRUE(log.contains("quit asked by SIGINT")) << log.toStdString();
+    EXPECT_TRUE(log.contains("login window ended by a quit signal")) << log.toStdString();
+    EXPECT_TRUE(log.contains("login window finished, signed in: no"));
+    EXPECT_FALSE(log.contains("main window shown"));
+    // Its exit-watch daemon took it for a normal end: nothing of the run is left or started again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StudioRun::bundleProcessesWith(run.session()).isEmpty(); }, 30000))
+        << run.log().toStdString();
+    QTest::qWait(1500);
+    EXPECT_TRUE(StudioRun::bundleProcessesWith(run.session()).isEmpty());
+    EXPECT_FALSE(run.log().contains("ended without its exit stage")) << run.log().toStdString();
 }
 
 TEST_F(LoginGate, AnEmailSignInOpensTheMainWindowAndTheNextStartSkipsTheLogin)

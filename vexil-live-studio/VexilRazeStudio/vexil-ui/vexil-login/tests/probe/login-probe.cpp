@@ -1,7 +1,8 @@
 // A plug-in module for the login gate's program test: it waits for the login window,
 // writes its picture and what it showed, then acts as the user the test asks for
-// (VEX_LOGIN_PROBE_ACTION): "quit" presses Ctrl+Q, "close" closes the window, and
-// "email" signs in with VEX_LOGIN_PROBE_EMAIL and VEX_LOGIN_PROBE_PASSWORD.
+// (VEX_LOGIN_PROBE_ACTION): "quit" presses Ctrl+Q, "close" closes the window,
+// "email" signs in with VEX_LOGIN_PROBE_EMAIL and VEX_LOGIN_PROBE_PASSWORD, and
+// any other word leaves the window as it is (the test acts from outside).
 #include <rir/rir-module.h>
 
 #include <QApplication>
