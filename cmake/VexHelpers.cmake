@@ -288,9 +288,15 @@ function(vex_add_test_module target)
     vex_target_warnings(${target})
 endfunction()
 
-# Copies the resources of <dir> into the bundle's data folder on every build.
+# Copies the resources of <dir> into the bundle's data folder when one of them changed (a copy
+# deletes and writes each file again, which a test reading it at that moment would see).
 function(vex_install_data dir)
-    add_custom_target(vex_bundle_data ALL
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS "${dir}/*")
+    set(stamp "${CMAKE_BINARY_DIR}/CMakeFiles/vex_bundle_data.stamp")
+    add_custom_command(OUTPUT "${stamp}"
         COMMAND ${CMAKE_COMMAND} -E copy_directory "${dir}" "${VEX_BUNDLE_DATA}"
+        COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+        DEPENDS ${files}
         COMMENT "Copying bundle data")
+    add_custom_target(vex_bundle_data ALL DEPENDS "${stamp}")
 endfunction()
