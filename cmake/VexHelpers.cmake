@@ -162,7 +162,14 @@ function(vex_add_gtest target)
     if(ARG_RESOURCE_LOCK)
         set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
     endif()
+    # The sanitized tree's studio programs run whole (scripts/test-sanitized-studio), not through
+    # CTest: their tests are listed only when CTest runs, not by starting each program after its link.
+    set(discovery POST_BUILD)
+    if(VEX_SANITIZE AND VEX_IN_STUDIO)
+        set(discovery PRE_TEST)
+    endif()
     gtest_discover_tests(${target}
+        DISCOVERY_MODE ${discovery}
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${lock})
 endfunction()
