@@ -137,6 +137,7 @@ function(vex_add_gtest target)
         target_link_libraries(${target} PRIVATE vex_test_main)
     endif()
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    target_link_options(${target} PRIVATE ${VEX_TEST_LINK_OPTIONS})
     # Each test program carries the program's static modules: with their debug information a
     # build's tests take about 8 GB. The sanitizers keep it for their reports.
     if(NOT VEX_SANITIZE AND NOT VEX_TEST_DEBUG_INFO)
@@ -264,6 +265,7 @@ function(vex_add_test_helper target)
     endif()
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    target_link_options(${target} PRIVATE ${VEX_TEST_LINK_OPTIONS})
     set_target_properties(${target} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY "${out}"
         INSTALL_RPATH "${VEX_BUNDLE_LIB}")
@@ -285,6 +287,7 @@ function(vex_add_test_module target)
     endif()
     add_library(${target} MODULE ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    target_link_options(${target} PRIVATE ${VEX_TEST_LINK_OPTIONS})
     set_target_properties(${target} PROPERTIES
         PREFIX ""
         LIBRARY_OUTPUT_DIRECTORY "${out}"
