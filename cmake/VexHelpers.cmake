@@ -137,6 +137,7 @@ function(vex_add_gtest target)
         target_link_libraries(${target} PRIVATE vex_test_main)
     endif()
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    target_link_options(${target} PRIVATE ${VEX_TEST_LINK_OPTIONS})
     # Each test program carries the program's static modules: with their debug information a
     # build's tests take about 8 GB. The sanitizers keep it for their reports.
     if(NOT VEX_SANITIZE AND NOT VEX_TEST_DEBUG_INFO)
@@ -162,7 +163,14 @@ function(vex_add_gtest target)
     if(ARG_RESOURCE_LOCK)
         set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
     endif()
+    # The sanitized tree's studio programs run whole (scripts/test-sanitized-studio), not through
+    # CTest: their tests are listed only when CTest runs, not by starting each program after its link.
+    set(discovery POST_BUILD)
+    if(VEX_SANITIZE AND VEX_IN_STUDIO)
+        set(discovery PRE_TEST)
+    endif()
     gtest_discover_tests(${target}
+        DISCOVERY_MODE ${discovery}
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${lock})
 endfunction()
@@ -257,6 +265,7 @@ function(vex_add_test_helper target)
     endif()
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    target_link_options(${target} PRIVATE ${VEX_TEST_LINK_OPTIONS})
     set_target_properties(${target} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY "${out}"
         INSTALL_RPATH "${VEX_BUNDLE_LIB}")
@@ -278,6 +287,7 @@ function(vex_add_test_module target)
     endif()
     add_library(${target} MODULE ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    target_link_options(${target} PRIVATE ${VEX_TEST_LINK_OPTIONS})
     set_target_properties(${target} PROPERTIES
         PREFIX ""
         LIBRARY_OUTPUT_DIRECTORY "${out}"
@@ -288,9 +298,15 @@ function(vex_add_test_module target)
     vex_target_warnings(${target})
 endfunction()
 
-# Copies the resources of <dir> into the bundle's data folder on every build.
+# Copies the resources of <dir> into the bundle's data folder when one of them changed (a copy
+# deletes and writes each file again, which a test reading it at that moment would see).
 function(vex_install_data dir)
-    add_custom_target(vex_bundle_data ALL
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS "${dir}/*")
+    set(stamp "${CMAKE_BINARY_DIR}/CMakeFiles/vex_bundle_data.stamp")
+    add_custom_command(OUTPUT "${stamp}"
         COMMAND ${CMAKE_COMMAND} -E copy_directory "${dir}" "${VEX_BUNDLE_DATA}"
+        COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+        DEPENDS ${files}
         COMMENT "Copying bundle data")
+    add_custom_target(vex_bundle_data ALL DEPENDS "${stamp}")
 endfunction()
