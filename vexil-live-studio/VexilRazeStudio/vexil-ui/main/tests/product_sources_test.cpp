@@ -35,11 +35,27 @@ using vex::test::writeFile;
 std::mutex g_recordsLock;
 QMap<QString, QList<QJsonObject>> g_records;
 
+// The pixel size a page source keeps in its private data, by source name.
+QMap<QString, QSize> g_pageSizes;
+
 void recordParams(void *data, rir_data_t *params)
 {
-    const char *json = rir_data_get_json(params);
+    const QString &name = *static_cast<QString *>(data);
     std::lock_guard lock(g_recordsLock);
-    g_records[*static_cast<QString *>(data)].append(QJsonDocument::fromJson(json).object());
+    if (rir_data_has_user_value(params, "width") && !rir_data_has_user_value(params, "type")) {
+        g_pageSizes[name] = QSize(int(rir_data_get_int(params, "width")), int(rir_data_get_int(params, "height")));
+        return;
+    }
+    const char *json = rir_data_get_json(params);
+    g_records[name].append(QJsonDocument::fromJson(json).object());
+}
+
+void pageSize(void *data, rir_data_t *params)
+{
+    std::lock_guard lock(g_recordsLock);
+    const QSize size = g_pageSizes.value(*static_cast<QString *>(data), QSize(360, 650));
+    rir_data_set_int(params, "width", size.width());
+    rir_data_set_int(params, "height", size.height());
 }
 
 QList<QJsonObject> recordsOf(const QString &name)
@@ -54,6 +70,7 @@ void registerPageSource(const char *id)
     static std::vector<std::unique_ptr<rir_source_info>> infos;
     static vex_source_info ext{};
     ext.set_private_data = recordParams;
+    ext.get_private_data = pageSize;
     auto info = std::make_unique<rir_source_info>();
     info->id = id;
     info->type = RIR_SOURCE_TYPE_INPUT;
@@ -687,3 +704,36 @@ TEST_F(ProductSources, RemovingASceneClosesThePropertiesAndFiltersWindowsOfWhatI
 }
 
 } // namespace
+
+// A chat page that changed its own size asks (message 13, sub code 4) and its
+// open size window follows, live or not.
+TEST_F(ProductSources, AChatSourceAskingForItsSizeResizesItsSizeWindow)
+{
+    rir_source_t *chat = createSource("vexil_chatv2_source", "Sized chat");
+    ASSERT_NE(chat, nullptr);
+    RIRSourceAutoRelease current(basic->GetCurrentScene());
+    rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(current), chat);
+    ASSERT_NE(item, nullptr);
+    rir_sceneitem_select(item, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetCurrentSceneItem() == item; }, 5000));
+    // The source row's size button opens the window at the page's size.
+    basic->OnResizeCTClicked();
+    QWidget *window = basic->ChatSizeWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible() && window->size() == QSize(360, 650); }, 5000))
+        << window->width() << "x" << window->height();
+
+    {
+        std::lock_guard lock(g_recordsLock);
+        g_pageSizes["Sized chat"] = QSize(420, 300);
+    }
+    vex_source_send_notify(chat, 13, 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(420, 300); }, 5000))
+        << window->width() << "x" << window->height();
+    QTest::qWait(100);
+    {
+        std::lock_guard lock(g_recordsLock);
+        EXPECT_EQ(g_pageSizes.value("Sized chat"), QSize(420, 300)) << "the page's own size is not written back";
+    }
+    window->hide();
+}
