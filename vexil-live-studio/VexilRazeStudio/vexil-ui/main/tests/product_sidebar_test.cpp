@@ -589,3 +589,15 @@ TEST_F(ProductSideBar, TheUserButtonRepaintsWithTheStoredAvatarAndShowsTheBlankO
     EXPECT_FALSE(user->icon().isNull());
     VEXLoginUserInfo::getInstance()->setProfileThumbnailUrl(QString());
 }
+
+// The first show of the frame starts the collection view's time refresh; the
+// side windows' start (once the frame is up) starts the camera-effects watch.
+TEST_F(ProductSideBar, TheFirstShowRefreshesCollectionTimesAndTheSideWindowsWatchTheCameraEffects)
+{
+    const QTimer &times = basic->sceneCollectionTimeTimer();
+    EXPECT_TRUE(times.isActive());
+    EXPECT_EQ(times.interval(), 10000);
+    EXPECT_EQ(basic->camWorker(), nullptr);
+    basic->initSideBarWindowVisible();
+    EXPECT_NE(basic->camWorker(), nullptr);
+}
