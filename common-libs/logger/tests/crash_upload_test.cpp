@@ -141,3 +141,44 @@ TEST(LoggerCrashUpload, TheWatchedProcesssCrashIsUploadedAndAPluginCrashingThree
     EXPECT_FALSE(listed->confirmed);
     EXPECT_EQ(listed->version, "1.0");
 }
+
+// The block dump the process names is uploaded as a UI block and then removed.
+TEST(LoggerCrashUpload, ABlockDumpTheProcessNamesIsUploadedAsAUiBlock)
+{
+    crashtest::reset_user_folders();
+    vex::test::StandInServer collector;
+    ASSERT_TRUE(collector.start());
+    collector.route("POST", "/_store", vex::test::Reply::text("Success"));
+    crashtest::use_upload_host(collector.baseUrl());
+    const QString plugin = crashtest::install_plugin("1.0");
+
+    // The child writes a block dump of its blocked main thread and ends.
+    QProcess child;
+    child.start(QStringLiteral(CRASHSCAN_CHILD), {"block", kName, "self", plugin});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    const QString pid = QString::number(child.processId());
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString dump = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(QFile::exists(dump)) << dump.toStdString();
+
+    QTemporaryDir dir;
+    const QString uuid = QStringLiteral("b10c");
+    const QString spill = dir.filePath("spill.dat");
+    ShmPtr sender(vex_shm_create(QStringLiteral("VexilLoggerShm_%1_%2").arg(pid, uuid), 1048576, true, spill));
+    ASSERT_TRUE(sender);
+    ASSERT_TRUE(sendRecords(sender.get(), {vex::log::encode_add_field(false, "processName", kName),
+                                           vex::log::encode_add_field(false, "blockTimeoutS", "5"),
+                                           vex::log::encode_add_field(false, "blockDumpPath", dump.toUtf8())}));
+    QProcess logger;
+    logger.start(QStringLiteral(VEX_LOGGER_PROGRAM),
+                 {"crash-project", "", "krProject", "", "2.0.2", "logger", pid, uuid, "block-session", spill});
+    ASSERT_TRUE(logger.waitForFinished(60000));
+    const QByteArray out = logger.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("block dump uploaded")) << out.constData();
+    ASSERT_GE(collector.requestCount(), 1) << out.constData();
+    const QJsonObject record = QJsonDocument::fromJson(collector.requests().first().body).object();
+    EXPECT_EQ(record["DumpType"].toString(), "UIBlock");
+    EXPECT_EQ(record["CrashType"].toString(), "UI block");
+    EXPECT_TRUE(record["UIBlockExit"].toString().startsWith("Blocked duration is 5 seconds")) << out.constData();
+    EXPECT_FALSE(QFile::exists(dump)) << "the dump is gone once uploaded";
+}
