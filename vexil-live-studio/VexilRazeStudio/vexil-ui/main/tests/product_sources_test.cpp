@@ -5,6 +5,7 @@
 // the stream's video and audio codec checks.
 #include "product-window-fixture.h"
 
+#include <RIRStudioAPI.h>
 #include <VEXBasicProperties.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
@@ -91,7 +92,8 @@ protected:
     static void SetUpTestSuite()
     {
         ProductWindowFixture::SetUpTestSuite();
-        for (const char *id : {"vexil_chatv2_source", "vexil_chat_source", "vexil_viewer_count_source"})
+        for (const char *id :
+             {"vexil_chatv2_source", "vexil_chat_source", "vexil_viewer_count_source", "browser_source"})
             registerPageSource(id);
     }
 
@@ -736,4 +738,19 @@ TEST_F(ProductSources, AChatSourceAskingForItsSizeResizesItsSizeWindow)
         EXPECT_EQ(g_pageSizes.value("Sized chat"), QSize(420, 300)) << "the page's own size is not written back";
     }
     window->hide();
+}
+
+// Another collection loading (product event 19, as the collection switch raises
+// it) closes the interaction window of every browser source.
+TEST_F(ProductSources, ACollectionLoadHidesEveryInteractionWindow)
+{
+    rir_source_t *first = createSource("browser_source", "Page one");
+    rir_source_t *second = createSource("browser_source", "Page two");
+    ASSERT_TRUE(first && second);
+    basic->getApi()->on_event(vex_frontend_event(19), {});
+    for (const char *name : {"Page one", "Page two"}) {
+        const QList<QJsonObject> records = recordsOf(QString::fromLatin1(name));
+        ASSERT_FALSE(records.isEmpty()) << name;
+        EXPECT_EQ(records.last().value("method").toString(), "HideInterct") << name;
+    }
 }
